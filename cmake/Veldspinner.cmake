@@ -1,0 +1,43 @@
+# Helpers shared by every folder of the build.
+
+# veldspinner_tests(NAME LABEL SOURCES... LIBS ...)
+# One test executable per folder; each GoogleTest case becomes a CTest test with the given label.
+function(veldspinner_tests name label)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vhost_testing GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}"
+    VELDSPINNER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# veldspinner_plugin(NAME SOURCES... LIBS ...)
+# A plug-in: a shared library without prefix in the build's plug-in folder, loaded through GetPlugIn.
+function(veldspinner_plugin name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${P_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${VELDSPINNER_PLUGIN_DIR})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} vhost)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# veldspinner_fuzz_target(NAME SOURCE SEEDS_DIR LIBS ...)
+# With clang and VELDSPINNER_FUZZ, a libFuzzer binary; always a replay binary that runs the same entry point
+# over every seed (and every past crash kept beside them) as an ordinary test.
+function(veldspinner_fuzz_target name source seeds)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/host/testing/FuzzReplayMain.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+  add_test(NAME ${name}_replay COMMAND ${name}_replay ${seeds})
+  set_tests_properties(${name}_replay PROPERTIES LABELS unit)
+  if(VELDSPINNER_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${source})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,272 @@
+#include "host/om/ObjectModel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "host/base/IPMStream.h"
+#include "host/base/MemoryStream.h"
+#include "host/om/HostIDs.h"
+
+// One object of the model: the implementations of its interfaces, made on first query, and the reference
+// count they share.
+class Boss final : public IPMUnknown {
+public:
+    Boss(const ObjectModel& model, ClassID classID) : fModel(model), fClassID(classID) { ++fModel.fLiveBosses; }
+    ~Boss() override
+    {
+        // Implementations go in the reverse of the order they were made.
+        for (auto it = fObjects.rbegin(); it != fObjects.rend(); ++it) {
+            if (const auto* registration = fModel.FindRegistration(it->implementationID))
+                registration->destroy(it->object);
+        }
+        --fModel.fLiveBosses;
+    }
+
+    IPMUnknown* QueryInterface(InterfaceID interfaceID) const override
+    {
+        if (interfaceID == IID_IUNKNOWN) {
+            AddRef();
+            return const_cast<Boss*>(this);
+        }
+        const auto implementationID = fModel.FindImplementation(fClassID, interfaceID);
+        if (!implementationID) return nullptr;
+        IPMUnknown* object = ObjectFor(*implementationID);
+        if (object) AddRef();
+        return object;
+    }
+    void AddRef() const override { ++fReferences; }
+    void Release() const override
+    {
+        if (--fReferences == 0) delete this;
+    }
+
+    ClassID GetClassID() const { return fClassID; }
+
+    IPMUnknown* ObjectFor(ImplementationID implementationID) const
+    {
+        for (const auto& made : fObjects)
+            if (made.implementationID == implementationID) return made.object;
+        const auto* registration = fModel.FindRegistration(implementationID);
+        if (!registration || !registration->create) return nullptr;
+        IPMUnknown* object = registration->create(const_cast<Boss*>(this));
+        if (object) fObjects.push_back({implementationID, object});
+        return object;
+    }
+
+private:
+    struct Made {
+        ImplementationID implementationID;
+        IPMUnknown* object;
+    };
+    const ObjectModel& fModel;
+    ClassID fClassID;
+    mutable int fReferences = 1;
+    mutable std::vector<Made> fObjects;
+};
+
+bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationRegistration& registration)
+{
+    if (!registration.implementationID.IsValid() || !registration.create || !registration.destroy) return false;
+    if (fImplementations.count(registration.implementationID)) return false;
+    ImplementationRegistration copy = registration;
+    copy.next = nullptr;
+    fImplementations.emplace(registration.implementationID, ImplementationRecord{owner, copy});
+    return true;
+}
+
+bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, std::span<const InterfaceEntry> interfaces)
+{
+    if (!classID.IsValid() || fClasses.count(classID)) return false;
+    fClasses.emplace(classID, ClassRecord{owner, parentID, {interfaces.begin(), interfaces.end()}, fNextOrder++});
+    return true;
+}
+
+void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces)
+{
+    fAddIns.push_back({owner, classID, {interfaces.begin(), interfaces.end()}});
+}
+
+bool ObjectModel::AddResources(const PlugInResources& resources)
+{
+    for (const auto& declaration : resources.classes)
+        if (fClasses.count(declaration.classID)) return false;
+    for (const auto& declaration : resources.classes)
+        AddClass(resources.pluginID, declaration.classID, declaration.parentID, declaration.interfaces);
+    for (const auto& addIn : resources.addIns) AddAddIn(resources.pluginID, addIn.classID, addIn.interfaces);
+    return true;
+}
+
+void ObjectModel::RemovePlugIn(PluginID owner)
+{
+    std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
+    std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
+    std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
+}
+
+IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID) const
+{
+    if (!HasClass(classID)) return nullptr;
+    auto* boss = new Boss(*this, classID);
+    IPMUnknown* answer = boss->QueryInterface(interfaceID);
+    boss->Release();  // the answer, when there is one, holds the only reference
+    return answer;
+}
+
+std::optional<ImplementationID> ObjectModel::FindImplementation(ClassID classID, InterfaceID interfaceID) const
+{
+    // A class's own interfaces and add-ins come before those it inherits; the depth guard stops a cycle of
+    // parents that damaged resources could declare.
+    ClassID current = classID;
+    for (int depth = 0; current.IsValid() && depth < 64; ++depth) {
+        const auto found = fClasses.find(current);
+        if (found != fClasses.end()) {
+            for (const auto& entry : found->second.interfaces)
+                if (entry.interfaceID == interfaceID) return entry.implementationID;
+        }
+        for (const auto& addIn : fAddIns) {
+            if (addIn.classID != current) continue;
+            for (const auto& entry : addIn.interfaces)
+                if (entry.interfaceID == interfaceID) return entry.implementationID;
+        }
+        if (found == fClasses.end()) break;
+        current = found->second.parentID;
+    }
+    return std::nullopt;
+}
+
+const ImplementationRegistration* ObjectModel::FindRegistration(ImplementationID implementationID) const
+{
+    const auto found = fImplementations.find(implementationID);
+    return found == fImplementations.end() ? nullptr : &found->second.registration;
+}
+
+std::optional<PluginID> ObjectModel::OwnerOf(ImplementationID implementationID) const
+{
+    const auto found = fImplementations.find(implementationID);
+    if (found == fImplementations.end()) return std::nullopt;
+    return found->second.owner;
+}
+
+bool ObjectModel::HasClass(ClassID classID) const { return fClasses.count(classID) != 0; }
+
+std::vector<InterfaceEntry> ObjectModel::InterfacesOf(ClassID classID) const
+{
+    std::vector<InterfaceEntry> result;
+    std::set<InterfaceID> seen;
+    auto take = [&](const std::vector<InterfaceEntry>& entries) {
+        for (const auto& entry : entries)
+            if (seen.insert(entry.interfaceID).second) result.push_back(entry);
+    };
+    ClassID current = classID;
+    for (int depth = 0; current.IsValid() && depth < 64; ++depth) {
+        const auto found = fClasses.find(current);
+        if (found != fClasses.end()) take(found->second.interfaces);
+        for (const auto& addIn : fAddIns)
+            if (addIn.classID == current) take(addIn.interfaces);
+        if (found == fClasses.end()) break;
+        current = found->second.parentID;
+    }
+    return result;
+}
+
+std::vector<ClassID> ObjectModel::ClassesServing(InterfaceID interfaceID) const
+{
+    std::vector<std::pair<size_t, ClassID>> ordered;
+    for (const auto& [classID, record] : fClasses)
+        if (FindImplementation(classID, interfaceID)) ordered.emplace_back(record.order, classID);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ClassID> result;
+    for (const auto& entry : ordered) result.push_back(entry.second);
+    return result;
+}
+
+std::vector<ImplementationID> ObjectModel::ImplementationsOf(PluginID owner) const
+{
+    std::vector<ImplementationID> result;
+    for (const auto& [implementationID, record] : fImplementations)
+        if (record.owner == owner) result.push_back(implementationID);
+    return result;
+}
+
+ClassID ObjectModel::ClassOf(const IPMUnknown* anyInterfaceOfBoss) const
+{
+    if (!anyInterfaceOfBoss) return ClassID();
+    IPMUnknown* boss = anyInterfaceOfBoss->QueryInterface(IID_IUNKNOWN);
+    if (!boss) return ClassID();
+    const ClassID classID = static_cast<Boss*>(boss)->GetClassID();
+    boss->Release();
+    return classID;
+}
+
+bool ObjectModel::ReadWriteBoss(IPMUnknown* anyInterfaceOfBoss, IPMStream& stream) const
+{
+    IPMUnknown* unknown = anyInterfaceOfBoss ? anyInterfaceOfBoss->QueryInterface(IID_IUNKNOWN) : nullptr;
+    if (!unknown) return false;
+    auto* boss = static_cast<Boss*>(unknown);
+    std::vector<ImplementationID> persistent;
+    for (const auto& entry : InterfacesOf(boss->GetClassID())) {
+        const auto* registration = FindRegistration(entry.implementationID);
+        if (registration && registration->readWrite &&
+            std::find(persistent.begin(), persistent.end(), entry.implementationID) == persistent.end())
+            persistent.push_back(entry.implementationID);
+    }
+    bool good = true;
+    if (stream.IsWriting()) {
+        int32_t count = static_cast<int32_t>(persistent.size());
+        stream.XferInt32(count);
+        for (const auto implementationID : persistent) {
+            IPMUnknown* object = boss->ObjectFor(implementationID);
+            uint32_t id = implementationID.Get();
+            stream.XferUInt32(id);
+            // Length first: write a placeholder, the data, then come back for the length.
+            const int64_t lengthAt = stream.GetPosition();
+            int32_t length = 0;
+            stream.XferInt32(length);
+            if (object) FindRegistration(implementationID)->readWrite(object, &stream, implementationID);
+            const int64_t end = stream.GetPosition();
+            length = static_cast<int32_t>(end - lengthAt - 4);
+            if (stream.Seek(lengthAt, IPMStream::SeekFrom::kStart) < 0) { good = false; break; }
+            stream.XferInt32(length);
+            stream.Seek(end, IPMStream::SeekFrom::kStart);
+        }
+        good = good && stream.GetStreamState() == IPMStream::StreamState::kGood;
+    } else {
+        // The end of the data bounds every length read from it.
+        const int64_t begin = stream.GetPosition();
+        const int64_t end = stream.Seek(0, IPMStream::SeekFrom::kEnd);
+        if (begin < 0 || end < begin || stream.Seek(begin, IPMStream::SeekFrom::kStart) != begin) {
+            unknown->Release();
+            return false;
+        }
+        int32_t count = 0;
+        stream.XferInt32(count);
+        int32_t records = 0;
+        for (; records < count && stream.GetStreamState() == IPMStream::StreamState::kGood; ++records) {
+            uint32_t id = 0;
+            int32_t length = 0;
+            stream.XferUInt32(id);
+            stream.XferInt32(length);
+            if (stream.GetStreamState() != IPMStream::StreamState::kGood || length < 0 ||
+                length > end - stream.GetPosition()) {
+                good = false;
+                break;
+            }
+            // A record is read whole before its object sees it, so that a length past the end of the data is
+            // found here and an object never reads into the next record.
+            std::vector<uint8_t> bytes(static_cast<size_t>(length));
+            if (stream.XferByte(bytes.data(), bytes.size()) != bytes.size()) { good = false; break; }
+            const ImplementationID implementationID(id);
+            if (std::find(persistent.begin(), persistent.end(), implementationID) == persistent.end()) continue;
+            if (IPMUnknown* object = boss->ObjectFor(implementationID)) {
+                MemoryStreamRead record(std::move(bytes));
+                record.SetByteOrder(stream.GetByteOrder());
+                FindRegistration(implementationID)->readWrite(object, &record, implementationID);
+            }
+        }
+        good = good && records == count && count >= 0 && stream.GetStreamState() != IPMStream::StreamState::kFailure;
+    }
+    unknown->Release();
+    return good;
+}

@@ -1,0 +1,80 @@
+// The object model: the tables of boss classes, add-ins and registered implementations, and the making of
+// bosses from them. Interfaces of a boss are looked up when first asked for, so add-ins made after a boss was
+// created (a plug-in loaded later, a test double) are seen by it at the next query.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "host/om/IPMUnknown.h"
+#include "host/om/ImplementationRegistration.h"
+#include "host/om/PlugInResources.h"
+
+class IPMStream;
+
+class ObjectModel {
+public:
+    ObjectModel() = default;
+    ObjectModel(const ObjectModel&) = delete;
+    ObjectModel& operator=(const ObjectModel&) = delete;
+
+    // Records an implementation; false when another registration already holds the ID.
+    bool RegisterImplementation(PluginID owner, const ImplementationRegistration& registration);
+    // Declares a class with its own interfaces; false when the class ID is taken.
+    bool AddClass(PluginID owner, ClassID classID, ClassID parentID, std::span<const InterfaceEntry> interfaces);
+    // Adds interfaces to an existing (or later) class.
+    void AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces);
+    // Reads a plug-in's class and add-in tables. Answers false (and adds nothing) when a class ID is taken.
+    bool AddResources(const PlugInResources& resources);
+    // Forgets every class, add-in and implementation that the plug-in brought.
+    void RemovePlugIn(PluginID owner);
+
+    // Makes a new boss of the class and answers its interface with one reference, or nullptr when the class is
+    // unknown or does not serve the interface.
+    IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID) const;
+
+    std::optional<ImplementationID> FindImplementation(ClassID classID, InterfaceID interfaceID) const;
+    const ImplementationRegistration* FindRegistration(ImplementationID implementationID) const;
+    std::optional<PluginID> OwnerOf(ImplementationID implementationID) const;
+    bool HasClass(ClassID classID) const;
+    // Every interface the class serves (its own, its parents', its add-ins'), the nearest declaration first.
+    std::vector<InterfaceEntry> InterfacesOf(ClassID classID) const;
+    // Classes that serve the interface, in declaration order.
+    std::vector<ClassID> ClassesServing(InterfaceID interfaceID) const;
+    // Implementations a plug-in registered, in ascending ID order.
+    std::vector<ImplementationID> ImplementationsOf(PluginID owner) const;
+    ClassID ClassOf(const IPMUnknown* anyInterfaceOfBoss) const;
+
+    // Reads or writes the data of every persistent implementation of a boss: for each, its implementation
+    // ID, the byte length of its data and the data. Unknown or damaged records are skipped when reading.
+    bool ReadWriteBoss(IPMUnknown* boss, IPMStream& stream) const;
+
+    // Bosses alive now; tests check that a run leaves none behind.
+    int LiveBossCount() const { return fLiveBosses; }
+
+private:
+    friend class Boss;
+    struct ClassRecord {
+        PluginID owner;
+        ClassID parentID;
+        std::vector<InterfaceEntry> interfaces;
+        size_t order = 0;
+    };
+    struct AddInRecord {
+        PluginID owner;
+        ClassID classID;
+        std::vector<InterfaceEntry> interfaces;
+    };
+    struct ImplementationRecord {
+        PluginID owner;
+        ImplementationRegistration registration;
+    };
+
+    std::unordered_map<ClassID, ClassRecord> fClasses;
+    std::vector<AddInRecord> fAddIns;
+    std::map<ImplementationID, ImplementationRecord> fImplementations;
+    size_t fNextOrder = 0;
+    mutable int fLiveBosses = 0;
+};

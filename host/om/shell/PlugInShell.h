@@ -1,0 +1,67 @@
+// The standard plug-in object and the implementation registry that every plug-in compiles in. Each
+// implementation class registers itself from a static initialiser by prepending a node to its plug-in's one
+// list; the plug-in object hands every node to the host's object model when the host asks it to register.
+#pragma once
+
+#include <new>
+#include <string>
+
+#include "host/om/IPlugIn.h"
+#include "host/om/IPMUnknown.h"
+#include "host/om/ImplementationRegistration.h"
+
+// Fills the node and prepends it to this plug-in's list; answers the node.
+ImplementationRegistration* RegisterImplementation(ImplementationRegistration* node, ImplementationID implementationID,
+                                                   CreateImplementationProc create, DestroyImplementationProc destroy,
+                                                   SizeOfImplementationProc sizeOf, ReadWriteImplementationProc readWrite,
+                                                   void* reserved1, void* reserved2);
+// The head of this plug-in's list, nullptr before any registration.
+const ImplementationRegistration* GetImplementationList();
+
+// The file of the library that holds the given address (the plug-in's own module file).
+std::string ModulePathOfAddress(const void* address);
+
+class PlugInShell : public IPlugIn {
+public:
+    explicit PlugInShell(const PlugInResources& resources) : fResources(resources) {}
+    // Asks the session for the object model and passes every node of the list to it. Registers nothing when
+    // there is no session or object model. Answers false when a node was refused.
+    bool Register(PluginID pluginID) override;
+    const PlugInResources& GetResources() const override { return fResources; }
+    const char* GetModulePath() const override { return fModulePath.c_str(); }
+    void SetModulePath(std::string path) { fModulePath = std::move(path); }
+
+private:
+    const PlugInResources& fResources;
+    std::string fModulePath;
+};
+
+// Registers an implementation class. The class takes its boss in its constructor.
+#define VS_REGISTRATION_NAME2(a, b) a##b
+#define VS_REGISTRATION_NAME(a, b) VS_REGISTRATION_NAME2(a, b)
+
+#define CREATE_PMINTERFACE(ClassName, implementationID)                                                          \
+    namespace {                                                                                                  \
+    ImplementationRegistration VS_REGISTRATION_NAME(g##ClassName, Node);                                         \
+    [[maybe_unused]] const ImplementationRegistration* const VS_REGISTRATION_NAME(g##ClassName, Registered) =     \
+        RegisterImplementation(                                                                                  \
+            &VS_REGISTRATION_NAME(g##ClassName, Node), ImplementationID(implementationID),                       \
+            [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) ClassName(boss); },                  \
+            [](IPMUnknown* object) { delete object; }, [] { return static_cast<int>(sizeof(ClassName)); },       \
+            nullptr, nullptr, nullptr);                                                                          \
+    }
+
+// Registers a persistent implementation: the class has ReadWrite(IPMStream*, ImplementationID).
+#define CREATE_PERSIST_PMINTERFACE(ClassName, implementationID)                                                  \
+    namespace {                                                                                                  \
+    ImplementationRegistration VS_REGISTRATION_NAME(g##ClassName, Node);                                         \
+    [[maybe_unused]] const ImplementationRegistration* const VS_REGISTRATION_NAME(g##ClassName, Registered) =     \
+        RegisterImplementation(                                                                                  \
+            &VS_REGISTRATION_NAME(g##ClassName, Node), ImplementationID(implementationID),                       \
+            [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) ClassName(boss); },                  \
+            [](IPMUnknown* object) { delete object; }, [] { return static_cast<int>(sizeof(ClassName)); },       \
+            [](IPMUnknown* object, IPMStream* stream, ImplementationID id) {                                     \
+                static_cast<ClassName*>(object)->ReadWrite(stream, id);                                          \
+            },                                                                                                   \
+            nullptr, nullptr);                                                                                   \
+    }

@@ -1,0 +1,163 @@
+#include "host/om/ObjectModel.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/om/CPMUnknown.h"
+#include "host/om/InterfacePtr.h"
+
+namespace {
+
+constexpr PluginID kTestPlugIn{0x7700};
+constexpr PluginID kOtherPlugIn{0x7800};
+constexpr InterfaceID IID_INAME{0x770001};
+constexpr InterfaceID IID_ICOUNTER{0x770002};
+constexpr InterfaceID IID_IEXTRA{0x770003};
+constexpr ImplementationID kNameImpl{0x770101};
+constexpr ImplementationID kCounterImpl{0x770102};
+constexpr ImplementationID kExtraImpl{0x770103};
+constexpr ClassID kBaseBoss{0x770201};
+constexpr ClassID kDerivedBoss{0x770202};
+
+std::vector<std::string> gLog;
+
+class IName : public IPMUnknown {
+public:
+    virtual std::string Name() const = 0;
+};
+class ICounter : public IPMUnknown {
+public:
+    virtual int Next() = 0;
+};
+
+class NameImpl : public CPMUnknown<IName> {
+public:
+    explicit NameImpl(IPMUnknown* boss) : CPMUnknown(boss) { gLog.push_back("make name"); }
+    ~NameImpl() override { gLog.push_back("destroy name"); }
+    std::string Name() const override { return "base"; }
+};
+class CounterImpl : public CPMUnknown<ICounter> {
+public:
+    explicit CounterImpl(IPMUnknown* boss) : CPMUnknown(boss) { gLog.push_back("make counter"); }
+    ~CounterImpl() override { gLog.push_back("destroy counter"); }
+    int Next() override { return ++fValue; }
+
+private:
+    int fValue = 0;
+};
+
+template <typename T>
+ImplementationRegistration Registration(ImplementationID id)
+{
+    ImplementationRegistration r;
+    r.implementationID = id;
+    r.create = [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) T(boss); };
+    r.destroy = [](IPMUnknown* object) { delete object; };
+    r.sizeOf = [] { return static_cast<int>(sizeof(T)); };
+    return r;
+}
+
+constexpr InterfaceEntry kBaseInterfaces[] = {{IID_INAME, kNameImpl}};
+constexpr InterfaceEntry kDerivedInterfaces[] = {{IID_ICOUNTER, kCounterImpl}};
+constexpr InterfaceEntry kExtraInterfaces[] = {{IID_IEXTRA, kExtraImpl}};
+
+class ObjectModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLog.clear();
+        ASSERT_TRUE(model.RegisterImplementation(kTestPlugIn, Registration<NameImpl>(kNameImpl)));
+        ASSERT_TRUE(model.RegisterImplementation(kTestPlugIn, Registration<CounterImpl>(kCounterImpl)));
+        ASSERT_TRUE(model.AddClass(kTestPlugIn, kBaseBoss, ClassID(), kBaseInterfaces));
+        ASSERT_TRUE(model.AddClass(kTestPlugIn, kDerivedBoss, kBaseBoss, kDerivedInterfaces));
+    }
+    ObjectModel model;
+};
+
+TEST_F(ObjectModelTest, InterfacesOfOneBossShareOneCountAndAreMadeOnFirstQuery)
+{
+    {
+        InterfacePtr<ICounter> counter(static_cast<ICounter*>(model.CreateObject(kDerivedBoss, IID_ICOUNTER)));
+        ASSERT_TRUE(counter);
+        EXPECT_EQ(model.LiveBossCount(), 1);
+        EXPECT_EQ(gLog, std::vector<std::string>{"make counter"});
+
+        // The inherited interface is answered by the same boss; the counter keeps its state across queries.
+        InterfacePtr<IName> name(counter, IID_INAME);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->Name(), "base");
+        EXPECT_EQ(counter->Next(), 1);
+        InterfacePtr<ICounter> again(name, IID_ICOUNTER);
+        EXPECT_EQ(again.get(), counter.get());
+        EXPECT_EQ(again->Next(), 2);
+        EXPECT_EQ(model.ClassOf(name), kDerivedBoss);
+    }
+    // The last release destroys the boss and its implementations, the last made first.
+    EXPECT_EQ(model.LiveBossCount(), 0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"make counter", "make name", "destroy name", "destroy counter"}));
+}
+
+TEST_F(ObjectModelTest, UnknownClassesAndInterfacesAnswerNothing)
+{
+    EXPECT_EQ(model.CreateObject(ClassID(0x123), IID_INAME), nullptr);
+    // A class that does not serve the interface makes no boss that stays behind.
+    EXPECT_EQ(model.CreateObject(kBaseBoss, IID_ICOUNTER), nullptr);
+    EXPECT_EQ(model.LiveBossCount(), 0);
+    // A served interface whose implementation was never registered answers nothing either.
+    model.AddAddIn(kOtherPlugIn, kBaseBoss, kExtraInterfaces);
+    InterfacePtr<IName> name(static_cast<IName*>(model.CreateObject(kBaseBoss, IID_INAME)));
+    EXPECT_EQ(name->QueryInterface(IID_IEXTRA), nullptr);
+}
+
+TEST_F(ObjectModelTest, AddInsMadeLaterAreSeenByLiveBossesAndGoWithTheirPlugIn)
+{
+    InterfacePtr<IName> name(static_cast<IName*>(model.CreateObject(kDerivedBoss, IID_INAME)));
+    EXPECT_EQ(name->QueryInterface(IID_IEXTRA), nullptr);
+
+    ASSERT_TRUE(model.RegisterImplementation(kOtherPlugIn, Registration<CounterImpl>(kExtraImpl)));
+    // Added to the parent class: the derived class inherits it.
+    model.AddAddIn(kOtherPlugIn, kBaseBoss, kExtraInterfaces);
+    InterfacePtr<ICounter> extra(name, IID_IEXTRA);
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(extra->Next(), 1);
+    EXPECT_EQ(model.OwnerOf(kExtraImpl), kOtherPlugIn);
+    EXPECT_EQ(model.ClassesServing(IID_IEXTRA), (std::vector<ClassID>{kBaseBoss, kDerivedBoss}));
+
+    model.RemovePlugIn(kOtherPlugIn);
+    EXPECT_FALSE(model.FindImplementation(kDerivedBoss, IID_IEXTRA));
+    EXPECT_EQ(model.ImplementationsOf(kOtherPlugIn), std::vector<ImplementationID>{});
+}
+
+TEST_F(ObjectModelTest, TakenIDsAreRefused)
+{
+    EXPECT_FALSE(model.RegisterImplementation(kOtherPlugIn, Registration<NameImpl>(kNameImpl)));
+    EXPECT_EQ(model.OwnerOf(kNameImpl), kTestPlugIn);
+    EXPECT_FALSE(model.AddClass(kOtherPlugIn, kBaseBoss, ClassID(), kExtraInterfaces));
+    // A resource table with one taken class adds none of its classes.
+    constexpr ClassID kFresh{0x770299};
+    const ClassDeclaration classes[] = {{kFresh, ClassID(), kExtraInterfaces}, {kBaseBoss, ClassID(), kExtraInterfaces}};
+    PlugInResources resources;
+    resources.pluginID = kOtherPlugIn;
+    resources.classes = classes;
+    EXPECT_FALSE(model.AddResources(resources));
+    EXPECT_FALSE(model.HasClass(kFresh));
+    // A registration without its create or destroy operation is refused.
+    ImplementationRegistration empty;
+    empty.implementationID = ImplementationID(0x770150);
+    EXPECT_FALSE(model.RegisterImplementation(kOtherPlugIn, empty));
+}
+
+TEST_F(ObjectModelTest, ParentCycleInDamagedResourcesDoesNotHang)
+{
+    constexpr ClassID kLoopA{0x770301};
+    constexpr ClassID kLoopB{0x770302};
+    ASSERT_TRUE(model.AddClass(kOtherPlugIn, kLoopA, kLoopB, {}));
+    ASSERT_TRUE(model.AddClass(kOtherPlugIn, kLoopB, kLoopA, {}));
+    EXPECT_FALSE(model.FindImplementation(kLoopA, IID_INAME));
+    EXPECT_TRUE(model.InterfacesOf(kLoopA).empty());
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "main/foundation/LumenfieldPlugIn.h"
+
+PlugInShell& LumenfieldPlugIn()
+{
+    static PlugInShell plugIn(kLumenfieldResources);
+    return plugIn;
+}

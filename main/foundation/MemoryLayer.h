@@ -1,0 +1,50 @@
+// Engine memory of the main merge plug-in. Every engine record comes from the shared memory service on the
+// host's session, so that blocks can cross plug-ins: pointer blocks, handles (an 8-byte master block holding
+// the address of a movable data block), one memory error word, allocation zones that free many blocks at
+// once, and a few byte-block operations.
+#pragma once
+
+#include <cstdint>
+
+using Ptr = char*;
+using Handle = char**;
+
+constexpr int16_t MemoryErrorOutOfMemory = -108;
+constexpr int16_t MemoryErrorNullHandle = -109;
+
+// Pointer blocks.
+Ptr MemNewPtr(uint32_t size);
+Ptr MemNewPtrClear(uint32_t size);
+void MemDisposePtr(Ptr block);
+int32_t MemGetPtrSize(Ptr block);
+void MemSetPtrSize(Ptr block, uint32_t size);
+
+// Handles.
+Handle MemNewHandle(uint32_t size);
+Handle MemNewHandleClear(int32_t size);
+void MemDisposeHandle(Handle handle);
+int32_t MemGetHandleSize(Handle handle);
+void MemSetHandleSize(Handle handle, uint32_t size);
+int16_t MemDuplicateHandle(Handle* handle);
+int16_t MemAppendBytes(const void* bytes, Handle handle, int32_t count);
+void CopyBytesToHandle(Handle handle, const void* source, int32_t count);
+void CopyHandleBytes(Handle destination, Handle source, int32_t count);
+void MemClearError();
+int16_t MemError();
+
+// Allocation zones: one pointer to the head chunk, null when empty.
+struct AllocationZoneChunk;
+using AllocationZone = AllocationZoneChunk*;
+constexpr int32_t kAllocationZoneChunkEntries = 512;
+
+Ptr AllocateInZone(int32_t size, AllocationZone* zone);
+void FreeInZone(Ptr block, AllocationZone* zone);
+void FreeAllInZone(AllocationZone* zone);
+int32_t AllocationSizeFor(int32_t byteCount, int32_t granule);
+
+// Byte blocks (no use of the service).
+void CopyBytes(void* destination, const void* source, int32_t count);
+void MoveBytes(const void* source, void* destination, int32_t count);
+void FillBytes(void* buffer, int value, uint32_t count);
+void ZeroBytes(void* buffer, uint32_t count);
+int32_t GetAvailablePhysicalMemory();

@@ -1,0 +1,7 @@
+#include "platform/memory/SessionMemoryPlugIn.h"
+
+PlugInShell& SessionMemoryPlugIn()
+{
+    static PlugInShell plugIn(kSessionMemoryResources);
+    return plugIn;
+}
