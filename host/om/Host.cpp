@@ -16,6 +16,7 @@
 #include "host/om/IObjectModel.h"
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
+#include "host/om/Utils.h"
 
 namespace {
 
@@ -422,4 +423,10 @@ bool Host::RunIdleTasksUntil(const std::function<bool()>& done, uint32_t millise
         const int64_t next = std::min(manager->NextDueTime(), end);
         clock.Sleep(next > now ? next - now : 0);
     }
+}
+
+IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID)
+{
+    Host* host = Host::Current();
+    return host ? host->GetObjectModel().CreateObject(classID, interfaceID) : nullptr;
 }

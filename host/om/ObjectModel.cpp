@@ -17,10 +17,7 @@ public:
     ~Boss() override
     {
         // Implementations go in the reverse of the order they were made.
-        for (auto it = fObjects.rbegin(); it != fObjects.rend(); ++it) {
-            if (const auto* registration = fModel.FindRegistration(it->implementationID))
-                registration->destroy(it->object);
-        }
+        for (auto it = fObjects.rbegin(); it != fObjects.rend(); ++it) it->destroy(it->object);
         --fModel.fLiveBosses;
     }
 
@@ -51,7 +48,9 @@ public:
         const auto* registration = fModel.FindRegistration(implementationID);
         if (!registration || !registration->create) return nullptr;
         IPMUnknown* object = registration->create(const_cast<Boss*>(this));
-        if (object) fObjects.push_back({implementationID, object});
+        // The destroy operation is kept with the object: its registration may be gone by the time the boss
+        // goes (an add-in whose plug-in was removed while the boss lived).
+        if (object) fObjects.push_back({implementationID, object, registration->destroy});
         return object;
     }
 
@@ -59,6 +58,7 @@ private:
     struct Made {
         ImplementationID implementationID;
         IPMUnknown* object;
+        DestroyImplementationProc destroy;
     };
     const ObjectModel& fModel;
     ClassID fClassID;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "host/om/IIdleTask.h"
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
+#include "host/om/Utils.h"
 #include "host/om/shell/PlugInShell.h"
 
 namespace {
@@ -90,7 +92,8 @@ constexpr ClassDeclaration kClasses[] = {
     {kSecondStartupBoss, ClassID(), kSecondStartupInterfaces},
     {kTaskBoss, ClassID(), kTaskInterfaces},
 };
-constexpr AddInDeclaration kAddIns[] = {{kWorkspaceBoss, kWorkspaceAddIns}};
+constexpr InterfaceEntry kUtilsAddIns[] = {{IID_ITESTSETTINGS, kSettingsImpl}};
+constexpr AddInDeclaration kAddIns[] = {{kWorkspaceBoss, kWorkspaceAddIns}, {kUtilsBoss, kUtilsAddIns}};
 const PlugInResources kResources{kTestPlugInID, "HostTestPlugIn", "1.0", kClasses, kAddIns, {}};
 PlugInShell gPlugIn(kResources);
 
@@ -133,6 +136,36 @@ TEST_F(HostTest, StartupServicesRunInLoadOrderAndShutdownInReverse)
     EXPECT_EQ(GetExecutionContextSession(), nullptr);
     // Nothing of the plug-in stays registered.
     EXPECT_TRUE(host.GetObjectModel().ImplementationsOf(kTestPlugInID).empty());
+}
+
+TEST_F(HostTest, EveryNodeOfThePlugInsListReachesTheObjectModelOnce)
+{
+    ASSERT_TRUE(host.Start(options));
+    std::vector<ImplementationID> listed;
+    for (const ImplementationRegistration* node = GetImplementationList(); node; node = node->next)
+        listed.push_back(node->implementationID);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, host.GetObjectModel().ImplementationsOf(kTestPlugInID));
+    // Only the persistent implementation carries a read/write operation.
+    for (const auto id : listed) {
+        SCOPED_TRACE(id.Get());
+        EXPECT_EQ(host.GetObjectModel().FindRegistration(id)->readWrite != nullptr, id == kSettingsImpl);
+    }
+    // Registering the same plug-in object again is refused by ID, and leaves the first registration alone.
+    EXPECT_FALSE(host.GetPlugInManager().AddPlugIn(&gPlugIn));
+    EXPECT_EQ(host.GetObjectModel().OwnerOf(kTaskImpl), kTestPlugInID);
+}
+
+TEST_F(HostTest, UtilitiesAreMadeFromTheUtilsBossWhileAHostRuns)
+{
+    EXPECT_FALSE(Utils<ITestSettings>(IID_ITESTSETTINGS));  // no host yet
+    ASSERT_TRUE(host.Start(options));
+    {
+        Utils<ITestSettings> utilities(IID_ITESTSETTINGS);
+        ASSERT_TRUE(utilities);
+        EXPECT_EQ(utilities->Get(), 7);
+    }
+    EXPECT_EQ(CreateObject(ClassID(0x7A00FF), IID_ITESTSETTINGS), nullptr);
 }
 
 TEST_F(HostTest, OnlyOneHostRunsAtATime)
