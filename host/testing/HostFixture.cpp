@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "host/base/HostSystem.h"
+
 HostFixture::HostFixture() = default;
 
 HostFixture::~HostFixture() = default;
@@ -37,6 +39,7 @@ void HostFixture::SetUp()
     SetEnvironment("XDG_CONFIG_HOME", fRoamingFolder.string());
     SetEnvironment("TZ", "UTC");
 
+    HostSystem::Get().Reset();  // no clipboard text or keys held over from another test
     fPreviousClock = SetHostClock(&fClock);
     fUI = std::make_unique<TestUIDriver>();
 

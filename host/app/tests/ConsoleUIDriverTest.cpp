@@ -1,0 +1,103 @@
+// The program's sources are built into the veldspinner executable only, so this test compiles the driver in.
+#include "host/app/ConsoleUIDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+AlertRequest MakeAlert(AlertRequest::Kind kind, const char* message, std::vector<const char*> labels,
+                       int defaultButton, int cancelButton)
+{
+    AlertRequest request;
+    request.kind = kind;
+    request.message = PMString(message);
+    for (const char* label : labels) request.buttons.emplace_back(label);
+    request.defaultButton = defaultButton;
+    request.cancelButton = cancelButton;
+    return request;
+}
+
+}  // namespace
+
+TEST(ConsoleUIDriver, PrintsEachAlertAndAnswersFromTheQueueOrTheDefault)
+{
+    using Kind = AlertRequest::Kind;
+    const AlertRequest saveQuestion =
+        MakeAlert(Kind::kQuestion, "Save changes?", {"Save", "Don't Save", "Cancel"}, 1, 3);
+    struct Case {
+        const char* why;
+        const char* queued;  // null: nothing queued
+        int wantAnswer;
+        const char* wantOutput;
+    };
+    const Case kCases[] = {
+        {"no answer queued: the default button", nullptr, 1,
+         "alert: question: Save changes? [Save, Don't Save, Cancel] -> 1 (Save)\n"},
+        {"a button number", "2", 2, "alert: question: Save changes? [Save, Don't Save, Cancel] -> 2 (Don't Save)\n"},
+        {"a label, ignoring case", "don't save", 2,
+         "alert: question: Save changes? [Save, Don't Save, Cancel] -> 2 (Don't Save)\n"},
+        {"cancel", "cancel", 3, "alert: question: Save changes? [Save, Don't Save, Cancel] -> 3 (Cancel)\n"},
+        {"default", "default", 1, "alert: question: Save changes? [Save, Don't Save, Cancel] -> 1 (Save)\n"},
+        {"a number beyond the buttons is reported and the default pressed", "4", 1,
+         "alert: the answer \"4\" fits none of the buttons; pressing the default\n"
+         "alert: question: Save changes? [Save, Don't Save, Cancel] -> 1 (Save)\n"},
+        {"an unknown label is reported and the default pressed", "Discard", 1,
+         "alert: the answer \"Discard\" fits none of the buttons; pressing the default\n"
+         "alert: question: Save changes? [Save, Don't Save, Cancel] -> 1 (Save)\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::ostringstream out;
+        ConsoleUIDriver driver(out);
+        if (c.queued != nullptr) driver.QueueAnswer(c.queued);
+        EXPECT_EQ(driver.ShowAlert(saveQuestion), c.wantAnswer);
+        EXPECT_EQ(out.str(), c.wantOutput);
+        EXPECT_EQ(driver.QueuedAnswerCount(), 0u);
+    }
+}
+
+TEST(ConsoleUIDriver, KindsAndLineBreaksPrintOnOneLine)
+{
+    std::ostringstream out;
+    ConsoleUIDriver driver(out);
+    EXPECT_EQ(driver.ShowAlert(MakeAlert(AlertRequest::Kind::kError, "Cannot open\r\nthe file", {"OK"}, 1, 1)), 1);
+    // Cancel on an alert without a cancel button presses the default.
+    driver.QueueAnswer("cancel");
+    EXPECT_EQ(driver.ShowAlert(MakeAlert(AlertRequest::Kind::kWarning, "Low memory", {"Go on", "Stop"}, 2, 0)), 2);
+    EXPECT_EQ(driver.ShowAlert(MakeAlert(AlertRequest::Kind::kInformation, "Merged 3 records", {"OK"}, 1, 1)), 1);
+    EXPECT_EQ(out.str(),
+              "alert: error: Cannot open  the file [OK] -> 1 (OK)\n"
+              "alert: warning: Low memory [Go on, Stop] -> 2 (Stop)\n"
+              "alert: information: Merged 3 records [OK] -> 1 (OK)\n");
+}
+
+TEST(ConsoleUIDriver, ChoosersTakeAFolderFromTheQueueOrAreCancelled)
+{
+    std::ostringstream out;
+    ConsoleUIDriver driver(out);
+    driver.QueueAnswer("/data/out");
+    driver.QueueAnswer("cancel");
+    EXPECT_EQ(driver.ChooseFolder("Output folder", "/home/me"), "/data/out");
+    EXPECT_EQ(driver.ChooseFolder("Output folder", "/home/me"), std::nullopt);
+    EXPECT_EQ(driver.ChooseFolder("Index folder", "/"), std::nullopt);
+    EXPECT_EQ(out.str(),
+              "choose folder: Output folder (from /home/me) -> /data/out\n"
+              "choose folder: Output folder (from /home/me) -> cancel\n"
+              "choose folder: Index folder (from /) -> cancel\n");
+}
+
+TEST(ConsoleUIDriver, AnswersAreTakenByAlertsAndChoosersInTurn)
+{
+    std::ostringstream out;
+    ConsoleUIDriver driver(out);
+    driver.QueueAnswer("2");
+    driver.QueueAnswer("/srv/data");
+    driver.QueueAnswer("Yes");
+    const AlertRequest question = MakeAlert(AlertRequest::Kind::kQuestion, "Replace?", {"Yes", "No"}, 1, 2);
+    EXPECT_EQ(driver.ShowAlert(question), 2);
+    EXPECT_EQ(driver.ChooseFolder("Data", "/"), "/srv/data");
+    EXPECT_EQ(driver.ShowAlert(question), 1);
+    EXPECT_EQ(driver.ShowAlert(question), 1);  // queue empty: the default
+}

@@ -1,0 +1,194 @@
+#include "host/base/FileStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "host/base/FileSystem.h"
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+// ---- FileStreamRead
+
+std::unique_ptr<FileStreamRead> FileStreamRead::Open(const IDFile& file)
+{
+    if (file.IsEmpty()) return nullptr;
+    FileSystem& fs = GetFileSystem();
+    const int fd = fs.Open(file.GetPath().c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (fs.FileStat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        fs.Close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<FileStreamRead>(new FileStreamRead(fd));
+}
+
+FileStreamRead::~FileStreamRead()
+{
+    Close();
+}
+
+bool FileStreamRead::Close()
+{
+    if (fFD >= 0) {
+        GetFileSystem().Close(fFD);
+        fFD = -1;
+        if (fState == StreamState::kGood) fState = StreamState::kEndOfStream;
+    }
+    return fState != StreamState::kFailure;
+}
+
+size_t FileStreamRead::XferByte(uint8_t* buffer, size_t count)
+{
+    size_t moved = 0;
+    while (moved < count && fState == StreamState::kGood) {
+        if (fBufferPos == fBuffer.size()) {
+            fBufferStart += static_cast<int64_t>(fBuffer.size());
+            fBuffer.resize(kBufferSize);
+            fBufferPos = 0;
+            ssize_t got;
+            do {
+                got = GetFileSystem().Read(fFD, fBuffer.data(), fBuffer.size());
+            } while (got < 0 && errno == EINTR);
+            fBuffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            if (got < 0) fState = StreamState::kFailure;
+            else if (got == 0) fState = StreamState::kEndOfStream;
+            continue;
+        }
+        const size_t take = std::min(count - moved, fBuffer.size() - fBufferPos);
+        std::memcpy(buffer + moved, fBuffer.data() + fBufferPos, take);
+        fBufferPos += take;
+        moved += take;
+    }
+    return moved;
+}
+
+int64_t FileStreamRead::Seek(int64_t offset, SeekFrom from)
+{
+    if (fFD < 0 || fState == StreamState::kFailure) return -1;
+    FileSystem& fs = GetFileSystem();
+    struct stat info {};
+    if (fs.FileStat(fFD, &info) != 0) return -1;
+    const int64_t size = info.st_size;
+    int64_t base = 0;
+    if (from == SeekFrom::kCurrent) base = GetPosition();
+    else if (from == SeekFrom::kEnd) base = size;
+    if ((offset > 0 && base > size - offset) || base + offset < 0 || base + offset > size) return -1;
+    const int64_t target = base + offset;
+    if (fs.Seek(fFD, static_cast<off_t>(target), SEEK_SET) < 0) return -1;
+    fBuffer.clear();
+    fBufferPos = 0;
+    fBufferStart = target;
+    fState = StreamState::kGood;
+    return target;
+}
+
+// ---- FileStreamWrite
+
+std::unique_ptr<FileStreamWrite> FileStreamWrite::Open(const IDFile& target)
+{
+    if (target.IsEmpty() || target.GetName().empty()) return nullptr;
+    FileSystem& fs = GetFileSystem();
+    const IDFile folder = target.GetParent();
+    std::string tempPath;
+    const int fd = OpenUniqueFile(folder.GetPath(), "." + target.GetName() + ".", ".tmp", tempPath);
+    if (fd < 0) return nullptr;
+    // The new file replaces the target, so it takes the target's permissions: a private file stays private.
+    struct stat info {};
+    bool refused = false;
+    if (fs.Stat(target.GetPath().c_str(), &info) == 0)
+        refused = S_ISDIR(info.st_mode) || fs.ChangeMode(fd, info.st_mode & 07777) != 0;
+    else
+        refused = errno != ENOENT;  // the target may be there: its permissions are unknown
+    if (refused) {
+        fs.Close(fd);
+        fs.Unlink(tempPath.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<FileStreamWrite>(new FileStreamWrite(fd, target, std::move(tempPath)));
+}
+
+FileStreamWrite::~FileStreamWrite()
+{
+    Close();
+}
+
+bool FileStreamWrite::WriteBuffer()
+{
+    size_t done = 0;
+    while (done < fBuffer.size()) {
+        const ssize_t wrote = GetFileSystem().Write(fFD, fBuffer.data() + done, fBuffer.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            fState = StreamState::kFailure;
+            return false;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    fBufferStart += static_cast<int64_t>(fBuffer.size());
+    fBuffer.clear();
+    return true;
+}
+
+size_t FileStreamWrite::XferByte(uint8_t* buffer, size_t count)
+{
+    if (fClosed || fState != StreamState::kGood) return 0;
+    size_t moved = 0;
+    while (moved < count) {
+        if (fBuffer.size() == kBufferSize && !WriteBuffer()) return moved;
+        const size_t take = std::min(count - moved, kBufferSize - fBuffer.size());
+        fBuffer.insert(fBuffer.end(), buffer + moved, buffer + moved + take);
+        moved += take;
+    }
+    return moved;
+}
+
+void FileStreamWrite::Flush()
+{
+    if (!fClosed && fState == StreamState::kGood) WriteBuffer();
+}
+
+int64_t FileStreamWrite::Seek(int64_t offset, SeekFrom from)
+{
+    if (fClosed || fState != StreamState::kGood || !WriteBuffer()) return -1;
+    const int whence = from == SeekFrom::kStart ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
+    const off_t at = GetFileSystem().Seek(fFD, static_cast<off_t>(offset), whence);
+    if (at < 0) return -1;
+    fBufferStart = at;
+    return at;
+}
+
+void FileStreamWrite::Discard()
+{
+    FileSystem& fs = GetFileSystem();
+    if (fFD >= 0) fs.Close(fFD);
+    fFD = -1;
+    fs.Unlink(fTempPath.c_str());
+}
+
+bool FileStreamWrite::Close()
+{
+    if (fClosed) return fCloseResult;
+    fClosed = true;
+    FileSystem& fs = GetFileSystem();
+    bool ok = fState == StreamState::kGood && WriteBuffer() && fs.Sync(fFD) == 0;
+    if (ok) {
+        const int fd = fFD;
+        fFD = -1;
+        ok = fs.Close(fd) == 0 && fs.Rename(fTempPath.c_str(), fTarget.GetPath().c_str()) == 0;
+    }
+    if (!ok) {
+        fState = StreamState::kFailure;
+        Discard();
+    }
+    fCloseResult = ok;
+    return ok;
+}

@@ -1,0 +1,33 @@
+#include "host/base/UIDriver.h"
+
+namespace {
+
+// Until the program or the test kit installs its own driver, alerts are answered with their default button
+// and choosers are cancelled, without showing anything: the host never waits for a person.
+class SilentUIDriver final : public IUIDriver {
+public:
+    int ShowAlert(const AlertRequest& request) override { return request.defaultButton; }
+    std::optional<std::string> ChooseFolder(const PMString&, const std::string&) override { return std::nullopt; }
+};
+
+SilentUIDriver& TheSilentDriver()
+{
+    static SilentUIDriver driver;
+    return driver;
+}
+
+IUIDriver* gUIDriver = nullptr;
+
+}  // namespace
+
+IUIDriver* SetUIDriver(IUIDriver* driver)
+{
+    IUIDriver* previous = &GetUIDriver();
+    gUIDriver = driver;
+    return previous;
+}
+
+IUIDriver& GetUIDriver()
+{
+    return gUIDriver != nullptr ? *gUIDriver : TheSilentDriver();
+}

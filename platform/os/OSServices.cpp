@@ -1,0 +1,23 @@
+#include "platform/os/OSServices.h"
+
+#include "host/base/PMString.h"
+
+bool OSServices::GetClipboardPlatformText(std::string& text)
+{
+    const std::string& utf8 = HostSystem::Get().GetClipboardText();
+    if (utf8.empty()) return false;
+    PMString clipboard;
+    clipboard.SetCString(utf8);
+    text = clipboard.GetPlatformString();
+    return true;
+}
+
+bool OSServices::IsKeyDown(HostKey key)
+{
+    return HostSystem::Get().IsKeyDown(key);
+}
+
+void OSServices::Beep()
+{
+    HostSystem::Get().Beep();
+}
