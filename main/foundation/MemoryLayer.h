@@ -12,6 +12,14 @@ using Handle = char**;
 constexpr int16_t MemoryErrorOutOfMemory = -108;
 constexpr int16_t MemoryErrorNullHandle = -109;
 
+// The layer's only state, for the life of the plug-in: the memory error word, 0 or -108 (-109 is only ever
+// returned). Tests reset it.
+struct MemoryLayerState {
+    int16_t memoryError = 0;
+    void Reset() { memoryError = 0; }
+};
+MemoryLayerState& GetMemoryLayerState();
+
 // Pointer blocks.
 Ptr MemNewPtr(uint32_t size);
 Ptr MemNewPtrClear(uint32_t size);
@@ -37,6 +45,14 @@ struct AllocationZoneChunk;
 using AllocationZone = AllocationZoneChunk*;
 constexpr int32_t kAllocationZoneChunkEntries = 512;
 
+// A chunk of a zone, itself a pointer block of the service. New chunks go in front of older ones; the first
+// count entries are in use, in no particular order.
+struct AllocationZoneChunk {
+    AllocationZoneChunk* next;  // the next (older) chunk, null for the last
+    int32_t count;              // entries in use, 0 to 512
+    Ptr entries[kAllocationZoneChunkEntries];
+};
+
 Ptr AllocateInZone(int32_t size, AllocationZone* zone);
 void FreeInZone(Ptr block, AllocationZone* zone);
 void FreeAllInZone(AllocationZone* zone);
@@ -48,3 +64,5 @@ void MoveBytes(const void* source, void* destination, int32_t count);
 void FillBytes(void* buffer, int value, uint32_t count);
 void ZeroBytes(void* buffer, uint32_t count);
 int32_t GetAvailablePhysicalMemory();
+// The free byte count as GetAvailablePhysicalMemory answers it: 2,147,483,647 from 2 GiB on.
+int32_t ClampAvailablePhysicalMemory(uint64_t freeBytes);

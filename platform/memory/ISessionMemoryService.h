@@ -17,7 +17,7 @@ constexpr ImplementationID kSessionMemoryFaultsImpl{0xFA503};
 class ISessionMemoryService : public IPMUnknown {
 public:
     static constexpr InterfaceID kDefaultIID = IID_ISESSIONMEMORYSERVICE;
-    // A block of the size, or nullptr.
+    // A block of the size, or nullptr (always for sizes above 2,147,483,647, which GetSize could not report).
     virtual void* Allocate(uint32_t size) = 0;
     // A block of the size with every byte 0, or nullptr.
     virtual void* AllocateClear(uint32_t size) = 0;

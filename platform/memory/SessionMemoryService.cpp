@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "host/om/CPMUnknown.h"
 #include "host/om/shell/PlugInShell.h"
@@ -48,6 +49,8 @@ void* SessionMemoryAllocator::Allocate(uint32_t size, bool clear)
 {
     ++fAllocations;
     if (ShouldFail(size)) return nullptr;
+    // A block's size is reported as a signed 32-bit count, so no block may be larger than that count can say.
+    if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return nullptr;
     // One byte at least, so that a block of size 0 is still a distinct block.
     const size_t bytes = sizeof(BlockHeader) + (size == 0 ? 1 : size);
     void* raw = clear ? std::calloc(1, bytes) : std::malloc(bytes);

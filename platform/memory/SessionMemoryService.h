@@ -1,5 +1,7 @@
-// The allocator behind the session's memory service, with its failure injection. One object per session: the
-// two interfaces of the session reach the same allocator.
+// The allocator behind the session's memory service, with its failure injection. One object per loaded copy
+// of the plug-in, so blocks outlive a session only as long as the library stays loaded; both interfaces of the
+// session reach the same allocator. Counters and armed faults carry over between sessions of one process:
+// tests clear the faults and compare counts relative to their start.
 #pragma once
 
 #include <cstddef>
