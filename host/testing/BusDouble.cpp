@@ -20,8 +20,8 @@ constexpr size_t kSlotCount = 64;
 std::array<BusDouble::State*, kSlotCount> gSlots{};
 
 // Owner and implementation IDs of the doubles, one pair per double and never reused in a process: a session
-// keeps the objects it made by implementation ID, so a new double under an old ID would be handed the object
-// of a double that is gone.
+// keeps the objects it made by implementation ID until it goes, so a new double under an old ID would be
+// handed the detached object of a double that is gone.
 constexpr uint32_t kTestKitIDBase = 0xFE000000;
 uint32_t gLastDoubleNumber = 0;
 
@@ -30,6 +30,8 @@ public:
     BusDoubleHandler(IPMUnknown* boss, BusDouble::State* state) : CPMUnknown(boss), fState(state) {}
     void HandleModuleRequest(ModuleRequestBlock* block) override;
     BusDouble::State* GetState() const { return fState; }
+    // The double is gone; the session may keep this object until it goes itself, answering nothing.
+    void Detach() { fState = nullptr; }
 
 private:
     BusDouble::State* fState;
@@ -46,19 +48,18 @@ struct BusDouble::State {
     std::vector<SeenRequest> requests;
     size_t replyBytes = 0;
     size_t argumentBytes = 0;
-    // The objects made for bosses of the session class. The double owns them, so they go with it even when
-    // the session still lists them (the session no longer reaches them once the registration is removed).
-    std::vector<std::unique_ptr<BusDoubleHandler>> objects;
+    // The objects made for bosses of the session class. Each boss destroys its own object when it goes, which
+    // may be after the double (the session keeps what it made, unreachable once the add-in is removed), so
+    // the double only detaches them.
+    std::vector<BusDoubleHandler*> objects;
 
     IPMUnknown* Make(IPMUnknown* boss)
     {
-        objects.push_back(std::make_unique<BusDoubleHandler>(boss, this));
-        return objects.back().get();
+        auto* object = new (std::nothrow) BusDoubleHandler(boss, this);
+        if (object) objects.push_back(object);
+        return object;
     }
-    void Forget(const IPMUnknown* object)
-    {
-        std::erase_if(objects, [&](const auto& made) { return made.get() == object; });
-    }
+    void Forget(const BusDoubleHandler* object) { std::erase(objects, object); }
     void Handle(ModuleRequestBlock* block)
     {
         if (!block) {
@@ -84,7 +85,10 @@ struct BusDouble::State {
 
 namespace {
 
-void BusDoubleHandler::HandleModuleRequest(ModuleRequestBlock* block) { fState->Handle(block); }
+void BusDoubleHandler::HandleModuleRequest(ModuleRequestBlock* block)
+{
+    if (fState) fState->Handle(block);
+}
 
 template <size_t Slot>
 IPMUnknown* CreateInSlot(IPMUnknown* boss)
@@ -103,7 +107,8 @@ constexpr auto kCreateInSlot = MakeCreateTable(std::make_index_sequence<kSlotCou
 void DestroyHandler(IPMUnknown* object)
 {
     auto* handler = static_cast<BusDoubleHandler*>(object);
-    handler->GetState()->Forget(handler);
+    if (BusDouble::State* state = handler->GetState()) state->Forget(handler);
+    delete handler;
 }
 
 }  // namespace
@@ -147,6 +152,7 @@ BusDouble::~BusDouble()
     if (!IsInstalled()) return;
     if (Host::Current() == fState->host) fState->host->GetObjectModel().RemovePlugIn(fState->owner);
     else ADD_FAILURE() << "a BusDouble outlived the host it was installed in";
+    for (BusDoubleHandler* object : fState->objects) object->Detach();
     gSlots[fState->slot] = nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/testing/ScratchFolder.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -22,13 +24,6 @@ using Persistence = FileFaults::Persistence;
 
 class FileStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/filestream-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        fFolder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(fFolder); }
 
     IDFile File(const char* name) const { return IDFile(fFolder).Append(name); }
 
@@ -60,7 +55,8 @@ protected:
         return out->Close();
     }
 
-    std::string fFolder;
+    ScratchFolder fScratch{"filestream"};
+    std::string fFolder = fScratch.Path();
 };
 
 TEST_F(FileStreamTest, TypedValuesRoundTripThroughAFileInBothOrders)

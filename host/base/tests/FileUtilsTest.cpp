@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/testing/ScratchFolder.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -37,13 +39,6 @@ private:
 
 class FileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/fileutils-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        fFolder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(fFolder); }
     IDFile In(const char* name) const { return IDFile(fFolder).Append(name); }
     static std::string Get(const IDFile& file)
     {
@@ -51,7 +46,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::string fFolder;
+    ScratchFolder fScratch{"fileutils"};
+    std::string fFolder = fScratch.Path();
 };
 
 TEST_F(FileUtilsTest, FoldersComeFromTheEnvironment)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/testing/ScratchFolder.h"
+
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -55,9 +57,8 @@ TEST(IDFileTest, MadeFromAHostStringKeepsUTF8)
 
 TEST(IDFileTest, QuestionsAboutWhatIsThere)
 {
-    char pattern[] = "/tmp/idfile-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    const ScratchFolder scratch("idfile");
+    const std::string folder = scratch.Path();
     const IDFile file = IDFile(folder).Append("f.bin");
     std::ofstream(file.GetPath(), std::ios::binary) << std::string(1234, 'x');
     // A known date: 2001-09-09 01:46:40 UTC is 1,000,000,000 seconds.
@@ -82,7 +83,6 @@ TEST(IDFileTest, QuestionsAboutWhatIsThere)
     EXPECT_EQ(missing.GetSize(), -1);
     EXPECT_FALSE(missing.GetModificationDate(seconds));
     EXPECT_FALSE(IDFile().Exists());
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

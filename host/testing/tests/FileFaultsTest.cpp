@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/testing/ScratchFolder.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,15 +19,6 @@ using Persistence = FileFaults::Persistence;
 
 class FileFaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/filefaults-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        fFolder = pattern;
-        fPath = fFolder + "/f";
-    }
-    void TearDown() override { std::filesystem::remove_all(fFolder); }
-
     // Answers, for five writes of 4 bytes in a row, which succeeded (true) and the errno of the others.
     static std::vector<int> FiveWrites(int fd)
     {
@@ -38,8 +31,9 @@ protected:
         return results;
     }
 
-    std::string fFolder;
-    std::string fPath;
+    ScratchFolder fScratch{"filefaults"};
+    std::string fFolder = fScratch.Path();
+    std::string fPath = fFolder + "/f";
 };
 
 TEST_F(FileFaultsTest, FailsTheChosenCallOnceOrFromThenOn)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/testing/ScratchFolder.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,13 +31,6 @@ using Persistence = FileFaults::Persistence;
 
 class FileLayerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/filelayer-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        fFolder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(fFolder); }
 
     std::string Path(const char* name) const { return fFolder + "/" + name; }
     static void Put(const std::string& path, const std::string& bytes)
@@ -70,7 +65,8 @@ protected:
         return fd;
     }
 
-    std::string fFolder;
+    ScratchFolder fScratch{"filelayer"};
+    std::string fFolder = fScratch.Path();
 };
 
 TEST_F(FileLayerTest, OpenModesGiveTheAccessAsked)
