@@ -1,0 +1,442 @@
+// The record-definition model: one RecordDefinition tells the merge everything about one data source (files,
+// delimiters, field names, the ODBC or HTTP source, variable links, search criteria, price styles, translation
+// tables and the rules store). Definitions are grouped in a RecordDefinitionSet, the in-memory content of one
+// DDF file; every block of a set lives in the set's allocation zone, so that freeing the zone frees the set.
+//
+// Texts are length-prefixed (byte 0 the length) in slots of a fixed size and hold at most size - 1 bytes;
+// paths are zero-terminated UTF-8. Names are looked up ignoring ASCII case and lists are sorted by unsigned
+// byte order, case-sensitive.
+//
+// All lookups follow the engine's status chain: the last argument is the incoming status, returned unchanged
+// without doing anything when it is not 0. Each clears its out argument first and answers 0 also when nothing
+// is found.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "main/foundation/MemoryLayer.h"
+
+// ---- Limits
+
+constexpr int32_t kMaxFieldNames = 1500;
+constexpr int32_t kMaxSearchCriteria = 500;
+constexpr int32_t kMaxExtractionRecords = 1500;
+constexpr int32_t kMaxStyleRecords = 100;
+constexpr int32_t kFieldSearchesPerCriteria = 3;
+constexpr int32_t kPriceStylesPerStyleRecord = 3;
+constexpr int32_t kRecordDefinitionPathSize = 1024;
+constexpr int32_t kNameSlotSize = 64;  // names hold at most 63 bytes
+
+// The signature of definitions made by the program.
+constexpr const char* kProgramSignature = "TALVERNJNT";
+// The name of a set parsed only to take one definition out of DDF text.
+constexpr const char* kTemporarySetName = "Temporary RDS";
+
+// ---- Status words of the model, the parser and the writer (memory statuses name what could not be made)
+
+constexpr int16_t kRDStatusSetNoMemory = 38;
+constexpr int16_t kRDStatusReadError = 39;
+constexpr int16_t kRDStatusTokenNoMemory = 40;
+constexpr int16_t kRDStatusDefinitionNoMemory = 41;
+constexpr int16_t kRDStatusSignatureNoMemory = 42;
+constexpr int16_t kRDStatusSearchCriteriaNoMemory = 43;
+constexpr int16_t kRDStatusExtractionRecordNoMemory = 44;
+constexpr int16_t kRDStatusWriteError = 47;
+constexpr int16_t kRDStatusStyleRecordNoMemory = 98;
+constexpr int16_t kRDStatusNoSignature = 108;
+constexpr int16_t kRDStatusHandleNoMemory = 135;
+constexpr int16_t kRDStatusLineTooLong = 136;
+constexpr int16_t kRDStatusRuleSetDataNoMemory = 313;
+constexpr int16_t kRDStatusRuleSetDataBadDigit = 314;
+constexpr int16_t kRDStatusRuleSetDataOddDigits = 315;
+constexpr int16_t kRDStatusRulesStoreNoMemory = 317;
+constexpr int16_t kRDStatusTokenBufferNoMemory = 318;
+// 0xFFFF as a 16-bit status: a path that with the text before it would not fit a written line.
+constexpr int16_t kRDStatusPathTooLong = -1;
+
+// ---- Records
+
+// A flag byte followed by a text(256): the SQL and request fragments, prologues, epilogues and row counts.
+struct FlaggedText {
+    uint8_t on;
+    uint8_t text[256];
+};
+static_assert(sizeof(FlaggedText) == 257);
+
+// One column of the data file: its 1-based number as the DDF gives it, and its name.
+struct FieldNameEntry {
+    int16_t fieldNumber;
+    uint8_t name[kNameSlotSize];
+};
+static_assert(sizeof(FieldNameEntry) == 66);
+static_assert(offsetof(FieldNameEntry, name) == 2);
+
+struct FieldSearchEntry {
+    uint8_t enable;
+    uint8_t fieldName[kNameSlotSize];  // empty: the entry is not in use
+    uint8_t searchText[kNameSlotSize];
+};
+
+// Context values of a search criteria: how its field searches combine.
+constexpr int16_t kSearchContextNone = 0;
+constexpr int16_t kSearchContextAnd = 1;
+constexpr int16_t kSearchContextOr = 2;
+
+struct SearchCriteria {
+    uint8_t name[kNameSlotSize];
+    uint8_t prefixOn;
+    uint8_t prefix[32];
+    uint8_t suffixOn;
+    uint8_t suffix[32];
+    FieldSearchEntry fieldSearches[kFieldSearchesPerCriteria];
+    FlaggedText sqlFragment;
+    FlaggedText reqFragment;
+    int16_t context;
+    uint8_t caseSense;
+};
+
+// importFilter value of a link whose "xpressTags" option is on; articleImportFilter of a link the parser makes.
+constexpr int16_t kImportFilterXpressTags = 4;
+constexpr int16_t kArticleImportFilterDefault = 4;
+
+// One variable link.
+struct ExtractionRecord {
+    uint8_t name[kNameSlotSize];
+    uint8_t useColorAttr;
+    int16_t colorValues[3];
+    uint8_t field[kNameSlotSize];
+    uint8_t reserved[64];
+    FlaggedText sqlFragment;
+    FlaggedText reqFragment;
+    uint8_t locked;
+    uint8_t associateMe;
+    uint8_t shared;
+    uint8_t mailMerge;
+    uint8_t ignoreLink;
+    int16_t type;  // 0: text link
+    int16_t pdfExportType;
+    uint8_t notes[256];
+    int16_t nodata;
+    uint8_t nodatastring[kNameSlotSize];
+    int16_t deleteline;
+    uint8_t prefixOn;
+    uint8_t prefix[256];
+    uint8_t suffixOn;
+    uint8_t suffix[256];
+    int16_t magicKey[3];
+    uint8_t magicKeyText[256];
+    int16_t missingasset;
+    char missingassetstring[kRecordDefinitionPathSize];
+    uint8_t ignoreFilenameExtension;
+    int16_t importFilter;
+    int16_t articleImportFilter;
+    uint8_t resetStyles;
+    uint8_t isafile;
+    uint8_t dataFunctionName[kNameSlotSize];
+    int16_t dataFunctionValues[2];
+    uint8_t dataFunctionArgument[256];
+    uint8_t dataFormat[kNameSlotSize];
+    uint8_t dataFormatOn;
+    int16_t dataFormatValue;
+    int16_t picturePosition;
+    int16_t hAlign;
+    int16_t vAlign;
+    int16_t pictureBoxAction;
+    uint8_t addPicBoxToGroup;
+    int16_t importPosition;
+};
+
+// Price format words: 0 "none", 1 "dollars", 2 "cents", 3 "all".
+struct PriceFormat {
+    int16_t format;
+    int16_t useRadix;
+    uint8_t underline;
+    uint8_t specialCentsOn;
+    int32_t specialCents[2];
+    uint8_t kernCentsOn;
+    int32_t kernCents;
+    uint8_t xpressTagString[256];
+};
+
+// A new style record starts every currency format with sizeSymbol on and the values 65,536 and 0.
+constexpr int32_t kDefaultSizeSymbol = 65536;
+
+struct CurrencyFormat {
+    uint8_t enable;
+    uint8_t symbol[255];
+    uint8_t insAfter;
+    uint8_t superior;
+    uint8_t sizeSymbolOn;
+    int32_t sizeSymbol[2];
+    uint8_t kernSymbolOn;
+    int32_t kernSymbol;
+};
+
+struct PriceStyle {
+    PriceFormat price;
+    CurrencyFormat currency;
+};
+
+struct StyleRecord {
+    uint8_t name[kNameSlotSize];
+    uint8_t checkPrice;
+    PriceStyle priceStyles[kPriceStylesPerStyleRecord];
+};
+
+// Data access modes, record delimiters (osType) and field delimiters (fileType).
+constexpr int16_t kDataAccessDataFile = 0;
+constexpr int16_t kDataAccessODBC = 1;
+constexpr int16_t kDataAccessHTTP = 2;
+constexpr int16_t kOSTypeCR = 0;
+constexpr int16_t kOSTypeCRLF = 1;
+constexpr int16_t kOSTypeLF = 2;
+constexpr int16_t kOSTypeDetect = 3;
+constexpr int16_t kFileTypeTab = 0;
+constexpr int16_t kFileTypeComma = 1;
+
+// The record of one data source. The layout is fixed: the fixed part (up to the picture search's reserved
+// bytes) travels in edit requests and the whole record is copied raw into the header of a data file's index
+// file. Reference slots are 8 bytes; their content means nothing in a stored copy. Numbers are in native
+// (little-endian) byte order.
+//
+//   offset   size    field
+//   0        8       signature: reference to a length-prefixed text in the set's zone
+//   8        4       lastUpdate
+//   12       1024    databasePath (the index file)       1036   1024  databaseFullPath (the data file)
+//   2060     256×6   odbcDataSourceName, odbcUserId, odbcPassword, httpDataSourceName, httpUserId, httpPassword
+//   3596     64      name
+//   3660     99000   1500 field-name entries of 66 bytes
+//   102660   64      keyField                            102724 1     useKeyfieldCase, then 1 reserved byte
+//   102726   2×3     dataAccessMode, dataType, fileType  102732 64    fDelimiter
+//   102796   1+64    textQualifier flag and text         102861 1     autoDetectTextQualifier
+//   102862   1+64    vtTranslation flag and text
+//   102927   1+256   import translation table            103184 1+256 export translation table
+//   103441   1+64    first bsrSet                         103506 1+64  second bsrSet
+//   103571   1+64    ruleSet, then 4 reserved bytes
+//   103640   8       rules store in use: reference to a block of bytes
+//   103648   2       osType
+//   103650   257×6   sqlPrologue, sqlEpilogue, sqlRowCount, reqPrologue, reqEpilogue, reqRowCount
+//   105192   1       picture search on                   105193 1024  searchPath
+//   106217   1       subDirs, then 6 reserved bytes: end of the fixed part
+//   106224   8×500   search criteria references          110224 8×1500 variable-link references
+//   122224   8×100   style-record references             123024 8     second rules store, or none
+//   123032           end
+struct RecordDefinition {
+    uint8_t* signature;
+    int32_t lastUpdate;
+    char databasePath[kRecordDefinitionPathSize];
+    char databaseFullPath[kRecordDefinitionPathSize];
+    uint8_t odbcDataSourceName[256];
+    uint8_t odbcUserId[256];
+    uint8_t odbcPassword[256];
+    uint8_t httpDataSourceName[256];
+    uint8_t httpUserId[256];
+    uint8_t httpPassword[256];
+    uint8_t name[kNameSlotSize];
+    FieldNameEntry fieldNames[kMaxFieldNames];
+    uint8_t keyField[kNameSlotSize];
+    uint8_t useKeyfieldCase;
+    uint8_t reserved1;
+    int16_t dataAccessMode;
+    int16_t dataType;
+    int16_t fileType;
+    uint8_t fDelimiter[kNameSlotSize];
+    uint8_t textQualifierOn;
+    uint8_t textQualifier[kNameSlotSize];
+    uint8_t autoDetectTextQualifier;
+    uint8_t vtTranslationOn;
+    uint8_t vtTranslation[kNameSlotSize];
+    uint8_t importTransTableOn;
+    uint8_t importTransTable[256];
+    uint8_t exportTransTableOn;
+    uint8_t exportTransTable[256];
+    uint8_t firstBsrSetOn;
+    uint8_t firstBsrSet[kNameSlotSize];
+    uint8_t secondBsrSetOn;
+    uint8_t secondBsrSet[kNameSlotSize];
+    uint8_t ruleSetOn;
+    uint8_t ruleSet[kNameSlotSize];
+    uint8_t reserved2[4];
+    Ptr rulesStore;
+    int16_t osType;
+    FlaggedText sqlPrologue;
+    FlaggedText sqlEpilogue;
+    FlaggedText sqlRowCount;
+    FlaggedText reqPrologue;
+    FlaggedText reqEpilogue;
+    FlaggedText reqRowCount;
+    uint8_t pictureSearchOn;
+    char searchPath[kRecordDefinitionPathSize];
+    uint8_t subDirs;
+    uint8_t reserved3[6];
+    SearchCriteria* searchCriteria[kMaxSearchCriteria];
+    ExtractionRecord* extractionRecords[kMaxExtractionRecords];
+    StyleRecord* styleRecords[kMaxStyleRecords];
+    Ptr secondRulesStore;
+};
+
+static_assert(offsetof(RecordDefinition, signature) == 0);
+static_assert(offsetof(RecordDefinition, lastUpdate) == 8);
+static_assert(offsetof(RecordDefinition, databasePath) == 12);
+static_assert(offsetof(RecordDefinition, databaseFullPath) == 1036);
+static_assert(offsetof(RecordDefinition, odbcDataSourceName) == 2060);
+static_assert(offsetof(RecordDefinition, odbcUserId) == 2316);
+static_assert(offsetof(RecordDefinition, odbcPassword) == 2572);
+static_assert(offsetof(RecordDefinition, httpDataSourceName) == 2828);
+static_assert(offsetof(RecordDefinition, httpUserId) == 3084);
+static_assert(offsetof(RecordDefinition, httpPassword) == 3340);
+static_assert(offsetof(RecordDefinition, name) == 3596);
+static_assert(offsetof(RecordDefinition, fieldNames) == 3660);
+static_assert(offsetof(RecordDefinition, keyField) == 102660);
+static_assert(offsetof(RecordDefinition, useKeyfieldCase) == 102724);
+static_assert(offsetof(RecordDefinition, dataAccessMode) == 102726);
+static_assert(offsetof(RecordDefinition, dataType) == 102728);
+static_assert(offsetof(RecordDefinition, fileType) == 102730);
+static_assert(offsetof(RecordDefinition, fDelimiter) == 102732);
+static_assert(offsetof(RecordDefinition, textQualifierOn) == 102796);
+static_assert(offsetof(RecordDefinition, textQualifier) == 102797);
+static_assert(offsetof(RecordDefinition, autoDetectTextQualifier) == 102861);
+static_assert(offsetof(RecordDefinition, vtTranslationOn) == 102862);
+static_assert(offsetof(RecordDefinition, vtTranslation) == 102863);
+static_assert(offsetof(RecordDefinition, importTransTableOn) == 102927);
+static_assert(offsetof(RecordDefinition, importTransTable) == 102928);
+static_assert(offsetof(RecordDefinition, exportTransTableOn) == 103184);
+static_assert(offsetof(RecordDefinition, exportTransTable) == 103185);
+static_assert(offsetof(RecordDefinition, firstBsrSetOn) == 103441);
+static_assert(offsetof(RecordDefinition, firstBsrSet) == 103442);
+static_assert(offsetof(RecordDefinition, secondBsrSetOn) == 103506);
+static_assert(offsetof(RecordDefinition, secondBsrSet) == 103507);
+static_assert(offsetof(RecordDefinition, ruleSetOn) == 103571);
+static_assert(offsetof(RecordDefinition, ruleSet) == 103572);
+static_assert(offsetof(RecordDefinition, rulesStore) == 103640);
+static_assert(offsetof(RecordDefinition, osType) == 103648);
+static_assert(offsetof(RecordDefinition, sqlPrologue) == 103650);
+static_assert(offsetof(RecordDefinition, sqlEpilogue) == 103907);
+static_assert(offsetof(RecordDefinition, sqlRowCount) == 104164);
+static_assert(offsetof(RecordDefinition, reqPrologue) == 104421);
+static_assert(offsetof(RecordDefinition, reqEpilogue) == 104678);
+static_assert(offsetof(RecordDefinition, reqRowCount) == 104935);
+static_assert(offsetof(RecordDefinition, pictureSearchOn) == 105192);
+static_assert(offsetof(RecordDefinition, searchPath) == 105193);
+static_assert(offsetof(RecordDefinition, subDirs) == 106217);
+static_assert(offsetof(RecordDefinition, searchCriteria) == 106224);
+static_assert(offsetof(RecordDefinition, extractionRecords) == 110224);
+static_assert(offsetof(RecordDefinition, styleRecords) == 122224);
+static_assert(offsetof(RecordDefinition, secondRulesStore) == 123024);
+static_assert(sizeof(RecordDefinition) == 123032);
+
+// The bytes of the fixed part that edit requests carry.
+constexpr size_t kRecordDefinitionFixedPartSize = offsetof(RecordDefinition, searchCriteria);
+
+// A node of a set's definition list: circular and doubly linked, in ascending name order.
+struct RecordDefinitionNode {
+    RecordDefinitionNode* next;
+    RecordDefinitionNode* previous;
+    const uint8_t* name;  // the definition's name field
+    RecordDefinition* definition;
+};
+
+// One DDF file in memory. Sets form a circular list in name order; the first set of the engine's list is the
+// current set.
+struct RecordDefinitionSet {
+    RecordDefinitionSet* next;
+    RecordDefinitionSet* previous;
+    uint8_t* name;  // length-prefixed, in the zone
+    AllocationZone zone;
+    char filePath[kRecordDefinitionPathSize];
+    uint8_t changed;
+    RecordDefinitionNode* definitions;  // the first (smallest) node, null when empty
+};
+
+// The engine's sets, for the life of the plug-in: the list whose first set is the current set. Tests reset it
+// (after freeing the sets).
+struct RecordDefinitionState {
+    RecordDefinitionSet* sets = nullptr;
+    void Reset() { sets = nullptr; }
+};
+RecordDefinitionState& GetRecordDefinitionState();
+RecordDefinitionSet* GetCurrentRecordDefinitionSet();
+
+// ---- Texts in slots
+
+// Stores count bytes as a length-prefixed text in a slot of slotSize bytes, cut to slotSize - 1 (and 255).
+void SetSlotText(uint8_t* slot, size_t slotSize, const void* bytes, size_t count);
+void SetSlotText(uint8_t* slot, size_t slotSize, const char* text);
+// Stores count bytes as a zero-terminated path in a slot of slotSize bytes, cut to slotSize - 1 and at the first
+// zero byte; the rest of the slot is zero.
+void SetSlotPath(char* slot, size_t slotSize, const void* bytes, size_t count);
+// Makes a definition name safe to become part of a file name: path separators and control characters become
+// '_', as do the dots of every run of two or more dots.
+void NeutraliseDefinitionName(uint8_t* name);
+
+// ---- Sets and definitions
+
+// Makes an empty set named by the length-prefixed name and inserts it into the circular list of sets before
+// the first set whose name is greater. 38 when memory runs out.
+int16_t CreateRecordDefinitionSet(const uint8_t* name, RecordDefinitionSet** list, RecordDefinitionSet** newSet,
+                                  int16_t status);
+// Frees every block of the set's zone, unlinks the set from the list (when given) and frees it.
+void FreeRecordDefinitionSet(RecordDefinitionSet* set, RecordDefinitionSet** list);
+void FreeRecordDefinitionSets(RecordDefinitionSet** list);
+
+enum class RecordDefinitionDefaults {
+    kParser,   // as the DDF parser starts a definition: qualifier '"', osType 0, no qualifier detection
+    kProgram,  // as the program makes one: empty qualifier, osType 3, qualifier detection on
+};
+// Makes a definition of the given defaults with the given name (cut to 63 bytes) and an empty rules store in the
+// set's zone, and inserts it into the set's list in name order (after definitions of the same name). 41 when
+// the definition or its node cannot be made, 317 when its rules store cannot.
+int16_t NewRecordDefinitionInSet(RecordDefinitionSet* set, const uint8_t* name, RecordDefinitionDefaults defaults,
+                                 RecordDefinitionNode** newNode, int16_t status);
+// Number of definitions in a list.
+int32_t CountRecordDefinitions(const RecordDefinitionNode* list);
+// Number of filled entries of each table (up to the first empty slot).
+int32_t CountFieldNames(const RecordDefinition* definition);
+int32_t CountSearchCriteria(const RecordDefinition* definition);
+int32_t CountExtractionRecords(const RecordDefinition* definition);
+int32_t CountStyleRecords(const RecordDefinition* definition);
+
+// Inserts a field name before the first entry whose name is greater; false when the name is empty or the table
+// already holds 1500 names.
+bool InsertFieldName(RecordDefinition* definition, int16_t fieldNumber, const uint8_t* name);
+// Zeroed entries in the set's zone, named (cut to 63 bytes) and inserted before the first entry whose name is
+// greater. Null, with the table unchanged, when the table is full or memory runs out (*outOfMemory tells which).
+ExtractionRecord* InsertNewExtractionRecord(RecordDefinitionSet* set, RecordDefinition* definition,
+                                            const uint8_t* name, bool* outOfMemory);
+SearchCriteria* InsertNewSearchCriteria(RecordDefinitionSet* set, RecordDefinition* definition, const uint8_t* name,
+                                        bool* outOfMemory);
+StyleRecord* InsertNewStyleRecord(RecordDefinitionSet* set, RecordDefinition* definition, const uint8_t* name,
+                                  bool* outOfMemory);
+// Sets sizeSymbol on with the values 65,536 and 0 in the three currency formats.
+void SetDefaultSizeSymbols(StyleRecord* record);
+
+// ---- Lookups
+
+int16_t GetRecordDefinitionAt(int32_t n, RecordDefinition** definition, int16_t status);
+int16_t GetRecordDefinitionAtInList(const RecordDefinitionNode* list, int32_t n, RecordDefinition** definition,
+                                    int16_t status);
+int16_t FindRecordDefinition(const uint8_t* name, RecordDefinition** definition, int16_t status);
+int16_t FindRecordDefinitionInList(const RecordDefinitionNode* list, const uint8_t* name,
+                                   RecordDefinition** definition, int16_t status);
+int16_t FindRecordDefinitionNode(const RecordDefinitionNode* list, const uint8_t* name, RecordDefinitionNode** node,
+                                 int16_t status);
+int16_t GetRecordDefinitionIndex(const RecordDefinition* definition, int32_t* index, int16_t status);
+int16_t GetRecordDefinitionIndexInList(const RecordDefinitionNode* list, const RecordDefinition* definition,
+                                       int32_t* index, int16_t status);
+
+int16_t GetExtractionRecordAt(const RecordDefinition* definition, int32_t i, ExtractionRecord** record,
+                              int16_t status);
+int16_t GetSearchCriteriaAt(const RecordDefinition* definition, int32_t i, SearchCriteria** criteria, int16_t status);
+int16_t GetStyleRecordAt(const RecordDefinition* definition, int32_t i, StyleRecord** record, int16_t status);
+int16_t FindExtractionRecord(const RecordDefinition* definition, const uint8_t* name, ExtractionRecord** record,
+                             int16_t status);
+int16_t FindStyleRecord(const RecordDefinition* definition, const uint8_t* name, StyleRecord** record,
+                        int16_t status);
+// As the other finds; *named is 1 when a non-empty name was passed, else 0.
+int16_t FindSearchCriteria(const RecordDefinition* definition, const uint8_t* name, SearchCriteria** criteria,
+                           int16_t* named, int16_t status);
+int16_t GetExtractionRecordIndex(const RecordDefinition* definition, const ExtractionRecord* record, int32_t* index,
+                                 int16_t status);
+int16_t GetSearchCriteriaIndex(const RecordDefinition* definition, const SearchCriteria* criteria, int32_t* index,
+                               int16_t status);
