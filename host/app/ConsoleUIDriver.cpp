@@ -3,6 +3,12 @@
 #include <charconv>
 #include <iostream>
 
+#include "host/om/InterfacePtr.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/IWindow.h"
+#include "host/ui/UserActions.h"
+#include "host/ui/WidgetTree.h"
+
 namespace {
 
 const char* KindName(AlertRequest::Kind kind)
@@ -93,4 +99,67 @@ std::optional<std::string> ConsoleUIDriver::ChooseFolder(const PMString& title, 
     fOut << "choose folder: " << OneLine(title.GetUTF8String()) << " (from " << startFolder << ") -> "
          << (folder ? *folder : std::string("cancel")) << '\n';
     return folder;
+}
+
+std::optional<FileChooserAnswer> ConsoleUIDriver::ChooseFile(const FileChooserRequest& request)
+{
+    std::optional<FileChooserAnswer> answer;
+    if (!fAnswers.empty()) {
+        if (fAnswers.front() != "cancel") answer = FileChooserAnswer{fAnswers.front(), request.filterIndex};
+        fAnswers.pop_front();
+    }
+    fOut << (request.kind == FileChooserRequest::Kind::kSave ? "save file: " : "open file: ")
+         << OneLine(request.title.GetUTF8String());
+    if (!request.proposedName.empty()) fOut << " (" << request.proposedName << ")";
+    fOut << " -> " << (answer ? answer->path : std::string("cancel")) << '\n';
+    return answer;
+}
+
+namespace {
+
+std::string TitleOf(IDialog& dialog)
+{
+    InterfacePtr<IWindow> window(&dialog, IID_IWINDOW);
+    return window ? OneLine(window->GetTitle().GetUTF8String()) : std::string();
+}
+
+}  // namespace
+
+void ConsoleUIDriver::DialogOpened(IDialog& dialog)
+{
+    fOut << "dialog: " << TitleOf(dialog) << " (" << dialog.GetRsrcSpec().number << ") [";
+    const std::vector<PMString> texts = GetStaticTexts(dialog.GetDialogPanel());
+    for (size_t i = 0; i < texts.size(); ++i) fOut << (i == 0 ? "" : ", ") << OneLine(texts[i].GetUTF8String());
+    fOut << "]\n";
+}
+
+void ConsoleUIDriver::RunModalDialog(IDialog& dialog)
+{
+    std::string answer = "cancel";
+    if (!fAnswers.empty()) {
+        answer = fAnswers.front();
+        fAnswers.pop_front();
+        if (answer != "ok" && answer != "cancel") {
+            fOut << "dialog: the answer \"" << answer << "\" is neither ok nor cancel; cancelling\n";
+            answer = "cancel";
+        }
+    }
+    if (answer == "ok") {
+        const std::string problem = UserActions::Click(dialog.GetDialogPanel(), dialog.GetOKWidgetID());
+        if (!problem.empty()) fOut << "dialog: " << problem << "\n";
+    }
+    // A dialog that is still open (OK refused its fields, or no answer) is cancelled.
+    if (dialog.IsOpen()) {
+        if (answer == "ok") fOut << "dialog: " << TitleOf(dialog) << " kept its fields invalid; cancelling\n";
+        answer = "cancel";
+        dialog.CancelDialog();
+    }
+    fOut << "dialog: " << TitleOf(dialog) << " -> " << answer << '\n';
+}
+
+void ConsoleUIDriver::ShowProgress(const ProgressReport& report)
+{
+    fOut << "progress: " << OneLine(report.title.GetUTF8String()) << ":";
+    for (const PMString& text : report.texts) fOut << ' ' << OneLine(text.GetUTF8String());
+    fOut << ' ' << report.value << '/' << report.maximum << '\n';
 }

@@ -3,7 +3,7 @@
 namespace {
 
 // Until the program or the test kit installs its own driver, alerts are answered with their default button
-// and choosers are cancelled, without showing anything: the host never waits for a person.
+// and choosers and modal dialogs are cancelled, without showing anything: the host never waits for a person.
 class SilentUIDriver final : public IUIDriver {
 public:
     int ShowAlert(const AlertRequest& request) override { return request.defaultButton; }
@@ -19,6 +19,17 @@ SilentUIDriver& TheSilentDriver()
 IUIDriver* gUIDriver = nullptr;
 
 }  // namespace
+
+std::optional<FileChooserAnswer> IUIDriver::ChooseFile(const FileChooserRequest&)
+{
+    return std::nullopt;
+}
+
+void IUIDriver::RunModalDialog(IDialog&) {}
+
+void IUIDriver::DialogOpened(IDialog&) {}
+
+void IUIDriver::ShowProgress(const ProgressReport&) {}
 
 IUIDriver* SetUIDriver(IUIDriver* driver)
 {

@@ -17,6 +17,7 @@
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
+#include "host/ui/UIRegistration.h"
 
 namespace {
 
@@ -281,6 +282,7 @@ void Host::RegisterHostClasses()
     fModel.AddClass(kHostPluginID, kApplicationBoss, ClassID(), kApplicationInterfaces);
     fModel.AddClass(kHostPluginID, kWorkspaceBoss, ClassID(), kWorkspaceInterfaces);
     fModel.AddClass(kHostPluginID, kUtilsBoss, ClassID(), {});
+    RegisterUIClasses(fModel);
 }
 
 bool Host::Start(const HostOptions& options)

@@ -1,17 +1,58 @@
 // The test kit's UI driver. A test queues the answers it expects to give, in order: press a button of an
-// alert whose text contains a given part, cancel such an alert, choose a folder or cancel a chooser. Each
-// alert or chooser the code under test shows takes the next answer; one that the queue does not expect fails
-// the running test with its text and is answered as a person closing it would (the cancel button, else the
-// default; no folder). Everything shown is logged. Constructing the driver installs it; destroying it puts the
-// previous driver back.
+// alert whose text contains a given part, cancel such an alert, choose a folder or a file or cancel a
+// chooser, and act in a modal dialog by a script (set widgets, choose items and rows, click buttons, then
+// press OK or cancel). Each alert, chooser or modal dialog the code under test shows takes the next answer;
+// one that the queue does not expect fails the running test with its text and is answered as a person
+// closing it would (the cancel button, else the default; no file; the dialog cancelled). A step of a dialog
+// script that cannot be done fails the test and the dialog is cancelled. Everything shown is logged: alerts,
+// choosers, every dialog opened and every progress update, with their translated texts. Constructing the
+// driver installs it; destroying it puts the previous driver back.
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/base/UIDriver.h"
+#include "host/om/IDs.h"
+
+class IDialog;
+
+// What the user does in one modal dialog, step by step. A script that ends with the dialog still open fails
+// the test (the host then cancels the dialog).
+class DialogScript {
+public:
+    DialogScript& SetText(WidgetID widget, std::string text);
+    // 0 off, 2 on.
+    DialogScript& SetCheckBox(WidgetID widget, int state);
+    DialogScript& ChooseItem(WidgetID widget, std::string shownText);
+    DialogScript& ChooseItemAt(WidgetID widget, int index);
+    DialogScript& ChooseRow(WidgetID widget, int index, bool add = false);
+    DialogScript& Click(WidgetID widget);
+    DialogScript& SelectPanel(WidgetID switcher, WidgetID panel);
+    // Runs a check of the test at this point of the dialog (its widgets, focus, whether it is open).
+    DialogScript& Inspect(std::function<void(IDialog&)> check);
+    // Clicks the dialog's OK or cancel button.
+    DialogScript& PressOK();
+    DialogScript& PressCancel();
+
+    struct Step {
+        enum class Kind { kText, kCheckBox, kItem, kItemAt, kRow, kClick, kPanel, kInspect, kOK, kCancel } kind{};
+        WidgetID widget{};
+        std::string text{};
+        int value = 0;
+        bool add = false;
+        WidgetID second{};
+        std::function<void(IDialog&)> check = nullptr;
+    };
+    const std::vector<Step>& Steps() const { return fSteps; }
+
+private:
+    std::vector<Step> fSteps;
+};
 
 class TestUIDriver final : public IUIDriver {
 public:
@@ -45,25 +86,70 @@ public:
     void ExpectFolderChosen(std::string folder);
     void ExpectChooserCancelled();
 
-    // Fails the running test for every queued answer that no alert or chooser took.
+    // Acts in the next modal dialog, which must come from the 'VIEW' resource of that number (of any plug-in)
+    // or have a window title that contains titlePart.
+    void ExpectDialog(int32_t rsrcNumber, DialogScript script);
+    void ExpectDialogTitled(std::string titlePart, DialogScript script);
+    // Answers the next file chooser (open or save) with a file and the filter the user kept.
+    void ExpectFileChosen(std::string path, int filterIndex = 0);
+
+    // Fails the running test for every queued answer that no alert, chooser or dialog took.
     void ExpectAllAnswered();
+
+    struct ShownFileChooser {
+        FileChooserRequest::Kind kind;
+        std::string title;
+        std::vector<std::string> filters;  // display names, UTF-8
+        int filterIndex;                   // the filter offered first
+        std::string proposedName;
+        std::optional<FileChooserAnswer> answer;
+        bool expected;
+    };
+    struct ShownDialog {
+        int32_t rsrcNumber;
+        std::string title;
+        std::vector<std::string> texts;  // the static texts when it opened, UTF-8, in widget order
+        bool modal;
+        bool expected;  // modal dialogs: whether a queued script acted in it; modeless: true
+        int outcome;    // IDialog::Outcome once a modal run ended (0 while open)
+    };
+    struct ShownProgress {
+        std::string title;
+        std::vector<std::string> texts;
+        int32_t value;
+        int32_t minimum;
+        int32_t maximum;
+    };
 
     const std::vector<ShownAlert>& Alerts() const { return fAlerts; }
     const std::vector<ShownChooser>& Choosers() const { return fChoosers; }
+    const std::vector<ShownFileChooser>& FileChoosers() const { return fFileChoosers; }
+    const std::vector<ShownDialog>& Dialogs() const { return fDialogs; }
+    const std::vector<ShownProgress>& ProgressUpdates() const { return fProgress; }
 
     int ShowAlert(const AlertRequest& request) override;
     std::optional<std::string> ChooseFolder(const PMString& title, const std::string& startFolder) override;
+    std::optional<FileChooserAnswer> ChooseFile(const FileChooserRequest& request) override;
+    void RunModalDialog(IDialog& dialog) override;
+    void DialogOpened(IDialog& dialog) override;
+    void ShowProgress(const ProgressReport& report) override;
 
 private:
     struct Answer {
-        enum class Kind { kButton, kCancelAlert, kFolder, kCancelChooser } kind;
-        std::string text;  // the alert text part, or the folder
-        int button = 0;
+        enum class Kind { kButton, kCancelAlert, kFolder, kCancelChooser, kFile, kDialog } kind;
+        std::string text;  // the alert text part, the folder or file, or the dialog title part
+        int button = 0;    // the alert button, the filter index, or the dialog resource number (-1: by title)
+        std::shared_ptr<DialogScript> script = nullptr;
     };
+    // False when a step could not be done (the test has failed).
+    bool RunScript(IDialog& dialog, const DialogScript& script);
     static std::string Describe(const Answer& answer);
 
     std::deque<Answer> fQueue;
     std::vector<ShownAlert> fAlerts;
     std::vector<ShownChooser> fChoosers;
+    std::vector<ShownFileChooser> fFileChoosers;
+    std::vector<ShownDialog> fDialogs;
+    std::vector<ShownProgress> fProgress;
     IUIDriver* fPrevious;
 };

@@ -21,18 +21,38 @@ const ImplementationRegistration* GetImplementationList();
 // The file of the library that holds the given address (the plug-in's own module file).
 std::string ModulePathOfAddress(const void* address);
 
+// A plug-in keeps its resources in several tables, one per area of its code; each area registers its own
+// fragment from a static initialiser, as implementations do, and the plug-in object answers them merged with its
+// base resources (whose ID, name and version count).
+struct ResourceFragment {
+    const PlugInResources* resources = nullptr;
+    ResourceFragment* next = nullptr;
+};
+ResourceFragment* RegisterResourceFragment(ResourceFragment* node, const PlugInResources& resources);
+
+#define REGISTER_RESOURCE_FRAGMENT(name, resources)                                                              \
+    namespace {                                                                                                  \
+    ResourceFragment VS_REGISTRATION_NAME(g##name, Fragment);                                                    \
+    [[maybe_unused]] const ResourceFragment* const VS_REGISTRATION_NAME(g##name, FragmentRegistered) =           \
+        RegisterResourceFragment(&VS_REGISTRATION_NAME(g##name, Fragment), resources);                           \
+    }
+
 class PlugInShell : public IPlugIn {
 public:
     explicit PlugInShell(const PlugInResources& resources) : fResources(resources) {}
+    ~PlugInShell() override;
     // Asks the session for the object model and passes every node of the list to it. Registers nothing when
     // there is no session or object model. Answers false when a node was refused.
     bool Register(PluginID pluginID) override;
-    const PlugInResources& GetResources() const override { return fResources; }
+    // The base resources merged with every registered fragment.
+    const PlugInResources& GetResources() const override;
     const char* GetModulePath() const override { return fModulePath.c_str(); }
     void SetModulePath(std::string path) { fModulePath = std::move(path); }
 
 private:
+    struct Merged;
     const PlugInResources& fResources;
+    mutable Merged* fMerged = nullptr;
     std::string fModulePath;
 };
 

@@ -10,6 +10,7 @@
 
 #include "host/base/HostClock.h"
 #include "host/base/IPMStream.h"
+#include "host/base/PMString.h"
 #include "host/om/IIdleTask.h"
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
@@ -95,6 +96,11 @@ constexpr ClassDeclaration kClasses[] = {
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_ITESTSETTINGS, kSettingsImpl}};
 constexpr AddInDeclaration kAddIns[] = {{kWorkspaceBoss, kWorkspaceAddIns}, {kUtilsBoss, kUtilsAddIns}};
 const PlugInResources kResources{kTestPlugInID, "HostTestPlugIn", "1.0", kClasses, kAddIns, {}};
+
+// A second table of the plug-in, from another area of its code: merged into the plug-in's resources.
+constexpr StringTableEntry kFragmentStrings[] = {{"enUS", "0x7A0000kGreetingKey", "Hello ^0"}};
+const PlugInResources kFragment{kTestPlugInID, "", "", {}, {}, kFragmentStrings};
+REGISTER_RESOURCE_FRAGMENT(HostTestStrings, kFragment)
 PlugInShell gPlugIn(kResources);
 
 class HostTest : public ::testing::Test {
@@ -166,6 +172,22 @@ TEST_F(HostTest, UtilitiesAreMadeFromTheUtilsBossWhileAHostRuns)
         EXPECT_EQ(utilities->Get(), 7);
     }
     EXPECT_EQ(CreateObject(ClassID(0x7A00FF), IID_ITESTSETTINGS), nullptr);
+}
+
+TEST_F(HostTest, ResourceFragmentsAreMergedWithTheBaseTables)
+{
+    const PlugInResources& merged = gPlugIn.GetResources();
+    EXPECT_EQ(merged.pluginID, kTestPlugInID);
+    EXPECT_STREQ(merged.name, "HostTestPlugIn");
+    EXPECT_EQ(merged.classes.size(), std::size(kClasses));
+    EXPECT_EQ(merged.addIns.size(), std::size(kAddIns));
+    ASSERT_EQ(merged.strings.size(), 1u);
+    ASSERT_TRUE(host.Start(options));
+    // The fragment's string table reached the host with the plug-in.
+    PMString greeting("0x7A0000kGreetingKey");
+    greeting.Translate();
+    greeting.SetReplaceStrings(PMString("there"));
+    EXPECT_EQ(greeting.GetUTF8String(), "Hello there");
 }
 
 TEST_F(HostTest, OnlyOneHostRunsAtATime)

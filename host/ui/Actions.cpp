@@ -1,0 +1,104 @@
+// The application's action manager: action IDs of the plug-ins' resources (and those added at run time), each
+// performed by one component per component class.
+
+#include "host/ui/IActionComponent.h"
+
+#include <map>
+#include <optional>
+
+#include "host/om/Host.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/Utils.h"
+#include "host/ui/HostImplementation.h"
+#include "host/ui/UIRegistration.h"
+
+namespace {
+
+class ActionManager : public CPMUnknown<IActionManager> {
+public:
+    explicit ActionManager(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+    bool AddAction(ActionID actionID, ClassID componentClass, const PMString& name) override
+    {
+        if (!actionID.IsValid() || IsValidAction(actionID)) return false;
+        fAdded[actionID] = {componentClass, name};
+        fRemoved.erase(actionID);
+        return true;
+    }
+    bool RemoveAction(ActionID actionID) override
+    {
+        if (!IsValidAction(actionID)) return false;
+        if (fAdded.erase(actionID) == 0) fRemoved[actionID] = true;
+        return true;
+    }
+    bool IsValidAction(ActionID actionID) const override { return Lookup(actionID).has_value(); }
+    ActionState GetActionState(ActionID actionID) override
+    {
+        std::vector<ActionState> states(1);
+        states[0].actionID = actionID;
+        const auto action = Lookup(actionID);
+        if (!action) return states[0];
+        states[0].name = action->name;
+        if (states[0].name.IsTranslatable()) states[0].name.Translate();
+        if (IActionComponent* component = ComponentOf(action->componentClass))
+            component->UpdateActionStates(states, nullptr);
+        return states[0];
+    }
+    bool PerformAction(ActionID actionID) override
+    {
+        const auto action = Lookup(actionID);
+        if (!action || !GetActionState(actionID).enabled) return false;
+        IActionComponent* component = ComponentOf(action->componentClass);
+        if (!component) return false;
+        component->DoAction(actionID, nullptr);
+        return true;
+    }
+
+private:
+    struct Action {
+        ClassID componentClass;
+        PMString name;
+    };
+    std::optional<Action> Lookup(ActionID actionID) const
+    {
+        if (fRemoved.count(actionID)) return std::nullopt;
+        const auto added = fAdded.find(actionID);
+        if (added != fAdded.end()) return added->second;
+        Host* host = Host::Current();
+        if (!host) return std::nullopt;
+        for (const LoadedPlugIn& loaded : host->GetPlugInManager().PlugIns()) {
+            if (!loaded.plugIn) continue;
+            for (const ActionDefinition& definition : loaded.plugIn->GetResources().actions)
+                if (definition.actionID == actionID) return Action{definition.componentClass, PMString(definition.name)};
+        }
+        return std::nullopt;
+    }
+    IActionComponent* ComponentOf(ClassID componentClass)
+    {
+        auto& component = fComponents[componentClass];
+        if (!component) component = CreateObject2<IActionComponent>(componentClass);
+        return component.get();
+    }
+
+    std::map<ActionID, Action> fAdded;
+    std::map<ActionID, bool> fRemoved;
+    std::map<ClassID, InterfacePtr<IActionComponent>> fComponents;
+};
+
+constexpr InterfaceEntry kApplicationAddIns[] = {{IID_IACTIONMANAGER, kActionManagerImpl}};
+
+}  // namespace
+
+IActionManager* QueryActionManager()
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    return application ? static_cast<IActionManager*>(application->QueryInterface(IID_IACTIONMANAGER)) : nullptr;
+}
+
+void RegisterActionImplementations(ObjectModel& model)
+{
+    RegisterHostImplementation<ActionManager>(model, kActionManagerImpl);
+    model.AddAddIn(PluginID(0x00000001), kApplicationBoss, kApplicationAddIns);
+}

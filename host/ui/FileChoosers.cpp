@@ -1,0 +1,106 @@
+// The host's file choosers: each builds a request for the UI driver.
+
+#include "host/ui/IFileDialogs.h"
+
+#include <vector>
+
+#include "host/base/UIDriver.h"
+#include "host/om/CPMUnknown.h"
+#include "host/ui/HostImplementation.h"
+#include "host/ui/UIRegistration.h"
+
+namespace {
+
+PMString Translated(const PMString& text)
+{
+    PMString result = text;
+    if (result.IsTranslatable()) result.Translate();
+    return result;
+}
+
+template <typename Interface>
+class FileChooserDialog : public CPMUnknown<Interface> {
+public:
+    explicit FileChooserDialog(IPMUnknown* boss) : CPMUnknown<Interface>(boss) {}
+    void AddFilter(const PMString& displayName, const PMString& extension) override
+    {
+        fFilters.push_back({Translated(displayName), extension.GetUTF8String()});
+    }
+    void ClearFilters() override { fFilters.clear(); }
+    int32_t GetFilterCount() const override { return static_cast<int32_t>(fFilters.size()); }
+    void SetOptionFlags(uint32_t flags) override { fFlags = flags; }
+
+protected:
+    bool Run(FileChooserRequest::Kind kind, const IDFile& start, const std::string& proposedName, IDFile& chosen,
+             int32_t& filterIndex, const PMString& title)
+    {
+        FileChooserRequest request;
+        request.kind = kind;
+        request.title = Translated(title);
+        request.filters = fFilters;
+        request.filterIndex = filterIndex >= 0 && filterIndex < GetFilterCount() ? filterIndex : 0;
+        request.proposedName = proposedName;
+        request.startFolder = start.GetPath();
+        request.optionFlags = fFlags;
+        const auto answer = GetUIDriver().ChooseFile(request);
+        if (!answer || answer->path.empty()) return false;
+        chosen = IDFile(answer->path);
+        // A filter the chooser did not offer counts as the one offered first.
+        filterIndex = answer->filterIndex >= 0 && answer->filterIndex < std::max<int32_t>(1, GetFilterCount())
+                          ? answer->filterIndex
+                          : request.filterIndex;
+        return true;
+    }
+
+private:
+    std::vector<FileChooserRequest::Filter> fFilters;
+    uint32_t fFlags = 0;
+};
+
+class SaveFileDialog : public FileChooserDialog<ISaveFileDialog> {
+public:
+    explicit SaveFileDialog(IPMUnknown* boss) : FileChooserDialog(boss) {}
+    bool DoDialog(const IDFile& proposedFile, IDFile& chosen, int32_t& filterIndex, const PMString& title) override
+    {
+        return Run(FileChooserRequest::Kind::kSave, proposedFile.GetParent(), proposedFile.GetName(), chosen,
+                   filterIndex, title);
+    }
+};
+
+class OpenFileDialog : public FileChooserDialog<IOpenFileDialog> {
+public:
+    explicit OpenFileDialog(IPMUnknown* boss) : FileChooserDialog(boss) {}
+    bool DoDialog(const IDFile& startFolder, IDFile& chosen, int32_t& filterIndex, const PMString& title) override
+    {
+        return Run(FileChooserRequest::Kind::kOpen, startFolder, std::string(), chosen, filterIndex, title);
+    }
+};
+
+class SelectFolderDialog : public CPMUnknown<ISelectFolderDialog> {
+public:
+    explicit SelectFolderDialog(IPMUnknown* boss) : CPMUnknown(boss) {}
+    bool DoDialog(const IDFile& startFolder, IDFile& chosen, const PMString& title) override
+    {
+        const auto folder = GetUIDriver().ChooseFolder(Translated(title), startFolder.GetPath());
+        if (!folder || folder->empty()) return false;
+        chosen = IDFile(*folder);
+        return true;
+    }
+};
+
+constexpr InterfaceEntry kSaveInterfaces[] = {{IID_ISAVEFILEDIALOG, kSaveFileDialogImpl}};
+constexpr InterfaceEntry kOpenInterfaces[] = {{IID_IOPENFILEDIALOG, kOpenFileDialogImpl}};
+constexpr InterfaceEntry kFolderInterfaces[] = {{IID_ISELECTFOLDERDIALOG, kSelectFolderDialogImpl}};
+
+}  // namespace
+
+void RegisterChooserImplementations(ObjectModel& model)
+{
+    RegisterHostImplementation<SaveFileDialog>(model, kSaveFileDialogImpl);
+    RegisterHostImplementation<OpenFileDialog>(model, kOpenFileDialogImpl);
+    RegisterHostImplementation<SelectFolderDialog>(model, kSelectFolderDialogImpl);
+    const PluginID host(0x00000001);
+    model.AddClass(host, kSaveFileDialogBoss, ClassID(), kSaveInterfaces);
+    model.AddClass(host, kOpenFileDialogBoss, ClassID(), kOpenInterfaces);
+    model.AddClass(host, kSelectFolderDialogBoss, ClassID(), kFolderInterfaces);
+}

@@ -1,0 +1,10 @@
+#include "host/ui/UIRegistration.h"
+
+void RegisterUIClasses(ObjectModel& model)
+{
+    RegisterWidgetImplementations(model);
+    RegisterDialogImplementations(model);
+    RegisterPaletteImplementations(model);
+    RegisterActionImplementations(model);
+    RegisterChooserImplementations(model);
+}

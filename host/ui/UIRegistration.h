@@ -1,0 +1,13 @@
+// Registration of the host's UI classes and implementations; Host::RegisterHostClasses calls RegisterUIClasses.
+#pragma once
+
+class ObjectModel;
+
+void RegisterUIClasses(ObjectModel& model);
+
+// Parts of it, one per source file.
+void RegisterWidgetImplementations(ObjectModel& model);
+void RegisterDialogImplementations(ObjectModel& model);
+void RegisterPaletteImplementations(ObjectModel& model);
+void RegisterActionImplementations(ObjectModel& model);
+void RegisterChooserImplementations(ObjectModel& model);
