@@ -11,17 +11,6 @@
 
 namespace {
 
-const char* KindName(AlertRequest::Kind kind)
-{
-    switch (kind) {
-    case AlertRequest::Kind::kError: return "error";
-    case AlertRequest::Kind::kWarning: return "warning";
-    case AlertRequest::Kind::kInformation: return "information";
-    case AlertRequest::Kind::kQuestion: return "question";
-    }
-    return "alert";
-}
-
 // Keeps an alert on one line of the log.
 std::string OneLine(std::string text)
 {
@@ -79,7 +68,7 @@ int ConsoleUIDriver::ShowAlert(const AlertRequest& request)
             fOut << "alert: the answer \"" << answer << "\" fits none of the buttons; pressing the default\n";
     }
 
-    fOut << "alert: " << KindName(request.kind) << ": " << OneLine(request.message.GetUTF8String()) << " [";
+    fOut << "alert: " << AlertKindName(request.kind) << ": " << OneLine(request.message.GetUTF8String()) << " [";
     for (size_t i = 0; i < request.buttons.size(); ++i)
         fOut << (i == 0 ? "" : ", ") << OneLine(request.buttons[i].GetUTF8String());
     fOut << "] -> " << button;

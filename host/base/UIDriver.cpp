@@ -42,3 +42,14 @@ IUIDriver& GetUIDriver()
 {
     return gUIDriver != nullptr ? *gUIDriver : TheSilentDriver();
 }
+
+const char* AlertKindName(AlertRequest::Kind kind)
+{
+    switch (kind) {
+    case AlertRequest::Kind::kError: return "error";
+    case AlertRequest::Kind::kWarning: return "warning";
+    case AlertRequest::Kind::kInformation: return "information";
+    case AlertRequest::Kind::kQuestion: return "question";
+    }
+    return "alert";
+}

@@ -51,6 +51,9 @@ struct ProgressReport {
     int32_t maximum = 100;
 };
 
+// The kind's name as logs show it: "error", "warning", "information" or "question".
+const char* AlertKindName(AlertRequest::Kind kind);
+
 class IUIDriver {
 public:
     virtual ~IUIDriver() = default;

@@ -11,17 +11,6 @@
 
 namespace {
 
-const char* KindName(AlertRequest::Kind kind)
-{
-    switch (kind) {
-    case AlertRequest::Kind::kError: return "error";
-    case AlertRequest::Kind::kWarning: return "warning";
-    case AlertRequest::Kind::kInformation: return "information";
-    case AlertRequest::Kind::kQuestion: return "question";
-    }
-    return "alert";
-}
-
 // What a person closing the alert without choosing would get.
 int CancelAnswer(const AlertRequest& request)
 {
@@ -104,10 +93,10 @@ int TestUIDriver::ShowAlert(const AlertRequest& request)
     const bool isAlertAnswer = !fQueue.empty() && (fQueue.front().kind == Answer::Kind::kButton ||
                                                    fQueue.front().kind == Answer::Kind::kCancelAlert);
     if (!isAlertAnswer) {
-        ADD_FAILURE() << "unexpected " << KindName(request.kind) << " alert: \"" << shown.text << "\""
+        ADD_FAILURE() << "unexpected " << AlertKindName(request.kind) << " alert: \"" << shown.text << "\""
                       << (fQueue.empty() ? std::string() : "; next expected: " + Describe(fQueue.front()));
     } else if (shown.text.find(fQueue.front().text) == std::string::npos) {
-        ADD_FAILURE() << "unexpected " << KindName(request.kind) << " alert: \"" << shown.text
+        ADD_FAILURE() << "unexpected " << AlertKindName(request.kind) << " alert: \"" << shown.text
                       << "\"; next expected: " << Describe(fQueue.front());
     } else {
         const Answer answer = fQueue.front();
