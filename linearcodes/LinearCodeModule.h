@@ -1,0 +1,133 @@
+// Wexmoor's module service: the requests that the main merge plug-in sends under the module code 'AQMk', the type
+// table that maps the thirty bar-code types to their names, display texts and option flags, and the encode
+// dispatcher EncodeLinearSymbol that sends a type name's data to its encoder and reports failures.
+//
+// The 'AQMk' requests use the block's first area pointer (offset 8) for a 2440-byte area, LinearEncodeArgs; it
+// is null for 1102 and 1103. Offsets inside the area, native byte order:
+//
+//   offset  size  meaning
+//        0     1  1100: translate flag (the data is UTF-8 and is narrowed before encoding)
+//        1     1  1100: check option (add the optional check character; meaning per encoder)
+//       20     2  1101, 1104: entry index
+//      100     4  1100: data length in bytes, in and out
+//      264     8  1100: wide-to-narrow ratio as a float64 (2.0, 2.5 or 3.0)
+//      584     8  slot 0: 1100 address of the caller's data pointer; 1104 PMString out; 1105, 1106 PMString in
+//      592     8  slot 1: 1100 int16 recognised flag out (may be null); 1104 int16 out; 1105, 1106 PMString out
+//      600     8  slot 2: 1100 PMString hint text out; 1104 int16 out
+//      608     8  slot 3: 1104 int16 out
+//      904   256  length-prefixed string: 1100 the type name in; 1101 a type name out
+//
+// The data of 1100 is a block of the shared memory service holding exactly the given number of bytes. The
+// encoder frees it and stores a new block of exactly the output length in the caller's pointer; the caller owns
+// and frees the final block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/bus/ModuleRequest.h"
+#include "host/base/PMString.h"
+#include "linearcodes/WexmoorPlugIn.h"
+#include "main/foundation/MemoryLayer.h"
+
+// ---- Requests
+
+constexpr int32_t kLinearEncodeSelector = 1100;        // encode the data of a type name
+constexpr int32_t kLegacyTypeNameSelector = 1101;      // the name of a legacy type by index
+constexpr int32_t kOpenUtilityDialogSelector = 1102;   // open the bar-code utility dialog
+constexpr int32_t kLinearPingSelector = 1103;          // presence check
+constexpr int32_t kCurrentTypeSelector = 1104;         // a current type's display text and option flags
+constexpr int32_t kTypeNameFromTextSelector = 1105;    // display text to type name
+constexpr int32_t kTextFromTypeNameSelector = 1106;    // type name to display text
+
+constexpr uint32_t kLinearEncodeArgsSize = kLargeReplyAreaSize;
+constexpr uint32_t kEncodeTranslateFlagOffset = 0;
+constexpr uint32_t kEncodeCheckOptionOffset = 1;
+constexpr uint32_t kTypeEntryIndexOffset = 20;
+constexpr uint32_t kEncodeLengthOffset = 100;
+constexpr uint32_t kEncodeRatioOffset = 264;
+constexpr uint32_t kTypeNameOffset = 904;
+constexpr uint32_t kTypeNameFieldSize = 256;
+static_assert(kTypeNameOffset + kTypeNameFieldSize <= kLinearEncodeArgsSize);
+static_assert(PointerSlotOffset(3) + kPointerSlotSize <= kTypeNameOffset);
+
+// What 1106 answers when no entry carries the name.
+constexpr int32_t kTypeNameUnknownStatus = -1;
+
+// The session interface of the module service.
+class IORVSWexmoor : public IModuleRequestHandler {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IORVSWEXMOOR;
+};
+
+// Dispatches a request on its selector and writes the status; an unknown selector answers -1018. A request
+// whose area is missing (null) is not handled either.
+void HandleLinearCodeModuleMessage(ModuleRequestBlock* block);
+
+// ---- The type table
+
+constexpr int kLinearCodeTypeCount = 30;
+constexpr int kLegacyTypeCount = 15;       // entries 0-14
+constexpr int kFirstCurrentTypeIndex = 15; // entries 15-26; 27-29 are unused
+
+struct LinearCodeType {
+    int16_t type = 0;          // 0 marks an unused entry
+    uint8_t name[256] = {};    // length-prefixed: the name stored in variable links and sent by the main plug-in
+    PMString displayText;      // the translated popup text, translated when the table is filled
+    int16_t checkOptionEnabled = 0;
+    int16_t checkOptionDefault = 0;
+    int16_t ratioOptionEnabled = 0;
+};
+
+// The thirty entries, filled once at start-up and read-only afterwards. Tests clear it.
+class LinearCodeTypeTable {
+public:
+    void Fill();
+    void Clear();
+    bool IsFilled() const { return fFilled; }
+    const LinearCodeType& Entry(int index) const { return fEntries[index]; }
+
+private:
+    LinearCodeType fEntries[kLinearCodeTypeCount];
+    bool fFilled = false;
+};
+LinearCodeTypeTable& GetLinearCodeTypeTable();
+void FillLinearCodeTypeTable();
+
+// The type number of the first entry whose name is a prefix of the given name (byte for byte, case-sensitive);
+// the unused entries have empty names, so an unknown name answers 0. A null name counts as empty.
+int16_t FindLinearCodeType(const uint8_t* typeName);
+// 0 with the display text of the entry of that number, or 1 with the text left empty when there is none.
+uint16_t GetLinearCodeTypeText(int16_t type, PMString& text);
+// The name of the first entry whose display text equals the text, into typeName (256 bytes, length-prefixed);
+// 0xFFFF with an empty name when nothing matches.
+uint16_t FindLinearCodeTypeByText(const PMString& text, uint8_t* typeName);
+
+// ---- Encoding
+
+// Decodes the data as UTF-8 and keeps the code points below 256, in the platform's single-byte encoding, in a
+// new block with a terminating zero; the length becomes the number of characters kept. Never reads past the
+// data. Unchanged for an absent block or when the new block cannot be made.
+void NarrowUTF8Data(Ptr* data, int32_t* length);
+// The same on bytes: the narrowed text (never longer than the bytes).
+std::string NarrowUTF8Text(std::string_view bytes);
+
+// Finds the type of the name, narrows UTF-8 data (translate set, known type), trims outer spaces, calls the
+// type's encoder and, with alerts wanted and switched on in the preferences, reports a failure. An unknown name
+// calls no encoder: the result is 0 and the data stays as trimmed. recognised, hint and dataText may be null
+// (type 2 reports its reasons through the hint when one is given).
+uint16_t EncodeLinearSymbol(Ptr* data, const uint8_t* typeName, int32_t* length, uint8_t translate,
+                            int16_t* recognised, uint16_t checkOption, double ratio, int16_t alertFlag,
+                            PMString* hint, PMString* dataText);
+
+// The alert of a failed encoding: the three keyed failures (59234 to 59236) with the type's display text and the
+// hint, shown even while the host suppresses alerts; any other failure as the data-translation warning with the
+// error text the encoder left in the data.
+void ReportLinearEncodeError(uint16_t result, int16_t type, const PMString* hint, const char* data, int32_t length);
+
+// String keys of the alerts.
+constexpr const char* kBarCodeInternalErrorKey = "0x122100kWXMErrorBarCodeInternal";
+constexpr const char* kBarCodeInvalidDataKey = "0x122100kWXMErrorBarCodeInvalidData";
+constexpr const char* kBarCodeBadLengthKey = "0x122100kWXMErrorBarCodeBadLength";
+constexpr const char* kBarCodeDataTranslationWarningKey = "0x122100kWXMWarningBarCodeDataTranslationErrorKey";

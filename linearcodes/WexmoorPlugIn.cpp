@@ -1,0 +1,7 @@
+#include "linearcodes/WexmoorPlugIn.h"
+
+PlugInShell& WexmoorPlugIn()
+{
+    static PlugInShell plugIn(kWexmoorResources);
+    return plugIn;
+}
