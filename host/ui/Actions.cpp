@@ -29,7 +29,9 @@ public:
     bool RemoveAction(ActionID actionID) override
     {
         if (!IsValidAction(actionID)) return false;
-        if (fAdded.erase(actionID) == 0) fRemoved[actionID] = true;
+        // An action added in place of a declared one that was removed before: the declaration stays removed.
+        fAdded.erase(actionID);
+        if (IsValidAction(actionID)) fRemoved[actionID] = true;
         return true;
     }
     bool IsValidAction(ActionID actionID) const override { return Lookup(actionID).has_value(); }

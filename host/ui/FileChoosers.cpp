@@ -62,6 +62,10 @@ public:
     explicit SaveFileDialog(IPMUnknown* boss) : FileChooserDialog(boss) {}
     bool DoDialog(const IDFile& proposedFile, IDFile& chosen, int32_t& filterIndex, const PMString& title) override
     {
+        // A folder given as the proposed file (a caller with a folder and no name): open in it, proposing no name.
+        // A bare name is a name, whatever the working folder holds.
+        if (!proposedFile.GetParent().IsEmpty() && proposedFile.IsFolder())
+            return Run(FileChooserRequest::Kind::kSave, proposedFile, std::string(), chosen, filterIndex, title);
         return Run(FileChooserRequest::Kind::kSave, proposedFile.GetParent(), proposedFile.GetName(), chosen,
                    filterIndex, title);
     }

@@ -23,9 +23,10 @@ public:
 class ISaveFileDialog : public IFileChooserDialog {
 public:
     static constexpr InterfaceID kDefaultIID = IID_ISAVEFILEDIALOG;
-    // Asks for a file to write, proposing the proposed file's name in its folder, with filterIndex offered
-    // first (0-based; -1 or outside the filters: the first). On true, chosen is the file and filterIndex the
-    // filter the user kept; on false (cancelled) both are unchanged.
+    // Asks for a file to write, proposing the proposed file's name in its folder (for an existing folder given as
+    // the proposed file: no name, in that folder), with filterIndex offered first (0-based; -1 or outside the
+    // filters: the first). On true, chosen is the file and filterIndex the filter the user kept; on false
+    // (cancelled) both are unchanged.
     virtual bool DoDialog(const IDFile& proposedFile, IDFile& chosen, int32_t& filterIndex, const PMString& title) = 0;
 };
 

@@ -59,7 +59,12 @@ std::string TypeText(IPanelControlData* panel, WidgetID widgetID, const PMString
     PMString typed = text;
     typed.SetTranslatable(false);
     const int32_t maximum = edit->GetMaxNumChars();
-    if (maximum > 0 && typed.CharCount() > maximum) typed = typed.Substring(0, maximum);
+    if (maximum > 0 && typed.CharCount() > maximum) {
+        // A character of two UTF-16 units that does not fit whole is left out whole.
+        int32_t kept = maximum;
+        if (typed[kept - 1] >= 0xD800 && typed[kept - 1] <= 0xDBFF) --kept;
+        typed = typed.Substring(0, kept);
+    }
     typed.SetTranslatable(false);
     data->SetString(typed, true, true);
     edit->SetSelection(typed.CharCount(), typed.CharCount());

@@ -203,6 +203,9 @@ public:
         const std::vector<Entry> entries = fEntries;
         for (const Entry& entry : entries) {
             if (entry.protocol != protocol || !IsAttached(entry.observer, protocol)) continue;
+            // So does the observer's: a dialog's observer that closes its dialog (which may release the last
+            // reference to it) still runs to its end.
+            InterfacePtr<IPMUnknown> keepObserver(entry.observer, IID_IUNKNOWN);
             entry.observer->Update(message, this, protocol, changedBy);
         }
     }
@@ -295,6 +298,9 @@ public:
         }
         bool good = false;
         const double value = PMString(s).GetAsDouble(&good);
+        // "inf" and "nan" read as numbers but are none that a user means; a not-a-number would slip through
+        // every range check of a controller.
+        if (!std::isfinite(value)) good = false;
         if (ok) *ok = good;
         return good ? value * factor : 0.0;
     }

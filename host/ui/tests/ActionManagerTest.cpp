@@ -54,3 +54,30 @@ TEST_F(ActionManagerTest, ActionsArePerformedOnlyWhenTheirComponentEnablesThem)
 }
 
 }  // namespace
+
+namespace {
+
+// A declared action that is removed, added again at run time (as a dynamic menu entry takes its ID) and removed
+// once more stays removed: the declaration must not come back.
+TEST_F(ActionManagerTest, ADeclaredActionReplacedAtRunTimeAndRemovedIsGone)
+{
+    InterfacePtr<IActionManager> actions(QueryActionManager());
+    ASSERT_TRUE(actions);
+    const ClassID component(kPrefix + 0x0A);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(actions->RemoveAction(kEnabledAction));
+        EXPECT_FALSE(actions->IsValidAction(kEnabledAction));
+        EXPECT_TRUE(actions->AddAction(kEnabledAction, component, PMString("Dynamic")));
+        EXPECT_EQ(actions->GetActionState(kEnabledAction).name, PMString("Dynamic"));
+        EXPECT_TRUE(actions->RemoveAction(kEnabledAction));
+        EXPECT_FALSE(actions->IsValidAction(kEnabledAction));
+        EXPECT_FALSE(actions->PerformAction(kEnabledAction));
+        EXPECT_FALSE(actions->RemoveAction(kEnabledAction));
+        // Added once more, it is the run-time entry that answers.
+        EXPECT_TRUE(actions->AddAction(kEnabledAction, component, PMString("Again")));
+        EXPECT_EQ(actions->GetActionState(kEnabledAction).name, PMString("Again"));
+    }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/om/Utils.h"
 #include "host/ui/SDKFileChoosers.h"
 #include "host/ui/tests/UITestFixture.h"
@@ -104,6 +106,37 @@ TEST_F(FileChooserTest, SDKChoosersKeepTheChosenFileAndOfferTheFirstFilterEachTi
     UI().ExpectFolderChosen("/out/jobs");
     EXPECT_TRUE(folder.ShowDialog());
     EXPECT_EQ(folder.GetPath(), PMString("/out/jobs"));
+}
+
+}  // namespace
+
+namespace {
+
+// A save chooser given a folder and no file name opens in that folder and proposes no name, rather than
+// proposing the folder's own name in the folder above it.
+TEST_F(FileChooserTest, ASaveChooserProposingAFolderProposesNoName)
+{
+    const std::string folder = (TempFolder() / "out").string();
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* why;
+        const char* fileName;  // nullptr: none set
+        std::string proposed;
+    };
+    const Case kCases[] = {
+        {"no file name", nullptr, ""},
+        {"an empty file name", "", ""},
+        {"a file name", "Report.txt", "Report.txt"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SDKFileSaveChooser save;
+        save.SetStartFolder(IDFile(folder));
+        if (c.fileName != nullptr) save.SetFilename(PMString(c.fileName));
+        UI().ExpectFileChosen(folder + "/x.txt");
+        EXPECT_TRUE(save.ShowDialog());
+        EXPECT_EQ(UI().FileChoosers().back().proposedName, c.proposed);
+    }
 }
 
 }  // namespace

@@ -215,6 +215,10 @@ TEST_F(WidgetTest, NumericFieldsReadAndShowTheirKindOfNumber)
         {kCountEdit, "12", true, 12},       {kCountEdit, " -3 ", true, -3},   {kCountEdit, "1x", false, 0},
         {kCountEdit, "", false, 0},         {kWidthEdit, "2.5 pt", true, 2.5}, {kWidthEdit, "2in", true, 144},
         {kWidthEdit, "25.4 mm", true, 72},  {kWidthEdit, "10", true, 10},     {kWidthEdit, "pt", false, 0},
+        // Words that the number reader takes for infinities and not-a-number are no numbers a user can mean;
+        // a not-a-number would pass every range check of a controller.
+        {kCountEdit, "nan", false, 0},      {kCountEdit, "inf", false, 0},    {kWidthEdit, "-infinity pt", false, 0},
+        {kCountEdit, "1e999", false, 0},
     };
     for (const Case& c : kReads) {
         SCOPED_TRACE(c.text);

@@ -150,11 +150,11 @@ struct TextDefault {
 };
 constexpr TextDefault kTextDefaults[] = {
     {0, "Lumenfield"},
-    {41, "<no data>"},              // translated through the test's string table
+    {41, "<no data>"},              // translated through the plug-in's string table
     {41 + 257 * 3, "<missing article>"},
     {1583 + 257 * 3, "<missing picture>"},
-    {41 + 257 * 4, "0x1B9E00kORVSDefaultEOFString"},  // a key without a translation stays as it is
-    {3162, "none"}, {3226, "none"}, {3298, "none"},
+    {41 + 257 * 4, "<end of data>"},
+    {3162, "<none>"}, {3226, "<none>"}, {3298, "<none>"},
     {4208, ""}, {6152, "0"},
     {9444, ".indd"}, {9456, ".eps"}, {9468, ".pdf"}, {9480, ".ps"}, {9492, ".ppml"}, {9504, ".vps"}, {9516, ""},
     {9564, "_"}, {9598, "!"}, {20479, "Document"}, {20569, "ttxt"}, {20864, ".P"}, {23284, ".eps"},
@@ -267,7 +267,7 @@ TEST_F(MergePrefsTest, AStoredRecordIsTakenOnlyWhenItIsThisPlugInsOfThisVersion)
         SCOPED_TRACE(c.why);
         GetMergePrefsState().Reset();
         Put(PrefsFile(), c.stored);
-        if (c.warned) UI().ExpectAlert("0x1B9B00kORVSErrStr201Key", 1);
+        if (c.warned) UI().ExpectAlert("belongs to another plug-in or another version", 1);
         const size_t alertsBefore = UI().Alerts().size();
 
         EXPECT_EQ(ReadMergePrefs(), 0);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/StringTables.h"
 #include "host/base/FileSystem.h"
 #include "host/testing/FileFaults.h"
 #include "host/testing/HostFixture.h"
@@ -273,9 +274,9 @@ TEST_F(WorkingFoldersTest, TheWarningNamesTheFolderTheErrorAndItsNumber)
     // Built by hand from the parts: key text, path, closing quote, the system's description, ". ", the
     // support key's text, the number.
     const IDFile folder("/srv/Talvern/Config");
-    const std::string want = std::string("0x1DB400kORVSUnableToWriteTestFileToFolderKey/srv/Talvern/Config\" [") +
-                             std::strerror(EACCES) + "]. 0x1DB400kQVRSupportContactMessageKey[" +
-                             std::to_string(EACCES) + "]";
+    const std::string want = TranslateKey(kUnableToWriteTestFileKey).GetUTF8String() + "/srv/Talvern/Config\" [" +
+                             std::strerror(EACCES) + "]. " + TranslateKey(kSupportContactMessageKey).GetUTF8String() +
+                             "[" + std::to_string(EACCES) + "]";
     EXPECT_EQ(MakeUnwritableFolderMessage(folder, EACCES).GetUTF8String(), want);
 }
 

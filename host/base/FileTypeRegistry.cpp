@@ -1,0 +1,10 @@
+#include "host/base/FileTypeRegistry.h"
+
+bool FileTypeRegistry::GetCurrentFileTypeInfo(int32_t fileTypeInfoID, FileTypeInfo& info)
+{
+    if (fileTypeInfoID != kDocumentFileTypeInfoID) return false;
+    info.fileType = kDocumentFileType;
+    info.creator = kDocumentCreator;
+    info.extension = PMString("indd", PMString::kDontTranslateDuringCall);
+    return true;
+}

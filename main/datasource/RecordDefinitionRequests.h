@@ -1,0 +1,98 @@
+// Edit requests: the one way dialogs, quick setup, the request interface and the script bridge change record
+// definitions. The caller fills a request block (a name, a copy of the record, an operation) and passes it to
+// an entry point, which fetches, stores or deletes in the current set and marks the set changed, so that the
+// idle task writes it back.
+//
+// Entry requests (variable links, search criteria, style records) act on the definition named by the current
+// record-definition name; definition requests act on the current set. Names are compared ignoring ASCII case.
+#pragma once
+
+#include <cstdint>
+
+#include "main/datasource/RecordDefinition.h"
+#include "main/foundation/MemoryLayer.h"
+
+// Operations of a request block; any other value does nothing.
+constexpr int16_t kRequestFetch = 1;
+constexpr int16_t kRequestStore = 2;      // entries: add or replace; definitions: store and remove the source
+constexpr int16_t kRequestDelete = 3;
+constexpr int16_t kRequestStoreCopy = 4;  // definitions only: store and keep the source
+// Result of a request whose named record does not exist.
+constexpr int16_t kRequestNoSuchRecord = -1;
+
+// Status words of the definition requests.
+constexpr int16_t kRDStatusFetchedRulesNoMemory = 316;  // the rules-store copy for the caller could not be made
+
+struct ExtractionRecordRequest {
+    uint8_t name[kNameSlotSize];
+    ExtractionRecord record;
+    int16_t operation;
+    int16_t result;
+};
+
+struct SearchCriteriaRequest {
+    uint8_t name[kNameSlotSize];
+    SearchCriteria criteria;
+    int16_t operation;
+    int16_t result;
+};
+
+struct StyleRecordRequest {
+    uint8_t name[kNameSlotSize];
+    StyleRecord record;
+    int16_t operation;
+    int16_t result;
+};
+
+// A definition request carries the fixed part of a definition (its entry tables are not used). The signature
+// slot refers to the signature text of the definition it was fetched from (or to the signature a new
+// definition gets; none means the program's). Instead of the definition's own rules-store slot, rulesStore
+// refers to a variable of the caller: a fetch puts a new block there (the caller frees it with MemDisposePtr),
+// a store takes a copy of the block found there (none: the rules store is kept).
+struct RecordDefinitionRequest {
+    uint8_t name[kNameSlotSize];
+    RecordDefinition definition;
+    Ptr* rulesStore;
+    int16_t operation;
+    int16_t result;
+};
+
+// Apply a request to a given definition (entries) or set (definitions).
+int16_t ApplyExtractionRecordRequest(RecordDefinitionSet* set, RecordDefinition* definition,
+                                     ExtractionRecordRequest* request, int16_t status);
+int16_t ApplySearchCriteriaRequest(RecordDefinitionSet* set, RecordDefinition* definition,
+                                   SearchCriteriaRequest* request, int16_t status);
+int16_t ApplyStyleRecordRequest(RecordDefinitionSet* set, RecordDefinition* definition, StyleRecordRequest* request,
+                                int16_t status);
+int16_t ApplyRecordDefinitionRequest(RecordDefinitionSet* set, RecordDefinitionRequest* request, int16_t status);
+
+// The entry points: the definition named by the current record-definition name in the current set; nothing
+// is done (and the incoming status answered) when there is no current set or no such definition.
+int16_t EditExtractionRecord(ExtractionRecordRequest* request, int16_t status);
+int16_t EditSearchCriteria(SearchCriteriaRequest* request, int16_t status);
+int16_t EditStyleRecord(StyleRecordRequest* request, int16_t status);
+int16_t EditRecordDefinition(RecordDefinitionRequest* request, int16_t status);
+
+// Remove every style record (search criteria) of the named definition, whatever their names, then add the
+// default one (named by message 32, checkPrice on; message 19). They pass the engine status on.
+void ResetStyleRecords(const uint8_t* definitionName);
+void ResetSearchCriteria(const uint8_t* definitionName);
+
+// A copy of the source definition under the new name with the given signature (a copy of the text), inserted
+// in name order: its fixed part, both rules stores and every search criteria, variable link and style record.
+// 41 (definition, node or signature), 317 (rules store), 43, 44 or 98 (entries) when memory runs out.
+int16_t CopyRecordDefinition(RecordDefinitionSet* set, const RecordDefinitionNode* source, const uint8_t* newName,
+                             const uint8_t* signature, RecordDefinitionNode** newNode, int16_t status);
+// A definition of program defaults with the signature and name, and one entry for each non-empty entry name
+// (the variable link of type 0; the style record with checkPrice on and the default size symbols).
+int16_t CreateRecordDefinition(RecordDefinitionSet* set, const uint8_t* name, const uint8_t* signature,
+                               const uint8_t* searchCriteriaName, const uint8_t* variableLinkName,
+                               const uint8_t* styleRecordName, RecordDefinitionNode** newNode, int16_t status);
+// Stores the request's definition under the request's name (see ApplyRecordDefinitionRequest); move removes the
+// source definition (the one named inside the request's fixed part) unless it is the target.
+int16_t StoreRecordDefinition(RecordDefinitionSet* set, RecordDefinitionRequest* request, bool move, int16_t status);
+// Deletes the current set's definition of the request's name (nothing when there is none), then makes sure the
+// default definition exists.
+int16_t DeleteRecordDefinitionByName(RecordDefinitionSet* set, const uint8_t* name, int16_t status);
+// Frees the definition with its entries and rules stores and unlinks and frees its node.
+void DeleteRecordDefinitionNode(RecordDefinitionSet* set, RecordDefinitionNode* node);

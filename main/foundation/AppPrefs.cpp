@@ -1,0 +1,80 @@
+#include "main/foundation/AppPrefs.h"
+
+#include <cstring>
+
+#include "host/base/IPMStream.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+
+void ORVSAppPrefs::MarkChanged() const
+{
+    InterfacePtr<IWorkspace> workspace(Boss(), IID_IWORKSPACE);
+    if (workspace) workspace->SetModified();
+}
+
+void ORVSAppPrefs::SetA(int16_t value)
+{
+    if (value == fA) return;
+    fA = value;
+    MarkChanged();
+}
+
+void ORVSAppPrefs::SetB(uint16_t value)
+{
+    if (value == fB) return;
+    fB = value;
+    MarkChanged();
+}
+
+void ORVSAppPrefs::SetDataBlock(const void* data, int32_t size)
+{
+    const bool has = data != nullptr && size >= 0;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (has == fHasBlock && (!has || (fBlock.size() == static_cast<size_t>(size) &&
+                                      (size == 0 || std::memcmp(fBlock.data(), bytes, fBlock.size()) == 0))))
+        return;
+    fHasBlock = has;
+    if (has) fBlock.assign(bytes, bytes + size);
+    else fBlock.clear();
+    MarkChanged();
+}
+
+Ptr ORVSAppPrefs::GetDataBlock() const
+{
+    if (!fHasBlock) return nullptr;
+    Ptr copy = MemNewPtr(static_cast<uint32_t>(fBlock.size()));
+    if (copy && !fBlock.empty()) std::memcpy(copy, fBlock.data(), fBlock.size());
+    return copy;
+}
+
+void ORVSAppPrefs::ReadWrite(IPMStream* stream, ImplementationID)
+{
+    if (!stream) return;
+    stream->XferInt16(fA);
+    stream->XferUInt16(fB);
+    int32_t size = fHasBlock ? static_cast<int32_t>(fBlock.size()) : -1;
+    stream->XferInt32(size);
+    if (stream->IsWriting()) {
+        if (fHasBlock && !fBlock.empty()) stream->XferByte(fBlock.data(), fBlock.size());
+        return;
+    }
+    fHasBlock = false;
+    fBlock.clear();
+    if (stream->GetStreamState() != IPMStream::StreamState::kGood || size < 0) return;
+    // The size read is believed only as far as the stream reaches.
+    const int64_t here = stream->GetPosition();
+    const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
+    if (here < 0 || end < here || stream->Seek(here, IPMStream::SeekFrom::kStart) != here || size > end - here) {
+        stream->SetStreamState(IPMStream::StreamState::kFailure);
+        return;
+    }
+    fBlock.resize(static_cast<size_t>(size));
+    if (size > 0 && stream->XferByte(fBlock.data(), fBlock.size()) != fBlock.size()) {
+        fBlock.clear();
+        return;
+    }
+    fHasBlock = true;
+}
+
+CREATE_PERSIST_PMINTERFACE(ORVSAppPrefs, 0x1B9B0F)

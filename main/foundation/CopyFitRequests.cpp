@@ -1,0 +1,16 @@
+#include "main/foundation/CopyFitRequests.h"
+
+#include <cstring>
+
+#include "main/foundation/bus/ModuleRequestBus.h"
+
+int16_t GetFitSettingsSetName(ModuleRequestBus& bus, int16_t setNumber, uint8_t* name)
+{
+    if (name) name[0] = 0;
+    ModuleRequestReplyArea record[kFitRequestRecordSize] = {};
+    SetAreaInt16(record, kFitSetNumberOffset, setNumber);
+    if (bus.SendToOutputDriver(record, nullptr, kGetFitSettingsSetNameSelector) != 0) return -1;
+    const int16_t result = GetAreaInt16(record, kFitResultOffset);
+    if (result == 0 && name) std::memcpy(name, record + kFitSetNameOffset, size_t{record[kFitSetNameOffset]} + 1);
+    return result;
+}

@@ -1,0 +1,29 @@
+// Lumenfield's idle task (ORVSIdleTask): the plug-in's main loop. Every 500 ms the host runs one tick, which
+// refreshes menus and panels, performs a requested layout redraw, writes a changed record-definition set back,
+// deletes queued index files, reports and clears a non-zero engine status, advances the current merge run and
+// the job queue by one step, and on the first tick only asks the copy-fitting companion whether it is there.
+// A tick entered while another runs returns at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/om/IIdleTask.h"
+
+constexpr ClassID kORVSIdleTaskBoss{0x1B9B0E};
+constexpr ImplementationID kORVSIdleTaskImpl{0x1B9B0E};
+constexpr uint32_t kIdleTaskPeriod = 500;
+constexpr const char* kIdleTaskNameKey = "0x1B9B00kORVSIdleTaskKey";
+
+// One tick; answers the delay until the next: always 500.
+uint32_t RunIdleTick();
+
+// Makes the idle task and installs it to run at the host's next idle moment; uninstalls and releases it.
+void InstallLumenfieldIdleTask();
+void UninstallLumenfieldIdleTask();
+
+class ORVSIdleTask : public CIdleTask {
+public:
+    explicit ORVSIdleTask(IPMUnknown* boss) : CIdleTask(boss, kIdleTaskNameKey) {}
+    uint32_t RunTask(uint32_t) override { return RunIdleTick(); }
+};

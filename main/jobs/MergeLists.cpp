@@ -1,0 +1,31 @@
+#include "main/jobs/MergeLists.h"
+
+MergeListsState& GetMergeListsState()
+{
+    static MergeListsState state;
+    return state;
+}
+
+int16_t AllocateMergeLists(int16_t status)
+{
+    if (status != 0) return status;
+    FreeMergeLists(0);
+    MergeListsState& state = GetMergeListsState();
+    for (Ptr& list : state.lists) {
+        list = MemNewPtr(0);
+        if (!list) {
+            FreeMergeLists(0);
+            return MemoryErrorOutOfMemory;
+        }
+    }
+    return 0;
+}
+
+int16_t FreeMergeLists(int16_t status)
+{
+    for (Ptr& list : GetMergeListsState().lists) {
+        if (list) MemDisposePtr(list);
+        list = nullptr;
+    }
+    return status;
+}
