@@ -8,6 +8,7 @@
 #include "host/base/FileUtils.h"
 #include "host/base/HostClock.h"
 #include "host/base/IDFile.h"
+#include "host/base/IPMStream.h"
 #include "host/base/StreamUtil.h"
 #include "host/base/StringTables.h"
 #include "host/om/CPMUnknown.h"
@@ -15,6 +16,7 @@
 #include "host/om/IIdleTask.h"
 #include "host/om/IObjectModel.h"
 #include "host/om/IServices.h"
+#include "host/om/IWorkspaceNamedSetting.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
 #include "host/ui/UIRegistration.h"
@@ -85,6 +87,43 @@ public:
 
 private:
     bool fModified = false;
+};
+
+// The workspace's named setting, kept with the workspace: the name as UTF-8 with its byte length, then the number.
+class WorkspaceNamedSettingImpl : public CPMUnknown<IWorkspaceNamedSetting> {
+public:
+    explicit WorkspaceNamedSettingImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+    PMString GetName() const override { return fName; }
+    int32_t GetNumber() const override { return fNumber; }
+    void Set(const PMString& name, int32_t number) override
+    {
+        fName = name;
+        fNumber = number;
+        InterfacePtr<IWorkspace> workspace(this, IID_IWORKSPACE);
+        if (workspace) workspace->SetModified();
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID)
+    {
+        std::string utf8 = fName.GetUTF8String();
+        int32_t length = static_cast<int32_t>(utf8.size());
+        stream->XferInt32(length);
+        if (stream->IsReading()) {
+            // A length past what the record holds leaves the defaults.
+            if (length < 0 || length > 4096) return;
+            utf8.assign(static_cast<size_t>(length), '\0');
+        }
+        if (stream->XferByte(reinterpret_cast<uint8_t*>(utf8.data()), utf8.size()) != utf8.size()) return;
+        int32_t number = fNumber;
+        stream->XferInt32(number);
+        if (stream->IsReading() && stream->GetStreamState() != IPMStream::StreamState::kFailure) {
+            fName = PMString(utf8);
+            fNumber = number;
+        }
+    }
+
+private:
+    PMString fName;
+    int32_t fNumber = 0;
 };
 
 class ServiceRegistryImpl : public CPMUnknown<IK2ServiceRegistry> {
@@ -236,6 +275,7 @@ constexpr InterfaceEntry kApplicationInterfaces[] = {
 };
 constexpr InterfaceEntry kWorkspaceInterfaces[] = {
     {IID_IWORKSPACE, kWorkspaceImpl},
+    {IID_IWORKSPACENAMEDSETTING, kWorkspaceNamedSettingImpl},
 };
 
 }  // namespace
@@ -278,6 +318,11 @@ void Host::RegisterHostClasses()
     fModel.RegisterImplementation(kHostPluginID, HostRegistration<IdleTaskMgrImpl>(kIdleTaskMgrImpl));
     fModel.RegisterImplementation(kHostPluginID, HostRegistration<ObjectModelImpl>(kObjectModelImpl));
     fModel.RegisterImplementation(kHostPluginID, HostRegistration<StartupShutdownProvider>(kStartupShutdownProviderImpl));
+    auto namedSetting = HostRegistration<WorkspaceNamedSettingImpl>(kWorkspaceNamedSettingImpl);
+    namedSetting.readWrite = [](IPMUnknown* object, IPMStream* stream, ImplementationID id) {
+        static_cast<WorkspaceNamedSettingImpl*>(object)->ReadWrite(stream, id);
+    };
+    fModel.RegisterImplementation(kHostPluginID, namedSetting);
     fModel.AddClass(kHostPluginID, kSessionBoss, ClassID(), kSessionInterfaces);
     fModel.AddClass(kHostPluginID, kApplicationBoss, ClassID(), kApplicationInterfaces);
     fModel.AddClass(kHostPluginID, kWorkspaceBoss, ClassID(), kWorkspaceInterfaces);

@@ -19,6 +19,7 @@ constexpr InterfaceID IID_IIDLETASKMGR{0x00000009};          // the application'
 constexpr InterfaceID IID_IPLUGINLIST{0x0000000A};           // the loaded plug-ins and their implementations
 constexpr InterfaceID IID_IOBJECTMODEL{0x0000000B};          // registration of implementations
 constexpr InterfaceID IID_IPMPERSIST{0x0000000C};            // marks a persistent implementation's boss data
+constexpr InterfaceID IID_IWORKSPACENAMEDSETTING{0x0000D203}; // a name and a number kept by the workspace
 
 // Classes.
 constexpr ClassID kSessionBoss{0x00000101};          // one per run of the host
@@ -37,6 +38,7 @@ constexpr ImplementationID kObjectModelImpl{0x00000207};
 // A service provider that answers kStartupShutdownService: plug-ins put it on their start-up boss beside their
 // own IStartupShutdownService implementation.
 constexpr ImplementationID kStartupShutdownProviderImpl{0x00000208};
+constexpr ImplementationID kWorkspaceNamedSettingImpl{0x00000209};  // persistent
 
 // Services.
 constexpr ServiceID kStartupShutdownService{0x00000301};  // run at start in load order, at shutdown in reverse

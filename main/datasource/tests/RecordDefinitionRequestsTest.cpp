@@ -102,11 +102,15 @@ TEST_F(RecordDefinitionRequestsTest, VariableLinkRequests)
         request->operation = c.operation;
         request->result = -2;
         ASSERT_EQ(EditExtractionRecord(request.get(), 0), 0);
-        if (c.result != -2) EXPECT_EQ(request->result, c.result);
+        if (c.result != -2) {
+            EXPECT_EQ(request->result, c.result);
+        }
         EXPECT_EQ(EntryNames(Find("Orders")->extractionRecords), c.links);
         const bool changes = (c.operation == kRequestStore && c.name[0]) || (c.operation == kRequestDelete && c.result == 0);
         EXPECT_EQ(Set()->changed, changes ? 1 : 0);
-        if (c.operation == kRequestFetch) EXPECT_EQ(TextOf(request->record.field), c.fetchedField);
+        if (c.operation == kRequestFetch) {
+            EXPECT_EQ(TextOf(request->record.field), c.fetchedField);
+        }
         if (c.operation == kRequestStore && c.name[0]) {
             ExtractionRecord* stored = nullptr;
             FindExtractionRecord(Find("Orders"), U(P(c.name)), &stored, 0);
