@@ -199,7 +199,10 @@ void TestUIDriver::RunModalDialog(IDialog& dialog)
     if (!fits) {
         ADD_FAILURE() << "unexpected dialog " << number << " \"" << title << "\""
                       << (fQueue.empty() ? std::string() : "; next expected: " + Describe(fQueue.front()));
-        return;  // the host cancels it
+        // Cancelled as a person closing it would, and logged so.
+        dialog.CancelDialog();
+        if (shown) shown->outcome = dialog.IsOpen() ? IDialog::kCancelled : dialog.GetOutcome();
+        return;
     }
     const Answer answer = fQueue.front();
     fQueue.pop_front();

@@ -225,6 +225,7 @@ TEST_F(DialogTest, AModalDialogNoScriptExpectsFailsTheTestAndIsCancelled)
     EXPECT_TRUE(State().result.cancelled);
     ASSERT_EQ(UI().Dialogs().size(), 1u);
     EXPECT_FALSE(UI().Dialogs()[0].expected);
+    EXPECT_EQ(UI().Dialogs()[0].outcome, IDialog::kCancelled);  // the log says what happened to it
 }
 
 TEST_F(DialogTest, AScriptStepThatCannotBeDoneFailsTheTestAndTheDialogIsCancelled)
