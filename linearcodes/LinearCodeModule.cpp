@@ -18,6 +18,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/MSIPlesseyEncoder.h"
 #include "linearcodes/PostnetEncoder.h"
+#include "linearcodes/WXMUtilityDialog.h"
+#include "main/foundation/PluginDialogs.h"
 
 namespace {
 
@@ -378,7 +380,8 @@ void HandleLinearCodeModuleMessage(ModuleRequestBlock* block)
     uint8_t* area = block->replyArea;
     switch (block->selector) {
     case kOpenUtilityDialogSelector:
-        // The utility dialog's answer does not depend on whether it could be made.
+        // The answer does not depend on whether the utility dialog could be made.
+        OpenPluginDialog(kWXMUtilityDialogRsrc, kWXMUtilityDialogKind, false, kWexmoorPluginID);
         block->status = RequestHandled;
         return;
     case kLinearPingSelector:

@@ -9,7 +9,6 @@
 #include "host/ui/ISelectableDialog.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/RsrcSpec.h"
-#include "main/foundation/LumenfieldPlugIn.h"
 
 namespace {
 
@@ -30,27 +29,27 @@ void MoveFrontmostDialog(int32_t x, int32_t y)
 
 }  // namespace
 
-IDialog* CreatePluginDialog(int32_t rsrcNumber, int16_t dialogType, bool creationFlag)
+IDialog* CreatePluginDialog(int32_t rsrcNumber, int16_t dialogType, bool creationFlag, PluginID pluginID)
 {
     if (dialogType < kPluginDialogMovableModal || dialogType > kPluginDialogModeless) return nullptr;
     InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
     if (!manager) return nullptr;
-    const RsrcSpec spec{WLocaleSetting::GetLocale(), kLumenfieldPluginID, kViewRsrcType, rsrcNumber};
+    const RsrcSpec spec{WLocaleSetting::GetLocale(), pluginID, kViewRsrcType, rsrcNumber};
     return manager->CreateNewDialog(spec, static_cast<IDialog::DialogType>(dialogType), creationFlag);
 }
 
-int16_t OpenPluginDialog(int32_t rsrcNumber, int16_t dialogType, bool creationFlag)
+int16_t OpenPluginDialog(int32_t rsrcNumber, int16_t dialogType, bool creationFlag, PluginID pluginID)
 {
-    InterfacePtr<IDialog> dialog(CreatePluginDialog(rsrcNumber, dialogType, creationFlag));
+    InterfacePtr<IDialog> dialog(CreatePluginDialog(rsrcNumber, dialogType, creationFlag, pluginID));
     if (!dialog) return 0;
     dialog->Open();
     return dialog->IsOpen() ? 1 : 0;
 }
 
 int16_t OpenPluginDialogAt(int32_t rsrcNumber, int16_t dialogType, bool creationFlag, int32_t x, int32_t y,
-                           bool waitFlag, WidgetID focusWidgetID)
+                           bool waitFlag, WidgetID focusWidgetID, PluginID pluginID)
 {
-    InterfacePtr<IDialog> dialog(CreatePluginDialog(rsrcNumber, dialogType, creationFlag));
+    InterfacePtr<IDialog> dialog(CreatePluginDialog(rsrcNumber, dialogType, creationFlag, pluginID));
     if (!dialog) return 0;
     if (focusWidgetID.Get() != 0) dialog->SetInitialFocus(focusWidgetID);
     dialog->Open();
@@ -59,9 +58,10 @@ int16_t OpenPluginDialogAt(int32_t rsrcNumber, int16_t dialogType, bool creation
     return 1;
 }
 
-IDialog* OpenModelessPluginDialog(int32_t rsrcNumber, int16_t dialogType, int32_t x, int32_t y, bool creationFlag)
+IDialog* OpenModelessPluginDialog(int32_t rsrcNumber, int16_t dialogType, int32_t x, int32_t y, bool creationFlag,
+                                  PluginID pluginID)
 {
-    InterfacePtr<IDialog> dialog(CreatePluginDialog(rsrcNumber, dialogType, creationFlag));
+    InterfacePtr<IDialog> dialog(CreatePluginDialog(rsrcNumber, dialogType, creationFlag, pluginID));
     if (!dialog) return nullptr;
     if (x == -1 || y == -1) {
         InterfacePtr<IWindow> window(dialog, IID_IWINDOW);

@@ -1,6 +1,9 @@
-// Opening Lumenfield's own dialogs from its 'VIEW' resources, opening a multi-panel dialog at a given panel,
+// Opening a plug-in's own dialogs from its 'VIEW' resources, opening a multi-panel dialog at a given panel,
 // and acting on the host's palette panels by the panel's widget ID. Modal dialogs exchange their inputs and
 // results through plug-in globals that the caller sets before the call and reads after it.
+//
+// The companions carry these helpers too: each names its own plug-in ID, whose resources hold the dialog;
+// Lumenfield's is the default.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include "host/base/PMString.h"
 #include "host/om/IDs.h"
 #include "host/ui/IDialog.h"
+#include "main/foundation/LumenfieldPlugIn.h"
 
 class IControlView;
 
@@ -19,22 +23,25 @@ constexpr int16_t kPluginDialogModeless = IDialog::kModeless;
 
 // A new dialog of the plug-in's dialog resource, with one reference; nullptr when there is no dialog manager,
 // the resource is unknown or the type is not 0, 1 or 2. The creation flag goes to the dialog manager.
-IDialog* CreatePluginDialog(int32_t rsrcNumber, int16_t dialogType, bool creationFlag);
+IDialog* CreatePluginDialog(int32_t rsrcNumber, int16_t dialogType, bool creationFlag,
+                           PluginID pluginID = kLumenfieldPluginID);
 
 // Creates the dialog and opens it; 1 when created and opened, else 0. Does not wait.
-int16_t OpenPluginDialog(int32_t rsrcNumber, int16_t dialogType, bool creationFlag);
+int16_t OpenPluginDialog(int32_t rsrcNumber, int16_t dialogType, bool creationFlag,
+                         PluginID pluginID = kLumenfieldPluginID);
 
 // Creates the dialog; gives the focus widget (when not 0) the initial keyboard focus; opens it; moves the
 // frontmost dialog window to (x, y), a coordinate of -1 keeping its current value (both -1: not moved); then
 // waits for the dialog (the host's modal wait, with the wait flag). Answers 1 when the dialog was created, 0
 // otherwise; it returns only when a modal dialog has closed.
 int16_t OpenPluginDialogAt(int32_t rsrcNumber, int16_t dialogType, bool creationFlag, int32_t x, int32_t y,
-                           bool waitFlag, WidgetID focusWidgetID);
+                           bool waitFlag, WidgetID focusWidgetID, PluginID pluginID = kLumenfieldPluginID);
 
 // Creates the dialog; lets the host place it when x or y is -1; opens it; moves it as OpenPluginDialogAt does;
 // does not wait. Answers the dialog without a reference added (the dialog manager keeps it while it is
 // open), or nullptr.
-IDialog* OpenModelessPluginDialog(int32_t rsrcNumber, int16_t dialogType, int32_t x, int32_t y, bool creationFlag);
+IDialog* OpenModelessPluginDialog(int32_t rsrcNumber, int16_t dialogType, int32_t x, int32_t y, bool creationFlag,
+                                  PluginID pluginID = kLumenfieldPluginID);
 
 // Creates the selectable dialog of the dialog creator's class, sets up its switcher (found at any depth) with
 // the key, shows the panel and opens the dialog (the open flag goes to the open call). 1 when shown; 0, with
