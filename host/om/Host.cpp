@@ -11,6 +11,7 @@
 #include "host/base/IPMStream.h"
 #include "host/base/StreamUtil.h"
 #include "host/base/StringTables.h"
+#include "host/doc/DocRegistration.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostIDs.h"
 #include "host/om/IIdleTask.h"
@@ -328,6 +329,7 @@ void Host::RegisterHostClasses()
     fModel.AddClass(kHostPluginID, kWorkspaceBoss, ClassID(), kWorkspaceInterfaces);
     fModel.AddClass(kHostPluginID, kUtilsBoss, ClassID(), {});
     RegisterUIClasses(fModel);
+    RegisterDocClasses(fModel);
 }
 
 bool Host::Start(const HostOptions& options)

@@ -171,3 +171,22 @@ constexpr ImplementationID kActionManagerImpl{0x5330};
 constexpr ImplementationID kSaveFileDialogImpl{0x5331};
 constexpr ImplementationID kOpenFileDialogImpl{0x5332};
 constexpr ImplementationID kSelectFolderDialogImpl{0x5333};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Documents and commands (host/doc). The host's own numbers lie in 0x5400 to 0x57FF; numbers that the plug-ins
+// name are kept as they name them.
+
+constexpr InterfaceID IID_ICOMMAND{0x5401};              // a command: class, name, error code, Do, Undo, Redo
+constexpr InterfaceID IID_ICOMMANDPROCESSOR{0x5402};     // session: processes, schedules and undoes commands
+constexpr InterfaceID IID_ICOMMANDINTERCEPTOR{0x5403};   // sees commands before the processor runs them
+constexpr InterfaceID IID_ICOMMANDSEQUENCE{0x5404};      // a command sequence: the name of its undo step
+
+constexpr ClassID kCommandSequenceBoss{0x5500};
+constexpr ClassID kCommandSchedulerBoss{0x5501};         // the idle task that runs scheduled commands
+// A host command class that Lumenfield's command interceptor refuses whenever it is installed. The host has no
+// command of this class yet.
+constexpr ClassID kInterceptedHostCommandBoss{0xAF0D};
+
+constexpr ImplementationID kCommandProcessorImpl{0x5700};
+constexpr ImplementationID kCommandSequenceImpl{0x5701};
+constexpr ImplementationID kCommandSchedulerTaskImpl{0x5702};

@@ -1,0 +1,25 @@
+// Conveniences over the session's command processor for plug-in code: make a command by class, process or
+// schedule it, begin and end command sequences. Without a running host they make nothing and answer
+// kNoCommandProcessorError.
+#pragma once
+
+#include "host/doc/ErrorUtils.h"
+#include "host/om/IDs.h"
+
+class ICommand;
+class ICommandSequence;
+
+namespace CmdUtils {
+
+// A new command of the class with one reference for the caller; nullptr for a class that serves no ICommand.
+ICommand* CreateCommand(ClassID commandClass);
+ErrorCode ProcessCommand(ICommand* command);
+ErrorCode ScheduleCommand(ICommand* command);
+// A new sequence with one reference for the caller, which EndCommandSequence takes back; nullptr when none can
+// be begun.
+ICommandSequence* BeginCommandSequence();
+// Ends the sequence (rolling back its operation when the global error code is set) and answers the global error
+// code; the caller's reference is released.
+ErrorCode EndCommandSequence(ICommandSequence* sequence);
+
+}  // namespace CmdUtils

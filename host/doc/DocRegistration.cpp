@@ -1,0 +1,6 @@
+#include "host/doc/DocRegistration.h"
+
+void RegisterDocClasses(ObjectModel& model)
+{
+    RegisterCommandImplementations(model);
+}
