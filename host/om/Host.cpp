@@ -20,6 +20,8 @@
 #include "host/om/IWorkspaceNamedSetting.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/IDialogMgr.h"
 #include "host/ui/UIRegistration.h"
 
 namespace {
@@ -464,6 +466,7 @@ bool Host::RunIdleTasksUntil(const std::function<bool()>& done, uint32_t millise
     HostClock& clock = GetHostClock();
     const int64_t end = clock.MonotonicMilliseconds() + milliseconds;
     while (true) {
+        RunWaitingModalDialogs();
         const int ran = manager->RunDueTasks();
         if (runs) *runs += ran;
         if (done()) return true;
@@ -471,6 +474,27 @@ bool Host::RunIdleTasksUntil(const std::function<bool()>& done, uint32_t millise
         if (now >= end) return false;
         const int64_t next = std::min(manager->NextDueTime(), end);
         clock.Sleep(next > now ? next - now : 0);
+    }
+}
+
+void Host::RunWaitingModalDialogs()
+{
+    // A modal dialog that was opened without its opener waiting for it (an action that opens a dialog and
+    // returns) is run by the application's loop, as a desktop application's event loop would run it.
+    InterfacePtr<IDialogMgr> dialogs(QueryDialogMgr());
+    if (!dialogs) return;
+    for (int guard = 0; guard < 64; ++guard) {
+        InterfacePtr<IDialog> waiting;
+        for (int32_t n = 0; n < dialogs->GetOpenDialogCount(); ++n) {
+            IDialog* dialog = dialogs->GetNthOpenDialog(n);
+            if (dialog && dialog->IsModal()) {
+                dialog->AddRef();
+                waiting.reset(dialog);
+                break;
+            }
+        }
+        if (!waiting) return;
+        waiting->WaitForDialog();
     }
 }
 

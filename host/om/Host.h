@@ -45,8 +45,9 @@ public:
     ISession* GetSession() const { return fSession; }
     const std::vector<std::string>& Errors() const { return fErrors; }
 
-    // The host loop: runs idle tasks as they fall due for the given span of the host clock, sleeping on the
-    // clock between them (a virtual clock just moves on). Answers the number of task runs.
+    // The host loop: runs the modal dialogs that were opened and left for the application to run, then idle
+    // tasks as they fall due for the given span of the host clock, sleeping on the clock between them (a
+    // virtual clock just moves on). Answers the number of task runs.
     int RunIdleTasks(uint32_t milliseconds);
     // Runs idle tasks until done() holds or the span passes; answers whether done() held.
     bool RunIdleTasksUntil(const std::function<bool()>& done, uint32_t milliseconds, int* runs = nullptr);
@@ -56,6 +57,7 @@ public:
 
 private:
     void RegisterHostClasses();
+    void RunWaitingModalDialogs();
     void BuildServiceTable();
     void ReadWorkspace();
     bool WriteWorkspace();

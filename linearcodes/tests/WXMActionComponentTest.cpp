@@ -39,6 +39,25 @@ TEST_F(WXMActionComponentTest, ActionsOpenTheirDialogs)
     }
 }
 
+TEST_F(WXMActionComponentTest, TheHostLoopRunsTheModalDialogAnActionLeftOpen)
+{
+    InterfacePtr<IActionManager> actions(QueryActionManager());
+    ASSERT_TRUE(actions);
+    // The action opens the modal preferences dialog and returns; the application's loop runs it.
+    UI().ExpectDialog(kWXMPrefsDialogRsrc, DialogScript().PressCancel());
+    ASSERT_TRUE(actions->PerformAction(kWXMPrefsDialogActionID));
+    EXPECT_EQ(OpenDialogCount(), 1);
+    GetHost().RunIdleTasks(0);
+    EXPECT_EQ(OpenDialogCount(), 0);
+    ASSERT_FALSE(UI().Dialogs().empty());
+    EXPECT_EQ(UI().Dialogs().back().outcome, IDialog::kCancelled);
+    // A modeless dialog stays open through the loop.
+    ASSERT_TRUE(actions->PerformAction(kWXMUtilityDialogActionID));
+    GetHost().RunIdleTasks(0);
+    EXPECT_EQ(OpenDialogCount(), 1);
+    RunFrontmostDialog(kWXMUtilityDialogRsrc, DialogScript().PressCancel());
+}
+
 TEST_F(WXMActionComponentTest, OtherActionsDoNothing)
 {
     InterfacePtr<IActionManager> actions(QueryActionManager());
