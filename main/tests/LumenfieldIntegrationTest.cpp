@@ -19,6 +19,8 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
+#include "host/testing/ProgramRun.h"
 #include "main/foundation/CStringExports.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/bus/ModuleRequestBus.h"
@@ -152,27 +154,12 @@ TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 
 TEST(VeldspinnerProgramTest, ListsBothPlugInsOfTheBuildFolder)
 {
-    std::random_device random;
-    const auto temp = std::filesystem::temp_directory_path() / ("veldspinner-list-" + std::to_string(random()));
-    std::filesystem::create_directories(temp / "roaming");
-    std::filesystem::create_directories(temp / "app");
-    const std::string program = VELDSPINNER_PROGRAM;
+    const ScratchFolder temp("veldspinner-list");
     const std::string plugins = VELDSPINNER_PLUGIN_DIR;
-    for (const std::string& path : {program, plugins, temp.string()})
-        ASSERT_EQ(path.find('\''), std::string::npos) << "cannot quote " << path;
-    const std::string command = "XDG_CONFIG_HOME='" + (temp / "roaming").string() + "' VELDSPINNER_APP_DIR='" +
-                                (temp / "app").string() + "' '" + program + "' --plugins '" + plugins + "' list 2>&1";
-
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> buffer;
-    size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), read);
-    const int status = pclose(pipe);
-
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const ProgramRun run = RunProgram({VELDSPINNER_PROGRAM, "--plugins", plugins, "list"},
+                                      {{"XDG_CONFIG_HOME", temp / "roaming"}, {"VELDSPINNER_APP_DIR", temp / "app"}});
+    const std::string& output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output;
     const std::string lumenfieldLine = "Lumenfield 0x1B9B00 version 5.12 " + (std::filesystem::path(plugins) / "Lumenfield.so").string() + "\n";
     const std::string memoryLine = "SessionMemory 0x0FA500 version 1.0 " + (std::filesystem::path(plugins) / "SessionMemory.so").string() +
                                    "\n  2 implementations\n    0x0FA501";
@@ -180,9 +167,7 @@ TEST(VeldspinnerProgramTest, ListsBothPlugInsOfTheBuildFolder)
     EXPECT_NE(output.find(memoryLine), std::string::npos) << output;
     EXPECT_NE(output.find("    0x0FA503"), std::string::npos) << output;
     // The run kept its session workspace in the roaming folder it was given.
-    EXPECT_TRUE(std::filesystem::exists(temp / "roaming" / "Veldspinner" / "Workspace"));
-    std::error_code error;
-    std::filesystem::remove_all(temp, error);
+    EXPECT_TRUE(std::filesystem::exists(temp / "roaming/Veldspinner/Workspace"));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
+#include "host/testing/ProgramRun.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/foundation/FileLayer.h"
 
@@ -84,36 +86,21 @@ TEST_F(LumenfieldStartupTest, TheLibraryStartsOnAFreshRoamingFolderAndLeavesVali
 // The program, run twice on the same fresh folders: the first run creates the files, the second reads them.
 TEST(VeldspinnerStartupTest, AListRunLeavesValidPreferencesAndRecordDefinitions)
 {
-    std::random_device random;
-    const auto temp = fs::temp_directory_path() / ("veldspinner-startup-" + std::to_string(random()));
-    fs::create_directories(temp / "roaming");
-    fs::create_directories(temp / "app");
-    const std::string program = VELDSPINNER_PROGRAM;
-    const std::string plugins = VELDSPINNER_PLUGIN_DIR;
-    for (const std::string& path : {program, plugins, temp.string()})
-        ASSERT_EQ(path.find('\''), std::string::npos) << "cannot quote " << path;
-    const std::string command = "XDG_CONFIG_HOME='" + (temp / "roaming").string() + "' VELDSPINNER_APP_DIR='" +
-                                (temp / "app").string() + "' '" + program + "' --plugins '" + plugins + "' list 2>&1";
-    const fs::path maker = temp / "roaming" / "Talvern";
+    const ScratchFolder temp("veldspinner-startup");
+    const fs::path maker = fs::path(temp.Path()) / "roaming" / "Talvern";
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::array<char, 4096> buffer;
-        size_t read = 0;
-        while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), read);
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status)) << output;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        const ProgramRun result =
+            RunProgram({VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "list"},
+                       {{"XDG_CONFIG_HOME", temp / "roaming"}, {"VELDSPINNER_APP_DIR", temp / "app"}});
+        const std::string& output = result.output;
+        EXPECT_EQ(result.exitCode, 0) << output;
         ExpectLumenfieldPrefs(maker / "Config" / "Lumenfield.prf");
         const std::string definitions = ReadFile(maker / "Lumenfield" / "Record Definitions");
         EXPECT_NE(definitions.find("\"Default\" recordDefinition;"), std::string::npos) << definitions;
         EXPECT_NE(definitions.find("TALVERNJNT signature;"), std::string::npos) << definitions;
         EXPECT_FALSE(fs::exists(maker / "Lumenfield" / "rds.tmp"));
     }
-    std::error_code error;
-    fs::remove_all(temp, error);
 }
 
 // The same file read back by the engine's parser in a host of this process.

@@ -1,0 +1,16 @@
+// Runs one of the project's programs as a person would from a shell, for tests of whole runs: the arguments go
+// to the program as they are (no shell, no quoting), the environment is the test's with the given variables
+// set, and standard output and standard error come back together.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProgramRun {
+    int exitCode = -1;   // -1 when the program could not be started or did not exit normally
+    std::string output;  // standard output and standard error, interleaved as written
+};
+
+ProgramRun RunProgram(const std::vector<std::string>& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& environment = {});
