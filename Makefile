@@ -31,6 +31,7 @@ test: build
 
 demo: build
 	$(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
+	$(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
 
 bench: build
 	@if [ -x $(BUILD)/bin/veldspinner_bench ]; then $(BUILD)/bin/veldspinner_bench; else echo "no benchmarks built"; fi
