@@ -9,6 +9,7 @@
 #include "host/om/shell/PlugInShell.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/TranslationTables.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/foundation/AppPrefs.h"
 #include "main/foundation/EngineGlobals.h"
@@ -64,6 +65,8 @@ void RunEngineStartup()
     globals.engineStatus = status;
     // The result is not looked at: a failure is in the engine status already, a missing companion is no error.
     if (status == 0) (void)SetCurrentRecordDefinition(name);
+    // A TransTable folder made just now gets the template table to copy from.
+    globals.engineStatus = WriteTranslationTableTemplate(globals.engineStatus);
 
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.startupSwitches20456[0] = 1;  // 20456

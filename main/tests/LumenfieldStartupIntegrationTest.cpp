@@ -100,6 +100,8 @@ TEST(VeldspinnerStartupTest, AListRunLeavesValidPreferencesAndRecordDefinitions)
         EXPECT_NE(definitions.find("\"Default\" recordDefinition;"), std::string::npos) << definitions;
         EXPECT_NE(definitions.find("TALVERNJNT signature;"), std::string::npos) << definitions;
         EXPECT_FALSE(fs::exists(maker / "Lumenfield" / "rds.tmp"));
+        // The first start made the TransTable folder and put the template table into it.
+        EXPECT_TRUE(fs::exists(maker / "Lumenfield" / "TransTable" / "Standard Template.txt"));
     }
 }
 

@@ -1,0 +1,563 @@
+#include "main/datasource/DataFileReader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "main/datasource/TextQualifierDetector.h"
+#include "main/datasource/TranslationTables.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/FileLayer.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/PStringUtils.h"
+#include "main/foundation/TextEncodingDetector.h"
+
+namespace {
+
+constexpr uint8_t kBOM[3] = {0xEF, 0xBB, 0xBF};
+
+void SetText(uint8_t* slot, const void* bytes, size_t count)
+{
+    count = std::min<size_t>(count, kMaxDelimiterLength);
+    slot[0] = static_cast<uint8_t>(count);
+    if (count > 0) std::memcpy(slot + 1, bytes, count);
+}
+
+// The field delimiter of a fileType: 0 tab (and any unknown value), 1 comma, 2 space, 3 semicolon, 4 caret.
+char FieldDelimiterByte(int16_t fileType)
+{
+    switch (fileType) {
+    case kFileTypeComma: return ',';
+    case kFileTypeSpace: return ' ';
+    case kFileTypeSemicolon: return ';';
+    case kFileTypeCaret: return '^';
+    default: return '\t';
+    }
+}
+
+void SetRecordDelimiter(uint8_t* slot, int16_t osType)
+{
+    if (osType == kOSTypeCRLF) SetText(slot, "\r\n", 2);
+    else if (osType == kOSTypeLF) SetText(slot, "\n", 1);
+    else SetText(slot, "\r", 1);
+}
+
+// The 0-based position of the key field: the number that keyField has in the field table, less one.
+int32_t KeyFieldPosition(const RecordDefinition* definition)
+{
+    if (definition->keyField[0] == 0) return -1;
+    for (int32_t i = 0; i < kMaxFieldNames; ++i) {
+        const FieldNameEntry& entry = definition->fieldNames[i];
+        if (entry.name[0] == 0) break;
+        if (EqualPStringsNoCase(entry.name, definition->keyField) == 0) return entry.fieldNumber - 1;
+    }
+    return -1;
+}
+
+// Reads the whole file into a new block (the caller frees it).
+int16_t ReadWholeFile(const char* path, Ptr* block, int32_t* length, int16_t status)
+{
+    *block = nullptr;
+    *length = 0;
+    DataFileByteSource source;
+    status = source.Open(path, status);
+    if (status != 0) return status;
+    Ptr bytes = MemNewPtr(static_cast<uint32_t>(source.Length() > 0 ? source.Length() : 1));
+    if (bytes == nullptr) return kDataFileStatusAnalysisNoMemory;
+    int32_t count = source.Length();
+    if (count > 0 && source.Read(reinterpret_cast<uint8_t*>(bytes), &count) != 0) {
+        MemDisposePtr(bytes);
+        return kDataFileStatusReadError;
+    }
+    *block = bytes;
+    *length = count;
+    return 0;
+}
+
+const uint8_t* RecordDelimiterName(uint8_t* buffer, int16_t osType)
+{
+    const int32_t n = osType == kOSTypeCR ? 40 : osType == kOSTypeCRLF ? 41 : osType == kOSTypeLF ? 42 : 43;
+    GetMessageString(buffer, n);
+    return buffer;
+}
+
+const uint8_t* FieldDelimiterName(uint8_t* buffer, int16_t fileType, const uint8_t* custom)
+{
+    switch (fileType) {
+    case -1: GetMessageString(buffer, 50); break;
+    case kFileTypeComma: GetMessageString(buffer, 46); break;
+    case kFileTypeSpace: GetMessageString(buffer, 47); break;
+    case kFileTypeSemicolon: GetMessageString(buffer, 49); break;
+    case kFileTypeCaret: GetMessageString(buffer, 48); break;
+    case kFileTypeCustom: CopyPString(buffer, custom); break;
+    default: GetMessageString(buffer, 45); break;
+    }
+    return buffer;
+}
+
+int16_t NormalisedFileType(int16_t fileType)
+{
+    return fileType >= kFileTypeTab && fileType <= kFileTypeCustom ? fileType : kFileTypeTab;
+}
+
+void NumberText(uint8_t* buffer, int64_t number)
+{
+    const std::string text = std::to_string(number);
+    CStringToPString(buffer, text.c_str());
+}
+
+}  // namespace
+
+// ---- Sources
+
+DataFileByteSource::~DataFileByteSource()
+{
+    CloseFileHandle(fDescriptor);
+}
+
+int16_t DataFileByteSource::Open(const char* path, int16_t status)
+{
+    if (status != 0) return status;
+    status = OpenFileAtPath(path, 1, &fDescriptor, nullptr, status);
+    status = GetFileLength(fDescriptor, &fLength, nullptr, status);
+    return status;
+}
+
+int16_t DataFileByteSource::Read(uint8_t* buffer, int32_t* count)
+{
+    if (fDescriptor < 0) {
+        *count = 0;
+        return kDataFileStatusReadError;
+    }
+    return ReadFileBytes(fDescriptor, buffer, count, nullptr, 0) == 0 ? 0 : kDataFileStatusReadError;
+}
+
+int16_t MemoryByteSource::Read(uint8_t* buffer, int32_t* count)
+{
+    const int32_t n = std::min(*count, fLength - fPosition);
+    if (n > 0) std::memcpy(buffer, fBytes + fPosition, static_cast<size_t>(n));
+    fPosition += n > 0 ? n : 0;
+    *count = n > 0 ? n : 0;
+    return 0;
+}
+
+// ---- Scanner
+
+RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source)
+    : fSetup(setup), fSource(source), fBuffer(kScannerReadBufferSize + kMaxDelimiterLength + 1)
+{
+    // Texts longer than a slot can hold are cut, so a damaged set-up never reads past its slot.
+    fSetup.fieldDelimiter[0] = std::min<uint8_t>(fSetup.fieldDelimiter[0], kMaxDelimiterLength);
+    fSetup.qualifier[0] = std::min<uint8_t>(fSetup.qualifier[0], kMaxDelimiterLength);
+    fSetup.recordDelimiter[0] = std::min<uint8_t>(fSetup.recordDelimiter[0], kMaxDelimiterLength);
+}
+
+// Makes at least `wanted` bytes available from fStart unless the source has ended. False when the source failed.
+bool RecordScanner::Fill(int32_t wanted)
+{
+    if (fEnd - fStart >= wanted || fSourceEnded) return true;
+    const int32_t kept = fEnd - fStart;
+    std::memmove(fBuffer.data(), fBuffer.data() + fStart, static_cast<size_t>(kept));
+    fConsumed += fStart;
+    fStart = 0;
+    fEnd = kept;
+    while (fEnd < wanted && !fSourceEnded) {
+        int32_t count = static_cast<int32_t>(fBuffer.size()) - fEnd;
+        if (fSource.Read(fBuffer.data() + fEnd, &count) != 0) return false;
+        if (count <= 0) fSourceEnded = true;
+        else fEnd += count;
+    }
+    return true;
+}
+
+bool RecordScanner::Matches(const uint8_t* text) const
+{
+    const int32_t n = text[0];
+    return n > 0 && fEnd - fStart >= n && std::memcmp(fBuffer.data() + fStart, text + 1, static_cast<size_t>(n)) == 0;
+}
+
+int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t status)
+{
+    *got = false;
+    if (status != 0) return status;
+    if (fFailed) return kDataFileStatusReadError;
+    if (fFinished) return 0;
+    const int32_t fillTo = kScannerReadBufferSize;
+    if (!fStarted) {
+        fStarted = true;
+        if (!Fill(3)) return fFailed = true, kDataFileStatusReadError;
+        if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data(), kBOM, 3) == 0)
+            fStart += 3;
+    }
+
+    entry.flags = 0;
+    entry.offset = 0;
+    entry.length = 0;
+    entry.recordNumber = fRecordNumber;
+    entry.key[0] = 0;
+    entry.fieldDelimiterLength = 0;
+    entry.fieldLengths.clear();
+
+    const int64_t recordStart = fConsumed + fStart;
+    const uint8_t* qualifier = fSetup.qualifier;
+    const uint8_t* recordDelimiter = fSetup.recordDelimiter;
+    const uint8_t* fieldDelimiter = fSetup.fieldDelimiter;
+    const int32_t lookAhead = kMaxDelimiterLength;
+    bool inside = false;
+    int32_t field = 0;
+    int32_t fieldLength = 0;
+    int32_t qualifierRun = 0;  // qualifiers in a row, not counting one that opens the field
+    bool ended = false;
+
+    auto appendKey = [&](const uint8_t* bytes, int32_t count) {
+        if (field != fSetup.keyField) return;
+        const int32_t room = kMaxRecordKeyLength - entry.key[0];
+        const int32_t n = std::min(room, count);
+        if (n <= 0) return;
+        std::memcpy(entry.key + 1 + entry.key[0], bytes, static_cast<size_t>(n));
+        entry.key[0] = static_cast<uint8_t>(entry.key[0] + n);
+    };
+    auto endField = [&]() -> bool {
+        if (static_cast<int32_t>(entry.fieldLengths.size()) >= kMaxRecordFields) return false;
+        entry.fieldLengths.push_back(fieldLength);
+        fieldLength = 0;
+        qualifierRun = 0;
+        ++field;
+        return true;
+    };
+
+    for (;;) {
+        if (fEnd - fStart < lookAhead && !fSourceEnded) {
+            if (!Fill(std::max(lookAhead, fillTo))) return fFailed = true, kDataFileStatusReadError;
+        }
+        if (fStart >= fEnd) {  // the end of the file completes the record in progress
+            fFinished = true;
+            break;
+        }
+        if (Matches(qualifier)) {
+            const int32_t n = qualifier[0];
+            if (fieldLength > 0) {
+                ++qualifierRun;
+                if (qualifierRun % 2 == 0) appendKey(qualifier + 1, n);
+            }
+            fieldLength += n;
+            entry.flags |= kRecordHasContent;
+            inside = !inside;
+            fStart += n;
+            continue;
+        }
+        if (!inside && Matches(recordDelimiter)) {
+            fStart += recordDelimiter[0];
+            ended = true;
+            break;
+        }
+        if (!inside && Matches(fieldDelimiter)) {
+            fStart += fieldDelimiter[0];
+            entry.fieldDelimiterLength = fieldDelimiter[0];
+            if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
+            continue;
+        }
+        const uint8_t b = fBuffer[static_cast<size_t>(fStart)];
+        ++fStart;
+        ++fieldLength;
+        qualifierRun = 0;
+        entry.flags |= kRecordHasContent;
+        appendKey(&b, 1);
+    }
+    (void)ended;
+    if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
+    const int64_t recordEnd = fConsumed + fStart;
+    if (recordEnd > INT32_MAX) return fFailed = true, kDataFileStatusReadError;
+    entry.offset = static_cast<int32_t>(recordStart);
+    entry.length = static_cast<int32_t>(recordEnd - recordStart);
+    ++fRecordNumber;
+    *got = true;
+    return 0;
+}
+
+// ---- Field values
+
+int32_t ExtractFieldBytes(uint8_t* destination, const uint8_t* fieldBytes, bool qualifierOn,
+                          const uint8_t* qualifier, bool vtTranslationOn, const uint8_t* vtTranslation,
+                          int32_t length)
+{
+    if (destination == nullptr || fieldBytes == nullptr || length <= 0) return 0;
+    int32_t out = 0;
+    if (qualifierOn && qualifier != nullptr && qualifier[0] == 1) {
+        const uint8_t q = qualifier[1];
+        int32_t i = fieldBytes[0] == q ? 1 : 0;
+        while (i < length) {
+            if (fieldBytes[i] == q) {
+                if (i + 1 < length && fieldBytes[i + 1] == q) {
+                    destination[out++] = q;
+                    i += 2;
+                } else {
+                    ++i;  // a lone qualifier is dropped
+                }
+            } else {
+                destination[out++] = fieldBytes[i++];
+            }
+        }
+    } else {
+        std::memmove(destination, fieldBytes, static_cast<size_t>(length));
+        out = length;
+    }
+    if (vtTranslationOn && vtTranslation != nullptr && vtTranslation[0] == 2 && vtTranslation[1] == '\\' &&
+        (vtTranslation[2] == 'n' || vtTranslation[2] == 'r')) {
+        const uint8_t replacement = vtTranslation[2] == 'n' ? 13 : 10;
+        for (int32_t i = 0; i < out; ++i)
+            if (destination[i] == 11) destination[i] = replacement;
+    }
+    ApplySecondTranslationTable(destination, &out);
+    return out;
+}
+
+bool LocateField(const int32_t* fieldLengths, int32_t fieldCount, int32_t fieldDelimiterLength,
+                 int32_t recordLength, int32_t field, int32_t* start, int32_t* length)
+{
+    if (fieldLengths == nullptr || field < 0 || field >= fieldCount || fieldDelimiterLength < 0 || recordLength < 0)
+        return false;
+    int64_t offset = 0;
+    for (int32_t i = 0; i < field; ++i) {
+        if (fieldLengths[i] < 0) return false;
+        offset += static_cast<int64_t>(fieldLengths[i]) + fieldDelimiterLength;
+        if (offset > recordLength) return false;
+    }
+    if (fieldLengths[field] < 0 || offset + fieldLengths[field] > recordLength) return false;
+    *start = static_cast<int32_t>(offset);
+    *length = fieldLengths[field];
+    return true;
+}
+
+// ---- Layout analysis
+
+namespace {
+enum : int { kSeqTab, kSeqComma, kSeqSpace, kSeqSemicolon, kSeqCaret, kSeqCR, kSeqCRLF, kSeqLF, kSeqQuote };
+}
+
+void LayoutAnalyser::Sequence(int index)
+{
+    ++fLayout.occurrences[index];
+    if (index == kSeqQuote) {
+        fInsideQuotes = !fInsideQuotes;
+        return;
+    }
+    if (fInsideQuotes) return;
+    if (index <= kSeqCaret) {
+        ++fLayout.outsideQuotes[index];
+        for (auto& counts : fSinceRecordEnd) ++counts[index];
+        return;
+    }
+    const int r = index - kSeqCR;
+    const bool first = fLayout.records[r] == 0;
+    ++fLayout.records[r];
+    for (int f = 0; f < 5; ++f) {
+        const int64_t n = fSinceRecordEnd[r][f];
+        if (first || n < fLayout.fewestPerRecord[r][f]) fLayout.fewestPerRecord[r][f] = n;
+        if (first || n > fLayout.mostPerRecord[r][f]) fLayout.mostPerRecord[r][f] = n;
+        fSinceRecordEnd[r][f] = 0;
+    }
+}
+
+void LayoutAnalyser::Feed(const uint8_t* bytes, int32_t length)
+{
+    for (int32_t i = 0; i < length; ++i) {
+        const uint8_t b = bytes[i];
+        if (fPendingCR) {
+            fPendingCR = false;
+            if (b == '\n') {
+                Sequence(kSeqCRLF);
+                continue;
+            }
+            Sequence(kSeqCR);
+        }
+        switch (b) {
+        case '\t': Sequence(kSeqTab); break;
+        case ',': Sequence(kSeqComma); break;
+        case ' ': Sequence(kSeqSpace); break;
+        case ';': Sequence(kSeqSemicolon); break;
+        case '^': Sequence(kSeqCaret); break;
+        case '\r': fPendingCR = true; break;
+        case '\n': Sequence(kSeqLF); break;
+        case '"': Sequence(kSeqQuote); break;
+        default: break;
+        }
+    }
+}
+
+DataFileLayout LayoutAnalyser::Finish()
+{
+    if (fPendingCR) {
+        fPendingCR = false;
+        Sequence(kSeqCR);
+    }
+    fLayout.recordDelimiter = -1;
+    int64_t best = 0;
+    for (int r = 0; r < 3; ++r) {
+        if (fLayout.records[r] > best) {
+            best = fLayout.records[r];
+            fLayout.recordDelimiter = static_cast<int16_t>(r);
+        }
+    }
+    return fLayout;
+}
+
+int16_t AnalyseDataFileLayout(const char* path, DataFileLayout* layout, int16_t status)
+{
+    if (status != 0) return status;
+    DataFileByteSource source;
+    status = source.Open(path, status);
+    if (status != 0) return status;
+    LayoutAnalyser analyser;
+    std::vector<uint8_t> chunk(kScannerReadBufferSize);
+    int32_t left = source.Length();
+    while (left > 0) {
+        int32_t count = std::min<int32_t>(left, kScannerReadBufferSize);
+        if (source.Read(chunk.data(), &count) != 0) return kDataFileStatusReadError;
+        if (count <= 0) break;
+        analyser.Feed(chunk.data(), count);
+        left -= count;
+    }
+    *layout = analyser.Finish();
+    return 0;
+}
+
+void ChooseFieldDelimiter(const DataFileLayout& layout, int16_t fileType, const uint8_t* customDelimiter,
+                          int16_t* fieldDelimiter, int32_t* fieldCount)
+{
+    // The custom text stands for one of the five watched delimiters, or for none.
+    int customIndex = -1;
+    if (customDelimiter != nullptr && customDelimiter[0] == 1) {
+        const char c = static_cast<char>(customDelimiter[1]);
+        for (int f = 0; f < 5; ++f)
+            if (FieldDelimiterByte(static_cast<int16_t>(f)) == c) customIndex = f;
+    }
+    auto indexOf = [&](int16_t type) { return type == kFileTypeCustom ? customIndex : NormalisedFileType(type); };
+    const int16_t order[] = {NormalisedFileType(fileType), kFileTypeTab, kFileTypeComma, kFileTypeSemicolon,
+                             kFileTypeCaret, kFileTypeSpace, kFileTypeCustom};
+    *fieldDelimiter = -1;
+    *fieldCount = 1;
+    for (int16_t type : order) {
+        const int f = indexOf(type);
+        if (f < 0 || layout.outsideQuotes[f] == 0) continue;
+        *fieldDelimiter = type;
+        const int r = layout.recordDelimiter;
+        const int64_t most = r >= 0 && layout.records[r] > 0 ? layout.mostPerRecord[r][f] : 0;
+        const int64_t count = (most > 0 ? most : layout.outsideQuotes[f]) + 1;
+        *fieldCount = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+        return;
+    }
+}
+
+// ---- Set-up and verification
+
+int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dataFilePath, ScannerSetup* setup,
+                             int16_t* dataKind, uint8_t* qualifier, int16_t status)
+{
+    if (status != 0) return status;
+    std::memset(setup, 0, sizeof *setup);
+    if (definition->fileType == kFileTypeCustom) {
+        if (definition->fDelimiter[0] == 0) return kDataFileStatusNoCustomDelimiter;
+        SetText(setup->fieldDelimiter, definition->fDelimiter + 1,
+                std::min<size_t>(definition->fDelimiter[0], kNameSlotSize - 1));
+    } else {
+        const char c = FieldDelimiterByte(definition->fileType);
+        SetText(setup->fieldDelimiter, &c, 1);
+    }
+    SetRecordDelimiter(setup->recordDelimiter, definition->osType);
+    const bool detectQualifier = definition->textQualifierOn && definition->autoDetectTextQualifier;
+    if (definition->textQualifierOn && !detectQualifier)
+        SetText(setup->qualifier, definition->textQualifier + 1,
+                std::min<size_t>(definition->textQualifier[0], kNameSlotSize - 1));
+    setup->keyField = KeyFieldPosition(definition);
+    setup->dataKind = definition->dataType == kDataTypeUTF8 ? kDataTypeUTF8 : kDataType8Bit;
+
+    if (definition->osType == kOSTypeDetect || definition->dataType == kDataTypeDetect || detectQualifier) {
+        Ptr block = nullptr;
+        int32_t length = 0;
+        status = ReadWholeFile(dataFilePath, &block, &length, status);
+        if (status != 0) return status;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(block);
+        const TextEncodingKind kind = DetectTextEncoding(nullptr, bytes, length);
+        const bool utf8 = kind == kTextEncodingUTF8 || kind == kTextEncodingUTF8WithBOM;
+        if (detectQualifier) {
+            const uint8_t q = static_cast<uint8_t>(
+                DetectTextQualifier(bytes, length, setup->fieldDelimiter[0] > 0 ? setup->fieldDelimiter[1] : 0));
+            SetText(setup->qualifier, &q, q != 0 ? 1 : 0);
+        }
+        LayoutAnalyser analyser;
+        const int32_t skip = utf8 && length >= 3 && std::memcmp(bytes, kBOM, 3) == 0 ? 3 : 0;
+        analyser.Feed(bytes + skip, length - skip);
+        const DataFileLayout layout = analyser.Finish();
+        MemDisposePtr(block);
+        if (definition->osType == kOSTypeDetect)
+            SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter >= 0 ? layout.recordDelimiter : kOSTypeCR);
+        if (definition->dataType == kDataTypeDetect) setup->dataKind = utf8 ? kDataTypeUTF8 : kDataType8Bit;
+    }
+    if (dataKind) *dataKind = setup->dataKind;
+    if (qualifier) std::memcpy(qualifier, setup->qualifier, sizeof setup->qualifier);
+    return 0;
+}
+
+int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, const char* dataFilePath, bool ask,
+                                        bool* proceed, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+{
+    *proceed = true;
+    *resultCode = 0;
+    if (status != 0) return status;
+    if (!GetMergePrefs().verifyDefinitionAgainstData) return 0;
+
+    DataFileLayout layout;
+    status = AnalyseDataFileLayout(dataFilePath, &layout, status);
+    if (status != 0) return status;
+    int16_t detectedFieldDelimiter = -1;
+    int32_t detectedFields = 1;
+    ChooseFieldDelimiter(layout, definition->fileType, definition->fDelimiter, &detectedFieldDelimiter,
+                         &detectedFields);
+
+    bool differed = false;
+    bool declined = false;
+    auto difference = [&](int32_t question, const uint8_t* a, const uint8_t* b, int32_t note) {
+        differed = true;
+        if (ask && !declined) {
+            uint8_t message[kPStringBufferSize];
+            GetMessageString(message, question);
+            if (!AskYesNoWithParams(message, a, b, nullptr, true, kAlertQuestionIcon)) declined = true;
+        }
+        if (messageLog) {
+            uint8_t text[kPStringBufferSize];
+            GetMessageString(text, note);
+            AppendPString(messageLog, text);
+        }
+    };
+
+    uint8_t a[kPStringBufferSize];
+    uint8_t b[kPStringBufferSize];
+    if (definition->osType != kOSTypeDetect && definition->osType != layout.recordDelimiter) {
+        difference(39, RecordDelimiterName(a, definition->osType), RecordDelimiterName(b, layout.recordDelimiter), 53);
+    }
+    if (NormalisedFileType(definition->fileType) != detectedFieldDelimiter) {
+        difference(44, FieldDelimiterName(a, NormalisedFileType(definition->fileType), definition->fDelimiter),
+                   FieldDelimiterName(b, detectedFieldDelimiter, definition->fDelimiter), 54);
+    }
+    if (detectedFields > kMaxRecordFields) {
+        NumberText(a, kMaxRecordFields);
+        NumberText(b, detectedFields);
+        difference(52, a, b, 55);
+    }
+    int32_t highest = 0;
+    for (int32_t i = 0; i < kMaxFieldNames; ++i) {
+        const FieldNameEntry& entry = definition->fieldNames[i];
+        if (entry.fieldNumber == 0 || entry.name[0] == 0) break;
+        highest = std::max<int32_t>(highest, entry.fieldNumber);
+    }
+    if (detectedFields < highest) {
+        NumberText(a, highest);
+        NumberText(b, detectedFields);
+        difference(51, a, b, 56);
+    }
+    if (differed) *resultCode = declined ? kVerifyDeclined : kVerifyWentOn;
+    *proceed = !declined;
+    return 0;
+}

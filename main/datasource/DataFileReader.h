@@ -1,0 +1,196 @@
+// Reading delimited data files: how a file splits into records and fields, what is kept of each record, how a
+// field's value is cut out of its record, how a file's layout (record delimiter, field delimiter, qualifier,
+// encoding) is detected, and how a record definition is checked against its data file before an index is built.
+//
+// Records are separated by a record delimiter (CR, CR LF or LF), fields by a field delimiter (tab, comma, space,
+// semicolon, caret or a custom text of up to 64 bytes), and a field may be enclosed in a text qualifier, doubled
+// inside the value. A first record of field names is an ordinary record (record 0). The scanner reads the file
+// through a fixed buffer, so files far larger than memory are scanned in bounded pieces.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "main/datasource/RecordDefinition.h"
+
+constexpr int32_t kMaxRecordFields = 1500;
+constexpr int32_t kMaxRecordKeyLength = 64;
+constexpr int32_t kMaxDelimiterLength = 64;
+constexpr int32_t kScannerReadBufferSize = 32768;
+
+// Field delimiters (fileType) beyond tab and comma, and the custom one.
+constexpr int16_t kFileTypeSpace = 2;
+constexpr int16_t kFileTypeSemicolon = 3;
+constexpr int16_t kFileTypeCaret = 4;
+constexpr int16_t kFileTypeCustom = 5;
+// Text encodings of the data (dataType, and the data kind the scanner uses).
+constexpr int16_t kDataType8Bit = 0;
+constexpr int16_t kDataTypeUTF8 = 1;
+constexpr int16_t kDataTypeDetect = 2;
+
+// Statuses of this reader.
+constexpr int16_t kDataFileStatusReadError = 16;          // a read of the data file failed
+constexpr int16_t kDataFileStatusTooManyFields = 67;      // a record has more than 1500 fields
+constexpr int16_t kDataFileStatusNoCustomDelimiter = 96;  // fileType 5 with an empty fDelimiter
+constexpr int16_t kDataFileStatusAnalysisNoMemory = 111;  // no memory to read the file for its detections
+
+// Result codes of the verification (besides 0, nothing differed).
+constexpr int16_t kVerifyWentOn = 1;
+constexpr int16_t kVerifyDeclined = -4;
+
+// Bit 0 of RecordEntry::flags: the record holds at least one data byte or qualifier.
+constexpr uint32_t kRecordHasContent = 1;
+
+// What the scanner needs, prepared from a definition. Texts are length-prefixed, at most 64 bytes.
+struct ScannerSetup {
+    uint8_t fieldDelimiter[kMaxDelimiterLength + 1];
+    uint8_t qualifier[kMaxDelimiterLength + 1];  // empty: no qualifier
+    uint8_t recordDelimiter[kMaxDelimiterLength + 1];
+    int32_t keyField;  // 0-based position of the key field in a record, -1 when the definition has none
+    int16_t dataKind;  // 0 8-bit text, 1 UTF-8 (a UTF-8 byte-order mark at the start is skipped)
+};
+
+// One record as the scanner found it. Lengths are raw bytes: a field's length includes its qualifiers and
+// excludes the delimiters; the record's length includes the record delimiter that ends it.
+struct RecordEntry {
+    uint32_t flags = 0;
+    int32_t offset = 0;        // from the start of the file
+    int32_t length = 0;
+    int32_t recordNumber = 0;  // 0 for the first record of the file
+    uint8_t key[kMaxRecordKeyLength + 1] = {};  // length-prefixed: the key field's content, escaped qualifiers once
+    int32_t fieldDelimiterLength = 0;           // bytes of the field delimiter, 0 while the record holds none
+    std::vector<int32_t> fieldLengths;          // one per field: the field count is its size
+};
+
+// A source of the data file's bytes.
+class DataByteSource {
+public:
+    virtual ~DataByteSource() = default;
+    // Fills up to *count bytes; *count receives the number read, 0 at the end. 0, or a status.
+    virtual int16_t Read(uint8_t* buffer, int32_t* count) = 0;
+};
+
+// The bytes of a data file, read through the file layer. Files whose length does not fit in 32 bits are refused
+// by Open (the file layer's length status).
+class DataFileByteSource final : public DataByteSource {
+public:
+    DataFileByteSource() = default;
+    ~DataFileByteSource() override;
+    DataFileByteSource(const DataFileByteSource&) = delete;
+    DataFileByteSource& operator=(const DataFileByteSource&) = delete;
+    // With a non-zero status answers it. File-layer statuses pass through.
+    int16_t Open(const char* path, int16_t status);
+    int16_t Read(uint8_t* buffer, int32_t* count) override;
+    int32_t Length() const { return fLength; }
+
+private:
+    int fDescriptor = -1;
+    int32_t fLength = 0;
+};
+
+// Bytes already in memory (the caller keeps them alive).
+class MemoryByteSource final : public DataByteSource {
+public:
+    MemoryByteSource(const uint8_t* bytes, int32_t length) : fBytes(bytes), fLength(length > 0 ? length : 0) {}
+    int16_t Read(uint8_t* buffer, int32_t* count) override;
+
+private:
+    const uint8_t* fBytes;
+    int32_t fLength;
+    int32_t fPosition = 0;
+};
+
+// Splits a source into records, one call a record. The end of the source completes the record in progress,
+// even an empty one, so a file ending with a record delimiter yields a last record of one empty field.
+class RecordScanner {
+public:
+    RecordScanner(const ScannerSetup& setup, DataByteSource& source);
+    // With a non-zero status answers it. Otherwise 0 with *got set and the next record in entry, or 0 with
+    // *got false when every record was given; 67 for a record of more than 1500 fields, 16 when the source
+    // fails or the file outgrows 32-bit offsets.
+    int16_t ScanNextRecord(RecordEntry& entry, bool* got, int16_t status);
+
+private:
+    bool Fill(int32_t wanted);
+    bool Matches(const uint8_t* text) const;
+
+    ScannerSetup fSetup;
+    DataByteSource& fSource;
+    std::vector<uint8_t> fBuffer;
+    int32_t fStart = 0;  // next unread byte in the buffer
+    int32_t fEnd = 0;    // end of the bytes in the buffer
+    int64_t fConsumed = 0;  // bytes of the file before fStart
+    bool fSourceEnded = false;
+    bool fFailed = false;
+    bool fFinished = false;
+    bool fStarted = false;
+    int32_t fRecordNumber = 0;
+};
+
+// Cuts a field's value out of its raw bytes into destination (room for length bytes): with a one-byte
+// qualifier the opening qualifier is dropped, a doubled qualifier gives one and a lone one is dropped; with
+// vtTranslation on, a vertical tab becomes CR for the text "\n" and LF for "\r" (any other text keeps it);
+// then the import translation table applies. Answers the value's length.
+int32_t ExtractFieldBytes(uint8_t* destination, const uint8_t* fieldBytes, bool qualifierOn,
+                          const uint8_t* qualifier, bool vtTranslationOn, const uint8_t* vtTranslation,
+                          int32_t length);
+
+// Where field `field` (0-based) of a record lies: its offset from the record's start and its length. False
+// when the field does not exist or the lengths do not fit inside the record (a damaged index).
+bool LocateField(const int32_t* fieldLengths, int32_t fieldCount, int32_t fieldDelimiterLength,
+                 int32_t recordLength, int32_t field, int32_t* start, int32_t* length);
+
+// ---- Layout analysis
+
+// Counts of the analysis. Watched sequences, in this order: tab , space ; ^ (field delimiters), CR, CR LF, LF
+// (record delimiters), and the double quote (the qualifier during the analysis).
+struct DataFileLayout {
+    static constexpr int kSequences = 9;
+    int64_t occurrences[kSequences] = {};
+    int64_t outsideQuotes[5] = {};  // field delimiters seen outside quotes
+    int64_t records[3] = {};        // by record delimiter CR, CR LF, LF
+    int64_t fewestPerRecord[3][5] = {};
+    int64_t mostPerRecord[3][5] = {};
+    int16_t recordDelimiter = -1;   // osType 0, 1 or 2 with the most records, -1 when none occurs
+};
+
+// Feeds the analysis in pieces of any size.
+class LayoutAnalyser {
+public:
+    void Feed(const uint8_t* bytes, int32_t length);
+    // The counts and the chosen record delimiter.
+    DataFileLayout Finish();
+
+private:
+    void Sequence(int index);
+    DataFileLayout fLayout;
+    int64_t fSinceRecordEnd[3][5] = {};
+    bool fInsideQuotes = false;
+    bool fPendingCR = false;
+};
+
+// Analyses the data file in bounded pieces, up to its size at the start. File-layer statuses pass through;
+// 16 when a read fails.
+int16_t AnalyseDataFileLayout(const char* path, DataFileLayout* layout, int16_t status);
+// The field delimiter that the layout suggests for its record delimiter, tried in the order: the definition's
+// own fileType, tab, comma, semicolon, caret, space, the custom text (which can occur only when it is one of
+// the five). *fieldDelimiter is the fileType, -1 when none occurs outside quotes; *fieldCount is its most per
+// record plus one (its total count plus one when it never stood between two record ends).
+void ChooseFieldDelimiter(const DataFileLayout& layout, int16_t fileType, const uint8_t* customDelimiter,
+                          int16_t* fieldDelimiter, int32_t* fieldCount);
+
+// ---- Set-up and verification
+
+// Fills the set-up from the definition; when the definition asks for a detection (osType 3, dataType 2 or an
+// auto-detected qualifier) the data file is read whole and analysed first. *dataKind gets the data kind and
+// qualifier (65 bytes) the qualifier in force. 96, 111, 16, file-layer statuses.
+int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dataFilePath, ScannerSetup* setup,
+                             int16_t* dataKind, uint8_t* qualifier, int16_t status);
+
+// With the merge preference that verifies data files on, compares the definition's record delimiter, field
+// delimiter and field numbers with what the data file shows, asking (when ask is set) whether to go on after
+// each difference until the user declines once. *resultCode: 0 nothing differed, 1 went on, -4 declined
+// (*proceed false). A note of each difference is appended to the message log (length-prefixed, 256 bytes)
+// when one is given. With the preference off answers proceed at once.
+int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, const char* dataFilePath, bool ask,
+                                        bool* proceed, int16_t* resultCode, uint8_t* messageLog, int16_t status);

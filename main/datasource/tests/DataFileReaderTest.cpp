@@ -1,0 +1,449 @@
+// Data-file reading: splitting records and fields (delimiters, qualifiers, line ends, byte-order marks, limits),
+// cutting field values out, the layout analysis, the scanner set-up with its detections and the check of a
+// definition against its data file.
+#include "main/datasource/DataFileReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "host/base/StringTables.h"
+#include "main/datasource/TranslationTables.h"
+#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/foundation/FileLayer.h"
+#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string P(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
+const uint8_t* U(const std::string& pstring) { return reinterpret_cast<const uint8_t*>(pstring.data()); }
+
+void Put(uint8_t* slot, const std::string& text)
+{
+    slot[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(slot + 1, text.data(), text.size());
+}
+
+ScannerSetup MakeSetup(const std::string& field, const std::string& qualifier, const std::string& record,
+                   int32_t keyField, int16_t dataKind = 0)
+{
+    ScannerSetup setup{};
+    Put(setup.fieldDelimiter, field);
+    Put(setup.qualifier, qualifier);
+    Put(setup.recordDelimiter, record);
+    setup.keyField = keyField;
+    setup.dataKind = dataKind;
+    return setup;
+}
+
+// Every record as "offset+length", "c" when it has content, the key in brackets, the field lengths and
+// "/" the field delimiter length; records separated by a space.
+std::string ScanAll(const ScannerSetup& setup, const std::string& data, int16_t* status = nullptr)
+{
+    MemoryByteSource source(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int32_t>(data.size()));
+    RecordScanner scanner(setup, source);
+    std::string out;
+    RecordEntry entry;
+    int16_t result = 0;
+    int32_t expectedNumber = 0;
+    for (;;) {
+        bool got = false;
+        result = scanner.ScanNextRecord(entry, &got, 0);
+        if (result != 0 || !got) break;
+        EXPECT_EQ(entry.recordNumber, expectedNumber++);
+        if (!out.empty()) out += " ";
+        out += std::to_string(entry.offset) + "+" + std::to_string(entry.length);
+        if (entry.flags & kRecordHasContent) out += "c";
+        out += "[" + std::string(reinterpret_cast<const char*>(entry.key + 1), entry.key[0]) + "]";
+        for (size_t i = 0; i < entry.fieldLengths.size(); ++i)
+            out += (i ? "," : "") + std::to_string(entry.fieldLengths[i]);
+        out += "/" + std::to_string(entry.fieldDelimiterLength);
+    }
+    if (status) *status = result;
+    return out;
+}
+
+TEST(RecordScanner, DelimitersQualifiersAndLineEnds)
+{
+    struct Case {
+        const char* why;
+        ScannerSetup setup;
+        std::string data;
+        std::string want;  // by hand from the splitting rules
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const Case kCases[] = {
+        {"qualified field with comma and space: length 10, trailing CR LF gives an empty last record",
+         MakeSetup(",", "\"", "\r\n", 0), "\"Oak, Elm\",42\r\n", "0+15c[Oak, Elm]10,2/1 15+0[]0/0"},
+        {"doubled qualifiers give one qualifier in the key", MakeSetup(",", "\"", "\n", 0),
+         "\"He said \"\"hi\"\"\",1", "0+18c[He said \"hi\"]16,1/1"},
+        {"a qualifier never closed runs to the end of the file", MakeSetup(",", "\"", "\n", 1), "a,\"b\nc\nd",
+         "0+8c[b\nc\nd]1,6/1"},
+        {"delimiters inside the qualifier are content", MakeSetup(",", "\"", "\n", 0), "\"a,b\nc\",d\nx",
+         "0+10c[a,b\nc]7,1/1 10+1c[x]1/0"},
+        {"tab and CR", MakeSetup("\t", "", "\r", 1), "a\tb\rc\td", "0+4c[b]1,1/1 4+3c[d]1,1/1"},
+        {"CR LF data read with CR: the LF starts the next record", MakeSetup(",", "", "\r", 0), "a\r\nb",
+         "0+2c[a]1/0 2+2c[\nb]2/0"},
+        {"LF", MakeSetup(";", "", "\n", 0), "k1;v\nk2;w\n", "0+5c[k1]2,1/1 5+5c[k2]2,1/1 10+0[]0/0"},
+        {"space", MakeSetup(" ", "", "\n", 1), "a b c", "0+5c[b]1,1,1/1"},
+        {"caret", MakeSetup("^", "", "\n", 2), "a^b^c", "0+5c[c]1,1,1/1"},
+        {"custom two-byte delimiter, a half match is content", MakeSetup("||", "", "\n", 0), "a|b||c",
+         "0+6c[a|b]3,1/2"},
+        {"a delimiter cut by the end of the file is content", MakeSetup("||", "", "\r\n", 0), "ab|",
+         "0+3c[ab|]3/0"},
+        {"empty fields have no content", MakeSetup(",", "\"", "\n", 0), ",,\n", "0+3[]0,0,0/1 3+0[]0/0"},
+        {"a field of two qualifiers has content and an empty key", MakeSetup(",", "\"", "\n", 0), "\"\",x",
+         "0+4c[]2,1/1"},
+        {"an empty file gives one empty record", MakeSetup(",", "\"", "\n", 0), "", "0+0[]0/0"},
+        {"UTF-8 byte-order mark skipped for UTF-8 data", MakeSetup(",", "", "\n", 0, 1), bom + "x,y", "3+3c[x]1,1/1"},
+        {"byte-order mark kept as content for 8-bit data", MakeSetup(",", "", "\n", 0, 0), bom + "x,y",
+         "0+6c[" + bom + "x]4,1/1"},
+        {"UTF-16 text is split byte by byte", MakeSetup(",", "", "\n", 0, 0), std::string("\xFF\xFE" "a\0,\0b\0", 8),
+         "0+8c[" + std::string("\xFF\xFE" "a\0", 4) + "]4,3/1"},
+        {"no key field: every key empty", MakeSetup(",", "", "\n", -1), "a,b", "0+3c[]1,1/1"},
+        {"key field beyond the record's fields: empty key", MakeSetup(",", "", "\n", 5), "a,b", "0+3c[]1,1/1"},
+        {"multi-byte qualifier, three in a row close the field", MakeSetup(",", "''", "\n", 0), "''a,b'''''',c",
+         "0+13c[a,b'']11,1/1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        int16_t status = -99;
+        EXPECT_EQ(ScanAll(c.setup, c.data, &status), c.want);
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST(RecordScanner, LimitsOfKeysFieldsAndBuffers)
+{
+    // A key field of 80 bytes gives a key of its first 64.
+    EXPECT_EQ(ScanAll(MakeSetup(",", "", "\n", 1), "a," + std::string(80, 'k')),
+              "0+82c[" + std::string(64, 'k') + "]1,80/1");
+
+    // 1500 fields pass, 1501 stop the scan with 67.
+    std::string fields1500(1499, ',');
+    int16_t status = -1;
+    const std::string scanned = ScanAll(MakeSetup(",", "", "\n", -1), fields1500, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scanned.substr(0, 7), "0+1499[");
+    ScanAll(MakeSetup(",", "", "\n", -1), fields1500 + ",", &status);
+    EXPECT_EQ(status, kDataFileStatusTooManyFields);
+
+    // Delimiters and qualifiers that straddle the read buffer's edge are still recognised.
+    const int32_t edge = kScannerReadBufferSize;
+    for (int32_t shift : {-2, -1, 0, 1}) {
+        SCOPED_TRACE(shift);
+        const std::string first(static_cast<size_t>(edge + shift - 1), 'x');
+        const std::string data = first + "\"\r\n\"\"y";
+        const int32_t firstLength = static_cast<int32_t>(first.size()) + 1 + 2;
+        EXPECT_EQ(ScanAll(MakeSetup(",", "\"", "\r\n", -1), "\"" + data),
+                  "0+" + std::to_string(firstLength + 1) + "c[]" + std::to_string(first.size() + 2) + "/0 " +
+                      std::to_string(firstLength + 1) + "+3c[]3/0");
+    }
+}
+
+TEST(RecordScanner, FailingSourceStopsWithReadStatus)
+{
+    class FailingSource final : public DataByteSource {
+    public:
+        int16_t Read(uint8_t* buffer, int32_t* count) override
+        {
+            if (calls++ > 0) return 5;
+            std::memset(buffer, 'a', static_cast<size_t>(*count));
+            return 0;
+        }
+        int calls = 0;
+    } source;
+    RecordScanner scanner(MakeSetup(",", "", "\n", 0), source);
+    RecordEntry entry;
+    bool got = true;
+    EXPECT_EQ(scanner.ScanNextRecord(entry, &got, 0), kDataFileStatusReadError);
+    EXPECT_FALSE(got);
+    EXPECT_EQ(scanner.ScanNextRecord(entry, &got, 0), kDataFileStatusReadError);
+    EXPECT_EQ(scanner.ScanNextRecord(entry, &got, 9), 9);
+}
+
+TEST(FieldValues, ExtractFieldBytes)
+{
+    struct Case {
+        const char* why;
+        std::string field;
+        bool qualifierOn;
+        std::string qualifier;
+        bool vtOn;
+        std::string vt;
+        std::string want;
+    };
+    const Case kCases[] = {
+        {"the eight bytes between the qualifiers", "\"Oak, Elm\"", true, "\"", false, "", "Oak, Elm"},
+        {"doubled qualifiers become one", "\"He said \"\"hi\"\"\"", true, "\"", false, "", "He said \"hi\""},
+        {"a lone qualifier inside is dropped", "ab\"c", true, "\"", false, "", "abc"},
+        {"qualifier off keeps every byte", "\"a\"", false, "\"", false, "", "\"a\""},
+        {"a two-byte qualifier is not removed", "''a''", true, "''", false, "", "''a''"},
+        {"vertical tab to CR for \\n", "a\vb", false, "", true, "\\n", "a\rb"},
+        {"vertical tab to LF for \\r", "a\vb", false, "", true, "\\r", "a\nb"},
+        {"vertical tab kept for any other text", "a\vb", false, "", true, "x", "a\vb"},
+        {"vertical translation off", "a\vb", false, "", false, "\\n", "a\vb"},
+        {"empty field", "", true, "\"", false, "", ""},
+    };
+    GetTranslationTableState().Reset();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::string out(c.field.size() + 1, '#');
+        const std::string q = P(c.qualifier);
+        const std::string vt = P(c.vt);
+        const int32_t length =
+            ExtractFieldBytes(reinterpret_cast<uint8_t*>(out.data()), reinterpret_cast<const uint8_t*>(c.field.data()),
+                              c.qualifierOn, U(q), c.vtOn, U(vt), static_cast<int32_t>(c.field.size()));
+        EXPECT_EQ(out.substr(0, static_cast<size_t>(length)), c.want);
+    }
+    // The import table applies last and may drop bytes.
+    TranslationTable& table = GetTranslationTableState().importTable;
+    table.keep['a'] = 0;
+    table.map['b'] = 'B';
+    Put(table.loadedName, "t");
+    const std::string field = "\"abab\"";
+    std::string out(field.size(), '#');
+    const std::string q = P("\"");
+    const int32_t length = ExtractFieldBytes(reinterpret_cast<uint8_t*>(out.data()),
+                                             reinterpret_cast<const uint8_t*>(field.data()), true, U(q), false,
+                                             nullptr, static_cast<int32_t>(field.size()));
+    EXPECT_EQ(out.substr(0, static_cast<size_t>(length)), "BB");
+    GetTranslationTableState().Reset();
+}
+
+TEST(FieldValues, LocateFieldChecksTheRecord)
+{
+    const int32_t lengths[] = {3, 0, 5};
+    struct Case {
+        const char* why;
+        int32_t field;
+        int32_t recordLength;
+        int32_t delimiter;
+        bool ok;
+        int32_t start;
+        int32_t length;
+    };
+    const Case kCases[] = {
+        {"first field", 0, 12, 1, true, 0, 3},
+        {"after an empty field", 2, 12, 1, true, 5, 5},
+        {"two-byte delimiter", 2, 14, 2, true, 7, 5},
+        {"past the field count", 3, 12, 1, false, 0, 0},
+        {"negative field", -1, 12, 1, false, 0, 0},
+        {"lengths longer than the record (damaged index)", 2, 9, 1, false, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        int32_t start = -1;
+        int32_t length = -1;
+        EXPECT_EQ(LocateField(lengths, 3, c.delimiter, c.recordLength, c.field, &start, &length), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(start, c.start);
+            EXPECT_EQ(length, c.length);
+        }
+    }
+    const int32_t negative[] = {-4, 2};
+    int32_t start = 0;
+    int32_t length = 0;
+    EXPECT_FALSE(LocateField(negative, 2, 1, 10, 1, &start, &length));
+}
+
+class DataFileReaderTest : public DDFTest {
+protected:
+    void SetUp() override
+    {
+        DDFTest::SetUp();
+        if (HasFatalFailure()) return;
+        StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
+        GetMergePrefsState().Reset();
+        GetTranslationTableState().Reset();
+        fDefinition = std::make_unique<RecordDefinition>();
+        fDefinition->osType = kOSTypeCRLF;
+        fDefinition->fileType = kFileTypeComma;
+    }
+    void TearDown() override
+    {
+        GetMergePrefsState().Reset();
+        StringTables::Get().RemoveTable(kLumenfieldPluginID);
+        DDFTest::TearDown();
+    }
+    std::string Data(const std::string& bytes)
+    {
+        const fs::path path = TempFolder() / ("data" + std::to_string(fCount++) + ".txt");
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    void AddField(int16_t number, const std::string& name)
+    {
+        for (FieldNameEntry& entry : fDefinition->fieldNames) {
+            if (entry.name[0] != 0) continue;
+            entry.fieldNumber = number;
+            Put(entry.name, name);
+            return;
+        }
+    }
+    std::unique_ptr<RecordDefinition> fDefinition;
+    int fCount = 0;
+};
+
+TEST_F(DataFileReaderTest, LayoutAnalysis)
+{
+    struct Case {
+        const char* why;
+        std::string data;
+        int16_t fileType;
+        int16_t wantRecord;
+        int16_t wantField;
+        int32_t wantFields;
+    };
+    const Case kCases[] = {
+        {"CR LF and comma, CR LF not counted as CR", "a,b,c\r\nd,e,f\r\n", kFileTypeTab, kOSTypeCRLF, kFileTypeComma, 3},
+        {"a quoted tab is no delimiter", "\"a\tb\"\tc\nd\te\n", kFileTypeComma, kOSTypeLF, kFileTypeTab, 2},
+        {"most fields per record wins", "a;b\rc;d;e;f\rg\r", kFileTypeTab, kOSTypeCR, kFileTypeSemicolon, 4},
+        {"no record delimiter: total count plus one", "a^b^c", kFileTypeTab, -1, kFileTypeCaret, 3},
+        {"the definition's own delimiter is tried first", "a,b;c\n", kFileTypeSemicolon, kOSTypeLF,
+         kFileTypeSemicolon, 2},
+        {"then tab before comma before semicolon", "a;b,c\n", kFileTypeTab, kOSTypeLF, kFileTypeComma, 2},
+        {"most records wins; a tie goes to the earlier delimiter", "a\rb\nc\rd\n", kFileTypeTab, kOSTypeCR, -1, 1},
+        {"empty file", "", kFileTypeComma, -1, -1, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DataFileLayout layout;
+        ASSERT_EQ(AnalyseDataFileLayout(Data(c.data).c_str(), &layout, 0), 0);
+        EXPECT_EQ(layout.recordDelimiter, c.wantRecord);
+        int16_t field = -9;
+        int32_t fields = -9;
+        ChooseFieldDelimiter(layout, c.fileType, nullptr, &field, &fields);
+        EXPECT_EQ(field, c.wantField);
+        EXPECT_EQ(fields, c.wantFields);
+    }
+    // A custom delimiter that is one of the five is found as itself.
+    DataFileLayout layout;
+    ASSERT_EQ(AnalyseDataFileLayout(Data("a|b\nc^d^e\n").c_str(), &layout, 0), 0);
+    int16_t field = -9;
+    int32_t fields = -9;
+    const std::string caret = P("^");
+    ChooseFieldDelimiter(layout, kFileTypeCustom, U(caret), &field, &fields);
+    EXPECT_EQ(field, kFileTypeCustom);
+    EXPECT_EQ(fields, 3);
+    EXPECT_EQ(AnalyseDataFileLayout((TempFolder() / "missing").c_str(), &layout, 0), kFileLayerOpenError);
+    EXPECT_EQ(AnalyseDataFileLayout("whatever", &layout, 7), 7);
+}
+
+TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
+{
+    AddField(1, "Id");
+    AddField(2, "Name");
+    Put(fDefinition->keyField, "name");  // found ignoring case
+    ScannerSetup setup;
+    int16_t kind = -1;
+    uint8_t qualifier[65] = {};
+
+    // No detection asked: the definition's settings as they are.
+    fDefinition->textQualifierOn = 1;
+    Put(fDefinition->textQualifier, "\"");
+    ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), "/no/such/file", &setup, &kind, qualifier, 0), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.recordDelimiter + 1), setup.recordDelimiter[0]), "\r\n");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.fieldDelimiter + 1), setup.fieldDelimiter[0]), ",");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(qualifier + 1), qualifier[0]), "\"");
+    EXPECT_EQ(setup.keyField, 1);
+    EXPECT_EQ(kind, 0);
+
+    // Detections: record delimiter, UTF-8 with its mark, a single-quote qualifier.
+    fDefinition->osType = kOSTypeDetect;
+    fDefinition->dataType = kDataTypeDetect;
+    fDefinition->autoDetectTextQualifier = 1;
+    const std::string path = Data("\xEF\xBB\xBF" "1,'Z\xC3\xBCrich'\n2,'Bern'\n");
+    ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 0), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.recordDelimiter + 1), setup.recordDelimiter[0]), "\n");
+    EXPECT_EQ(kind, kDataTypeUTF8);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(qualifier + 1), qualifier[0]), "'");
+    DataFileByteSource source;
+    ASSERT_EQ(source.Open(path.c_str(), 0), 0);
+    RecordScanner scanner(setup, source);
+    RecordEntry entry;
+    bool got = false;
+    ASSERT_EQ(scanner.ScanNextRecord(entry, &got, 0), 0);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(entry.offset, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(entry.key + 1), entry.key[0]), "Z\xC3\xBCrich");
+
+    // 8-bit data detected as such; no record delimiter at all falls back to CR.
+    ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), Data("a,\xE9").c_str(), &setup, &kind, qualifier, 0), 0);
+    EXPECT_EQ(kind, kDataType8Bit);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.recordDelimiter + 1), setup.recordDelimiter[0]), "\r");
+    EXPECT_EQ(qualifier[0], 0);
+
+    // Failures.
+    EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), "/no/such/file", &setup, &kind, qualifier, 0),
+              kFileLayerOpenError);
+    fDefinition->fileType = kFileTypeCustom;
+    EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 0),
+              kDataFileStatusNoCustomDelimiter);
+    EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 3), 3);
+}
+
+TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
+{
+    AddField(1, "A");
+    AddField(4, "D");
+    fDefinition->osType = kOSTypeCR;
+    const std::string path = Data("a,b\r\nc,d\r\n");  // CR LF, comma, two fields
+
+    // The preference is off: no test at all.
+    bool proceed = false;
+    int16_t result = -9;
+    ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);
+    EXPECT_TRUE(proceed);
+    EXPECT_EQ(result, 0);
+
+    GetMergePrefs().verifyDefinitionAgainstData = 1;
+    // Going on past both questions.
+    uint8_t log[256] = {};
+    UI().ExpectAlert("records end with CR, but the data file's records end with CR LF", 1);
+    UI().ExpectAlert("uses field 4, but the data file has only 2 fields", 1);
+    ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, log, 0), 0);
+    UI().ExpectAllAnswered();
+    EXPECT_TRUE(proceed);
+    EXPECT_EQ(result, kVerifyWentOn);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(log + 1), log[0]),
+              "The record delimiter differs from the data file's. "
+              "The data file has fewer fields than the definition uses. ");
+
+    // Declining once: no further question, result -4, every note still written.
+    log[0] = 0;
+    fDefinition->fileType = kFileTypeTab;
+    UI().ExpectAlert("records end with CR", 2);
+    ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, log, 0), 0);
+    UI().ExpectAllAnswered();
+    EXPECT_FALSE(proceed);
+    EXPECT_EQ(result, kVerifyDeclined);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(log + 1), log[0]),
+              "The record delimiter differs from the data file's. The field delimiter differs from the data file's. "
+              "The data file has fewer fields than the definition uses. ");
+
+    // Asking not allowed: result 1 without a question. A matching definition: result 0.
+    ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), false, &proceed, &result, nullptr, 0), 0);
+    EXPECT_EQ(result, kVerifyWentOn);
+    EXPECT_TRUE(proceed);
+    fDefinition->osType = kOSTypeCRLF;
+    fDefinition->fileType = kFileTypeComma;
+    fDefinition->fieldNames[1].fieldNumber = 2;
+    ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);
+    EXPECT_EQ(result, 0);
+    // A data file of more than 1500 fields.
+    UI().ExpectAlert("at most 1500 fields, but the data file has 1501", 1);
+    ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), Data(std::string(1500, ',') + "\r\n").c_str(), true,
+                                              &proceed, &result, nullptr, 0),
+              0);
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(result, kVerifyWentOn);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Fuzz target of the data-file scanner and the layout analysis. The first bytes choose the set-up (field
+// delimiter, qualifier, record delimiter, key field, data kind); the rest is the data. Every record found must
+// lie inside the data, follow the one before it, and have fields that fit inside it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "main/datasource/DataFileReader.h"
+
+namespace {
+
+void Require(bool condition, const char* what)
+{
+    if (condition) return;
+    std::fprintf(stderr, "DataFileReaderFuzz: %s\n", what);
+    std::abort();
+}
+
+void PutText(uint8_t* slot, const uint8_t* bytes, size_t count)
+{
+    slot[0] = static_cast<uint8_t>(count);
+    if (count > 0) std::memcpy(slot + 1, bytes, count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4 || size > (1u << 20)) return 0;
+    // Set-up: byte 0 picks the lengths (bits 0-1 field delimiter 1-4 bytes, bits 2-3 qualifier 0-3 bytes,
+    // bits 4-5 record delimiter 1-3 bytes, bit 6 UTF-8), byte 1 the key field, then the delimiter bytes.
+    const uint8_t shape = data[0];
+    const size_t fieldLength = (shape & 3) + 1;
+    const size_t qualifierLength = (shape >> 2) & 3;
+    const size_t recordLength = ((shape >> 4) & 3) % 3 + 1;
+    const size_t head = 2 + fieldLength + qualifierLength + recordLength;
+    if (size < head) return 0;
+    ScannerSetup setup{};
+    const uint8_t* at = data + 2;
+    PutText(setup.fieldDelimiter, at, fieldLength);
+    at += fieldLength;
+    PutText(setup.qualifier, at, qualifierLength);
+    at += qualifierLength;
+    PutText(setup.recordDelimiter, at, recordLength);
+    setup.keyField = static_cast<int32_t>(data[1] % 8) - 1;
+    setup.dataKind = (shape & 0x40) ? 1 : 0;
+
+    const uint8_t* text = data + head;
+    const int32_t length = static_cast<int32_t>(size - head);
+    MemoryByteSource source(text, length);
+    RecordScanner scanner(setup, source);
+    RecordEntry entry;
+    int64_t expectedOffset = -1;
+    for (int32_t n = 0;; ++n) {
+        bool got = false;
+        const int16_t status = scanner.ScanNextRecord(entry, &got, 0);
+        if (status != 0) {
+            Require(status == kDataFileStatusTooManyFields, "an unexpected status");
+            break;
+        }
+        if (!got) break;
+        Require(entry.recordNumber == n, "record numbers out of order");
+        if (expectedOffset >= 0) Require(entry.offset == expectedOffset, "a gap between records");
+        Require(entry.offset >= 0 && entry.length >= 0 && entry.offset + static_cast<int64_t>(entry.length) <= length,
+                "a record outside the data");
+        Require(entry.key[0] <= kMaxRecordKeyLength, "a key longer than 64 bytes");
+        const int32_t count = static_cast<int32_t>(entry.fieldLengths.size());
+        Require(count >= 1 && count <= kMaxRecordFields, "a bad field count");
+        for (int32_t f = 0; f < count; ++f) {
+            int32_t start = 0;
+            int32_t fieldBytes = 0;
+            Require(LocateField(entry.fieldLengths.data(), count, entry.fieldDelimiterLength, entry.length, f, &start,
+                                &fieldBytes),
+                    "a field that does not fit its record");
+            uint8_t value[1 << 10];
+            if (fieldBytes <= static_cast<int32_t>(sizeof value)) {
+                const int32_t got = ExtractFieldBytes(value, text + entry.offset + start, true, setup.qualifier, true,
+                                                      reinterpret_cast<const uint8_t*>("\x02\\n"), fieldBytes);
+                Require(got >= 0 && got <= fieldBytes, "a value longer than its field");
+            }
+        }
+        expectedOffset = entry.offset + static_cast<int64_t>(entry.length);
+        Require(n < length + 2, "more records than bytes");
+    }
+
+    LayoutAnalyser analyser;
+    analyser.Feed(text, length / 2);
+    analyser.Feed(text + length / 2, length - length / 2);
+    const DataFileLayout layout = analyser.Finish();
+    int16_t fieldDelimiter = 0;
+    int32_t fields = 0;
+    ChooseFieldDelimiter(layout, static_cast<int16_t>(data[1] % 7), setup.fieldDelimiter, &fieldDelimiter, &fields);
+    Require(fields >= 1, "fewer than one field");
+    Require(fieldDelimiter >= -1 && fieldDelimiter <= kFileTypeCustom, "an unknown field delimiter");
+    return 0;
+}
