@@ -1,0 +1,80 @@
+// The parameter area that the requests to the ODBC companion ('AQMj') and the HTTP data companion ('AQML')
+// share, the placeholder entries their statements take, and the scratch variables of the six error-detail
+// outputs that most of their requests carry.
+//
+// Parameter area (the reply area of the short-form request; 152 bytes for ODBC, 160 for HTTP), zero-filled,
+// native byte order:
+//
+//   offset  size  meaning
+//        0     2  int16 1, written by the sender (not by request 812)
+//        2     2  int16 result, written by the companion: 0 success, else the companion's error code
+//        8     8  slot 0: the first argument
+//       16     8  slot 1 ...  one 8-byte slot per argument; an int32 lies in the low four bytes of its slot,
+//                 a pointer fills it
+//
+// Error details: six slots after the arguments point to the sender's own variables, in this order: an int16
+// native error, a first detail text, its int32 length, an int32 code, a second detail text, its int32 length.
+// Texts that come back are blocks of the shared memory service; the sender frees them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t kCompanionAreaVersionOffset = 0;
+constexpr uint32_t kCompanionAreaResultOffset = 2;
+constexpr int16_t kCompanionAreaVersion = 1;
+// Status preset of the requests of both companions (all but ODBC request 812).
+constexpr int32_t kCompanionRequestPreset = -1;
+
+// Offset of argument slot n (0-based).
+constexpr uint32_t CompanionSlotOffset(uint32_t slot) { return 8 + 8 * slot; }
+static_assert(CompanionSlotOffset(0) == 8 && CompanionSlotOffset(12) == 104);
+
+// One entry of the placeholder list of a statement or request (ODBC 810, HTTP 860): entries follow each other
+// every 48 bytes. The texts are not terminated; the list and its texts belong to the caller for the call.
+//
+//   offset  size  meaning
+//        0     8  address of the placeholder's name text (for example "<DOC_NAME>")
+//        8     4  int32 name length in bytes
+//       16     8  address of the value text
+//       24     4  int32 value length in bytes
+//       32    16  unused, zero
+struct HTTPPlaceholderValue {
+    const char* name = nullptr;
+    int32_t nameLength = 0;
+    uint8_t reserved12[4] = {};
+    const char* value = nullptr;
+    int32_t valueLength = 0;
+    uint8_t unused[20] = {};
+};
+static_assert(offsetof(HTTPPlaceholderValue, name) == 0);
+static_assert(offsetof(HTTPPlaceholderValue, nameLength) == 8);
+static_assert(offsetof(HTTPPlaceholderValue, value) == 16);
+static_assert(offsetof(HTTPPlaceholderValue, valueLength) == 24);
+static_assert(sizeof(HTTPPlaceholderValue) == 48);
+
+// The sender's variables for the six error-detail outputs. They start cleared, so a text found in them after
+// the request came from the companion; the destructor frees what is still held.
+class CompanionErrorDetails {
+public:
+    CompanionErrorDetails() = default;
+    ~CompanionErrorDetails() { FreeTexts(); }
+    CompanionErrorDetails(const CompanionErrorDetails&) = delete;
+    CompanionErrorDetails& operator=(const CompanionErrorDetails&) = delete;
+
+    // Writes the addresses of the six variables into six slots of the area from that offset on.
+    void PointSlotsAt(uint8_t* area, uint32_t offset);
+    // Frees both detail texts that came back (shared memory service) and clears them.
+    void FreeTexts();
+
+    const char* SecondText() const { return fSecondText; }
+    int32_t SecondLength() const { return fSecondLength; }
+
+private:
+    int16_t fNativeError = 0;
+    char* fFirstText = nullptr;
+    int32_t fFirstLength = 0;
+    int32_t fCode = 0;
+    char* fSecondText = nullptr;
+    int32_t fSecondLength = 0;
+};

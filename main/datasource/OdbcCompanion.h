@@ -1,0 +1,73 @@
+// Lumenfield's requests to the ODBC data-source companion (module code 'AQMj', interface 0x126B00). The
+// companion is not part of the suite: in the product nobody answers, and every request reports it as not
+// installed (false, or the status preset for RequestOdbcLogin).
+//
+// Each request is a short-form block whose reply area is the 152-byte parameter area of CompanionRequestArea.h,
+// status preset -1 (812: -1018). A call counts as done only when the status comes back 0; the caller's result
+// (or null) is set to 0 first and receives the area's result only then. Texts the companion hands back are
+// blocks of the shared memory service that the receiver frees with MemDisposePtr; the error-detail texts are
+// freed here. Texts are not terminated; lengths are bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "main/datasource/CompanionRequestArea.h"
+
+struct RecordDefinition;
+
+constexpr int32_t kQueryODBCModuleVersionSelector = 800;
+constexpr int32_t kAllocODBCHandlesSelector = 802;
+constexpr int32_t kConnectODBCSourceSelector = 804;
+constexpr int32_t kBrowseODBCDataSourceSelector = 805;
+constexpr int32_t kDisconnectODBCSourceSelector = 807;
+constexpr int32_t kFreeODBCHandlesSelector = 808;
+constexpr int32_t kGetSQLFragmentFileNameSelector = 809;
+constexpr int32_t kSendODBCStatementSelector = 810;
+constexpr int32_t kRequestOdbcLoginSelector = 812;
+
+// Where each request's error-detail slots begin in the area (800, 809 and 812 have none).
+constexpr uint32_t kODBCHandleRequestDetailsOffset = 24;  // 802, 807, 808
+constexpr uint32_t kConnectODBCSourceDetailsOffset = 72;
+constexpr uint32_t kBrowseODBCDataSourceDetailsOffset = 80;
+constexpr uint32_t kSendODBCStatementDetailsOffset = 104;
+// Request 812 carries the source, user and password pairs from slot 2 on (slots 0 and 1 and the version word
+// stay zero).
+constexpr uint32_t kRequestOdbcLoginFirstSlot = 2;
+
+// Results of request 810 that the engine maps (no such record; bad request; no value).
+constexpr int16_t kODBCNoSuchRecord = -9012;
+constexpr int16_t kODBCBadRequest = -9009;
+constexpr int16_t kODBCBadRequest41 = -9041;
+constexpr int16_t kODBCBadRequest42 = -9042;
+constexpr int16_t kODBCNoValue = -9043;
+
+// The companion's version text (a new block) and its length when the pointers are given; with null pointers
+// the request only tells whether the companion is there.
+bool QueryODBCModuleVersion(char** version, int32_t* length, int16_t* result);
+// Two new environment and connection handles into the caller's variables.
+bool AllocODBCHandles(void** environment, void** connection, int16_t* result);
+// Result 0: connected.
+bool ConnectODBCSource(void* environment, void* connection, const char* source, int32_t sourceLength,
+                       const char* user, int32_t userLength, const char* password, int32_t passwordLength,
+                       int16_t* result);
+// The companion may ask the user for the source: on entry the six in/out variables hold the current source,
+// user and password, on return new blocks with their lengths, or the cancelled byte is set.
+bool BrowseODBCDataSource(void* environment, void* connection, char** source, int32_t* sourceLength, char** user,
+                          int32_t* userLength, char** password, int32_t* passwordLength, uint8_t* cancelled,
+                          int16_t* result);
+bool DisconnectODBCSource(void* environment, void* connection, int16_t* result);
+// Releases both handles.
+bool FreeODBCHandles(void** environment, void** connection, int16_t* result);
+// Result 0 with the index-th stored SQL fragment file name of the source (a new block) and its length. Callers
+// ask from index 0 upwards.
+bool GetSQLFragmentFileName(const char* source, int32_t sourceLength, int32_t* index, char** name,
+                            int32_t* nameLength, int16_t* result);
+// Runs the statement made of the fragment (and the second fragment, or null) with the placeholder list (or
+// null); the companion binds the placeholder values as values. The reply is a new block with its length.
+bool SendODBCStatement(void* environment, void* connection, const char* source, int32_t sourceLength,
+                       const char* fragment, int32_t fragmentLength, const char* secondFragment,
+                       int32_t secondLength, const HTTPPlaceholderValue* placeholders, int32_t placeholderCount,
+                       char** reply, int32_t* replyLength, int16_t* result);
+// Hands the ODBC source, user and password of the definition (the current one; null sends empty slots) to the
+// companion. Answers the status word read as unsigned 16-bit: 0 done, 64518 (-1018) when nobody answered.
+uint16_t RequestOdbcLogin(const RecordDefinition* definition);

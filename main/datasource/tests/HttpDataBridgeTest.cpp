@@ -1,0 +1,330 @@
+#include "main/datasource/HttpDataBridge.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/datasource/tests/CompanionAreaTestSupport.h"
+
+namespace {
+
+constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
+constexpr size_t kAreaSize = 160;
+
+// The caller's variables of every operation, so that a case can name their addresses.
+struct Variables {
+    void* session = reinterpret_cast<void*>(0x5E55);
+    void* connection = reinterpret_cast<void*>(0xC0CC);
+    const char source[7] = "orders";
+    const char user[5] = "mira";
+    const char password[7] = "s3cret";
+    const char request[11] = "GET <ID>/x";
+    const char second[9] = "<REGION>";
+    char* text = nullptr;
+    int32_t length = 0;
+    char* userText = nullptr;
+    int32_t userLength = 0;
+    char* passwordText = nullptr;
+    int32_t passwordLength = 0;
+    uint8_t cancelled = 0;
+    int32_t index = 3;
+    HTTPPlaceholderValue placeholders[2];
+};
+
+struct Case {
+    const char* why;
+    int32_t selector;
+    std::function<bool(Variables&, int16_t*)> call;
+    std::function<std::vector<ExpectedSlot>(const Variables&)> slots;  // argument slots, from offset 8
+    uint32_t detailsAt;                                                 // 0: no detail slots
+};
+
+std::vector<ExpectedSlot> Slots(std::vector<uint64_t> values)
+{
+    std::vector<ExpectedSlot> slots;
+    for (uint32_t i = 0; i < values.size(); ++i) slots.push_back({CompanionSlotOffset(i), values[i]});
+    return slots;
+}
+
+// Offsets and argument orders: the bridge's table of requests 850 to 860 and the companion's request areas.
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = {
+        {"850 version: text and length addresses, no details", 850,
+         [](Variables& v, int16_t* r) { return QueryHTTPModuleVersion(&v.text, &v.length, r); },
+         [](const Variables& v) { return Slots({AddressOf(&v.text), AddressOf(&v.length)}); }, 0},
+        {"850 availability test: null addresses", 850,
+         [](Variables&, int16_t* r) { return QueryHTTPModuleVersion(nullptr, nullptr, r); },
+         [](const Variables&) { return Slots({0, 0}); }, 0},
+        {"852 handles: addresses of both variables, details from 24", 852,
+         [](Variables& v, int16_t* r) { return AllocHTTPSessionHandles(&v.session, &v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(&v.session), AddressOf(&v.connection)}); }, 24},
+        {"854 connect: handles, three texts with lengths in the low half, details from 72", 854,
+         [](Variables& v, int16_t* r) {
+             return ConnectHTTPSession(v.session, v.connection, v.source, 6, v.user, 4, v.password, 6, r);
+         },
+         [](const Variables& v) {
+             return Slots({AddressOf(v.session), AddressOf(v.connection), AddressOf(v.source), 6, AddressOf(v.user),
+                           4, AddressOf(v.password), 6});
+         },
+         72},
+        {"855 browse: six in/out addresses and the cancelled byte, details from 80", 855,
+         [](Variables& v, int16_t* r) {
+             return BrowseHTTPDataSource(v.session, v.connection, &v.text, &v.length, &v.userText, &v.userLength,
+                                         &v.passwordText, &v.passwordLength, &v.cancelled, r);
+         },
+         [](const Variables& v) {
+             return Slots({AddressOf(v.session), AddressOf(v.connection), AddressOf(&v.text), AddressOf(&v.length),
+                           AddressOf(&v.userText), AddressOf(&v.userLength), AddressOf(&v.passwordText),
+                           AddressOf(&v.passwordLength), AddressOf(&v.cancelled)});
+         },
+         80},
+        {"857 disconnect: both handles, details from 24", 857,
+         [](Variables& v, int16_t* r) { return DisconnectHTTPSession(v.session, v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(v.session), AddressOf(v.connection)}); }, 24},
+        {"858 free: addresses of both variables, details from 24", 858,
+         [](Variables& v, int16_t* r) { return FreeHTTPSessionHandles(&v.session, &v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(&v.session), AddressOf(&v.connection)}); }, 24},
+        {"859 fragment name: index address first, then the source, no details", 859,
+         [](Variables& v, int16_t* r) { return GetREQFragmentFileName(&v.index, v.source, 6, &v.text, &v.length, r); },
+         [](const Variables& v) {
+             return Slots({AddressOf(&v.index), AddressOf(v.source), 6, AddressOf(&v.text), AddressOf(&v.length)});
+         },
+         0},
+        {"860 data request: twelve arguments, details from 104", 860,
+         [](Variables& v, int16_t* r) {
+             return SendHTTPDataRequest(v.session, v.connection, v.source, 6, v.request, 10, v.second, 8,
+                                        v.placeholders, 2, &v.text, &v.length, r);
+         },
+         [](const Variables& v) {
+             return Slots({AddressOf(v.session), AddressOf(v.connection), AddressOf(v.source), 6,
+                           AddressOf(v.request), 10, AddressOf(v.second), 8, AddressOf(v.placeholders), 2,
+                           AddressOf(&v.text), AddressOf(&v.length)});
+         },
+         104},
+        {"860 without a second text or placeholders: null and 0", 860,
+         [](Variables& v, int16_t* r) {
+             return SendHTTPDataRequest(v.session, v.connection, v.source, 6, v.request, 10, nullptr, 0, nullptr, 0,
+                                        &v.text, &v.length, r);
+         },
+         [](const Variables& v) {
+             return Slots({AddressOf(v.session), AddressOf(v.connection), AddressOf(v.source), 6,
+                           AddressOf(v.request), 10, 0, 0, 0, 0, AddressOf(&v.text), AddressOf(&v.length)});
+         },
+         104},
+    };
+    return cases;
+}
+
+class HttpDataBridgeTest : public CompanionRequestTest {};
+
+TEST_F(HttpDataBridgeTest, EachRequestWritesItsArgumentsAndDetailSlotsAndReadsTheResult)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.why);
+        BusDouble companion(kHttpCompanionInterface);
+        ASSERT_TRUE(companion.IsInstalled());
+        companion.RecordAreaBytes(kAreaSize, 0);
+        // A companion error code, with detail texts that the bridge must free.
+        companion.OnSelector(c.selector, AnswerWithDetails(c.detailsAt, -10009, "detail"));
+        const int64_t liveBefore = LiveBlocks();
+        Variables v;
+        int16_t result = 99;
+        EXPECT_TRUE(c.call(v, &result));
+        EXPECT_EQ(result, -10009) << "the area's result word";
+        ASSERT_EQ(companion.Requests().size(), 1u);
+        const BusDouble::SeenRequest& seen = companion.Requests()[0];
+        EXPECT_EQ(seen.selector, c.selector);
+        EXPECT_EQ(seen.status, -1) << "status preset";
+        EXPECT_TRUE(seen.hadReply);
+        EXPECT_FALSE(seen.hadArgument) << "short form without an argument area";
+        ExpectArea(seen.reply, kAreaSize, 1, c.slots(v), c.detailsAt);
+        EXPECT_EQ(LiveBlocks(), liveBefore) << "the detail texts are freed";
+    }
+    EXPECT_TRUE(UI().Alerts().empty()) << "companion errors other than -10044 and -10047 show nothing";
+}
+
+TEST_F(HttpDataBridgeTest, AbsentOrUnhandlingCompanionAnswersFalseAndClearsTheResult)
+{
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "companion there, selector not handled" : "companion not installed");
+        std::unique_ptr<BusDouble> companion;
+        if (present) companion = std::make_unique<BusDouble>(kHttpCompanionInterface);
+        const int64_t liveBefore = LiveBlocks();
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(c.why);
+            Variables v;
+            int16_t result = 99;
+            EXPECT_FALSE(c.call(v, &result));
+            EXPECT_EQ(result, 0) << "set to 0 before the request, not copied after";
+            EXPECT_EQ(v.text, nullptr);
+            EXPECT_EQ(v.length, 0);
+            // A null result pointer is allowed.
+            EXPECT_FALSE(c.call(v, nullptr));
+        }
+        EXPECT_EQ(LiveBlocks(), liveBefore) << "nothing allocated";
+        if (companion) {
+            EXPECT_EQ(companion->Requests().size(), 2 * Cases().size());
+        }
+    }
+    EXPECT_TRUE(UI().Alerts().empty());
+    EXPECT_EQ(GetMergeResultCode(), 0);
+}
+
+TEST_F(HttpDataBridgeTest, CompanionWritesThroughTheCallersAddresses)
+{
+    BusDouble companion(kHttpCompanionInterface);
+    // The REQ fragment names of a source: two, then the companion's end of the list.
+    companion.OnSelector(859, [](ModuleRequestBlock& block) {
+        auto* index = static_cast<int32_t*>(GetAreaPointer(block.replyArea, 8));
+        const std::string source(static_cast<const char*>(GetAreaPointer(block.replyArea, 16)),
+                                 static_cast<size_t>(GetAreaInt32(block.replyArea, 24)));
+        const std::vector<std::string> names = {source + "-a.req", source + "-b.req"};
+        if (*index >= 0 && *index < static_cast<int32_t>(names.size())) {
+            *static_cast<char**>(GetAreaPointer(block.replyArea, 32)) = NewTextBlock(names[*index]);
+            *static_cast<int32_t*>(GetAreaPointer(block.replyArea, 40)) = static_cast<int32_t>(names[*index].size());
+            SetAreaInt16(block.replyArea, 2, 0);
+        } else {
+            SetAreaInt16(block.replyArea, 2, -10010);
+        }
+        block.status = 0;
+    });
+    std::vector<std::string> names;
+    int16_t result = 0;
+    for (int32_t index = 0; index >= 0; ++index) {
+        char* name = nullptr;
+        int32_t length = 0;
+        ASSERT_TRUE(GetREQFragmentFileName(&index, "orders", 6, &name, &length, &result));
+        if (result != 0) break;
+        ASSERT_NE(name, nullptr);
+        names.emplace_back(name, static_cast<size_t>(length));
+        MemDisposePtr(name);
+        ASSERT_LT(index, 10);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"orders-a.req", "orders-b.req"}));
+    EXPECT_EQ(result, -10010) << "the index past the last fragment ends the loop";
+}
+
+TEST_F(HttpDataBridgeTest, PlaceholderEntriesReachTheCompanionEvery48Bytes)
+{
+    BusDouble companion(kHttpCompanionInterface);
+    std::vector<std::string> seen;
+    companion.OnSelector(860, [&](ModuleRequestBlock& block) {
+        const auto* list = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 72));
+        const int32_t count = GetAreaInt32(block.replyArea, 80);
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t* entry = list + 48 * i;
+            seen.emplace_back(static_cast<const char*>(GetAreaPointer(entry, 0)),
+                              static_cast<size_t>(GetAreaInt32(entry, 8)));
+            seen.emplace_back(static_cast<const char*>(GetAreaPointer(entry, 16)),
+                              static_cast<size_t>(GetAreaInt32(entry, 24)));
+        }
+        *static_cast<char**>(GetAreaPointer(block.replyArea, 88)) = NewTextBlock("{\"v\":1}");
+        *static_cast<int32_t*>(GetAreaPointer(block.replyArea, 96)) = 7;
+        block.status = 0;
+    });
+    HTTPPlaceholderValue values[2];
+    values[0].name = "<ID>";
+    values[0].nameLength = 4;
+    values[0].value = "17'; --";
+    values[0].valueLength = 7;
+    values[1].name = "<DOC_NAME>";
+    values[1].nameLength = 10;
+    values[1].value = "Spring";
+    values[1].valueLength = 6;
+    char* reply = nullptr;
+    int32_t replyLength = 0;
+    int16_t result = 5;
+    ASSERT_TRUE(SendHTTPDataRequest(nullptr, nullptr, "orders", 6, "GET <ID>", 8, nullptr, 0, values, 2, &reply,
+                                    &replyLength, &result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"<ID>", "17'; --", "<DOC_NAME>", "Spring"}));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(std::string(reply, static_cast<size_t>(replyLength)), "{\"v\":1}");
+    MemDisposePtr(reply);
+}
+
+// Request 860's second detail text: shown for -10044 and -10047 when not empty, and the result becomes the run's
+// merge result code whenever the text came back.
+TEST_F(HttpDataBridgeTest, TransferAndJsonFailuresShowTheCompanionsTextAndSetTheMergeResultCode)
+{
+    struct Case {
+        const char* why;
+        int16_t result;
+        const char* text;       // the second detail text, or null
+        int32_t length;         // its length as the companion gives it (-1: the text's own)
+        const char* alert;      // expected alert text, or null
+        int16_t mergeCode;      // the run's merge result code afterwards (preset 77)
+    };
+    const Case kCases[] = {
+        {"not JSON: the text once, code -10047", kHTTPAnswerNotJSON, "Unexpected '<' at 0", -1,
+         "Unexpected '<' at 0", kHTTPAnswerNotJSON},
+        {"transfer failed: the text, code -10044", kHTTPTransferFailed, "Couldn't resolve host", -1,
+         "Couldn't resolve host", kHTTPTransferFailed},
+        {"transfer failed, empty text: nothing shown, code set", kHTTPTransferFailed, "", 0, nullptr,
+         kHTTPTransferFailed},
+        {"transfer failed, no text at all: code left alone", kHTTPTransferFailed, nullptr, 0, nullptr, 77},
+        {"another error with a text: nothing shown, code left alone", -10012, "no such record", -1, nullptr, 77},
+        {"success with a text: nothing shown", 0, "fine", -1, nullptr, 77},
+        {"a length past the companion's block shows only the block", kHTTPAnswerNotJSON, "short", 4000, "short",
+         kHTTPAnswerNotJSON},
+        {"a negative length shows nothing", kHTTPAnswerNotJSON, "text", -5, nullptr, kHTTPAnswerNotJSON},
+        {"a string key as the companion's text is shown untranslated", kHTTPAnswerNotJSON,
+         "0x1B9E00kORVSRecordRangeAllRecords", -1, "0x1B9E00kORVSRecordRangeAllRecords", kHTTPAnswerNotJSON},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SetMergeResultCode(77);
+        BusDouble companion(kHttpCompanionInterface);
+        if (c.length == -5) {
+            // A negative length cannot come from AnswerWithDetails's default; write it afterwards.
+            companion.OnSelector(860, [&](ModuleRequestBlock& block) {
+                AnswerWithDetails(104, c.result, c.text)(block);
+                *static_cast<int32_t*>(GetAreaPointer(block.replyArea, 144)) = -5;
+            });
+        } else {
+            companion.OnSelector(860, AnswerWithDetails(104, c.result, c.text, c.length));
+        }
+        if (c.alert) UI().ExpectAlert(c.alert, 1);
+        const size_t alertsBefore = UI().Alerts().size();
+        const int64_t liveBefore = LiveBlocks();
+        char* reply = nullptr;
+        int32_t replyLength = 0;
+        int16_t result = 0;
+        EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, "s", 1, "r", 1, nullptr, 0, nullptr, 0, &reply, &replyLength,
+                                        &result));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(reply, nullptr) << "no reply data came";
+        EXPECT_EQ(UI().Alerts().size() - alertsBefore, c.alert ? 1u : 0u);
+        if (c.alert) {
+            EXPECT_EQ(UI().Alerts().back().text, c.alert) << "shown unchanged";
+        }
+        EXPECT_EQ(GetMergeResultCode(), c.mergeCode);
+        EXPECT_EQ(LiveBlocks(), liveBefore) << "the texts are freed in every case";
+        UI().ExpectAllAnswered();
+    }
+}
+
+TEST_F(HttpDataBridgeTest, WhileServingARequestTheTextGoesToTheJobLogOnly)
+{
+    const std::string log = (TempFolder() / "job.log").string();
+    GetRequestModeState().requestInProgress = true;
+    SetJobLogFilePath(log.c_str());
+    BusDouble companion(kHttpCompanionInterface);
+    companion.OnSelector(860, AnswerWithDetails(104, kHTTPTransferFailed, "timed out"));
+    int16_t result = 0;
+    EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, "s", 1, "r", 1, nullptr, 0, nullptr, 0, nullptr, nullptr,
+                                    &result));
+    EXPECT_TRUE(UI().Alerts().empty()) << "prompts are off for the requester";
+    std::ifstream in(log, std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged, "timed out\r\n");
+    EXPECT_EQ(GetMergeResultCode(), kHTTPTransferFailed);
+}
+
+}  // namespace
