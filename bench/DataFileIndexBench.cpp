@@ -1,0 +1,103 @@
+// Benchmark of the index build: a generated comma-delimited file of 100,000 records of 12 fields in random key
+// order, indexed with the record-number section, through the external merge sort with its default buffers.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "host/om/Host.h"
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace {
+
+// A host with the memory-service plug-in, for the benchmarks that allocate.
+class BenchHost {
+public:
+    BenchHost()
+    {
+        const auto temp = std::filesystem::temp_directory_path() / "veldspinner-bench";
+        std::filesystem::create_directories(temp);
+        setenv("XDG_CONFIG_HOME", temp.c_str(), 1);
+        HostOptions options;
+        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
+        fHost.Start(options);
+    }
+    ~BenchHost() { fHost.Shutdown(); }
+
+private:
+    Host fHost;
+};
+
+void PutText(uint8_t* slot, const char* text)
+{
+    slot[0] = static_cast<uint8_t>(std::strlen(text));
+    std::memcpy(slot + 1, text, slot[0]);
+}
+
+// Writes the data file: a key of eight digits in random order, then eleven fields of varied text.
+std::string WriteDataFile(const std::filesystem::path& folder, int records)
+{
+    const std::string path = (folder / "index-bench-data.txt").string();
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937 random(12345);
+    char line[256];
+    for (int i = 0; i < records; ++i) {
+        const unsigned key = random() % 100'000'000u;
+        int n = std::snprintf(line, sizeof line, "K%08u", key);
+        for (int f = 1; f < 12; ++f)
+            n += std::snprintf(line + n, sizeof line - n, ",field%d-%u", f, (key * 31u + f) % 100000u);
+        line[n++] = '\r';
+        line[n++] = '\n';
+        out.write(line, n);
+    }
+    return path;
+}
+
+void BM_BuildDataFileIndex(benchmark::State& state)
+{
+    BenchHost host;
+    const auto records = static_cast<int>(state.range(0));
+    const auto folder = std::filesystem::temp_directory_path() / "veldspinner-bench" / "Index Files";
+    std::filesystem::create_directories(folder);
+    const std::string dataPath = WriteDataFile(folder.parent_path(), records);
+    const std::string indexPath = (folder / "Bench").string();
+
+    ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+    GetMergePrefs().verifyDefinitionAgainstData = 0;
+    GetMergePrefs().buildRecordNumberSection = 1;
+    InitDataSourceEngine(0);
+    auto definition = std::make_unique<RecordDefinition>();
+    definition->osType = kOSTypeCRLF;
+    definition->fileType = kFileTypeComma;
+    definition->fieldNames[0].fieldNumber = 1;
+    PutText(definition->fieldNames[0].name, "Key");
+    PutText(definition->keyField, "Key");
+    PutText(definition->name, "Bench");
+
+    for (auto _ : state) {
+        CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0);
+        int16_t result = 0;
+        const int16_t status =
+            BuildDataFileIndex(definition.get(), indexPath.c_str(), true, false, false, &result, nullptr, 0);
+        if (status != 0 || result != 0) {
+            state.SkipWithError("the build failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(dataPath)));
+    ShutDownDataSourceEngine(0);
+    std::filesystem::remove(indexPath);
+    std::filesystem::remove(dataPath);
+}
+BENCHMARK(BM_BuildDataFileIndex)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,499 @@
+#include "main/datasource/DataFileIndex.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/base/FileSystem.h"
+#include "host/base/IDFile.h"
+#include "main/datasource/DataFileReader.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/foundation/FileLayer.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/PStringUtils.h"
+#include "main/foundation/SystemServices.h"
+#include "main/foundation/TimeUtils.h"
+#include "main/foundation/WorkingFolders.h"
+
+namespace {
+
+void PutLE32(uint8_t* at, uint32_t value)
+{
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+    at[2] = static_cast<uint8_t>(value >> 16);
+    at[3] = static_cast<uint8_t>(value >> 24);
+}
+
+uint32_t GetLE32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+           (static_cast<uint32_t>(at[3]) << 24);
+}
+
+int32_t GetLE32Signed(const uint8_t* at)
+{
+    return static_cast<int32_t>(GetLE32(at));
+}
+
+// Clears the reference slots of a stored definition copy: their content means nothing outside the process
+// that made them, and a copy read from disk must never be followed through them.
+void ClearReferenceSlots(RecordDefinition* definition)
+{
+    definition->signature = nullptr;
+    definition->rulesStore = nullptr;
+    std::memset(definition->searchCriteria, 0, sizeof(definition->searchCriteria));
+    std::memset(definition->extractionRecords, 0, sizeof(definition->extractionRecords));
+    std::memset(definition->styleRecords, 0, sizeof(definition->styleRecords));
+    definition->secondRulesStore = nullptr;
+}
+
+// Keeps a length-prefixed text inside its slot.
+void BoundSlot(uint8_t* slot, size_t slotSize)
+{
+    if (slot[0] > slotSize - 1) slot[0] = static_cast<uint8_t>(slotSize - 1);
+}
+
+uint8_t Fold(uint8_t c, bool useCase)
+{
+    return (!useCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+}
+
+// The position (1-based field number) the key field has in a definition's field table, -1 when absent.
+int32_t KeyFieldNumber(const RecordDefinition* definition)
+{
+    if (definition->keyField[0] == 0) return -1;
+    for (int32_t i = 0; i < kMaxFieldNames; ++i) {
+        const FieldNameEntry& entry = definition->fieldNames[i];
+        if (entry.name[0] == 0) break;
+        if (EqualPStringsNoCase(entry.name, definition->keyField) == 0) return entry.fieldNumber;
+    }
+    return -1;
+}
+
+bool SameText(const uint8_t* a, const uint8_t* b)
+{
+    return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+
+void FreeSection(DataFileSectionReader& reader)
+{
+    if (reader.buffer) MemDisposePtr(reader.buffer);
+    reader = DataFileSectionReader{};
+}
+
+// Reads a whole section into its reader. noMemory and readFailure are the section's statuses.
+int16_t LoadSection(int file, int section, LoadedDataFileIndex* index, int16_t noMemory, int16_t readFailure)
+{
+    DataFileSectionReader& reader = index->sections[section];
+    const DataFileIndexSection& place = index->header.sections[section];
+    reader.offset = place.offset;
+    reader.length = place.length;
+    reader.buffer = MemNewPtr(static_cast<uint32_t>(place.length > 0 ? place.length : 1));
+    if (!reader.buffer) {
+        reader = DataFileSectionReader{};
+        return noMemory;
+    }
+    reader.bufferSize = place.length;
+    int32_t count = place.length;
+    int16_t status = SeekFile(file, 0, place.offset, nullptr, 0);
+    status = ReadFileBytes(file, reader.buffer, &count, nullptr, status);
+    if (status != 0 || count != place.length) {
+        FreeSection(reader);
+        return readFailure;
+    }
+    reader.start = 0;
+    reader.end = place.length;
+    return 0;
+}
+
+// Whether the sections of a header fit a file of the given length: section 1 right after the header, each
+// one where the one before it ends, lengths not negative, entry tables of whole entries.
+bool SectionsFit(const DataFileIndexHeader& header, int32_t fileLength)
+{
+    int64_t at = kDataFileIndexHeaderSize;
+    for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
+        const DataFileIndexSection& section = header.sections[s];
+        if (s == 3 && section.offset == 0 && section.length == 0) continue;
+        if (section.length < 0 || section.offset != at) return false;
+        at += section.length;
+    }
+    if (at > fileLength) return false;
+    if (header.sections[0].length % kKeyMapEntrySize != 0) return false;
+    if (header.sections[3].length % kRecordNumberEntrySize != 0) return false;
+    return true;
+}
+
+// Milliseconds since 1970 in decimal (at most 20 digits and the zero in 21 bytes).
+int32_t FormatMilliseconds(char* buffer)
+{
+    TimeOfDayRecord now{};
+    GetTimeOfDay(&now);
+    const uint64_t ms = static_cast<uint64_t>(static_cast<uint32_t>(now.seconds)) * 1000u +
+                        static_cast<uint64_t>(now.microseconds) / 1000u;
+    return std::snprintf(buffer, 21, "%" PRIu64, ms);
+}
+
+}  // namespace
+
+void EncodeDataFileIndexHeader(const DataFileIndexHeader& header, uint8_t* bytes)
+{
+    std::memset(bytes, 0, kDataFileIndexHeaderSize);
+    std::memcpy(bytes, header.tag, sizeof(header.tag));
+    std::memcpy(bytes + 256, header.dataFilePath, sizeof(header.dataFilePath));
+    bytes[256 + kDataFileIndexPathSize - 1] = 0;
+    PutLE32(bytes + 1280, header.dataFileDate);
+    bytes[1284] = static_cast<uint8_t>(header.dataKind);
+    bytes[1285] = static_cast<uint8_t>(static_cast<uint16_t>(header.dataKind) >> 8);
+    for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
+        PutLE32(bytes + 1288 + 8 * s, static_cast<uint32_t>(header.sections[s].offset));
+        PutLE32(bytes + 1292 + 8 * s, static_cast<uint32_t>(header.sections[s].length));
+    }
+    // The definition's layout is little-endian on this platform; its reference slots are written as zeros.
+    RecordDefinition* copy = reinterpret_cast<RecordDefinition*>(bytes + 1320);
+    std::memcpy(static_cast<void*>(copy), &header.definition, sizeof(RecordDefinition));
+    ClearReferenceSlots(copy);
+}
+
+void DecodeDataFileIndexHeader(const uint8_t* bytes, DataFileIndexHeader* header)
+{
+    std::memcpy(header->tag, bytes, sizeof(header->tag));
+    std::memcpy(header->dataFilePath, bytes + 256, sizeof(header->dataFilePath));
+    header->dataFilePath[kDataFileIndexPathSize - 1] = 0;
+    header->dataFileDate = GetLE32(bytes + 1280);
+    header->dataKind = static_cast<int16_t>(bytes[1284] | (bytes[1285] << 8));
+    header->reserved = static_cast<int16_t>(bytes[1286] | (bytes[1287] << 8));
+    for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
+        header->sections[s].offset = GetLE32Signed(bytes + 1288 + 8 * s);
+        header->sections[s].length = GetLE32Signed(bytes + 1292 + 8 * s);
+    }
+    RecordDefinition& definition = header->definition;
+    std::memcpy(static_cast<void*>(&definition), bytes + 1320, sizeof(RecordDefinition));
+    ClearReferenceSlots(&definition);
+    definition.databasePath[kRecordDefinitionPathSize - 1] = 0;
+    definition.databaseFullPath[kRecordDefinitionPathSize - 1] = 0;
+    BoundSlot(definition.name, kNameSlotSize);
+    BoundSlot(definition.keyField, kNameSlotSize);
+    BoundSlot(definition.fDelimiter, kNameSlotSize);
+    BoundSlot(definition.textQualifier, kNameSlotSize);
+    BoundSlot(definition.vtTranslation, kNameSlotSize);
+    for (FieldNameEntry& entry : definition.fieldNames) BoundSlot(entry.name, sizeof(entry.name));
+}
+
+int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase)
+{
+    const uint8_t* endA = static_cast<const uint8_t*>(std::memchr(a + 1, 0, a[0]));
+    const uint8_t* endB = static_cast<const uint8_t*>(std::memchr(b + 1, 0, b[0]));
+    const int32_t lengthA = endA ? static_cast<int32_t>(endA - (a + 1)) : a[0];
+    const int32_t lengthB = endB ? static_cast<int32_t>(endB - (b + 1)) : b[0];
+    const int32_t common = std::min(lengthA, lengthB);
+    for (int32_t i = 1; i <= common; ++i) {
+        const uint8_t x = Fold(a[i], useKeyfieldCase);
+        const uint8_t y = Fold(b[i], useKeyfieldCase);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
+int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definition, LoadedDataFileIndex** index,
+                          int16_t status)
+{
+    if (status != 0) return status;
+    if (!index) return 0;
+    if (*index) return 0;
+    int file = -1;
+    if (OpenFileAtPath(indexPath, 1, &file, nullptr, 0) != 0) return 0;
+
+    auto* loaded = reinterpret_cast<LoadedDataFileIndex*>(MemNewPtrClear(sizeof(LoadedDataFileIndex)));
+    if (!loaded) {
+        CloseFileHandle(file);
+        return kIndexStatusNoMemory;
+    }
+    loaded->indexFile = -1;
+    loaded->dataText.descriptor = -1;
+
+    int32_t fileLength = 0;
+    Ptr headerBytes = MemNewPtr(kDataFileIndexHeaderSize);
+    if (!headerBytes) {
+        CloseFileHandle(file);
+        MemDisposePtr(reinterpret_cast<Ptr>(loaded));
+        return kIndexStatusNoMemory;
+    }
+    int32_t count = kDataFileIndexHeaderSize;
+    int16_t step = GetFileLength(file, &fileLength, nullptr, 0);
+    step = ReadFileBytes(file, headerBytes, &count, nullptr, step);
+    if (step != 0) {
+        MemDisposePtr(headerBytes);
+        CloseFileHandle(file);
+        MemDisposePtr(reinterpret_cast<Ptr>(loaded));
+        return kIndexStatusHeaderRead;
+    }
+    bool usable = count == kDataFileIndexHeaderSize &&
+                  std::memcmp(headerBytes, kDataFileIndexTag, sizeof(kDataFileIndexTag)) == 0;
+    if (usable) {
+        DecodeDataFileIndexHeader(reinterpret_cast<const uint8_t*>(headerBytes), &loaded->header);
+        usable = SectionsFit(loaded->header, fileLength);
+    }
+    MemDisposePtr(headerBytes);
+    if (!usable) {
+        // Missing, short, of another version or damaged: the caller builds it again.
+        CloseFileHandle(file);
+        MemDisposePtr(reinterpret_cast<Ptr>(loaded));
+        return 0;
+    }
+    if (definition) {
+        std::memcpy(static_cast<void*>(&loaded->definition), definition, sizeof(RecordDefinition));
+    }
+    loaded->indexFile = file;
+    *index = loaded;
+
+    status = LoadSection(file, 0, loaded, kIndexStatusKeyMapNoMemory, kIndexStatusKeyMapRead);
+    if (status == 0) status = LoadSection(file, 1, loaded, kIndexStatusKeyGroupsNoMemory, kIndexStatusKeyGroupsRead);
+    if (status == 0) {
+        status = LoadSection(file, 2, loaded, kIndexStatusRecordInfoNoMemory, kIndexStatusRecordInfoRead);
+    }
+    if (status == 0 && loaded->header.sections[3].length != 0) {
+        status = LoadSection(file, 3, loaded, kIndexStatusRecordNumbersNoMemory, kIndexStatusRecordNumbersRead);
+    }
+    if (status != 0) return status;
+
+    // The data text, read whole and the file closed again.
+    int dataFile = -1;
+    if (OpenFileAtPath(loaded->header.dataFilePath, 1, &dataFile, nullptr, 0) != 0) return 0;
+    DataTextReader& text = loaded->dataText;
+    int32_t length = 0;
+    if (GetFileLength(dataFile, &length, nullptr, 0) != 0) {
+        CloseFileHandle(dataFile);
+        return kIndexStatusDataTextRead;
+    }
+    text.buffer = MemNewPtr(static_cast<uint32_t>(length > 0 ? length : 1));
+    if (!text.buffer) {
+        CloseFileHandle(dataFile);
+        text = DataTextReader{};
+        text.descriptor = -1;
+        return kIndexStatusDataTextNoMemory;
+    }
+    count = length;
+    if (ReadFileBytes(dataFile, text.buffer, &count, nullptr, 0) != 0 || count != length) {
+        CloseFileHandle(dataFile);
+        MemDisposePtr(text.buffer);
+        text = DataTextReader{};
+        text.descriptor = -1;
+        return kIndexStatusDataTextRead;
+    }
+    CloseFileHandle(dataFile);
+    text.descriptor = -1;
+    text.length = length;
+    text.bufferSize = length;
+    text.start = 0;
+    text.end = length;
+    loaded->dataTextLoaded = true;
+    return 0;
+}
+
+void FreeDataFileIndex(LoadedDataFileIndex** index)
+{
+    if (!index || !*index) return;
+    LoadedDataFileIndex* loaded = *index;
+    for (DataFileSectionReader& reader : loaded->sections) FreeSection(reader);
+    if (loaded->dataText.buffer) MemDisposePtr(loaded->dataText.buffer);
+    if (loaded->dataText.descriptor > 0) CloseFileHandle(loaded->dataText.descriptor);
+    if (loaded->indexFile > 0) CloseFileHandle(loaded->indexFile);
+    MemDisposePtr(reinterpret_cast<Ptr>(loaded));
+    *index = nullptr;
+}
+
+bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefinition* definition, int16_t* status)
+{
+    if (!index || !definition || !index->dataTextLoaded || index->indexFile < 0) return false;
+    uint32_t date = 0;
+    if (GetFileModificationDate(index->header.dataFilePath, &date) != 0) {
+        if (status) *status = kIndexStatusDateUnreadable;
+        return false;
+    }
+    // Dates are unsigned seconds: a newer data file makes the index stale.
+    if (index->header.dataFileDate < date) return false;
+    if (index->header.sections[3].length == 0 && GetMergePrefs().buildRecordNumberSection != 0) return false;
+    const RecordDefinition& copy = index->header.definition;
+    if (KeyFieldNumber(&copy) != KeyFieldNumber(definition)) return false;
+    if (copy.useKeyfieldCase != definition->useKeyfieldCase || copy.fileType != definition->fileType ||
+        copy.osType != definition->osType || copy.dataType != definition->dataType) {
+        return false;
+    }
+    if (copy.fileType == kFileTypeCustom && !SameText(copy.fDelimiter, definition->fDelimiter)) return false;
+    if ((copy.textQualifierOn != 0) != (definition->textQualifierOn != 0)) return false;
+    if (copy.textQualifierOn != 0) {
+        if ((copy.autoDetectTextQualifier != 0) != (definition->autoDetectTextQualifier != 0)) return false;
+        if (copy.autoDetectTextQualifier == 0 && !SameText(copy.textQualifier, definition->textQualifier)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const uint8_t* ReadIndexSection(const LoadedDataFileIndex* index, int section, int32_t offset, int32_t length,
+                                int16_t* status)
+{
+    static constexpr int16_t kStatuses[kDataFileIndexSectionCount] = {
+        kIndexStatusKeyMapRead, kIndexStatusKeyGroupsRead, kIndexStatusRecordInfoRead, kIndexStatusRecordNumbersRange};
+    if (section < 0 || section >= kDataFileIndexSectionCount) return nullptr;
+    const DataFileSectionReader& reader = index->sections[section];
+    if (!reader.buffer || offset < 0 || length < 0 || offset < reader.start ||
+        static_cast<int64_t>(offset) + length > reader.end) {
+        if (status) *status = kStatuses[section];
+        return nullptr;
+    }
+    return reinterpret_cast<const uint8_t*>(reader.buffer) + offset;
+}
+
+const uint8_t* ReadIndexDataText(const LoadedDataFileIndex* index, int32_t offset, int32_t length, int16_t* status)
+{
+    const DataTextReader& text = index->dataText;
+    if (!text.buffer || offset < 0 || length < 0 || offset < text.start ||
+        static_cast<int64_t>(offset) + length > text.end) {
+        if (status) *status = kIndexStatusDataTextRead;
+        return nullptr;
+    }
+    return reinterpret_cast<const uint8_t*>(text.buffer) + offset;
+}
+
+int32_t CountIndexKeys(const LoadedDataFileIndex* index)
+{
+    return index ? index->sections[0].length / kKeyMapEntrySize : 0;
+}
+
+int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,
+                         int32_t* infoLength)
+{
+    int16_t status = 0;
+    if (n < 0 || n >= CountIndexKeys(index)) return kIndexStatusKeyMapRead;
+    const uint8_t* map = ReadIndexSection(index, 0, n * kKeyMapEntrySize, kKeyMapEntrySize, &status);
+    if (!map) return status;
+    const int32_t groupOffset = GetLE32Signed(map);
+    const int32_t groupLength = GetLE32Signed(map + 4);
+    if (groupLength < kKeyGroupFixedSize + 1) return kIndexStatusKeyGroupsRead;
+    const uint8_t* group = ReadIndexSection(index, 1, groupOffset, groupLength, &status);
+    if (!group) return status;
+    const uint8_t keyLength = group[kKeyGroupFixedSize];
+    if (keyLength > kMaxRecordKeyLength || kKeyGroupFixedSize + 1 + keyLength > groupLength) {
+        return kIndexStatusKeyGroupsRead;
+    }
+    const int32_t offset = GetLE32Signed(group);
+    const int32_t length = GetLE32Signed(group + 4);
+    if (!ReadIndexSection(index, 2, offset, length, &status)) return status;
+    if (key) std::memcpy(key, group + kKeyGroupFixedSize, static_cast<size_t>(keyLength) + 1);
+    if (infoOffset) *infoOffset = offset;
+    if (infoLength) *infoLength = length;
+    return 0;
+}
+
+int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, IndexRecordInfo* info)
+{
+    int16_t status = 0;
+    const uint8_t* head = ReadIndexSection(index, 2, offset, kRecordInfoFixedSize, &status);
+    if (!head) return status;
+    IndexRecordInfo got{};
+    got.entryLength = GetLE32Signed(head);
+    got.flags = GetLE32(head + 4);
+    got.offset = GetLE32Signed(head + 8);
+    got.length = GetLE32Signed(head + 12);
+    got.recordNumber = GetLE32Signed(head + 16);
+    got.fieldCount = GetLE32Signed(head + 20);
+    got.fieldDelimiterLength = GetLE32Signed(head + 24);
+    if (got.fieldCount < 0 || got.fieldCount > kMaxFieldNames ||
+        got.entryLength != kRecordInfoFixedSize + 4 * got.fieldCount || got.offset < 0 || got.length < 0 ||
+        got.fieldDelimiterLength < 0) {
+        return kIndexStatusRecordInfoRead;
+    }
+    const uint8_t* whole = ReadIndexSection(index, 2, offset, got.entryLength, &status);
+    if (!whole) return status;
+    got.fieldLengths = whole + kRecordInfoFixedSize;
+    if (index->dataTextLoaded && static_cast<int64_t>(got.offset) + got.length > index->dataText.length) {
+        return kIndexStatusDataTextRead;
+    }
+    *info = got;
+    return 0;
+}
+
+int16_t NameNewIndexFile(const uint8_t* definitionName, char* path)
+{
+    if (!path) return kIndexStatusPathFailed;
+    path[0] = 0;
+    uint8_t defaultName[kNameSlotSize];
+    GetMessageName(kDefaultDefinitionNameKey, defaultName);
+    const uint8_t nameLength = definitionName ? std::min<uint8_t>(definitionName[0], kNameSlotSize - 1) : 0;
+    const bool byDefinition =
+        GetMergePrefs().useDocumentDefinition == 0 && nameLength > 0 &&
+        !(nameLength == defaultName[0] && std::memcmp(definitionName + 1, defaultName + 1, nameLength) == 0);
+    std::string name;
+    if (byDefinition) {
+        name.assign(reinterpret_cast<const char*>(definitionName + 1), nameLength);
+        // The name is a file name inside the folder: no separator, no way up, no hidden file.
+        for (char& c : name) {
+            if (c == '/' || c == '\0') c = '_';
+        }
+        if (name[0] == '.') name[0] = '_';
+    } else {
+        char address[18] = {};
+        if (GetAdapterAddressText(address) == 0) {
+            for (const char* c = address; *c; ++c) {
+                if (*c != ':') name.push_back(*c);
+            }
+        }
+        char milliseconds[21];
+        FormatMilliseconds(milliseconds);
+        name += milliseconds;
+    }
+    IDFile folder;
+    GetIndexFilesFolder(folder);
+    const std::string& folderPath = folder.GetPath();
+    if (folderPath.empty()) return kIndexStatusPathFailed;
+    std::string full = folderPath;
+    if (full.back() != '/') full.push_back('/');
+    full += name;
+    if (full.size() >= static_cast<size_t>(kDataFileIndexPathSize)) return kIndexStatusPathFailed;
+    std::memcpy(path, full.c_str(), full.size() + 1);
+    return 0;
+}
+
+void PruneIndexFilesFolder()
+{
+    IDFile folder;
+    GetIndexFilesFolder(folder);
+    std::string base = folder.GetPath();
+    if (base.empty()) return;
+    if (base.back() != '/') base.push_back('/');
+    std::vector<std::string> names;
+    FileSystem& fileSystem = GetFileSystem();
+    if (fileSystem.ListFolder(folder.GetPath().c_str(), names) != 0) return;
+    struct Entry {
+        std::string path;
+        int64_t seconds;
+        int64_t nanoseconds;
+    };
+    std::vector<Entry> entries;
+    for (const std::string& name : names) {
+        if (name.empty() || name[0] == '.') continue;
+        const std::string path = base + name;
+        struct stat info {};
+        if (fileSystem.Stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+        entries.push_back(
+            {path, static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)});
+    }
+    const int32_t keep = std::max<int32_t>(0, GetMergePrefs().mostIndexFilesKept.Get());
+    if (entries.size() <= static_cast<size_t>(keep)) return;
+    // Newest first; equal dates in name order, so the choice does not depend on the listing's order.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.seconds != b.seconds) return a.seconds > b.seconds;
+        if (a.nanoseconds != b.nanoseconds) return a.nanoseconds > b.nanoseconds;
+        return a.path < b.path;
+    });
+    for (size_t i = static_cast<size_t>(keep); i < entries.size(); ++i) {
+        DeleteFileAtPath(entries[i].path.c_str(), nullptr, 0);
+    }
+}

@@ -1,0 +1,184 @@
+// The index file of a data file: its byte layout, the order of its keys, the in-memory form a session holds,
+// the test that decides whether an index still fits its data file and definition, the naming and pruning of
+// index files, and the loading of an index.
+//
+// Index file (all integers little-endian, no padding between entries):
+//
+//   offset   size     meaning
+//   0        124352   DataFileIndexHeader (below)
+//   124352   s1       section 1, key map: per distinct key, in key order, 8 bytes {int32 offset of its group
+//                     entry from the start of section 2, int32 length of that entry (9 + key length)}
+//   ...      s2       section 2, key groups: per distinct key, in key order, {int32 offset of the group's first
+//                     record information from the start of section 3, int32 total length of the group's record
+//                     informations, the key as a length-prefixed text of at most 64 bytes}
+//   ...      s3       section 3, record informations, grouped by key in key order, within a group in file
+//                     order: {int32 entry length (28 + 4 * field count), uint32 flags (bit 0: has content),
+//                     int32 record offset in the data file, int32 record length, int32 record number (0 first),
+//                     int32 field count, int32 field delimiter length, int32 length of each field}
+//   ...      s4       section 4, record numbers (optional): entry n for record n, 8 bytes {int32 key index,
+//                     int32 offset of the record's information from the start of its group in section 3}
+//
+// Each section starts where the one before it ends. The header's tag ("r15") is the version of the format: a
+// file with another tag, or shorter than its header, or whose sections do not fit the file, is treated as
+// missing, so the index is built again rather than trusted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "main/datasource/RecordDefinition.h"
+
+constexpr int32_t kDataFileIndexHeaderSize = 124352;
+constexpr int32_t kDataFileIndexPathSize = 1024;
+constexpr int32_t kDataFileIndexSectionCount = 4;
+// The length-prefixed tag of the current format.
+constexpr uint8_t kDataFileIndexTag[4] = {3, 'r', '1', '5'};
+
+// Sizes of the fixed parts of the section entries.
+constexpr int32_t kKeyMapEntrySize = 8;
+constexpr int32_t kKeyGroupFixedSize = 8;     // before the key's length byte
+constexpr int32_t kRecordInfoFixedSize = 28;  // before the field lengths
+constexpr int32_t kRecordNumberEntrySize = 8;
+
+// Statuses of loading and reading an index.
+constexpr int16_t kIndexStatusKeyMapRead = 1;
+constexpr int16_t kIndexStatusKeyMapNoMemory = 2;
+constexpr int16_t kIndexStatusKeyGroupsRead = 3;
+constexpr int16_t kIndexStatusKeyGroupsNoMemory = 4;
+constexpr int16_t kIndexStatusRecordInfoRead = 5;
+constexpr int16_t kIndexStatusRecordInfoNoMemory = 6;
+constexpr int16_t kIndexStatusDataTextRead = 7;  // also the data file's length
+constexpr int16_t kIndexStatusDataTextNoMemory = 8;
+constexpr int16_t kIndexStatusHeaderRead = 9;
+constexpr int16_t kIndexStatusNoMemory = 10;
+constexpr int16_t kIndexStatusDateUnreadable = 11;
+constexpr int16_t kIndexStatusRecordNumbersRange = 179;
+constexpr int16_t kIndexStatusRecordNumbersRead = 180;
+constexpr int16_t kIndexStatusRecordNumbersNoMemory = 181;
+// A path that does not fit, or a folder that cannot be named.
+constexpr int16_t kIndexStatusPathFailed = 12;
+
+// Offset and length of one section in the file.
+struct DataFileIndexSection {
+    int32_t offset;
+    int32_t length;
+};
+
+// The header at offset 0 of an index file (124,352 bytes):
+//
+//   offset  size     field
+//   0       256      tag: length-prefixed "r15"; the remaining bytes are zero in a new file
+//   256     1024     data file path, zero-terminated UTF-8, zero-filled
+//   1280    4        uint32 modification date of the data file when the index was built
+//   1284    2        int16 data kind: 0 not UTF-8, 1 UTF-8
+//   1286    2        reserved, zero
+//   1288    8 x 4    sections 1 to 4: int32 offset, int32 length (section 4: 0 and 0 when there is none)
+//   1320    123032   the RecordDefinition used for the build (its own fixed layout, little-endian), with its
+//                    index path emptied, both passwords zero-filled, the qualifier in force as its qualifier
+//                    text and its reference slots zero (they mean nothing in a stored copy)
+//
+// The struct is the in-memory form; EncodeDataFileIndexHeader and DecodeDataFileIndexHeader convert it.
+struct DataFileIndexHeader {
+    uint8_t tag[256];
+    char dataFilePath[kDataFileIndexPathSize];
+    uint32_t dataFileDate;
+    int16_t dataKind;
+    int16_t reserved;
+    DataFileIndexSection sections[kDataFileIndexSectionCount];
+    RecordDefinition definition;
+};
+static_assert(offsetof(DataFileIndexHeader, tag) == 0);
+static_assert(offsetof(DataFileIndexHeader, dataFilePath) == 256);
+static_assert(offsetof(DataFileIndexHeader, dataFileDate) == 1280);
+static_assert(offsetof(DataFileIndexHeader, dataKind) == 1284);
+static_assert(offsetof(DataFileIndexHeader, reserved) == 1286);
+static_assert(offsetof(DataFileIndexHeader, sections) == 1288);
+static_assert(offsetof(DataFileIndexHeader, definition) == 1320);
+static_assert(sizeof(DataFileIndexHeader) == kDataFileIndexHeaderSize);
+
+// Writes the header's 124,352 bytes. Reference slots of the definition copy are written as zeros.
+void EncodeDataFileIndexHeader(const DataFileIndexHeader& header, uint8_t* bytes);
+// Reads 124,352 bytes into the header; the definition copy's reference slots are left null, and its texts
+// are cut to their slots so a damaged copy cannot make a lookup read past them.
+void DecodeDataFileIndexHeader(const uint8_t* bytes, DataFileIndexHeader* header);
+
+// Compares two keys (length-prefixed) as unsigned bytes up to their end or a zero byte, after folding a to z
+// into A to Z unless case counts. Negative, 0 or positive.
+int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase);
+
+// A reader of one section: the whole section is held in its buffer.
+struct DataFileSectionReader {
+    int32_t offset;  // in the index file
+    int32_t length;
+    Ptr buffer;
+    int32_t bufferSize;
+    int32_t start;  // part of the section held: [start, end)
+    int32_t end;
+};
+
+// The data text: the whole data file is held in its buffer.
+struct DataTextReader {
+    int descriptor;  // -1 when no file is open
+    int32_t position;
+    int32_t length;
+    Ptr buffer;
+    int32_t bufferSize;
+    int32_t start;
+    int32_t end;
+};
+
+// The loaded form of an index that a session holds.
+struct LoadedDataFileIndex {
+    DataFileIndexHeader header;   // as read
+    RecordDefinition definition;  // the current definition, refreshed whenever the session is found current
+    int indexFile;                // the index file, kept open while loaded; -1 when none
+    DataFileSectionReader sections[kDataFileIndexSectionCount];
+    DataTextReader dataText;
+    bool dataTextLoaded;
+};
+
+// With a non-zero status answers it. When *index is already loaded answers 0. Otherwise opens the index file
+// and loads it: a file that cannot be opened, is shorter than its header, carries another tag or whose
+// sections do not fit in it gives no index and 0 (the caller builds it again); 10 no memory, 9 header read,
+// 2/1 key map, 4/3 key groups, 6/5 record informations, 181/180 record numbers, 7/8 data text. A failed
+// step frees what it made; the steps before it stay loaded. A data file that cannot be opened leaves the index
+// without data text. definition may be null; it is copied into the index otherwise.
+int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definition, LoadedDataFileIndex** index,
+                          int16_t status);
+// Frees the index and everything it holds, closes its file and sets *index to null.
+void FreeDataFileIndex(LoadedDataFileIndex** index);
+
+// Whether the index still fits its data file and the current definition. *status gets 11 when the data file's
+// date cannot be read (the index is then not current), else it is left alone.
+bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefinition* definition, int16_t* status);
+
+// Pointers into the held sections. Null with the section's status (1, 3, 5, 179; 7 for the data text) when
+// the range does not lie inside the section, which only a damaged index asks for.
+const uint8_t* ReadIndexSection(const LoadedDataFileIndex* index, int section, int32_t offset, int32_t length,
+                                int16_t* status);
+const uint8_t* ReadIndexDataText(const LoadedDataFileIndex* index, int32_t offset, int32_t length, int16_t* status);
+
+// The number of distinct keys of a loaded index.
+int32_t CountIndexKeys(const LoadedDataFileIndex* index);
+// Group n (0 first): its key (length-prefixed, into 65 bytes) and where its record informations lie in
+// section 3. 0, or the section's status when the index is damaged.
+int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,
+                         int32_t* infoLength);
+// One record information at an offset of section 3, checked against its section and the data text.
+struct IndexRecordInfo {
+    uint32_t flags;
+    int32_t offset;
+    int32_t length;
+    int32_t recordNumber;
+    int32_t fieldCount;
+    int32_t fieldDelimiterLength;
+    const uint8_t* fieldLengths;  // fieldCount little-endian int32 values inside the section buffer
+    int32_t entryLength;
+};
+int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, IndexRecordInfo* info);
+
+// The path of a new index file in the index-files folder (at least 1,024 bytes). A name that would leave the
+// folder or hide the file is made safe: '/' becomes '_' and a leading '.' becomes '_'. 0, or 12.
+int16_t NameNewIndexFile(const uint8_t* definitionName, char* path);
+// Deletes the oldest index files until no more remain than the preferences allow.
+void PruneIndexFilesFolder();

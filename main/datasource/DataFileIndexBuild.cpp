@@ -1,0 +1,839 @@
+#include "main/datasource/DataFileIndexBuild.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileReader.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/foundation/FileLayer.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/foundation/TimeUtils.h"
+
+namespace {
+
+constexpr const char* kBuildProgressKey = "0x1B9B00kORVSMsgStr16Key";
+constexpr uint32_t kIndexFileType = 0x42494E41;  // 'BINA'
+constexpr uint32_t kIndexCreator = 0x4F725874;   // 'OrXt'
+
+// Fixed parts of a record entry: length, flags, offset, length, number, then the key; after the key the field
+// count and the field delimiter length, then the field lengths.
+constexpr int32_t kEntryKeyOffset = 20;
+constexpr int32_t kEntryFixedSize = 29;
+constexpr int32_t kEntryMaxSize = kEntryFixedSize + kMaxRecordKeyLength + 4 * kMaxRecordFields;
+constexpr int32_t kNumberEntrySize = 12;
+
+void PutLE32(uint8_t* at, uint32_t value)
+{
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+    at[2] = static_cast<uint8_t>(value >> 16);
+    at[3] = static_cast<uint8_t>(value >> 24);
+}
+
+// Copies a zero-terminated path into a zero-filled slot of the index header, cut to fit.
+void CopyPath(char* slot, const char* path)
+{
+    const size_t length = std::min<size_t>(std::strlen(path), kDataFileIndexPathSize - 1);
+    std::memcpy(slot, path, length);
+    slot[length] = 0;
+}
+
+int32_t GetLE32(const uint8_t* at)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                                (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
+}
+
+// The two kinds of entries the external sort handles.
+enum class EntryKind { kRecord, kNumber };
+
+struct SortOrder {
+    EntryKind kind;
+    bool useKeyfieldCase;
+    // Negative when a sorts before b. Record entries by key, ties by record offset; number entries by number.
+    int Compare(const uint8_t* a, const uint8_t* b) const
+    {
+        if (kind == EntryKind::kNumber) {
+            const int32_t x = GetLE32(a);
+            const int32_t y = GetLE32(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const int byKey = CompareIndexKeys(a + kEntryKeyOffset, b + kEntryKeyOffset, useKeyfieldCase);
+        if (byKey != 0) return byKey;
+        const int32_t x = GetLE32(a + 8);
+        const int32_t y = GetLE32(b + 8);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    // The length of the entry at the bytes, or -1 when it cannot be one.
+    int32_t EntryLength(const uint8_t* bytes) const
+    {
+        if (kind == EntryKind::kNumber) return kNumberEntrySize;
+        const int32_t length = GetLE32(bytes);
+        return length >= kEntryFixedSize && length <= kEntryMaxSize ? length : -1;
+    }
+    int32_t HeadSize() const { return kind == EntryKind::kNumber ? kNumberEntrySize : 4; }
+};
+
+// Appends to a file through a bounded buffer.
+class BufferedWriter {
+public:
+    BufferedWriter(int descriptor, int32_t size, int16_t failure)
+        : fDescriptor(descriptor), fBuffer(static_cast<size_t>(std::max(size, 64))), fFailure(failure)
+    {
+    }
+    int16_t Append(const uint8_t* bytes, int32_t count)
+    {
+        while (count > 0) {
+            const int32_t room = static_cast<int32_t>(fBuffer.size()) - fUsed;
+            const int32_t part = std::min(room, count);
+            std::memcpy(fBuffer.data() + fUsed, bytes, static_cast<size_t>(part));
+            fUsed += part;
+            bytes += part;
+            count -= part;
+            fWritten += part;
+            if (fUsed == static_cast<int32_t>(fBuffer.size())) {
+                const int16_t status = Flush();
+                if (status != 0) return status;
+            }
+        }
+        return 0;
+    }
+    int16_t Flush()
+    {
+        if (fUsed == 0) return 0;
+        int32_t count = fUsed;
+        const int16_t status = WriteFileBytes(fDescriptor, fBuffer.data(), &count, nullptr, 0);
+        const bool whole = status == 0 && count == fUsed;
+        fUsed = 0;
+        return whole ? 0 : fFailure;
+    }
+    int64_t Written() const { return fWritten; }
+
+private:
+    int fDescriptor;
+    std::vector<uint8_t> fBuffer;
+    int32_t fUsed = 0;
+    int64_t fWritten = 0;
+    int16_t fFailure;
+};
+
+// Reads the entries of one run, [offset, offset + length) of a file, through a bounded buffer. Each refill
+// seeks, so several readers can share one descriptor.
+class RunReader {
+public:
+    RunReader(int descriptor, int32_t offset, int32_t length, int32_t bufferSize, const SortOrder& order,
+              int16_t readFailure)
+        : fDescriptor(descriptor),
+          fNext(offset),
+          fEnd(static_cast<int64_t>(offset) + length),
+          fBuffer(static_cast<size_t>(std::max(bufferSize, 2 * kEntryMaxSize))),
+          fOrder(order),
+          fFailure(readFailure)
+    {
+    }
+    // 0 with *entry at the next entry (null at the end of the run), or the read failure.
+    int16_t Next(const uint8_t** entry)
+    {
+        *entry = nullptr;
+        fStart += fCurrentLength;
+        fCurrentLength = 0;
+        if (fStart == fHeld && fNext >= fEnd) return 0;
+        int16_t status = Ensure(fOrder.HeadSize());
+        if (status != 0) return status;
+        const int32_t length = fOrder.EntryLength(fBuffer.data() + fStart);
+        if (length < 0) return fFailure;
+        status = Ensure(length);
+        if (status != 0) return status;
+        fCurrentLength = length;
+        *entry = fBuffer.data() + fStart;
+        return 0;
+    }
+
+private:
+    // Makes at least count bytes of the run available from fStart.
+    int16_t Ensure(int32_t count)
+    {
+        if (fHeld - fStart >= count) return 0;
+        std::memmove(fBuffer.data(), fBuffer.data() + fStart, static_cast<size_t>(fHeld - fStart));
+        fHeld -= fStart;
+        fStart = 0;
+        const int64_t want = std::min<int64_t>(static_cast<int64_t>(fBuffer.size()) - fHeld, fEnd - fNext);
+        if (want > 0) {
+            int32_t got = static_cast<int32_t>(want);
+            int16_t status = SeekFile(fDescriptor, 0, static_cast<int32_t>(fNext), nullptr, 0);
+            status = ReadFileBytes(fDescriptor, fBuffer.data() + fHeld, &got, nullptr, status);
+            if (status != 0 || got != want) return fFailure;
+            fHeld += got;
+            fNext += got;
+        }
+        return fHeld - fStart >= count ? 0 : fFailure;
+    }
+
+    int fDescriptor;
+    int64_t fNext;
+    int64_t fEnd;
+    std::vector<uint8_t> fBuffer;
+    int32_t fStart = 0;
+    int32_t fHeld = 0;
+    int32_t fCurrentLength = 0;
+    const SortOrder& fOrder;
+    int16_t fFailure;
+};
+
+// Statuses of one external sort.
+struct SortStatuses {
+    int16_t batchWrite;
+    int16_t directoryWrite;
+    int16_t seek;
+    int16_t noMemory;
+    int16_t read;
+    int16_t directoryRead;
+    int16_t write;
+    int16_t mergedDirectoryWrite;
+};
+
+// Collects entries into sorted batches that extend the open run or open a new one, writing the runs to the
+// entry file and their directory entries to the directory file.
+class RunCollector {
+public:
+    RunCollector(int entries, int directory, const SortOrder& order, int32_t batchBytes, int32_t batchEntries,
+                 int32_t writeBytes, const SortStatuses& statuses)
+        : fEntries(entries, writeBytes, statuses.batchWrite),
+          fDirectory(directory),
+          fOrder(order),
+          fBatchBytes(std::max(batchBytes, kEntryMaxSize)),
+          fBatchEntries(std::max(batchEntries, 1)),
+          fStatuses(statuses)
+    {
+    }
+    int16_t Add(const uint8_t* entry, int32_t length)
+    {
+        if (!fStarts.empty() && (static_cast<int32_t>(fStarts.size()) >= fBatchEntries ||
+                                 static_cast<int32_t>(fBatch.size()) + length > fBatchBytes)) {
+            const int16_t status = WriteBatch();
+            if (status != 0) return status;
+        }
+        fStarts.push_back(static_cast<uint32_t>(fBatch.size()));
+        fBatch.insert(fBatch.end(), entry, entry + length);
+        return 0;
+    }
+    // Writes the last batch and closes the last run.
+    int16_t Finish()
+    {
+        int16_t status = WriteBatch();
+        if (status == 0 && fRunOpen) status = CloseRun();
+        if (status == 0) status = fEntries.Flush();
+        return status;
+    }
+    int32_t RunCount() const { return fRuns; }
+
+private:
+    int16_t WriteBatch()
+    {
+        if (fStarts.empty()) return 0;
+        const uint8_t* base = fBatch.data();
+        std::sort(fStarts.begin(), fStarts.end(),
+                  [&](uint32_t a, uint32_t b) { return fOrder.Compare(base + a, base + b) < 0; });
+        // A batch whose first entry does not sort after the open run's last entry starts a new run.
+        if (fRunOpen && fOrder.Compare(base + fStarts.front(), fLast.data()) <= 0) {
+            const int16_t status = CloseRun();
+            if (status != 0) return status;
+        }
+        if (!fRunOpen) {
+            fRunOpen = true;
+            fRunOffset = fEntries.Written();
+        }
+        for (uint32_t start : fStarts) {
+            const int32_t length = fOrder.EntryLength(base + start);
+            const int16_t status = fEntries.Append(base + start, length);
+            if (status != 0) return status;
+        }
+        const uint8_t* last = base + fStarts.back();
+        fLast.assign(last, last + fOrder.EntryLength(last));
+        fStarts.clear();
+        fBatch.clear();
+        return 0;
+    }
+    int16_t CloseRun()
+    {
+        const int64_t length = fEntries.Written() - fRunOffset;
+        if (fEntries.Written() > INT32_MAX) return fStatuses.batchWrite;
+        uint8_t entry[8];
+        PutLE32(entry, static_cast<uint32_t>(fRunOffset));
+        PutLE32(entry + 4, static_cast<uint32_t>(length));
+        int32_t count = 8;
+        fRunOpen = false;
+        ++fRuns;
+        return WriteFileBytes(fDirectory, entry, &count, nullptr, 0) != 0 ? fStatuses.directoryWrite : 0;
+    }
+
+    BufferedWriter fEntries;
+    int fDirectory;
+    const SortOrder& fOrder;
+    int32_t fBatchBytes;
+    int32_t fBatchEntries;
+    SortStatuses fStatuses;
+    std::vector<uint8_t> fBatch;
+    std::vector<uint32_t> fStarts;
+    std::vector<uint8_t> fLast;
+    bool fRunOpen = false;
+    int64_t fRunOffset = 0;
+    int32_t fRuns = 0;
+};
+
+int16_t OpenReadWrite(const std::string& path, int* descriptor)
+{
+    return OpenFileAtPath(path.c_str(), 0, descriptor, nullptr, 0);
+}
+
+// Merge passes until the directory holds one run: each pass merges up to fan-in runs at a time into the
+// output file, rewriting the directory in place, then exchanges the output file with the entry file.
+int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPath, const std::string& outputPath,
+                  const SortOrder& order, const DataFileIndexBuildLimits& limits, const SortStatuses& statuses)
+{
+    const int32_t fanIn = std::max(limits.mergeFanIn, 2);
+    for (;;) {
+        int directory = -1;
+        int entries = -1;
+        int output = -1;
+        int32_t directoryLength = 0;
+        if (OpenReadWrite(directoryPath, &directory) != 0) return statuses.directoryRead;
+        if (GetFileLength(directory, &directoryLength, nullptr, 0) != 0) {
+            CloseFileHandle(directory);
+            return statuses.seek;
+        }
+        const int32_t runCount = directoryLength / 8;
+        if (runCount <= 1) {
+            CloseFileHandle(directory);
+            return 0;
+        }
+        int16_t status = OpenReadWrite(entriesPath, &entries) != 0 ? statuses.read : 0;
+        if (status == 0) {
+            DeleteFileAtPath(outputPath.c_str(), nullptr, 0);
+            if (CreateEmptyFile(outputPath.c_str(), kIndexFileType, kIndexCreator, nullptr, 0) != 0 ||
+                OpenReadWrite(outputPath, &output) != 0) {
+                status = statuses.write;
+            }
+        }
+        int32_t written = 0;  // directory entries of this pass
+        if (status == 0) {
+            BufferedWriter writer(output, limits.copyBytes, statuses.write);
+            int64_t outputOffset = 0;
+            for (int32_t first = 0; first < runCount && status == 0; first += fanIn) {
+                const int32_t n = std::min(fanIn, runCount - first);
+                std::vector<uint8_t> runs(static_cast<size_t>(n) * 8);
+                int32_t count = n * 8;
+                if (SeekFile(directory, 0, first * 8, nullptr, 0) != 0 ||
+                    ReadFileBytes(directory, runs.data(), &count, nullptr, 0) != 0 || count != n * 8) {
+                    status = statuses.directoryRead;
+                    break;
+                }
+                std::vector<RunReader> readers;
+                readers.reserve(static_cast<size_t>(n));
+                int64_t total = 0;
+                for (int32_t r = 0; r < n; ++r) {
+                    const int32_t offset = GetLE32(runs.data() + 8 * r);
+                    const int32_t length = GetLE32(runs.data() + 8 * r + 4);
+                    if (offset < 0 || length < 0) status = statuses.directoryRead;
+                    total += length;
+                    readers.emplace_back(entries, offset, length, limits.runReaderBytes, order, statuses.read);
+                }
+                // A heap of the runs' current entries, smallest on top.
+                std::vector<const uint8_t*> heads(static_cast<size_t>(n), nullptr);
+                std::vector<int32_t> heap;
+                auto greater = [&](int32_t a, int32_t b) { return order.Compare(heads[a], heads[b]) > 0; };
+                for (int32_t r = 0; r < n && status == 0; ++r) {
+                    status = readers[r].Next(&heads[r]);
+                    if (status == 0 && heads[r]) heap.push_back(r);
+                }
+                std::make_heap(heap.begin(), heap.end(), greater);
+                while (status == 0 && !heap.empty()) {
+                    std::pop_heap(heap.begin(), heap.end(), greater);
+                    const int32_t r = heap.back();
+                    heap.pop_back();
+                    status = writer.Append(heads[r], order.EntryLength(heads[r]));
+                    if (status == 0) status = readers[r].Next(&heads[r]);
+                    if (status == 0 && heads[r]) {
+                        heap.push_back(r);
+                        std::push_heap(heap.begin(), heap.end(), greater);
+                    }
+                }
+                if (status != 0) break;
+                uint8_t merged[8];
+                PutLE32(merged, static_cast<uint32_t>(outputOffset));
+                PutLE32(merged + 4, static_cast<uint32_t>(total));
+                outputOffset += total;
+                count = 8;
+                // One merged entry replaces n read ones, so the directory is rewritten in place.
+                if (SeekFile(directory, 0, written * 8, nullptr, 0) != 0 ||
+                    WriteFileBytes(directory, merged, &count, nullptr, 0) != 0) {
+                    status = statuses.mergedDirectoryWrite;
+                }
+                ++written;
+            }
+            if (status == 0) status = writer.Flush();
+            if (status == 0 && SetFileLength(directory, written * 8, nullptr, 0) != 0) {
+                status = statuses.mergedDirectoryWrite;
+            }
+        }
+        CloseFileHandle(directory);
+        CloseFileHandle(entries);
+        CloseFileHandle(output);
+        if (status != 0) return status;
+        if (ExchangeFiles(outputPath.c_str(), entriesPath.c_str(), 0) != 0) return kBuildStatusExchange;
+    }
+}
+
+// Copies a whole file to the end of the output in chunks.
+int16_t AppendFile(const std::string& path, int output, int32_t chunk)
+{
+    int input = -1;
+    if (OpenFileAtPath(path.c_str(), 1, &input, nullptr, 0) != 0) return kBuildStatusCopyRead;
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(static_cast<size_t>(std::max(chunk, 4096)));
+    } catch (...) {
+        CloseFileHandle(input);
+        return kBuildStatusCopyNoMemory;
+    }
+    int16_t status = 0;
+    for (;;) {
+        int32_t count = static_cast<int32_t>(buffer.size());
+        if (ReadFileBytes(input, buffer.data(), &count, nullptr, 0) != 0) {
+            status = kBuildStatusCopyRead;
+            break;
+        }
+        if (count == 0) break;
+        int32_t wrote = count;
+        if (WriteFileBytes(output, buffer.data(), &wrote, nullptr, 0) != 0) {
+            status = kBuildStatusCopyWrite;
+            break;
+        }
+    }
+    CloseFileHandle(input);
+    return status;
+}
+
+struct TempFiles {
+    std::string idx1, idx2, idxout, km, kg, ri, ix, idx3, idx4, sidxout;
+    std::vector<const std::string*> All() const
+    {
+        return {&idx1, &idx2, &idxout, &km, &kg, &ri, &ix, &idx3, &idx4, &sidxout};
+    }
+    void DeleteAll() const
+    {
+        for (const std::string* path : All()) {
+            if (!path->empty()) DeleteFileAtPath(path->c_str(), nullptr, 0);
+        }
+    }
+};
+
+// Deletes (if present) and creates a temporary file anew.
+int16_t MakeTempFile(const std::string& path)
+{
+    if (DeleteFileAtPath(path.c_str(), nullptr, 0) != 0) return kBuildStatusTempDelete;
+    if (CreateEmptyFile(path.c_str(), kIndexFileType, kIndexCreator, nullptr, 0) != 0) return kBuildStatusTempCreate;
+    return 0;
+}
+
+// The steps of a build after the temporary files exist and the definition was verified: key pass, sort,
+// grouping, record-number sort and section, exchange.
+int16_t RunBuildPasses(RecordDefinition* definition, const char* indexPath, const char* dataFilePath,
+                       const TempFiles& temp, bool numbers)
+{
+    const DataFileIndexBuildLimits& limits = GetDataFileIndexBuildLimits();
+    const SortOrder keyOrder{EntryKind::kRecord, definition->useKeyfieldCase != 0};
+    const SortOrder numberOrder{EntryKind::kNumber, false};
+    const SortStatuses keyStatuses{
+        kBuildStatusBatchWrite, kBuildStatusFinalWrite,        kBuildStatusSortSeek,  kBuildStatusSortNoMemory,
+        kBuildStatusSortRead,   kBuildStatusSortDirectoryRead, kBuildStatusSortWrite, kBuildStatusSortDirectoryWrite};
+    const SortStatuses numberStatuses{kBuildStatusNumberRunWrite,  kBuildStatusNumberRunWrite + 1,
+                                      kBuildStatusNumberSort,      kBuildStatusNumberSort,
+                                      kBuildStatusNumberSortRead,  kBuildStatusNumberSortRead,
+                                      kBuildStatusNumberSortWrite, kBuildStatusNumberSortWrite};
+
+    // Key pass.
+    ScannerSetup setup{};
+    int16_t dataKind = 0;
+    uint8_t qualifier[kMaxDelimiterLength + 1] = {};
+    int16_t status = PrepareRecordScanner(definition, dataFilePath, &setup, &dataKind, qualifier, 0);
+    if (status != 0) return status;
+    {
+        DataFileByteSource source;
+        status = source.Open(dataFilePath, 0);
+        if (status != 0) return status;
+        int entries = -1;
+        int directory = -1;
+        if (OpenReadWrite(temp.idx2, &entries) != 0 || OpenReadWrite(temp.idx1, &directory) != 0) {
+            CloseFileHandle(entries);
+            return kBuildStatusBatchWrite;
+        }
+        RunCollector runs(entries, directory, keyOrder, limits.batchBytes, limits.batchEntries, limits.copyBytes,
+                          keyStatuses);
+        RecordScanner scanner(setup, source);
+        RecordEntry record;
+        std::vector<uint8_t> bytes;
+        for (;;) {
+            bool got = false;
+            status = scanner.ScanNextRecord(record, &got, 0);
+            if (status != 0 || !got) break;
+            const int32_t fields = static_cast<int32_t>(record.fieldLengths.size());
+            const int32_t keyLength = std::min<int32_t>(record.key[0], kMaxRecordKeyLength);
+            const int32_t length = kEntryFixedSize + keyLength + 4 * fields;
+            bytes.resize(static_cast<size_t>(length));
+            uint8_t* at = bytes.data();
+            PutLE32(at, static_cast<uint32_t>(length));
+            PutLE32(at + 4, record.flags);
+            PutLE32(at + 8, static_cast<uint32_t>(record.offset));
+            PutLE32(at + 12, static_cast<uint32_t>(record.length));
+            PutLE32(at + 16, static_cast<uint32_t>(record.recordNumber));
+            at[20] = static_cast<uint8_t>(keyLength);
+            std::memcpy(at + 21, record.key + 1, static_cast<size_t>(keyLength));
+            at += 21 + keyLength;
+            PutLE32(at, static_cast<uint32_t>(fields));
+            PutLE32(at + 4, static_cast<uint32_t>(record.fieldDelimiterLength));
+            for (int32_t f = 0; f < fields; ++f) PutLE32(at + 8 + 4 * f, static_cast<uint32_t>(record.fieldLengths[f]));
+            status = runs.Add(bytes.data(), length);
+            if (status != 0) break;
+        }
+        if (status == 0) status = runs.Finish();
+        CloseFileHandle(entries);
+        CloseFileHandle(directory);
+        if (status != 0) return status;
+    }
+    UpdateMergeProgressDialogByKey(kBuildProgressKey, 20, 1, 0, 0, 1);
+
+    // Sort pass.
+    status = MergeRuns(temp.idx2, temp.idx1, temp.idxout, keyOrder, limits, keyStatuses);
+    DeleteFileAtPath(temp.idxout.c_str(), nullptr, 0);
+    if (status != 0) return status;
+    UpdateMergeProgressDialogByKey(kBuildProgressKey, 40, 1, 0, 0, 1);
+
+    // Grouping pass.
+    int ix = -1;
+    {
+        int sorted = -1, km = -1, kg = -1, ri = -1, numberEntries = -1, numberDirectory = -1;
+        int32_t sortedLength = 0;
+        status = OpenFileAtPath(temp.idx2.c_str(), 1, &sorted, nullptr, 0);
+        status = GetFileLength(sorted, &sortedLength, nullptr, status);
+        if (status != 0) status = kBuildStatusGroupRead;
+        if (status == 0 && (OpenReadWrite(temp.km, &km) != 0 || OpenReadWrite(temp.kg, &kg) != 0 ||
+                            OpenReadWrite(temp.ri, &ri) != 0)) {
+            status = kBuildStatusGroupWrite;
+        }
+        if (status == 0 && numbers &&
+            (OpenReadWrite(temp.idx4, &numberEntries) != 0 || OpenReadWrite(temp.idx3, &numberDirectory) != 0)) {
+            status = kBuildStatusNumberRunWrite;
+        }
+        BufferedWriter kmWriter(km, limits.copyBytes, kBuildStatusGroupWrite + 2);
+        BufferedWriter kgWriter(kg, limits.copyBytes, kBuildStatusGroupWrite + 1);
+        BufferedWriter riWriter(ri, limits.copyBytes, kBuildStatusGroupWrite);
+        RunCollector numberRuns(numberEntries, numberDirectory, numberOrder,
+                                limits.numberBatchEntries * kNumberEntrySize, limits.numberBatchEntries,
+                                limits.copyBytes, numberStatuses);
+        if (status == 0) {
+            RunReader reader(sorted, 0, sortedLength, limits.runReaderBytes, keyOrder, kBuildStatusGroupRead);
+            uint8_t groupKey[kMaxRecordKeyLength + 1] = {};
+            bool inGroup = false;
+            int64_t groupStart = 0;
+            int32_t groupIndex = -1;
+            auto endGroup = [&]() -> int16_t {
+                uint8_t head[8 + 1 + kMaxRecordKeyLength];
+                PutLE32(head, static_cast<uint32_t>(groupStart));
+                PutLE32(head + 4, static_cast<uint32_t>(riWriter.Written() - groupStart));
+                std::memcpy(head + 8, groupKey, static_cast<size_t>(groupKey[0]) + 1);
+                const int32_t groupLength = kKeyGroupFixedSize + 1 + groupKey[0];
+                uint8_t map[8];
+                PutLE32(map, static_cast<uint32_t>(kgWriter.Written()));
+                PutLE32(map + 4, static_cast<uint32_t>(groupLength));
+                int16_t result = kgWriter.Append(head, groupLength);
+                if (result == 0) result = kmWriter.Append(map, 8);
+                return result;
+            };
+            for (;;) {
+                const uint8_t* entry = nullptr;
+                status = reader.Next(&entry);
+                if (status != 0 || !entry) break;
+                const uint8_t* key = entry + kEntryKeyOffset;
+                if (!inGroup || CompareIndexKeys(key, groupKey, keyOrder.useKeyfieldCase) != 0) {
+                    if (inGroup) status = endGroup();
+                    if (status != 0) break;
+                    inGroup = true;
+                    std::memcpy(groupKey, key, static_cast<size_t>(key[0]) + 1);
+                    groupStart = riWriter.Written();
+                    ++groupIndex;
+                }
+                if (riWriter.Written() > INT32_MAX) {
+                    status = kIndexStatusRecordInfoRead;
+                    break;
+                }
+                const int32_t inGroupOffset = static_cast<int32_t>(riWriter.Written() - groupStart);
+                // The record information: the entry without its key.
+                const uint8_t* afterKey = key + 1 + key[0];
+                const int32_t fields = GetLE32(afterKey);
+                const int32_t infoLength = kRecordInfoFixedSize + 4 * fields;
+                uint8_t infoHead[kRecordInfoFixedSize - 8];
+                PutLE32(infoHead, static_cast<uint32_t>(infoLength));
+                std::memcpy(infoHead + 4, entry + 4, 16);
+                status = riWriter.Append(infoHead, sizeof(infoHead));
+                if (status == 0) status = riWriter.Append(afterKey, 8 + 4 * fields);
+                if (status == 0 && numbers) {
+                    uint8_t number[kNumberEntrySize];
+                    std::memcpy(number, entry + 16, 4);
+                    PutLE32(number + 4, static_cast<uint32_t>(groupIndex));
+                    PutLE32(number + 8, static_cast<uint32_t>(inGroupOffset));
+                    status = numberRuns.Add(number, kNumberEntrySize);
+                }
+                if (status != 0) break;
+            }
+            if (status == 0 && inGroup) status = endGroup();
+            if (status == 0) status = kmWriter.Flush();
+            if (status == 0) status = kgWriter.Flush();
+            if (status == 0) status = riWriter.Flush();
+            if (status == 0 && numbers) status = numberRuns.Finish();
+        }
+        CloseFileHandle(sorted);
+        CloseFileHandle(numberEntries);
+        CloseFileHandle(numberDirectory);
+
+        // The header and the three sections into "ix.tmp".
+        DataFileIndexHeader* header = nullptr;
+        int32_t lengths[3] = {};
+        const int descriptors[3] = {km, kg, ri};
+        for (int s = 0; s < 3 && status == 0; ++s) {
+            if (GetFileLength(descriptors[s], &lengths[s], nullptr, 0) != 0) status = static_cast<int16_t>(1 + 2 * s);
+        }
+        CloseFileHandle(km);
+        CloseFileHandle(kg);
+        CloseFileHandle(ri);
+        if (status == 0 &&
+            static_cast<int64_t>(kDataFileIndexHeaderSize) + lengths[0] + lengths[1] + lengths[2] > INT32_MAX) {
+            status = kIndexStatusRecordInfoRead;
+        }
+        uint32_t date = 0;
+        if (status == 0 && GetFileModificationDate(dataFilePath, &date) != 0) status = kIndexStatusDateUnreadable;
+        if (status == 0) {
+            header = reinterpret_cast<DataFileIndexHeader*>(MemNewPtrClear(sizeof(DataFileIndexHeader)));
+            if (!header) status = kBuildStatusCopyNoMemory;
+        }
+        if (status == 0) {
+            std::memcpy(header->tag, kDataFileIndexTag, sizeof(kDataFileIndexTag));
+            CopyPath(header->dataFilePath, dataFilePath);
+            header->dataFileDate = date;
+            header->dataKind = dataKind;
+            std::memcpy(static_cast<void*>(&header->definition), definition, sizeof(RecordDefinition));
+            RecordDefinition& copy = header->definition;
+            copy.databasePath[0] = 0;
+            std::memset(copy.odbcPassword, 0, sizeof(copy.odbcPassword));
+            std::memset(copy.httpPassword, 0, sizeof(copy.httpPassword));
+            std::memcpy(copy.textQualifier, qualifier, sizeof(copy.textQualifier));
+            if (copy.textQualifier[0] > sizeof(copy.textQualifier) - 1)
+                copy.textQualifier[0] = sizeof(copy.textQualifier) - 1;
+            int32_t at = kDataFileIndexHeaderSize;
+            for (int s = 0; s < 3; ++s) {
+                header->sections[s] = {at, lengths[s]};
+                at += lengths[s];
+            }
+            std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
+            EncodeDataFileIndexHeader(*header, bytes.data());
+            int32_t count = kDataFileIndexHeaderSize;
+            if (OpenReadWrite(temp.ix, &ix) != 0 || WriteFileBytes(ix, bytes.data(), &count, nullptr, 0) != 0) {
+                status = kBuildStatusHeaderWrite;
+            }
+            if (status == 0) status = AppendFile(temp.km, ix, limits.copyBytes);
+            if (status == 0) status = AppendFile(temp.kg, ix, limits.copyBytes);
+            if (status == 0) status = AppendFile(temp.ri, ix, limits.copyBytes);
+        }
+        if (status != 0) {
+            if (header) MemDisposePtr(reinterpret_cast<Ptr>(header));
+            CloseFileHandle(ix);
+            return status;
+        }
+        UpdateMergeProgressDialogByKey(kBuildProgressKey, 60, 1, 0, 0, 1);
+
+        if (numbers) {
+            // Record-number sort, then the section at the end of "ix.tmp".
+            status = MergeRuns(temp.idx4, temp.idx3, temp.sidxout, numberOrder, limits, numberStatuses);
+            DeleteFileAtPath(temp.sidxout.c_str(), nullptr, 0);
+            if (status == 0) UpdateMergeProgressDialogByKey(kBuildProgressKey, 80, 1, 0, 0, 1);
+            int sortedNumbers = -1;
+            int32_t numbersLength = 0;
+            int32_t end = 0;
+            if (status == 0) {
+                status = OpenFileAtPath(temp.idx4.c_str(), 1, &sortedNumbers, nullptr, 0);
+                status = GetFileLength(sortedNumbers, &numbersLength, nullptr, status);
+                if (status != 0) status = kBuildStatusNumberRead;
+            }
+            if (status == 0 && GetFileLength(ix, &end, nullptr, 0) != 0) status = kBuildStatusNumberLength;
+            if (status == 0 && static_cast<int64_t>(end) + numbersLength / kNumberEntrySize * 8 > INT32_MAX) {
+                status = kBuildStatusNumberLength;
+            }
+            if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
+            if (status == 0) {
+                BufferedWriter writer(ix, limits.copyBytes, kBuildStatusNumberWrite);
+                RunReader reader(sortedNumbers, 0, numbersLength, limits.runReaderBytes, numberOrder,
+                                 kBuildStatusNumberRead);
+                for (;;) {
+                    const uint8_t* entry = nullptr;
+                    status = reader.Next(&entry);
+                    if (status != 0 || !entry) break;
+                    status = writer.Append(entry + 4, 8);
+                    if (status != 0) break;
+                }
+                if (status == 0) status = writer.Flush();
+            }
+            CloseFileHandle(sortedNumbers);
+            int32_t total = 0;
+            if (status == 0 && GetFileLength(ix, &total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
+            if (status == 0 && SetFileLength(ix, total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
+            if (status == 0) {
+                header->sections[3] = {end, total - end};
+                std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
+                EncodeDataFileIndexHeader(*header, bytes.data());
+                int32_t count = kDataFileIndexHeaderSize;
+                if (SeekFile(ix, 0, 0, nullptr, 0) != 0 || WriteFileBytes(ix, bytes.data(), &count, nullptr, 0) != 0) {
+                    status = kBuildStatusNumberHeaderWrite;
+                }
+            }
+        }
+        MemDisposePtr(reinterpret_cast<Ptr>(header));
+        CloseFileHandle(ix);
+        if (status != 0) return status;
+    }
+    UpdateMergeProgressDialogByKey(kBuildProgressKey, 100, 1, 0, 0, 1);
+    if (ExchangeFiles(temp.ix.c_str(), indexPath, 0) != 0) return kBuildStatusExchange;
+    return 0;
+}
+
+}  // namespace
+
+DataFileIndexBuildLimits& GetDataFileIndexBuildLimits()
+{
+    static DataFileIndexBuildLimits limits;
+    return limits;
+}
+
+DataFileIndexBuildHooks& GetDataFileIndexBuildHooks()
+{
+    static DataFileIndexBuildHooks hooks;
+    return hooks;
+}
+
+int16_t CreateBlankIndexFile(const char* indexPath, const char* dataFilePath, int16_t status)
+{
+    if (status != 0) return status;
+    status = DeleteFileAtPath(indexPath, nullptr, 0);
+    if (status != 0) return status;
+    status = CreateEmptyFile(indexPath, kIndexFileType, kIndexCreator, nullptr, 0);
+    if (status != 0) return status;
+    if (!dataFilePath) return 0;
+    DataFileIndexHeader* header = reinterpret_cast<DataFileIndexHeader*>(MemNewPtrClear(sizeof(DataFileIndexHeader)));
+    if (!header) return kIndexStatusNoMemory;
+    CopyPath(header->dataFilePath, dataFilePath);
+    std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
+    EncodeDataFileIndexHeader(*header, bytes.data());
+    MemDisposePtr(reinterpret_cast<Ptr>(header));
+    int file = -1;
+    int32_t count = kDataFileIndexHeaderSize;
+    status = OpenFileAtPath(indexPath, 0, &file, nullptr, 0);
+    status = WriteFileBytes(file, bytes.data(), &count, nullptr, status);
+    CloseFileHandle(file);
+    return status;
+}
+
+int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, bool noPrompt, bool ask, bool recheck,
+                           int16_t* resultCode, uint8_t* messageLog, int16_t status)
+{
+    if (status != 0) return status;
+    int16_t localResult = 0;
+    if (!resultCode) resultCode = &localResult;
+    *resultCode = 0;
+    if (!definition || !indexPath) return kBuildStatusPathFailed;
+
+    // Find the data file through the index file's header, read into the shared header buffer.
+    status = InitDataSourceEngine(0);
+    if (status != 0) return status;
+    uint8_t* headerBuffer = reinterpret_cast<uint8_t*>(GetDataSourceEngineState().indexHeaderBuffer);
+    char dataFilePath[kDataFileIndexPathSize] = {};
+    bool fromHeader = true;
+    {
+        int file = -1;
+        if (OpenFileAtPath(indexPath, 1, &file, nullptr, 0) != 0) {
+            *resultCode = kBuildResultNoIndexFile;
+        } else {
+            int32_t count = kDataFileIndexHeaderSize;
+            const int16_t read = ReadFileBytes(file, headerBuffer, &count, nullptr, 0);
+            CloseFileHandle(file);
+            uint32_t date = 0;
+            if (read != 0 || count != kDataFileIndexHeaderSize) {
+                *resultCode = kBuildResultNoDataFile;
+            } else {
+                std::memcpy(dataFilePath, headerBuffer + 256, kDataFileIndexPathSize - 1);
+                if (GetFileModificationDate(dataFilePath, &date) != 0) *resultCode = kBuildResultNoDataFile;
+            }
+        }
+    }
+    if (*resultCode != 0) {
+        const DataFileIndexBuildHooks& hooks = GetDataFileIndexBuildHooks();
+        if (noPrompt || !hooks.chooseDataFile) return 0;
+        int16_t chosen = 0;
+        if (hooks.chooseDataFile(definition, indexPath, dataFilePath, &chosen) != 0) {
+            *resultCode = chosen != 0 ? chosen : *resultCode;
+            return 0;
+        }
+        dataFilePath[kDataFileIndexPathSize - 1] = 0;
+        if (CreateBlankIndexFile(indexPath, nullptr, 0) != 0) return kBuildStatusRecreateIndex;
+        *resultCode = 0;
+        fromHeader = false;
+    }
+    if (fromHeader && recheck && GetDataFileIndexBuildHooks().checkDataFileEncoding) {
+        const int16_t declined = GetDataFileIndexBuildHooks().checkDataFileEncoding(definition, dataFilePath);
+        if (declined != 0) {
+            *resultCode = declined;
+            return 0;
+        }
+    }
+
+    // The temporary files, beside the index file.
+    const bool numbers = GetMergePrefs().buildRecordNumberSection != 0;
+    char folder[kDataFileIndexPathSize] = {};
+    GetFolderPathOfFile(indexPath, folder, kDataFileIndexPathSize);
+    TempFiles temp;
+    const std::string base = folder;
+    if (base.size() + 16 >= static_cast<size_t>(kDataFileIndexPathSize)) return kBuildStatusPathFailed;
+    temp.idx1 = base + "idx1.tmp";
+    temp.idx2 = base + "idx2.tmp";
+    temp.idxout = base + "idxout.tmp";
+    temp.km = base + "km.tmp";
+    temp.kg = base + "kg.tmp";
+    temp.ri = base + "ri.tmp";
+    temp.ix = base + "ix.tmp";
+    if (numbers) {
+        temp.idx3 = base + "idx3.tmp";
+        temp.idx4 = base + "idx4.tmp";
+        temp.sidxout = base + "sidxout.tmp";
+    }
+    for (const std::string* path :
+         {&temp.idx1, &temp.idx2, &temp.km, &temp.kg, &temp.ri, &temp.ix, &temp.idx3, &temp.idx4}) {
+        if (status == 0 && !path->empty()) status = MakeTempFile(*path);
+    }
+
+    if (status == 0) {
+        UpdateMergeProgressDialogByKey(kBuildProgressKey, 0, 1, 0, 0, 1);
+        bool proceed = true;
+        int16_t verifyResult = 0;
+        status = VerifyDefinitionAgainstDataFile(definition, dataFilePath, ask, &proceed, &verifyResult, messageLog, 0);
+        if (status == 0 && verifyResult != 0) *resultCode = verifyResult;
+        if (status == 0 && proceed) status = RunBuildPasses(definition, indexPath, dataFilePath, temp, numbers);
+    }
+
+    temp.DeleteAll();
+    DelayTicks(8, nullptr);
+    UpdateMergeProgressDialogByKey(kBuildProgressKey, kProgressClose, 1, 0, 0, 1);
+    return status;
+}

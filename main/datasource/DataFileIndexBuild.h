@@ -1,0 +1,88 @@
+// The build of a data file's index file: one scan of the data file into record entries, an external merge
+// sort of natural runs by key, a grouping pass that writes the key map, key groups and record informations,
+// and, when record numbers are indexed, a second external sort by record number for the record-number section.
+// Only bounded buffers are held whatever the size of the data file. The new index is written to "ix.tmp"
+// beside the index file and exchanged with it at the end, so a failed or declined build leaves the old index.
+//
+// Temporary files (all in the index file's folder, made anew before use and deleted after the build):
+//   "idx1.tmp" run directory of the key sort, 8-byte entries {int32 offset, int32 length} of runs in "idx2.tmp"
+//   "idx2.tmp" record entries in sorted runs; "idxout.tmp" the output of a merge pass
+//   "km.tmp", "kg.tmp", "ri.tmp" sections 1, 2 and 3 as they are written; "ix.tmp" the new index file
+//   "idx3.tmp", "idx4.tmp", "sidxout.tmp" the same for the record-number sort (only with section 4)
+//
+// Record entry in "idx2.tmp" (little-endian): int32 entry length (29 + key length + 4 * field count), uint32
+// flags, int32 record offset, int32 record length, int32 record number, the key (length-prefixed), int32
+// field count, int32 field delimiter length, int32 length of each field.
+// Record-number entry in "idx4.tmp", 12 bytes: int32 record number, int32 key index, int32 offset of the
+// record's information from the start of its group in section 3.
+#pragma once
+
+#include <cstdint>
+
+#include "main/datasource/RecordDefinition.h"
+
+// Build statuses besides those of the scanner, the index loader and the file layer.
+constexpr int16_t kBuildStatusPathFailed = 12;
+constexpr int16_t kBuildStatusSortSeek = 13;
+constexpr int16_t kBuildStatusSortNoMemory = 14;
+constexpr int16_t kBuildStatusBatchWrite = 15;
+constexpr int16_t kBuildStatusFinalWrite = 17;
+constexpr int16_t kBuildStatusSortRead = 18;
+constexpr int16_t kBuildStatusSortDirectoryRead = 19;
+constexpr int16_t kBuildStatusSortWrite = 20;
+constexpr int16_t kBuildStatusSortDirectoryWrite = 21;
+constexpr int16_t kBuildStatusGroupRead = 22;
+constexpr int16_t kBuildStatusGroupWrite = 23;
+constexpr int16_t kBuildStatusCopyRead = 26;
+constexpr int16_t kBuildStatusCopyWrite = 27;
+constexpr int16_t kBuildStatusCopyNoMemory = 28;
+constexpr int16_t kBuildStatusHeaderWrite = 29;
+constexpr int16_t kBuildStatusRecreateIndex = 32;
+constexpr int16_t kBuildStatusExchange = 119;
+constexpr int16_t kBuildStatusNumberRunWrite = 170;
+constexpr int16_t kBuildStatusNumberSort = 172;
+constexpr int16_t kBuildStatusNumberSortRead = 173;
+constexpr int16_t kBuildStatusNumberSortWrite = 174;
+constexpr int16_t kBuildStatusNumberLength = 175;
+constexpr int16_t kBuildStatusNumberHeaderWrite = 176;
+constexpr int16_t kBuildStatusNumberRead = 177;
+constexpr int16_t kBuildStatusNumberWrite = 178;
+constexpr int16_t kBuildStatusTempCreate = 202;
+constexpr int16_t kBuildStatusTempDelete = 203;
+
+// Result codes of a build.
+constexpr int16_t kBuildResultNoIndexFile = -2;  // the index file could not be opened
+constexpr int16_t kBuildResultNoDataFile = -3;   // no whole header, or its data file has no readable date
+
+// Sizes of the build's bounded buffers and the merge's fan-in. Any values give the same index file, because
+// the sort order is total; tests shrink them to force many runs and merge passes.
+struct DataFileIndexBuildLimits {
+    int32_t batchBytes = 16384;  // record entries of one key batch
+    int32_t batchEntries = 512;
+    int32_t numberBatchEntries = 1365;  // record-number entries of one batch
+    int32_t runReaderBytes = 16384;     // buffer of each run being merged
+    int32_t copyBytes = 32768;          // chunks of copying and streaming writes
+    int32_t mergeFanIn = 16;            // runs merged at once in a pass (2: pairwise passes)
+};
+DataFileIndexBuildLimits& GetDataFileIndexBuildLimits();
+
+// Hooks that the data-source choice provides: choosing a data file anew for a definition (answers 0 with the
+// chosen file's path in dataFilePath, 1,024 bytes, or a result code through *resultCode with no file chosen),
+// and the encoding check of a data file (answers 0 to go on, else the declined question's result code).
+struct DataFileIndexBuildHooks {
+    int16_t (*chooseDataFile)(RecordDefinition* definition, const char* indexPath, char* dataFilePath,
+                              int16_t* resultCode) = nullptr;
+    int16_t (*checkDataFileEncoding)(RecordDefinition* definition, const char* dataFilePath) = nullptr;
+};
+DataFileIndexBuildHooks& GetDataFileIndexBuildHooks();
+
+// With a non-zero status answers it. Rebuilds the index file at indexPath from the data file its header names.
+// noPrompt: never choose a data file anew; ask: the verification may ask its questions; recheck: check the
+// data file's encoding first. *resultCode: 0, -2, -3, or a declined question's code (-4 for the
+// verification). The message log (length-prefixed, 256 bytes) may be null.
+int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, bool noPrompt, bool ask, bool recheck,
+                           int16_t* resultCode, uint8_t* messageLog, int16_t status);
+
+// Makes the index file empty with a blank header naming the data file (when a data file is chosen). 0, or a
+// file-layer status.
+int16_t CreateBlankIndexFile(const char* indexPath, const char* dataFilePath, int16_t status);

@@ -1,0 +1,722 @@
+// The index file of a data file and its build: the exact bytes of small indexes, the same bytes whatever the
+// batch sizes, loading (and refusing damaged files), the currency test, naming, pruning, and builds that fail
+// part way leaving the old index in place.
+#include "main/datasource/DataFileIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/base/StringTables.h"
+#include "host/testing/FileFaults.h"
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataFileReader.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/foundation/FileLayer.h"
+#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/WorkingFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put(uint8_t* slot, const std::string& text)
+{
+    slot[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(slot + 1, text.data(), text.size());
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Little-endian int32 values as bytes.
+std::string LE(std::initializer_list<int32_t> values)
+{
+    std::string out;
+    for (int32_t v : values) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+    }
+    return out;
+}
+
+int32_t ReadLE(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return static_cast<int32_t>(v);
+}
+
+// A record information of a record with two one-byte fields and a comma.
+std::string Info2(int32_t offset, int32_t length, int32_t number)
+{
+    return LE({36, 1, offset, length, number, 2, 1, 1, 1});
+}
+
+std::string Group(int32_t offset, int32_t length, const std::string& key)
+{
+    return LE({offset, length}) + std::string(1, static_cast<char>(key.size())) + key;
+}
+
+void SetDate(const std::string& path, time_t seconds)
+{
+    struct utimbuf times {
+        seconds, seconds
+    };
+    ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+}  // namespace
+
+class DataFileIndexTest : public DDFTest {
+protected:
+    void SetUp() override
+    {
+        DDFTest::SetUp();
+        if (HasFatalFailure()) return;
+        StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
+        GetMergePrefsState().Reset();
+        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+        GetMergePrefs().verifyDefinitionAgainstData = 0;
+        GetMergePrefs().buildRecordNumberSection = 1;
+        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
+        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
+        ASSERT_EQ(InitDataSourceEngine(0), 0);
+        fDefinition = std::make_unique<RecordDefinition>();
+        fDefinition->osType = kOSTypeCRLF;
+        fDefinition->fileType = kFileTypeComma;
+        AddField(1, "Key");
+        AddField(2, "Value");
+        Put(fDefinition->keyField, "key");
+        Put(fDefinition->name, "D");
+        fFolder = (TempFolder() / "Index Files").string();
+        fs::create_directories(fFolder);
+        fIndexPath = fFolder + "/D";
+    }
+    void TearDown() override
+    {
+        FreeDataFileIndex(&fIndex);
+        ShutDownDataSourceEngine(0);
+        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
+        GetMergePrefsState().Reset();
+        StringTables::Get().RemoveTable(kLumenfieldPluginID);
+        DDFTest::TearDown();
+    }
+    void AddField(int16_t number, const std::string& name)
+    {
+        for (FieldNameEntry& entry : fDefinition->fieldNames) {
+            if (entry.name[0] != 0) continue;
+            entry.fieldNumber = number;
+            Put(entry.name, name);
+            return;
+        }
+    }
+    std::string Data(const std::string& bytes, const std::string& name = "data.txt")
+    {
+        const std::string path = (TempFolder() / name).string();
+        WriteAll(path, bytes);
+        return path;
+    }
+    // Builds the index of a data file into the fixture's index path: 0 or the build's status.
+    int16_t Build(const std::string& dataPath, int16_t* result = nullptr)
+    {
+        EXPECT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
+        return BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, result, nullptr, 0);
+    }
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(fFolder)) {
+            if (entry.path().extension() == ".tmp") names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    std::unique_ptr<RecordDefinition> fDefinition;
+    std::string fFolder;
+    std::string fIndexPath;
+    LoadedDataFileIndex* fIndex = nullptr;
+};
+
+// Three records with keys B, a, A. Expected sections worked out by hand from the format: record informations
+// of 28 + 2 * 4 = 36 bytes; key order folds case unless the definition's key case setting is on, equal keys
+// keep file order and carry the key of their first record.
+TEST_F(DataFileIndexTest, SmallIndexHasExactBytes)
+{
+    struct Case {
+        const char* why;
+        uint8_t useCase;
+        uint8_t numbers;
+        std::string sections;  // everything after the header
+        int32_t lengths[4];
+    };
+    const std::string a = Info2(5, 5, 1), A = Info2(10, 3, 2), B = Info2(0, 5, 0);
+    const Case kCases[] = {
+        {"case folded: groups a (a, A) and B",
+         0,
+         1,
+         LE({0, 10, 10, 10}) + Group(0, 72, "a") + Group(72, 36, "B") + a + A + B + LE({1, 0, 0, 0, 0, 36}),
+         {16, 20, 108, 24}},
+        {"case kept: groups A, B, a",
+         1,
+         1,
+         LE({0, 10, 10, 10, 20, 10}) + Group(0, 36, "A") + Group(36, 36, "B") + Group(72, 36, "a") + A + B + a +
+             LE({1, 0, 2, 0, 0, 0}),
+         {24, 30, 108, 24}},
+        {"no record-number section",
+         0,
+         0,
+         LE({0, 10, 10, 10}) + Group(0, 72, "a") + Group(72, 36, "B") + a + A + B,
+         {16, 20, 108, 0}},
+    };
+    const std::string dataPath = Data("B,1\r\na,2\r\nA,3");
+    SetDate(dataPath, 1'700'000'000);
+    Put(fDefinition->odbcPassword, "secret");
+    std::strcpy(fDefinition->databasePath, fIndexPath.c_str());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fDefinition->useKeyfieldCase = c.useCase;
+        GetMergePrefs().buildRecordNumberSection = c.numbers;
+        int16_t result = 99;
+        ASSERT_EQ(Build(dataPath, &result), 0);
+        EXPECT_EQ(result, 0);
+        const std::string bytes = ReadAll(fIndexPath);
+        ASSERT_EQ(bytes.size(), 124352 + c.sections.size());
+        EXPECT_EQ(bytes.substr(124352), c.sections);
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\x03r15", 4));
+        EXPECT_EQ(bytes.find_first_not_of('\0', 4), 256u) << "the tag's remaining bytes are zero";
+        EXPECT_EQ(std::string(bytes.c_str() + 256), dataPath);
+        EXPECT_EQ(static_cast<uint32_t>(ReadLE(bytes, 1280)), 1'700'000'000u);
+        EXPECT_EQ(ReadLE(bytes, 1284), 0) << "data kind and reserved";
+        int32_t at = 124352;
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(ReadLE(bytes, 1288 + 8 * s), at);
+            EXPECT_EQ(ReadLE(bytes, 1292 + 8 * s), c.lengths[s]);
+            at += c.lengths[s];
+        }
+        EXPECT_EQ(ReadLE(bytes, 1312), c.numbers ? at : 0);
+        EXPECT_EQ(ReadLE(bytes, 1316), c.lengths[3]);
+        // The definition copy: index path emptied, passwords zero, reference slots zero.
+        const size_t copy = 1320;
+        EXPECT_EQ(bytes[copy + offsetof(RecordDefinition, databasePath)], '\0');
+        EXPECT_EQ(bytes.substr(copy + offsetof(RecordDefinition, odbcPassword), 256), std::string(256, '\0'));
+        EXPECT_EQ(bytes.substr(copy + offsetof(RecordDefinition, searchCriteria), 123032 - 106224),
+                  std::string(123032 - 106224, '\0'));
+        EXPECT_EQ(bytes[copy + offsetof(RecordDefinition, useKeyfieldCase)], static_cast<char>(c.useCase));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+TEST_F(DataFileIndexTest, EdgeFilesGiveTheirGroups)
+{
+    struct Case {
+        const char* why;
+        std::string data;
+        std::string keyField;
+        std::vector<std::string> keys;              // group keys in order
+        std::vector<std::vector<int32_t>> records;  // record numbers of each group
+    };
+    const Case kCases[] = {
+        {"an empty file is one empty record with an empty key", "", "Key", {""}, {{0}}},
+        {"a key field not in the field table gives one group in file order",
+         "b,1\r\na,2\r\nc,3",
+         "Nope",
+         {""},
+         {{0, 1, 2}}},
+        {"a trailing record delimiter gives an empty last record", "b,1\r\n", "Key", {"", "b"}, {{1}, {0}}},
+        {"equal keys in any case are one group carrying the first record's key",
+         "x,1\r\nX,2\r\nx,3",
+         "Key",
+         {"x"},
+         {{0, 1, 2}}},
+        {"keys compare up to a zero byte",
+         std::string("a\0b,1\r\na\0c,2\r\na,3", 17),
+         "Key",
+         {std::string("a\0b", 3)},
+         {{0, 1, 2}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Put(fDefinition->keyField, c.keyField);
+        const std::string dataPath = Data(c.data);
+        ASSERT_EQ(Build(dataPath), 0);
+        FreeDataFileIndex(&fIndex);
+        ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+        ASSERT_NE(fIndex, nullptr);
+        ASSERT_EQ(CountIndexKeys(fIndex), static_cast<int32_t>(c.keys.size()));
+        for (int32_t g = 0; g < CountIndexKeys(fIndex); ++g) {
+            uint8_t key[65];
+            int32_t offset = 0, length = 0;
+            ASSERT_EQ(GetIndexKeyGroup(fIndex, g, key, &offset, &length), 0);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 1), key[0]), c.keys[g]);
+            std::vector<int32_t> numbers;
+            for (int32_t at = offset; at < offset + length;) {
+                IndexRecordInfo info{};
+                ASSERT_EQ(GetIndexRecordInfo(fIndex, at, &info), 0);
+                numbers.push_back(info.recordNumber);
+                at += info.entryLength;
+            }
+            EXPECT_EQ(numbers, c.records[g]);
+        }
+    }
+}
+
+// Generated files built with tiny and with large buffers, pairwise and many-way merges: the same bytes, and
+// an index whose groups are in key order and whose record-number section leads to every record.
+TEST_F(DataFileIndexTest, BatchSizesDoNotChangeTheBytes)
+{
+    std::mt19937 random(5);
+    struct Shape {
+        const char* why;
+        int order;  // 0 random, 1 ascending, 2 descending
+    };
+    const Shape kShapes[] = {{"random keys", 0}, {"keys in order", 1}, {"keys in reverse order", 2}};
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.why);
+        const int kRecords = 1500;
+        std::vector<int> keys(kRecords);
+        for (int i = 0; i < kRecords; ++i) {
+            keys[i] = shape.order == 0 ? static_cast<int>(random() % 300) : (shape.order == 1 ? i : kRecords - i);
+        }
+        std::string data;
+        for (int i = 0; i < kRecords; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%s%05d,%d,\"q\"\r\n", (keys[i] & 1) ? "k" : "K", keys[i], i);
+            data += line;
+        }
+        const std::string dataPath = Data(data);
+        AddField(3, "Third");
+
+        struct Limits {
+            const char* why;
+            DataFileIndexBuildLimits limits;
+        };
+        DataFileIndexBuildLimits tiny;
+        tiny.batchBytes = 1;
+        tiny.batchEntries = 3;
+        tiny.numberBatchEntries = 2;
+        tiny.runReaderBytes = 1;
+        tiny.copyBytes = 1;
+        DataFileIndexBuildLimits wide = tiny;
+        wide.mergeFanIn = 7;
+        DataFileIndexBuildLimits large;
+        large.batchBytes = 1 << 22;
+        large.batchEntries = 1 << 20;
+        large.numberBatchEntries = 1 << 20;
+        large.mergeFanIn = 64;
+        const Limits kLimits[] = {{"defaults", DataFileIndexBuildLimits{}},
+                                  {"tiny, pairwise", tiny},
+                                  {"tiny, seven-way", wide},
+                                  {"large", large}};
+        std::string first;
+        for (const Limits& l : kLimits) {
+            SCOPED_TRACE(l.why);
+            GetDataFileIndexBuildLimits() = l.limits;
+            ASSERT_EQ(Build(dataPath), 0);
+            const std::string bytes = ReadAll(fIndexPath);
+            if (first.empty()) first = bytes;
+            EXPECT_TRUE(bytes == first) << "the index bytes differ from the first build's";
+            EXPECT_TRUE(Leftovers().empty());
+        }
+
+        // The index itself: keys ascending (folded), every record once, section 4 pointing at each record.
+        FreeDataFileIndex(&fIndex);
+        ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+        ASSERT_NE(fIndex, nullptr);
+        std::vector<int> seen(kRecords + 1, 0);
+        std::vector<int32_t> groupOffsets;
+        uint8_t previous[65] = {};
+        for (int32_t g = 0; g < CountIndexKeys(fIndex); ++g) {
+            uint8_t key[65];
+            int32_t offset = 0, length = 0;
+            ASSERT_EQ(GetIndexKeyGroup(fIndex, g, key, &offset, &length), 0);
+            if (g > 0) {
+                EXPECT_LT(CompareIndexKeys(previous, key, false), 0);
+            }
+            std::memcpy(previous, key, sizeof key);
+            groupOffsets.push_back(offset);
+            int32_t lastOffset = -1;
+            for (int32_t at = offset; at < offset + length;) {
+                IndexRecordInfo info{};
+                ASSERT_EQ(GetIndexRecordInfo(fIndex, at, &info), 0);
+                ASSERT_GE(info.recordNumber, 0);
+                ASSERT_LE(info.recordNumber, kRecords);
+                ++seen[info.recordNumber];
+                EXPECT_GT(info.offset, lastOffset) << "file order within a group";
+                lastOffset = info.offset;
+                // The key cut from the data text is the group's key, ignoring case.
+                if (info.recordNumber < kRecords) {
+                    const uint8_t* text = ReadIndexDataText(fIndex, info.offset, 6, nullptr);
+                    ASSERT_NE(text, nullptr);
+                    uint8_t fromData[7] = {6};
+                    std::memcpy(fromData + 1, text, 6);
+                    EXPECT_EQ(CompareIndexKeys(fromData, key, false), 0);
+                }
+                // Section 4 leads back to this record information.
+                const uint8_t* entry = ReadIndexSection(fIndex, 3, info.recordNumber * 8, 8, nullptr);
+                ASSERT_NE(entry, nullptr);
+                std::string e(reinterpret_cast<const char*>(entry), 8);
+                EXPECT_EQ(ReadLE(e, 0), g);
+                EXPECT_EQ(ReadLE(e, 4), at - offset);
+                at += info.entryLength;
+            }
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), kRecords + 1) << "every record exactly once";
+        FreeDataFileIndex(&fIndex);
+        fDefinition->fieldNames[2] = FieldNameEntry{};
+    }
+}
+
+TEST_F(DataFileIndexTest, LoadRefusesDamagedFilesAndReportsFailures)
+{
+    const std::string dataPath = Data("B,1\r\na,2\r\nA,3");
+    ASSERT_EQ(Build(dataPath), 0);
+    const std::string good = ReadAll(fIndexPath);
+    auto with = [&](size_t at, const std::string& bytes) {
+        std::string copy = good;
+        copy.replace(at, bytes.size(), bytes);
+        return copy;
+    };
+    struct Case {
+        const char* why;
+        std::string bytes;
+        bool loaded;
+        int16_t status;
+    };
+    const Case kCases[] = {
+        {"the index as built", good, true, 0},
+        {"another tag (version)", with(0, "\x03r14"), false, 0},
+        {"shorter than its header", good.substr(0, 124351), false, 0},
+        {"section 1 not right after the header", with(1288, LE({124353})), false, 0},
+        {"a section longer than the file", with(1300, LE({0x7FFFFFF0})), false, 0},
+        {"a negative length", with(1292, LE({-8})), false, 0},
+        {"sections beyond the end", good.substr(0, good.size() - 1), false, 0},
+        {"a key map of partial entries", with(1292, LE({15})), false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        WriteAll(fIndexPath, c.bytes);
+        FreeDataFileIndex(&fIndex);
+        EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), c.status);
+        EXPECT_EQ(fIndex != nullptr, c.loaded);
+    }
+    FreeDataFileIndex(&fIndex);
+
+    // Missing file: no index, no failure. A status already set passes through.
+    EXPECT_EQ(LoadDataFileIndex((fFolder + "/missing").c_str(), fDefinition.get(), &fIndex, 0), 0);
+    EXPECT_EQ(fIndex, nullptr);
+    EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 42), 42);
+    EXPECT_EQ(fIndex, nullptr);
+
+    // A damaged entry inside a section is caught by the readers, not followed.
+    std::string damaged = good;
+    damaged.replace(124352, 8, LE({1000, 10}));  // key map entry 0 points past section 2
+    WriteAll(fIndexPath, damaged);
+    ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+    ASSERT_NE(fIndex, nullptr);
+    EXPECT_EQ(GetIndexKeyGroup(fIndex, 0, nullptr, nullptr, nullptr), kIndexStatusKeyGroupsRead);
+    EXPECT_EQ(GetIndexKeyGroup(fIndex, 2, nullptr, nullptr, nullptr), kIndexStatusKeyMapRead);
+    int16_t status = 0;
+    EXPECT_EQ(ReadIndexSection(fIndex, 2, 100, 9, &status), nullptr);
+    EXPECT_EQ(status, kIndexStatusRecordInfoRead);
+    EXPECT_EQ(ReadIndexDataText(fIndex, 10, 4, &status), nullptr);
+    EXPECT_EQ(status, kIndexStatusDataTextRead);
+    FreeDataFileIndex(&fIndex);
+
+    // A data file that is gone: the index loads without data text, and is not current.
+    WriteAll(fIndexPath, good);
+    fs::remove(dataPath);
+    ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+    ASSERT_NE(fIndex, nullptr);
+    EXPECT_FALSE(fIndex->dataTextLoaded);
+    status = 0;
+    EXPECT_FALSE(IsDataFileIndexCurrent(fIndex, fDefinition.get(), &status));
+}
+
+TEST_F(DataFileIndexTest, LoadFailsCleanlyWhenMemoryRunsOut)
+{
+    const std::string dataPath = Data("B,1\r\na,2\r\nA,3");
+    ASSERT_EQ(Build(dataPath), 0);
+    // Allocations in order: the index, the header bytes, sections 1 to 4, the data text.
+    const int16_t kWant[] = {kIndexStatusNoMemory,           kIndexStatusNoMemory,
+                             kIndexStatusKeyMapNoMemory,     kIndexStatusKeyGroupsNoMemory,
+                             kIndexStatusRecordInfoNoMemory, kIndexStatusRecordNumbersNoMemory,
+                             kIndexStatusDataTextNoMemory};
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        fFaults->Clear();
+        fFaults->FailAllocation(n, false);
+        EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), kWant[n - 1]);
+        fFaults->Clear();
+        FreeDataFileIndex(&fIndex);
+    }
+}
+
+TEST_F(DataFileIndexTest, CurrencyFollowsDataFileAndDefinition)
+{
+    const std::string dataPath = Data("B,1\r\na,2\r\nA,3");
+    SetDate(dataPath, 1'700'000'000);
+    struct Case {
+        const char* why;
+        void (*change)(RecordDefinition&, MergePrefsRecord&, const std::string& dataPath);
+        bool current;
+    };
+    const Case kCases[] = {
+        {"unchanged", [](RecordDefinition&, MergePrefsRecord&, const std::string&) {}, true},
+        {"a newer data file",
+         [](RecordDefinition&, MergePrefsRecord&, const std::string& p) { SetDate(p, 1'700'000'001); }, false},
+        {"an older copy of the data file",
+         [](RecordDefinition&, MergePrefsRecord&, const std::string& p) { SetDate(p, 1'600'000'000); }, true},
+        // Dates past 2038 are above INT32_MAX: compared as the unsigned numbers they are.
+        {"a newer date past 2038",
+         [](RecordDefinition&, MergePrefsRecord&, const std::string& p) { SetDate(p, 2'200'000'000); }, false},
+        {"another key field",
+         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { Put(d.keyField, "Value"); }, false},
+        {"key field renamed to the same number",
+         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) {
+             Put(d.fieldNames[0].name, "Id");
+             Put(d.keyField, "ID");
+         },
+         true},
+        {"another field renamed",
+         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { Put(d.fieldNames[1].name, "Other"); }, true},
+        {"key case", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.useKeyfieldCase = 1; }, false},
+        {"field delimiter",
+         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.fileType = kFileTypeTab; }, false},
+        {"record delimiter", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.osType = kOSTypeLF; },
+         false},
+        {"data type", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.dataType = kDataTypeUTF8; },
+         false},
+        {"qualifier switched on",
+         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.textQualifierOn = 1; }, false},
+        {"record numbers asked for now",
+         [](RecordDefinition&, MergePrefsRecord& p, const std::string&) { p.buildRecordNumberSection = 1; }, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        auto definition = std::make_unique<RecordDefinition>(*fDefinition);
+        SetDate(dataPath, 1'700'000'000);
+        GetMergePrefs().buildRecordNumberSection = 0;
+        std::unique_ptr<RecordDefinition> saved = std::move(fDefinition);
+        fDefinition = std::make_unique<RecordDefinition>(*saved);
+        ASSERT_EQ(Build(dataPath), 0);
+        FreeDataFileIndex(&fIndex);
+        ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), definition.get(), &fIndex, 0), 0);
+        ASSERT_NE(fIndex, nullptr);
+        c.change(*definition, GetMergePrefs(), dataPath);
+        int16_t status = 0;
+        EXPECT_EQ(IsDataFileIndexCurrent(fIndex, definition.get(), &status), c.current);
+        EXPECT_EQ(status, 0);
+        FreeDataFileIndex(&fIndex);
+    }
+
+    // Custom field delimiters and fixed qualifiers are compared by their texts.
+    fDefinition->fileType = kFileTypeCustom;
+    Put(fDefinition->fDelimiter, ",");
+    fDefinition->textQualifierOn = 1;
+    Put(fDefinition->textQualifier, "'");
+    ASSERT_EQ(Build(dataPath), 0);
+    ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+    EXPECT_TRUE(IsDataFileIndexCurrent(fIndex, fDefinition.get(), nullptr));
+    RecordDefinition other = *fDefinition;
+    Put(other.fDelimiter, ";");
+    EXPECT_FALSE(IsDataFileIndexCurrent(fIndex, &other, nullptr));
+    other = *fDefinition;
+    Put(other.textQualifier, "\"");
+    EXPECT_FALSE(IsDataFileIndexCurrent(fIndex, &other, nullptr));
+    other.autoDetectTextQualifier = 1;
+    EXPECT_FALSE(IsDataFileIndexCurrent(fIndex, &other, nullptr)) << "auto-detect differs";
+    FreeDataFileIndex(&fIndex);
+}
+
+TEST_F(DataFileIndexTest, NamesStayInsideTheIndexFolder)
+{
+    IDFile folder;
+    GetIndexFilesFolder(folder);
+    const std::string base = folder.GetPath() + "/";
+    struct Case {
+        const char* why;
+        std::string name;
+        uint8_t useDocument;
+        std::string want;  // empty: a machine-and-time name
+    };
+    const Case kCases[] = {
+        {"a plain name", "Customers", 0, "Customers"},
+        {"a separator cannot lead out", "../../etc/passwd", 0, "_._.._etc_passwd"},
+        {"a dot name cannot hide or climb", "..", 0, "_."},
+        {"the default definition", "Default", 0, ""},
+        {"the document's definition is always used", "Customers", 1, ""},
+        {"an empty name", "", 0, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefs().useDocumentDefinition = c.useDocument;
+        uint8_t name[64];
+        Put(name, c.name);
+        char path[1024];
+        ASSERT_EQ(NameNewIndexFile(name, path), 0);
+        const std::string got = path;
+        ASSERT_EQ(got.substr(0, base.size()), base);
+        const std::string leaf = got.substr(base.size());
+        EXPECT_EQ(leaf.find('/'), std::string::npos);
+        if (!c.want.empty()) {
+            EXPECT_EQ(leaf, c.want);
+        } else {
+            // Twelve hex digits of the adapter (when there is one), then the host clock in milliseconds.
+            const std::string ms = std::to_string(1'767'225'600'000LL);
+            ASSERT_GE(leaf.size(), ms.size());
+            EXPECT_EQ(leaf.substr(leaf.size() - ms.size()), ms);
+            EXPECT_TRUE(leaf.size() == ms.size() || leaf.size() == ms.size() + 12);
+            EXPECT_EQ(leaf.find_first_not_of("0123456789abcdef"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(DataFileIndexTest, PruningKeepsTheNewest)
+{
+    IDFile folder;
+    GetIndexFilesFolder(folder);
+    const std::string base = folder.GetPath() + "/";
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = base + "index" + std::to_string(i);
+        WriteAll(path, "x");
+        SetDate(path, 1'700'000'000 + i * 10);
+    }
+    WriteAll(base + ".hidden", "x");
+    SetDate(base + ".hidden", 1'000'000'000);
+    fs::create_directories(base + "folder");
+    GetMergePrefs().mostIndexFilesKept.Set(4);
+    PruneIndexFilesFolder();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(base)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "folder", "index2", "index3", "index4", "index5"}));
+}
+
+TEST_F(DataFileIndexTest, BuildResultsWithoutAUsableHeader)
+{
+    struct Case {
+        const char* why;
+        std::string indexBytes;  // "<none>": no index file
+        int16_t result;
+    };
+    const Case kCases[] = {
+        {"no index file", "<none>", kBuildResultNoIndexFile},
+        {"an empty index file", "", kBuildResultNoDataFile},
+        {"a header naming a missing data file", std::string(256, '\0') + "/no/such/file" + std::string(124352, '\0'),
+         kBuildResultNoDataFile},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fs::remove(fIndexPath);
+        if (c.indexBytes != "<none>") WriteAll(fIndexPath, c.indexBytes);
+        int16_t result = 0;
+        EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0),
+                  0);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(Leftovers().empty());
+    }
+
+    // With prompts allowed the data file is chosen anew and the build goes on with it.
+    static std::string chosen;
+    chosen = Data("z,1\r\ny,2", "chosen.txt");
+    GetDataFileIndexBuildHooks().chooseDataFile = [](RecordDefinition*, const char*, char* path, int16_t*) -> int16_t {
+        std::strcpy(path, chosen.c_str());
+        return 0;
+    };
+    fs::remove(fIndexPath);
+    int16_t result = 99;
+    ASSERT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), false, false, false, &result, nullptr, 0), 0);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+    ASSERT_NE(fIndex, nullptr);
+    EXPECT_EQ(std::string(fIndex->header.dataFilePath), chosen);
+    EXPECT_EQ(CountIndexKeys(fIndex), 2);
+}
+
+// Every file operation of a build failing in turn: the build reports a failure or succeeds, the index file
+// holds the old index or the new one, never a mix, and no temporary file stays behind.
+TEST_F(DataFileIndexTest, FailedBuildLeavesTheOldIndex)
+{
+    const std::string dataPath = Data("B,1\r\na,2\r\nA,3\r\nc,4\r\nC,5");
+    GetDataFileIndexBuildLimits().batchEntries = 2;  // several runs and merge passes
+    GetDataFileIndexBuildLimits().numberBatchEntries = 2;
+    ASSERT_EQ(Build(dataPath), 0);
+    const std::string newIndex = ReadAll(fIndexPath);
+    const std::string oldIndex = newIndex.substr(0, 124352) + "old";
+    int trials = 0;
+    for (int n = 1;; ++n) {
+        WriteAll(fIndexPath, oldIndex);
+        FileFaults faults;
+        faults.FailCall(FileFaults::Op::kAny, n);
+        int16_t result = 0;
+        const int16_t status =
+            BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0);
+        const bool fired = faults.Fired();
+        faults.Clear();
+        SCOPED_TRACE(n);
+        const std::string now = ReadAll(fIndexPath);
+        if (status == 0 && result == 0) {
+            EXPECT_TRUE(now == newIndex || now == oldIndex);
+        } else {
+            EXPECT_TRUE(now == oldIndex) << "status " << status << " result " << result;
+        }
+        if (fired) {
+            EXPECT_TRUE(status != 0 || result != 0 || now == newIndex);
+        }
+        if (!Leftovers().empty()) {
+            // Only the failed deletion of a temporary file leaves one behind, after the work was done; the next
+            // build deletes it before it starts.
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(now == newIndex);
+            ASSERT_EQ(
+                BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0), 0);
+            EXPECT_TRUE(Leftovers().empty());
+        }
+        ++trials;
+        if (!fired) {
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(now == newIndex);
+            break;
+        }
+        ASSERT_LT(n, 5000);
+    }
+    EXPECT_GT(trials, 20);
+}
+
+TEST_F(DataFileIndexTest, DeclinedVerificationLeavesTheOldIndex)
+{
+    const std::string dataPath = Data("B,1\r\na,2\r\n");
+    fDefinition->osType = kOSTypeCR;  // the data file's records end with CR LF
+    ASSERT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
+    const std::string before = ReadAll(fIndexPath);
+    GetMergePrefs().verifyDefinitionAgainstData = 1;
+    UI().ExpectAlert("records end with CR", 2);
+    int16_t result = 0;
+    EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, true, false, &result, nullptr, 0), 0);
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(result, kVerifyDeclined);
+    EXPECT_TRUE(ReadAll(fIndexPath) == before);
+    EXPECT_TRUE(Leftovers().empty());
+}

@@ -1,0 +1,132 @@
+// Fuzz target of the index loader and the readers of a loaded index. An index file is mostly its fixed header,
+// so the input carries only what varies: bytes 0-39 are the header's bytes from offset 1280 (data-file date,
+// data kind, reserved, the section table), then a little-endian 16-bit length and that many bytes of data
+// text, then the bytes that follow the header. The target writes the data text and the index file (tag "r15",
+// the data file's path, a zero definition copy) and loads it: loading ends in a listed status, and walking
+// every key group, record information and record-number entry stays inside what was read, without a leak.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "host/om/Host.h"
+#include "host/om/InterfacePtr.h"
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileReader.h"
+#include "main/foundation/MemoryLayer.h"
+#include "platform/memory/ISessionMemoryService.h"
+
+namespace {
+
+void Require(bool condition, const char* what)
+{
+    if (condition) return;
+    std::fprintf(stderr, "DataFileIndexFuzz: %s\n", what);
+    std::abort();
+}
+
+Host* StartHost()
+{
+    static Host* host = [] {
+        auto* started = new Host;
+        HostOptions options;
+        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
+        options.workspaceFile =
+            std::filesystem::temp_directory_path() / ("DataFileIndexFuzz-" + std::to_string(getpid())) / "Workspace";
+        Require(started->Start(options), "the host starts");
+        return started;
+    }();
+    return host;
+}
+
+const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path folder = [] {
+        auto made = std::filesystem::temp_directory_path() / ("DataFileIndexFuzz-files-" + std::to_string(getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+bool IsLoadStatus(int16_t status)
+{
+    return (status >= 0 && status <= 10) || (status >= 179 && status <= 181);
+}
+
+int32_t LE32(const uint8_t* at)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                                (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 42 || size > 65536) return 0;
+    Host* host = StartHost();
+    InterfacePtr<ISessionMemoryFaults> faults(host->GetSession(), IID_ISESSIONMEMORYFAULTS);
+    Require(faults, "the memory service's fault interface");
+    const int64_t liveAtStart = faults->GetLiveBlockCount();
+
+    const size_t textLength = std::min<size_t>(data[40] | (data[41] << 8), size - 42);
+    const std::string dataPath = (Folder() / "data.txt").string();
+    const std::string indexPath = (Folder() / "index").string();
+    std::ofstream(dataPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data + 42), static_cast<std::streamsize>(textLength));
+    std::vector<uint8_t> file(static_cast<size_t>(kDataFileIndexHeaderSize), 0);
+    std::memcpy(file.data(), kDataFileIndexTag, sizeof(kDataFileIndexTag));
+    std::memcpy(file.data() + 256, dataPath.c_str(), dataPath.size());
+    std::memcpy(file.data() + 1280, data, 40);
+    file.insert(file.end(), data + 42 + textLength, data + size);
+    std::ofstream(indexPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    LoadedDataFileIndex* index = nullptr;
+    const int16_t status = LoadDataFileIndex(indexPath.c_str(), nullptr, &index, 0);
+    Require(IsLoadStatus(status), "an unlisted load status");
+    if (index) {
+        const int32_t keys = CountIndexKeys(index);
+        for (int32_t g = 0; g < keys; ++g) {
+            uint8_t key[kMaxRecordKeyLength + 1];
+            int32_t offset = 0, length = 0;
+            if (GetIndexKeyGroup(index, g, key, &offset, &length) != 0) continue;
+            Require(key[0] <= kMaxRecordKeyLength, "a key longer than its slot");
+            for (int32_t at = offset; at < offset + length;) {
+                IndexRecordInfo info{};
+                if (GetIndexRecordInfo(index, at, &info) != 0) break;
+                Require(info.entryLength > 0, "an empty record information");
+                for (int32_t f = 0; f < info.fieldCount; ++f) {
+                    int32_t start = 0, fieldLength = 0;
+                    std::vector<int32_t> lengths(static_cast<size_t>(info.fieldCount));
+                    for (int32_t i = 0; i < info.fieldCount; ++i) lengths[i] = LE32(info.fieldLengths + 4 * i);
+                    if (!LocateField(lengths.data(), info.fieldCount, info.fieldDelimiterLength, info.length, f, &start,
+                                     &fieldLength)) {
+                        continue;
+                    }
+                    if (index->dataTextLoaded) {
+                        const uint8_t* text = ReadIndexDataText(index, info.offset + start, fieldLength, nullptr);
+                        Require(text != nullptr, "a located field outside the data text");
+                    }
+                    break;  // one field a record is enough to check the bounds
+                }
+                at += info.entryLength;
+            }
+        }
+        for (int32_t n = 0; n < index->sections[3].length / kRecordNumberEntrySize; ++n) {
+            Require(ReadIndexSection(index, 3, n * kRecordNumberEntrySize, kRecordNumberEntrySize, nullptr) != nullptr,
+                    "a record-number entry inside its section");
+        }
+        FreeDataFileIndex(&index);
+    }
+    Require(faults->GetLiveBlockCount() == liveAtStart, "every block is freed");
+    return 0;
+}
