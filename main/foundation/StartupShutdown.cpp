@@ -7,6 +7,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
+#include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/TranslationTables.h"
@@ -58,6 +59,8 @@ void RunEngineStartup()
     int16_t status = AllocateMergeLists(0);
     ReadMergePrefs();
     status = InitDataSourceEngine(status);
+    // An index build whose data file is gone asks the user for the file through the data-source choice.
+    InstallDataSourceChoiceHooks();
     uint8_t name[256] = {};
     uint8_t flag = 0;
     status = LoadRecordDefinitions(false, &flag, name, status);
