@@ -283,7 +283,7 @@ TEST_F(FileLayerTest, WritesInChunksAndReportsShortWrites)
     };
     const Case kCases[] = {
         {"everything fits", 0, 0, 0, 70000, 0, 70000},
-        // A chunk written only in part: -6 with the count before that chunk (worked example of the Part).
+        // A chunk written only in part: -6 with the count before that chunk (a worked example of the file layer).
         {"second chunk written in part", 2, 100, kFileLayerWriteError, 65534, 0, 65634},
         {"first chunk written in part", 1, 10, kFileLayerWriteError, 0, 0, 10},
         {"disk full at the second chunk", 2, 0, kFileLayerWriteError, 65534, ENOSPC, 65534},
@@ -663,7 +663,7 @@ TEST_F(FileLayerTest, FolderPathOfFileAndSeparator)
 TEST_F(FileLayerTest, NativeToPosixPath)
 {
     // The separator is '/', so a native path's separators stay '/' and the '/'-to-':' rule has no '/' left
-    // to act on; worked by hand from the Part's rules.
+    // to act on; worked by hand from the conversion rules.
     struct Case {
         const char* why;
         const char* path;
@@ -696,7 +696,7 @@ TEST_F(FileLayerTest, NativeToPosixPath)
 
 TEST_F(FileLayerTest, PosixToNativePath)
 {
-    // Worked by hand with '/' as the platform separator: the Part's 'Disk:\a\b' becomes "Disk:/a/b".
+    // Worked by hand with '/' as the platform separator: the backslash form 'Disk:\a\b' becomes "Disk:/a/b".
     struct Case {
         const char* why;
         const char* path;
