@@ -122,12 +122,7 @@ uint16_t I2of5PairEngine(const char* text, double ratio, bool check, std::string
     if (!text) return kPairEngineNoText;
     if (!*text) return kPairEngineEmptyText;
     const PairRatio pairRatio = NormalisePairRatio(ratio);
-    const size_t length = strnlen(text, kPairInputLimit);
-
-    std::string digits;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] >= '0' && text[i] <= '9') digits.push_back(text[i]);
-    }
+    std::string digits = PairEngineDigits(text);
     if (check) digits.push_back(I2of5CheckChar(digits));
     if (digits.size() % 2 == 1) digits.insert(digits.begin(), '0');
 

@@ -285,3 +285,14 @@ uint16_t FinishEncoding(Ptr* data, int32_t* length, std::string_view output, uin
     if (!ReplaceEncoderData(data, length, output) && result == kLinearEncodeOK) return kBarCodeInternalError;
     return result;
 }
+
+std::string PairEngineDigits(const char* text)
+{
+    std::string digits;
+    if (!text) return digits;
+    const size_t length = strnlen(text, kPairInputLimit);
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') digits.push_back(text[i]);
+    }
+    return digits;
+}

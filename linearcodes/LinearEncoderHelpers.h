@@ -54,6 +54,10 @@ constexpr const char* kHintLengthMustBeKey = "0x122100kWXMBarCodeLengthMustBeHin
 constexpr int32_t kLegacyWorkStringMax = 255;  // length-prefixed work strings of the legacy encoders
 constexpr int32_t kPairInputLimit = 512;       // the pair engines read at most this many bytes of their text
 
+// The decimal digits among the first kPairInputLimit bytes of a pair engine's text, in order; other bytes are
+// left out.
+std::string PairEngineDigits(const char* text);
+
 // ---- The pair font (PairFontLetters) ----
 //
 // A symbol is written as its bars and spaces, each bar together with the space after it as one letter, chosen

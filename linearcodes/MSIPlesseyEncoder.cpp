@@ -111,12 +111,7 @@ uint16_t MSIPairEngine(const char* text, double ratio, bool check, std::string& 
     if (!text) return kPairEngineNoText;
     if (!*text) return kPairEngineEmptyText;
     const PairRatio pairRatio = NormalisePairRatio(ratio);
-    const size_t length = strnlen(text, kPairInputLimit);
-
-    std::string digits;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] >= '0' && text[i] <= '9') digits.push_back(text[i]);
-    }
+    std::string digits = PairEngineDigits(text);
     if (digits.empty()) return kPairEngineEmptyText;
     if (check) digits += MSIMod10CheckText(digits);
 

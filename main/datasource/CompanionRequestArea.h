@@ -20,6 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bus/ModuleRequest.h"
+#include "main/foundation/bus/ModuleRequestBus.h"
+
 constexpr uint32_t kCompanionAreaVersionOffset = 0;
 constexpr uint32_t kCompanionAreaResultOffset = 2;
 constexpr int16_t kCompanionAreaVersion = 1;
@@ -78,3 +81,55 @@ private:
     char* fSecondText = nullptr;
     int32_t fSecondLength = 0;
 };
+
+// The steps every request to either companion takes, over its short-form request (the area size is the
+// companion's).
+
+// The caller's result cleared, the area zeroed with its version word, the selector set with status -1.
+template <uint32_t AreaSize>
+void PrepareCompanionRequest(ShortModuleRequest<AreaSize>& request, int32_t selector, int16_t* result)
+{
+    if (result) *result = 0;
+    request.Prepare(selector, kCompanionRequestPreset);
+    SetAreaInt16(request.reply, kCompanionAreaVersionOffset, kCompanionAreaVersion);
+}
+
+template <uint32_t AreaSize>
+void SetCompanionSlotPointer(ShortModuleRequest<AreaSize>& request, uint32_t slot, const void* value)
+{
+    SetAreaPointer(request.reply, CompanionSlotOffset(slot), value);
+}
+
+template <uint32_t AreaSize>
+void SetCompanionSlotInt32(ShortModuleRequest<AreaSize>& request, uint32_t slot, int32_t value)
+{
+    SetAreaInt32(request.reply, CompanionSlotOffset(slot), value);
+}
+
+// Sends the request to the companion; on status 0 copies the result and answers true. The scratch detail texts
+// are freed in every case: they start null, so whatever they hold came from the companion.
+template <uint32_t AreaSize>
+bool SendCompanionRequest(ModuleCode code, ShortModuleRequest<AreaSize>& request, CompanionErrorDetails* details,
+                          int16_t* result)
+{
+    SendModuleRequest(code, &request.block);
+    if (details) details->FreeTexts();
+    if (request.block.status != RequestHandled) return false;
+    if (result) *result = GetAreaInt16(request.reply, kCompanionAreaResultOffset);
+    return true;
+}
+
+// A request that takes two handles, or the addresses of the two handle variables, with the error details at
+// the given offset of the area.
+template <uint32_t AreaSize>
+bool SendCompanionHandlePair(ModuleCode code, int32_t selector, const void* first, const void* second,
+                             uint32_t detailsOffset, int16_t* result)
+{
+    ShortModuleRequest<AreaSize> request;
+    PrepareCompanionRequest(request, selector, result);
+    SetCompanionSlotPointer(request, 0, first);
+    SetCompanionSlotPointer(request, 1, second);
+    CompanionErrorDetails details;
+    details.PointSlotsAt(request.reply, detailsOffset);
+    return SendCompanionRequest(code, request, &details, result);
+}

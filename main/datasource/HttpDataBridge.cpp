@@ -14,46 +14,10 @@ namespace {
 
 using HTTPRequest = ShortModuleRequest<kHttpReplyAreaSize>;
 
-// Steps 1 to 3 of every operation: the caller's result cleared, the area zeroed with its version word, the
-// selector set with status -1.
-void Prepare(HTTPRequest& request, int32_t selector, int16_t* result)
-{
-    if (result) *result = 0;
-    request.Prepare(selector, kCompanionRequestPreset);
-    SetAreaInt16(request.reply, kCompanionAreaVersionOffset, kCompanionAreaVersion);
-}
-
-// Steps 3 to 5: sends the request; on status 0 copies the result. The scratch detail texts are freed in every
-// case: they start null, so whatever they hold came from the companion.
-bool Send(HTTPRequest& request, CompanionErrorDetails* details, int16_t* result)
-{
-    SendModuleRequest(kHttpDataModuleCode, &request.block);
-    if (details) details->FreeTexts();
-    if (request.block.status != RequestHandled) return false;
-    if (result) *result = GetAreaInt16(request.reply, kCompanionAreaResultOffset);
-    return true;
-}
-
-void SetSlotPointer(HTTPRequest& request, uint32_t slot, const void* value)
-{
-    SetAreaPointer(request.reply, CompanionSlotOffset(slot), value);
-}
-
-void SetSlotInt32(HTTPRequest& request, uint32_t slot, int32_t value)
-{
-    SetAreaInt32(request.reply, CompanionSlotOffset(slot), value);
-}
-
-// Both handle requests that take two handles (857) or the addresses of the two handle variables (852, 858).
 bool SendHandlePair(int32_t selector, const void* first, const void* second, int16_t* result)
 {
-    HTTPRequest request;
-    Prepare(request, selector, result);
-    SetSlotPointer(request, 0, first);
-    SetSlotPointer(request, 1, second);
-    CompanionErrorDetails details;
-    details.PointSlotsAt(request.reply, kHTTPHandleRequestDetailsOffset);
-    return Send(request, &details, result);
+    return SendCompanionHandlePair<kHttpReplyAreaSize>(kHttpDataModuleCode, selector, first, second,
+                                                       kHTTPHandleRequestDetailsOffset, result);
 }
 
 }  // namespace
@@ -61,10 +25,10 @@ bool SendHandlePair(int32_t selector, const void* first, const void* second, int
 bool QueryHTTPModuleVersion(char** version, int32_t* length, int16_t* result)
 {
     HTTPRequest request;
-    Prepare(request, kQueryHTTPModuleVersionSelector, result);
-    SetSlotPointer(request, 0, version);
-    SetSlotPointer(request, 1, length);
-    return Send(request, nullptr, result);
+    PrepareCompanionRequest(request, kQueryHTTPModuleVersionSelector, result);
+    SetCompanionSlotPointer(request, 0, version);
+    SetCompanionSlotPointer(request, 1, length);
+    return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
 }
 
 bool AllocHTTPSessionHandles(void** session, void** connection, int16_t* result)
@@ -76,18 +40,18 @@ bool ConnectHTTPSession(void* session, void* connection, const char* source, int
                         int32_t userLength, const char* password, int32_t passwordLength, int16_t* result)
 {
     HTTPRequest request;
-    Prepare(request, kConnectHTTPSessionSelector, result);
-    SetSlotPointer(request, 0, session);
-    SetSlotPointer(request, 1, connection);
-    SetSlotPointer(request, 2, source);
-    SetSlotInt32(request, 3, sourceLength);
-    SetSlotPointer(request, 4, user);
-    SetSlotInt32(request, 5, userLength);
-    SetSlotPointer(request, 6, password);
-    SetSlotInt32(request, 7, passwordLength);
+    PrepareCompanionRequest(request, kConnectHTTPSessionSelector, result);
+    SetCompanionSlotPointer(request, 0, session);
+    SetCompanionSlotPointer(request, 1, connection);
+    SetCompanionSlotPointer(request, 2, source);
+    SetCompanionSlotInt32(request, 3, sourceLength);
+    SetCompanionSlotPointer(request, 4, user);
+    SetCompanionSlotInt32(request, 5, userLength);
+    SetCompanionSlotPointer(request, 6, password);
+    SetCompanionSlotInt32(request, 7, passwordLength);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kConnectHTTPSessionDetailsOffset);
-    return Send(request, &details, result);
+    return SendCompanionRequest(kHttpDataModuleCode, request, &details, result);
 }
 
 bool BrowseHTTPDataSource(void* session, void* connection, char** source, int32_t* sourceLength, char** user,
@@ -95,19 +59,19 @@ bool BrowseHTTPDataSource(void* session, void* connection, char** source, int32_
                           int16_t* result)
 {
     HTTPRequest request;
-    Prepare(request, kBrowseHTTPDataSourceSelector, result);
-    SetSlotPointer(request, 0, session);
-    SetSlotPointer(request, 1, connection);
-    SetSlotPointer(request, 2, source);
-    SetSlotPointer(request, 3, sourceLength);
-    SetSlotPointer(request, 4, user);
-    SetSlotPointer(request, 5, userLength);
-    SetSlotPointer(request, 6, password);
-    SetSlotPointer(request, 7, passwordLength);
-    SetSlotPointer(request, 8, cancelled);
+    PrepareCompanionRequest(request, kBrowseHTTPDataSourceSelector, result);
+    SetCompanionSlotPointer(request, 0, session);
+    SetCompanionSlotPointer(request, 1, connection);
+    SetCompanionSlotPointer(request, 2, source);
+    SetCompanionSlotPointer(request, 3, sourceLength);
+    SetCompanionSlotPointer(request, 4, user);
+    SetCompanionSlotPointer(request, 5, userLength);
+    SetCompanionSlotPointer(request, 6, password);
+    SetCompanionSlotPointer(request, 7, passwordLength);
+    SetCompanionSlotPointer(request, 8, cancelled);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kBrowseHTTPDataSourceDetailsOffset);
-    return Send(request, &details, result);
+    return SendCompanionRequest(kHttpDataModuleCode, request, &details, result);
 }
 
 bool DisconnectHTTPSession(void* session, void* connection, int16_t* result)
@@ -124,13 +88,13 @@ bool GetREQFragmentFileName(int32_t* index, const char* source, int32_t sourceLe
                             int32_t* nameLength, int16_t* result)
 {
     HTTPRequest request;
-    Prepare(request, kGetREQFragmentFileNameSelector, result);
-    SetSlotPointer(request, 0, index);
-    SetSlotPointer(request, 1, source);
-    SetSlotInt32(request, 2, sourceLength);
-    SetSlotPointer(request, 3, name);
-    SetSlotPointer(request, 4, nameLength);
-    return Send(request, nullptr, result);
+    PrepareCompanionRequest(request, kGetREQFragmentFileNameSelector, result);
+    SetCompanionSlotPointer(request, 0, index);
+    SetCompanionSlotPointer(request, 1, source);
+    SetCompanionSlotInt32(request, 2, sourceLength);
+    SetCompanionSlotPointer(request, 3, name);
+    SetCompanionSlotPointer(request, 4, nameLength);
+    return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
 }
 
 bool SendHTTPDataRequest(void* session, void* connection, const char* source, int32_t sourceLength,
@@ -139,19 +103,19 @@ bool SendHTTPDataRequest(void* session, void* connection, const char* source, in
                          int32_t* replyLength, int16_t* result)
 {
     HTTPRequest request;
-    Prepare(request, kSendHTTPDataRequestSelector, result);
-    SetSlotPointer(request, 0, session);
-    SetSlotPointer(request, 1, connection);
-    SetSlotPointer(request, 2, source);
-    SetSlotInt32(request, 3, sourceLength);
-    SetSlotPointer(request, 4, requestText);
-    SetSlotInt32(request, 5, requestLength);
-    SetSlotPointer(request, 6, secondText);
-    SetSlotInt32(request, 7, secondLength);
-    SetSlotPointer(request, 8, placeholders);
-    SetSlotInt32(request, 9, placeholderCount);
-    SetSlotPointer(request, 10, reply);
-    SetSlotPointer(request, 11, replyLength);
+    PrepareCompanionRequest(request, kSendHTTPDataRequestSelector, result);
+    SetCompanionSlotPointer(request, 0, session);
+    SetCompanionSlotPointer(request, 1, connection);
+    SetCompanionSlotPointer(request, 2, source);
+    SetCompanionSlotInt32(request, 3, sourceLength);
+    SetCompanionSlotPointer(request, 4, requestText);
+    SetCompanionSlotInt32(request, 5, requestLength);
+    SetCompanionSlotPointer(request, 6, secondText);
+    SetCompanionSlotInt32(request, 7, secondLength);
+    SetCompanionSlotPointer(request, 8, placeholders);
+    SetCompanionSlotInt32(request, 9, placeholderCount);
+    SetCompanionSlotPointer(request, 10, reply);
+    SetCompanionSlotPointer(request, 11, replyLength);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kSendHTTPDataRequestDetailsOffset);
 
