@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libzint-dev
+  libsqlite3-dev
   libsecret-1-dev
 )
 

@@ -1,8 +1,11 @@
 #include "main/datasource/DataFileIndex.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -81,32 +84,63 @@ bool SameText(const uint8_t* a, const uint8_t* b)
     return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
 
+void* MapWithSystem(size_t length, int descriptor, int64_t offset)
+{
+    return mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, static_cast<off_t>(offset));
+}
+
+// Where an empty section or data text points: a range of length 0 at offset 0 is inside it.
+const uint8_t kNoBytes[1] = {0};
+
+// Maps length bytes of the file from offset, read-only and private. Answers the range's first byte, or null
+// with the errno of the failed mapping. A length of 0 maps nothing and answers kNoBytes.
+const uint8_t* MapRange(int descriptor, int64_t offset, int32_t length, DataFileMapping* mapping, int* error)
+{
+    *mapping = DataFileMapping{};
+    *error = 0;
+    if (length <= 0) return kNoBytes;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const int64_t page = pageSize > 0 ? pageSize : 4096;
+    const int64_t base = offset - offset % page;
+    const size_t span = static_cast<size_t>(offset - base) + static_cast<size_t>(length);
+    errno = 0;
+    void* address = GetDataFileMapFunction()(span, descriptor, base);
+    if (address == MAP_FAILED || address == nullptr) {
+        *error = errno != 0 ? errno : EINVAL;
+        return nullptr;
+    }
+    mapping->address = address;
+    mapping->length = span;
+    return static_cast<const uint8_t*>(address) + (offset - base);
+}
+
+void Unmap(DataFileMapping& mapping)
+{
+    if (mapping.address) munmap(mapping.address, mapping.length);
+    mapping = DataFileMapping{};
+}
+
 void FreeSection(DataFileSectionReader& reader)
 {
-    if (reader.buffer) MemDisposePtr(reader.buffer);
+    Unmap(reader.mapping);
     reader = DataFileSectionReader{};
 }
 
-// Reads a whole section into its reader. noMemory and readFailure are the section's statuses.
+// Maps a whole section into its reader. noMemory and readFailure are the section's statuses.
 int16_t LoadSection(int file, int section, LoadedDataFileIndex* index, int16_t noMemory, int16_t readFailure)
 {
     DataFileSectionReader& reader = index->sections[section];
     const DataFileIndexSection& place = index->header.sections[section];
+    reader = DataFileSectionReader{};
+    int error = 0;
+    const uint8_t* bytes = MapRange(file, place.offset, place.length, &reader.mapping, &error);
+    if (!bytes) {
+        reader = DataFileSectionReader{};
+        return error == ENOMEM ? noMemory : readFailure;
+    }
     reader.offset = place.offset;
     reader.length = place.length;
-    reader.buffer = MemNewPtr(static_cast<uint32_t>(place.length > 0 ? place.length : 1));
-    if (!reader.buffer) {
-        reader = DataFileSectionReader{};
-        return noMemory;
-    }
-    reader.bufferSize = place.length;
-    int32_t count = place.length;
-    int16_t status = SeekFile(file, 0, place.offset, nullptr, 0);
-    status = ReadFileBytes(file, reader.buffer, &count, nullptr, status);
-    if (status != 0 || count != place.length) {
-        FreeSection(reader);
-        return readFailure;
-    }
+    reader.bytes = bytes;
     reader.start = 0;
     reader.end = place.length;
     return 0;
@@ -200,6 +234,12 @@ int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase)
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
 
+DataFileMapFunction& GetDataFileMapFunction()
+{
+    static DataFileMapFunction function = MapWithSystem;
+    return function;
+}
+
 int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definition, LoadedDataFileIndex** index,
                           int16_t status)
 {
@@ -215,7 +255,6 @@ int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definit
         return kIndexStatusNoMemory;
     }
     loaded->indexFile = -1;
-    loaded->dataText.descriptor = -1;
 
     int32_t fileLength = 0;
     Ptr headerBytes = MemNewPtr(kDataFileIndexHeaderSize);
@@ -262,7 +301,7 @@ int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definit
     }
     if (status != 0) return status;
 
-    // The data text, read whole and the file closed again.
+    // The data text, mapped whole; the mapping outlives the descriptor, which is closed again.
     int dataFile = -1;
     if (OpenFileAtPath(loaded->header.dataFilePath, 1, &dataFile, nullptr, 0) != 0) return 0;
     DataTextReader& text = loaded->dataText;
@@ -271,25 +310,15 @@ int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definit
         CloseFileHandle(dataFile);
         return kIndexStatusDataTextRead;
     }
-    text.buffer = MemNewPtr(static_cast<uint32_t>(length > 0 ? length : 1));
-    if (!text.buffer) {
-        CloseFileHandle(dataFile);
-        text = DataTextReader{};
-        text.descriptor = -1;
-        return kIndexStatusDataTextNoMemory;
-    }
-    count = length;
-    if (ReadFileBytes(dataFile, text.buffer, &count, nullptr, 0) != 0 || count != length) {
-        CloseFileHandle(dataFile);
-        MemDisposePtr(text.buffer);
-        text = DataTextReader{};
-        text.descriptor = -1;
-        return kIndexStatusDataTextRead;
-    }
+    int error = 0;
+    const uint8_t* bytes = MapRange(dataFile, 0, length, &text.mapping, &error);
     CloseFileHandle(dataFile);
-    text.descriptor = -1;
+    if (!bytes) {
+        text = DataTextReader{};
+        return error == ENOMEM ? kIndexStatusDataTextNoMemory : kIndexStatusDataTextRead;
+    }
+    text.bytes = bytes;
     text.length = length;
-    text.bufferSize = length;
     text.start = 0;
     text.end = length;
     loaded->dataTextLoaded = true;
@@ -301,8 +330,7 @@ void FreeDataFileIndex(LoadedDataFileIndex** index)
     if (!index || !*index) return;
     LoadedDataFileIndex* loaded = *index;
     for (DataFileSectionReader& reader : loaded->sections) FreeSection(reader);
-    if (loaded->dataText.buffer) MemDisposePtr(loaded->dataText.buffer);
-    if (loaded->dataText.descriptor > 0) CloseFileHandle(loaded->dataText.descriptor);
+    Unmap(loaded->dataText.mapping);
     if (loaded->indexFile > 0) CloseFileHandle(loaded->indexFile);
     MemDisposePtr(reinterpret_cast<Ptr>(loaded));
     *index = nullptr;
@@ -343,23 +371,23 @@ const uint8_t* ReadIndexSection(const LoadedDataFileIndex* index, int section, i
         kIndexStatusKeyMapRead, kIndexStatusKeyGroupsRead, kIndexStatusRecordInfoRead, kIndexStatusRecordNumbersRange};
     if (section < 0 || section >= kDataFileIndexSectionCount) return nullptr;
     const DataFileSectionReader& reader = index->sections[section];
-    if (!reader.buffer || offset < 0 || length < 0 || offset < reader.start ||
+    if (!reader.bytes || offset < 0 || length < 0 || offset < reader.start ||
         static_cast<int64_t>(offset) + length > reader.end) {
         if (status) *status = kStatuses[section];
         return nullptr;
     }
-    return reinterpret_cast<const uint8_t*>(reader.buffer) + offset;
+    return reader.bytes + offset;
 }
 
 const uint8_t* ReadIndexDataText(const LoadedDataFileIndex* index, int32_t offset, int32_t length, int16_t* status)
 {
     const DataTextReader& text = index->dataText;
-    if (!text.buffer || offset < 0 || length < 0 || offset < text.start ||
+    if (!text.bytes || offset < 0 || length < 0 || offset < text.start ||
         static_cast<int64_t>(offset) + length > text.end) {
         if (status) *status = kIndexStatusDataTextRead;
         return nullptr;
     }
-    return reinterpret_cast<const uint8_t*>(text.buffer) + offset;
+    return text.bytes + offset;
 }
 
 int32_t CountIndexKeys(const LoadedDataFileIndex* index)

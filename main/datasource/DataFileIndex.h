@@ -106,23 +106,27 @@ void DecodeDataFileIndexHeader(const uint8_t* bytes, DataFileIndexHeader* header
 // into A to Z unless case counts. Negative, 0 or positive.
 int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase);
 
-// A reader of one section: the whole section is held in its buffer.
+// A read-only, private mapping of a range of a file. A range of length 0 maps nothing.
+struct DataFileMapping {
+    void* address;  // page-aligned start of the mapping, null when nothing is mapped
+    size_t length;  // bytes mapped from the page boundary at or before the range's start
+};
+
+// A reader of one section: the section lies whole inside its mapping of the index file.
 struct DataFileSectionReader {
     int32_t offset;  // in the index file
     int32_t length;
-    Ptr buffer;
-    int32_t bufferSize;
+    const uint8_t* bytes;  // the section's first byte; null while the section is not loaded
+    DataFileMapping mapping;
     int32_t start;  // part of the section held: [start, end)
     int32_t end;
 };
 
-// The data text: the whole data file is held in its buffer.
+// The data text: the whole data file, mapped (an empty file maps nothing and holds no bytes).
 struct DataTextReader {
-    int descriptor;  // -1 when no file is open
-    int32_t position;
     int32_t length;
-    Ptr buffer;
-    int32_t bufferSize;
+    const uint8_t* bytes;  // the first byte of the data file; null while no data text is loaded
+    DataFileMapping mapping;
     int32_t start;
     int32_t end;
 };
@@ -137,6 +141,19 @@ struct LoadedDataFileIndex {
     bool dataTextLoaded;
 };
 
+// Loading maps the sections and the data text read-only and private instead of reading them: a loaded index
+// costs the pages its lookups touch, not the size of its files, and the readers below point into the mappings.
+// The section readers still check every range against their section, so a damaged index cannot read outside
+// it. A mapping that fails for lack of memory (ENOMEM) gives the section's or the data text's no-memory status;
+// any other failure its read status.
+//
+// A data file (or index file) that is truncated in place while it is mapped leaves mapped pages past its new
+// end: touching them raises SIGBUS, which ends the process. The engine never writes a data file; an editor or
+// an export that rewrites the file in place while a session holds it open can. A file replaced by a new one
+// (written elsewhere and renamed over the old name, as most programs save) is harmless: the mapping keeps the
+// old file's bytes. A rewrite changes the file's date, so the currency test at the next acquisition finds the
+// index not current and the session is built and loaded again; between two acquisitions nothing is checked.
+//
 // With a non-zero status answers it. When *index is already loaded answers 0. Otherwise opens the index file
 // and loads it: a file that cannot be opened, is shorter than its header, carries another tag or whose
 // sections do not fit in it gives no index and 0 (the caller builds it again); 10 no memory, 9 header read,
@@ -145,8 +162,14 @@ struct LoadedDataFileIndex {
 // without data text. definition may be null; it is copied into the index otherwise.
 int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definition, LoadedDataFileIndex** index,
                           int16_t status);
-// Frees the index and everything it holds, closes its file and sets *index to null.
+// Frees the index and everything it holds, unmaps its sections and data text, closes its file and sets
+// *index to null.
 void FreeDataFileIndex(LoadedDataFileIndex** index);
+
+// The mapping of file ranges, which tests replace to make a mapping fail: answers the address of length bytes of
+// the file from offset (a multiple of the page size), or MAP_FAILED with errno set, as mmap does.
+using DataFileMapFunction = void* (*)(size_t length, int descriptor, int64_t offset);
+DataFileMapFunction& GetDataFileMapFunction();
 
 // Whether the index still fits its data file and the current definition. *status gets 11 when the data file's
 // date cannot be read (the index is then not current), else it is left alone.

@@ -69,6 +69,25 @@ struct SortOrder {
         const int32_t y = GetLE32(b + 8);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    // The first eight bytes of the order as a number: when the prefixes of two entries differ they sort as their
+    // prefixes do; when they are equal only Compare decides. Record entries: the key's first eight bytes as
+    // compared (folded unless case counts), up to its end or a zero byte, then zeros, which sort before any byte
+    // of a longer key. Number entries: the record number, made unsigned in the same order.
+    uint64_t Prefix(const uint8_t* entry) const
+    {
+        if (kind == EntryKind::kNumber) return static_cast<uint32_t>(GetLE32(entry)) ^ 0x80000000u;
+        const uint8_t* key = entry + kEntryKeyOffset;
+        const int32_t length = std::min<int32_t>(key[0], 8);
+        uint64_t prefix = 0;
+        int32_t i = 0;
+        for (; i < length && key[1 + i] != 0; ++i) {
+            uint8_t c = key[1 + i];
+            if (!useKeyfieldCase && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+            prefix = (prefix << 8) | c;
+        }
+        if (i == 0) return 0;
+        return i < 8 ? prefix << (8 * (8 - i)) : prefix;
+    }
     // The length of the entry at the bytes, or -1 when it cannot be one.
     int32_t EntryLength(const uint8_t* bytes) const
     {
@@ -237,8 +256,14 @@ private:
     {
         if (fStarts.empty()) return 0;
         const uint8_t* base = fBatch.data();
-        std::sort(fStarts.begin(), fStarts.end(),
-                  [&](uint32_t a, uint32_t b) { return fOrder.Compare(base + a, base + b) < 0; });
+        // Sorted by prefix first, which settles most comparisons without reaching into the entries.
+        fSortKeys.clear();
+        for (uint32_t start : fStarts) fSortKeys.push_back({fOrder.Prefix(base + start), start});
+        std::sort(fSortKeys.begin(), fSortKeys.end(), [&](const SortKey& a, const SortKey& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return fOrder.Compare(base + a.start, base + b.start) < 0;
+        });
+        for (size_t i = 0; i < fSortKeys.size(); ++i) fStarts[i] = fSortKeys[i].start;
         // A batch whose first entry does not sort after the open run's last entry starts a new run.
         if (fRunOpen && fOrder.Compare(base + fStarts.front(), fLast.data()) <= 0) {
             const int16_t status = CloseRun();
@@ -278,8 +303,13 @@ private:
     int32_t fBatchBytes;
     int32_t fBatchEntries;
     SortStatuses fStatuses;
+    struct SortKey {
+        uint64_t prefix;
+        uint32_t start;
+    };
     std::vector<uint8_t> fBatch;
     std::vector<uint32_t> fStarts;
+    std::vector<SortKey> fSortKeys;
     std::vector<uint8_t> fLast;
     bool fRunOpen = false;
     int64_t fRunOffset = 0;
@@ -345,11 +375,18 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
                 }
                 // A heap of the runs' current entries, smallest on top.
                 std::vector<const uint8_t*> heads(static_cast<size_t>(n), nullptr);
+                std::vector<uint64_t> prefixes(static_cast<size_t>(n), 0);  // of the heads, see SortOrder::Prefix
                 std::vector<int32_t> heap;
-                auto greater = [&](int32_t a, int32_t b) { return order.Compare(heads[a], heads[b]) > 0; };
+                auto greater = [&](int32_t a, int32_t b) {
+                    if (prefixes[a] != prefixes[b]) return prefixes[a] > prefixes[b];
+                    return order.Compare(heads[a], heads[b]) > 0;
+                };
                 for (int32_t r = 0; r < n && status == 0; ++r) {
                     status = readers[r].Next(&heads[r]);
-                    if (status == 0 && heads[r]) heap.push_back(r);
+                    if (status == 0 && heads[r]) {
+                        prefixes[r] = order.Prefix(heads[r]);
+                        heap.push_back(r);
+                    }
                 }
                 std::make_heap(heap.begin(), heap.end(), greater);
                 while (status == 0 && !heap.empty()) {
@@ -359,6 +396,7 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
                     status = writer.Append(heads[r], order.EntryLength(heads[r]));
                     if (status == 0) status = readers[r].Next(&heads[r]);
                     if (status == 0 && heads[r]) {
+                        prefixes[r] = order.Prefix(heads[r]);
                         heap.push_back(r);
                         std::push_heap(heap.begin(), heap.end(), greater);
                     }

@@ -55,14 +55,16 @@ constexpr int16_t kBuildResultNoIndexFile = -2;  // the index file could not be 
 constexpr int16_t kBuildResultNoDataFile = -3;   // no whole header, or its data file has no readable date
 
 // Sizes of the build's bounded buffers and the merge's fan-in. Any values give the same index file, because
-// the sort order is total; tests shrink them to force many runs and merge passes.
+// the sort order is total; tests shrink them to force many runs and merge passes. The defaults hold about
+// 10 MB whatever the size of the data file (a 4 MB key batch, 64 run readers of 64 KB, a 768 KB record-number
+// batch, 256 KB write buffers) and sort a file of a million records in one merge pass.
 struct DataFileIndexBuildLimits {
-    int32_t batchBytes = 16384;  // record entries of one key batch
-    int32_t batchEntries = 512;
-    int32_t numberBatchEntries = 1365;  // record-number entries of one batch
-    int32_t runReaderBytes = 16384;     // buffer of each run being merged
-    int32_t copyBytes = 32768;          // chunks of copying and streaming writes
-    int32_t mergeFanIn = 16;            // runs merged at once in a pass (2: pairwise passes)
+    int32_t batchBytes = 4 << 20;  // record entries of one key batch
+    int32_t batchEntries = 65536;
+    int32_t numberBatchEntries = 65536;  // record-number entries of one batch (12 bytes each)
+    int32_t runReaderBytes = 65536;      // buffer of each run being merged
+    int32_t copyBytes = 262144;          // chunks of copying and streaming writes
+    int32_t mergeFanIn = 64;             // runs merged at once in a pass (2: pairwise passes)
 };
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits();
 

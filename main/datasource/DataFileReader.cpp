@@ -55,25 +55,105 @@ int32_t KeyFieldPosition(const RecordDefinition* definition)
     return -1;
 }
 
-// Reads the whole file into a new block (the caller frees it).
-int16_t ReadWholeFile(const char* path, Ptr* block, int32_t* length, int16_t status)
+// A block of the memory service that frees itself.
+class PieceBlock {
+public:
+    explicit PieceBlock(int32_t size) : fBlock(MemNewPtr(static_cast<uint32_t>(size))) {}
+    ~PieceBlock() { MemDisposePtr(fBlock); }
+    PieceBlock(const PieceBlock&) = delete;
+    PieceBlock& operator=(const PieceBlock&) = delete;
+    uint8_t* data() const { return reinterpret_cast<uint8_t*>(fBlock); }
+
+private:
+    Ptr fBlock;
+};
+
+// Bytes of the UTF-8 sequence that a lead byte begins (1 for any byte that begins none).
+int32_t SequenceLength(uint8_t lead)
 {
-    *block = nullptr;
-    *length = 0;
-    DataFileByteSource source;
-    status = source.Open(path, status);
-    if (status != 0) return status;
-    Ptr bytes = MemNewPtr(static_cast<uint32_t>(source.Length() > 0 ? source.Length() : 1));
-    if (bytes == nullptr) return kDataFileStatusAnalysisNoMemory;
-    int32_t count = source.Length();
-    if (count > 0 && source.Read(reinterpret_cast<uint8_t*>(bytes), &count) != 0) {
-        MemDisposePtr(bytes);
-        return kDataFileStatusReadError;
-    }
-    *block = bytes;
-    *length = count;
-    return 0;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
 }
+
+// Whether a text that arrives in pieces is UTF-8 by the encoding sniffer's measure (UTF-8 with or without a
+// byte-order mark), with the sniffer's answer over the whole text. The start of the text is classified as the
+// sniffer classifies it (a UTF-8 mark makes the text UTF-8, a UTF-16 mark makes it not); then every piece must
+// walk as UTF-8 and at least one must hold a multi-byte character. A character cut by a piece's end is carried
+// into the next piece, so the sniffer always sees whole characters; only the text's own end may cut one, as
+// it may for the sniffer. The first piece must hold the text's first three bytes (or all of a shorter text).
+class UTF8Sniff {
+public:
+    void Feed(const uint8_t* bytes, int32_t length)
+    {
+        if (fDecided || length <= 0) return;
+        int32_t at = 0;
+        if (fFirst) {
+            fFirst = false;
+            const TextEncodingKind kind = DetectTextEncoding(nullptr, bytes, std::min<int32_t>(length, 3));
+            if (kind == kTextEncodingUTF8WithBOM) return Decide(true);
+            if (kind == kTextEncodingUTF16LEWithBOM || kind == kTextEncodingUTF16BEWithBOM) return Decide(false);
+        }
+        if (fCarried > 0) {
+            const int32_t wanted = SequenceLength(fCarry[0]) - fCarried;
+            const int32_t take = std::min(wanted, length);
+            std::memcpy(fCarry + fCarried, bytes, static_cast<size_t>(take));
+            fCarried += take;
+            at = take;
+            if (take < wanted) return;  // the piece ended inside the character again
+            Classify(fCarry, fCarried);
+            fCarried = 0;
+            if (fDecided) return;
+        }
+        // Cut the rest before a character that the piece's end cuts off, and carry it.
+        int32_t end = length;
+        for (int32_t k = 1; k <= 3 && length - k >= at; ++k) {
+            const uint8_t b = bytes[length - k];
+            if (b >= 0x80 && b <= 0xBF) continue;
+            if (SequenceLength(b) > k) end = length - k;
+            break;
+        }
+        Classify(bytes + at, end - at);
+        if (fDecided) return;
+        fCarried = length - end;
+        if (fCarried > 0) std::memcpy(fCarry, bytes + end, static_cast<size_t>(fCarried));
+    }
+    bool Finish()
+    {
+        if (!fDecided && fCarried > 0) Classify(fCarry, fCarried);  // the text's end may cut a character
+        fCarried = 0;
+        return fDecided ? fAnswer : fMultiByte;
+    }
+
+private:
+    void Decide(bool answer)
+    {
+        fDecided = true;
+        fAnswer = answer;
+    }
+    // A stretch of whole characters inside the text: ASCII, UTF-8 with multi-byte characters, or not UTF-8.
+    void Classify(const uint8_t* bytes, int32_t length)
+    {
+        // Inside the text the byte-order mark is an ordinary character, which the sniffer would take for a mark.
+        while (length >= 3 && std::memcmp(bytes, kBOM, 3) == 0) {
+            fMultiByte = true;
+            bytes += 3;
+            length -= 3;
+        }
+        if (length <= 0) return;
+        const TextEncodingKind kind = DetectTextEncoding(nullptr, bytes, length);
+        if (kind == kTextEncodingUTF8) fMultiByte = true;
+        else if (kind != kTextEncodingASCII) Decide(false);
+    }
+
+    bool fFirst = true;
+    bool fDecided = false;
+    bool fAnswer = false;
+    bool fMultiByte = false;
+    uint8_t fCarry[4] = {};
+    int32_t fCarried = 0;
+};
 
 const uint8_t* RecordDelimiterName(uint8_t* buffer, int16_t osType)
 {
@@ -151,6 +231,9 @@ RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source)
     fSetup.fieldDelimiter[0] = std::min<uint8_t>(fSetup.fieldDelimiter[0], kMaxDelimiterLength);
     fSetup.qualifier[0] = std::min<uint8_t>(fSetup.qualifier[0], kMaxDelimiterLength);
     fSetup.recordDelimiter[0] = std::min<uint8_t>(fSetup.recordDelimiter[0], kMaxDelimiterLength);
+    for (const uint8_t* text : {fSetup.fieldDelimiter, fSetup.qualifier, fSetup.recordDelimiter}) {
+        if (text[0] > 0) fStartsText[text[1]] = true;
+    }
 }
 
 // Makes at least `wanted` bytes available from fStart unless the source has ended. False when the source failed.
@@ -169,12 +252,6 @@ bool RecordScanner::Fill(int32_t wanted)
         else fEnd += count;
     }
     return true;
-}
-
-bool RecordScanner::Matches(const uint8_t* text) const
-{
-    const int32_t n = text[0];
-    return n > 0 && fEnd - fStart >= n && std::memcmp(fBuffer.data() + fStart, text + 1, static_cast<size_t>(n)) == 0;
 }
 
 int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t status)
@@ -234,6 +311,20 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
         if (fStart >= fEnd) {  // the end of the file completes the record in progress
             fFinished = true;
             break;
+        }
+        if (!fStartsText[fBuffer[static_cast<size_t>(fStart)]]) {
+            // A run of bytes none of which begins a qualifier or a delimiter: field content, taken at once.
+            const uint8_t* from = fBuffer.data() + fStart;
+            const uint8_t* const end = fBuffer.data() + fEnd;
+            const uint8_t* to = from + 1;
+            while (to < end && !fStartsText[*to]) ++to;
+            const auto n = static_cast<int32_t>(to - from);
+            appendKey(from, n);
+            fStart += n;
+            fieldLength += n;
+            qualifierRun = 0;
+            entry.flags |= kRecordHasContent;
+            continue;
         }
         if (Matches(qualifier)) {
             const int32_t n = qualifier[0];
@@ -474,23 +565,40 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
     setup->dataKind = definition->dataType == kDataTypeUTF8 ? kDataTypeUTF8 : kDataType8Bit;
 
     if (definition->osType == kOSTypeDetect || definition->dataType == kDataTypeDetect || detectQualifier) {
-        Ptr block = nullptr;
-        int32_t length = 0;
-        status = ReadWholeFile(dataFilePath, &block, &length, status);
+        // One pass over the file in bounded pieces feeds the encoding sniff, the qualifier search and the layout
+        // analysis; each gives the answer it would give over the whole text at once.
+        DataFileByteSource source;
+        status = source.Open(dataFilePath, status);
         if (status != 0) return status;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(block);
-        const TextEncodingKind kind = DetectTextEncoding(nullptr, bytes, length);
-        const bool utf8 = kind == kTextEncodingUTF8 || kind == kTextEncodingUTF8WithBOM;
+        const int32_t fileLength = source.Length();
+        const int32_t pieceSize = std::clamp<int32_t>(fileLength, 1, kDetectionPieceSize);
+        PieceBlock piece(pieceSize);
+        if (!piece.data()) return kDataFileStatusAnalysisNoMemory;
+        UTF8Sniff sniff;
+        TextQualifierSearch search(fileLength, setup->fieldDelimiter[0] > 0 ? setup->fieldDelimiter[1] : 0);
+        LayoutAnalyser analyser;
+        int32_t left = fileLength;
+        bool first = true;
+        while (left > 0) {
+            int32_t count = std::min<int32_t>(left, pieceSize);
+            if (source.Read(piece.data(), &count) != 0) return kDataFileStatusReadError;
+            if (count <= 0) break;
+            const uint8_t* bytes = piece.data();
+            sniff.Feed(bytes, count);
+            if (detectQualifier) search.Feed(bytes, count);
+            // A UTF-8 byte-order mark is left out of the analysis; the sniff takes a file that starts with one
+            // for UTF-8 whatever follows.
+            const int32_t skip = first && count >= 3 && std::memcmp(bytes, kBOM, 3) == 0 ? 3 : 0;
+            analyser.Feed(bytes + skip, count - skip);
+            first = false;
+            left -= count;
+        }
+        const bool utf8 = sniff.Finish();
         if (detectQualifier) {
-            const uint8_t q = static_cast<uint8_t>(
-                DetectTextQualifier(bytes, length, setup->fieldDelimiter[0] > 0 ? setup->fieldDelimiter[1] : 0));
+            const uint8_t q = static_cast<uint8_t>(search.Finish());
             SetText(setup->qualifier, &q, q != 0 ? 1 : 0);
         }
-        LayoutAnalyser analyser;
-        const int32_t skip = utf8 && length >= 3 && std::memcmp(bytes, kBOM, 3) == 0 ? 3 : 0;
-        analyser.Feed(bytes + skip, length - skip);
         const DataFileLayout layout = analyser.Finish();
-        MemDisposePtr(block);
         if (definition->osType == kOSTypeDetect)
             SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter >= 0 ? layout.recordDelimiter : kOSTypeCR);
         if (definition->dataType == kDataTypeDetect) setup->dataKind = utf8 ? kDataTypeUTF8 : kDataType8Bit;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "main/datasource/RecordDefinition.h"
@@ -17,6 +18,8 @@ constexpr int32_t kMaxRecordFields = 1500;
 constexpr int32_t kMaxRecordKeyLength = 64;
 constexpr int32_t kMaxDelimiterLength = 64;
 constexpr int32_t kScannerReadBufferSize = 32768;
+// Bytes read at a time by the detections of PrepareRecordScanner.
+constexpr int32_t kDetectionPieceSize = 262144;
 
 // Field delimiters (fileType) beyond tab and comma, and the custom one.
 constexpr int16_t kFileTypeSpace = 2;
@@ -32,7 +35,7 @@ constexpr int16_t kDataTypeDetect = 2;
 constexpr int16_t kDataFileStatusReadError = 16;          // a read of the data file failed
 constexpr int16_t kDataFileStatusTooManyFields = 67;      // a record has more than 1500 fields
 constexpr int16_t kDataFileStatusNoCustomDelimiter = 96;  // fileType 5 with an empty fDelimiter
-constexpr int16_t kDataFileStatusAnalysisNoMemory = 111;  // no memory to read the file for its detections
+constexpr int16_t kDataFileStatusAnalysisNoMemory = 111;  // no memory for the read buffer of the detections
 
 // Result codes of the verification (besides 0, nothing differed).
 constexpr int16_t kVerifyWentOn = 1;
@@ -112,9 +115,16 @@ public:
 
 private:
     bool Fill(int32_t wanted);
-    bool Matches(const uint8_t* text) const;
+    // Whether the length-prefixed text follows at fStart (all of it, within the bytes held).
+    bool Matches(const uint8_t* text) const
+    {
+        const int32_t n = text[0];
+        if (n == 0 || fEnd - fStart < n || fBuffer[static_cast<size_t>(fStart)] != text[1]) return false;
+        return n == 1 || std::memcmp(fBuffer.data() + fStart + 1, text + 2, static_cast<size_t>(n - 1)) == 0;
+    }
 
     ScannerSetup fSetup;
+    bool fStartsText[256] = {};  // bytes that begin the qualifier or a delimiter
     DataByteSource& fSource;
     std::vector<uint8_t> fBuffer;
     int32_t fStart = 0;  // next unread byte in the buffer
@@ -182,7 +192,8 @@ void ChooseFieldDelimiter(const DataFileLayout& layout, int16_t fileType, const 
 // ---- Set-up and verification
 
 // Fills the set-up from the definition; when the definition asks for a detection (osType 3, dataType 2 or an
-// auto-detected qualifier) the data file is read whole and analysed first. *dataKind gets the data kind and
+// auto-detected qualifier) the data file is first read once in bounded pieces, which feed the encoding sniff,
+// the qualifier search and the layout analysis; their answers are those over the whole text. *dataKind gets the data kind and
 // qualifier (65 bytes) the qualifier in force. 96, 111, 16, file-layer statuses.
 int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dataFilePath, ScannerSetup* setup,
                              int16_t* dataKind, uint8_t* qualifier, int16_t status);

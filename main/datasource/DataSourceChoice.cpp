@@ -251,7 +251,7 @@ int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* def
     }
 
     if (chooseAnew && from != From::kScript && indexPath[0] != 0) {
-        QueueFileForDeletion(indexPath);
+        status = QueueFileForDeletion(indexPath, status);
         status = ProcessFileDeletionQueue(status);
         if (status != 0) return status;
     }

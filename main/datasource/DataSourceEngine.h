@@ -1,30 +1,57 @@
-// The data-source engine's lasting state: the index-header buffer that every data-file session shares, and the
-// queue of index files waiting to be deleted. Sessions themselves arrive with the data-source sessions.
+// The data-source engine's lasting state: the index-header buffer that every data-file session shares, the
+// list of open sessions (DataSourceSession.h), the data file of the session acquired last, and the queue of
+// index files waiting to be deleted.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "main/foundation/MemoryLayer.h"
 
 constexpr uint32_t kIndexHeaderBufferSize = 124352;
 // The status of an index-header buffer that cannot be made.
 constexpr int16_t kDataSourceStatusHeaderNoMemory = 110;
+// Statuses of the deletion queue: a queued file exists and cannot be deleted; no memory for a queue entry.
+constexpr int16_t kDataSourceStatusDeleteFailed = 60;
+constexpr int16_t kDataSourceStatusQueueNoMemory = 61;
+
+constexpr int32_t kDeletionPathSize = 1024;
+
+// One queued file: a zero-terminated UTF-8 path of at most 1,023 bytes, in a block of the memory service.
+struct FileDeletionNode {
+    FileDeletionNode* next;
+    char path[kDeletionPathSize];
+};
+
+// The files waiting to be deleted, first queued first.
+struct FileDeletionQueue {
+    FileDeletionNode* first = nullptr;
+    bool empty() const { return first == nullptr; }
+    int32_t size() const;
+    // Forgets every entry (deleting nothing) and frees the nodes.
+    void clear();
+};
+
+struct DataSourceSessionNode;
 
 struct DataSourceEngineState {
     Ptr indexHeaderBuffer = nullptr;
-    std::vector<std::string> deletionQueue;  // index files to delete at the next idle tick
-    void Reset() { *this = DataSourceEngineState{}; }
+    DataSourceSessionNode* sessions = nullptr;  // head of the circular session list, null when none is open
+    char currentDataFilePath[kDeletionPathSize] = {};
+    FileDeletionQueue deletionQueue;  // index files to delete at the next idle tick
 };
 DataSourceEngineState& GetDataSourceEngineState();
 
 // With a non-zero status answers it; otherwise makes the zero-filled index-header buffer (110 when it cannot).
 int16_t InitDataSourceEngine(int16_t status);
-// Frees the index-header buffer; answers the status unchanged.
+// Closes every session, then frees the index-header buffer; answers the status unchanged. Both run whatever
+// the status, so that shutting down never leaves an index, a data text or a connection behind.
 int16_t ShutDownDataSourceEngine(int16_t status);
-// Queues an index file for deletion.
-void QueueFileForDeletion(const char* path);
-// With a non-zero status answers it; otherwise deletes the queued files (a file already gone is no failure)
-// and empties the queue. Answers 0.
+// With a non-zero status answers it. Otherwise appends a copy of the path to the queue: 61 when the entry cannot
+// be made. An empty path, or one too long to be copied whole, is not queued (a cut path would name another
+// file).
+int16_t QueueFileForDeletion(const char* path, int16_t status);
+// With a non-zero status answers it. Otherwise deletes the queued files in order: a session whose loaded index
+// is the file is closed first; a file already gone is no failure; a file that exists and cannot be deleted
+// gives 60, and processing stops after that entry (later entries stay queued). Every entry handled leaves the
+// queue.
 int16_t ProcessFileDeletionQueue(int16_t status);

@@ -22,13 +22,41 @@ std::string SecretStoreSink::FilingName(std::string_view sourceName, std::string
     return name;
 }
 
+namespace {
+
+// Overwrites a working copy of a password before it is released (through volatile, so it is not left out).
+void Wipe(std::string& secret)
+{
+    volatile char* bytes = secret.data();
+    for (size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
+    secret.clear();
+}
+
+SecretKey KeyFor(DataSourceSecretKind kind, std::string_view sourceName, std::string_view userId)
+{
+    SecretKey key;
+    key.definitionName = SecretStoreSink::FilingName(sourceName, userId);
+    key.kind = kind == DataSourceSecretKind::kHTTP ? SecretKind::kHttpPassword : SecretKind::kOdbcPassword;
+    return key;
+}
+
+}  // namespace
+
 int16_t SecretStoreSink::StorePassword(DataSourceSecretKind kind, std::string_view sourceName, std::string_view userId,
                                        std::string_view password)
 {
     if (!fStore && fOpener) fStore = fOpener();
     if (!fStore) return kSecretStoreUnavailable;
-    SecretKey key;
-    key.definitionName = FilingName(sourceName, userId);
-    key.kind = kind == DataSourceSecretKind::kHTTP ? SecretKind::kHttpPassword : SecretKind::kOdbcPassword;
-    return fStore->Store(key, password);
+    return fStore->Store(KeyFor(kind, sourceName, userId), password);
+}
+
+int16_t SecretStoreSink::LookupPassword(DataSourceSecretKind kind, std::string_view sourceName,
+                                        std::string_view userId, std::string& password)
+{
+    Wipe(password);
+    if (!fStore && fOpener) fStore = fOpener();
+    if (!fStore) return kSecretStoreUnavailable;
+    const int16_t status = fStore->Lookup(KeyFor(kind, sourceName, userId), password);
+    if (status != 0) Wipe(password);
+    return status;
 }

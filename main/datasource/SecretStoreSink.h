@@ -26,6 +26,8 @@ public:
 
     int16_t StorePassword(DataSourceSecretKind kind, std::string_view sourceName, std::string_view userId,
                           std::string_view password) override;
+    int16_t LookupPassword(DataSourceSecretKind kind, std::string_view sourceName, std::string_view userId,
+                           std::string& password) override;
 
     // The name a password of that source and user is filed under.
     static std::string FilingName(std::string_view sourceName, std::string_view userId);

@@ -50,6 +50,15 @@ public:
         entries[{kind, std::string(source), std::string(user)}] = std::string(password);
         return 0;
     }
+    int16_t LookupPassword(DataSourceSecretKind kind, std::string_view source, std::string_view user,
+                           std::string& password) override
+    {
+        ++lookups;
+        const auto found = entries.find({kind, std::string(source), std::string(user)});
+        password = found == entries.end() ? std::string() : found->second;
+        return found == entries.end() ? 1 : 0;
+    }
+    int lookups = 0;
     std::map<std::tuple<DataSourceSecretKind, std::string, std::string>, std::string> entries;
 };
 

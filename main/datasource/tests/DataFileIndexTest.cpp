@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -388,6 +391,72 @@ TEST_F(DataFileIndexTest, BatchSizesDoNotChangeTheBytes)
     }
 }
 
+// Keys that share their first eight bytes, keys that are prefixes of others, an empty key, a byte above 127 and
+// a key cut by a zero byte: the sort settles most comparisons by the keys' first bytes, and must still give the
+// order of the key comparison. Expected groups worked out by hand from the key order (unsigned bytes up to the
+// end or a zero byte, a to z folded unless case counts; a group carries its first record's key).
+TEST_F(DataFileIndexTest, KeysSortInKeyOrderBeyondTheirFirstBytes)
+{
+    const std::string keys[] = {"ABCDEFGHx", "abcdefgha", "ABCDEFGH", "ABCDEFGHI", "",
+                                "\xE9t\xE9",  "Zed",       "AB",       std::string("A\0B", 3), "A"};
+    std::string data;
+    for (size_t i = 0; i < std::size(keys); ++i) data += keys[i] + ",v" + (i + 1 < std::size(keys) ? "\r\n" : "");
+    const std::string dataPath = Data(data);
+    struct Case {
+        const char* why;
+        uint8_t useCase;
+        std::vector<std::string> groupKeys;
+        std::vector<std::vector<int32_t>> records;  // record numbers of each group, in order
+    };
+    const Case kCases[] = {
+        {"case folded",
+         0,
+         {"", std::string("A\0B", 3), "AB", "ABCDEFGH", "abcdefgha", "ABCDEFGHI", "ABCDEFGHx", "Zed", "\xE9t\xE9"},
+         {{4}, {8, 9}, {7}, {2}, {1}, {3}, {0}, {6}, {5}}},
+        {"case kept",
+         1,
+         {"", std::string("A\0B", 3), "AB", "ABCDEFGH", "ABCDEFGHI", "ABCDEFGHx", "Zed", "abcdefgha", "\xE9t\xE9"},
+         {{4}, {8, 9}, {7}, {2}, {3}, {0}, {6}, {1}, {5}}},
+    };
+    DataFileIndexBuildLimits tiny;
+    tiny.batchBytes = 1;
+    tiny.batchEntries = 2;
+    tiny.numberBatchEntries = 2;
+    tiny.runReaderBytes = 1;
+    tiny.copyBytes = 1;
+    tiny.mergeFanIn = 3;
+    const DataFileIndexBuildLimits kLimits[] = {DataFileIndexBuildLimits{}, tiny};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fDefinition->useKeyfieldCase = c.useCase;
+        for (const DataFileIndexBuildLimits& limits : kLimits) {
+            SCOPED_TRACE(limits.batchEntries);
+            GetDataFileIndexBuildLimits() = limits;
+            ASSERT_EQ(Build(dataPath), 0);
+            FreeDataFileIndex(&fIndex);
+            ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+            ASSERT_NE(fIndex, nullptr);
+            ASSERT_EQ(CountIndexKeys(fIndex), static_cast<int32_t>(c.groupKeys.size()));
+            for (int32_t g = 0; g < CountIndexKeys(fIndex); ++g) {
+                SCOPED_TRACE(g);
+                uint8_t key[65];
+                int32_t offset = 0, length = 0;
+                ASSERT_EQ(GetIndexKeyGroup(fIndex, g, key, &offset, &length), 0);
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 1), key[0]), c.groupKeys[static_cast<size_t>(g)]);
+                std::vector<int32_t> numbers;
+                for (int32_t at = offset; at < offset + length;) {
+                    IndexRecordInfo info{};
+                    ASSERT_EQ(GetIndexRecordInfo(fIndex, at, &info), 0);
+                    numbers.push_back(info.recordNumber);
+                    at += info.entryLength;
+                }
+                EXPECT_EQ(numbers, c.records[static_cast<size_t>(g)]);
+            }
+            FreeDataFileIndex(&fIndex);
+        }
+    }
+}
+
 TEST_F(DataFileIndexTest, LoadRefusesDamagedFilesAndReportsFailures)
 {
     const std::string dataPath = Data("B,1\r\na,2\r\nA,3");
@@ -454,23 +523,153 @@ TEST_F(DataFileIndexTest, LoadRefusesDamagedFilesAndReportsFailures)
     EXPECT_FALSE(IsDataFileIndexCurrent(fIndex, fDefinition.get(), &status));
 }
 
+// A mapping that fails call `failAt` (1 first) with `failError`; every other call maps as the system does.
+struct MapFaults {
+    static inline int calls = 0;
+    static inline int failAt = 0;
+    static inline int failError = 0;
+    static void* Map(size_t length, int descriptor, int64_t offset)
+    {
+        if (++calls == failAt) {
+            errno = failError;
+            return MAP_FAILED;
+        }
+        return mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, static_cast<off_t>(offset));
+    }
+};
+
 TEST_F(DataFileIndexTest, LoadFailsCleanlyWhenMemoryRunsOut)
 {
     const std::string dataPath = Data("B,1\r\na,2\r\nA,3");
     ASSERT_EQ(Build(dataPath), 0);
-    // Allocations in order: the index, the header bytes, sections 1 to 4, the data text.
-    const int16_t kWant[] = {kIndexStatusNoMemory,           kIndexStatusNoMemory,
-                             kIndexStatusKeyMapNoMemory,     kIndexStatusKeyGroupsNoMemory,
-                             kIndexStatusRecordInfoNoMemory, kIndexStatusRecordNumbersNoMemory,
-                             kIndexStatusDataTextNoMemory};
-    for (int n = 1; n <= 7; ++n) {
+    // Allocations in order: the index, the header bytes. The sections and the data text are mapped.
+    for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
         fFaults->Clear();
         fFaults->FailAllocation(n, false);
-        EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), kWant[n - 1]);
+        EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), kIndexStatusNoMemory);
         fFaults->Clear();
         FreeDataFileIndex(&fIndex);
     }
+    // Mappings in order: sections 1 to 4, the data text. Lack of memory gives the no-memory status of what was
+    // being mapped, any other failure its read status; what was loaded before stays loaded.
+    struct Case {
+        int mapping;
+        int error;
+        int16_t want;
+    };
+    const Case kCases[] = {
+        {1, ENOMEM, kIndexStatusKeyMapNoMemory},         {1, EACCES, kIndexStatusKeyMapRead},
+        {2, ENOMEM, kIndexStatusKeyGroupsNoMemory},      {2, ENODEV, kIndexStatusKeyGroupsRead},
+        {3, ENOMEM, kIndexStatusRecordInfoNoMemory},     {3, EAGAIN, kIndexStatusRecordInfoRead},
+        {4, ENOMEM, kIndexStatusRecordNumbersNoMemory},  {4, EACCES, kIndexStatusRecordNumbersRead},
+        {5, ENOMEM, kIndexStatusDataTextNoMemory},       {5, EACCES, kIndexStatusDataTextRead},
+    };
+    const DataFileMapFunction system = GetDataFileMapFunction();
+    GetDataFileMapFunction() = MapFaults::Map;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.mapping) + " " + std::strerror(c.error));
+        MapFaults::calls = 0;
+        MapFaults::failAt = c.mapping;
+        MapFaults::failError = c.error;
+        EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), c.want);
+        ASSERT_NE(fIndex, nullptr);
+        EXPECT_FALSE(fIndex->dataTextLoaded);
+        int16_t status = 0;
+        EXPECT_EQ(ReadIndexSection(fIndex, 0, 0, 8, &status) != nullptr, c.mapping > 1);
+        EXPECT_EQ(ReadIndexDataText(fIndex, 0, 1, &status), nullptr);
+        FreeDataFileIndex(&fIndex);
+    }
+    GetDataFileMapFunction() = system;
+}
+
+// The data text and the sections are mapped: they answer the file's own bytes, a range past either end is
+// refused, and an empty data file loads with an empty data text.
+TEST_F(DataFileIndexTest, MappedDataTextAnswersTheFileBytes)
+{
+    // A data file of several pages, so that ranges cross page boundaries.
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3 * 4096 + 100; ++i) bytes += "k" + std::to_string(i) + ",v" + std::to_string(i * 7) + "\r\n";
+    const std::string dataPath = Data(bytes);
+    ASSERT_EQ(Build(dataPath), 0);
+    ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+    ASSERT_NE(fIndex, nullptr);
+    ASSERT_TRUE(fIndex->dataTextLoaded);
+    const auto size = static_cast<int32_t>(bytes.size());
+    struct Case {
+        const char* why;
+        int32_t offset;
+        int32_t length;
+        bool inside;
+    };
+    const Case kCases[] = {
+        {"the whole file", 0, size, true},
+        {"across a page boundary", 4090, 20, true},
+        {"the last byte", size - 1, 1, true},
+        {"nothing at the end", size, 0, true},
+        {"one byte past the end", size - 1, 2, false},
+        {"negative offset", -1, 1, false},
+        {"far past the end", 0x7FFFFF00, 16, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        int16_t status = 0;
+        const uint8_t* text = ReadIndexDataText(fIndex, c.offset, c.length, &status);
+        EXPECT_EQ(text != nullptr, c.inside);
+        if (c.inside) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(c.length)),
+                      bytes.substr(static_cast<size_t>(c.offset), static_cast<size_t>(c.length)));
+            EXPECT_EQ(status, 0);
+        } else {
+            EXPECT_EQ(status, kIndexStatusDataTextRead);
+        }
+    }
+    // The sections answer the index file's bytes after the header.
+    const std::string file = ReadAll(fIndexPath);
+    int32_t at = kDataFileIndexHeaderSize;
+    for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
+        SCOPED_TRACE(s);
+        const int32_t length = ReadLE(file, 1292 + 8 * static_cast<size_t>(s));
+        ASSERT_GT(length, 0);
+        const uint8_t* section = ReadIndexSection(fIndex, s, 0, length, nullptr);
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(section), static_cast<size_t>(length)),
+                  file.substr(static_cast<size_t>(at), static_cast<size_t>(length)));
+        EXPECT_EQ(ReadIndexSection(fIndex, s, 1, length, nullptr), nullptr);
+        at += length;
+    }
+    // Every record information points at its record: the key (case folded) begins the record in the data text.
+    uint8_t key[65];
+    int32_t offset = 0, length = 0;
+    ASSERT_EQ(GetIndexKeyGroup(fIndex, CountIndexKeys(fIndex) - 1, key, &offset, &length), 0);
+    IndexRecordInfo info{};
+    ASSERT_EQ(GetIndexRecordInfo(fIndex, offset, &info), 0);
+    const uint8_t* record = ReadIndexDataText(fIndex, info.offset, info.length, nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record), key[0]), std::string(reinterpret_cast<char*>(key + 1), key[0]));
+    FreeDataFileIndex(&fIndex);
+    EXPECT_EQ(fIndex, nullptr);
+
+    // An empty data file: one empty record, nothing to map, a data text of no bytes that is current.
+    const std::string emptyPath = Data("", "empty.txt");
+    ASSERT_EQ(Build(emptyPath), 0);
+    ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+    ASSERT_NE(fIndex, nullptr);
+    EXPECT_TRUE(fIndex->dataTextLoaded);
+    int16_t status = 0;
+    EXPECT_NE(ReadIndexDataText(fIndex, 0, 0, &status), nullptr);
+    EXPECT_EQ(ReadIndexDataText(fIndex, 0, 1, &status), nullptr);
+    EXPECT_EQ(status, kIndexStatusDataTextRead);
+    status = 0;
+    EXPECT_TRUE(IsDataFileIndexCurrent(fIndex, fDefinition.get(), &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(CountIndexKeys(fIndex), 1);
+    ASSERT_EQ(GetIndexKeyGroup(fIndex, 0, key, &offset, &length), 0);
+    EXPECT_EQ(key[0], 0);
+    ASSERT_EQ(GetIndexRecordInfo(fIndex, offset, &info), 0);
+    EXPECT_EQ(info.offset, 0);
+    EXPECT_EQ(info.length, 0);
 }
 
 TEST_F(DataFileIndexTest, CurrencyFollowsDataFileAndDefinition)

@@ -11,11 +11,13 @@
 #include <string>
 
 #include "host/base/StringTables.h"
+#include "main/datasource/TextQualifierDetector.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/foundation/FileLayer.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/TextEncodingDetector.h"
 
 namespace fs = std::filesystem;
 
@@ -387,6 +389,84 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 0),
               kDataFileStatusNoCustomDelimiter);
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 3), 3);
+}
+
+// Lines of filler ("abcd,efgh" and the line end) up to exactly `at` bytes, the last one cut short with 'z'.
+std::string FillTo(size_t at, const std::string& lineEnd = "\n")
+{
+    std::string text;
+    const std::string line = "abcd,efgh" + lineEnd;
+    while (text.size() + line.size() <= at) text += line;
+    text.append(at - text.size(), 'z');
+    return text;
+}
+
+// The detections read the file in pieces; what lies past the first piece, or across a piece boundary, must
+// count as it does in the whole text. Expected values by hand from the detection rules; each is also checked
+// against the encoding sniffer, the qualifier search and the layout analysis run over the whole text at once.
+TEST_F(DataFileReaderTest, DetectionsSeeTheWholeFileInPieces)
+{
+    const size_t piece = kDetectionPieceSize;
+    ASSERT_GT(piece, 1000u);
+    struct Case {
+        const char* why;
+        std::string data;
+        int16_t wantKind;
+        std::string wantQualifier;
+        std::string wantRecordDelimiter;
+    };
+    const Case kCases[] = {
+        {"a UTF-8 character only in the second piece", FillTo(piece + 500) + "x,Z\xC3\xBCrich\n", kDataTypeUTF8, "",
+         "\n"},
+        {"a byte that is not UTF-8 only in the second piece", "\xC3\xBC," + FillTo(piece + 10) + "\xE9\n",
+         kDataType8Bit, "", "\n"},
+        {"a three-byte character cut by the piece's end", FillTo(piece - 1) + "\xE2\x82\xAC\n", kDataTypeUTF8, "",
+         "\n"},
+        {"a two-byte character cut by the piece's end", FillTo(piece - 1) + "\xC3\xBC\n", kDataTypeUTF8, "", "\n"},
+        {"a cut character whose next byte is not a continuation", FillTo(piece - 1) + "\xE2\x82" "A\n",
+         kDataType8Bit, "", "\n"},
+        // Inside the text EF BB BF is an ordinary character (U+FEFF), here at the start of the second piece.
+        {"a mark character inside the text is a character", FillTo(piece) + "\xEF\xBB\xBFx\n", kDataTypeUTF8, "",
+         "\n"},
+        {"a mark character does not hide a later bad byte", FillTo(piece) + "\xEF\xBB\xBF\xE9\n", kDataType8Bit, "",
+         "\n"},
+        {"a mark at the start makes the file UTF-8 whatever follows", "\xEF\xBB\xBF" + FillTo(piece + 7) + "\xE9\n",
+         kDataTypeUTF8, "", "\n"},
+        {"single quotes only past the first piece", FillTo(piece + 3) + "\n1,'x'\n2,'y'\n", kDataType8Bit, "'",
+         "\n"},
+        {"double quotes close in the first piece, single quotes twice past it",
+         "\"d\",e\n" + FillTo(piece + 20) + "\n'a','b'\n", kDataType8Bit, "'", "\n"},
+        // The quote at the piece's last byte is followed by 'x' in the next piece: it closes nothing.
+        {"a quote at the piece's end followed by a letter", FillTo(piece - 4) + "\n'a'x\n", kDataType8Bit, "", "\n"},
+        // The quote at the piece's last byte is followed by a comma in the next piece: it closes the field.
+        {"a quote at the piece's end followed by a delimiter", FillTo(piece - 4) + "\n'a',x\n", kDataType8Bit, "'",
+         "\n"},
+        {"CR LF cut by the piece's end", FillTo(piece - 1, "\r\n") + "\r\n" + FillTo(40, "\r\n"), kDataType8Bit, "",
+         "\r\n"},
+    };
+    fDefinition->osType = kOSTypeDetect;
+    fDefinition->dataType = kDataTypeDetect;
+    fDefinition->textQualifierOn = 1;
+    fDefinition->autoDetectTextQualifier = 1;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_GT(c.data.size(), piece);
+        ScannerSetup setup;
+        int16_t kind = -1;
+        uint8_t qualifier[65] = {};
+        ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), Data(c.data).c_str(), &setup, &kind, qualifier, 0), 0);
+        EXPECT_EQ(kind, c.wantKind);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(qualifier + 1), qualifier[0]), c.wantQualifier);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.recordDelimiter + 1), setup.recordDelimiter[0]),
+                  c.wantRecordDelimiter);
+
+        // The same answers from the whole text at once.
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.data.data());
+        const auto length = static_cast<int32_t>(c.data.size());
+        const TextEncodingKind whole = DetectTextEncoding(nullptr, bytes, length);
+        EXPECT_EQ(whole == kTextEncodingUTF8 || whole == kTextEncodingUTF8WithBOM, kind == kDataTypeUTF8);
+        EXPECT_EQ(DetectTextQualifier(bytes, length, ','), c.wantQualifier.empty() ? 0 : c.wantQualifier[0]);
+    }
 }
 
 TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)

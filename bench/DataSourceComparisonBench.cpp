@@ -1,0 +1,514 @@
+// Side-by-side comparison of the data road with outside tools on one generated data file of 1,000,000 records of
+// 12 comma-delimited fields (about 100 MB), run once and printed as one table:
+//   - the index build (with the record-number section) against GNU sort of the same file on its key field
+//     (LC_ALL=C sort -t, -k1,1, output to a file), both as child processes so that their peak memory is their own;
+//   - 100,000 random lookups by key through the loaded index (FindRecordByKey, then GetRecordFieldValue of one
+//     field) against the same lookups in SQLite (the 12 fields in a table with an index on the key, one prepared
+//     statement selecting the field by key), when SQLite was found at configure time;
+//   - a full scan of records and fields (RecordScanner over the file) against wc -l of the file;
+//   - the peak memory of the build and the memory of the loaded index after the lookups.
+// Ratios are "ours against the reference" in speed: above 1 we are faster.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#if VELDSPINNER_HAVE_SQLITE
+#include <sqlite3.h>
+#endif
+
+#include "host/om/Host.h"
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataFileReader.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/RecordLookup.h"
+#include "main/foundation/MemoryLayer.h"
+#include "main/foundation/MergePrefs.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRecords = 1'000'000;
+constexpr int kFields = 12;
+constexpr int kLookups = 100'000;
+constexpr int kLookedUpField = 7;  // 1-based
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A host with the memory-service plug-in.
+class ComparisonHost {
+public:
+    explicit ComparisonHost(const std::filesystem::path& folder)
+    {
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        HostOptions options;
+        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
+        fHost.Start(options);
+    }
+    ~ComparisonHost() { fHost.Shutdown(); }
+
+private:
+    Host fHost;
+};
+
+void PutText(uint8_t* slot, const std::string& text)
+{
+    slot[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(slot + 1, text.data(), text.size());
+}
+
+// A value of /proc/self/status in kB ("VmRSS", "VmHWM", "RssAnon", "RssFile"), -1 when absent.
+long StatusKilobytes(const char* name)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(name) + ":";
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    }
+    return -1;
+}
+
+std::string KeyText(uint32_t n)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "K%07u", n);
+    return key;
+}
+
+// The data file: record i has a key K0000000..K0999999 in shuffled order, then eleven fields of a letter and up
+// to six digits.
+void WriteDataFile(const std::string& path)
+{
+    std::vector<uint32_t> keys(kRecords);
+    std::iota(keys.begin(), keys.end(), 0u);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(20261216));
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return;
+    std::vector<char> buffer(1 << 20);
+    std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+    char line[256];
+    for (int i = 0; i < kRecords; ++i) {
+        const uint32_t key = keys[static_cast<size_t>(i)];
+        int n = std::snprintf(line, sizeof line, "K%07u", key);
+        for (int f = 1; f < kFields; ++f) {
+            n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ",%c%u", 'a' + f,
+                               (key * 2654435761u + static_cast<uint32_t>(f) * 40503u) % 1'000'000u);
+        }
+        line[n++] = '\n';
+        std::fwrite(line, 1, static_cast<size_t>(n), out);
+    }
+    std::fclose(out);
+}
+
+struct ChildResult {
+    bool ok = false;
+    double seconds = 0;
+    double cpuSeconds = 0;   // user and system time of the child
+    long peakKilobytes = 0;  // ru_maxrss of the child
+};
+
+double CpuSeconds(const struct rusage& usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The best of a few runs (shortest time) of a step that answers a result with ok and seconds; a failed run
+// ends the series.
+template <typename Step>
+auto BestOf(int runs, Step step)
+{
+    auto best = step();
+    for (int i = 1; i < runs && best.ok; ++i) {
+        auto next = step();
+        if (!next.ok) return next;
+        if (next.seconds < best.seconds) best = next;
+    }
+    return best;
+}
+
+// Runs a program as a child with LC_ALL=C, its standard output to /dev/null.
+ChildResult RunProgram(std::vector<std::string> arguments)
+{
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "LC_ALL=", 7) != 0) environment.emplace_back(*e);
+    }
+    environment.emplace_back("LC_ALL=C");
+    std::vector<char*> argv, envp;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ChildResult result;
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return result;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid) return result;
+    result.seconds = SecondsSince(start);
+    result.cpuSeconds = CpuSeconds(usage);
+    result.peakKilobytes = usage.ru_maxrss;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+struct BuildResult {
+    ChildResult child;
+    bool ok = false;  // child.ok, for BestOf
+    double seconds = 0;
+    long ownPeakKilobytes = -1;  // the build's peak after the child's inherited peak was reset, when possible
+    long rssAtStartKilobytes = -1;
+};
+
+// Builds the index in a forked child, so that the child's peak resident memory is the build's.
+BuildResult BuildInChild(RecordDefinition* definition, const std::string& indexPath, const std::string& dataPath)
+{
+    BuildResult result;
+    int channel[2];
+    if (pipe(channel) != 0) return result;
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        // Forget the peak inherited from the parent (kernel 4.0 and later); VmHWM then measures the build alone.
+        bool reset = false;
+        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            reset = std::fputs("5", clear) >= 0;
+            reset = std::fclose(clear) == 0 && reset;
+        }
+        long values[2] = {StatusKilobytes("VmRSS"), -1};
+        int16_t code = 0;
+        int16_t status = CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0);
+        status = BuildDataFileIndex(definition, indexPath.c_str(), true, false, false, &code, nullptr, status);
+        if (reset) values[1] = StatusKilobytes("VmHWM");
+        (void)!write(channel[1], values, sizeof values);
+        _exit(status == 0 && code == 0 ? 0 : 1);
+    }
+    close(channel[1]);
+    if (pid < 0) {
+        close(channel[0]);
+        return result;
+    }
+    int status = 0;
+    struct rusage usage {};
+    const bool waited = wait4(pid, &status, 0, &usage) == pid;
+    result.child.seconds = SecondsSince(start);
+    long values[2] = {-1, -1};
+    if (read(channel[0], values, sizeof values) != static_cast<ssize_t>(sizeof values)) values[0] = values[1] = -1;
+    close(channel[0]);
+    result.child.ok = waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.child.cpuSeconds = CpuSeconds(usage);
+    result.child.peakKilobytes = usage.ru_maxrss;
+    result.ok = result.child.ok;
+    result.seconds = result.child.seconds;
+    result.rssAtStartKilobytes = values[0];
+    result.ownPeakKilobytes = values[1];
+    return result;
+}
+
+struct ScanResult {
+    bool ok = false;
+    double seconds = 0;
+    int64_t records = 0;
+    int64_t fields = 0;
+};
+
+ScanResult ScanFile(const std::string& dataPath)
+{
+    ScanResult result;
+    ScannerSetup setup{};
+    setup.fieldDelimiter[0] = 1;
+    setup.fieldDelimiter[1] = ',';
+    setup.recordDelimiter[0] = 1;
+    setup.recordDelimiter[1] = '\n';
+    setup.keyField = 0;
+    const auto start = Clock::now();
+    DataFileByteSource source;
+    if (source.Open(dataPath.c_str(), 0) != 0) return result;
+    RecordScanner scanner(setup, source);
+    RecordEntry entry;
+    for (;;) {
+        bool got = false;
+        if (scanner.ScanNextRecord(entry, &got, 0) != 0) return result;
+        if (!got) break;
+        ++result.records;
+        result.fields += static_cast<int64_t>(entry.fieldLengths.size());
+    }
+    result.seconds = SecondsSince(start);
+    result.ok = true;
+    return result;
+}
+
+struct LookupResult {
+    bool ok = false;
+    double seconds = 0;
+    int64_t found = 0;
+    int64_t valueBytes = 0;  // the lengths of the values, summed: both sides must agree
+};
+
+LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<std::string>& keys)
+{
+    LookupResult result;
+    auto session = std::make_unique<DataSourceSession>();
+    std::memset(static_cast<void*>(session.get()), 0, sizeof(DataSourceSession));
+    session->index = index;
+    auto link = std::make_unique<ExtractionRecord>();
+    std::memset(static_cast<void*>(link.get()), 0, sizeof(ExtractionRecord));
+    PutText(link->field, "F" + std::to_string(kLookedUpField));
+    uint8_t key[256];
+    const auto start = Clock::now();
+    for (const std::string& text : keys) {
+        PutText(key, text);
+        int32_t number = -1;
+        bool found = false;
+        if (FindRecordByKey(session.get(), key, nullptr, &number, &found, 0) != 0) return result;
+        if (!found) continue;
+        RecordRequest request;
+        request.recordNumber = number;
+        request.link = link.get();
+        Ptr value = nullptr;
+        int32_t length = 0;
+        int16_t code = 0;
+        if (GetRecordFieldValue(session.get(), &request, false, &value, &length, &code, 0) != 0) return result;
+        if (code == kFieldValueFound) {
+            ++result.found;
+            result.valueBytes += length;
+        }
+        MemDisposePtr(value);
+    }
+    result.seconds = SecondsSince(start);
+    result.ok = true;
+    return result;
+}
+
+#if VELDSPINNER_HAVE_SQLITE
+// Loads the data file into a table of 12 text columns with an index on the key (not timed), then runs the
+// lookups through one prepared statement.
+LookupResult LookUpThroughSQLite(const std::string& databasePath, const std::string& dataPath,
+                                 const std::vector<std::string>& keys, double* loadSeconds)
+{
+    LookupResult result;
+    std::filesystem::remove(databasePath);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(databasePath.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return result;
+    }
+    const auto loadStart = Clock::now();
+    std::string create = "CREATE TABLE t(";
+    for (int f = 1; f <= kFields; ++f) create += (f > 1 ? ",f" : "f") + std::to_string(f) + " TEXT";
+    create += ")";
+    std::string insert = "INSERT INTO t VALUES(";
+    for (int f = 1; f <= kFields; ++f) insert += f > 1 ? ",?" : "?";
+    insert += ")";
+    bool ok = sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr) ==
+                  SQLITE_OK &&
+              sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+    if (ok) {
+        std::ifstream in(dataPath, std::ios::binary);
+        std::string line;
+        while (ok && std::getline(in, line)) {
+            size_t from = 0;
+            for (int f = 1; f <= kFields; ++f) {
+                size_t to = line.find(',', from);
+                if (to == std::string::npos) to = line.size();
+                sqlite3_bind_text(statement, f, line.data() + from, static_cast<int>(to - from), SQLITE_TRANSIENT);
+                from = to + 1;
+            }
+            ok = sqlite3_step(statement) == SQLITE_DONE;
+            sqlite3_reset(statement);
+        }
+    }
+    sqlite3_finalize(statement);
+    statement = nullptr;
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_exec(db, "CREATE INDEX t_key ON t(f1)", nullptr, nullptr, nullptr) == SQLITE_OK;
+    *loadSeconds = SecondsSince(loadStart);
+    const std::string select = "SELECT f" + std::to_string(kLookedUpField) + " FROM t WHERE f1=?";
+    ok = ok && sqlite3_prepare_v2(db, select.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+    if (ok) {
+        const auto start = Clock::now();
+        for (const std::string& key : keys) {
+            sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            const int step = sqlite3_step(statement);
+            if (step == SQLITE_ROW) {
+                ++result.found;
+                result.valueBytes += sqlite3_column_bytes(statement, 0);
+            } else if (step != SQLITE_DONE) {
+                ok = false;
+                break;
+            }
+            sqlite3_reset(statement);
+        }
+        result.seconds = SecondsSince(start);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    std::filesystem::remove(databasePath);
+    result.ok = ok;
+    return result;
+}
+#endif
+
+void PrintRow(const char* what, const std::string& ours, const std::string& reference, double ratio)
+{
+    char ratioText[32] = "n/a";
+    if (ratio > 0) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
+    std::printf("  %-40s %-22s %-26s %s\n", what, ours.c_str(), reference.c_str(), ratioText);
+}
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
+{
+    ComparisonHost host(folder);
+    const std::string dataPath = (folder / "data.txt").string();
+    const std::string indexPath = (folder / "Index Files" / "Comparison").string();
+    const std::string sortedPath = (folder / "sorted.txt").string();
+
+    ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+    GetMergePrefs().verifyDefinitionAgainstData = 0;
+    GetMergePrefs().buildRecordNumberSection = 1;
+    InitDataSourceEngine(0);
+    auto definition = std::make_unique<RecordDefinition>();
+    definition->osType = kOSTypeLF;
+    definition->fileType = kFileTypeComma;
+    for (int f = 0; f < kFields; ++f) {
+        definition->fieldNames[f].fieldNumber = static_cast<int16_t>(f + 1);
+        PutText(definition->fieldNames[f].name, "F" + std::to_string(f + 1));
+    }
+    PutText(definition->keyField, "F1");
+    PutText(definition->name, "Comparison");
+
+    WriteDataFile(dataPath);
+    const double megabytes = static_cast<double>(std::filesystem::file_size(dataPath)) / 1e6;
+
+    for (auto _ : state) {
+        // The file has just been written: both sides read it from the page cache.
+        // Each timed comparison is the best of three runs on both sides.
+        const BuildResult build = BestOf(3, [&] { return BuildInChild(definition.get(), indexPath, dataPath); });
+        const ChildResult sort =
+            BestOf(3, [&] { return RunProgram({"sort", "-t", ",", "-k1,1", "-o", sortedPath, dataPath}); });
+        std::filesystem::remove(sortedPath);
+        const ChildResult wc = BestOf(3, [&] { return RunProgram({"wc", "-l", dataPath}); });
+        const ScanResult scan = BestOf(3, [&] { return ScanFile(dataPath); });
+
+        std::mt19937 random(7);
+        std::vector<std::string> keys;
+        keys.reserve(kLookups);
+        for (int i = 0; i < kLookups; ++i) keys.push_back(KeyText(random() % kRecords));
+
+        const long anonBefore = StatusKilobytes("RssAnon");
+        const long fileBefore = StatusKilobytes("RssFile");
+        LoadedDataFileIndex* index = nullptr;
+        const int16_t loadStatus = LoadDataFileIndex(indexPath.c_str(), definition.get(), &index, 0);
+        LookupResult ours;
+        if (loadStatus == 0 && index) ours = LookUpThroughIndex(index, keys);
+        const long anonAfter = StatusKilobytes("RssAnon");
+        const long fileAfter = StatusKilobytes("RssFile");
+        FreeDataFileIndex(&index);
+
+        LookupResult theirs;
+        double sqliteLoadSeconds = 0;
+#if VELDSPINNER_HAVE_SQLITE
+        theirs = LookUpThroughSQLite((folder / "comparison.db").string(), dataPath, keys, &sqliteLoadSeconds);
+#endif
+
+        std::printf("\nData-source comparison (build, sort, scan and wc -l: best of 3 runs): %d records of %d fields, %.1f MB (%s)\n", kRecords, kFields, megabytes,
+                    dataPath.c_str());
+        std::printf("  %-40s %-22s %-26s %s\n", "", "ours", "reference", "speed ratio (>1: ours faster)");
+        PrintRow("index build vs LC_ALL=C sort -t, -k1,1", build.child.ok ? Format("%.2f s", build.child.seconds) : "failed",
+                 sort.ok ? Format("%.2f s", sort.seconds) : "failed",
+                 build.child.ok && sort.ok ? sort.seconds / build.child.seconds : 0);
+        const double oursRate = ours.ok && ours.seconds > 0 ? kLookups / ours.seconds : 0;
+        const double theirRate = theirs.ok && theirs.seconds > 0 ? kLookups / theirs.seconds : 0;
+        PrintRow("100,000 lookups by key vs SQLite", ours.ok ? Format("%.0f /s", oursRate) : "failed",
+#if VELDSPINNER_HAVE_SQLITE
+                 theirs.ok ? Format("%.0f /s", theirRate) : "failed",
+#else
+                 "n/a (SQLite not found)",
+#endif
+                 oursRate > 0 && theirRate > 0 ? oursRate / theirRate : 0);
+        const double scanRate = scan.ok && scan.seconds > 0 ? megabytes / scan.seconds : 0;
+        const double wcRate = wc.ok && wc.seconds > 0 ? megabytes / wc.seconds : 0;
+        PrintRow("full scan (records, fields) vs wc -l", scan.ok ? Format("%.0f MB/s", scanRate) : "failed",
+                 wc.ok ? Format("%.0f MB/s", wcRate) : "failed", scanRate > 0 && wcRate > 0 ? scanRate / wcRate : 0);
+        PrintRow("peak memory of the build vs sort",
+                 build.ownPeakKilobytes >= 0 ? Format("%.1f MB", build.ownPeakKilobytes / 1024.0)
+                                             : Format("%.1f MB (maxrss)", build.child.peakKilobytes / 1024.0),
+                 sort.ok ? Format("%.1f MB", sort.peakKilobytes / 1024.0) : "failed", 0);
+        std::printf("  build child: resident %.1f MB at its start (inherited), ru_maxrss %.1f MB; CPU time %.2f s "
+                    "(build, one thread) against %.2f s (sort, all its threads)\n",
+                    build.rssAtStartKilobytes / 1024.0, build.child.peakKilobytes / 1024.0, build.child.cpuSeconds,
+                    sort.cpuSeconds);
+        std::printf("  loaded index after the lookups: +%.1f MB anonymous, +%.1f MB file pages mapped and touched\n",
+                    (anonAfter - anonBefore) / 1024.0, (fileAfter - fileBefore) / 1024.0);
+        std::printf("  scan: %lld records, %lld fields; lookups found %lld (ours) / %lld (SQLite), value bytes %lld / "
+                    "%lld; SQLite load and index %.1f s (not compared)\n\n",
+                    static_cast<long long>(scan.records), static_cast<long long>(scan.fields),
+                    static_cast<long long>(ours.found), static_cast<long long>(theirs.found),
+                    static_cast<long long>(ours.valueBytes), static_cast<long long>(theirs.valueBytes),
+                    sqliteLoadSeconds);
+        std::fflush(stdout);
+        if (!build.child.ok || !scan.ok || !ours.ok || ours.found != kLookups) state.SkipWithError("a step failed");
+        state.counters["build_s"] = build.child.seconds;
+        state.counters["sort_s"] = sort.seconds;
+        state.counters["lookups_per_s"] = oursRate;
+        state.counters["sqlite_lookups_per_s"] = theirRate;
+        state.counters["scan_MBps"] = scanRate;
+        state.counters["wc_MBps"] = wcRate;
+    }
+    ShutDownDataSourceEngine(0);
+}
+
+void BM_DataSourceComparison(benchmark::State& state)
+{
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("veldspinner-comparison-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "Index Files");
+    RunComparison(state, folder);  // the host writes its workspace file into the folder when it shuts down
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_DataSourceComparison)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

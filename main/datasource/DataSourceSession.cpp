@@ -1,0 +1,490 @@
+#include "main/datasource/DataSourceSession.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataSourceChoice.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/HttpDataBridge.h"
+#include "main/datasource/IDataSourceSecretSink.h"
+#include "main/datasource/OdbcCompanion.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/RequestFragments.h"
+#include "main/foundation/LinkValues.h"
+
+namespace {
+
+// The companion calls of one kind of connection, with the statuses of its failures.
+struct ConnectionCalls {
+    bool (*alloc)(void**, void**, int16_t*);
+    bool (*connect)(void*, void*, const char*, int32_t, const char*, int32_t, const char*, int32_t, int16_t*);
+    bool (*disconnect)(void*, void*, int16_t*);
+    bool (*release)(void**, void**, int16_t*);
+    int16_t (*runPrologue)(DataSourceConnection*, int16_t*, uint8_t*, int16_t);
+    int16_t (*runEpilogue)(DataSourceConnection*, int16_t*, uint8_t*, int16_t);
+    int16_t environmentStatus;
+    int16_t connectStatus;
+    int16_t noMemoryStatus;
+};
+constexpr ConnectionCalls kODBC{AllocODBCHandles,
+                                ConnectODBCSource,
+                                DisconnectODBCSource,
+                                FreeODBCHandles,
+                                RunSQLPrologue,
+                                RunSQLEpilogue,
+                                kSessionStatusODBCEnvironment,
+                                kSessionStatusODBCConnect,
+                                kSessionStatusODBCNoMemory};
+constexpr ConnectionCalls kHTTP{AllocHTTPSessionHandles,
+                                ConnectHTTPSession,
+                                DisconnectHTTPSession,
+                                FreeHTTPSessionHandles,
+                                RunREQPrologue,
+                                RunREQEpilogue,
+                                kSessionStatusHTTPEnvironment,
+                                kSessionStatusHTTPConnect,
+                                kSessionStatusHTTPNoMemory};
+
+// The prologue, epilogue and row count a connection of that mode takes from the definition.
+struct ConnectionTexts {
+    const FlaggedText& prologue;
+    const FlaggedText& epilogue;
+    const FlaggedText& rowCount;
+};
+ConnectionTexts TextsFor(const RecordDefinition& definition, bool http)
+{
+    if (http) return {definition.reqPrologue, definition.reqEpilogue, definition.reqRowCount};
+    return {definition.sqlPrologue, definition.sqlEpilogue, definition.sqlRowCount};
+}
+
+void CopyPText(uint8_t* slot, const uint8_t* text)
+{
+    std::memset(slot, 0, 256);
+    if (text) std::memcpy(slot, text, static_cast<size_t>(text[0]) + 1);
+}
+
+bool SamePText(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
+
+bool SameLogin(const uint8_t* source, const uint8_t* user, const uint8_t* password, const DataSourceLogin& login)
+{
+    return SamePText(source, login.source) && SamePText(user, login.user) && SamePText(password, login.password);
+}
+
+bool SameFlaggedText(uint8_t on, const uint8_t* text, const FlaggedText& wanted)
+{
+    return (on != 0) == (wanted.on != 0) && SamePText(text, wanted.text);
+}
+
+// Overwrites a slot that held a password before its memory is given back.
+void Wipe(void* bytes, size_t count)
+{
+    volatile uint8_t* p = static_cast<volatile uint8_t*>(bytes);
+    for (size_t i = 0; i < count; ++i) p[i] = 0;
+}
+
+void WipeLogin(DataSourceLogin& login) { Wipe(login.password, sizeof login.password); }
+
+std::string_view TextView(const uint8_t* text) { return {reinterpret_cast<const char*>(text + 1), text[0]}; }
+
+// Older DDF files carried the password of an ODBC or HTTP source; the parser filed it in the secret store under
+// the source and the user. A login that names both but holds no password takes the kept one.
+void TakeKeptPassword(DataSourceLogin& login, bool http)
+{
+    if (login.password[0] != 0 || login.source[0] == 0 || login.user[0] == 0) return;
+    IDataSourceSecretSink* secrets = GetRecordDefinitionFileState().secrets;
+    if (!secrets) return;
+    std::string password;
+    const DataSourceSecretKind kind = http ? DataSourceSecretKind::kHTTP : DataSourceSecretKind::kODBC;
+    if (secrets->LookupPassword(kind, TextView(login.source), TextView(login.user), password) == 0 &&
+        password.size() <= 255) {
+        login.password[0] = static_cast<uint8_t>(password.size());
+        std::memcpy(login.password + 1, password.data(), password.size());
+    }
+    Wipe(password.data(), password.size());
+}
+
+DataSourceSessionNode*& SessionList() { return GetDataSourceEngineState().sessions; }
+
+void CloseConnection(DataSourceConnection** connection, const ConnectionCalls& calls, AllocationZone* zone)
+{
+    if (!*connection) return;
+    DataSourceConnection* open = *connection;
+    if (open->connected) calls.disconnect(open->environment, open->connection, nullptr);
+    calls.release(&open->environment, &open->connection, nullptr);
+    Wipe(open, sizeof *open);
+    FreeInZone(reinterpret_cast<Ptr>(open), zone);
+    *connection = nullptr;
+}
+
+// Frees everything a session holds, unlinks its node and frees it.
+void CloseSessionNode(DataSourceSessionNode* node)
+{
+    DataSourceSession* session = node->session;
+    if (session) {
+        FreeDataFileIndex(&session->index);
+        CloseConnection(&session->odbcConnection, kODBC, &node->zone);
+        CloseConnection(&session->httpConnection, kHTTP, &node->zone);
+        Wipe(session, sizeof *session);
+    }
+    FreeAllInZone(&node->zone);
+    DataSourceSessionNode*& head = SessionList();
+    if (node->next == node) {
+        head = nullptr;
+    } else {
+        node->previous->next = node->next;
+        node->next->previous = node->previous;
+        if (head == node) head = node->next;
+    }
+    MemDisposePtr(reinterpret_cast<Ptr>(node));
+}
+
+DataSourceSessionNode* NodeOf(const DataSourceSession* session)
+{
+    DataSourceSessionNode* head = SessionList();
+    if (!head) return nullptr;
+    DataSourceSessionNode* node = head;
+    do {
+        if (node->session == session) return node;
+        node = node->next;
+    } while (node != head);
+    return nullptr;
+}
+
+// The first session that fits the working copies of the index path and the login, or null.
+DataSourceSession* FindSession(int16_t mode, const char* indexPath, const DataSourceLogin& login)
+{
+    DataSourceSessionNode* head = SessionList();
+    if (!head) return nullptr;
+    DataSourceSessionNode* node = head;
+    do {
+        const DataSourceSession* session = node->session;
+        if (mode == kDataAccessDataFile) {
+            if (session->index && std::strncmp(session->indexPath, indexPath, kDataFileIndexPathSize) == 0) {
+                return node->session;
+            }
+        } else {
+            const DataSourceConnection* connection =
+                mode == kDataAccessODBC ? session->odbcConnection : session->httpConnection;
+            if (connection && SameLogin(connection->source, connection->user, connection->password, login)) {
+                return node->session;
+            }
+        }
+        node = node->next;
+    } while (node != head);
+    return nullptr;
+}
+
+// A new, empty session in its own zone, appended to the list; null when memory runs out.
+DataSourceSession* NewSession(const char* indexPath, const DataSourceLogin& odbc, const DataSourceLogin& http)
+{
+    auto* node = reinterpret_cast<DataSourceSessionNode*>(MemNewPtrClear(sizeof(DataSourceSessionNode)));
+    if (!node) return nullptr;
+    auto* session = reinterpret_cast<DataSourceSession*>(AllocateInZone(sizeof(DataSourceSession), &node->zone));
+    if (!session) {
+        FreeAllInZone(&node->zone);
+        MemDisposePtr(reinterpret_cast<Ptr>(node));
+        return nullptr;
+    }
+    std::memset(session, 0, sizeof *session);
+    std::memcpy(session->indexPath, indexPath, strnlen(indexPath, kDataFileIndexPathSize - 1));
+    CopyPText(session->odbcSource, odbc.source);
+    CopyPText(session->odbcUser, odbc.user);
+    CopyPText(session->odbcPassword, odbc.password);
+    CopyPText(session->httpSource, http.source);
+    CopyPText(session->httpUser, http.user);
+    CopyPText(session->httpPassword, http.password);
+    node->session = session;
+
+    DataSourceSessionNode*& head = SessionList();
+    if (!head) {
+        node->next = node->previous = node;
+        head = node;
+    } else {
+        node->next = head;
+        node->previous = head->previous;
+        head->previous->next = node;
+        head->previous = node;
+    }
+    return session;
+}
+
+// Opens the session's connection of that mode from the session's source block and the definition's prologue,
+// epilogue and row count: 280/281/282 (ODBC) or 363/364/365 (HTTP).
+int16_t OpenSourceConnection(DataSourceSession* session, const RecordDefinition& definition, bool http,
+                             int16_t status)
+{
+    if (status != 0) return status;
+    const ConnectionCalls& calls = http ? kHTTP : kODBC;
+    const uint8_t* source = http ? session->httpSource : session->odbcSource;
+    const uint8_t* user = http ? session->httpUser : session->odbcUser;
+    const uint8_t* password = http ? session->httpPassword : session->odbcPassword;
+
+    void* environment = nullptr;
+    void* handle = nullptr;
+    int16_t result = 0;
+    if (!calls.alloc(&environment, &handle, &result) || result != 0) return calls.environmentStatus;
+    if (!calls.connect(environment, handle, reinterpret_cast<const char*>(source + 1), source[0],
+                       reinterpret_cast<const char*>(user + 1), user[0],
+                       reinterpret_cast<const char*>(password + 1), password[0], &result) ||
+        result != 0) {
+        calls.release(&environment, &handle, nullptr);
+        return calls.connectStatus;
+    }
+    DataSourceSessionNode* node = NodeOf(session);
+    auto* connection = node ? reinterpret_cast<DataSourceConnection*>(
+                                  AllocateInZone(sizeof(DataSourceConnection), &node->zone))
+                            : nullptr;
+    if (!connection) {
+        calls.disconnect(environment, handle, nullptr);
+        calls.release(&environment, &handle, nullptr);
+        return calls.noMemoryStatus;
+    }
+    std::memset(connection, 0, sizeof *connection);
+    CopyPText(connection->source, source);
+    CopyPText(connection->user, user);
+    CopyPText(connection->password, password);
+    const ConnectionTexts texts = TextsFor(definition, http);
+    connection->prologueOn = texts.prologue.on;
+    CopyPText(connection->prologue, texts.prologue.text);
+    connection->epilogueOn = texts.epilogue.on;
+    CopyPText(connection->epilogue, texts.epilogue.text);
+    connection->rowCountOn = texts.rowCount.on;
+    CopyPText(connection->rowCount, texts.rowCount.text);
+    connection->environment = environment;
+    connection->connection = handle;
+    connection->connected = 1;
+    (http ? session->httpConnection : session->odbcConnection) = connection;
+    return 0;
+}
+
+// Whether the open connection may serve the definition as it is now.
+bool ConnectionFits(const DataSourceConnection& connection, const DataSourceLogin& login,
+                    const RecordDefinition& definition, bool http)
+{
+    const ConnectionTexts texts = TextsFor(definition, http);
+    return SameLogin(connection.source, connection.user, connection.password, login) && connection.environment &&
+           connection.connection && connection.connected &&
+           SameFlaggedText(connection.prologueOn, connection.prologue, texts.prologue) &&
+           (!connection.prologueOn || connection.prologueDone) &&
+           SameFlaggedText(connection.epilogueOn, connection.epilogue, texts.epilogue) &&
+           SameFlaggedText(connection.rowCountOn, connection.rowCount, texts.rowCount);
+}
+
+// An ODBC or HTTP session: its connection opened (with the prologue run), kept, or replaced.
+int16_t OpenConnectionSession(DataSourceSession* session, const RecordDefinition& definition, bool http,
+                              bool chooseAnew, const DataSourceLogin& login, int16_t* resultCode,
+                              uint8_t* messageLog, int16_t status)
+{
+    const ConnectionCalls& calls = http ? kHTTP : kODBC;
+    DataSourceConnection*& connection = http ? session->httpConnection : session->odbcConnection;
+    if (connection) {
+        if (!chooseAnew && ConnectionFits(*connection, login, definition, http)) return 0;
+        // The definition changed or a new source was chosen: finish the old connection and make a new one.
+        int16_t epilogueResult = 0;
+        status = calls.runEpilogue(connection, &epilogueResult, messageLog, status);
+        if (status != 0) return status;
+        DataSourceSessionNode* node = NodeOf(session);
+        CloseConnection(&connection, calls, node ? &node->zone : nullptr);
+        // The session's source block follows the login the connection is made for.
+        CopyPText(http ? session->httpSource : session->odbcSource, login.source);
+        CopyPText(http ? session->httpUser : session->odbcUser, login.user);
+        CopyPText(http ? session->httpPassword : session->odbcPassword, login.password);
+    }
+    status = OpenSourceConnection(session, definition, http, status);
+    if (status != 0) return status;
+    int16_t prologueResult = 0;
+    status = calls.runPrologue(connection, &prologueResult, messageLog, status);
+    if (status == 0 && prologueResult != 0) *resultCode = prologueResult;
+    return status;
+}
+
+// A data-file session: its index loaded and current, rebuilt when it is not.
+int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* definition, bool noPrompt, bool ask,
+                            bool chooseAnew, bool recheck, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+{
+    status = LoadDataFileIndex(session->indexPath, definition, &session->index, status);
+    if (status != 0) return status;
+    if (!chooseAnew && session->index) {
+        const bool current = IsDataFileIndexCurrent(session->index, definition, &status);
+        if (status != 0) return status;
+        if (current) {
+            std::memcpy(static_cast<void*>(&session->index->definition), definition, sizeof(RecordDefinition));
+            return 0;
+        }
+    }
+    FreeDataFileIndex(&session->index);
+    int16_t buildResult = 0;
+    status = BuildDataFileIndex(definition, session->indexPath, noPrompt, ask, recheck, &buildResult, messageLog,
+                                status);
+    if (status != 0) return status;
+    if (buildResult != 0) *resultCode = buildResult;
+    if (buildResult < 0) return 0;
+    status = LoadDataFileIndex(session->indexPath, definition, &session->index, status);
+    if (status != 0) return status;
+    if (session->index) {
+        const bool current = IsDataFileIndexCurrent(session->index, definition, &status);
+        if (status != 0) return status;
+        if (current) {
+            std::memcpy(static_cast<void*>(&session->index->definition), definition, sizeof(RecordDefinition));
+        }
+    }
+    return 0;
+}
+
+void SetCurrentDataFilePath(const char* path)
+{
+    char* current = GetDataSourceEngineState().currentDataFilePath;
+    std::memset(current, 0, kDeletionPathSize);
+    if (path) std::memcpy(current, path, strnlen(path, kDeletionPathSize - 1));
+}
+
+void LoginOf(const RecordDefinition& definition, bool http, DataSourceLogin* login)
+{
+    CopyPText(login->source, http ? definition.httpDataSourceName : definition.odbcDataSourceName);
+    CopyPText(login->user, http ? definition.httpUserId : definition.odbcUserId);
+    CopyPText(login->password, http ? definition.httpPassword : definition.odbcPassword);
+}
+
+}  // namespace
+
+DataSourceSessionNode*& GetDataSourceSessionList() { return SessionList(); }
+
+const char* GetCurrentDataFilePath() { return GetDataSourceEngineState().currentDataFilePath; }
+
+int16_t ResolveDataAccessMode(int16_t dataAccessMode)
+{
+    if (dataAccessMode == kDataAccessODBC && QueryODBCModuleVersion(nullptr, nullptr, nullptr)) {
+        return kDataAccessODBC;
+    }
+    if (dataAccessMode == kDataAccessHTTP && QueryHTTPModuleVersion(nullptr, nullptr, nullptr)) {
+        return kDataAccessHTTP;
+    }
+    return kDataAccessDataFile;
+}
+
+int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask, bool chooseAnew,
+                          DataSourceSession** session, int16_t* resultCode, int16_t* dataKind, uint8_t* messageLog,
+                          int16_t status, const char* suggestedDataFile)
+{
+    DataSourceSession* localSession = nullptr;
+    int16_t localResult = 0;
+    if (!session) session = &localSession;
+    if (!resultCode) resultCode = &localResult;
+    if (status != 0) return status;
+    *session = nullptr;
+    *resultCode = kAcquireReady;
+    SetCurrentDataFilePath(nullptr);
+    if (!definition) {
+        *resultCode = kAcquireNoSource;
+        return 0;
+    }
+
+    // Working copies of what names the source.
+    const int16_t mode = ResolveDataAccessMode(definition->dataAccessMode);
+    char indexPath[kDataFileIndexPathSize] = {};
+    std::memcpy(indexPath, definition->databasePath, strnlen(definition->databasePath, kDataFileIndexPathSize - 1));
+    DataSourceLogin odbc{};
+    DataSourceLogin http{};
+    LoginOf(*definition, false, &odbc);
+    LoginOf(*definition, true, &http);
+    struct WipeOnReturn {
+        DataSourceLogin& a;
+        DataSourceLogin& b;
+        ~WipeOnReturn()
+        {
+            WipeLogin(a);
+            WipeLogin(b);
+        }
+    } wipe{odbc, http};
+    auto configured = [&] {
+        if (mode == kDataAccessODBC) return odbc.source[0] != 0;
+        if (mode == kDataAccessHTTP) return http.source[0] != 0;
+        return indexPath[0] != 0;
+    };
+
+    // Ask for a source when none is configured, or anew.
+    bool recheck = true;
+    int16_t choiceResult = 0;
+    if ((!configured() || chooseAnew) && !noPrompt) {
+        bool cancelled = false;
+        if (mode == kDataAccessODBC) {
+            status = ChooseODBCDataSource(definition->name, &odbc, &cancelled, status);
+        } else if (mode == kDataAccessHTTP) {
+            status = ChooseHTTPDataSource(definition->name, &http, &cancelled, status);
+            if (cancelled && http.source[0] != 0) cancelled = false;
+        } else {
+            status = ChooseDataFileAndCreateIndex(definition->name, indexPath, chooseAnew, &cancelled, &choiceResult,
+                                                  suggestedDataFile, nullptr, status);
+            recheck = false;
+        }
+        if (status != 0) return status;
+        if (cancelled) {
+            *resultCode = kAcquireNoSource;
+            return 0;
+        }
+        if (choiceResult < 0) {
+            *resultCode = choiceResult;
+            return 0;
+        }
+    }
+    if (!configured()) {
+        *resultCode = kAcquireNoSource;
+        return 0;
+    }
+    if (mode == kDataAccessODBC) TakeKeptPassword(odbc, false);
+    if (mode == kDataAccessHTTP) TakeKeptPassword(http, true);
+
+    // Find the session that fits, or make one.
+    DataSourceSession* found = FindSession(mode, indexPath, mode == kDataAccessHTTP ? http : odbc);
+    if (!found) found = NewSession(indexPath, odbc, http);
+    if (!found) return kSessionStatusNoMemory;
+
+    int16_t openResult = 0;
+    if (mode == kDataAccessDataFile) {
+        status = OpenDataFileSession(found, definition, noPrompt, ask, chooseAnew, recheck, &openResult, messageLog,
+                                     status);
+    } else {
+        const bool isHTTP = mode == kDataAccessHTTP;
+        status = OpenConnectionSession(found, *definition, isHTTP, chooseAnew, isHTTP ? http : odbc, &openResult,
+                                       messageLog, status);
+    }
+    if (status != 0) return status;
+    *resultCode = openResult != 0 ? openResult : choiceResult;
+    if (*resultCode < 0) return 0;
+    *session = found;
+
+    if (mode == kDataAccessDataFile && found->index) SetCurrentDataFilePath(found->index->header.dataFilePath);
+    if (dataKind) status = GetDataEncoding(definition, found, dataKind);
+    return status;
+}
+
+int16_t CloseAllDataSources(int16_t status)
+{
+    if (status != 0) return status;
+    while (DataSourceSessionNode* head = SessionList()) CloseSessionNode(head);
+    return 0;
+}
+
+void CloseDataSourcesUsingIndex(const char* indexPath)
+{
+    if (!indexPath || indexPath[0] == 0) return;
+    bool closed = true;
+    while (closed) {
+        closed = false;
+        DataSourceSessionNode* head = SessionList();
+        if (!head) return;
+        DataSourceSessionNode* node = head;
+        do {
+            if (node->session && node->session->index &&
+                std::strncmp(node->session->indexPath, indexPath, kDataFileIndexPathSize) == 0) {
+                CloseSessionNode(node);
+                closed = true;
+                break;
+            }
+            node = node->next;
+        } while (node != head);
+    }
+}

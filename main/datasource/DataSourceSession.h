@@ -1,0 +1,110 @@
+// Data-source sessions: the engine's open view of the data behind a record definition. A data-file session holds
+// the loaded index and the data text; an ODBC or HTTP session holds an open connection to its companion with the
+// definition's prologue already run. Sessions are shared by every definition that names the same index file, or
+// the same source, user and password, and stay open until the engine closes them all (end of a merge run, after
+// a report that walks the keys, shutdown).
+//
+// All operations follow the engine's status chain: the last argument is the incoming status word; a non-zero
+// incoming status is returned unchanged and nothing is done.
+#pragma once
+
+#include <cstdint>
+
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/foundation/MemoryLayer.h"
+
+// Statuses of acquisition, connections and the deletion queue.
+constexpr int16_t kSessionStatusNoMemory = 30;
+constexpr int16_t kSessionStatusDeleteFailed = 60;
+constexpr int16_t kSessionStatusQueueNoMemory = 61;
+constexpr int16_t kSessionStatusODBCEnvironment = 280;
+constexpr int16_t kSessionStatusODBCConnect = 281;
+constexpr int16_t kSessionStatusODBCNoMemory = 282;
+constexpr int16_t kSessionStatusHTTPEnvironment = 363;
+constexpr int16_t kSessionStatusHTTPConnect = 364;
+constexpr int16_t kSessionStatusHTTPNoMemory = 365;
+// A data-file session without an index asked for its data kind.
+constexpr int16_t kSessionStatusNoIndex = 362;
+
+// Result codes of acquisition (negative: the session was not opened).
+constexpr int16_t kAcquireReady = 0;
+constexpr int16_t kAcquireWentOn = 1;           // past a difference or a failed prologue
+constexpr int16_t kAcquireUTF16Accepted = 2;
+constexpr int16_t kAcquireEncodingAccepted = 4;
+constexpr int16_t kAcquireNoSource = -1;
+constexpr int16_t kAcquireNoIndexFile = -2;
+constexpr int16_t kAcquireNoDataFile = -3;
+constexpr int16_t kAcquireDeclined = -4;
+constexpr int16_t kAcquireUTF16Declined = -5;
+constexpr int16_t kAcquireEncodingDeclined = -7;
+
+// Data access modes of a definition (kDataAccessODBC and kDataAccessHTTP come from RecordDefinition.h).
+constexpr int16_t kDataAccessFile = kDataAccessDataFile;
+
+// One open ODBC or HTTP connection. Texts are length-prefixed in 256-byte slots.
+struct DataSourceConnection {
+    uint8_t source[256];
+    uint8_t user[256];
+    uint8_t password[256];
+    void* environment;  // opaque handles of the companion, handed back on every request
+    void* connection;
+    uint8_t connected;
+    uint8_t prologueOn;
+    uint8_t prologue[256];
+    uint8_t prologueDone;
+    uint8_t epilogueOn;
+    uint8_t epilogue[256];
+    uint8_t epilogueDone;
+    uint8_t rowCountOn;
+    uint8_t rowCount[256];
+};
+
+// One open data source. All its memory comes from its own allocation zone, so closing it frees it at once.
+struct DataSourceSession {
+    char indexPath[kDataFileIndexPathSize];  // the identity of a data-file session; empty for ODBC and HTTP
+    LoadedDataFileIndex* index;
+    uint8_t odbcSource[256];
+    uint8_t odbcUser[256];
+    uint8_t odbcPassword[256];
+    DataSourceConnection* odbcConnection;
+    uint8_t httpSource[256];
+    uint8_t httpUser[256];
+    uint8_t httpPassword[256];
+    DataSourceConnection* httpConnection;
+};
+
+// A node of the engine's circular, doubly linked session list.
+struct DataSourceSessionNode {
+    DataSourceSessionNode* next;
+    DataSourceSessionNode* previous;
+    AllocationZone zone;
+    DataSourceSession* session;
+};
+
+// The head of the session list (null when no session is open).
+DataSourceSessionNode*& GetDataSourceSessionList();
+
+// Finds or opens the session of the definition. noPrompt forbids asking for a data file or source; ask allows
+// the questions about differences between definition and data; chooseAnew asks for a new source even when one
+// is configured and forces the index to be rebuilt. *dataKind (or null) receives the records' text encoding.
+// messageLog (length-prefixed, 256 bytes, or null) collects notes. suggestedDataFile (or null) is taken
+// without a question when it exists. On return the current data file path is set from the session's index
+// header (empty for ODBC and HTTP).
+int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask, bool chooseAnew,
+                          DataSourceSession** session, int16_t* resultCode, int16_t* dataKind, uint8_t* messageLog,
+                          int16_t status, const char* suggestedDataFile);
+
+// The access mode that can be used for the definition's mode: ODBC only when its companion answers, HTTP only
+// when the HTTP companion is present; otherwise the data file.
+int16_t ResolveDataAccessMode(int16_t dataAccessMode);
+
+// Closes every session: frees the indexes and data texts, disconnects and releases the connections (without
+// running epilogues) and frees each session's zone.
+int16_t CloseAllDataSources(int16_t status);
+
+// The data file of the session acquired last (empty when none, or for ODBC and HTTP), at most 1,023 bytes.
+const char* GetCurrentDataFilePath();
+
+// Closes every session whose loaded index is the index file at that path (before the file is deleted).
+void CloseDataSourcesUsingIndex(const char* indexPath);

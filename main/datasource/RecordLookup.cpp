@@ -1,0 +1,470 @@
+#include "main/datasource/RecordLookup.h"
+
+#include <cstring>
+
+#include "host/base/WindowsCodePage.h"
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileReader.h"
+#include "main/datasource/RequestFragments.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/PStringUtils.h"
+
+namespace {
+
+int32_t GetLE32(const uint8_t* at)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                                (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
+}
+
+uint8_t FoldToLower(uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
+
+// Appends a length-prefixed text to another, cut at 255 bytes.
+void AppendCut(uint8_t* destination, const uint8_t* source, int32_t sourceSlotSize)
+{
+    const int32_t have = destination[0];
+    int32_t count = source[0];
+    if (count > sourceSlotSize - 1) count = sourceSlotSize - 1;
+    if (count > kPStringMaxLength - have) count = kPStringMaxLength - have;
+    if (count <= 0) return;
+    std::memcpy(destination + 1 + have, source + 1, static_cast<size_t>(count));
+    destination[0] = static_cast<uint8_t>(have + count);
+}
+
+// The text a lookup by key searches for: the criteria's prefix (when on), the key and the criteria's suffix
+// (when on), cut at 255 bytes.
+void BuildSearchText(const uint8_t* key, const SearchCriteria* criteria, uint8_t* text)
+{
+    text[0] = 0;
+    if (criteria && criteria->prefixOn) AppendCut(text, criteria->prefix, sizeof(criteria->prefix));
+    if (key) AppendCut(text, key, kPStringBufferSize);
+    if (criteria && criteria->suffixOn) AppendCut(text, criteria->suffix, sizeof(criteria->suffix));
+}
+
+// Where a field (1-based number) of a record lies in the data text. 0 with *field null when the record has no
+// such field; the record-information status when the field lengths do not fit the record (a damaged index).
+int16_t LocateRecordField(const LoadedDataFileIndex* index, const IndexRecordInfo& info, int32_t fieldNumber,
+                          const uint8_t** field, int32_t* fieldLength)
+{
+    *field = nullptr;
+    *fieldLength = 0;
+    if (fieldNumber < 1 || fieldNumber > info.fieldCount) return 0;
+    // The lengths lie little-endian inside the section buffer at any alignment: take the ones needed into an
+    // aligned array on the stack.
+    int32_t lengths[kMaxRecordFields];
+    for (int32_t i = 0; i < fieldNumber; ++i) lengths[i] = GetLE32(info.fieldLengths + 4 * i);
+    int32_t start = 0;
+    int32_t length = 0;
+    if (!LocateField(lengths, fieldNumber, info.fieldDelimiterLength, info.length, fieldNumber - 1, &start,
+                     &length)) {
+        return kIndexStatusRecordInfoRead;
+    }
+    int16_t status = 0;
+    const uint8_t* bytes = ReadIndexDataText(index, info.offset + start, length, &status);
+    if (!bytes) return status;
+    *field = bytes;
+    *fieldLength = length;
+    return 0;
+}
+
+// One field search of a criteria against a record.
+int16_t FieldSearchHolds(const LoadedDataFileIndex* index, const IndexRecordInfo& info,
+                         const FieldSearchEntry& search, bool caseSensitive, bool* holds)
+{
+    *holds = false;
+    int16_t number = -1;
+    FindFieldNumberInTable(index->definition.fieldNames, search.fieldName, &number, 0);
+    if (number < 1) return 0;
+    const uint8_t* field = nullptr;
+    int32_t fieldLength = 0;
+    const int16_t status = LocateRecordField(index, info, number, &field, &fieldLength);
+    if (status != 0 || !field) return status;
+    const RecordDefinition& built = index->header.definition;
+    const uint8_t textLength = search.searchText[0] < kNameSlotSize ? search.searchText[0] : kNameSlotSize - 1;
+    *holds = CompareFieldToText(field, fieldLength, search.searchText + 1, textLength, caseSensitive,
+                                built.textQualifierOn != 0, built.textQualifier) == 0;
+    return 0;
+}
+
+// Whether a record satisfies a criteria: with context 2 any enabled search, otherwise every enabled search; a
+// criteria without an enabled search passes every record unless its context is 2.
+int16_t RecordSatisfies(const LoadedDataFileIndex* index, const IndexRecordInfo& info, const SearchCriteria* criteria,
+                        bool* satisfies)
+{
+    *satisfies = true;
+    if (!criteria) return 0;
+    const bool any = criteria->context == kSearchContextOr;
+    bool anyHolds = false;
+    bool allHold = true;
+    for (const FieldSearchEntry& search : criteria->fieldSearches) {
+        if (!search.enable) continue;
+        bool holds = false;
+        const int16_t status = FieldSearchHolds(index, info, search, criteria->caseSense != 0, &holds);
+        if (status != 0) return status;
+        anyHolds = anyHolds || holds;
+        allHold = allHold && holds;
+        if (any && holds) break;
+        if (!any && !holds) break;
+    }
+    *satisfies = any ? anyHolds : allHold;
+    return 0;
+}
+
+// Finds a record of a data-file session: by number (0 or more) directly through the record-number section, or
+// by key through a binary search of the key map and a walk over the key's group, taking the first record of the
+// group, in file order, that satisfies the criteria. *found false when there is none; a status only when the
+// index is damaged. When a record is found by number and keyOut is given, the group's key is copied to it.
+int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, const uint8_t* key,
+                     const SearchCriteria* criteria, IndexRecordInfo* info, bool* found, uint8_t* keyOut = nullptr)
+{
+    *found = false;
+    int16_t status = 0;
+    if (recordNumber >= 0) {
+        // A section that is not loaded has a reader of length 0.
+        if (recordNumber >= index->sections[3].length / kRecordNumberEntrySize) return 0;
+        const uint8_t* entry =
+            ReadIndexSection(index, 3, recordNumber * kRecordNumberEntrySize, kRecordNumberEntrySize, &status);
+        if (!entry) return status;
+        const int32_t keyIndex = GetLE32(entry);
+        const int32_t offsetInGroup = GetLE32(entry + 4);
+        if (keyIndex < 0 || keyIndex >= CountIndexKeys(index)) return kIndexStatusRecordNumbersRange;
+        uint8_t groupKey[kMaxRecordKeyLength + 1];
+        int32_t groupStart = 0;
+        int32_t groupLength = 0;
+        status = GetIndexKeyGroup(index, keyIndex, groupKey, &groupStart, &groupLength);
+        if (status != 0) return status;
+        if (offsetInGroup < 0 || offsetInGroup >= groupLength) return kIndexStatusRecordNumbersRange;
+        status = GetIndexRecordInfo(index, groupStart + offsetInGroup, info);
+        if (status != 0) return status;
+        if (keyOut) std::memcpy(keyOut, groupKey, static_cast<size_t>(groupKey[0]) + 1);
+        *found = true;
+        return 0;
+    }
+
+    uint8_t searchText[kPStringBufferSize];
+    BuildSearchText(key, criteria, searchText);
+    const bool useCase = index->definition.useKeyfieldCase != 0;
+    int32_t low = 0;
+    int32_t high = CountIndexKeys(index);
+    int32_t groupStart = 0;
+    int32_t groupLength = -1;
+    uint8_t groupKey[kMaxRecordKeyLength + 1];
+    while (low != high) {
+        const int32_t middle = low + (high - low) / 2;
+        int32_t start = 0;
+        int32_t length = 0;
+        status = GetIndexKeyGroup(index, middle, groupKey, &start, &length);
+        if (status != 0) return status;
+        const int order = CompareIndexKeys(searchText, groupKey, useCase);
+        if (order < 0) {
+            high = middle;
+        } else if (order > 0) {
+            low = middle + 1;
+        } else {
+            groupStart = start;
+            groupLength = length;
+            break;
+        }
+    }
+    if (groupLength < 0) return 0;
+    for (int32_t at = groupStart; at < groupStart + groupLength;) {
+        IndexRecordInfo candidate{};
+        status = GetIndexRecordInfo(index, at, &candidate);
+        if (status != 0) return status;
+        bool satisfies = true;
+        status = RecordSatisfies(index, candidate, criteria, &satisfies);
+        if (status != 0) return status;
+        if (satisfies) {
+            *info = candidate;
+            *found = true;
+            return 0;
+        }
+        at += candidate.entryLength;
+    }
+    return 0;
+}
+
+// A substitution text of the request's string set as the value, through CopyPStringToBlock.
+int16_t AnswerSubstitution(const uint8_t* text, bool utf8, Ptr* bytes, int32_t* length, int16_t status)
+{
+    if (!text) return status;
+    return CopyPStringToBlock(text, utf8, bytes, length, status);
+}
+
+// Number of UTF-8 bytes of a character of the Basic Multilingual Plane.
+int32_t UTF8Size(char16_t c)
+{
+    return c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
+}
+
+}  // namespace
+
+int CompareFieldToText(const uint8_t* field, int32_t fieldLength, const uint8_t* text, int32_t textLength,
+                       bool caseSensitive, bool qualifierOn, const uint8_t* qualifier)
+{
+    if (!field || fieldLength < 0) fieldLength = 0;
+    if (!text || textLength < 0) textLength = 0;
+    const bool useQualifier = qualifierOn && qualifier && qualifier[0] == 1;
+    const uint8_t q = useQualifier ? qualifier[1] : 0;
+    int32_t i = 0;
+    int32_t t = 0;
+    if (useQualifier && fieldLength > 0 && field[0] == q) i = 1;
+    while (i < fieldLength) {
+        uint8_t c = field[i];
+        if (useQualifier && c == q) {
+            if (i + 1 < fieldLength && field[i + 1] == q) {
+                i += 2;  // a doubled qualifier stands for one
+            } else {
+                ++i;  // a lone qualifier is not part of the value
+                continue;
+            }
+        } else {
+            ++i;
+        }
+        if (t >= textLength) return 1;
+        uint8_t d = text[t++];
+        if (!caseSensitive) {
+            c = FoldToLower(c);
+            d = FoldToLower(d);
+        }
+        if (c != d) return c < d ? -1 : 1;
+    }
+    return t < textLength ? -1 : 0;
+}
+
+bool HasUTF8ByteOrderMark(const uint8_t* first, const uint8_t* end)
+{
+    return first && end && end - first >= 3 && first[0] == 0xEF && first[1] == 0xBB && first[2] == 0xBF;
+}
+
+int16_t CopyPStringToBlock(const uint8_t* text, bool utf8, Ptr* block, int32_t* length, int16_t status)
+{
+    if (status != 0) return status;
+    if (block) *block = nullptr;
+    if (length) *length = 0;
+    if (!text || !block || !length || text[0] == 0) return 0;
+    const int32_t count = text[0];
+    int32_t size = count;
+    if (utf8) {
+        size = 0;
+        for (int32_t i = 1; i <= count; ++i) size += UTF8Size(WindowsCodePage::ToUnicode(text[i]));
+    }
+    Ptr out = MemNewPtr(static_cast<uint32_t>(size));
+    if (!out) return kLookupStatusNoMemory;
+    if (!utf8) {
+        std::memcpy(out, text + 1, static_cast<size_t>(count));
+    } else {
+        auto* at = reinterpret_cast<uint8_t*>(out);
+        for (int32_t i = 1; i <= count; ++i) {
+            const char16_t c = WindowsCodePage::ToUnicode(text[i]);
+            if (c < 0x80) {
+                *at++ = static_cast<uint8_t>(c);
+            } else if (c < 0x800) {
+                *at++ = static_cast<uint8_t>(0xC0 | (c >> 6));
+                *at++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
+            } else {
+                *at++ = static_cast<uint8_t>(0xE0 | (c >> 12));
+                *at++ = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+                *at++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    *block = out;
+    *length = size;
+    return 0;
+}
+
+const uint8_t* GetSubstitutionText(int16_t stringSet, int marker)
+{
+    if (marker < 0 || marker >= kMarkerStringCount) return nullptr;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MarkerStringEntry* set = nullptr;
+    if (stringSet == kStringSetText) {
+        set = prefs.textMarkers;
+    } else if (stringSet == kStringSetPicture) {
+        set = prefs.pictureMarkers;
+    } else {
+        return nullptr;
+    }
+    return set[marker].enabled ? set[marker].text : nullptr;
+}
+
+int16_t FindFieldNumber(const RecordDefinition* definition, const uint8_t* fieldName)
+{
+    if (!definition) return -1;
+    int16_t number = -1;
+    FindFieldNumberInTable(definition->fieldNames, fieldName, &number, 0);
+    return number;
+}
+
+int16_t FindFieldNumberInTable(const FieldNameEntry* table, const uint8_t* fieldName, int16_t* number,
+                               int16_t status)
+{
+    if (status != 0) return status;
+    if (number) *number = -1;
+    if (!table || !fieldName || !number) return 0;
+    for (int32_t i = 0; i < kMaxFieldNames; ++i) {
+        const FieldNameEntry& entry = table[i];
+        if (entry.name[0] == 0) break;
+        if (EqualPStringsNoCase(entry.name, fieldName) == 0) {
+            *number = entry.fieldNumber;
+            break;
+        }
+    }
+    return 0;
+}
+
+int16_t GetFieldNameByNumber(const FieldNameEntry* table, int16_t fieldNumber, uint8_t* name, bool* pastEnd,
+                             int16_t status)
+{
+    if (status != 0) return status;
+    if (name) name[0] = 0;
+    bool beyond = fieldNumber <= 0;
+    if (table && !beyond) {
+        int16_t highest = 0;
+        for (int32_t i = 0; i < kMaxFieldNames; ++i) {
+            const FieldNameEntry& entry = table[i];
+            if (entry.name[0] == 0) break;
+            if (entry.fieldNumber > highest) highest = entry.fieldNumber;
+            if (entry.fieldNumber == fieldNumber && name && name[0] == 0) {
+                const uint8_t count = entry.name[0] < kNameSlotSize ? entry.name[0] : kNameSlotSize - 1;
+                std::memcpy(name + 1, entry.name + 1, count);
+                name[0] = count;
+            }
+        }
+        beyond = fieldNumber > highest;
+    } else if (!table) {
+        beyond = true;
+    }
+    if (pastEnd) *pastEnd = beyond;
+    return 0;
+}
+
+int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
+                            int32_t* length, int16_t* resultCode, int16_t status)
+{
+    if (status != 0) return status;
+    if (!bytes || !length || !resultCode) return 0;
+    *bytes = nullptr;
+    *length = 0;
+    *resultCode = kFieldValueFound;
+    if (!session || !request) return 0;
+    if (!session->index && !session->odbcConnection && !session->httpConnection) return 0;
+    if (request->recordNumber < 0 && (!request->key || request->key[0] == 0)) return 0;
+    if (request->criteriaWanted && !request->criteria) {
+        *resultCode = kFieldValueBadTag;
+        return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerBadTag), utf8, bytes, length, 0);
+    }
+
+    if (session->odbcConnection) {
+        return FetchODBCFieldValue(session->odbcConnection, request, utf8, bytes, length, resultCode, 0);
+    }
+    if (session->httpConnection) {
+        return FetchHTTPFieldValue(session->httpConnection, request, utf8, bytes, length, resultCode, 0);
+    }
+
+    LoadedDataFileIndex* index = session->index;
+    if (!index) return 0;
+    const SearchCriteria* criteria = request->criteriaWanted ? request->criteria : nullptr;
+    IndexRecordInfo info{};
+    bool found = false;
+    status = LocateRecord(index, request->recordNumber, request->key, criteria, &info, &found, request->key);
+    if (status != 0) return status;
+    if (!found) {
+        *resultCode = kFieldValueNoMatch;
+        return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerNoMatch), utf8, bytes, length, 0);
+    }
+    request->recordNumber = info.recordNumber;
+    const ExtractionRecord* link = request->link;
+    if (!link) {
+        *resultCode = kFieldValueBadTag;
+        return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerBadTag), utf8, bytes, length, 0);
+    }
+
+    const RecordDefinition& definition = index->definition;
+    int16_t number = -1;
+    FindFieldNumberInTable(definition.fieldNames, link->field, &number, 0);
+    const uint8_t* field = nullptr;
+    int32_t fieldLength = 0;
+    status = LocateRecordField(index, info, number, &field, &fieldLength);
+    if (status != 0) return status;
+    if (field && fieldLength > 0) {
+        Ptr value = MemNewPtr(static_cast<uint32_t>(fieldLength));
+        if (!value) return kLookupStatusNoMemory;
+        const int32_t valueLength = ExtractFieldBytes(
+            reinterpret_cast<uint8_t*>(value), field, definition.textQualifierOn != 0,
+            index->header.definition.textQualifier, definition.vtTranslationOn != 0, definition.vtTranslation,
+            fieldLength);
+        if (valueLength > 0) {
+            if (valueLength < fieldLength) MemSetPtrSize(value, static_cast<uint32_t>(valueLength));
+            *bytes = value;
+            *length = valueLength;
+            return 0;
+        }
+        MemDisposePtr(value);
+    }
+
+    *resultCode = kFieldValueNoData;
+    if (link->nodata == 3) return AnswerSubstitution(link->nodatastring, utf8, bytes, length, 0);
+    return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerNoData), utf8, bytes, length, 0);
+}
+
+int16_t FindRecordByKey(DataSourceSession* session, const uint8_t* key, const SearchCriteria* criteria,
+                        int32_t* recordNumber, bool* found, int16_t status)
+{
+    if (status != 0) return status;
+    if (recordNumber) *recordNumber = -1;
+    if (found) *found = false;
+    if (!session || !session->index || !key) return 0;
+    IndexRecordInfo info{};
+    bool got = false;
+    status = LocateRecord(session->index, -1, key, criteria, &info, &got);
+    if (status != 0 || !got) return status;
+    if (recordNumber) *recordNumber = info.recordNumber;
+    if (found) *found = true;
+    return 0;
+}
+
+int16_t GetRecordCount(DataSourceSession* session, bool skipEmptyTail, int32_t* count, int16_t status)
+{
+    if (status != 0) return status;
+    if (!count) return 0;
+    *count = 0;
+    if (!session) return 0;
+    const LoadedDataFileIndex* index = session->index;
+    if (index) {
+        int32_t total = index->sections[3].length / kRecordNumberEntrySize;
+        if (skipEmptyTail) {
+            while (total > 0) {
+                IndexRecordInfo info{};
+                bool found = false;
+                status = LocateRecord(index, total - 1, nullptr, nullptr, &info, &found);
+                if (status != 0 || !found) break;
+                if (info.flags & kRecordHasContent) break;
+                --total;
+            }
+        }
+        *count = total;
+        return status;
+    }
+    // An ODBC source counts through its row-count statement; an HTTP source has no count.
+    if (session->odbcConnection) return RunSQLRowCount(session->odbcConnection, count, 0);
+    return 0;
+}
+
+int16_t GetKeyAtIndex(DataSourceSession* session, int32_t n, uint8_t* key, bool* found, int16_t status)
+{
+    if (status != 0) return status;
+    if (key) key[0] = 0;
+    if (found) *found = false;
+    if (!session || !session->index || n < 0 || n >= CountIndexKeys(session->index)) return 0;
+    uint8_t groupKey[kMaxRecordKeyLength + 1];
+    status = GetIndexKeyGroup(session->index, n, groupKey, nullptr, nullptr);
+    if (status != 0) return status;
+    if (key) std::memcpy(key, groupKey, static_cast<size_t>(groupKey[0]) + 1);
+    if (found) *found = true;
+    return 0;
+}

@@ -1,0 +1,835 @@
+// Data-source sessions: sessions shared between definitions, revalidated and rebuilt when the data file
+// changes, a new data file chosen anew, the access mode resolved by the companions present, ODBC and HTTP
+// connections kept or replaced, prologue questions, closing, the data encoding, passwords kept in the secret
+// store, and the queue of index files to delete.
+#include "main/datasource/DataSourceSession.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/bus/ModuleRequest.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/FileFaults.h"
+#include "main/datasource/CompanionRequestArea.h"
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/SecretStoreSink.h"
+#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/foundation/LinkValues.h"
+#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/WorkingFolders.h"
+#include "main/jobs/RequestMode.h"
+#include "platform/credentials/MemorySecretStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
+constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
+constexpr int kYes = 1;
+constexpr int kNo = 2;
+
+void Put(uint8_t* slot, const std::string& text)
+{
+    std::memset(slot, 0, 256 > text.size() + 1 ? text.size() + 1 : 256);
+    slot[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(slot + 1, text.data(), text.size());
+}
+
+std::vector<uint8_t> P(const std::string& text)
+{
+    std::vector<uint8_t> out(256, 0);
+    Put(out.data(), text);
+    return out;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+void SetDate(const std::string& path, time_t seconds)
+{
+    struct utimbuf times {
+        seconds, seconds
+    };
+    ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+std::string IndexFolder()
+{
+    IDFile folder;
+    GetIndexFilesFolder(folder);
+    return folder.GetPath();
+}
+
+int CountSessions()
+{
+    DataSourceSessionNode* head = GetDataSourceSessionList();
+    if (!head) return 0;
+    int count = 0;
+    const DataSourceSessionNode* node = head;
+    do {
+        ++count;
+        EXPECT_EQ(node->next->previous, node) << "the list is linked both ways";
+        node = node->next;
+    } while (node != head && count < 100);
+    return count;
+}
+
+std::string SlotText(const uint8_t* area, uint32_t pointerSlot, uint32_t lengthSlot)
+{
+    const auto* text = static_cast<const char*>(GetAreaPointer(area, CompanionSlotOffset(pointerSlot)));
+    const int32_t length = GetAreaInt32(area, CompanionSlotOffset(lengthSlot));
+    return text && length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
+}
+
+// The selectors of one companion.
+struct Companion {
+    const char* why;
+    InterfaceID interface;
+    bool http;
+    int32_t version, alloc, connect, disconnect, release, send;
+    int16_t environmentStatus, connectStatus, noMemoryStatus;
+};
+const Companion kODBC{"ODBC", kOdbcCompanionInterface, false, 800, 802, 804, 807, 808, 810, 280, 281, 282};
+const Companion kHTTP{"HTTP", kHttpCompanionInterface, true, 850, 852, 854, 857, 858, 860, 363, 364, 365};
+
+// A companion double that logs what the engine asks of it: "alloc", "connect <source>/<user>/<password>",
+// "disconnect", "release", and "send <statement>". Results are set per step; a statement's result per text.
+struct CompanionDouble {
+    explicit CompanionDouble(const Companion& c) : companion(c), bus(c.interface)
+    {
+        bus.OnSelector(c.version, [this](ModuleRequestBlock& block) { Answer(block, 0); });
+        bus.OnSelector(c.alloc, [this](ModuleRequestBlock& block) {
+            log.push_back("alloc");
+            *static_cast<void**>(GetAreaPointer(block.replyArea, CompanionSlotOffset(0))) =
+                reinterpret_cast<void*>(0xE1);
+            *static_cast<void**>(GetAreaPointer(block.replyArea, CompanionSlotOffset(1))) =
+                reinterpret_cast<void*>(0xC2);
+            Answer(block, allocResult);
+        });
+        bus.OnSelector(c.connect, [this](ModuleRequestBlock& block) {
+            const uint8_t* area = block.replyArea;
+            log.push_back("connect " + SlotText(area, 2, 3) + "/" + SlotText(area, 4, 5) + "/" + SlotText(area, 6, 7));
+            Answer(block, connectResult);
+        });
+        bus.OnSelector(c.disconnect, [this](ModuleRequestBlock& block) {
+            log.push_back("disconnect");
+            Answer(block, 0);
+        });
+        bus.OnSelector(c.release, [this](ModuleRequestBlock& block) {
+            log.push_back("release");
+            Answer(block, 0);
+        });
+        bus.OnSelector(c.send, [this](ModuleRequestBlock& block) {
+            const std::string text = SlotText(block.replyArea, 4, 5);
+            log.push_back("send " + text);
+            const auto found = statementResults.find(text);
+            Answer(block, found == statementResults.end() ? 0 : found->second);
+        });
+    }
+    static void Answer(ModuleRequestBlock& block, int16_t result)
+    {
+        SetAreaInt16(block.replyArea, kCompanionAreaResultOffset, result);
+        block.status = RequestHandled;
+    }
+    const Companion& companion;
+    BusDouble bus;
+    std::vector<std::string> log;
+    int16_t allocResult = 0;
+    int16_t connectResult = 0;
+    std::map<std::string, int16_t> statementResults;
+};
+
+}  // namespace
+
+class DataSourceSessionTest : public DDFTest {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        DDFTest::ConfigureHost(options);
+        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    }
+    void SetUp() override
+    {
+        DDFTest::SetUp();
+        if (HasFatalFailure()) return;
+        GetMergePrefsState().Reset();
+        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+        GetMergePrefs().useDocumentDefinition = 0;
+        GetMergePrefs().verifyDefinitionAgainstData = 0;
+        GetMergePrefs().buildRecordNumberSection = 1;
+        GetRequestModeState().Reset();
+        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
+        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
+        GetRecordDefinitionFileState().Reset();
+        ASSERT_EQ(InitDataSourceEngine(0), 0);
+        ASSERT_EQ(CreateRecordDefinitionSet(P("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
+    }
+    void TearDown() override
+    {
+        UI().ExpectAllAnswered();
+        ShutDownDataSourceEngine(0);
+        GetDataSourceEngineState().deletionQueue.clear();
+        GetRecordDefinitionFileState().Reset();
+        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
+        GetRequestModeState().Reset();
+        GetMergePrefsState().Reset();
+        DDFTest::TearDown();
+    }
+
+    // A definition of the current set for comma-separated data with CR LF line ends, keyed by its first field.
+    RecordDefinition* Define(const std::string& name)
+    {
+        RecordDefinitionNode* node = nullptr;
+        EXPECT_EQ(NewRecordDefinitionInSet(fSet, P(name).data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
+        if (!node) return nullptr;
+        RecordDefinition* definition = node->definition;
+        definition->osType = kOSTypeCRLF;
+        definition->fileType = kFileTypeComma;
+        definition->textQualifierOn = 0;
+        definition->autoDetectTextQualifier = 0;
+        EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
+        EXPECT_TRUE(InsertFieldName(definition, 2, P("Value").data()));
+        Put(definition->keyField, "Key");
+        return definition;
+    }
+    std::string Data(const std::string& bytes, const std::string& name = "data.txt", time_t date = 1'700'000'000)
+    {
+        const std::string path = (TempFolder() / name).string();
+        WriteAll(path, bytes);
+        SetDate(path, date);
+        return path;
+    }
+    // A blank index file in the index folder naming the data file, as the data-file choice makes it.
+    std::string BlankIndex(const std::string& name, const std::string& dataPath)
+    {
+        const std::string path = IndexFolder() + "/" + name;
+        EXPECT_EQ(CreateBlankIndexFile(path.c_str(), dataPath.c_str(), 0), 0);
+        return path;
+    }
+    void UseIndex(RecordDefinition* definition, const std::string& indexPath)
+    {
+        std::memset(definition->databasePath, 0, sizeof definition->databasePath);
+        std::memcpy(definition->databasePath, indexPath.data(), indexPath.size());
+    }
+    // A definition that reaches its source through a companion, with a prologue and an epilogue.
+    RecordDefinition* DefineConnected(const std::string& name, const Companion& c)
+    {
+        RecordDefinition* definition = Define(name);
+        definition->dataAccessMode = c.http ? kDataAccessHTTP : kDataAccessODBC;
+        Put(c.http ? definition->httpDataSourceName : definition->odbcDataSourceName, "sales");
+        Put(c.http ? definition->httpUserId : definition->odbcUserId, "ana");
+        Put(c.http ? definition->httpPassword : definition->odbcPassword, "pw42");
+        FlaggedText& prologue = c.http ? definition->reqPrologue : definition->sqlPrologue;
+        FlaggedText& epilogue = c.http ? definition->reqEpilogue : definition->sqlEpilogue;
+        prologue.on = 1;
+        Put(prologue.text, "SET A");
+        epilogue.on = 1;
+        Put(epilogue.text, "END A");
+        return definition;
+    }
+    int16_t Acquire(RecordDefinition* definition, DataSourceSession** session, int16_t* result,
+                    bool noPrompt = true, bool chooseAnew = false, const char* suggested = nullptr,
+                    uint8_t* messageLog = nullptr, int16_t* dataKind = nullptr)
+    {
+        return AcquireDataSource(definition, noPrompt, false, chooseAnew, session, result, dataKind, messageLog, 0,
+                                 suggested);
+    }
+
+    RecordDefinitionSet* fSet = nullptr;
+};
+
+// ---- Data-file sessions
+
+TEST_F(DataSourceSessionTest, DefinitionsNamingOneIndexFileShareOneSession)
+{
+    const std::string data = Data("K1,one\r\nK2,two");
+    const std::string index = BlankIndex("Shared", data);
+    RecordDefinition* first = Define("First");
+    RecordDefinition* second = Define("Second");
+    UseIndex(first, index);
+    UseIndex(second, index);
+
+    DataSourceSession* a = nullptr;
+    int16_t result = 99;
+    int16_t kind = 99;
+    ASSERT_EQ(Acquire(first, &a, &result, true, false, nullptr, nullptr, &kind), 0);
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->index, nullptr);
+    EXPECT_EQ(CountIndexKeys(a->index), 2);
+    EXPECT_EQ(std::string(GetCurrentDataFilePath()), data);
+    EXPECT_EQ(kind, 0) << "8-bit data of an 8-bit definition";
+    const ino_t built = InodeOf(index);
+
+    DataSourceSession* b = nullptr;
+    ASSERT_EQ(Acquire(second, &b, &result), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(CountSessions(), 1);
+    EXPECT_EQ(InodeOf(index), built) << "a current index is only revalidated, not rebuilt";
+    EXPECT_EQ(TextOf(a->index->definition.name), "Second") << "the session holds the definition found current";
+}
+
+TEST_F(DataSourceSessionTest, AChangedDataFileRebuildsTheIndexAndKeepsTheSession)
+{
+    const std::string data = Data("K1,one\r\nK2,two");
+    const std::string index = BlankIndex("Prices", data);
+    RecordDefinition* definition = Define("Prices");
+    UseIndex(definition, index);
+    DataSourceSession* first = nullptr;
+    int16_t result = 99;
+    ASSERT_EQ(Acquire(definition, &first, &result), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->index, nullptr);
+    EXPECT_EQ(CountIndexKeys(first->index), 2);
+    const ino_t built = InodeOf(index);
+
+    Data("K1,one\r\nK2,two\r\nK3,three", "data.txt", 1'700'000'100);
+    DataSourceSession* second = nullptr;
+    ASSERT_EQ(Acquire(definition, &second, &result), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(CountSessions(), 1);
+    EXPECT_NE(InodeOf(index), built) << "the index file was written anew";
+    ASSERT_NE(second->index, nullptr);
+    EXPECT_EQ(CountIndexKeys(second->index), 3);
+}
+
+TEST_F(DataSourceSessionTest, ChoosingAnewDeletesTheOldIndexAndClosesItsSession)
+{
+    const std::string oldData = Data("K1,one", "old.txt");
+    const std::string newData = Data("K1,one\r\nK2,two\r\nK3,three", "new.txt");
+    const std::string oldIndex = BlankIndex("Old", oldData);
+    RecordDefinition* definition = Define("Prices");
+    UseIndex(definition, oldIndex);
+    DataSourceSession* session = nullptr;
+    int16_t result = 99;
+    ASSERT_EQ(Acquire(definition, &session, &result), 0);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(CountSessions(), 1);
+
+    // The suggested file exists, so it is taken without the chooser.
+    ASSERT_EQ(Acquire(definition, &session, &result, false, true, newData.c_str()), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(UI().FileChoosers().empty());
+    EXPECT_FALSE(fs::exists(oldIndex));
+    EXPECT_EQ(CountSessions(), 1) << "the old session was closed with its index";
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(std::string(session->indexPath), IndexFolder() + "/Prices");
+    ASSERT_NE(session->index, nullptr);
+    EXPECT_EQ(CountIndexKeys(session->index), 3);
+    EXPECT_EQ(std::string(GetCurrentDataFilePath()), newData);
+    EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty());
+}
+
+TEST_F(DataSourceSessionTest, ASourceThatIsNotThereGivesANegativeResultAndNoSession)
+{
+    struct Case {
+        const char* why;
+        std::function<void(RecordDefinition*, const std::string&)> setUp;
+        bool noPrompt;
+        int16_t result;
+    };
+    const std::string data = Data("K1,one");
+    const Case cases[] = {
+        {"no index file named, no prompting", [](RecordDefinition*, const std::string&) {}, true, -1},
+        {"the index names a data file that is gone",
+         [this](RecordDefinition* d, const std::string&) {
+             UseIndex(d, BlankIndex("Gone", (TempFolder() / "gone.txt").string()));
+         },
+         true, -3},
+        {"the index file cannot be opened", [this](RecordDefinition* d,
+                                                   const std::string&) { UseIndex(d, IndexFolder() + "/Missing"); },
+         true, -2},
+        {"an ODBC definition without a source, no prompting",
+         [](RecordDefinition* d, const std::string&) { d->dataAccessMode = kDataAccessODBC; }, true, -1},
+    };
+    BusDouble odbc(kOdbcCompanionInterface);
+    odbc.OnSelector(800, [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RecordDefinition* definition = Define("D" + std::to_string(n++));
+        c.setUp(definition, data);
+        DataSourceSession* session = reinterpret_cast<DataSourceSession*>(1);
+        int16_t result = 0;
+        EXPECT_EQ(Acquire(definition, &session, &result, c.noPrompt), 0);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(session, nullptr);
+        EXPECT_EQ(std::string(GetCurrentDataFilePath()), "");
+    }
+    EXPECT_TRUE(UI().FileChoosers().empty());
+}
+
+TEST_F(DataSourceSessionTest, CancellingTheChooserGivesNoSource)
+{
+    RecordDefinition* definition = Define("Prices");
+    UI().ExpectChooserCancelled();
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    EXPECT_EQ(Acquire(definition, &session, &result, false), 0);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(session, nullptr);
+    EXPECT_EQ(CountSessions(), 0);
+}
+
+// ---- Access modes
+
+TEST_F(DataSourceSessionTest, TheAccessModeNeedsItsCompanion)
+{
+    struct Case {
+        const char* why;
+        int16_t mode;
+        bool odbcThere;
+        bool httpThere;
+        int16_t resolved;
+    };
+    const Case cases[] = {
+        {"data file", 0, true, true, 0},
+        {"ODBC with its companion", 1, true, false, 1},
+        {"ODBC without its companion is read as a data file", 1, false, true, 0},
+        {"HTTP with its companion", 2, false, true, 2},
+        {"HTTP without its companion is read as a data file", 2, true, false, 0},
+        {"an unknown mode is read as a data file", 7, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::unique_ptr<CompanionDouble> odbc;
+        std::unique_ptr<CompanionDouble> http;
+        if (c.odbcThere) odbc = std::make_unique<CompanionDouble>(kODBC);
+        if (c.httpThere) http = std::make_unique<CompanionDouble>(kHTTP);
+        EXPECT_EQ(ResolveDataAccessMode(c.mode), c.resolved);
+    }
+}
+
+TEST_F(DataSourceSessionTest, AnODBCDefinitionWithoutItsCompanionIsServedFromItsDataFile)
+{
+    const std::string data = Data("K1,one\r\nK2,two");
+    RecordDefinition* definition = Define("Prices");
+    definition->dataAccessMode = kDataAccessODBC;
+    Put(definition->odbcDataSourceName, "sales");
+    UseIndex(definition, BlankIndex("Prices", data));
+    DataSourceSession* session = nullptr;
+    int16_t result = 99;
+    ASSERT_EQ(Acquire(definition, &session, &result), 0);
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->odbcConnection, nullptr);
+    ASSERT_NE(session->index, nullptr);
+    EXPECT_EQ(CountIndexKeys(session->index), 2);
+}
+
+// ---- ODBC and HTTP connections
+
+TEST_F(DataSourceSessionTest, AConnectionIsKeptUntilTheDefinitionChanges)
+{
+    struct Case {
+        const char* why;
+        std::function<void(RecordDefinition&, bool http)> change;
+        std::vector<std::string> log;  // what the second acquisition asks of the companion
+        bool sameSession;
+    };
+    const std::vector<std::string> replaced = {"send END A", "disconnect", "release", "alloc",
+                                               "connect sales/ana/pw42", "send SET A"};
+    const Case cases[] = {
+        {"nothing changed: the connection is kept", [](RecordDefinition&, bool) {}, {}, true},
+        {"only the epilogue text changed: old epilogue, reconnect, prologue again",
+         [](RecordDefinition& d, bool http) { Put((http ? d.reqEpilogue : d.sqlEpilogue).text, "END B"); },
+         replaced, true},
+        {"the row count was switched on",
+         [](RecordDefinition& d, bool http) {
+             FlaggedText& rows = http ? d.reqRowCount : d.sqlRowCount;
+             rows.on = 1;
+             Put(rows.text, "SELECT COUNT(*)");
+         },
+         replaced, true},
+        {"the prologue changed: the new prologue runs on the new connection",
+         [](RecordDefinition& d, bool http) { Put((http ? d.reqPrologue : d.sqlPrologue).text, "SET B"); },
+         {"send END A", "disconnect", "release", "alloc", "connect sales/ana/pw42", "send SET B"}, true},
+        {"another password names another session",
+         [](RecordDefinition& d, bool http) { Put(http ? d.httpPassword : d.odbcPassword, "other"); },
+         {"alloc", "connect sales/ana/other", "send SET A"}, false},
+    };
+    for (const Companion* companion : {&kODBC, &kHTTP}) {
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(companion->why) + ": " + c.why);
+            CompanionDouble double_(*companion);
+            RecordDefinition* definition = DefineConnected("D" + std::to_string(n++), *companion);
+            DataSourceSession* first = nullptr;
+            int16_t result = 99;
+            ASSERT_EQ(Acquire(definition, &first, &result), 0);
+            EXPECT_EQ(result, 0);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(double_.log,
+                      (std::vector<std::string>{"alloc", "connect sales/ana/pw42", "send SET A"}));
+            double_.log.clear();
+
+            c.change(*definition, companion->http);
+            DataSourceSession* second = nullptr;
+            ASSERT_EQ(Acquire(definition, &second, &result), 0);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(double_.log, c.log);
+            EXPECT_EQ(second == first, c.sameSession);
+            EXPECT_EQ(CountSessions(), c.sameSession ? 1 : 2);
+            ASSERT_NE(second, nullptr);
+            EXPECT_NE(companion->http ? second->httpConnection : second->odbcConnection, nullptr);
+            EXPECT_EQ(std::string(GetCurrentDataFilePath()), "");
+
+            // Closing disconnects and releases every connection without running epilogues.
+            double_.log.clear();
+            EXPECT_EQ(CloseAllDataSources(0), 0);
+            const size_t connections = c.sameSession ? 1 : 2;
+            std::vector<std::string> closing;
+            for (size_t i = 0; i < connections; ++i) {
+                closing.push_back("disconnect");
+                closing.push_back("release");
+            }
+            EXPECT_EQ(double_.log, closing);
+            EXPECT_EQ(CountSessions(), 0);
+        }
+    }
+}
+
+TEST_F(DataSourceSessionTest, AFailedPrologueIsAskedAboutAndTriedAgainNextTime)
+{
+    struct Case {
+        const char* why;
+        int answer;
+        int16_t result;
+        bool session;
+    };
+    const Case cases[] = {
+        {"declined: no session", kNo, -4, false},
+        {"accepted: the session opens", kYes, 1, true},
+    };
+    int n = 0;
+    for (const Companion* companion : {&kODBC, &kHTTP}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(companion->why) + ": " + c.why);
+            CompanionDouble double_(*companion);
+            double_.statementResults["SET A"] = -1;
+            RecordDefinition* definition = DefineConnected("D" + std::to_string(n++), *companion);
+            (companion->http ? definition->reqEpilogue : definition->sqlEpilogue).on = 0;
+            const char* question = companion->http ? "request prologue \"SET A\" failed"
+                                                    : "SQL prologue \"SET A\" failed";
+            UI().ExpectAlert(question, c.answer);
+            uint8_t log[256] = {};
+            DataSourceSession* session = nullptr;
+            int16_t result = 99;
+            ASSERT_EQ(Acquire(definition, &session, &result, true, false, nullptr, log), 0);
+            EXPECT_EQ(result, c.result);
+            EXPECT_EQ(session != nullptr, c.session);
+            EXPECT_NE(TextOf(log).find(question), std::string::npos) << TextOf(log);
+
+            // The prologue is not done, so the next acquisition reconnects and runs it again.
+            double_.log.clear();
+            double_.statementResults.clear();
+            ASSERT_EQ(Acquire(definition, &session, &result), 0);
+            EXPECT_EQ(result, 0);
+            EXPECT_NE(session, nullptr);
+            EXPECT_EQ(double_.log, (std::vector<std::string>{"disconnect", "release", "alloc",
+                                                             "connect sales/ana/pw42", "send SET A"}));
+            EXPECT_EQ(CountSessions(), 1);
+            EXPECT_EQ(CloseAllDataSources(0), 0);
+        }
+    }
+}
+
+TEST_F(DataSourceSessionTest, AFailedConnectionIsAStatusAndLeavesNothingOpen)
+{
+    struct Case {
+        const char* why;
+        int16_t allocResult;
+        int16_t connectResult;
+        bool odbc;  // which status: environment or connection
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"no environment", -1, 0, true, {"alloc"}},
+        {"the connection is refused: the handles are released", 0, -7, false,
+         {"alloc", "connect sales/ana/pw42", "release"}},
+    };
+    for (const Companion* companion : {&kODBC, &kHTTP}) {
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(companion->why) + ": " + c.why);
+            CompanionDouble double_(*companion);
+            double_.allocResult = c.allocResult;
+            double_.connectResult = c.connectResult;
+            RecordDefinition* definition = DefineConnected("D" + std::to_string(n++), *companion);
+            DataSourceSession* session = nullptr;
+            int16_t result = 0;
+            EXPECT_EQ(Acquire(definition, &session, &result),
+                      c.odbc ? companion->environmentStatus : companion->connectStatus);
+            EXPECT_EQ(session, nullptr);
+            EXPECT_EQ(double_.log, c.log);
+            EXPECT_EQ(CloseAllDataSources(0), 0);
+        }
+    }
+}
+
+TEST_F(DataSourceSessionTest, RunningOutOfMemoryIsAStatusAndLeaksNothing)
+{
+    // Allocation n fails, for n = 1, 2, ... until an acquisition runs through: each trial ends ready or with the
+    // session's or the connection's memory status, and closing leaves no block behind.
+    for (const Companion* companion : {&kODBC, &kHTTP}) {
+        SCOPED_TRACE(companion->why);
+        CompanionDouble double_(*companion);
+        RecordDefinition* definition = DefineConnected(std::string("D") + companion->why, *companion);
+        const int64_t live = fFaults->GetLiveBlockCount();
+        bool connectionStatusSeen = false;
+        for (int n = 1; n < 50; ++n) {
+            SCOPED_TRACE(n);
+            double_.log.clear();
+            fFaults->Clear();
+            fFaults->FailAllocation(n, false);
+            DataSourceSession* session = nullptr;
+            int16_t result = 0;
+            const int16_t status = Acquire(definition, &session, &result);
+            const bool fired = fFaults->HasFired();
+            fFaults->Clear();
+            if (status == companion->noMemoryStatus) {
+                connectionStatusSeen = true;
+                EXPECT_EQ(double_.log, (std::vector<std::string>{"alloc", "connect sales/ana/pw42", "disconnect",
+                                                                 "release"}));
+            } else if (status != kSessionStatusNoMemory) {
+                EXPECT_EQ(status, 0);
+                EXPECT_NE(session, nullptr);
+            }
+            EXPECT_EQ(CloseAllDataSources(0), 0);
+            EXPECT_EQ(fFaults->GetLiveBlockCount(), live);
+            if (!fired) break;
+        }
+        EXPECT_TRUE(connectionStatusSeen);
+    }
+}
+
+TEST_F(DataSourceSessionTest, APasswordKeptInTheSecretStoreConnectsASourceWhoseDefinitionHasNone)
+{
+    MemorySecretSink secrets;
+    secrets.entries[{DataSourceSecretKind::kODBC, "sales", "ana"}] = "kept-odbc";
+    secrets.entries[{DataSourceSecretKind::kHTTP, "sales", "ana"}] = "kept-http";
+    GetRecordDefinitionFileState().secrets = &secrets;
+    struct Case {
+        const char* why;
+        const char* password;  // in the definition
+        const char* user;
+        const char* connect;
+        int lookups;
+    };
+    const Case cases[] = {
+        {"no password in the definition: the kept one", "", "ana", "connect sales/ana/kept-", 1},
+        {"the definition's own password wins", "own", "ana", "connect sales/ana/own", 0},
+        {"no user: nothing is looked up", "", "", "connect sales//", 0},
+    };
+    for (const Companion* companion : {&kODBC, &kHTTP}) {
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(companion->why) + ": " + c.why);
+            CompanionDouble double_(*companion);
+            RecordDefinition* definition = DefineConnected("D" + std::to_string(n++), *companion);
+            Put(companion->http ? definition->httpPassword : definition->odbcPassword, c.password);
+            Put(companion->http ? definition->httpUserId : definition->odbcUserId, c.user);
+            secrets.lookups = 0;
+            DataSourceSession* session = nullptr;
+            int16_t result = 99;
+            ASSERT_EQ(Acquire(definition, &session, &result), 0);
+            EXPECT_EQ(result, 0);
+            ASSERT_GE(double_.log.size(), 2u);
+            std::string connect = c.connect;
+            if (c.lookups) connect += companion->http ? "http" : "odbc";
+            EXPECT_EQ(double_.log[1], connect);
+            EXPECT_EQ(secrets.lookups, c.lookups);
+            // The definition is left without the password.
+            EXPECT_EQ(TextOf(companion->http ? definition->httpPassword : definition->odbcPassword), c.password);
+            EXPECT_EQ(CloseAllDataSources(0), 0);
+        }
+    }
+}
+
+TEST_F(DataSourceSessionTest, TheSecretStoreSinkFindsAPasswordByKindSourceAndUser)
+{
+    SecretStoreSink sink(std::make_unique<MemorySecretStore>());
+    ASSERT_EQ(sink.StorePassword(DataSourceSecretKind::kODBC, "sales", "ana", "pw-odbc"), 0);
+    ASSERT_EQ(sink.StorePassword(DataSourceSecretKind::kHTTP, "sales", "ana", "pw-http"), 0);
+    struct Case {
+        const char* why;
+        DataSourceSecretKind kind;
+        const char* source;
+        const char* user;
+        bool found;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"ODBC", DataSourceSecretKind::kODBC, "sales", "ana", true, "pw-odbc"},
+        {"HTTP of the same source and user", DataSourceSecretKind::kHTTP, "sales", "ana", true, "pw-http"},
+        {"another user", DataSourceSecretKind::kODBC, "sales", "bo", false, ""},
+        {"another source", DataSourceSecretKind::kODBC, "stock", "ana", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string password = "stale";
+        EXPECT_EQ(sink.LookupPassword(c.kind, c.source, c.user, password) == 0, c.found);
+        EXPECT_EQ(password, c.password);
+    }
+    // A sink whose store cannot be opened answers no password.
+    SecretStoreSink closed(static_cast<OpenSecretStoreProc>(nullptr));
+    std::string password = "stale";
+    EXPECT_NE(closed.LookupPassword(DataSourceSecretKind::kODBC, "sales", "ana", password), 0);
+    EXPECT_EQ(password, "");
+}
+
+// ---- Closing, the data encoding, the status chain
+
+TEST_F(DataSourceSessionTest, ClosingTwiceIsHarmlessAndAnIncomingStatusIsKept)
+{
+    const std::string data = Data("K1,one");
+    RecordDefinition* definition = Define("Prices");
+    UseIndex(definition, BlankIndex("Prices", data));
+    DataSourceSession* session = nullptr;
+    int16_t result = 99;
+    ASSERT_EQ(Acquire(definition, &session, &result), 0);
+    ASSERT_EQ(CountSessions(), 1);
+
+    EXPECT_EQ(CloseAllDataSources(5), 5);
+    EXPECT_EQ(CountSessions(), 1) << "an incoming status does nothing";
+    EXPECT_EQ(AcquireDataSource(definition, true, false, false, &session, &result, nullptr, nullptr, 7, nullptr), 7);
+
+    EXPECT_EQ(CloseAllDataSources(0), 0);
+    EXPECT_EQ(CountSessions(), 0);
+    EXPECT_EQ(GetDataSourceSessionList(), nullptr);
+    EXPECT_EQ(CloseAllDataSources(0), 0);
+    EXPECT_EQ(GetDataSourceSessionList(), nullptr);
+}
+
+TEST_F(DataSourceSessionTest, TheDataEncodingComesFromTheDefinitionOrTheIndexHeader)
+{
+    CompanionDouble odbc(kODBC);
+    CompanionDouble http(kHTTP);
+    const std::string data = Data("K1,one");
+    RecordDefinition* file = Define("File");
+    UseIndex(file, BlankIndex("File", data));
+    DataSourceSession* fileSession = nullptr;
+    int16_t result = 99;
+    ASSERT_EQ(Acquire(file, &fileSession, &result), 0);
+    ASSERT_NE(fileSession, nullptr);
+    ASSERT_NE(fileSession->index, nullptr);
+    fileSession->index->header.dataKind = 1;  // as an index built from UTF-8 data records it
+
+    struct Case {
+        const char* why;
+        int16_t mode;
+        int16_t dataType;
+        bool withSession;
+        int16_t status;
+        int16_t encoding;
+    };
+    const Case cases[] = {
+        {"HTTP, data type detect: UTF-8", kDataAccessHTTP, 2, false, 0, 1},
+        {"HTTP, 8-bit", kDataAccessHTTP, 0, false, 0, 0},
+        {"ODBC, UTF-8", kDataAccessODBC, 1, false, 0, 1},
+        {"ODBC, detect", kDataAccessODBC, 2, false, 0, 1},
+        {"data file: the index header's kind, not the definition's type", kDataAccessDataFile, 0, true, 0, 1},
+        {"data file without a session", kDataAccessDataFile, 0, false, 362, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RecordDefinition copy = *file;
+        copy.dataAccessMode = c.mode;
+        copy.dataType = c.dataType;
+        int16_t encoding = 99;
+        EXPECT_EQ(GetDataEncoding(&copy, c.withSession ? fileSession : nullptr, &encoding), c.status);
+        EXPECT_EQ(encoding, c.encoding);
+    }
+    int16_t encoding = 99;
+    EXPECT_EQ(GetDataEncoding(nullptr, fileSession, &encoding), 362);
+    DataSourceSession empty{};
+    EXPECT_EQ(GetDataEncoding(file, &empty, &encoding), 362) << "a data-file session without an index";
+}
+
+// ---- The deletion queue
+
+TEST_F(DataSourceSessionTest, QueuedFilesAreDeletedInOrderAndAFailureStopsAfterItsEntry)
+{
+    const std::string missing = (TempFolder() / "missing").string();
+    const std::string first = (TempFolder() / "first").string();
+    const std::string second = (TempFolder() / "second").string();
+    const std::string third = (TempFolder() / "third").string();
+    for (const std::string& path : {first, second, third}) WriteAll(path, "index");
+
+    EXPECT_EQ(QueueFileForDeletion(first.c_str(), 9), 9);
+    EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty()) << "an incoming status queues nothing";
+    EXPECT_EQ(QueueFileForDeletion(std::string(1100, 'x').c_str(), 0), 0);
+    EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty()) << "a path that does not fit is never cut";
+    fFaults->FailAllocation(1, false);
+    EXPECT_EQ(QueueFileForDeletion(first.c_str(), 0), 61);
+    fFaults->Clear();
+    EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty());
+
+    for (const std::string& path : {missing, first, second, third}) {
+        ASSERT_EQ(QueueFileForDeletion(path.c_str(), 0), 0);
+    }
+    EXPECT_EQ(ProcessFileDeletionQueue(4), 4);
+    EXPECT_EQ(GetDataSourceEngineState().deletionQueue.size(), 4);
+    {
+        FileFaults faults;
+        faults.FailCall(FileFaults::Op::kUnlink, 2);  // "first" goes, "second" cannot be deleted
+        EXPECT_EQ(ProcessFileDeletionQueue(0), 60);
+        EXPECT_TRUE(faults.Fired());
+    }
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_TRUE(fs::exists(third));
+    ASSERT_EQ(GetDataSourceEngineState().deletionQueue.size(), 1);
+    EXPECT_EQ(std::string(GetDataSourceEngineState().deletionQueue.first->path), third);
+
+    EXPECT_EQ(ProcessFileDeletionQueue(0), 0);
+    EXPECT_FALSE(fs::exists(third));
+    EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty());
+}
+
+TEST_F(DataSourceSessionTest, DeletingAQueuedIndexClosesTheSessionThatHoldsIt)
+{
+    const std::string data = Data("K1,one");
+    const std::string kept = BlankIndex("Kept", data);
+    const std::string dropped = BlankIndex("Dropped", data);
+    RecordDefinition* keep = Define("Keep");
+    RecordDefinition* drop = Define("Drop");
+    UseIndex(keep, kept);
+    UseIndex(drop, dropped);
+    DataSourceSession* keptSession = nullptr;
+    DataSourceSession* session = nullptr;
+    int16_t result = 99;
+    ASSERT_EQ(Acquire(keep, &keptSession, &result), 0);
+    ASSERT_EQ(Acquire(drop, &session, &result), 0);
+    ASSERT_EQ(CountSessions(), 2);
+
+    ASSERT_EQ(QueueFileForDeletion(dropped.c_str(), 0), 0);
+    EXPECT_EQ(ProcessFileDeletionQueue(0), 0);
+    EXPECT_FALSE(fs::exists(dropped));
+    EXPECT_TRUE(fs::exists(kept));
+    ASSERT_EQ(CountSessions(), 1);
+    EXPECT_EQ(GetDataSourceSessionList()->session, keptSession);
+    EXPECT_EQ(std::string(keptSession->indexPath), kept);
+}

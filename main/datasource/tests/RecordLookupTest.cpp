@@ -1,0 +1,1003 @@
+// Record lookup and field values over real index files built from small data files: lookups by number and by
+// key (with both case rules, criteria prefixes and suffixes, long keys), the criteria test, every result code of
+// a field value with its substitution text, record counts, keys by position, field-table lookups, the raw field
+// comparison, and damaged indexes that must answer a status without reading outside their sections.
+#include "main/datasource/RecordLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/base/StringTables.h"
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataFileReader.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/HttpDataBridge.h"
+#include "main/datasource/OdbcCompanion.h"
+#include "main/datasource/tests/CompanionAreaTestSupport.h"
+#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put(uint8_t* slot, const std::string& text)
+{
+    slot[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(slot + 1, text.data(), text.size());
+}
+
+std::string PString(const std::string& text)
+{
+    return std::string(1, static_cast<char>(text.size())) + text;
+}
+
+const uint8_t* P(const std::string& pstring)
+{
+    return reinterpret_cast<const uint8_t*>(pstring.data());
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void PutLE(std::string& bytes, size_t at, int32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    }
+}
+
+int32_t ReadLE(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return static_cast<int32_t>(v);
+}
+
+// A key field value of 70 bytes: the index keeps its first 64.
+const std::string kLongKey = "Z" + std::string(63, 'k') + "TAILXY";
+
+// The main data file. Record numbers (0 first) in the comments; the first record is the field names.
+const std::string kPeople = std::string("Name,City,Note\r\n") +  // 0
+                            "Smith,Paris,x\r\n" +                   // 1
+                            "SMITH,Rome,\r\n" +                     // 2: Note empty
+                            "A-100,Oslo,\"q\"\"t\"\r\n" +           // 3: Note qualified, q"t
+                            "Brown,,y\r\n" +                        // 4: City empty
+                            "Lone\r\n" +                            // 5: a single field
+                            "Zed,Z\xE9rich,w\r\n" +                 // 6: a Windows-1252 byte in City
+                            kLongKey + ",Bern,z";                   // 7
+
+}  // namespace
+
+class RecordLookupTest : public DDFTest {
+protected:
+    void SetUp() override
+    {
+        DDFTest::SetUp();
+        if (HasFatalFailure()) return;
+        StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
+        GetMergePrefsState().Reset();
+        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+        GetMergePrefs().verifyDefinitionAgainstData = 0;
+        GetMergePrefs().buildRecordNumberSection = 1;
+        SetMarker(GetMergePrefs().textMarkers[kMarkerNoData], true, "[none]");
+        SetMarker(GetMergePrefs().textMarkers[kMarkerNoMatch], true, "[nomatch]");
+        SetMarker(GetMergePrefs().textMarkers[kMarkerBadTag], true, "[badtag]");
+        SetMarker(GetMergePrefs().pictureMarkers[kMarkerNoData], true, "[nopic]");
+        SetMarker(GetMergePrefs().pictureMarkers[kMarkerNoMatch], false, "[off]");
+        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
+        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
+        ASSERT_EQ(InitDataSourceEngine(0), 0);
+        fDefinition = std::make_unique<RecordDefinition>();
+        fDefinition->osType = kOSTypeCRLF;
+        fDefinition->fileType = kFileTypeComma;
+        fDefinition->textQualifierOn = 1;
+        Put(fDefinition->textQualifier, "\"");
+        AddField(1, "Name");
+        AddField(2, "City");
+        AddField(3, "Note");
+        Put(fDefinition->keyField, "name");
+        Put(fDefinition->name, "D");
+        fFolder = (TempFolder() / "Index Files").string();
+        fs::create_directories(fFolder);
+        fIndexPath = fFolder + "/D";
+        std::memset(static_cast<void*>(&fSession), 0, sizeof(fSession));
+    }
+    void TearDown() override
+    {
+        FreeDataFileIndex(&fSession.index);
+        ShutDownDataSourceEngine(0);
+        GetMergePrefsState().Reset();
+        StringTables::Get().RemoveTable(kLumenfieldPluginID);
+        DDFTest::TearDown();
+    }
+    static void SetMarker(MarkerStringEntry& entry, bool enabled, const std::string& text)
+    {
+        entry.enabled = enabled ? 1 : 0;
+        Put(entry.text, text);
+    }
+    void AddField(int16_t number, const std::string& name)
+    {
+        for (FieldNameEntry& entry : fDefinition->fieldNames) {
+            if (entry.name[0] != 0) continue;
+            entry.fieldNumber = number;
+            Put(entry.name, name);
+            return;
+        }
+    }
+    // Writes the data file, builds its index and loads it into the fixture's session, as acquisition would.
+    void Open(const std::string& data)
+    {
+        FreeDataFileIndex(&fSession.index);
+        const std::string dataPath = (TempFolder() / "data.txt").string();
+        WriteAll(dataPath, data);
+        ASSERT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
+        int16_t result = 0;
+        ASSERT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0),
+                  0);
+        ASSERT_EQ(result, 0);
+        Load();
+    }
+    void Load()
+    {
+        FreeDataFileIndex(&fSession.index);
+        std::snprintf(fSession.indexPath, sizeof(fSession.indexPath), "%s", fIndexPath.c_str());
+        ASSERT_EQ(LoadDataFileIndex(fSession.indexPath, fDefinition.get(), &fSession.index, 0), 0);
+        ASSERT_NE(fSession.index, nullptr);
+        ASSERT_TRUE(fSession.index->dataTextLoaded);
+    }
+    struct Value {
+        int16_t status = 0;
+        int16_t result = 0;
+        std::string bytes;
+        bool block = false;
+        int32_t recordNumber = 0;
+        std::string key;
+    };
+    // GetRecordFieldValue, with the returned block freed.
+    Value Get(RecordRequest& request, bool utf8 = false)
+    {
+        Value v;
+        Ptr bytes = nullptr;
+        int32_t length = -1;
+        v.result = 99;
+        v.status = GetRecordFieldValue(&fSession, &request, utf8, &bytes, &length, &v.result, 0);
+        v.block = bytes != nullptr;
+        if (bytes) {
+            v.bytes.assign(bytes, static_cast<size_t>(length));
+            MemDisposePtr(bytes);
+        }
+        v.recordNumber = request.recordNumber;
+        if (request.key) v.key = TextOf(request.key);
+        return v;
+    }
+    ExtractionRecord* Link(const std::string& field)
+    {
+        fLinks.push_back(std::make_unique<ExtractionRecord>());
+        ExtractionRecord* link = fLinks.back().get();
+        Put(link->name, "L");
+        Put(link->field, field);
+        return link;
+    }
+
+    std::unique_ptr<RecordDefinition> fDefinition;
+    std::vector<std::unique_ptr<ExtractionRecord>> fLinks;
+    std::string fFolder;
+    std::string fIndexPath;
+    DataSourceSession fSession;
+};
+
+// Lookups by key. Expected numbers are the records' positions in kPeople. Keys longer than 64 bytes are indexed
+// by their first 64 bytes; without the key case setting Smith and SMITH form one group that answers its first
+// record in file order.
+TEST_F(RecordLookupTest, FindRecordByKeyFollowsKeyOrderAndCaseRule)
+{
+    struct Case {
+        const char* why;
+        uint8_t useCase;
+        std::string key;
+        std::string prefix;  // criteria prefix, on when not empty
+        std::string suffix;
+        int32_t want;  // -1: not found
+    };
+    const Case kCases[] = {
+        {"folded: Smith finds the group's first record", 0, "Smith", "", "", 1},
+        {"folded: SMITH finds the same first record", 0, "SMITH", "", "", 1},
+        {"folded: any case of the key", 0, "sMiTh", "", "", 1},
+        {"a key in the middle of the order", 0, "Brown", "", "", 4},
+        {"the first record of field names is an ordinary record", 0, "Name", "", "", 0},
+        {"a key that is not in the file", 0, "Nobody", "", "", -1},
+        {"a key before every key", 0, "0", "", "", -1},
+        {"a key after every key", 0, std::string(70, 'z'), "", "", -1},
+        {"a prefix of a key is not the key", 0, "Smit", "", "", -1},
+        {"criteria prefix A- and key 100 search A-100", 0, "100", "A-", "", 3},
+        {"criteria suffix joins behind the key", 0, "A-1", "", "00", 3},
+        {"prefix and suffix together", 0, "-1", "A", "00", 3},
+        {"the whole 70-byte key value finds nothing", 0, kLongKey, "", "", -1},
+        {"its first 64 bytes find the record", 0, kLongKey.substr(0, 64), "", "", 7},
+        {"case kept: Smith is its own group", 1, "Smith", "", "", 1},
+        {"case kept: SMITH is its own group", 1, "SMITH", "", "", 2},
+        {"case kept: smith is no key", 1, "smith", "", "", -1},
+        {"case kept: a-100 is no key", 1, "a-100", "", "", -1},
+    };
+    int lastCase = -1;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        if (c.useCase != lastCase) {
+            fDefinition->useKeyfieldCase = c.useCase;
+            Open(kPeople);
+            if (HasFatalFailure()) return;
+            lastCase = c.useCase;
+        }
+        SearchCriteria criteria{};
+        criteria.prefixOn = !c.prefix.empty();
+        Put(criteria.prefix, c.prefix);
+        criteria.suffixOn = !c.suffix.empty();
+        Put(criteria.suffix, c.suffix);
+        const std::string key = PString(c.key);
+        int32_t number = 55;
+        bool found = true;
+        EXPECT_EQ(FindRecordByKey(&fSession, P(key), &criteria, &number, &found, 0), 0);
+        EXPECT_EQ(found, c.want >= 0);
+        EXPECT_EQ(number, c.want);
+    }
+}
+
+// A prefix or suffix whose flag is off is not part of the search text.
+TEST_F(RecordLookupTest, CriteriaPrefixAndSuffixCountOnlyWhenOn)
+{
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    SearchCriteria criteria{};
+    Put(criteria.prefix, "A-");
+    Put(criteria.suffix, "!");
+    const std::string withPrefix = PString("A-100"), bare = PString("100");
+    int32_t number = 0;
+    bool found = false;
+    EXPECT_EQ(FindRecordByKey(&fSession, P(withPrefix), &criteria, &number, &found, 0), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(FindRecordByKey(&fSession, P(bare), &criteria, &number, &found, 0), 0);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(number, -1);
+}
+
+// The criteria test within the Smith group (records 1 Paris/x and 2 Rome/empty) and on the qualified record 3.
+TEST_F(RecordLookupTest, CriteriaPickTheFirstRecordOfTheGroupThatPasses)
+{
+    struct Search {
+        bool enable;
+        const char* field;
+        const char* text;
+    };
+    struct Case {
+        const char* why;
+        const char* key;
+        int16_t context;
+        uint8_t caseSense;
+        Search searches[3];
+        int32_t want;
+    };
+    const Case kCases[] = {
+        {"context 2: either search holds for record 2 only", "Smith", kSearchContextOr, 0,
+         {{true, "City", "Rome"}, {true, "Note", "nothing"}, {false, "", ""}}, 2},
+        {"context 2: the first record for which either holds", "Smith", kSearchContextOr, 0,
+         {{true, "City", "Rome"}, {true, "Note", "x"}, {false, "", ""}}, 1},
+        {"context 1: both must hold, no record has both", "Smith", kSearchContextAnd, 0,
+         {{true, "City", "Rome"}, {true, "Note", "x"}, {false, "", ""}}, -1},
+        {"context 1: both hold for record 1", "SMITH", kSearchContextAnd, 0,
+         {{true, "city", "PARIS"}, {true, "Note", "X"}, {false, "", ""}}, 1},
+        {"context 0 behaves as every search", "Smith", kSearchContextNone, 0,
+         {{true, "City", "Rome"}, {false, "", ""}, {false, "", ""}}, 2},
+        {"case sense on: PARIS is not Paris", "Smith", kSearchContextAnd, 1,
+         {{true, "City", "PARIS"}, {false, "", ""}, {false, "", ""}}, -1},
+        {"case sense on: Paris is Paris", "Smith", kSearchContextAnd, 1,
+         {{true, "City", "Paris"}, {false, "", ""}, {false, "", ""}}, 1},
+        {"an empty field equals an empty text", "Smith", kSearchContextAnd, 0,
+         {{true, "Note", ""}, {false, "", ""}, {false, "", ""}}, 2},
+        {"a disabled search is not tested", "Smith", kSearchContextAnd, 0,
+         {{false, "City", "Rome"}, {false, "", ""}, {false, "", ""}}, 1},
+        {"no enabled search passes every record", "Smith", kSearchContextAnd, 0,
+         {{false, "", ""}, {false, "", ""}, {false, "", ""}}, 1},
+        {"no enabled search with context 2 passes none", "Smith", kSearchContextOr, 0,
+         {{false, "", ""}, {false, "", ""}, {false, "", ""}}, -1},
+        {"an unknown field makes its search false", "Smith", kSearchContextAnd, 0,
+         {{true, "Country", ""}, {false, "", ""}, {false, "", ""}}, -1},
+        {"an unknown field with context 2 leaves the other search", "Smith", kSearchContextOr, 0,
+         {{true, "Country", "Rome"}, {true, "City", "Rome"}, {false, "", ""}}, 2},
+        {"the qualifier is skipped and a doubled one compares once", "A-100", kSearchContextAnd, 0,
+         {{true, "Note", "q\"t"}, {false, "", ""}, {false, "", ""}}, 3},
+        {"the raw qualified bytes are not the value", "A-100", kSearchContextAnd, 0,
+         {{true, "Note", "\"q\"\"t\""}, {false, "", ""}, {false, "", ""}}, -1},
+        {"a field the record lacks makes its search false", "Lone", kSearchContextAnd, 0,
+         {{true, "City", ""}, {false, "", ""}, {false, "", ""}}, -1},
+    };
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SearchCriteria criteria{};
+        criteria.context = c.context;
+        criteria.caseSense = c.caseSense;
+        for (int i = 0; i < 3; ++i) {
+            criteria.fieldSearches[i].enable = c.searches[i].enable ? 1 : 0;
+            Put(criteria.fieldSearches[i].fieldName, c.searches[i].field);
+            Put(criteria.fieldSearches[i].searchText, c.searches[i].text);
+        }
+        const std::string key = PString(c.key);
+        int32_t number = 55;
+        bool found = false;
+        EXPECT_EQ(FindRecordByKey(&fSession, P(key), &criteria, &number, &found, 0), 0);
+        EXPECT_EQ(number, c.want);
+        EXPECT_EQ(found, c.want >= 0);
+    }
+}
+
+// Every result code of a field value and the text that comes with it. Texts of the preferences set up in SetUp:
+// text set no data "[none]", no match "[nomatch]", bad tag "[badtag]"; picture set no data "[nopic]", no match
+// switched off.
+TEST_F(RecordLookupTest, FieldValueAnswersEveryResultCode)
+{
+    struct Case {
+        const char* why;
+        int32_t record;   // -1: by key
+        const char* key;  // by key, or null
+        const char* field;  // link field, null: no link
+        int16_t stringSet;
+        bool utf8;
+        int16_t nodata;  // the link's mode
+        int16_t wantResult;
+        std::string wantBytes;
+        bool wantBlock;
+        int32_t wantRecord;  // the request's record number afterwards
+    };
+    const Case kCases[] = {
+        {"by number", 1, nullptr, "City", 0, false, 0, 0, "Paris", true, 1},
+        {"by number, field names match ignoring case", 1, nullptr, "cItY", 0, false, 0, 0, "Paris", true, 1},
+        {"by key: the first record of the group", -1, "SMITH", "City", 0, false, 0, 0, "Paris", true, 1},
+        {"by key: the number found is written back", -1, "brown", "Note", 0, false, 0, 0, "y", true, 4},
+        {"qualifiers removed, a doubled one kept once", 3, nullptr, "Note", 0, false, 0, 0, "q\"t", true, 3},
+        {"values keep the data file's bytes under the UTF-8 flag", 6, nullptr, "City", 0, true, 0, 0, "Z\xE9rich",
+         true, 6},
+        {"empty field: no data with its text", 2, nullptr, "Note", 0, false, 0, -3, "[none]", true, 2},
+        {"empty field in the middle of a record", 4, nullptr, "City", 0, false, 0, -3, "[none]", true, 4},
+        {"empty field, link's own text with nodata 3", 2, nullptr, "Note", 0, false, 3, -3, "n/a", true, 2},
+        {"a field the record lacks", 5, nullptr, "City", 0, false, 0, -3, "[none]", true, 5},
+        {"a field the definition lacks", 1, nullptr, "Country", 0, false, 0, -3, "[none]", true, 1},
+        {"no data in the picture set", 2, nullptr, "Note", 1, false, 0, -3, "[nopic]", true, 2},
+        {"record 8 of 8 records is no match", 8, nullptr, "City", 0, false, 0, -2, "[nomatch]", true, 8},
+        {"a key not in the file is no match", -1, "Nobody", "City", 0, false, 0, -2, "[nomatch]", true, -1},
+        {"no match with its text switched off", 99, nullptr, "City", 1, false, 0, -2, "", false, 99},
+        {"no link is a bad tag", 1, nullptr, nullptr, 0, false, 0, -1, "[badtag]", true, 1},
+        {"a negative number with an empty key asks for nothing", -1, "", "City", 0, false, 0, 0, "", false, -1},
+    };
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        uint8_t key[256] = {};
+        if (c.key) Put(key, c.key);
+        RecordRequest request;
+        request.recordNumber = c.record;
+        request.key = c.key ? key : nullptr;
+        request.stringSet = c.stringSet;
+        if (c.field) {
+            ExtractionRecord* link = Link(c.field);
+            link->nodata = c.nodata;
+            Put(link->nodatastring, "n/a");
+            request.link = link;
+        }
+        const Value v = Get(request, c.utf8);
+        EXPECT_EQ(v.status, 0);
+        EXPECT_EQ(v.result, c.wantResult);
+        EXPECT_EQ(v.bytes, c.wantBytes);
+        EXPECT_EQ(v.block, c.wantBlock);
+        EXPECT_EQ(v.recordNumber, c.wantRecord);
+    }
+}
+
+// Criteria on a field value: wanted but missing is a bad tag before any lookup; given, they narrow the group;
+// not wanted, they are ignored.
+TEST_F(RecordLookupTest, FieldValueWithCriteria)
+{
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    SearchCriteria criteria{};
+    criteria.context = kSearchContextAnd;
+    criteria.prefixOn = 1;
+    Put(criteria.prefix, "SM");
+    criteria.fieldSearches[0].enable = 1;
+    Put(criteria.fieldSearches[0].fieldName, "City");
+    Put(criteria.fieldSearches[0].searchText, "rome");
+    struct Case {
+        const char* why;
+        bool wanted;
+        bool given;
+        const char* key;
+        int16_t wantResult;
+        std::string wantBytes;
+    };
+    const Case kCases[] = {
+        {"wanted but none given: bad tag", true, false, "ITH", -1, "[badtag]"},
+        {"wanted and given: prefix joined, record 2 passes", true, true, "ITH", -3, "[none]"},
+        {"given but not wanted: the key alone", false, true, "Smith", 0, "x"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        uint8_t key[256] = {};
+        Put(key, c.key);
+        RecordRequest request;
+        request.key = key;
+        request.link = Link("Note");
+        request.criteriaWanted = c.wanted;
+        request.criteria = c.given ? &criteria : nullptr;
+        const Value v = Get(request);
+        EXPECT_EQ(v.status, 0);
+        EXPECT_EQ(v.result, c.wantResult);
+        EXPECT_EQ(v.bytes, c.wantBytes);
+    }
+}
+
+// A lookup by number hands back its group's key; substitution texts follow the UTF-8 flag.
+TEST_F(RecordLookupTest, FieldValueByNumberCopiesKeyAndConvertsTexts)
+{
+    SetMarker(GetMergePrefs().textMarkers[kMarkerNoData], true, "n\xE9\x80");
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    uint8_t key[256] = {};
+    RecordRequest request;
+    request.recordNumber = 2;
+    request.key = key;
+    request.link = Link("Note");
+    // Record 2 (SMITH) lies in the group that carries the key of its first record, Smith.
+    Value v = Get(request, true);
+    EXPECT_EQ(v.key, "Smith");
+    EXPECT_EQ(v.result, -3);
+    EXPECT_EQ(v.bytes, "n\xC3\xA9\xE2\x82\xAC") << "é and the euro sign in UTF-8";
+    request.recordNumber = 2;
+    v = Get(request, false);
+    EXPECT_EQ(v.bytes, "n\xE9\x80");
+}
+
+// Sessions that cannot answer: nothing, and no failure.
+TEST_F(RecordLookupTest, LookupsWithoutIndexAnswerNothing)
+{
+    RecordRequest request;
+    request.recordNumber = 0;
+    request.link = Link("City");
+    Value v = Get(request);
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.result, 0);
+    EXPECT_FALSE(v.block);
+
+    Ptr bytes = reinterpret_cast<Ptr>(1);
+    int32_t length = 7;
+    int16_t result = 7;
+    EXPECT_EQ(GetRecordFieldValue(nullptr, &request, false, &bytes, &length, &result, 0), 0);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(result, 0);
+
+    const std::string key = PString("Smith");
+    int32_t number = 5;
+    bool found = true;
+    EXPECT_EQ(FindRecordByKey(&fSession, P(key), nullptr, &number, &found, 0), 0);
+    EXPECT_EQ(number, -1);
+    EXPECT_FALSE(found);
+    int32_t count = 5;
+    EXPECT_EQ(GetRecordCount(&fSession, true, &count, 0), 0);
+    EXPECT_EQ(count, 0);
+    uint8_t text[65] = {3, 'a', 'b', 'c'};
+    EXPECT_EQ(GetKeyAtIndex(&fSession, 0, text, &found, 0), 0);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(text[0], 0);
+}
+
+// Record counts, with and without the empty tail, and without a record-number section.
+TEST_F(RecordLookupTest, RecordCountSkipsOnlyTheEmptyTail)
+{
+    struct Case {
+        const char* why;
+        std::string data;
+        uint8_t numbers;  // record-number section built
+        int32_t all;
+        int32_t skipping;
+    };
+    const Case kCases[] = {
+        // Records: a,1 / b,2 / empty / empty (the end completes an empty last record).
+        {"two empty lines at the end", "a,1\r\nb,2\r\n\r\n", 1, 4, 2},
+        // Records: a,1 / empty / c,3 / empty.
+        {"an empty record inside is counted", "a,1\r\n\r\nc,3\r\n", 1, 4, 3},
+        {"no empty tail", "a,1\r\nb,2", 1, 2, 2},
+        {"delimiters alone are no content", "a,1\r\n,\r\n", 1, 3, 1},
+        {"every record empty", "\r\n\r\n", 1, 3, 0},
+        {"no record-number section", "a,1\r\nb,2\r\nc,3", 0, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefs().buildRecordNumberSection = c.numbers;
+        Open(c.data);
+        if (HasFatalFailure()) return;
+        int32_t count = -5;
+        EXPECT_EQ(GetRecordCount(&fSession, false, &count, 0), 0);
+        EXPECT_EQ(count, c.all);
+        EXPECT_EQ(GetRecordCount(&fSession, true, &count, 0), 0);
+        EXPECT_EQ(count, c.skipping);
+    }
+}
+
+// Record 5 of a file of three records, and lookups by number without a record-number section.
+TEST_F(RecordLookupTest, RecordNumbersOutsideTheFileAreNoMatch)
+{
+    struct Case {
+        const char* why;
+        uint8_t numbers;
+        int32_t record;
+        int16_t wantResult;
+        std::string wantBytes;
+    };
+    const Case kCases[] = {
+        {"the last record", 1, 2, 0, "3"},
+        {"record 5 of 3", 1, 5, -2, "[nomatch]"},
+        {"one past the last", 1, 3, -2, "[nomatch]"},
+        {"no record-number section: not found by number", 0, 0, -2, "[nomatch]"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefs().buildRecordNumberSection = c.numbers;
+        Open("a,1\r\nb,2\r\nc,3");
+        if (HasFatalFailure()) return;
+        RecordRequest request;
+        request.recordNumber = c.record;
+        request.link = Link("City");
+        const Value v = Get(request);
+        EXPECT_EQ(v.status, 0);
+        EXPECT_EQ(v.result, c.wantResult);
+        EXPECT_EQ(v.bytes, c.wantBytes);
+    }
+}
+
+// Keys by position in key order: A-100, Brown, Lone, Name, Smith (group of Smith and SMITH), Zed, the long key.
+TEST_F(RecordLookupTest, KeyAtIndexWalksKeyOrder)
+{
+    struct Case {
+        const char* why;
+        int32_t n;
+        bool found;
+        std::string key;
+    };
+    const Case kCases[] = {
+        {"first key", 0, true, "A-100"},
+        {"the group carries its first record's key", 4, true, "Smith"},
+        {"Zed before the long key", 5, true, "Zed"},
+        {"the long key cut to 64 bytes", 6, true, kLongKey.substr(0, 64)},
+        {"past the last key", 7, false, ""},
+        {"negative", -1, false, ""},
+    };
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        uint8_t key[65] = {2, 'x', 'y'};
+        bool found = !c.found;
+        EXPECT_EQ(GetKeyAtIndex(&fSession, c.n, key, &found, 0), 0);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(TextOf(key), c.key);
+    }
+}
+
+// Field numbers by name and names by number over a table whose numbers are not its order.
+TEST_F(RecordLookupTest, FieldTableLookups)
+{
+    FieldNameEntry table[kMaxFieldNames] = {};
+    table[0].fieldNumber = 4;
+    Put(table[0].name, "City");
+    table[1].fieldNumber = 1;
+    Put(table[1].name, "Name");
+    table[2].fieldNumber = 2;
+    Put(table[2].name, "Note");
+    // Behind the first empty entry nothing counts.
+    table[4].fieldNumber = 9;
+    Put(table[4].name, "Hidden");
+
+    struct NameCase {
+        const char* why;
+        std::string name;
+        int16_t want;
+    };
+    const NameCase kNames[] = {
+        {"exact", "City", 4},
+        {"case ignored", "nOTE", 2},
+        {"a prefix is not the name", "Nam", -1},
+        {"empty name", "", -1},
+        {"behind the first empty entry", "Hidden", -1},
+    };
+    for (const NameCase& c : kNames) {
+        SCOPED_TRACE(c.why);
+        const std::string name = PString(c.name);
+        int16_t number = 77;
+        EXPECT_EQ(FindFieldNumberInTable(table, P(name), &number, 0), 0);
+        EXPECT_EQ(number, c.want);
+        RecordDefinition definition{};
+        std::memcpy(definition.fieldNames, table, sizeof(table));
+        EXPECT_EQ(FindFieldNumber(&definition, P(name)), c.want);
+    }
+    RecordDefinition empty{};
+    const std::string city = PString("City");
+    EXPECT_EQ(FindFieldNumber(&empty, P(city)), -1);
+
+    struct NumberCase {
+        const char* why;
+        int16_t number;
+        std::string name;
+        bool pastEnd;
+    };
+    const NumberCase kNumbers[] = {
+        {"a number in the table", 2, "Note", false},
+        {"the highest number", 4, "City", false},
+        {"a gap below the highest", 3, "", false},
+        {"above every number", 5, "", true},
+        {"a number behind the first empty entry does not count", 9, "", true},
+        {"zero", 0, "", true},
+        {"negative", -3, "", true},
+    };
+    for (const NumberCase& c : kNumbers) {
+        SCOPED_TRACE(c.why);
+        uint8_t name[64] = {1, 'x'};
+        bool pastEnd = !c.pastEnd;
+        EXPECT_EQ(GetFieldNameByNumber(table, c.number, name, &pastEnd, 0), 0);
+        EXPECT_EQ(TextOf(name), c.name);
+        EXPECT_EQ(pastEnd, c.pastEnd);
+    }
+}
+
+// The raw comparison of a field against a text. Results by hand from the rules: qualifier bytes skipped (first,
+// lone), a doubled one compared once, A to Z folded without the case flag, unsigned byte order.
+TEST_F(RecordLookupTest, CompareFieldToTextTable)
+{
+    struct Case {
+        const char* why;
+        std::string field;
+        std::string text;
+        bool caseSensitive;
+        bool qualifierOn;
+        std::string qualifier;  // length-prefixed
+        int want;
+    };
+    const std::string q = PString("\"");
+    const Case kCases[] = {
+        {"qualified abc against abc", "\"abc\"", "abc", false, true, q, 0},
+        {"qualified abc against ab", "\"abc\"", "ab", false, true, q, 1},
+        {"qualified ab against abc", "\"ab\"", "abc", false, true, q, -1},
+        {"plain equal", "abc", "abc", false, true, q, 0},
+        {"smaller byte", "abc", "abd", false, false, q, -1},
+        {"greater byte", "abd", "abc", false, false, q, 1},
+        {"doubled qualifier compares once", "\"a\"\"b\"", "a\"b", false, true, q, 0},
+        {"a lone qualifier inside is skipped", "ab\"c", "abc", false, true, q, 0},
+        {"qualifier off: its bytes compare", "\"abc\"", "abc", false, false, q, -1},
+        {"a qualifier of two bytes is not considered", "\"abc\"", "abc", false, true, PString("\"\""), -1},
+        {"case folded", "ABC", "abc", false, false, q, 0},
+        {"case kept: A sorts before a", "ABC", "abc", true, false, q, -1},
+        {"only A to Z fold", "\xC9", "\xE9", false, false, q, -1},
+        {"unsigned order", "\xE9", "e", false, false, q, 1},
+        {"both empty", "", "", false, true, q, 0},
+        {"empty field against a text", "", "a", false, true, q, -1},
+        {"only qualifiers against empty", "\"\"", "", false, true, q, 0},
+        {"a field against empty text", "a", "", false, true, q, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(CompareFieldToText(reinterpret_cast<const uint8_t*>(c.field.data()),
+                                     static_cast<int32_t>(c.field.size()),
+                                     reinterpret_cast<const uint8_t*>(c.text.data()),
+                                     static_cast<int32_t>(c.text.size()), c.caseSensitive, c.qualifierOn,
+                                     P(c.qualifier)),
+                  c.want);
+    }
+}
+
+// Copies of length-prefixed texts into blocks, Windows-1252 to UTF-8 by the code page's table.
+TEST_F(RecordLookupTest, CopyPStringToBlockAndByteOrderMark)
+{
+    struct Case {
+        const char* why;
+        std::string text;
+        bool utf8;
+        std::string want;
+        bool block;
+    };
+    const Case kCases[] = {
+        {"bytes as they are", "a\xE9", false, "a\xE9", true},
+        {"e acute in UTF-8", "a\xE9", true, "a\xC3\xA9", true},
+        {"the euro sign of 0x80", "\x80", true, "\xE2\x82\xAC", true},
+        {"the unassigned 0x81 stays its C1 control", "\x81", true, "\xC2\x81", true},
+        {"empty text gives no block", "", true, "", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::string text = PString(c.text);
+        Ptr block = nullptr;
+        int32_t length = -1;
+        EXPECT_EQ(CopyPStringToBlock(P(text), c.utf8, &block, &length, 0), 0);
+        EXPECT_EQ(block != nullptr, c.block);
+        EXPECT_EQ(length, static_cast<int32_t>(c.want.size()));
+        if (block) {
+            EXPECT_EQ(std::string(block, static_cast<size_t>(length)), c.want);
+            MemDisposePtr(block);
+        }
+    }
+    const std::string text = PString("abc");
+    Ptr block = nullptr;
+    int32_t length = 0;
+    fFaults->FailAllocation(1, false);
+    EXPECT_EQ(CopyPStringToBlock(P(text), false, &block, &length, 0), kLookupStatusNoMemory);
+    EXPECT_EQ(block, nullptr);
+    fFaults->Clear();
+
+    struct Mark {
+        const char* why;
+        std::string bytes;
+        bool want;
+    };
+    const Mark kMarks[] = {
+        {"the mark alone", "\xEF\xBB\xBF", true},
+        {"the mark and text", "\xEF\xBB\xBF" "abc", true},
+        {"two bytes are too few", "\xEF\xBB", false},
+        {"another third byte", "\xEF\xBB\xBE", false},
+        {"empty", "", false},
+    };
+    for (const Mark& m : kMarks) {
+        SCOPED_TRACE(m.why);
+        const auto* first = reinterpret_cast<const uint8_t*>(m.bytes.data());
+        EXPECT_EQ(HasUTF8ByteOrderMark(first, first + m.bytes.size()), m.want);
+    }
+    EXPECT_FALSE(HasUTF8ByteOrderMark(nullptr, nullptr));
+}
+
+// Out of memory for a value answers 33 and leaves nothing behind.
+TEST_F(RecordLookupTest, FieldValueOutOfMemory)
+{
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* why;
+        int32_t record;
+        const char* field;
+    };
+    const Case kCases[] = {
+        {"a field value", 1, "City"},
+        {"a substitution text", 2, "Note"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        RecordRequest request;
+        request.recordNumber = c.record;
+        request.link = Link(c.field);
+        fFaults->FailAllocation(1, true);
+        const Value v = Get(request);
+        fFaults->Clear();
+        EXPECT_EQ(v.status, kLookupStatusNoMemory);
+        EXPECT_FALSE(v.block);
+    }
+}
+
+// A non-zero incoming status is answered unchanged and nothing is looked up.
+TEST_F(RecordLookupTest, StatusChainIsKept)
+{
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    const int16_t incoming = 42;
+    RecordRequest request;
+    request.recordNumber = 1;
+    request.link = Link("City");
+    Ptr bytes = nullptr;
+    int32_t length = 0;
+    int16_t result = 5;
+    EXPECT_EQ(GetRecordFieldValue(&fSession, &request, false, &bytes, &length, &result, incoming), incoming);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(result, 5);
+    const std::string key = PString("Smith");
+    int32_t number = 5;
+    bool found = false;
+    EXPECT_EQ(FindRecordByKey(&fSession, P(key), nullptr, &number, &found, incoming), incoming);
+    EXPECT_EQ(number, 5);
+    int32_t count = 5;
+    EXPECT_EQ(GetRecordCount(&fSession, false, &count, incoming), incoming);
+    EXPECT_EQ(count, 5);
+    uint8_t text[65] = {};
+    EXPECT_EQ(GetKeyAtIndex(&fSession, 0, text, &found, incoming), incoming);
+    EXPECT_FALSE(found);
+    int16_t field = 5;
+    EXPECT_EQ(FindFieldNumberInTable(fDefinition->fieldNames, P(key), &field, incoming), incoming);
+    EXPECT_EQ(field, 5);
+    EXPECT_EQ(CopyPStringToBlock(P(key), false, &bytes, &length, incoming), incoming);
+    EXPECT_EQ(bytes, nullptr);
+}
+
+// An index damaged inside its sections (the file still fits its header) answers the status of the section that
+// does not hold, never a value and never a read outside. Data: one record "k,v" (key k), so the sections are:
+// key map {0, 10}; key group {0, 36, key k}; record information {36, 1, 0, 3, 0, 2, 1, 1, 1}; record number
+// {0, 0}.
+TEST_F(RecordLookupTest, DamagedIndexAnswersAStatus)
+{
+    fDefinition->textQualifierOn = 0;
+    Open("k,v");
+    if (HasFatalFailure()) return;
+    FreeDataFileIndex(&fSession.index);
+    const std::string good = ReadAll(fIndexPath);
+    ASSERT_GE(good.size(), static_cast<size_t>(kDataFileIndexHeaderSize));
+    int32_t sections[4];
+    for (int s = 0; s < 4; ++s) sections[s] = ReadLE(good, 1288 + 8 * static_cast<size_t>(s));
+    // The undamaged index as worked out above.
+    ASSERT_EQ(ReadLE(good, static_cast<size_t>(sections[0]) + 4), 10);
+    ASSERT_EQ(ReadLE(good, static_cast<size_t>(sections[2]) + 20), 2);
+
+    struct Case {
+        const char* why;
+        int section;
+        int32_t at;  // byte in the section
+        int32_t value;
+        bool byteOnly;
+        int16_t byKey;     // status of FindRecordByKey("k")
+        int16_t keyAt;     // status of GetKeyAtIndex(0)
+        int16_t byNumber;  // status of the value of record 0, field City
+        int16_t count;     // status of GetRecordCount with the skip flag
+    };
+    const int16_t groups = kIndexStatusKeyGroupsRead, infos = kIndexStatusRecordInfoRead,
+                  text = kIndexStatusDataTextRead, numbers = kIndexStatusRecordNumbersRange;
+    const Case kCases[] = {
+        {"key group offset outside its section", 0, 0, 1000, false, groups, groups, groups, groups},
+        {"key group length below its fixed part", 0, 4, 3, false, groups, groups, groups, groups},
+        {"key longer than 64 bytes", 1, 8, 200, true, groups, groups, groups, groups},
+        {"group's record informations outside their section", 1, 0, 5000, false, infos, infos, infos, infos},
+        {"record past the data text", 2, 8, 100000, false, text, 0, text, text},
+        {"field count out of range", 2, 20, 5000, false, infos, 0, infos, infos},
+        // Only the value needs the field lengths; the key lookup and the count do not.
+        {"field lengths that do not fit the record", 2, 28, 1000, false, 0, 0, infos, 0},
+        {"record number's key index out of range", 3, 0, 7, false, 0, 0, numbers, numbers},
+        {"record number's offset past its group", 3, 4, 36, false, 0, 0, numbers, numbers},
+        {"record number's offset negative", 3, 4, -4, false, 0, 0, numbers, numbers},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::string bad = good;
+        const size_t at = static_cast<size_t>(sections[c.section] + c.at);
+        if (c.byteOnly) {
+            bad[at] = static_cast<char>(c.value);
+        } else {
+            PutLE(bad, at, c.value);
+        }
+        WriteAll(fIndexPath, bad);
+        Load();
+        if (HasFatalFailure()) return;
+
+        const std::string key = PString("k");
+        int32_t number = 55;
+        bool found = false;
+        EXPECT_EQ(FindRecordByKey(&fSession, P(key), nullptr, &number, &found, 0), c.byKey);
+        EXPECT_EQ(found, c.byKey == 0);
+        EXPECT_EQ(number, c.byKey == 0 ? 0 : -1);
+        uint8_t text65[65] = {};
+        EXPECT_EQ(GetKeyAtIndex(&fSession, 0, text65, &found, 0), c.keyAt);
+        EXPECT_EQ(found, c.keyAt == 0);
+        RecordRequest request;
+        request.recordNumber = 0;
+        request.link = Link("City");
+        const Value v = Get(request);
+        EXPECT_EQ(v.status, c.byNumber);
+        EXPECT_FALSE(v.block);
+        int32_t count = -1;
+        EXPECT_EQ(GetRecordCount(&fSession, true, &count, 0), c.count);
+        EXPECT_EQ(count, 1) << "the count reached is kept";
+    }
+}
+
+// ODBC and HTTP sessions answer field values through their companions and count rows through the ODBC
+// row-count statement; the companions here are doubles that answer statement and request selectors.
+class RecordLookupCompanionTest : public CompanionRequestTest {
+protected:
+    static constexpr InterfaceID kOdbcCompanion{0x126B00};
+    static constexpr InterfaceID kHttpCompanion{0x1DB100};
+    // Answers a statement or request with result 0 and the reply text, noting the fragment it was sent.
+    BusDouble::Handler Reply(const std::string& text)
+    {
+        return [this, text](ModuleRequestBlock& block) {
+            uint8_t* area = block.replyArea;
+            const auto* fragment = static_cast<const char*>(GetAreaPointer(area, CompanionSlotOffset(4)));
+            fSent.push_back(std::string(fragment, static_cast<size_t>(GetAreaInt32(area, CompanionSlotOffset(5)))));
+            *static_cast<char**>(GetAreaPointer(area, CompanionSlotOffset(10))) = NewTextBlock(text);
+            *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(11))) = static_cast<int32_t>(text.size());
+            SetAreaInt16(area, kCompanionAreaResultOffset, 0);
+            block.status = RequestHandled;
+        };
+    }
+    static DataSourceConnection Connection(const std::string& rowCount)
+    {
+        DataSourceConnection connection{};
+        Put(connection.source, "Source");
+        connection.environment = reinterpret_cast<void*>(0x10);
+        connection.connection = reinterpret_cast<void*>(0x20);
+        connection.connected = 1;
+        connection.rowCountOn = rowCount.empty() ? 0 : 1;
+        Put(connection.rowCount, rowCount);
+        return connection;
+    }
+    std::vector<std::string> fSent;
+};
+
+TEST_F(RecordLookupCompanionTest, ConnectionSessionsAskTheirCompanion)
+{
+    const int64_t liveBefore = LiveBlocks();
+    ExtractionRecord link{};
+    link.sqlFragment.on = 1;
+    Put(link.sqlFragment.text, "SELECT city WHERE k = <SEARCH_KEY>");
+    link.reqFragment.on = 1;
+    Put(link.reqFragment.text, "/city/<SEARCH_KEY>");
+    uint8_t key[256] = {};
+    Put(key, "K7");
+
+    struct Case {
+        const char* why;
+        bool http;
+        std::string rowCount;
+        std::string wantFragment;  // the link fragment the companion got
+        int32_t wantCount;
+    };
+    const Case kCases[] = {
+        {"ODBC: the SQL fragment, then the row-count statement", false, "SELECT COUNT(*)",
+         "SELECT city WHERE k = <SEARCH_KEY>", 42},
+        {"ODBC without a row count counts 0", false, "", "SELECT city WHERE k = <SEARCH_KEY>", 0},
+        {"HTTP: the request fragment; no row count", true, "GET /count", "/city/<SEARCH_KEY>", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fSent.clear();
+        BusDouble companion(c.http ? kHttpCompanion : kOdbcCompanion);
+        ASSERT_TRUE(companion.IsInstalled());
+        companion.OnSelector(c.http ? kSendHTTPDataRequestSelector : kSendODBCStatementSelector, Reply("42"));
+        DataSourceConnection connection = Connection(c.rowCount);
+        DataSourceSession session;
+        std::memset(static_cast<void*>(&session), 0, sizeof(session));
+        (c.http ? session.httpConnection : session.odbcConnection) = &connection;
+
+        RecordRequest request;
+        request.key = key;
+        request.link = &link;
+        Ptr bytes = nullptr;
+        int32_t length = 0;
+        int16_t result = 99;
+        EXPECT_EQ(GetRecordFieldValue(&session, &request, false, &bytes, &length, &result, 0), 0);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(BlockOf(bytes).substr(0, static_cast<size_t>(length)), "42");
+        MemDisposePtr(bytes);
+        ASSERT_EQ(fSent.size(), 1u);
+        EXPECT_EQ(fSent[0], c.wantFragment);
+
+        int32_t count = -1;
+        EXPECT_EQ(GetRecordCount(&session, false, &count, 0), 0);
+        EXPECT_EQ(count, c.wantCount);
+        EXPECT_EQ(fSent.size(), c.wantCount != 0 ? 2u : 1u) << "a row count is asked only when there is one";
+        if (fSent.size() == 2) {
+            EXPECT_EQ(fSent[1], c.rowCount);
+        }
+    }
+    EXPECT_EQ(LiveBlocks(), liveBefore);
+}
