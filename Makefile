@@ -32,6 +32,7 @@ test: build
 demo: build
 	$(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
 	$(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
+	$(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
 
 bench: build
 	@if [ -x $(BUILD)/bin/veldspinner_bench ]; then $(BUILD)/bin/veldspinner_bench; else echo "no benchmarks built"; fi

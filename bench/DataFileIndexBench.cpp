@@ -11,36 +11,11 @@
 #include <random>
 #include <string>
 
-#include "host/om/Host.h"
+#include "bench/BenchSupport.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceEngine.h"
-#include "main/foundation/MergePrefs.h"
 
 namespace {
-
-// A host with the memory-service plug-in, for the benchmarks that allocate.
-class BenchHost {
-public:
-    BenchHost()
-    {
-        const auto temp = std::filesystem::temp_directory_path() / "veldspinner-bench";
-        std::filesystem::create_directories(temp);
-        setenv("XDG_CONFIG_HOME", temp.c_str(), 1);
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        fHost.Start(options);
-    }
-    ~BenchHost() { fHost.Shutdown(); }
-
-private:
-    Host fHost;
-};
-
-void PutText(uint8_t* slot, const char* text)
-{
-    slot[0] = static_cast<uint8_t>(std::strlen(text));
-    std::memcpy(slot + 1, text, slot[0]);
-}
 
 // Writes the data file: a key of eight digits in random order, then eleven fields of varied text.
 std::string WriteDataFile(const std::filesystem::path& folder, int records)
@@ -65,22 +40,12 @@ void BM_BuildDataFileIndex(benchmark::State& state)
 {
     BenchHost host;
     const auto records = static_cast<int>(state.range(0));
-    const auto folder = std::filesystem::temp_directory_path() / "veldspinner-bench" / "Index Files";
+    const auto folder = BenchFolder() / "Index Files";
     std::filesystem::create_directories(folder);
     const std::string dataPath = WriteDataFile(folder.parent_path(), records);
     const std::string indexPath = (folder / "Bench").string();
 
-    ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-    GetMergePrefs().verifyDefinitionAgainstData = 0;
-    GetMergePrefs().buildRecordNumberSection = 1;
-    InitDataSourceEngine(0);
-    auto definition = std::make_unique<RecordDefinition>();
-    definition->osType = kOSTypeCRLF;
-    definition->fileType = kFileTypeComma;
-    definition->fieldNames[0].fieldNumber = 1;
-    PutText(definition->fieldNames[0].name, "Key");
-    PutText(definition->keyField, "Key");
-    PutText(definition->name, "Bench");
+    const auto definition = StartIndexEngine("Bench", kOSTypeCRLF, {"Key"}, "Key");
 
     for (auto _ : state) {
         CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0);

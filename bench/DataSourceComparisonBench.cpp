@@ -33,7 +33,7 @@
 #include <sqlite3.h>
 #endif
 
-#include "host/om/Host.h"
+#include "bench/BenchSupport.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataFileReader.h"
@@ -57,28 +57,6 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A host with the memory-service plug-in.
-class ComparisonHost {
-public:
-    explicit ComparisonHost(const std::filesystem::path& folder)
-    {
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        fHost.Start(options);
-    }
-    ~ComparisonHost() { fHost.Shutdown(); }
-
-private:
-    Host fHost;
-};
-
-void PutText(uint8_t* slot, const std::string& text)
-{
-    slot[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(slot + 1, text.data(), text.size());
 }
 
 // A value of /proc/self/status in kB ("VmRSS", "VmHWM", "RssAnon", "RssFile"), -1 when absent.
@@ -401,24 +379,14 @@ std::string Format(const char* format, double value)
 
 void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
 {
-    ComparisonHost host(folder);
+    BenchHost host(folder);
     const std::string dataPath = (folder / "data.txt").string();
     const std::string indexPath = (folder / "Index Files" / "Comparison").string();
     const std::string sortedPath = (folder / "sorted.txt").string();
 
-    ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-    GetMergePrefs().verifyDefinitionAgainstData = 0;
-    GetMergePrefs().buildRecordNumberSection = 1;
-    InitDataSourceEngine(0);
-    auto definition = std::make_unique<RecordDefinition>();
-    definition->osType = kOSTypeLF;
-    definition->fileType = kFileTypeComma;
-    for (int f = 0; f < kFields; ++f) {
-        definition->fieldNames[f].fieldNumber = static_cast<int16_t>(f + 1);
-        PutText(definition->fieldNames[f].name, "F" + std::to_string(f + 1));
-    }
-    PutText(definition->keyField, "F1");
-    PutText(definition->name, "Comparison");
+    std::vector<std::string> fieldNames;
+    for (int f = 0; f < kFields; ++f) fieldNames.push_back("F" + std::to_string(f + 1));
+    const auto definition = StartIndexEngine("Comparison", kOSTypeLF, fieldNames, "F1");
 
     WriteDataFile(dataPath);
     const double megabytes = static_cast<double>(std::filesystem::file_size(dataPath)) / 1e6;

@@ -7,29 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/om/Host.h"
+#include "bench/BenchSupport.h"
 #include "main/foundation/MemoryLayer.h"
 #include "main/foundation/TextEncodingDetector.h"
 
 namespace {
-
-// A host with the memory-service plug-in, for the benchmarks that allocate.
-class BenchHost {
-public:
-    BenchHost()
-    {
-        const auto temp = std::filesystem::temp_directory_path() / "veldspinner-bench";
-        std::filesystem::create_directories(temp);
-        setenv("XDG_CONFIG_HOME", temp.c_str(), 1);
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        fHost.Start(options);
-    }
-    ~BenchHost() { fHost.Shutdown(); }
-
-private:
-    Host fHost;
-};
 
 void BM_ZoneAllocateAndFreeAll(benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/DataSourceSession.h"
 #include "main/datasource/HttpDataBridge.h"
 #include "main/datasource/OdbcCompanion.h"
 #include "main/foundation/Alerts.h"
@@ -367,14 +368,6 @@ bool Reachable(const CompanionCalls& calls, const DataSourceLogin& login, int16_
     return reachable;
 }
 
-// The access mode that can be used: ODBC or HTTP only when its companion is there, else the data file.
-int16_t UsableAccessMode(int16_t mode)
-{
-    if (mode == kDataAccessODBC && QueryODBCModuleVersion(nullptr, nullptr, nullptr)) return kDataAccessODBC;
-    if (mode == kDataAccessHTTP && QueryHTTPModuleVersion(nullptr, nullptr, nullptr)) return kDataAccessHTTP;
-    return kDataAccessDataFile;
-}
-
 // The 1-based number the key field has in a definition's field table, -1 when absent.
 int32_t KeyFieldNumberOf(const RecordDefinition& definition)
 {
@@ -498,7 +491,7 @@ int16_t CheckDataSourceStatus(const RecordDefinition* definition, bool* present,
     *current = false;
     if (!definition) return 0;
 
-    const int16_t mode = UsableAccessMode(definition->dataAccessMode);
+    const int16_t mode = ResolveDataAccessMode(definition->dataAccessMode);
     if (mode == kDataAccessODBC || mode == kDataAccessHTTP) {
         const bool http = mode == kDataAccessHTTP;
         DataSourceLogin* out = http ? httpSource : odbcSource;

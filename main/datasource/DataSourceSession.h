@@ -39,9 +39,6 @@ constexpr int16_t kAcquireDeclined = -4;
 constexpr int16_t kAcquireUTF16Declined = -5;
 constexpr int16_t kAcquireEncodingDeclined = -7;
 
-// Data access modes of a definition (kDataAccessODBC and kDataAccessHTTP come from RecordDefinition.h).
-constexpr int16_t kDataAccessFile = kDataAccessDataFile;
-
 // One open ODBC or HTTP connection. Texts are length-prefixed in 256-byte slots.
 struct DataSourceConnection {
     uint8_t source[256];

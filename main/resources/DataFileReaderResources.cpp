@@ -1,5 +1,6 @@
 // Lumenfield's texts of the translation tables and of data-file reading: the bad-line alert, the search for a
-// text qualifier, and the questions and notes of the check of a definition against its data file.
+// text qualifier, the progress of an index build, and the questions and notes of the check of a definition against
+// its data file.
 #include "host/om/shell/PlugInShell.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 
@@ -8,6 +9,7 @@ namespace {
 constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9E00kORVSErrorReadingTransTable", "The translation table \"^0\" has an error on line ^1."},
     {"enUS", "0x1B9E00kORVSProgressSearchingForTextQualifiers", "Searching the data file for text qualifiers..."},
+    {"enUS", "0x1B9B00kORVSMsgStr16Key", "Indexing the data file..."},
     {"enUS", "0x1B9B00kORVSMsgStr39Key",
      "The record definition says the records end with ^1, but the data file's records end with ^2. Continue?"},
     {"enUS", "0x1B9B00kORVSMsgStr40Key", "CR"},

@@ -3,9 +3,14 @@
 //   ddftool [--plugins DIR] check FILE    prints the definitions, links, criteria and styles of the file, or the
 //                                         parse status with the place where it failed
 //   ddftool [--plugins DIR] format FILE   writes the file back in the writer's form to standard output
+//   ddftool [--plugins DIR] data FILE NAME DATAFILE [--key KEY | --record N]...
+//                                         indexes DATAFILE for the definition NAME of FILE, prints its record
+//                                         and key counts and, for each query, the record's fields
 //
 // The engine allocates through the shared memory service, so the tool starts a host with the memory-service
 // plug-in of DIR (default: the build's plug-in folder). Passwords that older files carry are never printed.
+// The data command runs Lumenfield's engine start-up, so its index files are kept where the suite keeps them
+// ("Index Files" in the product folder of the user's roaming folder, or of VELDSPINNER_APP_DIR).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +19,22 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <system_error>
+#include <vector>
 
+#include "host/app/ConsoleUIDriver.h"
+#include "host/base/UIDriver.h"
 #include "host/om/Host.h"
+#include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
+#include "main/datasource/RecordLookup.h"
 #include "main/foundation/FileLayer.h"
+#include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/MemoryLayer.h"
+#include "main/foundation/StartupShutdown.h"
 
 namespace {
 
@@ -30,8 +43,11 @@ void PrintUsage(std::FILE* to)
     std::fprintf(to,
                  "usage: ddftool [--plugins DIR] check FILE\n"
                  "       ddftool [--plugins DIR] format FILE\n"
+                 "       ddftool [--plugins DIR] data FILE NAME DATAFILE [--key KEY | --record N]...\n"
                  "  check    print the definitions, links, criteria and styles of a DDF file, or where it fails\n"
                  "  format   write the file back in the writer's form to standard output\n"
+                 "  data     index DATAFILE for the definition NAME of FILE, print its record and key counts and,\n"
+                 "           for each query, the record's fields (records count from 0, the first line of the file)\n"
                  "options:\n"
                  "  --plugins DIR   load the memory-service plug-in from DIR (default: %s)\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -203,31 +219,172 @@ int Format(const std::string& path)
     return status == 0 ? 0 : 1;
 }
 
+
+// One query of the data command: a key, or a record number.
+struct DataQuery {
+    bool byKey;
+    std::string text;
+};
+
+const char* DescribeAcquireResult(int16_t result)
+{
+    switch (result) {
+    case kAcquireNoSource: return "no data file";
+    case kAcquireNoIndexFile: return "the index file cannot be opened";
+    case kAcquireNoDataFile: return "the data file cannot be found or read";
+    case kAcquireDeclined: return "the data file does not fit the definition";
+    case kAcquireUTF16Declined: return "the data file is UTF-16 text";
+    case kAcquireEncodingDeclined: return "the data file's encoding differs from the definition's";
+    default: return "the data source was not opened";
+    }
+}
+
+// Prints every field of the definition's field table for one record, as the merge would cut it out.
+int16_t PrintRecordFields(DataSourceSession* session, const RecordDefinition* definition, int32_t recordNumber)
+{
+    // The field table is kept in name order: print in the order of the columns.
+    std::vector<const FieldNameEntry*> fields;
+    for (int32_t i = 0; i < CountFieldNames(definition); ++i) fields.push_back(&definition->fieldNames[i]);
+    std::stable_sort(fields.begin(), fields.end(), [](const FieldNameEntry* a, const FieldNameEntry* b) {
+        return a->fieldNumber < b->fieldNumber;
+    });
+    auto link = std::make_unique<ExtractionRecord>();
+    int16_t status = 0;
+    for (const FieldNameEntry* field : fields) {
+        *link = ExtractionRecord{};
+        std::memcpy(link->name, field->name, sizeof link->name);
+        std::memcpy(link->field, field->name, sizeof link->field);
+        RecordRequest request;
+        request.recordNumber = recordNumber;
+        request.link = link.get();
+        Ptr bytes = nullptr;
+        int32_t length = 0;
+        int16_t result = 0;
+        status = GetRecordFieldValue(session, &request, false, &bytes, &length, &result, status);
+        const std::string value = bytes ? Shown(std::string_view(bytes, static_cast<size_t>(length))) : std::string();
+        if (bytes) MemDisposePtr(bytes);
+        if (status != 0) break;
+        if (result == kFieldValueFound)
+            std::printf("  %s = \"%s\"\n", Shown(field->name).c_str(), value.c_str());
+        else
+            std::printf("  %s: no data\n", Shown(field->name).c_str());
+    }
+    return status;
+}
+
+int Data(const std::string& path, const std::string& name, const std::string& dataFile,
+         const std::vector<DataQuery>& queries)
+{
+    std::error_code error;
+    const std::string dataPath = std::filesystem::absolute(dataFile, error).string();
+    if (error || !std::filesystem::is_regular_file(dataPath, error)) {
+        std::fprintf(stderr, "ddftool: %s: no such data file\n", dataFile.c_str());
+        return 1;
+    }
+    if (name.empty() || name.size() > 63) {
+        std::fprintf(stderr, "ddftool: a definition name has 1 to 63 characters\n");
+        return 2;
+    }
+    RecordDefinitionSet* list = nullptr;
+    RecordDefinitionSet* set = nullptr;
+    if (ParseFile(path, nullptr, &list, &set) != 0) return 1;
+    uint8_t definitionName[256];
+    definitionName[0] = static_cast<uint8_t>(name.size());
+    std::memcpy(definitionName + 1, name.data(), name.size());
+    RecordDefinition* definition = nullptr;
+    FindRecordDefinitionInList(set->definitions, definitionName, &definition, 0);
+    if (!definition) {
+        std::fprintf(stderr, "ddftool: %s: no definition \"%s\"\n", path.c_str(), Shown(name).c_str());
+        FreeRecordDefinitionSets(&list);
+        return 1;
+    }
+    // The data file given on the command line is the definition's data, whatever source the file names.
+    definition->dataAccessMode = kDataAccessDataFile;
+    SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
+
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    int16_t status = AcquireDataSource(definition, false, false, true, &session, &result, nullptr, nullptr, 0,
+                                       dataPath.c_str());
+    int exitCode = 0;
+    if (status != 0) {
+        std::fprintf(stderr, "ddftool: %s: the data file could not be indexed (status %d)\n", dataFile.c_str(), status);
+        exitCode = 1;
+    } else if (result < 0) {
+        std::fprintf(stderr, "ddftool: %s: %s\n", dataFile.c_str(), DescribeAcquireResult(result));
+        exitCode = 1;
+    } else {
+        int32_t records = 0;
+        status = GetRecordCount(session, false, &records, status);
+        const int32_t keys = session && session->index ? CountIndexKeys(session->index) : 0;
+        std::printf("definition \"%s\", data file %s: %d records, %d keys\n", Shown(name).c_str(),
+                    ShownPath(GetCurrentDataFilePath()).c_str(), records, keys);
+        std::printf("index file: %s\n", ShownPath(session->indexPath).c_str());
+        for (const DataQuery& query : queries) {
+            if (status != 0) break;
+            int32_t number = -1;
+            bool found = false;
+            if (query.byKey) {
+                uint8_t key[256];
+                key[0] = static_cast<uint8_t>(std::min<size_t>(query.text.size(), 255));
+                std::memcpy(key + 1, query.text.data(), key[0]);
+                status = FindRecordByKey(session, key, nullptr, &number, &found, status);
+            } else {
+                char* end = nullptr;
+                errno = 0;
+                const long value = std::strtol(query.text.c_str(), &end, 10);
+                found = errno == 0 && end && *end == 0 && value >= 0 && value < records;
+                number = found ? static_cast<int32_t>(value) : -1;
+            }
+            if (status != 0) break;
+            if (!found) {
+                std::printf("%s %s: no such record\n", query.byKey ? "key" : "record", Shown(query.text).c_str());
+                exitCode = 1;
+                continue;
+            }
+            std::printf("record %d%s%s%s:\n", number, query.byKey ? " (key \"" : "",
+                        query.byKey ? Shown(query.text).c_str() : "", query.byKey ? "\")" : "");
+            status = PrintRecordFields(session, definition, number);
+        }
+        if (status != 0) {
+            std::fprintf(stderr, "ddftool: %s: the index could not be read (status %d)\n", dataFile.c_str(), status);
+            exitCode = 1;
+        }
+    }
+    CloseAllDataSources(0);
+    FreeRecordDefinitionSets(&list);
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::string command;
-    std::string file;
+    std::vector<std::string> operands;
+    std::vector<DataQuery> queries;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--plugins" && i + 1 < argc) {
             pluginFolder = argv[++i];
+        } else if ((arg == "--key" || arg == "--record") && i + 1 < argc && command == "data") {
+            queries.push_back(DataQuery{arg == "--key", argv[++i]});
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
-        } else if (!arg.empty() && file.empty() && !command.empty()) {
-            file = arg;
+        } else if (!arg.empty() && !command.empty() && arg[0] != '-') {
+            operands.push_back(arg);
         } else {
             std::fprintf(stderr, "ddftool: unexpected argument '%s'\n", arg.c_str());
             PrintUsage(stderr);
             return 2;
         }
     }
-    if ((command != "check" && command != "format") || file.empty()) {
+    const bool data = command == "data";
+    if (!((command == "check" || command == "format") && operands.size() == 1) && !(data && operands.size() == 3)) {
         PrintUsage(stderr);
         return 2;
     }
@@ -238,18 +395,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ddftool: no temporary folder for the host (%s)\n", std::strerror(errno));
         return 1;
     }
+    // Alerts and progress are printed; an alert takes its default button, a chooser is cancelled.
+    ConsoleUIDriver driver;
+    IUIDriver* previous = SetUIDriver(&driver);
     Host host;
     HostOptions options;
     options.pluginLibraries.push_back(std::filesystem::path(pluginFolder) / "SessionMemory.so");
     options.workspaceFile = std::filesystem::path(scratch) / "Workspace";
+    // The data command needs Lumenfield's string tables and resources.
+    if (data) options.linkedPlugIns.push_back(&LumenfieldPlugIn());
     int result = 1;
     if (!host.Start(options)) {
         for (const auto& error : host.Errors()) std::fprintf(stderr, "ddftool: %s\n", error.c_str());
     } else {
         for (const auto& error : host.Errors()) std::fprintf(stderr, "ddftool: %s\n", error.c_str());
-        result = command == "check" ? Check(file) : Format(file);
+        if (data) {
+            RunEngineStartup();
+            result = Data(operands[0], operands[1], operands[2], queries);
+            RunEngineShutdown();
+        } else {
+            result = command == "check" ? Check(operands[0]) : Format(operands[0]);
+        }
         host.Shutdown();
     }
+    SetUIDriver(previous);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return result;

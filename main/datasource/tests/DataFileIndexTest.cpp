@@ -25,7 +25,7 @@
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
-#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/FileLayer.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
@@ -34,42 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void Put(uint8_t* slot, const std::string& text)
-{
-    slot[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(slot + 1, text.data(), text.size());
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Little-endian int32 values as bytes.
-std::string LE(std::initializer_list<int32_t> values)
-{
-    std::string out;
-    for (int32_t v : values) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
-    }
-    return out;
-}
-
-int32_t ReadLE(const std::string& bytes, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-    return static_cast<int32_t>(v);
-}
 
 // A record information of a record with two one-byte fields and a comma.
 std::string Info2(int32_t offset, int32_t length, int32_t number)
@@ -82,70 +46,35 @@ std::string Group(int32_t offset, int32_t length, const std::string& key)
     return LE({offset, length}) + std::string(1, static_cast<char>(key.size())) + key;
 }
 
-void SetDate(const std::string& path, time_t seconds)
+// Build limits of one-byte batches, reads and copies with batches of batchEntries record entries and two
+// record-number entries: every step of the build runs many times even on a small file.
+DataFileIndexBuildLimits TinyLimits(int32_t batchEntries)
 {
-    struct utimbuf times {
-        seconds, seconds
-    };
-    ASSERT_EQ(utime(path.c_str(), &times), 0);
+    DataFileIndexBuildLimits tiny;
+    tiny.batchBytes = 1;
+    tiny.batchEntries = batchEntries;
+    tiny.numberBatchEntries = 2;
+    tiny.runReaderBytes = 1;
+    tiny.copyBytes = 1;
+    return tiny;
 }
 
 }  // namespace
 
-class DataFileIndexTest : public DDFTest {
+class DataFileIndexTest : public IndexedDataTest {
 protected:
     void SetUp() override
     {
-        DDFTest::SetUp();
+        IndexedDataTest::SetUp();
         if (HasFatalFailure()) return;
-        StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetMergePrefsState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-        GetMergePrefs().verifyDefinitionAgainstData = 0;
-        GetMergePrefs().buildRecordNumberSection = 1;
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        fDefinition = std::make_unique<RecordDefinition>();
-        fDefinition->osType = kOSTypeCRLF;
-        fDefinition->fileType = kFileTypeComma;
         AddField(1, "Key");
         AddField(2, "Value");
         Put(fDefinition->keyField, "key");
-        Put(fDefinition->name, "D");
-        fFolder = (TempFolder() / "Index Files").string();
-        fs::create_directories(fFolder);
-        fIndexPath = fFolder + "/D";
     }
     void TearDown() override
     {
         FreeDataFileIndex(&fIndex);
-        ShutDownDataSourceEngine(0);
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetMergePrefsState().Reset();
-        StringTables::Get().RemoveTable(kLumenfieldPluginID);
-        DDFTest::TearDown();
-    }
-    void AddField(int16_t number, const std::string& name)
-    {
-        for (FieldNameEntry& entry : fDefinition->fieldNames) {
-            if (entry.name[0] != 0) continue;
-            entry.fieldNumber = number;
-            Put(entry.name, name);
-            return;
-        }
-    }
-    std::string Data(const std::string& bytes, const std::string& name = "data.txt")
-    {
-        const std::string path = (TempFolder() / name).string();
-        WriteAll(path, bytes);
-        return path;
-    }
-    // Builds the index of a data file into the fixture's index path: 0 or the build's status.
-    int16_t Build(const std::string& dataPath, int16_t* result = nullptr)
-    {
-        EXPECT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
-        return BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, result, nullptr, 0);
+        IndexedDataTest::TearDown();
     }
     std::vector<std::string> Leftovers() const
     {
@@ -156,9 +85,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<RecordDefinition> fDefinition;
-    std::string fFolder;
-    std::string fIndexPath;
     LoadedDataFileIndex* fIndex = nullptr;
 };
 
@@ -315,12 +241,7 @@ TEST_F(DataFileIndexTest, BatchSizesDoNotChangeTheBytes)
             const char* why;
             DataFileIndexBuildLimits limits;
         };
-        DataFileIndexBuildLimits tiny;
-        tiny.batchBytes = 1;
-        tiny.batchEntries = 3;
-        tiny.numberBatchEntries = 2;
-        tiny.runReaderBytes = 1;
-        tiny.copyBytes = 1;
+        const DataFileIndexBuildLimits tiny = TinyLimits(3);
         DataFileIndexBuildLimits wide = tiny;
         wide.mergeFanIn = 7;
         DataFileIndexBuildLimits large;
@@ -418,12 +339,7 @@ TEST_F(DataFileIndexTest, KeysSortInKeyOrderBeyondTheirFirstBytes)
          {"", std::string("A\0B", 3), "AB", "ABCDEFGH", "ABCDEFGHI", "ABCDEFGHx", "Zed", "abcdefgha", "\xE9t\xE9"},
          {{4}, {8, 9}, {7}, {2}, {3}, {0}, {6}, {1}, {5}}},
     };
-    DataFileIndexBuildLimits tiny;
-    tiny.batchBytes = 1;
-    tiny.batchEntries = 2;
-    tiny.numberBatchEntries = 2;
-    tiny.runReaderBytes = 1;
-    tiny.copyBytes = 1;
+    DataFileIndexBuildLimits tiny = TinyLimits(2);
     tiny.mergeFanIn = 3;
     const DataFileIndexBuildLimits kLimits[] = {DataFileIndexBuildLimits{}, tiny};
     for (const Case& c : kCases) {

@@ -13,7 +13,7 @@
 #include "host/base/StringTables.h"
 #include "main/datasource/TextQualifierDetector.h"
 #include "main/datasource/TranslationTables.h"
-#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/FileLayer.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
@@ -22,15 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string P(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
-const uint8_t* U(const std::string& pstring) { return reinterpret_cast<const uint8_t*>(pstring.data()); }
-
-void Put(uint8_t* slot, const std::string& text)
-{
-    slot[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(slot + 1, text.data(), text.size());
-}
 
 ScannerSetup MakeSetup(const std::string& field, const std::string& qualifier, const std::string& record,
                    int32_t keyField, int16_t dataKind = 0)
@@ -197,8 +188,8 @@ TEST(FieldValues, ExtractFieldBytes)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         std::string out(c.field.size() + 1, '#');
-        const std::string q = P(c.qualifier);
-        const std::string vt = P(c.vt);
+        const std::string q = PString(c.qualifier);
+        const std::string vt = PString(c.vt);
         const int32_t length =
             ExtractFieldBytes(reinterpret_cast<uint8_t*>(out.data()), reinterpret_cast<const uint8_t*>(c.field.data()),
                               c.qualifierOn, U(q), c.vtOn, U(vt), static_cast<int32_t>(c.field.size()));
@@ -211,7 +202,7 @@ TEST(FieldValues, ExtractFieldBytes)
     Put(table.loadedName, "t");
     const std::string field = "\"abab\"";
     std::string out(field.size(), '#');
-    const std::string q = P("\"");
+    const std::string q = PString("\"");
     const int32_t length = ExtractFieldBytes(reinterpret_cast<uint8_t*>(out.data()),
                                              reinterpret_cast<const uint8_t*>(field.data()), true, U(q), false,
                                              nullptr, static_cast<int32_t>(field.size()));
@@ -255,41 +246,18 @@ TEST(FieldValues, LocateFieldChecksTheRecord)
     EXPECT_FALSE(LocateField(negative, 2, 1, 10, 1, &start, &length));
 }
 
-class DataFileReaderTest : public DDFTest {
+class DataFileReaderTest : public DataFileTest {
 protected:
     void SetUp() override
     {
-        DDFTest::SetUp();
+        DataFileTest::SetUp();
         if (HasFatalFailure()) return;
-        StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetMergePrefsState().Reset();
         GetTranslationTableState().Reset();
-        fDefinition = std::make_unique<RecordDefinition>();
-        fDefinition->osType = kOSTypeCRLF;
-        fDefinition->fileType = kFileTypeComma;
-    }
-    void TearDown() override
-    {
-        GetMergePrefsState().Reset();
-        StringTables::Get().RemoveTable(kLumenfieldPluginID);
-        DDFTest::TearDown();
     }
     std::string Data(const std::string& bytes)
     {
-        const fs::path path = TempFolder() / ("data" + std::to_string(fCount++) + ".txt");
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        return WriteFileIn(TempFolder(), "data" + std::to_string(fCount++) + ".txt", bytes);
     }
-    void AddField(int16_t number, const std::string& name)
-    {
-        for (FieldNameEntry& entry : fDefinition->fieldNames) {
-            if (entry.name[0] != 0) continue;
-            entry.fieldNumber = number;
-            Put(entry.name, name);
-            return;
-        }
-    }
-    std::unique_ptr<RecordDefinition> fDefinition;
     int fCount = 0;
 };
 
@@ -330,7 +298,7 @@ TEST_F(DataFileReaderTest, LayoutAnalysis)
     ASSERT_EQ(AnalyseDataFileLayout(Data("a|b\nc^d^e\n").c_str(), &layout, 0), 0);
     int16_t field = -9;
     int32_t fields = -9;
-    const std::string caret = P("^");
+    const std::string caret = PString("^");
     ChooseFieldDelimiter(layout, kFileTypeCustom, U(caret), &field, &fields);
     EXPECT_EQ(field, kFileTypeCustom);
     EXPECT_EQ(fields, 3);

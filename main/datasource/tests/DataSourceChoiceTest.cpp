@@ -27,7 +27,7 @@
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
-#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/FileLayer.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
@@ -38,45 +38,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
-constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
-
 // Parts of the question texts.
 constexpr const char* kUTF8Question = "expects 8-bit";
 constexpr const char* kUTF16Question = "UTF-16 text";
 constexpr const char* kEightBitQuestion = "expects UTF-8";
-constexpr int kYes = 1;
-constexpr int kNo = 2;
-
-void Put(uint8_t* slot, const std::string& text)
-{
-    slot[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(slot + 1, text.data(), text.size());
-}
-
-std::vector<uint8_t> P(const std::string& text)
-{
-    std::vector<uint8_t> out(256, 0);
-    Put(out.data(), text);
-    return out;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string IndexFolder()
-{
-    IDFile folder;
-    GetIndexFilesFolder(folder);
-    return folder.GetPath();
-}
 
 std::vector<std::string> FilesIn(const std::string& folder)
 {
@@ -104,55 +69,31 @@ const std::string kBinary = std::string("abc\0def\0ghij", 12);
 
 }  // namespace
 
-class DataSourceChoiceTest : public DDFTest {
+class DataSourceChoiceTest : public DefinitionSetTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        DDFTest::ConfigureHost(options);
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void SetUp() override
     {
-        DDFTest::SetUp();
+        DefinitionSetTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefsState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-        GetMergePrefs().useDocumentDefinition = 0;
-        GetRequestModeState().Reset();
         GetDataSourceChoiceState().Reset();
-        GetDataSourceEngineState().deletionQueue.clear();
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        ASSERT_EQ(CreateRecordDefinitionSet(P("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
     }
     void TearDown() override
     {
-        UI().ExpectAllAnswered();
-        ShutDownDataSourceEngine(0);
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
-        GetRequestModeState().Reset();
         GetDataSourceChoiceState().Reset();
-        GetMergePrefsState().Reset();
-        DDFTest::TearDown();
+        DefinitionSetTest::TearDown();
     }
 
     // A definition of the current set.
     RecordDefinition* Define(const std::string& name, int16_t dataType = 0)
     {
-        RecordDefinitionNode* node = nullptr;
-        EXPECT_EQ(NewRecordDefinitionInSet(fSet, P(name).data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
-        if (!node) return nullptr;
-        node->definition->dataType = dataType;
-        return node->definition;
+        RecordDefinition* definition = NewDefinition(name);
+        if (definition) definition->dataType = dataType;
+        return definition;
     }
     std::string Data(const std::string& bytes, const std::string& name = "data.txt")
     {
-        const std::string path = (TempFolder() / name).string();
-        WriteAll(path, bytes);
-        return path;
+        return WriteFileIn(TempFolder(), name, bytes);
     }
-
-    RecordDefinitionSet* fSet = nullptr;
 };
 
 // ---- The encoding check

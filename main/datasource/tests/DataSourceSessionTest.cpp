@@ -26,7 +26,7 @@
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/SecretStoreSink.h"
-#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/LinkValues.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
@@ -38,46 +38,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
-constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
-constexpr int kYes = 1;
-constexpr int kNo = 2;
-
-void Put(uint8_t* slot, const std::string& text)
-{
-    std::memset(slot, 0, 256 > text.size() + 1 ? text.size() + 1 : 256);
-    slot[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(slot + 1, text.data(), text.size());
-}
-
-std::vector<uint8_t> P(const std::string& text)
-{
-    std::vector<uint8_t> out(256, 0);
-    Put(out.data(), text);
-    return out;
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-void SetDate(const std::string& path, time_t seconds)
-{
-    struct utimbuf times {
-        seconds, seconds
-    };
-    ASSERT_EQ(utime(path.c_str(), &times), 0);
-}
-
 ino_t InodeOf(const std::string& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
-std::string IndexFolder()
-{
-    IDFile folder;
-    GetIndexFilesFolder(folder);
-    return folder.GetPath();
 }
 
 int CountSessions()
@@ -161,48 +125,28 @@ struct CompanionDouble {
 
 }  // namespace
 
-class DataSourceSessionTest : public DDFTest {
+class DataSourceSessionTest : public DefinitionSetTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        DDFTest::ConfigureHost(options);
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void SetUp() override
     {
-        DDFTest::SetUp();
+        DefinitionSetTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefsState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-        GetMergePrefs().useDocumentDefinition = 0;
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().buildRecordNumberSection = 1;
-        GetRequestModeState().Reset();
         GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
         GetRecordDefinitionFileState().Reset();
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        ASSERT_EQ(CreateRecordDefinitionSet(P("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
     }
     void TearDown() override
     {
-        UI().ExpectAllAnswered();
-        ShutDownDataSourceEngine(0);
-        GetDataSourceEngineState().deletionQueue.clear();
         GetRecordDefinitionFileState().Reset();
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
-        GetRequestModeState().Reset();
-        GetMergePrefsState().Reset();
-        DDFTest::TearDown();
+        DefinitionSetTest::TearDown();
     }
 
     // A definition of the current set for comma-separated data with CR LF line ends, keyed by its first field.
     RecordDefinition* Define(const std::string& name)
     {
-        RecordDefinitionNode* node = nullptr;
-        EXPECT_EQ(NewRecordDefinitionInSet(fSet, P(name).data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
-        if (!node) return nullptr;
-        RecordDefinition* definition = node->definition;
+        RecordDefinition* definition = NewDefinition(name);
+        if (!definition) return nullptr;
         definition->osType = kOSTypeCRLF;
         definition->fileType = kFileTypeComma;
         definition->textQualifierOn = 0;
@@ -214,8 +158,7 @@ protected:
     }
     std::string Data(const std::string& bytes, const std::string& name = "data.txt", time_t date = 1'700'000'000)
     {
-        const std::string path = (TempFolder() / name).string();
-        WriteAll(path, bytes);
+        const std::string path = WriteFileIn(TempFolder(), name, bytes);
         SetDate(path, date);
         return path;
     }
@@ -255,7 +198,6 @@ protected:
                                  suggested);
     }
 
-    RecordDefinitionSet* fSet = nullptr;
 };
 
 // ---- Data-file sessions

@@ -21,56 +21,13 @@
 #include "main/datasource/HttpDataBridge.h"
 #include "main/datasource/OdbcCompanion.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
-#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Put(uint8_t* slot, const std::string& text)
-{
-    slot[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(slot + 1, text.data(), text.size());
-}
-
-std::string PString(const std::string& text)
-{
-    return std::string(1, static_cast<char>(text.size())) + text;
-}
-
-const uint8_t* P(const std::string& pstring)
-{
-    return reinterpret_cast<const uint8_t*>(pstring.data());
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void PutLE(std::string& bytes, size_t at, int32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
-    }
-}
-
-int32_t ReadLE(const std::string& bytes, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-    return static_cast<int32_t>(v);
-}
 
 // A key field value of 70 bytes: the index keeps its first 64.
 const std::string kLongKey = "Z" + std::string(63, 'k') + "TAILXY";
@@ -87,72 +44,41 @@ const std::string kPeople = std::string("Name,City,Note\r\n") +  // 0
 
 }  // namespace
 
-class RecordLookupTest : public DDFTest {
+class RecordLookupTest : public IndexedDataTest {
 protected:
     void SetUp() override
     {
-        DDFTest::SetUp();
+        IndexedDataTest::SetUp();
         if (HasFatalFailure()) return;
-        StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetMergePrefsState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-        GetMergePrefs().verifyDefinitionAgainstData = 0;
-        GetMergePrefs().buildRecordNumberSection = 1;
         SetMarker(GetMergePrefs().textMarkers[kMarkerNoData], true, "[none]");
         SetMarker(GetMergePrefs().textMarkers[kMarkerNoMatch], true, "[nomatch]");
         SetMarker(GetMergePrefs().textMarkers[kMarkerBadTag], true, "[badtag]");
         SetMarker(GetMergePrefs().pictureMarkers[kMarkerNoData], true, "[nopic]");
         SetMarker(GetMergePrefs().pictureMarkers[kMarkerNoMatch], false, "[off]");
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        fDefinition = std::make_unique<RecordDefinition>();
-        fDefinition->osType = kOSTypeCRLF;
-        fDefinition->fileType = kFileTypeComma;
         fDefinition->textQualifierOn = 1;
         Put(fDefinition->textQualifier, "\"");
         AddField(1, "Name");
         AddField(2, "City");
         AddField(3, "Note");
         Put(fDefinition->keyField, "name");
-        Put(fDefinition->name, "D");
-        fFolder = (TempFolder() / "Index Files").string();
-        fs::create_directories(fFolder);
-        fIndexPath = fFolder + "/D";
         std::memset(static_cast<void*>(&fSession), 0, sizeof(fSession));
     }
     void TearDown() override
     {
         FreeDataFileIndex(&fSession.index);
-        ShutDownDataSourceEngine(0);
-        GetMergePrefsState().Reset();
-        StringTables::Get().RemoveTable(kLumenfieldPluginID);
-        DDFTest::TearDown();
+        IndexedDataTest::TearDown();
     }
     static void SetMarker(MarkerStringEntry& entry, bool enabled, const std::string& text)
     {
         entry.enabled = enabled ? 1 : 0;
         Put(entry.text, text);
     }
-    void AddField(int16_t number, const std::string& name)
-    {
-        for (FieldNameEntry& entry : fDefinition->fieldNames) {
-            if (entry.name[0] != 0) continue;
-            entry.fieldNumber = number;
-            Put(entry.name, name);
-            return;
-        }
-    }
     // Writes the data file, builds its index and loads it into the fixture's session, as acquisition would.
     void Open(const std::string& data)
     {
         FreeDataFileIndex(&fSession.index);
-        const std::string dataPath = (TempFolder() / "data.txt").string();
-        WriteAll(dataPath, data);
-        ASSERT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
         int16_t result = 0;
-        ASSERT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0),
-                  0);
+        ASSERT_EQ(Build(Data(data), &result), 0);
         ASSERT_EQ(result, 0);
         Load();
     }
@@ -198,10 +124,7 @@ protected:
         return link;
     }
 
-    std::unique_ptr<RecordDefinition> fDefinition;
     std::vector<std::unique_ptr<ExtractionRecord>> fLinks;
-    std::string fFolder;
-    std::string fIndexPath;
     DataSourceSession fSession;
 };
 
@@ -255,7 +178,7 @@ TEST_F(RecordLookupTest, FindRecordByKeyFollowsKeyOrderAndCaseRule)
         const std::string key = PString(c.key);
         int32_t number = 55;
         bool found = true;
-        EXPECT_EQ(FindRecordByKey(&fSession, P(key), &criteria, &number, &found, 0), 0);
+        EXPECT_EQ(FindRecordByKey(&fSession, U(key), &criteria, &number, &found, 0), 0);
         EXPECT_EQ(found, c.want >= 0);
         EXPECT_EQ(number, c.want);
     }
@@ -272,10 +195,10 @@ TEST_F(RecordLookupTest, CriteriaPrefixAndSuffixCountOnlyWhenOn)
     const std::string withPrefix = PString("A-100"), bare = PString("100");
     int32_t number = 0;
     bool found = false;
-    EXPECT_EQ(FindRecordByKey(&fSession, P(withPrefix), &criteria, &number, &found, 0), 0);
+    EXPECT_EQ(FindRecordByKey(&fSession, U(withPrefix), &criteria, &number, &found, 0), 0);
     EXPECT_TRUE(found);
     EXPECT_EQ(number, 3);
-    EXPECT_EQ(FindRecordByKey(&fSession, P(bare), &criteria, &number, &found, 0), 0);
+    EXPECT_EQ(FindRecordByKey(&fSession, U(bare), &criteria, &number, &found, 0), 0);
     EXPECT_FALSE(found);
     EXPECT_EQ(number, -1);
 }
@@ -345,7 +268,7 @@ TEST_F(RecordLookupTest, CriteriaPickTheFirstRecordOfTheGroupThatPasses)
         const std::string key = PString(c.key);
         int32_t number = 55;
         bool found = false;
-        EXPECT_EQ(FindRecordByKey(&fSession, P(key), &criteria, &number, &found, 0), 0);
+        EXPECT_EQ(FindRecordByKey(&fSession, U(key), &criteria, &number, &found, 0), 0);
         EXPECT_EQ(number, c.want);
         EXPECT_EQ(found, c.want >= 0);
     }
@@ -499,7 +422,7 @@ TEST_F(RecordLookupTest, LookupsWithoutIndexAnswerNothing)
     const std::string key = PString("Smith");
     int32_t number = 5;
     bool found = true;
-    EXPECT_EQ(FindRecordByKey(&fSession, P(key), nullptr, &number, &found, 0), 0);
+    EXPECT_EQ(FindRecordByKey(&fSession, U(key), nullptr, &number, &found, 0), 0);
     EXPECT_EQ(number, -1);
     EXPECT_FALSE(found);
     int32_t count = 5;
@@ -634,15 +557,15 @@ TEST_F(RecordLookupTest, FieldTableLookups)
         SCOPED_TRACE(c.why);
         const std::string name = PString(c.name);
         int16_t number = 77;
-        EXPECT_EQ(FindFieldNumberInTable(table, P(name), &number, 0), 0);
+        EXPECT_EQ(FindFieldNumberInTable(table, U(name), &number, 0), 0);
         EXPECT_EQ(number, c.want);
         RecordDefinition definition{};
         std::memcpy(definition.fieldNames, table, sizeof(table));
-        EXPECT_EQ(FindFieldNumber(&definition, P(name)), c.want);
+        EXPECT_EQ(FindFieldNumber(&definition, U(name)), c.want);
     }
     RecordDefinition empty{};
     const std::string city = PString("City");
-    EXPECT_EQ(FindFieldNumber(&empty, P(city)), -1);
+    EXPECT_EQ(FindFieldNumber(&empty, U(city)), -1);
 
     struct NumberCase {
         const char* why;
@@ -709,7 +632,7 @@ TEST_F(RecordLookupTest, CompareFieldToTextTable)
                                      static_cast<int32_t>(c.field.size()),
                                      reinterpret_cast<const uint8_t*>(c.text.data()),
                                      static_cast<int32_t>(c.text.size()), c.caseSensitive, c.qualifierOn,
-                                     P(c.qualifier)),
+                                     U(c.qualifier)),
                   c.want);
     }
 }
@@ -736,7 +659,7 @@ TEST_F(RecordLookupTest, CopyPStringToBlockAndByteOrderMark)
         const std::string text = PString(c.text);
         Ptr block = nullptr;
         int32_t length = -1;
-        EXPECT_EQ(CopyPStringToBlock(P(text), c.utf8, &block, &length, 0), 0);
+        EXPECT_EQ(CopyPStringToBlock(U(text), c.utf8, &block, &length, 0), 0);
         EXPECT_EQ(block != nullptr, c.block);
         EXPECT_EQ(length, static_cast<int32_t>(c.want.size()));
         if (block) {
@@ -748,7 +671,7 @@ TEST_F(RecordLookupTest, CopyPStringToBlockAndByteOrderMark)
     Ptr block = nullptr;
     int32_t length = 0;
     fFaults->FailAllocation(1, false);
-    EXPECT_EQ(CopyPStringToBlock(P(text), false, &block, &length, 0), kLookupStatusNoMemory);
+    EXPECT_EQ(CopyPStringToBlock(U(text), false, &block, &length, 0), kLookupStatusNoMemory);
     EXPECT_EQ(block, nullptr);
     fFaults->Clear();
 
@@ -817,7 +740,7 @@ TEST_F(RecordLookupTest, StatusChainIsKept)
     const std::string key = PString("Smith");
     int32_t number = 5;
     bool found = false;
-    EXPECT_EQ(FindRecordByKey(&fSession, P(key), nullptr, &number, &found, incoming), incoming);
+    EXPECT_EQ(FindRecordByKey(&fSession, U(key), nullptr, &number, &found, incoming), incoming);
     EXPECT_EQ(number, 5);
     int32_t count = 5;
     EXPECT_EQ(GetRecordCount(&fSession, false, &count, incoming), incoming);
@@ -826,9 +749,9 @@ TEST_F(RecordLookupTest, StatusChainIsKept)
     EXPECT_EQ(GetKeyAtIndex(&fSession, 0, text, &found, incoming), incoming);
     EXPECT_FALSE(found);
     int16_t field = 5;
-    EXPECT_EQ(FindFieldNumberInTable(fDefinition->fieldNames, P(key), &field, incoming), incoming);
+    EXPECT_EQ(FindFieldNumberInTable(fDefinition->fieldNames, U(key), &field, incoming), incoming);
     EXPECT_EQ(field, 5);
-    EXPECT_EQ(CopyPStringToBlock(P(key), false, &bytes, &length, incoming), incoming);
+    EXPECT_EQ(CopyPStringToBlock(U(key), false, &bytes, &length, incoming), incoming);
     EXPECT_EQ(bytes, nullptr);
 }
 
@@ -892,7 +815,7 @@ TEST_F(RecordLookupTest, DamagedIndexAnswersAStatus)
         const std::string key = PString("k");
         int32_t number = 55;
         bool found = false;
-        EXPECT_EQ(FindRecordByKey(&fSession, P(key), nullptr, &number, &found, 0), c.byKey);
+        EXPECT_EQ(FindRecordByKey(&fSession, U(key), nullptr, &number, &found, 0), c.byKey);
         EXPECT_EQ(found, c.byKey == 0);
         EXPECT_EQ(number, c.byKey == 0 ? 0 : -1);
         uint8_t text65[65] = {};

@@ -15,32 +15,14 @@
 #include "common/bus/ModuleRequest.h"
 #include "host/testing/BusDouble.h"
 #include "main/datasource/TranslationTables.h"
-#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/MergeRunResult.h"
 
 namespace {
 
-constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
-constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
-constexpr int kYes = 1;
-constexpr int kNo = 2;
-
 using Entries = std::vector<std::pair<std::string, std::string>>;
-
-void Put(uint8_t* slot, const std::string& text)
-{
-    slot[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(slot + 1, text.data(), text.size());
-}
-
-std::vector<uint8_t> P(const std::string& text)
-{
-    std::vector<uint8_t> out(256, 0);
-    Put(out.data(), text);
-    return out;
-}
 
 std::string Text(const char* bytes, int32_t length)
 {
@@ -115,19 +97,12 @@ using RunProc = int16_t (*)(DataSourceConnection*, int16_t*, uint8_t*, int16_t);
 
 }  // namespace
 
-class RequestFragmentsTest : public DDFTest {
+class RequestFragmentsTest : public LinkedHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        DDFTest::ConfigureHost(options);
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void SetUp() override
     {
-        DDFTest::SetUp();
+        LinkedHostTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefsState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
         GetMergeRunResultState().Reset();
         GetTranslationTableState().Reset();
         MergePrefsRecord& prefs = GetMergePrefs();
@@ -162,11 +137,9 @@ protected:
     }
     void TearDown() override
     {
-        UI().ExpectAllAnswered();
         GetTranslationTableState().Reset();
         GetMergeRunResultState().Reset();
-        GetMergePrefsState().Reset();
-        DDFTest::TearDown();
+        LinkedHostTest::TearDown();
     }
 
     // Fetches through the ODBC or HTTP branch; the value's bytes come back as text.
