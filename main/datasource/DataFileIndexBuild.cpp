@@ -6,17 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "host/base/StringTables.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/foundation/FileLayer.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/PStringUtils.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/foundation/TimeUtils.h"
 
 namespace {
 
 constexpr const char* kBuildProgressKey = "0x1B9B00kORVSMsgStr16Key";
+constexpr const char* kUnclosedQualifierNoteKey = "0x1B9E00kORVSNoteQualifierNotClosed";
 constexpr uint32_t kIndexFileType = 0x42494E41;  // 'BINA'
 constexpr uint32_t kIndexCreator = 0x4F725874;   // 'OrXt'
 
@@ -482,7 +485,7 @@ int16_t MakeTempFile(const std::string& path)
 // The steps of a build after the temporary files exist and the definition was verified: key pass, sort,
 // grouping, record-number sort and section, exchange.
 int16_t RunBuildPasses(RecordDefinition* definition, const char* indexPath, const char* dataFilePath,
-                       const TempFiles& temp, bool numbers)
+                       const TempFiles& temp, bool numbers, uint8_t* messageLog)
 {
     const DataFileIndexBuildLimits& limits = GetDataFileIndexBuildLimits();
     const SortOrder keyOrder{EntryKind::kRecord, definition->useKeyfieldCase != 0};
@@ -543,6 +546,14 @@ int16_t RunBuildPasses(RecordDefinition* definition, const char* indexPath, cons
         CloseFileHandle(entries);
         CloseFileHandle(directory);
         if (status != 0) return status;
+        // A qualifier left open swallows every record after it: the index is still made, and the log says where.
+        if (messageLog && scanner.UnclosedQualifierRecord() >= 0) {
+            const PMString note =
+                TranslateKey(kUnclosedQualifierNoteKey, std::to_string(scanner.UnclosedQualifierRecord()));
+            uint8_t text[kPStringBufferSize];
+            CStringToPString(text, note.GetPlatformString().c_str());
+            AppendPString(messageLog, text);
+        }
     }
     UpdateMergeProgressDialogByKey(kBuildProgressKey, 20, 1, 0, 0, 1);
 
@@ -867,7 +878,7 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
         int16_t verifyResult = 0;
         status = VerifyDefinitionAgainstDataFile(definition, dataFilePath, ask, &proceed, &verifyResult, messageLog, 0);
         if (status == 0 && verifyResult != 0) *resultCode = verifyResult;
-        if (status == 0 && proceed) status = RunBuildPasses(definition, indexPath, dataFilePath, temp, numbers);
+        if (status == 0 && proceed) status = RunBuildPasses(definition, indexPath, dataFilePath, temp, numbers, messageLog);
     }
 
     temp.DeleteAll();

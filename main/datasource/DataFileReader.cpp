@@ -357,6 +357,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
         appendKey(&b, 1);
     }
     (void)ended;
+    if (inside && fUnclosedQualifierRecord < 0) fUnclosedQualifierRecord = fRecordNumber;
     if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
     const int64_t recordEnd = fConsumed + fStart;
     if (recordEnd > INT32_MAX) return fFailed = true, kDataFileStatusReadError;

@@ -112,6 +112,9 @@ public:
     // *got false when every record was given; 67 for a record of more than 1500 fields, 16 when the source
     // fails or the file outgrows 32-bit offsets.
     int16_t ScanNextRecord(RecordEntry& entry, bool* got, int16_t status);
+    // The number of the record in which a text qualifier was opened and never closed before the end of the file
+    // (that record then runs to the end of the file); -1 while none was found.
+    int32_t UnclosedQualifierRecord() const { return fUnclosedQualifierRecord; }
 
 private:
     bool Fill(int32_t wanted);
@@ -135,6 +138,7 @@ private:
     bool fFinished = false;
     bool fStarted = false;
     int32_t fRecordNumber = 0;
+    int32_t fUnclosedQualifierRecord = -1;
 };
 
 // Cuts a field's value out of its raw bytes into destination (room for length bytes): with a one-byte

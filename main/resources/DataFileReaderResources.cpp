@@ -10,6 +10,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9E00kORVSErrorReadingTransTable", "The translation table \"^0\" has an error on line ^1."},
     {"enUS", "0x1B9E00kORVSProgressSearchingForTextQualifiers", "Searching the data file for text qualifiers..."},
     {"enUS", "0x1B9B00kORVSMsgStr16Key", "Indexing the data file..."},
+    {"enUS", "0x1B9E00kORVSNoteQualifierNotClosed",
+     "A text qualifier opened in record ^0 is never closed: that record runs to the end of the data file. "},
     {"enUS", "0x1B9B00kORVSMsgStr39Key",
      "The record definition says the records end with ^1, but the data file's records end with ^2. Continue?"},
     {"enUS", "0x1B9B00kORVSMsgStr40Key", "CR"},

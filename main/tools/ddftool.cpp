@@ -304,8 +304,10 @@ int Data(const std::string& path, const std::string& name, const std::string& da
 
     DataSourceSession* session = nullptr;
     int16_t result = 0;
-    int16_t status = AcquireDataSource(definition, false, false, true, &session, &result, nullptr, nullptr, 0,
+    uint8_t notes[256] = {};
+    int16_t status = AcquireDataSource(definition, false, false, true, &session, &result, nullptr, notes, 0,
                                        dataPath.c_str());
+    if (notes[0] != 0) std::printf("note: %s\n", Shown(notes).c_str());
     int exitCode = 0;
     if (status != 0) {
         std::fprintf(stderr, "ddftool: %s: the data file could not be indexed (status %d)\n", dataFile.c_str(), status);

@@ -316,6 +316,30 @@ TEST_F(DataFileIndexTest, BatchSizesDoNotChangeTheBytes)
 // a key cut by a zero byte: the sort settles most comparisons by the keys' first bytes, and must still give the
 // order of the key comparison. Expected groups worked out by hand from the key order (unsigned bytes up to the
 // end or a zero byte, a to z folded unless case counts; a group carries its first record's key).
+TEST_F(DataFileIndexTest, AQualifierLeftOpenIsNotedAndTheIndexStillMade)
+{
+    fDefinition->textQualifierOn = 1;
+    Put(fDefinition->textQualifier, "\"");
+    Put(fDefinition->keyField, "K");
+    AddField(1, "K");
+    uint8_t log[256] = {};
+    int16_t result = -99;
+    ASSERT_EQ(Build(Data("a,1\r\nb,\"2\r\nc,3\r\n"), &result, log), 0);
+    EXPECT_EQ(result, 0);
+    const std::string note(reinterpret_cast<const char*>(log + 1), log[0]);
+    EXPECT_NE(note.find("record 1 is never closed"), std::string::npos) << note;
+    LoadedDataFileIndex* index = nullptr;
+    ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &index, 0), 0);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(CountIndexKeys(index), 2) << "the open qualifier swallows the rest: records a and b";
+    FreeDataFileIndex(&index);
+
+    // A file whose qualifiers all close leaves the log alone.
+    log[0] = 0;
+    ASSERT_EQ(Build(Data("a,1\r\nb,\"2\"\r\n", "closed.txt"), &result, log), 0);
+    EXPECT_EQ(log[0], 0);
+}
+
 TEST_F(DataFileIndexTest, KeysSortInKeyOrderBeyondTheirFirstBytes)
 {
     const std::string keys[] = {"ABCDEFGHx", "abcdefgha", "ABCDEFGH", "ABCDEFGHI", "",

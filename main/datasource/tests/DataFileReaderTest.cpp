@@ -112,6 +112,32 @@ TEST(RecordScanner, DelimitersQualifiersAndLineEnds)
     }
 }
 
+TEST(RecordScanner, TellsWhereAQualifierWasLeftOpen)
+{
+    struct Case {
+        const char* why;
+        std::string qualifier;
+        std::string data;
+        int32_t want;  // the record whose qualifier is never closed, -1 for none
+    };
+    const Case kCases[] = {
+        {"closed qualifiers", "\"", "\"a\"\n\"b,c\"\n", -1},
+        {"opened in the first record", "\"", "a,\"b\nc\nd", 0},
+        {"opened in the second record", "\"", "x\ny,\"z\nw", 1},
+        {"a doubled qualifier at the end leaves it open", "\"", "a\n\"b\"\"", 1},
+        {"no qualifier in force: quotes are content", "", "a,\"b\nc", -1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        MemoryByteSource source(reinterpret_cast<const uint8_t*>(c.data.data()), static_cast<int32_t>(c.data.size()));
+        RecordScanner scanner(MakeSetup(",", c.qualifier.c_str(), "\n", 0), source);
+        RecordEntry entry;
+        bool got = true;
+        while (got) ASSERT_EQ(scanner.ScanNextRecord(entry, &got, 0), 0);
+        EXPECT_EQ(scanner.UnclosedQualifierRecord(), c.want);
+    }
+}
+
 TEST(RecordScanner, LimitsOfKeysFieldsAndBuffers)
 {
     // A key field of 80 bytes gives a key of its first 64.
