@@ -47,8 +47,9 @@ int16_t InitDataSourceEngine(int16_t status);
 // the status, so that shutting down never leaves an index, a data text or a connection behind.
 int16_t ShutDownDataSourceEngine(int16_t status);
 // With a non-zero status answers it. Otherwise appends a copy of the path to the queue: 61 when the entry cannot
-// be made. An empty path, or one too long to be copied whole, is not queued (a cut path would name another
-// file).
+// be made. An empty path, one too long to be copied whole (a cut path would name another file), or one that does
+// not name a file directly inside the "Index Files" folder is not queued: index paths come from DDF text and
+// documents too, and the engine deletes only the index files it makes there.
 int16_t QueueFileForDeletion(const char* path, int16_t status);
 // With a non-zero status answers it. Otherwise deletes the queued files in order: a session whose loaded index
 // is the file is closed first; a file already gone is no failure; a file that exists and cannot be deleted

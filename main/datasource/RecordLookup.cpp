@@ -34,16 +34,6 @@ void AppendCut(uint8_t* destination, const uint8_t* source, int32_t sourceSlotSi
     destination[0] = static_cast<uint8_t>(have + count);
 }
 
-// The text a lookup by key searches for: the criteria's prefix (when on), the key and the criteria's suffix
-// (when on), cut at 255 bytes.
-void BuildSearchText(const uint8_t* key, const SearchCriteria* criteria, uint8_t* text)
-{
-    text[0] = 0;
-    if (criteria && criteria->prefixOn) AppendCut(text, criteria->prefix, sizeof(criteria->prefix));
-    if (key) AppendCut(text, key, kPStringBufferSize);
-    if (criteria && criteria->suffixOn) AppendCut(text, criteria->suffix, sizeof(criteria->suffix));
-}
-
 // Where a field (1-based number) of a record lies in the data text. 0 with *field null when the record has no
 // such field; the record-information status when the field lengths do not fit the record (a damaged index).
 int16_t LocateRecordField(const LoadedDataFileIndex* index, const IndexRecordInfo& info, int32_t fieldNumber,
@@ -201,6 +191,14 @@ int32_t UTF8Size(char16_t c)
 }
 
 }  // namespace
+
+void BuildSearchText(const uint8_t* key, const SearchCriteria* criteria, uint8_t* text)
+{
+    text[0] = 0;
+    if (criteria && criteria->prefixOn) AppendCut(text, criteria->prefix, sizeof(criteria->prefix));
+    if (key) AppendCut(text, key, kPStringBufferSize);
+    if (criteria && criteria->suffixOn) AppendCut(text, criteria->suffix, sizeof(criteria->suffix));
+}
 
 int CompareFieldToText(const uint8_t* field, int32_t fieldLength, const uint8_t* text, int32_t textLength,
                        bool caseSensitive, bool qualifierOn, const uint8_t* qualifier)

@@ -76,6 +76,9 @@ bool HasUTF8ByteOrderMark(const uint8_t* first, const uint8_t* end);
 // A field's raw bytes against a text: -1, 0 or 1. A one-byte qualifier is skipped as the scanner writes it.
 int CompareFieldToText(const uint8_t* field, int32_t fieldLength, const uint8_t* text, int32_t textLength,
                        bool caseSensitive, bool qualifierOn, const uint8_t* qualifier);
+// The text a lookup by key searches for (length-prefixed, 256 bytes): the criteria's prefix (when on), the key
+// and the criteria's suffix (when on), cut at 255 bytes. criteria and key may be null.
+void BuildSearchText(const uint8_t* key, const SearchCriteria* criteria, uint8_t* text);
 // The substitution text of the preferences for a string set and a marker index (MergePrefs.h), when enabled;
 // null otherwise.
 const uint8_t* GetSubstitutionText(int16_t stringSet, int marker);

@@ -243,14 +243,7 @@ void BuildPlaceholderList(const RecordRequest& request, PlaceholderList* list)
     std::memset(list->recordNumber, 0, sizeof list->recordNumber);
 
     // The search text: the criteria's prefix and suffix around the key when criteria are wanted.
-    const SearchCriteria* criteria = request.criteriaWanted ? request.criteria : nullptr;
-    if (criteria && criteria->prefixOn) {
-        AppendBytes(list->searchText, criteria->prefix + 1, std::min<size_t>(criteria->prefix[0], 31));
-    }
-    if (request.key) AppendBytes(list->searchText, request.key + 1, request.key[0]);
-    if (criteria && criteria->suffixOn) {
-        AppendBytes(list->searchText, criteria->suffix + 1, std::min<size_t>(criteria->suffix[0], 31));
-    }
+    BuildSearchText(request.key, request.criteriaWanted ? request.criteria : nullptr, list->searchText);
     AddText(list, "<SEARCH_KEY>", list->searchText);
 
     const auto written = std::to_chars(list->recordNumber, list->recordNumber + sizeof list->recordNumber - 1,

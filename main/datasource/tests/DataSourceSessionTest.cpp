@@ -714,10 +714,10 @@ TEST_F(DataSourceSessionTest, TheDataEncodingComesFromTheDefinitionOrTheIndexHea
 
 TEST_F(DataSourceSessionTest, QueuedFilesAreDeletedInOrderAndAFailureStopsAfterItsEntry)
 {
-    const std::string missing = (TempFolder() / "missing").string();
-    const std::string first = (TempFolder() / "first").string();
-    const std::string second = (TempFolder() / "second").string();
-    const std::string third = (TempFolder() / "third").string();
+    const std::string missing = IndexFolder() + "/missing";
+    const std::string first = IndexFolder() + "/first";
+    const std::string second = IndexFolder() + "/second";
+    const std::string third = IndexFolder() + "/third";
     for (const std::string& path : {first, second, third}) WriteAll(path, "index");
 
     EXPECT_EQ(QueueFileForDeletion(first.c_str(), 9), 9);
@@ -749,6 +749,48 @@ TEST_F(DataSourceSessionTest, QueuedFilesAreDeletedInOrderAndAFailureStopsAfterI
     EXPECT_EQ(ProcessFileDeletionQueue(0), 0);
     EXPECT_FALSE(fs::exists(third));
     EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty());
+}
+
+TEST_F(DataSourceSessionTest, OnlyFilesOfTheIndexFolderAreQueuedForDeletion)
+{
+    // Index paths come from DDF text and documents: a path naming any other file is never deleted.
+    fs::create_directories(TempFolder() / "elsewhere");
+    const std::string outside = (TempFolder() / "elsewhere" / "precious.txt").string();
+    WriteAll(outside, "keep me");
+    fs::create_symlink(TempFolder() / "elsewhere", fs::path(IndexFolder()) / "link");
+    struct Case {
+        const char* why;
+        std::string path;
+    };
+    const Case kCases[] = {
+        {"a file of another folder", outside},
+        {"a way out of the index folder", IndexFolder() + "/../../../elsewhere/precious.txt"},
+        {"a linked folder inside the index folder", IndexFolder() + "/link/precious.txt"},
+        {"the index folder itself", IndexFolder() + "/."},
+        {"a relative path", "precious.txt"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(QueueFileForDeletion(c.path.c_str(), 0), 0);
+        EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty());
+    }
+    EXPECT_EQ(ProcessFileDeletionQueue(0), 0);
+    EXPECT_TRUE(fs::exists(outside));
+
+    // A definition from a DDF file that names an outside file as its index, chosen anew: a new index is made
+    // in the index folder and the named file stays.
+    const std::string data = Data("K1,one");
+    RecordDefinition* definition = Define("Outside");
+    UseIndex(definition, outside);
+    DataSourceSession* session = nullptr;
+    int16_t result = 99;
+    ASSERT_EQ(AcquireDataSource(definition, false, false, true, &session, &result, nullptr, nullptr, 0, data.c_str()),
+              0);
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(fs::path(session->indexPath).parent_path(), fs::path(IndexFolder()));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_EQ(ReadAll(outside), "keep me");
 }
 
 TEST_F(DataSourceSessionTest, DeletingAQueuedIndexClosesTheSessionThatHoldsIt)
