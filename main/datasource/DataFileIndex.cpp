@@ -9,7 +9,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host/base/FileSystem.h"
@@ -487,6 +489,23 @@ int16_t NameNewIndexFile(const uint8_t* definitionName, char* path)
     if (full.size() >= static_cast<size_t>(kDataFileIndexPathSize)) return kIndexStatusPathFailed;
     std::memcpy(path, full.c_str(), full.size() + 1);
     return 0;
+}
+
+bool IsInIndexFilesFolder(const char* path)
+{
+    namespace fs = std::filesystem;
+    if (!path || !*path) return false;
+    IDFile folder;
+    GetIndexFilesFolder(folder);
+    if (folder.GetPath().empty()) return false;
+    const fs::path entry(path);
+    const fs::path name = entry.filename();
+    if (name.empty() || name == "." || name == "..") return false;
+    std::error_code error;
+    const fs::path parent = fs::weakly_canonical(entry.parent_path(), error);
+    if (error) return false;
+    const fs::path indexFolder = fs::weakly_canonical(fs::path(folder.GetPath()), error);
+    return !error && parent == indexFolder;
 }
 
 void PruneIndexFilesFolder()

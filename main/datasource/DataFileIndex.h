@@ -203,5 +203,9 @@ int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, Ind
 // The path of a new index file in the index-files folder (at least 1,024 bytes). A name that would leave the
 // folder or hide the file is made safe: '/' becomes '_' and a leading '.' becomes '_'. 0, or 12.
 int16_t NameNewIndexFile(const uint8_t* definitionName, char* path);
+// Whether the path names an entry directly inside the index-files folder, with links and ".." resolved in its
+// folder part (the entry itself is not followed). The engine writes and deletes index files only there: index paths
+// also come from DDF text and documents, and must never make it overwrite or delete another file.
+bool IsInIndexFilesFolder(const char* path);
 // Deletes the oldest index files until no more remain than the preferences allow.
 void PruneIndexFilesFolder();

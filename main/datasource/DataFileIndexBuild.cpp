@@ -803,6 +803,11 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
     if (!resultCode) resultCode = &localResult;
     *resultCode = 0;
     if (!definition || !indexPath) return kBuildStatusPathFailed;
+    // Only index files of the index-files folder are rewritten: any other path may name a file of the user's.
+    if (!IsInIndexFilesFolder(indexPath)) {
+        *resultCode = kBuildResultNoIndexFile;
+        return 0;
+    }
 
     // Find the data file through the index file's header, read into the shared header buffer.
     status = InitDataSourceEngine(0);

@@ -1,35 +1,9 @@
 #include "main/datasource/DataSourceEngine.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
-#include "host/base/IDFile.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/foundation/FileLayer.h"
-#include "main/foundation/WorkingFolders.h"
-
-namespace {
-
-// Whether the path names an entry directly inside the index-files folder, with links and ".." resolved in the
-// folder part. The entry itself is not followed: deleting a link removes the link.
-bool IsInIndexFilesFolder(const char* path)
-{
-    namespace fs = std::filesystem;
-    IDFile folder;
-    GetIndexFilesFolder(folder);
-    if (folder.GetPath().empty()) return false;
-    const fs::path entry(path);
-    const fs::path name = entry.filename();
-    if (name.empty() || name == "." || name == "..") return false;
-    std::error_code error;
-    const fs::path parent = fs::weakly_canonical(entry.parent_path(), error);
-    if (error) return false;
-    const fs::path indexFolder = fs::weakly_canonical(fs::path(folder.GetPath()), error);
-    return !error && parent == indexFolder;
-}
-
-}  // namespace
 
 int32_t FileDeletionQueue::size() const
 {

@@ -386,6 +386,9 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
     const int16_t mode = ResolveDataAccessMode(definition->dataAccessMode);
     char indexPath[kDataFileIndexPathSize] = {};
     std::memcpy(indexPath, definition->databasePath, strnlen(definition->databasePath, kDataFileIndexPathSize - 1));
+    // An index path that does not lie in the index-files folder (a DDF file or a document from elsewhere) is not
+    // used: rebuilding it would overwrite whatever file it names. The data file is then chosen anew.
+    if (mode == kDataAccessDataFile && indexPath[0] != 0 && !IsInIndexFilesFolder(indexPath)) indexPath[0] = 0;
     DataSourceLogin odbc{};
     DataSourceLogin http{};
     LoginOf(*definition, false, &odbc);

@@ -340,6 +340,35 @@ TEST_F(DataFileIndexTest, AQualifierLeftOpenIsNotedAndTheIndexStillMade)
     EXPECT_EQ(log[0], 0);
 }
 
+TEST_F(DataFileIndexTest, OnlyIndexFilesOfTheIndexFolderAreRebuilt)
+{
+    // A blank index header naming a real data file, as the data-file choice writes it, but in another folder (a
+    // DDF file can name any path as its index): the build must not replace it, nor choose a data file for it.
+    const std::string data = Data("a,1\r\nb,2\r\n");
+    Put(fDefinition->keyField, "K");
+    AddField(1, "K");
+    std::filesystem::create_directories(TempFolder() / "elsewhere");
+    const std::string outside = (TempFolder() / "elsewhere" / "report.doc").string();
+    ASSERT_EQ(CreateBlankIndexFile(outside.c_str(), data.c_str(), 0), 0);
+    const std::string before = ReadAll(outside);
+    GetDataFileIndexBuildHooks().chooseDataFile = [](RecordDefinition*, const char*, char*, int16_t*) -> int16_t {
+        ADD_FAILURE() << "no data file is chosen for a path outside the index folder";
+        return 1;
+    };
+    for (const std::string& path : {outside, IndexFolder() + "/../../elsewhere/report.doc"}) {
+        SCOPED_TRACE(path);
+        int16_t result = 99;
+        EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), path.c_str(), false, false, false, &result, nullptr, 0), 0);
+        EXPECT_EQ(result, kBuildResultNoIndexFile);
+        EXPECT_EQ(ReadAll(outside), before);
+        EXPECT_FALSE(std::filesystem::exists(TempFolder() / "elsewhere" / "ix.tmp"));
+    }
+    // The same header in the index folder is built.
+    int16_t result = 99;
+    ASSERT_EQ(Build(data, &result), 0);
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(DataFileIndexTest, KeysSortInKeyOrderBeyondTheirFirstBytes)
 {
     const std::string keys[] = {"ABCDEFGHx", "abcdefgha", "ABCDEFGH", "ABCDEFGHI", "",

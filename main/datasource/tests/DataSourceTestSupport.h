@@ -150,8 +150,8 @@ protected:
 };
 
 // A data-file definition named D with the engine running on the default preferences (no check of the
-// definition against the data, with the record-number section) and the index path "Index Files/D" of the
-// test's folder.
+// definition against the data, with the record-number section) and the index path "D" in the index-files
+// folder of the test's roaming folder.
 class IndexedDataTest : public DataFileTest {
 protected:
     void SetUp() override
@@ -165,8 +165,7 @@ protected:
         GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
         ASSERT_EQ(InitDataSourceEngine(0), 0);
         Put(fDefinition->name, "D");
-        fFolder = (TempFolder() / "Index Files").string();
-        std::filesystem::create_directories(fFolder);
+        fFolder = IndexFolder();
         fIndexPath = fFolder + "/D";
     }
     void TearDown() override
