@@ -406,8 +406,21 @@ int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, 
     }
 
     *resultCode = kFieldValueNoData;
-    if (link->nodata == 3) return AnswerSubstitution(link->nodatastring, utf8, bytes, length, 0);
-    return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerNoData), utf8, bytes, length, 0);
+    return CopyNoDataText(link, request->stringSet, utf8, bytes, length, 0);
+}
+
+int16_t CopyNoDataText(const ExtractionRecord* link, int16_t stringSet, bool utf8, Ptr* bytes, int32_t* length,
+                       int16_t status)
+{
+    if (status != 0) return status;
+    if (link && link->nodata == 3) {
+        // The link's own text, cut to its slot so a damaged length never reads past it.
+        uint8_t text[kNameSlotSize];
+        text[0] = 0;
+        AppendCut(text, link->nodatastring, kNameSlotSize);
+        return AnswerSubstitution(text, utf8, bytes, length, 0);
+    }
+    return AnswerSubstitution(GetSubstitutionText(stringSet, kMarkerNoData), utf8, bytes, length, 0);
 }
 
 int16_t FindRecordByKey(DataSourceSession* session, const uint8_t* key, const SearchCriteria* criteria,

@@ -79,6 +79,10 @@ int CompareFieldToText(const uint8_t* field, int32_t fieldLength, const uint8_t*
 // The text a lookup by key searches for (length-prefixed, 256 bytes): the criteria's prefix (when on), the key
 // and the criteria's suffix (when on), cut at 255 bytes. criteria and key may be null.
 void BuildSearchText(const uint8_t* key, const SearchCriteria* criteria, uint8_t* text);
+// The answer for a value without data (result -3): the link's own text when its nodata mode is 3, else the
+// string set's no-data text when enabled, as a new block through CopyPStringToBlock; no block otherwise.
+int16_t CopyNoDataText(const ExtractionRecord* link, int16_t stringSet, bool utf8, Ptr* bytes, int32_t* length,
+                       int16_t status);
 // The substitution text of the preferences for a string set and a marker index (MergePrefs.h), when enabled;
 // null otherwise.
 const uint8_t* GetSubstitutionText(int16_t stringSet, int marker);

@@ -84,17 +84,6 @@ int16_t Substitute(const RecordRequest& request, int marker, bool utf8, Ptr* byt
     return CopyPStringToBlock(text, utf8, bytes, length, status);
 }
 
-// The no-data answer: the link's own text when its nodata mode is 3, else the string set's no-data text.
-int16_t SubstituteNoData(const RecordRequest& request, bool utf8, Ptr* bytes, int32_t* length, int16_t status)
-{
-    if (request.link && request.link->nodata == 3) {
-        uint8_t text[256] = {};
-        AppendBytes(text, request.link->nodatastring + 1, std::min<size_t>(request.link->nodatastring[0], 63));
-        return CopyPStringToBlock(text, utf8, bytes, length, status);
-    }
-    return Substitute(request, kMarkerNoData, utf8, bytes, length, status);
-}
-
 bool OneOf(int16_t value, const int16_t (&list)[3])
 {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
@@ -166,7 +155,7 @@ int16_t FetchFieldValue(const FragmentKind& kind, DataSourceConnection* connecti
         }
         if (value) MemDisposePtr(value);
         *resultCode = kFieldValueNoData;
-        return SubstituteNoData(*request, utf8, bytes, length, 0);
+        return CopyNoDataText(request->link, request->stringSet, utf8, bytes, length, 0);
     }
     if (result == kind.results.noMatch) {
         *resultCode = kFieldValueNoMatch;
