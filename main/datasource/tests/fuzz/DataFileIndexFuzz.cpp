@@ -1,9 +1,11 @@
-// Fuzz target of the index loader and the readers of a loaded index. An index file is mostly its fixed header,
+// Fuzz target of the index loader, the readers of a loaded index and the lookups over it. An index file is mostly its fixed header,
 // so the input carries only what varies: bytes 0-39 are the header's bytes from offset 1280 (data-file date,
 // data kind, reserved, the section table), then a little-endian 16-bit length and that many bytes of data
 // text, then the bytes that follow the header. The target writes the data text and the index file (tag "r15",
 // the data file's path, a zero definition copy) and loads it: loading ends in a listed status, and walking
-// every key group, record information and record-number entry stays inside what was read, without a leak.
+// every key group, record information and record-number entry stays inside what was read; then the lookups
+// (count, keys by position, records by key with and without criteria, field values by number and by key) answer
+// listed statuses and result codes, with every value inside its block and no leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@
 #include "host/om/InterfacePtr.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/RecordLookup.h"
 #include "main/foundation/MemoryLayer.h"
 #include "platform/memory/ISessionMemoryService.h"
 
@@ -125,6 +130,68 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(ReadIndexSection(index, 3, n * kRecordNumberEntrySize, kRecordNumberEntrySize, nullptr) != nullptr,
                     "a record-number entry inside its section");
         }
+        // The lookups over the same index: every answer is a listed status, and a value lies in its block.
+        for (int16_t f = 1; f <= 3; ++f) {
+            index->definition.fieldNames[f - 1].fieldNumber = f;
+            index->definition.fieldNames[f - 1].name[0] = 2;
+            index->definition.fieldNames[f - 1].name[1] = 'F';
+            index->definition.fieldNames[f - 1].name[2] = static_cast<uint8_t>('0' + f);
+        }
+        index->definition.textQualifierOn = data[0] & 1;
+        index->definition.useKeyfieldCase = data[1] & 1;
+        auto session = std::make_unique<DataSourceSession>();
+        std::memset(session.get(), 0, sizeof(DataSourceSession));
+        session->index = index;
+        auto link = std::make_unique<ExtractionRecord>();
+        std::memset(link.get(), 0, sizeof(ExtractionRecord));
+        auto criteria = std::make_unique<SearchCriteria>();
+        std::memset(criteria.get(), 0, sizeof(SearchCriteria));
+        criteria->context = kSearchContextOr;
+        for (int i = 0; i < 2; ++i) {
+            criteria->fieldSearches[i].enable = 1;
+            criteria->fieldSearches[i].fieldName[0] = 2;
+            criteria->fieldSearches[i].fieldName[1] = 'F';
+            criteria->fieldSearches[i].fieldName[2] = static_cast<uint8_t>('2' + i);
+            criteria->fieldSearches[i].searchText[0] = 1;
+            criteria->fieldSearches[i].searchText[1] = data[2 + i];
+        }
+        auto isLookupStatus = [](int16_t s) { return s == 0 || s == 1 || s == 3 || s == 5 || s == 7 || s == 179; };
+        int32_t count = 0;
+        Require(isLookupStatus(GetRecordCount(session.get(), true, &count, 0)), "an unlisted count status");
+        for (int32_t n = -1; n < 48; ++n) {
+            uint8_t key[256] = {};
+            bool found = false;
+            if (n >= 0) {
+                const int16_t s = GetKeyAtIndex(session.get(), n, key, &found, 0);
+                Require(isLookupStatus(s), "an unlisted key status");
+                Require(key[0] <= kMaxRecordKeyLength, "a key longer than its slot");
+                int32_t number = -1;
+                Require(isLookupStatus(FindRecordByKey(session.get(), key, n % 2 ? criteria.get() : nullptr, &number,
+                                                       &found, 0)),
+                        "an unlisted key lookup status");
+            }
+            RecordRequest request;
+            request.recordNumber = n;
+            request.key = key;
+            request.link = link.get();
+            request.criteriaWanted = n % 3 == 0;
+            request.criteria = criteria.get();
+            link->field[0] = 2;
+            link->field[1] = 'F';
+            link->field[2] = static_cast<uint8_t>('1' + (n + 1) % 4);
+            Ptr bytes = nullptr;
+            int32_t length = 0;
+            int16_t result = 0;
+            const int16_t s = GetRecordFieldValue(session.get(), &request, (n & 1) != 0, &bytes, &length, &result, 0);
+            Require(isLookupStatus(s), "an unlisted value status");
+            Require(result == 0 || result == -1 || result == -2 || result == -3, "an unlisted result code");
+            Require((bytes == nullptr) == (length == 0), "a value's block and length agree");
+            if (bytes) {
+                Require(length <= MemGetPtrSize(bytes), "a value inside its block");
+                MemDisposePtr(bytes);
+            }
+        }
+        session->index = nullptr;
         FreeDataFileIndex(&index);
     }
     Require(faults->GetLiveBlockCount() == liveAtStart, "every block is freed");
