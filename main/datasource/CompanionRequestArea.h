@@ -106,6 +106,24 @@ void SetCompanionSlotInt32(ShortModuleRequest<AreaSize>& request, uint32_t slot,
     SetAreaInt32(request.reply, CompanionSlotOffset(slot), value);
 }
 
+template <uint32_t AreaSize>
+void SetCompanionSlot(ShortModuleRequest<AreaSize>& request, uint32_t slot, const void* value)
+{
+    SetCompanionSlotPointer(request, slot, value);
+}
+template <uint32_t AreaSize>
+void SetCompanionSlot(ShortModuleRequest<AreaSize>& request, uint32_t slot, int32_t value)
+{
+    SetCompanionSlotInt32(request, slot, value);
+}
+// The arguments of a request in slots 0, 1, 2 ...: an int32 in the low four bytes of its slot, a pointer filling it.
+template <uint32_t AreaSize, typename... Values>
+void SetCompanionSlots(ShortModuleRequest<AreaSize>& request, const Values&... values)
+{
+    uint32_t slot = 0;
+    (SetCompanionSlot(request, slot++, values), ...);
+}
+
 // Sends the request to the companion; on status 0 copies the result and answers true. The scratch detail texts
 // are freed in every case: they start null, so whatever they hold came from the companion.
 template <uint32_t AreaSize>
@@ -119,6 +137,16 @@ bool SendCompanionRequest(ModuleCode code, ShortModuleRequest<AreaSize>& request
     return true;
 }
 
+// The same with the error details pointed at from the given offset of the area.
+template <uint32_t AreaSize>
+bool SendCompanionRequest(ModuleCode code, ShortModuleRequest<AreaSize>& request, uint32_t detailsOffset,
+                          int16_t* result)
+{
+    CompanionErrorDetails details;
+    details.PointSlotsAt(request.reply, detailsOffset);
+    return SendCompanionRequest(code, request, &details, result);
+}
+
 // A request that takes two handles, or the addresses of the two handle variables, with the error details at
 // the given offset of the area.
 template <uint32_t AreaSize>
@@ -127,9 +155,6 @@ bool SendCompanionHandlePair(ModuleCode code, int32_t selector, const void* firs
 {
     ShortModuleRequest<AreaSize> request;
     PrepareCompanionRequest(request, selector, result);
-    SetCompanionSlotPointer(request, 0, first);
-    SetCompanionSlotPointer(request, 1, second);
-    CompanionErrorDetails details;
-    details.PointSlotsAt(request.reply, detailsOffset);
-    return SendCompanionRequest(code, request, &details, result);
+    SetCompanionSlots(request, first, second);
+    return SendCompanionRequest(code, request, detailsOffset, result);
 }

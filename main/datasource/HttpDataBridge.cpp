@@ -26,8 +26,7 @@ bool QueryHTTPModuleVersion(char** version, int32_t* length, int16_t* result)
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, kQueryHTTPModuleVersionSelector, result);
-    SetCompanionSlotPointer(request, 0, version);
-    SetCompanionSlotPointer(request, 1, length);
+    SetCompanionSlots(request, version, length);
     return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
 }
 
@@ -41,17 +40,8 @@ bool ConnectHTTPSession(void* session, void* connection, const char* source, int
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, kConnectHTTPSessionSelector, result);
-    SetCompanionSlotPointer(request, 0, session);
-    SetCompanionSlotPointer(request, 1, connection);
-    SetCompanionSlotPointer(request, 2, source);
-    SetCompanionSlotInt32(request, 3, sourceLength);
-    SetCompanionSlotPointer(request, 4, user);
-    SetCompanionSlotInt32(request, 5, userLength);
-    SetCompanionSlotPointer(request, 6, password);
-    SetCompanionSlotInt32(request, 7, passwordLength);
-    CompanionErrorDetails details;
-    details.PointSlotsAt(request.reply, kConnectHTTPSessionDetailsOffset);
-    return SendCompanionRequest(kHttpDataModuleCode, request, &details, result);
+    SetCompanionSlots(request, session, connection, source, sourceLength, user, userLength, password, passwordLength);
+    return SendCompanionRequest(kHttpDataModuleCode, request, kConnectHTTPSessionDetailsOffset, result);
 }
 
 bool BrowseHTTPDataSource(void* session, void* connection, char** source, int32_t* sourceLength, char** user,
@@ -60,18 +50,9 @@ bool BrowseHTTPDataSource(void* session, void* connection, char** source, int32_
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, kBrowseHTTPDataSourceSelector, result);
-    SetCompanionSlotPointer(request, 0, session);
-    SetCompanionSlotPointer(request, 1, connection);
-    SetCompanionSlotPointer(request, 2, source);
-    SetCompanionSlotPointer(request, 3, sourceLength);
-    SetCompanionSlotPointer(request, 4, user);
-    SetCompanionSlotPointer(request, 5, userLength);
-    SetCompanionSlotPointer(request, 6, password);
-    SetCompanionSlotPointer(request, 7, passwordLength);
-    SetCompanionSlotPointer(request, 8, cancelled);
-    CompanionErrorDetails details;
-    details.PointSlotsAt(request.reply, kBrowseHTTPDataSourceDetailsOffset);
-    return SendCompanionRequest(kHttpDataModuleCode, request, &details, result);
+    SetCompanionSlots(request, session, connection, source, sourceLength, user, userLength, password, passwordLength,
+                      cancelled);
+    return SendCompanionRequest(kHttpDataModuleCode, request, kBrowseHTTPDataSourceDetailsOffset, result);
 }
 
 bool DisconnectHTTPSession(void* session, void* connection, int16_t* result)
@@ -89,11 +70,7 @@ bool GetREQFragmentFileName(int32_t* index, const char* source, int32_t sourceLe
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, kGetREQFragmentFileNameSelector, result);
-    SetCompanionSlotPointer(request, 0, index);
-    SetCompanionSlotPointer(request, 1, source);
-    SetCompanionSlotInt32(request, 2, sourceLength);
-    SetCompanionSlotPointer(request, 3, name);
-    SetCompanionSlotPointer(request, 4, nameLength);
+    SetCompanionSlots(request, index, source, sourceLength, name, nameLength);
     return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
 }
 
@@ -104,18 +81,8 @@ bool SendHTTPDataRequest(void* session, void* connection, const char* source, in
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, kSendHTTPDataRequestSelector, result);
-    SetCompanionSlotPointer(request, 0, session);
-    SetCompanionSlotPointer(request, 1, connection);
-    SetCompanionSlotPointer(request, 2, source);
-    SetCompanionSlotInt32(request, 3, sourceLength);
-    SetCompanionSlotPointer(request, 4, requestText);
-    SetCompanionSlotInt32(request, 5, requestLength);
-    SetCompanionSlotPointer(request, 6, secondText);
-    SetCompanionSlotInt32(request, 7, secondLength);
-    SetCompanionSlotPointer(request, 8, placeholders);
-    SetCompanionSlotInt32(request, 9, placeholderCount);
-    SetCompanionSlotPointer(request, 10, reply);
-    SetCompanionSlotPointer(request, 11, replyLength);
+    SetCompanionSlots(request, session, connection, source, sourceLength, requestText, requestLength, secondText,
+                      secondLength, placeholders, placeholderCount, reply, replyLength);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kSendHTTPDataRequestDetailsOffset);
 

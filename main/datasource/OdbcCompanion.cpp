@@ -28,8 +28,7 @@ bool QueryODBCModuleVersion(char** version, int32_t* length, int16_t* result)
 {
     ODBCRequest request;
     PrepareCompanionRequest(request, kQueryODBCModuleVersionSelector, result);
-    SetCompanionSlotPointer(request, 0, version);
-    SetCompanionSlotPointer(request, 1, length);
+    SetCompanionSlots(request, version, length);
     return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
 }
 
@@ -44,17 +43,9 @@ bool ConnectODBCSource(void* environment, void* connection, const char* source, 
 {
     ODBCRequest request;
     PrepareCompanionRequest(request, kConnectODBCSourceSelector, result);
-    SetCompanionSlotPointer(request, 0, environment);
-    SetCompanionSlotPointer(request, 1, connection);
-    SetCompanionSlotPointer(request, 2, source);
-    SetCompanionSlotInt32(request, 3, sourceLength);
-    SetCompanionSlotPointer(request, 4, user);
-    SetCompanionSlotInt32(request, 5, userLength);
-    SetCompanionSlotPointer(request, 6, password);
-    SetCompanionSlotInt32(request, 7, passwordLength);
-    CompanionErrorDetails details;
-    details.PointSlotsAt(request.reply, kConnectODBCSourceDetailsOffset);
-    return SendCompanionRequest(kOdbcModuleCode, request, &details, result);
+    SetCompanionSlots(request, environment, connection, source, sourceLength, user, userLength, password,
+                      passwordLength);
+    return SendCompanionRequest(kOdbcModuleCode, request, kConnectODBCSourceDetailsOffset, result);
 }
 
 bool BrowseODBCDataSource(void* environment, void* connection, char** source, int32_t* sourceLength, char** user,
@@ -63,18 +54,9 @@ bool BrowseODBCDataSource(void* environment, void* connection, char** source, in
 {
     ODBCRequest request;
     PrepareCompanionRequest(request, kBrowseODBCDataSourceSelector, result);
-    SetCompanionSlotPointer(request, 0, environment);
-    SetCompanionSlotPointer(request, 1, connection);
-    SetCompanionSlotPointer(request, 2, source);
-    SetCompanionSlotPointer(request, 3, sourceLength);
-    SetCompanionSlotPointer(request, 4, user);
-    SetCompanionSlotPointer(request, 5, userLength);
-    SetCompanionSlotPointer(request, 6, password);
-    SetCompanionSlotPointer(request, 7, passwordLength);
-    SetCompanionSlotPointer(request, 8, cancelled);
-    CompanionErrorDetails details;
-    details.PointSlotsAt(request.reply, kBrowseODBCDataSourceDetailsOffset);
-    return SendCompanionRequest(kOdbcModuleCode, request, &details, result);
+    SetCompanionSlots(request, environment, connection, source, sourceLength, user, userLength, password,
+                      passwordLength, cancelled);
+    return SendCompanionRequest(kOdbcModuleCode, request, kBrowseODBCDataSourceDetailsOffset, result);
 }
 
 bool DisconnectODBCSource(void* environment, void* connection, int16_t* result)
@@ -92,11 +74,7 @@ bool GetSQLFragmentFileName(const char* source, int32_t sourceLength, int32_t* i
 {
     ODBCRequest request;
     PrepareCompanionRequest(request, kGetSQLFragmentFileNameSelector, result);
-    SetCompanionSlotPointer(request, 0, source);
-    SetCompanionSlotInt32(request, 1, sourceLength);
-    SetCompanionSlotPointer(request, 2, index);
-    SetCompanionSlotPointer(request, 3, name);
-    SetCompanionSlotPointer(request, 4, nameLength);
+    SetCompanionSlots(request, source, sourceLength, index, name, nameLength);
     return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
 }
 
@@ -107,21 +85,9 @@ bool SendODBCStatement(void* environment, void* connection, const char* source, 
 {
     ODBCRequest request;
     PrepareCompanionRequest(request, kSendODBCStatementSelector, result);
-    SetCompanionSlotPointer(request, 0, environment);
-    SetCompanionSlotPointer(request, 1, connection);
-    SetCompanionSlotPointer(request, 2, source);
-    SetCompanionSlotInt32(request, 3, sourceLength);
-    SetCompanionSlotPointer(request, 4, fragment);
-    SetCompanionSlotInt32(request, 5, fragmentLength);
-    SetCompanionSlotPointer(request, 6, secondFragment);
-    SetCompanionSlotInt32(request, 7, secondLength);
-    SetCompanionSlotPointer(request, 8, placeholders);
-    SetCompanionSlotInt32(request, 9, placeholderCount);
-    SetCompanionSlotPointer(request, 10, reply);
-    SetCompanionSlotPointer(request, 11, replyLength);
-    CompanionErrorDetails details;
-    details.PointSlotsAt(request.reply, kSendODBCStatementDetailsOffset);
-    return SendCompanionRequest(kOdbcModuleCode, request, &details, result);
+    SetCompanionSlots(request, environment, connection, source, sourceLength, fragment, fragmentLength, secondFragment,
+                      secondLength, placeholders, placeholderCount, reply, replyLength);
+    return SendCompanionRequest(kOdbcModuleCode, request, kSendODBCStatementDetailsOffset, result);
 }
 
 uint16_t RequestOdbcLogin(const RecordDefinition* definition)

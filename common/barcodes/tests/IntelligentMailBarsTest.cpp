@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "common/barcodes/tests/IntelligentMailExamples.h"
 
-constexpr const char* kExampleTracking = "01234567094987654321";
+namespace {
 
 std::string Encode(const char* tracking, const char* routing, int16_t* result)
 {
@@ -22,20 +22,7 @@ std::string Encode(const char* tracking, const char* routing, int16_t* result)
 
 TEST(IntelligentMailBarsTest, PublishedExamplesAreReproducedLetterForLetter)
 {
-    struct Case {
-        const char* why;
-        const char* routing;
-        const char* bars;
-    };
-    // USPS-B-3200, section 2.1.2 and appendix C: the example encodings of the tracking code
-    // 01234567094987654321 with each of the four routing-code lengths.
-    const Case kCases[] = {
-        {"no routing code", "", "ATTFATTDTTADTAATTDTDTATTDAFDDFADFDFTFFFFFTATFAAAATDFFTDAADFTFDTDT"},
-        {"ZIP", "01234", "DTTAFADDTTFTDTFTFDTDDADADAFADFATDDFTAAAFDTTADFAAATDFDTDFADDDTDFFT"},
-        {"ZIP+4", "012345678", "ADFTTAFDTTTTFATTADTAAATFTFTATDAAAFDDADATATDTDTTDFDTDATADADTDFFTFA"},
-        {"ZIP+4 and delivery point", "01234567891", "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"},
-    };
-    for (const Case& c : kCases) {
+    for (const PublishedIntelligentMailExample& c : kPublishedIntelligentMailExamples) {
         SCOPED_TRACE(c.why);
         int16_t result = -1;
         const std::string got = Encode(kExampleTracking, c.routing, &result);

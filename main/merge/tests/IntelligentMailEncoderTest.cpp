@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "common/barcodes/tests/IntelligentMailExamples.h"
 
-constexpr const char* kExampleTracking = "01234567094987654321";
+namespace {
 
 class IntelligentMailEncoderTest : public ::testing::Test {
 protected:
@@ -19,19 +19,7 @@ protected:
 
 TEST_F(IntelligentMailEncoderTest, EncodesThePublishedExamples)
 {
-    struct Case {
-        const char* why;
-        const char* routing;
-        const char* bars;
-    };
-    // USPS-B-3200's example encodings of the tracking code 01234567094987654321.
-    const Case kCases[] = {
-        {"no routing code", "", "ATTFATTDTTADTAATTDTDTATTDAFDDFADFDFTFFFFFTATFAAAATDFFTDAADFTFDTDT"},
-        {"ZIP", "01234", "DTTAFADDTTFTDTFTFDTDDADADAFADFATDDFTAAAFDTTADFAAATDFDTDFADDDTDFFT"},
-        {"ZIP+4", "012345678", "ADFTTAFDTTTTFATTADTAAATFTFTATDAAAFDDADATATDTDTTDFDTDATADADTDFFTFA"},
-        {"ZIP+4 and delivery point", "01234567891", "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"},
-    };
-    for (const Case& c : kCases) {
+    for (const PublishedIntelligentMailExample& c : kPublishedIntelligentMailExamples) {
         SCOPED_TRACE(c.why);
         char output[kIntelligentMailOutputSize + 1];
         std::memset(output, '#', sizeof output);
