@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/om/Host.h"
+#include "host/root/Host.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/MergePrefs.h"

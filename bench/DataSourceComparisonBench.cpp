@@ -40,7 +40,7 @@
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordLookup.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
 
 extern char** environ;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/TextEncodingDetector.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/TextEncodingDetector.h"
 
 namespace {
 

@@ -41,3 +41,19 @@ function(veldspinner_fuzz_target name source seeds)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
   endif()
 endfunction()
+
+# veldspinner_include_roots(TARGET SCOPE FOLDER...)
+# Headers are included by their path from the repository's root ("host/om/IDs.h"). A target does not see the whole
+# root: it sees a folder of its own in the build tree that links only the top-level folders it may include, so an
+# include of another plug-in's header does not compile. SCOPE is PUBLIC for libraries whose users may include the
+# same folders (host/ for everything that links the host), PRIVATE otherwise.
+function(veldspinner_include_roots target scope)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder ${ARGN})
+    if(NOT EXISTS ${root}/${folder})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/base/PMString.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr const char* kBadCodabarText = "***Bad Codabar***";
 constexpr const char* kCodabarTooLongText = "***Codabar Data Too Long***";

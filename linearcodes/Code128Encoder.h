@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/base/PMString.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr const char* kBadCode128AText = "***Bad Code 128 A***";
 constexpr const char* kBadCode128BText = "***Bad Code 128 B***";

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/base/PMString.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr const char* kBadEAN13Text = "***Bad EAN-13***";
 constexpr const char* kBadJAN13Text = "***Bad JAN-13***";

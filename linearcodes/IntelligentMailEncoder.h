@@ -10,7 +10,7 @@
 
 #include "common/barcodes/IntelligentMailBars.h"
 #include "host/base/PMString.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // Codes of IMbEncodeChecked besides those of the shared computation and checks (4, 5, 6, 9 to 13).
 constexpr int16_t kIMbSelfTestFailed = 1;

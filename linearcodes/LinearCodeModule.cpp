@@ -19,7 +19,7 @@
 #include "linearcodes/MSIPlesseyEncoder.h"
 #include "linearcodes/PostnetEncoder.h"
 #include "linearcodes/WXMUtilityDialog.h"
-#include "main/foundation/PluginDialogs.h"
+#include "common/foundation/PluginDialogs.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "common/bus/ModuleRequest.h"
 #include "host/base/PMString.h"
 #include "linearcodes/WexmoorPlugIn.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // ---- Requests
 

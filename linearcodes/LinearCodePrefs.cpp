@@ -9,8 +9,8 @@
 #include "host/om/IServices.h"
 #include "host/om/shell/PlugInShell.h"
 #include "linearcodes/LinearCodeModule.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "host/base/CAlert.h"
-#include "main/foundation/PStringUtils.h"
+#include "common/foundation/PStringUtils.h"
 
 // ---- Pair font ----
 

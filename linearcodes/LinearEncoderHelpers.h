@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "host/base/PMString.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // ---- Result codes (uint16) ----
 

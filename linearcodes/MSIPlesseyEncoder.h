@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/base/PMString.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr const char* kBadMSIText = "***Bad MSI Plessey***";
 constexpr const char* kMSITooLongText = "***Bad MSI Plessey Bar Code, Data Too Long***";

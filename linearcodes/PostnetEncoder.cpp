@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "linearcodes/LinearEncoderHelpers.h"
-#include "main/foundation/PStringUtils.h"
+#include "common/foundation/PStringUtils.h"
 
 namespace {
 

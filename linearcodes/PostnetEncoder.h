@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr const char* kBadZipCodeText = "***Bad Zip Code***";
 

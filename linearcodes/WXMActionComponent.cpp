@@ -6,7 +6,7 @@
 #include "host/ui/IActionComponent.h"
 #include "linearcodes/WXMPrefsDialog.h"
 #include "linearcodes/WXMUtilityDialog.h"
-#include "main/foundation/PluginDialogs.h"
+#include "common/foundation/PluginDialogs.h"
 
 int16_t PerformWexmoorAction(ActionID actionID)
 {

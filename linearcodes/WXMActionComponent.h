@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 #include "linearcodes/WexmoorPlugIn.h"
 
 constexpr ClassID kWXMActionComponentBoss{0x122100};

@@ -8,9 +8,9 @@
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
 #include "linearcodes/LinearCodePrefs.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/SystemServices.h"
-#include "main/foundation/WidgetAccessors.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/SystemServices.h"
+#include "common/foundation/WidgetAccessors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 #include "linearcodes/WexmoorPlugIn.h"
 
 class IPanelControlData;

@@ -13,11 +13,11 @@
 #include "linearcodes/LinearCodeModule.h"
 #include "linearcodes/LinearCodePrefs.h"
 #include "linearcodes/WXMPrefsDialog.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/PluginDialogs.h"
-#include "main/foundation/SystemServices.h"
-#include "main/foundation/WidgetAccessors.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/PluginDialogs.h"
+#include "common/foundation/SystemServices.h"
+#include "common/foundation/WidgetAccessors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/base/PMString.h"
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 #include "linearcodes/WexmoorPlugIn.h"
 
 class IPanelControlData;

@@ -2,7 +2,7 @@
 
 #include <cinttypes>
 
-#include "host/om/Host.h"
+#include "host/root/Host.h"
 
 int ListPlugIns(Host& host, std::FILE* out)
 {

@@ -13,7 +13,7 @@
 #include "host/app/ConsoleUIDriver.h"
 #include "host/app/HostCommands.h"
 #include "host/base/UIDriver.h"
-#include "host/om/Host.h"
+#include "host/root/Host.h"
 
 namespace {
 

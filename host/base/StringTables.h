@@ -10,8 +10,14 @@
 #include <vector>
 
 #include "host/base/PMString.h"
-#include "host/om/IDs.h"
-#include "host/om/PlugInResources.h"
+#include "host/base/IDs.h"
+
+// One translation of a string key; locale "enUS" is the default.
+struct StringTableEntry {
+    const char* locale;
+    const char* key;
+    const char* translation;  // UTF-8
+};
 
 class StringTables {
 public:

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/doc/ErrorUtils.h"
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 
 class ICommand;
 class ICommandSequence;

@@ -1,9 +1,11 @@
 #include "host/doc/Command.h"
 
-#include "host/om/Host.h"
+#include "host/om/HostContext.h"
+#include "host/om/ObjectModel.h"
+#include "host/om/PlugInManager.h"
 
 ClassID Command::GetCommandClass() const
 {
-    Host* host = Host::Current();
-    return host ? host->GetObjectModel().ClassOf(this) : ClassID();
+    ObjectModel* model = CurrentHostContext().model;
+    return model ? model->ClassOf(this) : ClassID();
 }

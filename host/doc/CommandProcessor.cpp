@@ -14,7 +14,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
 #include "host/om/Utils.h"
-#include "host/ui/HostImplementation.h"
+#include "host/om/HostImplementation.h"
 
 // Defined outside an anonymous namespace: ICommand names it as the one class that runs commands.
 class CommandProcessor : public CPMUnknown<ICommandProcessor> {

@@ -2,7 +2,7 @@
 // to, each under one name. Host IDs sit below 0x10000, apart from every plug-in prefix.
 #pragma once
 
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 
 constexpr PluginID kHostPluginID{0x00000001};  // the host itself, owner of its own implementations
 

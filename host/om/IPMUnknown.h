@@ -3,7 +3,7 @@
 // boss answers any other interface of the same boss, with a reference added.
 #pragma once
 
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 
 class IPMUnknown {
 public:

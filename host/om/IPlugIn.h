@@ -1,7 +1,7 @@
 // The plug-in object that every plug-in's exported GetPlugIn answers.
 #pragma once
 
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 #include "host/om/PlugInResources.h"
 
 class IPlugIn {

@@ -1,7 +1,7 @@
 // The registration node of one implementation class, as a plug-in hands it to the object model.
 #pragma once
 
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 
 class IPMUnknown;
 class IPMStream;

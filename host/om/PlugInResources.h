@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
+#include "host/base/StringTables.h"
 
 struct InterfaceEntry {
     InterfaceID interfaceID;
@@ -26,13 +27,6 @@ struct ClassDeclaration {
 struct AddInDeclaration {
     ClassID classID;
     std::span<const InterfaceEntry> interfaces;
-};
-
-// One translation of a string key; locale "enUS" is the default.
-struct StringTableEntry {
-    const char* locale;
-    const char* key;
-    const char* translation;  // UTF-8
 };
 
 // ---- Views: dialogs, panels and list rows as constant tables ('VIEW' resources).

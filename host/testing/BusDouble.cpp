@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "host/om/CPMUnknown.h"
-#include "host/om/Host.h"
+#include "host/root/Host.h"
 #include "host/om/HostIDs.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 
 class BusDouble {
 public:

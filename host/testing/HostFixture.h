@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/base/HostClock.h"
-#include "host/om/Host.h"
+#include "host/root/Host.h"
 #include "host/testing/TestUIDriver.h"
 
 class HostFixture : public ::testing::Test {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/base/UIDriver.h"
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 
 class IDialog;
 

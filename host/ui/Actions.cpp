@@ -6,11 +6,13 @@
 #include <map>
 #include <optional>
 
-#include "host/om/Host.h"
+#include "host/om/HostContext.h"
+#include "host/om/ObjectModel.h"
+#include "host/om/PlugInManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
-#include "host/ui/HostImplementation.h"
+#include "host/om/HostImplementation.h"
 #include "host/ui/UIRegistration.h"
 
 namespace {
@@ -67,9 +69,9 @@ private:
         if (fRemoved.count(actionID)) return std::nullopt;
         const auto added = fAdded.find(actionID);
         if (added != fAdded.end()) return added->second;
-        Host* host = Host::Current();
-        if (!host) return std::nullopt;
-        for (const LoadedPlugIn& loaded : host->GetPlugInManager().PlugIns()) {
+        PlugInManager* plugIns = CurrentHostContext().plugIns;
+        if (!plugIns) return std::nullopt;
+        for (const LoadedPlugIn& loaded : plugIns->PlugIns()) {
             if (!loaded.plugIn) continue;
             for (const ActionDefinition& definition : loaded.plugIn->GetResources().actions)
                 if (definition.actionID == actionID) return Action{definition.componentClass, PMString(definition.name)};
@@ -102,5 +104,5 @@ IActionManager* QueryActionManager()
 void RegisterActionImplementations(ObjectModel& model)
 {
     RegisterHostImplementation<ActionManager>(model, kActionManagerImpl);
-    model.AddAddIn(PluginID(0x00000001), kApplicationBoss, kApplicationAddIns);
+    model.AddAddIn(kHostPluginID, kApplicationBoss, kApplicationAddIns);
 }

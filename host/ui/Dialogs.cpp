@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "host/base/UIDriver.h"
-#include "host/om/Host.h"
+#include "host/om/HostContext.h"
+#include "host/om/ObjectModel.h"
 #include "host/om/IServices.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
 #include "host/ui/CDialogObserver.h"
-#include "host/ui/HostImplementation.h"
+#include "host/om/HostImplementation.h"
 #include "host/ui/IBooleanControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialogController.h"
@@ -465,14 +466,14 @@ IDialog* CDialogCreator::CreateDialog()
 
 IDialogCreator* QueryDialogCreator(ClassID dialogCreatorClass)
 {
-    Host* host = Host::Current();
+    ObjectModel* model = CurrentHostContext().model;
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IK2ServiceRegistry> registry(session, IID_IK2SERVICEREGISTRY);
-    if (!host || !registry) return nullptr;
+    if (!model || !registry) return nullptr;
     const int count = registry->GetServiceProviderCount(kDialogService);
     for (int i = 0; i < count; ++i) {
         InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kDialogService, i));
-        if (host->GetObjectModel().ClassOf(provider) != dialogCreatorClass) continue;
+        if (model->ClassOf(provider) != dialogCreatorClass) continue;
         return static_cast<IDialogCreator*>(provider->QueryInterface(IID_IDIALOGCREATOR));
     }
     return nullptr;
@@ -488,7 +489,7 @@ void RegisterDialogImplementations(ObjectModel& model)
     RegisterHostImplementation<SelectableDialogSwitcher>(model, kSelectableDialogSwitcherImpl);
     RegisterHostImplementation<DialogServiceProvider>(model, kDialogServiceProviderImpl);
     RegisterHostImplementation<PanelCreatorServiceProvider>(model, kPanelCreatorServiceProviderImpl);
-    const PluginID host(0x00000001);
+    const PluginID host = kHostPluginID;
     model.AddClass(host, kDialogBoss, kGenericPanelWidgetBoss, kDialogInterfaces);
     model.AddClass(host, kSelectableDialogSwitcherWidgetBoss, kGenericPanelWidgetBoss, kSwitcherInterfaces);
     model.AddAddIn(host, kApplicationBoss, kApplicationAddIns);

@@ -6,7 +6,7 @@
 
 #include "host/base/UIDriver.h"
 #include "host/om/CPMUnknown.h"
-#include "host/ui/HostImplementation.h"
+#include "host/om/HostImplementation.h"
 #include "host/ui/UIRegistration.h"
 
 namespace {
@@ -103,7 +103,7 @@ void RegisterChooserImplementations(ObjectModel& model)
     RegisterHostImplementation<SaveFileDialog>(model, kSaveFileDialogImpl);
     RegisterHostImplementation<OpenFileDialog>(model, kOpenFileDialogImpl);
     RegisterHostImplementation<SelectFolderDialog>(model, kSelectFolderDialogImpl);
-    const PluginID host(0x00000001);
+    const PluginID host = kHostPluginID;
     model.AddClass(host, kSaveFileDialogBoss, ClassID(), kSaveInterfaces);
     model.AddClass(host, kOpenFileDialogBoss, ClassID(), kOpenInterfaces);
     model.AddClass(host, kSelectFolderDialogBoss, ClassID(), kFolderInterfaces);

@@ -4,11 +4,13 @@
 
 #include <map>
 
-#include "host/om/Host.h"
+#include "host/om/HostContext.h"
+#include "host/om/ObjectModel.h"
+#include "host/om/PlugInManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
-#include "host/ui/HostImplementation.h"
+#include "host/om/HostImplementation.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IObserver.h"
 #include "host/ui/IPanelControlData.h"
@@ -107,9 +109,9 @@ private:
     {
         const auto found = fPanels.find(panelWidgetID);
         if (found != fPanels.end()) return &found->second;
-        Host* host = Host::Current();
-        if (!host || !panelWidgetID.IsValid()) return nullptr;
-        for (const LoadedPlugIn& loaded : host->GetPlugInManager().PlugIns()) {
+        PlugInManager* plugIns = CurrentHostContext().plugIns;
+        if (!plugIns || !panelWidgetID.IsValid()) return nullptr;
+        for (const LoadedPlugIn& loaded : plugIns->PlugIns()) {
             if (!loaded.plugIn) continue;
             for (const ViewResource& view : loaded.plugIn->GetResources().views) {
                 if (view.kind != ViewKind::kPalettePanel || view.root.widgetID != panelWidgetID) continue;
@@ -167,7 +169,7 @@ void RegisterPaletteImplementations(ObjectModel& model)
 {
     RegisterHostImplementation<PanelMgr>(model, kPanelMgrImpl);
     RegisterHostImplementation<PalettePanelUtils>(model, kPalettePanelUtilsImpl);
-    const PluginID host(0x00000001);
+    const PluginID host = kHostPluginID;
     model.AddClass(host, kPalettePanelWidgetBoss, kGenericPanelWidgetBoss, {});
     model.AddAddIn(host, kApplicationBoss, kApplicationAddIns);
     model.AddAddIn(host, kUtilsBoss, kUtilsAddIns);

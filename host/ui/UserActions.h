@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/base/PMString.h"
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 #include "host/ui/ITreeViewController.h"
 #include "host/ui/ITriStateControlData.h"
 

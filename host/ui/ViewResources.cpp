@@ -3,7 +3,9 @@
 #include "host/ui/RsrcSpec.h"
 
 #include "host/base/StringTables.h"
-#include "host/om/Host.h"
+#include "host/om/HostContext.h"
+#include "host/om/ObjectModel.h"
+#include "host/om/PlugInManager.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
 #include "host/ui/IBooleanControlData.h"
@@ -28,9 +30,9 @@ std::string WLocaleSetting::GetLocale()
 
 const ViewResource* FindViewResource(PluginID pluginID, int32_t number)
 {
-    Host* host = Host::Current();
-    if (!host) return nullptr;
-    for (const LoadedPlugIn& loaded : host->GetPlugInManager().PlugIns()) {
+    PlugInManager* plugIns = CurrentHostContext().plugIns;
+    if (!plugIns) return nullptr;
+    for (const LoadedPlugIn& loaded : plugIns->PlugIns()) {
         if (loaded.pluginID != pluginID || !loaded.plugIn) continue;
         for (const ViewResource& view : loaded.plugIn->GetResources().views)
             if (view.number == number) return &view;

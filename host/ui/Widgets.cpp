@@ -12,7 +12,7 @@
 #include "host/base/UIDriver.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
-#include "host/ui/HostImplementation.h"
+#include "host/om/HostImplementation.h"
 #include "host/ui/IBooleanControlData.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDropDownListController.h"
@@ -948,7 +948,7 @@ void RegisterWidgetImplementations(ObjectModel& model)
     RegisterHostImplementation<PictureResourceData>(model, kPictureResourceDataImpl);
     RegisterHostImplementation<DVControlEventHandler>(model, kControlEventHandlerImpl);
 
-    const PluginID host(0x00000001);
+    const PluginID host = kHostPluginID;
     model.AddClass(host, kBaseWidgetBoss, ClassID(), kWidgetInterfaces);
     model.AddClass(host, kGenericPanelWidgetBoss, kBaseWidgetBoss, kPanelInterfaces);
     model.AddClass(host, kStaticTextWidgetBoss, kBaseWidgetBoss, kTextInterfaces);

@@ -12,7 +12,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
 #include "linearcodes/LinearEncoderHelpers.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 class EncoderBlockFixture : public HostFixture {

@@ -10,7 +10,7 @@
 #include "host/base/CAlert.h"
 #include "linearcodes/LinearCodePrefs.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "linearcodes/LinearCodeModule.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "linearcodes/LinearCodePrefs.h"
 #include "linearcodes/WXMActionComponent.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
-#include "main/foundation/WidgetAccessors.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "common/foundation/WorkingFolders.h"
 
 class WexmoorDialogFixture : public EncoderBlockFixture {
 protected:

@@ -1,7 +1,7 @@
 #include "main/datasource/CompanionRequestArea.h"
 
 #include "common/bus/ModuleRequest.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 void CompanionErrorDetails::PointSlotsAt(uint8_t* area, uint32_t offset)
 {

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "common/bus/ModuleRequest.h"
-#include "main/foundation/bus/ModuleRequestBus.h"
+#include "common/foundation/ModuleRequestBus.h"
 
 constexpr uint32_t kCompanionAreaVersionOffset = 0;
 constexpr uint32_t kCompanionAreaResultOffset = 2;

@@ -18,12 +18,12 @@
 #include "host/base/IDFile.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/RecordDefinitionSet.h"
-#include "main/foundation/FileLayer.h"
+#include "common/foundation/FileLayer.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/SystemServices.h"
-#include "main/foundation/TimeUtils.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/SystemServices.h"
+#include "common/foundation/TimeUtils.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
-#include "main/foundation/FileLayer.h"
+#include "common/foundation/FileLayer.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/PStringUtils.h"
+#include "common/foundation/PStringUtils.h"
 #include "main/foundation/ProgressDialog.h"
-#include "main/foundation/TimeUtils.h"
+#include "common/foundation/TimeUtils.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "main/datasource/TextQualifierDetector.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/foundation/Alerts.h"
-#include "main/foundation/FileLayer.h"
+#include "common/foundation/FileLayer.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/TextEncodingDetector.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/TextEncodingDetector.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "main/datasource/OdbcCompanion.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
-#include "main/foundation/FileLayer.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "common/foundation/FileLayer.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/TextEncodingDetector.h"
-#include "main/jobs/RequestMode.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/TextEncodingDetector.h"
+#include "main/foundation/RequestMode.h"
 
 namespace {
 

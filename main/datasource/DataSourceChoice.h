@@ -16,7 +16,7 @@
 #include <string>
 
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // Statuses of this part.
 constexpr int16_t kChoiceStatusNoMemory = 30;             // no block for the chosen path (or the file's bytes)

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "main/datasource/DataSourceSession.h"
-#include "main/foundation/FileLayer.h"
+#include "common/foundation/FileLayer.h"
 
 int32_t FileDeletionQueue::size() const
 {

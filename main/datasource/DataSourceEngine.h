@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr uint32_t kIndexHeaderBufferSize = 124352;
 // The status of an index-header buffer that cannot be made.

@@ -13,7 +13,7 @@
 #include "main/datasource/OdbcCompanion.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/RequestFragments.h"
-#include "main/foundation/LinkValues.h"
+#include "main/datasource/LinkValues.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // Statuses of acquisition, connections and the deletion queue.
 constexpr int16_t kSessionStatusNoMemory = 30;

@@ -6,9 +6,9 @@
 #include "common/bus/ModuleRequest.h"
 #include "host/base/PMString.h"
 #include "main/foundation/Alerts.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/bus/ModuleRequestBus.h"
-#include "main/jobs/MergeRunResult.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "main/foundation/MergeRunResult.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/bus/ModuleRequestBus.h"
+#include "common/foundation/ModuleRequestBus.h"
 
 namespace {
 

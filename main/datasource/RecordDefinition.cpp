@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "main/foundation/PStringUtils.h"
+#include "common/foundation/PStringUtils.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // ---- Limits
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "main/foundation/FileLayer.h"
-#include "main/foundation/NumberUtils.h"
-#include "main/foundation/PStringUtils.h"
+#include "common/foundation/FileLayer.h"
+#include "common/foundation/NumberUtils.h"
+#include "common/foundation/PStringUtils.h"
 
 namespace {
 

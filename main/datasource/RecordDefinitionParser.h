@@ -14,7 +14,7 @@
 
 #include "main/datasource/IDataSourceSecretSink.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // Input is read in pieces of this size; a text whose first piece holds no signature is refused.
 constexpr int32_t kDDFReadPieceSize = 8192;

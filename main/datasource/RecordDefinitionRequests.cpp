@@ -5,7 +5,7 @@
 
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/foundation/EngineGlobals.h"
-#include "main/foundation/PStringUtils.h"
+#include "common/foundation/PStringUtils.h"
 
 namespace {
 

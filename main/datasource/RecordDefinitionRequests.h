@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // Operations of a request block; any other value does nothing.
 constexpr int16_t kRequestFetch = 1;

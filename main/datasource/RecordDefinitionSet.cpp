@@ -11,10 +11,10 @@
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordDefinitionWriter.h"
-#include "main/foundation/FileLayer.h"
+#include "common/foundation/FileLayer.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace {
 

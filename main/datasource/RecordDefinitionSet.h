@@ -17,7 +17,7 @@
 
 #include "main/datasource/IDataSourceSecretSink.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr const char* kRecordDefinitionsFileName = "Record Definitions";
 constexpr const char* kRecordDefinitionsTempFileName = "rds.tmp";

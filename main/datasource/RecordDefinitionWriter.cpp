@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/foundation/FileLayer.h"
+#include "common/foundation/FileLayer.h"
 
 namespace {
 

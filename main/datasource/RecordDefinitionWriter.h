@@ -11,7 +11,7 @@
 
 #include "main/datasource/IDataSourceSecretSink.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // Lines are built in a buffer of this size (CR LF included).
 constexpr int32_t kDDFLineBufferSize = 2048;

@@ -7,7 +7,7 @@
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/RequestFragments.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/PStringUtils.h"
+#include "common/foundation/PStringUtils.h"
 
 namespace {
 

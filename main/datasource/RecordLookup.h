@@ -10,7 +10,7 @@
 
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 // Result codes of a field value.
 constexpr int16_t kFieldValueFound = 0;

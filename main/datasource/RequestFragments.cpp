@@ -9,10 +9,10 @@
 #include "main/datasource/OdbcCompanion.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/foundation/Alerts.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/NumberUtils.h"
-#include "main/foundation/PStringUtils.h"
+#include "common/foundation/NumberUtils.h"
+#include "common/foundation/PStringUtils.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "main/foundation/Alerts.h"
-#include "main/foundation/FileLayer.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/FileLayer.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace {
 

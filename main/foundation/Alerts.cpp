@@ -1,5 +1,7 @@
 #include "main/foundation/Alerts.h"
 
+#include "main/foundation/LumenfieldIDs.h"
+
 #include <cstring>
 #include <string>
 
@@ -11,10 +13,10 @@
 #include "host/ui/IDialogController.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/SDKFileChoosers.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/PluginDialogs.h"
-#include "main/foundation/WidgetAccessors.h"
-#include "main/jobs/RequestMode.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/PluginDialogs.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "main/foundation/RequestMode.h"
 
 namespace {
 
@@ -127,7 +129,7 @@ int16_t ButtonOfWidget(WidgetID widgetID)
 void RunModalAlertDialog()
 {
     GetModalAlertRequest().chosenButton = kModalAlertCancelled;
-    OpenPluginDialogAt(kModalAlertDialogRsrc, kPluginDialogModal, false, -1, -1, true, kModalAlertButton1WidgetID);
+    OpenPluginDialogAt(kModalAlertDialogRsrc, kPluginDialogModal, false, -1, -1, true, kModalAlertButton1WidgetID, kLumenfieldPluginID);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
-#include "host/om/IDs.h"
+#include "host/base/IDs.h"
 
 // ---- Questions
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/om/CPMUnknown.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 class IPMStream;
 

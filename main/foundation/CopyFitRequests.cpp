@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main/foundation/bus/ModuleRequestBus.h"
+#include "common/foundation/ModuleRequestBus.h"
 
 int16_t GetFitSettingsSetName(ModuleRequestBus& bus, int16_t setNumber, uint8_t* name)
 {

@@ -10,9 +10,9 @@
 #include "host/base/FileUtils.h"
 #include "host/base/StreamUtil.h"
 #include "host/base/StringTables.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IProgressBarControlData.h"
 #include "host/ui/IWindow.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/PluginDialogs.h"
-#include "main/foundation/WidgetAccessors.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/PluginDialogs.h"
+#include "common/foundation/WidgetAccessors.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int16_t UpdateMergeProgressDialog(const uint8_t* message, int16_t percent, uint8
     if (!dialog) {
         if (!opening) return status;
         InterfacePtr<IDialog> made(
-            CreatePluginDialog(kProgressDialogRsrc, dialogTypeFlag ? kPluginDialogModal : kPluginDialogModeless, false));
+            CreatePluginDialog(kProgressDialogRsrc, dialogTypeFlag ? kPluginDialogModal : kPluginDialogModeless, false, kLumenfieldPluginID));
         if (!made) return status;
         made->Open();
         if (!made->IsOpen()) return status;

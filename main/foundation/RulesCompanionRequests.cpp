@@ -1,6 +1,6 @@
 #include "main/foundation/RulesCompanionRequests.h"
 
-#include "main/foundation/bus/ModuleRequestBus.h"
+#include "common/foundation/ModuleRequestBus.h"
 
 uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length, const char* documentName)
 {

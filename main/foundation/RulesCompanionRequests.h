@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr int32_t kLoadRuleStoreSelector = 2015;
 // Reply-area offsets of LoadRuleStore.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 
 constexpr int kMergeListCount = 4;
 

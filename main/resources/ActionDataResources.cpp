@@ -1,7 +1,7 @@
 // Resources of the foundation's small data and chooser pieces: the boss that holds the action-ID string
 // table, and the texts the save chooser shows.
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/QVRActionIDToPMStringData.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "main/ui/QVRActionIDToPMStringData.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // text qualifier, the progress of an index build, and the questions and notes of the check of a definition against
 // its data file.
 #include "host/om/shell/PlugInShell.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
 #include "main/foundation/Alerts.h"
-#include "main/foundation/GetNameDialog.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/ui/GetNameDialog.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 #include "main/foundation/ProgressDialog.h"
 
 namespace {

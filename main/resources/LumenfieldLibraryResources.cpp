@@ -5,7 +5,7 @@
 #include "host/om/HostIDs.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/foundation/AppPrefs.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 #include "platform/credentials/SecretStore.h"
 
 namespace {

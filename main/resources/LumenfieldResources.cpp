@@ -1,8 +1,8 @@
 // Lumenfield's resources: its boss classes, add-ins and string tables. Classes and keys are added here as
 // the implementations that serve them arrive.
-#include "main/foundation/IdleTask.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/StartupShutdown.h"
+#include "main/plugin/IdleTask.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/StartupShutdown.h"
 
 namespace {
 

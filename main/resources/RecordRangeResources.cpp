@@ -1,7 +1,7 @@
 // Lumenfield's texts for record ranges: the eight messages of the range-text parser and the parts of the
 // description of a saved range setting.
 #include "host/om/shell/PlugInShell.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Resources of Lumenfield's list-box helper, popup helpers, colour names and small widgets: the widget classes
 // that dialogs and panels name, the generic list row, and their string texts.
 #include "host/om/HostIDs.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/SmallWidgets.h"
-#include "main/foundation/ZOTListBoxHelper.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "main/ui/SmallWidgets.h"
+#include "main/ui/ZOTListBoxHelper.h"
 
 namespace {
 

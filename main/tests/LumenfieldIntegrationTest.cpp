@@ -21,9 +21,9 @@
 #include "host/testing/HostFixture.h"
 #include "host/testing/ScratchFolder.h"
 #include "host/testing/ProgramRun.h"
-#include "main/foundation/CStringExports.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/bus/ModuleRequestBus.h"
+#include "common/foundation/CStringExports.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 namespace {

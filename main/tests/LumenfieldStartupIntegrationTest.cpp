@@ -18,7 +18,7 @@
 #include "host/testing/ScratchFolder.h"
 #include "host/testing/ProgramRun.h"
 #include "main/datasource/RecordDefinitionParser.h"
-#include "main/foundation/FileLayer.h"
+#include "common/foundation/FileLayer.h"
 
 namespace fs = std::filesystem;
 

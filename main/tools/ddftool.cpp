@@ -25,16 +25,16 @@
 
 #include "host/app/ConsoleUIDriver.h"
 #include "host/base/UIDriver.h"
-#include "host/om/Host.h"
+#include "host/root/Host.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/datasource/RecordLookup.h"
-#include "main/foundation/FileLayer.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/StartupShutdown.h"
+#include "common/foundation/FileLayer.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "common/foundation/MemoryLayer.h"
+#include "main/plugin/StartupShutdown.h"
 
 namespace {
 

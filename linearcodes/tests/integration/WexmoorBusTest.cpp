@@ -13,8 +13,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
 #include "linearcodes/LinearCodeModule.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/bus/ModuleRequestBus.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 namespace {

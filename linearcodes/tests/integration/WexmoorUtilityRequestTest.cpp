@@ -7,8 +7,8 @@
 #include "host/ui/IDialogMgr.h"
 #include "linearcodes/LinearCodeModule.h"
 #include "linearcodes/WXMUtilityDialog.h"
-#include "main/foundation/WidgetAccessors.h"
-#include "main/foundation/bus/ModuleRequestBus.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "common/foundation/ModuleRequestBus.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
 #include "main/datasource/CompanionRequestArea.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/jobs/MergeRunResult.h"
-#include "main/jobs/RequestMode.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "common/foundation/MemoryLayer.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/RequestMode.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 // An 8-byte slot value expected at an offset of the area.

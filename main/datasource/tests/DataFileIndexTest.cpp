@@ -26,10 +26,10 @@
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
-#include "main/foundation/FileLayer.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "common/foundation/FileLayer.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace fs = std::filesystem;
 

@@ -14,10 +14,10 @@
 #include "main/datasource/TextQualifierDetector.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
-#include "main/foundation/FileLayer.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "common/foundation/FileLayer.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/TextEncodingDetector.h"
+#include "common/foundation/TextEncodingDetector.h"
 
 namespace fs = std::filesystem;
 

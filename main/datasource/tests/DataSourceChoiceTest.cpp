@@ -28,11 +28,11 @@
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
-#include "main/foundation/FileLayer.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "common/foundation/FileLayer.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/WorkingFolders.h"
-#include "main/jobs/RequestMode.h"
+#include "common/foundation/WorkingFolders.h"
+#include "main/foundation/RequestMode.h"
 
 namespace fs = std::filesystem;
 

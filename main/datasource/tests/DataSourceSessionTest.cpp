@@ -27,11 +27,11 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
-#include "main/foundation/LinkValues.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/datasource/LinkValues.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/WorkingFolders.h"
-#include "main/jobs/RequestMode.h"
+#include "common/foundation/WorkingFolders.h"
+#include "main/foundation/RequestMode.h"
 #include "platform/credentials/MemorySecretStore.h"
 
 namespace fs = std::filesystem;

@@ -23,10 +23,10 @@
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/DDFTestSupport.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/WorkingFolders.h"
-#include "main/jobs/RequestMode.h"
+#include "common/foundation/WorkingFolders.h"
+#include "main/foundation/RequestMode.h"
 
 // The interfaces of the ODBC and HTTP data companions, and the buttons of a yes/no question.
 inline constexpr InterfaceID kOdbcCompanionInterface{0x126B00};

@@ -12,7 +12,7 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/WorkingFolders.h"
+#include "common/foundation/WorkingFolders.h"
 #include "platform/credentials/MemorySecretStore.h"
 
 namespace fs = std::filesystem;

@@ -22,7 +22,7 @@
 #include "main/datasource/OdbcCompanion.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
 
 namespace fs = std::filesystem;

@@ -16,9 +16,9 @@
 #include "host/testing/BusDouble.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/jobs/MergeRunResult.h"
+#include "main/foundation/MergeRunResult.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "host/base/StringTables.h"
 #include "host/testing/FileFaults.h"
 #include "main/datasource/tests/DDFTestSupport.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/WorkingFolders.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace fs = std::filesystem;
 

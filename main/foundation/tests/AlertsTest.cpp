@@ -15,11 +15,11 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IWindow.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/PluginDialogs.h"
-#include "main/foundation/WidgetAccessors.h"
-#include "main/jobs/RequestMode.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/PluginDialogs.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "main/foundation/RequestMode.h"
 
 namespace {
 
@@ -460,7 +460,7 @@ TEST_F(AlertsTest, CancelAfterAFileWasChosenReadsAsCancel)
     request.chosenButton = 2;
     UI().ExpectDialog(kModalAlertDialogRsrc,
                       DialogScript().Inspect([](IDialog& dialog) { dialog.CancelDialog(); }));
-    EXPECT_EQ(OpenPluginDialogAt(kModalAlertDialogRsrc, kPluginDialogModal, false, -1, -1, true, WidgetID()), 1);
+    EXPECT_EQ(OpenPluginDialogAt(kModalAlertDialogRsrc, kPluginDialogModal, false, -1, -1, true, WidgetID(), kLumenfieldPluginID), 1);
     EXPECT_EQ(request.chosenButton, kModalAlertCancelled);
 
     // A browse that was itself cancelled, then Escape: cancel, not "file chosen".
@@ -563,7 +563,7 @@ TEST_F(AlertsTest, ModalAlertButtonsCheckBoxAndOKPath)
         if (c.press.IsValid()) script.Click(c.press);
         else script.Inspect([](IDialog& dialog) { EXPECT_TRUE(dialog.ConfirmOK()); });
         ui.ExpectDialog(kModalAlertDialogRsrc, script);
-        EXPECT_EQ(OpenPluginDialogAt(kModalAlertDialogRsrc, kPluginDialogModal, false, -1, -1, true, WidgetID()), 1);
+        EXPECT_EQ(OpenPluginDialogAt(kModalAlertDialogRsrc, kPluginDialogModal, false, -1, -1, true, WidgetID(), kLumenfieldPluginID), 1);
 
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i + 1);

@@ -14,7 +14,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
 #include "host/testing/HostFixture.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
 

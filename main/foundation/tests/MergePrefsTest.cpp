@@ -13,9 +13,9 @@
 #include "host/base/StringTables.h"
 #include "host/testing/FileFaults.h"
 #include "host/testing/HostFixture.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/MemoryLayer.h"
-#include "main/foundation/WorkingFolders.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/WorkingFolders.h"
 
 namespace fs = std::filesystem;
 

@@ -14,9 +14,9 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IProgressBarControlData.h"
 #include "host/ui/IWindow.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/PStringUtils.h"
-#include "main/foundation/WidgetAccessors.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/WidgetAccessors.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/testing/HostFixture.h"
-#include "main/foundation/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogMgr.h"
 #include "host/ui/IPanelControlData.h"
-#include "main/foundation/LumenfieldPlugIn.h"
-#include "main/foundation/MemoryLayer.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/ZOTListBoxHelper.h"
+#include "main/ui/ZOTListBoxHelper.h"
 
 namespace whtest {
 

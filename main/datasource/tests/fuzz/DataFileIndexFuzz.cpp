@@ -19,13 +19,13 @@
 
 #include <unistd.h>
 
-#include "host/om/Host.h"
+#include "host/root/Host.h"
 #include "host/om/InterfacePtr.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordLookup.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 namespace {

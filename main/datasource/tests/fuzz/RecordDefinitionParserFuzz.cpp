@@ -10,13 +10,13 @@
 
 #include <unistd.h>
 
-#include "host/om/Host.h"
+#include "host/root/Host.h"
 #include "host/om/InterfacePtr.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/datasource/tests/RecordDefinitionCompare.h"
-#include "main/foundation/MemoryLayer.h"
+#include "common/foundation/MemoryLayer.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 namespace {

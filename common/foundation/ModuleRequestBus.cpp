@@ -1,0 +1,115 @@
+#include "common/foundation/ModuleRequestBus.h"
+
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "common/foundation/MemoryLayer.h"
+
+namespace {
+
+// Receivers marked "outside" are companions that this suite does not contain; with nobody serving their
+// interface, requests to them come back as from an absent companion.
+constexpr ModuleRoute kModuleRoutes[] = {
+    {kScriptingModuleCode, InterfaceID(0x12D800)},         // Ombrel
+    {kRulesModuleCode, InterfaceID(0xE6306)},              // Corvale
+    {kCopyFitModuleCode, InterfaceID(0xF4B06)},            // Dravel
+    {kLinearBarcodeModuleCode, InterfaceID(0x122100)},     // Wexmoor
+    {kMatrixSymbolModuleCode, InterfaceID(0x169B00)},      // Tindrel
+    {kGroupedPictureModuleCode, InterfaceID(0x129A00)},    // Plexifig
+    {kDataFrameModuleCode, InterfaceID(0x182900)},         // Gollick
+    {kCatalogIndexModuleCode, InterfaceID(0x13C700)},      // Haskor
+    {kHttpDataModuleCode, InterfaceID(0x1DB100)},          // Nettick
+    {kUrlTransferModuleCode, InterfaceID(0xFA406)},        // Ostrevin
+    {kOptimizerModuleCode, InterfaceID(0x11B806)},         // Zundra
+    {kPdfDriverModuleCode, InterfaceID(0x178C06)},         // Quorrel
+    {kPpmlDriverModuleCode, InterfaceID(0x101E06)},        // Brindel
+    {kPostScriptDriverModuleCode, InterfaceID(0x183706)},  // Fennick
+    {kOdbcModuleCode, InterfaceID(0x126B00)},              // ODBC data-source companion, outside
+    {kAqmpModuleCode, InterfaceID(0x14D100)},              // outside
+};
+
+}  // namespace
+
+std::span<const ModuleRoute> GetModuleRoutes() { return kModuleRoutes; }
+
+InterfaceID FindModuleInterface(ModuleCode code)
+{
+    for (const ModuleRoute& route : kModuleRoutes)
+        if (route.code == code) return route.interfaceID;
+    return InterfaceID();
+}
+
+int32_t RouteModuleRequest(int32_t code, int32_t /*unused*/, ModuleRequestBlock* block)
+{
+    const InterfaceID interfaceID = FindModuleInterface(code);
+    if (!interfaceID.IsValid() || !block) return NoModuleForCode;
+    // The receiver is looked up anew on every call, so a companion that came or went since the last request is
+    // seen now.
+    InterfacePtr<IModuleRequestHandler> receiver(GetExecutionContextSession(), interfaceID);
+    if (!receiver) return NoModuleForCode;
+    receiver->HandleModuleRequest(block);
+    return RequestHandled;
+}
+
+void PrepareModuleRequest(ModuleRequestBlock* block, int32_t selector, int32_t preset, ModuleRequestReplyArea* replyArea,
+                          uint32_t replySize, ModuleRequestArgumentArea* argumentArea, uint32_t argumentSize)
+{
+    ZeroBytes(block, sizeof(ModuleRequestBlock));
+    if (replyArea) ZeroBytes(replyArea, replySize);
+    if (argumentArea) ZeroBytes(argumentArea, argumentSize);
+    block->status = preset;
+    block->selector = selector;
+    block->replyArea = replyArea;
+    block->argumentArea = argumentArea;
+}
+
+void LongModuleRequest::Prepare(int32_t selector, int32_t preset, SenderCode senderCode)
+{
+    PrepareModuleRequest(&block, selector, preset, reply, kLongReplyAreaSize, argument, kArgumentAreaSize);
+    if (senderCode == SenderCode::kWith) SetAreaInt32(reply, kSenderCodeOffset, kSenderModuleCode);
+}
+
+uint16_t SendModuleRequest(ModuleCode code, ModuleRequestBlock* block)
+{
+    if (!block) return static_cast<uint16_t>(NoModuleForCode);
+    // A missing receiver leaves the preset in the status word, which is the answer then.
+    RouteModuleRequest(code, 0, block);
+    return static_cast<uint16_t>(block->status);
+}
+
+int16_t SendModuleRequestForReplyWord(ModuleCode code, ModuleRequestBlock* block)
+{
+    if (!block) return RequestNotAnswered;
+    RouteModuleRequest(code, 0, block);
+    if (block->status != RequestHandled) return RequestNotAnswered;
+    return block->replyArea ? GetAreaInt16(block->replyArea, 0) : 0;
+}
+
+uint16_t ModuleRequestBus::SendToOutputDriver(ModuleRequestReplyArea* record, ModuleRequestArgumentArea* argumentArea,
+                                              int16_t selector)
+{
+    const bool toDriver = selector == kOutputRunStartSelector || selector == kOutputRunStatusSelector;
+    const bool toCopyFit = selector >= kFirstCopyFitSelector && selector <= kLastCopyFitSelector;
+    if (!toDriver && !toCopyFit) return 0;
+    // The one block belongs to the call in progress; a nested call would overwrite the selector and areas
+    // that the receiver of the outer call still reads.
+    if (fSending) return kOutputDriverBlockBusy;
+    if (!record) return static_cast<uint16_t>(NoModuleForCode);
+
+    const ModuleCode code = toDriver ? GetAreaInt32(record, kOutputDriverCodeOffset) : kCopyFitModuleCode;
+    fOutputDriverBlock.status = NoModuleForCode;
+    fOutputDriverBlock.selector = selector;
+    fOutputDriverBlock.replyArea = record;
+    fOutputDriverBlock.argumentArea = argumentArea;
+
+    fSending = true;
+    const int32_t routed = RouteModuleRequest(code, 0, &fOutputDriverBlock);
+    fSending = false;
+    if (routed == NoModuleForCode) return static_cast<uint16_t>(NoModuleForCode);
+    return static_cast<uint16_t>(fOutputDriverBlock.status);
+}
+
+void ModuleRequestBus::Reset()
+{
+    fOutputDriverBlock = ModuleRequestBlock{};
+    fSending = false;
+}

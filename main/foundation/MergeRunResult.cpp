@@ -1,0 +1,15 @@
+#include "main/foundation/MergeRunResult.h"
+
+MergeRunResultState& GetMergeRunResultState()
+{
+    static MergeRunResultState state;
+    return state;
+}
+
+int16_t SetMergeResultCode(int16_t code)
+{
+    GetMergeRunResultState().mergeResultCode = code;
+    return 1;
+}
+
+int16_t GetMergeResultCode() { return GetMergeRunResultState().mergeResultCode; }

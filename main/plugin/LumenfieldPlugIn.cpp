@@ -1,0 +1,7 @@
+#include "main/plugin/LumenfieldPlugIn.h"
+
+PlugInShell& LumenfieldPlugIn()
+{
+    static PlugInShell plugIn(kLumenfieldResources);
+    return plugIn;
+}

@@ -1,0 +1,8 @@
+// Lumenfield's plug-in object: the standard shell over the plug-in's resources and its implementation list.
+#pragma once
+
+#include "host/om/shell/PlugInShell.h"
+#include "main/foundation/LumenfieldIDs.h"
+
+extern const PlugInResources kLumenfieldResources;
+PlugInShell& LumenfieldPlugIn();

@@ -1,0 +1,122 @@
+#include "main/plugin/StartupShutdown.h"
+
+#include <cstring>
+#include <memory>
+
+#include "host/base/StringTables.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+#include "main/datasource/DataSourceChoice.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/TranslationTables.h"
+#include "main/datasource/SecretStoreSink.h"
+#include "main/foundation/AppPrefs.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/plugin/EngineGlobalsSetup.h"
+#include "main/plugin/IdleTask.h"
+#include "main/foundation/MergePrefs.h"
+#include "common/foundation/WorkingFolders.h"
+#include "main/jobs/MergeLists.h"
+#include "main/reports/AssetCollection.h"
+
+namespace {
+
+// Where the passwords of record definitions go while the engine runs.
+std::unique_ptr<SecretStoreSink> gSecrets;
+
+bool SessionCarriesAppPrefs()
+{
+    ISession* session = GetExecutionContextSession();
+    if (!session) return false;
+    InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+    return static_cast<bool>(InterfacePtr<IORVSAppPrefs>(workspace, IID_IORVSAPPPREFS));
+}
+
+}  // namespace
+
+void RebuildOutputDriverTable()
+{
+    MergePrefsRecord& prefs = GetMergePrefs();
+    std::memset(prefs.outputDrivers, 0, sizeof(prefs.outputDrivers));
+    OutputDriverEntry& postScript = prefs.outputDrivers[0];
+    postScript.outputKind.Set(kHostPostScriptOutputKind);
+    postScript.driverValue10.Set(1);
+    const std::string name = TranslateKey(kPSDriverNotInstalledKey).GetPlatformString();
+    SetSlotText(postScript.displayName, sizeof(postScript.displayName), name.data(), name.size());
+}
+
+void RunEngineStartup()
+{
+    if (!gSecrets && GetSecretStoreOpenerState().opener)
+        gSecrets = std::make_unique<SecretStoreSink>(GetSecretStoreOpenerState().opener);
+    GetRecordDefinitionFileState().secrets = gSecrets.get();
+    InitEngineGlobals();
+    DetectMakerFolderLocation();
+    IDFile maker;
+    GetMakerFolder(maker);
+    CheckFolderTreeWritable(maker, true);
+    int16_t status = AllocateMergeLists(0);
+    ReadMergePrefs();
+    status = InitDataSourceEngine(status);
+    // An index build whose data file is gone asks the user for the file through the data-source choice.
+    InstallDataSourceChoiceHooks();
+    uint8_t name[256] = {};
+    uint8_t flag = 0;
+    status = LoadRecordDefinitions(false, &flag, name, status);
+    EngineGlobals& globals = GetEngineGlobals();
+    globals.engineStatus = status;
+    // The result is not looked at: a failure is in the engine status already, a missing companion is no error.
+    if (status == 0) (void)SetCurrentRecordDefinition(name);
+    // A TransTable folder made just now gets the template table to copy from.
+    globals.engineStatus = WriteTranslationTableTemplate(globals.engineStatus);
+
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.startupSwitches20456[0] = 1;  // 20456
+    prefs.startupSwitches20456[1] = 1;  // 20457
+    prefs.startupSwitches20456[3] = 1;  // 20459
+    prefs.startupSwitches20456[4] = 0;  // 20460 to 20462
+    prefs.startupSwitches20456[5] = 0;
+    prefs.startupSwitches20456[6] = 0;
+    prefs.startupSwitches20464[1] = 0;  // 20465 and 20466
+    prefs.startupSwitches20464[2] = 0;
+    prefs.startupSetting20468.Set(0);
+    // Drivers register again on their first idle tick.
+    RebuildOutputDriverTable();
+    prefs.linkPanelSwitch23352 = 1;
+    SaveMergePrefs();
+    UpdateUIIsEnglishFlag();
+}
+
+void RunEngineShutdown()
+{
+    RecordDefinitionState& sets = GetRecordDefinitionState();
+    int16_t status = SaveRecordDefinitionsIfChanged(0);
+    FreeRecordDefinitionSets(&sets.sets);
+    status = ShutDownDataSourceEngine(status);
+    status = FreeMergeLists(status);
+    status = EndAssetCollection(status);
+    (void)status;
+    ReleaseEngineGlobals();
+    GetRecordDefinitionFileState().Reset();
+    gSecrets.reset();
+}
+
+void ORVSStartupShutdown::Startup()
+{
+    if (fStarted || !SessionCarriesAppPrefs()) return;
+    fStarted = true;
+    RunEngineStartup();
+    InstallLumenfieldIdleTask();
+}
+
+void ORVSStartupShutdown::Shutdown()
+{
+    if (!fStarted) return;
+    fStarted = false;
+    UninstallLumenfieldIdleTask();
+    RunEngineShutdown();
+}
+
+CREATE_PMINTERFACE(ORVSStartupShutdown, 0x1B9B0D)

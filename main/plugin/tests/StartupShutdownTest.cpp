@@ -1,0 +1,379 @@
+// Start-up and shutdown of the merge engine, the current record definition and the rules companion, the idle
+// task, and the application preferences on the session workspace.
+#include "main/plugin/StartupShutdown.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "host/base/MemoryStream.h"
+#include "host/om/HostIDs.h"
+#include "host/om/IIdleTask.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/Utils.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/HostFixture.h"
+#include "main/datasource/RecordDefinitionParser.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/foundation/AppPrefs.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/plugin/EngineGlobalsSetup.h"
+#include "main/plugin/IdleTask.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "common/foundation/MemoryLayer.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "common/foundation/WorkingFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr InterfaceID kRulesInterface{0xE6306};
+constexpr InterfaceID kCopyFitInterface{0xF4B06};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string TextOf(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
+
+class StartupShutdownTest : public HostFixture {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    }
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        ResetAll();
+    }
+    void TearDown() override
+    {
+        UninstallLumenfieldIdleTask();
+        RunEngineShutdown();
+        ResetAll();
+        HostFixture::TearDown();
+    }
+    static void ResetAll()
+    {
+        GetWorkingFoldersState().Reset();
+        GetMergePrefsState().Reset();
+        GetMemoryLayerState().Reset();
+        GetEngineGlobals().Reset();
+        GetRecordDefinitionFileState().Reset();
+    }
+    fs::path Maker() const { return RoamingFolder() / "Talvern"; }
+    fs::path PrefsFile() const { return Maker() / "Config" / "Lumenfield.prf"; }
+    fs::path DefinitionsFile() const { return Maker() / "Lumenfield" / "Record Definitions"; }
+    std::string CurrentName() const { return TextOf(GetCurrentRecordDefinitionName()); }
+};
+
+TEST_F(StartupShutdownTest, AFirstStartLeavesPreferencesAndDefinitionsWithoutAnAlert)
+{
+    RunEngineStartup();
+    EngineGlobals& globals = GetEngineGlobals();
+    EXPECT_EQ(globals.engineStatus, 0);
+    EXPECT_EQ(CurrentName(), "Default");
+    ASSERT_NE(globals.currentDefinition, nullptr);
+    EXPECT_EQ(TextOf(globals.currentDefinition->name), "Default");
+    ASSERT_NE(globals.errorParameter, nullptr);
+    EXPECT_EQ(MemGetPtrSize(globals.errorParameter), 256);
+    ASSERT_EQ(globals.monthNames.size(), 12u);
+    EXPECT_EQ(globals.monthNames.front().GetUTF8String(), "January");
+    EXPECT_EQ(globals.monthNames.back().GetUTF8String(), "December");
+    EXPECT_EQ(globals.uiIsEnglish, 1);
+
+    const std::string prefs = ReadFile(PrefsFile());
+    ASSERT_EQ(prefs.size(), kMergePrefsRecordSize);
+    EXPECT_EQ(std::memcmp(prefs.data(), &GetMergePrefs(), prefs.size()), 0) << "the switches set at start-up are saved";
+    // Switches of the start-up step (offsets of the preferences record).
+    struct Byte {
+        size_t offset;
+        uint8_t value;
+    };
+    for (const Byte& b : {Byte{20456, 1}, Byte{20457, 1}, Byte{20458, 0}, Byte{20459, 1}, Byte{20460, 0},
+                          Byte{20461, 0}, Byte{20462, 0}, Byte{20465, 0}, Byte{20466, 0}, Byte{20468, 0},
+                          Byte{20469, 0}, Byte{23352, 1}})
+        EXPECT_EQ(static_cast<uint8_t>(prefs[b.offset]), b.value) << "offset " << b.offset;
+
+    // The definitions file exists at once and holds the default definition after the first tick.
+    ASSERT_TRUE(fs::exists(DefinitionsFile()));
+    EXPECT_EQ(RunIdleTick(), 500u);
+    const std::string text = ReadFile(DefinitionsFile());
+    EXPECT_NE(text.find("\"Default\" recordDefinition;"), std::string::npos) << text;
+    EXPECT_TRUE(UI().Alerts().empty());
+}
+
+TEST_F(StartupShutdownTest, AfterStartUpTheDriverTableHoldsOnlyThePostScriptEntry)
+{
+    MergePrefsRecord stored{};
+    ResetMergePrefsToDefaults(stored, kResetAllPrefs, kMergeProductMode);
+    stored.outputDrivers[0].outputKind.Set(2001);
+    stored.outputDrivers[3].outputKind.Set(2002);
+    SetSlotText(stored.outputDrivers[3].displayName, 64, "PDF");
+    WriteFile(PrefsFile(), std::string(reinterpret_cast<const char*>(&stored), sizeof(stored)));
+    RunEngineStartup();
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    EXPECT_EQ(prefs.outputDrivers[0].outputKind.Get(), 1000);
+    EXPECT_EQ(prefs.outputDrivers[0].driverValue10.Get(), 1);
+    // "PostScript", the registered sign (0xAE in Windows-1252) and the rest of the resource text.
+    EXPECT_EQ(TextOf(prefs.outputDrivers[0].displayName), "PostScript\xAE Driver Not Installed");
+    for (int i = 1; i < kOutputDriverCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(prefs.outputDrivers[i].outputKind.Get(), 0);
+        EXPECT_EQ(prefs.outputDrivers[i].displayName[0], 0);
+    }
+    EXPECT_TRUE(UI().Alerts().empty());
+}
+
+TEST_F(StartupShutdownTest, AForeignPreferencesFileIsReplacedWithAWarning)
+{
+    std::string foreign(kMergePrefsRecordSize, '\0');
+    foreign[0] = 7;
+    std::memcpy(foreign.data() + 1, "Wexmoor", 7);
+    foreign[32] = static_cast<char>(225);
+    WriteFile(PrefsFile(), foreign);
+    UI().ExpectAlert("belongs to another plug-in", 1);
+    RunEngineStartup();
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    const std::string prefs = ReadFile(PrefsFile());
+    ASSERT_EQ(prefs.size(), kMergePrefsRecordSize);
+    EXPECT_EQ(prefs.substr(0, 11), std::string("\x0ALumenfield"));
+    EXPECT_EQ(CurrentName(), "Default");
+}
+
+TEST_F(StartupShutdownTest, AnErrorOfStartUpIsShownOnTheFirstTickOnly)
+{
+    // An existing, empty definitions file has no signature: loading fails and the later steps pass it on.
+    WriteFile(DefinitionsFile(), "");
+    RunEngineStartup();
+    EXPECT_EQ(GetEngineGlobals().engineStatus, kRDStatusNoSignature);
+    EXPECT_EQ(CurrentName(), "");
+    EXPECT_TRUE(fs::exists(PrefsFile())) << "the preferences are saved whatever the engine status";
+    EXPECT_EQ(GetMergePrefs().outputDrivers[0].outputKind.Get(), 1000);
+    UI().ExpectAlert("no signature", 1);
+    RunIdleTick();
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    RunIdleTick();
+    EXPECT_EQ(UI().Alerts().size(), 1u);
+}
+
+TEST_F(StartupShutdownTest, AnEngineErrorIsShownWithItsParameterOnce)
+{
+    RunEngineStartup();
+    GetEngineGlobals().engineStatus = 64;
+    const uint8_t name[] = "\x06Orders";
+    SetEngineErrorParameter(name);
+    UI().ExpectAlert("The record definition \"Orders\" is not in the set", 1);
+    RunIdleTick();
+    EXPECT_EQ(GetEngineGlobals().errorParameter[0], 0);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    RunIdleTick();
+    EXPECT_EQ(UI().Alerts().size(), 1u);
+}
+
+TEST_F(StartupShutdownTest, TheRulesCompanionsAnswersToANewCurrentDefinition)
+{
+    RunEngineStartup();
+    struct Case {
+        const char* why;
+        bool present;
+        int32_t answer;
+        const char* alert;  // "" for none
+        int16_t result;
+    };
+    const Case kCases[] = {
+        {"absent: no alert", false, 0, "", -1018},
+        {"loaded", true, 0, "", 0},
+        {"a newer store", true, -1024, "newer version of Corvale", 0},
+        {"out of memory", true, -108, "not enough memory to load the rules", 0},
+        {"another error names it", true, -1008, "(error -1008)", 0},
+    };
+    const uint8_t name[] = "\x07" "default";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::unique_ptr<BusDouble> rules;
+        std::string seenName;
+        uint32_t seenLength = 99;
+        bool seenDocument = true;
+        if (c.present) {
+            rules = std::make_unique<BusDouble>(kRulesInterface);
+            rules->OnSelector(kLoadRuleStoreSelector, [&](ModuleRequestBlock& block) {
+                const auto* collection = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 48));
+                seenName = TextOf(collection);
+                seenLength = *static_cast<const uint32_t*>(GetAreaPointer(block.replyArea, 8));
+                seenDocument = GetAreaPointer(block.replyArea, 168) != nullptr;
+                block.status = c.answer;
+            });
+        }
+        if (c.alert[0]) UI().ExpectAlert(c.alert, 1);
+        EXPECT_EQ(SetCurrentRecordDefinition(name), c.result);
+        EXPECT_EQ(CurrentName(), "default") << "the name as asked";
+        ASSERT_NE(GetEngineGlobals().currentDefinition, nullptr) << "current in every case";
+        EXPECT_EQ(TextOf(GetEngineGlobals().currentDefinition->name), "Default");
+        if (c.present) {
+            EXPECT_EQ(seenName, "Default");
+            EXPECT_EQ(seenLength, 0u) << "the default definition has an empty rules store";
+            EXPECT_FALSE(seenDocument);
+        }
+    }
+    EXPECT_EQ(UI().Alerts().size(), 3u);
+}
+
+TEST_F(StartupShutdownTest, TheIdleTaskTicksEvery500MillisecondsOnTheHostClock)
+{
+    RunEngineStartup();
+    ASSERT_EQ(GetCurrentRecordDefinitionSet()->changed, 1);
+    InstallLumenfieldIdleTask();
+    EXPECT_EQ(GetHost().RunIdleTasks(1600), 4) << "at 0, 500, 1000 and 1500 ms";
+    EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 0);
+    EXPECT_GT(fs::file_size(DefinitionsFile()), 0u);
+}
+
+TEST_F(StartupShutdownTest, ATickInsideATickDoesNothing)
+{
+    RunEngineStartup();
+    EngineGlobals& globals = GetEngineGlobals();
+    globals.idleBusy = 1;
+    globals.layoutRedrawRequested = 1;
+    EXPECT_EQ(RunIdleTick(), 500u);
+    EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 1);
+    EXPECT_EQ(globals.layoutRedrawRequested, 1);
+    EXPECT_EQ(globals.copyFitQuestionAsked, 0);
+    globals.idleBusy = 0;
+    RunIdleTick();
+    EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 0);
+    EXPECT_EQ(globals.layoutRedrawRequested, 0) << "cleared with no document open";
+    EXPECT_EQ(globals.idleBusy, 0);
+}
+
+TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
+{
+    struct Case {
+        const char* why;
+        bool present;
+        uint8_t want;
+    };
+    const Case kCases[] = {
+        {"the companion answers", true, 1},
+        {"no companion", false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        RunEngineShutdown();
+        ResetAll();
+        RunEngineStartup();
+        std::unique_ptr<BusDouble> fit;
+        if (c.present) {
+            fit = std::make_unique<BusDouble>(kCopyFitInterface);
+            fit->AnswerSelector(906, 0, {0, 0});
+        }
+        RunIdleTick();
+        EXPECT_EQ(GetMergePrefs().startupSwitches20456[4], c.want);
+        EXPECT_EQ(static_cast<uint8_t>(ReadFile(PrefsFile())[20460]), c.want) << "saved";
+        if (fit) {
+            EXPECT_EQ(fit->Requests().size(), 1u);
+        }
+        fit.reset();
+        // Asked once per session, whatever comes later.
+        BusDouble later(kCopyFitInterface);
+        later.AnswerSelector(906, 0, {0, 0});
+        RunIdleTick();
+        EXPECT_TRUE(later.Requests().empty());
+        EXPECT_EQ(GetMergePrefs().startupSwitches20456[4], c.want);
+    }
+}
+
+TEST_F(StartupShutdownTest, StartUpRunsOnlyWhenTheWorkspaceCarriesTheApplicationPreferences)
+{
+    InterfacePtr<IStartupShutdownService> service(
+        static_cast<IStartupShutdownService*>(CreateObject(kORVSStartupShutdownBoss, IID_ISTARTUPSHUTDOWN)));
+    ASSERT_TRUE(service);
+    service->Startup();
+    EXPECT_FALSE(fs::exists(Maker())) << "linked without the library's workspace add-in: nothing runs";
+    service->Shutdown();
+
+    static constexpr InterfaceEntry kAddIn[] = {{IID_IORVSAPPPREFS, kORVSAppPrefsImpl}};
+    GetHost().GetObjectModel().AddAddIn(kLumenfieldPluginID, kWorkspaceBoss, kAddIn);
+    InterfacePtr<IApplication> application(Session()->QueryApplication());
+    InterfacePtr<IIdleTaskMgr> tasks(application, IID_IIDLETASKMGR);
+    const int before = tasks->GetTaskCount();
+    service->Startup();
+    EXPECT_TRUE(fs::exists(PrefsFile()));
+    EXPECT_EQ(fs::file_size(DefinitionsFile()), 0u);
+    EXPECT_EQ(tasks->GetTaskCount(), before + 1);
+    // A change made after the last tick is written at shutdown, then everything is freed.
+    service->Shutdown();
+    EXPECT_EQ(tasks->GetTaskCount(), before);
+    EXPECT_EQ(GetRecordDefinitionState().sets, nullptr);
+    EXPECT_EQ(GetEngineGlobals().errorParameter, nullptr);
+    EXPECT_EQ(CurrentName(), "");
+    EXPECT_NE(ReadFile(DefinitionsFile()).find("\"Default\" recordDefinition;"), std::string::npos);
+}
+
+TEST_F(StartupShutdownTest, TheApplicationPreferencesTravelThroughTheWorkspaceStream)
+{
+    static constexpr InterfaceEntry kAddIn[] = {{IID_IORVSAPPPREFS, kORVSAppPrefsImpl}};
+    GetHost().GetObjectModel().AddAddIn(kLumenfieldPluginID, kWorkspaceBoss, kAddIn);
+    InterfacePtr<IWorkspace> workspace(Session()->QueryWorkspace());
+    InterfacePtr<IORVSAppPrefs> prefs(workspace, IID_IORVSAPPPREFS);
+    ASSERT_TRUE(prefs);
+    auto* object = static_cast<ORVSAppPrefs*>(prefs.get());
+    EXPECT_EQ(prefs->GetDataBlock(), nullptr);
+    EXPECT_FALSE(workspace->IsModified());
+    prefs->SetA(0);
+    EXPECT_FALSE(workspace->IsModified()) << "an unchanged value marks nothing";
+    prefs->SetA(-3);
+    prefs->SetB(0xBEEF);
+    prefs->SetDataBlock("xyz", 3);
+    EXPECT_TRUE(workspace->IsModified());
+
+    MemoryStreamWrite out;
+    object->ReadWrite(&out, kORVSAppPrefsImpl);
+    // A (int16), B (uint16), the size (int32), the bytes, in the stream's (big-endian) order.
+    const std::vector<uint8_t> want = {0xFF, 0xFD, 0xBE, 0xEF, 0, 0, 0, 3, 'x', 'y', 'z'};
+    EXPECT_EQ(out.GetBytes(), want);
+
+    struct Case {
+        const char* why;
+        std::vector<uint8_t> bytes;
+        bool block;
+        IPMStream::StreamState state;
+    };
+    const Case kCases[] = {
+        {"as written", want, true, IPMStream::StreamState::kGood},
+        {"no block", {0, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF}, false, IPMStream::StreamState::kGood},
+        {"a size beyond the stream", {0, 1, 0, 2, 0, 0, 0x10, 0, 'a'}, false, IPMStream::StreamState::kFailure},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ORVSAppPrefs read(workspace);
+        MemoryStreamRead in(c.bytes);
+        read.ReadWrite(&in, kORVSAppPrefsImpl);
+        EXPECT_EQ(in.GetStreamState(), c.state);
+        Ptr block = read.GetDataBlock();
+        EXPECT_EQ(block != nullptr, c.block);
+        if (block) {
+            EXPECT_EQ(std::string(block, static_cast<size_t>(MemGetPtrSize(block))), "xyz");
+            MemDisposePtr(block);
+        }
+    }
+}
+
+}  // namespace
