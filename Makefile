@@ -29,10 +29,16 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The demo keeps everything it writes (maker folder, preferences, workspace, index files) in a folder of the build
+# tree, never in the home folder; set DEMO_HOME to keep it elsewhere.
+DEMO_HOME ?= $(BUILD)/demo-home
+DEMO_ENV = XDG_CONFIG_HOME=$(abspath $(DEMO_HOME))/config VELDSPINNER_APP_DIR=$(abspath $(DEMO_HOME))/app
+
 demo: build
-	$(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
-	$(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
-	$(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
+	@mkdir -p $(DEMO_HOME)/config $(DEMO_HOME)/app
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
+	$(DEMO_ENV) $(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
+	$(DEMO_ENV) $(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
 
 bench: build
 	@if [ -x $(BUILD)/bin/veldspinner_bench ]; then $(BUILD)/bin/veldspinner_bench; else echo "no benchmarks built"; fi
