@@ -5,12 +5,10 @@
 
 namespace {
 
-constexpr std::string_view kKeywordTexts[] = {
-    {},  // kUnknown
+// The spellings in the order of DDFKeyword, kUnknown first.
 #define DDF_KEYWORD_TEXT(name, spelling) spelling,
-    DDF_KEYWORDS(DDF_KEYWORD_TEXT)
+constexpr std::string_view kKeywordTexts[] = {{}, DDF_KEYWORDS(DDF_KEYWORD_TEXT)};
 #undef DDF_KEYWORD_TEXT
-};
 
 }  // namespace
 

@@ -109,8 +109,7 @@ constexpr bool ValueFits(const FieldPlace& field, const DefaultValue& value)
 {
     switch (value.kind) {
     case ValueKind::kNumber:
-        return (field.type == FieldType::kByte || field.type == FieldType::kInt16 ||
-                field.type == FieldType::kInt32) &&
+        return (field.type == FieldType::kByte || field.type == FieldType::kInt16 || field.type == FieldType::kInt32) &&
                NumberFits(field.type, value.number);
     case ValueKind::kEach:
         return (field.type == FieldType::kInt16s || field.type == FieldType::kInt32s) &&
@@ -131,9 +130,9 @@ consteval PrefDefault MakeDefault(FieldPlace field, DefaultValue value, When whe
 }
 
 // One row: PREF_DEFAULT(field of MergePrefsRecord, value[, when]).
-#define PREF_DEFAULT(field, ...)                                                                                      \
-    MakeDefault(PlaceOfField<std::remove_cvref_t<decltype(std::declval<MergePrefsRecord&>().field)>>(                \
-                    offsetof(MergePrefsRecord, field)),                                                               \
+#define PREF_DEFAULT(field, ...)                                                                                       \
+    MakeDefault(PlaceOfField<std::remove_cvref_t<decltype(std::declval<MergePrefsRecord&>().field)>>(                  \
+                    offsetof(MergePrefsRecord, field)),                                                                \
                 __VA_ARGS__)
 
 // The name of the PostScript entry that a full reset writes; start-up replaces it by its translated text. The
