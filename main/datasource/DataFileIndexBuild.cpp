@@ -482,278 +482,384 @@ int16_t MakeTempFile(const std::string& path)
     return 0;
 }
 
-// The steps of a build after the temporary files exist and the definition was verified: key pass, sort,
-// grouping, record-number sort and section, exchange.
+// What every pass of one build works with.
+struct BuildPasses {
+    RecordDefinition* definition;
+    const char* dataFilePath;
+    const TempFiles& temp;
+    bool numbers;  // the index gets a record-number section
+    const DataFileIndexBuildLimits& limits;
+    SortOrder keyOrder;
+    SortOrder numberOrder;
+    SortStatuses keyStatuses;
+    SortStatuses numberStatuses;
+};
+
+// What the key pass learns of the data file, for the index header.
+struct DataFileFacts {
+    int16_t dataKind = 0;
+    uint8_t qualifier[kMaxDelimiterLength + 1] = {};
+};
+
+// The record entry of a scanned record (see the layout in the header), into bytes.
+void EncodeRecordEntry(const RecordEntry& record, std::vector<uint8_t>* bytes)
+{
+    const int32_t fields = static_cast<int32_t>(record.fieldLengths.size());
+    const int32_t keyLength = std::min<int32_t>(record.key[0], kMaxRecordKeyLength);
+    const int32_t length = kEntryFixedSize + keyLength + 4 * fields;
+    bytes->resize(static_cast<size_t>(length));
+    uint8_t* at = bytes->data();
+    PutLE32(at, static_cast<uint32_t>(length));
+    PutLE32(at + 4, record.flags);
+    PutLE32(at + 8, static_cast<uint32_t>(record.offset));
+    PutLE32(at + 12, static_cast<uint32_t>(record.length));
+    PutLE32(at + 16, static_cast<uint32_t>(record.recordNumber));
+    at[20] = static_cast<uint8_t>(keyLength);
+    std::memcpy(at + 21, record.key + 1, static_cast<size_t>(keyLength));
+    at += 21 + keyLength;
+    PutLE32(at, static_cast<uint32_t>(fields));
+    PutLE32(at + 4, static_cast<uint32_t>(record.fieldDelimiterLength));
+    for (int32_t f = 0; f < fields; ++f) PutLE32(at + 8 + 4 * f, static_cast<uint32_t>(record.fieldLengths[f]));
+}
+
+// A qualifier left open swallows every record after it: the index is still made, and the log says where.
+void NoteUnclosedQualifier(const RecordScanner& scanner, uint8_t* messageLog)
+{
+    if (!messageLog || scanner.UnclosedQualifierRecord() < 0) return;
+    const PMString note = TranslateKey(kUnclosedQualifierNoteKey, std::to_string(scanner.UnclosedQualifierRecord()));
+    uint8_t text[kPStringBufferSize];
+    CStringToPString(text, note.GetPlatformString().c_str());
+    AppendPString(messageLog, text);
+}
+
+// Key pass: one scan of the data file, its record entries in sorted batches as runs of "idx2.tmp" with their
+// directory in "idx1.tmp".
+int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts* facts)
+{
+    ScannerSetup setup{};
+    int16_t status =
+        PrepareRecordScanner(build.definition, build.dataFilePath, &setup, &facts->dataKind, facts->qualifier, 0);
+    if (status != 0) return status;
+    DataFileByteSource source;
+    status = source.Open(build.dataFilePath, 0);
+    if (status != 0) return status;
+    int entries = -1;
+    int directory = -1;
+    if (OpenReadWrite(build.temp.idx2, &entries) != 0 || OpenReadWrite(build.temp.idx1, &directory) != 0) {
+        CloseFileHandle(entries);
+        return kBuildStatusBatchWrite;
+    }
+    RunCollector runs(entries, directory, build.keyOrder, build.limits.batchBytes, build.limits.batchEntries,
+                      build.limits.copyBytes, build.keyStatuses);
+    RecordScanner scanner(setup, source);
+    RecordEntry record;
+    std::vector<uint8_t> bytes;
+    for (;;) {
+        bool got = false;
+        status = scanner.ScanNextRecord(record, &got, 0);
+        if (status != 0 || !got) break;
+        EncodeRecordEntry(record, &bytes);
+        status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
+        if (status != 0) break;
+    }
+    if (status == 0) status = runs.Finish();
+    CloseFileHandle(entries);
+    CloseFileHandle(directory);
+    if (status != 0) return status;
+    NoteUnclosedQualifier(scanner, messageLog);
+    return 0;
+}
+
+// Sort pass: the key runs merged into one, in "idx2.tmp".
+int16_t RunSortPass(const BuildPasses& build)
+{
+    const TempFiles& temp = build.temp;
+    const int16_t status =
+        MergeRuns(temp.idx2, temp.idx1, temp.idxout, build.keyOrder, build.limits, build.keyStatuses);
+    DeleteFileAtPath(temp.idxout.c_str(), nullptr, 0);
+    return status;
+}
+
+// Writes sections 1 to 3 from the record entries in key order: per distinct key an entry of the key map and a
+// key group, per record its record information (the entry without its key); and, when record numbers are
+// indexed, per record its record-number entry, to the record-number runs.
+class SectionWriter {
+public:
+    SectionWriter(int keyMap, int keyGroups, int recordInfos, RunCollector* numberRuns, const SortOrder& keyOrder,
+                  int32_t writeBytes)
+        : fKeyMap(keyMap, writeBytes, kBuildStatusGroupWrite + 2),
+          fKeyGroups(keyGroups, writeBytes, kBuildStatusGroupWrite + 1),
+          fRecordInfos(recordInfos, writeBytes, kBuildStatusGroupWrite),
+          fNumberRuns(numberRuns),
+          fKeyOrder(keyOrder)
+    {
+    }
+    int16_t Add(const uint8_t* entry)
+    {
+        const uint8_t* key = entry + kEntryKeyOffset;
+        if (!fInGroup || CompareIndexKeys(key, fGroupKey, fKeyOrder.useKeyfieldCase) != 0) {
+            if (fInGroup) {
+                const int16_t status = EndGroup();
+                if (status != 0) return status;
+            }
+            fInGroup = true;
+            std::memcpy(fGroupKey, key, static_cast<size_t>(key[0]) + 1);
+            fGroupStart = fRecordInfos.Written();
+            ++fGroupIndex;
+        }
+        if (fRecordInfos.Written() > INT32_MAX) return kIndexStatusRecordInfoRead;
+        const int32_t inGroupOffset = static_cast<int32_t>(fRecordInfos.Written() - fGroupStart);
+        const uint8_t* afterKey = key + 1 + key[0];
+        const int32_t fields = GetLE32(afterKey);
+        const int32_t infoLength = kRecordInfoFixedSize + 4 * fields;
+        uint8_t infoHead[kRecordInfoFixedSize - 8];
+        PutLE32(infoHead, static_cast<uint32_t>(infoLength));
+        std::memcpy(infoHead + 4, entry + 4, 16);
+        int16_t status = fRecordInfos.Append(infoHead, sizeof(infoHead));
+        if (status == 0) status = fRecordInfos.Append(afterKey, 8 + 4 * fields);
+        if (status == 0 && fNumberRuns) {
+            uint8_t number[kNumberEntrySize];
+            std::memcpy(number, entry + 16, 4);
+            PutLE32(number + 4, static_cast<uint32_t>(fGroupIndex));
+            PutLE32(number + 8, static_cast<uint32_t>(inGroupOffset));
+            status = fNumberRuns->Add(number, kNumberEntrySize);
+        }
+        return status;
+    }
+    // Ends the last group and writes out what is buffered.
+    int16_t Finish()
+    {
+        int16_t status = fInGroup ? EndGroup() : 0;
+        if (status == 0) status = fKeyMap.Flush();
+        if (status == 0) status = fKeyGroups.Flush();
+        if (status == 0) status = fRecordInfos.Flush();
+        if (status == 0 && fNumberRuns) status = fNumberRuns->Finish();
+        return status;
+    }
+
+private:
+    // The key group of the open group, and its entry in the key map.
+    int16_t EndGroup()
+    {
+        uint8_t head[8 + 1 + kMaxRecordKeyLength];
+        PutLE32(head, static_cast<uint32_t>(fGroupStart));
+        PutLE32(head + 4, static_cast<uint32_t>(fRecordInfos.Written() - fGroupStart));
+        std::memcpy(head + 8, fGroupKey, static_cast<size_t>(fGroupKey[0]) + 1);
+        const int32_t groupLength = kKeyGroupFixedSize + 1 + fGroupKey[0];
+        uint8_t map[8];
+        PutLE32(map, static_cast<uint32_t>(fKeyGroups.Written()));
+        PutLE32(map + 4, static_cast<uint32_t>(groupLength));
+        int16_t status = fKeyGroups.Append(head, groupLength);
+        if (status == 0) status = fKeyMap.Append(map, 8);
+        return status;
+    }
+
+    BufferedWriter fKeyMap;
+    BufferedWriter fKeyGroups;
+    BufferedWriter fRecordInfos;
+    RunCollector* fNumberRuns;  // null without record numbers
+    const SortOrder& fKeyOrder;
+    uint8_t fGroupKey[kMaxRecordKeyLength + 1] = {};
+    bool fInGroup = false;
+    int64_t fGroupStart = 0;
+    int32_t fGroupIndex = -1;
+};
+
+// Grouping pass: the sorted record entries of "idx2.tmp" into sections 1 to 3 ("km.tmp", "kg.tmp", "ri.tmp")
+// and, with record numbers, the record-number entries in sorted batches as runs of "idx4.tmp" with their
+// directory in "idx3.tmp". sectionLengths: the lengths of the three sections.
+int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
+{
+    const TempFiles& temp = build.temp;
+    const DataFileIndexBuildLimits& limits = build.limits;
+    int sorted = -1, km = -1, kg = -1, ri = -1, numberEntries = -1, numberDirectory = -1;
+    int32_t sortedLength = 0;
+    int16_t status = OpenFileAtPath(temp.idx2.c_str(), 1, &sorted, nullptr, 0);
+    status = GetFileLength(sorted, &sortedLength, nullptr, status);
+    if (status != 0) status = kBuildStatusGroupRead;
+    if (status == 0 &&
+        (OpenReadWrite(temp.km, &km) != 0 || OpenReadWrite(temp.kg, &kg) != 0 || OpenReadWrite(temp.ri, &ri) != 0)) {
+        status = kBuildStatusGroupWrite;
+    }
+    if (status == 0 && build.numbers &&
+        (OpenReadWrite(temp.idx4, &numberEntries) != 0 || OpenReadWrite(temp.idx3, &numberDirectory) != 0)) {
+        status = kBuildStatusNumberRunWrite;
+    }
+    if (status == 0) {
+        RunCollector numberRuns(numberEntries, numberDirectory, build.numberOrder,
+                                limits.numberBatchEntries * kNumberEntrySize, limits.numberBatchEntries,
+                                limits.copyBytes, build.numberStatuses);
+        SectionWriter sections(km, kg, ri, build.numbers ? &numberRuns : nullptr, build.keyOrder, limits.copyBytes);
+        RunReader reader(sorted, 0, sortedLength, limits.runReaderBytes, build.keyOrder, kBuildStatusGroupRead);
+        for (;;) {
+            const uint8_t* entry = nullptr;
+            status = reader.Next(&entry);
+            if (status != 0 || !entry) break;
+            status = sections.Add(entry);
+            if (status != 0) break;
+        }
+        if (status == 0) status = sections.Finish();
+    }
+    CloseFileHandle(sorted);
+    CloseFileHandle(numberEntries);
+    CloseFileHandle(numberDirectory);
+    const int descriptors[3] = {km, kg, ri};
+    for (int s = 0; s < 3 && status == 0; ++s) {
+        if (GetFileLength(descriptors[s], &sectionLengths[s], nullptr, 0) != 0) {
+            status = static_cast<int16_t>(1 + 2 * s);
+        }
+    }
+    CloseFileHandle(km);
+    CloseFileHandle(kg);
+    CloseFileHandle(ri);
+    return status;
+}
+
+// The header of the new index: the data file, its date and kind, and the definition without its data-file path
+// and passwords, with the text qualifier the scan used; sections 1 to 3 follow the header in order.
+void FillIndexHeader(const BuildPasses& build, const DataFileFacts& facts, uint32_t date,
+                     const int32_t sectionLengths[3], DataFileIndexHeader* header)
+{
+    std::memcpy(header->tag, kDataFileIndexTag, sizeof(kDataFileIndexTag));
+    CopyPath(header->dataFilePath, build.dataFilePath);
+    header->dataFileDate = date;
+    header->dataKind = facts.dataKind;
+    std::memcpy(static_cast<void*>(&header->definition), build.definition, sizeof(RecordDefinition));
+    RecordDefinition& copy = header->definition;
+    copy.databasePath[0] = 0;
+    std::memset(copy.odbcPassword, 0, sizeof(copy.odbcPassword));
+    std::memset(copy.httpPassword, 0, sizeof(copy.httpPassword));
+    std::memcpy(copy.textQualifier, facts.qualifier, sizeof(copy.textQualifier));
+    if (copy.textQualifier[0] > sizeof(copy.textQualifier) - 1) copy.textQualifier[0] = sizeof(copy.textQualifier) - 1;
+    int32_t at = kDataFileIndexHeaderSize;
+    for (int s = 0; s < 3; ++s) {
+        header->sections[s] = {at, sectionLengths[s]};
+        at += sectionLengths[s];
+    }
+}
+
+// Writes the encoded header at the file's current place; false when it was not written whole.
+bool WriteIndexHeader(int file, const DataFileIndexHeader& header)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
+    EncodeDataFileIndexHeader(header, bytes.data());
+    int32_t count = kDataFileIndexHeaderSize;
+    return WriteFileBytes(file, bytes.data(), &count, nullptr, 0) == 0;
+}
+
+// The header and sections 1 to 3 into "ix.tmp". *header (the header written) and *ix ("ix.tmp", open) are the
+// caller's to release, also on failure; the record-number pass completes both.
+int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, const int32_t sectionLengths[3],
+                       DataFileIndexHeader** header, int* ix)
+{
+    if (static_cast<int64_t>(kDataFileIndexHeaderSize) + sectionLengths[0] + sectionLengths[1] + sectionLengths[2] >
+        INT32_MAX) {
+        return kIndexStatusRecordInfoRead;
+    }
+    uint32_t date = 0;
+    if (GetFileModificationDate(build.dataFilePath, &date) != 0) return kIndexStatusDateUnreadable;
+    *header = reinterpret_cast<DataFileIndexHeader*>(MemNewPtrClear(sizeof(DataFileIndexHeader)));
+    if (!*header) return kBuildStatusCopyNoMemory;
+    FillIndexHeader(build, facts, date, sectionLengths, *header);
+    const TempFiles& temp = build.temp;
+    if (OpenReadWrite(temp.ix, ix) != 0 || !WriteIndexHeader(*ix, **header)) return kBuildStatusHeaderWrite;
+    int16_t status = AppendFile(temp.km, *ix, build.limits.copyBytes);
+    if (status == 0) status = AppendFile(temp.kg, *ix, build.limits.copyBytes);
+    if (status == 0) status = AppendFile(temp.ri, *ix, build.limits.copyBytes);
+    return status;
+}
+
+// Record-number pass: the record-number runs merged into one, then section 4 (record number's key index and
+// offset, 8 bytes a record) at the end of "ix.tmp" and the header rewritten with its place.
+int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int ix)
+{
+    const TempFiles& temp = build.temp;
+    const DataFileIndexBuildLimits& limits = build.limits;
+    int16_t status = MergeRuns(temp.idx4, temp.idx3, temp.sidxout, build.numberOrder, limits, build.numberStatuses);
+    DeleteFileAtPath(temp.sidxout.c_str(), nullptr, 0);
+    if (status == 0) UpdateMergeProgressDialogByKey(kBuildProgressKey, 80, 1, 0, 0, 1);
+    int sortedNumbers = -1;
+    int32_t numbersLength = 0;
+    int32_t end = 0;
+    if (status == 0) {
+        status = OpenFileAtPath(temp.idx4.c_str(), 1, &sortedNumbers, nullptr, 0);
+        status = GetFileLength(sortedNumbers, &numbersLength, nullptr, status);
+        if (status != 0) status = kBuildStatusNumberRead;
+    }
+    if (status == 0 && GetFileLength(ix, &end, nullptr, 0) != 0) status = kBuildStatusNumberLength;
+    if (status == 0 && static_cast<int64_t>(end) + numbersLength / kNumberEntrySize * 8 > INT32_MAX) {
+        status = kBuildStatusNumberLength;
+    }
+    if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
+    if (status == 0) {
+        BufferedWriter writer(ix, limits.copyBytes, kBuildStatusNumberWrite);
+        RunReader reader(sortedNumbers, 0, numbersLength, limits.runReaderBytes, build.numberOrder,
+                         kBuildStatusNumberRead);
+        for (;;) {
+            const uint8_t* entry = nullptr;
+            status = reader.Next(&entry);
+            if (status != 0 || !entry) break;
+            status = writer.Append(entry + 4, 8);
+            if (status != 0) break;
+        }
+        if (status == 0) status = writer.Flush();
+    }
+    CloseFileHandle(sortedNumbers);
+    int32_t total = 0;
+    if (status == 0 && GetFileLength(ix, &total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
+    if (status == 0 && SetFileLength(ix, total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
+    if (status == 0) {
+        header->sections[3] = {end, total - end};
+        if (SeekFile(ix, 0, 0, nullptr, 0) != 0 || !WriteIndexHeader(ix, *header)) {
+            status = kBuildStatusNumberHeaderWrite;
+        }
+    }
+    return status;
+}
+
+// The passes of a build after the temporary files exist and the definition was verified: key pass, sort pass,
+// grouping pass, the index file's header and sections, the record-number pass, and the exchange of the new index
+// file with the old one. Each pass answers 0 or the status that ends the build.
 int16_t RunBuildPasses(RecordDefinition* definition, const char* indexPath, const char* dataFilePath,
                        const TempFiles& temp, bool numbers, uint8_t* messageLog)
 {
-    const DataFileIndexBuildLimits& limits = GetDataFileIndexBuildLimits();
-    const SortOrder keyOrder{EntryKind::kRecord, definition->useKeyfieldCase != 0};
-    const SortOrder numberOrder{EntryKind::kNumber, false};
-    const SortStatuses keyStatuses{
-        kBuildStatusBatchWrite, kBuildStatusFinalWrite,        kBuildStatusSortSeek,  kBuildStatusSortNoMemory,
-        kBuildStatusSortRead,   kBuildStatusSortDirectoryRead, kBuildStatusSortWrite, kBuildStatusSortDirectoryWrite};
-    const SortStatuses numberStatuses{kBuildStatusNumberRunWrite,  kBuildStatusNumberRunWrite + 1,
-                                      kBuildStatusNumberSort,      kBuildStatusNumberSort,
-                                      kBuildStatusNumberSortRead,  kBuildStatusNumberSortRead,
-                                      kBuildStatusNumberSortWrite, kBuildStatusNumberSortWrite};
+    const BuildPasses build{
+        definition,
+        dataFilePath,
+        temp,
+        numbers,
+        GetDataFileIndexBuildLimits(),
+        {EntryKind::kRecord, definition->useKeyfieldCase != 0},
+        {EntryKind::kNumber, false},
+        {kBuildStatusBatchWrite, kBuildStatusFinalWrite, kBuildStatusSortSeek, kBuildStatusSortNoMemory,
+         kBuildStatusSortRead, kBuildStatusSortDirectoryRead, kBuildStatusSortWrite, kBuildStatusSortDirectoryWrite},
+        {kBuildStatusNumberRunWrite, kBuildStatusNumberRunWrite + 1, kBuildStatusNumberSort, kBuildStatusNumberSort,
+         kBuildStatusNumberSortRead, kBuildStatusNumberSortRead, kBuildStatusNumberSortWrite,
+         kBuildStatusNumberSortWrite},
+    };
 
-    // Key pass.
-    ScannerSetup setup{};
-    int16_t dataKind = 0;
-    uint8_t qualifier[kMaxDelimiterLength + 1] = {};
-    int16_t status = PrepareRecordScanner(definition, dataFilePath, &setup, &dataKind, qualifier, 0);
+    DataFileFacts facts;
+    int16_t status = RunKeyPass(build, messageLog, &facts);
     if (status != 0) return status;
-    {
-        DataFileByteSource source;
-        status = source.Open(dataFilePath, 0);
-        if (status != 0) return status;
-        int entries = -1;
-        int directory = -1;
-        if (OpenReadWrite(temp.idx2, &entries) != 0 || OpenReadWrite(temp.idx1, &directory) != 0) {
-            CloseFileHandle(entries);
-            return kBuildStatusBatchWrite;
-        }
-        RunCollector runs(entries, directory, keyOrder, limits.batchBytes, limits.batchEntries, limits.copyBytes,
-                          keyStatuses);
-        RecordScanner scanner(setup, source);
-        RecordEntry record;
-        std::vector<uint8_t> bytes;
-        for (;;) {
-            bool got = false;
-            status = scanner.ScanNextRecord(record, &got, 0);
-            if (status != 0 || !got) break;
-            const int32_t fields = static_cast<int32_t>(record.fieldLengths.size());
-            const int32_t keyLength = std::min<int32_t>(record.key[0], kMaxRecordKeyLength);
-            const int32_t length = kEntryFixedSize + keyLength + 4 * fields;
-            bytes.resize(static_cast<size_t>(length));
-            uint8_t* at = bytes.data();
-            PutLE32(at, static_cast<uint32_t>(length));
-            PutLE32(at + 4, record.flags);
-            PutLE32(at + 8, static_cast<uint32_t>(record.offset));
-            PutLE32(at + 12, static_cast<uint32_t>(record.length));
-            PutLE32(at + 16, static_cast<uint32_t>(record.recordNumber));
-            at[20] = static_cast<uint8_t>(keyLength);
-            std::memcpy(at + 21, record.key + 1, static_cast<size_t>(keyLength));
-            at += 21 + keyLength;
-            PutLE32(at, static_cast<uint32_t>(fields));
-            PutLE32(at + 4, static_cast<uint32_t>(record.fieldDelimiterLength));
-            for (int32_t f = 0; f < fields; ++f) PutLE32(at + 8 + 4 * f, static_cast<uint32_t>(record.fieldLengths[f]));
-            status = runs.Add(bytes.data(), length);
-            if (status != 0) break;
-        }
-        if (status == 0) status = runs.Finish();
-        CloseFileHandle(entries);
-        CloseFileHandle(directory);
-        if (status != 0) return status;
-        // A qualifier left open swallows every record after it: the index is still made, and the log says where.
-        if (messageLog && scanner.UnclosedQualifierRecord() >= 0) {
-            const PMString note =
-                TranslateKey(kUnclosedQualifierNoteKey, std::to_string(scanner.UnclosedQualifierRecord()));
-            uint8_t text[kPStringBufferSize];
-            CStringToPString(text, note.GetPlatformString().c_str());
-            AppendPString(messageLog, text);
-        }
-    }
     UpdateMergeProgressDialogByKey(kBuildProgressKey, 20, 1, 0, 0, 1);
 
-    // Sort pass.
-    status = MergeRuns(temp.idx2, temp.idx1, temp.idxout, keyOrder, limits, keyStatuses);
-    DeleteFileAtPath(temp.idxout.c_str(), nullptr, 0);
+    status = RunSortPass(build);
     if (status != 0) return status;
     UpdateMergeProgressDialogByKey(kBuildProgressKey, 40, 1, 0, 0, 1);
 
-    // Grouping pass.
+    int32_t sectionLengths[3] = {};
+    status = RunGroupingPass(build, sectionLengths);
+    DataFileIndexHeader* header = nullptr;
     int ix = -1;
-    {
-        int sorted = -1, km = -1, kg = -1, ri = -1, numberEntries = -1, numberDirectory = -1;
-        int32_t sortedLength = 0;
-        status = OpenFileAtPath(temp.idx2.c_str(), 1, &sorted, nullptr, 0);
-        status = GetFileLength(sorted, &sortedLength, nullptr, status);
-        if (status != 0) status = kBuildStatusGroupRead;
-        if (status == 0 && (OpenReadWrite(temp.km, &km) != 0 || OpenReadWrite(temp.kg, &kg) != 0 ||
-                            OpenReadWrite(temp.ri, &ri) != 0)) {
-            status = kBuildStatusGroupWrite;
-        }
-        if (status == 0 && numbers &&
-            (OpenReadWrite(temp.idx4, &numberEntries) != 0 || OpenReadWrite(temp.idx3, &numberDirectory) != 0)) {
-            status = kBuildStatusNumberRunWrite;
-        }
-        BufferedWriter kmWriter(km, limits.copyBytes, kBuildStatusGroupWrite + 2);
-        BufferedWriter kgWriter(kg, limits.copyBytes, kBuildStatusGroupWrite + 1);
-        BufferedWriter riWriter(ri, limits.copyBytes, kBuildStatusGroupWrite);
-        RunCollector numberRuns(numberEntries, numberDirectory, numberOrder,
-                                limits.numberBatchEntries * kNumberEntrySize, limits.numberBatchEntries,
-                                limits.copyBytes, numberStatuses);
-        if (status == 0) {
-            RunReader reader(sorted, 0, sortedLength, limits.runReaderBytes, keyOrder, kBuildStatusGroupRead);
-            uint8_t groupKey[kMaxRecordKeyLength + 1] = {};
-            bool inGroup = false;
-            int64_t groupStart = 0;
-            int32_t groupIndex = -1;
-            auto endGroup = [&]() -> int16_t {
-                uint8_t head[8 + 1 + kMaxRecordKeyLength];
-                PutLE32(head, static_cast<uint32_t>(groupStart));
-                PutLE32(head + 4, static_cast<uint32_t>(riWriter.Written() - groupStart));
-                std::memcpy(head + 8, groupKey, static_cast<size_t>(groupKey[0]) + 1);
-                const int32_t groupLength = kKeyGroupFixedSize + 1 + groupKey[0];
-                uint8_t map[8];
-                PutLE32(map, static_cast<uint32_t>(kgWriter.Written()));
-                PutLE32(map + 4, static_cast<uint32_t>(groupLength));
-                int16_t result = kgWriter.Append(head, groupLength);
-                if (result == 0) result = kmWriter.Append(map, 8);
-                return result;
-            };
-            for (;;) {
-                const uint8_t* entry = nullptr;
-                status = reader.Next(&entry);
-                if (status != 0 || !entry) break;
-                const uint8_t* key = entry + kEntryKeyOffset;
-                if (!inGroup || CompareIndexKeys(key, groupKey, keyOrder.useKeyfieldCase) != 0) {
-                    if (inGroup) status = endGroup();
-                    if (status != 0) break;
-                    inGroup = true;
-                    std::memcpy(groupKey, key, static_cast<size_t>(key[0]) + 1);
-                    groupStart = riWriter.Written();
-                    ++groupIndex;
-                }
-                if (riWriter.Written() > INT32_MAX) {
-                    status = kIndexStatusRecordInfoRead;
-                    break;
-                }
-                const int32_t inGroupOffset = static_cast<int32_t>(riWriter.Written() - groupStart);
-                // The record information: the entry without its key.
-                const uint8_t* afterKey = key + 1 + key[0];
-                const int32_t fields = GetLE32(afterKey);
-                const int32_t infoLength = kRecordInfoFixedSize + 4 * fields;
-                uint8_t infoHead[kRecordInfoFixedSize - 8];
-                PutLE32(infoHead, static_cast<uint32_t>(infoLength));
-                std::memcpy(infoHead + 4, entry + 4, 16);
-                status = riWriter.Append(infoHead, sizeof(infoHead));
-                if (status == 0) status = riWriter.Append(afterKey, 8 + 4 * fields);
-                if (status == 0 && numbers) {
-                    uint8_t number[kNumberEntrySize];
-                    std::memcpy(number, entry + 16, 4);
-                    PutLE32(number + 4, static_cast<uint32_t>(groupIndex));
-                    PutLE32(number + 8, static_cast<uint32_t>(inGroupOffset));
-                    status = numberRuns.Add(number, kNumberEntrySize);
-                }
-                if (status != 0) break;
-            }
-            if (status == 0 && inGroup) status = endGroup();
-            if (status == 0) status = kmWriter.Flush();
-            if (status == 0) status = kgWriter.Flush();
-            if (status == 0) status = riWriter.Flush();
-            if (status == 0 && numbers) status = numberRuns.Finish();
-        }
-        CloseFileHandle(sorted);
-        CloseFileHandle(numberEntries);
-        CloseFileHandle(numberDirectory);
-
-        // The header and the three sections into "ix.tmp".
-        DataFileIndexHeader* header = nullptr;
-        int32_t lengths[3] = {};
-        const int descriptors[3] = {km, kg, ri};
-        for (int s = 0; s < 3 && status == 0; ++s) {
-            if (GetFileLength(descriptors[s], &lengths[s], nullptr, 0) != 0) status = static_cast<int16_t>(1 + 2 * s);
-        }
-        CloseFileHandle(km);
-        CloseFileHandle(kg);
-        CloseFileHandle(ri);
-        if (status == 0 &&
-            static_cast<int64_t>(kDataFileIndexHeaderSize) + lengths[0] + lengths[1] + lengths[2] > INT32_MAX) {
-            status = kIndexStatusRecordInfoRead;
-        }
-        uint32_t date = 0;
-        if (status == 0 && GetFileModificationDate(dataFilePath, &date) != 0) status = kIndexStatusDateUnreadable;
-        if (status == 0) {
-            header = reinterpret_cast<DataFileIndexHeader*>(MemNewPtrClear(sizeof(DataFileIndexHeader)));
-            if (!header) status = kBuildStatusCopyNoMemory;
-        }
-        if (status == 0) {
-            std::memcpy(header->tag, kDataFileIndexTag, sizeof(kDataFileIndexTag));
-            CopyPath(header->dataFilePath, dataFilePath);
-            header->dataFileDate = date;
-            header->dataKind = dataKind;
-            std::memcpy(static_cast<void*>(&header->definition), definition, sizeof(RecordDefinition));
-            RecordDefinition& copy = header->definition;
-            copy.databasePath[0] = 0;
-            std::memset(copy.odbcPassword, 0, sizeof(copy.odbcPassword));
-            std::memset(copy.httpPassword, 0, sizeof(copy.httpPassword));
-            std::memcpy(copy.textQualifier, qualifier, sizeof(copy.textQualifier));
-            if (copy.textQualifier[0] > sizeof(copy.textQualifier) - 1)
-                copy.textQualifier[0] = sizeof(copy.textQualifier) - 1;
-            int32_t at = kDataFileIndexHeaderSize;
-            for (int s = 0; s < 3; ++s) {
-                header->sections[s] = {at, lengths[s]};
-                at += lengths[s];
-            }
-            std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
-            EncodeDataFileIndexHeader(*header, bytes.data());
-            int32_t count = kDataFileIndexHeaderSize;
-            if (OpenReadWrite(temp.ix, &ix) != 0 || WriteFileBytes(ix, bytes.data(), &count, nullptr, 0) != 0) {
-                status = kBuildStatusHeaderWrite;
-            }
-            if (status == 0) status = AppendFile(temp.km, ix, limits.copyBytes);
-            if (status == 0) status = AppendFile(temp.kg, ix, limits.copyBytes);
-            if (status == 0) status = AppendFile(temp.ri, ix, limits.copyBytes);
-        }
-        if (status != 0) {
-            if (header) MemDisposePtr(reinterpret_cast<Ptr>(header));
-            CloseFileHandle(ix);
-            return status;
-        }
+    if (status == 0) status = WriteIndexFile(build, facts, sectionLengths, &header, &ix);
+    if (status == 0) {
         UpdateMergeProgressDialogByKey(kBuildProgressKey, 60, 1, 0, 0, 1);
-
-        if (numbers) {
-            // Record-number sort, then the section at the end of "ix.tmp".
-            status = MergeRuns(temp.idx4, temp.idx3, temp.sidxout, numberOrder, limits, numberStatuses);
-            DeleteFileAtPath(temp.sidxout.c_str(), nullptr, 0);
-            if (status == 0) UpdateMergeProgressDialogByKey(kBuildProgressKey, 80, 1, 0, 0, 1);
-            int sortedNumbers = -1;
-            int32_t numbersLength = 0;
-            int32_t end = 0;
-            if (status == 0) {
-                status = OpenFileAtPath(temp.idx4.c_str(), 1, &sortedNumbers, nullptr, 0);
-                status = GetFileLength(sortedNumbers, &numbersLength, nullptr, status);
-                if (status != 0) status = kBuildStatusNumberRead;
-            }
-            if (status == 0 && GetFileLength(ix, &end, nullptr, 0) != 0) status = kBuildStatusNumberLength;
-            if (status == 0 && static_cast<int64_t>(end) + numbersLength / kNumberEntrySize * 8 > INT32_MAX) {
-                status = kBuildStatusNumberLength;
-            }
-            if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
-            if (status == 0) {
-                BufferedWriter writer(ix, limits.copyBytes, kBuildStatusNumberWrite);
-                RunReader reader(sortedNumbers, 0, numbersLength, limits.runReaderBytes, numberOrder,
-                                 kBuildStatusNumberRead);
-                for (;;) {
-                    const uint8_t* entry = nullptr;
-                    status = reader.Next(&entry);
-                    if (status != 0 || !entry) break;
-                    status = writer.Append(entry + 4, 8);
-                    if (status != 0) break;
-                }
-                if (status == 0) status = writer.Flush();
-            }
-            CloseFileHandle(sortedNumbers);
-            int32_t total = 0;
-            if (status == 0 && GetFileLength(ix, &total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
-            if (status == 0 && SetFileLength(ix, total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
-            if (status == 0) {
-                header->sections[3] = {end, total - end};
-                std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
-                EncodeDataFileIndexHeader(*header, bytes.data());
-                int32_t count = kDataFileIndexHeaderSize;
-                if (SeekFile(ix, 0, 0, nullptr, 0) != 0 || WriteFileBytes(ix, bytes.data(), &count, nullptr, 0) != 0) {
-                    status = kBuildStatusNumberHeaderWrite;
-                }
-            }
-        }
-        MemDisposePtr(reinterpret_cast<Ptr>(header));
-        CloseFileHandle(ix);
-        if (status != 0) return status;
+        if (numbers) status = RunNumberPass(build, header, ix);
     }
+    if (header) MemDisposePtr(reinterpret_cast<Ptr>(header));
+    CloseFileHandle(ix);
+    if (status != 0) return status;
+
     UpdateMergeProgressDialogByKey(kBuildProgressKey, 100, 1, 0, 0, 1);
     if (ExchangeFiles(temp.ix.c_str(), indexPath, 0) != 0) return kBuildStatusExchange;
     return 0;

@@ -10,103 +10,14 @@
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/NumberUtils.h"
 #include "common/foundation/PStringUtils.h"
+#include "main/datasource/RecordDefinitionKeywords.h"
 
 namespace {
 
 constexpr size_t kMaxValueLength = 255;
 constexpr size_t kMaxPathLength = kRecordDefinitionPathSize - 1;
 
-enum class Keyword {
-    kUnknown,
-    // definition
-    kRecordDefinition, kSignature, kFieldName, kMaxFields, kKeyField, kUseKeyfieldCase, kLastUpdate, kDatabasePath,
-    kDatabaseFullPath, kOdbcDataSourceName, kOdbcUserId, kOdbcPassword, kHttpDataSourceName, kHttpUserId,
-    kHttpPassword, kDataAccessMode, kDataType, kFileType, kOsType, kFDelimiter, kFieldDelimiter, kRecordDelimiter,
-    kTextQualifier, kAutoDetectTextQualifier, kVtTranslation, kTransTable, kBsrSet, kRuleSet, kRuleSetData,
-    kRuleSetData2, kSqlPrologue, kSqlEpilogue, kSqlRowCount, kReqPrologue, kReqEpilogue, kReqRowCount,
-    kPictureSearch, kSearchCriteria, kExtractionRecord, kStyleRecord,
-    // picture search, field search, currency format
-    kEnable, kSearchPath, kSubDirs, kString,
-    // variable link
-    kField, kType, kPdfExportType, kNodata, kDeleteline, kMissingasset, kImportFilter, kArticleImportFilter,
-    kPicturePosition, kHAlign, kVAlign, kPictureBoxAction, kImportPosition, kLocked, kMailMerge, kIgnoreLink,
-    kAssociateMe, kShared, kPrefix, kSuffix, kNotes, kNodatastring, kMissingassetstring, kUseColorAttr, kMagicKey,
-    kDataFunction, kDataFormat, kSqlFragment, kReqFragment, kXpressTags, kResetStyles, kIsafile, kAddPicBoxToGroup,
-    kIgnoreFilenameExtension,
-    // search criteria
-    kContext, kCaseSense, kFieldSearch,
-    // style record
-    kCheckPrice, kPrice, kCurrency, kFormat, kUnderline, kUseRadix, kDeleteRadix, kSpecialCents, kKernCents,
-    kXpressTagString, kInsAfter, kSuperior, kSizeSymbol, kKernSymbol,
-};
-
-struct KeywordEntry {
-    std::string_view text;
-    Keyword keyword;
-};
-
-constexpr KeywordEntry kKeywords[] = {
-    {"recordDefinition", Keyword::kRecordDefinition}, {"signature", Keyword::kSignature},
-    {"fieldName", Keyword::kFieldName}, {"maxFields", Keyword::kMaxFields}, {"keyField", Keyword::kKeyField},
-    {"useKeyfieldCase", Keyword::kUseKeyfieldCase}, {"lastUpdate", Keyword::kLastUpdate},
-    {"databasePath", Keyword::kDatabasePath}, {"databaseFullPath", Keyword::kDatabaseFullPath},
-    {"odbcDataSourceName", Keyword::kOdbcDataSourceName}, {"odbcUserId", Keyword::kOdbcUserId},
-    {"odbcPassword", Keyword::kOdbcPassword}, {"httpDataSourceName", Keyword::kHttpDataSourceName},
-    {"httpUserId", Keyword::kHttpUserId}, {"httpPassword", Keyword::kHttpPassword},
-    {"dataAccessMode", Keyword::kDataAccessMode}, {"dataType", Keyword::kDataType},
-    {"fileType", Keyword::kFileType}, {"osType", Keyword::kOsType}, {"fDelimiter", Keyword::kFDelimiter},
-    {"fieldDelimiter", Keyword::kFieldDelimiter}, {"recordDelimiter", Keyword::kRecordDelimiter},
-    {"textQualifier", Keyword::kTextQualifier}, {"autoDetectTextQualifier", Keyword::kAutoDetectTextQualifier},
-    {"vtTranslation", Keyword::kVtTranslation}, {"transTable", Keyword::kTransTable}, {"bsrSet", Keyword::kBsrSet},
-    {"ruleSet", Keyword::kRuleSet}, {"ruleSetData", Keyword::kRuleSetData}, {"ruleSetData2", Keyword::kRuleSetData2},
-    {"sqlPrologue", Keyword::kSqlPrologue}, {"sqlEpilogue", Keyword::kSqlEpilogue},
-    {"sqlRowCount", Keyword::kSqlRowCount}, {"reqPrologue", Keyword::kReqPrologue},
-    {"reqEpilogue", Keyword::kReqEpilogue}, {"reqRowCount", Keyword::kReqRowCount},
-    {"pictureSearch", Keyword::kPictureSearch}, {"searchCriteria", Keyword::kSearchCriteria},
-    {"extractionRecord", Keyword::kExtractionRecord}, {"styleRecord", Keyword::kStyleRecord},
-    {"enable", Keyword::kEnable}, {"searchPath", Keyword::kSearchPath}, {"subDirs", Keyword::kSubDirs},
-    {"string", Keyword::kString}, {"field", Keyword::kField}, {"type", Keyword::kType},
-    {"pdfExportType", Keyword::kPdfExportType}, {"nodata", Keyword::kNodata}, {"deleteline", Keyword::kDeleteline},
-    {"missingasset", Keyword::kMissingasset}, {"importFilter", Keyword::kImportFilter},
-    {"articleImportFilter", Keyword::kArticleImportFilter}, {"picturePosition", Keyword::kPicturePosition},
-    {"hAlign", Keyword::kHAlign}, {"vAlign", Keyword::kVAlign}, {"pictureBoxAction", Keyword::kPictureBoxAction},
-    {"importPosition", Keyword::kImportPosition}, {"locked", Keyword::kLocked}, {"mailMerge", Keyword::kMailMerge},
-    {"ignoreLink", Keyword::kIgnoreLink}, {"associateMe", Keyword::kAssociateMe}, {"shared", Keyword::kShared},
-    {"prefix", Keyword::kPrefix}, {"suffix", Keyword::kSuffix}, {"notes", Keyword::kNotes},
-    {"nodatastring", Keyword::kNodatastring}, {"missingassetstring", Keyword::kMissingassetstring},
-    {"useColorAttr", Keyword::kUseColorAttr}, {"magicKey", Keyword::kMagicKey},
-    {"dataFunction", Keyword::kDataFunction}, {"dataFormat", Keyword::kDataFormat},
-    {"sqlFragment", Keyword::kSqlFragment}, {"reqFragment", Keyword::kReqFragment},
-    {"xpressTags", Keyword::kXpressTags}, {"resetStyles", Keyword::kResetStyles}, {"isafile", Keyword::kIsafile},
-    {"addPicBoxToGroup", Keyword::kAddPicBoxToGroup}, {"ignoreFilenameExtension", Keyword::kIgnoreFilenameExtension},
-    {"context", Keyword::kContext}, {"caseSense", Keyword::kCaseSense}, {"fieldSearch", Keyword::kFieldSearch},
-    {"checkPrice", Keyword::kCheckPrice}, {"price", Keyword::kPrice}, {"currency", Keyword::kCurrency},
-    {"format", Keyword::kFormat}, {"underline", Keyword::kUnderline}, {"useRadix", Keyword::kUseRadix},
-    {"deleteRadix", Keyword::kDeleteRadix}, {"specialCents", Keyword::kSpecialCents},
-    {"kernCents", Keyword::kKernCents}, {"xpressTagString", Keyword::kXpressTagString},
-    {"insAfter", Keyword::kInsAfter}, {"superior", Keyword::kSuperior}, {"sizeSymbol", Keyword::kSizeSymbol},
-    {"kernSymbol", Keyword::kKernSymbol},
-};
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-Keyword LookUpKeyword(std::string_view text)
-{
-    text = text.substr(0, kMaxValueLength);
-    for (const KeywordEntry& entry : kKeywords)
-        if (EqualNoCase(entry.text, text)) return entry.keyword;
-    return Keyword::kUnknown;
-}
+using Keyword = DDFKeyword;
 
 // A value taken from a token: quote characters (stored as zero bytes) removed when there is exactly one pair,
 // then cut to the limit.
@@ -130,7 +41,7 @@ Value Unquote(const uint8_t* bytes, size_t size, size_t limit)
     return value;
 }
 
-bool IsTrue(const Value& value) { return EqualNoCase(value.View(), "true"); }
+bool IsTrue(const Value& value) { return EqualDDFWordsNoCase(value.View(), "true"); }
 
 // A decimal number from the part of the value before its first ':'.
 bool ParseNumber(const Value& value, int32_t* number)
@@ -239,7 +150,7 @@ private:
         if (!HasValue(0)) return;
         const Value value = ValueAt(0);
         if (IsTrue(value)) *flag = 1;
-        else if (EqualNoCase(value.View(), "false")) *flag = 0;
+        else if (EqualDDFWordsNoCase(value.View(), "false")) *flag = 0;
     }
     // A flag and a text: the text, and the flag 1 unless its value is present and not "true".
     void SetFlaggedText(uint8_t* flag, uint8_t* text, size_t textSize) const
@@ -385,7 +296,7 @@ int16_t Parser::RunStatement()
 {
     Ptr top = fPending.back();
     const std::string_view keyword(top, static_cast<size_t>(MemGetPtrSize(top)));
-    const Outcome outcome = Dispatch(LookUpKeyword(keyword));
+    const Outcome outcome = Dispatch(LookUpDDFKeyword(keyword.substr(0, kMaxValueLength)));
     // A statement no handler took leaves its tokens pending, below those of the next statement.
     if (outcome.handled) DiscardPending();
     return outcome.status;
@@ -870,9 +781,9 @@ Outcome Parser::CriteriaStatement(Keyword keyword)
             return kTaken;
         }
         const Value word = ValueAt(0);
-        if (EqualNoCase(word.View(), "none")) s->context = kSearchContextNone;
-        else if (EqualNoCase(word.View(), "and")) s->context = kSearchContextAnd;
-        else if (EqualNoCase(word.View(), "or")) s->context = kSearchContextOr;
+        if (EqualDDFWordsNoCase(word.View(), "none")) s->context = kSearchContextNone;
+        else if (EqualDDFWordsNoCase(word.View(), "and")) s->context = kSearchContextAnd;
+        else if (EqualDDFWordsNoCase(word.View(), "or")) s->context = kSearchContextOr;
         return kTaken;
     }
     case Keyword::kCaseSense:
@@ -944,10 +855,10 @@ Outcome Parser::PriceStatement(Keyword keyword)
     case Keyword::kFormat: {
         if (!HasValue(0)) return kTaken;
         const std::string_view word = ValueAt(0).View();
-        if (EqualNoCase(word, "none")) p->format = 0;
-        else if (EqualNoCase(word, "dollars")) p->format = 1;
-        else if (EqualNoCase(word, "cents")) p->format = 2;
-        else if (EqualNoCase(word, "all")) p->format = 3;
+        if (EqualDDFWordsNoCase(word, "none")) p->format = 0;
+        else if (EqualDDFWordsNoCase(word, "dollars")) p->format = 1;
+        else if (EqualDDFWordsNoCase(word, "cents")) p->format = 2;
+        else if (EqualDDFWordsNoCase(word, "all")) p->format = 3;
         return kTaken;
     }
     case Keyword::kUnderline:

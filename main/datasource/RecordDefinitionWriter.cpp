@@ -5,8 +5,12 @@
 #include <string_view>
 
 #include "common/foundation/FileLayer.h"
+#include "main/datasource/RecordDefinitionKeywords.h"
 
 namespace {
+
+// Keywords come from the table the parser reads them by.
+using K = DDFKeyword;
 
 std::string_view Text(const uint8_t* pstring)
 {
@@ -70,14 +74,15 @@ public:
 
     int16_t Status() const { return fStatus; }
 
-    void Line(int indent, std::string_view text, std::string_view keyword)
+    void Line(int indent, std::string_view text, DDFKeyword keyword)
     {
         if (fStatus != 0) return;
+        const std::string_view word = DDFKeywordText(keyword);
         std::string line(static_cast<size_t>(indent), '\t');
         line += text;
-        if (!text.empty() && !keyword.empty()) line += ' ';
-        line += keyword;
-        if (!keyword.empty()) line += ';';
+        if (!text.empty() && !word.empty()) line += ' ';
+        line += word;
+        if (!word.empty()) line += ';';
         line += "\r\n";
         if (line.size() > static_cast<size_t>(kDDFLineBufferSize)) {
             fStatus = kRDStatusLineTooLong;
@@ -89,7 +94,7 @@ public:
 
     // A line whose value is a path: refused before anything is written when the path alone, behind the
     // line's indent, would not fit the line buffer.
-    void PathLine(int indent, std::string_view path, bool alwaysQuote, std::string_view keyword)
+    void PathLine(int indent, std::string_view path, bool alwaysQuote, DDFKeyword keyword)
     {
         if (fStatus != 0) return;
         if (static_cast<size_t>(indent) + path.size() > static_cast<size_t>(kDDFLineBufferSize)) {
@@ -123,7 +128,7 @@ private:
     int16_t fStatus;
 };
 
-void WriteHexStore(LineWriter& out, Ptr store, std::string_view keyword)
+void WriteHexStore(LineWriter& out, Ptr store, DDFKeyword keyword)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     out.Line(1, "\"", {});
@@ -157,106 +162,106 @@ void WriteFieldNames(LineWriter& out, const RecordDefinition* d)
         }
         line += text;
     }
-    out.Line(1, line, "fieldName");
+    out.Line(1, line, K::kFieldName);
 }
 
-void WriteFlaggedText(LineWriter& out, int indent, const FlaggedText& value, std::string_view keyword)
+void WriteFlaggedText(LineWriter& out, int indent, const FlaggedText& value, DDFKeyword keyword)
 {
     out.Line(indent, std::string(Flag(value.on)) + " " + Quoted(Text(value.text)), keyword);
 }
 
 void WriteSearchCriteria(LineWriter& out, const SearchCriteria* s)
 {
-    out.Line(1, Quoted(Text(s->name)), "searchCriteria");
-    if (s->prefixOn) out.Line(2, Quoted(Text(s->prefix)), "prefix");
-    if (s->suffixOn) out.Line(2, Quoted(Text(s->suffix)), "suffix");
-    out.Line(2, ContextWord(s->context), "context");
-    if (s->caseSense) out.Line(2, {}, "caseSense");
-    WriteFlaggedText(out, 2, s->sqlFragment, "sqlFragment");
-    WriteFlaggedText(out, 2, s->reqFragment, "reqFragment");
+    out.Line(1, Quoted(Text(s->name)), K::kSearchCriteria);
+    if (s->prefixOn) out.Line(2, Quoted(Text(s->prefix)), K::kPrefix);
+    if (s->suffixOn) out.Line(2, Quoted(Text(s->suffix)), K::kSuffix);
+    out.Line(2, ContextWord(s->context), K::kContext);
+    if (s->caseSense) out.Line(2, {}, K::kCaseSense);
+    WriteFlaggedText(out, 2, s->sqlFragment, K::kSqlFragment);
+    WriteFlaggedText(out, 2, s->reqFragment, K::kReqFragment);
     for (const FieldSearchEntry& entry : s->fieldSearches) {
         if (entry.searchText[0] == 0) break;
-        out.Line(2, Quoted(Text(entry.fieldName)), "fieldSearch");
-        out.Line(3, Quoted(Text(entry.searchText)), "string");
-        if (entry.enable) out.Line(3, {}, "enable");
+        out.Line(2, Quoted(Text(entry.fieldName)), K::kFieldSearch);
+        out.Line(3, Quoted(Text(entry.searchText)), K::kString);
+        if (entry.enable) out.Line(3, {}, K::kEnable);
     }
     out.Empty();
 }
 
 void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
 {
-    out.Line(1, Quoted(Text(l->name)), "extractionRecord");
+    out.Line(1, Quoted(Text(l->name)), K::kExtractionRecord);
     out.Line(2,
              Number(l->colorValues[0]) + " " + Number(l->colorValues[1]) + " " + Number(l->colorValues[2]) + " " +
                  Flag(l->useColorAttr),
-             "useColorAttr");
-    if (l->locked) out.Line(2, {}, "locked");
-    if (l->mailMerge) out.Line(2, {}, "mailMerge");
-    if (l->ignoreLink) out.Line(2, {}, "ignoreLink");
-    if (l->associateMe) out.Line(2, {}, "associateMe");
-    if (l->shared) out.Line(2, {}, "shared");
-    out.Line(2, Number(l->nodata), "nodata");
-    out.Line(2, Number(l->deleteline), "deleteline");
-    out.Line(2, Quoted(Text(l->nodatastring)), "nodatastring");
-    out.Line(2, Number(l->missingasset), "missingasset");
+             K::kUseColorAttr);
+    if (l->locked) out.Line(2, {}, K::kLocked);
+    if (l->mailMerge) out.Line(2, {}, K::kMailMerge);
+    if (l->ignoreLink) out.Line(2, {}, K::kIgnoreLink);
+    if (l->associateMe) out.Line(2, {}, K::kAssociateMe);
+    if (l->shared) out.Line(2, {}, K::kShared);
+    out.Line(2, Number(l->nodata), K::kNodata);
+    out.Line(2, Number(l->deleteline), K::kDeleteline);
+    out.Line(2, Quoted(Text(l->nodatastring)), K::kNodatastring);
+    out.Line(2, Number(l->missingasset), K::kMissingasset);
     const std::string_view missing = Path(l->missingassetstring);
-    if (!missing.empty()) out.PathLine(2, missing, true, "missingassetstring");
-    out.Line(2, Flag(l->ignoreFilenameExtension), "ignoreFilenameExtension");
-    if (l->notes[0] != 0) out.Line(2, Quoted(Text(l->notes)), "notes");
-    out.Line(2, Number(l->pdfExportType), "pdfExportType");
-    out.Line(2, Number(l->type), "type");
+    if (!missing.empty()) out.PathLine(2, missing, true, K::kMissingassetstring);
+    out.Line(2, Flag(l->ignoreFilenameExtension), K::kIgnoreFilenameExtension);
+    if (l->notes[0] != 0) out.Line(2, Quoted(Text(l->notes)), K::kNotes);
+    out.Line(2, Number(l->pdfExportType), K::kPdfExportType);
+    out.Line(2, Number(l->type), K::kType);
     out.Line(2,
              Number(l->magicKey[0]) + " " + Number(l->magicKey[1]) + " " + Number(l->magicKey[2]) + " " +
                  Quoted(Text(l->magicKeyText)),
-             "magicKey");
-    if (l->prefixOn) out.Line(2, Quoted(Text(l->prefix)), "prefix");
-    if (l->suffixOn) out.Line(2, Quoted(Text(l->suffix)), "suffix");
-    out.Line(2, l->importFilter == kImportFilterXpressTags ? "TRUE" : "FALSE", "xpressTags");
-    out.Line(2, Number(l->importFilter), "importFilter");
-    out.Line(2, Number(l->articleImportFilter), "articleImportFilter");
-    out.Line(2, Flag(l->resetStyles), "resetStyles");
-    out.Line(2, Flag(l->isafile), "isafile");
+             K::kMagicKey);
+    if (l->prefixOn) out.Line(2, Quoted(Text(l->prefix)), K::kPrefix);
+    if (l->suffixOn) out.Line(2, Quoted(Text(l->suffix)), K::kSuffix);
+    out.Line(2, l->importFilter == kImportFilterXpressTags ? "TRUE" : "FALSE", K::kXpressTags);
+    out.Line(2, Number(l->importFilter), K::kImportFilter);
+    out.Line(2, Number(l->articleImportFilter), K::kArticleImportFilter);
+    out.Line(2, Flag(l->resetStyles), K::kResetStyles);
+    out.Line(2, Flag(l->isafile), K::kIsafile);
     out.Line(2,
              QuotedIfNeeded(Text(l->dataFunctionArgument)) + " " + Number(l->dataFunctionValues[1]) + " " +
                  Number(l->dataFunctionValues[0]) + " " + Quoted(Text(l->dataFunctionName)),
-             "dataFunction");
+             K::kDataFunction);
     out.Line(2, Number(l->dataFormatValue) + " " + Flag(l->dataFormatOn) + " " + Quoted(Text(l->dataFormat)),
-             "dataFormat");
-    out.Line(2, Number(l->picturePosition), "picturePosition");
-    out.Line(2, Number(l->hAlign), "hAlign");
-    out.Line(2, Number(l->vAlign), "vAlign");
-    out.Line(2, Quoted(Text(l->field)), "field");
-    WriteFlaggedText(out, 2, l->sqlFragment, "sqlFragment");
-    WriteFlaggedText(out, 2, l->reqFragment, "reqFragment");
-    out.Line(2, Number(l->pictureBoxAction), "pictureBoxAction");
-    out.Line(2, Flag(l->addPicBoxToGroup), "addPicBoxToGroup");
-    out.Line(2, Number(l->importPosition), "importPosition");
+             K::kDataFormat);
+    out.Line(2, Number(l->picturePosition), K::kPicturePosition);
+    out.Line(2, Number(l->hAlign), K::kHAlign);
+    out.Line(2, Number(l->vAlign), K::kVAlign);
+    out.Line(2, Quoted(Text(l->field)), K::kField);
+    WriteFlaggedText(out, 2, l->sqlFragment, K::kSqlFragment);
+    WriteFlaggedText(out, 2, l->reqFragment, K::kReqFragment);
+    out.Line(2, Number(l->pictureBoxAction), K::kPictureBoxAction);
+    out.Line(2, Flag(l->addPicBoxToGroup), K::kAddPicBoxToGroup);
+    out.Line(2, Number(l->importPosition), K::kImportPosition);
     out.Empty();
 }
 
 void WriteStyleRecord(LineWriter& out, const StyleRecord* s)
 {
-    out.Line(1, Quoted(Text(s->name)), "styleRecord");
-    out.Line(2, Flag(s->checkPrice), "checkPrice");
+    out.Line(1, Quoted(Text(s->name)), K::kStyleRecord);
+    out.Line(2, Flag(s->checkPrice), K::kCheckPrice);
     for (const PriceStyle& style : s->priceStyles) {
         const PriceFormat& p = style.price;
-        out.Line(2, {}, "price");
-        out.Line(3, FormatWord(p.format), "format");
-        out.Line(3, std::string("FALSE ") + Flag(p.underline), "underline");
-        out.Line(3, Number(p.useRadix), "useRadix");
+        out.Line(2, {}, K::kPrice);
+        out.Line(3, FormatWord(p.format), K::kFormat);
+        out.Line(3, std::string("FALSE ") + Flag(p.underline), K::kUnderline);
+        out.Line(3, Number(p.useRadix), K::kUseRadix);
         out.Line(3, Number(p.specialCents[1]) + " " + Number(p.specialCents[0]) + " " + Flag(p.specialCentsOn),
-                 "specialCents");
-        out.Line(3, Number(p.kernCents) + " " + Flag(p.kernCentsOn), "kernCents");
-        out.Line(3, Quoted(Text(p.xpressTagString)), "xpressTagString");
+                 K::kSpecialCents);
+        out.Line(3, Number(p.kernCents) + " " + Flag(p.kernCentsOn), K::kKernCents);
+        out.Line(3, Quoted(Text(p.xpressTagString)), K::kXpressTagString);
         const CurrencyFormat& c = style.currency;
-        out.Line(2, {}, "currency");
-        out.Line(3, Flag(c.enable), "enable");
-        out.Line(3, Quoted(Text(c.symbol)), "string");
-        out.Line(3, Flag(c.insAfter), "insAfter");
-        out.Line(3, Flag(c.superior), "superior");
+        out.Line(2, {}, K::kCurrency);
+        out.Line(3, Flag(c.enable), K::kEnable);
+        out.Line(3, Quoted(Text(c.symbol)), K::kString);
+        out.Line(3, Flag(c.insAfter), K::kInsAfter);
+        out.Line(3, Flag(c.superior), K::kSuperior);
         out.Line(3, Number(c.sizeSymbol[1]) + " " + Number(c.sizeSymbol[0]) + " " + Flag(c.sizeSymbolOn),
-                 "sizeSymbol");
-        out.Line(3, Number(c.kernSymbol) + " " + Flag(c.kernSymbolOn), "kernSymbol");
+                 K::kSizeSymbol);
+        out.Line(3, Number(c.kernSymbol) + " " + Flag(c.kernSymbolOn), K::kKernSymbol);
         out.Empty();
     }
 }
@@ -282,53 +287,53 @@ int16_t WriteRecordDefinition(const RecordDefinition* d, int descriptor, Handle 
     HandOverPasswords(d, secrets);
     LineWriter out(descriptor, handle, status);
 
-    out.Line(0, Quoted(Text(d->name)), "recordDefinition");
+    out.Line(0, Quoted(Text(d->name)), K::kRecordDefinition);
     out.Empty();
-    out.Line(1, d->signature ? QuotedIfNeeded(Text(d->signature)) : std::string(kProgramSignature), "signature");
+    out.Line(1, d->signature ? QuotedIfNeeded(Text(d->signature)) : std::string(kProgramSignature), K::kSignature);
     const std::string_view databasePath = Path(d->databasePath);
-    if (!databasePath.empty()) out.PathLine(1, databasePath, false, "databasePath");
+    if (!databasePath.empty()) out.PathLine(1, databasePath, false, K::kDatabasePath);
     const std::string_view databaseFullPath = Path(d->databaseFullPath);
-    if (!databaseFullPath.empty()) out.PathLine(1, databaseFullPath, false, "databaseFullPath");
-    if (d->odbcDataSourceName[0] != 0) out.Line(1, Quoted(Text(d->odbcDataSourceName)), "odbcDataSourceName");
-    if (d->odbcUserId[0] != 0) out.Line(1, Quoted(Text(d->odbcUserId)), "odbcUserId");
+    if (!databaseFullPath.empty()) out.PathLine(1, databaseFullPath, false, K::kDatabaseFullPath);
+    if (d->odbcDataSourceName[0] != 0) out.Line(1, Quoted(Text(d->odbcDataSourceName)), K::kOdbcDataSourceName);
+    if (d->odbcUserId[0] != 0) out.Line(1, Quoted(Text(d->odbcUserId)), K::kOdbcUserId);
     // Written also when empty: the reader would otherwise give it its default, "URL".
-    out.Line(1, Quoted(Text(d->httpDataSourceName)), "httpDataSourceName");
-    if (d->httpUserId[0] != 0) out.Line(1, Quoted(Text(d->httpUserId)), "httpUserId");
-    out.Line(1, Number(d->lastUpdate), "lastUpdate");
+    out.Line(1, Quoted(Text(d->httpDataSourceName)), K::kHttpDataSourceName);
+    if (d->httpUserId[0] != 0) out.Line(1, Quoted(Text(d->httpUserId)), K::kHttpUserId);
+    out.Line(1, Number(d->lastUpdate), K::kLastUpdate);
     WriteFieldNames(out, d);
-    if (d->keyField[0] != 0) out.Line(1, Quoted(Text(d->keyField)), "keyField");
-    out.Line(1, Flag(d->useKeyfieldCase), "useKeyfieldCase");
-    WriteFlaggedText(out, 1, d->sqlPrologue, "sqlPrologue");
-    WriteFlaggedText(out, 1, d->sqlEpilogue, "sqlEpilogue");
-    WriteFlaggedText(out, 1, d->sqlRowCount, "sqlRowCount");
-    WriteFlaggedText(out, 1, d->reqPrologue, "reqPrologue");
-    WriteFlaggedText(out, 1, d->reqEpilogue, "reqEpilogue");
-    WriteFlaggedText(out, 1, d->reqRowCount, "reqRowCount");
-    out.Line(1, Number(d->dataAccessMode), "dataAccessMode");
-    out.Line(1, Number(d->dataType), "dataType");
-    out.Line(1, Number(d->fileType), "fileType");
+    if (d->keyField[0] != 0) out.Line(1, Quoted(Text(d->keyField)), K::kKeyField);
+    out.Line(1, Flag(d->useKeyfieldCase), K::kUseKeyfieldCase);
+    WriteFlaggedText(out, 1, d->sqlPrologue, K::kSqlPrologue);
+    WriteFlaggedText(out, 1, d->sqlEpilogue, K::kSqlEpilogue);
+    WriteFlaggedText(out, 1, d->sqlRowCount, K::kSqlRowCount);
+    WriteFlaggedText(out, 1, d->reqPrologue, K::kReqPrologue);
+    WriteFlaggedText(out, 1, d->reqEpilogue, K::kReqEpilogue);
+    WriteFlaggedText(out, 1, d->reqRowCount, K::kReqRowCount);
+    out.Line(1, Number(d->dataAccessMode), K::kDataAccessMode);
+    out.Line(1, Number(d->dataType), K::kDataType);
+    out.Line(1, Number(d->fileType), K::kFileType);
     // Written also when empty: the reader would otherwise give it its default, ",".
-    out.Line(1, Quoted(Text(d->fDelimiter)), "fDelimiter");
-    out.Line(1, std::string(Flag(d->textQualifierOn)) + " " + Quoted(Text(d->textQualifier)), "textQualifier");
-    out.Line(1, Flag(d->autoDetectTextQualifier), "autoDetectTextQualifier");
-    out.Line(1, std::string(Flag(d->vtTranslationOn)) + " " + Quoted(Text(d->vtTranslation)), "vtTranslation");
+    out.Line(1, Quoted(Text(d->fDelimiter)), K::kFDelimiter);
+    out.Line(1, std::string(Flag(d->textQualifierOn)) + " " + Quoted(Text(d->textQualifier)), K::kTextQualifier);
+    out.Line(1, Flag(d->autoDetectTextQualifier), K::kAutoDetectTextQualifier);
+    out.Line(1, std::string(Flag(d->vtTranslationOn)) + " " + Quoted(Text(d->vtTranslation)), K::kVtTranslation);
     out.Line(1,
              std::string(Flag(d->exportTransTableOn)) + " " + Quoted(Text(d->exportTransTable)) + " " +
                  Flag(d->importTransTableOn) + " " + Quoted(Text(d->importTransTable)),
-             "transTable");
+             K::kTransTable);
     out.Line(1,
              std::string(Flag(d->secondBsrSetOn)) + " " + Quoted(Text(d->secondBsrSet)) + " " +
                  Flag(d->firstBsrSetOn) + " " + Quoted(Text(d->firstBsrSet)),
-             "bsrSet");
-    out.Line(1, std::string(Flag(d->ruleSetOn)) + " " + Quoted(Text(d->ruleSet)), "ruleSet");
-    if (d->secondRulesStore) WriteHexStore(out, d->secondRulesStore, "ruleSetData");
-    if (d->rulesStore) WriteHexStore(out, d->rulesStore, "ruleSetData2");
-    out.Line(1, Number(d->osType), "osType");
-    out.Line(1, {}, "pictureSearch");
-    out.Line(2, Flag(d->pictureSearchOn), "enable");
+             K::kBsrSet);
+    out.Line(1, std::string(Flag(d->ruleSetOn)) + " " + Quoted(Text(d->ruleSet)), K::kRuleSet);
+    if (d->secondRulesStore) WriteHexStore(out, d->secondRulesStore, K::kRuleSetData);
+    if (d->rulesStore) WriteHexStore(out, d->rulesStore, K::kRuleSetData2);
+    out.Line(1, Number(d->osType), K::kOsType);
+    out.Line(1, {}, K::kPictureSearch);
+    out.Line(2, Flag(d->pictureSearchOn), K::kEnable);
     const std::string_view searchPath = Path(d->searchPath);
-    if (!searchPath.empty()) out.PathLine(2, searchPath, true, "searchPath");
-    out.Line(2, Flag(d->subDirs), "subDirs");
+    if (!searchPath.empty()) out.PathLine(2, searchPath, true, K::kSearchPath);
+    out.Line(2, Flag(d->subDirs), K::kSubDirs);
     out.Empty();
 
     for (int32_t i = 0; i < kMaxSearchCriteria && d->searchCriteria[i]; ++i)

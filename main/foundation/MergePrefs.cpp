@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "host/base/CAlert.h"
 #include "host/base/FileUtils.h"
@@ -16,79 +18,468 @@
 
 namespace {
 
-// ---- Small writers of fields
+// ---- The defaults, one row a field
+//
+// Each row names a field of the record and its default; rows are written in order, so a row that clears a range
+// comes before the rows that fill part of it. A row that does not fit its field (a number too large for it, a
+// text for a number, more bytes than the field holds) does not compile.
 
-// Clears the whole slot, then writes the length-prefixed text, cut to the slot.
-template <size_t N>
-void SetSlotBytes(uint8_t (&slot)[N], std::string_view bytes)
+// What a field holds, from its declared type.
+enum class FieldType : uint8_t { kByte, kInt16, kInt32, kBytes, kInt16s, kInt32s, kOther };
+
+template <typename T>
+constexpr FieldType TypeOfField()
 {
-    static_assert(N >= 2);
-    std::memset(slot, 0, N);
-    const size_t length = std::min({bytes.size(), N - 1, size_t{255}});
-    slot[0] = static_cast<uint8_t>(length);
-    std::memcpy(slot + 1, bytes.data(), length);
+    if constexpr (std::is_same_v<T, uint8_t>) return FieldType::kByte;
+    if constexpr (std::is_same_v<T, LEInt16>) return FieldType::kInt16;
+    if constexpr (std::is_same_v<T, LEInt32>) return FieldType::kInt32;
+    if constexpr (std::is_same_v<T, uint8_t[std::extent_v<T>]>) return FieldType::kBytes;
+    if constexpr (std::is_same_v<T, LEInt16[std::extent_v<T>]>) return FieldType::kInt16s;
+    if constexpr (std::is_same_v<T, LEInt32[std::extent_v<T>]>) return FieldType::kInt32s;
+    return FieldType::kOther;
 }
 
-// A text in the platform's encoding from UTF-8.
-template <size_t N>
-void SetSlotText(uint8_t (&slot)[N], const char* utf8)
+// Where a default goes: the field's offset and size in the record and what it holds.
+struct FieldPlace {
+    size_t offset;
+    size_t size;
+    FieldType type;
+};
+
+template <typename T>
+constexpr FieldPlace PlaceOfField(size_t offset)
 {
-    SetSlotBytes(slot, PMString(utf8, PMString::kDontTranslateDuringCall).GetPlatformString());
+    return {offset, sizeof(T), TypeOfField<T>()};
 }
 
-// The translation of a string key.
-template <size_t N>
-void SetSlotTranslated(uint8_t (&slot)[N], const char* key)
+enum class ValueKind : uint8_t {
+    kNumber,      // a switch, an LEInt16 or an LEInt32
+    kEach,        // the number in every element of an array of LEInt16 or LEInt32
+    kBytes,       // the first bytes of a byte array; the rest keep their values
+    kText,        // a length-prefixed text in the platform's encoding, from UTF-8; the slot is cleared first
+    kRawText,     // a length-prefixed text of these bytes as they stand; the slot is cleared first
+    kTranslated,  // a length-prefixed text, the translation of a string key; the slot is cleared first
+    kCleared,     // every byte of the field 0
+};
+
+struct DefaultValue {
+    ValueKind kind = ValueKind::kCleared;
+    int32_t number = 0;
+    const char* text = nullptr;
+    uint8_t bytes[16] = {};
+    uint8_t count = 0;
+};
+
+constexpr DefaultValue Number(int32_t value) { return {ValueKind::kNumber, value}; }
+constexpr DefaultValue Each(int32_t value) { return {ValueKind::kEach, value}; }
+constexpr DefaultValue Text(const char* utf8) { return {ValueKind::kText, 0, utf8}; }
+constexpr DefaultValue RawText(const char* bytes) { return {ValueKind::kRawText, 0, bytes}; }
+constexpr DefaultValue Translated(const char* key) { return {ValueKind::kTranslated, 0, key}; }
+constexpr DefaultValue Cleared() { return {}; }
+consteval DefaultValue Bytes(std::initializer_list<uint8_t> values)
 {
-    SetSlotBytes(slot, TranslateKey(key).GetPlatformString());
+    DefaultValue value{ValueKind::kBytes};
+    if (values.size() > sizeof value.bytes) throw "too many bytes for one row";
+    for (uint8_t byte : values) value.bytes[value.count++] = byte;
+    return value;
 }
 
-template <size_t N>
-void ClearSlot(uint8_t (&slot)[N])
-{
-    std::memset(slot, 0, N);
-}
+// When a default is written: always, only by a full reset, or only in one product mode.
+enum class When : uint8_t { kAlways, kFullReset, kMergeMode, kPricingMode };
 
-template <size_t N>
-void SetBytes(uint8_t (&field)[N], std::initializer_list<uint8_t> values)
+struct PrefDefault {
+    FieldPlace field;
+    DefaultValue value;
+    When when;
+};
+
+constexpr bool NumberFits(FieldType type, int32_t number)
 {
-    size_t i = 0;
-    for (uint8_t value : values) {
-        if (i == N) break;
-        field[i++] = value;
+    switch (type) {
+    case FieldType::kByte: return number >= 0 && number <= 255;
+    case FieldType::kInt16:
+    case FieldType::kInt16s: return number >= INT16_MIN && number <= INT16_MAX;
+    case FieldType::kInt32:
+    case FieldType::kInt32s: return true;
+    default: return false;
     }
 }
 
-void SetBlockHead(OwnedBlockHead& head, int32_t value0, int32_t value4, uint8_t switch8)
+constexpr bool ValueFits(const FieldPlace& field, const DefaultValue& value)
 {
-    head.value0.Set(value0);
-    head.value4.Set(value4);
-    head.switch8 = switch8;
+    switch (value.kind) {
+    case ValueKind::kNumber:
+        return (field.type == FieldType::kByte || field.type == FieldType::kInt16 || field.type == FieldType::kInt32) &&
+               NumberFits(field.type, value.number);
+    case ValueKind::kEach:
+        return (field.type == FieldType::kInt16s || field.type == FieldType::kInt32s) &&
+               NumberFits(field.type, value.number);
+    case ValueKind::kBytes: return field.type == FieldType::kBytes && value.count <= field.size;
+    case ValueKind::kText:
+    case ValueKind::kRawText:
+    case ValueKind::kTranslated: return field.type == FieldType::kBytes && field.size >= 2 && value.text != nullptr;
+    case ValueKind::kCleared: return true;
+    }
+    return false;
 }
 
-constexpr const char* kTextMarkerKeys[kMarkerStringCount] = {
-    "0x1B9E00kORVSDefaultNoDataString", "0x1B9E00kORVSDefaultNoMatchString",
-    "0x1B9E00kORVSDefaultBadTagString", "0x1B9E00kORVSDefaultMissingArticleString",
-    "0x1B9E00kORVSDefaultEOFString",    "0x1B9E00kORVSDefaultStackPadString",
-};
-constexpr const char* kPictureMarkerKeys[kMarkerStringCount] = {
-    "0x1B9E00kORVSDefaultNoDataString", "0x1B9E00kORVSDefaultNoMatchString",
-    "0x1B9E00kORVSDefaultBadTagString", "0x1B9E00kORVSDefaultMissingPictureString",
-    "0x1B9E00kORVSDefaultEOFString",    "0x1B9E00kORVSDefaultStackPadString",
-};
-constexpr const char* kDefaultNoneKey = "0x1B9E00kORVSDefaultNoneString";
+consteval PrefDefault MakeDefault(FieldPlace field, DefaultValue value, When when = When::kAlways)
+{
+    if (!ValueFits(field, value)) throw "the default does not fit its field";
+    return {field, value, when};
+}
 
-struct DefaultExtension {
-    int32_t kind;
-    const char* extension;
-};
-constexpr DefaultExtension kDefaultExtensions[] = {
-    {1, ".indd"}, {2, ".eps"}, {3, ".pdf"}, {4, ".ps"}, {5, ".ppml"}, {7, ".vps"},
-};
+// One row: PREF_DEFAULT(field of MergePrefsRecord, value[, when]).
+#define PREF_DEFAULT(field, ...)                                                                                       \
+    MakeDefault(PlaceOfField<std::remove_cvref_t<decltype(std::declval<MergePrefsRecord&>().field)>>(                  \
+                    offsetof(MergePrefsRecord, field)),                                                                \
+                __VA_ARGS__)
 
 // The name of the PostScript entry that a full reset writes; start-up replaces it by its translated text. The
 // registered sign is written in the platform's encoding (Windows-1252 0xAE).
 constexpr const char kPostScriptEntryName[] = "PostScript\xAE Driver Not Installed";
+constexpr const char* kDefaultNoneKey = "0x1B9E00kORVSDefaultNoneString";
+
+constexpr PrefDefault kPrefDefaults[] = {
+    PREF_DEFAULT(header.pluginName, Text(kMergePrefsPlugInName)),
+    PREF_DEFAULT(header.version, Number(kMergePrefsVersion)),
+    PREF_DEFAULT(reserved36, Number(0)),
+    // The substitution texts, all switched on.
+    PREF_DEFAULT(textMarkers[kMarkerNoData].enabled, Number(1)),
+    PREF_DEFAULT(textMarkers[kMarkerNoData].text, Translated("0x1B9E00kORVSDefaultNoDataString")),
+    PREF_DEFAULT(textMarkers[kMarkerNoMatch].enabled, Number(1)),
+    PREF_DEFAULT(textMarkers[kMarkerNoMatch].text, Translated("0x1B9E00kORVSDefaultNoMatchString")),
+    PREF_DEFAULT(textMarkers[kMarkerBadTag].enabled, Number(1)),
+    PREF_DEFAULT(textMarkers[kMarkerBadTag].text, Translated("0x1B9E00kORVSDefaultBadTagString")),
+    PREF_DEFAULT(textMarkers[kMarkerMissingItem].enabled, Number(1)),
+    PREF_DEFAULT(textMarkers[kMarkerMissingItem].text, Translated("0x1B9E00kORVSDefaultMissingArticleString")),
+    PREF_DEFAULT(textMarkers[kMarkerEndOfFile].enabled, Number(1)),
+    PREF_DEFAULT(textMarkers[kMarkerEndOfFile].text, Translated("0x1B9E00kORVSDefaultEOFString")),
+    PREF_DEFAULT(textMarkers[kMarkerStackPad].enabled, Number(1)),
+    PREF_DEFAULT(textMarkers[kMarkerStackPad].text, Translated("0x1B9E00kORVSDefaultStackPadString")),
+    PREF_DEFAULT(pictureMarkers[kMarkerNoData].enabled, Number(1)),
+    PREF_DEFAULT(pictureMarkers[kMarkerNoData].text, Translated("0x1B9E00kORVSDefaultNoDataString")),
+    PREF_DEFAULT(pictureMarkers[kMarkerNoMatch].enabled, Number(1)),
+    PREF_DEFAULT(pictureMarkers[kMarkerNoMatch].text, Translated("0x1B9E00kORVSDefaultNoMatchString")),
+    PREF_DEFAULT(pictureMarkers[kMarkerBadTag].enabled, Number(1)),
+    PREF_DEFAULT(pictureMarkers[kMarkerBadTag].text, Translated("0x1B9E00kORVSDefaultBadTagString")),
+    PREF_DEFAULT(pictureMarkers[kMarkerMissingItem].enabled, Number(1)),
+    PREF_DEFAULT(pictureMarkers[kMarkerMissingItem].text, Translated("0x1B9E00kORVSDefaultMissingPictureString")),
+    PREF_DEFAULT(pictureMarkers[kMarkerEndOfFile].enabled, Number(1)),
+    PREF_DEFAULT(pictureMarkers[kMarkerEndOfFile].text, Translated("0x1B9E00kORVSDefaultEOFString")),
+    PREF_DEFAULT(pictureMarkers[kMarkerStackPad].enabled, Number(1)),
+    PREF_DEFAULT(pictureMarkers[kMarkerStackPad].text, Translated("0x1B9E00kORVSDefaultStackPadString")),
+
+    PREF_DEFAULT(pictureMergeSwitch, Number(1)),
+    PREF_DEFAULT(copyFitDuringOutput, Number(1)),
+    PREF_DEFAULT(copyFitSettingsIndex, Number(12)),
+    PREF_DEFAULT(reportMissingDefinition, Number(0)),
+    PREF_DEFAULT(switch3130, Number(1)),
+    PREF_DEFAULT(switch3131, Number(0)),
+    PREF_DEFAULT(reserved3132, Number(0)),
+    PREF_DEFAULT(switch3134, Number(1)),
+    PREF_DEFAULT(setting3136, Number(1)),
+    PREF_DEFAULT(switch3138, Number(1)),
+    PREF_DEFAULT(verifyDefinitionAgainstData, Number(0)),
+    PREF_DEFAULT(dataTagAdornments, Number(1)),
+    PREF_DEFAULT(prefixSuffixWithStyleRecord, Number(0)),
+    PREF_DEFAULT(switch3142, Number(1)),
+    PREF_DEFAULT(switch3143, Number(1)),
+    PREF_DEFAULT(switch3145, Number(0)),
+    PREF_DEFAULT(buildRecordNumberSection, Number(1)),
+    PREF_DEFAULT(switch3147, Number(1)),
+    PREF_DEFAULT(switch3148, Number(1)),
+    PREF_DEFAULT(switch3151, Number(0)),
+    PREF_DEFAULT(reportListSwitches, Bytes({0, 1, 1, 0})),
+    PREF_DEFAULT(textMergeSwitch, Number(1)),
+    PREF_DEFAULT(dataTagAdornmentSwitch, Number(0)),
+    PREF_DEFAULT(storeDDFTextInDocument, Number(1)),
+    PREF_DEFAULT(placeholderNoneString, Translated(kDefaultNoneKey)),
+    PREF_DEFAULT(variableLinkNoneString, Translated(kDefaultNoneKey)),
+    PREF_DEFAULT(fieldNameNoneString, Translated(kDefaultNoneKey)),
+    PREF_DEFAULT(setting3946, Number(0)),
+    PREF_DEFAULT(quickSetup4206, Number(0)),
+    PREF_DEFAULT(quickSetupString, Cleared()),
+    PREF_DEFAULT(quickSetup4272, Number(0)),
+    PREF_DEFAULT(setting6076, Number(0)),
+    PREF_DEFAULT(setting6078, Number(0x40000)),
+    PREF_DEFAULT(setting6150, Number(0)),
+    PREF_DEFAULT(setting6152, Text("0")),
+    PREF_DEFAULT(setting6476, Number(2)),
+    PREF_DEFAULT(setting6480, Number(0)),
+    PREF_DEFAULT(switch7724, Number(1)),
+    PREF_DEFAULT(switches9430, Bytes({0, 0, 0, 1, 1, 1})),
+    PREF_DEFAULT(setting9436, Number(1)),
+
+    // The output file-name extensions by output kind; the other entries free.
+    PREF_DEFAULT(outputExtensions, Cleared()),
+    PREF_DEFAULT(outputExtensions[0].outputKind, Number(1)),
+    PREF_DEFAULT(outputExtensions[0].extension, Text(".indd")),
+    PREF_DEFAULT(outputExtensions[1].outputKind, Number(2)),
+    PREF_DEFAULT(outputExtensions[1].extension, Text(".eps")),
+    PREF_DEFAULT(outputExtensions[2].outputKind, Number(3)),
+    PREF_DEFAULT(outputExtensions[2].extension, Text(".pdf")),
+    PREF_DEFAULT(outputExtensions[3].outputKind, Number(4)),
+    PREF_DEFAULT(outputExtensions[3].extension, Text(".ps")),
+    PREF_DEFAULT(outputExtensions[4].outputKind, Number(5)),
+    PREF_DEFAULT(outputExtensions[4].extension, Text(".ppml")),
+    PREF_DEFAULT(outputExtensions[5].outputKind, Number(7)),
+    PREF_DEFAULT(outputExtensions[5].extension, Text(".vps")),
+
+    PREF_DEFAULT(switch9560, Number(1)),
+    PREF_DEFAULT(outputNamingSetting, Number(2)),
+    PREF_DEFAULT(outputNamingString, Text("_")),
+    PREF_DEFAULT(outputNamingNumberReportedAsZero, Number(0)),
+    PREF_DEFAULT(outputNamingNumber, Number(5)),
+    PREF_DEFAULT(outputRunSwitches, Bytes({1, 1, 1, 1, 0, 1, 0, 1})),
+    PREF_DEFAULT(passRecordCountWithOutputRun, Number(1)),
+    PREF_DEFAULT(outputRunRecordCount, Number(2500)),
+    PREF_DEFAULT(outputSetting9592, Number(1)),
+    PREF_DEFAULT(outputSetting9594, Number(1)),
+    PREF_DEFAULT(outputSwitches9596, Bytes({1, 1})),
+    PREF_DEFAULT(outputMarkerString, Text("!")),
+    PREF_DEFAULT(outputSetting9602, Number(2)),
+    PREF_DEFAULT(searchPathSwitches, Bytes({1, 1, 0, 1})),
+    PREF_DEFAULT(searchPaths, Cleared()),
+    PREF_DEFAULT(rulesRequestSwitch, Number(0)),
+    PREF_DEFAULT(applyRulesToLinkValues, Number(1)),
+    PREF_DEFAULT(mergeSwitches19855, Bytes({0, 1, 1})),
+    PREF_DEFAULT(documentWalkSwitches, Bytes({1, 1, 1, 0})),
+    PREF_DEFAULT(missingFileQuestionSwitch, Number(1)),
+    PREF_DEFAULT(recordRangeSetting19888, Number(-1)),
+    PREF_DEFAULT(recordRangeSetting19892, Number(-1)),
+    PREF_DEFAULT(mostIndexFilesKept, Number(100)),
+    PREF_DEFAULT(encodingSniffByteCount, Number(-1)),
+    PREF_DEFAULT(dataFileEngineSetting, Number(-1)),
+    PREF_DEFAULT(savedProductMode, Number(-1)),
+    PREF_DEFAULT(setting19910, Number(0)),
+    PREF_DEFAULT(setting20166, Number(0)),
+    PREF_DEFAULT(setting20168, Number(0)),
+    PREF_DEFAULT(setting20424, Number(0)),
+    PREF_DEFAULT(switches20426, Bytes({1, 0})),
+    PREF_DEFAULT(switch20428, Number(0)),
+    PREF_DEFAULT(mergeModeSwitches, Bytes({1, 0, 1, 1})),
+    PREF_DEFAULT(pricingModeSwitches, Bytes({0, 1, 0, 0})),
+    PREF_DEFAULT(linkPanelButtonLayout, Number(0)),
+    PREF_DEFAULT(pdfCropOption, Number(0)),
+    PREF_DEFAULT(pdfImportSetting20444, Number(1)),
+    PREF_DEFAULT(pdfImportSetting20446, Number(0)),
+    PREF_DEFAULT(trimFieldSpaces, Number(1)),
+    PREF_DEFAULT(switches20449, Bytes({1, 1, 0})),
+    PREF_DEFAULT(mergeSwitches20452, Bytes({0, 0, 0})),
+    PREF_DEFAULT(firstBatchReportSwitch, Number(1)),
+    PREF_DEFAULT(setting20472, Number(2)),
+    PREF_DEFAULT(variableLinkReportScope, Number(0)),
+    PREF_DEFAULT(batchUsesDocumentDefinition, Number(1)),
+    PREF_DEFAULT(batchDefinitionName, Text("Document")),
+    PREF_DEFAULT(switches20545, Bytes({0, 1})),
+    PREF_DEFAULT(setting20548, Number(0)),
+    PREF_DEFAULT(secondBatchReportSwitch, Number(1)),
+    PREF_DEFAULT(mergeReportSwitches, Bytes({1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0})),
+    PREF_DEFAULT(reportSwitch20568, Number(1)),
+    PREF_DEFAULT(reportFileType, Text("ttxt")),
+    PREF_DEFAULT(switch20577, Number(0)),
+    PREF_DEFAULT(switch20578, Number(0)),
+    PREF_DEFAULT(switch20581, Number(0)),
+    PREF_DEFAULT(reportSwitches20583, Bytes({1, 1})),
+    PREF_DEFAULT(reportSettings, Each(2)),
+    PREF_DEFAULT(reportSwitches20594, Bytes({0, 1, 1, 1, 1, 1})),
+    PREF_DEFAULT(reportSwitches20600, Bytes({0, 1, 1, 0})),
+    PREF_DEFAULT(reportSwitch20605, Number(0)),
+    PREF_DEFAULT(switches20862, Bytes({0, 1})),
+    PREF_DEFAULT(string20864, Text(".P")),
+    PREF_DEFAULT(switch20872, Number(0)),
+    PREF_DEFAULT(mergePassSettings[0], Number(2)),
+    PREF_DEFAULT(mergePassSettings[1], Number(1)),
+    PREF_DEFAULT(mergePassSettings[2], Number(0)),
+
+    PREF_DEFAULT(keyKeepDigitsOnly, Number(0)),
+    PREF_DEFAULT(keyKeepLettersOnly, Number(0)),
+    PREF_DEFAULT(keySwitch20883, Number(0)),
+    PREF_DEFAULT(keyPrefixMode, Number(1)),
+    PREF_DEFAULT(keyPrefix, Cleared()),
+    PREF_DEFAULT(keySuffixMode, Number(1)),
+    PREF_DEFAULT(keySuffix, Cleared()),
+    PREF_DEFAULT(switch21400, Number(0)),
+    PREF_DEFAULT(setting21402, Number(1)),
+    PREF_DEFAULT(linkPanelSetting21404, Number(20)),
+    PREF_DEFAULT(tableSequenceSetting21408, Number(3)),
+    PREF_DEFAULT(setting21412, Number(1)),
+    PREF_DEFAULT(switch21414, Number(0)),
+
+    PREF_DEFAULT(placeholderSearchReplace, Cleared()),
+    PREF_DEFAULT(placeholderSearchReplace.keyNameOperation, Number(1)),
+    PREF_DEFAULT(placeholderSearchReplace.additionalKeyNamesOperation, Number(1)),
+    PREF_DEFAULT(placeholderSearchReplace.matchCase, Number(1)),
+
+    PREF_DEFAULT(switches22248, Bytes({1, 1, 1})),
+    PREF_DEFAULT(fileExtension23284, Text(".eps")),
+    PREF_DEFAULT(linkPanelSetting23348, Number(1)),
+    PREF_DEFAULT(placeholderDialogSetting23350, Number(1)),
+    PREF_DEFAULT(switches23360, Bytes({1, 1})),
+    PREF_DEFAULT(firstRecordHoldsFieldNames, Number(1)),
+    PREF_DEFAULT(switch23363, Number(1)),
+    PREF_DEFAULT(mergeSetting23364, Number(1)),
+    PREF_DEFAULT(setting23368, Number(1)),
+    PREF_DEFAULT(switches23372, Bytes({0, 1})),
+    PREF_DEFAULT(setting23376, Number(0)),
+    PREF_DEFAULT(preflightRangeAsText, Number(0)),
+    PREF_DEFAULT(mergeRunSetting23380, Number(0)),
+    PREF_DEFAULT(mergeRunSetting23384, Number(0)),
+    PREF_DEFAULT(mergeRunSetting23388, Number(1)),
+    PREF_DEFAULT(preflightRangeText, Cleared()),
+    PREF_DEFAULT(setting23648, Number(1)),
+    PREF_DEFAULT(settings23652, Bytes({0, 1})),
+    PREF_DEFAULT(copiesSwitch, Number(0)),
+    PREF_DEFAULT(copiesName, Text("Copies")),
+    PREF_DEFAULT(jobNameSwitch, Number(0)),
+    PREF_DEFAULT(jobNameName, Text("Job Name")),
+    PREF_DEFAULT(copyFitSwitch, Number(0)),
+    PREF_DEFAULT(copyFitName, Text("dravel")),
+    PREF_DEFAULT(currentJobOutputKind, Number(0)),
+
+    PREF_DEFAULT(setting25360, Number(1)),
+    PREF_DEFAULT(settings25361, Bytes({1, 1})),
+    PREF_DEFAULT(setting25364, Number(99)),
+    PREF_DEFAULT(settings25368, Bytes({1, 0, 1, 0})),
+    PREF_DEFAULT(settings25374, Bytes({1, 0, 2, 13})),
+    PREF_DEFAULT(setting25378, Number(10)),
+    PREF_DEFAULT(setting25384, Number(1)),
+    PREF_DEFAULT(defaultName, Text("Untitled")),
+    PREF_DEFAULT(documentSwitches25836, Bytes({1, 1})),
+    PREF_DEFAULT(documentSettings25844, Each(1)),
+    PREF_DEFAULT(documentSettings25852[0], Number(1)),
+    PREF_DEFAULT(documentSettings25852[1], Number(1)),
+    PREF_DEFAULT(documentSettings25852[2], Number(72)),
+    PREF_DEFAULT(documentSwitches25864, Bytes({0, 0, 1})),
+    PREF_DEFAULT(savedRecordRanges, Cleared()),
+    PREF_DEFAULT(jobStartText, Cleared()),
+    PREF_DEFAULT(currentJobValues, Each(0)),
+    PREF_DEFAULT(keywordLinkStrings, Cleared()),
+    PREF_DEFAULT(keywordLinkSetting27412, Number(0)),
+    PREF_DEFAULT(keywordLinkFillCharacter, Number('0')),
+    PREF_DEFAULT(labelSortSettings[0], Number(1)),
+    PREF_DEFAULT(labelSortSettings[1], Number(1)),
+    PREF_DEFAULT(labelSortSettings[2], Number(0)),
+    PREF_DEFAULT(labelSortSetting27432, Number(1)),
+    PREF_DEFAULT(labelSortSetting27434, Number(0)),
+    PREF_DEFAULT(jobSetting27436, Number(0)),
+    PREF_DEFAULT(jobSetting27438, Number(0)),
+    PREF_DEFAULT(block27444.value0, Number(0)),
+    PREF_DEFAULT(block27444.value4, Number(1)),
+    PREF_DEFAULT(block27444.switch8, Number(0)),
+    PREF_DEFAULT(shareClonesOfEqualPlacements, Number(0)),
+    PREF_DEFAULT(block27708, Number(1)),
+    PREF_DEFAULT(block27712, Number(0)),
+    PREF_DEFAULT(block28736.value0, Number(0)),
+    PREF_DEFAULT(block28736.value4, Number(4)),
+    PREF_DEFAULT(block28736.switch8, Number(0)),
+    PREF_DEFAULT(block29768.value0, Number(0)),
+    PREF_DEFAULT(block29768.value4, Number(1)),
+    PREF_DEFAULT(block29768.switch8, Number(0)),
+    PREF_DEFAULT(block30800.value0, Number(0)),
+    PREF_DEFAULT(block30800.value4, Number(1)),
+    PREF_DEFAULT(block30800.switch8, Number(0)),
+    PREF_DEFAULT(value31832, Number(0)),
+    PREF_DEFAULT(switch31836, Number(0)),
+    PREF_DEFAULT(value31840, Number(0)),
+    PREF_DEFAULT(reserved31844, Number(0)),
+
+    // The four per-mode switches take the mode's values (mirrored by mergeModeSwitches and pricingModeSwitches);
+    // the other merge-mode defaults are written only in merge mode.
+    PREF_DEFAULT(useDocumentDefinition, Number(1), When::kMergeMode),
+    PREF_DEFAULT(modeSwitch3133, Number(0), When::kMergeMode),
+    PREF_DEFAULT(modeSwitch3144, Number(1), When::kMergeMode),
+    PREF_DEFAULT(modeSwitch3156, Number(1), When::kMergeMode),
+    PREF_DEFAULT(useDocumentDefinition, Number(0), When::kPricingMode),
+    PREF_DEFAULT(modeSwitch3133, Number(1), When::kPricingMode),
+    PREF_DEFAULT(modeSwitch3144, Number(0), When::kPricingMode),
+    PREF_DEFAULT(modeSwitch3156, Number(0), When::kPricingMode),
+    PREF_DEFAULT(askMissingFileOncePerRun, Number(1), When::kMergeMode),
+    PREF_DEFAULT(switch9425, Number(1), When::kMergeMode),
+    PREF_DEFAULT(linkPanelSwitch23352, Number(1), When::kMergeMode),
+    PREF_DEFAULT(linkPanelSize, Number(0x1000000), When::kMergeMode),  // 256.0 in 16.16 fixed point
+
+    // Only a full reset: the start-up switches, the selected output kind and the output driver table, which
+    // holds the host's PostScript entry alone until drivers register.
+    PREF_DEFAULT(startupSwitches20456, Cleared(), When::kFullReset),
+    PREF_DEFAULT(startupSwitches20464, Bytes({1, 0, 0, 0}), When::kFullReset),
+    PREF_DEFAULT(startupSetting20468, Number(0), When::kFullReset),
+    PREF_DEFAULT(selectedOutputKind, Number(kHostPostScriptOutputKind), When::kFullReset),
+    PREF_DEFAULT(outputDrivers, Cleared(), When::kFullReset),
+    PREF_DEFAULT(outputDrivers[0].outputKind, Number(kHostPostScriptOutputKind), When::kFullReset),
+    PREF_DEFAULT(outputDrivers[0].driverValue10, Number(1), When::kFullReset),
+    PREF_DEFAULT(outputDrivers[0].displayName, RawText(kPostScriptEntryName), When::kFullReset),
+    PREF_DEFAULT(outputDrivers[0].moduleCode, Number(0), When::kFullReset),
+};
+
+#undef PREF_DEFAULT
+
+// ---- Writing a default
+
+// Clears the whole slot, then writes the length-prefixed text, cut to the slot.
+void SetSlotBytes(uint8_t* slot, size_t size, std::string_view bytes)
+{
+    std::memset(slot, 0, size);
+    const size_t length = std::min({bytes.size(), size - 1, size_t{255}});
+    slot[0] = static_cast<uint8_t>(length);
+    std::memcpy(slot + 1, bytes.data(), length);
+}
+
+void WriteNumber(uint8_t* at, FieldType type, int32_t value)
+{
+    switch (type) {
+    case FieldType::kByte: *at = static_cast<uint8_t>(value); break;
+    case FieldType::kInt16:
+    case FieldType::kInt16s: {
+        LEInt16 number;
+        number.Set(static_cast<int16_t>(value));
+        std::memcpy(at, number.bytes, sizeof number.bytes);
+        break;
+    }
+    case FieldType::kInt32:
+    case FieldType::kInt32s: {
+        LEInt32 number;
+        number.Set(value);
+        std::memcpy(at, number.bytes, sizeof number.bytes);
+        break;
+    }
+    default: break;
+    }
+}
+
+void WriteDefault(MergePrefsRecord& r, const PrefDefault& d)
+{
+    uint8_t* at = reinterpret_cast<uint8_t*>(&r) + d.field.offset;
+    const size_t size = d.field.size;
+    const DefaultValue& value = d.value;
+    switch (value.kind) {
+    case ValueKind::kNumber: WriteNumber(at, d.field.type, value.number); break;
+    case ValueKind::kEach: {
+        const size_t step = d.field.type == FieldType::kInt16s ? sizeof(LEInt16) : sizeof(LEInt32);
+        for (size_t i = 0; i < size; i += step) WriteNumber(at + i, d.field.type, value.number);
+        break;
+    }
+    case ValueKind::kBytes: std::memcpy(at, value.bytes, value.count); break;
+    case ValueKind::kText:
+        SetSlotBytes(at, size, PMString(value.text, PMString::kDontTranslateDuringCall).GetPlatformString());
+        break;
+    case ValueKind::kRawText: SetSlotBytes(at, size, value.text); break;
+    case ValueKind::kTranslated: SetSlotBytes(at, size, TranslateKey(value.text).GetPlatformString()); break;
+    case ValueKind::kCleared: std::memset(at, 0, size); break;
+    }
+}
+
+bool DefaultApplies(When when, bool fullReset, int16_t productMode)
+{
+    switch (when) {
+    case When::kAlways: return true;
+    case When::kFullReset: return fullReset;
+    case When::kMergeMode: return productMode == kMergeProductMode;
+    case When::kPricingMode: return productMode == kPricingProductMode;
+    }
+    return false;
+}
 
 // ---- Reading and writing the file
 
@@ -124,246 +515,9 @@ MergePrefsRecord& GetMergePrefs()
 void ResetMergePrefsToDefaults(MergePrefsRecord& r, int16_t keep, int16_t productMode)
 {
     const bool fullReset = keep == kResetAllPrefs;
-    const bool merge = productMode == kMergeProductMode;
-    const bool pricing = productMode == kPricingProductMode;
     if (fullReset) std::memset(&r, 0, sizeof r);
-
-    SetSlotText(r.header.pluginName, kMergePrefsPlugInName);
-    r.header.version.Set(kMergePrefsVersion);
-    r.reserved36 = 0;
-    for (int i = 0; i < kMarkerStringCount; ++i) {
-        r.textMarkers[i].enabled = 1;
-        SetSlotTranslated(r.textMarkers[i].text, kTextMarkerKeys[i]);
-        r.pictureMarkers[i].enabled = 1;
-        SetSlotTranslated(r.pictureMarkers[i].text, kPictureMarkerKeys[i]);
-    }
-
-    r.pictureMergeSwitch = 1;
-    r.copyFitDuringOutput = 1;
-    r.copyFitSettingsIndex.Set(12);
-    r.reportMissingDefinition = 0;
-    r.switch3130 = 1;
-    r.switch3131 = 0;
-    r.reserved3132 = 0;
-    r.switch3134 = 1;
-    r.setting3136.Set(1);
-    r.switch3138 = 1;
-    r.verifyDefinitionAgainstData = 0;
-    r.dataTagAdornments = 1;
-    r.prefixSuffixWithStyleRecord = 0;
-    r.switch3142 = 1;
-    r.switch3143 = 1;
-    r.switch3145 = 0;
-    r.buildRecordNumberSection = 1;
-    r.switch3147 = 1;
-    r.switch3148.Set(1);
-    r.switch3151 = 0;
-    SetBytes(r.reportListSwitches, {0, 1, 1, 0});
-    r.textMergeSwitch = 1;
-    r.dataTagAdornmentSwitch = 0;
-    r.storeDDFTextInDocument = 1;
-    SetSlotTranslated(r.placeholderNoneString, kDefaultNoneKey);
-    SetSlotTranslated(r.variableLinkNoneString, kDefaultNoneKey);
-    SetSlotTranslated(r.fieldNameNoneString, kDefaultNoneKey);
-    r.setting3946.Set(0);
-    r.quickSetup4206.Set(0);
-    ClearSlot(r.quickSetupString);
-    r.quickSetup4272.Set(0);
-    r.setting6076 = 0;
-    r.setting6078.Set(0x40000);
-    r.setting6150.Set(0);
-    SetSlotText(r.setting6152, "0");
-    r.setting6476.Set(2);
-    r.setting6480.Set(0);
-    r.switch7724 = 1;
-    SetBytes(r.switches9430, {0, 0, 0, 1, 1, 1});
-    r.setting9436.Set(1);
-
-    std::memset(r.outputExtensions, 0, sizeof r.outputExtensions);
-    int entry = 0;
-    for (const DefaultExtension& e : kDefaultExtensions) {
-        r.outputExtensions[entry].outputKind.Set(e.kind);
-        SetSlotText(r.outputExtensions[entry].extension, e.extension);
-        ++entry;
-    }
-
-    r.switch9560 = 1;
-    r.outputNamingSetting.Set(2);
-    SetSlotText(r.outputNamingString, "_");
-    r.outputNamingNumberReportedAsZero = 0;
-    r.outputNamingNumber.Set(5);
-    SetBytes(r.outputRunSwitches, {1, 1, 1, 1, 0, 1, 0, 1});
-    r.passRecordCountWithOutputRun = 1;
-    r.outputRunRecordCount.Set(2500);
-    r.outputSetting9592.Set(1);
-    r.outputSetting9594.Set(1);
-    SetBytes(r.outputSwitches9596, {1, 1});
-    SetSlotText(r.outputMarkerString, "!");
-    r.outputSetting9602.Set(2);
-    SetBytes(r.searchPathSwitches, {1, 1, 0, 1});
-    std::memset(r.searchPaths, 0, sizeof r.searchPaths);
-    r.rulesRequestSwitch = 0;
-    r.applyRulesToLinkValues = 1;
-    SetBytes(r.mergeSwitches19855, {0, 1, 1});
-    SetBytes(r.documentWalkSwitches, {1, 1, 1, 0});
-    r.missingFileQuestionSwitch = 1;
-    r.recordRangeSetting19888.Set(-1);
-    r.recordRangeSetting19892.Set(-1);
-    r.mostIndexFilesKept.Set(100);
-    r.encodingSniffByteCount.Set(-1);
-    r.dataFileEngineSetting.Set(-1);
-    r.savedProductMode.Set(-1);
-    r.setting19910 = 0;
-    r.setting20166.Set(0);
-    r.setting20168 = 0;
-    r.setting20424.Set(0);
-    SetBytes(r.switches20426, {1, 0});
-    r.switch20428 = 0;
-    SetBytes(r.mergeModeSwitches, {1, 0, 1, 1});
-    SetBytes(r.pricingModeSwitches, {0, 1, 0, 0});
-    r.linkPanelButtonLayout = 0;
-    r.pdfCropOption.Set(0);
-    r.pdfImportSetting20444.Set(1);
-    r.pdfImportSetting20446.Set(0);
-    r.trimFieldSpaces = 1;
-    SetBytes(r.switches20449, {1, 1, 0});
-    SetBytes(r.mergeSwitches20452, {0, 0, 0});
-    r.firstBatchReportSwitch = 1;
-    r.setting20472.Set(2);
-    r.variableLinkReportScope.Set(0);
-    r.batchUsesDocumentDefinition = 1;
-    SetSlotText(r.batchDefinitionName, "Document");
-    SetBytes(r.switches20545, {0, 1});
-    r.setting20548.Set(0);
-    r.secondBatchReportSwitch = 1;
-    SetBytes(r.mergeReportSwitches, {1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0});
-    r.reportSwitch20568 = 1;
-    SetSlotText(r.reportFileType, "ttxt");
-    r.switch20577 = 0;
-    r.switch20578.Set(0);
-    r.switch20581 = 0;
-    SetBytes(r.reportSwitches20583, {1, 1});
-    for (LEInt16& setting : r.reportSettings) setting.Set(2);
-    SetBytes(r.reportSwitches20594, {0, 1, 1, 1, 1, 1});
-    SetBytes(r.reportSwitches20600, {0, 1, 1, 0});
-    r.reportSwitch20605 = 0;
-    SetBytes(r.switches20862, {0, 1});
-    SetSlotText(r.string20864, ".P");
-    r.switch20872 = 0;
-    r.mergePassSettings[0].Set(2);
-    r.mergePassSettings[1].Set(1);
-    r.mergePassSettings[2].Set(0);
-
-    r.keyKeepDigitsOnly = 0;
-    r.keyKeepLettersOnly = 0;
-    r.keySwitch20883 = 0;
-    r.keyPrefixMode.Set(1);
-    ClearSlot(r.keyPrefix);
-    r.keySuffixMode.Set(1);
-    ClearSlot(r.keySuffix);
-    r.switch21400 = 0;
-    r.setting21402.Set(1);
-    r.linkPanelSetting21404.Set(20);
-    r.tableSequenceSetting21408.Set(3);
-    r.setting21412.Set(1);
-    r.switch21414 = 0;
-
-    std::memset(&r.placeholderSearchReplace, 0, sizeof r.placeholderSearchReplace);
-    r.placeholderSearchReplace.keyNameOperation.Set(1);
-    r.placeholderSearchReplace.additionalKeyNamesOperation.Set(1);
-    r.placeholderSearchReplace.matchCase = 1;
-
-    SetBytes(r.switches22248, {1, 1, 1});
-    SetSlotText(r.fileExtension23284, ".eps");
-    r.linkPanelSetting23348.Set(1);
-    r.placeholderDialogSetting23350.Set(1);
-    SetBytes(r.switches23360, {1, 1});
-    r.firstRecordHoldsFieldNames = 1;
-    r.switch23363 = 1;
-    r.mergeSetting23364.Set(1);
-    r.setting23368.Set(1);
-    SetBytes(r.switches23372, {0, 1});
-    r.setting23376 = 0;
-    r.preflightRangeAsText = 0;
-    r.mergeRunSetting23380.Set(0);
-    r.mergeRunSetting23384.Set(0);
-    r.mergeRunSetting23388.Set(1);
-    ClearSlot(r.preflightRangeText);
-    r.setting23648.Set(1);
-    SetBytes(r.settings23652, {0, 1});
-    r.copiesSwitch = 0;
-    SetSlotText(r.copiesName, "Copies");
-    r.jobNameSwitch = 0;
-    SetSlotText(r.jobNameName, "Job Name");
-    r.copyFitSwitch = 0;
-    SetSlotText(r.copyFitName, "dravel");
-    r.currentJobOutputKind.Set(0);
-
-    r.setting25360 = 1;
-    SetBytes(r.settings25361, {1, 1});
-    r.setting25364.Set(99);
-    SetBytes(r.settings25368, {1, 0, 1, 0});
-    SetBytes(r.settings25374, {1, 0, 2, 13});
-    r.setting25378 = 10;
-    r.setting25384.Set(1);
-    SetSlotText(r.defaultName, "Untitled");
-    SetBytes(r.documentSwitches25836, {1, 1});
-    for (LEInt16& setting : r.documentSettings25844) setting.Set(1);
-    r.documentSettings25852[0].Set(1);
-    r.documentSettings25852[1].Set(1);
-    r.documentSettings25852[2].Set(72);
-    SetBytes(r.documentSwitches25864, {0, 0, 1});
-    std::memset(r.savedRecordRanges, 0, sizeof r.savedRecordRanges);
-    ClearSlot(r.jobStartText);
-    for (LEInt32& value : r.currentJobValues) value.Set(0);
-    std::memset(r.keywordLinkStrings, 0, sizeof r.keywordLinkStrings);
-    r.keywordLinkSetting27412.Set(0);
-    r.keywordLinkFillCharacter = '0';
-    r.labelSortSettings[0].Set(1);
-    r.labelSortSettings[1].Set(1);
-    r.labelSortSettings[2].Set(0);
-    r.labelSortSetting27432.Set(1);
-    r.labelSortSetting27434.Set(0);
-    r.jobSetting27436.Set(0);
-    r.jobSetting27438 = 0;
-    SetBlockHead(r.block27444, 0, 1, 0);
-    r.shareClonesOfEqualPlacements = 0;
-    r.block27708.Set(1);
-    r.block27712 = 0;
-    SetBlockHead(r.block28736, 0, 4, 0);
-    SetBlockHead(r.block29768, 0, 1, 0);
-    SetBlockHead(r.block30800, 0, 1, 0);
-    r.value31832.Set(0);
-    r.switch31836 = 0;
-    r.value31840.Set(0);
-    r.reserved31844.Set(0);
-
-    // Defaults that follow the product mode. The four per-mode switches take the mode's values; the merge-mode
-    // defaults below are written only in merge mode.
-    if (merge || pricing) {
-        r.useDocumentDefinition = merge ? 1 : 0;
-        r.modeSwitch3133 = pricing ? 1 : 0;
-        r.modeSwitch3144 = merge ? 1 : 0;
-        r.modeSwitch3156 = merge ? 1 : 0;
-    }
-    if (merge) {
-        r.askMissingFileOncePerRun = 1;
-        r.switch9425 = 1;
-        r.linkPanelSwitch23352 = 1;
-        r.linkPanelSize.Set(0x1000000);  // 256.0 in 16.16 fixed point
-    }
-
-    if (fullReset) {
-        std::memset(r.startupSwitches20456, 0, sizeof r.startupSwitches20456);
-        SetBytes(r.startupSwitches20464, {1, 0, 0, 0});
-        r.startupSetting20468.Set(0);
-        r.selectedOutputKind.Set(kHostPostScriptOutputKind);
-        std::memset(r.outputDrivers, 0, sizeof r.outputDrivers);
-        OutputDriverEntry& postScript = r.outputDrivers[0];
-        postScript.outputKind.Set(kHostPostScriptOutputKind);
-        postScript.driverValue10.Set(1);
-        SetSlotBytes(postScript.displayName, std::string_view(kPostScriptEntryName, sizeof kPostScriptEntryName - 1));
-        postScript.moduleCode.Set(0);
+    for (const PrefDefault& d : kPrefDefaults) {
+        if (DefaultApplies(d.when, fullReset, productMode)) WriteDefault(r, d);
     }
 }
 

@@ -585,7 +585,7 @@ TEST_F(FileLayerTest, PathQueries)
     int16_t error = 99;
     EXPECT_EQ(GetFileSizeAtPath(Path("f.txt").c_str(), &error), 70000);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(GetFileSizeAtPath(Path("missing").c_str(), &error), 0);  // worked example: 0 with error 2
+    EXPECT_EQ(GetFileSizeAtPath(Path("missing").c_str(), &error), 0);  // the file layer's worked example: 0, error 2
     EXPECT_EQ(error, 2);
     EXPECT_EQ(GetFileSizeAtPath(fFolder.c_str(), &error), 0);
     EXPECT_EQ(error, EISDIR);
@@ -608,7 +608,7 @@ TEST_F(FileLayerTest, PathExtension)
     const Case kCases[] = {
         {"ordinary", "/data/file.ddf", ".ddf"},
         {"last dot", "/data/a.b.txt", ".txt"},
-        // The Part's 'C:\data.v2\file' example: a folder's dot is no extension of the file.
+        // The file layer's worked example 'C:\data.v2\file', written with '/': a folder's dot is no file's extension.
         {"dot only in a folder name", "/data.v2/file", ""},
         {"relative, dot only in a folder name", "data.v2/file", ""},
         {"dot in the folder and the file", "/data.v2/file.txt", ".txt"},
@@ -781,7 +781,7 @@ TEST_F(FileLayerHostTest, AppendPathComponent)
         const char* want;
     };
     const Case kCases[] = {
-        // The Part's 'C:\data\' examples with '/'.
+        // The file layer's worked examples of a name joined to 'C:\data\' and to 'C:\data', written with '/'.
         {"path ending in the separator", "/data/", "x.txt", "/data/x.txt"},
         {"path without the separator", "/data", "x.txt", "/data/x.txt"},
         {"empty path", "", "x.txt", "x.txt"},

@@ -259,7 +259,8 @@ TEST_F(RecordRangesTest, AreRecordsPreflighted)
     }
 }
 
-// Expected texts: the plug-in's string table texts put together as the description's rules say.
+// Expected texts: the plug-in's string table texts put together by hand in the order DescribeRecordRange uses
+// (the range or all records, the step or the mode, then whether the first record is skipped).
 TEST_F(RecordRangesTest, DescribeAndGetSavedRecordRangeText)
 {
     struct Case {
