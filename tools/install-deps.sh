@@ -7,6 +7,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libzint-dev
+  libqrencode-dev libdmtx-dev
+  python3-fonttools fontconfig
+  libzxing-dev ghostscript
   libsqlite3-dev
   libsecret-1-dev
 )

@@ -1,0 +1,33 @@
+#include "matrixcodes/TindrelState.h"
+
+namespace {
+
+bool IsExcludedMarkerByte(uint8_t byte)
+{
+    return byte == 0 || byte == 10 || byte == 13 || byte == 40 || byte == 41 || byte == 92;
+}
+
+}  // namespace
+
+void TindrelState::Reset()
+{
+    fEPSNameCounter = 0;
+    fMarkerGenerator.seed(kMarkerSeed);
+}
+
+std::array<uint8_t, 4> TindrelState::DrawMarkerBytes()
+{
+    std::array<uint8_t, 4> bytes{};
+    for (uint8_t& byte : bytes) {
+        do {
+            byte = static_cast<uint8_t>(fMarkerGenerator() & 0xFF);
+        } while (IsExcludedMarkerByte(byte));
+    }
+    return bytes;
+}
+
+TindrelState& GetTindrelState()
+{
+    static TindrelState state;
+    return state;
+}

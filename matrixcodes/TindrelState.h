@@ -1,0 +1,26 @@
+// The matrix-symbol plug-in's engine state, in one object that tests reset: the counter that numbers EPS file
+// names while the host runs and the generator that draws the marker bytes of each EPS file's parameter
+// dictionary. The generator starts from a fixed seed, so a run of the host writes the same files every time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+class TindrelState {
+public:
+    void Reset();
+
+    // 1 for the first name made after a reset, then 2, 3 ...
+    uint32_t NextEPSNameNumber() { return ++fEPSNameCounter; }
+    // Four bytes of which none is 0, 10, 13, 40, 41 or 92 (NUL, LF, CR, the parentheses and the backslash).
+    std::array<uint8_t, 4> DrawMarkerBytes();
+
+private:
+    static constexpr uint32_t kMarkerSeed = 0x169B00;
+
+    uint32_t fEPSNameCounter = 0;
+    std::mt19937 fMarkerGenerator{kMarkerSeed};
+};
+
+TindrelState& GetTindrelState();
