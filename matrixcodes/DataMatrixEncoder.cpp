@@ -34,29 +34,177 @@ struct EncodeDeleter {
 };
 using EncodePtr = std::unique_ptr<DmtxEncode, EncodeDeleter>;
 
-// One try at one size request (a size index or DmtxSymbolSquareAuto).
-ModuleMatrix TryEncode(std::vector<unsigned char>& bytes, int scheme, int sizeRequest)
+// The mapping matrix of the ECC 200 placement: each data module holds a bit of one codeword.
+class Placement {
+public:
+    Placement(const std::vector<uint8_t>& codewords, int32_t rows, int32_t columns)
+        : fCodewords(codewords), fRows(rows), fColumns(columns),
+          fModules(static_cast<size_t>(rows) * static_cast<size_t>(columns), -1)
+    {
+    }
+
+    // ISO/IEC 16022 annex F: codewords in diagonal sweeps of "utah" shapes, with four corner shapes.
+    void Run()
+    {
+        int32_t index = 0;
+        int32_t row = 4;
+        int32_t column = 0;
+        do {
+            if (row == fRows && column == 0) Corner1(index++);
+            if (row == fRows - 2 && column == 0 && fColumns % 4 != 0) Corner2(index++);
+            if (row == fRows - 2 && column == 0 && fColumns % 8 == 4) Corner3(index++);
+            if (row == fRows + 4 && column == 2 && fColumns % 8 == 0) Corner4(index++);
+            do {  // up and to the right
+                if (row < fRows && column >= 0 && !Placed(row, column)) Utah(row, column, index++);
+                row -= 2;
+                column += 2;
+            } while (row >= 0 && column < fColumns);
+            row += 1;
+            column += 3;
+            do {  // down and to the left
+                if (row >= 0 && column < fColumns && !Placed(row, column)) Utah(row, column, index++);
+                row += 2;
+                column -= 2;
+            } while (row < fRows && column >= 0);
+            row += 3;
+            column += 1;
+        } while (row < fRows || column < fColumns);
+        if (!Placed(fRows - 1, fColumns - 1)) {  // the fixed pattern of a corner left over; the rest stays light
+            fModules[Index(fRows - 1, fColumns - 1)] = 1;
+            fModules[Index(fRows - 2, fColumns - 2)] = 1;
+        }
+    }
+
+    bool Dark(int32_t row, int32_t column) const { return fModules[Index(row, column)] == 1; }
+
+private:
+    size_t Index(int32_t row, int32_t column) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(fColumns) + static_cast<size_t>(column);
+    }
+    bool Placed(int32_t row, int32_t column) const { return fModules[Index(row, column)] >= 0; }
+    // Bit 1 (the most significant) to 8 of a codeword; positions outside wrap around as the standard says.
+    void Module(int32_t row, int32_t column, int32_t index, int bit)
+    {
+        if (row < 0) {
+            row += fRows;
+            column += 4 - ((fRows + 4) % 8);
+        }
+        if (column < 0) {
+            column += fColumns;
+            row += 4 - ((fColumns + 4) % 8);
+        }
+        const uint8_t codeword = static_cast<size_t>(index) < fCodewords.size() ? fCodewords[static_cast<size_t>(index)] : 0;
+        fModules[Index(row, column)] = (codeword >> (8 - bit)) & 1;
+    }
+    void Utah(int32_t row, int32_t column, int32_t index)
+    {
+        Module(row - 2, column - 2, index, 1);
+        Module(row - 2, column - 1, index, 2);
+        Module(row - 1, column - 2, index, 3);
+        Module(row - 1, column - 1, index, 4);
+        Module(row - 1, column, index, 5);
+        Module(row, column - 2, index, 6);
+        Module(row, column - 1, index, 7);
+        Module(row, column, index, 8);
+    }
+    void Corner1(int32_t index)
+    {
+        Module(fRows - 1, 0, index, 1);
+        Module(fRows - 1, 1, index, 2);
+        Module(fRows - 1, 2, index, 3);
+        Module(0, fColumns - 2, index, 4);
+        Module(0, fColumns - 1, index, 5);
+        Module(1, fColumns - 1, index, 6);
+        Module(2, fColumns - 1, index, 7);
+        Module(3, fColumns - 1, index, 8);
+    }
+    void Corner2(int32_t index)
+    {
+        Module(fRows - 3, 0, index, 1);
+        Module(fRows - 2, 0, index, 2);
+        Module(fRows - 1, 0, index, 3);
+        Module(0, fColumns - 4, index, 4);
+        Module(0, fColumns - 3, index, 5);
+        Module(0, fColumns - 2, index, 6);
+        Module(0, fColumns - 1, index, 7);
+        Module(1, fColumns - 1, index, 8);
+    }
+    void Corner3(int32_t index)
+    {
+        Module(fRows - 3, 0, index, 1);
+        Module(fRows - 2, 0, index, 2);
+        Module(fRows - 1, 0, index, 3);
+        Module(0, fColumns - 2, index, 4);
+        Module(0, fColumns - 1, index, 5);
+        Module(1, fColumns - 1, index, 6);
+        Module(2, fColumns - 1, index, 7);
+        Module(3, fColumns - 1, index, 8);
+    }
+    void Corner4(int32_t index)
+    {
+        Module(fRows - 1, 0, index, 1);
+        Module(fRows - 1, fColumns - 1, index, 2);
+        Module(0, fColumns - 3, index, 3);
+        Module(0, fColumns - 2, index, 4);
+        Module(0, fColumns - 1, index, 5);
+        Module(1, fColumns - 3, index, 6);
+        Module(1, fColumns - 2, index, 7);
+        Module(1, fColumns - 1, index, 8);
+    }
+
+    const std::vector<uint8_t>& fCodewords;
+    int32_t fRows;
+    int32_t fColumns;
+    std::vector<int> fModules;  // -1 not yet placed, 0 light, 1 dark
+};
+
+constexpr int32_t kLargestChoice = 24;  // 144 x 144
+
+// The symbol as libdmtx places it, read row by row from the top.
+ModuleMatrix LibraryMatrix(const DmtxEncode& encode)
 {
-    EncodePtr encode(dmtxEncodeCreate());
-    if (!encode) return {};
-    dmtxEncodeSetProp(encode.get(), DmtxPropScheme, scheme);
-    dmtxEncodeSetProp(encode.get(), DmtxPropSizeRequest, sizeRequest);
-    dmtxEncodeSetProp(encode.get(), DmtxPropMarginSize, 0);
-    dmtxEncodeSetProp(encode.get(), DmtxPropModuleSize, 1);
-    if (dmtxEncodeDataMatrix(encode.get(), static_cast<int>(bytes.size()), bytes.data()) != DmtxPass) return {};
-    const int sizeIndex = encode->region.sizeIdx;
+    const int sizeIndex = encode.region.sizeIdx;
     const int rows = dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, sizeIndex);
     const int columns = dmtxGetSymbolAttribute(DmtxSymAttribSymbolCols, sizeIndex);
-    if (rows <= 0 || columns <= 0 || !encode->message) return {};
+    if (rows <= 0 || columns <= 0 || !encode.message) return {};
     ModuleMatrix matrix(rows, columns);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             // libdmtx counts its symbol rows from the bottom.
-            const int status = dmtxSymbolModuleStatus(encode->message, sizeIndex, rows - 1 - row, column);
+            const int status = dmtxSymbolModuleStatus(encode.message, sizeIndex, rows - 1 - row, column);
             matrix.Set(row, column, (status & DmtxModuleOnRGB) != 0);
         }
     }
     return matrix;
+}
+
+// One try at one size request (a size index or DmtxSymbolSquareAuto).
+DataMatrixCodewords TryEncode(std::string_view bytes, int scheme, int sizeRequest)
+{
+    DataMatrixCodewords result;
+    EncodePtr encode(dmtxEncodeCreate());
+    if (!encode) return result;
+    std::vector<unsigned char> data(bytes.begin(), bytes.end());
+    dmtxEncodeSetProp(encode.get(), DmtxPropScheme, scheme);
+    dmtxEncodeSetProp(encode.get(), DmtxPropSizeRequest, sizeRequest);
+    dmtxEncodeSetProp(encode.get(), DmtxPropMarginSize, 0);
+    dmtxEncodeSetProp(encode.get(), DmtxPropModuleSize, 1);
+    if (dmtxEncodeDataMatrix(encode.get(), static_cast<int>(data.size()), data.data()) != DmtxPass) return result;
+    const int sizeIndex = encode->region.sizeIdx;
+    if (sizeIndex < DmtxSymbol10x10 || sizeIndex >= DmtxSymbol10x10 + kDataMatrixSizeCount || !encode->message) {
+        return result;
+    }
+    result.sizeChoice = sizeIndex - DmtxSymbol10x10 + 1;
+    result.codewords.assign(encode->message->code, encode->message->code + encode->message->codeSize);
+    result.libraryMatrix = LibraryMatrix(*encode);
+    return result;
+}
+
+ModuleMatrix SymbolOf(const DataMatrixCodewords& encoded)
+{
+    if (encoded.sizeChoice != kLargestChoice) return encoded.libraryMatrix;
+    return PlaceDataMatrixCodewords(encoded.codewords, encoded.sizeChoice, true);
 }
 
 }  // namespace
@@ -87,15 +235,71 @@ DataMatrixSettings DataMatrixSettingsFor(const SymbolParamsRecord& params, std::
     return settings;
 }
 
+DataMatrixCodewords DataMatrixCodewordsOf(std::string_view bytes, DataMatrixScheme scheme, int32_t sizeChoice)
+{
+    if (bytes.empty() || bytes.size() > 3116 || sizeChoice < 1 || sizeChoice > kDataMatrixSizeCount) return {};
+    return TryEncode(bytes, LibraryScheme(scheme), DmtxSymbol10x10 + sizeChoice - 1);
+}
+
+ModuleMatrix PlaceDataMatrixCodewords(const std::vector<uint8_t>& codewords, int32_t sizeChoice,
+                                      bool rotateLargestCorrection)
+{
+    if (sizeChoice < 1 || sizeChoice > kDataMatrixSizeCount) return {};
+    const int sizeIndex = DmtxSymbol10x10 + sizeChoice - 1;
+    const int regionRows = dmtxGetSymbolAttribute(DmtxSymAttribDataRegionRows, sizeIndex);
+    const int regionColumns = dmtxGetSymbolAttribute(DmtxSymAttribDataRegionCols, sizeIndex);
+    const int mappingRows = dmtxGetSymbolAttribute(DmtxSymAttribMappingMatrixRows, sizeIndex);
+    const int mappingColumns = dmtxGetSymbolAttribute(DmtxSymAttribMappingMatrixCols, sizeIndex);
+    const int dataWords = dmtxGetSymbolAttribute(DmtxSymAttribSymbolDataWords, sizeIndex);
+    const int errorWords = dmtxGetSymbolAttribute(DmtxSymAttribSymbolErrorWords, sizeIndex);
+    const int blocks = dmtxGetSymbolAttribute(DmtxSymAttribInterleavedBlocks, sizeIndex);
+    if (codewords.size() != static_cast<size_t>(dataWords + errorWords) || blocks <= 0) return {};
+
+    std::vector<uint8_t> placed = codewords;
+    if (rotateLargestCorrection && sizeChoice == kLargestChoice) {
+        for (int b = 0; b < blocks; ++b) {
+            for (int i = b; i < errorWords; i += blocks) {
+                const int target = i - b + (b + 2) % blocks;
+                placed[static_cast<size_t>(dataWords + target)] = codewords[static_cast<size_t>(dataWords + i)];
+            }
+        }
+    }
+    Placement placement(placed, mappingRows, mappingColumns);
+    placement.Run();
+
+    const DataMatrixSize size = kSizes[sizeChoice - 1];
+    ModuleMatrix matrix(size.rows, size.columns);
+    for (int32_t row = 0; row < size.rows; ++row) {
+        const int32_t inRegionRow = row % (regionRows + 2);
+        for (int32_t column = 0; column < size.columns; ++column) {
+            const int32_t inRegionColumn = column % (regionColumns + 2);
+            bool dark = false;
+            if (inRegionRow == regionRows + 1 || inRegionColumn == 0) {
+                dark = true;  // the solid bottom and left of each region
+            } else if (inRegionRow == 0) {
+                dark = inRegionColumn % 2 == 0;  // its alternating top
+            } else if (inRegionColumn == regionColumns + 1) {
+                dark = inRegionRow % 2 == 1;  // its alternating right side
+            } else {
+                const int32_t mappingRow = row / (regionRows + 2) * regionRows + inRegionRow - 1;
+                const int32_t mappingColumn = column / (regionColumns + 2) * regionColumns + inRegionColumn - 1;
+                dark = placement.Dark(mappingRow, mappingColumn);
+            }
+            matrix.Set(row, column, dark);
+        }
+    }
+    return matrix;
+}
+
 ModuleMatrix EncodeDataMatrixSymbol(std::string_view bytes, const DataMatrixSettings& settings)
 {
     if (bytes.empty() || bytes.size() > 3116) return {};  // 3,116 digits fill the largest symbol
-    std::vector<unsigned char> data(bytes.begin(), bytes.end());
     const int scheme = LibraryScheme(settings.scheme);
-    const int choice = settings.sizeChoice >= 1 && settings.sizeChoice <= kDataMatrixSizeCount ? settings.sizeChoice : 1;
-    ModuleMatrix matrix = TryEncode(data, scheme, DmtxSymbol10x10 + choice - 1);
-    if (matrix.IsEmpty()) matrix = TryEncode(data, scheme, DmtxSymbolSquareAuto);
-    return matrix;
+    const int32_t choice = settings.sizeChoice >= 1 && settings.sizeChoice <= kDataMatrixSizeCount ? settings.sizeChoice : 1;
+    DataMatrixCodewords encoded = TryEncode(bytes, scheme, DmtxSymbol10x10 + choice - 1);
+    if (encoded.codewords.empty()) encoded = TryEncode(bytes, scheme, DmtxSymbolSquareAuto);
+    if (encoded.codewords.empty()) return {};
+    return SymbolOf(encoded);
 }
 
 ModuleMatrix EncodeDataMatrixData(std::string_view data, const SymbolParamsRecord& params, std::string* messageKey)

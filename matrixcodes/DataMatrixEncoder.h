@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "matrixcodes/ModuleMatrix.h"
 #include "matrixcodes/SymbolParams.h"
@@ -32,6 +33,21 @@ DataMatrixSettings DataMatrixSettingsFor(const SymbolParamsRecord& params, std::
 
 // The symbol of the bytes; an empty matrix when no symbol holds them (more than 1,558 codewords).
 ModuleMatrix EncodeDataMatrixSymbol(std::string_view bytes, const DataMatrixSettings& settings);
+
+// The codewords of a symbol (data then error correction, interleaved as libdmtx writes them) and its size.
+struct DataMatrixCodewords {
+    int32_t sizeChoice = 0;   // 1 to 30
+    std::vector<uint8_t> codewords;
+    ModuleMatrix libraryMatrix;  // the symbol as libdmtx places it
+};
+// libdmtx's codewords for the bytes at one size choice; an empty result when they do not fit it.
+DataMatrixCodewords DataMatrixCodewordsOf(std::string_view bytes, DataMatrixScheme scheme, int32_t sizeChoice);
+// Places codewords into a symbol of a size choice by the ECC 200 placement (ISO/IEC 16022 annex F), drawing the
+// finder and alignment patterns. With `rotateLargestCorrection`, the 144 x 144 symbol gets the placement readers
+// expect: the correction codewords of block b in the column of block (b + 2) mod 10. libdmtx places them
+// unrotated, which no reader reads, so the encoder places that size itself.
+ModuleMatrix PlaceDataMatrixCodewords(const std::vector<uint8_t>& codewords, int32_t sizeChoice,
+                                      bool rotateLargestCorrection);
 
 // Message keys of hexadecimal input; their "^0" is the data text.
 constexpr const char* kDataMatrixOddHexKey = "0x169b00kTNDRErrorDataMatrixOddNumberOfCharacters";

@@ -103,6 +103,26 @@ TEST(DataMatrixEncoder, FinderPatternIsUpright)
     }
 }
 
+TEST(DataMatrixEncoder, OwnPlacementAgreesWithTheLibrary)
+{
+    // The plug-in places the codewords of the largest size itself; its placement of libdmtx's codewords must be
+    // libdmtx's symbol at every size, the largest too when its correction codewords are left unrotated.
+    for (int32_t choice = 1; choice <= kDataMatrixSizeCount; ++choice) {
+        SCOPED_TRACE(choice);
+        const DataMatrixCodewords encoded = DataMatrixCodewordsOf("Tdl", DataMatrixScheme::kASCII, choice);
+        ASSERT_FALSE(encoded.codewords.empty());
+        EXPECT_EQ(PlaceDataMatrixCodewords(encoded.codewords, choice, false), encoded.libraryMatrix);
+        if (choice != 24) {
+            EXPECT_EQ(PlaceDataMatrixCodewords(encoded.codewords, choice, true), encoded.libraryMatrix);
+        }
+    }
+    const DataMatrixCodewords largest = DataMatrixCodewordsOf("1", DataMatrixScheme::kASCII, 24);
+    const ModuleMatrix rotated = PlaceDataMatrixCodewords(largest.codewords, 24, true);
+    EXPECT_NE(rotated, largest.libraryMatrix);
+    EXPECT_EQ(EncodeDataMatrixSymbol("1", {DataMatrixScheme::kASCII, 24}), rotated);
+    EXPECT_TRUE(PlaceDataMatrixCodewords(largest.codewords, 1, true).IsEmpty()) << "codewords of another size";
+}
+
 TEST(DataMatrixEncoder, HexadecimalInput)
 {
     struct Case { const char* why; std::string data; std::string key; std::string sameAs; };
