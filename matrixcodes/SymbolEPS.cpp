@@ -197,6 +197,10 @@ std::string EscapeEPSString(std::string_view bytes)
         if (c == '(' || c == ')' || c == '\\') {
             out += '\\';
             out += c;
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
         } else if (byte >= 128) {
             out += '\\';
             out += static_cast<char>('0' + (byte >> 6));

@@ -56,8 +56,9 @@ const char* DataMatrixEPSEncodingName(int32_t dmEncoding);
 // begins a new item, everything else (blanks too) stays in the current item. Items are cut to 255 bytes.
 std::vector<std::string> SplitEPSExtraParams(std::string_view text);
 
-// A PostScript string's inside: "(", ")" and "\" get a backslash, bytes of 128 and above are written as a
-// backslash and three octal digits, every other byte as it is.
+// A PostScript string's inside: "(", ")" and "\" get a backslash, CR and LF are written "\r" and "\n", bytes
+// of 128 and above are written as a backslash and three octal digits, every other byte as it is. (A line end
+// written raw inside a string reads back as one LF, which would turn CR LF and CR in the data into LF.)
 std::string EscapeEPSString(std::string_view bytes);
 
 // The box comments' size in points; present only for QR Code and Data Matrix in size mode 0 or 2 with both

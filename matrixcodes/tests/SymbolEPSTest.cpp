@@ -168,7 +168,7 @@ TEST_F(SymbolEPSTest, ExtraItemsAndEscaping)
     const Escape kEscapes[] = {
         {"parentheses and the backslash", "a(b)c\\d", "a\\(b\\)c\\\\d"},
         {"bytes of 128 and above in octal", "\xc3\xa9", "\\303\\251"},
-        {"line ends as they are", "a\rb\nc", "a\rb\nc"},
+        {"line ends as escapes, so that a reader gets CR and LF back", "a\r\nb\nc\r", "a\\r\\nb\\nc\\r"},
         {"127 as it is, 128 escaped", "\x7f\x80", "\x7f\\200"},
     };
     for (const Escape& c : kEscapes) {

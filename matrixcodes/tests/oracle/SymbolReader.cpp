@@ -4,6 +4,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -65,11 +66,19 @@ ReadSymbol ReadMatrix(const ModuleMatrix& matrix, int32_t symbology)
 GreyImage ReadPGM(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int width = 0;
-    int height = 0;
-    int maximum = 0;
-    in >> magic >> width >> height >> maximum;
+    // The header's fields, separated by white space, with comment lines ("#" to the line's end) between them.
+    auto field = [&in]() {
+        std::string word;
+        while (in >> word && word[0] == '#') {
+            std::string rest;
+            std::getline(in, rest);
+        }
+        return word;
+    };
+    const std::string magic = field();
+    const int width = std::atoi(field().c_str());
+    const int height = std::atoi(field().c_str());
+    const int maximum = std::atoi(field().c_str());
     in.get();
     if (magic != "P5" || width <= 0 || height <= 0 || maximum != 255) return {};
     GreyImage image(width, height);
