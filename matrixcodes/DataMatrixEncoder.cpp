@@ -296,7 +296,9 @@ ModuleMatrix EncodeDataMatrixSymbol(std::string_view bytes, const DataMatrixSett
     if (bytes.empty() || bytes.size() > 3116) return {};  // 3,116 digits fill the largest symbol
     const int scheme = LibraryScheme(settings.scheme);
     const int32_t choice = settings.sizeChoice >= 1 && settings.sizeChoice <= kDataMatrixSizeCount ? settings.sizeChoice : 1;
-    DataMatrixCodewords encoded = TryEncode(bytes, scheme, DmtxSymbol10x10 + choice - 1);
+    // From the first size, which is the smallest square, "the smallest square that holds it" is one request.
+    DataMatrixCodewords encoded;
+    if (choice != 1) encoded = TryEncode(bytes, scheme, DmtxSymbol10x10 + choice - 1);
     if (encoded.codewords.empty()) encoded = TryEncode(bytes, scheme, DmtxSymbolSquareAuto);
     if (encoded.codewords.empty()) return {};
     return SymbolOf(encoded);
