@@ -11,6 +11,8 @@ bool IsExcludedMarkerByte(uint8_t byte)
 
 void TindrelState::Reset()
 {
+    MakeDefaultSymbolPrefs(fPrefs);
+    fStarted = false;
     fEPSNameCounter = 0;
     fMarkerGenerator.seed(kMarkerSeed);
 }

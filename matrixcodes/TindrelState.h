@@ -1,15 +1,24 @@
-// The matrix-symbol plug-in's engine state, in one object that tests reset: the counter that numbers EPS file
-// names while the host runs and the generator that draws the marker bytes of each EPS file's parameter
-// dictionary. The generator starts from a fixed seed, so a run of the host writes the same files every time.
+// The matrix-symbol plug-in's engine state, in one object that tests reset: the preferences record of the
+// session, the started flag, the counter that numbers EPS file names while the host runs and the generator
+// that draws the marker bytes of each EPS file's parameter dictionary. The generator starts from a fixed seed,
+// so a run of the host writes the same files every time.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <random>
 
+#include "matrixcodes/SymbolPrefs.h"
+
 class TindrelState {
 public:
+    TindrelState() { Reset(); }
+    // The default preferences, not started, the counter and the generator at their start.
     void Reset();
+
+    SymbolPrefsRecord& Prefs() { return fPrefs; }
+    bool IsStarted() const { return fStarted; }
+    void SetStarted(bool started) { fStarted = started; }
 
     // 1 for the first name made after a reset, then 2, 3 ...
     uint32_t NextEPSNameNumber() { return ++fEPSNameCounter; }
@@ -19,6 +28,8 @@ public:
 private:
     static constexpr uint32_t kMarkerSeed = 0x169B00;
 
+    SymbolPrefsRecord fPrefs;
+    bool fStarted = false;
     uint32_t fEPSNameCounter = 0;
     std::mt19937 fMarkerGenerator{kMarkerSeed};
 };

@@ -31,16 +31,27 @@ constexpr ModuleRoute kModuleRoutes[] = {
 
 std::span<const ModuleRoute> GetModuleRoutes() { return kModuleRoutes; }
 
-InterfaceID FindModuleInterface(ModuleCode code)
+namespace {
+
+InterfaceID FindRoute(std::span<const ModuleRoute> routes, ModuleCode code)
 {
-    for (const ModuleRoute& route : kModuleRoutes)
+    for (const ModuleRoute& route : routes)
         if (route.code == code) return route.interfaceID;
     return InterfaceID();
 }
 
+}  // namespace
+
+InterfaceID FindModuleInterface(ModuleCode code) { return FindRoute(kModuleRoutes, code); }
+
 int32_t RouteModuleRequest(int32_t code, int32_t /*unused*/, ModuleRequestBlock* block)
 {
-    const InterfaceID interfaceID = FindModuleInterface(code);
+    return RouteModuleRequest(kModuleRoutes, code, block);
+}
+
+int32_t RouteModuleRequest(std::span<const ModuleRoute> routes, int32_t code, ModuleRequestBlock* block)
+{
+    const InterfaceID interfaceID = FindRoute(routes, code);
     if (!interfaceID.IsValid() || !block) return NoModuleForCode;
     // The receiver is looked up anew on every call, so a companion that came or went since the last request is
     // seen now.

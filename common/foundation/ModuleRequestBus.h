@@ -50,6 +50,8 @@ InterfaceID FindModuleInterface(ModuleCode code);
 // session runs or nothing serves the interface, and for a null block. The block itself is never read or
 // written here. The second argument is not used (always 0).
 int32_t RouteModuleRequest(int32_t code, int32_t unused, ModuleRequestBlock* block);
+// The same over a router table of the caller's own: a companion's router binds only the few codes it sends to.
+int32_t RouteModuleRequest(std::span<const ModuleRoute> routes, int32_t code, ModuleRequestBlock* block);
 
 // Clears the header and the given areas with ZeroBytes, presets the status, sets the selector and points the
 // block at the areas (null areas give null pointers).

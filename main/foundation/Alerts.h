@@ -15,6 +15,7 @@
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/base/IDs.h"
+#include "common/foundation/CaretPlaceholders.h"
 
 // ---- Questions
 
@@ -67,10 +68,7 @@ void ShowErrorAlertByKeyWithParams(const char* key, const PMString* argument1, c
 // is null); "^" with any other character, and a trailing "^", are dropped. The result is cut at 255 bytes.
 void SubstituteMessageParams(uint8_t* message, const uint8_t* argument1, const uint8_t* argument2,
                              const uint8_t* argument3);
-// Each given argument in turn (null ones skipped) replaces the first of "^0", "^1", "^2", "^3" (in that order
-// of preference) still present in the text; an argument finding none is dropped.
-void ReplaceCaretPlaceholders(PMString& text, const PMString* argument1, const PMString* argument2,
-                              const PMString* argument3, const PMString* argument4);
+// ReplaceCaretPlaceholders is the carried helper of common/foundation/CaretPlaceholders.h.
 
 // ---- The modal alert dialog
 

@@ -1,0 +1,7 @@
+#include "matrixcodes/TindrelPlugIn.h"
+
+PlugInShell& TindrelPlugIn()
+{
+    static PlugInShell plugIn(kTindrelResources);
+    return plugIn;
+}

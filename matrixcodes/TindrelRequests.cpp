@@ -1,0 +1,31 @@
+#include "matrixcodes/TindrelRequests.h"
+
+namespace {
+
+constexpr ModuleRoute kTindrelRoutes[] = {
+    {kScriptingModuleCode, InterfaceID(0x12D800)},  // Ombrel
+    {kRulesModuleCode, InterfaceID(0xE6306)},       // Corvale
+    {kMergeModuleCode, InterfaceID(0x1B9B08)},      // Lumenfield's merge module
+};
+
+}  // namespace
+
+std::span<const ModuleRoute> GetTindrelModuleRoutes() { return kTindrelRoutes; }
+
+int32_t RouteTindrelRequest(int32_t code, int32_t /*unused*/, ModuleRequestBlock* block)
+{
+    return RouteModuleRequest(kTindrelRoutes, code, block);
+}
+
+int32_t RunScriptFileRequest(const uint8_t* scriptName, char** resultText, int32_t* resultLength,
+                             const IDFile* folder)
+{
+    LongModuleRequest request;
+    request.Prepare(kRunScriptFileSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
+    SetAreaPointer(request.argument, PointerSlotOffset(0), scriptName);
+    SetAreaPointer(request.argument, PointerSlotOffset(1), resultText);
+    SetAreaPointer(request.argument, PointerSlotOffset(2), resultLength);
+    SetAreaPointer(request.argument, PointerSlotOffset(3), folder);
+    RouteTindrelRequest(kScriptingModuleCode, 0, &request.block);
+    return request.block.status;
+}

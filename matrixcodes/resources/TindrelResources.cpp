@@ -1,0 +1,43 @@
+// Tindrel's resources: the module service added to the session, the start-up boss and the English texts of the
+// string keys that the encoding, the alerts and the preferences use.
+#include "matrixcodes/TindrelPlugIn.h"
+
+#include "host/om/HostIDs.h"
+
+namespace {
+
+constexpr InterfaceEntry kSessionAddIns[] = {
+    {IID_ITNDRMODULE, kTNDRModuleImpl},
+};
+constexpr AddInDeclaration kAddIns[] = {{kSessionBoss, kSessionAddIns}};
+
+constexpr InterfaceEntry kStartupInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
+    {IID_ISTARTUPSHUTDOWN, kTNDRStartupShutdownImpl},
+};
+constexpr ClassDeclaration kClasses[] = {
+    {kTNDRStartupShutdownBoss, ClassID(), kStartupInterfaces},
+};
+
+constexpr StringTableEntry kStrings[] = {
+    // Encoding: ^0 the data text.
+    {"enUS", "0x169b00kTNDREncodingErrorStringKey", "No symbol can be made of the data \"^0\"."},
+    {"enUS", "0x169b00kTNDRErrorDataMatrixOddNumberOfCharacters",
+     "The hexadecimal data \"^0\" has an odd number of characters."},
+    {"enUS", "0x169b00kTNDRErrorDataMatrixInvalidHexCharacter",
+     "The hexadecimal data \"^0\" holds a character that is not a hexadecimal digit."},
+    {"enUS", "0x169b00kTNDRErrorCantGetSizeToMatch",
+     "The size of the previous symbol cannot be matched: the frame's text has no line end."},
+
+    // Command sequences.
+    {"enUS", "0x169b00kTNDRCreateEditTindrelCmdSeqNameKey", "Symbol"},
+    {"enUS", "0x169b00kTNDRRemoveTindrelCmdSeqNameKey", "Remove Symbol"},
+
+    // Preferences.
+    {"enUS", "0x169b00kTNDRPrefsResetMessageKey",
+     "The Tindrel preferences file belongs to another version and has been replaced by the default settings."},
+};
+
+}  // namespace
+
+const PlugInResources kTindrelResources{kTindrelPluginID, kTindrelPlugInName, "1.0", kClasses, kAddIns, kStrings};

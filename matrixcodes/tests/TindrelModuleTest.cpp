@@ -1,0 +1,146 @@
+// Tindrel's module service on the session, its temporary-files folder, its router and the script-run request,
+// and its alerts, with the plug-in object linked in.
+#include "matrixcodes/TindrelModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "host/base/CAlert.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/BusDouble.h"
+#include "matrixcodes/TindrelAlerts.h"
+#include "matrixcodes/TindrelRequests.h"
+#include "matrixcodes/tests/TindrelFixture.h"
+
+namespace {
+
+class TindrelModuleTest : public TindrelFixture {
+protected:
+    // A long-form request with the selector, handed to the module object on the session.
+    int32_t Send(int32_t selector)
+    {
+        InterfacePtr<ITNDRModule> module(Session(), IID_ITNDRMODULE);
+        EXPECT_TRUE(module) << "the module service is on the session";
+        if (!module) return 0;
+        LongModuleRequest request;
+        request.Prepare(selector, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+        module->HandleModuleRequest(&request.block);
+        EXPECT_EQ(std::vector<uint8_t>(request.reply, request.reply + 360), std::vector<uint8_t>(360, 0))
+            << "the reply area is never written";
+        return request.block.status;
+    }
+    std::filesystem::path TempFiles() const { return RoamingMakerFolder() / "Tindrel" / "TempFiles"; }
+};
+
+TEST_F(TindrelModuleTest, ClearingTheTemporaryFilesFolder)
+{
+    std::filesystem::create_directories(TempFiles() / "nested" / "deeper");
+    std::ofstream(TempFiles() / "QR1abc.eps") << "eps";
+    std::ofstream(TempFiles() / "nested" / "deeper" / "x") << "x";
+    std::ofstream(RoamingMakerFolder() / "Tindrel" / "beside.txt") << "stays";
+
+    EXPECT_EQ(Send(kClearSymbolTempFilesSelector), 0);
+    ASSERT_TRUE(std::filesystem::is_directory(TempFiles()));
+    EXPECT_TRUE(std::filesystem::is_empty(TempFiles()));
+    EXPECT_TRUE(std::filesystem::exists(RoamingMakerFolder() / "Tindrel" / "beside.txt"));
+
+    std::filesystem::remove_all(RoamingMakerFolder() / "Tindrel");
+    EXPECT_EQ(Send(kClearSymbolTempFilesSelector), 0) << "a missing folder is made";
+    EXPECT_TRUE(std::filesystem::is_directory(TempFiles()));
+}
+
+TEST_F(TindrelModuleTest, SelectorsNotServedAnswerNotHandled)
+{
+    for (const int32_t selector : {1339, 1329, 0, -1}) {
+        SCOPED_TRACE(selector);
+        EXPECT_EQ(Send(selector), RequestNotHandled);
+    }
+    Handle2DCodeModuleMessage(nullptr);  // nothing to do, no crash
+}
+
+TEST_F(TindrelModuleTest, RouterKnowsThreeCodes)
+{
+    BusDouble scripting(InterfaceID(0x12D800));
+    scripting.AnswerSelector(77, 0);
+    LongModuleRequest request;
+    request.Prepare(77, -5, LongModuleRequest::SenderCode::kWithout);
+    EXPECT_EQ(RouteTindrelRequest(MakeModuleCode("AQMS"), 0, &request.block), 0);
+    EXPECT_EQ(request.block.status, 0);
+
+    // Known to other routers, not to this one: the block stays as it was.
+    BusDouble wexmoor(InterfaceID(0x122100));
+    wexmoor.AnswerSelector(77, 0);
+    request.Prepare(77, -5, LongModuleRequest::SenderCode::kWithout);
+    EXPECT_EQ(RouteTindrelRequest(MakeModuleCode("AQMk"), 0, &request.block), NoModuleForCode);
+    EXPECT_EQ(request.block.status, -5);
+    EXPECT_TRUE(wexmoor.Requests().empty());
+    // A code of the table that nobody serves.
+    EXPECT_EQ(RouteTindrelRequest(MakeModuleCode("AQMw"), 0, &request.block), NoModuleForCode);
+    EXPECT_EQ(GetTindrelModuleRoutes().size(), 3u);
+}
+
+TEST_F(TindrelModuleTest, ScriptRunRequest)
+{
+    const uint8_t name[] = "\x1dQVR 2D Template Editor.jsxbin";
+    const IDFile folder("/options/VDP");
+    char* result = nullptr;
+    int32_t length = -1;
+    {
+        BusDouble scripting(InterfaceID(0x12D800));
+        scripting.OnSelector(kRunScriptFileSelector, [&](ModuleRequestBlock& block) {
+            EXPECT_EQ(block.status, -1) << "preset";
+            const uint8_t* area = block.argumentArea;
+            ASSERT_NE(area, nullptr);
+            const auto* seenName = static_cast<const uint8_t*>(GetAreaPointer(area, PointerSlotOffset(0)));
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(seenName + 1), seenName[0]),
+                      "QVR 2D Template Editor.jsxbin");
+            EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(1)), &result);
+            EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(2)), &length);
+            EXPECT_EQ(static_cast<const IDFile*>(GetAreaPointer(area, PointerSlotOffset(3)))->GetPath(), "/options/VDP");
+            block.status = kScriptFileNotFoundStatus;
+        });
+        EXPECT_EQ(RunScriptFileRequest(name, &result, &length, &folder), kScriptFileNotFoundStatus);
+        EXPECT_EQ(scripting.Requests().size(), 1u);
+    }
+    EXPECT_EQ(RunScriptFileRequest(name, nullptr, nullptr, &folder), NoModuleForCode)
+        << "no scripting plug-in: the preset -1";
+}
+
+TEST_F(TindrelModuleTest, AlertsFollowTheHostsSwitch)
+{
+    UI().ExpectAlert("Go on?", 1);
+    EXPECT_TRUE(AskYesNo(PMString("Go on?"), CAlert::kQuestionIcon));
+    UI().ExpectAlert("Go on?", 2);
+    EXPECT_FALSE(AskYesNo(PMString("Go on?"), CAlert::kQuestionIcon));
+    ASSERT_EQ(UI().Alerts().size(), 2u);
+    EXPECT_EQ(UI().Alerts()[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(UI().Alerts()[0].defaultButton, 1);
+
+    struct Case { int16_t kind; AlertRequest::Kind want; };
+    const Case kCases[] = {{kTNDRInformationAlert, AlertRequest::Kind::kInformation},
+                           {kTNDRWarningAlert, AlertRequest::Kind::kWarning},
+                           {kTNDRErrorAlert, AlertRequest::Kind::kError},
+                           {7, AlertRequest::Kind::kError}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        UI().ExpectAlert("another version", 1);
+        ShowAlertByKey("0x169b00kTNDRPrefsResetMessageKey", c.kind);
+        EXPECT_EQ(UI().Alerts().back().kind, c.want);
+    }
+
+    // Alerts switched off, as in an unattended run: nothing shows, the question takes its default, the switch
+    // stays off.
+    const size_t shown = UI().Alerts().size();
+    CAlert::SetShowAlerts(false);
+    EXPECT_TRUE(AskYesNo(PMString("Go on?"), CAlert::kQuestionIcon));
+    ShowAlert(PMString("an error"), kTNDRErrorAlert);
+    ShowAlertByKey("0x169b00kTNDRPrefsResetMessageKey", kTNDRWarningAlert);
+    EXPECT_FALSE(CAlert::GetShowAlerts());
+    CAlert::SetShowAlerts(true);
+    EXPECT_EQ(UI().Alerts().size(), shown);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Tindrel as it ships: the real library loaded by the host, its start-up run, and requests sent to 'Roz6'
+// through the main plug-in's router, as the main merge plug-in sends them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/testing/HostFixture.h"
+
+namespace {
+
+class TindrelBusTest : public HostFixture {
+protected:
+    void ConfigureHost(HostOptions& options) override { options.pluginLibraries.push_back(BuiltPlugIn("Tindrel")); }
+
+    std::filesystem::path TempFiles() const { return RoamingFolder() / "Talvern" / "Tindrel" / "TempFiles"; }
+};
+
+TEST_F(TindrelBusTest, StartUpWritesThePreferences)
+{
+    const auto file = RoamingFolder() / "Talvern" / "Config" / "QVR Tindrel Module.prf";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 13480u);
+}
+
+TEST_F(TindrelBusTest, TemporaryFilesClearedOverTheBus)
+{
+    std::filesystem::create_directories(TempFiles());
+    std::ofstream(TempFiles() / "QR165a1b2c3.eps") << "%!PS";
+
+    LongModuleRequest request;
+    request.Prepare(1331, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
+    EXPECT_EQ(request.block.status, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(TempFiles()));
+
+    // A selector the service does not take reaches the sender as -1708, as any failure of Tindrel does.
+    request.Prepare(1339, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), RequestNotAnswered);
+    EXPECT_EQ(request.block.status, RequestNotHandled);
+}
+
+}  // namespace
