@@ -1,5 +1,6 @@
 // Data Matrix: the options as encoder settings, the forced sizes, hexadecimal input and the symbol's finder.
 #include "matrixcodes/DataMatrixEncoder.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@ namespace {
 
 SymbolParamsRecord DMParams(int32_t encoding, int32_t size)
 {
-    SymbolParamsRecord params;
-    SetDefaultSymbolParams(params);
-    params.symbology = kSymbologyDataMatrix;
+    SymbolParamsRecord params = TestSymbolParams(kSymbologyDataMatrix);
     params.dmEncoding = encoding;
     params.dmSize = size;
     return params;

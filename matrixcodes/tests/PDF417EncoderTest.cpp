@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "matrixcodes/PDF417Patterns.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ using Codewords = std::vector<uint16_t>;
 
 SymbolParamsRecord PDFParams(int32_t encoding)
 {
-    SymbolParamsRecord params;
-    SetDefaultSymbolParams(params);
-    params.symbology = kSymbologyPDF417;
+    SymbolParamsRecord params = TestSymbolParams(kSymbologyPDF417);
     params.pdfEncoding = encoding;
     return params;
 }

@@ -1,5 +1,6 @@
 // QR Code: the options as encoder settings, and what the forced settings do to the symbol.
 #include "matrixcodes/QRCodeEncoder.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,7 @@ namespace {
 
 SymbolParamsRecord QRParams(int32_t correction, int32_t encoding, uint32_t version)
 {
-    SymbolParamsRecord params;
-    SetDefaultSymbolParams(params);
+    SymbolParamsRecord params = TestSymbolParams(kSymbologyQRCode);
     params.qrCorrection = correction;
     params.qrEncoding = encoding;
     params.qrVersion = version;

@@ -15,6 +15,7 @@
 #include "host/testing/FileFaults.h"
 #include "host/testing/ScratchFolder.h"
 #include "matrixcodes/TindrelState.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 namespace {
 
@@ -22,14 +23,7 @@ using Strings = std::vector<std::string>;
 
 constexpr SymbolEPSMarker kMarker = {'w', 'x', 'y', 'z'};
 
-SymbolParamsRecord Record(int32_t symbology, const char* data = "DATA")
-{
-    SymbolParamsRecord record;
-    SetDefaultSymbolParams(record);
-    record.symbology = symbology;
-    SetSymbolTextField(record.data, data);
-    return record;
-}
+SymbolParamsRecord Record(int32_t symbology, std::string_view data = "DATA") { return TestSymbolParams(symbology, data); }
 
 std::string ReadFile(const std::string& path)
 {

@@ -9,14 +9,13 @@
 #include "matrixcodes/PDF417Encoder.h"
 #include "matrixcodes/QRCodeEncoder.h"
 #include "matrixcodes/SymbolFontText.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 namespace {
 
 SymbolParamsRecord Params(int32_t symbology, int32_t lineEndMode = 0)
 {
-    SymbolParamsRecord params;
-    SetDefaultSymbolParams(params);
-    params.symbology = symbology;
+    SymbolParamsRecord params = TestSymbolParams(symbology);
     params.lineEndMode = lineEndMode;
     return params;
 }

@@ -9,6 +9,7 @@
 #include "matrixcodes/DataMatrixEncoder.h"
 #include "matrixcodes/PDF417Encoder.h"
 #include "matrixcodes/QRCodeEncoder.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ TEST(SymbolFontText, MatricesAsText)
 
 TEST(SymbolFontText, QRCodeVersion1)
 {
-    SymbolParamsRecord params;
-    SetDefaultSymbolParams(params);
+    const SymbolParamsRecord params = TestSymbolParams(kSymbologyQRCode);
     const QRSymbol symbol = EncodeQRCodeData("ABC123", params);
     ASSERT_EQ(symbol.version, 1);
     const std::vector<std::string> lines = SplitLines(FontEncodeQRMatrix(symbol), "\r");
@@ -91,9 +91,7 @@ TEST(SymbolFontText, QRCodeWithoutSymbol)
 
 TEST(SymbolFontText, DataMatrix10x10)
 {
-    SymbolParamsRecord params;
-    SetDefaultSymbolParams(params);
-    params.symbology = kSymbologyDataMatrix;
+    SymbolParamsRecord params = TestSymbolParams(kSymbologyDataMatrix);
     const std::vector<std::string> lines = SplitLines(EncodeDataMatrixText("123", params), "\r");
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) EXPECT_EQ(line.size(), 10u);
@@ -108,9 +106,7 @@ TEST(SymbolFontText, DataMatrix10x10)
 
 TEST(SymbolFontText, PDF417Lines)
 {
-    SymbolParamsRecord params;
-    SetDefaultSymbolParams(params);
-    params.symbology = kSymbologyPDF417;
+    SymbolParamsRecord params = TestSymbolParams(kSymbologyPDF417);
     params.pdfRows = 4;
     params.pdfColumns = 3;
     params.pdfCorrection = 1;

@@ -16,6 +16,7 @@
 #include "matrixcodes/SymbolEPS.h"
 #include "matrixcodes/TindrelState.h"
 #include "matrixcodes/tests/oracle/SymbolReader.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 namespace {
 
@@ -91,14 +92,7 @@ protected:
     ScratchFolder fFolder{"tindrel-gs"};
 };
 
-SymbolParamsRecord Record(int32_t symbology, const std::string& data)
-{
-    SymbolParamsRecord record;
-    SetDefaultSymbolParams(record);
-    record.symbology = symbology;
-    SetSymbolTextField(record.data, data);
-    return record;
-}
+SymbolParamsRecord Record(int32_t symbology, const std::string& data) { return TestSymbolParams(symbology, data); }
 
 TEST_F(EPSGhostscriptOracle, DrawingsReadBack)
 {

@@ -7,6 +7,7 @@
 #include "matrixcodes/SymbolEncoding.h"
 #include "matrixcodes/tests/font/SymbolFontRenderer.h"
 #include "matrixcodes/tests/oracle/SymbolReader.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ TEST(FontRenderingOracle, FontTextReadsBack)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        SymbolParamsRecord params;
-        SetDefaultSymbolParams(params);
-        params.symbology = c.symbology;
+        SymbolParamsRecord params = TestSymbolParams(c.symbology);
         const SymbolBuild build = BuildSymbol(c.data, params);
         ASSERT_FALSE(build.failed) << build.text;
         const GreyImage image = ToImage(font.Render(build.text, c.pixelsPerEm, c.pixelsPerEm));

@@ -8,16 +8,11 @@
 
 #include "matrixcodes/SymbolEncoding.h"
 #include "matrixcodes/tests/oracle/SymbolReader.h"
+#include "matrixcodes/tests/SymbolTestParams.h"
 
 namespace {
 
-SymbolParamsRecord Params(int32_t symbology)
-{
-    SymbolParamsRecord params;
-    SetDefaultSymbolParams(params);
-    params.symbology = symbology;
-    return params;
-}
+SymbolParamsRecord Params(int32_t symbology) { return TestSymbolParams(symbology); }
 
 // Builds the symbol of the data with the options and reads it back.
 void ExpectReadBack(const std::string& data, SymbolParamsRecord params, const std::string& want)
