@@ -22,6 +22,6 @@ void SetSymbolTextField(char* field, size_t fieldSize, std::string_view text)
 {
     if (fieldSize == 0) return;
     const size_t count = std::min(text.size(), fieldSize - 1);
-    std::memcpy(field, text.data(), count);
+    if (count > 0) std::memcpy(field, text.data(), count);
     std::memset(field + count, 0, fieldSize - count);
 }
