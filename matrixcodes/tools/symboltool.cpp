@@ -1,0 +1,75 @@
+// symboltool: makes a matrix symbol from the command line with the plug-in's own encoding, as its font text or
+// as a symbol EPS file.
+//
+//   symboltool text qr|datamatrix|pdf417 DATA         prints the font text, one symbol line per output line
+//   symboltool eps qr|datamatrix|pdf417 DATA FILE     writes the symbol EPS file (its drawing and parameters)
+//
+// The options are the defaults of a new symbol. Exit status 0, or 1 with a message when the data makes no symbol,
+// the file cannot be written or the command line is not understood.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "matrixcodes/SymbolEPS.h"
+#include "matrixcodes/SymbolEncoding.h"
+#include "matrixcodes/SymbolFontText.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: symboltool text qr|datamatrix|pdf417 DATA\n"
+                 "       symboltool eps qr|datamatrix|pdf417 DATA FILE\n");
+    return 1;
+}
+
+int32_t SymbologyOf(const char* name)
+{
+    if (std::strcmp(name, "qr") == 0) return kSymbologyQRCode;
+    if (std::strcmp(name, "datamatrix") == 0) return kSymbologyDataMatrix;
+    if (std::strcmp(name, "pdf417") == 0) return kSymbologyPDF417;
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) return Usage();
+    const std::string command = argv[1];
+    const int32_t symbology = SymbologyOf(argv[2]);
+    if (symbology < 0) return Usage();
+    SymbolParamsRecord params;
+    SetDefaultSymbolParams(params);
+    params.symbology = symbology;
+    const std::string data = argv[3];
+
+    if (command == "text" && argc == 4) {
+        const SymbolBuild build = BuildSymbol(data, params);
+        if (build.failed) {
+            std::fprintf(stderr, "symboltool: no symbol:%s\n", build.text.c_str());
+            return 1;
+        }
+        std::printf("%s\n", SymbolTextForFrame(build.text).c_str());
+        return 0;
+    }
+    if (command == "eps" && argc == 5) {
+        if (data.size() >= sizeof params.data) {
+            std::fprintf(stderr, "symboltool: the data is longer than %zu bytes\n", sizeof params.data - 1);
+            return 1;
+        }
+        SetSymbolTextField(params.data, data);
+        const int16_t status = WriteSymbolEPS(params, IDFile(argv[4]));
+        if (status == kSymbolEPSNoSymbol) {
+            std::fprintf(stderr, "symboltool: the data makes no symbol; %s draws the error text\n", argv[4]);
+            return 1;
+        }
+        if (status != kSymbolEPSOK) {
+            std::fprintf(stderr, "symboltool: cannot write %s (status %d)\n", argv[4], status);
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}
