@@ -286,12 +286,6 @@ void ReplaceCaretPlaceholders(PMString& text, const PMString* argument1, const P
 
 // ---- The modal alert dialog
 
-ModalAlertRequest& GetModalAlertRequest()
-{
-    static ModalAlertRequest request;
-    return request;
-}
-
 namespace {
 
 class ORVSModalAlertDialogController : public CDialogController {
