@@ -1,5 +1,6 @@
 // A running host with the shared memory service, for tests that hand data blocks to the encoders: blocks are
-// made from text, read back, and every block of a test must be freed by its end.
+// made from text, read back, and every block of a test must be freed by its end. Wexmoor's state is reset before
+// the host starts and after it stops.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,11 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
 #include "linearcodes/LinearEncoderHelpers.h"
+#include "linearcodes/tests/WexmoorFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "platform/memory/ISessionMemoryService.h"
 
-class EncoderBlockFixture : public HostFixture {
+class EncoderBlockFixture : public WexmoorFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {

@@ -72,23 +72,6 @@ protected:
     // Runs before the host starts (and with it the plug-in's start-up).
     virtual void Prepare() {}
 
-    void SetUp() override
-    {
-        ResetState();
-        EncoderBlockFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        EncoderBlockFixture::TearDown();
-        ResetState();
-    }
-    static void ResetState()
-    {
-        GetLinearCodePrefsState().Reset();
-        GetLinearCodeTypeTable().Clear();
-        GetWorkingFoldersState().Reset();
-    }
-
     std::filesystem::path RoamingPrefsFile() const
     {
         return RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf";

@@ -35,24 +35,12 @@ protected:
         EncoderBlockFixture::ConfigureHost(options);
         options.linkedPlugIns.push_back(&WexmoorPlugIn());
     }
-    void SetUp() override
-    {
-        ResetState();
-        EncoderBlockFixture::SetUp();
-    }
     void TearDown() override
     {
         // Dialogs left open by a failed test go before the memory check.
         if (InterfacePtr<IDialogMgr> manager(QueryDialogMgr()); manager) manager->CloseAllDialogs();
         EncoderBlockFixture::TearDown();
-        ResetState();
         CAlert::SetShowAlerts(true);
-    }
-    static void ResetState()
-    {
-        GetLinearCodePrefsState().Reset();
-        GetLinearCodeTypeTable().Clear();
-        GetWorkingFoldersState().Reset();
     }
 
     static IDialog* Frontmost()

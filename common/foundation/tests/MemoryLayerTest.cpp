@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/foundation/tests/FoundationFixture.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
@@ -57,7 +58,7 @@ std::set<Ptr> ZoneEntries(AllocationZone zone)
     return entries;
 }
 
-class MemoryLayerTest : public HostFixture {
+class MemoryLayerTest : public FoundationFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
@@ -72,7 +73,6 @@ protected:
         fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
         ASSERT_TRUE(fFaults) << "the SessionMemory plug-in adds its fault interface to the session";
         fFaults->Clear();
-        GetMemoryLayerState().Reset();
         fLiveAtStart = fFaults->GetLiveBlockCount();
     }
 
@@ -83,7 +83,6 @@ protected:
             EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "every block of the test was freed";
             fFaults.reset();
         }
-        GetMemoryLayerState().Reset();
         HostFixture::TearDown();
     }
 
@@ -841,19 +840,9 @@ TEST(MemoryLayerPhysicalMemoryTest, FreeMemoryIsClampedAt2GiB)
 
 // ---- Without the service ----
 
-class MemoryLayerWithoutServiceTest : public HostFixture {
+class MemoryLayerWithoutServiceTest : public FoundationFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(&CarriedTestPlugIn()); }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetMemoryLayerState().Reset();
-    }
-    void TearDown() override
-    {
-        GetMemoryLayerState().Reset();
-        HostFixture::TearDown();
-    }
 };
 
 // Every operation behaves as over an allocator that always fails. The handle is made by hand, since the layer
@@ -901,11 +890,12 @@ TEST_F(MemoryLayerWithoutServiceTest, BehavesLikeAnAllocatorThatAlwaysFails)
     CheckAlwaysFailingAllocator();
 }
 
-TEST(MemoryLayerWithoutSessionTest, BehavesLikeAnAllocatorThatAlwaysFails)
+class MemoryLayerWithoutSessionTest : public FoundationFixture<::testing::Test> {};
+
+TEST_F(MemoryLayerWithoutSessionTest, BehavesLikeAnAllocatorThatAlwaysFails)
 {
     ASSERT_EQ(GetExecutionContextSession(), nullptr) << "no host runs in this test";
     CheckAlwaysFailingAllocator();
-    GetMemoryLayerState().Reset();
 }
 
 }  // namespace

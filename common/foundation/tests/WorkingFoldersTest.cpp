@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/foundation/tests/FoundationFixture.h"
 #include "host/base/StringTables.h"
 #include "host/base/FileSystem.h"
 #include "host/testing/FileFaults.h"
@@ -91,22 +92,12 @@ std::string Get(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class WorkingFoldersTest : public HostFixture {
+class WorkingFoldersTest : public FoundationFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&CarriedTestPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetWorkingFoldersState().Reset();
-    }
-    void TearDown() override
-    {
-        GetWorkingFoldersState().Reset();
-        HostFixture::TearDown();
     }
     fs::path PlugIns() const { return AppFolder() / "Plug-Ins"; }
     static std::string PathOf(void (*get)(IDFile&))

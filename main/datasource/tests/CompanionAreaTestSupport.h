@@ -16,6 +16,7 @@
 #include "host/testing/HostFixture.h"
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RequestMode.h"
@@ -98,25 +99,17 @@ inline BusDouble::Handler AnswerWithDetails(uint32_t detailsAt, int16_t result, 
     };
 }
 
-class CompanionRequestTest : public HostFixture {
+class CompanionRequestTest : public LumenfieldFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&LumenfieldPlugIn());
     }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetRequestModeState().Reset();
-        GetMergeRunResultState().Reset();
-    }
     void TearDown() override
     {
         UI().ExpectAllAnswered();
         HostFixture::TearDown();
-        GetRequestModeState().Reset();
-        GetMergeRunResultState().Reset();
     }
     int64_t LiveBlocks()
     {

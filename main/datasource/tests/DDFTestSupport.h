@@ -16,6 +16,7 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 inline std::string TextOf(const uint8_t* pstring)
@@ -62,7 +63,7 @@ public:
     std::map<std::tuple<DataSourceSecretKind, std::string, std::string>, std::string> entries;
 };
 
-class DDFTest : public HostFixture {
+class DDFTest : public LumenfieldFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
@@ -76,8 +77,6 @@ protected:
         fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
         ASSERT_TRUE(fFaults);
         fFaults->Clear();
-        GetMemoryLayerState().Reset();
-        GetRecordDefinitionState().Reset();
         fLiveAtStart = fFaults->GetLiveBlockCount();
     }
 

@@ -71,18 +71,6 @@ const std::string kBinary = std::string("abc\0def\0ghij", 12);
 
 class DataSourceChoiceTest : public DefinitionSetTest {
 protected:
-    void SetUp() override
-    {
-        DefinitionSetTest::SetUp();
-        if (HasFatalFailure()) return;
-        GetDataSourceChoiceState().Reset();
-    }
-    void TearDown() override
-    {
-        GetDataSourceChoiceState().Reset();
-        DefinitionSetTest::TearDown();
-    }
-
     // A definition of the current set.
     RecordDefinition* Define(const std::string& name, int16_t dataType = 0)
     {

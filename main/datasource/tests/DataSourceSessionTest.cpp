@@ -133,13 +133,6 @@ protected:
         if (HasFatalFailure()) return;
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().buildRecordNumberSection = 1;
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetRecordDefinitionFileState().Reset();
-    }
-    void TearDown() override
-    {
-        GetRecordDefinitionFileState().Reset();
-        DefinitionSetTest::TearDown();
     }
 
     // A definition of the current set for comma-separated data with CR LF line ends, keyed by its first field.

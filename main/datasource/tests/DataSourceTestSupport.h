@@ -124,14 +124,12 @@ protected:
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetMergePrefsState().Reset();
         fDefinition = std::make_unique<RecordDefinition>();
         fDefinition->osType = kOSTypeCRLF;
         fDefinition->fileType = kFileTypeComma;
     }
     void TearDown() override
     {
-        GetMergePrefsState().Reset();
         StringTables::Get().RemoveTable(kLumenfieldPluginID);
         DDFTest::TearDown();
     }
@@ -161,8 +159,6 @@ protected:
         ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().buildRecordNumberSection = 1;
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
         ASSERT_EQ(InitDataSourceEngine(0), 0);
         Put(fDefinition->name, "D");
         fFolder = IndexFolder();
@@ -171,8 +167,6 @@ protected:
     void TearDown() override
     {
         ShutDownDataSourceEngine(0);
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
         DataFileTest::TearDown();
     }
     std::string Data(const std::string& bytes, const std::string& name = "data.txt")
@@ -204,13 +198,11 @@ protected:
     {
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefsState().Reset();
         ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
     }
     void TearDown() override
     {
         UI().ExpectAllAnswered();
-        GetMergePrefsState().Reset();
         DDFTest::TearDown();
     }
 };
@@ -224,18 +216,14 @@ protected:
         LinkedHostTest::SetUp();
         if (HasFatalFailure()) return;
         GetMergePrefs().useDocumentDefinition = 0;
-        GetRequestModeState().Reset();
-        GetDataSourceEngineState().deletionQueue.clear();
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
         ASSERT_EQ(InitDataSourceEngine(0), 0);
         ASSERT_EQ(CreateRecordDefinitionSet(P("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
     }
     void TearDown() override
     {
         ShutDownDataSourceEngine(0);
+        // Queued index files are blocks of the memory service: freed before the fixture counts what is left.
         GetDataSourceEngineState().deletionQueue.clear();
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
-        GetRequestModeState().Reset();
         LinkedHostTest::TearDown();
     }
     // A new definition of the set, with the program's defaults.

@@ -65,17 +65,11 @@ protected:
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetWorkingFoldersState().Reset();
-        GetMergePrefsState().Reset();
-        GetEngineGlobals().Reset();
-        GetRecordDefinitionFileState().Reset();
     }
     void TearDown() override
     {
         DDFTest::TearDown();
         StringTables::Get().RemoveTable(kLumenfieldPluginID);
-        GetEngineGlobals().Reset();
-        GetMergePrefsState().Reset();
     }
     fs::path ApplicationFile() const { return RoamingFolder() / "Talvern" / "Lumenfield" / "Record Definitions"; }
     RecordDefinitionSet* Current() const { return GetCurrentRecordDefinitionSet(); }

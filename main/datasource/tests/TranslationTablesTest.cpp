@@ -36,12 +36,9 @@ protected:
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetWorkingFoldersState().Reset();
-        GetTranslationTableState().Reset();
     }
     void TearDown() override
     {
-        GetTranslationTableState().Reset();
         StringTables::Get().RemoveTable(kLumenfieldPluginID);
         DDFTest::TearDown();
     }

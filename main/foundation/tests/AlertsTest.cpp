@@ -16,6 +16,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IWindow.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/PluginDialogs.h"
 #include "common/foundation/WidgetAccessors.h"
@@ -48,25 +49,17 @@ std::string ReadFile(const std::filesystem::path& path)
 constexpr const char* kError86 = "The name is too short, or it holds a character that names cannot hold.";
 constexpr const char* kError377 = "The operation could not be completed.";
 
-class AlertsTest : public HostFixture {
+class AlertsTest : public LumenfieldFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&LumenfieldPlugIn());
     }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetRequestModeState().Reset();
-        GetModalAlertRequest().Reset();
-    }
     void TearDown() override
     {
         UI().ExpectAllAnswered();
         HostFixture::TearDown();
-        GetRequestModeState().Reset();
-        GetModalAlertRequest().Reset();
         CAlert::SetShowAlerts(true);
     }
     std::filesystem::path LogPath() const { return TempFolder() / "job.log"; }

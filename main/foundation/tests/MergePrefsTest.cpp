@@ -14,6 +14,7 @@
 #include "host/testing/FileFaults.h"
 #include "host/testing/HostFixture.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/WorkingFolders.h"
 
@@ -61,25 +62,12 @@ std::string StoredRecord(const std::string& name, int32_t version, size_t size =
     return bytes;
 }
 
-class MergePrefsTest : public HostFixture {
+class MergePrefsTest : public LumenfieldFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetWorkingFoldersState().Reset();
-        GetMergePrefsState().Reset();
-        GetMemoryLayerState().Reset();
-    }
-    void TearDown() override
-    {
-        GetMergePrefsState().Reset();
-        GetWorkingFoldersState().Reset();
-        HostFixture::TearDown();
     }
     fs::path PrefsFile() const { return RoamingFolder() / "Talvern" / "Config" / "Lumenfield.prf"; }
 };

@@ -15,6 +15,7 @@
 #include "host/ui/IProgressBarControlData.h"
 #include "host/ui/IWindow.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"
 
@@ -45,7 +46,7 @@ std::vector<uint8_t> P(const std::string& text)
     return pstring;
 }
 
-class ProgressDialogTest : public HostFixture {
+class ProgressDialogTest : public LumenfieldFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {

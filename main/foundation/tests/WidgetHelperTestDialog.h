@@ -23,6 +23,7 @@
 #include "host/ui/IDialogMgr.h"
 #include "host/ui/IPanelControlData.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/ui/ZOTListBoxHelper.h"
@@ -75,12 +76,11 @@ inline DialogState& State()
     return state;
 }
 
-class WidgetHelperFixture : public HostFixture {
+class WidgetHelperFixture : public LumenfieldFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         State().Reset();
-        GetMergePrefsState().Reset();
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&LumenfieldPlugIn());
     }
@@ -90,8 +90,6 @@ protected:
         fDialog = InterfacePtr<IDialog>();
         HostFixture::TearDown();
         State().Reset();
-        GetMergePrefsState().Reset();
-        GetMemoryLayerState().Reset();
     }
 
     // A new dialog of the test resource (not opened).

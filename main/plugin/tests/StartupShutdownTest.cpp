@@ -25,6 +25,7 @@
 #include "main/plugin/EngineGlobalsSetup.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
@@ -51,32 +52,18 @@ void WriteFile(const fs::path& path, const std::string& text)
 
 std::string TextOf(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
 
-class StartupShutdownTest : public HostFixture {
+class StartupShutdownTest : public LumenfieldFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&LumenfieldPlugIn());
     }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        ResetAll();
-    }
     void TearDown() override
     {
         UninstallLumenfieldIdleTask();
         RunEngineShutdown();
-        ResetAll();
         HostFixture::TearDown();
-    }
-    static void ResetAll()
-    {
-        GetWorkingFoldersState().Reset();
-        GetMergePrefsState().Reset();
-        GetMemoryLayerState().Reset();
-        GetEngineGlobals().Reset();
-        GetRecordDefinitionFileState().Reset();
     }
     fs::path Maker() const { return RoamingFolder() / "Talvern"; }
     fs::path PrefsFile() const { return Maker() / "Config" / "Lumenfield.prf"; }
@@ -277,7 +264,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         RunEngineShutdown();
-        ResetAll();
+        GetLumenfieldState().Reset();  // each case starts as a freshly loaded plug-in
         RunEngineStartup();
         std::unique_ptr<BusDouble> fit;
         if (c.present) {
