@@ -5,13 +5,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
 #include "linearcodes/LinearCodeModule.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -289,9 +289,10 @@ TEST_F(WexmoorBusTest, PresenceUtilityAndUnknownSelectors)
 
 TEST_F(WexmoorBusTest, StartupWroteThePreferencesFile)
 {
-    std::ifstream in(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf", std::ios::binary);
-    ASSERT_TRUE(in);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> file =
+        ReadWholeFileIfPresent(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf");
+    ASSERT_TRUE(file);
+    const std::string& bytes = *file;
     ASSERT_EQ(bytes.size(), 324u);
     EXPECT_EQ(std::string(bytes.data(), 8), std::string("\x07Wexmoor"));
     EXPECT_EQ(bytes[32], 5);
@@ -318,12 +319,10 @@ protected:
     void ConfigureHost(HostOptions& options) override
     {
         WexmoorBusTest::ConfigureHost(options);
-        const auto config = RoamingFolder() / "Talvern" / "Config";
-        std::filesystem::create_directories(config);
-        std::vector<char> old(324, 0);
+        std::string old(324, '\0');
         std::memcpy(old.data(), "\x07Wexmoor", 8);
         old[32] = 4;
-        std::ofstream(config / "QVR Wexmoor.prf", std::ios::binary).write(old.data(), static_cast<std::streamsize>(old.size()));
+        WriteWholeFile(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf", old);
         UI().ExpectAlert("replaced by the default settings", 1);
     }
 };
@@ -331,8 +330,7 @@ protected:
 TEST_F(WexmoorOlderPrefsTest, StartupWarnsAndRewritesTheFile)
 {
     ASSERT_EQ(UI().Alerts().size(), 1u);
-    std::ifstream in(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadWholeFile(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf");
     ASSERT_EQ(bytes.size(), 324u);
     EXPECT_EQ(bytes[32], 5);
     EXPECT_EQ(bytes[306], 1) << "showEncodeErrors is on by default";

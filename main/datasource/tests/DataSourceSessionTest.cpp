@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -711,7 +710,7 @@ TEST_F(DataSourceSessionTest, QueuedFilesAreDeletedInOrderAndAFailureStopsAfterI
     const std::string first = IndexFolder() + "/first";
     const std::string second = IndexFolder() + "/second";
     const std::string third = IndexFolder() + "/third";
-    for (const std::string& path : {first, second, third}) WriteAll(path, "index");
+    for (const std::string& path : {first, second, third}) WriteWholeFile(path, "index");
 
     EXPECT_EQ(QueueFileForDeletion(first.c_str(), 9), 9);
     EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty()) << "an incoming status queues nothing";
@@ -749,7 +748,7 @@ TEST_F(DataSourceSessionTest, OnlyFilesOfTheIndexFolderAreQueuedForDeletion)
     // Index paths come from DDF text and documents: a path naming any other file is never deleted.
     fs::create_directories(TempFolder() / "elsewhere");
     const std::string outside = (TempFolder() / "elsewhere" / "precious.txt").string();
-    WriteAll(outside, "keep me");
+    WriteWholeFile(outside, "keep me");
     fs::create_symlink(TempFolder() / "elsewhere", fs::path(IndexFolder()) / "link");
     struct Case {
         const char* why;
@@ -783,7 +782,7 @@ TEST_F(DataSourceSessionTest, OnlyFilesOfTheIndexFolderAreQueuedForDeletion)
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(fs::path(session->indexPath).parent_path(), fs::path(IndexFolder()));
     EXPECT_TRUE(fs::exists(outside));
-    EXPECT_EQ(ReadAll(outside), "keep me");
+    EXPECT_EQ(ReadWholeFile(outside), "keep me");
 }
 
 TEST_F(DataSourceSessionTest, DeletingAQueuedIndexClosesTheSessionThatHoldsIt)

@@ -10,14 +10,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/base/StringTables.h"
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceEngine.h"
@@ -53,24 +52,11 @@ inline std::vector<uint8_t> P(const std::string& text)
     return out;
 }
 
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Writes the bytes to the named file of the folder; answers its path.
 inline std::string WriteFileIn(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
 {
     const std::string path = (folder / name).string();
-    WriteAll(path, bytes);
+    WriteWholeFile(path, bytes);
     return path;
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 
 namespace {
@@ -321,9 +321,7 @@ TEST_F(HttpDataBridgeTest, WhileServingARequestTheTextGoesToTheJobLogOnly)
     EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, "s", 1, "r", 1, nullptr, 0, nullptr, 0, nullptr, nullptr,
                                     &result));
     EXPECT_TRUE(UI().Alerts().empty()) << "prompts are off for the requester";
-    std::ifstream in(log, std::ios::binary);
-    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(logged, "timed out\r\n");
+    EXPECT_EQ(ReadWholeFile(log), "timed out\r\n");
     EXPECT_EQ(GetMergeResultCode(), kHTTPTransferFailed);
 }
 

@@ -6,11 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 
 namespace {
@@ -514,7 +514,7 @@ TEST_F(RecordDefinitionParserTest, ReadsInPiecesFromHandlesAndFiles)
     EXPECT_EQ(TextOf(set->definitions->definition->keyField), "K");
 
     const std::string path = (TempFolder() / "big.ddf").string();
-    std::ofstream(path, std::ios::binary) << text;
+    WriteWholeFile(path, text);
     const int descriptor = open(path.c_str(), O_RDONLY);
     ASSERT_GT(descriptor, 0);
     set = nullptr;

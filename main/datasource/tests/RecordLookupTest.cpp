@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -765,7 +763,7 @@ TEST_F(RecordLookupTest, DamagedIndexAnswersAStatus)
     Open("k,v");
     if (HasFatalFailure()) return;
     FreeDataFileIndex(&fSession.index);
-    const std::string good = ReadAll(fIndexPath);
+    const std::string good = ReadWholeFile(fIndexPath);
     ASSERT_GE(good.size(), static_cast<size_t>(kDataFileIndexHeaderSize));
     int32_t sections[4];
     for (int s = 0; s < 4; ++s) sections[s] = ReadLE(good, 1288 + 8 * static_cast<size_t>(s));
@@ -808,7 +806,7 @@ TEST_F(RecordLookupTest, DamagedIndexAnswersAStatus)
         } else {
             PutLE(bad, at, c.value);
         }
-        WriteAll(fIndexPath, bad);
+        WriteWholeFile(fIndexPath, bad);
         Load();
         if (HasFatalFailure()) return;
 

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/base/CAlert.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IPanelControlData.h"
@@ -35,14 +34,6 @@ std::vector<uint8_t> P(const std::string& text)
 std::string Text(const uint8_t* pstring)
 {
     return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]);
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 // The texts of the string table that the expectations use.
@@ -245,7 +236,7 @@ TEST_F(AlertsTest, ErrorAlertsFollowTheRequestMode)
         SCOPED_TRACE(c.why);
         TestUIDriver ui;
         std::filesystem::remove(LogPath());
-        if (c.logSet) std::ofstream(LogPath(), std::ios::binary);  // an empty log file
+        if (c.logSet) WriteWholeFile(LogPath(), "");  // an empty log file
         GetRequestModeState().requestInProgress = c.serving;
         GetRequestModeState().showPromptsWhenScripted = c.prompts;
         SetJobLogFilePath(c.logSet ? LogPath().c_str() : nullptr);
@@ -253,7 +244,7 @@ TEST_F(AlertsTest, ErrorAlertsFollowTheRequestMode)
         ShowErrorAlertByKey("0x1B9B00kORVSContinueButtonTitleKey");
         EXPECT_EQ(ui.Alerts().size(), c.shown ? 1u : 0u);
         if (c.logged) {
-            EXPECT_EQ(ReadFile(LogPath()), c.logged);
+            EXPECT_EQ(ReadWholeFile(LogPath()), c.logged);
         } else {
             EXPECT_FALSE(std::filesystem::exists(LogPath()));
         }
@@ -269,7 +260,7 @@ TEST_F(AlertsTest, RequestModeLogAppendsLinesAndQuestionsStillAsk)
     ShowErrorAlert(ended.data(), 0);   // already ends its line
     ShowErrorAlert(nullptr, 377);       // a numbered text
     ShowErrorAlertText(PMString(""));   // an empty text still gets its line end
-    EXPECT_EQ(ReadFile(LogPath()), std::string("Done\n") + kError377 + "\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(LogPath()), std::string("Done\n") + kError377 + "\r\n\r\n");
     EXPECT_TRUE(UI().Alerts().empty());
 
     // Questions ask whatever the request mode says.
