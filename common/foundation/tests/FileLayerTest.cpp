@@ -16,10 +16,8 @@
 #include <iterator>
 #include <string>
 
-#include "host/om/InterfacePtr.h"
 #include "host/testing/FileFaults.h"
-#include "host/testing/HostFixture.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 namespace {
 
@@ -711,12 +709,8 @@ TEST_F(FileLayerTest, PosixToNativePath)
 
 // ---- Path texts in memory blocks and the folder chooser: a running host with the memory service.
 
-class FileLayerHostTest : public HostFixture {
+class FileLayerHostTest : public SessionMemoryFixture {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-    }
     static Ptr Block(const char* text)
     {
         Ptr block = nullptr;
@@ -733,25 +727,7 @@ protected:
         EXPECT_EQ(std::strlen(block), static_cast<size_t>(size - 1));
         return std::string(block);
     }
-    void FailAllocation(int n)
-    {
-        InterfacePtr<ISessionMemoryFaults> faults(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(faults);
-        faults->FailAllocation(n, false);
-    }
-    int64_t LiveBlocks()
-    {
-        InterfacePtr<ISessionMemoryFaults> faults(Session(), IID_ISESSIONMEMORYFAULTS);
-        return faults ? faults->GetLiveBlockCount() : -1;
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        fLiveAtStart = LiveBlocks();
-        ASSERT_GE(fLiveAtStart, 0);
-    }
-
-    int64_t fLiveAtStart = 0;
+    void FailAllocation(int n) { Faults().FailAllocation(n, false); }
 };
 
 TEST_F(FileLayerHostTest, AppendPathComponent)
@@ -780,7 +756,7 @@ TEST_F(FileLayerHostTest, AppendPathComponent)
         EXPECT_EQ(block, nullptr);
     }
     EXPECT_EQ(AppendPathComponent(nullptr, "x"), kPathHelperFailed);
-    EXPECT_EQ(LiveBlocks(), fLiveAtStart);
+    EXPECT_EQ(LiveBlocks(), LiveBlocksAtStart());
 }
 
 TEST_F(FileLayerHostTest, CopyFolderPartAndText)
@@ -814,7 +790,7 @@ TEST_F(FileLayerHostTest, CopyFolderPartAndText)
     EXPECT_EQ(FreeBlockAndClear(&text), 0);
     EXPECT_EQ(FreeBlockAndClear(&text), 0);  // already null
     EXPECT_EQ(FreeBlockAndClear(nullptr), -1);
-    EXPECT_EQ(LiveBlocks(), fLiveAtStart);
+    EXPECT_EQ(LiveBlocks(), LiveBlocksAtStart());
 }
 
 TEST_F(FileLayerHostTest, BlockHelpersWithoutMemory)
@@ -830,7 +806,7 @@ TEST_F(FileLayerHostTest, BlockHelpersWithoutMemory)
     FailAllocation(1);
     EXPECT_EQ(CopyTextToBlock(&block, "new"), kPathHelperFailed);
     EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(LiveBlocks(), fLiveAtStart);
+    EXPECT_EQ(LiveBlocks(), LiveBlocksAtStart());
 }
 
 TEST_F(FileLayerHostTest, ChooseFolderPath)

@@ -16,7 +16,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/TestPlugIn.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 namespace {
 
@@ -58,36 +58,14 @@ std::set<Ptr> ZoneEntries(AllocationZone zone)
     return entries;
 }
 
-class MemoryLayerTest : public FoundationFixture<> {
+class MemoryLayerTest : public FoundationFixture<SessionMemoryFixture> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        SessionMemoryFixture::ConfigureHost(options);
         options.linkedPlugIns.push_back(&CarriedTestPlugIn());
     }
 
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        if (HasFatalFailure()) return;
-        fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(fFaults) << "the SessionMemory plug-in adds its fault interface to the session";
-        fFaults->Clear();
-        fLiveAtStart = fFaults->GetLiveBlockCount();
-    }
-
-    void TearDown() override
-    {
-        if (fFaults) {
-            fFaults->Clear();
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "every block of the test was freed";
-            fFaults.reset();
-        }
-        HostFixture::TearDown();
-    }
-
-    ISessionMemoryFaults& Faults() { return *fFaults; }
-    int64_t LiveBlocks() const { return fFaults->GetLiveBlockCount(); }
     static void SetError(int16_t error) { GetMemoryLayerState().memoryError = error; }
 
     // One trial of the fault loop: the scenario prepares with the allocator sound, calls arm() right before the
@@ -124,10 +102,6 @@ protected:
             EXPECT_GT(n, 1) << "the operation allocates, so the first trial must have failed";
         }
     }
-
-private:
-    InterfacePtr<ISessionMemoryFaults> fFaults;
-    int64_t fLiveAtStart = 0;
 };
 
 // ---- Pointer blocks ----

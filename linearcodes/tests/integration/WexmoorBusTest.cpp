@@ -9,43 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "host/om/InterfacePtr.h"
-#include "host/testing/HostFixture.h"
 #include "host/testing/ScratchFolder.h"
 #include "linearcodes/LinearCodeModule.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 namespace {
 
 // The sender's block: the header and the 2440-byte area that its first pointer names, in one frame.
 using LinearRequest = ShortModuleRequest<kLinearEncodeArgsSize>;
 
-class WexmoorBusTest : public HostFixture {
+class WexmoorBusTest : public SessionMemoryFixture {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        SessionMemoryFixture::ConfigureHost(options);
         options.pluginLibraries.push_back(BuiltPlugIn("Wexmoor"));
     }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        if (HasFatalFailure()) return;
-        fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(fFaults);
-        fLiveAtStart = fFaults->GetLiveBlockCount();
-    }
-    void TearDown() override
-    {
-        if (fFaults) {
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "every block was freed";
-            fFaults.reset();
-        }
-        HostFixture::TearDown();
-    }
-    int64_t LiveBlocks() const { return fFaults->GetLiveBlockCount(); }
 
     // Sends the request to 'AQMk' through the router; answers the router's own answer.
     static int32_t Send(LinearRequest& request)
@@ -98,10 +79,6 @@ protected:
         MemDisposePtr(data);
         return out;
     }
-
-private:
-    InterfacePtr<ISessionMemoryFaults> fFaults;
-    int64_t fLiveAtStart = 0;
 };
 
 TEST_F(WexmoorBusTest, EncodeReplacesTheCallersBlock)
@@ -300,10 +277,7 @@ TEST_F(WexmoorBusTest, StartupWroteThePreferencesFile)
 }
 
 // Without the plug-in the router finds nobody and the sender's preset stays.
-class WexmoorAbsentTest : public HostFixture {
-protected:
-    void ConfigureHost(HostOptions& options) override { options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory")); }
-};
+class WexmoorAbsentTest : public SessionMemoryFixture {};
 
 TEST_F(WexmoorAbsentTest, ThePresetStays)
 {

@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
-#include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
-#include "host/testing/HostFixture.h"
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RequestMode.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 // An 8-byte slot value expected at an offset of the area.
 struct ExpectedSlot {
@@ -99,21 +97,16 @@ inline BusDouble::Handler AnswerWithDetails(uint32_t detailsAt, int16_t result, 
     };
 }
 
-class CompanionRequestTest : public LumenfieldFixture<> {
+class CompanionRequestTest : public LumenfieldFixture<SessionMemoryFixture> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        SessionMemoryFixture::ConfigureHost(options);
         options.linkedPlugIns.push_back(&LumenfieldPlugIn());
     }
     void TearDown() override
     {
         UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-    }
-    int64_t LiveBlocks()
-    {
-        InterfacePtr<ISessionMemoryFaults> faults(Session(), IID_ISESSIONMEMORYFAULTS);
-        return faults ? faults->GetLiveBlockCount() : -1;
+        SessionMemoryFixture::TearDown();
     }
 };

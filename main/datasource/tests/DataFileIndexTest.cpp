@@ -512,10 +512,10 @@ TEST_F(DataFileIndexTest, LoadFailsCleanlyWhenMemoryRunsOut)
     // Allocations in order: the index, the header bytes. The sections and the data text are mapped.
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
-        fFaults->Clear();
-        fFaults->FailAllocation(n, false);
+        Faults().Clear();
+        Faults().FailAllocation(n, false);
         EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), kIndexStatusNoMemory);
-        fFaults->Clear();
+        Faults().Clear();
         FreeDataFileIndex(&fIndex);
     }
     // Mappings in order: sections 1 to 4, the data text. Lack of memory gives the no-memory status of what was

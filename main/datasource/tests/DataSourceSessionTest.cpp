@@ -531,18 +531,18 @@ TEST_F(DataSourceSessionTest, RunningOutOfMemoryIsAStatusAndLeaksNothing)
         SCOPED_TRACE(companion->why);
         CompanionDouble double_(*companion);
         RecordDefinition* definition = DefineConnected(std::string("D") + companion->why, *companion);
-        const int64_t live = fFaults->GetLiveBlockCount();
+        const int64_t live = LiveBlocks();
         bool connectionStatusSeen = false;
         for (int n = 1; n < 50; ++n) {
             SCOPED_TRACE(n);
             double_.log.clear();
-            fFaults->Clear();
-            fFaults->FailAllocation(n, false);
+            Faults().Clear();
+            Faults().FailAllocation(n, false);
             DataSourceSession* session = nullptr;
             int16_t result = 0;
             const int16_t status = Acquire(definition, &session, &result);
-            const bool fired = fFaults->HasFired();
-            fFaults->Clear();
+            const bool fired = Faults().HasFired();
+            Faults().Clear();
             if (status == companion->noMemoryStatus) {
                 connectionStatusSeen = true;
                 EXPECT_EQ(double_.log, (std::vector<std::string>{"alloc", "connect sales/ana/pw42", "disconnect",
@@ -552,7 +552,7 @@ TEST_F(DataSourceSessionTest, RunningOutOfMemoryIsAStatusAndLeaksNothing)
                 EXPECT_NE(session, nullptr);
             }
             EXPECT_EQ(CloseAllDataSources(0), 0);
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), live);
+            EXPECT_EQ(LiveBlocks(), live);
             if (!fired) break;
         }
         EXPECT_TRUE(connectionStatusSeen);
@@ -716,9 +716,9 @@ TEST_F(DataSourceSessionTest, QueuedFilesAreDeletedInOrderAndAFailureStopsAfterI
     EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty()) << "an incoming status queues nothing";
     EXPECT_EQ(QueueFileForDeletion(std::string(1100, 'x').c_str(), 0), 0);
     EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty()) << "a path that does not fit is never cut";
-    fFaults->FailAllocation(1, false);
+    Faults().FailAllocation(1, false);
     EXPECT_EQ(QueueFileForDeletion(first.c_str(), 0), 61);
-    fFaults->Clear();
+    Faults().Clear();
     EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty());
 
     for (const std::string& path : {missing, first, second, third}) {

@@ -233,9 +233,9 @@ TEST_F(RecordDefinitionWriterTest, FailuresStopTheWrite)
 
     // A handle that cannot grow: 135, and what was written stays.
     Handle handle = MemNewHandle(0);
-    fFaults->FailAllocation(3, true);
+    Faults().FailAllocation(3, true);
     EXPECT_EQ(WriteRecordDefinition(d, -1, handle, nullptr, 0), kRDStatusHandleNoMemory);
-    fFaults->Clear();
+    Faults().Clear();
     EXPECT_EQ(HandleText(handle), "\"E\" recordDefinition;\r\n\r\n");
     MemDisposeHandle(handle);
 

@@ -668,10 +668,10 @@ TEST_F(RecordLookupTest, CopyPStringToBlockAndByteOrderMark)
     const std::string text = PString("abc");
     Ptr block = nullptr;
     int32_t length = 0;
-    fFaults->FailAllocation(1, false);
+    Faults().FailAllocation(1, false);
     EXPECT_EQ(CopyPStringToBlock(U(text), false, &block, &length, 0), kLookupStatusNoMemory);
     EXPECT_EQ(block, nullptr);
-    fFaults->Clear();
+    Faults().Clear();
 
     struct Mark {
         const char* why;
@@ -712,9 +712,9 @@ TEST_F(RecordLookupTest, FieldValueOutOfMemory)
         RecordRequest request;
         request.recordNumber = c.record;
         request.link = Link(c.field);
-        fFaults->FailAllocation(1, true);
+        Faults().FailAllocation(1, true);
         const Value v = Get(request);
-        fFaults->Clear();
+        Faults().Clear();
         EXPECT_EQ(v.status, kLookupStatusNoMemory);
         EXPECT_FALSE(v.block);
     }
