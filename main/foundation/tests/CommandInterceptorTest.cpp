@@ -56,12 +56,8 @@ protected:
         HostFixture::SetUp();
         gDone.clear();
         ObjectModel& model = GetHost().GetObjectModel();
-        ImplementationRegistration registration;
-        registration.implementationID = kStandInCommandImpl;
-        registration.create = [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) StandInCommand(boss); };
-        registration.destroy = [](IPMUnknown* object) { delete object; };
-        registration.sizeOf = [] { return static_cast<int>(sizeof(StandInCommand)); };
-        ASSERT_TRUE(model.RegisterImplementation(kStandInPluginID, registration));
+        ASSERT_TRUE(model.RegisterImplementation(kStandInPluginID,
+                                                 MakeImplementationRegistration<StandInCommand>(kStandInCommandImpl)));
         for (const uint32_t commandClass : {0xAF0Cu, 0xAF0Du, 0xAF0Eu, 0x7D0010u})
             ASSERT_TRUE(model.AddClass(kStandInPluginID, ClassID(commandClass), ClassID(), kStandInInterfaces));
     }
