@@ -40,17 +40,11 @@ std::string Text(const uint8_t* pstring)
 constexpr const char* kError86 = "The name is too short, or it holds a character that names cannot hold.";
 constexpr const char* kError377 = "The operation could not be completed.";
 
-class AlertsTest : public LumenfieldFixture<> {
+class AlertsTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void TearDown() override
     {
-        UI().ExpectAllAnswered();
-        HostFixture::TearDown();
+        LumenfieldHostTest::TearDown();
         CAlert::SetShowAlerts(true);
     }
     std::filesystem::path LogPath() const { return TempFolder() / "job.log"; }

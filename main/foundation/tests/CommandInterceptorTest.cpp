@@ -15,6 +15,7 @@
 #include "host/om/Utils.h"
 #include "host/testing/HostFixture.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace {
 
@@ -44,13 +45,8 @@ protected:
 
 constexpr InterfaceEntry kStandInInterfaces[] = {{IID_ICOMMAND, kStandInCommandImpl}};
 
-class CommandInterceptorTest : public HostFixture {
+class CommandInterceptorTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void SetUp() override
     {
         HostFixture::SetUp();

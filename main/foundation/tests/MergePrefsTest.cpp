@@ -50,13 +50,8 @@ std::string StoredRecord(const std::string& name, int32_t version, size_t size =
     return bytes;
 }
 
-class MergePrefsTest : public LumenfieldFixture<> {
+class MergePrefsTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     fs::path PrefsFile() const { return RoamingFolder() / "Talvern" / "Config" / "Lumenfield.prf"; }
 };
 

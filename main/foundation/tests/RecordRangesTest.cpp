@@ -38,18 +38,8 @@ bool SameBytes(const SavedRecordRange& a, const SavedRecordRange& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class RecordRangesTest : public LumenfieldFixture<> {
+class RecordRangesTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-    }
 };
 
 // Results and values worked out by hand from the rules of the range text.

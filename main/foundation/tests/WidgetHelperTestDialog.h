@@ -76,19 +76,18 @@ inline DialogState& State()
     return state;
 }
 
-class WidgetHelperFixture : public LumenfieldFixture<> {
+class WidgetHelperFixture : public LumenfieldHostTest {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         State().Reset();
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+        LumenfieldHostTest::ConfigureHost(options);
     }
     void TearDown() override
     {
         if (fDialog && fDialog->IsOpen()) fDialog->Close();
         fDialog = InterfacePtr<IDialog>();
-        HostFixture::TearDown();
+        LumenfieldHostTest::TearDown();
         State().Reset();
     }
 

@@ -40,18 +40,13 @@ constexpr InterfaceID kCopyFitInterface{0xF4B06};
 
 std::string TextOf(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
 
-class StartupShutdownTest : public LumenfieldFixture<> {
+class StartupShutdownTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void TearDown() override
     {
         UninstallLumenfieldIdleTask();
         RunEngineShutdown();
-        HostFixture::TearDown();
+        LumenfieldHostTest::TearDown();
     }
     fs::path Maker() const { return RoamingFolder() / "Talvern"; }
     fs::path PrefsFile() const { return Maker() / "Config" / "Lumenfield.prf"; }

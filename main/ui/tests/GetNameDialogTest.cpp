@@ -27,19 +27,8 @@ std::string Text(const uint8_t* pstring)
     return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]);
 }
 
-class GetNameDialogTest : public LumenfieldFixture<> {
+class GetNameDialogTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-    }
-
     // Fills the request as the asking code does and opens dialog 253 (type 0, no position, no focus).
     void Ask(const std::string& initial, int16_t minimum, int16_t limit, bool anyCharacters, int32_t bufferSize = 256)
     {

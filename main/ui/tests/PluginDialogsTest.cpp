@@ -111,18 +111,8 @@ REGISTER_RESOURCE_FRAGMENT(PluginDialogsTest, kTestResources)
 
 namespace {
 
-class PluginDialogsTest : public LumenfieldFixture<> {
+class PluginDialogsTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-    }
     static IDialog* Frontmost()
     {
         InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
