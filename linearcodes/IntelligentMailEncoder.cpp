@@ -42,12 +42,6 @@ const char* IntelligentMailMessage(int16_t code)
     }
 }
 
-IntelligentMailSelfTestState& GetIntelligentMailSelfTestState()
-{
-    static IntelligentMailSelfTestState state;
-    return state;
-}
-
 int16_t IMbEncodeChecked(const char* tracking, const char* routing, char* output)
 {
     IntelligentMailSelfTestState& state = GetIntelligentMailSelfTestState();

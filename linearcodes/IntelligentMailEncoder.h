@@ -21,7 +21,7 @@ constexpr int16_t kIMbNoOutput = 8;
 // The plain-text message (not a string key) that the hint receives for a code of IMbEncodeChecked.
 const char* IntelligentMailMessage(int16_t code);
 
-// Whether the self-test has passed, for the life of the plug-in. Tests reset it.
+// Whether the self-test has passed, for the life of the plug-in. A member of WexmoorState.
 struct IntelligentMailSelfTestState {
     bool passed = false;
     void Reset() { passed = false; }

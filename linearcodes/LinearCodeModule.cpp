@@ -248,12 +248,6 @@ void LinearCodeTypeTable::Clear()
     fFilled = false;
 }
 
-LinearCodeTypeTable& GetLinearCodeTypeTable()
-{
-    static LinearCodeTypeTable table;
-    return table;
-}
-
 void FillLinearCodeTypeTable() { GetLinearCodeTypeTable().Fill(); }
 
 int16_t FindLinearCodeType(const uint8_t* typeName)

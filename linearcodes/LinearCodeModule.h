@@ -80,7 +80,8 @@ struct LinearCodeType {
     int16_t ratioOptionEnabled = 0;
 };
 
-// The thirty entries, filled once at start-up and read-only afterwards. Tests clear it.
+// The thirty entries, filled once at start-up and read-only afterwards. A member of
+// WexmoorState, which clears it on Reset.
 class LinearCodeTypeTable {
 public:
     void Fill();

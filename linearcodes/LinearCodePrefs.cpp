@@ -38,12 +38,6 @@ bool ReadRecordBytes(const IDFile& file, uint8_t* block, size_t& got)
 
 void LinearCodePrefsState::Reset() { MakeDefaultLinearCodePrefs(record); }
 
-LinearCodePrefsState& GetLinearCodePrefsState()
-{
-    static LinearCodePrefsState state;
-    return state;
-}
-
 LinearCodePrefsRecord& GetLinearCodePrefsRecord() { return GetLinearCodePrefsState().record; }
 
 const LinearCodePrefs& GetLinearCodePrefs() { return GetLinearCodePrefsState().record.prefs; }

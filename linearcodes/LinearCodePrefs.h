@@ -85,7 +85,8 @@ static_assert(offsetof(LinearCodePrefsRecord, prefs) + offsetof(LinearCodePrefs,
 static_assert(offsetof(LinearCodePrefsRecord, prefs) + offsetof(LinearCodePrefs, codabarStop) == 320);
 
 // The session's record: valid from start-up to shutdown; the encoders, the dispatcher's alert switch and the
-// dialogs read it. It holds the defaults until start-up reads the file. Tests reset it.
+// dialogs read it. It holds the defaults until start-up reads the file. A member of
+// WexmoorState.
 struct LinearCodePrefsState {
     LinearCodePrefsState() { Reset(); }
     LinearCodePrefsRecord record;

@@ -50,12 +50,6 @@ void LinearEncoderScratch::Reset()
     fPosition = 0;
 }
 
-LinearEncoderScratch& GetLinearEncoderScratch()
-{
-    static LinearEncoderScratch scratch;
-    return scratch;
-}
-
 // ---- Validation and shaping ----
 
 int16_t CheckLengthRange(int32_t length, int32_t minimum, int32_t maximum)

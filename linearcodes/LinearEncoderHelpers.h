@@ -88,6 +88,7 @@ void AppendPairLetters(std::string& out, std::string_view widths, PairRatio rati
 // A ring of 64 scratch strings of 257 bytes; each use takes the next string, wrapping from 63 to 0, so a result
 // stays valid for 63 further uses. MidString answers in it, so its callers are not reentrant. (The pair engines
 // build their letters in strings of their own, sized to the symbol, so that no input is cut at 511 letters.)
+// A member of WexmoorState.
 class LinearEncoderScratch {
 public:
     static constexpr int kCount = 64;

@@ -51,12 +51,6 @@ void ForwardCopy(char* destination, const char* source, size_t count)
 
 }  // namespace
 
-MemoryLayerState& GetMemoryLayerState()
-{
-    static MemoryLayerState state;
-    return state;
-}
-
 // ---- Pointer blocks ----
 
 Ptr MemNewPtr(uint32_t size)

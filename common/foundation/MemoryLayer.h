@@ -13,7 +13,7 @@ constexpr int16_t MemoryErrorOutOfMemory = -108;
 constexpr int16_t MemoryErrorNullHandle = -109;
 
 // The layer's only state, for the life of the plug-in: the memory error word, 0 or -108 (-109 is only ever
-// returned). Tests reset it.
+// returned). A member of the plug-in's FoundationState (FoundationState.h).
 struct MemoryLayerState {
     int16_t memoryError = 0;
     void Reset() { memoryError = 0; }

@@ -31,12 +31,6 @@ std::string ErrorDescription(int errorNumber)
 
 }  // namespace
 
-WorkingFoldersState& GetWorkingFoldersState()
-{
-    static WorkingFoldersState state;
-    return state;
-}
-
 void DetectMakerFolderLocation()
 {
     const IDFile config =

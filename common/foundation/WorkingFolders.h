@@ -39,7 +39,8 @@ constexpr int16_t kWriteTestNotAFolder = -1;
 constexpr const char* kUnableToWriteTestFileKey = "0x1DB400kORVSUnableToWriteTestFileToFolderKey";
 constexpr const char* kSupportContactMessageKey = "0x1DB400kQVRSupportContactMessageKey";
 
-// The choice of base folder, made by DetectMakerFolderLocation. Tests reset it.
+// The choice of base folder, made by DetectMakerFolderLocation. A member of the plug-in's FoundationState
+// (FoundationState.h).
 struct WorkingFoldersState {
     // True: the working tree lies in the application's "Plug-Ins" folder; false: in the roaming data folder.
     bool makerFolderBesideApplication = false;

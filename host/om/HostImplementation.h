@@ -1,20 +1,13 @@
-// Registration nodes of the host's own implementations (the host registers them in its object model directly,
-// not through a plug-in's list).
+// Registration of the host's own implementations: the host registers them in its object model directly, not
+// through a plug-in's list, under its own plug-in ID.
 #pragma once
-
-#include <new>
 
 #include "host/om/ImplementationRegistration.h"
 #include "host/om/HostIDs.h"
 #include "host/om/ObjectModel.h"
 
-template <typename T>
+template <typename T, bool persistent = false>
 void RegisterHostImplementation(ObjectModel& model, ImplementationID implementationID)
 {
-    ImplementationRegistration registration;
-    registration.implementationID = implementationID;
-    registration.create = [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) T(boss); };
-    registration.destroy = [](IPMUnknown* object) { delete object; };
-    registration.sizeOf = [] { return static_cast<int>(sizeof(T)); };
-    model.RegisterImplementation(kHostPluginID, registration);
+    model.RegisterImplementation(kHostPluginID, MakeImplementationRegistration<T, persistent>(implementationID));
 }

@@ -1,9 +1,11 @@
 // The registration node of one implementation class, as a plug-in hands it to the object model.
 #pragma once
 
-#include "host/base/IDs.h"
+#include <new>
 
-class IPMUnknown;
+#include "host/base/IDs.h"
+#include "host/om/IPMUnknown.h"
+
 class IPMStream;
 
 using CreateImplementationProc = IPMUnknown* (*)(IPMUnknown* boss);
@@ -22,3 +24,23 @@ struct ImplementationRegistration {
     void* reserved2 = nullptr;
     ImplementationRegistration* next = nullptr;
 };
+
+// The node of implementation class T, whose constructor takes its boss: made with new (null when memory runs out),
+// deleted, sized, and with persistent set also read and written through T::ReadWrite(IPMStream*, ImplementationID).
+// The one way every node is made: plug-ins through CREATE_PMINTERFACE (host/om/shell/PlugInShell.h), the host for
+// its own classes through RegisterHostImplementation (host/om/HostImplementation.h), tests directly.
+template <typename T, bool persistent = false>
+ImplementationRegistration MakeImplementationRegistration(ImplementationID implementationID)
+{
+    ImplementationRegistration registration;
+    registration.implementationID = implementationID;
+    registration.create = [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) T(boss); };
+    registration.destroy = [](IPMUnknown* object) { delete object; };
+    registration.sizeOf = [] { return static_cast<int>(sizeof(T)); };
+    if constexpr (persistent) {
+        registration.readWrite = [](IPMUnknown* object, IPMStream* stream, ImplementationID id) {
+            static_cast<T*>(object)->ReadWrite(stream, id);
+        };
+    }
+    return registration;
+}

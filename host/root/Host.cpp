@@ -14,6 +14,7 @@
 #include "host/doc/DocRegistration.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostContext.h"
+#include "host/om/HostImplementation.h"
 #include "host/om/HostIDs.h"
 #include "host/om/IIdleTask.h"
 #include "host/om/IObjectModel.h"
@@ -28,17 +29,6 @@
 namespace {
 
 Host* gCurrentHost = nullptr;
-
-template <typename T>
-ImplementationRegistration HostRegistration(ImplementationID implementationID)
-{
-    ImplementationRegistration registration;
-    registration.implementationID = implementationID;
-    registration.create = [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) T(boss); };
-    registration.destroy = [](IPMUnknown* object) { delete object; };
-    registration.sizeOf = [] { return static_cast<int>(sizeof(T)); };
-    return registration;
-}
 
 class SessionImpl : public CPMUnknown<ISession> {
 public:
@@ -313,18 +303,14 @@ Host* Host::Current() { return gCurrentHost; }
 
 void Host::RegisterHostClasses()
 {
-    fModel.RegisterImplementation(kHostPluginID, HostRegistration<SessionImpl>(kSessionImpl));
-    fModel.RegisterImplementation(kHostPluginID, HostRegistration<ApplicationImpl>(kApplicationImpl));
-    fModel.RegisterImplementation(kHostPluginID, HostRegistration<WorkspaceImpl>(kWorkspaceImpl));
-    fModel.RegisterImplementation(kHostPluginID, HostRegistration<ServiceRegistryImpl>(kServiceRegistryImpl));
-    fModel.RegisterImplementation(kHostPluginID, HostRegistration<IdleTaskMgrImpl>(kIdleTaskMgrImpl));
-    fModel.RegisterImplementation(kHostPluginID, HostRegistration<ObjectModelImpl>(kObjectModelImpl));
-    fModel.RegisterImplementation(kHostPluginID, HostRegistration<StartupShutdownProvider>(kStartupShutdownProviderImpl));
-    auto namedSetting = HostRegistration<WorkspaceNamedSettingImpl>(kWorkspaceNamedSettingImpl);
-    namedSetting.readWrite = [](IPMUnknown* object, IPMStream* stream, ImplementationID id) {
-        static_cast<WorkspaceNamedSettingImpl*>(object)->ReadWrite(stream, id);
-    };
-    fModel.RegisterImplementation(kHostPluginID, namedSetting);
+    RegisterHostImplementation<SessionImpl>(fModel, kSessionImpl);
+    RegisterHostImplementation<ApplicationImpl>(fModel, kApplicationImpl);
+    RegisterHostImplementation<WorkspaceImpl>(fModel, kWorkspaceImpl);
+    RegisterHostImplementation<ServiceRegistryImpl>(fModel, kServiceRegistryImpl);
+    RegisterHostImplementation<IdleTaskMgrImpl>(fModel, kIdleTaskMgrImpl);
+    RegisterHostImplementation<ObjectModelImpl>(fModel, kObjectModelImpl);
+    RegisterHostImplementation<StartupShutdownProvider>(fModel, kStartupShutdownProviderImpl);
+    RegisterHostImplementation<WorkspaceNamedSettingImpl, true>(fModel, kWorkspaceNamedSettingImpl);
     fModel.AddClass(kHostPluginID, kSessionBoss, ClassID(), kSessionInterfaces);
     fModel.AddClass(kHostPluginID, kApplicationBoss, ClassID(), kApplicationInterfaces);
     fModel.AddClass(kHostPluginID, kWorkspaceBoss, ClassID(), kWorkspaceInterfaces);

@@ -1,5 +1,6 @@
 // A running host with the shared memory service, for tests that hand data blocks to the encoders: blocks are
-// made from text, read back, and every block of a test must be freed by its end.
+// made from text, read back, and every block of a test must be freed by its end. Wexmoor's state is reset before
+// the host starts and after it stops.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,41 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "host/om/InterfacePtr.h"
-#include "host/testing/HostFixture.h"
 #include "linearcodes/LinearEncoderHelpers.h"
+#include "linearcodes/tests/WexmoorFixture.h"
 #include "common/foundation/MemoryLayer.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
-class EncoderBlockFixture : public HostFixture {
+class EncoderBlockFixture : public WexmoorFixture<SessionMemoryFixture> {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-    }
-
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        if (HasFatalFailure()) return;
-        fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(fFaults) << "the SessionMemory plug-in adds its fault interface to the session";
-        fFaults->Clear();
-        fLiveAtStart = fFaults->GetLiveBlockCount();
-    }
-
-    void TearDown() override
-    {
-        if (fFaults) {
-            fFaults->Clear();
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "every block of the test was freed";
-            fFaults.reset();
-        }
-        HostFixture::TearDown();
-    }
-
-    ISessionMemoryFaults& Faults() { return *fFaults; }
-
     // A block of the memory layer holding exactly the text's bytes.
     static Ptr Block(std::string_view text)
     {
@@ -72,8 +45,4 @@ protected:
         MemDisposePtr(data);
         return out;
     }
-
-private:
-    InterfacePtr<ISessionMemoryFaults> fFaults;
-    int64_t fLiveAtStart = 0;
 };

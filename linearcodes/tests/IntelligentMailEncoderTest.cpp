@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         EncoderBlockFixture::SetUp();
-        GetIntelligentMailSelfTestState().Reset();
         // Test texts for the hint keys, so that the numbers put into them show.
         static const StringTableEntry kEntries[] = {
             {"enUS", kHintLengthBetweenKey, "from ^0 to ^1"},
@@ -33,7 +32,6 @@ protected:
     void TearDown() override
     {
         StringTables::Get().RemoveTable(PluginID{0x7E5105});
-        GetIntelligentMailSelfTestState().Reset();
         EncoderBlockFixture::TearDown();
     }
 };

@@ -33,22 +33,10 @@ protected:
         EncoderBlockFixture::ConfigureHost(options);
         options.linkedPlugIns.push_back(&WexmoorPlugIn());
     }
-    void SetUp() override
-    {
-        ResetState();
-        EncoderBlockFixture::SetUp();
-    }
     void TearDown() override
     {
         EncoderBlockFixture::TearDown();
-        ResetState();
         CAlert::SetShowAlerts(true);
-    }
-    static void ResetState()
-    {
-        GetLinearCodePrefsState().Reset();
-        GetLinearCodeTypeTable().Clear();
-        GetWorkingFoldersState().Reset();
     }
 
     struct Encoded {

@@ -6,12 +6,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/testing/ScratchFolder.h"
 #include "linearcodes/LinearCodeModule.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 #include "common/foundation/WorkingFolders.h"
@@ -49,16 +49,14 @@ Bytes RecordBytes(const LinearCodePrefsRecord& record)
 
 std::optional<Bytes> ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::optional<std::string> bytes = ReadWholeFileIfPresent(path);
+    if (!bytes) return std::nullopt;
+    return Bytes(bytes->begin(), bytes->end());
 }
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
 {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 class LinearCodePrefsTest : public EncoderBlockFixture {
@@ -71,23 +69,6 @@ protected:
     }
     // Runs before the host starts (and with it the plug-in's start-up).
     virtual void Prepare() {}
-
-    void SetUp() override
-    {
-        ResetState();
-        EncoderBlockFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        EncoderBlockFixture::TearDown();
-        ResetState();
-    }
-    static void ResetState()
-    {
-        GetLinearCodePrefsState().Reset();
-        GetLinearCodeTypeTable().Clear();
-        GetWorkingFoldersState().Reset();
-    }
 
     std::filesystem::path RoamingPrefsFile() const
     {

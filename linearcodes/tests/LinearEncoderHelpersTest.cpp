@@ -170,9 +170,11 @@ TEST(LinearTextHelpers, SubstituteMessageArgs)
     }
 }
 
-TEST(LinearScratch, MidStringAndTheRing)
+// Each test starts from a fresh scratch ring.
+class LinearScratch : public WexmoorFixture<::testing::Test> {};
+
+TEST_F(LinearScratch, MidStringAndTheRing)
 {
-    GetLinearEncoderScratch().Reset();
     EXPECT_STREQ(MidString("ABCDEF", 2, 3), "BCD");
     EXPECT_STREQ(MidString("ABCDEF", 5, 10), "EF");
     EXPECT_STREQ(MidString("ABCDEF", 7, 1), "");
@@ -187,7 +189,6 @@ TEST(LinearScratch, MidStringAndTheRing)
     EXPECT_STREQ(kept, "KEEP");
     MidString("zz", 1, 2);
     EXPECT_STREQ(kept, "zz");
-    GetLinearEncoderScratch().Reset();
 }
 
 class LinearBlockHelpersTest : public EncoderBlockFixture {};

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -15,6 +14,7 @@
 
 #include "host/base/CAlert.h"
 #include "host/om/InterfacePtr.h"
+#include "host/testing/ScratchFolder.h"
 #include "host/ui/IActionComponent.h"
 #include "host/ui/IDialogMgr.h"
 #include "host/ui/IDropDownListController.h"
@@ -35,24 +35,12 @@ protected:
         EncoderBlockFixture::ConfigureHost(options);
         options.linkedPlugIns.push_back(&WexmoorPlugIn());
     }
-    void SetUp() override
-    {
-        ResetState();
-        EncoderBlockFixture::SetUp();
-    }
     void TearDown() override
     {
         // Dialogs left open by a failed test go before the memory check.
         if (InterfacePtr<IDialogMgr> manager(QueryDialogMgr()); manager) manager->CloseAllDialogs();
         EncoderBlockFixture::TearDown();
-        ResetState();
         CAlert::SetShowAlerts(true);
-    }
-    static void ResetState()
-    {
-        GetLinearCodePrefsState().Reset();
-        GetLinearCodeTypeTable().Clear();
-        GetWorkingFoldersState().Reset();
     }
 
     static IDialog* Frontmost()
@@ -127,9 +115,9 @@ protected:
     std::filesystem::path PrefsFile() const { return RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf"; }
     std::optional<Bytes> ReadPrefsFile() const
     {
-        std::ifstream in(PrefsFile(), std::ios::binary);
-        if (!in) return std::nullopt;
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::optional<std::string> bytes = ReadWholeFileIfPresent(PrefsFile());
+        if (!bytes) return std::nullopt;
+        return Bytes(bytes->begin(), bytes->end());
     }
     static Bytes RecordBytes()
     {

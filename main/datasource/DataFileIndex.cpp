@@ -86,11 +86,6 @@ bool SameText(const uint8_t* a, const uint8_t* b)
     return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
 
-void* MapWithSystem(size_t length, int descriptor, int64_t offset)
-{
-    return mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, static_cast<off_t>(offset));
-}
-
 // Where an empty section or data text points: a range of length 0 at offset 0 is inside it.
 const uint8_t kNoBytes[1] = {0};
 
@@ -236,10 +231,9 @@ int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase)
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
 
-DataFileMapFunction& GetDataFileMapFunction()
+void* MapDataFileWithSystem(size_t length, int descriptor, int64_t offset)
 {
-    static DataFileMapFunction function = MapWithSystem;
-    return function;
+    return mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, static_cast<off_t>(offset));
 }
 
 int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definition, LoadedDataFileIndex** index,

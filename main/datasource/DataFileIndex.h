@@ -167,9 +167,11 @@ int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definit
 void FreeDataFileIndex(LoadedDataFileIndex** index);
 
 // The mapping of file ranges, which tests replace to make a mapping fail: answers the address of length bytes of
-// the file from offset (a multiple of the page size), or MAP_FAILED with errno set, as mmap does.
+// the file from offset (a multiple of the page size), or MAP_FAILED with errno set, as mmap does. The function in
+// use is a member of LumenfieldState; MapDataFileWithSystem (a private read-only mmap) is its default.
 using DataFileMapFunction = void* (*)(size_t length, int descriptor, int64_t offset);
 DataFileMapFunction& GetDataFileMapFunction();
+void* MapDataFileWithSystem(size_t length, int descriptor, int64_t offset);
 
 // Whether the index still fits its data file and the current definition. *status gets 11 when the data file's
 // date cannot be read (the index is then not current), else it is left alone.

@@ -867,18 +867,6 @@ int16_t RunBuildPasses(RecordDefinition* definition, const char* indexPath, cons
 
 }  // namespace
 
-DataFileIndexBuildLimits& GetDataFileIndexBuildLimits()
-{
-    static DataFileIndexBuildLimits limits;
-    return limits;
-}
-
-DataFileIndexBuildHooks& GetDataFileIndexBuildHooks()
-{
-    static DataFileIndexBuildHooks hooks;
-    return hooks;
-}
-
 int16_t CreateBlankIndexFile(const char* indexPath, const char* dataFilePath, int16_t status)
 {
     if (status != 0) return status;

@@ -58,6 +58,7 @@ constexpr int16_t kBuildResultNoDataFile = -3;   // no whole header, or its data
 // the sort order is total; tests shrink them to force many runs and merge passes. The defaults hold about
 // 10 MB whatever the size of the data file (a 4 MB key batch, 64 run readers of 64 KB, a 768 KB record-number
 // batch, 256 KB write buffers) and sort a file of a million records in one merge pass.
+// A member of LumenfieldState, which a reset puts back to these defaults.
 struct DataFileIndexBuildLimits {
     int32_t batchBytes = 4 << 20;  // record entries of one key batch
     int32_t batchEntries = 65536;
@@ -70,7 +71,8 @@ DataFileIndexBuildLimits& GetDataFileIndexBuildLimits();
 
 // Hooks that the data-source choice provides: choosing a data file anew for a definition (answers 0 with the
 // chosen file's path in dataFilePath, 1,024 bytes, or a result code through *resultCode with no file chosen),
-// and the encoding check of a data file (answers 0 to go on, else the declined question's result code).
+// and the encoding check of a data file (answers 0 to go on, else the declined question's result code). A member
+// of LumenfieldState; a reset leaves both null.
 struct DataFileIndexBuildHooks {
     int16_t (*chooseDataFile)(RecordDefinition* definition, const char* indexPath, char* dataFilePath,
                               int16_t* resultCode) = nullptr;

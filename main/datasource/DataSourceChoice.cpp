@@ -441,12 +441,6 @@ int16_t HookCheckEncoding(RecordDefinition* definition, const char* dataFilePath
 
 REGISTER_RESOURCE_FRAGMENT(DataSourceChoice, kFragment)
 
-DataSourceChoiceState& GetDataSourceChoiceState()
-{
-    static DataSourceChoiceState state;
-    return state;
-}
-
 int16_t ChooseDataFileAndCreateIndex(const uint8_t* definitionName, char* indexPath, bool chooseAnew,
                                      bool* cancelled, int16_t* resultCode, const char* suggestedDataFile,
                                      Ptr* chosenDataFile, int16_t status)

@@ -21,12 +21,6 @@ void FileDeletionQueue::clear()
     }
 }
 
-DataSourceEngineState& GetDataSourceEngineState()
-{
-    static DataSourceEngineState state;
-    return state;
-}
-
 int16_t InitDataSourceEngine(int16_t status)
 {
     if (status != 0) return status;

@@ -33,11 +33,14 @@ struct FileDeletionQueue {
 
 struct DataSourceSessionNode;
 
+// The data-source engine's state for the life of the plug-in. A member of LumenfieldState.
 struct DataSourceEngineState {
     Ptr indexHeaderBuffer = nullptr;
     DataSourceSessionNode* sessions = nullptr;  // head of the circular session list, null when none is open
     char currentDataFilePath[kDeletionPathSize] = {};
     FileDeletionQueue deletionQueue;  // index files to delete at the next idle tick
+    // Forgets the buffer, the sessions and the queue without freeing them (tests free first).
+    void Reset() { *this = DataSourceEngineState{}; }
 };
 DataSourceEngineState& GetDataSourceEngineState();
 

@@ -83,12 +83,6 @@ int32_t IndexOf(Entry* const (&table)[Limit], const Entry* entry)
 
 }  // namespace
 
-RecordDefinitionState& GetRecordDefinitionState()
-{
-    static RecordDefinitionState state;
-    return state;
-}
-
 RecordDefinitionSet* GetCurrentRecordDefinitionSet() { return GetRecordDefinitionState().sets; }
 
 // ---- Texts in slots

@@ -349,8 +349,8 @@ struct RecordDefinitionSet {
     RecordDefinitionNode* definitions;  // the first (smallest) node, null when empty
 };
 
-// The engine's sets, for the life of the plug-in: the list whose first set is the current set. Tests reset it
-// (after freeing the sets).
+// The engine's sets, for the life of the plug-in: the list whose first set is the current set. A member of
+// LumenfieldState; resetting it forgets the sets without freeing them.
 struct RecordDefinitionState {
     RecordDefinitionSet* sets = nullptr;
     void Reset() { sets = nullptr; }

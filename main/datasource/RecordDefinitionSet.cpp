@@ -142,12 +142,6 @@ void GetMessageName(const char* key, uint8_t (&name)[kNameSlotSize])
     SetSlotText(name, sizeof(name), text.data(), text.size());
 }
 
-RecordDefinitionFileState& GetRecordDefinitionFileState()
-{
-    static RecordDefinitionFileState state;
-    return state;
-}
-
 bool GetRecordDefinitionsFilePath(char (&path)[kRecordDefinitionPathSize])
 {
     IDFile folder;

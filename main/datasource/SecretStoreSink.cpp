@@ -8,12 +8,6 @@ SecretStoreSink::SecretStoreSink(std::unique_ptr<SecretStore> store) : fStore(st
 
 SecretStoreSink::~SecretStoreSink() = default;
 
-SecretStoreOpenerState& GetSecretStoreOpenerState()
-{
-    static SecretStoreOpenerState state;
-    return state;
-}
-
 std::string SecretStoreSink::FilingName(std::string_view sourceName, std::string_view userId)
 {
     std::string name(userId);

@@ -37,8 +37,9 @@ private:
     std::unique_ptr<SecretStore> fStore;
 };
 
-// How the engine opens its secret store at start-up: set by the plug-in's library; null (passwords that older
-// DDF files carry are dropped) in code linked without it.
+// How the engine opens its secret store at start-up: set by the plug-in's library when it loads; null (passwords
+// that older DDF files carry are dropped) in code linked without it. A member of LumenfieldState that its Reset
+// leaves alone: it says what the library was linked with, not what a session did.
 struct SecretStoreOpenerState {
     OpenSecretStoreProc opener = nullptr;
 };

@@ -204,16 +204,6 @@ void TranslationTableState::Reset()
     importTable.Reset();
 }
 
-TranslationTableState& GetTranslationTableState()
-{
-    static TranslationTableState state = [] {
-        TranslationTableState fresh;
-        fresh.Reset();
-        return fresh;
-    }();
-    return state;
-}
-
 bool ParseTranslationTableLine(const uint8_t* line, size_t length, TranslationTable& table)
 {
     if (length == 0 || line[0] == ';') return true;

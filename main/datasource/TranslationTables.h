@@ -37,8 +37,9 @@ struct TranslationTable {
     void Reset();
 };
 
-// The engine's two tables. Tests reset them.
+// The engine's two tables, identity tables until one is loaded. A member of LumenfieldState.
 struct TranslationTableState {
+    TranslationTableState() { Reset(); }
     TranslationTable exportTable;
     TranslationTable importTable;
     void Reset();

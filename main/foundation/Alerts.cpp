@@ -270,12 +270,6 @@ void SubstituteMessageParams(uint8_t* message, const uint8_t* argument1, const u
 
 // ---- The modal alert dialog
 
-ModalAlertRequest& GetModalAlertRequest()
-{
-    static ModalAlertRequest request;
-    return request;
-}
-
 namespace {
 
 class ORVSModalAlertDialogController : public CDialogController {

@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-EngineGlobals& GetEngineGlobals()
-{
-    static EngineGlobals globals;
-    return globals;
-}
-
 uint8_t* GetCurrentRecordDefinitionName() { return GetEngineGlobals().currentDefinitionName; }
 
 void SetEngineErrorParameter(const uint8_t* text)

@@ -1,6 +1,7 @@
 // The merge engine's globals: the status word every engine step passes on, the current record definition, the
 // front document's settings record, the error-parameter buffer, the growable lists of the merge and dialog
-// operations, the month names and the run's flags. They are valid from start-up to shutdown; tests reset them.
+// operations, the month names and the run's flags. They are valid from start-up to shutdown; a member of
+// LumenfieldState.
 #pragma once
 
 #include <cstdint>

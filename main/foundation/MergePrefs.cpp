@@ -501,12 +501,6 @@ void MergePrefsState::Reset()
     productMode = kMergeProductMode;
 }
 
-MergePrefsState& GetMergePrefsState()
-{
-    static MergePrefsState state;
-    return state;
-}
-
 MergePrefsRecord& GetMergePrefs()
 {
     return GetMergePrefsState().record;

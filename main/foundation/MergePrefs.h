@@ -609,7 +609,7 @@ constexpr int16_t kMergeProductMode = 0;
 constexpr int16_t kPricingProductMode = 1;
 
 // The plug-in's preferences for the session: the record (all zero until start-up reads it) and the product
-// mode whose defaults a reset writes. Tests reset it.
+// mode whose defaults a reset writes. A member of LumenfieldState.
 struct MergePrefsState {
     MergePrefsRecord record{};
     int16_t productMode = kMergeProductMode;

@@ -1,11 +1,5 @@
 #include "main/foundation/MergeRunResult.h"
 
-MergeRunResultState& GetMergeRunResultState()
-{
-    static MergeRunResultState state;
-    return state;
-}
-
 int16_t SetMergeResultCode(int16_t code)
 {
     GetMergeRunResultState().mergeResultCode = code;

@@ -18,11 +18,6 @@
 
 namespace {
 
-// The progress dialog this plug-in opened. The dialog manager holds the open dialog; the pointer is only
-// trusted while the manager still lists it as open (a host that closes its dialogs, or a user who cancels it,
-// leaves no dangling dialog here).
-IDialog* gProgressDialog = nullptr;
-
 class ORVSProgressDialogController : public CDialogController {
 public:
     explicit ORVSProgressDialogController(IPMUnknown* boss) : CDialogController(boss) {}
@@ -56,14 +51,15 @@ void Refresh(IDialog& dialog, const uint8_t* message, int32_t value, bool cancel
 
 IDialog* GetOpenProgressDialog()
 {
-    if (!gProgressDialog) return nullptr;
+    IDialog*& opened = GetProgressDialogState().dialog;
+    if (!opened) return nullptr;
     InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
     const int32_t count = manager ? manager->GetOpenDialogCount() : 0;
     for (int32_t n = 0; n < count; ++n)
-        if (manager->GetNthOpenDialog(n) == gProgressDialog && gProgressDialog->GetRsrcSpec().number == kProgressDialogRsrc &&
-            gProgressDialog->GetRsrcSpec().pluginID == kLumenfieldPluginID)
-            return gProgressDialog;
-    gProgressDialog = nullptr;
+        if (manager->GetNthOpenDialog(n) == opened && opened->GetRsrcSpec().number == kProgressDialogRsrc &&
+            opened->GetRsrcSpec().pluginID == kLumenfieldPluginID)
+            return opened;
+    opened = nullptr;
     return nullptr;
 }
 
@@ -74,7 +70,7 @@ int16_t UpdateMergeProgressDialog(const uint8_t* message, int16_t percent, uint8
     IDialog* dialog = GetOpenProgressDialog();
     if (percent < 0) {
         if (dialog) dialog->Close();
-        gProgressDialog = nullptr;
+        GetProgressDialogState().dialog = nullptr;
         return status;
     }
     const bool opening = percent == 0;
@@ -85,8 +81,8 @@ int16_t UpdateMergeProgressDialog(const uint8_t* message, int16_t percent, uint8
         if (!made) return status;
         made->Open();
         if (!made->IsOpen()) return status;
-        gProgressDialog = made.get();  // the dialog manager keeps it while it is open
-        dialog = gProgressDialog;
+        dialog = made.get();  // the dialog manager keeps it while it is open
+        GetProgressDialogState().dialog = dialog;
     }
     Refresh(*dialog, message, percent > 100 ? 100 : percent, cancel != 0, opening);
     return status;

@@ -18,6 +18,15 @@ constexpr ImplementationID kProgressDialogControllerImpl{0x1B9B10};
 // The percent that closes the dialog (any value with the top bit set closes it).
 constexpr int16_t kProgressClose = -1;
 
+// The progress dialog this plug-in opened. The dialog manager holds the open dialog; the pointer is only
+// trusted while the manager still lists it as open (a host that closes its dialogs, or a user who cancels it,
+// leaves no dangling dialog here). A member of LumenfieldState.
+struct ProgressDialogState {
+    IDialog* dialog = nullptr;
+    void Reset() { dialog = nullptr; }
+};
+ProgressDialogState& GetProgressDialogState();
+
 // message: length-prefixed, shown as it is (ignored when closing).
 // percent: 0 opens the dialog or resets the open one; 1 to 32767 updates an open dialog (above 100 shows as
 //          100; a closed dialog is not opened by an update); a value with the top bit set closes it.

@@ -131,12 +131,6 @@ PMString NumberText(int32_t value)
 
 }  // namespace
 
-RunRecordRange& GetRunRecordRange()
-{
-    static RunRecordRange range;
-    return range;
-}
-
 RecordRangeReading ReadRecordRange(std::string_view utf8, bool listMode, int32_t recordCount, RecordList* list)
 {
     RecordRangeReading reading;

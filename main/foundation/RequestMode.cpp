@@ -4,12 +4,6 @@
 
 #include "common/foundation/FileLayer.h"
 
-RequestModeState& GetRequestModeState()
-{
-    static RequestModeState state;
-    return state;
-}
-
 bool RequestInProgress()
 {
     return GetRequestModeState().requestInProgress;

@@ -1,11 +1,5 @@
 #include "main/jobs/MergeLists.h"
 
-MergeListsState& GetMergeListsState()
-{
-    static MergeListsState state;
-    return state;
-}
-
 int16_t AllocateMergeLists(int16_t status)
 {
     if (status != 0) return status;

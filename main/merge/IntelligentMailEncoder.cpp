@@ -1,11 +1,5 @@
 #include "main/merge/IntelligentMailEncoder.h"
 
-IntelligentMailEncoderState& GetIntelligentMailEncoderState()
-{
-    static IntelligentMailEncoderState state;
-    return state;
-}
-
 int16_t EncodeIntelligentMailBars(const char* tracking, const char* routing, char* output)
 {
     IntelligentMailEncoderState& state = GetIntelligentMailEncoderState();

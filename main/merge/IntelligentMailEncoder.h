@@ -15,7 +15,8 @@ constexpr int16_t kIMBarsNoOutput = 2;
 constexpr int16_t kIMBarsNoTracking = 7;
 constexpr int16_t kIMBarsNoRouting = 8;
 
-// The encoder's only state for the life of the plug-in: whether the self-test has passed. Tests reset it.
+// The encoder's only state for the life of the plug-in: whether the self-test has passed. A member of
+// LumenfieldState.
 struct IntelligentMailEncoderState {
     bool selfTestPassed = false;
     void Reset() { selfTestPassed = false; }

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The installed task, held from start-up to shutdown.
-IIdleTask* gIdleTask = nullptr;
-
 // Menus and panels are refreshed here once the plug-in has menus and panels; nothing to do before.
 void RefreshMenusAndPanels() {}
 
@@ -67,17 +64,19 @@ uint32_t RunIdleTick()
 
 void InstallLumenfieldIdleTask()
 {
-    if (gIdleTask) return;
-    gIdleTask = static_cast<IIdleTask*>(CreateObject(kORVSIdleTaskBoss, IID_IIDLETASK));
-    if (gIdleTask) gIdleTask->InstallTask(0);
+    IIdleTask*& task = GetIdleTaskState().task;
+    if (task) return;
+    task = static_cast<IIdleTask*>(CreateObject(kORVSIdleTaskBoss, IID_IIDLETASK));
+    if (task) task->InstallTask(0);
 }
 
 void UninstallLumenfieldIdleTask()
 {
-    if (!gIdleTask) return;
-    gIdleTask->UninstallTask();
-    gIdleTask->Release();
-    gIdleTask = nullptr;
+    IIdleTask*& task = GetIdleTaskState().task;
+    if (!task) return;
+    task->UninstallTask();
+    task->Release();
+    task = nullptr;
 }
 
 CREATE_PMINTERFACE(ORVSIdleTask, 0x1B9B0E)

@@ -15,6 +15,14 @@ constexpr ImplementationID kORVSIdleTaskImpl{0x1B9B0E};
 constexpr uint32_t kIdleTaskPeriod = 500;
 constexpr const char* kIdleTaskNameKey = "0x1B9B00kORVSIdleTaskKey";
 
+// The installed task, held from start-up to shutdown. A member of LumenfieldState; resetting it forgets the task
+// without releasing it.
+struct IdleTaskState {
+    IIdleTask* task = nullptr;
+    void Reset() { task = nullptr; }
+};
+IdleTaskState& GetIdleTaskState();
+
 // One tick; answers the delay until the next: always 500.
 uint32_t RunIdleTick();
 

@@ -23,9 +23,6 @@
 
 namespace {
 
-// Where the passwords of record definitions go while the engine runs.
-std::unique_ptr<SecretStoreSink> gSecrets;
-
 bool SessionCarriesAppPrefs()
 {
     ISession* session = GetExecutionContextSession();
@@ -49,9 +46,10 @@ void RebuildOutputDriverTable()
 
 void RunEngineStartup()
 {
-    if (!gSecrets && GetSecretStoreOpenerState().opener)
-        gSecrets = std::make_unique<SecretStoreSink>(GetSecretStoreOpenerState().opener);
-    GetRecordDefinitionFileState().secrets = gSecrets.get();
+    std::unique_ptr<SecretStoreSink>& secrets = GetStartupShutdownState().secrets;
+    if (!secrets && GetSecretStoreOpenerState().opener)
+        secrets = std::make_unique<SecretStoreSink>(GetSecretStoreOpenerState().opener);
+    GetRecordDefinitionFileState().secrets = secrets.get();
     InitEngineGlobals();
     DetectMakerFolderLocation();
     IDFile maker;
@@ -100,7 +98,7 @@ void RunEngineShutdown()
     (void)status;
     ReleaseEngineGlobals();
     GetRecordDefinitionFileState().Reset();
-    gSecrets.reset();
+    GetStartupShutdownState().Reset();
 }
 
 void ORVSStartupShutdown::Startup()

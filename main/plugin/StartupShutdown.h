@@ -8,14 +8,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/om/IServices.h"
+#include "main/datasource/SecretStoreSink.h"
 
 constexpr ClassID kORVSStartupShutdownBoss{0x1B9B0D};
 constexpr ImplementationID kORVSStartupShutdownImpl{0x1B9B0D};
 
 // The name of the PostScript entry that the rebuilt driver table holds.
 constexpr const char* kPSDriverNotInstalledKey = "0x1B9D00kORVSVeldspinnerPSDriverNotInstalledKey";
+
+// Where the passwords of record definitions go while the engine runs: made at start-up when the library set an
+// opener, dropped at shutdown. A member of LumenfieldState.
+struct StartupShutdownState {
+    std::unique_ptr<SecretStoreSink> secrets;
+    void Reset() { secrets.reset(); }
+};
+StartupShutdownState& GetStartupShutdownState();
 
 // The engine part of start-up, steps 1 to 14 (without the check for ORVSAppPrefs and the idle task); the
 // engine status afterwards is the first failing step's.

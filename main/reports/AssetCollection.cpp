@@ -1,11 +1,5 @@
 #include "main/reports/AssetCollection.h"
 
-AssetCollectionState& GetAssetCollectionState()
-{
-    static AssetCollectionState state;
-    return state;
-}
-
 int16_t IsAssetCollectionActive() { return GetAssetCollectionState().perRecordAssets ? 1 : 0; }
 
 int16_t EndAssetCollection(int16_t status)

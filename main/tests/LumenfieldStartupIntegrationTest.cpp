@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -24,16 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The header of a preferences record: "Lumenfield" as a length-prefixed name, version 225 little-endian.
 void ExpectLumenfieldPrefs(const fs::path& file)
 {
-    const std::string bytes = ReadFile(file);
+    const std::string bytes = ReadWholeFile(file);
     ASSERT_EQ(bytes.size(), 31848u) << file;
     EXPECT_EQ(bytes.substr(0, 11), std::string("\x0A" "Lumenfield"));
     EXPECT_EQ(bytes.substr(32, 4), std::string("\xE1\x00\x00\x00", 4));
@@ -96,7 +89,7 @@ TEST(VeldspinnerStartupTest, AListRunLeavesValidPreferencesAndRecordDefinitions)
         const std::string& output = result.output;
         EXPECT_EQ(result.exitCode, 0) << output;
         ExpectLumenfieldPrefs(maker / "Config" / "Lumenfield.prf");
-        const std::string definitions = ReadFile(maker / "Lumenfield" / "Record Definitions");
+        const std::string definitions = ReadWholeFile(maker / "Lumenfield" / "Record Definitions");
         EXPECT_NE(definitions.find("\"Default\" recordDefinition;"), std::string::npos) << definitions;
         EXPECT_NE(definitions.find("TALVERNJNT signature;"), std::string::npos) << definitions;
         EXPECT_FALSE(fs::exists(maker / "Lumenfield" / "rds.tmp"));

@@ -11,12 +11,6 @@
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"
 
-NameRequest& GetNameRequest()
-{
-    static NameRequest request;
-    return request;
-}
-
 namespace {
 
 class ORVSGetNameDialogController : public CDialogController {

@@ -13,14 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
-#include "host/om/InterfacePtr.h"
 #include "host/testing/FileFaults.h"
-#include "host/testing/HostFixture.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 namespace {
 
@@ -33,23 +30,6 @@ class FileLayerTest : public ::testing::Test {
 protected:
 
     std::string Path(const char* name) const { return fFolder + "/" + name; }
-    static void Put(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Get(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(fFolder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // A file of n bytes where byte i is i mod 251, so that a misplaced chunk shows.
     static std::string Pattern(size_t n)
     {
@@ -88,7 +68,7 @@ TEST_F(FileLayerTest, OpenModesGiveTheAccessAsked)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         const std::string path = Path("f");
-        Put(path, "abc");
+        WriteWholeFile(path, "abc");
         int fd = -5;
         int16_t error = 99;
         ASSERT_EQ(OpenFileAtPath(path.c_str(), c.mode, &fd, &error, 0), 0);
@@ -105,7 +85,7 @@ TEST_F(FileLayerTest, OpenModesGiveTheAccessAsked)
 
 TEST_F(FileLayerTest, OpenFailures)
 {
-    Put(Path("f"), "abc");
+    WriteWholeFile(Path("f"), "abc");
     const std::string missing = Path("missing");
     const std::string invalid = fFolder + "/bad\xff";
     struct Case {
@@ -157,10 +137,10 @@ TEST_F(FileLayerTest, CreateEmptyFile)
     EXPECT_EQ(info.st_mode & 0077, 0u);
 
     // Exclusive: an existing file is a failure with "file exists", and keeps its bytes.
-    Put(path, "keep");
+    WriteWholeFile(path, "keep");
     EXPECT_EQ(CreateEmptyFile(path.c_str(), 0, 0, &error, 0), kFileLayerCreateError);
     EXPECT_EQ(error, EEXIST);
-    EXPECT_EQ(Get(path), "keep");
+    EXPECT_EQ(ReadWholeFile(path), "keep");
 
     EXPECT_EQ(CreateEmptyFile(Path("no/such").c_str(), 0, 0, &error, 0), kFileLayerCreateError);
     EXPECT_EQ(error, ENOENT);
@@ -197,7 +177,7 @@ TEST_F(FileLayerTest, DeleteAlwaysRuns)
         SCOPED_TRACE(c.why);
         const std::string path = Path("victim");
         std::filesystem::remove(path);
-        if (c.present) Put(path, "x");
+        if (c.present) WriteWholeFile(path, "x");
         FileFaults faults;
         if (c.failUnlinkWith != 0) faults.FailCall(Op::kUnlink, 1, Persistence::kTransient, c.failUnlinkWith);
         int16_t error = 99;
@@ -214,7 +194,7 @@ TEST_F(FileLayerTest, DeleteAlwaysRuns)
 TEST_F(FileLayerTest, ReadsInChunksAndStopsAtTheEnd)
 {
     const std::string bytes = Pattern(70000);
-    Put(Path("data"), bytes);
+    WriteWholeFile(Path("data"), bytes);
     struct Case {
         const char* why;
         int32_t asked;
@@ -249,7 +229,7 @@ TEST_F(FileLayerTest, ReadsInChunksAndStopsAtTheEnd)
 
 TEST_F(FileLayerTest, FailedReadReportsTheBytesBeforeIt)
 {
-    Put(Path("data"), Pattern(70000));
+    WriteWholeFile(Path("data"), Pattern(70000));
     const int fd = OpenAt(Path("data"), 1);
     FileFaults faults;
     faults.FailCall(Op::kRead, 2);
@@ -291,7 +271,7 @@ TEST_F(FileLayerTest, WritesInChunksAndReportsShortWrites)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         const std::string path = Path("out");
-        Put(path, "");
+        WriteWholeFile(path, "");
         const int fd = OpenAt(path, 0);
         int32_t count = 70000;
         int16_t error = 99;
@@ -307,7 +287,7 @@ TEST_F(FileLayerTest, WritesInChunksAndReportsShortWrites)
         EXPECT_EQ(count, c.wantCount);
         EXPECT_EQ(error, c.wantError);
         CloseFileHandle(fd);
-        EXPECT_EQ(Get(path), bytes.substr(0, c.wantFileSize));
+        EXPECT_EQ(ReadWholeFile(path), bytes.substr(0, c.wantFileSize));
     }
     int32_t count = 3;
     int16_t error = 99;
@@ -323,7 +303,7 @@ TEST_F(FileLayerTest, WritesInChunksAndReportsShortWrites)
 
 TEST_F(FileLayerTest, SeekModesAndPositions)
 {
-    Put(Path("data"), "0123456789");
+    WriteWholeFile(Path("data"), "0123456789");
     struct Case {
         const char* why;
         int16_t mode;
@@ -361,7 +341,7 @@ TEST_F(FileLayerTest, SeekModesAndPositions)
 
 TEST_F(FileLayerTest, LengthAndPositionKeepTheirPlace)
 {
-    Put(Path("data"), "0123456789");
+    WriteWholeFile(Path("data"), "0123456789");
     const int fd = OpenAt(Path("data"), 0);
     ASSERT_EQ(SeekFile(fd, 0, 3, nullptr, 0), 0);
     int32_t length = -1;
@@ -393,11 +373,11 @@ TEST_F(FileLayerTest, LengthAndPositionKeepTheirPlace)
 
     // Setting the length: truncate, extend with zeros, a descriptor of 0 left alone, failures -4.
     EXPECT_EQ(SetFileLength(fd, 4, &error, 0), 0);
-    EXPECT_EQ(Get(Path("data")), "0123");
+    EXPECT_EQ(ReadWholeFile(Path("data")), "0123");
     EXPECT_EQ(SetFileLength(fd, 6, &error, 0), 0);
-    EXPECT_EQ(Get(Path("data")), std::string("0123\0\0", 6));
+    EXPECT_EQ(ReadWholeFile(Path("data")), std::string("0123\0\0", 6));
     EXPECT_EQ(SetFileLength(fd, 1, &error, 8), 8);
-    EXPECT_EQ(Get(Path("data")).size(), 6u);
+    EXPECT_EQ(ReadWholeFile(Path("data")).size(), 6u);
     error = 99;
     EXPECT_EQ(SetFileLength(0, 1, &error, 0), 0);
     EXPECT_EQ(error, 99);
@@ -417,7 +397,7 @@ TEST_F(FileLayerTest, FlushAndClose)
     EXPECT_EQ(FlushFileHandle(-1, 0, &error, 4), 4);
     EXPECT_EQ(error, 99);
 
-    Put(Path("f"), "x");
+    WriteWholeFile(Path("f"), "x");
     const int fd = OpenAt(Path("f"), 1);
     {
         FileFaults faults;
@@ -439,7 +419,7 @@ TEST_F(FileLayerTest, StatusChainingSkipsEveryStepAfterAFailure)
     char buffer[4];
     int32_t count = 4;
     int32_t length = 0;
-    Put(Path("temp"), "t");
+    WriteWholeFile(Path("temp"), "t");
     FileFaults faults;
     status = OpenFileAtPath(Path("missing").c_str(), 0, &fd, &error, status);
     status = SeekFile(fd, 0, 0, &error, status);
@@ -456,22 +436,22 @@ TEST_F(FileLayerTest, StatusChainingSkipsEveryStepAfterAFailure)
                   faults.CallCount(Op::kTruncate) + faults.CallCount(Op::kRename),
               0);
     EXPECT_EQ(faults.CallCount(Op::kUnlink), 1);
-    EXPECT_EQ(Names(), std::vector<std::string>{});
+    EXPECT_EQ(fScratch.Names(), std::vector<std::string>{});
 }
 
 TEST_F(FileLayerTest, ExchangeSwapsTwoFiles)
 {
-    Put(Path("one"), "first");
-    Put(Path("two"), "second");
+    WriteWholeFile(Path("one"), "first");
+    WriteWholeFile(Path("two"), "second");
     EXPECT_EQ(ExchangeFiles(Path("one").c_str(), Path("two").c_str(), 0), 0);
-    EXPECT_EQ(Get(Path("one")), "second");
-    EXPECT_EQ(Get(Path("two")), "first");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(ReadWholeFile(Path("one")), "second");
+    EXPECT_EQ(ReadWholeFile(Path("two")), "first");
+    EXPECT_EQ(fScratch.Names(), (std::vector<std::string>{"one", "two"}));
 
     EXPECT_EQ(ExchangeFiles(nullptr, Path("two").c_str(), 0), 0);
     EXPECT_EQ(ExchangeFiles(Path("one").c_str(), nullptr, 0), 0);
     EXPECT_EQ(ExchangeFiles(Path("one").c_str(), Path("two").c_str(), 3), 3);
-    EXPECT_EQ(Get(Path("one")), "second");
+    EXPECT_EQ(ReadWholeFile(Path("one")), "second");
 }
 
 TEST_F(FileLayerTest, ExchangeFailuresKeepPathOneIntact)
@@ -491,34 +471,34 @@ TEST_F(FileLayerTest, ExchangeFailuresKeepPathOneIntact)
         SCOPED_TRACE(c.why);
         std::filesystem::remove(Path("one"));
         std::filesystem::remove(Path("two"));
-        if (c.onePresent) Put(Path("one"), "first");
-        if (c.twoPresent) Put(Path("two"), "second");
+        if (c.onePresent) WriteWholeFile(Path("one"), "first");
+        if (c.twoPresent) WriteWholeFile(Path("two"), "second");
         FileFaults faults;
         if (c.failing != Op::kAny) faults.FailCall(c.failing, 1, Persistence::kPersistent);
         EXPECT_EQ(ExchangeFiles(Path("one").c_str(), Path("two").c_str(), 0), kFileLayerExchangeError);
         EXPECT_EQ(std::filesystem::exists(Path("one")), c.onePresent);
         if (c.onePresent) {
-            EXPECT_EQ(Get(Path("one")), "first");
+            EXPECT_EQ(ReadWholeFile(Path("one")), "first");
         }
         if (c.twoPresent) {
-            EXPECT_EQ(Get(Path("two")), "second");
+            EXPECT_EQ(ReadWholeFile(Path("two")), "second");
         }
         std::vector<std::string> want;
         if (c.onePresent) want.push_back("one");
         if (c.twoPresent) want.push_back("two");
-        EXPECT_EQ(Names(), want);
+        EXPECT_EQ(fScratch.Names(), want);
     }
 }
 
 TEST_F(FileLayerTest, ExchangeNeverTouchesAStrangersFile)
 {
     // The fixed temporary name of older versions belongs to whoever made it.
-    Put(Path("NW072548.TMP"), "not ours");
-    Put(Path("one"), "first");
-    Put(Path("two"), "second");
+    WriteWholeFile(Path("NW072548.TMP"), "not ours");
+    WriteWholeFile(Path("one"), "first");
+    WriteWholeFile(Path("two"), "second");
     EXPECT_EQ(ExchangeFiles(Path("one").c_str(), Path("two").c_str(), 0), 0);
-    EXPECT_EQ(Get(Path("NW072548.TMP")), "not ours");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"NW072548.TMP", "one", "two"}));
+    EXPECT_EQ(ReadWholeFile(Path("NW072548.TMP")), "not ours");
+    EXPECT_EQ(fScratch.Names(), (std::vector<std::string>{"NW072548.TMP", "one", "two"}));
 }
 
 TEST_F(FileLayerTest, ExchangeUnderRenameFaults)
@@ -531,26 +511,26 @@ TEST_F(FileLayerTest, ExchangeUnderRenameFaults)
             [&] {
                 std::filesystem::remove_all(fFolder);
                 std::filesystem::create_directory(fFolder);
-                Put(Path("one"), "first");
-                Put(Path("two"), "second");
+                WriteWholeFile(Path("one"), "first");
+                WriteWholeFile(Path("two"), "second");
                 status = ExchangeFiles(Path("one").c_str(), Path("two").c_str(), 0);
             },
             [&](const FaultTrial& trial) {
                 EXPECT_EQ(status, trial.fired ? kFileLayerExchangeError : 0);
                 if (!trial.fired) {
-                    EXPECT_EQ(Get(Path("one")), "second");
-                    EXPECT_EQ(Get(Path("two")), "first");
+                    EXPECT_EQ(ReadWholeFile(Path("one")), "second");
+                    EXPECT_EQ(ReadWholeFile(Path("two")), "first");
                     return;
                 }
                 if (persistence == Persistence::kTransient) {
                     // One failing rename: the put-back renames work, both files are as they were.
-                    EXPECT_EQ(Get(Path("one")), "first");
-                    EXPECT_EQ(Get(Path("two")), "second");
-                    EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two"}));
+                    EXPECT_EQ(ReadWholeFile(Path("one")), "first");
+                    EXPECT_EQ(ReadWholeFile(Path("two")), "second");
+                    EXPECT_EQ(fScratch.Names(), (std::vector<std::string>{"one", "two"}));
                 } else {
                     // Nothing can be put back, but no content is lost: both are still in the folder.
                     std::vector<std::string> contents;
-                    for (const std::string& name : Names()) contents.push_back(Get(Path(name.c_str())));
+                    for (const std::string& name : fScratch.Names()) contents.push_back(ReadWholeFile(Path(name.c_str())));
                     std::sort(contents.begin(), contents.end());
                     EXPECT_NE(std::find(contents.begin(), contents.end(), "first"), contents.end());
                     EXPECT_NE(std::find(contents.begin(), contents.end(), "second"), contents.end());
@@ -561,7 +541,7 @@ TEST_F(FileLayerTest, ExchangeUnderRenameFaults)
 
 TEST_F(FileLayerTest, PathQueries)
 {
-    Put(Path("f.txt"), Pattern(70000));
+    WriteWholeFile(Path("f.txt"), Pattern(70000));
     const struct utimbuf times = {1234567890, 1234567890};  // 2009-02-13 23:31:30 UTC
     ASSERT_EQ(::utime(Path("f.txt").c_str(), &times), 0);
 
@@ -729,12 +709,8 @@ TEST_F(FileLayerTest, PosixToNativePath)
 
 // ---- Path texts in memory blocks and the folder chooser: a running host with the memory service.
 
-class FileLayerHostTest : public HostFixture {
+class FileLayerHostTest : public SessionMemoryFixture {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-    }
     static Ptr Block(const char* text)
     {
         Ptr block = nullptr;
@@ -751,25 +727,7 @@ protected:
         EXPECT_EQ(std::strlen(block), static_cast<size_t>(size - 1));
         return std::string(block);
     }
-    void FailAllocation(int n)
-    {
-        InterfacePtr<ISessionMemoryFaults> faults(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(faults);
-        faults->FailAllocation(n, false);
-    }
-    int64_t LiveBlocks()
-    {
-        InterfacePtr<ISessionMemoryFaults> faults(Session(), IID_ISESSIONMEMORYFAULTS);
-        return faults ? faults->GetLiveBlockCount() : -1;
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        fLiveAtStart = LiveBlocks();
-        ASSERT_GE(fLiveAtStart, 0);
-    }
-
-    int64_t fLiveAtStart = 0;
+    void FailAllocation(int n) { Faults().FailAllocation(n, false); }
 };
 
 TEST_F(FileLayerHostTest, AppendPathComponent)
@@ -798,7 +756,7 @@ TEST_F(FileLayerHostTest, AppendPathComponent)
         EXPECT_EQ(block, nullptr);
     }
     EXPECT_EQ(AppendPathComponent(nullptr, "x"), kPathHelperFailed);
-    EXPECT_EQ(LiveBlocks(), fLiveAtStart);
+    EXPECT_EQ(LiveBlocks(), LiveBlocksAtStart());
 }
 
 TEST_F(FileLayerHostTest, CopyFolderPartAndText)
@@ -832,7 +790,7 @@ TEST_F(FileLayerHostTest, CopyFolderPartAndText)
     EXPECT_EQ(FreeBlockAndClear(&text), 0);
     EXPECT_EQ(FreeBlockAndClear(&text), 0);  // already null
     EXPECT_EQ(FreeBlockAndClear(nullptr), -1);
-    EXPECT_EQ(LiveBlocks(), fLiveAtStart);
+    EXPECT_EQ(LiveBlocks(), LiveBlocksAtStart());
 }
 
 TEST_F(FileLayerHostTest, BlockHelpersWithoutMemory)
@@ -848,7 +806,7 @@ TEST_F(FileLayerHostTest, BlockHelpersWithoutMemory)
     FailAllocation(1);
     EXPECT_EQ(CopyTextToBlock(&block, "new"), kPathHelperFailed);
     EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(LiveBlocks(), fLiveAtStart);
+    EXPECT_EQ(LiveBlocks(), LiveBlocksAtStart());
 }
 
 TEST_F(FileLayerHostTest, ChooseFolderPath)

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/foundation/tests/FoundationFixture.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/TestPlugIn.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 namespace {
 
@@ -57,38 +58,14 @@ std::set<Ptr> ZoneEntries(AllocationZone zone)
     return entries;
 }
 
-class MemoryLayerTest : public HostFixture {
+class MemoryLayerTest : public FoundationFixture<SessionMemoryFixture> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        SessionMemoryFixture::ConfigureHost(options);
         options.linkedPlugIns.push_back(&CarriedTestPlugIn());
     }
 
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        if (HasFatalFailure()) return;
-        fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(fFaults) << "the SessionMemory plug-in adds its fault interface to the session";
-        fFaults->Clear();
-        GetMemoryLayerState().Reset();
-        fLiveAtStart = fFaults->GetLiveBlockCount();
-    }
-
-    void TearDown() override
-    {
-        if (fFaults) {
-            fFaults->Clear();
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "every block of the test was freed";
-            fFaults.reset();
-        }
-        GetMemoryLayerState().Reset();
-        HostFixture::TearDown();
-    }
-
-    ISessionMemoryFaults& Faults() { return *fFaults; }
-    int64_t LiveBlocks() const { return fFaults->GetLiveBlockCount(); }
     static void SetError(int16_t error) { GetMemoryLayerState().memoryError = error; }
 
     // One trial of the fault loop: the scenario prepares with the allocator sound, calls arm() right before the
@@ -125,10 +102,6 @@ protected:
             EXPECT_GT(n, 1) << "the operation allocates, so the first trial must have failed";
         }
     }
-
-private:
-    InterfacePtr<ISessionMemoryFaults> fFaults;
-    int64_t fLiveAtStart = 0;
 };
 
 // ---- Pointer blocks ----
@@ -841,19 +814,9 @@ TEST(MemoryLayerPhysicalMemoryTest, FreeMemoryIsClampedAt2GiB)
 
 // ---- Without the service ----
 
-class MemoryLayerWithoutServiceTest : public HostFixture {
+class MemoryLayerWithoutServiceTest : public FoundationFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(&CarriedTestPlugIn()); }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetMemoryLayerState().Reset();
-    }
-    void TearDown() override
-    {
-        GetMemoryLayerState().Reset();
-        HostFixture::TearDown();
-    }
 };
 
 // Every operation behaves as over an allocator that always fails. The handle is made by hand, since the layer
@@ -901,11 +864,12 @@ TEST_F(MemoryLayerWithoutServiceTest, BehavesLikeAnAllocatorThatAlwaysFails)
     CheckAlwaysFailingAllocator();
 }
 
-TEST(MemoryLayerWithoutSessionTest, BehavesLikeAnAllocatorThatAlwaysFails)
+class MemoryLayerWithoutSessionTest : public FoundationFixture<::testing::Test> {};
+
+TEST_F(MemoryLayerWithoutSessionTest, BehavesLikeAnAllocatorThatAlwaysFails)
 {
     ASSERT_EQ(GetExecutionContextSession(), nullptr) << "no host runs in this test";
     CheckAlwaysFailingAllocator();
-    GetMemoryLayerState().Reset();
 }
 
 }  // namespace

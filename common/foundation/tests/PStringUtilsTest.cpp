@@ -7,10 +7,8 @@
 
 #include "host/base/StringTables.h"
 #include "host/base/WideString.h"
-#include "host/om/InterfacePtr.h"
-#include "host/testing/HostFixture.h"
 #include "common/foundation/CStringExports.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 namespace {
 
@@ -582,9 +580,8 @@ TEST(PStringUtilsTest, ComposeAccentedLetters)
 
 // ---- Text blocks (memory of the session's memory service) ----
 
-class BlockTextTest : public HostFixture {
+class BlockTextTest : public SessionMemoryFixture {
 protected:
-    void ConfigureHost(HostOptions& options) override { options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory")); }
 
     Ptr MakeBlock(std::string_view text)
     {
@@ -593,12 +590,7 @@ protected:
         return block;
     }
     static std::string Text(Ptr block, int32_t length) { return std::string(block, static_cast<size_t>(length)); }
-    void FailNextAllocation()
-    {
-        InterfacePtr<ISessionMemoryFaults> faults(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(faults);
-        faults->FailAllocation(1, false);
-    }
+    void FailNextAllocation() { Faults().FailAllocation(1, false); }
 };
 
 TEST_F(BlockTextTest, TrimBlockSpaces)

@@ -8,16 +8,17 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/foundation/tests/FoundationFixture.h"
 #include "host/base/StringTables.h"
 #include "host/base/FileSystem.h"
 #include "host/testing/FileFaults.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
 #include "host/testing/TestPlugIn.h"
 
 namespace fs = std::filesystem;
@@ -79,34 +80,12 @@ std::vector<std::string> Entries(const fs::path& folder)
     return names;
 }
 
-void Put(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Get(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class WorkingFoldersTest : public HostFixture {
+class WorkingFoldersTest : public FoundationFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&CarriedTestPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetWorkingFoldersState().Reset();
-    }
-    void TearDown() override
-    {
-        GetWorkingFoldersState().Reset();
-        HostFixture::TearDown();
     }
     fs::path PlugIns() const { return AppFolder() / "Plug-Ins"; }
     static std::string PathOf(void (*get)(IDFile&))
@@ -134,7 +113,7 @@ TEST_F(WorkingFoldersTest, TheMakerFolderLiesBesideTheApplicationOnlyWhenItsConf
         fs::remove_all(PlugIns() / "Talvern");
         const fs::path config = PlugIns() / "Talvern" / "Config";
         if (std::string(c.configEntry) == "folder") fs::create_directories(config);
-        if (std::string(c.configEntry) == "file") Put(config, "x");
+        if (std::string(c.configEntry) == "file") WriteWholeFile(config, "x");
 
         DetectMakerFolderLocation();
         EXPECT_EQ(GetWorkingFoldersState().makerFolderBesideApplication, c.beside);
@@ -177,7 +156,7 @@ TEST_F(WorkingFoldersTest, IndexFilesFolderIsCreatedLevelByLevel)
 
     // A file where a level should be: the path is still answered, and the caller's next file operation fails.
     fs::remove_all(RoamingFolder() / "Talvern");
-    Put(RoamingFolder() / "Talvern", "in the way");
+    WriteWholeFile(RoamingFolder() / "Talvern", "in the way");
     GetIndexFilesFolder(index);
     EXPECT_EQ(index.GetPath(), (RoamingFolder() / "Talvern" / "Lumenfield" / "Index Files").string());
     EXPECT_FALSE(index.IsFolder());
@@ -186,11 +165,11 @@ TEST_F(WorkingFoldersTest, IndexFilesFolderIsCreatedLevelByLevel)
 TEST_F(WorkingFoldersTest, WriteTestFileLeavesTheFolderAsItFoundIt)
 {
     const fs::path folder = TempFolder() / "work";
-    Put(folder / "QVRTestFile.txt", "left from an earlier run");
-    Put(folder / "keep.txt", "mine");
+    WriteWholeFile(folder / "QVRTestFile.txt", "left from an earlier run");
+    WriteWholeFile(folder / "keep.txt", "mine");
     EXPECT_EQ(WriteTestFile(IDFile(folder.string())), 0);
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"keep.txt"});
-    EXPECT_EQ(Get(folder / "keep.txt"), "mine");
+    EXPECT_EQ(ReadWholeFile(folder / "keep.txt"), "mine");
 
     EXPECT_EQ(WriteTestFile(IDFile((folder / "keep.txt").string())), kWriteTestNotAFolder);
     EXPECT_EQ(WriteTestFile(IDFile((folder / "missing").string())), kWriteTestNotAFolder);
@@ -233,7 +212,7 @@ TEST_F(WorkingFoldersTest, CheckFolderTreeWritableWarnsOncePerFailingFolder)
 {
     const fs::path root = TempFolder() / "tree";
     for (const char* folder : {"a/b/c", "a/b2", "d/e"}) fs::create_directories(root / folder);
-    Put(root / "a" / "file.txt", "not a folder");
+    WriteWholeFile(root / "a" / "file.txt", "not a folder");
 
     struct Case {
         const char* why;
@@ -283,10 +262,10 @@ TEST_F(WorkingFoldersTest, TheWarningNamesTheFolderTheErrorAndItsNumber)
 TEST_F(WorkingFoldersTest, CopyFolderContents)
 {
     const fs::path source = TempFolder() / "fonts";
-    Put(source / "A.otf", "font a");
-    Put(source / ".DS_Store", "hidden");
-    Put(source / "sub" / "B.ttf", "font b");
-    Put(source / "sub" / ".hidden", "hidden");
+    WriteWholeFile(source / "A.otf", "font a");
+    WriteWholeFile(source / ".DS_Store", "hidden");
+    WriteWholeFile(source / "sub" / "B.ttf", "font b");
+    WriteWholeFile(source / "sub" / ".hidden", "hidden");
 
     struct Case {
         const char* why;
@@ -304,17 +283,17 @@ TEST_F(WorkingFoldersTest, CopyFolderContents)
         PMString error("untouched");
         EXPECT_EQ(CopyFolderContents(IDFile(source.string()), IDFile(target.string()), c.recurse, error), 0);
         EXPECT_EQ(Entries(target), c.want);
-        EXPECT_EQ(Get(target / "A.otf"), "font a");
+        EXPECT_EQ(ReadWholeFile(target / "A.otf"), "font a");
         EXPECT_EQ(error.GetUTF8String(), "untouched");
     }
 
     // A file already in the target stops the copy; nothing is overwritten.
     const fs::path target = TempFolder() / "occupied";
-    Put(target / "A.otf", "theirs");
+    WriteWholeFile(target / "A.otf", "theirs");
     PMString error;
     EXPECT_EQ(CopyFolderContents(IDFile(source.string()), IDFile(target.string()), true, error), 1);
     EXPECT_EQ(error.GetUTF8String(), std::strerror(EEXIST));
-    EXPECT_EQ(Get(target / "A.otf"), "theirs");
+    EXPECT_EQ(ReadWholeFile(target / "A.otf"), "theirs");
 
     PMString untouched("untouched");
     EXPECT_EQ(CopyFolderContents(IDFile((TempFolder() / "none").string()), IDFile(target.string()), true, untouched), 1);

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -27,24 +26,6 @@ protected:
 
     IDFile File(const char* name) const { return IDFile(fFolder).Append(name); }
 
-    static void Put(const IDFile& file, const std::string& bytes)
-    {
-        std::ofstream(file.GetPath(), std::ios::binary) << bytes;
-    }
-    static std::string Get(const IDFile& file)
-    {
-        std::ifstream in(file.GetPath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // The names in the folder: a failed rewrite must leave no temporary file behind.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(fFolder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     static bool Rewrite(const IDFile& file, const std::string& bytes)
     {
@@ -76,7 +57,7 @@ TEST_F(FileStreamTest, TypedValuesRoundTripThroughAFileInBothOrders)
             out->XferReal(c);
             ASSERT_TRUE(out->Close());
         }
-        const std::string raw = Get(file);
+        const std::string raw = ReadWholeFile(file);
         ASSERT_EQ(raw.size(), 14u);
         // 0x01020304 puts 0x01 first in big-endian, 0x04 first in little-endian.
         EXPECT_EQ(static_cast<uint8_t>(raw[0]), order == IPMStream::ByteOrder::kBigEndian ? 0x01 : 0x04);
@@ -104,7 +85,7 @@ TEST_F(FileStreamTest, ReadStreamCrossesItsBufferAndSeeks)
     // 200,000 bytes spans several 64 KiB buffers; byte i holds i mod 251.
     std::string bytes(200000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
-    Put(File("big"), bytes);
+    WriteWholeFile(File("big"), bytes);
     auto in = FileStreamRead::Open(File("big"));
     ASSERT_TRUE(in);
     std::string got(bytes.size(), '\0');
@@ -133,7 +114,7 @@ TEST_F(FileStreamTest, ReadStreamRefusesWhatIsNotAFile)
 
 TEST_F(FileStreamTest, ReadFailureSetsFailureState)
 {
-    Put(File("f"), "abc");
+    WriteWholeFile(File("f"), "abc");
     auto in = FileStreamRead::Open(File("f"));
     ASSERT_TRUE(in);
     FileFaults faults;
@@ -147,23 +128,23 @@ TEST_F(FileStreamTest, ReadFailureSetsFailureState)
 TEST_F(FileStreamTest, WriteStreamReplacesTheTargetOnlyWhenClosed)
 {
     const IDFile file = File("doc");
-    Put(file, "old bytes");
+    WriteWholeFile(file, "old bytes");
     auto out = StreamUtil::CreateFileStreamWrite(file);
     ASSERT_TRUE(out);
     uint8_t data[] = {'n', 'e', 'w'};
     out->XferByte(data, 3);
     out->Flush();
-    EXPECT_EQ(Get(file), "old bytes");
+    EXPECT_EQ(ReadWholeFile(file), "old bytes");
     EXPECT_TRUE(out->Close());
-    EXPECT_EQ(Get(file), "new");
-    EXPECT_EQ(Names(), std::vector<std::string>{"doc"});
+    EXPECT_EQ(ReadWholeFile(file), "new");
+    EXPECT_EQ(fScratch.Names(), std::vector<std::string>{"doc"});
     EXPECT_EQ(out->XferByte(data, 3), 0u);
 }
 
 TEST_F(FileStreamTest, WriterThatSetsFailureLeavesTheTarget)
 {
     const IDFile file = File("doc");
-    Put(file, "old bytes");
+    WriteWholeFile(file, "old bytes");
     {
         auto out = StreamUtil::CreateFileStreamWrite(file);
         ASSERT_TRUE(out);
@@ -171,8 +152,8 @@ TEST_F(FileStreamTest, WriterThatSetsFailureLeavesTheTarget)
         out->XferByte(data, 1);
         out->SetStreamState(IPMStream::StreamState::kFailure);
     }  // destroyed without a successful close
-    EXPECT_EQ(Get(file), "old bytes");
-    EXPECT_EQ(Names(), std::vector<std::string>{"doc"});
+    EXPECT_EQ(ReadWholeFile(file), "old bytes");
+    EXPECT_EQ(fScratch.Names(), std::vector<std::string>{"doc"});
 }
 
 TEST_F(FileStreamTest, DestructorCommitsAnUnclosedStream)
@@ -184,13 +165,13 @@ TEST_F(FileStreamTest, DestructorCommitsAnUnclosedStream)
         uint8_t data[] = {'o', 'k'};
         out->XferByte(data, 2);
     }
-    EXPECT_EQ(Get(file), "ok");
+    EXPECT_EQ(ReadWholeFile(file), "ok");
 }
 
 TEST_F(FileStreamTest, RewriteKeepsTheTargetsPermissions)
 {
     const IDFile file = File("private");
-    Put(file, "secret");
+    WriteWholeFile(file, "secret");
     ASSERT_EQ(::chmod(file.GetPath().c_str(), 0600), 0);
     ASSERT_TRUE(Rewrite(file, "still secret"));
     struct stat info {};
@@ -213,12 +194,12 @@ TEST_F(FileStreamTest, RewriteIsNeverTornUnderTheFaultLoop)
             const int trials = RunFaultLoop(
                 op, persistence,
                 [&] {
-                    Put(file, oldBytes);
+                    WriteWholeFile(file, oldBytes);
                     ASSERT_EQ(::chmod(file.GetPath().c_str(), 0644), 0);
                     ok = Rewrite(file, newBytes);
                 },
                 [&](const FaultTrial& trial) {
-                    const std::string now = Get(file);
+                    const std::string now = ReadWholeFile(file);
                     EXPECT_TRUE(now == oldBytes || now == newBytes) << "torn file of " << now.size() << " bytes";
                     // Success is reported exactly when the new bytes are in place.
                     EXPECT_EQ(ok, now == newBytes);
@@ -228,7 +209,7 @@ TEST_F(FileStreamTest, RewriteIsNeverTornUnderTheFaultLoop)
                     // When every call fails from some point on, removing the new file fails too; a stray
                     // temporary file is all that may remain then, never a changed target.
                     if (op != Op::kAny || persistence != Persistence::kPersistent) {
-                        EXPECT_EQ(Names(), std::vector<std::string>{"target"});
+                        EXPECT_EQ(fScratch.Names(), std::vector<std::string>{"target"});
                     }
                 });
             EXPECT_GE(trials, 1);
@@ -251,7 +232,7 @@ TEST_F(FileStreamTest, DiskFullKeepsTheOldBytes)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         const IDFile file = File("target");
-        Put(file, "old");
+        WriteWholeFile(file, "old");
         bool ok = true;
         {
             FileFaults faults;
@@ -260,8 +241,8 @@ TEST_F(FileStreamTest, DiskFullKeepsTheOldBytes)
             EXPECT_TRUE(faults.Fired());
         }
         EXPECT_FALSE(ok);
-        EXPECT_EQ(Get(file), "old");
-        EXPECT_EQ(Names(), std::vector<std::string>{"target"});
+        EXPECT_EQ(ReadWholeFile(file), "old");
+        EXPECT_EQ(fScratch.Names(), std::vector<std::string>{"target"});
     }
 }
 
@@ -279,7 +260,7 @@ TEST_F(FileStreamTest, WriteStreamSeeksBackToPatchAHeader)
     int32_t length = 3;
     out->XferInt32(length);
     ASSERT_TRUE(out->Close());
-    EXPECT_EQ(Get(file), std::string("\0\0\0\3abc", 7));
+    EXPECT_EQ(ReadWholeFile(file), std::string("\0\0\0\3abc", 7));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -40,11 +39,6 @@ private:
 class FileUtilsTest : public ::testing::Test {
 protected:
     IDFile In(const char* name) const { return IDFile(fFolder).Append(name); }
-    static std::string Get(const IDFile& file)
-    {
-        std::ifstream in(file.GetPath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 
     ScratchFolder fScratch{"fileutils"};
     std::string fFolder = fScratch.Path();
@@ -121,7 +115,7 @@ TEST_F(FileUtilsTest, CreateFolderWithParents)
     EXPECT_TRUE(deep.IsFolder());
     EXPECT_TRUE(FileUtils::CreateFolder(deep));  // already there
     // A file in the way.
-    std::ofstream(In("file").GetPath()) << "x";
+    WriteWholeFile(In("file"), "x");
     EXPECT_FALSE(FileUtils::CreateFolder(In("file")));
     EXPECT_FALSE(FileUtils::CreateFolder(In("file").Append("sub")));
     EXPECT_FALSE(FileUtils::CreateFolder(IDFile()));
@@ -137,8 +131,8 @@ TEST_F(FileUtilsTest, CreateFolderReportsAFailingSystem)
 
 TEST_F(FileUtilsTest, ListFolderIsSortedAndCopyAndDeleteWork)
 {
-    std::ofstream(In("b.txt").GetPath()) << "bee";
-    std::ofstream(In("a.txt").GetPath()) << "ay";
+    WriteWholeFile(In("b.txt"), "bee");
+    WriteWholeFile(In("a.txt"), "ay");
     ASSERT_TRUE(FileUtils::CreateFolder(In("c")));
     std::vector<IDFile> entries;
     ASSERT_TRUE(FileUtils::ListFolder(IDFile(fFolder), entries));
@@ -150,9 +144,9 @@ TEST_F(FileUtilsTest, ListFolderIsSortedAndCopyAndDeleteWork)
     EXPECT_TRUE(entries.empty());
 
     EXPECT_TRUE(FileUtils::CopyFile(In("b.txt"), In("a.txt")));
-    EXPECT_EQ(Get(In("a.txt")), "bee");
+    EXPECT_EQ(ReadWholeFile(In("a.txt")), "bee");
     EXPECT_FALSE(FileUtils::CopyFile(In("missing"), In("a.txt")));
-    EXPECT_EQ(Get(In("a.txt")), "bee");
+    EXPECT_EQ(ReadWholeFile(In("a.txt")), "bee");
 
     EXPECT_TRUE(FileUtils::DoesFileExist(In("c")));
     EXPECT_TRUE(FileUtils::DeleteFile(In("c")));
@@ -163,15 +157,15 @@ TEST_F(FileUtilsTest, ListFolderIsSortedAndCopyAndDeleteWork)
 
 TEST_F(FileUtilsTest, CopyFileUnderReadFaultsLeavesTheDestination)
 {
-    std::ofstream(In("src").GetPath()) << std::string(100000, 's');
-    std::ofstream(In("dst").GetPath()) << "old";
+    WriteWholeFile(In("src"), std::string(100000, 's'));
+    WriteWholeFile(In("dst"), "old");
     bool ok = false;
     RunFaultLoop(
         FileFaults::Op::kRead, FileFaults::Persistence::kTransient,
         [&] { ok = FileUtils::CopyFile(In("src"), In("dst")); },
         [&](const FaultTrial& trial) {
             EXPECT_EQ(ok, !trial.fired);
-            EXPECT_EQ(Get(In("dst")), trial.fired ? std::string("old") : std::string(100000, 's'));
+            EXPECT_EQ(ReadWholeFile(In("dst")), trial.fired ? std::string("old") : std::string(100000, 's'));
         });
 }
 

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -60,7 +59,7 @@ TEST(IDFileTest, QuestionsAboutWhatIsThere)
     const ScratchFolder scratch("idfile");
     const std::string folder = scratch.Path();
     const IDFile file = IDFile(folder).Append("f.bin");
-    std::ofstream(file.GetPath(), std::ios::binary) << std::string(1234, 'x');
+    WriteWholeFile(file, std::string(1234, 'x'));
     // A known date: 2001-09-09 01:46:40 UTC is 1,000,000,000 seconds.
     const struct utimbuf times = {1000000000, 1000000000};
     ASSERT_EQ(::utime(file.GetPath().c_str(), &times), 0);

@@ -63,18 +63,10 @@ const PlugInResources& PlugInShell::GetResources() const
     return fMerged->resources;
 }
 
-ImplementationRegistration* RegisterImplementation(ImplementationRegistration* node, ImplementationID implementationID,
-                                                   CreateImplementationProc create, DestroyImplementationProc destroy,
-                                                   SizeOfImplementationProc sizeOf, ReadWriteImplementationProc readWrite,
-                                                   void* reserved1, void* reserved2)
+ImplementationRegistration* RegisterImplementation(ImplementationRegistration* node,
+                                                   const ImplementationRegistration& registration)
 {
-    node->implementationID = implementationID;
-    node->create = create;
-    node->destroy = destroy;
-    node->sizeOf = sizeOf;
-    node->readWrite = readWrite;
-    node->reserved1 = reserved1;
-    node->reserved2 = reserved2;
+    *node = registration;
     node->next = ImplementationList;
     ImplementationList = node;
     return node;

@@ -10,11 +10,9 @@
 #include "host/om/IPMUnknown.h"
 #include "host/om/ImplementationRegistration.h"
 
-// Fills the node and prepends it to this plug-in's list; answers the node.
-ImplementationRegistration* RegisterImplementation(ImplementationRegistration* node, ImplementationID implementationID,
-                                                   CreateImplementationProc create, DestroyImplementationProc destroy,
-                                                   SizeOfImplementationProc sizeOf, ReadWriteImplementationProc readWrite,
-                                                   void* reserved1, void* reserved2);
+// Fills the node from the registration and prepends it to this plug-in's list; answers the node.
+ImplementationRegistration* RegisterImplementation(ImplementationRegistration* node,
+                                                   const ImplementationRegistration& registration);
 // The head of this plug-in's list, nullptr before any registration.
 const ImplementationRegistration* GetImplementationList();
 
@@ -60,28 +58,17 @@ private:
 #define VS_REGISTRATION_NAME2(a, b) a##b
 #define VS_REGISTRATION_NAME(a, b) VS_REGISTRATION_NAME2(a, b)
 
-#define CREATE_PMINTERFACE(ClassName, implementationID)                                                          \
+#define VS_REGISTER_PMINTERFACE(ClassName, implementationID, persistent)                                         \
     namespace {                                                                                                  \
     ImplementationRegistration VS_REGISTRATION_NAME(g##ClassName, Node);                                         \
     [[maybe_unused]] const ImplementationRegistration* const VS_REGISTRATION_NAME(g##ClassName, Registered) =     \
-        RegisterImplementation(                                                                                  \
-            &VS_REGISTRATION_NAME(g##ClassName, Node), ImplementationID(implementationID),                       \
-            [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) ClassName(boss); },                  \
-            [](IPMUnknown* object) { delete object; }, [] { return static_cast<int>(sizeof(ClassName)); },       \
-            nullptr, nullptr, nullptr);                                                                          \
+        RegisterImplementation(&VS_REGISTRATION_NAME(g##ClassName, Node),                                        \
+                               MakeImplementationRegistration<ClassName, persistent>(                            \
+                                   ImplementationID(implementationID)));                                         \
     }
+
+#define CREATE_PMINTERFACE(ClassName, implementationID) VS_REGISTER_PMINTERFACE(ClassName, implementationID, false)
 
 // Registers a persistent implementation: the class has ReadWrite(IPMStream*, ImplementationID).
 #define CREATE_PERSIST_PMINTERFACE(ClassName, implementationID)                                                  \
-    namespace {                                                                                                  \
-    ImplementationRegistration VS_REGISTRATION_NAME(g##ClassName, Node);                                         \
-    [[maybe_unused]] const ImplementationRegistration* const VS_REGISTRATION_NAME(g##ClassName, Registered) =     \
-        RegisterImplementation(                                                                                  \
-            &VS_REGISTRATION_NAME(g##ClassName, Node), ImplementationID(implementationID),                       \
-            [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) ClassName(boss); },                  \
-            [](IPMUnknown* object) { delete object; }, [] { return static_cast<int>(sizeof(ClassName)); },       \
-            [](IPMUnknown* object, IPMStream* stream, ImplementationID id) {                                     \
-                static_cast<ClassName*>(object)->ReadWrite(stream, id);                                          \
-            },                                                                                                   \
-            nullptr, nullptr);                                                                                   \
-    }
+    VS_REGISTER_PMINTERFACE(ClassName, implementationID, true)

@@ -49,17 +49,6 @@ private:
     int fValue = 0;
 };
 
-template <typename T>
-ImplementationRegistration Registration(ImplementationID id)
-{
-    ImplementationRegistration r;
-    r.implementationID = id;
-    r.create = [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) T(boss); };
-    r.destroy = [](IPMUnknown* object) { delete object; };
-    r.sizeOf = [] { return static_cast<int>(sizeof(T)); };
-    return r;
-}
-
 constexpr InterfaceEntry kBaseInterfaces[] = {{IID_INAME, kNameImpl}};
 constexpr InterfaceEntry kDerivedInterfaces[] = {{IID_ICOUNTER, kCounterImpl}};
 constexpr InterfaceEntry kExtraInterfaces[] = {{IID_IEXTRA, kExtraImpl}};
@@ -69,8 +58,9 @@ protected:
     void SetUp() override
     {
         gLog.clear();
-        ASSERT_TRUE(model.RegisterImplementation(kTestPlugIn, Registration<NameImpl>(kNameImpl)));
-        ASSERT_TRUE(model.RegisterImplementation(kTestPlugIn, Registration<CounterImpl>(kCounterImpl)));
+        ASSERT_TRUE(model.RegisterImplementation(kTestPlugIn, MakeImplementationRegistration<NameImpl>(kNameImpl)));
+        ASSERT_TRUE(
+            model.RegisterImplementation(kTestPlugIn, MakeImplementationRegistration<CounterImpl>(kCounterImpl)));
         ASSERT_TRUE(model.AddClass(kTestPlugIn, kBaseBoss, ClassID(), kBaseInterfaces));
         ASSERT_TRUE(model.AddClass(kTestPlugIn, kDerivedBoss, kBaseBoss, kDerivedInterfaces));
     }
@@ -117,7 +107,7 @@ TEST_F(ObjectModelTest, AddInsMadeLaterAreSeenByLiveBossesAndGoWithTheirPlugIn)
     InterfacePtr<IName> name(static_cast<IName*>(model.CreateObject(kDerivedBoss, IID_INAME)));
     EXPECT_EQ(name->QueryInterface(IID_IEXTRA), nullptr);
 
-    ASSERT_TRUE(model.RegisterImplementation(kOtherPlugIn, Registration<CounterImpl>(kExtraImpl)));
+    ASSERT_TRUE(model.RegisterImplementation(kOtherPlugIn, MakeImplementationRegistration<CounterImpl>(kExtraImpl)));
     // Added to the parent class: the derived class inherits it.
     model.AddAddIn(kOtherPlugIn, kBaseBoss, kExtraInterfaces);
     InterfacePtr<ICounter> extra(name, IID_IEXTRA);
@@ -133,7 +123,7 @@ TEST_F(ObjectModelTest, AddInsMadeLaterAreSeenByLiveBossesAndGoWithTheirPlugIn)
 
 TEST_F(ObjectModelTest, TakenIDsAreRefused)
 {
-    EXPECT_FALSE(model.RegisterImplementation(kOtherPlugIn, Registration<NameImpl>(kNameImpl)));
+    EXPECT_FALSE(model.RegisterImplementation(kOtherPlugIn, MakeImplementationRegistration<NameImpl>(kNameImpl)));
     EXPECT_EQ(model.OwnerOf(kNameImpl), kTestPlugIn);
     EXPECT_FALSE(model.AddClass(kOtherPlugIn, kBaseBoss, ClassID(), kExtraInterfaces));
     // A resource table with one taken class adds none of its classes.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/testing/ScratchFolder.h"
 
 namespace {
 
@@ -268,7 +268,7 @@ TEST_F(HostTest, DamagedWorkspaceGivesDefaultsAndSaysSo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        { std::ofstream(options.workspaceFile, std::ios::binary) << c.bytes; }
+        WriteWholeFile(options.workspaceFile, c.bytes);
         Host damaged;
         ASSERT_TRUE(damaged.Start(options));
         EXPECT_FALSE(damaged.Errors().empty());
@@ -285,8 +285,8 @@ TEST_F(HostTest, FilesThatAreNotPlugInsAreSkippedWithAMessage)
 {
     const auto plugins = folder / "plugins";
     std::filesystem::create_directories(plugins);
-    { std::ofstream(plugins / "broken.so") << "not a library"; }
-    { std::ofstream(plugins / "readme.txt") << "ignored"; }
+    WriteWholeFile(plugins / "broken.so", "not a library");
+    WriteWholeFile(plugins / "readme.txt", "ignored");
     options.pluginFolder = plugins;
     ASSERT_TRUE(host.Start(options));
     ASSERT_EQ(host.Errors().size(), 1u);

@@ -5,47 +5,28 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "host/om/InterfacePtr.h"
-#include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
 #include "linearcodes/LinearCodeModule.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 namespace {
 
 // The sender's block: the header and the 2440-byte area that its first pointer names, in one frame.
 using LinearRequest = ShortModuleRequest<kLinearEncodeArgsSize>;
 
-class WexmoorBusTest : public HostFixture {
+class WexmoorBusTest : public SessionMemoryFixture {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        SessionMemoryFixture::ConfigureHost(options);
         options.pluginLibraries.push_back(BuiltPlugIn("Wexmoor"));
     }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        if (HasFatalFailure()) return;
-        fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(fFaults);
-        fLiveAtStart = fFaults->GetLiveBlockCount();
-    }
-    void TearDown() override
-    {
-        if (fFaults) {
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "every block was freed";
-            fFaults.reset();
-        }
-        HostFixture::TearDown();
-    }
-    int64_t LiveBlocks() const { return fFaults->GetLiveBlockCount(); }
 
     // Sends the request to 'AQMk' through the router; answers the router's own answer.
     static int32_t Send(LinearRequest& request)
@@ -98,10 +79,6 @@ protected:
         MemDisposePtr(data);
         return out;
     }
-
-private:
-    InterfacePtr<ISessionMemoryFaults> fFaults;
-    int64_t fLiveAtStart = 0;
 };
 
 TEST_F(WexmoorBusTest, EncodeReplacesTheCallersBlock)
@@ -289,9 +266,10 @@ TEST_F(WexmoorBusTest, PresenceUtilityAndUnknownSelectors)
 
 TEST_F(WexmoorBusTest, StartupWroteThePreferencesFile)
 {
-    std::ifstream in(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf", std::ios::binary);
-    ASSERT_TRUE(in);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> file =
+        ReadWholeFileIfPresent(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf");
+    ASSERT_TRUE(file);
+    const std::string& bytes = *file;
     ASSERT_EQ(bytes.size(), 324u);
     EXPECT_EQ(std::string(bytes.data(), 8), std::string("\x07Wexmoor"));
     EXPECT_EQ(bytes[32], 5);
@@ -299,10 +277,7 @@ TEST_F(WexmoorBusTest, StartupWroteThePreferencesFile)
 }
 
 // Without the plug-in the router finds nobody and the sender's preset stays.
-class WexmoorAbsentTest : public HostFixture {
-protected:
-    void ConfigureHost(HostOptions& options) override { options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory")); }
-};
+class WexmoorAbsentTest : public SessionMemoryFixture {};
 
 TEST_F(WexmoorAbsentTest, ThePresetStays)
 {
@@ -318,12 +293,10 @@ protected:
     void ConfigureHost(HostOptions& options) override
     {
         WexmoorBusTest::ConfigureHost(options);
-        const auto config = RoamingFolder() / "Talvern" / "Config";
-        std::filesystem::create_directories(config);
-        std::vector<char> old(324, 0);
+        std::string old(324, '\0');
         std::memcpy(old.data(), "\x07Wexmoor", 8);
         old[32] = 4;
-        std::ofstream(config / "QVR Wexmoor.prf", std::ios::binary).write(old.data(), static_cast<std::streamsize>(old.size()));
+        WriteWholeFile(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf", old);
         UI().ExpectAlert("replaced by the default settings", 1);
     }
 };
@@ -331,8 +304,7 @@ protected:
 TEST_F(WexmoorOlderPrefsTest, StartupWarnsAndRewritesTheFile)
 {
     ASSERT_EQ(UI().Alerts().size(), 1u);
-    std::ifstream in(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadWholeFile(RoamingFolder() / "Talvern" / "Config" / "QVR Wexmoor.prf");
     ASSERT_EQ(bytes.size(), 324u);
     EXPECT_EQ(bytes[32], 5);
     EXPECT_EQ(bytes[306], 1) << "showEncodeErrors is on by default";

@@ -1,25 +1,27 @@
 // Test support of the requests to the ODBC and HTTP data companions: a host with the memory service and
 // Lumenfield's resources, checks of the parameter area a double saw, a double's answer that fills the six
-// error-detail outputs as a companion does, and the count of live blocks of the memory service.
+// error-detail outputs as a companion does, the count of live blocks of the memory service, and the harness that
+// runs a bridge's table of requests against a double of its companion.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
-#include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
-#include "host/testing/HostFixture.h"
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RequestMode.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 // An 8-byte slot value expected at an offset of the area.
 struct ExpectedSlot {
@@ -98,29 +100,113 @@ inline BusDouble::Handler AnswerWithDetails(uint32_t detailsAt, int16_t result, 
     };
 }
 
-class CompanionRequestTest : public HostFixture {
+// The caller's variables of every bridge request, so that a case can name their addresses.
+struct CompanionCallVariables {
+    void* handle = reinterpret_cast<void*>(0x5E55);  // the ODBC environment or the HTTP session
+    void* connection = reinterpret_cast<void*>(0xC0CC);
+    const char source[7] = "orders";
+    const char user[5] = "mira";
+    const char password[7] = "s3cret";
+    const char request[11] = "GET <ID>/x";  // the SQL fragment or the HTTP request
+    const char second[9] = "<REGION>";
+    char* text = nullptr;
+    int32_t length = 0;
+    char* userText = nullptr;
+    int32_t userLength = 0;
+    char* passwordText = nullptr;
+    int32_t passwordLength = 0;
+    uint8_t cancelled = 0;
+    int32_t index = 3;
+    HTTPPlaceholderValue placeholders[3];
+};
+
+// One request of a bridge's table: the call on the caller's variables and the argument slots its area must hold.
+struct CompanionRequestCase {
+    const char* why;
+    int32_t selector;
+    std::function<bool(CompanionCallVariables&, int16_t*)> call;
+    std::function<std::vector<ExpectedSlot>(const CompanionCallVariables&)> slots;  // argument slots, from offset 8
+    uint32_t detailsAt;                                                             // 0: no detail slots
+};
+
+// The argument slots from offset 8, in order.
+inline std::vector<ExpectedSlot> Slots(std::vector<uint64_t> values)
+{
+    std::vector<ExpectedSlot> slots;
+    for (uint32_t i = 0; i < values.size(); ++i) slots.push_back({CompanionSlotOffset(i), values[i]});
+    return slots;
+}
+
+class CompanionRequestTest : public LumenfieldFixture<SessionMemoryFixture> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        SessionMemoryFixture::ConfigureHost(options);
         options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetRequestModeState().Reset();
-        GetMergeRunResultState().Reset();
     }
     void TearDown() override
     {
         UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-        GetRequestModeState().Reset();
-        GetMergeRunResultState().Reset();
+        SessionMemoryFixture::TearDown();
     }
-    int64_t LiveBlocks()
+
+    // Each case against a double of the companion that answers with the result and detail texts (which the bridge
+    // must free): one request in the short form (no argument area) with the status preset, its area holding the
+    // version word 1, the case's argument slots and six detail addresses, and the result word read back.
+    void ExpectEachRequestFillsItsArea(InterfaceID companionInterface, size_t areaSize,
+                                       const std::vector<CompanionRequestCase>& cases, int16_t answer,
+                                       const char* detail)
     {
-        InterfacePtr<ISessionMemoryFaults> faults(Session(), IID_ISESSIONMEMORYFAULTS);
-        return faults ? faults->GetLiveBlockCount() : -1;
+        for (const CompanionRequestCase& c : cases) {
+            SCOPED_TRACE(c.why);
+            BusDouble companion(companionInterface);
+            ASSERT_TRUE(companion.IsInstalled());
+            companion.RecordAreaBytes(areaSize, 0);
+            companion.OnSelector(c.selector, AnswerWithDetails(c.detailsAt, answer, detail));
+            const int64_t liveBefore = LiveBlocks();
+            CompanionCallVariables v;
+            int16_t result = 99;
+            EXPECT_TRUE(c.call(v, &result));
+            EXPECT_EQ(result, answer) << "the area's result word";
+            ASSERT_EQ(companion.Requests().size(), 1u);
+            const BusDouble::SeenRequest& seen = companion.Requests()[0];
+            EXPECT_EQ(seen.selector, c.selector);
+            EXPECT_EQ(seen.status, -1) << "status preset";
+            EXPECT_TRUE(seen.hadReply);
+            EXPECT_FALSE(seen.hadArgument) << "short form without an argument area";
+            ExpectArea(seen.reply, areaSize, 1, c.slots(v), c.detailsAt);
+            EXPECT_EQ(LiveBlocks(), liveBefore) << "the detail texts are freed";
+        }
+    }
+
+    // With the companion not installed, then installed without a handler for the selectors: every request answers
+    // false, sets the result to 0 before it is sent (a null result pointer is allowed), writes no text and
+    // allocates nothing; an installed companion saw every request. alsoInEachPass runs at the end of each pass,
+    // with the companion as it is then.
+    void ExpectEveryRequestFindsNoCompanion(InterfaceID companionInterface,
+                                            const std::vector<CompanionRequestCase>& cases,
+                                            const std::function<void()>& alsoInEachPass = {})
+    {
+        for (const bool present : {false, true}) {
+            SCOPED_TRACE(present ? "companion there, selector not handled" : "companion not installed");
+            std::unique_ptr<BusDouble> companion;
+            if (present) companion = std::make_unique<BusDouble>(companionInterface);
+            const int64_t liveBefore = LiveBlocks();
+            for (const CompanionRequestCase& c : cases) {
+                SCOPED_TRACE(c.why);
+                CompanionCallVariables v;
+                int16_t result = 99;
+                EXPECT_FALSE(c.call(v, &result));
+                EXPECT_EQ(result, 0) << "set to 0 before the request, not copied after";
+                EXPECT_EQ(v.text, nullptr);
+                EXPECT_EQ(v.length, 0);
+                EXPECT_FALSE(c.call(v, nullptr));
+            }
+            if (companion) {
+                EXPECT_EQ(companion->Requests().size(), 2 * cases.size());
+            }
+            if (alsoInEachPass) alsoInEachPass();
+            EXPECT_EQ(LiveBlocks(), liveBefore) << "nothing allocated";
+        }
     }
 };

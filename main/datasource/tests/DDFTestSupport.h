@@ -10,13 +10,12 @@
 #include <string_view>
 #include <tuple>
 
-#include "host/om/InterfacePtr.h"
-#include "host/testing/HostFixture.h"
 #include "main/datasource/IDataSourceSecretSink.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
-#include "platform/memory/ISessionMemoryService.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 
 inline std::string TextOf(const uint8_t* pstring)
 {
@@ -62,35 +61,14 @@ public:
     std::map<std::tuple<DataSourceSecretKind, std::string, std::string>, std::string> entries;
 };
 
-class DDFTest : public HostFixture {
+class DDFTest : public LumenfieldFixture<SessionMemoryFixture> {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-    }
-
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        if (HasFatalFailure()) return;
-        fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
-        ASSERT_TRUE(fFaults);
-        fFaults->Clear();
-        GetMemoryLayerState().Reset();
-        GetRecordDefinitionState().Reset();
-        fLiveAtStart = fFaults->GetLiveBlockCount();
-    }
-
     void TearDown() override
     {
-        if (fFaults) {
-            fFaults->Clear();
-            FreeRecordDefinitionSets(&fSets);
-            FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "every block of the test is freed";
-            fFaults = InterfacePtr<ISessionMemoryFaults>();
-        }
-        HostFixture::TearDown();
+        // The sets go back to the memory service before the fixture counts what is left.
+        FreeRecordDefinitionSets(&fSets);
+        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+        SessionMemoryFixture::TearDown();
     }
 
     // Parses the text from a handle into a new set of the fixture's list; null on failure.
@@ -127,8 +105,6 @@ protected:
         return text;
     }
 
-    InterfacePtr<ISessionMemoryFaults> fFaults;
-    int64_t fLiveAtStart = 0;
     RecordDefinitionSet* fSets = nullptr;
 };
 

@@ -13,10 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,7 +128,7 @@ TEST_F(DataFileIndexTest, SmallIndexHasExactBytes)
         int16_t result = 99;
         ASSERT_EQ(Build(dataPath, &result), 0);
         EXPECT_EQ(result, 0);
-        const std::string bytes = ReadAll(fIndexPath);
+        const std::string bytes = ReadWholeFile(fIndexPath);
         ASSERT_EQ(bytes.size(), 124352 + c.sections.size());
         EXPECT_EQ(bytes.substr(124352), c.sections);
         EXPECT_EQ(bytes.substr(0, 4), std::string("\x03r15", 4));
@@ -258,7 +256,7 @@ TEST_F(DataFileIndexTest, BatchSizesDoNotChangeTheBytes)
             SCOPED_TRACE(l.why);
             GetDataFileIndexBuildLimits() = l.limits;
             ASSERT_EQ(Build(dataPath), 0);
-            const std::string bytes = ReadAll(fIndexPath);
+            const std::string bytes = ReadWholeFile(fIndexPath);
             if (first.empty()) first = bytes;
             EXPECT_TRUE(bytes == first) << "the index bytes differ from the first build's";
             EXPECT_TRUE(Leftovers().empty());
@@ -350,7 +348,7 @@ TEST_F(DataFileIndexTest, OnlyIndexFilesOfTheIndexFolderAreRebuilt)
     std::filesystem::create_directories(TempFolder() / "elsewhere");
     const std::string outside = (TempFolder() / "elsewhere" / "report.doc").string();
     ASSERT_EQ(CreateBlankIndexFile(outside.c_str(), data.c_str(), 0), 0);
-    const std::string before = ReadAll(outside);
+    const std::string before = ReadWholeFile(outside);
     GetDataFileIndexBuildHooks().chooseDataFile = [](RecordDefinition*, const char*, char*, int16_t*) -> int16_t {
         ADD_FAILURE() << "no data file is chosen for a path outside the index folder";
         return 1;
@@ -360,7 +358,7 @@ TEST_F(DataFileIndexTest, OnlyIndexFilesOfTheIndexFolderAreRebuilt)
         int16_t result = 99;
         EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), path.c_str(), false, false, false, &result, nullptr, 0), 0);
         EXPECT_EQ(result, kBuildResultNoIndexFile);
-        EXPECT_EQ(ReadAll(outside), before);
+        EXPECT_EQ(ReadWholeFile(outside), before);
         EXPECT_FALSE(std::filesystem::exists(TempFolder() / "elsewhere" / "ix.tmp"));
     }
     // The same header in the index folder is built.
@@ -430,7 +428,7 @@ TEST_F(DataFileIndexTest, LoadRefusesDamagedFilesAndReportsFailures)
 {
     const std::string dataPath = Data("B,1\r\na,2\r\nA,3");
     ASSERT_EQ(Build(dataPath), 0);
-    const std::string good = ReadAll(fIndexPath);
+    const std::string good = ReadWholeFile(fIndexPath);
     auto with = [&](size_t at, const std::string& bytes) {
         std::string copy = good;
         copy.replace(at, bytes.size(), bytes);
@@ -454,7 +452,7 @@ TEST_F(DataFileIndexTest, LoadRefusesDamagedFilesAndReportsFailures)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        WriteAll(fIndexPath, c.bytes);
+        WriteWholeFile(fIndexPath, c.bytes);
         FreeDataFileIndex(&fIndex);
         EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), c.status);
         EXPECT_EQ(fIndex != nullptr, c.loaded);
@@ -470,7 +468,7 @@ TEST_F(DataFileIndexTest, LoadRefusesDamagedFilesAndReportsFailures)
     // A damaged entry inside a section is caught by the readers, not followed.
     std::string damaged = good;
     damaged.replace(124352, 8, LE({1000, 10}));  // key map entry 0 points past section 2
-    WriteAll(fIndexPath, damaged);
+    WriteWholeFile(fIndexPath, damaged);
     ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
     ASSERT_NE(fIndex, nullptr);
     EXPECT_EQ(GetIndexKeyGroup(fIndex, 0, nullptr, nullptr, nullptr), kIndexStatusKeyGroupsRead);
@@ -483,7 +481,7 @@ TEST_F(DataFileIndexTest, LoadRefusesDamagedFilesAndReportsFailures)
     FreeDataFileIndex(&fIndex);
 
     // A data file that is gone: the index loads without data text, and is not current.
-    WriteAll(fIndexPath, good);
+    WriteWholeFile(fIndexPath, good);
     fs::remove(dataPath);
     ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
     ASSERT_NE(fIndex, nullptr);
@@ -514,10 +512,10 @@ TEST_F(DataFileIndexTest, LoadFailsCleanlyWhenMemoryRunsOut)
     // Allocations in order: the index, the header bytes. The sections and the data text are mapped.
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
-        fFaults->Clear();
-        fFaults->FailAllocation(n, false);
+        Faults().Clear();
+        Faults().FailAllocation(n, false);
         EXPECT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), kIndexStatusNoMemory);
-        fFaults->Clear();
+        Faults().Clear();
         FreeDataFileIndex(&fIndex);
     }
     // Mappings in order: sections 1 to 4, the data text. Lack of memory gives the no-memory status of what was
@@ -595,7 +593,7 @@ TEST_F(DataFileIndexTest, MappedDataTextAnswersTheFileBytes)
         }
     }
     // The sections answer the index file's bytes after the header.
-    const std::string file = ReadAll(fIndexPath);
+    const std::string file = ReadWholeFile(fIndexPath);
     int32_t at = kDataFileIndexHeaderSize;
     for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
         SCOPED_TRACE(s);
@@ -768,10 +766,10 @@ TEST_F(DataFileIndexTest, PruningKeepsTheNewest)
     const std::string base = folder.GetPath() + "/";
     for (int i = 0; i < 6; ++i) {
         const std::string path = base + "index" + std::to_string(i);
-        WriteAll(path, "x");
+        WriteWholeFile(path, "x");
         SetDate(path, 1'700'000'000 + i * 10);
     }
-    WriteAll(base + ".hidden", "x");
+    WriteWholeFile(base + ".hidden", "x");
     SetDate(base + ".hidden", 1'000'000'000);
     fs::create_directories(base + "folder");
     GetMergePrefs().mostIndexFilesKept.Set(4);
@@ -798,7 +796,7 @@ TEST_F(DataFileIndexTest, BuildResultsWithoutAUsableHeader)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         fs::remove(fIndexPath);
-        if (c.indexBytes != "<none>") WriteAll(fIndexPath, c.indexBytes);
+        if (c.indexBytes != "<none>") WriteWholeFile(fIndexPath, c.indexBytes);
         int16_t result = 0;
         EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0),
                   0);
@@ -831,11 +829,11 @@ TEST_F(DataFileIndexTest, FailedBuildLeavesTheOldIndex)
     GetDataFileIndexBuildLimits().batchEntries = 2;  // several runs and merge passes
     GetDataFileIndexBuildLimits().numberBatchEntries = 2;
     ASSERT_EQ(Build(dataPath), 0);
-    const std::string newIndex = ReadAll(fIndexPath);
+    const std::string newIndex = ReadWholeFile(fIndexPath);
     const std::string oldIndex = newIndex.substr(0, 124352) + "old";
     int trials = 0;
     for (int n = 1;; ++n) {
-        WriteAll(fIndexPath, oldIndex);
+        WriteWholeFile(fIndexPath, oldIndex);
         FileFaults faults;
         faults.FailCall(FileFaults::Op::kAny, n);
         int16_t result = 0;
@@ -844,7 +842,7 @@ TEST_F(DataFileIndexTest, FailedBuildLeavesTheOldIndex)
         const bool fired = faults.Fired();
         faults.Clear();
         SCOPED_TRACE(n);
-        const std::string now = ReadAll(fIndexPath);
+        const std::string now = ReadWholeFile(fIndexPath);
         if (status == 0 && result == 0) {
             EXPECT_TRUE(now == newIndex || now == oldIndex);
         } else {
@@ -878,13 +876,13 @@ TEST_F(DataFileIndexTest, DeclinedVerificationLeavesTheOldIndex)
     const std::string dataPath = Data("B,1\r\na,2\r\n");
     fDefinition->osType = kOSTypeCR;  // the data file's records end with CR LF
     ASSERT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
-    const std::string before = ReadAll(fIndexPath);
+    const std::string before = ReadWholeFile(fIndexPath);
     GetMergePrefs().verifyDefinitionAgainstData = 1;
     UI().ExpectAlert("records end with CR", 2);
     int16_t result = 0;
     EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, true, false, &result, nullptr, 0), 0);
     UI().ExpectAllAnswered();
     EXPECT_EQ(result, kVerifyDeclined);
-    EXPECT_TRUE(ReadAll(fIndexPath) == before);
+    EXPECT_TRUE(ReadWholeFile(fIndexPath) == before);
     EXPECT_TRUE(Leftovers().empty());
 }

@@ -187,7 +187,10 @@ TEST(RecordScanner, FailingSourceStopsWithReadStatus)
     EXPECT_EQ(scanner.ScanNextRecord(entry, &got, 9), 9);
 }
 
-TEST(FieldValues, ExtractFieldBytes)
+// Field values pass through the engine's translation tables: each test starts from identity tables.
+class FieldValues : public LumenfieldFixture<::testing::Test> {};
+
+TEST_F(FieldValues, ExtractFieldBytes)
 {
     struct Case {
         const char* why;
@@ -210,7 +213,6 @@ TEST(FieldValues, ExtractFieldBytes)
         {"vertical translation off", "a\vb", false, "", false, "\\n", "a\vb"},
         {"empty field", "", true, "\"", false, "", ""},
     };
-    GetTranslationTableState().Reset();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         std::string out(c.field.size() + 1, '#');
@@ -233,10 +235,9 @@ TEST(FieldValues, ExtractFieldBytes)
                                              reinterpret_cast<const uint8_t*>(field.data()), true, U(q), false,
                                              nullptr, static_cast<int32_t>(field.size()));
     EXPECT_EQ(out.substr(0, static_cast<size_t>(length)), "BB");
-    GetTranslationTableState().Reset();
 }
 
-TEST(FieldValues, LocateFieldChecksTheRecord)
+TEST_F(FieldValues, LocateFieldChecksTheRecord)
 {
     const int32_t lengths[] = {3, 0, 5};
     struct Case {
@@ -274,12 +275,6 @@ TEST(FieldValues, LocateFieldChecksTheRecord)
 
 class DataFileReaderTest : public DataFileTest {
 protected:
-    void SetUp() override
-    {
-        DataFileTest::SetUp();
-        if (HasFatalFailure()) return;
-        GetTranslationTableState().Reset();
-    }
     std::string Data(const std::string& bytes)
     {
         return WriteFileIn(TempFolder(), "data" + std::to_string(fCount++) + ".txt", bytes);

@@ -11,10 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,18 +69,6 @@ const std::string kBinary = std::string("abc\0def\0ghij", 12);
 
 class DataSourceChoiceTest : public DefinitionSetTest {
 protected:
-    void SetUp() override
-    {
-        DefinitionSetTest::SetUp();
-        if (HasFatalFailure()) return;
-        GetDataSourceChoiceState().Reset();
-    }
-    void TearDown() override
-    {
-        GetDataSourceChoiceState().Reset();
-        DefinitionSetTest::TearDown();
-    }
-
     // A definition of the current set.
     RecordDefinition* Define(const std::string& name, int16_t dataType = 0)
     {
@@ -208,7 +194,7 @@ TEST_F(DataSourceChoiceTest, AnExistingSuggestionIsTakenWithoutChooserOrEncoding
     EXPECT_TRUE(UI().Alerts().empty());
     const std::string expectedIndex = IndexFolder() + "/Prices";
     EXPECT_EQ(std::string(indexPath), expectedIndex);
-    EXPECT_EQ(ReadAll(expectedIndex), BlankIndex(data));
+    EXPECT_EQ(ReadWholeFile(expectedIndex), BlankIndex(data));
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(std::string(chosen), data);
     MemDisposePtr(chosen);
@@ -232,14 +218,14 @@ TEST_F(DataSourceChoiceTest, AMissingSuggestionLeadsToTheChooserTitledWithTheDef
     EXPECT_TRUE(UI().Alerts().empty());
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadAll(indexPath), BlankIndex(data));
+    EXPECT_EQ(ReadWholeFile(indexPath), BlankIndex(data));
 }
 
 TEST_F(DataSourceChoiceTest, CancellingTheChooserMakesNothingAndKeepsTheOldIndex)
 {
     Define("Prices", 0);
     const std::string old = IndexFolder() + "/Prices";
-    WriteAll(old, "old index");
+    WriteWholeFile(old, "old index");
     char indexPath[1024] = {};
     std::strcpy(indexPath, old.c_str());
     UI().ExpectChooserCancelled();
@@ -253,7 +239,7 @@ TEST_F(DataSourceChoiceTest, CancellingTheChooserMakesNothingAndKeepsTheOldIndex
     EXPECT_EQ(result, 0);
     EXPECT_EQ(chosen, nullptr);
     EXPECT_EQ(std::string(indexPath), old);
-    EXPECT_EQ(ReadAll(old), "old index");
+    EXPECT_EQ(ReadWholeFile(old), "old index");
     EXPECT_EQ(FilesIn(IndexFolder()), std::vector<std::string>{"Prices"});
 }
 
@@ -287,7 +273,7 @@ TEST_F(DataSourceChoiceTest, TheChosenFilesEncodingDecidesWhetherAnIndexIsMade)
         EXPECT_EQ(result, c.result);
         if (c.made) {
             EXPECT_EQ(std::string(indexPath), IndexFolder() + "/Prices");
-            EXPECT_EQ(ReadAll(indexPath), BlankIndex(data));
+            EXPECT_EQ(ReadWholeFile(indexPath), BlankIndex(data));
             ASSERT_NE(chosen, nullptr);
             EXPECT_EQ(std::string(chosen), data);
             MemDisposePtr(chosen);
@@ -316,7 +302,7 @@ TEST_F(DataSourceChoiceTest, ChoosingAnewDeletesTheOldIndexUnlessAScriptSupplied
         Define("Prices", 0);
         const std::string data = Data(kASCII);
         const std::string old = IndexFolder() + "/Old";
-        WriteAll(old, "old index");
+        WriteWholeFile(old, "old index");
         GetRequestModeState().requestInProgress = c.scripted;
         GetDataSourceChoiceState().scriptDataFilePath = c.scripted ? data : "";
         if (!c.scripted) UI().ExpectFileChosen(data);
@@ -329,7 +315,7 @@ TEST_F(DataSourceChoiceTest, ChoosingAnewDeletesTheOldIndexUnlessAScriptSupplied
         EXPECT_EQ(result, 0);
         EXPECT_EQ(fs::exists(old), c.oldKept);
         EXPECT_EQ(std::string(indexPath), IndexFolder() + "/Prices");
-        EXPECT_EQ(ReadAll(indexPath), BlankIndex(data));
+        EXPECT_EQ(ReadWholeFile(indexPath), BlankIndex(data));
         EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty());
     }
 }
@@ -355,7 +341,7 @@ TEST_F(DataSourceChoiceTest, AScriptsDataFileIsTakenWithoutChooserAndChecked)
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(UI().FileChoosers().empty());
     EXPECT_TRUE(UI().Alerts().empty());
-    EXPECT_EQ(ReadAll(indexPath), BlankIndex(data));
+    EXPECT_EQ(ReadWholeFile(indexPath), BlankIndex(data));
 }
 
 TEST_F(DataSourceChoiceTest, AFailedIndexFileIsReportedWithItsOwnStatus)
@@ -761,7 +747,7 @@ TEST_F(DataSourceChoiceTest, StatusOfADataFileIsWhetherItsIndexFitsTheFileAndThe
         c.definition(*definition);
         std::string bytes(static_cast<size_t>(kDataFileIndexHeaderSize), '\0');
         EncodeDataFileIndexHeader(*header, reinterpret_cast<uint8_t*>(bytes.data()));
-        WriteAll(indexPath, bytes);
+        WriteWholeFile(indexPath, bytes);
 
         char path[1024] = {};
         bool present = false;
@@ -796,9 +782,9 @@ TEST_F(DataSourceChoiceTest, StatusOfADataFileWithoutAUsableIndex)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         fs::remove(indexPath);
-        if (c.index && std::string(c.index) == "short") WriteAll(indexPath, std::string(100, '\0'));
+        if (c.index && std::string(c.index) == "short") WriteWholeFile(indexPath, std::string(100, '\0'));
         if (c.index && std::string(c.index) == "blank") {
-            WriteAll(indexPath, BlankIndex(c.headerNamesData ? data : (TempFolder() / "gone.txt").string()));
+            WriteWholeFile(indexPath, BlankIndex(c.headerNamesData ? data : (TempFolder() / "gone.txt").string()));
         }
         auto definition = FileDefinition(indexPath);
         std::strcpy(definition->databaseFullPath,
@@ -822,7 +808,7 @@ TEST_F(DataSourceChoiceTest, MakingAnIndexPrunesTheOldestIndexFiles)
     const char* olds[] = {"Oldest", "Older", "Old"};
     for (int i = 0; i < 3; ++i) {
         const std::string path = IndexFolder() + "/" + olds[i];
-        WriteAll(path, "old index");
+        WriteWholeFile(path, "old index");
         fs::last_write_time(path, now - std::chrono::hours(30 - i));
     }
     char indexPath[1024] = {};

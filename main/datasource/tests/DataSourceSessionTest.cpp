@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -133,13 +132,6 @@ protected:
         if (HasFatalFailure()) return;
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().buildRecordNumberSection = 1;
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetRecordDefinitionFileState().Reset();
-    }
-    void TearDown() override
-    {
-        GetRecordDefinitionFileState().Reset();
-        DefinitionSetTest::TearDown();
     }
 
     // A definition of the current set for comma-separated data with CR LF line ends, keyed by its first field.
@@ -539,18 +531,18 @@ TEST_F(DataSourceSessionTest, RunningOutOfMemoryIsAStatusAndLeaksNothing)
         SCOPED_TRACE(companion->why);
         CompanionDouble double_(*companion);
         RecordDefinition* definition = DefineConnected(std::string("D") + companion->why, *companion);
-        const int64_t live = fFaults->GetLiveBlockCount();
+        const int64_t live = LiveBlocks();
         bool connectionStatusSeen = false;
         for (int n = 1; n < 50; ++n) {
             SCOPED_TRACE(n);
             double_.log.clear();
-            fFaults->Clear();
-            fFaults->FailAllocation(n, false);
+            Faults().Clear();
+            Faults().FailAllocation(n, false);
             DataSourceSession* session = nullptr;
             int16_t result = 0;
             const int16_t status = Acquire(definition, &session, &result);
-            const bool fired = fFaults->HasFired();
-            fFaults->Clear();
+            const bool fired = Faults().HasFired();
+            Faults().Clear();
             if (status == companion->noMemoryStatus) {
                 connectionStatusSeen = true;
                 EXPECT_EQ(double_.log, (std::vector<std::string>{"alloc", "connect sales/ana/pw42", "disconnect",
@@ -560,7 +552,7 @@ TEST_F(DataSourceSessionTest, RunningOutOfMemoryIsAStatusAndLeaksNothing)
                 EXPECT_NE(session, nullptr);
             }
             EXPECT_EQ(CloseAllDataSources(0), 0);
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), live);
+            EXPECT_EQ(LiveBlocks(), live);
             if (!fired) break;
         }
         EXPECT_TRUE(connectionStatusSeen);
@@ -718,15 +710,15 @@ TEST_F(DataSourceSessionTest, QueuedFilesAreDeletedInOrderAndAFailureStopsAfterI
     const std::string first = IndexFolder() + "/first";
     const std::string second = IndexFolder() + "/second";
     const std::string third = IndexFolder() + "/third";
-    for (const std::string& path : {first, second, third}) WriteAll(path, "index");
+    for (const std::string& path : {first, second, third}) WriteWholeFile(path, "index");
 
     EXPECT_EQ(QueueFileForDeletion(first.c_str(), 9), 9);
     EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty()) << "an incoming status queues nothing";
     EXPECT_EQ(QueueFileForDeletion(std::string(1100, 'x').c_str(), 0), 0);
     EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty()) << "a path that does not fit is never cut";
-    fFaults->FailAllocation(1, false);
+    Faults().FailAllocation(1, false);
     EXPECT_EQ(QueueFileForDeletion(first.c_str(), 0), 61);
-    fFaults->Clear();
+    Faults().Clear();
     EXPECT_TRUE(GetDataSourceEngineState().deletionQueue.empty());
 
     for (const std::string& path : {missing, first, second, third}) {
@@ -756,7 +748,7 @@ TEST_F(DataSourceSessionTest, OnlyFilesOfTheIndexFolderAreQueuedForDeletion)
     // Index paths come from DDF text and documents: a path naming any other file is never deleted.
     fs::create_directories(TempFolder() / "elsewhere");
     const std::string outside = (TempFolder() / "elsewhere" / "precious.txt").string();
-    WriteAll(outside, "keep me");
+    WriteWholeFile(outside, "keep me");
     fs::create_symlink(TempFolder() / "elsewhere", fs::path(IndexFolder()) / "link");
     struct Case {
         const char* why;
@@ -790,7 +782,7 @@ TEST_F(DataSourceSessionTest, OnlyFilesOfTheIndexFolderAreQueuedForDeletion)
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(fs::path(session->indexPath).parent_path(), fs::path(IndexFolder()));
     EXPECT_TRUE(fs::exists(outside));
-    EXPECT_EQ(ReadAll(outside), "keep me");
+    EXPECT_EQ(ReadWholeFile(outside), "keep me");
 }
 
 TEST_F(DataSourceSessionTest, DeletingAQueuedIndexClosesTheSessionThatHoldsIt)

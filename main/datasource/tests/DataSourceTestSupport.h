@@ -10,14 +10,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/base/StringTables.h"
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceEngine.h"
@@ -53,24 +52,11 @@ inline std::vector<uint8_t> P(const std::string& text)
     return out;
 }
 
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Writes the bytes to the named file of the folder; answers its path.
 inline std::string WriteFileIn(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
 {
     const std::string path = (folder / name).string();
-    WriteAll(path, bytes);
+    WriteWholeFile(path, bytes);
     return path;
 }
 
@@ -124,14 +110,12 @@ protected:
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetMergePrefsState().Reset();
         fDefinition = std::make_unique<RecordDefinition>();
         fDefinition->osType = kOSTypeCRLF;
         fDefinition->fileType = kFileTypeComma;
     }
     void TearDown() override
     {
-        GetMergePrefsState().Reset();
         StringTables::Get().RemoveTable(kLumenfieldPluginID);
         DDFTest::TearDown();
     }
@@ -161,8 +145,6 @@ protected:
         ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().buildRecordNumberSection = 1;
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
         ASSERT_EQ(InitDataSourceEngine(0), 0);
         Put(fDefinition->name, "D");
         fFolder = IndexFolder();
@@ -171,8 +153,6 @@ protected:
     void TearDown() override
     {
         ShutDownDataSourceEngine(0);
-        GetDataFileIndexBuildLimits() = DataFileIndexBuildLimits{};
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
         DataFileTest::TearDown();
     }
     std::string Data(const std::string& bytes, const std::string& name = "data.txt")
@@ -204,13 +184,11 @@ protected:
     {
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefsState().Reset();
         ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
     }
     void TearDown() override
     {
         UI().ExpectAllAnswered();
-        GetMergePrefsState().Reset();
         DDFTest::TearDown();
     }
 };
@@ -224,18 +202,14 @@ protected:
         LinkedHostTest::SetUp();
         if (HasFatalFailure()) return;
         GetMergePrefs().useDocumentDefinition = 0;
-        GetRequestModeState().Reset();
-        GetDataSourceEngineState().deletionQueue.clear();
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
         ASSERT_EQ(InitDataSourceEngine(0), 0);
         ASSERT_EQ(CreateRecordDefinitionSet(P("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
     }
     void TearDown() override
     {
         ShutDownDataSourceEngine(0);
+        // Queued index files are blocks of the memory service: freed before the fixture counts what is left.
         GetDataSourceEngineState().deletionQueue.clear();
-        GetDataFileIndexBuildHooks() = DataFileIndexBuildHooks{};
-        GetRequestModeState().Reset();
         LinkedHostTest::TearDown();
     }
     // A new definition of the set, with the program's defaults.

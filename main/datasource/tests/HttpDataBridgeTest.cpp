@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 
 namespace {
@@ -16,40 +16,8 @@ namespace {
 constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
 constexpr size_t kAreaSize = 160;
 
-// The caller's variables of every operation, so that a case can name their addresses.
-struct Variables {
-    void* session = reinterpret_cast<void*>(0x5E55);
-    void* connection = reinterpret_cast<void*>(0xC0CC);
-    const char source[7] = "orders";
-    const char user[5] = "mira";
-    const char password[7] = "s3cret";
-    const char request[11] = "GET <ID>/x";
-    const char second[9] = "<REGION>";
-    char* text = nullptr;
-    int32_t length = 0;
-    char* userText = nullptr;
-    int32_t userLength = 0;
-    char* passwordText = nullptr;
-    int32_t passwordLength = 0;
-    uint8_t cancelled = 0;
-    int32_t index = 3;
-    HTTPPlaceholderValue placeholders[2];
-};
-
-struct Case {
-    const char* why;
-    int32_t selector;
-    std::function<bool(Variables&, int16_t*)> call;
-    std::function<std::vector<ExpectedSlot>(const Variables&)> slots;  // argument slots, from offset 8
-    uint32_t detailsAt;                                                 // 0: no detail slots
-};
-
-std::vector<ExpectedSlot> Slots(std::vector<uint64_t> values)
-{
-    std::vector<ExpectedSlot> slots;
-    for (uint32_t i = 0; i < values.size(); ++i) slots.push_back({CompanionSlotOffset(i), values[i]});
-    return slots;
-}
+using Variables = CompanionCallVariables;
+using Case = CompanionRequestCase;
 
 // Offsets and argument orders: the bridge's table of requests 850 to 860 and the companion's request areas.
 const std::vector<Case>& Cases()
@@ -62,34 +30,34 @@ const std::vector<Case>& Cases()
          [](Variables&, int16_t* r) { return QueryHTTPModuleVersion(nullptr, nullptr, r); },
          [](const Variables&) { return Slots({0, 0}); }, 0},
         {"852 handles: addresses of both variables, details from 24", 852,
-         [](Variables& v, int16_t* r) { return AllocHTTPSessionHandles(&v.session, &v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.session), AddressOf(&v.connection)}); }, 24},
+         [](Variables& v, int16_t* r) { return AllocHTTPSessionHandles(&v.handle, &v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
         {"854 connect: handles, three texts with lengths in the low half, details from 72", 854,
          [](Variables& v, int16_t* r) {
-             return ConnectHTTPSession(v.session, v.connection, v.source, 6, v.user, 4, v.password, 6, r);
+             return ConnectHTTPSession(v.handle, v.connection, v.source, 6, v.user, 4, v.password, 6, r);
          },
          [](const Variables& v) {
-             return Slots({AddressOf(v.session), AddressOf(v.connection), AddressOf(v.source), 6, AddressOf(v.user),
+             return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6, AddressOf(v.user),
                            4, AddressOf(v.password), 6});
          },
          72},
         {"855 browse: six in/out addresses and the cancelled byte, details from 80", 855,
          [](Variables& v, int16_t* r) {
-             return BrowseHTTPDataSource(v.session, v.connection, &v.text, &v.length, &v.userText, &v.userLength,
+             return BrowseHTTPDataSource(v.handle, v.connection, &v.text, &v.length, &v.userText, &v.userLength,
                                          &v.passwordText, &v.passwordLength, &v.cancelled, r);
          },
          [](const Variables& v) {
-             return Slots({AddressOf(v.session), AddressOf(v.connection), AddressOf(&v.text), AddressOf(&v.length),
+             return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(&v.text), AddressOf(&v.length),
                            AddressOf(&v.userText), AddressOf(&v.userLength), AddressOf(&v.passwordText),
                            AddressOf(&v.passwordLength), AddressOf(&v.cancelled)});
          },
          80},
         {"857 disconnect: both handles, details from 24", 857,
-         [](Variables& v, int16_t* r) { return DisconnectHTTPSession(v.session, v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(v.session), AddressOf(v.connection)}); }, 24},
+         [](Variables& v, int16_t* r) { return DisconnectHTTPSession(v.handle, v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(v.handle), AddressOf(v.connection)}); }, 24},
         {"858 free: addresses of both variables, details from 24", 858,
-         [](Variables& v, int16_t* r) { return FreeHTTPSessionHandles(&v.session, &v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.session), AddressOf(&v.connection)}); }, 24},
+         [](Variables& v, int16_t* r) { return FreeHTTPSessionHandles(&v.handle, &v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
         {"859 fragment name: index address first, then the source, no details", 859,
          [](Variables& v, int16_t* r) { return GetREQFragmentFileName(&v.index, v.source, 6, &v.text, &v.length, r); },
          [](const Variables& v) {
@@ -98,22 +66,22 @@ const std::vector<Case>& Cases()
          0},
         {"860 data request: twelve arguments, details from 104", 860,
          [](Variables& v, int16_t* r) {
-             return SendHTTPDataRequest(v.session, v.connection, v.source, 6, v.request, 10, v.second, 8,
+             return SendHTTPDataRequest(v.handle, v.connection, v.source, 6, v.request, 10, v.second, 8,
                                         v.placeholders, 2, &v.text, &v.length, r);
          },
          [](const Variables& v) {
-             return Slots({AddressOf(v.session), AddressOf(v.connection), AddressOf(v.source), 6,
+             return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6,
                            AddressOf(v.request), 10, AddressOf(v.second), 8, AddressOf(v.placeholders), 2,
                            AddressOf(&v.text), AddressOf(&v.length)});
          },
          104},
         {"860 without a second text or placeholders: null and 0", 860,
          [](Variables& v, int16_t* r) {
-             return SendHTTPDataRequest(v.session, v.connection, v.source, 6, v.request, 10, nullptr, 0, nullptr, 0,
+             return SendHTTPDataRequest(v.handle, v.connection, v.source, 6, v.request, 10, nullptr, 0, nullptr, 0,
                                         &v.text, &v.length, r);
          },
          [](const Variables& v) {
-             return Slots({AddressOf(v.session), AddressOf(v.connection), AddressOf(v.source), 6,
+             return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6,
                            AddressOf(v.request), 10, 0, 0, 0, 0, AddressOf(&v.text), AddressOf(&v.length)});
          },
          104},
@@ -125,53 +93,14 @@ class HttpDataBridgeTest : public CompanionRequestTest {};
 
 TEST_F(HttpDataBridgeTest, EachRequestWritesItsArgumentsAndDetailSlotsAndReadsTheResult)
 {
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.why);
-        BusDouble companion(kHttpCompanionInterface);
-        ASSERT_TRUE(companion.IsInstalled());
-        companion.RecordAreaBytes(kAreaSize, 0);
-        // A companion error code, with detail texts that the bridge must free.
-        companion.OnSelector(c.selector, AnswerWithDetails(c.detailsAt, -10009, "detail"));
-        const int64_t liveBefore = LiveBlocks();
-        Variables v;
-        int16_t result = 99;
-        EXPECT_TRUE(c.call(v, &result));
-        EXPECT_EQ(result, -10009) << "the area's result word";
-        ASSERT_EQ(companion.Requests().size(), 1u);
-        const BusDouble::SeenRequest& seen = companion.Requests()[0];
-        EXPECT_EQ(seen.selector, c.selector);
-        EXPECT_EQ(seen.status, -1) << "status preset";
-        EXPECT_TRUE(seen.hadReply);
-        EXPECT_FALSE(seen.hadArgument) << "short form without an argument area";
-        ExpectArea(seen.reply, kAreaSize, 1, c.slots(v), c.detailsAt);
-        EXPECT_EQ(LiveBlocks(), liveBefore) << "the detail texts are freed";
-    }
+    // A companion error code, with detail texts that the bridge must free.
+    ExpectEachRequestFillsItsArea(kHttpCompanionInterface, kAreaSize, Cases(), -10009, "detail");
     EXPECT_TRUE(UI().Alerts().empty()) << "companion errors other than -10044 and -10047 show nothing";
 }
 
 TEST_F(HttpDataBridgeTest, AbsentOrUnhandlingCompanionAnswersFalseAndClearsTheResult)
 {
-    for (const bool present : {false, true}) {
-        SCOPED_TRACE(present ? "companion there, selector not handled" : "companion not installed");
-        std::unique_ptr<BusDouble> companion;
-        if (present) companion = std::make_unique<BusDouble>(kHttpCompanionInterface);
-        const int64_t liveBefore = LiveBlocks();
-        for (const Case& c : Cases()) {
-            SCOPED_TRACE(c.why);
-            Variables v;
-            int16_t result = 99;
-            EXPECT_FALSE(c.call(v, &result));
-            EXPECT_EQ(result, 0) << "set to 0 before the request, not copied after";
-            EXPECT_EQ(v.text, nullptr);
-            EXPECT_EQ(v.length, 0);
-            // A null result pointer is allowed.
-            EXPECT_FALSE(c.call(v, nullptr));
-        }
-        EXPECT_EQ(LiveBlocks(), liveBefore) << "nothing allocated";
-        if (companion) {
-            EXPECT_EQ(companion->Requests().size(), 2 * Cases().size());
-        }
-    }
+    ExpectEveryRequestFindsNoCompanion(kHttpCompanionInterface, Cases());
     EXPECT_TRUE(UI().Alerts().empty());
     EXPECT_EQ(GetMergeResultCode(), 0);
 }
@@ -321,9 +250,7 @@ TEST_F(HttpDataBridgeTest, WhileServingARequestTheTextGoesToTheJobLogOnly)
     EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, "s", 1, "r", 1, nullptr, 0, nullptr, 0, nullptr, nullptr,
                                     &result));
     EXPECT_TRUE(UI().Alerts().empty()) << "prompts are off for the requester";
-    std::ifstream in(log, std::ios::binary);
-    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(logged, "timed out\r\n");
+    EXPECT_EQ(ReadWholeFile(log), "timed out\r\n");
     EXPECT_EQ(GetMergeResultCode(), kHTTPTransferFailed);
 }
 

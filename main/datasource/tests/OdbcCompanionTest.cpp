@@ -16,39 +16,8 @@ namespace {
 constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
 constexpr size_t kAreaSize = 152;
 
-struct Variables {
-    void* environment = reinterpret_cast<void*>(0xE111);
-    void* connection = reinterpret_cast<void*>(0xC222);
-    const char source[6] = "sales";
-    const char user[4] = "ana";
-    const char password[5] = "pw42";
-    const char fragment[27] = "SELECT name FROM t WHERE k";
-    const char second[9] = "AND r = ";
-    char* text = nullptr;
-    int32_t length = 0;
-    char* userText = nullptr;
-    int32_t userLength = 0;
-    char* passwordText = nullptr;
-    int32_t passwordLength = 0;
-    uint8_t cancelled = 0;
-    int32_t index = 0;
-    HTTPPlaceholderValue placeholders[3];
-};
-
-struct Case {
-    const char* why;
-    int32_t selector;
-    std::function<bool(Variables&, int16_t*)> call;
-    std::function<std::vector<ExpectedSlot>(const Variables&)> slots;
-    uint32_t detailsAt;  // 0: no detail slots
-};
-
-std::vector<ExpectedSlot> Slots(std::vector<uint64_t> values)
-{
-    std::vector<ExpectedSlot> slots;
-    for (uint32_t i = 0; i < values.size(); ++i) slots.push_back({CompanionSlotOffset(i), values[i]});
-    return slots;
-}
+using Variables = CompanionCallVariables;
+using Case = CompanionRequestCase;
 
 // The argument orders of selectors 800 to 810 as the companion relies on them.
 const std::vector<Case>& Cases()
@@ -61,48 +30,48 @@ const std::vector<Case>& Cases()
          [](Variables&, int16_t* r) { return QueryODBCModuleVersion(nullptr, nullptr, r); },
          [](const Variables&) { return Slots({0, 0}); }, 0},
         {"802 handles: addresses of both variables, details from 24", 802,
-         [](Variables& v, int16_t* r) { return AllocODBCHandles(&v.environment, &v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.environment), AddressOf(&v.connection)}); }, 24},
+         [](Variables& v, int16_t* r) { return AllocODBCHandles(&v.handle, &v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
         {"804 connect: handles and three texts with their lengths, details from 72", 804,
          [](Variables& v, int16_t* r) {
-             return ConnectODBCSource(v.environment, v.connection, v.source, 5, v.user, 3, v.password, 4, r);
+             return ConnectODBCSource(v.handle, v.connection, v.source, 6, v.user, 4, v.password, 6, r);
          },
          [](const Variables& v) {
-             return Slots({AddressOf(v.environment), AddressOf(v.connection), AddressOf(v.source), 5,
-                           AddressOf(v.user), 3, AddressOf(v.password), 4});
+             return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6,
+                           AddressOf(v.user), 4, AddressOf(v.password), 6});
          },
          72},
         {"805 browse: six in/out addresses and the cancelled byte, details from 80", 805,
          [](Variables& v, int16_t* r) {
-             return BrowseODBCDataSource(v.environment, v.connection, &v.text, &v.length, &v.userText, &v.userLength,
+             return BrowseODBCDataSource(v.handle, v.connection, &v.text, &v.length, &v.userText, &v.userLength,
                                          &v.passwordText, &v.passwordLength, &v.cancelled, r);
          },
          [](const Variables& v) {
-             return Slots({AddressOf(v.environment), AddressOf(v.connection), AddressOf(&v.text),
+             return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(&v.text),
                            AddressOf(&v.length), AddressOf(&v.userText), AddressOf(&v.userLength),
                            AddressOf(&v.passwordText), AddressOf(&v.passwordLength), AddressOf(&v.cancelled)});
          },
          80},
         {"807 disconnect: both handles, details from 24", 807,
-         [](Variables& v, int16_t* r) { return DisconnectODBCSource(v.environment, v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(v.environment), AddressOf(v.connection)}); }, 24},
+         [](Variables& v, int16_t* r) { return DisconnectODBCSource(v.handle, v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(v.handle), AddressOf(v.connection)}); }, 24},
         {"808 free: addresses of both variables, details from 24", 808,
-         [](Variables& v, int16_t* r) { return FreeODBCHandles(&v.environment, &v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.environment), AddressOf(&v.connection)}); }, 24},
+         [](Variables& v, int16_t* r) { return FreeODBCHandles(&v.handle, &v.connection, r); },
+         [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
         {"809 fragment name: the source first, then the index address, no details", 809,
-         [](Variables& v, int16_t* r) { return GetSQLFragmentFileName(v.source, 5, &v.index, &v.text, &v.length, r); },
+         [](Variables& v, int16_t* r) { return GetSQLFragmentFileName(v.source, 6, &v.index, &v.text, &v.length, r); },
          [](const Variables& v) {
-             return Slots({AddressOf(v.source), 5, AddressOf(&v.index), AddressOf(&v.text), AddressOf(&v.length)});
+             return Slots({AddressOf(v.source), 6, AddressOf(&v.index), AddressOf(&v.text), AddressOf(&v.length)});
          },
          0},
         {"810 statement: twelve arguments, details from 104 to the area's end", 810,
          [](Variables& v, int16_t* r) {
-             return SendODBCStatement(v.environment, v.connection, v.source, 5, v.fragment, 26, v.second, 8,
+             return SendODBCStatement(v.handle, v.connection, v.source, 6, v.request, 10, v.second, 8,
                                       v.placeholders, 3, &v.text, &v.length, r);
          },
          [](const Variables& v) {
-             return Slots({AddressOf(v.environment), AddressOf(v.connection), AddressOf(v.source), 5,
-                           AddressOf(v.fragment), 26, AddressOf(v.second), 8, AddressOf(v.placeholders), 3,
+             return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6,
+                           AddressOf(v.request), 10, AddressOf(v.second), 8, AddressOf(v.placeholders), 3,
                            AddressOf(&v.text), AddressOf(&v.length)});
          },
          104},
@@ -114,48 +83,15 @@ class OdbcCompanionTest : public CompanionRequestTest {};
 
 TEST_F(OdbcCompanionTest, EachRequestWritesItsArgumentsAndDetailSlotsAndReadsTheResult)
 {
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.why);
-        BusDouble companion(kOdbcCompanionInterface);
-        ASSERT_TRUE(companion.IsInstalled());
-        companion.RecordAreaBytes(kAreaSize, 0);
-        companion.OnSelector(c.selector, AnswerWithDetails(c.detailsAt, kODBCNoSuchRecord, "row not found"));
-        const int64_t liveBefore = LiveBlocks();
-        Variables v;
-        int16_t result = 99;
-        EXPECT_TRUE(c.call(v, &result));
-        EXPECT_EQ(result, kODBCNoSuchRecord);
-        ASSERT_EQ(companion.Requests().size(), 1u);
-        const BusDouble::SeenRequest& seen = companion.Requests()[0];
-        EXPECT_EQ(seen.selector, c.selector);
-        EXPECT_EQ(seen.status, -1) << "status preset";
-        EXPECT_TRUE(seen.hadReply);
-        EXPECT_FALSE(seen.hadArgument);
-        ExpectArea(seen.reply, kAreaSize, 1, c.slots(v), c.detailsAt);
-        EXPECT_EQ(LiveBlocks(), liveBefore) << "the detail texts are freed";
-    }
+    ExpectEachRequestFillsItsArea(kOdbcCompanionInterface, kAreaSize, Cases(), kODBCNoSuchRecord, "row not found");
     EXPECT_TRUE(UI().Alerts().empty()) << "the ODBC requests show nothing themselves";
 }
 
 TEST_F(OdbcCompanionTest, TheCompanionOutsideTheSuiteIsAbsentAndEveryRequestSaysSo)
 {
-    for (const bool present : {false, true}) {
-        SCOPED_TRACE(present ? "companion there, selector not handled" : "companion not installed");
-        std::unique_ptr<BusDouble> companion;
-        if (present) companion = std::make_unique<BusDouble>(kOdbcCompanionInterface);
-        const int64_t liveBefore = LiveBlocks();
-        for (const Case& c : Cases()) {
-            SCOPED_TRACE(c.why);
-            Variables v;
-            int16_t result = 99;
-            EXPECT_FALSE(c.call(v, &result));
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(v.text, nullptr);
-            EXPECT_FALSE(c.call(v, nullptr));
-        }
+    ExpectEveryRequestFindsNoCompanion(kOdbcCompanionInterface, Cases(), [] {
         EXPECT_EQ(RequestOdbcLogin(nullptr), 64518) << "-1018 read as unsigned";
-        EXPECT_EQ(LiveBlocks(), liveBefore);
-    }
+    });
     EXPECT_TRUE(UI().Alerts().empty());
 }
 

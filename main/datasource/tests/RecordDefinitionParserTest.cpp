@@ -6,11 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 
 namespace {
@@ -466,13 +466,13 @@ TEST_F(RecordDefinitionParserTest, EveryAllocationFailureGivesItsStatusAndFreesT
         SCOPED_TRACE("allocation " + std::to_string(n));
         Handle handle = HandleWith(text);
         ASSERT_TRUE(handle);
-        fFaults->Clear();
-        fFaults->FailAllocation(n, false);
+        Faults().Clear();
+        Faults().FailAllocation(n, false);
         RecordDefinitionSet* set = nullptr;
         const uint8_t name[] = "\x01s";
         const int16_t status = ParseRecordDefinitionSetFromSource(name, -1, handle, &fSets, &set, false, {}, nullptr, 0);
-        const bool fired = fFaults->HasFired();
-        fFaults->Clear();
+        const bool fired = Faults().HasFired();
+        Faults().Clear();
         MemDisposeHandle(handle);
         if (status == 0) {
             ASSERT_TRUE(set);
@@ -484,7 +484,7 @@ TEST_F(RecordDefinitionParserTest, EveryAllocationFailureGivesItsStatusAndFreesT
             seen.insert(status);
         }
         EXPECT_EQ(fSets, nullptr);
-        EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "nothing is left behind";
+        EXPECT_EQ(LiveBlocks(), LiveBlocksAtStart()) << "nothing is left behind";
         if (!fired) break;
     }
     EXPECT_EQ(seen, kMemoryStatuses);
@@ -514,7 +514,7 @@ TEST_F(RecordDefinitionParserTest, ReadsInPiecesFromHandlesAndFiles)
     EXPECT_EQ(TextOf(set->definitions->definition->keyField), "K");
 
     const std::string path = (TempFolder() / "big.ddf").string();
-    std::ofstream(path, std::ios::binary) << text;
+    WriteWholeFile(path, text);
     const int descriptor = open(path.c_str(), O_RDONLY);
     ASSERT_GT(descriptor, 0);
     set = nullptr;

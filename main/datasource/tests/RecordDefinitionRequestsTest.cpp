@@ -34,7 +34,6 @@ protected:
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetEngineGlobals().Reset();
         // The current set: "Orders" (current) with two links, and "Stock".
         RecordDefinitionSet* set = Parse(Head("Orders") + "\"/d/orders.idx\" databasePath; 2:\"B\", 1:\"A\" fieldName;\n"
                                                           "\"0102\" ruleSetData; \"Total\" extractionRecord; \"total\" field;\n"
@@ -48,7 +47,6 @@ protected:
     {
         DDFTest::TearDown();
         StringTables::Get().RemoveTable(kLumenfieldPluginID);
-        GetEngineGlobals().Reset();
     }
     RecordDefinitionSet* Set() const { return GetCurrentRecordDefinitionSet(); }
     RecordDefinition* Find(const char* name) const

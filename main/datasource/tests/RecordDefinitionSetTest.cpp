@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "host/base/StringTables.h"
 #include "host/testing/FileFaults.h"
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/tests/DDFTestSupport.h"
@@ -23,18 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::string P(const char* text) { return std::string(1, static_cast<char>(std::strlen(text))) + text; }
 const uint8_t* U(const std::string& pstring) { return reinterpret_cast<const uint8_t*>(pstring.data()); }
@@ -65,17 +53,11 @@ protected:
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetWorkingFoldersState().Reset();
-        GetMergePrefsState().Reset();
-        GetEngineGlobals().Reset();
-        GetRecordDefinitionFileState().Reset();
     }
     void TearDown() override
     {
         DDFTest::TearDown();
         StringTables::Get().RemoveTable(kLumenfieldPluginID);
-        GetEngineGlobals().Reset();
-        GetMergePrefsState().Reset();
     }
     fs::path ApplicationFile() const { return RoamingFolder() / "Talvern" / "Lumenfield" / "Record Definitions"; }
     RecordDefinitionSet* Current() const { return GetCurrentRecordDefinitionSet(); }
@@ -148,7 +130,7 @@ TEST_F(RecordDefinitionSetTest, LoadingStatuses)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         fs::remove(ApplicationFile());
-        if (c.content) WriteFile(ApplicationFile(), c.content);
+        if (c.content) WriteWholeFile(ApplicationFile(), c.content);
         uint8_t name[256];
         EXPECT_EQ(LoadRecordDefinitions(c.reset, nullptr, name, 0), c.want);
         EXPECT_EQ(NamesOf(Current()), c.names);
@@ -158,7 +140,7 @@ TEST_F(RecordDefinitionSetTest, LoadingStatuses)
 
 TEST_F(RecordDefinitionSetTest, TheStartDefinitionFollowsTheUseDocumentDefinitionSwitch)
 {
-    WriteFile(ApplicationFile(), kTwoDefinitions);
+    WriteWholeFile(ApplicationFile(), kTwoDefinitions);
     for (const auto& [useDocument, want] : {std::pair{0, "Default"}, std::pair{1, "Default"}}) {
         GetMergePrefs().useDocumentDefinition = static_cast<uint8_t>(useDocument);
         std::string name;
@@ -166,7 +148,7 @@ TEST_F(RecordDefinitionSetTest, TheStartDefinitionFollowsTheUseDocumentDefinitio
         EXPECT_EQ(name, want);
     }
     // Without a definition sorting before it, the first definition is not the default one.
-    WriteFile(ApplicationFile(), Head("Alpha") + Head("Default") + "\"/x\" databasePath;\n");
+    WriteWholeFile(ApplicationFile(), Head("Alpha") + Head("Default") + "\"/x\" databasePath;\n");
     GetMergePrefs().useDocumentDefinition = 0;
     std::string name;
     ASSERT_EQ(Load(&name), 0);
@@ -178,10 +160,10 @@ TEST_F(RecordDefinitionSetTest, TheStartDefinitionFollowsTheUseDocumentDefinitio
 
 TEST_F(RecordDefinitionSetTest, AWriteThatFailsLeavesTheOldFileWhole)
 {
-    WriteFile(ApplicationFile(), kTwoDefinitions);
+    WriteWholeFile(ApplicationFile(), kTwoDefinitions);
     ASSERT_EQ(Load(), 0);
     ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
-    const std::string before = ReadFile(ApplicationFile());
+    const std::string before = ReadWholeFile(ApplicationFile());
     // A change that makes the text longer.
     auto request = std::make_unique<ExtractionRecordRequest>();
     SetSlotText(request->name, sizeof(request->name), "Added");
@@ -202,7 +184,7 @@ TEST_F(RecordDefinitionSetTest, AWriteThatFailsLeavesTheOldFileWhole)
                 EXPECT_EQ(Current()->changed, status == 0 ? 0 : 1);
             },
             [&](const FaultTrial& trial) {
-                const std::string now = ReadFile(ApplicationFile());
+                const std::string now = ReadWholeFile(ApplicationFile());
                 if (!trial.fired) after = now;
                 EXPECT_TRUE(now == before || now.find("\"Added\" extractionRecord") != std::string::npos)
                     << "call " << trial.n << " left a torn file";
@@ -223,7 +205,7 @@ TEST_F(RecordDefinitionSetTest, OpeningAFileReplacesTheSetAndKeepsTheOldDefault)
     // The old default names a data file: it survives the open without it.
     SetSlotPath(Find("Default")->databasePath, kRecordDefinitionPathSize, "/old/default.idx", 16);
     const fs::path chosen = TempFolder() / "work" / "theirs.ddf";
-    WriteFile(chosen, kTwoDefinitions);
+    WriteWholeFile(chosen, kTwoDefinitions);
 
     bool cancelled = true;
     uint8_t name[256];
@@ -237,10 +219,10 @@ TEST_F(RecordDefinitionSetTest, OpeningAFileReplacesTheSetAndKeepsTheOldDefault)
     EXPECT_EQ(CountExtractionRecords(Find("Orders")), 1);
     // The new set took the application's file and is written there.
     EXPECT_STREQ(Current()->filePath, ApplicationFile().c_str());
-    EXPECT_NE(ReadFile(ApplicationFile()).find("\"Orders\" recordDefinition"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(ApplicationFile()).find("\"Orders\" recordDefinition"), std::string::npos);
 
     // A file without a signature is refused and the current set stays.
-    WriteFile(chosen, "1 fileType;");
+    WriteWholeFile(chosen, "1 fileType;");
     RecordDefinitionSet* before = Current();
     EXPECT_EQ(OpenRecordDefinitionFile(&cancelled, name, chosen.c_str(), 0), kRDStatusNoSignature);
     EXPECT_EQ(Current(), before);
@@ -256,16 +238,16 @@ TEST_F(RecordDefinitionSetTest, ExportReplacesAFileOnlyWithCompleteText)
     bool cancelled = true;
     ASSERT_EQ(ExportRecordDefinitionsToFile(&cancelled, target.c_str(), 0), 0);
     EXPECT_FALSE(cancelled);
-    const std::string first = ReadFile(target);
+    const std::string first = ReadWholeFile(target);
     EXPECT_NE(first.find("\"Default\" recordDefinition"), std::string::npos);
 
     // An existing export survives every failing write of a new one.
-    WriteFile(target, "old export");
+    WriteWholeFile(target, "old export");
     RunFaultLoop(
         FileFaults::Op::kWrite, FileFaults::Persistence::kPersistent,
         [&] { ExportRecordDefinitionsToFile(&cancelled, target.c_str(), 0); },
         [&](const FaultTrial& trial) {
-            const std::string now = ReadFile(target);
+            const std::string now = ReadWholeFile(target);
             if (trial.fired) EXPECT_EQ(now, "old export");
             else EXPECT_EQ(now, first);
         });
@@ -314,7 +296,7 @@ TEST_F(RecordDefinitionSetTest, ImportedDataPathsAreKeptOnlyWhenAbsolute)
 TEST_F(RecordDefinitionSetTest, ImportModesDecideWhatTheReplacedDefinitionKeeps)
 {
     // The set's own "Orders": a key field, one link, one criteria, rules "01".
-    WriteFile(ApplicationFile(), Head("Orders") + "\"Mine\" keyField; 1:\"Mine\" fieldName; \"01\" ruleSetData;\n"
+    WriteWholeFile(ApplicationFile(), Head("Orders") + "\"Mine\" keyField; 1:\"Mine\" fieldName; \"01\" ruleSetData;\n"
                                                   "\"MyLink\" extractionRecord; \"MyCrit\" searchCriteria;\n");
     // The imported "Orders": another key field, field name, link and rules "02"; no criteria.
     const std::string imported =
@@ -354,7 +336,7 @@ TEST_F(RecordDefinitionSetTest, ImportModesDecideWhatTheReplacedDefinitionKeeps)
 
 TEST_F(RecordDefinitionSetTest, ResettingLeavesOnlyTheDefault)
 {
-    WriteFile(ApplicationFile(), kTwoDefinitions);
+    WriteWholeFile(ApplicationFile(), kTwoDefinitions);
     ASSERT_EQ(Load(), 0);
     ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
     ASSERT_EQ(ResetRecordDefinitionSet(0), 0);
@@ -372,7 +354,7 @@ TEST_F(RecordDefinitionSetTest, PasswordsOfAnOlderFileGoToTheSecretStoreAndNever
     auto* store = new MemorySecretStore;
     SecretStoreSink sink{std::unique_ptr<SecretStore>(store)};
     GetRecordDefinitionFileState().secrets = &sink;
-    WriteFile(ApplicationFile(), Head("Sales") + "1 dataAccessMode; \"Warehouse\" odbcDataSourceName; \"clerk\" odbcUserId;"
+    WriteWholeFile(ApplicationFile(), Head("Sales") + "1 dataAccessMode; \"Warehouse\" odbcDataSourceName; \"clerk\" odbcUserId;"
                                                  " \"s3cret\" odbcPassword;\n");
     ASSERT_EQ(Load(), 0);
     EXPECT_EQ(TextOf(Find("Sales")->odbcPassword), "");
@@ -382,7 +364,7 @@ TEST_F(RecordDefinitionSetTest, PasswordsOfAnOlderFileGoToTheSecretStoreAndNever
     // The set is written back without it.
     Current()->changed = 1;
     ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
-    const std::string text = ReadFile(ApplicationFile());
+    const std::string text = ReadWholeFile(ApplicationFile());
     EXPECT_NE(text.find("\"Warehouse\" odbcDataSourceName"), std::string::npos);
     EXPECT_EQ(text.find("s3cret"), std::string::npos);
     GetRecordDefinitionFileState().Reset();

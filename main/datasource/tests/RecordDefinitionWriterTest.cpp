@@ -5,11 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/RecordDefinitionCompare.h"
 
@@ -226,7 +225,7 @@ TEST_F(RecordDefinitionWriterTest, FailuresStopTheWrite)
     ASSERT_TRUE(d);
     // A descriptor that cannot be written: 47.
     const std::string path = (TempFolder() / "read-only.ddf").string();
-    std::ofstream(path) << "x";
+    WriteWholeFile(path, "x");
     const int descriptor = open(path.c_str(), O_RDONLY);
     ASSERT_GT(descriptor, 0);
     EXPECT_EQ(WriteRecordDefinition(d, descriptor, nullptr, nullptr, 0), kRDStatusWriteError);
@@ -234,9 +233,9 @@ TEST_F(RecordDefinitionWriterTest, FailuresStopTheWrite)
 
     // A handle that cannot grow: 135, and what was written stays.
     Handle handle = MemNewHandle(0);
-    fFaults->FailAllocation(3, true);
+    Faults().FailAllocation(3, true);
     EXPECT_EQ(WriteRecordDefinition(d, -1, handle, nullptr, 0), kRDStatusHandleNoMemory);
-    fFaults->Clear();
+    Faults().Clear();
     EXPECT_EQ(HandleText(handle), "\"E\" recordDefinition;\r\n\r\n");
     MemDisposeHandle(handle);
 

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -670,10 +668,10 @@ TEST_F(RecordLookupTest, CopyPStringToBlockAndByteOrderMark)
     const std::string text = PString("abc");
     Ptr block = nullptr;
     int32_t length = 0;
-    fFaults->FailAllocation(1, false);
+    Faults().FailAllocation(1, false);
     EXPECT_EQ(CopyPStringToBlock(U(text), false, &block, &length, 0), kLookupStatusNoMemory);
     EXPECT_EQ(block, nullptr);
-    fFaults->Clear();
+    Faults().Clear();
 
     struct Mark {
         const char* why;
@@ -714,9 +712,9 @@ TEST_F(RecordLookupTest, FieldValueOutOfMemory)
         RecordRequest request;
         request.recordNumber = c.record;
         request.link = Link(c.field);
-        fFaults->FailAllocation(1, true);
+        Faults().FailAllocation(1, true);
         const Value v = Get(request);
-        fFaults->Clear();
+        Faults().Clear();
         EXPECT_EQ(v.status, kLookupStatusNoMemory);
         EXPECT_FALSE(v.block);
     }
@@ -765,7 +763,7 @@ TEST_F(RecordLookupTest, DamagedIndexAnswersAStatus)
     Open("k,v");
     if (HasFatalFailure()) return;
     FreeDataFileIndex(&fSession.index);
-    const std::string good = ReadAll(fIndexPath);
+    const std::string good = ReadWholeFile(fIndexPath);
     ASSERT_GE(good.size(), static_cast<size_t>(kDataFileIndexHeaderSize));
     int32_t sections[4];
     for (int s = 0; s < 4; ++s) sections[s] = ReadLE(good, 1288 + 8 * static_cast<size_t>(s));
@@ -808,7 +806,7 @@ TEST_F(RecordLookupTest, DamagedIndexAnswersAStatus)
         } else {
             PutLE(bad, at, c.value);
         }
-        WriteAll(fIndexPath, bad);
+        WriteWholeFile(fIndexPath, bad);
         Load();
         if (HasFatalFailure()) return;
 

@@ -103,8 +103,6 @@ protected:
     {
         LinkedHostTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergeRunResultState().Reset();
-        GetTranslationTableState().Reset();
         MergePrefsRecord& prefs = GetMergePrefs();
         const std::pair<int, const char*> texts[] = {
             {kMarkerNoData, "NODATA"}, {kMarkerNoMatch, "NOMATCH"}, {kMarkerBadTag, "BADTAG"}};
@@ -135,13 +133,6 @@ protected:
         fRequest.key = fKey.data();
         fRequest.link = &fLink;
     }
-    void TearDown() override
-    {
-        GetTranslationTableState().Reset();
-        GetMergeRunResultState().Reset();
-        LinkedHostTest::TearDown();
-    }
-
     // Fetches through the ODBC or HTTP branch; the value's bytes come back as text.
     int16_t Fetch(bool http, int16_t* code, std::string* value, bool* hasBytes = nullptr)
     {

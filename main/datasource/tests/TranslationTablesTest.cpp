@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "host/base/StringTables.h"
 #include "host/testing/FileFaults.h"
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "common/foundation/WorkingFolders.h"
@@ -36,20 +36,16 @@ protected:
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
-        GetWorkingFoldersState().Reset();
-        GetTranslationTableState().Reset();
     }
     void TearDown() override
     {
-        GetTranslationTableState().Reset();
         StringTables::Get().RemoveTable(kLumenfieldPluginID);
         DDFTest::TearDown();
     }
     fs::path Folder() const { return RoamingFolder() / "Talvern" / "Lumenfield" / "TransTable"; }
     void WriteTable(const std::string& name, const std::string& text)
     {
-        fs::create_directories(Folder());
-        std::ofstream(Folder() / name, std::ios::binary) << text;
+        WriteWholeFile(Folder() / name, text);
     }
 };
 
@@ -215,8 +211,7 @@ TEST_F(TranslationTablesTest, MissingNamesAndUnsafeNames)
         {"dot dot alone", "..", kTransTableMissing},
     };
     // A file where "../../Config/x" would lead must not be read.
-    fs::create_directories(RoamingFolder() / "Talvern" / "Config");
-    std::ofstream(RoamingFolder() / "Talvern" / "Config" / "x") << "65\n";
+    WriteWholeFile(RoamingFolder() / "Talvern" / "Config" / "x", "65\n");
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(LoadSecondTranslationTable(U(P(c.name))), c.want);
@@ -279,8 +274,7 @@ TEST_F(TranslationTablesTest, TemplateIsWrittenOnlyWhenTheFolderIsNew)
     ASSERT_FALSE(fs::exists(Folder()));
     ASSERT_EQ(WriteTranslationTableTemplate(0), 0);
     const fs::path file = Folder() / "Standard Template.txt";
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = ReadWholeFile(file);
     // 18 comment lines, then 256 identity lines, each ending in CR LF.
     EXPECT_EQ(text.rfind(";\r\n; Veldspinner Translation Table\r\n; Standard Template\r\n;\r\n", 0), 0u);
     EXPECT_NE(text.find("; (Example: The letter 'A' may be entered as 65 (decimal), or $41 (hexadecimal).\r\n"),

@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/base/CAlert.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IWindow.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/PluginDialogs.h"
 #include "common/foundation/WidgetAccessors.h"
@@ -36,37 +36,15 @@ std::string Text(const uint8_t* pstring)
     return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]);
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // The texts of the string table that the expectations use.
 constexpr const char* kError86 = "The name is too short, or it holds a character that names cannot hold.";
 constexpr const char* kError377 = "The operation could not be completed.";
 
-class AlertsTest : public HostFixture {
+class AlertsTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetRequestModeState().Reset();
-        GetModalAlertRequest().Reset();
-    }
     void TearDown() override
     {
-        UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-        GetRequestModeState().Reset();
-        GetModalAlertRequest().Reset();
+        LumenfieldHostTest::TearDown();
         CAlert::SetShowAlerts(true);
     }
     std::filesystem::path LogPath() const { return TempFolder() / "job.log"; }
@@ -252,7 +230,7 @@ TEST_F(AlertsTest, ErrorAlertsFollowTheRequestMode)
         SCOPED_TRACE(c.why);
         TestUIDriver ui;
         std::filesystem::remove(LogPath());
-        if (c.logSet) std::ofstream(LogPath(), std::ios::binary);  // an empty log file
+        if (c.logSet) WriteWholeFile(LogPath(), "");  // an empty log file
         GetRequestModeState().requestInProgress = c.serving;
         GetRequestModeState().showPromptsWhenScripted = c.prompts;
         SetJobLogFilePath(c.logSet ? LogPath().c_str() : nullptr);
@@ -260,7 +238,7 @@ TEST_F(AlertsTest, ErrorAlertsFollowTheRequestMode)
         ShowErrorAlertByKey("0x1B9B00kORVSContinueButtonTitleKey");
         EXPECT_EQ(ui.Alerts().size(), c.shown ? 1u : 0u);
         if (c.logged) {
-            EXPECT_EQ(ReadFile(LogPath()), c.logged);
+            EXPECT_EQ(ReadWholeFile(LogPath()), c.logged);
         } else {
             EXPECT_FALSE(std::filesystem::exists(LogPath()));
         }
@@ -276,7 +254,7 @@ TEST_F(AlertsTest, RequestModeLogAppendsLinesAndQuestionsStillAsk)
     ShowErrorAlert(ended.data(), 0);   // already ends its line
     ShowErrorAlert(nullptr, 377);       // a numbered text
     ShowErrorAlertText(PMString(""));   // an empty text still gets its line end
-    EXPECT_EQ(ReadFile(LogPath()), std::string("Done\n") + kError377 + "\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(LogPath()), std::string("Done\n") + kError377 + "\r\n\r\n");
     EXPECT_TRUE(UI().Alerts().empty());
 
     // Questions ask whatever the request mode says.

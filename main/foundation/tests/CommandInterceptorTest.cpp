@@ -15,6 +15,7 @@
 #include "host/om/Utils.h"
 #include "host/testing/HostFixture.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace {
 
@@ -44,24 +45,15 @@ protected:
 
 constexpr InterfaceEntry kStandInInterfaces[] = {{IID_ICOMMAND, kStandInCommandImpl}};
 
-class CommandInterceptorTest : public HostFixture {
+class CommandInterceptorTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void SetUp() override
     {
         HostFixture::SetUp();
         gDone.clear();
         ObjectModel& model = GetHost().GetObjectModel();
-        ImplementationRegistration registration;
-        registration.implementationID = kStandInCommandImpl;
-        registration.create = [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) StandInCommand(boss); };
-        registration.destroy = [](IPMUnknown* object) { delete object; };
-        registration.sizeOf = [] { return static_cast<int>(sizeof(StandInCommand)); };
-        ASSERT_TRUE(model.RegisterImplementation(kStandInPluginID, registration));
+        ASSERT_TRUE(model.RegisterImplementation(kStandInPluginID,
+                                                 MakeImplementationRegistration<StandInCommand>(kStandInCommandImpl)));
         for (const uint32_t commandClass : {0xAF0Cu, 0xAF0Du, 0xAF0Eu, 0x7D0010u})
             ASSERT_TRUE(model.AddClass(kStandInPluginID, ClassID(commandClass), ClassID(), kStandInInterfaces));
     }

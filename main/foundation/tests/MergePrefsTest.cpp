@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,7 +12,9 @@
 #include "host/base/StringTables.h"
 #include "host/testing/FileFaults.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/WorkingFolders.h"
 
@@ -37,18 +38,6 @@ std::string ReadPString(const std::string& bytes, size_t offset)
     return bytes.substr(offset + 1, length);
 }
 
-std::string Get(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A record of the given header, every other byte 0x5A, so that taking it or not shows.
 std::string StoredRecord(const std::string& name, int32_t version, size_t size = kMergePrefsRecordSize)
 {
@@ -61,26 +50,8 @@ std::string StoredRecord(const std::string& name, int32_t version, size_t size =
     return bytes;
 }
 
-class MergePrefsTest : public HostFixture {
+class MergePrefsTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetWorkingFoldersState().Reset();
-        GetMergePrefsState().Reset();
-        GetMemoryLayerState().Reset();
-    }
-    void TearDown() override
-    {
-        GetMergePrefsState().Reset();
-        GetWorkingFoldersState().Reset();
-        HostFixture::TearDown();
-    }
     fs::path PrefsFile() const { return RoamingFolder() / "Talvern" / "Config" / "Lumenfield.prf"; }
 };
 
@@ -176,7 +147,7 @@ TEST_F(MergePrefsTest, AFirstStartWritesTheDefaultsWithoutAnAlert)
     EXPECT_EQ(ReadMergePrefs(), 0);
     StringTables::Get().RemoveTable(kTestStringsPlugin);
 
-    const std::string file = Get(PrefsFile());
+    const std::string file = ReadWholeFile(PrefsFile());
     ASSERT_EQ(file.size(), 31848u);
     for (const NumberDefault& d : kNumberDefaults) {
         SCOPED_TRACE("offset " + std::to_string(d.offset));
@@ -266,13 +237,13 @@ TEST_F(MergePrefsTest, AStoredRecordIsTakenOnlyWhenItIsThisPlugInsOfThisVersion)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         GetMergePrefsState().Reset();
-        Put(PrefsFile(), c.stored);
+        WriteWholeFile(PrefsFile(), c.stored);
         if (c.warned) UI().ExpectAlert("belongs to another plug-in or another version", 1);
         const size_t alertsBefore = UI().Alerts().size();
 
         EXPECT_EQ(ReadMergePrefs(), 0);
         EXPECT_EQ(UI().Alerts().size() - alertsBefore, c.warned ? 1u : 0u);
-        const std::string file = Get(PrefsFile());
+        const std::string file = ReadWholeFile(PrefsFile());
         ASSERT_EQ(file.size(), 31848u);
         if (c.taken) {
             EXPECT_EQ(file, c.stored) << "a current file is not rewritten";
@@ -300,7 +271,7 @@ TEST_F(MergePrefsTest, ThePrefsFileFollowsTheMakerFolder)
 TEST_F(MergePrefsTest, SavingReplacesTheFileWholeOrNotAtAll)
 {
     ASSERT_EQ(ReadMergePrefs(), 0);
-    const std::string before = Get(PrefsFile());
+    const std::string before = ReadWholeFile(PrefsFile());
     GetMergePrefs().outputRunRecordCount.Set(1234);
     GetMergePrefs().searchPaths[3][0] = 4;
     std::memcpy(&GetMergePrefs().searchPaths[3][1], "/srv", 4);
@@ -311,11 +282,11 @@ TEST_F(MergePrefsTest, SavingReplacesTheFileWholeOrNotAtAll)
         bool saved = false;
         RunFaultLoop(op, FileFaults::Persistence::kTransient,
                      [&] {
-                         Put(PrefsFile(), before);  // written past the seam, so that no fault reaches it
+                         WriteWholeFile(PrefsFile(), before);  // written past the seam, so that no fault reaches it
                          saved = SaveMergePrefs();
                      },
                      [&](const FaultTrial& trial) {
-                         const std::string now = Get(PrefsFile());
+                         const std::string now = ReadWholeFile(PrefsFile());
                          EXPECT_TRUE(now == before || now == after) << "torn file at call " << trial.n;
                          if (!trial.fired) {
                              EXPECT_TRUE(saved);
@@ -329,17 +300,17 @@ TEST_F(MergePrefsTest, SavingReplacesTheFileWholeOrNotAtAll)
                          EXPECT_EQ(names, std::vector<std::string>{"Lumenfield.prf"}) << "no temporary file left";
                      });
     }
-    EXPECT_EQ(ReadLE(Get(PrefsFile()), 9588, 4), 1234);
+    EXPECT_EQ(ReadLE(ReadWholeFile(PrefsFile()), 9588, 4), 1234);
 }
 
 TEST_F(MergePrefsTest, AFileThatCannotBeWrittenIsNotReported)
 {
     // A file where the maker folder should be: neither the folders nor the file can be made.
-    Put(RoamingFolder() / "Talvern", "in the way");
+    WriteWholeFile(RoamingFolder() / "Talvern", "in the way");
     EXPECT_EQ(ReadMergePrefs(), 0);
     EXPECT_TRUE(IsMergePrefsRecordCurrent(GetMergePrefs())) << "the defaults are kept in memory";
     EXPECT_FALSE(SaveMergePrefs());
-    EXPECT_EQ(Get(RoamingFolder() / "Talvern"), "in the way");
+    EXPECT_EQ(ReadWholeFile(RoamingFolder() / "Talvern"), "in the way");
     EXPECT_TRUE(UI().Alerts().empty());
 }
 

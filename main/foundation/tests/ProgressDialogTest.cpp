@@ -15,6 +15,7 @@
 #include "host/ui/IProgressBarControlData.h"
 #include "host/ui/IWindow.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"
 
@@ -45,17 +46,12 @@ std::vector<uint8_t> P(const std::string& text)
     return pstring;
 }
 
-class ProgressDialogTest : public HostFixture {
+class ProgressDialogTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void TearDown() override
     {
         UpdateMergeProgressDialog(nullptr, kProgressClose, 1, 0, 0, 0);
-        HostFixture::TearDown();
+        LumenfieldHostTest::TearDown();
     }
     static int32_t ProgressDialogsMade(const TestUIDriver& ui)
     {

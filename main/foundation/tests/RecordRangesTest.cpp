@@ -10,6 +10,7 @@
 
 #include "host/testing/HostFixture.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace {
 
@@ -37,24 +38,8 @@ bool SameBytes(const SavedRecordRange& a, const SavedRecordRange& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class RecordRangesTest : public HostFixture {
+class RecordRangesTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetRunRecordRange().Reset();
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-        GetRunRecordRange().Reset();
-    }
 };
 
 // Results and values worked out by hand from the rules of the range text.

@@ -23,6 +23,7 @@
 #include "host/ui/IDialogMgr.h"
 #include "host/ui/IPanelControlData.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/ui/ZOTListBoxHelper.h"
@@ -75,23 +76,19 @@ inline DialogState& State()
     return state;
 }
 
-class WidgetHelperFixture : public HostFixture {
+class WidgetHelperFixture : public LumenfieldHostTest {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
         State().Reset();
-        GetMergePrefsState().Reset();
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+        LumenfieldHostTest::ConfigureHost(options);
     }
     void TearDown() override
     {
         if (fDialog && fDialog->IsOpen()) fDialog->Close();
         fDialog = InterfacePtr<IDialog>();
-        HostFixture::TearDown();
+        LumenfieldHostTest::TearDown();
         State().Reset();
-        GetMergePrefsState().Reset();
-        GetMemoryLayerState().Reset();
     }
 
     // A new dialog of the test resource (not opened).

@@ -8,14 +8,11 @@
 #include <string>
 
 #include "common/barcodes/tests/IntelligentMailExamples.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace {
 
-class IntelligentMailEncoderTest : public ::testing::Test {
-protected:
-    void SetUp() override { GetIntelligentMailEncoderState().Reset(); }
-    void TearDown() override { GetIntelligentMailEncoderState().Reset(); }
-};
+class IntelligentMailEncoderTest : public LumenfieldFixture<::testing::Test> {};
 
 TEST_F(IntelligentMailEncoderTest, EncodesThePublishedExamples)
 {

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "host/om/Utils.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/foundation/AppPrefs.h"
@@ -25,6 +25,7 @@
 #include "main/plugin/EngineGlobalsSetup.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
@@ -37,46 +38,15 @@ namespace {
 constexpr InterfaceID kRulesInterface{0xE6306};
 constexpr InterfaceID kCopyFitInterface{0xF4B06};
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string TextOf(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
 
-class StartupShutdownTest : public HostFixture {
+class StartupShutdownTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        ResetAll();
-    }
     void TearDown() override
     {
         UninstallLumenfieldIdleTask();
         RunEngineShutdown();
-        ResetAll();
-        HostFixture::TearDown();
-    }
-    static void ResetAll()
-    {
-        GetWorkingFoldersState().Reset();
-        GetMergePrefsState().Reset();
-        GetMemoryLayerState().Reset();
-        GetEngineGlobals().Reset();
-        GetRecordDefinitionFileState().Reset();
+        LumenfieldHostTest::TearDown();
     }
     fs::path Maker() const { return RoamingFolder() / "Talvern"; }
     fs::path PrefsFile() const { return Maker() / "Config" / "Lumenfield.prf"; }
@@ -99,7 +69,7 @@ TEST_F(StartupShutdownTest, AFirstStartLeavesPreferencesAndDefinitionsWithoutAnA
     EXPECT_EQ(globals.monthNames.back().GetUTF8String(), "December");
     EXPECT_EQ(globals.uiIsEnglish, 1);
 
-    const std::string prefs = ReadFile(PrefsFile());
+    const std::string prefs = ReadWholeFile(PrefsFile());
     ASSERT_EQ(prefs.size(), kMergePrefsRecordSize);
     EXPECT_EQ(std::memcmp(prefs.data(), &GetMergePrefs(), prefs.size()), 0) << "the switches set at start-up are saved";
     // Switches of the start-up step (offsets of the preferences record).
@@ -115,7 +85,7 @@ TEST_F(StartupShutdownTest, AFirstStartLeavesPreferencesAndDefinitionsWithoutAnA
     // The definitions file exists at once and holds the default definition after the first tick.
     ASSERT_TRUE(fs::exists(DefinitionsFile()));
     EXPECT_EQ(RunIdleTick(), 500u);
-    const std::string text = ReadFile(DefinitionsFile());
+    const std::string text = ReadWholeFile(DefinitionsFile());
     EXPECT_NE(text.find("\"Default\" recordDefinition;"), std::string::npos) << text;
     EXPECT_TRUE(UI().Alerts().empty());
 }
@@ -127,7 +97,7 @@ TEST_F(StartupShutdownTest, AfterStartUpTheDriverTableHoldsOnlyThePostScriptEntr
     stored.outputDrivers[0].outputKind.Set(2001);
     stored.outputDrivers[3].outputKind.Set(2002);
     SetSlotText(stored.outputDrivers[3].displayName, 64, "PDF");
-    WriteFile(PrefsFile(), std::string(reinterpret_cast<const char*>(&stored), sizeof(stored)));
+    WriteWholeFile(PrefsFile(), std::string(reinterpret_cast<const char*>(&stored), sizeof(stored)));
     RunEngineStartup();
     const MergePrefsRecord& prefs = GetMergePrefs();
     EXPECT_EQ(prefs.outputDrivers[0].outputKind.Get(), 1000);
@@ -148,11 +118,11 @@ TEST_F(StartupShutdownTest, AForeignPreferencesFileIsReplacedWithAWarning)
     foreign[0] = 7;
     std::memcpy(foreign.data() + 1, "Wexmoor", 7);
     foreign[32] = static_cast<char>(225);
-    WriteFile(PrefsFile(), foreign);
+    WriteWholeFile(PrefsFile(), foreign);
     UI().ExpectAlert("belongs to another plug-in", 1);
     RunEngineStartup();
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
-    const std::string prefs = ReadFile(PrefsFile());
+    const std::string prefs = ReadWholeFile(PrefsFile());
     ASSERT_EQ(prefs.size(), kMergePrefsRecordSize);
     EXPECT_EQ(prefs.substr(0, 11), std::string("\x0ALumenfield"));
     EXPECT_EQ(CurrentName(), "Default");
@@ -161,7 +131,7 @@ TEST_F(StartupShutdownTest, AForeignPreferencesFileIsReplacedWithAWarning)
 TEST_F(StartupShutdownTest, AnErrorOfStartUpIsShownOnTheFirstTickOnly)
 {
     // An existing, empty definitions file has no signature: loading fails and the later steps pass it on.
-    WriteFile(DefinitionsFile(), "");
+    WriteWholeFile(DefinitionsFile(), "");
     RunEngineStartup();
     EXPECT_EQ(GetEngineGlobals().engineStatus, kRDStatusNoSignature);
     EXPECT_EQ(CurrentName(), "");
@@ -277,7 +247,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         RunEngineShutdown();
-        ResetAll();
+        GetLumenfieldState().Reset();  // each case starts as a freshly loaded plug-in
         RunEngineStartup();
         std::unique_ptr<BusDouble> fit;
         if (c.present) {
@@ -286,7 +256,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         }
         RunIdleTick();
         EXPECT_EQ(GetMergePrefs().startupSwitches20456[4], c.want);
-        EXPECT_EQ(static_cast<uint8_t>(ReadFile(PrefsFile())[20460]), c.want) << "saved";
+        EXPECT_EQ(static_cast<uint8_t>(ReadWholeFile(PrefsFile())[20460]), c.want) << "saved";
         if (fit) {
             EXPECT_EQ(fit->Requests().size(), 1u);
         }
@@ -324,7 +294,7 @@ TEST_F(StartupShutdownTest, StartUpRunsOnlyWhenTheWorkspaceCarriesTheApplication
     EXPECT_EQ(GetRecordDefinitionState().sets, nullptr);
     EXPECT_EQ(GetEngineGlobals().errorParameter, nullptr);
     EXPECT_EQ(CurrentName(), "");
-    EXPECT_NE(ReadFile(DefinitionsFile()).find("\"Default\" recordDefinition;"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(DefinitionsFile()).find("\"Default\" recordDefinition;"), std::string::npos);
 }
 
 TEST_F(StartupShutdownTest, TheApplicationPreferencesTravelThroughTheWorkspaceStream)

@@ -12,6 +12,7 @@
 #include "host/ui/IEditBoxAttributes.h"
 #include "host/ui/IPanelControlData.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/PluginDialogs.h"
 #include "common/foundation/WidgetAccessors.h"
@@ -26,25 +27,8 @@ std::string Text(const uint8_t* pstring)
     return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]);
 }
 
-class GetNameDialogTest : public HostFixture {
+class GetNameDialogTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetNameRequest().Reset();
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-        GetNameRequest().Reset();
-    }
-
     // Fills the request as the asking code does and opens dialog 253 (type 0, no position, no focus).
     void Ask(const std::string& initial, int16_t minimum, int16_t limit, bool anyCharacters, int32_t bufferSize = 256)
     {

@@ -14,6 +14,7 @@
 #include "main/foundation/Alerts.h"
 #include "main/ui/GetNameDialog.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 #include "main/foundation/ProgressDialog.h"
 
 namespace {
@@ -110,24 +111,8 @@ REGISTER_RESOURCE_FRAGMENT(PluginDialogsTest, kTestResources)
 
 namespace {
 
-class PluginDialogsTest : public HostFixture {
+class PluginDialogsTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetNameRequest().Reset();
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        HostFixture::TearDown();
-        GetNameRequest().Reset();
-    }
     static IDialog* Frontmost()
     {
         InterfacePtr<IDialogMgr> manager(QueryDialogMgr());

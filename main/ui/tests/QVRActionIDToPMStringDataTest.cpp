@@ -9,6 +9,7 @@
 #include "host/om/Utils.h"
 #include "host/testing/HostFixture.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace {
 
@@ -24,13 +25,8 @@ struct Entry {
     std::string second;
 };
 
-class QVRActionIDToPMStringDataTest : public HostFixture {
+class QVRActionIDToPMStringDataTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     InterfacePtr<IQVRActionIDToPMStringData> MakeList()
     {
         return CreateObject2<IQVRActionIDToPMStringData>(kQVRActionIDToPMStringDataBoss);

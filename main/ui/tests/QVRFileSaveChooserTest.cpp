@@ -9,6 +9,7 @@
 #include "host/base/StringTables.h"
 #include "host/testing/HostFixture.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace {
 
@@ -54,13 +55,8 @@ std::vector<std::string> Extensions(const FileChooserRequest& request)
     return result;
 }
 
-class QVRFileSaveChooserTest : public HostFixture {
+class QVRFileSaveChooserTest : public LumenfieldHostTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void SetUp() override
     {
         HostFixture::SetUp();
@@ -69,7 +65,7 @@ protected:
     void TearDown() override
     {
         StringTables::Get().RemoveTable(kKeysPlugIn);
-        HostFixture::TearDown();
+        LumenfieldHostTest::TearDown();
     }
 };
 

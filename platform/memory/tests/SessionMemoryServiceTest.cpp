@@ -7,45 +7,34 @@
 
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
-#include "host/testing/HostFixture.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
 #include "platform/memory/SessionMemoryPlugIn.h"
 
 namespace {
 
-class SessionMemoryServiceTest : public HostFixture {
+// The service's own plug-in linked in, rather than its library loaded, so that its code is what runs here.
+class SessionMemoryServiceTest : public SessionMemoryFixture {
 protected:
     void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(&SessionMemoryPlugIn()); }
 
     void SetUp() override
     {
-        HostFixture::SetUp();
+        SessionMemoryFixture::SetUp();
         if (HasFatalFailure()) return;
         fService = InterfacePtr<ISessionMemoryService>(Session(), IID_ISESSIONMEMORYSERVICE);
-        fFaults = InterfacePtr<ISessionMemoryFaults>(Session(), IID_ISESSIONMEMORYFAULTS);
         ASSERT_TRUE(fService) << "the session carries the memory service";
-        ASSERT_TRUE(fFaults) << "the session carries the fault interface";
-        fFaults->Clear();
-        fLiveAtStart = fFaults->GetLiveBlockCount();
     }
 
     void TearDown() override
     {
-        if (fFaults) {
-            fFaults->Clear();
-            EXPECT_EQ(fFaults->GetLiveBlockCount(), fLiveAtStart) << "every block of the test was freed";
-        }
         fService.reset();
-        fFaults.reset();
-        HostFixture::TearDown();
+        SessionMemoryFixture::TearDown();
     }
 
     ISessionMemoryService& Service() { return *fService; }
-    ISessionMemoryFaults& Faults() { return *fFaults; }
 
 private:
     InterfacePtr<ISessionMemoryService> fService;
-    InterfacePtr<ISessionMemoryFaults> fFaults;
-    int64_t fLiveAtStart = 0;
 };
 
 bool AllBytesAre(const void* block, size_t count, unsigned char value)

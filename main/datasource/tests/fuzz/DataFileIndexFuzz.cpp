@@ -19,7 +19,6 @@
 
 #include <unistd.h>
 
-#include "host/root/Host.h"
 #include "host/om/InterfacePtr.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
@@ -27,6 +26,7 @@
 #include "main/datasource/RecordLookup.h"
 #include "common/foundation/MemoryLayer.h"
 #include "platform/memory/ISessionMemoryService.h"
+#include "platform/memory/tests/SessionMemoryFuzzHost.h"
 
 namespace {
 
@@ -35,20 +35,6 @@ void Require(bool condition, const char* what)
     if (condition) return;
     std::fprintf(stderr, "DataFileIndexFuzz: %s\n", what);
     std::abort();
-}
-
-Host* StartHost()
-{
-    static Host* host = [] {
-        auto* started = new Host;
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        options.workspaceFile =
-            std::filesystem::temp_directory_path() / ("DataFileIndexFuzz-" + std::to_string(getpid())) / "Workspace";
-        Require(started->Start(options), "the host starts");
-        return started;
-    }();
-    return host;
 }
 
 const std::filesystem::path& Folder()
@@ -77,8 +63,8 @@ int32_t LE32(const uint8_t* at)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 42 || size > 65536) return 0;
-    Host* host = StartHost();
-    InterfacePtr<ISessionMemoryFaults> faults(host->GetSession(), IID_ISESSIONMEMORYFAULTS);
+    Host& host = SessionMemoryFuzzHost("DataFileIndexFuzz");
+    InterfacePtr<ISessionMemoryFaults> faults(host.GetSession(), IID_ISESSIONMEMORYFAULTS);
     Require(faults, "the memory service's fault interface");
     const int64_t liveAtStart = faults->GetLiveBlockCount();
 

@@ -1,0 +1,57 @@
+#include "main/plugin/LumenfieldState.h"
+
+void LumenfieldState::Reset()
+{
+    engineGlobals.Reset();
+    mergePrefs.Reset();
+    requestMode.Reset();
+    mergeRunResult.Reset();
+    runRecordRange.Reset();
+    modalAlert.Reset();
+    progressDialog.Reset();
+    dataSourceEngine.Reset();
+    recordDefinitions.Reset();
+    recordDefinitionFile.Reset();
+    translationTables.Reset();
+    dataSourceChoice.Reset();
+    indexBuildLimits = DataFileIndexBuildLimits{};
+    indexBuildHooks = DataFileIndexBuildHooks{};
+    dataFileMap = MapDataFileWithSystem;
+    intelligentMail.Reset();
+    mergeLists.Reset();
+    assetCollection.Reset();
+    nameRequest.Reset();
+    startupShutdown.Reset();
+    idleTask.Reset();
+    GetFoundationState().Reset();
+}
+
+LumenfieldState& GetLumenfieldState()
+{
+    static LumenfieldState state;
+    return state;
+}
+
+// The areas' accessors, each answering its member of the one state object.
+EngineGlobals& GetEngineGlobals() { return GetLumenfieldState().engineGlobals; }
+MergePrefsState& GetMergePrefsState() { return GetLumenfieldState().mergePrefs; }
+RequestModeState& GetRequestModeState() { return GetLumenfieldState().requestMode; }
+MergeRunResultState& GetMergeRunResultState() { return GetLumenfieldState().mergeRunResult; }
+RunRecordRange& GetRunRecordRange() { return GetLumenfieldState().runRecordRange; }
+ModalAlertRequest& GetModalAlertRequest() { return GetLumenfieldState().modalAlert; }
+ProgressDialogState& GetProgressDialogState() { return GetLumenfieldState().progressDialog; }
+DataSourceEngineState& GetDataSourceEngineState() { return GetLumenfieldState().dataSourceEngine; }
+RecordDefinitionState& GetRecordDefinitionState() { return GetLumenfieldState().recordDefinitions; }
+RecordDefinitionFileState& GetRecordDefinitionFileState() { return GetLumenfieldState().recordDefinitionFile; }
+SecretStoreOpenerState& GetSecretStoreOpenerState() { return GetLumenfieldState().secretStoreOpener; }
+TranslationTableState& GetTranslationTableState() { return GetLumenfieldState().translationTables; }
+DataSourceChoiceState& GetDataSourceChoiceState() { return GetLumenfieldState().dataSourceChoice; }
+DataFileIndexBuildLimits& GetDataFileIndexBuildLimits() { return GetLumenfieldState().indexBuildLimits; }
+DataFileIndexBuildHooks& GetDataFileIndexBuildHooks() { return GetLumenfieldState().indexBuildHooks; }
+DataFileMapFunction& GetDataFileMapFunction() { return GetLumenfieldState().dataFileMap; }
+IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
+MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
+AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
+NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
+StartupShutdownState& GetStartupShutdownState() { return GetLumenfieldState().startupShutdown; }
+IdleTaskState& GetIdleTaskState() { return GetLumenfieldState().idleTask; }

@@ -1,0 +1,66 @@
+// Lumenfield's engine state, in one object. Each engine area keeps its state struct and the declaration of its
+// accessor in its own header (GetEngineGlobals in main/foundation/EngineGlobals.h, GetDataSourceEngineState in
+// main/datasource/DataSourceEngine.h, ...); the accessors are defined here and answer the members of this one
+// object, so the areas never include upward and nothing of the engine lives in a static of its own. The test
+// hooks (the index build's limits and hooks, the mapping of data files) are members too.
+//
+// Reset() puts the plug-in back into the state of a freshly loaded library, the carried helpers' state
+// (FoundationState) included. It forgets what the state points to without freeing it: a test frees what it made
+// first (or stops the host that owns it). The test kit's LumenfieldFixture resets it before and after each test.
+#pragma once
+
+#include "common/foundation/FoundationState.h"
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataSourceChoice.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/SecretStoreSink.h"
+#include "main/datasource/TranslationTables.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/foundation/RequestMode.h"
+#include "main/jobs/MergeLists.h"
+#include "main/merge/IntelligentMailEncoder.h"
+#include "main/plugin/IdleTask.h"
+#include "main/plugin/StartupShutdown.h"
+#include "main/reports/AssetCollection.h"
+#include "main/ui/GetNameDialog.h"
+
+struct LumenfieldState {
+    // foundation
+    EngineGlobals engineGlobals;
+    MergePrefsState mergePrefs;
+    RequestModeState requestMode;
+    MergeRunResultState mergeRunResult;
+    RunRecordRange runRecordRange;
+    ModalAlertRequest modalAlert;
+    ProgressDialogState progressDialog;
+    // datasource
+    DataSourceEngineState dataSourceEngine;
+    RecordDefinitionState recordDefinitions;
+    RecordDefinitionFileState recordDefinitionFile;
+    SecretStoreOpenerState secretStoreOpener;  // left alone by Reset (see SecretStoreSink.h)
+    TranslationTableState translationTables;
+    DataSourceChoiceState dataSourceChoice;
+    DataFileIndexBuildLimits indexBuildLimits;
+    DataFileIndexBuildHooks indexBuildHooks;
+    DataFileMapFunction dataFileMap = MapDataFileWithSystem;
+    // merge, jobs, reports
+    IntelligentMailEncoderState intelligentMail;
+    MergeListsState mergeLists;
+    AssetCollectionState assetCollection;
+    // ui
+    NameRequest nameRequest;
+    // plugin
+    StartupShutdownState startupShutdown;
+    IdleTaskState idleTask;
+
+    void Reset();
+};
+LumenfieldState& GetLumenfieldState();
