@@ -95,7 +95,6 @@ int16_t SavePrefsFile()
 void StartTindrelPlugIn()
 {
     GetTindrelState().Reset();
-    GetWorkingFoldersState().Reset();
     DetectMakerFolderLocation();
     LoadPrefsFile();
     SavePrefsFile();

@@ -1,5 +1,7 @@
 #include "matrixcodes/TindrelState.h"
 
+#include "common/foundation/FoundationState.h"
+
 namespace {
 
 bool IsExcludedMarkerByte(uint8_t byte)
@@ -10,6 +12,12 @@ bool IsExcludedMarkerByte(uint8_t byte)
 }  // namespace
 
 void TindrelState::Reset()
+{
+    ResetOwn();
+    GetFoundationState().Reset();
+}
+
+void TindrelState::ResetOwn()
 {
     MakeDefaultSymbolPrefs(fPrefs);
     fStarted = false;

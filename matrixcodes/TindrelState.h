@@ -12,8 +12,9 @@
 
 class TindrelState {
 public:
-    TindrelState() { Reset(); }
-    // The default preferences, not started, the counter and the generator at their start.
+    TindrelState() { ResetOwn(); }
+    // The default preferences, not started, the counter and the generator at their start; the carried helpers'
+    // state back to a freshly loaded plug-in's too.
     void Reset();
 
     SymbolPrefsRecord& Prefs() { return fPrefs; }
@@ -26,6 +27,8 @@ public:
     std::array<uint8_t, 4> DrawMarkerBytes();
 
 private:
+    void ResetOwn();
+
     static constexpr uint32_t kMarkerSeed = 0x169B00;
 
     SymbolPrefsRecord fPrefs;

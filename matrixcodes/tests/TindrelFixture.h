@@ -5,40 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "host/testing/HostFixture.h"
+#include "host/testing/ScratchFolder.h"
+#include "host/testing/StateFixture.h"
 #include "matrixcodes/TindrelPlugIn.h"
 #include "matrixcodes/TindrelState.h"
 
-class TindrelFixture : public HostFixture {
+class TindrelFixture : public StateFixture<&GetTindrelState> {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        GetTindrelState().Reset();
-        options.linkedPlugIns.push_back(&TindrelPlugIn());
-    }
-    void TearDown() override
-    {
-        HostFixture::TearDown();
-        GetTindrelState().Reset();
-    }
+    void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(&TindrelPlugIn()); }
 
     // The maker folder when the plug-in keeps its data in the user's roaming folder.
     std::filesystem::path RoamingMakerFolder() const { return RoamingFolder() / "Talvern"; }
 
     static std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadWholeFile(path);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
     static void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
     {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 };
