@@ -167,10 +167,9 @@ void SubstituteMessageArgs(PMString& message, const PMString* arg0, const PMStri
 
 void ShowEncoderAlert(PMString message)
 {
-    const bool showing = CAlert::GetShowAlerts();
-    if (!showing) CAlert::SetShowAlerts(true);
+    // An unattended run switches the host's alerts off; a modal alert would stop it, so none is shown then.
+    if (!CAlert::GetShowAlerts()) return;
     CAlert::ErrorAlert(message);
-    if (!showing) CAlert::SetShowAlerts(false);
 }
 
 int FirstCharCode(const char* text) { return text ? static_cast<unsigned char>(text[0]) : 0; }

@@ -159,7 +159,7 @@ const char* MidString(const char* text, int32_t start, int32_t count);
 // dropped.
 void SubstituteMessageArgs(PMString& message, const PMString* arg0, const PMString* arg1 = nullptr,
                            const PMString* arg2 = nullptr, const PMString* arg3 = nullptr);
-// An error alert that is shown even while the host suppresses alerts; the setting is restored afterwards.
+// An error alert, shown only while the host shows alerts (an unattended run switches them off).
 void ShowEncoderAlert(PMString message);
 // The code (0-255) of the text's first byte; 0 for an empty or null text.
 int FirstCharCode(const char* text);

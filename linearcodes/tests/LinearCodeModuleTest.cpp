@@ -271,15 +271,15 @@ TEST_F(LinearCodeModuleTest, FailuresAreReportedOnlyWithAlertsWantedAndSwitchedO
     EXPECT_EQ(UI().Alerts().size(), 2u);
 }
 
-TEST_F(LinearCodeModuleTest, KeyedFailuresAreShownEvenWhileAlertsAreSwitchedOff)
+TEST_F(LinearCodeModuleTest, WhileAlertsAreSwitchedOffFailuresAnswerTheirCodesWithoutAlerts)
 {
+    // An unattended run switches the host's alerts off: a failure still answers its code, and no modal alert
+    // waits for a person.
     CAlert::SetShowAlerts(false);
-    UI().ExpectAlert("has the wrong length", 1);
     EXPECT_EQ(Encode("_QVR_BARCODE_EAN13_", "12345678901234", 0, 2.0, 1).result, 59236);
-    EXPECT_FALSE(CAlert::GetShowAlerts()) << "the switch is put back";
-    // The data-translation warning is an ordinary alert: suppressed.
     EXPECT_EQ(Encode("_BARCODE_CODE39_", "abc", 0, 2.0, 1).result, 0xFFFF);
-    EXPECT_EQ(UI().Alerts().size(), 1u);
+    EXPECT_TRUE(UI().Alerts().empty());
+    EXPECT_FALSE(CAlert::GetShowAlerts());
 }
 
 }  // namespace

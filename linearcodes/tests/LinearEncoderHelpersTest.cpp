@@ -284,17 +284,18 @@ TEST_F(LinearBlockHelpersTest, HintsAreTranslatedKeysWithTheirNumbers)
     StringTables::Get().RemoveTable(PluginID{0x7E5100});
 }
 
-TEST_F(LinearBlockHelpersTest, EncoderAlertShowsThroughSuppressedAlerts)
+TEST_F(LinearBlockHelpersTest, EncoderAlertRespectsTheHostsAlertSwitch)
 {
-    for (const bool showing : {false, true}) {
-        SCOPED_TRACE(showing ? "alerts on" : "alerts off");
-        CAlert::SetShowAlerts(showing);
-        UI().ExpectAlert("Bad length of Code 39", 1);
-        ShowEncoderAlert(PMString("Bad length of Code 39", PMString::kDontTranslateDuringCall));
-        UI().ExpectAllAnswered();
-        EXPECT_EQ(CAlert::GetShowAlerts(), showing) << "the setting is restored";
-    }
-    ASSERT_FALSE(UI().Alerts().empty());
+    // Alerts off (an unattended run): nothing is shown, so nothing waits for a person.
+    CAlert::SetShowAlerts(false);
+    ShowEncoderAlert(PMString("Bad length of Code 39", PMString::kDontTranslateDuringCall));
+    EXPECT_TRUE(UI().Alerts().empty());
+    EXPECT_FALSE(CAlert::GetShowAlerts());
+    CAlert::SetShowAlerts(true);
+    UI().ExpectAlert("Bad length of Code 39", 1);
+    ShowEncoderAlert(PMString("Bad length of Code 39", PMString::kDontTranslateDuringCall));
+    UI().ExpectAllAnswered();
+    ASSERT_EQ(UI().Alerts().size(), 1u);
     EXPECT_EQ(UI().Alerts().back().kind, AlertRequest::Kind::kError);
 }
 
