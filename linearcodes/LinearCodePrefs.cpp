@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/foundation/PrefsFile.h"
 #include "host/base/CAlert.h"
 #include "host/base/StreamUtil.h"
 #include "host/om/IServices.h"
@@ -64,20 +65,11 @@ void ResetLinearCodePrefs() { MakeDefaultLinearCodePrefs(GetLinearCodePrefsRecor
 
 bool IsLinearCodePrefsHeaderCurrent(const uint8_t* bytes, size_t count)
 {
-    if (!bytes || count < offsetof(LinearCodePrefsRecord, reserved36)) return false;
-    const size_t nameLength = std::strlen(kLinearCodePrefsName);
-    if (bytes[0] != nameLength || std::memcmp(bytes + 1, kLinearCodePrefsName, nameLength) != 0) return false;
-    LEInt32 version;
-    std::memcpy(version.bytes, bytes + offsetof(LinearCodePrefsRecord, version), sizeof version.bytes);
-    return version.Get() == kLinearCodePrefsVersion;
+    return IsPrefsHeaderCurrent(bytes, count, offsetof(LinearCodePrefsRecord, reserved36), kLinearCodePrefsName,
+                                offsetof(LinearCodePrefsRecord, version), kLinearCodePrefsVersion);
 }
 
-IDFile GetLinearCodePrefsFile()
-{
-    IDFile config;
-    GetConfigFolder(config);
-    return config.Append(kLinearCodePrefsFileName);
-}
+IDFile GetLinearCodePrefsFile() { return GetConfigFile(kLinearCodePrefsFileName); }
 
 int16_t ReadLinearCodePrefs()
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/foundation/PrefsFile.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/base/CAlert.h"
 #include "host/base/StreamUtil.h"
@@ -46,20 +47,11 @@ void MakeDefaultSymbolPrefs(SymbolPrefsRecord& record)
 
 bool IsSymbolPrefsRecordCurrent(const uint8_t* bytes, size_t count)
 {
-    if (!bytes || count < kSymbolPrefsRecordSize) return false;
-    const size_t nameLength = std::strlen(kSymbolPrefsName);
-    if (bytes[0] != nameLength || std::memcmp(bytes + 1, kSymbolPrefsName, nameLength) != 0) return false;
-    LEInt32 version;
-    std::memcpy(version.bytes, bytes + offsetof(SymbolPrefsRecord, version), sizeof version.bytes);
-    return version.Get() == kSymbolPrefsVersion;
+    return IsPrefsHeaderCurrent(bytes, count, kSymbolPrefsRecordSize, kSymbolPrefsName,
+                                offsetof(SymbolPrefsRecord, version), kSymbolPrefsVersion);
 }
 
-IDFile GetSymbolPrefsFile()
-{
-    IDFile config;
-    GetConfigFolder(config);
-    return config.Append(kSymbolPrefsFileName);
-}
+IDFile GetSymbolPrefsFile() { return GetConfigFile(kSymbolPrefsFileName); }
 
 int16_t LoadPrefsFile()
 {

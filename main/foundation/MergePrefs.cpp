@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/foundation/PrefsFile.h"
 #include "host/base/CAlert.h"
 #include "host/base/FileUtils.h"
 #include "host/base/StreamUtil.h"
@@ -523,17 +524,13 @@ void ResetMergePrefsToDefaults(int16_t keep)
 
 bool IsMergePrefsRecordCurrent(const MergePrefsRecord& record)
 {
-    const size_t nameLength = std::strlen(kMergePrefsPlugInName);
-    const uint8_t* name = record.header.pluginName;
-    return name[0] == nameLength && std::memcmp(name + 1, kMergePrefsPlugInName, nameLength) == 0 &&
+    return IsPrefsName(record.header.pluginName, kMergePrefsPlugInName) &&
            record.header.version.Get() == kMergePrefsVersion;
 }
 
 IDFile GetMergePrefsFile()
 {
-    IDFile config;
-    GetConfigFolder(config);
-    return config.Append(std::string(kMergePrefsPlugInName) + kMergePrefsFileExtension);
+    return GetConfigFile(std::string(kMergePrefsPlugInName) + kMergePrefsFileExtension);
 }
 
 int16_t ReadMergePrefs()
