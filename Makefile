@@ -33,6 +33,7 @@ demo: build
 	$(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
 	$(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
 	$(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
+	tools/http-demo.sh $(BUILD)
 
 bench: build
 	@if [ -x $(BUILD)/bin/veldspinner_bench ]; then $(BUILD)/bin/veldspinner_bench; else echo "no benchmarks built"; fi
