@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -179,6 +180,8 @@ TestHttpResponse TestHttpResponse::Redirect(int status, std::string location)
 TestHttpServer::TestHttpServer(Handler handler, std::shared_ptr<const TestTlsIdentity> tls)
     : fHandler(std::move(handler)), fTls(std::move(tls))
 {
+    // A client that hangs up while TLS writes would otherwise end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     fListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
