@@ -126,31 +126,14 @@ private:
     IControlView* fList;
 };
 
-// The pairs of every row of the list, in list order, with the texts they point into.
-struct RowPairs {
-    std::vector<std::string> names;
-    std::vector<std::string> values;
-    std::vector<HTTPReplacementPair> pairs;
-
-    explicit RowPairs(const ParameterList& list)
-    {
-        const int32_t count = list.Count();
-        for (int32_t i = 0; i < count; ++i) {
-            names.push_back(list.Cell(i, kHTTPParameterNameColumnWidgetID));
-            values.push_back(list.Cell(i, kHTTPParameterValueColumnWidgetID));
-        }
-        for (size_t i = 0; i < names.size(); ++i) {
-            HTTPReplacementPair pair;
-            pair.name = names[i].data();
-            pair.nameLength = static_cast<int32_t>(names[i].size());
-            pair.value = values[i].data();
-            pair.valueLength = static_cast<int32_t>(values[i].size());
-            pairs.push_back(pair);
-        }
-    }
-    const HTTPReplacementPair* Data() const { return pairs.empty() ? nullptr : pairs.data(); }
-    int32_t Count() const { return static_cast<int32_t>(pairs.size()); }
-};
+// The pairs of every row of the list, in list order.
+ReplacementPairList RowPairs(const ParameterList& list)
+{
+    ReplacementPairList pairs;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        pairs.Add(list.Cell(i, kHTTPParameterNameColumnWidgetID), list.Cell(i, kHTTPParameterValueColumnWidgetID));
+    return pairs;
+}
 
 // One opening of the dialog: the working copy of the preferences, the kept raw answer, the description of each
 // row, and the pop-up items the dialog added for names that no list delivered.
@@ -350,7 +333,7 @@ public:
                          connected ? kHTTPStateConnectedKey : kHTTPStateDisconnectedKey);
             if (!connected) return;
         }
-        const RowPairs rows{ParameterList(fPanel)};
+        const ReplacementPairList rows = RowPairs(ParameterList(fPanel));
         fHasAnswer = false;
         fAnswer.clear();
         Ptr data = nullptr;
@@ -386,7 +369,7 @@ public:
     {
         NettickState& state = GetNettickState();
         if (uint8_t* pending = state.pendingQuery) {
-            const RowPairs rows{ParameterList(fPanel)};
+            const ReplacementPairList rows = RowPairs(ParameterList(fPanel));
             const std::string source(PStringText(state.dialog.source));
             const std::string first = ChosenFragment(kHTTPFirstFragmentPopupWidgetID, fFirstExtra);
             const std::string second = ChosenFragment(kHTTPSecondFragmentPopupWidgetID, fSecondExtra);
@@ -620,7 +603,7 @@ private:
         int32_t length = 0;
         int16_t status;
         if (Checked(kHTTPPreviewWithParametersWidgetID)) {
-            const RowPairs rows{ParameterList(fPanel)};
+            const ReplacementPairList rows = RowPairs(ParameterList(fPanel));
             status = BuildHTTPRequest(source.data(), static_cast<int32_t>(source.size()), first.data(),
                                       static_cast<int32_t>(first.size()), second.data(),
                                       static_cast<int32_t>(second.size()), rows.Data(), rows.Count(), &text, &length);

@@ -99,6 +99,20 @@ std::string PasswordFilingName(std::string_view source, std::string_view user)
 
 }  // namespace
 
+const HTTPReplacementPair* ReplacementPairList::Data() const
+{
+    fPairs.clear();
+    for (const auto& [name, value] : fTexts) {
+        HTTPReplacementPair pair;
+        pair.name = name.data();
+        pair.nameLength = static_cast<int32_t>(name.size());
+        pair.value = value.data();
+        pair.valueLength = static_cast<int32_t>(value.size());
+        fPairs.push_back(pair);
+    }
+    return fPairs.empty() ? nullptr : fPairs.data();
+}
+
 std::string PercentEncode(std::string_view value)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";

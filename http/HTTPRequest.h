@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/foundation/MemoryLayer.h"
 
@@ -51,6 +53,19 @@ static_assert(offsetof(HTTPReplacementPair, descriptionLength) == 40);
 static_assert(sizeof(HTTPReplacementPair) == 48);
 
 constexpr int32_t kHTTPPairTextMax = 64 * 1024;
+
+// Pairs that hold their own texts, for the senders inside the plug-in (the query dialog) and for tests.
+class ReplacementPairList {
+public:
+    void Add(std::string name, std::string value) { fTexts.emplace_back(std::move(name), std::move(value)); }
+    // The pairs, pointing into the list's texts (null when there are none); valid until the next Add.
+    const HTTPReplacementPair* Data() const;
+    int32_t Count() const { return static_cast<int32_t>(fTexts.size()); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> fTexts;
+    mutable std::vector<HTTPReplacementPair> fPairs;
+};
 
 constexpr const char* kSearchKeyListPlaceholder = "<SEARCH_KEY_LIST>";
 constexpr const char* kUserPlaceholder = "<USER>";

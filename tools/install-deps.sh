@@ -9,7 +9,7 @@ PACKAGES=(
   libzint-dev
   libsqlite3-dev
   libsecret-1-dev
-  libcurl4-openssl-dev rapidjson-dev
+  libcurl4-openssl-dev libssl-dev rapidjson-dev
 )
 
 missing=()

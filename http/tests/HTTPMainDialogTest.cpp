@@ -67,15 +67,8 @@ protected:
         void* connection = nullptr;
         AllocateHTTPHandles(&environment, &connection);
         ConnectHTTPSource(environment, connection, "src", 3, nullptr, 0, nullptr, 0);
-        std::vector<HTTPReplacementPair> pairs;
-        for (const auto& [name, value] : placeholders) {
-            HTTPReplacementPair pair;
-            pair.name = name.data();
-            pair.nameLength = static_cast<int32_t>(name.size());
-            pair.value = value.data();
-            pair.valueLength = static_cast<int32_t>(value.size());
-            pairs.push_back(pair);
-        }
+        ReplacementPairList pairs;
+        for (const auto& [name, value] : placeholders) pairs.Add(name, value);
         const std::string source = "src";
         const std::string first = "Field";
         Ptr data = nullptr;
@@ -91,8 +84,8 @@ protected:
         SetAreaInt32(area, NettickSlotOffset(3), 3);
         SetAreaPointer(area, NettickSlotOffset(4), first.data());
         SetAreaInt32(area, NettickSlotOffset(5), 5);
-        SetAreaPointer(area, NettickSlotOffset(8), pairs.data());
-        SetAreaInt32(area, NettickSlotOffset(9), static_cast<int32_t>(pairs.size()));
+        SetAreaPointer(area, NettickSlotOffset(8), pairs.Data());
+        SetAreaInt32(area, NettickSlotOffset(9), pairs.Count());
         SetAreaPointer(area, NettickSlotOffset(10), &data);
         SetAreaPointer(area, NettickSlotOffset(11), &dataLength);
         SetAreaPointer(area, NettickSlotOffset(16), &error);

@@ -18,22 +18,12 @@
 
 namespace {
 
-// Pairs with the texts they point into.
-struct Pairs {
-    std::vector<std::pair<std::string, std::string>> texts;
-    std::vector<HTTPReplacementPair> pairs;
-    explicit Pairs(std::vector<std::pair<std::string, std::string>> given) : texts(std::move(given))
-    {
-        for (const auto& [name, value] : texts) {
-            HTTPReplacementPair pair;
-            pair.name = name.data();
-            pair.nameLength = static_cast<int32_t>(name.size());
-            pair.value = value.data();
-            pair.valueLength = static_cast<int32_t>(value.size());
-            pairs.push_back(pair);
-        }
-    }
-};
+ReplacementPairList Pairs(const std::vector<std::pair<std::string, std::string>>& given)
+{
+    ReplacementPairList pairs;
+    for (const auto& [name, value] : given) pairs.Add(name, value);
+    return pairs;
+}
 
 void SetTableValue(const char* name, const std::string& value)
 {
@@ -47,14 +37,17 @@ void SetTableValue(const char* name, const std::string& value)
 
 class HTTPRequestTest : public NettickFixture {
 protected:
-    std::string Apply(const std::string& text, const Pairs& pairs, int16_t expected = 0)
+    std::string Apply(const std::string& text, const HTTPReplacementPair* pairs, int32_t count)
     {
         Ptr out = nullptr;
         int32_t length = 0;
-        EXPECT_EQ(ApplyReplaceableParameters(text.data(), static_cast<int32_t>(text.size()), pairs.pairs.data(),
-                                             static_cast<int32_t>(pairs.pairs.size()), &out, &length),
-                  expected);
+        EXPECT_EQ(ApplyReplaceableParameters(text.data(), static_cast<int32_t>(text.size()), pairs, count, &out, &length),
+                  0);
         return TakeText(out, length);
+    }
+    std::string Apply(const std::string& text, const ReplacementPairList& pairs)
+    {
+        return Apply(text, pairs.Data(), pairs.Count());
     }
 
     struct Sent {
@@ -155,10 +148,11 @@ TEST_F(HTTPRequestTest, PlaceholdersAreFilledWithEncodedValues)
 
 TEST_F(HTTPRequestTest, PairsWithLengthsThatCannotBeBelievedArePassedOver)
 {
-    Pairs pairs({{"<DOC_NAME>", "doc"}, {"<PAGE_NAME>", "page"}});
-    pairs.pairs[0].valueLength = -5;
-    pairs.pairs[1].nameLength = kHTTPPairTextMax + 1;
-    EXPECT_EQ(Apply("<DOC_NAME>/<PAGE_NAME>", pairs), "<DOC_NAME>/<PAGE_NAME>");
+    const ReplacementPairList list = Pairs({{"<DOC_NAME>", "doc"}, {"<PAGE_NAME>", "page"}});
+    HTTPReplacementPair pairs[2] = {list.Data()[0], list.Data()[1]};
+    pairs[0].valueLength = -5;
+    pairs[1].nameLength = kHTTPPairTextMax + 1;
+    EXPECT_EQ(Apply("<DOC_NAME>/<PAGE_NAME>", pairs, 2), "<DOC_NAME>/<PAGE_NAME>");
 }
 
 TEST_F(HTTPRequestTest, FragmentsAreTrimmedAndJoined)
@@ -294,20 +288,19 @@ TEST_F(HTTPRequestTest, TheSearchKeyListIsAskedOfTheMainPlugInWhole)
     WriteFragment("Keys", "http://h/keys?list=<SEARCH_KEY_LIST>");
     URLService().Answer(CannedAnswer{R"({"data":"ok"})"});
     Connection connection("src", "", "");
-    auto run = [&](const Pairs& pairs) {
+    auto run = [&](const ReplacementPairList& pairs) {
         Ptr data = nullptr;
         int32_t length = 0;
         HTTPRequestOutputs outputs;
         outputs.data = &data;
         outputs.dataLength = &length;
         const int16_t result = RunHTTPQuery(connection.environment, connection.handle, "src", 3, "Keys", 4, nullptr, 0,
-                                            pairs.pairs.data(), static_cast<int32_t>(pairs.pairs.size()), outputs,
-                                            false);
+                                            pairs.Data(), pairs.Count(), outputs, false);
         TakeText(data, length);
         return result;
     };
     // Without the main plug-in the value given stays.
-    EXPECT_EQ(run(Pairs({{std::string("<SEARCH_KEY_LIST>"), std::string("given")}})), 0);
+    EXPECT_EQ(run(Pairs({{"<SEARCH_KEY_LIST>", "given"}})), 0);
 
     std::string keys;
     for (int i = 0; i < 60; ++i) keys += (i ? "|" : "") + std::string("KEY") + std::to_string(1000 + i);
@@ -323,7 +316,7 @@ TEST_F(HTTPRequestTest, TheSearchKeyListIsAskedOfTheMainPlugInWhole)
         SetAreaInt16(block.replyArea, 0, 0);
         block.status = 0;
     });
-    EXPECT_EQ(run(Pairs({{std::string("<SEARCH_KEY_LIST>"), std::string("given")}})), 0);
+    EXPECT_EQ(run(Pairs({{"<SEARCH_KEY_LIST>", "given"}})), 0);
     // A table entry is filled while its stored value is set; a list longer than 255 bytes is not stored.
     SetTableValue("<SEARCH_KEY_LIST>", "stored");
     EXPECT_EQ(run(Pairs({})), 0);

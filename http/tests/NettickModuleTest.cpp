@@ -107,22 +107,15 @@ protected:
     Query RunQuery(const Handles& handles, const std::string& first, const std::string& second,
                    const std::vector<std::pair<std::string, std::string>>& placeholders, uint8_t raw = 0)
     {
-        std::vector<HTTPReplacementPair> pairs;
-        for (const auto& [name, value] : placeholders) {
-            HTTPReplacementPair pair;
-            pair.name = name.data();
-            pair.nameLength = static_cast<int32_t>(name.size());
-            pair.value = value.data();
-            pair.valueLength = static_cast<int32_t>(value.size());
-            pairs.push_back(pair);
-        }
+        ReplacementPairList pairs;
+        for (const auto& [name, value] : placeholders) pairs.Add(name, value);
         const std::string source = "src";
         Ptr data = reinterpret_cast<Ptr>(0x1);
         int32_t dataLength = 77;
         Details details;
         NettickRequest request(kRunREQQuerySelector);
         request.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, source).Text(4, first);
-        request.Text(6, second).Pointer(8, pairs.empty() ? nullptr : pairs.data()).Int32(9, static_cast<int32_t>(pairs.size()));
+        request.Text(6, second).Pointer(8, pairs.Data()).Int32(9, pairs.Count());
         request.Pointer(10, &data).Pointer(11, &dataLength);
         details.PointFrom(request, 12);
         request.request.reply[NettickSlotOffset(18)] = raw;

@@ -87,20 +87,30 @@ URLTransferState& GetURLTransferState()
 
 namespace {
 
-// Where the fetch's body goes: the caller's text, and how much this transfer may add to it.
-struct FetchSink {
-    std::string* text = nullptr;
+// What a transfer's body has taken of its size limit, and why its callback stopped it.
+struct SinkCount {
     int64_t taken = 0;
     int64_t limit = 0;
-    CURLcode reason = CURLE_OK;  // why the callback stopped the transfer
+    CURLcode reason = CURLE_OK;
+    // Whether the bytes still fit under the limit; when not, the reason is set.
+    bool Admit(size_t bytes)
+    {
+        if (static_cast<int64_t>(bytes) <= limit - taken) return true;
+        reason = CURLE_FILESIZE_EXCEEDED;
+        return false;
+    }
+};
+
+// Where the fetch's body goes: the caller's text.
+struct FetchSink {
+    std::string* text = nullptr;
+    SinkCount count;
 };
 
 // Where the download's body goes: a descriptor (or none: the body is counted and dropped).
 struct FileSink {
     int descriptor = -1;
-    int64_t taken = 0;
-    int64_t limit = 0;
-    CURLcode reason = CURLE_OK;
+    SinkCount count;
     int systemError = 0;
 };
 
@@ -108,22 +118,19 @@ size_t WriteToFile(const char* data, size_t size, size_t count, void* sinkAddres
 {
     auto* sink = static_cast<FileSink*>(sinkAddress);
     const size_t bytes = size * count;
-    if (static_cast<int64_t>(bytes) > sink->limit - sink->taken) {
-        sink->reason = CURLE_FILESIZE_EXCEEDED;
-        return 0;
-    }
+    if (!sink->count.Admit(bytes)) return 0;
     size_t written = 0;
     while (sink->descriptor >= 0 && written < bytes) {
         const ssize_t n = GetFileSystem().Write(sink->descriptor, data + written, bytes - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             sink->systemError = n < 0 ? errno : EIO;
-            sink->reason = CURLE_WRITE_ERROR;
+            sink->count.reason = CURLE_WRITE_ERROR;
             return 0;
         }
         written += static_cast<size_t>(n);
     }
-    sink->taken += static_cast<int64_t>(bytes);
+    sink->count.taken += static_cast<int64_t>(bytes);
     return bytes;
 }
 
@@ -207,17 +214,14 @@ size_t AppendReceivedBytes(const char* data, size_t size, size_t count, void* si
 {
     auto* sink = static_cast<FetchSink*>(sinkAddress);
     const size_t bytes = size * count;
-    if (static_cast<int64_t>(bytes) > sink->limit - sink->taken) {
-        sink->reason = CURLE_FILESIZE_EXCEEDED;
-        return 0;
-    }
+    if (!sink->count.Admit(bytes)) return 0;
     try {
         sink->text->append(data, bytes);
     } catch (const std::exception&) {
-        sink->reason = CURLE_OUT_OF_MEMORY;
+        sink->count.reason = CURLE_OUT_OF_MEMORY;
         return 0;
     }
-    sink->taken += static_cast<int64_t>(bytes);
+    sink->count.taken += static_cast<int64_t>(bytes);
     return bytes;
 }
 
@@ -228,12 +232,12 @@ int16_t PerformURLFetch(const std::string* url, std::string* text, int32_t* http
     if (!handle.get() || !url || !text) return kURLTransferNoHandle;
     const URLTransferLimits& limits = GetURLTransferState().limits;
     handle.SetCommon(*url, limits.fetchTimeoutMs);
-    FetchSink sink{text, 0, limits.maxFetchBytes};
+    FetchSink sink{text, SinkCount{0, limits.maxFetchBytes}};
     curl_easy_setopt(handle.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxFetchBytes));
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &AppendReceivedBytes);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &sink);
 
-    const CURLcode result = Outcome(curl_easy_perform(handle.get()), sink.reason);
+    const CURLcode result = Outcome(curl_easy_perform(handle.get()), sink.count.reason);
     if (httpStatus) *httpStatus = handle.ResponseCode();
     if (result != CURLE_OK) {
         try {
@@ -259,7 +263,7 @@ int16_t PerformURLDownload(const std::string* url, const std::string* destinatio
     const bool askOnly = timeValue && *timeValue == kURLDownloadAskOnly;
 
     // The body goes to a new file beside the destination; the destination itself is replaced only at the end.
-    FileSink sink{-1, 0, limits.maxDownloadBytes};
+    FileSink sink{-1, SinkCount{0, limits.maxDownloadBytes}};
     std::string temporaryPath;
     if (destination && !askOnly) {
         std::string folder, name;
@@ -294,7 +298,7 @@ int16_t PerformURLDownload(const std::string* url, const std::string* destinatio
         }
     }
 
-    CURLcode result = Outcome(curl_easy_perform(handle.get()), sink.reason);
+    CURLcode result = Outcome(curl_easy_perform(handle.get()), sink.count.reason);
     const int32_t status = handle.ResponseCode();
     if (httpStatus && status != 0) *httpStatus = status;
     if (result != CURLE_OK) {
