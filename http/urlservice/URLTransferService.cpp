@@ -266,6 +266,8 @@ int16_t PerformURLDownload(const std::string* url, const std::string* destinatio
     FileSink sink{-1, SinkCount{0, limits.maxDownloadBytes}};
     std::string temporaryPath;
     if (destination && !askOnly) {
+        // An empty path names no file that could be made.
+        if (destination->empty()) return fail(ENOENT, std::strerror(ENOENT));
         std::string folder, name;
         SplitPath(*destination, folder, name);
         sink.descriptor = OpenUniqueFile(folder.empty() ? std::string_view(".") : std::string_view(folder),

@@ -331,8 +331,9 @@ TEST_F(URLTransferServiceTest, ADestinationThatCannotBeMadeSendsNoRequest)
     EXPECT_EQ(got.code, ENOENT);
     EXPECT_EQ(got.status, kURLTransferFailed);
     EXPECT_EQ(got.error, std::strerror(ENOENT));
+    const std::string empty;
+    EXPECT_EQ(Download(URL("/file"), &empty, &plain).code, ENOENT) << "an empty path names no file";
     EXPECT_EQ(fServer.RequestCount(), 0);
-
 }
 
 TEST_F(URLTransferServiceTest, ADownloadWithoutAUsableURL)
