@@ -552,7 +552,8 @@ private:
             bool refused = false;
             for (int32_t p = 0; p < count; ++p) {
                 const HTTPReplacementPair& pair = pairs[p];
-                if (pair.nameLength <= 0 || pair.nameLength > 255 || pair.valueLength < 0 || pair.valueLength > 255)
+                if (!pair.name || pair.nameLength <= 0 || pair.nameLength > 255 || pair.valueLength < 0 ||
+                    pair.valueLength > 255)
                     continue;
                 const std::string_view name(pair.name, static_cast<size_t>(pair.nameLength));
                 const std::string_view value(pair.value ? pair.value : "", pair.value ? pair.valueLength : 0);
@@ -560,8 +561,10 @@ private:
                 const std::string_view description(described ? pair.description : "",
                                                    described ? std::min(pair.descriptionLength, 256) : 0);
                 int32_t row = -1;
-                for (size_t r = 0; r < entryOfRow.size(); ++r)
-                    if (PStringText(fWorking->parameters[entryOfRow[r]].name) == name) row = static_cast<int32_t>(r);
+                for (size_t r = 0; r < entryOfRow.size(); ++r) {
+                    const int32_t entry = entryOfRow[r];
+                    if (entry >= 0 && PStringText(fWorking->parameters[entry].name) == name) row = static_cast<int32_t>(r);
+                }
                 if (row >= 0) {
                     ReplaceableParameterEntry& entry = fWorking->parameters[entryOfRow[static_cast<size_t>(row)]];
                     if (PStringText(entry.value) != value) {

@@ -2,7 +2,9 @@
 // REQ fragment, sends it through Ostrevin's URL transfer service and reads the JSON answer), against the same
 // requests made with plain libcurl on one reused handle. Both keep their connection open between requests. The
 // table at the end gives requests per second and the ratio (bus road against plain libcurl: above 1 the bus road
-// is faster; the difference is the cost of the bus, the fragment and placeholder work and the JSON reading).
+// is faster; the difference is the cost of the bus, the fragment and placeholder work, the JSON reading and the
+// transfer set up afresh for each request). A third row sets a plain handle up afresh for each request, as the
+// service does, to show how much of the difference that setting up is.
 //
 // 10,000 fetches each; VELDSPINNER_BENCH_QUICK=1 makes it 500.
 #include <benchmark/benchmark.h>
@@ -111,18 +113,37 @@ Measure FetchThroughBus(int count)
     return measure;
 }
 
-Measure FetchWithLibcurl(const std::string& base, int count)
+// Plain libcurl on one handle. With resetEach, the handle's options are reset and set again for every request,
+// as the URL transfer service does so that each transfer starts from its own settings.
+Measure FetchWithLibcurl(const std::string& base, int count, bool resetEach)
 {
     Measure measure;
     CURL* handle = curl_easy_init();
     std::string body;
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    auto setUp = [&] {
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Collect);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        if (!resetEach) return;
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 120000L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 60L);
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(64 * 1024 * 1024));
+    };
+    setUp();
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
         body.clear();
         const std::string url = base + "/record?key=K" + std::to_string(i);
+        if (resetEach) {
+            curl_easy_reset(handle);
+            setUp();
+        }
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
         if (curl_easy_perform(handle) != CURLE_OK || body.find("record K") == std::string::npos) ++measure.failures;
     }
@@ -162,9 +183,11 @@ void BM_HttpRecordFetches(benchmark::State& state)
     }
     Measure bus;
     Measure plain;
+    Measure reset;
     for (auto _ : state) {
         bus = FetchThroughBus(count);
-        plain = FetchWithLibcurl(server.BaseURL(), count);
+        plain = FetchWithLibcurl(server.BaseURL(), count, false);
+        reset = FetchWithLibcurl(server.BaseURL(), count, true);
     }
     host.Shutdown();
     curl_global_cleanup();
@@ -173,10 +196,12 @@ void BM_HttpRecordFetches(benchmark::State& state)
     const double plainRate = count / plain.seconds;
     state.counters["bus_requests_per_second"] = busRate;
     state.counters["libcurl_requests_per_second"] = plainRate;
-    state.counters["failures"] = bus.failures + plain.failures;
+    state.counters["failures"] = bus.failures + plain.failures + reset.failures;
     std::printf("\n%-44s %14s %10s\n", "fetches of one record (local server)", "requests/s", "failures");
     std::printf("%-44s %14.0f %10d\n", "Nettick -> Ostrevin over the bus", busRate, bus.failures);
     std::printf("%-44s %14.0f %10d\n", "plain libcurl, one reused handle", plainRate, plain.failures);
+    std::printf("%-44s %14.0f %10d\n", "plain libcurl, handle set up for each request", count / reset.seconds,
+                reset.failures);
     std::printf("%-44s %14.2f\n", "ratio (bus road / plain libcurl)", busRate / plainRate);
     std::printf("%-44s %14d\n", "connections the server accepted", server.ConnectionCount());
     std::filesystem::remove_all(folder);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <list>
 #include <string>
 
 #include "common/foundation/ModuleRequestBus.h"
@@ -19,6 +20,7 @@ namespace {
 // with its first int16 1, parameters in 8-byte slots from offset 8.
 struct NettickRequest {
     ShortModuleRequest<kNettickRequestAreaSize> request;
+    std::list<std::string> texts;
 
     explicit NettickRequest(int32_t selector)
     {
@@ -35,9 +37,11 @@ struct NettickRequest {
         SetAreaInt32(request.reply, NettickSlotOffset(slot), value);
         return *this;
     }
-    NettickRequest& Text(uint32_t slot, const std::string& text)
+    // A text and its length; the request keeps its own copy for the call.
+    NettickRequest& Text(uint32_t slot, std::string text)
     {
-        return Pointer(slot, text.data()).Int32(slot + 1, static_cast<int32_t>(text.size()));
+        const std::string& kept = texts.emplace_back(std::move(text));
+        return Pointer(slot, kept.data()).Int32(slot + 1, static_cast<int32_t>(kept.size()));
     }
     NettickRequest& Send()
     {

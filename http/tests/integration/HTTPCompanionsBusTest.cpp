@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,12 @@ public:
         SetAreaInt32(fRequest.reply, 8 + 8 * fNext++, value);
         return *this;
     }
-    BridgeRequest& Text(const std::string& text) { return Arg(text.data()).Arg(static_cast<int32_t>(text.size())); }
+    // A text and its length; the request keeps its own copy for the call.
+    BridgeRequest& Text(std::string text)
+    {
+        const std::string& kept = fTexts.emplace_back(std::move(text));
+        return Arg(kept.data()).Arg(static_cast<int32_t>(kept.size()));
+    }
     BridgeRequest& Details()
     {
         return Arg(&fNativeError).Arg(&fFirstText).Arg(&fFirstLength).Arg(&fCode).Arg(&fSecondText).Arg(&fSecondLength);
@@ -76,6 +82,7 @@ public:
 
 private:
     ShortModuleRequest<160> fRequest;
+    std::list<std::string> fTexts;
     uint32_t fNext = 0;
     int16_t fNativeError = 0;
     char* fFirstText = nullptr;
