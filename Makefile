@@ -29,10 +29,14 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The demo keeps the host's roaming and application folders in the build tree, never in the home folder.
+DEMO_ENV = XDG_CONFIG_HOME=$(abspath $(BUILD))/demo-home VELDSPINNER_APP_DIR=$(abspath $(BUILD))/demo-app
+
 demo: build
-	$(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
-	$(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
-	$(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
+	mkdir -p $(BUILD)/demo-home $(BUILD)/demo-app
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
+	$(DEMO_ENV) $(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
+	$(DEMO_ENV) $(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
 	tools/http-demo.sh $(BUILD)
 
 bench: build
