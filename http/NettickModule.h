@@ -62,6 +62,10 @@ public:
 
 void HandleNettickMessage(ModuleRequestBlock* block);
 
+// The log-in (855) keeps the given source, user and password as the query dialog's current connection and hands
+// back new blocks: the source (the default source when one is set, else the source given, else "URL"), and the
+// user and the password as they were given, so that the caller's log-in is not lost.
+//
 // The work of 854 on a pair of handles: with both handles, a source text and a length above 0, the connection
 // keeps the source, user and password (a password left empty is looked up in the secret store). Answers 0.
 int16_t ConnectHTTPSource(void* environment, void* connection, const char* source, int32_t sourceLength,
