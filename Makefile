@@ -39,6 +39,7 @@ demo: build
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
 	$(DEMO_ENV) $(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
 	$(DEMO_ENV) $(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
+	tools/http-demo.sh $(BUILD) $(abspath $(DEMO_HOME))/http
 
 bench: build
 	@if [ -x $(BUILD)/bin/veldspinner_bench ]; then $(BUILD)/bin/veldspinner_bench; else echo "no benchmarks built"; fi

@@ -12,6 +12,7 @@ PACKAGES=(
   libzxing-dev ghostscript
   libsqlite3-dev
   libsecret-1-dev
+  libcurl4-openssl-dev libssl-dev rapidjson-dev
 )
 
 missing=()

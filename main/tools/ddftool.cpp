@@ -6,6 +6,10 @@
 //   ddftool [--plugins DIR] data FILE NAME DATAFILE [--key KEY | --record N]...
 //                                         indexes DATAFILE for the definition NAME of FILE, prints its record
 //                                         and key counts and, for each query, the record's fields
+//   ddftool [--plugins DIR] data FILE NAME [--key KEY | --record N]...
+//                                         opens the definition's own HTTP source through its companions
+//                                         (Nettick and Ostrevin of DIR) and prints, for each query, the value of
+//                                         each of the definition's links
 //
 // The engine allocates through the shared memory service, so the tool starts a host with the memory-service
 // plug-in of DIR (default: the build's plug-in folder). Passwords that older files carry are never printed.
@@ -44,10 +48,12 @@ void PrintUsage(std::FILE* to)
                  "usage: ddftool [--plugins DIR] check FILE\n"
                  "       ddftool [--plugins DIR] format FILE\n"
                  "       ddftool [--plugins DIR] data FILE NAME DATAFILE [--key KEY | --record N]...\n"
+                 "       ddftool [--plugins DIR] data FILE NAME [--key KEY | --record N]...\n"
                  "  check    print the definitions, links, criteria and styles of a DDF file, or where it fails\n"
                  "  format   write the file back in the writer's form to standard output\n"
                  "  data     index DATAFILE for the definition NAME of FILE, print its record and key counts and,\n"
-                 "           for each query, the record's fields (records count from 0, the first line of the file)\n"
+                 "           for each query, the record's fields (records count from 0, the first line of the file);\n"
+                 "           without DATAFILE, ask the definition's HTTP source for the value of each link\n"
                  "options:\n"
                  "  --plugins DIR   load the memory-service plug-in from DIR (default: %s)\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -358,6 +364,92 @@ int Data(const std::string& path, const std::string& name, const std::string& da
     return exitCode;
 }
 
+// The data command without a data file: the definition's own HTTP source, opened through the HTTP companions,
+// answers each query with the value of every link of the definition.
+int DataFromSource(const std::string& path, const std::string& name, const std::vector<DataQuery>& queries)
+{
+    RecordDefinitionSet* list = nullptr;
+    RecordDefinitionSet* set = nullptr;
+    if (ParseFile(path, nullptr, &list, &set) != 0) return 1;
+    uint8_t definitionName[256];
+    definitionName[0] = static_cast<uint8_t>(std::min<size_t>(name.size(), 255));
+    std::memcpy(definitionName + 1, name.data(), definitionName[0]);
+    RecordDefinition* definition = nullptr;
+    FindRecordDefinitionInList(set->definitions, definitionName, &definition, 0);
+    int exitCode = 0;
+    if (!definition) {
+        std::fprintf(stderr, "ddftool: %s: no definition \"%s\"\n", path.c_str(), Shown(name).c_str());
+        exitCode = 1;
+    } else if (definition->dataAccessMode != kDataAccessHTTP) {
+        std::fprintf(stderr, "ddftool: \"%s\" reads a data file: name the data file after the definition\n",
+                     Shown(name).c_str());
+        exitCode = 2;
+    } else if (ResolveDataAccessMode(kDataAccessHTTP) != kDataAccessHTTP) {
+        std::fprintf(stderr, "ddftool: the HTTP data companion (Nettick) is not installed\n");
+        exitCode = 1;
+    }
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    int16_t status = 0;
+    if (exitCode == 0) {
+        uint8_t notes[256] = {};
+        status = AcquireDataSource(definition, true, false, false, &session, &result, nullptr, notes, 0, nullptr);
+        if (notes[0] != 0) std::printf("note: %s\n", Shown(notes).c_str());
+        if (status != 0 || result < 0 || !session) {
+            std::fprintf(stderr, "ddftool: the HTTP source \"%s\" could not be opened (status %d, result %d)\n",
+                         Shown(definition->httpDataSourceName).c_str(), status, result);
+            exitCode = 1;
+        } else {
+            std::printf("definition \"%s\", HTTP source \"%s\"\n", Shown(name).c_str(),
+                        Shown(definition->httpDataSourceName).c_str());
+        }
+    }
+    for (const DataQuery& query : queries) {
+        if (exitCode != 0 || status != 0) break;
+        uint8_t key[256] = {};
+        RecordRequest request;
+        if (query.byKey) {
+            key[0] = static_cast<uint8_t>(std::min<size_t>(query.text.size(), 255));
+            std::memcpy(key + 1, query.text.data(), key[0]);
+            request.key = key;
+        } else {
+            char* end = nullptr;
+            errno = 0;
+            const long value = std::strtol(query.text.c_str(), &end, 10);
+            if (errno != 0 || !end || *end != 0 || value < 0 || value > INT32_MAX) {
+                std::printf("record %s: no such record\n", Shown(query.text).c_str());
+                exitCode = 1;
+                continue;
+            }
+            request.recordNumber = static_cast<int32_t>(value);
+        }
+        request.definitionName = definition->name;
+        std::printf("%s %s%s%s:\n", query.byKey ? "record (key" : "record", query.byKey ? "\"" : "",
+                    Shown(query.text).c_str(), query.byKey ? "\")" : "");
+        for (int32_t i = 0; i < kMaxExtractionRecords && definition->extractionRecords[i] && status == 0; ++i) {
+            const ExtractionRecord* link = definition->extractionRecords[i];
+            request.link = link;
+            request.linkName = link->name;
+            Ptr bytes = nullptr;
+            int32_t length = 0;
+            int16_t found = 0;
+            status = GetRecordFieldValue(session, &request, false, &bytes, &length, &found, status);
+            const std::string value = bytes ? Shown(std::string_view(bytes, static_cast<size_t>(length))) : std::string();
+            if (bytes) MemDisposePtr(bytes);
+            if (status != 0) break;
+            if (found == kFieldValueFound) std::printf("  %s = \"%s\"\n", Shown(link->name).c_str(), value.c_str());
+            else std::printf("  %s: no data\n", Shown(link->name).c_str());
+        }
+    }
+    if (status != 0) {
+        std::fprintf(stderr, "ddftool: the HTTP source did not answer (status %d)\n", status);
+        exitCode = 1;
+    }
+    CloseAllDataSources(0);
+    FreeRecordDefinitionSets(&list);
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -386,7 +478,9 @@ int main(int argc, char** argv)
         }
     }
     const bool data = command == "data";
-    if (!((command == "check" || command == "format") && operands.size() == 1) && !(data && operands.size() == 3)) {
+    const bool fromSource = data && operands.size() == 2;
+    if (!((command == "check" || command == "format") && operands.size() == 1) &&
+        !(data && (operands.size() == 3 || fromSource))) {
         PrintUsage(stderr);
         return 2;
     }
@@ -404,8 +498,12 @@ int main(int argc, char** argv)
     HostOptions options;
     options.pluginLibraries.push_back(std::filesystem::path(pluginFolder) / "SessionMemory.so");
     options.workspaceFile = std::filesystem::path(scratch) / "Workspace";
-    // The data command needs Lumenfield's string tables and resources.
+    // The data command needs Lumenfield's string tables and resources; an HTTP source needs its companions.
     if (data) options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    for (const char* companion : {"Nettick.so", "Ostrevin.so"}) {
+        const std::filesystem::path library = std::filesystem::path(pluginFolder) / companion;
+        if (fromSource && std::filesystem::exists(library)) options.pluginLibraries.push_back(library);
+    }
     int result = 1;
     if (!host.Start(options)) {
         for (const auto& error : host.Errors()) std::fprintf(stderr, "ddftool: %s\n", error.c_str());
@@ -413,7 +511,8 @@ int main(int argc, char** argv)
         for (const auto& error : host.Errors()) std::fprintf(stderr, "ddftool: %s\n", error.c_str());
         if (data) {
             RunEngineStartup();
-            result = Data(operands[0], operands[1], operands[2], queries);
+            result = fromSource ? DataFromSource(operands[0], operands[1], queries)
+                                : Data(operands[0], operands[1], operands[2], queries);
             RunEngineShutdown();
         } else {
             result = command == "check" ? Check(operands[0]) : Format(operands[0]);

@@ -1,0 +1,351 @@
+#include "http/NettickModule.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "host/om/CPMUnknown.h"
+#include "host/om/shell/PlugInShell.h"
+#include "http/HTTPMainDialog.h"
+#include "http/HTTPRequest.h"
+#include "http/HTTPResultCodes.h"
+#include "http/NettickState.h"
+#include "http/REQFragments.h"
+
+namespace {
+
+// ---- The request area
+
+template <typename T>
+T* Slot(const uint8_t* area, uint32_t slot)
+{
+    return static_cast<T*>(GetAreaPointer(area, NettickSlotOffset(slot)));
+}
+int32_t SlotInt32(const uint8_t* area, uint32_t slot) { return GetAreaInt32(area, NettickSlotOffset(slot)); }
+uint8_t SlotByte(const uint8_t* area, uint32_t slot) { return area[NettickSlotOffset(slot)]; }
+void SetResult(uint8_t* area, int16_t result) { SetAreaInt16(area, kNettickResultOffset, result); }
+
+// Clears the outputs of slots first to last, each taken as the address of a variable of the given kinds: an
+// int16, a text pointer or an int32. The error-detail outputs of most requests are these six in a row.
+void ClearDetails(const uint8_t* area, uint32_t first)
+{
+    if (auto* code = Slot<int16_t>(area, first)) *code = 0;
+    if (auto* text = Slot<Ptr>(area, first + 1)) *text = nullptr;
+    if (auto* length = Slot<int32_t>(area, first + 2)) *length = 0;
+    if (auto* value = Slot<int32_t>(area, first + 3)) *value = 0;
+    if (auto* text = Slot<Ptr>(area, first + 4)) *text = nullptr;
+    if (auto* length = Slot<int32_t>(area, first + 5)) *length = 0;
+}
+
+std::string_view View(const char* text, int32_t length)
+{
+    return text && length > 0 ? std::string_view(text, static_cast<size_t>(length)) : std::string_view();
+}
+std::string_view PView(const uint8_t* pstring)
+{
+    return pstring ? std::string_view(reinterpret_cast<const char*>(pstring + 1), pstring[0]) : std::string_view();
+}
+
+// A new block of the text and its length through the pointers (both must be given); false when no memory.
+bool HandBack(std::string_view text, char** out, int32_t* length)
+{
+    if (!out || !length) return true;
+    const Ptr block = NewTextBlock(text);
+    if (!block) return false;
+    *out = block;
+    *length = static_cast<int32_t>(text.size());
+    return true;
+}
+
+// ---- The selectors
+
+int16_t HandleVersion(uint8_t* area)
+{
+    auto* text = Slot<Ptr>(area, 0);
+    auto* length = Slot<int32_t>(area, 1);
+    if (!text) return 0;
+    const size_t count = std::strlen(kNettickVersionText);
+    const Ptr block = MemNewPtr(static_cast<uint32_t>(count + 1));
+    if (!block) return kHTTPResultNoMemoryForVersion;
+    block[0] = static_cast<char>(count);
+    std::memcpy(block + 1, kNettickVersionText, count);
+    *text = block;
+    if (length) *length = static_cast<int32_t>(count);
+    return 0;
+}
+
+int16_t HandleAllocate(uint8_t* area)
+{
+    auto* environment = Slot<void*>(area, 0);
+    auto* connection = Slot<void*>(area, 1);
+    ClearDetails(area, 2);
+    void* newEnvironment = nullptr;
+    void* newConnection = nullptr;
+    const int16_t result = AllocateHTTPHandles(&newEnvironment, &newConnection);
+    if (environment) *environment = newEnvironment;
+    else MemDisposePtr(static_cast<Ptr>(newEnvironment));
+    if (connection) *connection = newConnection;
+    else MemDisposePtr(static_cast<Ptr>(newConnection));
+    return result;
+}
+
+int16_t HandleRowCount(uint8_t* area)
+{
+    ClearDetails(area, 6);
+    auto* count = Slot<int32_t>(area, 1);
+    if (Slot<void>(area, 0) && count) *count = -1;
+    return 0;
+}
+
+int16_t HandleConnect(uint8_t* area)
+{
+    ClearDetails(area, 8);
+    return ConnectHTTPSource(Slot<void>(area, 0), Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3),
+                             Slot<const char>(area, 4), SlotInt32(area, 5), Slot<const char>(area, 6),
+                             SlotInt32(area, 7));
+}
+
+int16_t HandleLogIn(uint8_t* area)
+{
+    ClearDetails(area, 9);
+    auto* source = Slot<char*>(area, 2);
+    auto* sourceLength = Slot<int32_t>(area, 3);
+    auto* user = Slot<char*>(area, 4);
+    auto* userLength = Slot<int32_t>(area, 5);
+    auto* password = Slot<char*>(area, 6);
+    auto* passwordLength = Slot<int32_t>(area, 7);
+    if (!Slot<void>(area, 0) || !Slot<void>(area, 1) || !source || !sourceLength) return 0;
+
+    // The texts given become the dialog's current connection.
+    NettickDialogConnection& dialog = GetNettickState().dialog;
+    auto given = [](char** text, int32_t* length) {
+        return text && length ? View(*text, std::clamp(*length, 0, 255)) : std::string_view();
+    };
+    const std::string sourceText(given(source, sourceLength));
+    const std::string userText(given(user, userLength));
+    std::string passwordText(given(password, passwordLength));
+    SetPStringField(dialog.source, sourceText.data(), sourceText.size());
+    SetPStringField(dialog.user, userText.data(), userText.size());
+    SetPStringField(dialog.password, passwordText.data(), passwordText.size());
+
+    // The answer: the default source when one is set, else the source given (else "URL"), and the user and the
+    // password as they were given, so that the caller's log-in is not lost.
+    const std::string_view defaultSource = PView(GetNettickState().prefs.defaultSource);
+    std::string_view answer = !defaultSource.empty() ? defaultSource : std::string_view(sourceText);
+    if (answer.empty()) answer = kNettickDefaultLogInSource;
+    int16_t result = 0;
+    if (!HandBack(answer, source, sourceLength)) result = kHTTPResultNoMemoryForSource;
+    else if (!HandBack(userText, user, userLength)) result = kHTTPResultNoMemoryForUser;
+    else if (!HandBack(passwordText, password, passwordLength)) result = kHTTPResultNoMemoryForPassword;
+    WipeBytes(passwordText.data(), passwordText.size());
+    return result;
+}
+
+HTTPRequestOutputs OutputsFrom(const uint8_t* area, uint32_t first)
+{
+    HTTPRequestOutputs outputs;
+    outputs.data = Slot<Ptr>(area, first);
+    outputs.dataLength = Slot<int32_t>(area, first + 1);
+    outputs.transferCode = Slot<int16_t>(area, first + 2);
+    outputs.spareText = Slot<Ptr>(area, first + 3);
+    outputs.spareLength = Slot<int32_t>(area, first + 4);
+    outputs.spareCode = Slot<int32_t>(area, first + 5);
+    outputs.errorText = Slot<Ptr>(area, first + 6);
+    outputs.errorLength = Slot<int32_t>(area, first + 7);
+    return outputs;
+}
+
+int16_t HandleSendRequest(uint8_t* area)
+{
+    return SendHTTPRequest(Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3), OutputsFrom(area, 4),
+                           SlotByte(area, 12) != 0);
+}
+
+int16_t HandleDisconnect(uint8_t* area)
+{
+    ClearDetails(area, 2);
+    void* environment = Slot<void>(area, 0);
+    void* connection = Slot<void>(area, 1);
+    if (environment && connection) ClearConnectionLogin(connection);
+    return 0;
+}
+
+int16_t HandleFree(uint8_t* area)
+{
+    ClearDetails(area, 2);
+    auto* environment = Slot<void*>(area, 0);
+    auto* connection = Slot<void*>(area, 1);
+    if (environment && connection) FreeHTTPHandles(environment, connection);
+    return 0;
+}
+
+int16_t HandleListFragment(uint8_t* area)
+{
+    return ListREQFragment(Slot<const char>(area, 1), SlotInt32(area, 2), Slot<int32_t>(area, 0), Slot<Ptr>(area, 3),
+                           Slot<int32_t>(area, 4));
+}
+
+int16_t HandleRunQuery(uint8_t* area)
+{
+    if (GetNettickState().prefs.showQueryDialog) return RunQueryDialogForPendingQuery(area);
+    const HTTPRequestOutputs outputs = OutputsFrom(area, 10);
+    outputs.Clear();
+    const char* first = Slot<const char>(area, 4);
+    const int32_t firstLength = SlotInt32(area, 5);
+    if (View(first, firstLength).empty()) return 0;
+    const auto* pairs = Slot<const HTTPReplacementPair>(area, 8);
+    const int32_t count = std::clamp(SlotInt32(area, 9), 0, kNettickMaxPairs);
+    return RunHTTPQuery(Slot<void>(area, 0), Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3), first,
+                        firstLength, Slot<const char>(area, 6), SlotInt32(area, 7), pairs, count, outputs,
+                        SlotByte(area, 18) != 0);
+}
+
+void HandleOpenDialog(uint8_t* area)
+{
+    auto text = [&](uint32_t slot) {
+        return View(Slot<const char>(area, slot), std::clamp(SlotInt32(area, slot + 1), 0, 255));
+    };
+    OpenNettickDialog(text(2), text(4), text(6));
+}
+
+int32_t HandleSetParameter(const uint8_t* argumentArea)
+{
+    if (!argumentArea) return kParameterNameRefused;
+    auto string = [&](uint32_t slot) {
+        return static_cast<const uint8_t*>(GetAreaPointer(argumentArea, PointerSlotOffset(slot)));
+    };
+    return SetHTTPReplaceableParameter(string(0), string(1), string(2));
+}
+
+}  // namespace
+
+int16_t AllocateHTTPHandles(void** environment, void** connection)
+{
+    if (environment) *environment = nullptr;
+    if (connection) *connection = nullptr;
+    const Ptr newEnvironment = MemNewPtrClear(8);
+    if (!newEnvironment) return kHTTPResultNoMemoryForEnvironment;
+    const Ptr newConnection = MemNewPtrClear(8);
+    if (!newConnection) {
+        MemDisposePtr(newEnvironment);
+        return kHTTPResultNoMemoryForConnection;
+    }
+    if (environment) *environment = newEnvironment;
+    else MemDisposePtr(newEnvironment);
+    if (connection) *connection = newConnection;
+    else MemDisposePtr(newConnection);
+    return 0;
+}
+
+void FreeHTTPHandles(void** environment, void** connection)
+{
+    if (connection && *connection) {
+        ClearConnectionLogin(*connection);
+        MemDisposePtr(static_cast<Ptr>(*connection));
+        *connection = nullptr;
+    }
+    if (environment && *environment) {
+        MemDisposePtr(static_cast<Ptr>(*environment));
+        *environment = nullptr;
+    }
+}
+
+int16_t ConnectHTTPSource(void* environment, void* connection, const char* source, int32_t sourceLength,
+                          const char* user, int32_t userLength, const char* password, int32_t passwordLength)
+{
+    if (!environment || !connection || !source || sourceLength <= 0) return 0;
+    // When memory is short nothing is stored; the connection then sends no log-in.
+    SetConnectionLogin(connection, View(source, sourceLength), View(user, std::min(userLength, 255)),
+                       View(password, std::min(passwordLength, 255)));
+    return 0;
+}
+
+int32_t SetHTTPReplaceableParameter(const uint8_t* name, const uint8_t* value, const uint8_t* description)
+{
+    const std::string_view nameText = PView(name);
+    if (nameText.empty() || nameText == kUserPlaceholder || nameText == kPasswordPlaceholder)
+        return kParameterNameRefused;
+    NettickPrefsRecord& prefs = GetNettickState().prefs;
+    auto store = [&](ReplaceableParameterEntry& entry) {
+        const std::string_view valueText = PView(value);
+        const std::string_view descriptionText = PView(description);
+        SetPStringField(entry.value, valueText.data(), valueText.size());
+        SetPStringField(entry.description, descriptionText.data(), descriptionText.size());
+    };
+    for (ReplaceableParameterEntry& entry : prefs.parameters) {
+        if (PView(entry.name) != nameText) continue;
+        store(entry);
+        return 0;
+    }
+    for (ReplaceableParameterEntry& entry : prefs.parameters) {
+        if (entry.name[0] != 0) continue;
+        SetPStringField(entry.name, nameText.data(), nameText.size());
+        store(entry);
+        return WriteNettickPrefs();
+    }
+    return kParameterTableFull;
+}
+
+void HandleNettickMessage(ModuleRequestBlock* block)
+{
+    if (!block) return;
+    block->status = RequestHandled;
+    const int32_t selector = block->selector;
+    uint8_t* area = block->replyArea;
+    if (selector < kGetNettickVersionSelector || selector > kSetHTTPReplaceableParameterSelector) {
+        block->status = RequestNotHandled;
+        return;
+    }
+    if (selector == kSetHTTPReplaceableParameterSelector) {
+        block->status = HandleSetParameter(block->argumentArea);
+        return;
+    }
+    if (!area) {
+        const bool needsArea = selector == kGetNettickVersionSelector || selector == kPingNettickSelector ||
+                               selector == kOpenNettickDialogSelector;
+        if (needsArea) block->status = RequestNotHandled;
+        return;
+    }
+    int16_t result = 0;
+    switch (selector) {
+    case kGetNettickVersionSelector: result = HandleVersion(area); break;
+    case kPingNettickSelector: break;
+    case kAllocateHTTPHandlesSelector: result = HandleAllocate(area); break;
+    case kGetHTTPRowCountSelector: result = HandleRowCount(area); break;
+    case kConnectHTTPSourceSelector: result = HandleConnect(area); break;
+    case kLogInHTTPSourceSelector: result = HandleLogIn(area); break;
+    case kSendHTTPRequestMessageSelector: result = HandleSendRequest(area); break;
+    case kDisconnectHTTPSourceSelector: result = HandleDisconnect(area); break;
+    case kFreeHTTPHandlesSelector: result = HandleFree(area); break;
+    case kGetREQFragmentFileNameSelector: result = HandleListFragment(area); break;
+    case kRunREQQuerySelector: result = HandleRunQuery(area); break;
+    case kReservedNettickRequestSelector: break;
+    case kOpenNettickDialogSelector:
+        // Nothing is written into the area.
+        HandleOpenDialog(area);
+        return;
+    default: break;
+    }
+    SetResult(area, result);
+}
+
+namespace {
+
+// The module object on the session: it holds nothing but its boss and forwards every request. Nothing a
+// library throws crosses the bus.
+class ORVSNettick : public CPMUnknown<IORVSNettick> {
+public:
+    explicit ORVSNettick(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void HandleModuleRequest(ModuleRequestBlock* block) override
+    {
+        try {
+            HandleNettickMessage(block);
+        } catch (const std::exception&) {
+            if (block && block->replyArea && block->selector != kSetHTTPReplaceableParameterSelector)
+                SetResult(block->replyArea, kHTTPResultNoMemoryForRequest);
+        }
+    }
+};
+CREATE_PMINTERFACE(ORVSNettick, kORVSNettickImpl.Get())
+
+}  // namespace

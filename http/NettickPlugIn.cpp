@@ -1,0 +1,7 @@
+#include "http/NettickPlugIn.h"
+
+PlugInShell& NettickPlugIn()
+{
+    static PlugInShell plugIn(kNettickResources);
+    return plugIn;
+}

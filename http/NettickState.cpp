@@ -1,0 +1,63 @@
+#include "http/NettickState.h"
+
+#include <algorithm>
+
+#include "platform/credentials/SecretStore.h"
+
+const std::string* REQFragmentCache::Find(const std::string& path) const
+{
+    for (const Entry& entry : fEntries)
+        if (entry.path == path) return &entry.text;
+    return nullptr;
+}
+
+void REQFragmentCache::Put(const std::string& path, std::string text)
+{
+    for (Entry& entry : fEntries) {
+        if (entry.path != path) continue;
+        entry.text = std::move(text);
+        return;
+    }
+    fEntries.push_back(Entry{path, std::move(text)});
+}
+
+void REQFragmentCache::Forget(const std::string& path)
+{
+    fEntries.erase(std::remove_if(fEntries.begin(), fEntries.end(), [&](const Entry& e) { return e.path == path; }),
+                   fEntries.end());
+}
+
+NettickState::NettickState() { MakeDefaultNettickPrefs(prefs); }
+
+NettickState::~NettickState() { WipeBytes(dialog.password, sizeof dialog.password); }
+
+SecretStore* NettickState::Secrets()
+{
+    if (!secretStore && secretStoreOpener) secretStore = secretStoreOpener();
+    return secretStore.get();
+}
+
+void NettickState::Reset()
+{
+    MakeDefaultNettickPrefs(prefs);
+    fragments.Clear();
+    fragments.SetOn(true);
+    WipeBytes(dialog.password, sizeof dialog.password);
+    dialog = NettickDialogConnection();
+    pendingQuery = nullptr;
+    editorContext = nullptr;
+    nameRequest = NettickNameRequest();
+    secretStore.reset();
+}
+
+NettickState& GetNettickState()
+{
+    static NettickState state;
+    return state;
+}
+
+void WipeBytes(void* bytes, size_t count)
+{
+    volatile auto* p = static_cast<volatile uint8_t*>(bytes);
+    for (size_t i = 0; i < count; ++i) p[i] = 0;
+}

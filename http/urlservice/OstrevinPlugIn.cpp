@@ -1,0 +1,7 @@
+#include "http/urlservice/OstrevinPlugIn.h"
+
+PlugInShell& OstrevinPlugIn()
+{
+    static PlugInShell plugIn(kOstrevinResources);
+    return plugIn;
+}
