@@ -9,6 +9,8 @@ PACKAGES=(
   libzint-dev
   libsqlite3-dev
   libsecret-1-dev
+  libqpdf-dev libcairo2-dev libpango1.0-dev libfontconfig-dev rapidjson-dev fonts-dejavu-core
+  qpdf poppler-utils
 )
 
 missing=()
