@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "platform/pdfkit/PdfDocument.h"
@@ -59,6 +60,14 @@ PdfRect CoveredRect(const FieldRectangle& f, int32_t rotation, const PdfRect& me
     return {media.x1 + left, media.y2 - bottom, media.x1 + right, media.y2 - top};
 }
 
+// Makes a field, replacing a field of that name left by an earlier run (so that showing the fields twice does not
+// stack them); fields made by this run under the same name are kept side by side.
+void MakeField(PdfFormFields& fields, const PdfTextField& field, std::set<std::string>& made)
+{
+    if (made.insert(field.name).second) fields.Remove(field.name);
+    fields.CreateTextField(field);  // a field the kit does not make is left out
+}
+
 bool PageMedia(PdfDocument& document, int32_t page, PdfRect& media)
 {
     return document.GetPageBox(page, PdfBox::kMedia, media) == PdfKitStatus::kOk;
@@ -69,6 +78,7 @@ bool PageMedia(PdfDocument& document, int32_t page, PdfRect& media)
 void ApplyImpositionFrameFields(PdfDocument& document, const ImpositionTemplate& t, int32_t flag)
 {
     PdfFormFields fields(document);
+    std::set<std::string> made;
     for (size_t index = 0; index < t.pages.size(); ++index) {
         const auto page = static_cast<int32_t>(index + 1);
         PdfRect media;
@@ -92,7 +102,7 @@ void ApplyImpositionFrameFields(PdfDocument& document, const ImpositionTemplate&
             field.flags = PdfTextField::kReadOnly;
             field.borderWidth = 2;
             field.borderColor = PdfRgb{1, 0, 0};
-            fields.CreateTextField(field);  // a field the kit does not make is left out
+            MakeField(fields, field, made);
         }
     }
 }
@@ -100,6 +110,7 @@ void ApplyImpositionFrameFields(PdfDocument& document, const ImpositionTemplate&
 void ApplySlugFrameFields(PdfDocument& document, const ImpositionTemplate& t, int32_t flag)
 {
     PdfFormFields fields(document);
+    std::set<std::string> made;
     for (size_t index = 0; index < t.pages.size(); ++index) {
         const auto page = static_cast<int32_t>(index + 1);
         PdfRect media;
@@ -122,7 +133,7 @@ void ApplySlugFrameFields(PdfDocument& document, const ImpositionTemplate& t, in
             field.align = static_cast<PdfTextAlign>(std::clamp(slug.alignment, 0, 3));
             field.flags = PdfTextField::kReadOnly | PdfTextField::kMultiLine;
             field.borderWidth = 0;
-            fields.CreateTextField(field);
+            MakeField(fields, field, made);
         }
     }
 }
