@@ -1,5 +1,8 @@
 // The values that pass between the PDF editing kit and its callers: statuses, rectangles, page boxes, colours,
 // font styles and the options of a write. None of them needs the libraries the kit is built on.
+//
+// The kit's own sources are also built as C++17 (qpdf 11's headers do not compile as C++20 with clang), so its
+// headers and sources keep to C++17.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +39,8 @@ struct PdfRect {
 
     double Width() const { return x2 - x1; }
     double Height() const { return y2 - y1; }
-    bool operator==(const PdfRect&) const = default;
+    bool operator==(const PdfRect& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
+    bool operator!=(const PdfRect& o) const { return !(*this == o); }
 };
 
 // The five page boxes, numbered as the tools number them.

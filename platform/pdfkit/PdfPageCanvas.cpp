@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <set>
 
 #include "platform/pdfkit/PdfDocumentImpl.h"
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 // A transformation [a b c d e f]: x' = a x + c y + e, y' = b x + d y + f.
 struct Matrix {
@@ -68,7 +69,7 @@ void PdfPageCanvas::Concat(double a, double b, double c, double d, double e, dou
 
 void PdfPageCanvas::Rotate(double degrees)
 {
-    const double radians = degrees * std::numbers::pi / 180.0;
+    const double radians = degrees * kPi / 180.0;
     double cosine = std::cos(radians);
     double sine = std::sin(radians);
     // Quarter turns are exact.

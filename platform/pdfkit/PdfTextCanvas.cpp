@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/PdfFontCatalog.h"
@@ -33,6 +32,8 @@ struct PdfTextCanvas::State {
 };
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -126,7 +127,7 @@ void PdfTextCanvas::RotateAbout(double degrees, double x, double y)
 {
     if (fState->finished || !std::isfinite(degrees)) return;
     cairo_translate(fState->cr, x, y);
-    cairo_rotate(fState->cr, degrees * std::numbers::pi / 180.0);
+    cairo_rotate(fState->cr, degrees * kPi / 180.0);
     cairo_translate(fState->cr, -x, -y);
 }
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < count; ++i) {
             spec.pages[static_cast<size_t>(i)].label = "Sheet-" + std::to_string(i + 1);
             spec.pages[static_cast<size_t>(i)].labelX = 20;
-            spec.pages[static_cast<size_t>(i)].labelY = 20;
+            spec.pages[static_cast<size_t>(i)].labelY = 80;  // layer lines follow below it
         }
         if (layers) spec.layers = {{"Background", true, true}, {"Imposition Frames", true, true}, {"Guides", false, false}};
     }
