@@ -176,6 +176,36 @@ private:
     std::string fBuffer;
 };
 
+// The form object of a page, in the page's own document. For another document, a page drawn by one content
+// stream lends that stream itself (its dictionary gains the keys of a form, which a page's content stream may
+// carry unread): the copy then takes the stream's data as it is, compressed, instead of decoding it and
+// compressing it again as a new stream would be. A stream that another page already lent, a page of several
+// streams, a page limited to one layer and a form for the page's own document get a new stream.
+QPDFObjectHandle PageForm(PdfDocumentImpl& from, QPDFObjectHandle pageObject, const PdfRect& media, int32_t onlyLayer,
+                          bool mayLend)
+{
+    QPDFPageObjectHelper helper(pageObject);
+    QPDFObjectHandle resources = helper.getAttribute("/Resources", false);
+    QPDFObjectHandle contents = pageObject.getKey("/Contents");
+    if (mayLend && onlyLayer < 0 && contents.isStream() && contents.isIndirect() &&
+        from.streamsMadeForms.insert(contents.getObjGen()).second) {
+        QPDFObjectHandle dict = contents.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dict.replaceKey("/BBox", RectArray(media));
+        dict.replaceKey("/Resources", resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+        return contents;
+    }
+    QPDFObjectHandle object = helper.getFormXObjectForPage(false);
+    object.getDict().replaceKey("/BBox", RectArray(media));
+    if (onlyLayer >= 0) {
+        std::string content;
+        if (PageContentOfLayer(from, pageObject, onlyLayer, content) != PdfKitStatus::kOk) return QPDFObjectHandle::newNull();
+        object.replaceStreamData(content, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+    return object;
+}
+
 void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf, const PdfWriteOptions& options)
 {
     // The same document written twice gives the same bytes: the file identifier is made from the content.
@@ -390,14 +420,8 @@ PdfKitStatus PdfDocument::ImportPageAsForm(PdfDocument& source, int32_t page, Pd
         }
         // The form draws the page in its own coordinates; its box is the whole media box, and placement
         // decides what part shows.
-        QPDFObjectHandle object = helper.getFormXObjectForPage(false);
-        object.getDict().replaceKey("/BBox", RectArray(media));
-        if (onlyLayer >= 0) {
-            std::string content;
-            const PdfKitStatus filtered = PageContentOfLayer(from, pageObject, onlyLayer, content);
-            if (filtered != PdfKitStatus::kOk) return filtered;
-            object.replaceStreamData(content, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        }
+        QPDFObjectHandle object = PageForm(from, pageObject, media, onlyLayer, &from != &impl);
+        if (object.isNull()) return PdfKitStatus::kNotFound;
         if (&from != &impl) {
             object = impl.qpdf->copyForeignObject(object);
             if (std::find(impl.sources.begin(), impl.sources.end(), source.fImpl) == impl.sources.end())

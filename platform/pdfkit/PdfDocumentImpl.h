@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,6 +30,8 @@ struct PdfDocumentImpl {
     // The document-part structure being built: the root node, then the nodes in the order they were added.
     std::vector<QPDFObjectHandle> documentPartNodes;
     int32_t objectsMade = 0;  // for unique resource names
+    // Content streams of this document that became the form of one of its pages (PdfDocument.cpp).
+    std::set<QPDFObjGen> streamsMadeForms;
 };
 
 // A new qpdf object that keeps quiet: warnings about repaired damage are kept from the terminal.

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kShortContent = 1024;
 
 // A transformation [a b c d e f]: x' = a x + c y + e, y' = b x + d y + f.
 struct Matrix {
@@ -161,7 +162,11 @@ PdfKitStatus PdfPageCanvas::Finish()
             page.addPageContents(impl.qpdf->newStream("q\n"), true);
             page.addPageContents(impl.qpdf->newStream("\nQ\n" + content), false);
         } else {
-            page.replaceKey("/Contents", impl.qpdf->newStream(content));
+            QPDFObjectHandle stream = impl.qpdf->newStream(content);
+            // A few hundred bytes of placements gain little from compression, which costs a compressor's set-up
+            // per stream: short content is stored as it is.
+            if (content.size() < kShortContent) stream.setFilterOnWrite(false);
+            page.replaceKey("/Contents", stream);
         }
         fContent.clear();
         fFormNames.clear();
