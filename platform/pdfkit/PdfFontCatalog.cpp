@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "platform/pdfkit/PdfTextLibraries.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 8> kStandardFamilies = {
@@ -21,6 +23,7 @@ std::string MatchProperty(std::string_view family, const char* property, bool an
     equal = false;
     std::string result;
     if (family.empty()) return result;
+    ReleaseTextLibrariesAtExit();
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return result;
     const std::string name(family);

@@ -11,6 +11,7 @@
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/PdfFontCatalog.h"
 #include "platform/pdfkit/PdfPageCanvas.h"
+#include "platform/pdfkit/PdfTextLibraries.h"
 
 struct PdfTextCanvas::State {
     double width = 0;
@@ -86,6 +87,7 @@ PangoLayout* MakeLayout(cairo_t* cr, const std::string& family, const PdfFontSty
 
 PdfTextCanvas::PdfTextCanvas(double width, double height) : fState(std::make_unique<State>())
 {
+    ReleaseTextLibrariesAtExit();
     State& s = *fState;
     s.width = std::isfinite(width) && width > 0 ? width : 1;
     s.height = std::isfinite(height) && height > 0 ? height : 1;
