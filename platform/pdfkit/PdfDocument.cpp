@@ -101,6 +101,14 @@ namespace {
 
 constexpr const char* kBoxKeys[] = {"/ArtBox", "/BleedBox", "/CropBox", "/TrimBox", "/MediaBox"};
 
+// The page's /Rotate, inherited where the page has none; 0 when it is missing or out of reason.
+int32_t PageRotation(QPDFPageObjectHelper& page)
+{
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    if (!rotate.isInteger() || rotate.getIntValue() <= -100000 || rotate.getIntValue() >= 100000) return 0;
+    return static_cast<int32_t>(rotate.getIntValue());
+}
+
 bool ValidBox(PdfBox kind) { return static_cast<int32_t>(kind) >= 0 && static_cast<int32_t>(kind) <= 4; }
 
 // Reads a whole file through the host's file layer.
@@ -320,11 +328,8 @@ PdfKitStatus PdfDocument::GetPageRotation(int32_t page, int32_t& degrees) const
     return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
         QPDFObjectHandle pageObject = PageObject(impl, page);
         if (pageObject.isNull()) return PdfKitStatus::kNoSuchPage;
-        QPDFObjectHandle rotate = QPDFPageObjectHelper(pageObject).getAttribute("/Rotate", false);
-        if (rotate.isInteger()) {
-            const long long value = rotate.getIntValue();
-            if (value > -100000 && value < 100000) degrees = static_cast<int32_t>(value);
-        }
+        QPDFPageObjectHelper helper(pageObject);
+        degrees = PageRotation(helper);
         return PdfKitStatus::kOk;
     });
 }
@@ -407,10 +412,7 @@ PdfKitStatus PdfDocument::ImportPageAsForm(PdfDocument& source, int32_t page, Pd
         QPDFPageObjectHelper helper(pageObject);
         PdfRect media;
         if (!ReadRect(helper.getAttribute("/MediaBox", false), media)) return PdfKitStatus::kNoBox;
-        int32_t rotation = 0;
-        QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
-        if (rotate.isInteger() && rotate.getIntValue() > -100000 && rotate.getIntValue() < 100000)
-            rotation = static_cast<int32_t>(rotate.getIntValue());
+        const int32_t rotation = PageRotation(helper);
 
         const auto key = std::make_tuple(&from, page, onlyLayer);
         auto known = impl.formsByPage.find(key);

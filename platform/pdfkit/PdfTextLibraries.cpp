@@ -12,7 +12,6 @@ namespace {
 void ReleaseTextLibraries()
 {
     pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
     FcFini();
 }
 

@@ -68,74 +68,73 @@ void MakeField(PdfFormFields& fields, const PdfTextField& field, std::set<std::s
     fields.CreateTextField(field);  // a field the kit does not make is left out
 }
 
-bool PageMedia(PdfDocument& document, int32_t page, PdfRect& media)
+// The place of an item (a cell or a slug) in its page's top-down coordinates.
+struct ItemPlace {
+    double top, left, bottom, right;
+    int32_t rotation;
+};
+
+// For each page of the template, the fields of its items: removed with the flag clear, else made as `describe`
+// fills them in (everything but the page and the rectangle, which come from the item's place). Items without a
+// name have no field.
+template <class ItemsOf, class Describe>
+void ApplyFields(PdfDocument& document, const ImpositionTemplate& t, int32_t flag, ItemsOf itemsOf, Describe describe)
 {
-    return document.GetPageBox(page, PdfBox::kMedia, media) == PdfKitStatus::kOk;
+    PdfFormFields fields(document);
+    std::set<std::string> made;
+    for (size_t index = 0; index < t.pages.size(); ++index) {
+        const auto page = static_cast<int32_t>(index + 1);
+        PdfRect media;
+        if (document.GetPageBox(page, PdfBox::kMedia, media) != PdfKitStatus::kOk) continue;
+        for (const auto& item : itemsOf(t.pages[index])) {
+            PdfTextField field;
+            const ItemPlace place = describe(item, field);
+            if (field.name.empty()) continue;
+            if (flag == 0) {
+                fields.Remove(field.name);
+                continue;
+            }
+            field.page = page;
+            field.rotation = place.rotation;
+            field.rect = CoveredRect(
+                TemplateFieldRectangle(place.top, place.left, place.bottom, place.right, place.rotation), place.rotation,
+                media);
+            MakeField(fields, field, made);
+        }
+    }
 }
 
 }  // namespace
 
 void ApplyImpositionFrameFields(PdfDocument& document, const ImpositionTemplate& t, int32_t flag)
 {
-    PdfFormFields fields(document);
-    std::set<std::string> made;
-    for (size_t index = 0; index < t.pages.size(); ++index) {
-        const auto page = static_cast<int32_t>(index + 1);
-        PdfRect media;
-        if (!PageMedia(document, page, media)) continue;
-        for (const ImpositionFrame& cell : t.pages[index].frames) {
-            if (cell.previewName.empty()) continue;
-            if (flag == 0) {
-                fields.Remove(cell.previewName);
-                continue;
-            }
-            PdfTextField field;
-            field.name = cell.previewName;
-            field.page = page;
-            field.rotation = cell.rotation;
-            field.rect = CoveredRect(TemplateFieldRectangle(cell.top, cell.left, cell.bottom, cell.right, cell.rotation),
-                                     cell.rotation, media);
-            field.value = cell.previewContent;
-            field.fontFamily = "Arial";
-            field.fontSize = 1;
-            field.align = PdfTextAlign::kCenter;
-            field.flags = PdfTextField::kReadOnly;
-            field.borderWidth = 2;
-            field.borderColor = PdfRgb{1, 0, 0};
-            MakeField(fields, field, made);
-        }
-    }
+    ApplyFields(document, t, flag, [](const ImpositionPage& page) -> const auto& { return page.frames; },
+                [](const ImpositionFrame& cell, PdfTextField& field) {
+                    field.name = cell.previewName;
+                    field.value = cell.previewContent;
+                    field.fontFamily = "Arial";
+                    field.fontSize = 1;
+                    field.align = PdfTextAlign::kCenter;
+                    field.flags = PdfTextField::kReadOnly;
+                    field.borderWidth = 2;
+                    field.borderColor = PdfRgb{1, 0, 0};
+                    return ItemPlace{cell.top, cell.left, cell.bottom, cell.right, cell.rotation};
+                });
 }
 
 void ApplySlugFrameFields(PdfDocument& document, const ImpositionTemplate& t, int32_t flag)
 {
-    PdfFormFields fields(document);
-    std::set<std::string> made;
-    for (size_t index = 0; index < t.pages.size(); ++index) {
-        const auto page = static_cast<int32_t>(index + 1);
-        PdfRect media;
-        if (!PageMedia(document, page, media)) continue;
-        for (const SlugFrame& slug : t.pages[index].slugs) {
-            if (slug.slugName.empty()) continue;
-            if (flag == 0) {
-                fields.Remove(slug.slugName);
-                continue;
-            }
-            PdfTextField field;
-            field.name = slug.slugName;
-            field.page = page;
-            field.rotation = slug.rotation;
-            field.rect = CoveredRect(TemplateFieldRectangle(slug.top, slug.left, slug.bottom, slug.right, slug.rotation),
-                                     slug.rotation, media);
-            field.value = slug.slugContent;
-            field.fontFamily = PdfFontCatalog::IsAvailable(slug.font) ? slug.font : "Arial";
-            field.fontSize = slug.ptSize;
-            field.align = static_cast<PdfTextAlign>(std::clamp(slug.alignment, 0, 3));
-            field.flags = PdfTextField::kReadOnly | PdfTextField::kMultiLine;
-            field.borderWidth = 0;
-            MakeField(fields, field, made);
-        }
-    }
+    ApplyFields(document, t, flag, [](const ImpositionPage& page) -> const auto& { return page.slugs; },
+                [](const SlugFrame& slug, PdfTextField& field) {
+                    field.name = slug.slugName;
+                    field.value = slug.slugContent;
+                    field.fontFamily = PdfFontCatalog::IsAvailable(slug.font) ? slug.font : "Arial";
+                    field.fontSize = slug.ptSize;
+                    field.align = static_cast<PdfTextAlign>(std::clamp(slug.alignment, 0, 3));
+                    field.flags = PdfTextField::kReadOnly | PdfTextField::kMultiLine;
+                    field.borderWidth = 0;
+                    return ItemPlace{slug.top, slug.left, slug.bottom, slug.right, slug.rotation};
+                });
 }
 
 int16_t QVRManageImpositionTemplateFile(const std::string& templatePath, int32_t cellFields, int32_t slugFields,

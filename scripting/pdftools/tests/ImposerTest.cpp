@@ -14,21 +14,6 @@
 
 namespace {
 
-class ProgressLog final : public PdfToolProgress {
-public:
-    void Update(const std::string& text, int32_t percent) override { updates.emplace_back(text, percent); }
-    std::vector<std::pair<std::string, int32_t>> updates;
-};
-
-std::string Uncompressed(const std::string& path)
-{
-    PdfDocument document;
-    EXPECT_EQ(document.Open(path), PdfKitStatus::kOk);
-    std::string bytes;
-    EXPECT_EQ(document.WriteBuffer(bytes, UncompressedWrite()), PdfKitStatus::kOk);
-    return bytes;
-}
-
 // A folder with a two-up template (one sheet side of two 200 x 300 cells on a 400 x 300 sheet) and a source.
 struct TwoUp {
     explicit TwoUp(int32_t sourcePages, TestPdf sheet = TestPdf{}) : folder("pdftools")
@@ -67,7 +52,7 @@ TEST(ImposerTest, SheetsTakeTheTemplatesSizeAndBoxesAndShareEachPage)
     ASSERT_EQ(imposed.GetPageBox(21, PdfBox::kTrim, box), PdfKitStatus::kOk);
     EXPECT_EQ(box, (PdfRect{5, 5, 395, 295}));
 
-    const std::string bytes = Uncompressed(files.outputPath);
+    const std::string bytes = UncompressedBytes(files.outputPath);
     for (const char* label : {"(Page-1) Tj", "(Page-41) Tj"}) {
         const size_t first = bytes.find(label);
         EXPECT_NE(first, std::string::npos) << label;
@@ -107,7 +92,7 @@ TEST(ImposerTest, LayersGoBehindOrInFrontAsPlaced)
         options.layerPlacement = c.placement;
         options.optimize = 0;
         ASSERT_EQ(QVRImposePDFFile(files.templatePath, files.sourcePath, files.outputPath, options), c.want);
-        const std::string bytes = Uncompressed(files.outputPath);
+        const std::string bytes = UncompressedBytes(files.outputPath);
         size_t last = 0;
         for (const std::string& draw : c.order) {
             const size_t at = bytes.find(draw);
@@ -129,7 +114,7 @@ TEST(ImposerTest, LayersGoBehindOrInFrontAsPlaced)
     options.layerPlacement = 3;
     options.optimize = 0;
     ASSERT_EQ(QVRImposePDFFile(files.templatePath, files.sourcePath, files.outputPath, options), kPdfToolOK);
-    const std::string bytes = Uncompressed(files.outputPath);
+    const std::string bytes = UncompressedBytes(files.outputPath);
     EXPECT_LT(bytes.find("/Fm1 Do"), bytes.find("/Fm2 Do"));
 }
 

@@ -17,10 +17,7 @@ namespace {
 // The labels of the pages, read back from the file's uncompressed content ("Page-3" ...).
 std::vector<std::string> Labels(const std::string& path)
 {
-    PdfDocument document;
-    EXPECT_EQ(document.Open(path), PdfKitStatus::kOk);
-    std::string bytes;
-    EXPECT_EQ(document.WriteBuffer(bytes, UncompressedWrite()), PdfKitStatus::kOk);
+    const std::string bytes = UncompressedBytes(path);
     std::vector<std::string> labels;
     for (size_t at = bytes.find("(Page-"); at != std::string::npos; at = bytes.find("(Page-", at + 1))
         labels.push_back(bytes.substr(at + 1, bytes.find(')', at) - at - 1));

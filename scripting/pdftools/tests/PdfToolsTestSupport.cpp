@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/pdfkit/PdfDocument.h"
+
 std::string TemplateJson(const std::vector<std::vector<TestCell>>& pages, double width, double height, int32_t rows,
                          int32_t columns)
 {
@@ -72,3 +74,12 @@ int16_t RecordingVisitor::PlaceCell(int32_t, int32_t cell, int32_t sourcePage, d
 int16_t RecordingVisitor::EndSheet(int32_t) { return 0; }
 
 std::string FileBytes(const std::string& path) { return ReadTestFile(path); }
+
+std::string UncompressedBytes(const std::string& path)
+{
+    PdfDocument document;
+    std::string bytes;
+    if (document.Open(path) != PdfKitStatus::kOk || document.WriteBuffer(bytes, UncompressedWrite()) != PdfKitStatus::kOk)
+        bytes.clear();
+    return bytes;
+}

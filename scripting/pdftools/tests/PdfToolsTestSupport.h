@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
+#include "scripting/pdftools/PdfToolProgress.h"
 #include "scripting/pdftools/SheetWalk.h"
 
 // A cell of a template page, in top-down points.
@@ -46,3 +47,13 @@ private:
 
 // The text of the file at the path, empty when there is none.
 std::string FileBytes(const std::string& path);
+
+// The PDF at the path written again with its streams uncompressed, so that tests can look for content in it.
+std::string UncompressedBytes(const std::string& path);
+
+// Every progress update a tool shows, in order.
+class ProgressLog final : public PdfToolProgress {
+public:
+    void Update(const std::string& text, int32_t percent) override { updates.emplace_back(text, percent); }
+    std::vector<std::pair<std::string, int32_t>> updates;
+};

@@ -40,15 +40,6 @@ std::vector<std::string> FieldNames(const std::string& path)
     return names;
 }
 
-std::string Uncompressed(const std::string& path)
-{
-    PdfDocument document;
-    EXPECT_EQ(document.Open(path), PdfKitStatus::kOk);
-    std::string bytes;
-    EXPECT_EQ(document.WriteBuffer(bytes, UncompressedWrite()), PdfKitStatus::kOk);
-    return bytes;
-}
-
 }  // namespace
 
 TEST(TemplateFieldsTest, FieldRectanglesFollowTheTurn)
@@ -77,13 +68,13 @@ TEST(TemplateFieldsTest, FieldsAreAddedForNamedCellsAndSlugsAndRemovedAgain)
     ScratchFolder folder("pdftools");
     const std::string path = folder / "template.pdf";
     ASSERT_TRUE(WriteTestPdf(path, TemplatePdf(FieldTemplateJson(), 2)));
-    const std::string plain = Uncompressed(path);
+    const std::string plain = UncompressedBytes(path);
 
     ASSERT_EQ(QVRManageImpositionTemplateFile(path, 1, 1, ""), kPdfToolOK);
     EXPECT_EQ(FieldNames(path), (std::vector<std::string>{"Left", "Right", "Job"}));
     ASSERT_EQ(QVRManageImpositionTemplateFile(path, 1, 1, ""), kPdfToolOK);
     EXPECT_EQ(FieldNames(path), (std::vector<std::string>{"Left", "Right", "Job"})) << "shown twice, not stacked";
-    const std::string shown = Uncompressed(path);
+    const std::string shown = UncompressedBytes(path);
     // The turned cell's field covers the cell itself (left 100, right 200, top 0, bottom 100 top-down on a
     // 400 point high page), its content turned by 90.
     EXPECT_NE(shown.find("/Rect [ 100 300 200 400 ]"), std::string::npos);
@@ -99,7 +90,7 @@ TEST(TemplateFieldsTest, FieldsAreAddedForNamedCellsAndSlugsAndRemovedAgain)
     ASSERT_EQ(QVRManageImpositionTemplateFile(path, 0, 0, ""), kPdfToolOK);
     EXPECT_TRUE(FieldNames(path).empty());
     // The pages show what they showed before.
-    const std::string cleared = Uncompressed(path);
+    const std::string cleared = UncompressedBytes(path);
     EXPECT_EQ(cleared.substr(cleared.find("(Sheet-1) Tj") - 40, 60), plain.substr(plain.find("(Sheet-1) Tj") - 40, 60));
 }
 

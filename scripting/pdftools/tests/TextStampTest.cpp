@@ -13,12 +13,6 @@
 
 namespace {
 
-class ProgressLog final : public PdfToolProgress {
-public:
-    void Update(const std::string& text, int32_t percent) override { updates.emplace_back(text, percent); }
-    std::vector<std::pair<std::string, int32_t>> updates;
-};
-
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t n = 0;
@@ -27,14 +21,7 @@ size_t Count(const std::string& text, const std::string& part)
 }
 
 // Text sheets laid over pages: each is one placed form of the page's full size.
-size_t TextSheets(const std::string& path)
-{
-    PdfDocument document;
-    EXPECT_EQ(document.Open(path), PdfKitStatus::kOk);
-    std::string bytes;
-    EXPECT_EQ(document.WriteBuffer(bytes, UncompressedWrite()), PdfKitStatus::kOk);
-    return Count(bytes, "0 0 300 200 re W n\n/Fm");
-}
+size_t TextSheets(const std::string& path) { return Count(UncompressedBytes(path), "0 0 300 200 re W n\n/Fm"); }
 
 }  // namespace
 
@@ -168,10 +155,7 @@ TEST(TextStampTest, FontsCarryOverAndUnknownFontsBecomeArial)
         {"page":2,"fName":"Quuxotic Grotesk","fSize":10,"fStyle":"Bold","type":"text-single","value":"arial"}]})",
                                out, "", 1),
               kPdfToolOK);
-    PdfDocument document;
-    ASSERT_EQ(document.Open(out), PdfKitStatus::kOk);
-    std::string bytes;
-    ASSERT_EQ(document.WriteBuffer(bytes, UncompressedWrite()), PdfKitStatus::kOk);
+    const std::string bytes = UncompressedBytes(out);
     EXPECT_GE(Count(bytes, "DejaVuSerif"), 2u) << "the serif font on page 1 and, carried over, on page 2";
     const std::string arial = PdfFontCatalog::ResolvedPostScriptName("Arial");
     ASSERT_FALSE(arial.empty());
