@@ -1,4 +1,4 @@
-// pdftools against the qpdf program on the same files, each run as a child process (the better of three runs),
+// pdftools against the qpdf program on the same files, each run as a child process (the best of three runs),
 // printed as one table:
 //   - joining 100 PDFs of 10 pages: pdftools join against qpdf --empty --pages FILES --;
 //   - deleting every other page of a 10,000-page PDF: pdftools delete FILE "2,4,...,10000" against
@@ -57,6 +57,8 @@ ChildResult RunChild(const std::vector<std::string>& arguments)
     return result;
 }
 
+// The best of the runs; a run of more than five seconds is not repeated (qpdf takes that long to delete every other
+// page of a large file).
 ChildResult BestOf(int runs, const std::vector<std::string>& arguments)
 {
     ChildResult best;
@@ -64,6 +66,7 @@ ChildResult BestOf(int runs, const std::vector<std::string>& arguments)
         const ChildResult r = RunChild(arguments);
         if (!r.ok) return r;
         if (!best.ok || r.seconds < best.seconds) best = r;
+        if (r.seconds > 5) break;
     }
     return best;
 }
