@@ -14,7 +14,7 @@ namespace {
 // Pages told apart by their widths: page i (from 1) is 100 + i points wide.
 TestPdf WidthNumberedPdf(int32_t count)
 {
-    TestPdf spec;
+    TestPdf pdf;
     for (int32_t i = 1; i <= count; ++i) {
         TestPage page;
         page.width = 100 + i;
@@ -22,9 +22,9 @@ TestPdf WidthNumberedPdf(int32_t count)
         page.label = "W" + std::to_string(i);
         page.labelX = 10;
         page.labelY = 150;
-        spec.pages.push_back(page);
+        pdf.pages.push_back(page);
     }
-    return spec;
+    return pdf;
 }
 
 std::vector<int32_t> PageWidths(const PdfDocument& document)
@@ -78,13 +78,13 @@ TEST(PdfDocumentTest, OpenReportsUnreadableAndDamagedFiles)
 
 TEST(PdfDocumentTest, BoxesAreThePagesOwnOrInheritedWhereTheFormatSaysSo)
 {
-    TestPdf spec = NumberedPdf(2, 612, 792);
-    spec.pages[0].trim = PdfRect{20, 30, 592, 762};
-    spec.pages[0].crop = PdfRect{600, 780, 10, 10};  // stored upside down: read normalised
-    spec.pages[1].rotate = 90;
-    spec.inheritedMediaBox = true;
+    TestPdf pdf = NumberedPdf(2, 612, 792);
+    pdf.pages[0].trim = PdfRect{20, 30, 592, 762};
+    pdf.pages[0].crop = PdfRect{600, 780, 10, 10};  // stored upside down: read normalised
+    pdf.pages[1].rotate = 90;
+    pdf.inheritedMediaBox = true;
     PdfDocument document;
-    ASSERT_EQ(document.OpenBuffer(MakeTestPdf(spec)), PdfKitStatus::kOk);
+    ASSERT_EQ(document.OpenBuffer(MakeTestPdf(pdf)), PdfKitStatus::kOk);
 
     struct Case {
         const char* why;

@@ -8,10 +8,10 @@
 
 TEST(PdfEmbeddedFilesTest, ReadsRemovesAndReplacesByName)
 {
-    TestPdf spec = NumberedPdf(1);
-    spec.embeddedFiles = {{"QVRIMPOSITION", "{\"JSONID\":\"x\"}"}, {"notes.txt", "hello"}};
+    TestPdf pdf = NumberedPdf(1);
+    pdf.embeddedFiles = {{"QVRIMPOSITION", "{\"JSONID\":\"x\"}"}, {"notes.txt", "hello"}};
     PdfDocument document;
-    ASSERT_EQ(document.OpenBuffer(MakeTestPdf(spec)), PdfKitStatus::kOk);
+    ASSERT_EQ(document.OpenBuffer(MakeTestPdf(pdf)), PdfKitStatus::kOk);
     PdfEmbeddedFiles files(document);
 
     std::vector<std::string> names;

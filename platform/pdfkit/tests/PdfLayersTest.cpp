@@ -11,9 +11,9 @@ namespace {
 
 TestPdf LayeredSheet()
 {
-    TestPdf spec = NumberedPdf(2, 400, 300);
-    spec.layers = {{"Background", true, true}, {"Imposition Frames", true, true}, {"Guides", false, false}};
-    return spec;
+    TestPdf pdf = NumberedPdf(2, 400, 300);
+    pdf.layers = {{"Background", true, true}, {"Imposition Frames", true, true}, {"Guides", false, false}};
+    return pdf;
 }
 
 }  // namespace

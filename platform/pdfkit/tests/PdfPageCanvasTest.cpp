@@ -32,10 +32,10 @@ TEST(PdfPageCanvasTest, PlaceFormTurnsThePageAsDisplayedAndPutsTheClipBoxCornerO
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        TestPdf spec = NumberedPdf(1, 200, 100);
-        spec.pages[0].rotate = c.rotate;
+        TestPdf pdf = NumberedPdf(1, 200, 100);
+        pdf.pages[0].rotate = c.rotate;
         PdfDocument source;
-        ASSERT_EQ(source.OpenBuffer(MakeTestPdf(spec)), PdfKitStatus::kOk);
+        ASSERT_EQ(source.OpenBuffer(MakeTestPdf(pdf)), PdfKitStatus::kOk);
         PdfDocument sheet;
         ASSERT_EQ(sheet.CreateNew(), PdfKitStatus::kOk);
         ASSERT_EQ(sheet.AddPage(500, 500), PdfKitStatus::kOk);

@@ -1,4 +1,4 @@
-// The imposition engine's page order: the published examples of each kind, "every source page is placed exactly
+// The imposition engine's page order: worked examples of each kind, "every source page is placed exactly
 // once" over many job sizes and options, and the jobs that are refused.
 #include "scripting/pdftools/ImpositionJob.h"
 
@@ -75,7 +75,7 @@ std::string PlacementProblem(const WalkResult& result, int32_t pages)
 
 }  // namespace
 
-TEST(ImpositionJobTest, PublishedExamplesOfEachKind)
+TEST(ImpositionJobTest, WorkedExamplesOfEachKind)
 {
     struct Case {
         const char* why;
@@ -97,7 +97,7 @@ TEST(ImpositionJobTest, PublishedExamplesOfEachKind)
     lastSheet.padding = 1;
     const Case kCases[] = {
         // Cells are kept in sequence order: on the first side the cell of sequence 1 (right) comes before 4 (left).
-        {"booklet of 8 (the published example): outer sheet 8 and 1, backed by 2 and 7; inner 6 and 3, then 4 and 5",
+        {"booklet of 8 folded by hand: outer sheet 8 and 1, backed by 2 and 7; inner 6 and 3, then 4 and 5",
          {Cells({4, 1}), Cells({2, 3})}, booklet, 8, 1, 1, {{0, 7}, {1, 6}, {2, 5}, {3, 4}}},
         {"booklet of 6 with step 4: two blanks, after the first page (pages 1, -, -, 2, 3, 4, 5, 6 when folded)",
          {Cells({4, 1}), Cells({2, 3})}, booklet, 6, 1, 1, {{0, 5}, {-1, 4}, {-1, 3}, {1, 2}}},

@@ -1,4 +1,4 @@
-// Page-range texts: normalisation with the page count and the parser's codes, from the published cases.
+// Page-range texts: normalisation with the page count and the parser's codes, one row per rule.
 #include "scripting/pdftools/PageRange.h"
 
 #include <gtest/gtest.h>

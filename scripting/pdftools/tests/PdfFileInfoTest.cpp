@@ -11,11 +11,11 @@ TEST(PdfFileInfoTest, PagesAndTheirBoxesAsJson)
 {
     ScratchFolder folder("pdftools");
     const std::string path = folder / "info.pdf";
-    TestPdf spec = NumberedPdf(2, 612, 792);
-    spec.pages[0].trim = PdfRect{9, 9, 603, 783.5};
-    spec.pages[1].rotate = 90;
-    spec.pages[1].crop = PdfRect{0, 0, 612, 792};
-    ASSERT_TRUE(WriteTestPdf(path, spec));
+    TestPdf pdf = NumberedPdf(2, 612, 792);
+    pdf.pages[0].trim = PdfRect{9, 9, 603, 783.5};
+    pdf.pages[1].rotate = 90;
+    pdf.pages[1].crop = PdfRect{0, 0, 612, 792};
+    ASSERT_TRUE(WriteTestPdf(path, pdf));
     struct Case {
         const char* why;
         int32_t page;

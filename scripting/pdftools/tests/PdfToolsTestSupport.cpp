@@ -47,14 +47,14 @@ std::vector<TestCell> CellRow(int32_t n, int32_t first, double w, double h)
 
 TestPdf TemplatePdf(const std::string& json, int32_t pdfPages, double width, double height)
 {
-    TestPdf spec = NumberedPdf(pdfPages, width, height);
+    TestPdf pdf = NumberedPdf(pdfPages, width, height);
     for (int32_t i = 0; i < pdfPages; ++i) {
-        spec.pages[static_cast<size_t>(i)].label = "Sheet-" + std::to_string(i + 1);
-        spec.pages[static_cast<size_t>(i)].labelX = 10;
-        spec.pages[static_cast<size_t>(i)].labelY = 10;
+        pdf.pages[static_cast<size_t>(i)].label = "Sheet-" + std::to_string(i + 1);
+        pdf.pages[static_cast<size_t>(i)].labelX = 10;
+        pdf.pages[static_cast<size_t>(i)].labelY = 10;
     }
-    spec.embeddedFiles = {{"QVRIMPOSITION", json}};
-    return spec;
+    pdf.embeddedFiles = {{"QVRIMPOSITION", json}};
+    return pdf;
 }
 
 int16_t RecordingVisitor::BeginSheet(int32_t templatePage)

@@ -38,7 +38,7 @@ TEST(SheetPlacementTest, RotatePageBoxTurnsIntoTheDisplayedOrientation)
         RotatePageBox(c.rotation, 612, 792, box);
         EXPECT_EQ(box, c.want);
     }
-    // The published case: a page turned by 90 with media and crop box 0 0 612 792 shows 792 by 612.
+    // A letter page turned by 90 (media and crop box 0 0 612 792) shows 792 by 612.
     PdfRect media{0, 0, 612, 792};
     RotatePageBox(90, 612, 792, media);
     EXPECT_EQ(media, (PdfRect{0, 0, 792, 612}));

@@ -32,7 +32,7 @@ TEST(TextStampTest, StyleWordsMakeTheirBits)
         uint32_t bits;
     };
     const Case kCases[] = {
-        {"Bold Italic", 0x2BC00001},         // the published example
+        {"Bold Italic", 0x2BC00001},         // weight 700 (0x2BC) and the slant bit
         {"SemiBold", 0x25800000},            // semibold is found before bold
         {"oblique", 0x1},
         {"DoubledUnderline Strike", 0x28},

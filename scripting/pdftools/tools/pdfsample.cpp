@@ -59,16 +59,16 @@ int main(int argc, char** argv)
         }
     }
     if ((kind != "pages" && kind != "sheet") || count < 1 || count > 1000000) return Usage();
-    TestPdf spec = NumberedPdf(count, width, height);
+    TestPdf pdf = NumberedPdf(count, width, height);
     if (kind == "sheet") {
         for (int i = 0; i < count; ++i) {
-            spec.pages[static_cast<size_t>(i)].label = "Sheet-" + std::to_string(i + 1);
-            spec.pages[static_cast<size_t>(i)].labelX = 20;
-            spec.pages[static_cast<size_t>(i)].labelY = 80;  // layer lines follow below it
+            pdf.pages[static_cast<size_t>(i)].label = "Sheet-" + std::to_string(i + 1);
+            pdf.pages[static_cast<size_t>(i)].labelX = 20;
+            pdf.pages[static_cast<size_t>(i)].labelY = 80;  // layer lines follow below it
         }
-        if (layers) spec.layers = {{"Background", true, true}, {"Imposition Frames", true, true}, {"Guides", false, false}};
+        if (layers) pdf.layers = {{"Background", true, true}, {"Imposition Frames", true, true}, {"Guides", false, false}};
     }
-    if (!WriteTestPdf(out, spec)) {
+    if (!WriteTestPdf(out, pdf)) {
         std::fprintf(stderr, "pdfsample: cannot write %s\n", out.c_str());
         return 1;
     }

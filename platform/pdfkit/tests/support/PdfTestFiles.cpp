@@ -31,7 +31,7 @@ std::string Number(double v)
 
 TestPdf NumberedPdf(int32_t count, double width, double height)
 {
-    TestPdf spec;
+    TestPdf pdf;
     for (int32_t i = 1; i <= count; ++i) {
         TestPage page;
         page.width = width;
@@ -39,12 +39,12 @@ TestPdf NumberedPdf(int32_t count, double width, double height)
         page.label = "Page-" + std::to_string(i);
         page.labelX = width / 4;
         page.labelY = height / 2;
-        spec.pages.push_back(page);
+        pdf.pages.push_back(page);
     }
-    return spec;
+    return pdf;
 }
 
-std::string MakeTestPdf(const TestPdf& spec)
+std::string MakeTestPdf(const TestPdf& pdf)
 {
     QPDF q;
     q.emptyPDF();
@@ -52,10 +52,10 @@ std::string MakeTestPdf(const TestPdf& spec)
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
 
     std::vector<QPDFObjectHandle> groups;
-    if (!spec.layers.empty()) {
+    if (!pdf.layers.empty()) {
         QPDFObjectHandle all = QPDFObjectHandle::newArray();
         QPDFObjectHandle off = QPDFObjectHandle::newArray();
-        for (const TestLayer& layer : spec.layers) {
+        for (const TestLayer& layer : pdf.layers) {
             QPDFObjectHandle group = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
             group.replaceKey("/Type", QPDFObjectHandle::newName("/OCG"));
             group.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(layer.name));
@@ -75,11 +75,11 @@ std::string MakeTestPdf(const TestPdf& spec)
     }
 
     int32_t number = 0;
-    for (const TestPage& p : spec.pages) {
+    for (const TestPage& p : pdf.pages) {
         ++number;
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        if (!spec.inheritedMediaBox) page.replaceKey("/MediaBox", Rect({0, 0, p.width, p.height}));
+        if (!pdf.inheritedMediaBox) page.replaceKey("/MediaBox", Rect({0, 0, p.width, p.height}));
         if (p.crop) page.replaceKey("/CropBox", Rect(*p.crop));
         if (p.trim) page.replaceKey("/TrimBox", Rect(*p.trim));
         if (p.bleed) page.replaceKey("/BleedBox", Rect(*p.bleed));
@@ -99,7 +99,7 @@ std::string MakeTestPdf(const TestPdf& spec)
                 const std::string tag = "/OC" + std::to_string(i);
                 properties.replaceKey(tag, groups[i]);
                 content += "/OC " + tag + " BDC BT /F1 18 Tf " + Number(p.labelX) + " " +
-                           Number(p.labelY - 30.0 * static_cast<double>(i + 1)) + " Td (" + spec.layers[i].name +
+                           Number(p.labelY - 30.0 * static_cast<double>(i + 1)) + " Td (" + pdf.layers[i].name +
                            "-" + std::to_string(number) + ") Tj ET EMC\n";
             }
             resources.replaceKey("/Properties", properties);
@@ -110,10 +110,10 @@ std::string MakeTestPdf(const TestPdf& spec)
     }
 
     // qpdf drops attributes of the page tree while pages are added: the inherited box goes on afterwards.
-    if (spec.inheritedMediaBox && !spec.pages.empty())
-        q.getRoot().getKey("/Pages").replaceKey("/MediaBox", Rect({0, 0, spec.pages[0].width, spec.pages[0].height}));
+    if (pdf.inheritedMediaBox && !pdf.pages.empty())
+        q.getRoot().getKey("/Pages").replaceKey("/MediaBox", Rect({0, 0, pdf.pages[0].width, pdf.pages[0].height}));
 
-    if (spec.documentParts) {
+    if (pdf.documentParts) {
         QPDFObjectHandle root = q.makeIndirectObject(QPDFObjectHandle::parse(
             "<< /Type /DPartRoot /NodeNameList [ /Root /Record /Page ] /RecordLevel 1 >>"));
         QPDFObjectHandle top = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /DPart >>"));
@@ -135,9 +135,9 @@ std::string MakeTestPdf(const TestPdf& spec)
         q.getRoot().replaceKey("/DPartRoot", root);
     }
 
-    if (!spec.embeddedFiles.empty()) {
+    if (!pdf.embeddedFiles.empty()) {
         QPDFEmbeddedFileDocumentHelper files(q);
-        for (const auto& [name, content] : spec.embeddedFiles) {
+        for (const auto& [name, content] : pdf.embeddedFiles) {
             auto stream = QPDFEFStreamObjectHelper::createEFStream(q, content);
             files.replaceEmbeddedFile(name, QPDFFileSpecObjectHelper::createFileSpec(q, name, stream));
         }
@@ -146,7 +146,7 @@ std::string MakeTestPdf(const TestPdf& spec)
     QPDFWriter writer(q);
     writer.setOutputMemory();
     writer.setDeterministicID(true);
-    writer.setMinimumPDFVersion(spec.version);
+    writer.setMinimumPDFVersion(pdf.version);
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
     return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
@@ -160,7 +160,7 @@ bool WriteTestFile(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
-bool WriteTestPdf(const std::string& path, const TestPdf& spec) { return WriteTestFile(path, MakeTestPdf(spec)); }
+bool WriteTestPdf(const std::string& path, const TestPdf& pdf) { return WriteTestFile(path, MakeTestPdf(pdf)); }
 
 std::string ReadTestFile(const std::string& path)
 {

@@ -41,9 +41,9 @@ struct TestPdf {
 // count pages of the size labelled "Page-1", "Page-2" ...
 TestPdf NumberedPdf(int32_t count, double width = 595, double height = 842);
 
-std::string MakeTestPdf(const TestPdf& spec);
+std::string MakeTestPdf(const TestPdf& pdf);
 // Writes the PDF; false when the file cannot be written.
-bool WriteTestPdf(const std::string& path, const TestPdf& spec);
+bool WriteTestPdf(const std::string& path, const TestPdf& pdf);
 bool WriteTestFile(const std::string& path, const std::string& bytes);
 std::string ReadTestFile(const std::string& path);
 

@@ -226,7 +226,7 @@ TEST(PdfToolsOracleTest, PdftotextFindsEachPageInItsCell)
 {
     REQUIRE_TOOL("pdftotext");
     ScratchFolder folder("pdftools-oracle");
-    // A booklet of 8 A5-like pages on two-up sheets (the published example), and a 2-up with a turned cell.
+    // A booklet of 8 pages on two-up sheets, folded by hand for the expected sides, and a 2-up with a turned cell.
     ASSERT_TRUE(WriteTestPdf(folder / "source.pdf", NumberedPdf(8, 200, 300)));
     std::vector<TestCell> front = CellRow(2, 1, 200, 300);
     front[0].sequence = 4;
