@@ -40,9 +40,18 @@ demo: build
 	$(DEMO_ENV) $(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
 	$(DEMO_ENV) $(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
 	tools/http-demo.sh $(BUILD) $(abspath $(DEMO_HOME))/http
+	@mkdir -p $(BUILD)/demo
+	$(BUILD)/bin/pdfsample pages $(BUILD)/demo/proofs.pdf 14
+	$(BUILD)/bin/pdfsample sheet $(BUILD)/demo/sheet.pdf --layers
+	$(BUILD)/bin/pdftools attach $(BUILD)/demo/sheet.pdf QVRIMPOSITION examples/pdftools/booklet-2up.json -o $(BUILD)/demo/booklet-template.pdf
+	$(BUILD)/bin/pdftools impose $(BUILD)/demo/booklet-template.pdf $(BUILD)/demo/proofs.pdf $(BUILD)/demo/booklet.pdf --kind 5 --layers 2
+	$(BUILD)/bin/pdftools stamp $(BUILD)/demo/booklet.pdf examples/pdftools/stamp.json -o $(BUILD)/demo/booklet-stamped.pdf
+	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/booklet-stamped.pdf; \
+	else echo "qpdf is not installed: the imposed PDF is not checked"; fi
 
 bench: build
 	@if [ -x $(BUILD)/bin/veldspinner_bench ]; then $(BUILD)/bin/veldspinner_bench; else echo "no benchmarks built"; fi
+	@if [ -x $(BUILD)/bin/pdftools_bench ]; then $(BUILD)/bin/pdftools_bench; fi
 
 clean:
 	rm -rf build build-sanitize

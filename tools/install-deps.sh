@@ -13,6 +13,8 @@ PACKAGES=(
   libsqlite3-dev
   libsecret-1-dev
   libcurl4-openssl-dev libssl-dev rapidjson-dev
+  libqpdf-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core
+  qpdf poppler-utils
 )
 
 missing=()

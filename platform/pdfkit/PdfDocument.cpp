@@ -1,0 +1,534 @@
+#include "platform/pdfkit/PdfDocument.h"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFLogger.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "host/base/FileSystem.h"
+#include "platform/pdfkit/PdfDocumentImpl.h"
+#include "platform/pdfkit/PdfLayerContent.h"
+
+const char* PdfKitStatusText(PdfKitStatus status)
+{
+    switch (status) {
+    case PdfKitStatus::kOk: return "ok";
+    case PdfKitStatus::kNotOpen: return "no document is open";
+    case PdfKitStatus::kCannotOpen: return "the file cannot be read";
+    case PdfKitStatus::kDamaged: return "the file is not a PDF that can be read or repaired";
+    case PdfKitStatus::kNoSuchPage: return "no such page";
+    case PdfKitStatus::kNoBox: return "the page does not define the box";
+    case PdfKitStatus::kNotFound: return "not found";
+    case PdfKitStatus::kBadArgument: return "bad argument";
+    case PdfKitStatus::kCannotCreate: return "the output file cannot be created";
+    case PdfKitStatus::kCannotWrite: return "the output cannot be written";
+    case PdfKitStatus::kFontNotFound: return "no such font";
+    case PdfKitStatus::kNoMemory: return "out of memory";
+    case PdfKitStatus::kFailed: return "the PDF library failed";
+    }
+    return "unknown status";
+}
+
+std::shared_ptr<QPDF> NewQuietQPDF()
+{
+    auto qpdf = std::make_shared<QPDF>();
+    auto logger = QPDFLogger::create();
+    logger->setWarn(logger->discard());
+    logger->setInfo(logger->discard());
+    logger->setError(logger->discard());
+    qpdf->setLogger(logger);
+    qpdf->setSuppressWarnings(true);
+    return qpdf;
+}
+
+QPDFObjectHandle PageObject(const PdfDocumentImpl& impl, int32_t page)
+{
+    if (!impl.qpdf) return QPDFObjectHandle::newNull();
+    const std::vector<QPDFObjectHandle>& pages = impl.qpdf->getAllPages();
+    if (page < 1 || static_cast<size_t>(page) > pages.size()) return QPDFObjectHandle::newNull();
+    return pages[static_cast<size_t>(page - 1)];
+}
+
+QPDFObjectHandle RectArray(const PdfRect& rect)
+{
+    return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+        QPDFObjectHandle::newReal(rect.x1, 4, true), QPDFObjectHandle::newReal(rect.y1, 4, true),
+        QPDFObjectHandle::newReal(rect.x2, 4, true), QPDFObjectHandle::newReal(rect.y2, 4, true)});
+}
+
+bool ReadRect(QPDFObjectHandle array, PdfRect& rect)
+{
+    if (!array.isArray() || array.getArrayNItems() != 4) return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        QPDFObjectHandle item = array.getArrayItem(i);
+        if (!item.isNumber()) return false;
+        v[i] = item.getNumericValue();
+        if (!std::isfinite(v[i])) return false;
+    }
+    rect = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+    return true;
+}
+
+void AppendPdfNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) value = 0;
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
+    if (error != std::errc()) {
+        out += '0';
+        return;
+    }
+    std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    if (text.find('.') != std::string_view::npos) {
+        while (text.back() == '0') text.remove_suffix(1);
+        if (text.back() == '.') text.remove_suffix(1);
+    }
+    if (text == "-0") text = "0";
+    out += text;
+}
+
+namespace {
+
+constexpr const char* kBoxKeys[] = {"/ArtBox", "/BleedBox", "/CropBox", "/TrimBox", "/MediaBox"};
+
+// The page's /Rotate, inherited where the page has none; 0 when it is missing or out of reason.
+int32_t PageRotation(QPDFPageObjectHelper& page)
+{
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    if (!rotate.isInteger() || rotate.getIntValue() <= -100000 || rotate.getIntValue() >= 100000) return 0;
+    return static_cast<int32_t>(rotate.getIntValue());
+}
+
+bool ValidBox(PdfBox kind) { return static_cast<int32_t>(kind) >= 0 && static_cast<int32_t>(kind) <= 4; }
+
+// Reads a whole file through the host's file layer.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
+{
+    FileSystem& fs = GetFileSystem();
+    const int fd = fs.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    bool ok = fs.FileStat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = fs.Read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ok = false;
+            else done += static_cast<size_t>(n);
+        }
+    }
+    if (!ok) error = path + ": " + (errno != 0 ? std::strerror(errno) : "not a regular file");
+    fs.Close(fd);
+    return ok;
+}
+
+// The writer's output stage: bytes go to a file descriptor through the host's file layer, in 64 KB pieces.
+// qpdf calls it from destructors too, so a failure is never thrown: it is kept, later bytes are dropped, and
+// the caller asks Failed() once the writer is done.
+class FileSystemPipeline final : public Pipeline {
+public:
+    explicit FileSystemPipeline(int fd) : Pipeline("file layer", nullptr), fFd(fd) { fBuffer.reserve(kChunk); }
+
+    void write(unsigned char const* data, size_t length) override
+    {
+        while (length > 0 && !fFailed) {
+            const size_t take = std::min(length, kChunk - fBuffer.size());
+            fBuffer.append(reinterpret_cast<const char*>(data), take);
+            data += take;
+            length -= take;
+            if (fBuffer.size() == kChunk) Flush();
+        }
+    }
+    void finish() override { Flush(); }
+
+    bool Failed() const { return fFailed; }
+    const std::string& Error() const { return fError; }
+
+private:
+    static constexpr size_t kChunk = 64 * 1024;
+
+    void Flush()
+    {
+        size_t done = 0;
+        while (!fFailed && done < fBuffer.size()) {
+            const ssize_t n = GetFileSystem().Write(fFd, fBuffer.data() + done, fBuffer.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                fFailed = true;
+                fError = std::string("write failed: ") + std::strerror(n < 0 ? errno : ENOSPC);
+            } else {
+                done += static_cast<size_t>(n);
+            }
+        }
+        fBuffer.clear();
+    }
+
+    int fFd;
+    bool fFailed = false;
+    std::string fError;
+    std::string fBuffer;
+};
+
+// The form object of a page, in the page's own document. For another document, a page drawn by one content
+// stream lends that stream itself (its dictionary gains the keys of a form, which a page's content stream may
+// carry unread): the copy then takes the stream's data as it is, compressed, instead of decoding it and
+// compressing it again as a new stream would be. A stream that another page already lent, a page of several
+// streams, a page limited to one layer and a form for the page's own document get a new stream.
+QPDFObjectHandle PageForm(PdfDocumentImpl& from, QPDFObjectHandle pageObject, const PdfRect& media, int32_t onlyLayer,
+                          bool mayLend)
+{
+    QPDFPageObjectHelper helper(pageObject);
+    QPDFObjectHandle resources = helper.getAttribute("/Resources", false);
+    QPDFObjectHandle contents = pageObject.getKey("/Contents");
+    if (mayLend && onlyLayer < 0 && contents.isStream() && contents.isIndirect() &&
+        from.streamsMadeForms.insert(contents.getObjGen()).second) {
+        QPDFObjectHandle dict = contents.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dict.replaceKey("/BBox", RectArray(media));
+        dict.replaceKey("/Resources", resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+        return contents;
+    }
+    QPDFObjectHandle object = helper.getFormXObjectForPage(false);
+    object.getDict().replaceKey("/BBox", RectArray(media));
+    if (onlyLayer >= 0) {
+        std::string content;
+        if (PageContentOfLayer(from, pageObject, onlyLayer, content) != PdfKitStatus::kOk) return QPDFObjectHandle::newNull();
+        object.replaceStreamData(content, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+    return object;
+}
+
+void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf, const PdfWriteOptions& options)
+{
+    // The same document written twice gives the same bytes: the file identifier is made from the content.
+    if (!qpdf.isEncrypted()) writer.setDeterministicID(true);
+    if (!options.compress) writer.setStreamDataMode(qpdf_s_uncompress);
+    if (options.objectStreams) writer.setObjectStreamMode(qpdf_o_generate);
+    if (!options.minimumVersion.empty()) writer.setMinimumPDFVersion(options.minimumVersion, options.extensionLevel);
+}
+
+}  // namespace
+
+PdfDocument::PdfDocument() : fImpl(std::make_shared<PdfDocumentImpl>()) {}
+PdfDocument::~PdfDocument() = default;
+PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
+PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
+
+PdfKitStatus PdfDocument::Open(const std::string& path)
+{
+    Close();
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, fImpl->lastError)) return PdfKitStatus::kCannotOpen;
+    return OpenBuffer(std::move(bytes), path);
+}
+
+PdfKitStatus PdfDocument::OpenBuffer(std::string bytes, std::string_view description)
+{
+    Close();
+    PdfDocumentImpl& impl = *fImpl;
+    const PdfKitStatus status = GuardKitCall(impl, PdfKitStatus::kDamaged, [&] {
+        impl.bytes = std::make_shared<std::string>(std::move(bytes));
+        impl.qpdf = NewQuietQPDF();
+        impl.qpdf->processMemoryFile(std::string(description).c_str(), impl.bytes->data(), impl.bytes->size());
+        // The page tree is read now, so that a damaged one is reported when the file is opened.
+        impl.qpdf->getAllPages();
+        return PdfKitStatus::kOk;
+    });
+    if (status != PdfKitStatus::kOk) {
+        const std::string message = impl.lastError;
+        Close();
+        fImpl->lastError = message;
+    }
+    return status;
+}
+
+PdfKitStatus PdfDocument::CreateNew()
+{
+    Close();
+    PdfDocumentImpl& impl = *fImpl;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        impl.qpdf = NewQuietQPDF();
+        impl.qpdf->emptyPDF();
+        return PdfKitStatus::kOk;
+    });
+}
+
+void PdfDocument::Close()
+{
+    // Other documents may still hold this state (they copied from it): a fresh one is started instead.
+    fImpl = std::make_shared<PdfDocumentImpl>();
+}
+
+bool PdfDocument::IsOpen() const { return fImpl->qpdf != nullptr; }
+
+const std::string& PdfDocument::LastError() const { return fImpl->lastError; }
+
+int32_t PdfDocument::PageCount() const
+{
+    if (!fImpl->qpdf) return 0;
+    int32_t count = 0;
+    GuardKitCall(*fImpl, PdfKitStatus::kFailed, [&] {
+        count = static_cast<int32_t>(fImpl->qpdf->getAllPages().size());
+        return PdfKitStatus::kOk;
+    });
+    return count;
+}
+
+PdfKitStatus PdfDocument::GetPageBox(int32_t page, PdfBox kind, PdfRect& box) const
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf) return PdfKitStatus::kNotOpen;
+    if (!ValidBox(kind)) return PdfKitStatus::kBadArgument;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDFObjectHandle pageObject = PageObject(impl, page);
+        if (pageObject.isNull()) return PdfKitStatus::kNoSuchPage;
+        const char* key = kBoxKeys[static_cast<int32_t>(kind)];
+        // The media and crop boxes are inherited from the page tree; the other boxes are the page's own.
+        QPDFObjectHandle value = kind == PdfBox::kMedia || kind == PdfBox::kCrop
+                                     ? QPDFPageObjectHelper(pageObject).getAttribute(key, false)
+                                     : pageObject.getKey(key);
+        return ReadRect(value, box) ? PdfKitStatus::kOk : PdfKitStatus::kNoBox;
+    });
+}
+
+PdfKitStatus PdfDocument::SetPageBox(int32_t page, PdfBox kind, const PdfRect& box)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf) return PdfKitStatus::kNotOpen;
+    if (!ValidBox(kind)) return PdfKitStatus::kBadArgument;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDFObjectHandle pageObject = PageObject(impl, page);
+        if (pageObject.isNull()) return PdfKitStatus::kNoSuchPage;
+        pageObject.replaceKey(kBoxKeys[static_cast<int32_t>(kind)], RectArray(box));
+        return PdfKitStatus::kOk;
+    });
+}
+
+PdfKitStatus PdfDocument::GetPageRotation(int32_t page, int32_t& degrees) const
+{
+    PdfDocumentImpl& impl = *fImpl;
+    degrees = 0;
+    if (!impl.qpdf) return PdfKitStatus::kNotOpen;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDFObjectHandle pageObject = PageObject(impl, page);
+        if (pageObject.isNull()) return PdfKitStatus::kNoSuchPage;
+        QPDFPageObjectHelper helper(pageObject);
+        degrees = PageRotation(helper);
+        return PdfKitStatus::kOk;
+    });
+}
+
+PdfKitStatus PdfDocument::AddPage(double width, double height, int32_t* page)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf) return PdfKitStatus::kNotOpen;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return PdfKitStatus::kBadArgument;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        dict.replaceKey("/MediaBox", RectArray({0, 0, width, height}));
+        dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+        impl.qpdf->addPage(impl.qpdf->makeIndirectObject(dict), false);
+        if (page != nullptr) *page = static_cast<int32_t>(impl.qpdf->getAllPages().size());
+        return PdfKitStatus::kOk;
+    });
+}
+
+PdfKitStatus PdfDocument::AppendPages(PdfDocument& source)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf || !source.fImpl->qpdf) return PdfKitStatus::kNotOpen;
+    if (source.fImpl == fImpl) return PdfKitStatus::kBadArgument;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDF& from = *source.fImpl->qpdf;
+        // Attributes the pages inherit from their tree go onto the pages, which leave that tree.
+        from.pushInheritedAttributesToPage();
+        const std::vector<QPDFObjectHandle> pages = from.getAllPages();
+        impl.sources.push_back(source.fImpl);
+        for (const QPDFObjectHandle& page : pages) impl.qpdf->addPage(page, false);
+        return PdfKitStatus::kOk;
+    });
+}
+
+PdfKitStatus PdfDocument::DeletePages(const std::vector<int32_t>& pages)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf) return PdfKitStatus::kNotOpen;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        const std::vector<QPDFObjectHandle> all = impl.qpdf->getAllPages();
+        std::vector<bool> doomed(all.size(), false);
+        for (int32_t page : pages) {
+            if (page < 1 || static_cast<size_t>(page) > all.size() || doomed[static_cast<size_t>(page - 1)])
+                return PdfKitStatus::kNoSuchPage;
+            doomed[static_cast<size_t>(page - 1)] = true;
+        }
+        if (pages.empty()) return PdfKitStatus::kOk;
+        // One new list of kids under the root of the page tree, instead of one removal per page (each of which
+        // renumbers every later page).
+        impl.qpdf->pushInheritedAttributesToPage();
+        QPDFObjectHandle root = impl.qpdf->getRoot().getKey("/Pages");
+        std::vector<QPDFObjectHandle> kept;
+        kept.reserve(all.size() - pages.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (doomed[i]) continue;
+            QPDFObjectHandle page = all[i];
+            page.replaceKey("/Parent", root);
+            kept.push_back(page);
+        }
+        const auto count = static_cast<long long>(kept.size());
+        root.replaceKey("/Kids", QPDFObjectHandle::newArray(kept));
+        root.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+        impl.qpdf->updateAllPagesCache();
+        return PdfKitStatus::kOk;
+    });
+}
+
+PdfKitStatus PdfDocument::ImportPageAsForm(PdfDocument& source, int32_t page, PdfForm& form, int32_t onlyLayer)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    PdfDocumentImpl& from = *source.fImpl;
+    form = PdfForm{};
+    if (!impl.qpdf || !from.qpdf) return PdfKitStatus::kNotOpen;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDFObjectHandle pageObject = PageObject(from, page);
+        if (pageObject.isNull()) return PdfKitStatus::kNoSuchPage;
+        QPDFPageObjectHelper helper(pageObject);
+        PdfRect media;
+        if (!ReadRect(helper.getAttribute("/MediaBox", false), media)) return PdfKitStatus::kNoBox;
+        const int32_t rotation = PageRotation(helper);
+
+        const auto key = std::make_tuple(&from, page, onlyLayer);
+        auto known = impl.formsByPage.find(key);
+        if (known != impl.formsByPage.end()) {
+            form = {known->second, media, rotation};
+            return PdfKitStatus::kOk;
+        }
+        // The form draws the page in its own coordinates; its box is the whole media box, and placement
+        // decides what part shows.
+        QPDFObjectHandle object = PageForm(from, pageObject, media, onlyLayer, &from != &impl);
+        if (object.isNull()) return PdfKitStatus::kNotFound;
+        if (&from != &impl) {
+            object = impl.qpdf->copyForeignObject(object);
+            if (std::find(impl.sources.begin(), impl.sources.end(), source.fImpl) == impl.sources.end())
+                impl.sources.push_back(source.fImpl);
+        } else {
+            object = impl.qpdf->makeIndirectObject(object);
+        }
+        const auto id = static_cast<int32_t>(impl.forms.size());
+        impl.forms.push_back(object);
+        impl.formsByPage.emplace(key, id);
+        form = {id, media, rotation};
+        return PdfKitStatus::kOk;
+    });
+}
+
+int32_t PdfDocument::VersionCode() const
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf) return 0;
+    int32_t code = 0;
+    GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        const std::string version = impl.qpdf->getPDFVersion();
+        int major = 0;
+        int minor = 0;
+        const char* p = version.c_str();
+        const char* end = p + version.size();
+        auto [afterMajor, e1] = std::from_chars(p, end, major);
+        if (e1 == std::errc() && afterMajor < end && *afterMajor == '.') std::from_chars(afterMajor + 1, end, minor);
+        const int extension = impl.qpdf->getExtensionLevel();
+        code = (std::clamp(minor, 0, 255)) | (std::clamp(major, 0, 255) << 8) | (std::clamp(extension, 0, 255) << 16);
+        if (impl.qpdf->getRoot().hasKey("/DPartRoot")) code |= kVersionHasDocumentParts;
+        return PdfKitStatus::kOk;
+    });
+    return code;
+}
+
+std::string PdfDocument::Version() const
+{
+    const int32_t code = VersionCode();
+    if (code == 0) return {};
+    return std::to_string((code >> 8) & 0xFF) + "." + std::to_string(code & 0xFF);
+}
+
+PdfKitStatus PdfDocument::SetInfoEntry(std::string_view key, std::string_view utf8Value)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf) return PdfKitStatus::kNotOpen;
+    if (key.empty()) return PdfKitStatus::kBadArgument;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDFObjectHandle trailer = impl.qpdf->getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary()) {
+            info = impl.qpdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        info.replaceKey("/" + std::string(key), QPDFObjectHandle::newUnicodeString(std::string(utf8Value)));
+        return PdfKitStatus::kOk;
+    });
+}
+
+PdfKitStatus PdfDocument::WriteFile(const std::string& path, const PdfWriteOptions& options)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf) return PdfKitStatus::kNotOpen;
+    FileSystem& fs = GetFileSystem();
+    const int fd = fs.Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        impl.lastError = path + ": " + std::strerror(errno);
+        return PdfKitStatus::kCannotCreate;
+    }
+    PdfKitStatus status = GuardKitCall(impl, PdfKitStatus::kCannotWrite, [&] {
+        FileSystemPipeline pipeline(fd);
+        QPDFWriter writer(*impl.qpdf);
+        writer.setOutputPipeline(&pipeline);
+        ConfigureWriter(writer, *impl.qpdf, options);
+        writer.write();
+        pipeline.finish();
+        if (pipeline.Failed()) {
+            impl.lastError = path + ": " + pipeline.Error();
+            return PdfKitStatus::kCannotWrite;
+        }
+        return PdfKitStatus::kOk;
+    });
+    if (status == PdfKitStatus::kOk && fs.Sync(fd) != 0) {
+        impl.lastError = path + ": " + std::strerror(errno);
+        status = PdfKitStatus::kCannotWrite;
+    }
+    if (fs.Close(fd) != 0 && status == PdfKitStatus::kOk) {
+        impl.lastError = path + ": " + std::strerror(errno);
+        status = PdfKitStatus::kCannotWrite;
+    }
+    return status;
+}
+
+PdfKitStatus PdfDocument::WriteBuffer(std::string& bytes, const PdfWriteOptions& options)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf) return PdfKitStatus::kNotOpen;
+    return GuardKitCall(impl, PdfKitStatus::kCannotWrite, [&] {
+        QPDFWriter writer(*impl.qpdf);
+        writer.setOutputMemory();
+        ConfigureWriter(writer, *impl.qpdf, options);
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        bytes.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        return PdfKitStatus::kOk;
+    });
+}

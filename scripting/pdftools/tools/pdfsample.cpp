@@ -1,0 +1,77 @@
+// pdfsample: writes the small PDFs the examples and the demo impose, with the test kit's PDF writer.
+//
+//   pdfsample pages OUT COUNT [--size WxH]     COUNT pages labelled Page-1, Page-2 ... (default 595x842, A4)
+//   pdfsample sheet OUT [--pages N] [--size WxH] [--layers]
+//                                              N sheet sides (default 2, default size 1191x842, A3 landscape)
+//                                              labelled Sheet-1 ...; with --layers the artwork is in the layers
+//                                              "Background", "Imposition Frames" and "Guides" (not printed)
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/pdfkit/tests/support/PdfTestFiles.h"
+
+namespace {
+
+bool ParseSize(std::string_view text, double& width, double& height)
+{
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto [e1, r1] = std::from_chars(text.data(), text.data() + x, width);
+    auto [e2, r2] = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
+    return r1 == std::errc() && r2 == std::errc() && e1 == text.data() + x && e2 == text.data() + text.size() &&
+           width > 0 && height > 0;
+}
+
+int Usage()
+{
+    std::fputs("usage: pdfsample pages OUT COUNT [--size WxH]\n"
+               "       pdfsample sheet OUT [--pages N] [--size WxH] [--layers]\n",
+               stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) return Usage();
+    const std::string_view kind = argv[1];
+    const std::string out = argv[2];
+    double width = kind == "sheet" ? 1191 : 595;
+    double height = 842;
+    int count = kind == "sheet" ? 2 : -1;
+    bool layers = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--size" && i + 1 < argc) {
+            if (!ParseSize(argv[++i], width, height)) return Usage();
+        } else if (arg == "--pages" && i + 1 < argc) {
+            count = std::atoi(argv[++i]);
+        } else if (arg == "--layers") {
+            layers = true;
+        } else if (kind == "pages" && count < 0) {
+            count = std::atoi(argv[i]);
+        } else {
+            return Usage();
+        }
+    }
+    if ((kind != "pages" && kind != "sheet") || count < 1 || count > 1000000) return Usage();
+    TestPdf pdf = NumberedPdf(count, width, height);
+    if (kind == "sheet") {
+        for (int i = 0; i < count; ++i) {
+            pdf.pages[static_cast<size_t>(i)].label = "Sheet-" + std::to_string(i + 1);
+            pdf.pages[static_cast<size_t>(i)].labelX = 20;
+            pdf.pages[static_cast<size_t>(i)].labelY = 80;  // layer lines follow below it
+        }
+        if (layers) pdf.layers = {{"Background", true, true}, {"Imposition Frames", true, true}, {"Guides", false, false}};
+    }
+    if (!WriteTestPdf(out, pdf)) {
+        std::fprintf(stderr, "pdfsample: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("wrote %s: %d pages of %gx%g\n", out.c_str(), count, width, height);
+    return 0;
+}
