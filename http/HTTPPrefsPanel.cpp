@@ -4,6 +4,7 @@
 
 #include "common/foundation/PluginDialogs.h"
 #include "common/foundation/WidgetAccessors.h"
+#include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IActionComponent.h"

@@ -17,12 +17,6 @@ constexpr WidgetID kHTTPPrefsDefaultSourceWidgetID{0x1DB108};    // text: defaul
 
 constexpr ActionID kHTTPPrefsActionID{0x1DB105};
 
-// The host's Preferences dialog: a selectable dialog made by the dialog creator of this class, whose switcher
-// shows the panels of every panel creator under the key. The host does not bring this dialog yet; these are the
-// numbers Nettick's action and panel creator address it by.
-constexpr ClassID kHostPreferencesDialogBoss{0x5120};
-constexpr WidgetID kHostPreferencesSwitcherWidgetID{0x5121};
-constexpr uint32_t kHostPreferencesDialogKey = 0x50726566;  // 'Pref'
-
-// Opens the host's Preferences dialog with Nettick's panel selected; answers 1 when it opened.
+// Opens the host's Preferences dialog (kHostPreferencesDialogBoss, host/om/HostIDs.h) with Nettick's panel
+// selected; answers 1 when it opened.
 int16_t OpenNettickPreferences();

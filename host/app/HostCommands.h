@@ -2,8 +2,16 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 class Host;
 
 // Prints each loaded plug-in (name, ID, version, file) and its registered implementations; answers 0.
 int ListPlugIns(Host& host, std::FILE* out);
+
+// Opens the host's Preferences dialog at a panel, named by its widget ID ("0x1DB101" or decimal; the first panel
+// when empty), and waits for it (the UI driver acts in it). First prints the dialog's panels on out, one a line:
+// the widget ID, the plug-in's name and "(shown)" beside the panel it opens at. Answers 0 when the dialog was
+// confirmed, 1 when it was cancelled or closed otherwise, 2 when it is not opened: no plug-in has a panel in it,
+// or no panel has that widget ID (said on err, with the panels there are).
+int OpenPreferences(Host& host, const std::string& panel, std::FILE* out, std::FILE* err);

@@ -1,6 +1,7 @@
 // veldspinner: the headless host on the command line.
 //
 //   veldspinner [--plugins DIR] [--answer TEXT]... list
+//   veldspinner [--plugins DIR] [--answer TEXT]... preferences [PANEL]
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
 // does what the command asks and shuts down cleanly. Alerts are printed and answered from the --answer queue,
@@ -22,7 +23,9 @@ void PrintUsage(std::FILE* to)
     std::fprintf(to,
                  "usage: veldspinner [--plugins DIR] [--answer TEXT]... COMMAND\n"
                  "commands:\n"
-                 "  list    print each loaded plug-in and its registered implementations\n"
+                 "  list                print each loaded plug-in and its registered implementations\n"
+                 "  preferences [PANEL] open the Preferences dialog at a panel (its widget ID, as 0x1DB101;\n"
+                 "                      default: the first) and answer it; the status is 0 after ok, 1 after cancel\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
                  "  --answer TEXT   queue an answer for the next alert or chooser\n",
@@ -36,6 +39,7 @@ int main(int argc, char** argv)
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::vector<std::string> answers;
     std::string command;
+    std::string panel;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--plugins" || arg == "--answer") && i + 1 < argc) {
@@ -45,6 +49,7 @@ int main(int argc, char** argv)
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
+            if (command == "preferences" && i + 1 < argc && argv[i + 1][0] != '-') panel = argv[++i];
         } else {
             std::fprintf(stderr, "veldspinner: unexpected argument '%s'\n", arg.c_str());
             PrintUsage(stderr);
@@ -55,7 +60,7 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
-    if (command != "list") {
+    if (command != "list" && command != "preferences") {
         std::fprintf(stderr, "veldspinner: unknown command '%s'\n", command.c_str());
         PrintUsage(stderr);
         return 2;
@@ -73,7 +78,8 @@ int main(int argc, char** argv)
         SetUIDriver(previous);
         return 1;
     }
-    const int status = ListPlugIns(host, stdout);
+    const int status =
+        command == "preferences" ? OpenPreferences(host, panel, stdout, stderr) : ListPlugIns(host, stdout);
     for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
     const bool hadErrors = !host.Errors().empty();
     host.Shutdown();

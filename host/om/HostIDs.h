@@ -111,6 +111,13 @@ constexpr ClassID kPalettePanelWidgetBoss{0x5114};
 constexpr ClassID kOpenFileDialogBoss{0x5115};
 constexpr ClassID kSelectFolderDialogBoss{0x5116};
 
+// The host's Preferences dialog: a modal selectable dialog whose switcher shows the panel of every panel creator
+// that a plug-in registers under the key. A plug-in opens it at its panel as it opens a selectable dialog of its
+// own: the dialog creator of the class, the switcher by its widget ID, set up with the key.
+constexpr ClassID kHostPreferencesDialogBoss{0x5120};         // its dialog creator, a provider of kDialogService
+constexpr WidgetID kHostPreferencesSwitcherWidgetID{0x5121};  // its switcher: shows one preferences panel at a time
+constexpr uint32_t kHostPreferencesDialogKey = 0x50726566;    // 'Pref': the dialog key of its panel creators
+
 // Implementations of the UI that plug-ins name in their own classes.
 constexpr ImplementationID kDialogServiceProviderImpl{0x5301};       // answers kDialogService
 constexpr ImplementationID kPanelCreatorServiceProviderImpl{0x5302}; // answers kSelectablePanelService
@@ -171,6 +178,7 @@ constexpr ImplementationID kActionManagerImpl{0x5330};
 constexpr ImplementationID kSaveFileDialogImpl{0x5331};
 constexpr ImplementationID kOpenFileDialogImpl{0x5332};
 constexpr ImplementationID kSelectFolderDialogImpl{0x5333};
+constexpr ImplementationID kPreferencesDialogCreatorImpl{0x5334};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Documents and commands (host/doc). The host's own numbers lie in 0x5400 to 0x57FF; numbers that the plug-ins

@@ -22,7 +22,8 @@ public:
     static std::string GetLocale();
 };
 
-// The 'VIEW' resource, or nullptr when no loaded plug-in has it.
+// The 'VIEW' resource, or nullptr when no loaded plug-in has it. The host's own views are found under
+// kHostPluginID.
 const ViewResource* FindViewResource(PluginID pluginID, int32_t number);
 
 // Makes the widget tree of a 'VIEW' resource (a dialog, a panel, a list row) and answers the interface of its

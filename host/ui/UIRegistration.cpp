@@ -7,4 +7,5 @@ void RegisterUIClasses(ObjectModel& model)
     RegisterPaletteImplementations(model);
     RegisterActionImplementations(model);
     RegisterChooserImplementations(model);
+    RegisterPreferencesDialog(model);
 }

@@ -1,6 +1,10 @@
 // Registration of the host's UI classes and implementations; Host::RegisterHostClasses calls RegisterUIClasses.
 #pragma once
 
+#include <span>
+
+#include "host/om/PlugInResources.h"
+
 class ObjectModel;
 
 void RegisterUIClasses(ObjectModel& model);
@@ -11,3 +15,7 @@ void RegisterDialogImplementations(ObjectModel& model);
 void RegisterPaletteImplementations(ObjectModel& model);
 void RegisterActionImplementations(ObjectModel& model);
 void RegisterChooserImplementations(ObjectModel& model);
+void RegisterPreferencesDialog(ObjectModel& model);
+
+// The host's own 'VIEW' resources (its Preferences dialog), found under kHostPluginID.
+std::span<const ViewResource> HostViewResources();

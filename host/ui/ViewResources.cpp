@@ -21,6 +21,7 @@
 #include "host/ui/ITextControlData.h"
 #include "host/ui/ITriStateControlData.h"
 #include "host/ui/IWindow.h"
+#include "host/ui/UIRegistration.h"
 #include "host/ui/WidgetTree.h"
 
 std::string WLocaleSetting::GetLocale()
@@ -30,6 +31,11 @@ std::string WLocaleSetting::GetLocale()
 
 const ViewResource* FindViewResource(PluginID pluginID, int32_t number)
 {
+    if (pluginID == kHostPluginID) {
+        for (const ViewResource& view : HostViewResources())
+            if (view.number == number) return &view;
+        return nullptr;
+    }
     PlugInManager* plugIns = CurrentHostContext().plugIns;
     if (!plugIns) return nullptr;
     for (const LoadedPlugIn& loaded : plugIns->PlugIns()) {

@@ -1,55 +1,19 @@
-// Nettick's panel in the Preferences dialog, opened by its menu action: the switches and the default source shown
-// from the file (a change made only in memory is lost), stored on OK with the text cut to 255 bytes, and the file
-// written. The host brings no Preferences dialog yet: these tests declare one under the numbers Nettick
-// addresses it by.
+// Nettick's panel in the host's Preferences dialog, opened by its menu action: the switches and the default source
+// shown from the file (a change made only in memory is lost), stored on OK with the text cut to 255 bytes, and the
+// file written.
 #include "http/HTTPPrefsPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/om/shell/PlugInShell.h"
+#include "host/om/HostIDs.h"
 #include "host/ui/IActionComponent.h"
 #include "host/ui/IDialogMgr.h"
 #include "host/ui/ISelectableDialog.h"
+#include "host/ui/PreferencesDialog.h"
 #include "http/NettickPrefs.h"
 #include "http/tests/NettickDialogFixture.h"
-
-namespace {
-
-constexpr int32_t kTestPreferencesDialogRsrc = 9850;
-constexpr ImplementationID kTestPreferencesDialogCreatorImpl{0x1DB1F0};
-
-class TestPreferencesDialogCreator : public CDialogCreator {
-public:
-    explicit TestPreferencesDialogCreator(IPMUnknown* boss)
-        : CDialogCreator(boss, kNettickPluginID, kTestPreferencesDialogRsrc)
-    {
-    }
-};
-CREATE_PMINTERFACE(TestPreferencesDialogCreator, kTestPreferencesDialogCreatorImpl.Get())
-
-constexpr InterfaceEntry kCreatorInterfaces[] = {{IID_IK2SERVICEPROVIDER, kDialogServiceProviderImpl},
-                                                 {IID_IDIALOGCREATOR, kTestPreferencesDialogCreatorImpl}};
-constexpr ClassDeclaration kTestClasses[] = {{kHostPreferencesDialogBoss, ClassID(), kCreatorInterfaces}};
-constexpr ViewWidget kPreferencesWidgets[] = {
-    {.widgetClass = kSelectableDialogSwitcherWidgetBoss, .widgetID = kHostPreferencesSwitcherWidgetID,
-     .frame = {0, 0, 420, 200}},
-    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {320, 210, 410, 230}, .text = "OK",
-     .translatable = false},
-    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {220, 210, 310, 230},
-     .text = "Cancel", .translatable = false},
-};
-constexpr ViewResource kTestViews[] = {
-    {.number = kTestPreferencesDialogRsrc, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kDialogBoss, .widgetID = WidgetID(0x1DB1F1), .frame = {0, 0, 420, 240},
-              .text = "Preferences", .translatable = false, .children = kPreferencesWidgets}},
-};
-const PlugInResources kTestResources{.pluginID = kNettickPluginID, .classes = kTestClasses, .views = kTestViews};
-
-}  // namespace
-
-REGISTER_RESOURCE_FRAGMENT(HTTPPrefsPanelTest, kTestResources)
 
 namespace {
 
@@ -68,7 +32,7 @@ protected:
             FindPanelWidgetByID(dialog->GetDialogPanel(), kHostPreferencesSwitcherWidgetID), IID_ISELECTABLEDIALOGSWITCHER);
         ASSERT_TRUE(switcher);
         EXPECT_EQ(switcher->GetSelectedPanel(), kHTTPPrefsPanelWidgetID);
-        UI().ExpectDialog(kTestPreferencesDialogRsrc, std::move(script));
+        UI().ExpectDialog(kHostPreferencesDialogRsrc, std::move(script));
         dialog->WaitForDialog();
     }
     std::filesystem::path PrefsFile() const { return RoamingFolder() / "Talvern" / "Config" / "QVR Nettick.prf"; }

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "host/app/tests/ConsoleDriverFixture.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
 #include "host/om/shell/PlugInShell.h"
-#include "host/testing/HostFixture.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialogMgr.h"
 #include "host/ui/IFileDialogs.h"
@@ -37,27 +35,14 @@ constexpr ViewResource kViews[] = {
 const PlugInResources kResources{.pluginID = kPluginID, .name = "ConsoleDialogTest", .views = kViews};
 PlugInShell gPlugIn(kResources);
 
-class ConsoleUIDriverDialogTest : public HostFixture {
+class ConsoleUIDriverDialogTest : public ConsoleDriverFixture {
 protected:
     void ConfigureHost(HostOptions& options) override { options.linkedPlugIns = {&gPlugIn}; }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        fPrevious = SetUIDriver(&fDriver);
-    }
-    void TearDown() override
-    {
-        SetUIDriver(fPrevious);
-        HostFixture::TearDown();
-    }
     InterfacePtr<IDialog> Make(IDialog::DialogType type)
     {
         InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
         return InterfacePtr<IDialog>(manager->CreateNewDialog(RsrcSpec{"enUS", kPluginID, kViewRsrcType, 9}, type));
     }
-    std::ostringstream fOut;
-    ConsoleUIDriver fDriver{fOut};
-    IUIDriver* fPrevious = nullptr;
 };
 
 TEST_F(ConsoleUIDriverDialogTest, ModalDialogsAreAnsweredFromTheQueueOrCancelled)
