@@ -1,0 +1,7 @@
+#include "main/dialogs/DialogGlobals.h"
+
+DialogGlobals& GetDialogGlobals()
+{
+    static DialogGlobals globals;
+    return globals;
+}
