@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/base/StringTables.h"
+#include "host/om/InterfacePtr.h"
+#include "host/ui/IBooleanControlData.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/PluginDialogs.h"
@@ -63,6 +65,18 @@ uint8_t CheckBoxFlag(IPanelControlData* panel, WidgetID widgetID)
 void SetCheckBoxFlag(IPanelControlData* panel, WidgetID widgetID, int32_t flag)
 {
     SetCheckBoxState(panel, widgetID, flag ? kCheckBoxOn : kCheckBoxOff);
+}
+
+bool IsRadioSelected(IPanelControlData* panel, WidgetID widgetID)
+{
+    InterfacePtr<IBooleanControlData> radio(FindPanelWidgetByID(panel, widgetID), IID_IBOOLEANCONTROLDATA);
+    return radio && radio->IsSelected();
+}
+
+void SelectRadio(IPanelControlData* panel, WidgetID widgetID)
+{
+    InterfacePtr<IBooleanControlData> radio(FindPanelWidgetByID(panel, widgetID), IID_IBOOLEANCONTROLDATA);
+    if (radio) radio->Select(true, true);
 }
 
 int32_t SelectedItem(IPanelControlData* panel, WidgetID widgetID)

@@ -30,6 +30,10 @@ void SetFieldTextByKey(IPanelControlData* panel, WidgetID widgetID, const char* 
 // 1 when the check box is on, else 0.
 uint8_t CheckBoxFlag(IPanelControlData* panel, WidgetID widgetID);
 void SetCheckBoxFlag(IPanelControlData* panel, WidgetID widgetID, int32_t flag);
+// Radio buttons: whether one is selected, and selecting one (the others of its panel are deselected), with
+// notification.
+bool IsRadioSelected(IPanelControlData* panel, WidgetID widgetID);
+void SelectRadio(IPanelControlData* panel, WidgetID widgetID);
 // The selected item of a drop-down list, 0 when none is selected.
 int32_t SelectedItem(IPanelControlData* panel, WidgetID widgetID);
 // Selects the item; an index outside the list selects item 0.
