@@ -1,0 +1,13 @@
+#include "main/dialogs/FrontDocumentDefinition.h"
+
+bool HasFrontDocument()
+{
+    return false;
+}
+
+int16_t StoreCurrentDefinitionWithFrontDocument(int16_t status)
+{
+    return status;
+}
+
+void RecordCurrentDefinitionNameWithFrontDocument() {}
