@@ -8,6 +8,8 @@
 #include "host/base/StringTables.h"
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IBooleanControlData.h"
+#include "host/ui/ITextControlData.h"
+#include "host/ui/ITriStateControlData.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/PluginDialogs.h"
@@ -49,12 +51,16 @@ PMString GetFieldText(IPanelControlData* panel, WidgetID widgetID)
 
 void SetFieldText(IPanelControlData* panel, WidgetID widgetID, const PMString& text)
 {
-    SetWidgetTextTranslatable(panel, widgetID, text, false);
+    InterfacePtr<ITextControlData> data(FindPanelWidgetByID(panel, widgetID), IID_ITEXTCONTROLDATA);
+    if (!data) return;
+    PMString shown = text;
+    shown.SetTranslatable(false);
+    data->SetString(shown, true, false);
 }
 
 void SetFieldTextByKey(IPanelControlData* panel, WidgetID widgetID, const char* key)
 {
-    SetWidgetTextTranslatable(panel, widgetID, TranslateKey(key), false);
+    SetFieldText(panel, widgetID, TranslateKey(key));
 }
 
 uint8_t CheckBoxFlag(IPanelControlData* panel, WidgetID widgetID)
@@ -64,7 +70,8 @@ uint8_t CheckBoxFlag(IPanelControlData* panel, WidgetID widgetID)
 
 void SetCheckBoxFlag(IPanelControlData* panel, WidgetID widgetID, int32_t flag)
 {
-    SetCheckBoxState(panel, widgetID, flag ? kCheckBoxOn : kCheckBoxOff);
+    InterfacePtr<ITriStateControlData> box(FindPanelWidgetByID(panel, widgetID), IID_ITRISTATECONTROLDATA);
+    if (box) box->SetState(flag ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected, true, false);
 }
 
 bool IsRadioSelected(IPanelControlData* panel, WidgetID widgetID)
@@ -76,7 +83,7 @@ bool IsRadioSelected(IPanelControlData* panel, WidgetID widgetID)
 void SelectRadio(IPanelControlData* panel, WidgetID widgetID)
 {
     InterfacePtr<IBooleanControlData> radio(FindPanelWidgetByID(panel, widgetID), IID_IBOOLEANCONTROLDATA);
-    if (radio) radio->Select(true, true);
+    if (radio) radio->Select(true, false);
 }
 
 int32_t SelectedItem(IPanelControlData* panel, WidgetID widgetID)

@@ -23,6 +23,7 @@ PMString NumberText(int64_t value);
 
 // The widget's text as typed (not translatable).
 PMString GetFieldText(IPanelControlData* panel, WidgetID widgetID);
+// The setters below fill a widget as the program does: its observers are not told.
 // Shows the text as it is (not translated).
 void SetFieldText(IPanelControlData* panel, WidgetID widgetID, const PMString& text);
 // Shows the text of a string key, translated.
@@ -30,8 +31,7 @@ void SetFieldTextByKey(IPanelControlData* panel, WidgetID widgetID, const char* 
 // 1 when the check box is on, else 0.
 uint8_t CheckBoxFlag(IPanelControlData* panel, WidgetID widgetID);
 void SetCheckBoxFlag(IPanelControlData* panel, WidgetID widgetID, int32_t flag);
-// Radio buttons: whether one is selected, and selecting one (the others of its panel are deselected), with
-// notification.
+// Radio buttons: whether one is selected, and selecting one (the others of its panel are deselected).
 bool IsRadioSelected(IPanelControlData* panel, WidgetID widgetID);
 void SelectRadio(IPanelControlData* panel, WidgetID widgetID);
 // The selected item of a drop-down list, 0 when none is selected.

@@ -7,6 +7,7 @@
 // these are where the dialogs meet them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Whether a document is open in front.
@@ -20,3 +21,17 @@ int16_t StoreCurrentDefinitionWithFrontDocument(int16_t status);
 // the error alert kSavingSlugErrorKey (shown untranslated, as its key). Nothing without a front document.
 void RecordCurrentDefinitionNameWithFrontDocument();
 constexpr const char* kSavingSlugErrorKey = "0x1B9B00kORVSErrorSavingSlugWithDocument";
+
+// With a front document that keeps a record definition: installs its first definition under the default
+// definition's name (data-file paths cleared when the names differ), makes it current and puts the name into
+// the document's settings; answers whether that was done. False without a front document.
+bool InstallFrontDocumentDefinitionAsDefault(const uint8_t* defaultName);
+// With a front document: makes the definition its settings name current. Nothing without one.
+void ActivateFrontDocumentDefinition();
+
+// The record-definition name of the document settings the plug-in holds (the settings last read from or
+// written to a document): a length-prefixed name of at most 47 bytes, at offset 60 of the 620-byte record.
+constexpr size_t kDocumentSettingsNameOffset = 60;
+constexpr size_t kDocumentSettingsNameSize = 48;
+void SetDocumentSettingsDefinitionName(const uint8_t* name);
+const uint8_t* GetDocumentSettingsDefinitionName();
