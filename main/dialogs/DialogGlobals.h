@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/base/PMString.h"
 
@@ -51,6 +52,8 @@ struct DialogGlobals {
     bool recordRangeDialogCancelled = false;
     int32_t recordReferenceChoice = 1;
     int32_t recordReferenceStatus = 0;
+    // The record numbers the last line test of a merge run found (counted from 1), shown by the record list.
+    std::vector<int32_t> lineTestRecordNumbers;
     // The record range of the last merge job (UTF-8), and whether it had one.
     std::string lastJobRecordRange;
     bool lastJobHasRecordRange = false;

@@ -28,6 +28,7 @@
 #include "host/ui/IWindow.h"
 #include "host/ui/WidgetTree.h"
 #include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
@@ -85,6 +86,32 @@ protected:
         EXPECT_EQ(FindRecordDefinition(P(name).data(), &definition, 0), 0);
         if (!definition) definition = NewDefinition(name);
         SetCurrentRecordDefinition(P(name).data());
+        return definition;
+    }
+
+    // A definition of the set made current, reading the comma-separated data (CR LF line ends) through an index
+    // file in the index folder, with one field and one variable link of the same name per field name.
+    RecordDefinition* DefineWithData(const std::string& name, const std::vector<std::string>& fields,
+                                     const std::string& data)
+    {
+        RecordDefinition* definition = MakeCurrent(name);
+        if (!definition) return nullptr;
+        definition->osType = kOSTypeCRLF;
+        definition->fileType = kFileTypeComma;
+        definition->textQualifierOn = 0;
+        definition->autoDetectTextQualifier = 0;
+        bool outOfMemory = false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_TRUE(InsertFieldName(definition, static_cast<int16_t>(i + 1), P(fields[i]).data()));
+            ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, P(fields[i]).data(), &outOfMemory);
+            if (link) Put(link->field, fields[i]);
+        }
+        if (!fields.empty()) Put(definition->keyField, fields[0]);
+        const std::string dataPath = WriteFileIn(TempFolder(), name + ".csv", data);
+        const std::string indexPath = IndexFolder() + "/" + name;
+        EXPECT_EQ(CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0), 0);
+        std::memset(definition->databasePath, 0, sizeof definition->databasePath);
+        std::memcpy(definition->databasePath, indexPath.data(), indexPath.size());
         return definition;
     }
 
