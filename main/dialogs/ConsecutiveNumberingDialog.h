@@ -10,6 +10,6 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kConsecutiveNumberingDialogRsrc = 290;
-constexpr ClassID kConsecutiveNumberingDialogBoss{0x1DB502};
-constexpr ImplementationID kConsecutiveNumberingDialogControllerImpl{0x1DB502};
+constexpr ClassID kConsecutiveNumberingDialogBoss{0x1B9E9C};
+constexpr ImplementationID kConsecutiveNumberingDialogControllerImpl{0x1B9E9C};
 constexpr WidgetID kConsecutiveNumberingDialogWidgetID{0x1DB610};

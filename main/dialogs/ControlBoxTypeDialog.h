@@ -9,8 +9,8 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kControlBoxTypeDialogRsrc = 301;
-constexpr ClassID kControlBoxTypeDialogBoss{0x1DB528};
-constexpr ImplementationID kControlBoxTypeDialogControllerImpl{0x1DB528};
+constexpr ClassID kControlBoxTypeDialogBoss{0x1B9EC2};
+constexpr ImplementationID kControlBoxTypeDialogControllerImpl{0x1B9EC2};
 constexpr WidgetID kControlBoxTypeDialogWidgetID{0x1B9E1A};
 constexpr WidgetID kControlBoxKindWidgetID{0x1B9E1B};
 

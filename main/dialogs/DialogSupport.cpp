@@ -8,6 +8,7 @@
 #include "host/base/StringTables.h"
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IBooleanControlData.h"
+#include "host/ui/ISubject.h"
 #include "host/ui/ITextControlData.h"
 #include "host/ui/ITriStateControlData.h"
 #include "main/foundation/LumenfieldIDs.h"
@@ -95,6 +96,20 @@ void SelectItemOrFirst(IPanelControlData* panel, WidgetID widgetID, int32_t inde
 {
     const int32_t count = CountListItems(panel, widgetID);
     SelectListIndex(panel, widgetID, index >= 0 && index < count ? index : 0);
+}
+
+QuietWidget::QuietWidget(IPanelControlData* panel, WidgetID widgetID) : fPanel(panel), fWidgetID(widgetID)
+{
+    InterfacePtr<ISubject> subject(FindPanelWidgetByID(panel, widgetID), IID_ISUBJECT);
+    if (!subject) return;
+    fWasQuiet = subject->GetSubjectFlag();
+    subject->SetSubjectFlag(true);
+}
+
+QuietWidget::~QuietWidget()
+{
+    InterfacePtr<ISubject> subject(FindPanelWidgetByID(fPanel, fWidgetID), IID_ISUBJECT);
+    if (subject) subject->SetSubjectFlag(fWasQuiet);
 }
 
 PMString PStringSlotText(const uint8_t* slot)

@@ -39,6 +39,21 @@ int32_t SelectedItem(IPanelControlData* panel, WidgetID widgetID);
 // Selects the item; an index outside the list selects item 0.
 void SelectItemOrFirst(IPanelControlData* panel, WidgetID widgetID, int32_t index);
 
+// While it lives, the widget's changes reach no observer: the program refills a list that its dialog's observer
+// follows without the observer taking the refill for the user's choice.
+class QuietWidget {
+public:
+    QuietWidget(IPanelControlData* panel, WidgetID widgetID);
+    ~QuietWidget();
+    QuietWidget(const QuietWidget&) = delete;
+    QuietWidget& operator=(const QuietWidget&) = delete;
+
+private:
+    IPanelControlData* fPanel;
+    WidgetID fWidgetID;
+    bool fWasQuiet = false;
+};
+
 // ---- Text slots
 
 // A length-prefixed slot of slotSize bytes (platform encoding): the text cut to slotSize - 1 bytes (and 255).

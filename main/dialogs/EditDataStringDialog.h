@@ -10,9 +10,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kEditDataStringDialogRsrc = 293;
-constexpr ClassID kEditDataStringDialogBoss{0x1DB522};
-constexpr ImplementationID kEditDataStringDialogControllerImpl{0x1DB522};
-constexpr ImplementationID kEditDataStringDialogObserverImpl{0x1DB523};
+constexpr ClassID kEditDataStringDialogBoss{0x1B9EBC};
+constexpr ImplementationID kEditDataStringDialogControllerImpl{0x1B9EBC};
+constexpr ImplementationID kEditDataStringDialogObserverImpl{0x1B9EBD};
 constexpr WidgetID kEditDataStringDialogWidgetID{0x1B9E84};
 
 constexpr WidgetID kDataStringLinkWidgetID{0x1B9E85};

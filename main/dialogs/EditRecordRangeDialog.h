@@ -11,9 +11,9 @@
 #include "host/base/PMString.h"
 
 constexpr int32_t kEditRecordRangeDialogRsrc = 313;
-constexpr ClassID kEditRecordRangeDialogBoss{0x1DB518};
-constexpr ImplementationID kEditRecordRangeDialogControllerImpl{0x1DB518};
-constexpr ImplementationID kEditRecordRangeDialogObserverImpl{0x1DB519};
+constexpr ClassID kEditRecordRangeDialogBoss{0x1B9EB2};
+constexpr ImplementationID kEditRecordRangeDialogControllerImpl{0x1B9EB2};
+constexpr ImplementationID kEditRecordRangeDialogObserverImpl{0x1B9EB3};
 constexpr WidgetID kEditRecordRangeDialogWidgetID{0x1DB790};
 
 constexpr WidgetID kRangeTextWidgetID{0x1DB791};

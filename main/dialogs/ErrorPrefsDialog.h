@@ -11,8 +11,8 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kErrorPrefsDialogRsrc = 267;
-constexpr ClassID kErrorPrefsDialogBoss{0x1DB506};
-constexpr ImplementationID kErrorPrefsDialogControllerImpl{0x1DB506};
+constexpr ClassID kErrorPrefsDialogBoss{0x1B9EA0};
+constexpr ImplementationID kErrorPrefsDialogControllerImpl{0x1B9EA0};
 constexpr WidgetID kErrorPrefsDialogWidgetID{0x1DB640};
 
 constexpr size_t kOversetHandlingOffset = 9592;

@@ -11,9 +11,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kExportPrefsDialogRsrc = 266;
-constexpr ClassID kExportPrefsDialogBoss{0x1DB50E};
-constexpr ImplementationID kExportPrefsDialogControllerImpl{0x1DB50E};
-constexpr ImplementationID kExportPrefsDialogObserverImpl{0x1DB50F};
+constexpr ClassID kExportPrefsDialogBoss{0x1B9EA8};
+constexpr ImplementationID kExportPrefsDialogControllerImpl{0x1B9EA8};
+constexpr ImplementationID kExportPrefsDialogObserverImpl{0x1B9EA9};
 constexpr WidgetID kExportPrefsDialogWidgetID{0x1DB680};
 
 constexpr size_t kExportBlockOffset = 20582;

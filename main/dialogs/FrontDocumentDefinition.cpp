@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 
 bool HasFrontDocument()
@@ -37,4 +38,10 @@ void SetDocumentSettingsDefinitionName(const uint8_t* name)
 const uint8_t* GetDocumentSettingsDefinitionName()
 {
     return GetEngineGlobals().frontDocumentSettings + kDocumentSettingsNameOffset;
+}
+
+int16_t ImportRecordDefinitionFromDocumentFile(const char*, uint8_t*)
+{
+    ShowErrorAlert(nullptr, kDocumentFileNotOpenedError);
+    return 1;
 }

@@ -29,6 +29,12 @@ bool InstallFrontDocumentDefinitionAsDefault(const uint8_t* defaultName);
 // With a front document: makes the definition its settings name current. Nothing without one.
 void ActivateFrontDocumentDefinition();
 
+// Imports the record definition kept in a document file (asking which parts to import and, where needed, the
+// name): 0 when a definition was imported (its name goes to name, length-prefixed, when given), 1 otherwise.
+// The document is opened for it; while the host cannot open documents, error 94 says so and nothing is imported.
+int16_t ImportRecordDefinitionFromDocumentFile(const char* path, uint8_t* name);
+constexpr int16_t kDocumentFileNotOpenedError = 94;
+
 // The record-definition name of the document settings the plug-in holds (the settings last read from or
 // written to a document): a length-prefixed name of at most 47 bytes, at offset 60 of the 620-byte record.
 constexpr size_t kDocumentSettingsNameOffset = 60;

@@ -12,9 +12,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kGlobalSearchPathsDialogRsrc = 276;
-constexpr ClassID kGlobalSearchPathsDialogBoss{0x1DB50A};
-constexpr ImplementationID kGlobalSearchPathsDialogControllerImpl{0x1DB50A};
-constexpr ImplementationID kGlobalSearchPathsDialogObserverImpl{0x1DB50B};
+constexpr ClassID kGlobalSearchPathsDialogBoss{0x1B9EA4};
+constexpr ImplementationID kGlobalSearchPathsDialogControllerImpl{0x1B9EA4};
+constexpr ImplementationID kGlobalSearchPathsDialogObserverImpl{0x1B9EA5};
 constexpr WidgetID kGlobalSearchPathsDialogWidgetID{0x1DB660};
 
 // The switches (9604 data file's folder, 9605 document's folder, 9606 further, 9607 subfolders) and the ten

@@ -11,8 +11,8 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kKeyTextPrefsDialogRsrc = 260;
-constexpr ClassID kKeyTextPrefsDialogBoss{0x1DB510};
-constexpr ImplementationID kKeyTextPrefsDialogControllerImpl{0x1DB510};
+constexpr ClassID kKeyTextPrefsDialogBoss{0x1B9EAA};
+constexpr ImplementationID kKeyTextPrefsDialogControllerImpl{0x1B9EAA};
 constexpr WidgetID kKeyTextPrefsDialogWidgetID{0x1DB690};
 
 constexpr size_t kKeyPrefixOffset = 20886;

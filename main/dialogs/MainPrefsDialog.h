@@ -22,9 +22,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kMainPrefsDialogRsrc = 251;
-constexpr ClassID kMainPrefsDialogBoss{0x1DB514};
-constexpr ImplementationID kMainPrefsDialogControllerImpl{0x1DB514};
-constexpr ImplementationID kMainPrefsDialogObserverImpl{0x1DB515};
+constexpr ClassID kMainPrefsDialogBoss{0x1B9EAE};
+constexpr ImplementationID kMainPrefsDialogControllerImpl{0x1B9EAE};
+constexpr ImplementationID kMainPrefsDialogObserverImpl{0x1B9EAF};
 constexpr WidgetID kMainPrefsDialogWidgetID{0x1DB700};
 
 // The faces, and the size of the dialog in each.

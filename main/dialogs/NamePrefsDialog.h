@@ -14,8 +14,8 @@ class IPanelControlData;
 struct MergePrefsRecord;
 
 constexpr int32_t kNamePrefsDialogRsrc = 288;
-constexpr ClassID kNamePrefsDialogBoss{0x1DB504};
-constexpr ImplementationID kNamePrefsDialogControllerImpl{0x1DB504};
+constexpr ClassID kNamePrefsDialogBoss{0x1B9E9E};
+constexpr ImplementationID kNamePrefsDialogControllerImpl{0x1B9E9E};
 constexpr WidgetID kNamePrefsDialogWidgetID{0x1DB650};
 
 constexpr size_t kNamingSwitchOffset = 9560;

@@ -9,6 +9,6 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kNumberingUtilityDialogRsrc = 289;
-constexpr ClassID kNumberingUtilityDialogBoss{0x1DB500};
-constexpr ImplementationID kNumberingUtilityDialogControllerImpl{0x1DB500};
+constexpr ClassID kNumberingUtilityDialogBoss{0x1B9E9A};
+constexpr ImplementationID kNumberingUtilityDialogControllerImpl{0x1B9E9A};
 constexpr WidgetID kNumberingUtilityDialogWidgetID{0x1DB600};

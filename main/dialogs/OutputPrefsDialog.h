@@ -15,9 +15,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kOutputPrefsDialogRsrc = 287;
-constexpr ClassID kOutputPrefsDialogBoss{0x1DB508};
-constexpr ImplementationID kOutputPrefsDialogControllerImpl{0x1DB508};
-constexpr ImplementationID kOutputPrefsDialogObserverImpl{0x1DB509};
+constexpr ClassID kOutputPrefsDialogBoss{0x1B9EA2};
+constexpr ImplementationID kOutputPrefsDialogControllerImpl{0x1B9EA2};
+constexpr ImplementationID kOutputPrefsDialogObserverImpl{0x1B9EA3};
 constexpr WidgetID kOutputPrefsDialogWidgetID{0x1DB620};
 
 constexpr size_t kOutputFileTypesOffset = 9440;

@@ -11,9 +11,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kPDFPlacePrefsDialogRsrc = 307;
-constexpr ClassID kPDFPlacePrefsDialogBoss{0x1DB512};
-constexpr ImplementationID kPDFPlacePrefsDialogControllerImpl{0x1DB512};
-constexpr ImplementationID kPDFPlacePrefsDialogObserverImpl{0x1DB513};
+constexpr ClassID kPDFPlacePrefsDialogBoss{0x1B9EAC};
+constexpr ImplementationID kPDFPlacePrefsDialogControllerImpl{0x1B9EAC};
+constexpr ImplementationID kPDFPlacePrefsDialogObserverImpl{0x1B9EAD};
 constexpr WidgetID kPDFPlacePrefsDialogWidgetID{0x1DB6A0};
 
 constexpr size_t kPDFCropOffset = 20440;

@@ -11,9 +11,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kPictureSearchPathDialogRsrc = 274;
-constexpr ClassID kPictureSearchPathDialogBoss{0x1DB50C};
-constexpr ImplementationID kPictureSearchPathDialogControllerImpl{0x1DB50C};
-constexpr ImplementationID kPictureSearchPathDialogObserverImpl{0x1DB50D};
+constexpr ClassID kPictureSearchPathDialogBoss{0x1B9EA6};
+constexpr ImplementationID kPictureSearchPathDialogControllerImpl{0x1B9EA6};
+constexpr ImplementationID kPictureSearchPathDialogObserverImpl{0x1B9EA7};
 constexpr WidgetID kPictureSearchPathDialogWidgetID{0x1DB670};
 
 constexpr WidgetID kPictureSearchPathTextWidgetID{0x1DB671};

@@ -12,9 +12,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kRecordDuplicationDialogRsrc = 315;
-constexpr ClassID kRecordDuplicationDialogBoss{0x1DB524};
-constexpr ImplementationID kRecordDuplicationDialogControllerImpl{0x1DB524};
-constexpr ImplementationID kRecordDuplicationDialogObserverImpl{0x1DB525};
+constexpr ClassID kRecordDuplicationDialogBoss{0x1B9EBE};
+constexpr ImplementationID kRecordDuplicationDialogControllerImpl{0x1B9EBE};
+constexpr ImplementationID kRecordDuplicationDialogObserverImpl{0x1B9EBF};
 constexpr WidgetID kRecordDuplicationDialogWidgetID{0x1DB7D0};
 
 constexpr size_t kDuplicationOnOffset = 27440;

@@ -10,9 +10,9 @@
 #include "host/base/PMString.h"
 
 constexpr int32_t kRecordListDialogRsrc = 321;
-constexpr ClassID kRecordListDialogBoss{0x1DB51C};
-constexpr ImplementationID kRecordListDialogControllerImpl{0x1DB51C};
-constexpr ImplementationID kRecordListDialogObserverImpl{0x1DB51D};
+constexpr ClassID kRecordListDialogBoss{0x1B9EB6};
+constexpr ImplementationID kRecordListDialogControllerImpl{0x1B9EB6};
+constexpr ImplementationID kRecordListDialogObserverImpl{0x1B9EB7};
 constexpr WidgetID kRecordListDialogWidgetID{0x1DB7B0};
 constexpr WidgetID kRecordListTextWidgetID{0x1DB7B1};
 constexpr WidgetID kRecordListCopyWidgetID{0x1DB7B2};

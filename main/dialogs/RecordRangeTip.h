@@ -5,9 +5,9 @@
 #include "host/base/IDs.h"
 #include "host/ui/ITip.h"
 
-constexpr ImplementationID kRecordRangeTipImpl{0x1DB51E};
+constexpr ImplementationID kRecordRangeTipImpl{0x1B9EB8};
 // A static text with this tip.
-constexpr ClassID kRecordRangeTextWithTipWidgetBoss{0x1DB51E};
+constexpr ClassID kRecordRangeTextWithTipWidgetBoss{0x1B9EB8};
 
 class ORVSRecordRangeStaticTextWidgetTip : public AbstractTip {
 public:

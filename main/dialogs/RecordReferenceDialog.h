@@ -8,8 +8,8 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kRecordReferenceDialogRsrc = 310;
-constexpr ClassID kRecordReferenceDialogBoss{0x1DB51A};
-constexpr ImplementationID kRecordReferenceDialogControllerImpl{0x1DB51A};
+constexpr ClassID kRecordReferenceDialogBoss{0x1B9EB4};
+constexpr ImplementationID kRecordReferenceDialogControllerImpl{0x1B9EB4};
 constexpr WidgetID kRecordReferenceDialogWidgetID{0x1DB7A0};
 constexpr WidgetID kRecordReferenceWidgetID{0x1DB7A1};  // previous, current, next record
 

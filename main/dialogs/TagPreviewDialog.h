@@ -11,8 +11,8 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kTagPreviewDialogRsrc = 294;
-constexpr ClassID kTagPreviewDialogBoss{0x1DB526};
-constexpr ImplementationID kTagPreviewDialogControllerImpl{0x1DB526};
+constexpr ClassID kTagPreviewDialogBoss{0x1B9EC0};
+constexpr ImplementationID kTagPreviewDialogControllerImpl{0x1B9EC0};
 constexpr WidgetID kTagPreviewDialogWidgetID{0x1B9DF5};
 constexpr WidgetID kTagPreviewTextWidgetID{0x1B9DF6};
 constexpr WidgetID kTagPreviewCheckWidgetID{0x1B9DF9};

@@ -11,9 +11,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kVariableLinkOptionsDialogRsrc = 291;
-constexpr ClassID kVariableLinkOptionsDialogBoss{0x1DB520};
-constexpr ImplementationID kVariableLinkOptionsDialogControllerImpl{0x1DB520};
-constexpr ImplementationID kVariableLinkOptionsDialogObserverImpl{0x1DB521};
+constexpr ClassID kVariableLinkOptionsDialogBoss{0x1B9EBA};
+constexpr ImplementationID kVariableLinkOptionsDialogControllerImpl{0x1B9EBA};
+constexpr ImplementationID kVariableLinkOptionsDialogObserverImpl{0x1B9EBB};
 constexpr WidgetID kVariableLinkOptionsDialogWidgetID{0x1B9E22};
 
 constexpr WidgetID kMagicKeyGroupWidgetID{0x1B9E23};

@@ -11,9 +11,9 @@
 #include "host/base/IDs.h"
 
 constexpr int32_t kVerifyDataFileDialogRsrc = 311;
-constexpr ClassID kVerifyDataFileDialogBoss{0x1DB516};
-constexpr ImplementationID kVerifyDataFileDialogControllerImpl{0x1DB516};
-constexpr ImplementationID kVerifyDataFileDialogObserverImpl{0x1DB517};
+constexpr ClassID kVerifyDataFileDialogBoss{0x1B9EB0};
+constexpr ImplementationID kVerifyDataFileDialogControllerImpl{0x1B9EB0};
+constexpr ImplementationID kVerifyDataFileDialogObserverImpl{0x1B9EB1};
 constexpr WidgetID kVerifyDataFileDialogWidgetID{0x1DB402};
 
 constexpr size_t kVerifyDataFileOffset = 9425;

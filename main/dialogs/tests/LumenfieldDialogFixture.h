@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/base/HostSystem.h"
+#include "host/testing/BusDouble.h"
+#include "main/datasource/CompanionRequestArea.h"
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
@@ -113,6 +116,18 @@ protected:
         std::memset(definition->databasePath, 0, sizeof definition->databasePath);
         std::memcpy(definition->databasePath, indexPath.data(), indexPath.size());
         return definition;
+    }
+
+    // An ODBC (selector 800) or HTTP (850) companion that answers its version, so that its access mode can be
+    // used; it answers nothing else.
+    static std::unique_ptr<BusDouble> PresentCompanion(InterfaceID companion, int32_t versionSelector)
+    {
+        auto bus = std::make_unique<BusDouble>(companion);
+        bus->OnSelector(versionSelector, [](ModuleRequestBlock& block) {
+            SetAreaInt16(block.replyArea, kCompanionAreaResultOffset, 0);
+            block.status = RequestHandled;
+        });
+        return bus;
     }
 
     // ---- Reading widgets of an open dialog
