@@ -18,8 +18,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/WidgetLayout.h"
 #include "main/datasource/DataSourceSession.h"
-#include "main/datasource/HttpDataBridge.h"
-#include "main/datasource/OdbcCompanion.h"
+#include "main/datasource/FragmentFileNames.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/dialogs/DialogGlobals.h"
@@ -60,26 +59,6 @@ constexpr FragmentPopup kFragments[] = {
     {kREQRowCountWidgetID, kREQRowCountLabelWidgetID, &RecordDefinition::reqRowCount,
      "0x1B9B00kORVSEditDbDefREQRowCountPopupItem1Key", false},
 };
-
-// The fragment names a data companion offers for the source (length-prefixed), index 0 upward until it reports
-// the end or stops answering.
-std::vector<std::string> FragmentNames(bool sql, const uint8_t* source)
-{
-    std::vector<std::string> names;
-    const char* text = reinterpret_cast<const char*>(source + 1);
-    for (int32_t index = 0; index >= 0 && index < 10000; ++index) {
-        char* name = nullptr;
-        int32_t length = 0;
-        int16_t result = 0;
-        const bool answered = sql ? GetSQLFragmentFileName(text, source[0], &index, &name, &length, &result)
-                                  : GetREQFragmentFileName(&index, text, source[0], &name, &length, &result);
-        const bool delivered = answered && result == 0 && index >= 0 && name;
-        if (delivered) names.emplace_back(name, static_cast<size_t>(std::clamp(length, 0, 255)));
-        MemDisposePtr(name);
-        if (!delivered) break;
-    }
-    return names;
-}
 
 // The entries of the TransTable folder that are files and do not begin with ".", by name.
 std::vector<std::string> TranslationTableNames()
@@ -149,14 +128,14 @@ public:
         const RecordDefinition& d = fRequest->definition;
         FillKeyFields();
         SetFieldText(panel, kEditorNameWidgetID, PStringSlotText(GetCurrentRecordDefinitionName()));
-        EnableListItem(panel, kAccessModeWidgetID, kDataAccessODBC, QueryODBCModuleVersion(nullptr, nullptr, nullptr), false);
-        EnableListItem(panel, kAccessModeWidgetID, kDataAccessHTTP, QueryHTTPModuleVersion(nullptr, nullptr, nullptr), false);
+        for (const int16_t mode : {kDataAccessODBC, kDataAccessHTTP})  // offered while its companion answers
+            EnableListItem(panel, kAccessModeWidgetID, mode, ResolveDataAccessMode(mode) == mode, false);
         SelectListIndex(panel, kAccessModeWidgetID, ResolveDataAccessMode(d.dataAccessMode));
         SelectItemOrFirst(panel, kCharacterSetWidgetID, d.dataType);
         for (const FragmentPopup& f : kFragments) {
             ClearPopup(panel, f.popup);
             AddPopupItemByKey(panel, f.popup, f.firstItemKey, kPopupAppend, true);
-            for (const std::string& name : FragmentNames(f.sql, f.sql ? d.odbcDataSourceName : d.httpDataSourceName)) {
+            for (const std::string& name : ListFragmentFileNames(f.sql, f.sql ? d.odbcDataSourceName : d.httpDataSourceName)) {
                 PMString item(name);
                 item.SetTranslatable(false);
                 AddPopupItem(panel, f.popup, item, kPopupAppend);

@@ -16,8 +16,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/WidgetLayout.h"
 #include "main/datasource/DataSourceSession.h"
-#include "main/datasource/HttpDataBridge.h"
-#include "main/datasource/OdbcCompanion.h"
+#include "main/datasource/FragmentFileNames.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/dialogs/DialogGlobals.h"
@@ -46,25 +45,6 @@ RecordDefinition* CurrentDefinition()
     RecordDefinition* definition = nullptr;
     if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
     return definition;
-}
-
-// The fragment names the companion offers for the source, as the record definition editor lists them.
-std::vector<std::string> FragmentNames(bool sql, const uint8_t* source)
-{
-    std::vector<std::string> names;
-    const char* text = reinterpret_cast<const char*>(source + 1);
-    for (int32_t index = 0; index >= 0 && index < 10000; ++index) {
-        char* name = nullptr;
-        int32_t length = 0;
-        int16_t result = 0;
-        const bool answered = sql ? GetSQLFragmentFileName(text, source[0], &index, &name, &length, &result)
-                                  : GetREQFragmentFileName(&index, text, source[0], &name, &length, &result);
-        const bool delivered = answered && result == 0 && index >= 0 && name;
-        if (delivered) names.emplace_back(name, static_cast<size_t>(std::clamp(length, 0, 255)));
-        MemDisposePtr(name);
-        if (!delivered) break;
-    }
-    return names;
 }
 
 class ORVSSearchCriteriaDialogController : public CDialogController {
@@ -135,7 +115,7 @@ public:
             ClearPopup(panel, popup);
             AddPopupItemByKey(panel, popup, key, kPopupAppend, true);
             if (definition)
-                for (const std::string& name : FragmentNames(sql, sql ? definition->odbcDataSourceName : definition->httpDataSourceName)) {
+                for (const std::string& name : ListFragmentFileNames(sql, sql ? definition->odbcDataSourceName : definition->httpDataSourceName)) {
                     PMString item(name);
                     item.SetTranslatable(false);
                     AddPopupItem(panel, popup, item, kPopupAppend);
