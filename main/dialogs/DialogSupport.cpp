@@ -50,6 +50,20 @@ PMString GetFieldText(IPanelControlData* panel, WidgetID widgetID)
     return text;
 }
 
+int32_t ReplaceFieldSelection(IPanelControlData* panel, WidgetID widgetID, const PMString& text)
+{
+    PMString field = GetFieldText(panel, widgetID);
+    int32_t start = field.CharCount();
+    int32_t end = start;
+    GetWidgetTextSelection(panel, widgetID, start, end);
+    start = std::clamp(start, 0, field.CharCount());
+    end = std::clamp(end, start, field.CharCount());
+    field.Remove(start, end - start);
+    field.Insert(text, start);
+    SetFieldText(panel, widgetID, field);
+    return start;
+}
+
 void SetFieldText(IPanelControlData* panel, WidgetID widgetID, const PMString& text)
 {
     InterfacePtr<ITextControlData> data(FindPanelWidgetByID(panel, widgetID), IID_ITEXTCONTROLDATA);

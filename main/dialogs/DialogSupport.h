@@ -28,6 +28,9 @@ PMString GetFieldText(IPanelControlData* panel, WidgetID widgetID);
 void SetFieldText(IPanelControlData* panel, WidgetID widgetID, const PMString& text);
 // Shows the text of a string key, translated.
 void SetFieldTextByKey(IPanelControlData* panel, WidgetID widgetID, const char* key);
+// The text replaces the field's selected characters (with no selection it goes at the end), without telling the
+// field's observers; answers where it begins.
+int32_t ReplaceFieldSelection(IPanelControlData* panel, WidgetID widgetID, const PMString& text);
 // 1 when the check box is on, else 0.
 uint8_t CheckBoxFlag(IPanelControlData* panel, WidgetID widgetID);
 void SetCheckBoxFlag(IPanelControlData* panel, WidgetID widgetID, int32_t flag);

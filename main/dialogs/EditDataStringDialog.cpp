@@ -14,6 +14,7 @@
 #include "host/ui/IWindow.h"
 #include "host/ui/SDKFileChoosers.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/RecordReferenceDialog.h"
@@ -73,31 +74,19 @@ public:
 };
 CREATE_PMINTERFACE(ORVSEditDataStringDialogController, kEditDataStringDialogControllerImpl.Get())
 
-class ORVSEditDataStringDialogObserver : public CDialogObserver {
+class ORVSEditDataStringDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSEditDataStringDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSEditDataStringDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(boss, {{kDataStringLinkWidgetID, IID_ISTRINGLISTCONTROLDATA},
+                                        {kDataStringTemplateWidgetID, IID_ISTRINGLISTCONTROLDATA},
+                                        {kDataStringFileNameWidgetID, IID_IBOOLEANCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        AttachToWidget(kDataStringLinkWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        AttachToWidget(kDataStringTemplateWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        AttachToWidget(kDataStringFileNameWidgetID, IID_IBOOLEANCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        DetachFromWidget(kDataStringLinkWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        DetachFromWidget(kDataStringTemplateWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        DetachFromWidget(kDataStringFileNameWidgetID, IID_IBOOLEANCONTROLDATA);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (!dialog || !dialog->IsOpen()) return;
         IPanelControlData* panel = GetPanel();
-        const WidgetID widget = WidgetOf(theSubject);
         if (theChange == kPopupChangeStateMessage && widget == kDataStringLinkWidgetID) InsertLink(panel);
         if (theChange == kPopupChangeStateMessage && widget == kDataStringTemplateWidgetID) UseTemplate(panel);
         if (theChange == kTrueStateMessage && widget == kDataStringFileNameWidgetID) AppendFileName(panel);
@@ -123,15 +112,7 @@ private:
         if (globals.recordReferenceChoice == kReferencePreviousRecord) marker.Append(std::string_view("--"));
         if (globals.recordReferenceChoice == kReferenceNextRecord) marker.Append(std::string_view("++"));
         marker.Append(std::string_view(">"));
-        PMString text = GetFieldText(panel, kDataStringTextWidgetID);
-        int32_t start = text.CharCount();
-        int32_t end = start;
-        GetWidgetTextSelection(panel, kDataStringTextWidgetID, start, end);
-        start = std::clamp(start, 0, text.CharCount());
-        end = std::clamp(end, start, text.CharCount());
-        text.Remove(start, end - start);
-        text.Insert(marker, start);
-        SetFieldText(panel, kDataStringTextWidgetID, text);
+        const int32_t start = ReplaceFieldSelection(panel, kDataStringTextWidgetID, marker);
         SelectWidgetText(panel, kDataStringTextWidgetID, start + marker.CharCount(), start + marker.CharCount());
     }
 

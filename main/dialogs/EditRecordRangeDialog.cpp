@@ -12,6 +12,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/SDKFileChoosers.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/VerifyDataFileDialog.h"
@@ -81,27 +82,20 @@ public:
 };
 CREATE_PMINTERFACE(ORVSEditRecordRangeDialogController, kEditRecordRangeDialogControllerImpl.Get())
 
-class ORVSEditRecordRangeDialogObserver : public CDialogObserver {
+class ORVSEditRecordRangeDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSEditRecordRangeDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSEditRecordRangeDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(
+              boss, {{kRangeLinkListWidgetID, IID_ISTRINGLISTCONTROLDATA}, {kRangeFilterKindWidgetID, IID_ISTRINGLISTCONTROLDATA},
+                     {kRangeLocateWidgetID, IID_IBOOLEANCONTROLDATA},      {kRangeImportWidgetID, IID_IBOOLEANCONTROLDATA},
+                     {kRangeSearchTextWidgetID, IID_ITEXTCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        for (const auto& [widget, protocol] : kAttached) AttachToWidget(widget, protocol);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        for (const auto& [widget, protocol] : kAttached) DetachFromWidget(widget, protocol);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (!dialog || !dialog->IsOpen()) return;
         IPanelControlData* panel = GetPanel();
-        const WidgetID widget = WidgetOf(theSubject);
         if (widget == kRangeFilterKindWidgetID && SelectedItem(panel, kRangeFilterKindWidgetID) != kFilterContains)
             SetFieldText(panel, kRangeSearchTextWidgetID, PMString());
         if (widget == kRangeLocateWidgetID && theChange == kTrueStateMessage) Locate(panel);
@@ -113,12 +107,6 @@ public:
     }
 
 private:
-    static constexpr std::pair<WidgetID, InterfaceID> kAttached[] = {
-        {kRangeLinkListWidgetID, IID_ISTRINGLISTCONTROLDATA}, {kRangeFilterKindWidgetID, IID_ISTRINGLISTCONTROLDATA},
-        {kRangeLocateWidgetID, IID_IBOOLEANCONTROLDATA},      {kRangeImportWidgetID, IID_IBOOLEANCONTROLDATA},
-        {kRangeSearchTextWidgetID, IID_ITEXTCONTROLDATA},
-    };
-
     static void Locate(IPanelControlData* panel)
     {
         uint8_t link[kPStringBufferSize] = {};

@@ -7,6 +7,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
@@ -74,37 +75,21 @@ private:
 };
 CREATE_PMINTERFACE(ORVSExportPrefsDialogController, kExportPrefsDialogControllerImpl.Get())
 
-class ORVSExportPrefsDialogObserver : public CDialogObserver {
+class ORVSExportPrefsDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSExportPrefsDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSExportPrefsDialogObserver(IPMUnknown* boss) : AttachedDialogObserver(boss, Attachments()) {}
 
-    void AutoAttach() override
-    {
-        CDialogObserver::AutoAttach();
-        Attach(true);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        Attach(false);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (dialog && dialog->IsOpen()) ApplyEnabling(GetPanel());
-    }
+protected:
+    void Changed(ClassID, WidgetID, InterfaceID) override { ApplyEnabling(GetPanel()); }
 
 private:
-    void Attach(bool attach)
+    static std::vector<Attachment> Attachments()
     {
-        const auto one = [&](WidgetID widget, InterfaceID protocol) {
-            if (attach) AttachToWidget(widget, protocol);
-            else DetachFromWidget(widget, protocol);
-        };
-        for (const Field& f : kChecks) one(f.widget, IID_ITRISTATECONTROLDATA);
-        for (const Field& f : kPopups) one(f.widget, IID_ISTRINGLISTCONTROLDATA);
-        one(kExportSeparatorWidgetID, IID_ITEXTCONTROLDATA);
+        std::vector<Attachment> attached;
+        for (const Field& f : kChecks) attached.emplace_back(f.widget, IID_ITRISTATECONTROLDATA);
+        for (const Field& f : kPopups) attached.emplace_back(f.widget, IID_ISTRINGLISTCONTROLDATA);
+        attached.emplace_back(kExportSeparatorWidgetID, IID_ITEXTCONTROLDATA);
+        return attached;
     }
 };
 CREATE_PMINTERFACE(ORVSExportPrefsDialogObserver, kExportPrefsDialogObserverImpl.Get())

@@ -13,6 +13,8 @@
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
 #include "main/datasource/RecordDefinitionRequests.h"
+#include "main/dialogs/AttachedDialogObserver.h"
+#include "main/dialogs/CurrentDefinitionRequests.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/FrontDocumentDefinition.h"
@@ -134,25 +136,14 @@ public:
             std::memcpy(table[entry].name, Slot(i), kNameSlotSize);
             ++entry;
         }
-        std::memset(fRequest->name, 0, sizeof fRequest->name);
-        CopyPString(fRequest->name, GetCurrentRecordDefinitionName());
-        fRequest->operation = kRequestStore;
-        fRequest->rulesStore = nullptr;
         EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = EditRecordDefinition(fRequest.get(), engine.engineStatus);
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        engine.engineStatus = StoreOverCurrentDefinition(*fRequest, engine.engineStatus);
     }
 
 private:
     uint8_t* Slot(int32_t i) { return fSlots + static_cast<size_t>(i) * kSlotSize; }
 
-    void Fetch()
-    {
-        std::memset(fRequest.get(), 0, sizeof(RecordDefinitionRequest));
-        CopyPString(fRequest->name, GetCurrentRecordDefinitionName());
-        fRequest->operation = kRequestFetch;
-        (void)EditRecordDefinition(fRequest.get(), 0);
-    }
+    void Fetch() { (void)FetchCurrentDefinition(*fRequest); }
 
     std::unique_ptr<RecordDefinitionRequest> fRequest;
     uint8_t* fSlots = nullptr;
@@ -161,28 +152,22 @@ private:
 };
 CREATE_PMINTERFACE(ORVSFieldNamesDialogController, kFieldNamesDialogControllerImpl.Get())
 
-class ORVSFieldNamesDialogObserver : public CDialogObserver {
+class ORVSFieldNamesDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSFieldNamesDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSFieldNamesDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(
+              boss, {{kRemoveAllNamesWidgetID, IID_IBOOLEANCONTROLDATA}, {kAddNameWidgetID, IID_IBOOLEANCONTROLDATA},
+                     {kDeleteNameWidgetID, IID_IBOOLEANCONTROLDATA},     {kInsertNameWidgetID, IID_IBOOLEANCONTROLDATA},
+                     {kRenameNameWidgetID, IID_IBOOLEANCONTROLDATA},     {kMakeLinksWidgetID, IID_IBOOLEANCONTROLDATA},
+                     {kLetterLabelsWidgetID, IID_ITRISTATECONTROLDATA},  {kFieldNamesListWidgetID, IID_ILISTCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID protocol) override
     {
-        CDialogObserver::AutoAttach();
-        for (const auto& [widget, protocol] : kAttached) AttachToWidget(widget, protocol);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        for (const auto& [widget, protocol] : kAttached) DetachFromWidget(widget, protocol);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        InterfacePtr<IDialogController> owner(this, IID_IDIALOGCONTROLLER);
-        auto* controller = dynamic_cast<ORVSFieldNamesDialogController*>(owner.get());
-        if (!dialog || !dialog->IsOpen() || !controller) return;
-        const WidgetID widget = WidgetOf(theSubject);
+        auto* controller = ControllerAs<ORVSFieldNamesDialogController>();
+        if (!controller) return;
         if (theChange == kTrueStateMessage && protocol == IID_IBOOLEANCONTROLDATA) {
             if (widget == kMakeLinksWidgetID) {
                 // A rebuild that finds no named row ends without a refresh.
@@ -195,13 +180,6 @@ public:
     }
 
 private:
-    static constexpr std::pair<WidgetID, InterfaceID> kAttached[] = {
-        {kRemoveAllNamesWidgetID, IID_IBOOLEANCONTROLDATA}, {kAddNameWidgetID, IID_IBOOLEANCONTROLDATA},
-        {kDeleteNameWidgetID, IID_IBOOLEANCONTROLDATA},     {kInsertNameWidgetID, IID_IBOOLEANCONTROLDATA},
-        {kRenameNameWidgetID, IID_IBOOLEANCONTROLDATA},     {kMakeLinksWidgetID, IID_IBOOLEANCONTROLDATA},
-        {kLetterLabelsWidgetID, IID_ITRISTATECONTROLDATA},  {kFieldNamesListWidgetID, IID_ILISTCONTROLDATA},
-    };
-
     void Edit(ORVSFieldNamesDialogController& controller, WidgetID button)
     {
         ZOTListBoxHelper rows = Rows(Boss());

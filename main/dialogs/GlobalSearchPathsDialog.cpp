@@ -10,6 +10,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
@@ -116,38 +117,24 @@ private:
 };
 CREATE_PMINTERFACE(ORVSGlobalSearchPathsDialogController, kGlobalSearchPathsDialogControllerImpl.Get())
 
-class ORVSGlobalSearchPathsDialogObserver : public CDialogObserver {
+class ORVSGlobalSearchPathsDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSGlobalSearchPathsDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSGlobalSearchPathsDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(boss, {{kSearchFolderListWidgetID, IID_ILISTCONTROLDATA},
+                                        {kAddSearchFolderWidgetID, IID_IBOOLEANCONTROLDATA},
+                                        {kRemoveSearchFolderWidgetID, IID_IBOOLEANCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        for (const auto& [widget, protocol] : kAttached) AttachToWidget(widget, protocol);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        for (const auto& [widget, protocol] : kAttached) DetachFromWidget(widget, protocol);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (!dialog || !dialog->IsOpen()) return;
-        const WidgetID widget = WidgetOf(theSubject);
         if (theChange == kTrueStateMessage && widget == kAddSearchFolderWidgetID) Add();
         if (theChange == kTrueStateMessage && widget == kRemoveSearchFolderWidgetID) Remove();
         ApplyEnabling(Boss(), GetPanel());
     }
 
 private:
-    static constexpr std::pair<WidgetID, InterfaceID> kAttached[] = {
-        {kSearchFolderListWidgetID, IID_ILISTCONTROLDATA},
-        {kAddSearchFolderWidgetID, IID_IBOOLEANCONTROLDATA},
-        {kRemoveSearchFolderWidgetID, IID_IBOOLEANCONTROLDATA},
-    };
-
     void Add()
     {
         const std::string folder = ChooseSearchFolder(kGlobalSearchPathsChooserTitleKey);

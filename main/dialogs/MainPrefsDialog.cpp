@@ -15,6 +15,7 @@
 #include "host/ui/WidgetLayout.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinitionSet.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/ErrorPrefsDialog.h"
@@ -336,27 +337,15 @@ private:
 };
 CREATE_PMINTERFACE(ORVSMainPrefsDialogController, kMainPrefsDialogControllerImpl.Get())
 
-class ORVSMainPrefsDialogObserver : public CDialogObserver {
+class ORVSMainPrefsDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSMainPrefsDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSMainPrefsDialogObserver(IPMUnknown* boss) : AttachedDialogObserver(boss, Attachments()) {}
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID protocol) override
     {
-        CDialogObserver::AutoAttach();
-        Attach(true);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        Attach(false);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        ORVSMainPrefsDialogController* controller = Controller();
-        if (!dialog || !dialog->IsOpen() || !controller) return;
-        const WidgetID widget = WidgetOf(theSubject);
+        ORVSMainPrefsDialogController* controller = ControllerAs<ORVSMainPrefsDialogController>();
+        if (!controller) return;
         MergePrefsRecord* working = controller->WorkingCopy();
         DialogGlobals& globals = GetDialogGlobals();
         if (widget == kTextSetWidgetID && theChange == kPopupChangeStateMessage && working) {
@@ -388,26 +377,17 @@ public:
     }
 
 private:
-    void Attach(bool attach)
+    static std::vector<Attachment> Attachments()
     {
-        const auto one = [&](WidgetID widget, InterfaceID protocol) {
-            if (attach) AttachToWidget(widget, protocol);
-            else DetachFromWidget(widget, protocol);
-        };
-        one(kTextSetWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        for (const SubstituteField& f : kSubstitutes) one(f.flag, IID_ITRISTATECONTROLDATA);
-        for (WidgetID radio : {kContentTextAndPicturesWidgetID, kContentTextOnlyWidgetID, kContentPicturesOnlyWidgetID})
-            one(radio, IID_IBOOLEANCONTROLDATA);
-        for (WidgetID button : {kAboutButtonWidgetID, kKeyTextButtonWidgetID, kReportExportButtonWidgetID,
-                                kSearchPathsButtonWidgetID, kErrorHandlingButtonWidgetID, kOutputButtonWidgetID,
-                                kPDFPlacingButtonWidgetID, kRestoreDefaultsButtonWidgetID})
-            one(button, IID_IBOOLEANCONTROLDATA);
-    }
-
-    ORVSMainPrefsDialogController* Controller() const
-    {
-        InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER);
-        return dynamic_cast<ORVSMainPrefsDialogController*>(controller.get());
+        std::vector<Attachment> attached =
+            Each({kContentTextAndPicturesWidgetID, kContentTextOnlyWidgetID, kContentPicturesOnlyWidgetID,
+                  kAboutButtonWidgetID, kKeyTextButtonWidgetID, kReportExportButtonWidgetID, kSearchPathsButtonWidgetID,
+                  kErrorHandlingButtonWidgetID, kOutputButtonWidgetID, kPDFPlacingButtonWidgetID,
+                  kRestoreDefaultsButtonWidgetID},
+                 IID_IBOOLEANCONTROLDATA);
+        attached.emplace_back(kTextSetWidgetID, IID_ISTRINGLISTCONTROLDATA);
+        for (const SubstituteField& f : kSubstitutes) attached.emplace_back(f.flag, IID_ITRISTATECONTROLDATA);
+        return attached;
     }
 
     // Each sub-dialog works on this dialog's working copy.

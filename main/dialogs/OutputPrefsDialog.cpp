@@ -11,6 +11,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/NamePrefsDialog.h"
@@ -172,27 +173,21 @@ private:
 };
 CREATE_PMINTERFACE(ORVSOutputPrefsDialogController, kOutputPrefsDialogControllerImpl.Get())
 
-class ORVSOutputPrefsDialogObserver : public CDialogObserver {
+class ORVSOutputPrefsDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSOutputPrefsDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSOutputPrefsDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(
+              boss, {{kChangeExtensionWidgetID, IID_IBOOLEANCONTROLDATA}, {kNamePositionWidgetID, IID_ISTRINGLISTCONTROLDATA},
+                     {kNamingSwitchWidgetID, IID_ITRISTATECONTROLDATA},   {kConsecutiveNumberingWidgetID, IID_ITRISTATECONTROLDATA},
+                     {kWorkFileResetWidgetID, IID_ITRISTATECONTROLDATA},  {kNameSeparatorWidgetID, IID_ITEXTCONTROLDATA},
+                     {kLargestBatchWidgetID, IID_IBOOLEANCONTROLDATA},    {kBatchPagesChoiceWidgetID, IID_IBOOLEANCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        for (const auto& [widget, protocol] : kAttached) AttachToWidget(widget, protocol);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        for (const auto& [widget, protocol] : kAttached) DetachFromWidget(widget, protocol);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (!dialog || !dialog->IsOpen()) return;
         IPanelControlData* panel = GetPanel();
-        const WidgetID widget = WidgetOf(theSubject);
         if (widget == kChangeExtensionWidgetID && theChange == kTrueStateMessage) ChangeExtension();
         // Leaving the number of pages: the box is brought into 1 ... 250.
         if (widget == kLargestBatchWidgetID && theChange == kTrueStateMessage) ClampPages(panel);
@@ -200,13 +195,6 @@ public:
     }
 
 private:
-    static constexpr std::pair<WidgetID, InterfaceID> kAttached[] = {
-        {kChangeExtensionWidgetID, IID_IBOOLEANCONTROLDATA}, {kNamePositionWidgetID, IID_ISTRINGLISTCONTROLDATA},
-        {kNamingSwitchWidgetID, IID_ITRISTATECONTROLDATA},   {kConsecutiveNumberingWidgetID, IID_ITRISTATECONTROLDATA},
-        {kWorkFileResetWidgetID, IID_ITRISTATECONTROLDATA},  {kNameSeparatorWidgetID, IID_ITEXTCONTROLDATA},
-        {kLargestBatchWidgetID, IID_IBOOLEANCONTROLDATA},    {kBatchPagesChoiceWidgetID, IID_IBOOLEANCONTROLDATA},
-    };
-
     void ChangeExtension()
     {
         ZOTListBoxHelper list = FileTypeList(Boss());

@@ -5,6 +5,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
@@ -52,28 +53,16 @@ private:
 };
 CREATE_PMINTERFACE(ORVSPDFPlacePrefsDialogController, kPDFPlacePrefsDialogControllerImpl.Get())
 
-class ORVSPDFPlacePrefsDialogObserver : public CDialogObserver {
+class ORVSPDFPlacePrefsDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSPDFPlacePrefsDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSPDFPlacePrefsDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(boss, {{kPDFCropWidgetID, IID_ISTRINGLISTCONTROLDATA},
+                                        {kPDFTransparentBackgroundWidgetID, IID_ITRISTATECONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
-    {
-        CDialogObserver::AutoAttach();
-        AttachToWidget(kPDFCropWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        AttachToWidget(kPDFTransparentBackgroundWidgetID, IID_ITRISTATECONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        DetachFromWidget(kPDFCropWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        DetachFromWidget(kPDFTransparentBackgroundWidgetID, IID_ITRISTATECONTROLDATA);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (dialog && dialog->IsOpen()) ApplyEnabling(GetPanel());
-    }
+protected:
+    void Changed(ClassID, WidgetID, InterfaceID) override { ApplyEnabling(GetPanel()); }
 };
 CREATE_PMINTERFACE(ORVSPDFPlacePrefsDialogObserver, kPDFPlacePrefsDialogObserverImpl.Get())
 

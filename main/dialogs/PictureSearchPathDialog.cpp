@@ -10,6 +10,8 @@
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
 #include "main/datasource/RecordDefinitionRequests.h"
+#include "main/dialogs/AttachedDialogObserver.h"
+#include "main/dialogs/CurrentDefinitionRequests.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/FrontDocumentDefinition.h"
@@ -28,11 +30,7 @@ public:
 
     void InitializeDialogFields(IPMUnknown*) override
     {
-        std::memset(fRequest.get(), 0, sizeof(RecordDefinitionRequest));
-        CopyPString(fRequest->name, GetCurrentRecordDefinitionName());
-        fRequest->operation = kRequestFetch;
-        // A definition that cannot be read leaves the request as it is (empty).
-        (void)EditRecordDefinition(fRequest.get(), 0);
+        (void)FetchCurrentDefinition(*fRequest);
         SetCheckBoxFlag(GetPanel(), kPictureSearchSubfoldersWidgetID, fRequest->definition.subDirs);
         ShowTexts();
     }
@@ -41,13 +39,7 @@ public:
     {
         RecordDefinition& definition = fRequest->definition;
         definition.subDirs = CheckBoxFlag(GetPanel(), kPictureSearchSubfoldersWidgetID);
-        std::memset(fRequest->name, 0, sizeof fRequest->name);
-        CopyPString(fRequest->name, GetCurrentRecordDefinitionName());
-        fRequest->operation = kRequestStore;
-        fRequest->rulesStore = nullptr;
-        int16_t status = EditRecordDefinition(fRequest.get(), 0);
-        status = StoreCurrentDefinitionWithFrontDocument(status);
-        GetEngineGlobals().engineStatus = status;
+        GetEngineGlobals().engineStatus = StoreOverCurrentDefinition(*fRequest, 0);
         RecordCurrentDefinitionNameWithFrontDocument();
         DialogGlobals& globals = GetDialogGlobals();
         if (RecordDefinition* opener = globals.pictureSearchSourceDefinition) {
@@ -84,30 +76,19 @@ private:
 };
 CREATE_PMINTERFACE(ORVSPicSearchPathDialogController, kPictureSearchPathDialogControllerImpl.Get())
 
-class ORVSPicSearchPathDialogObserver : public CDialogObserver {
+class ORVSPicSearchPathDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSPicSearchPathDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSPicSearchPathDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(boss, {{kPictureSearchSubfoldersWidgetID, IID_ITRISTATECONTROLDATA},
+                                        {kPictureSearchChangeWidgetID, IID_IBOOLEANCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        AttachToWidget(kPictureSearchSubfoldersWidgetID, IID_ITRISTATECONTROLDATA);
-        AttachToWidget(kPictureSearchChangeWidgetID, IID_IBOOLEANCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        DetachFromWidget(kPictureSearchSubfoldersWidgetID, IID_ITRISTATECONTROLDATA);
-        DetachFromWidget(kPictureSearchChangeWidgetID, IID_IBOOLEANCONTROLDATA);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (!dialog || !dialog->IsOpen()) return;
-        if (theChange != kTrueStateMessage || WidgetOf(theSubject) != kPictureSearchChangeWidgetID) return;
-        InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER);
-        if (auto* own = dynamic_cast<ORVSPicSearchPathDialogController*>(controller.get())) own->ChangePath();
+        if (theChange != kTrueStateMessage || widget != kPictureSearchChangeWidgetID) return;
+        if (auto* own = ControllerAs<ORVSPicSearchPathDialogController>()) own->ChangePath();
     }
 };
 CREATE_PMINTERFACE(ORVSPicSearchPathDialogObserver, kPictureSearchPathDialogObserverImpl.Get())

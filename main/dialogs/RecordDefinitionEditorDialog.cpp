@@ -21,6 +21,8 @@
 #include "main/datasource/FragmentFileNames.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/TranslationTables.h"
+#include "main/dialogs/AttachedDialogObserver.h"
+#include "main/dialogs/CurrentDefinitionRequests.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/FieldNamesDialog.h"
@@ -225,13 +227,8 @@ public:
             TakeFlagged(panel, f.popup, field.on, field.text, sizeof field.text);
         }
         d.pictureSearchOn = CheckBoxFlag(panel, kPictureSearchWidgetID);
-        std::memset(fRequest->name, 0, sizeof fRequest->name);
-        CopyPString(fRequest->name, GetCurrentRecordDefinitionName());
-        fRequest->operation = kRequestStore;
-        fRequest->rulesStore = nullptr;
         EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = EditRecordDefinition(fRequest.get(), engine.engineStatus);
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        engine.engineStatus = StoreOverCurrentDefinition(*fRequest, engine.engineStatus);
         OrIntoOpenerFlag(GetDialogGlobals().editorOpenerFlag, fChanged);
     }
 
@@ -243,13 +240,7 @@ public:
     int16_t* ChangedFlag() { return &fChanged; }
     RecordDefinition& Definition() { return fRequest->definition; }
 
-    void Fetch()
-    {
-        std::memset(fRequest.get(), 0, sizeof(RecordDefinitionRequest));
-        CopyPString(fRequest->name, GetCurrentRecordDefinitionName());
-        fRequest->operation = kRequestFetch;
-        (void)EditRecordDefinition(fRequest.get(), 0);
-    }
+    void Fetch() { (void)FetchCurrentDefinition(*fRequest); }
 
     // The field names of the definition in table order; the stored key field chosen, else the first.
     void FillKeyFields()
@@ -317,28 +308,15 @@ private:
 };
 CREATE_PMINTERFACE(ORVSEditDbDefDialogController, kRecordDefinitionEditorDialogControllerImpl.Get())
 
-class ORVSEditDbDefDialogObserver : public CDialogObserver {
+class ORVSEditDbDefDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSEditDbDefDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSEditDbDefDialogObserver(IPMUnknown* boss) : AttachedDialogObserver(boss, Attachments()) {}
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID protocol) override
     {
-        CDialogObserver::AutoAttach();
-        for (const auto& [widget, protocol] : kAttached) AttachToWidget(widget, protocol);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        for (const auto& [widget, protocol] : kAttached) DetachFromWidget(widget, protocol);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        InterfacePtr<IDialogController> owner(this, IID_IDIALOGCONTROLLER);
-        auto* controller = dynamic_cast<ORVSEditDbDefDialogController*>(owner.get());
-        if (!dialog || !dialog->IsOpen() || !controller) return;
-        const WidgetID widget = WidgetOf(theSubject);
+        auto* controller = ControllerAs<ORVSEditDbDefDialogController>();
+        if (!controller) return;
         DialogGlobals& globals = GetDialogGlobals();
         if (widget == kAccessModeWidgetID && theChange == kPopupChangeStateMessage) controller->ApplyModeLayout();
         if (theChange == kTrueStateMessage && protocol == IID_IBOOLEANCONTROLDATA) {
@@ -364,17 +342,19 @@ public:
     }
 
 private:
-    static constexpr std::pair<WidgetID, InterfaceID> kAttached[] = {
-        {kAccessModeWidgetID, IID_ISTRINGLISTCONTROLDATA},   {kKeyFieldWidgetID, IID_ISTRINGLISTCONTROLDATA},
-        {kSQLPrologueWidgetID, IID_ISTRINGLISTCONTROLDATA},  {kSQLEpilogueWidgetID, IID_ISTRINGLISTCONTROLDATA},
-        {kDelimiterWidgetID, IID_ISTRINGLISTCONTROLDATA},    {kLineEndsWidgetID, IID_ISTRINGLISTCONTROLDATA},
-        {kQualifierWidgetID, IID_ISTRINGLISTCONTROLDATA},    {kImportTableWidgetID, IID_ISTRINGLISTCONTROLDATA},
-        {kExportTableWidgetID, IID_ISTRINGLISTCONTROLDATA},  {kFirstReplaceSetWidgetID, IID_ISTRINGLISTCONTROLDATA},
-        {kSecondReplaceSetWidgetID, IID_ISTRINGLISTCONTROLDATA},
-        {kPictureSearchPathsButtonWidgetID, IID_IBOOLEANCONTROLDATA}, {kFieldNamesButtonWidgetID, IID_IBOOLEANCONTROLDATA},
-        {kPriceStylesButtonWidgetID, IID_IBOOLEANCONTROLDATA}, {kVariableLinksButtonWidgetID, IID_IBOOLEANCONTROLDATA},
-        {kSearchCriteriaButtonWidgetID, IID_IBOOLEANCONTROLDATA}, {kPictureSearchWidgetID, IID_ITRISTATECONTROLDATA},
-    };
+    static std::vector<Attachment> Attachments()
+    {
+        std::vector<Attachment> attached =
+            Each({kAccessModeWidgetID, kKeyFieldWidgetID, kSQLPrologueWidgetID, kSQLEpilogueWidgetID, kDelimiterWidgetID,
+                  kLineEndsWidgetID, kQualifierWidgetID, kImportTableWidgetID, kExportTableWidgetID,
+                  kFirstReplaceSetWidgetID, kSecondReplaceSetWidgetID},
+                 IID_ISTRINGLISTCONTROLDATA);
+        for (WidgetID button : {kPictureSearchPathsButtonWidgetID, kFieldNamesButtonWidgetID, kPriceStylesButtonWidgetID,
+                                kVariableLinksButtonWidgetID, kSearchCriteriaButtonWidgetID})
+            attached.emplace_back(button, IID_IBOOLEANCONTROLDATA);
+        attached.emplace_back(kPictureSearchWidgetID, IID_ITRISTATECONTROLDATA);
+        return attached;
+    }
 };
 CREATE_PMINTERFACE(ORVSEditDbDefDialogObserver, kRecordDefinitionEditorDialogObserverImpl.Get())
 

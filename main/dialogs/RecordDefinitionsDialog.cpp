@@ -22,6 +22,8 @@
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordDefinitionSet.h"
+#include "main/dialogs/AttachedDialogObserver.h"
+#include "main/dialogs/CurrentDefinitionRequests.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/FrontDocumentDefinition.h"
@@ -136,10 +138,7 @@ public:
     void Refresh()
     {
         IPanelControlData* panel = GetPanel();
-        std::memset(fRequest.get(), 0, sizeof(RecordDefinitionRequest));
-        CopyPString(fRequest->name, GetCurrentRecordDefinitionName());
-        fRequest->operation = kRequestFetch;
-        (void)EditRecordDefinition(fRequest.get(), 0);
+        (void)FetchCurrentDefinition(*fRequest);
         bool present = false;
         bool inSync = false;
         char path[kRecordDefinitionPathSize] = {};
@@ -201,45 +200,30 @@ private:
 };
 CREATE_PMINTERFACE(ORVSDbDefsDialogController, kRecordDefinitionsDialogControllerImpl.Get())
 
-class ORVSDbDefsDialogObserver : public CDialogObserver {
+class ORVSDbDefsDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSDbDefsDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSDbDefsDialogObserver(IPMUnknown* boss) : AttachedDialogObserver(boss, Attachments()) {}
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        AttachToWidget(kDefinitionListWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        for (WidgetID button : kButtons) AttachToWidget(button, IID_IBOOLEANCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        DetachFromWidget(kDefinitionListWidgetID, IID_ISTRINGLISTCONTROLDATA);
-        for (WidgetID button : kButtons) DetachFromWidget(button, IID_IBOOLEANCONTROLDATA);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        ORVSDbDefsDialogController* controller = Controller();
-        if (!dialog || !dialog->IsOpen() || !controller) return;
-        const WidgetID widget = WidgetOf(theSubject);
+        ORVSDbDefsDialogController* controller = ControllerAs<ORVSDbDefsDialogController>();
+        if (!controller) return;
         if (widget == kDefinitionListWidgetID && theChange == kPopupChangeStateMessage) ListChanged(*controller);
         else if (theChange == kTrueStateMessage) Press(*controller, widget);
         controller->ApplyEnabling();
     }
 
 private:
-    static constexpr WidgetID kButtons[] = {
-        kDuplicateDefinitionWidgetID, kDeleteDefinitionWidgetID, kNewDefinitionWidgetID,
-        kRenameDefinitionWidgetID,    kEditDefinitionWidgetID,   kSetUpDataSourceWidgetID,
-        kSelectDataFileWidgetID,      kImportDefinitionsWidgetID, kExportDefinitionsWidgetID,
-    };
-
-    ORVSDbDefsDialogController* Controller() const
+    static std::vector<Attachment> Attachments()
     {
-        InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER);
-        return dynamic_cast<ORVSDbDefsDialogController*>(controller.get());
+        std::vector<Attachment> attached =
+            Each({kDuplicateDefinitionWidgetID, kDeleteDefinitionWidgetID, kNewDefinitionWidgetID,
+                  kRenameDefinitionWidgetID, kEditDefinitionWidgetID, kSetUpDataSourceWidgetID, kSelectDataFileWidgetID,
+                  kImportDefinitionsWidgetID, kExportDefinitionsWidgetID},
+                 IID_IBOOLEANCONTROLDATA);
+        attached.emplace_back(kDefinitionListWidgetID, IID_ISTRINGLISTCONTROLDATA);
+        return attached;
     }
 
     void ListChanged(ORVSDbDefsDialogController& controller)

@@ -9,6 +9,7 @@
 #include "host/ui/ISubject.h"
 #include "main/datasource/KeywordLinks.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
@@ -124,26 +125,15 @@ private:
 };
 CREATE_PMINTERFACE(ORVSRecordDuplicationDialogController, kRecordDuplicationDialogControllerImpl.Get())
 
-class ORVSRecordDuplicationDialogObserver : public CDialogObserver {
+class ORVSRecordDuplicationDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSRecordDuplicationDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSRecordDuplicationDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(boss, {{kCopiesSourceWidgetID, IID_ISTRINGLISTCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
-    {
-        CDialogObserver::AutoAttach();
-        AttachToWidget(kCopiesSourceWidgetID, IID_ISTRINGLISTCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        DetachFromWidget(kCopiesSourceWidgetID, IID_ISTRINGLISTCONTROLDATA);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (dialog && dialog->IsOpen()) ApplyEnabling(GetPanel());
-    }
+protected:
+    void Changed(ClassID, WidgetID, InterfaceID) override { ApplyEnabling(GetPanel()); }
 };
 CREATE_PMINTERFACE(ORVSRecordDuplicationDialogObserver, kRecordDuplicationDialogObserverImpl.Get())
 

@@ -7,6 +7,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "common/foundation/SystemServices.h"
@@ -36,27 +37,18 @@ public:
 };
 CREATE_PMINTERFACE(ORVSRecordListDialogController, kRecordListDialogControllerImpl.Get())
 
-class ORVSRecordListDialogObserver : public CDialogObserver {
+class ORVSRecordListDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSRecordListDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSRecordListDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(boss, {{kRecordListCopyWidgetID, IID_IBOOLEANCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        AttachToWidget(kRecordListCopyWidgetID, IID_IBOOLEANCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        DetachFromWidget(kRecordListCopyWidgetID, IID_IBOOLEANCONTROLDATA);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (!dialog || !dialog->IsOpen()) return;
         // The field's current text, whatever the user made of it; a clipboard that fails is not reported.
-        if (theChange == kTrueStateMessage && WidgetOf(theSubject) == kRecordListCopyWidgetID)
+        if (theChange == kTrueStateMessage && widget == kRecordListCopyWidgetID)
             (void)CopyTextToClipboard(GetFieldText(GetPanel(), kRecordListTextWidgetID));
     }
 };

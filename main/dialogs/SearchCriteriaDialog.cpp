@@ -19,6 +19,7 @@
 #include "main/datasource/FragmentFileNames.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordLookup.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/FrontDocumentDefinition.h"
@@ -243,28 +244,15 @@ private:
 };
 CREATE_PMINTERFACE(ORVSSearchCriteriaDialogController, kSearchCriteriaDialogControllerImpl.Get())
 
-class ORVSSearchCriteriaDialogObserver : public CDialogObserver {
+class ORVSSearchCriteriaDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSSearchCriteriaDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSSearchCriteriaDialogObserver(IPMUnknown* boss) : AttachedDialogObserver(boss, Attached()) {}
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID protocol) override
     {
-        CDialogObserver::AutoAttach();
-        for (const auto& [widget, protocol] : Attached()) AttachToWidget(widget, protocol);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        for (const auto& [widget, protocol] : Attached()) DetachFromWidget(widget, protocol);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        InterfacePtr<IDialogController> owner(this, IID_IDIALOGCONTROLLER);
-        auto* controller = dynamic_cast<ORVSSearchCriteriaDialogController*>(owner.get());
-        if (!dialog || !dialog->IsOpen() || !controller) return;
-        const WidgetID widget = WidgetOf(theSubject);
+        auto* controller = ControllerAs<ORVSSearchCriteriaDialogController>();
+        if (!controller) return;
         SearchCriteriaRequest& request = controller->Request();
         ZOTListBoxHelper list = CriteriaList(Boss());
         if (widget == kCriteriaListWidgetID && theChange == kListSelectionChangedMessage) {
@@ -295,9 +283,9 @@ public:
     }
 
 private:
-    static std::vector<std::pair<WidgetID, InterfaceID>> Attached()
+    static std::vector<Attachment> Attached()
     {
-        std::vector<std::pair<WidgetID, InterfaceID>> attached = {
+        std::vector<Attachment> attached = {
             {kCriteriaListWidgetID, IID_ILISTCONTROLDATA},     {kSaveCriteriaWidgetID, IID_IBOOLEANCONTROLDATA},
             {kSaveCriteriaAsWidgetID, IID_IBOOLEANCONTROLDATA}, {kDeleteCriteriaWidgetID, IID_IBOOLEANCONTROLDATA},
             {kNewCriteriaWidgetID, IID_IBOOLEANCONTROLDATA},   {kPrefixOnWidgetID, IID_ITRISTATECONTROLDATA},

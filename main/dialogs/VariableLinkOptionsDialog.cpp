@@ -8,6 +8,7 @@
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/foundation/EngineGlobals.h"
@@ -94,27 +95,19 @@ private:
 };
 CREATE_PMINTERFACE(ORVSVariableLinkOptionsDialogController, kVariableLinkOptionsDialogControllerImpl.Get())
 
-class ORVSVariableLinkOptionsDialogObserver : public CDialogObserver {
+class ORVSVariableLinkOptionsDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSVariableLinkOptionsDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSVariableLinkOptionsDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(boss, Each({kMagicKeyKindWidgetID, kFixedInsertionsWidgetID, kFieldInsertionsWidgetID,
+                                             kPDFExportTypeWidgetID},
+                                            IID_ISTRINGLISTCONTROLDATA))
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        for (WidgetID widget : kAttached) AttachToWidget(widget, IID_ISTRINGLISTCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        for (WidgetID widget : kAttached) DetachFromWidget(widget, IID_ISTRINGLISTCONTROLDATA);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (!dialog || !dialog->IsOpen()) return;
         IPanelControlData* panel = GetPanel();
-        const WidgetID widget = WidgetOf(theSubject);
         if (theChange == kPopupChangeStateMessage &&
             (widget == kFixedInsertionsWidgetID || widget == kFieldInsertionsWidgetID)) {
             const int32_t chosen = GetSelectedListIndex(panel, widget);
@@ -124,9 +117,6 @@ public:
     }
 
 private:
-    static constexpr WidgetID kAttached[] = {kMagicKeyKindWidgetID, kFixedInsertionsWidgetID, kFieldInsertionsWidgetID,
-                                             kPDFExportTypeWidgetID};
-
     // The chosen entry replaces the notes' selected range and is selected; the popup shows its first entry again.
     static void Insert(IPanelControlData* panel, WidgetID popup, int32_t chosen)
     {
@@ -142,15 +132,7 @@ private:
             inserted = item;
         }
         inserted.SetTranslatable(false);
-        PMString notes = GetFieldText(panel, kNotesWidgetID);
-        int32_t start = notes.CharCount();
-        int32_t end = start;
-        GetWidgetTextSelection(panel, kNotesWidgetID, start, end);
-        start = std::clamp(start, 0, notes.CharCount());
-        end = std::clamp(end, start, notes.CharCount());
-        notes.Remove(start, end - start);
-        notes.Insert(inserted, start);
-        SetFieldText(panel, kNotesWidgetID, notes);
+        const int32_t start = ReplaceFieldSelection(panel, kNotesWidgetID, inserted);
         SelectWidgetText(panel, kNotesWidgetID, start, start + inserted.CharCount());
         SelectListIndex(panel, popup, 0);
     }

@@ -7,6 +7,7 @@
 #include "host/ui/ISubject.h"
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
@@ -68,28 +69,19 @@ private:
 CREATE_PMINTERFACE(ORVSVerifyDataFileDialogController, kVerifyDataFileDialogControllerImpl.Get())
 
 // The choose-another button closes the dialog at once, neither as OK nor as cancel.
-class ORVSVerifyDataFileDialogObserver : public CDialogObserver {
+class ORVSVerifyDataFileDialogObserver : public AttachedDialogObserver {
 public:
-    explicit ORVSVerifyDataFileDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit ORVSVerifyDataFileDialogObserver(IPMUnknown* boss)
+        : AttachedDialogObserver(boss, {{kVerifyChooseAnotherWidgetID, IID_IBOOLEANCONTROLDATA}})
+    {
+    }
 
-    void AutoAttach() override
+protected:
+    void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
-        CDialogObserver::AutoAttach();
-        AttachToWidget(kVerifyChooseAnotherWidgetID, IID_IBOOLEANCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        CDialogObserver::AutoDetach();
-        DetachFromWidget(kVerifyChooseAnotherWidgetID, IID_IBOOLEANCONTROLDATA);
-    }
-    void Update(ClassID theChange, ISubject* theSubject, InterfaceID protocol, void* changedBy) override
-    {
-        CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-        IDialog* dialog = GetDialog();
-        if (!dialog || !dialog->IsOpen()) return;
-        if (theChange != kTrueStateMessage || WidgetOf(theSubject) != kVerifyChooseAnotherWidgetID) return;
+        if (theChange != kTrueStateMessage || widget != kVerifyChooseAnotherWidgetID) return;
         GetDialogGlobals().verifyDataFileChooseAnother = true;
-        dialog->Close();
+        GetDialog()->Close();
     }
 };
 CREATE_PMINTERFACE(ORVSVerifyDataFileDialogObserver, kVerifyDataFileDialogObserverImpl.Get())

@@ -72,8 +72,9 @@ protected:
     {
         UI().ExpectDialog(kGetNameDialogRsrc, DialogScript()
                                                   .Inspect([proposed](IDialog& d) {
-                                                      if (!proposed.empty())
+                                                      if (!proposed.empty()) {
                                                           EXPECT_EQ(Text(d, kGetNameEditWidgetID), proposed);
+                                                      }
                                                   })
                                                   .SetText(kGetNameEditWidgetID, name)
                                                   .PressOK());
