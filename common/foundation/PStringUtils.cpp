@@ -396,7 +396,10 @@ bool PMStringToUTF8CString(const PMString& text, char* buffer, int32_t bufferSiz
     if (!buffer || bufferSize < 1) return false;
     const std::string utf8 = text.GetUTF8String();
     const size_t size = static_cast<size_t>(bufferSize);
-    const size_t n = std::min(utf8.size(), size - 1);
+    size_t n = std::min(utf8.size(), size - 1);
+    // A cut never ends inside a character: it backs up over the continuation bytes of the one it would split.
+    if (n < utf8.size())
+        while (n > 0 && (static_cast<uint8_t>(utf8[n]) & 0xC0) == 0x80) --n;
     std::memcpy(buffer, utf8.data(), n);
     std::memset(buffer + n, 0, size - n);
     return n == utf8.size();

@@ -111,7 +111,7 @@ bool CompareStringsNoCaseLess(const PMString& a, const PMString& b);
 uint16_t PMStringToUTF8PString(const PMString& text, uint8_t* buffer, int32_t bufferSize);
 PMString& UTF8PStringToPMString(PMString& out, const uint8_t* pstring);
 // The UTF-8 bytes, always zero-terminated, the rest of the buffer filled with zeros. Answers false when the text
-// did not fit and was cut to bufferSize - 1 bytes.
+// did not fit and was cut: to at most bufferSize - 1 bytes, at the end of a whole character.
 bool PMStringToUTF8CString(const PMString& text, char* buffer, int32_t bufferSize);
 int32_t GetUTF8Length(const PMString& text);
 void UTF8StringToPMString(const std::string& utf8, PMString& out);

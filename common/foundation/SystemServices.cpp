@@ -20,6 +20,12 @@ ModifierKeyMask GetModifierKeys()
     return mask;
 }
 
+int16_t CopyTextToClipboard(const PMString& text)
+{
+    OSServices::SetClipboardUnicodeText(text.GetUTF8String());
+    return 0;
+}
+
 int16_t GetClipboardText(const void*, const void*, int32_t* length, char* buffer)
 {
     std::string text;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/base/PMString.h"
+
 // Bits of the modifier mask that GetModifierKeys answers.
 using ModifierKeyMask = uint16_t;
 constexpr ModifierKeyMask kModifierControl = 0x1100;    // Ctrl is down
@@ -23,6 +25,9 @@ constexpr int16_t kClipboardNoText = -100;
 // null length nothing is copied (the room is unknown); with a null buffer the length receives 0. The first
 // two arguments are not looked at.
 int16_t GetClipboardText(const void* unused1, const void* unused2, int32_t* length, char* buffer);
+
+// Puts the text on the clipboard as Unicode text, replacing what it held; answers 0 once it is there.
+int16_t CopyTextToClipboard(const PMString& text);
 
 // The system's default beep.
 void Beep();

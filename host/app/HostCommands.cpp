@@ -1,15 +1,21 @@
 #include "host/app/HostCommands.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
+#include "host/base/PMString.h"
 #include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/IDialogMgr.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISelectableDialog.h"
+#include "host/ui/RsrcSpec.h"
 
 namespace {
 
@@ -37,6 +43,55 @@ void PrintPanels(Host& host, IPanelControlData* panels, WidgetID shown, std::FIL
         std::fprintf(to, "  0x%06" PRIX32 "  %s%s\n", panel->GetWidgetID().Get(), plugInName.c_str(),
                      panel->GetWidgetID() == shown ? "  (shown)" : "");
     }
+}
+
+struct DialogEntry {
+    const LoadedPlugIn* plugIn;
+    const ViewResource* view;
+    std::string title;  // translated, UTF-8
+};
+
+std::vector<DialogEntry> AllDialogs(Host& host)
+{
+    std::vector<DialogEntry> dialogs;
+    for (const LoadedPlugIn& plugIn : host.GetPlugInManager().PlugIns()) {
+        if (!plugIn.plugIn) continue;
+        for (const ViewResource& view : plugIn.plugIn->GetResources().views) {
+            if (view.kind != ViewKind::kDialog) continue;
+            PMString title(view.root.text ? view.root.text : "");
+            title.SetTranslatable(view.root.translatable);
+            if (title.IsTranslatable()) title.Translate();
+            dialogs.push_back({&plugIn, &view, title.GetUTF8String()});
+        }
+    }
+    return dialogs;
+}
+
+bool EqualIgnoringASCIICase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool ParseNumber(const std::string& text, int32_t& number)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// Whether the entry answers to the name: its number, "plug-in:number" or its title.
+bool Answers(const DialogEntry& entry, const std::string& name)
+{
+    int32_t number = 0;
+    if (ParseNumber(name, number)) return entry.view->number == number;
+    const size_t colon = name.rfind(':');
+    if (colon != std::string::npos && ParseNumber(name.substr(colon + 1), number))
+        return entry.view->number == number && EqualIgnoringASCIICase(entry.plugIn->name, name.substr(0, colon));
+    return EqualIgnoringASCIICase(entry.title, name);
 }
 
 }  // namespace
@@ -87,6 +142,44 @@ int OpenPreferences(Host& host, const std::string& panel, std::FILE* out, std::F
     std::fprintf(out, "Preferences:\n");
     PrintPanels(host, panels, switcher->GetSelectedPanel(), out);
     std::fflush(out);
+    dialog->Open();
+    dialog->WaitForDialog();
+    return dialog->GetOutcome() == IDialog::kConfirmed ? 0 : 1;
+}
+
+int ListDialogs(Host& host, std::FILE* out)
+{
+    for (const DialogEntry& entry : AllDialogs(host))
+        std::fprintf(out, "%s:%" PRId32 "  %s\n", entry.plugIn->name.c_str(), entry.view->number, entry.title.c_str());
+    return 0;
+}
+
+int OpenDialogByName(Host& host, const std::string& name, std::FILE* err)
+{
+    std::vector<DialogEntry> found;
+    for (const DialogEntry& entry : AllDialogs(host))
+        if (Answers(entry, name)) found.push_back(entry);
+    if (found.empty()) {
+        std::fprintf(err, "veldspinner: no dialog \"%s\" (the command dialogs lists them)\n", name.c_str());
+        return 2;
+    }
+    if (found.size() > 1) {
+        std::fprintf(err, "veldspinner: \"%s\" names %zu dialogs; name one as plug-in:number:\n", name.c_str(),
+                     found.size());
+        for (const DialogEntry& entry : found)
+            std::fprintf(err, "  %s:%" PRId32 "  %s\n", entry.plugIn->name.c_str(), entry.view->number, entry.title.c_str());
+        return 2;
+    }
+    InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
+    InterfacePtr<IDialog> dialog(manager ? manager->CreateNewDialog(RsrcSpec{WLocaleSetting::GetLocale(),
+                                                                             found[0].plugIn->pluginID, kViewRsrcType,
+                                                                             found[0].view->number},
+                                                                    IDialog::kModal)
+                                         : nullptr);
+    if (!dialog) {
+        std::fprintf(err, "veldspinner: the dialog \"%s\" could not be made\n", found[0].title.c_str());
+        return 2;
+    }
     dialog->Open();
     dialog->WaitForDialog();
     return dialog->GetOutcome() == IDialog::kConfirmed ? 0 : 1;

@@ -15,3 +15,13 @@ int ListPlugIns(Host& host, std::FILE* out);
 // confirmed, 1 when it was cancelled or closed otherwise, 2 when it is not opened: no plug-in has a panel in it,
 // or no panel has that widget ID (said on err, with the panels there are).
 int OpenPreferences(Host& host, const std::string& panel, std::FILE* out, std::FILE* err);
+
+// Prints each dialog of the loaded plug-ins' 'VIEW' resources, one a line: the plug-in's name, the resource
+// number and the translated window title; answers 0.
+int ListDialogs(Host& host, std::FILE* out);
+
+// Opens a dialog of a loaded plug-in modally and waits for it (the UI driver acts in it), as the plug-in's menu
+// would. The dialog is named by its resource number, by "plug-in:number", or by its window title (compared
+// ignoring ASCII case). Answers 0 when the dialog was confirmed, 1 when it was cancelled or closed otherwise, 2
+// when no dialog, or more than one, answers to the name (said on err).
+int OpenDialogByName(Host& host, const std::string& name, std::FILE* err);

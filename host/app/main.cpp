@@ -1,11 +1,11 @@
 // veldspinner: the headless host on the command line.
 //
-//   veldspinner [--plugins DIR] [--answer TEXT]... list
-//   veldspinner [--plugins DIR] [--answer TEXT]... preferences [PANEL]
+//   veldspinner [--plugins DIR] [--answer TEXT]... list | dialogs | dialog NAME | preferences [PANEL]
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
-// does what the command asks and shuts down cleanly. Alerts are printed and answered from the --answer queue,
-// or with their default button, so a run never waits for a person.
+// does what the command asks and shuts down cleanly. Alerts, choosers and dialogs are printed and answered
+// from the --answer queue (a dialog's answer is the list of steps a person takes in it, see ConsoleUIDriver.h),
+// or with their default button or cancel, so a run never waits for a person.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,11 +24,15 @@ void PrintUsage(std::FILE* to)
                  "usage: veldspinner [--plugins DIR] [--answer TEXT]... COMMAND\n"
                  "commands:\n"
                  "  list                print each loaded plug-in and its registered implementations\n"
+                 "  dialogs             print each dialog of the loaded plug-ins: plug-in:number and title\n"
+                 "  dialog NAME         open a dialog by number, plug-in:number or title, and answer it\n"
                  "  preferences [PANEL] open the Preferences dialog at a panel (its widget ID, as 0x1DB101;\n"
                  "                      default: the first) and answer it; the status is 0 after ok, 1 after cancel\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
-                 "  --answer TEXT   queue an answer for the next alert or chooser\n",
+                 "  --answer TEXT   queue an answer for the next alert, chooser or dialog; a dialog's answer\n"
+                 "                  is steps separated by ';': text:ID=VALUE, select:ID=S-E, check:ID=on|off,\n"
+                 "                  item:ID=TEXT, item:ID=#N, row:ID=N, addrow:ID=N, click:ID, show, ok, cancel\n",
                  VELDSPINNER_PLUGIN_DIR);
 }
 
@@ -40,6 +44,7 @@ int main(int argc, char** argv)
     std::vector<std::string> answers;
     std::string command;
     std::string panel;
+    std::string dialogName;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--plugins" || arg == "--answer") && i + 1 < argc) {
@@ -50,6 +55,7 @@ int main(int argc, char** argv)
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
             if (command == "preferences" && i + 1 < argc && argv[i + 1][0] != '-') panel = argv[++i];
+            if (command == "dialog" && i + 1 < argc) dialogName = argv[++i];
         } else {
             std::fprintf(stderr, "veldspinner: unexpected argument '%s'\n", arg.c_str());
             PrintUsage(stderr);
@@ -60,8 +66,13 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
-    if (command != "list" && command != "preferences") {
+    if (command != "list" && command != "dialogs" && command != "dialog" && command != "preferences") {
         std::fprintf(stderr, "veldspinner: unknown command '%s'\n", command.c_str());
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (command == "dialog" && dialogName.empty()) {
+        std::fprintf(stderr, "veldspinner: the command dialog needs the dialog's name\n");
         PrintUsage(stderr);
         return 2;
     }
@@ -78,8 +89,11 @@ int main(int argc, char** argv)
         SetUIDriver(previous);
         return 1;
     }
-    const int status =
-        command == "preferences" ? OpenPreferences(host, panel, stdout, stderr) : ListPlugIns(host, stdout);
+    int status = 0;
+    if (command == "list") status = ListPlugIns(host, stdout);
+    else if (command == "dialogs") status = ListDialogs(host, stdout);
+    else if (command == "preferences") status = OpenPreferences(host, panel, stdout, stderr);
+    else status = OpenDialogByName(host, dialogName, stderr);
     for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
     const bool hadErrors = !host.Errors().empty();
     host.Shutdown();

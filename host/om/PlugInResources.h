@@ -62,7 +62,9 @@ struct ViewWidgetList {
 //   rsrcID        the picture of an icon or picture button; the row resource number of a list box;
 //   rsrcID2       the selected-state picture of a picture button;
 //   items         the items of a drop-down list (string keys when translatable);
-//   children      the widgets of a panel.
+//   children      the widgets of a panel;
+//   binding       which sides follow the parent's sides when the parent is resized (FrameBinding bits of
+//                 host/ui/IControlView.h; 0: the widget keeps its place and size).
 struct ViewWidget {
     ClassID widgetClass{};
     WidgetID widgetID{};
@@ -77,6 +79,7 @@ struct ViewWidget {
     ViewWidgetList children{};
     bool visible = true;
     bool enabled = true;
+    uint32_t binding = 0;
 };
 
 inline const ViewWidget* ViewWidgetList::end() const { return data + size; }

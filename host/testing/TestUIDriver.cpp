@@ -228,6 +228,7 @@ bool TestUIDriver::RunScript(IDialog& dialog, const DialogScript& script)
         std::string problem;
         switch (step.kind) {
         case Kind::kText: problem = UserActions::TypeText(panel, step.widget, PMString(step.text)); break;
+        case Kind::kSelect: problem = UserActions::SelectText(panel, step.widget, step.value, step.end); break;
         case Kind::kCheckBox:
             problem = UserActions::SetCheckBox(panel, step.widget, static_cast<ITriStateControlData::TriState>(step.value));
             break;
@@ -251,6 +252,12 @@ bool TestUIDriver::RunScript(IDialog& dialog, const DialogScript& script)
 DialogScript& DialogScript::SetText(WidgetID widget, std::string text)
 {
     fSteps.push_back({Step::Kind::kText, widget, std::move(text)});
+    return *this;
+}
+
+DialogScript& DialogScript::SelectText(WidgetID widget, int start, int end)
+{
+    fSteps.push_back({Step::Kind::kSelect, widget, {}, start, false, WidgetID(), nullptr, end});
     return *this;
 }
 

@@ -26,6 +26,8 @@ class IDialog;
 class DialogScript {
 public:
     DialogScript& SetText(WidgetID widget, std::string text);
+    // Selects characters start ... end - 1 of an edit box (start equal to end places the caret).
+    DialogScript& SelectText(WidgetID widget, int start, int end);
     // 0 off, 2 on.
     DialogScript& SetCheckBox(WidgetID widget, int state);
     DialogScript& ChooseItem(WidgetID widget, std::string shownText);
@@ -40,13 +42,14 @@ public:
     DialogScript& PressCancel();
 
     struct Step {
-        enum class Kind { kText, kCheckBox, kItem, kItemAt, kRow, kClick, kPanel, kInspect, kOK, kCancel } kind{};
+        enum class Kind { kText, kSelect, kCheckBox, kItem, kItemAt, kRow, kClick, kPanel, kInspect, kOK, kCancel } kind{};
         WidgetID widget{};
         std::string text{};
         int value = 0;
         bool add = false;
         WidgetID second{};
         std::function<void(IDialog&)> check = nullptr;
+        int end = 0;  // the end of a text selection
     };
     const std::vector<Step>& Steps() const { return fSteps; }
 

@@ -125,6 +125,7 @@ private:
     WidgetID fInitialFocus;
     WidgetID fFocus;
     bool fOpen = false;
+    bool fClosing = false;
     Outcome fOutcome = kNone;
 };
 
@@ -228,9 +229,14 @@ void DialogImpl::Close()
 {
     if (!fOpen) return;
     InterfacePtr<IDialog> keep(this, IID_IDIALOG);
+    if (fOutcome == kNone) fOutcome = kClosed;
+    // A controller closing the dialog itself from ClosingDialog does not close it twice.
+    if (fClosing) return;
+    fClosing = true;
+    for (const auto& controller : Controllers()) controller->ClosingDialog();
+    fClosing = false;
     for (const auto& observer : Observers()) observer->AutoDetach();
     fOpen = false;
-    if (fOutcome == kNone) fOutcome = kClosed;
     if (DialogMgr* manager = TheDialogMgr()) manager->Closed(this);
 }
 

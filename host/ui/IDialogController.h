@@ -1,6 +1,7 @@
 // The controller of a dialog or of a panel of a selectable dialog: it fills the fields when the dialog
 // opens, validates them (answering the widget ID of the first invalid field, 0 when all are valid), applies
-// them on OK, and hears a cancel. CDialogController is the base plug-ins derive from, with helpers that reach
+// them on OK, hears a cancel, and hears the dialog closing however it closes (after OK's apply or the cancel,
+// or a close by the dialog's own code), while its widgets are still there and the dialog's outcome is known. CDialogController is the base plug-ins derive from, with helpers that reach
 // the widgets of its own panel by ID.
 #pragma once
 
@@ -19,6 +20,7 @@ public:
     virtual WidgetID ValidateDialogFields(IPMUnknown* context) = 0;
     virtual void ApplyDialogFields(IPMUnknown* context, WidgetID widgetID) = 0;
     virtual void UserCancelled() = 0;
+    virtual void ClosingDialog() = 0;
 };
 
 class CDialogController : public CPMUnknown<IDialogController> {
@@ -28,6 +30,7 @@ public:
     WidgetID ValidateDialogFields(IPMUnknown*) override { return WidgetID(); }
     void ApplyDialogFields(IPMUnknown*, WidgetID) override {}
     void UserCancelled() override {}
+    void ClosingDialog() override {}
 
 protected:
     // The panel of this controller's boss (the dialog, or the panel of a selectable dialog).

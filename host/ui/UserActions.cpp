@@ -1,5 +1,6 @@
 #include "host/ui/UserActions.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/om/InterfacePtr.h"
@@ -68,6 +69,20 @@ std::string TypeText(IPanelControlData* panel, WidgetID widgetID, const PMString
     typed.SetTranslatable(false);
     data->SetString(typed, true, true);
     edit->SetSelection(typed.CharCount(), typed.CharCount());
+    return {};
+}
+
+std::string SelectText(IPanelControlData* panel, WidgetID widgetID, int32_t start, int32_t end)
+{
+    std::string problem;
+    IControlView* widget = Reach(panel, widgetID, problem);
+    InterfacePtr<ITextControlData> data(widget, IID_ITEXTCONTROLDATA);
+    InterfacePtr<IEditBoxAttributes> edit(widget, IID_IEDITBOXATTRIBUTES);
+    if (!problem.empty()) return problem;
+    if (!data || !edit) return Name(widgetID) + " is not an edit box";
+    if (start < 0 || end < start) return "no selection from " + std::to_string(start) + " to " + std::to_string(end);
+    const int32_t length = data->GetString().CharCount();
+    edit->SetSelection(std::min(start, length), std::min(end, length));
     return {};
 }
 

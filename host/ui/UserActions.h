@@ -18,6 +18,9 @@ namespace UserActions {
 
 // Replaces the text of an edit box; typing stops at the edit box's maximum number of characters.
 std::string TypeText(IPanelControlData* panel, WidgetID widgetID, const PMString& text);
+// Selects the characters start ... end - 1 of an edit box, as dragging over them or placing the caret (start
+// equal to end) would; positions past the text are taken as its end.
+std::string SelectText(IPanelControlData* panel, WidgetID widgetID, int32_t start, int32_t end);
 // Sets a check box to off or on (a user cannot choose mixed) when it is not so already.
 std::string SetCheckBox(IPanelControlData* panel, WidgetID widgetID, ITriStateControlData::TriState state);
 // Chooses the drop-down item that shows the text, or the item at the index; a disabled item cannot be chosen.

@@ -63,6 +63,7 @@ bool Fill(IControlView* view, const ViewWidget& widget, PluginID pluginID)
     view->SetRsrcPluginID(pluginID);
     view->Show(widget.visible);
     view->Enable(widget.enabled, false);
+    view->SetFrameBinding(widget.binding);
 
     if (widget.text) {
         InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);

@@ -1,12 +1,75 @@
 #include "main/datasource/LinkValues.h"
 
+#include <string>
+
+#include "host/base/StringTables.h"
+#include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/DataSourceSession.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordLookup.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "common/foundation/NumberUtils.h"
+#include "common/foundation/PStringUtils.h"
 
 void GetDataSourceName(PMString& name, PMString* fullPath)
 {
     name.Clear();
     if (fullPath) fullPath->Clear();
-    // No data-source sessions yet: there is never a current data source to name.
+    RecordDefinition* definition = nullptr;
+    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return;
+    bool present = false;
+    bool current = false;
+    char path[kRecordDefinitionPathSize] = {};
+    DataSourceLogin odbc{};
+    DataSourceLogin http{};
+    if (CheckDataSourceStatus(definition, &present, &current, path, &odbc, &http, 0) != 0 || !present) return;
+    switch (ResolveDataAccessMode(definition->dataAccessMode)) {
+    case kDataAccessODBC:
+        MakePMStringFromPString(name, odbc.source, false);
+        break;
+    case kDataAccessHTTP:
+        MakePMStringFromPString(name, http.source, false);
+        break;
+    default: {
+        const std::string full(path);
+        const size_t slash = full.rfind('/');
+        name.SetCString(slash == std::string::npos ? full : full.substr(slash + 1));
+        name.SetTranslatable(false);
+        if (fullPath) {
+            fullPath->SetCString(full);
+            fullPath->SetTranslatable(false);
+        }
+        break;
+    }
+    }
+}
+
+PMString& GetRecordCountText(PMString& text, int16_t labelFlag)
+{
+    text.Clear();
+    text.SetTranslatable(false);
+    RecordDefinition* definition = nullptr;
+    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return text;
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    int16_t status = AcquireDataSource(definition, true, false, false, &session, &result, nullptr, nullptr, 0, nullptr);
+    int32_t count = 0;
+    status = GetRecordCount(session, true, &count, status);
+    if (status != 0 || !session) return text;
+    if (GetMergePrefs().firstRecordHoldsFieldNames) --count;
+    if (count <= 0) return text;
+    PMString number;
+    FormatNumberWithSeparators(number, count, u',');
+    if (!labelFlag) {
+        text = number;
+        text.SetTranslatable(false);
+        return text;
+    }
+    text = TranslateKey(kRecordCountLabelKey);
+    ReplaceAllInPMString(text, PMString("^1"), number);
+    text.SetTranslatable(false);
+    return text;
 }
 
 int16_t GetDataEncoding(const RecordDefinition* definition, const DataSourceSession* session, int16_t* encoding)

@@ -15,3 +15,24 @@ uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length
     SetAreaPointer(request.reply, kRuleDocumentNameOffset, documentName);
     return SendModuleRequest(kRulesModuleCode, &request.block);
 }
+
+namespace {
+
+uint16_t SendBareRulesRequest(int32_t selector)
+{
+    ShortModuleRequest<> request;
+    request.Prepare(selector);
+    return SendModuleRequest(kRulesModuleCode, &request.block);
+}
+
+}  // namespace
+
+uint16_t RefreshRulesPalette()
+{
+    return SendBareRulesRequest(kRefreshRulesPaletteSelector);
+}
+
+uint16_t ResetRulesPrefs()
+{
+    return SendBareRulesRequest(kResetRulesPrefsSelector);
+}

@@ -21,3 +21,10 @@ constexpr int16_t kRulesNoStore = -1008;
 // Replaces the companion's store of the named collection by the bytes (none or length 0: an empty
 // collection). documentName is a zero-terminated name or null.
 uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length, const char* documentName);
+
+// The palette shows the rules again (request 2031): a changed preference for its search key, say.
+constexpr int32_t kRefreshRulesPaletteSelector = 2031;
+uint16_t RefreshRulesPalette();
+// The companion's own preferences back to their defaults, written to its file (request 2034).
+constexpr int32_t kResetRulesPrefsSelector = 2034;
+uint16_t ResetRulesPrefs();

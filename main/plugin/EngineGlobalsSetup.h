@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+// Making a definition current is the data layer's (SetCurrentRecordDefinition); start-up calls it.
+#include "main/datasource/CurrentRecordDefinition.h"
+
 // The error alert shown when the error-parameter buffer cannot be made.
 constexpr const char* kErrorParameterNoMemoryKey = "0x1B9E00kORVSErrorReplaceableParamErrorStringMemory";
-// Alerts of the rules companion's answers to a new current definition.
-constexpr const char* kRulesVersionErrorKey = "0x1B9E00kORVSCorvaleVersionError";
-constexpr const char* kRulesMemoryErrorKey = "0x1B9E00kORVSCorvaleMemoryError";
-constexpr const char* kRulesErrorKey = "0x1B9E00kORVSCorvaleError";
 // The twelve month-name keys, January first.
 extern const char* const kMonthNameKeys[12];
 
@@ -19,11 +18,6 @@ void InitEngineGlobals();
 // Frees the buffers and handles and empties the state; the status becomes 0.
 void ReleaseEngineGlobals();
 
-// Makes the definition of that name (length-prefixed; empty: the first of the current set) current and hands
-// its rules store to the rules companion. Answers 0, the lookup's status (also kept as the engine status), or
-// -1018 when no rules companion answered (no alert). The companion's errors are shown and answer 0; the
-// definition stays current in every case.
-int16_t SetCurrentRecordDefinition(const uint8_t* name);
 
 // The host's user-interface language: sets the UI-is-English flag when the host names its language.
 void UpdateUIIsEnglishFlag();

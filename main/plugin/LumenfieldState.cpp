@@ -21,6 +21,7 @@ void LumenfieldState::Reset()
     mergeLists.Reset();
     assetCollection.Reset();
     nameRequest.Reset();
+    dialogGlobals.Reset();
     startupShutdown.Reset();
     idleTask.Reset();
     GetFoundationState().Reset();
@@ -53,5 +54,6 @@ IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenf
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
+DialogGlobals& GetDialogGlobals() { return GetLumenfieldState().dialogGlobals; }
 StartupShutdownState& GetStartupShutdownState() { return GetLumenfieldState().startupShutdown; }
 IdleTaskState& GetIdleTaskState() { return GetLumenfieldState().idleTask; }

@@ -18,6 +18,7 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/TranslationTables.h"
+#include "main/dialogs/DialogGlobals.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -57,6 +58,8 @@ struct LumenfieldState {
     AssetCollectionState assetCollection;
     // ui
     NameRequest nameRequest;
+    // dialogs
+    DialogGlobals dialogGlobals;
     // plugin
     StartupShutdownState startupShutdown;
     IdleTaskState idleTask;

@@ -12,7 +12,6 @@
 #include "host/ui/ITextControlData.h"
 #include "host/ui/IWidgetParent.h"
 #include "main/datasource/LinkValues.h"
-#include "main/foundation/MergeResultCodes.h"
 
 namespace {
 

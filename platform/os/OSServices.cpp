@@ -12,6 +12,11 @@ bool OSServices::GetClipboardPlatformText(std::string& text)
     return true;
 }
 
+void OSServices::SetClipboardUnicodeText(const std::string& utf8)
+{
+    HostSystem::Get().SetClipboardText(utf8);
+}
+
 bool OSServices::IsKeyDown(HostKey key)
 {
     return HostSystem::Get().IsKeyDown(key);

@@ -493,6 +493,9 @@ TEST(PStringUtilsTest, PMStringToUTF8CStringAlwaysTerminates)
         {"text of exactly size bytes is cut and terminated", "abcdef", 6, std::string("abcde\0", 6), false},
         {"longer text is cut and terminated", "abcdefgh", 6, std::string("abcde\0", 6), false},
         {"UTF-8 bytes", "\xC3\xA9", 4, std::string("\xC3\xA9\0\0", 4), true},
+        {"a two-byte character that would be split is left out whole", "a\xC3\xA9", 3, std::string("a\0\0", 3), false},
+        {"a four-byte character cut after its first byte", "ab\xF0\x9F\x98\x80", 4, std::string("ab\0\0", 4), false},
+        {"a character ending at the cut is kept", "\xE2\x82\xAC" "x", 4, std::string("\xE2\x82\xAC\0", 4), false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);

@@ -86,6 +86,17 @@ TEST_F(SystemServicesTest, GetClipboardTextCopiesAtMostTheRoom)
     }
 }
 
+TEST_F(SystemServicesTest, CopiedTextReplacesTheClipboardAsUnicode)
+{
+    HostSystem::Get().SetClipboardText("old");
+    EXPECT_EQ(CopyTextToClipboard(PMString("1, 5, 9 \xE2\x82\xAC")), 0);
+    EXPECT_EQ(HostSystem::Get().GetClipboardText(), "1, 5, 9 \xE2\x82\xAC");
+    char buffer[32];
+    int32_t length = 31;
+    EXPECT_EQ(GetClipboardText(nullptr, nullptr, &length, buffer), 0);
+    EXPECT_STREQ(buffer, "1, 5, 9 \x80") << "the euro sign in the platform encoding";
+}
+
 TEST_F(SystemServicesTest, GetClipboardTextWithoutTextOrArguments)
 {
     // An empty clipboard answers -100 with length and buffer untouched.

@@ -306,3 +306,42 @@ TEST_F(DialogTest, UnknownResourcesMakeNoDialog)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, ControllersHearTheDialogCloseOnceWhateverClosesIt)
+{
+    struct Case {
+        const char* why;
+        std::function<void(IDialog&)> close;
+        std::vector<int> closings;
+        bool applied;
+    };
+    const Case kCases[] = {
+        {"OK: after the fields were applied", [](IDialog& d) { d.ConfirmOK(); }, {IDialog::kConfirmed}, true},
+        {"cancel", [](IDialog& d) { d.CancelDialog(); }, {IDialog::kCancelled}, false},
+        {"the dialog's own close", [](IDialog& d) { d.Close(); }, {IDialog::kClosed}, false},
+        {"an OK refused by validation does not close",
+         [](IDialog& d) {
+             UserActions::TypeText(d.GetDialogPanel(), kCountEdit, PMString("0"));
+             d.ConfirmOK();
+             d.Close();
+         },
+         {IDialog::kClosed}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        State().Reset();
+        State().input.name = "Base";
+        InterfacePtr<IDialog> dialog = MakeDialog(kSettingsDialogRsrc);
+        dialog->Open();
+        c.close(*dialog);
+        EXPECT_FALSE(dialog->IsOpen());
+        EXPECT_EQ(State().closings, c.closings);
+        EXPECT_EQ(State().appliedBeforeClosing, c.applied);
+        dialog->Close();
+        EXPECT_EQ(State().closings.size(), 1u) << "a closed dialog closes no more";
+    }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "host/ui/DVControlView.h"
 #include "host/ui/IActionComponent.h"
 #include "host/ui/IBooleanControlData.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/IDropDownListController.h"
 #include "host/ui/IGraphicsPort.h"
@@ -117,6 +118,12 @@ public:
         out.applied = true;
     }
     void UserCancelled() override { State().result.cancelled = true; }
+    void ClosingDialog() override
+    {
+        InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
+        State().closings.push_back(dialog ? dialog->GetOutcome() : -1);
+        State().appliedBeforeClosing = State().result.applied;
+    }
 };
 CREATE_PMINTERFACE(SettingsController, kSettingsControllerImpl.Get())
 
@@ -433,6 +440,21 @@ constexpr ViewWidget kPlainPanelWidgets[] = {
      .visible = false},
 };
 
+constexpr ViewWidget kLayoutGroupWidgets[] = {
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kLayoutGroupChild, .frame = {150, 0, 180, 20}, .text = "More",
+     .translatable = false, .binding = kBindRight},
+};
+constexpr ViewWidget kLayoutWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kLayoutLabel, .frame = {10, 10, 100, 30}, .text = "Label",
+     .translatable = false},
+    {.widgetClass = kListBoxWidgetBoss, .widgetID = kLayoutList, .frame = {10, 40, 190, 160}, .rsrcID = kRowRsrc,
+     .binding = kBindAll},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kLayoutButton, .frame = {120, 170, 190, 190}, .text = "Go",
+     .translatable = false, .binding = kBindRight | kBindBottom},
+    {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kLayoutGroup, .frame = {10, 200, 190, 220},
+     .children = kLayoutGroupWidgets, .binding = kBindLeft | kBindRight | kBindTop},
+};
+
 constexpr ViewResource kViews[] = {
     {.number = kSettingsDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kSettingsDialogBoss, .widgetID = WidgetID(kPrefix + 0x0F), .frame = {0, 0, 400, 350},
@@ -458,6 +480,9 @@ constexpr ViewResource kViews[] = {
     {.number = kPlainPanelRsrc, .kind = ViewKind::kPanel,
      .root = {.widgetClass = kGenericPanelWidgetBoss, .widgetID = WidgetID(kPrefix + 0x0C), .frame = {0, 0, 100, 100},
               .children = kPlainPanelWidgets}},
+    {.number = kLayoutPanelRsrc, .kind = ViewKind::kPanel,
+     .root = {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kLayoutPanel, .frame = {0, 0, 200, 230},
+              .children = kLayoutWidgets}},
 };
 
 constexpr ActionDefinition kActions[] = {

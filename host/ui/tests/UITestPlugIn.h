@@ -25,6 +25,7 @@ constexpr int32_t kFirstPanelRsrc = 5;
 constexpr int32_t kSecondPanelRsrc = 6;
 constexpr int32_t kPaletteRsrc = 7;
 constexpr int32_t kPlainPanelRsrc = 8;
+constexpr int32_t kLayoutPanelRsrc = 9;
 
 // Widgets of the settings dialog.
 constexpr WidgetID kNameEdit{kPrefix + 0x10};       // at most 8 characters
@@ -56,6 +57,14 @@ constexpr uint32_t kSelectableKey = kPrefix + 0x01;
 constexpr WidgetID kPalettePanel{kPrefix + 0x40};
 constexpr WidgetID kPaletteCheck{kPrefix + 0x41};
 
+// Layout panel (200 x 230): widgets with frame bindings.
+constexpr WidgetID kLayoutPanel{kPrefix + 0x50};
+constexpr WidgetID kLayoutLabel{kPrefix + 0x51};       // no binding
+constexpr WidgetID kLayoutList{kPrefix + 0x52};        // bound on every side: stretches
+constexpr WidgetID kLayoutButton{kPrefix + 0x53};      // bound right and bottom: moves with that corner
+constexpr WidgetID kLayoutGroup{kPrefix + 0x54};       // a panel bound left, right and top: widens
+constexpr WidgetID kLayoutGroupChild{kPrefix + 0x55};  // in the group, bound right
+
 constexpr ClassID kSelectableDialogCreatorBoss{kPrefix + 0x05};
 constexpr ActionID kEnabledAction{kPrefix + 0x60};
 constexpr ActionID kDisabledAction{kPrefix + 0x61};
@@ -77,6 +86,8 @@ struct TestState {
     Settings result;
     std::vector<std::string> events;   // what the observers heard, one line each
     std::vector<std::string> actions;  // actions performed
+    std::vector<int> closings;         // the settings dialog's outcome each time its controller heard it close
+    bool appliedBeforeClosing = false; // whether the result was applied when the controller heard the close
     int firstPanelApplied = 0;
     int secondPanelApplied = 0;
     std::string firstPanelText;

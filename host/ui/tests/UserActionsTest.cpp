@@ -57,3 +57,43 @@ TEST_F(UserActionsTest, TypingStopsAtTheMaximumWithoutSplittingACharacter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserActionsTest, SelectingTextKeepsTheSelectionWithinTheText)
+{
+    InterfacePtr<IDialog> dialog = MakeDialog(kSettingsDialogRsrc, IDialog::kModeless);
+    ASSERT_TRUE(dialog);
+    State().input = {"Base", 5, 2.5, 2, 2};
+    dialog->Open();
+    IPanelControlData* panel = dialog->GetDialogPanel();
+    InterfacePtr<IEditBoxAttributes> edit(panel->FindWidget(kNameEdit), IID_IEDITBOXATTRIBUTES);
+    ASSERT_TRUE(edit);
+    struct Case {
+        const char* why;
+        WidgetID widget;
+        int32_t start, end;
+        const char* problem;  // a part of the answer; empty when done
+        int32_t wantStart, wantEnd;
+    };
+    const Case kCases[] = {
+        {"a range inside the text", kNameEdit, 1, 3, "", 1, 3},
+        {"the caret", kNameEdit, 2, 2, "", 2, 2},
+        {"past the end is the end", kNameEdit, 2, 99, "", 2, 4},
+        {"a range that runs backwards", kNameEdit, 3, 1, "no selection", 2, 4},
+        {"not an edit box", kShowCheck, 0, 1, "is not an edit box", 2, 4},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::string problem = UserActions::SelectText(panel, c.widget, c.start, c.end);
+        if (*c.problem) EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        else EXPECT_EQ(problem, "");
+        int32_t start = -1, end = -1;
+        edit->GetSelection(start, end);
+        EXPECT_EQ(start, c.wantStart);
+        EXPECT_EQ(end, c.wantEnd);
+    }
+    dialog->Close();
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "main/datasource/DataFileSelection.h"
+
+#include <cstring>
+#include <memory>
+
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionRequests.h"
+#include "main/foundation/EngineGlobals.h"
+#include "common/foundation/PStringUtils.h"
+
+namespace {
+
+bool SameLogin(const uint8_t* source, const uint8_t* user, const uint8_t* password, const DataSourceConnection& c)
+{
+    return ComparePStrings(source, c.source) == 0 && ComparePStrings(user, c.user) == 0 &&
+           ComparePStrings(password, c.password) == 0;
+}
+
+// A zero-terminated path into a slot of the definition, cut to the slot.
+void CopyPath(char* slot, size_t slotSize, const char* path)
+{
+    std::memset(slot, 0, slotSize);
+    std::memcpy(slot, path, strnlen(path, slotSize - 1));
+}
+
+void CopyLogin(uint8_t* source, uint8_t* user, uint8_t* password, const DataSourceConnection& c)
+{
+    std::memcpy(source, c.source, 256);
+    std::memcpy(user, c.user, 256);
+    std::memcpy(password, c.password, 256);
+}
+
+}  // namespace
+
+int16_t SelectDataFileForCurrentDefinition(bool* cancelled, int16_t status, const char* path)
+{
+    if (cancelled) *cancelled = false;
+    if (status != 0) return status;
+    RecordDefinition* definition = nullptr;
+    status = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, status);
+    if (status != 0 || !definition) return status;
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    status = AcquireDataSource(definition, false, true, true, &session, &result, nullptr, nullptr, status, path);
+    if (!session) {
+        if (cancelled) *cancelled = true;
+        return status;
+    }
+    return UpdateRecordDefinitionFromDataSource(definition, session, status);
+}
+
+int16_t UpdateRecordDefinitionFromDataSource(const RecordDefinition* definition, const DataSourceSession* session,
+                                             int16_t status)
+{
+    if (status != 0 || !definition || !session) return status;
+    auto request = std::make_unique<RecordDefinitionRequest>();
+    std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
+    CopyPString(request->name, definition->name);
+    request->operation = kRequestFetch;
+    status = EditRecordDefinition(request.get(), status);
+    if (status != 0 || request->result != 0) return status;
+    RecordDefinition& copy = request->definition;
+    bool changed = false;
+    if (session->index && std::strncmp(copy.databasePath, session->indexPath, sizeof copy.databasePath) != 0) {
+        CopyPath(copy.databasePath, sizeof copy.databasePath, session->indexPath);
+        CopyPath(copy.databaseFullPath, sizeof copy.databaseFullPath, GetCurrentDataFilePath());
+        copy.textQualifierOn = session->index->header.definition.textQualifierOn;
+        std::memcpy(copy.textQualifier, session->index->header.definition.textQualifier, sizeof copy.textQualifier);
+        changed = true;
+    }
+    if (session->odbcConnection &&
+        !SameLogin(copy.odbcDataSourceName, copy.odbcUserId, copy.odbcPassword, *session->odbcConnection)) {
+        CopyLogin(copy.odbcDataSourceName, copy.odbcUserId, copy.odbcPassword, *session->odbcConnection);
+        changed = true;
+    }
+    if (session->httpConnection &&
+        !SameLogin(copy.httpDataSourceName, copy.httpUserId, copy.httpPassword, *session->httpConnection)) {
+        CopyLogin(copy.httpDataSourceName, copy.httpUserId, copy.httpPassword, *session->httpConnection);
+        changed = true;
+    }
+    if (!changed) return status;
+    request->operation = kRequestStore;
+    return EditRecordDefinition(request.get(), status);
+}

@@ -1,0 +1,22 @@
+// Choosing the data file (or data source) of the current record definition from the dialogs, and keeping what
+// the opened data source says in the definition: the index file and data file of a data-file source, the
+// source, user and password of an ODBC or HTTP source.
+#pragma once
+
+#include <cstdint>
+
+struct DataSourceSession;
+struct RecordDefinition;
+
+// Opens the current definition's data source anew, asking for the data file (path, when given, is offered as
+// the file without a question when it exists), and updates the definition from the session. *cancelled (or
+// null) is set when no data source was opened; the acquisition's status is answered then. Follows the engine's
+// status chain.
+int16_t SelectDataFileForCurrentDefinition(bool* cancelled, int16_t status, const char* path);
+
+// Brings the definition of the current set named like the given one up to date with the session: a data-file
+// session whose index is another file than the definition's gives its index and data file paths and the text
+// qualifier its index records; a connection whose source, user or password differ gives all three. A changed
+// definition is stored (the set is marked changed). Follows the engine's status chain.
+int16_t UpdateRecordDefinitionFromDataSource(const RecordDefinition* definition, const DataSourceSession* session,
+                                             int16_t status);

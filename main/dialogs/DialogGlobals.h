@@ -1,0 +1,115 @@
+// The hand-over between Lumenfield's set-up dialogs and the code that opens them. A modal dialog is opened by
+// its resource number, so its opener puts the dialog's inputs (a record to edit, the address of its own
+// changed flag, a name to show) here right before it opens the dialog, and reads the dialog's results here
+// after it has closed. A dialog clears the inputs it is documented to clear once it has used them. Everything
+// runs on the host's main thread; one object holds it all so that tests start from a clean state.
+//
+// The changed-flag convention: each data-source dialog keeps its own int16 changed flag and, when it closes,
+// ORs it into the flag whose address its opener handed over (none: nobody is told).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/base/PMString.h"
+
+struct MergePrefsRecord;
+struct RecordDefinition;
+struct ExtractionRecord;
+
+struct DialogGlobals {
+    // ---- Flags that dialogs raise for others
+
+    // The variable-link panel reloads its lists (or rebuilds itself) and clears it. The outermost openers of the
+    // data-source dialogs (menu actions, the panel) hand its address as the opener's changed flag.
+    int16_t varLinkPanelRefreshFlag = 0;
+    // Raised by a confirmed preference dialog; the plug-in's idle task refreshes panels and menus and clears it.
+    int16_t prefsChangedNotice = 0;
+
+    // ---- Record definitions (dialog 252), editor (254), field names (255), search criteria (259)
+
+    int16_t* recordDefinitionsOpenerFlag = nullptr;
+    int16_t* editorOpenerFlag = nullptr;
+    // The usable data-access mode of the editor's mode popup while an editor is open, else -1.
+    int32_t editorDataAccessMode = -1;
+    // Set by the field names dialog on OK: whether its rows were edited (the editor then fetches again).
+    int16_t fieldNamesEdited = 0;
+    int16_t* fieldNamesOpenerFlag = nullptr;
+    // The criterion the search criteria dialog shows first (length-prefixed; empty: the first one).
+    uint8_t searchCriteriaName[64] = {};
+    int16_t* searchCriteriaOpenerFlag = nullptr;
+
+    // ---- Verify data file (311)
+
+    bool verifyDataFileCancelled = false;
+    bool verifyDataFileChooseAnother = false;
+
+    // ---- Record range (313), record reference (310), record list (321)
+
+    PMString pendingRecordRangeText;
+    bool pendingRangeSkipFirstRecord = false;
+    bool recordRangeDialogCancelled = false;
+    int32_t recordReferenceChoice = 1;
+    int32_t recordReferenceStatus = 0;
+    // The record numbers the last line test of a merge run found (counted from 1), shown by the record list.
+    std::vector<int32_t> lineTestRecordNumbers;
+    // The record range of the last merge job (UTF-8), and whether it had one.
+    std::string lastJobRecordRange;
+    bool lastJobHasRecordRange = false;
+
+    // ---- Main preferences (251) and its sub-dialogs
+
+    MergePrefsRecord* mainPrefsSourceRecord = nullptr;
+    int16_t* mainPrefsChangeFlag = nullptr;
+    bool mainPrefsModeChoiceEnabled = false;
+    int16_t mainPrefsTextSet = 0;
+    MergePrefsRecord* outputPrefsSourceRecord = nullptr;
+    MergePrefsRecord* errorPrefsSourceRecord = nullptr;
+    MergePrefsRecord* namePrefsSourceRecord = nullptr;
+    MergePrefsRecord* globalSearchPathsSourceRecord = nullptr;
+    MergePrefsRecord* exportPrefsSourceRecord = nullptr;
+    MergePrefsRecord* keyTextPrefsSourceRecord = nullptr;
+    MergePrefsRecord* pdfPlaceSourceRecord = nullptr;
+    // The opener's definition (the editor's request), whose picture-search group the picture search path
+    // dialog updates on OK.
+    RecordDefinition* pictureSearchSourceDefinition = nullptr;
+
+    // ---- Record duplication (315)
+
+    int32_t duplicationCopies = 1;
+    PMString duplicationLinkName;
+    bool duplicationCancelled = false;
+
+    // ---- Numbering utility and consecutive numbering
+
+    int16_t* numberingOpenerFlag = nullptr;
+    bool numberingChanged = false;
+    bool numberingCancelled = false;
+    int16_t* consecutiveNumberingOpenerFlag = nullptr;
+    bool consecutiveNumberingChanged = false;
+    bool consecutiveNumberingCancelled = false;
+
+    // ---- Variable-link options
+
+    ExtractionRecord* variableLinkOptionsRecord = nullptr;
+    int16_t* variableLinkOptionsOpenerFlag = nullptr;
+    // In pricing mode the shared box follows this flag of the opener.
+    bool variableLinkOptionsSharedEnabled = true;
+
+    // ---- Edit data string
+
+    PMString editDataString;
+    PMString editDataStringTitle;
+    bool editDataStringCancelled = false;
+
+    // ---- Tag preview and control box kind
+
+    PMString tagPreviewText;
+    int32_t controlBoxKind = 0;
+    bool controlBoxHadKind = false;
+    bool controlBoxCancelled = false;
+
+    void Reset() { *this = DialogGlobals(); }
+};
+DialogGlobals& GetDialogGlobals();

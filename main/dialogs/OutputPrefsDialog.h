@@ -1,0 +1,55 @@
+// The output preferences dialog of the data-merge preferences: the file-name extension of each output file
+// type (a list whose rows show the type's name and its extension, changed through the get-name dialog), the
+// naming fields, the output batch (the largest batch of 250 pages, or a number of pages), the switches handed
+// to the merge runs and the output drivers, and the periodic reset of the work file with its count.
+//
+// It edits a working copy of the opener's record (OutputPrefsSourceRecord, the main preferences dialog's working
+// copy); OK copies the whole copy back into it and the main dialog saves the preferences when it is confirmed.
+// Without an opener's record it shows its resource defaults and OK changes nothing. The pointer is cleared after
+// OK and whenever the dialog closes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/base/IDs.h"
+
+constexpr int32_t kOutputPrefsDialogRsrc = 287;
+constexpr ClassID kOutputPrefsDialogBoss{0x1B9EA2};
+constexpr ImplementationID kOutputPrefsDialogControllerImpl{0x1B9EA2};
+constexpr ImplementationID kOutputPrefsDialogObserverImpl{0x1B9EA3};
+constexpr WidgetID kOutputPrefsDialogWidgetID{0x1DB620};
+
+constexpr size_t kOutputFileTypesOffset = 9440;
+constexpr size_t kLargestBatchOffset = 9568;
+constexpr size_t kBatchPagesOffset = 9572;
+constexpr size_t kWorkFileResetOffset = 9584;
+constexpr size_t kWorkFileResetCountOffset = 9588;
+constexpr int32_t kLargestBatchPages = 250;
+constexpr int32_t kMaxExtensionLength = 5;
+
+// The list of file types and its cells (Lumenfield's generic name/value row).
+constexpr WidgetID kFileTypeListWidgetID{0x1DB621};
+constexpr WidgetID kChangeExtensionWidgetID{0x1DB622};
+// The output batch: two radio buttons in a group, and the number of pages.
+constexpr WidgetID kBatchGroupWidgetID{0x1DB629};
+constexpr WidgetID kLargestBatchWidgetID{0x1DB627};
+constexpr WidgetID kBatchPagesChoiceWidgetID{0x1DB628};
+constexpr WidgetID kBatchPagesWidgetID{0x1DB62A};
+// Switches: 9576, 9577, 9578 (consecutive numbering), 9582 (shown inverted), 9583.
+constexpr WidgetID kOutputSwitch9576WidgetID{0x1DB62B};
+constexpr WidgetID kOutputSwitch9577WidgetID{0x1DB62C};
+constexpr WidgetID kConsecutiveNumberingWidgetID{0x1DB62D};
+constexpr WidgetID kOutputSwitch9582WidgetID{0x1DB62E};
+constexpr WidgetID kOutputSwitch9583WidgetID{0x1DB62F};
+constexpr WidgetID kWorkFileResetWidgetID{0x1DB630};
+constexpr WidgetID kWorkFileResetCountWidgetID{0x1DB631};
+
+// Messages of the checks: the pages (325, ^1 the largest batch), the separator (344), the work-file count.
+constexpr int16_t kBatchPagesError = 325;
+constexpr int16_t kSeparatorTooLongError = 344;
+constexpr const char* kInvalidWorkFileResetKey = "0x1DB400kORVSInvalidWorkfileResetValueError";
+constexpr const char* kGetExtensionTitleKey = "0x1B9E00kORVSOutputPrefsFileNamingGetExtensionTitleKey";
+
+// The string key of an output file type's name; null for a type without one.
+const char* OutputFileTypeNameKey(int32_t type);

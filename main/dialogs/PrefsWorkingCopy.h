@@ -1,0 +1,48 @@
+// The working copy of the merge preferences that every preference dialog edits: a whole MergePrefsRecord taken
+// from the memory layer when the dialog's controller is made (a system beep when it cannot be had; the dialog
+// then shows its resource defaults and stores nothing) and freed with the controller. The dialog fills it from
+// its opener's record or the session's record, its widgets edit it, and OK writes it (or a block of it) back.
+//
+// Fields are named by their byte offset in the record, as the dialogs' tables give them: one-byte switches,
+// little-endian 16- and 32-bit numbers and fixed-size text slots. An offset whose field would run past the end
+// of the record is a programming error (asserted).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "main/foundation/MergePrefs.h"
+
+class PrefsWorkingCopy {
+public:
+    PrefsWorkingCopy();
+    ~PrefsWorkingCopy();
+    PrefsWorkingCopy(const PrefsWorkingCopy&) = delete;
+    PrefsWorkingCopy& operator=(const PrefsWorkingCopy&) = delete;
+
+    // Null when the copy could not be made.
+    MergePrefsRecord* Get() const { return fRecord; }
+    explicit operator bool() const { return fRecord != nullptr; }
+    MergePrefsRecord& operator*() const { return *fRecord; }
+
+    // Whole copies in and out (nothing without a working copy or with a null record).
+    void CopyFrom(const MergePrefsRecord* source);
+    void CopyTo(MergePrefsRecord* target) const;
+    // size bytes from offset into the same place of the target.
+    void CopyBlockTo(MergePrefsRecord* target, size_t offset, size_t size) const;
+
+private:
+    MergePrefsRecord* fRecord = nullptr;
+};
+
+// ---- Fields by offset
+
+uint8_t* PrefsBytes(MergePrefsRecord& record, size_t offset, size_t size = 1);
+const uint8_t* PrefsBytes(const MergePrefsRecord& record, size_t offset, size_t size = 1);
+
+uint8_t GetPrefsByte(const MergePrefsRecord& record, size_t offset);
+void SetPrefsByte(MergePrefsRecord& record, size_t offset, uint8_t value);
+int16_t GetPrefsInt16(const MergePrefsRecord& record, size_t offset);
+void SetPrefsInt16(MergePrefsRecord& record, size_t offset, int16_t value);
+int32_t GetPrefsInt32(const MergePrefsRecord& record, size_t offset);
+void SetPrefsInt32(MergePrefsRecord& record, size_t offset, int32_t value);

@@ -1,0 +1,32 @@
+// The record duplication dialog: how many copies of each record the next merge run makes — none, a fixed
+// number, or as many as a variable link's value says for each record — and whether the run asks this at all
+// (the switch at 27440). It edits a working copy of the preferences (the last choice at 27444, the number at
+// 27448, the link's name at 27452) that OK stores and saves; the run reads the choice from DialogGlobals
+// (duplicationCopies: 1 none, 2 or more a fixed number, 0 from the link named by duplicationLinkName) and stops
+// when duplicationCancelled is set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/base/IDs.h"
+
+constexpr int32_t kRecordDuplicationDialogRsrc = 315;
+constexpr ClassID kRecordDuplicationDialogBoss{0x1B9EBE};
+constexpr ImplementationID kRecordDuplicationDialogControllerImpl{0x1B9EBE};
+constexpr ImplementationID kRecordDuplicationDialogObserverImpl{0x1B9EBF};
+constexpr WidgetID kRecordDuplicationDialogWidgetID{0x1DB7D0};
+
+constexpr size_t kDuplicationOnOffset = 27440;
+constexpr size_t kDuplicationSourceOffset = 27444;
+constexpr size_t kDuplicationCopiesOffset = 27448;
+constexpr size_t kDuplicationLinkOffset = 27452;
+constexpr size_t kDuplicationLinkSize = 256;
+
+// Items 0 none and 1 a fixed number; with links, item 2 is a separator (which cannot be chosen) and the links
+// follow.
+constexpr WidgetID kCopiesSourceWidgetID{0x1DB7D1};
+constexpr WidgetID kCopiesWidgetID{0x1DB7D2};
+constexpr WidgetID kDuplicationOnWidgetID{0x1DB7D3};
+
+constexpr const char* kInvalidCopiesKey = "0x1B9E00kORVSErrorRecordDuplicationDialogInvalidCopies";

@@ -1,0 +1,55 @@
+// The search criteria dialog: the named search criteria of the current record definition (a prefix and a
+// suffix, up to three field searches combined by "and" or "or", letter case, and for the database modes an SQL
+// or REQ fragment). The criterion shown is saved whenever the user moves to another one, so switching loses
+// nothing; New, Save as and Delete change the definition at once. The opener names the criterion to show first
+// in DialogGlobals::searchCriteriaName (empty: the first) and hands the address of its changed flag
+// (searchCriteriaOpenerFlag), into which the dialog's flag is ORed when it closes.
+#pragma once
+
+#include <cstdint>
+
+#include "host/base/IDs.h"
+
+constexpr int32_t kSearchCriteriaDialogRsrc = 259;
+constexpr int32_t kSearchCriteriaRowRsrc = 1142;
+constexpr ClassID kSearchCriteriaDialogBoss{0x1B9D6E};
+constexpr ImplementationID kSearchCriteriaDialogControllerImpl{0x1B9D6E};
+constexpr ImplementationID kSearchCriteriaDialogObserverImpl{0x1B9D6F};
+constexpr WidgetID kSearchCriteriaDialogWidgetID{0x1B9BC2};
+
+constexpr WidgetID kCriteriaRowNameWidgetID{0x1B9BC3};
+constexpr WidgetID kCriteriaPanelWidgetID{0x1B9BC4};
+constexpr WidgetID kCriteriaListWidgetID{0x1B9BCA};
+constexpr WidgetID kCriteriaRowWidgetID{0x1B9BC9};
+constexpr WidgetID kSaveCriteriaWidgetID{0x1B9BC5};
+constexpr WidgetID kSaveCriteriaAsWidgetID{0x1B9BC6};
+constexpr WidgetID kDeleteCriteriaWidgetID{0x1B9BC7};
+constexpr WidgetID kNewCriteriaWidgetID{0x1B9BC8};
+constexpr WidgetID kPrefixOnWidgetID{0x1B9BCB};
+constexpr WidgetID kPrefixWidgetID{0x1B9BCC};
+constexpr WidgetID kSuffixOnWidgetID{0x1B9BCD};
+constexpr WidgetID kSuffixWidgetID{0x1B9BCE};
+constexpr WidgetID kCriteriaSQLLabelWidgetID{0x1B9BD1};
+constexpr WidgetID kCriteriaSQLWidgetID{0x1B9BD2};
+constexpr WidgetID kCriteriaREQLabelWidgetID{0x1B9D43};
+constexpr WidgetID kCriteriaREQWidgetID{0x1B9D44};
+constexpr WidgetID kContextWidgetID{0x1B9BE0};   // item 0 and, item 1 or
+constexpr WidgetID kCaseSenseWidgetID{0x1B9BE1};
+constexpr WidgetID kCriteriaDefinitionWidgetID{0x1B9BE3};
+
+// The three field searches: enable box, field popup and search text.
+struct FieldSearchWidgets {
+    WidgetID enable;
+    WidgetID field;
+    WidgetID text;
+};
+inline constexpr FieldSearchWidgets kFieldSearchWidgets[3] = {
+    {WidgetID(0x1B9BD3), WidgetID(0x1B9BD4), WidgetID(0x1B9BD6)},
+    {WidgetID(0x1B9BD7), WidgetID(0x1B9BD8), WidgetID(0x1B9BDA)},
+    {WidgetID(0x1B9BDB), WidgetID(0x1B9BDC), WidgetID(0x1B9BDE)},
+};
+
+constexpr const char* kUntitledKey = "0x1B9B00kORVSUntitledStringKey";
+constexpr int16_t kLastCriteriaError = 91;
+constexpr int16_t kDeleteCriteriaQuestionStart = 12;
+constexpr int16_t kDeleteCriteriaQuestionEnd = 13;

@@ -1,0 +1,374 @@
+// The main preferences dialog driven as a user drives it: its two faces, the substitute texts and their sets,
+// the checks of its fields, OK writing the working copy into the session's record, the opener's record and the
+// preferences file with its follow-ups, the opener's changed flag, restore defaults, and the sub-dialogs opened
+// on its working copy.
+#include "main/dialogs/MainPrefsDialog.h"
+
+#include "host/testing/BusDouble.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/dialogs/FrontDocumentDefinition.h"
+#include "main/dialogs/GlobalSearchPathsDialog.h"
+#include "main/dialogs/OutputPrefsDialog.h"
+#include "main/dialogs/tests/LumenfieldDialogFixture.h"
+
+namespace {
+
+constexpr InterfaceID kRulesCompanionInterface{0xE6306};
+
+class MainPrefsDialogTest : public LumenfieldDialogTest {
+protected:
+    void UseMode(int16_t mode)
+    {
+        GetMergePrefsState().productMode = mode;
+        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, mode);
+    }
+    static std::string TextOf(const MergePrefsRecord& record, int set, int entry)
+    {
+        const MarkerStringEntry& e = set == 1 ? record.pictureMarkers[entry] : record.textMarkers[entry];
+        return std::string(reinterpret_cast<const char*>(e.text + 1), e.text[0]);
+    }
+    static uint8_t FlagOf(const MergePrefsRecord& record, int set, int entry)
+    {
+        return (set == 1 ? record.pictureMarkers[entry] : record.textMarkers[entry]).enabled;
+    }
+    static WidgetID Switch(size_t offset) { return MainPrefsSwitchWidgetIDAt(offset); }
+};
+
+TEST_F(MainPrefsDialogTest, EachFaceShowsItsWidgetsAndSizesTheDialog)
+{
+    struct Widget {
+        WidgetID id;
+        bool merge, pricing;
+    };
+    const Widget kWidgets[] = {
+        {kNoDataLabelWidgetID, true, false},         {kNoDataFlagWidgetID, false, true},
+        {kNoDataTextWidgetID, true, true},           {kNoMatchTextWidgetID, false, true},
+        {kBadTagTextWidgetID, false, true},          {kMissingItemFlagWidgetID, true, true},
+        {kMissingItemTextWidgetID, true, true},      {kEndOfFileTextWidgetID, true, false},
+        {kStackPadTextWidgetID, true, false},        {kTextSetWidgetID, false, true},
+        {kNotesFieldCountWidgetID, true, true},      {kProductModeWidgetID, true, true},
+        {kKeyTextButtonWidgetID, false, true},       {kReportExportButtonWidgetID, false, true},
+        {kErrorHandlingButtonWidgetID, true, false}, {kOutputButtonWidgetID, true, false},
+        {kSearchPathsButtonWidgetID, true, true},    {kPDFPlacingButtonWidgetID, true, true},
+    };
+    for (const int16_t mode : {kMergeProductMode, kPricingProductMode}) {
+        SCOPED_TRACE(mode == kMergeProductMode ? "merge face" : "pricing face");
+        UseMode(mode);
+        const bool pricing = mode == kPricingProductMode;
+        // The start-up sets both bytes that show the key-text button; the pricing set-up offers the export.
+        SetPrefsByte(GetMergePrefs(), 20456, 1);
+        SetPrefsByte(GetMergePrefs(), 20457, 1);
+        SetPrefsByte(GetMergePrefs(), 20462, 1);
+        Run(kMainPrefsDialogRsrc,
+            DialogScript()
+                .Inspect([&](IDialog& d) {
+                    InterfacePtr<IControlView> view(&d, IID_ICONTROLVIEW);
+                    EXPECT_EQ(view->GetFrame().Width(), 668);
+                    EXPECT_EQ(view->GetFrame().Height(), pricing ? 459 : 439);
+                    EXPECT_EQ(Text(d, kSubstituteGroupTitleWidgetID),
+                              pricing ? "Placeholder errors" : "Texts in place of data");
+                    EXPECT_EQ(Text(d, kLinkGroupTitleWidgetID), pricing ? "Placeholders" : "Variable links");
+                    for (const Widget& w : kWidgets) {
+                        SCOPED_TRACE(w.id.Get());
+                        const bool shown = pricing ? w.pricing : w.merge;
+                        EXPECT_EQ(Shown(d, w.id), shown);
+                        if (!shown) {
+                            EXPECT_FALSE(Enabled(d, w.id));
+                        }
+                    }
+                    for (int i = 0; i < kMainPrefsSwitchCount; ++i) {
+                        const MainPrefsSwitch& s = kMainPrefsSwitches[i];
+                        SCOPED_TRACE(s.offset);
+                        const bool shown = (s.faces & (pricing ? kPricingFaceOnly : kMergeFaceOnly)) != 0;
+                        EXPECT_EQ(Shown(d, MainPrefsSwitchWidgetID(i)), shown);
+                        EXPECT_EQ(Enabled(d, MainPrefsSwitchWidgetID(i)), shown && !s.alwaysDisabled);
+                    }
+                    // A switch of both faces stands where its face's layout puts it.
+                    const int i3133 = 5;
+                    ASSERT_EQ(kMainPrefsSwitches[i3133].offset, 3133);
+                    PMRect frame;
+                    GetWidgetFrame(d.GetDialogPanel(), MainPrefsSwitchWidgetID(i3133), frame);
+                    const MainPrefsFrame want = MainPrefsSwitchFrame(i3133, pricing ? kPricingFace : kMergeFace);
+                    EXPECT_EQ(frame, (PMRect{want.left, want.top, want.right, want.bottom}));
+                    // The OK button follows the dialog's bottom.
+                    GetWidgetFrame(d.GetDialogPanel(), kOKButtonWidgetID, frame);
+                    EXPECT_EQ(frame.top, pricing ? 425 : 405);
+                    EXPECT_FALSE(Enabled(d, kProductModeWidgetID)) << "only the menu offers the mode";
+                })
+                .PressCancel());
+    }
+}
+
+TEST_F(MainPrefsDialogTest, TheMergeFaceWritesTheNoDataTextIntoBothSetsAndKeepsThePricingFields)
+{
+    UseMode(kMergeProductMode);
+    SetPrefsByte(GetMergePrefs(), 3141, 1);  // pricing only, not the default
+    SetPrefsByte(GetMergePrefs(), 3132, 1);  // shown nowhere it could change
+    Run(kMainPrefsDialogRsrc, DialogScript()
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_EQ(Text(d, kNoDataTextWidgetID), "<no data>");
+                                      EXPECT_EQ(Text(d, kMissingItemTextWidgetID), "<missing article>");
+                                  })
+                                  .SetText(kNoDataTextWidgetID, "(none)")
+                                  .SetText(kEndOfFileTextWidgetID, "(end)")
+                                  .SetCheckBox(kMissingItemFlagWidgetID, 0)
+                                  .SetCheckBox(Switch(9425), 0)
+                                  .PressOK());
+    const MergePrefsRecord& r = GetMergePrefs();
+    EXPECT_EQ(TextOf(r, 0, kMarkerNoData), "(none)");
+    EXPECT_EQ(TextOf(r, 1, kMarkerNoData), "(none)");
+    EXPECT_EQ(TextOf(r, 0, kMarkerEndOfFile), "(end)");
+    EXPECT_EQ(TextOf(r, 1, kMarkerEndOfFile), "<end of data>") << "only the set shown";
+    EXPECT_EQ(FlagOf(r, 0, kMarkerMissingItem), 0);
+    EXPECT_EQ(FlagOf(r, 1, kMarkerMissingItem), 1);
+    EXPECT_EQ(GetPrefsByte(r, 9425), 0);
+    EXPECT_EQ(GetPrefsByte(r, 3141), 1);
+    EXPECT_EQ(GetPrefsByte(r, 3132), 1);
+    EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(r));
+    EXPECT_EQ(GetDialogGlobals().prefsChangedNotice, 1);
+}
+
+TEST_F(MainPrefsDialogTest, PricingSetsKeepTheirEditsWhenSwitchedBackAndForth)
+{
+    UseMode(kPricingProductMode);
+    Run(kMainPrefsDialogRsrc, DialogScript()
+                                  .ChooseItemAt(kTextSetWidgetID, 1)
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_EQ(Text(d, kMissingItemTextWidgetID), "<missing picture>");
+                                  })
+                                  .SetText(kNoMatchTextWidgetID, "pic: no match")
+                                  .SetCheckBox(kBadTagFlagWidgetID, 0)
+                                  .Inspect([](IDialog& d) { EXPECT_FALSE(Enabled(d, kBadTagTextWidgetID)); })
+                                  .ChooseItemAt(kTextSetWidgetID, 0)
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_EQ(Text(d, kNoMatchTextWidgetID), "<no match>");
+                                      EXPECT_TRUE(Enabled(d, kBadTagTextWidgetID));
+                                  })
+                                  .SetText(kNoDataTextWidgetID, "text: no data")
+                                  .ChooseItemAt(kTextSetWidgetID, 1)
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_EQ(Text(d, kNoMatchTextWidgetID), "pic: no match");
+                                      EXPECT_EQ(CheckBox(d, kBadTagFlagWidgetID), kCheckBoxOff);
+                                  })
+                                  .SetText(kMissingItemTextWidgetID, "pic: missing")
+                                  .PressOK());
+    const MergePrefsRecord& r = GetMergePrefs();
+    EXPECT_EQ(TextOf(r, 1, kMarkerNoMatch), "pic: no match");
+    EXPECT_EQ(TextOf(r, 1, kMarkerMissingItem), "pic: missing");
+    EXPECT_EQ(FlagOf(r, 1, kMarkerBadTag), 0);
+    EXPECT_EQ(TextOf(r, 0, kMarkerNoData), "text: no data") << "stored in the other set when it was left";
+    EXPECT_EQ(TextOf(r, 1, kMarkerNoData), "<no data>");
+    EXPECT_EQ(GetDialogGlobals().mainPrefsTextSet, 1) << "the set shown is kept for the next opening";
+}
+
+TEST_F(MainPrefsDialogTest, TheNoDataTextAndTheNotesCountAreChecked)
+{
+    struct Case {
+        const char* why;
+        int16_t mode;
+        const char* notes;
+        const char* noData;
+        bool alert;
+        WidgetID failing;
+    };
+    const Case kCases[] = {
+        {"1 note", kPricingProductMode, "1", "x", false, WidgetID()},
+        {"3 notes", kPricingProductMode, "3", "x", false, WidgetID()},
+        {"4 notes", kPricingProductMode, "4", "x", false, kNotesFieldCountWidgetID},
+        {"0 notes", kPricingProductMode, "0", "x", false, kNotesFieldCountWidgetID},
+        {"a sign", kPricingProductMode, "-2", "x", false, kNotesFieldCountWidgetID},
+        {"a letter", kPricingProductMode, "two", "x", false, kNotesFieldCountWidgetID},
+        {"an overflow in merge mode is not stored either", kMergeProductMode, "65537", "x", false,
+         kNotesFieldCountWidgetID},
+        {"an empty no-data text", kMergeProductMode, "1", "", true, kNoDataTextWidgetID},
+        {"an empty no-data text in pricing mode", kPricingProductMode, "2", "", true, kNoDataTextWidgetID},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        UseMode(c.mode);
+        HostSystem::Get().Reset();
+        DialogScript script;
+        script.SetText(kNotesFieldCountWidgetID, c.notes).SetText(kNoDataTextWidgetID, c.noData).PressOK();
+        if (c.failing.IsValid()) script.Inspect([&](IDialog& d) { EXPECT_EQ(d.GetFocus(), c.failing); }).PressCancel();
+        Run(kMainPrefsDialogRsrc, script, [&] {
+            if (c.alert) UI().ExpectAlert("cannot be empty", 1);
+        });
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(HostSystem::Get().GetBeepCount(), c.failing.IsValid() ? 1 : 0);
+        if (!c.failing.IsValid()) {
+            EXPECT_EQ(NumberText(GetPrefsInt16(GetMergePrefs(), kNotesFieldCountOffset)).GetUTF8String(), c.notes);
+        }
+    }
+}
+
+TEST_F(MainPrefsDialogTest, TheMenuOffersTheModeAndOKSwitchesIt)
+{
+    UseMode(kMergeProductMode);
+    GetDialogGlobals().mainPrefsModeChoiceEnabled = true;
+    Run(kMainPrefsDialogRsrc, DialogScript()
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_TRUE(Enabled(d, kProductModeWidgetID));
+                                      EXPECT_EQ(Selected(d, kProductModeWidgetID), 0);
+                                  })
+                                  .ChooseItem(kProductModeWidgetID, "Pricing")
+                                  .PressOK());
+    EXPECT_EQ(GetMergePrefsState().productMode, kPricingProductMode);
+    EXPECT_EQ(GetMergePrefs().savedProductMode.Get(), kPricingProductMode);
+    // The pricing set of the four per-mode switches is in force: 3129 off, 3133 on.
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3129), 0);
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3133), 1);
+    // The next opening shows the pricing face.
+    Run(kMainPrefsDialogRsrc, DialogScript()
+                                  .Inspect([](IDialog& d) { EXPECT_TRUE(Shown(d, kTextSetWidgetID)); })
+                                  .PressCancel());
+}
+
+TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
+{
+    UseMode(kMergeProductMode);
+    auto opener = std::make_unique<MergePrefsRecord>();
+    ResetMergePrefsToDefaults(*opener, kResetAllPrefs, kMergeProductMode);
+    SetPrefsByte(*opener, 3140, 0);
+    int16_t flag = 0;
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.mainPrefsSourceRecord = opener.get();
+    globals.mainPrefsChangeFlag = &flag;
+    Run(kMainPrefsDialogRsrc, DialogScript()
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_EQ(CheckBox(d, MainPrefsSwitchWidgetIDAt(3140)), kCheckBoxOff)
+                                          << "filled from the opener's record";
+                                  })
+                                  .SetCheckBox(Switch(20451), 2)
+                                  .PressOK());
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(GetPrefsByte(*opener, 20451), 1);
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3140), 0) << "the whole working copy went to the session's record";
+    EXPECT_EQ(PrefsBytesOf(*opener), PrefsBytesOf(GetMergePrefs()));
+    EXPECT_EQ(globals.mainPrefsSourceRecord, nullptr);
+    EXPECT_EQ(globals.mainPrefsChangeFlag, nullptr);
+
+    flag = 4;
+    globals.mainPrefsChangeFlag = &flag;
+    const Bytes before = PrefsBytesOf(GetMergePrefs());
+    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(20451), 0).PressCancel());
+    EXPECT_EQ(flag, 4) << "a cancel after an earlier OK leaves the flag as it was";
+    EXPECT_EQ(PrefsBytesOf(GetMergePrefs()), before);
+    EXPECT_EQ(globals.mainPrefsChangeFlag, nullptr);
+}
+
+TEST_F(MainPrefsDialogTest, RestoredDefaultsStayAfterACancel)
+{
+    UseMode(kMergeProductMode);
+    BusDouble rules(kRulesCompanionInterface);
+    rules.AnswerSelector(kResetRulesPrefsSelector, 0);
+    SetPrefsByte(GetMergePrefs(), 3140, 0);
+    SetPrefsInt16(GetMergePrefs(), kNotesFieldCountOffset, 3);
+    SetPrefsByte(GetMergePrefs(), 3400, 9);  // a reserved byte without a default keeps its value
+    Run(kMainPrefsDialogRsrc, DialogScript()
+                                  .Click(kRestoreDefaultsButtonWidgetID)
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_EQ(CheckBox(d, MainPrefsSwitchWidgetIDAt(3140)), kCheckBoxOn);
+                                      EXPECT_EQ(Text(d, kNotesFieldCountWidgetID), "1");
+                                  })
+                                  .PressCancel(),
+        [&] { UI().ExpectAlert("Set every preference back to its default", 1); });
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3140), 1);
+    EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), kNotesFieldCountOffset), 1);
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3400), 9);
+    EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
+    ASSERT_EQ(rules.Requests().size(), 1u);
+    EXPECT_EQ(rules.Requests()[0].selector, kResetRulesPrefsSelector);
+
+    // Answering No keeps everything.
+    SetPrefsByte(GetMergePrefs(), 3140, 0);
+    Run(kMainPrefsDialogRsrc, DialogScript().Click(kRestoreDefaultsButtonWidgetID).PressCancel(),
+        [&] { UI().ExpectAlert("Set every preference back to its default", 2); });
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3140), 0);
+    EXPECT_EQ(rules.Requests().size(), 1u);
+}
+
+TEST_F(MainPrefsDialogTest, FollowUpsOfOKTellThePanelsAndTheRulesCompanion)
+{
+    UseMode(kMergeProductMode);
+    BusDouble rules(kRulesCompanionInterface);
+    rules.AnswerSelector(kRefreshRulesPaletteSelector, 0);
+    Run(kMainPrefsDialogRsrc, DialogScript().PressOK());
+    EXPECT_TRUE(rules.Requests().empty()) << "nothing changed";
+    EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 0);
+
+    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(kSearchKeyFlagOffset), 0).PressOK());
+    ASSERT_EQ(rules.Requests().size(), 1u);
+    EXPECT_EQ(rules.Requests()[0].selector, kRefreshRulesPaletteSelector);
+
+    UseMode(kPricingProductMode);
+    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(kLinkPanelLayoutOffset), 2).PressOK());
+    EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 1);
+}
+
+TEST_F(MainPrefsDialogTest, UsingTheDocumentsDefinitionWithoutADocumentMakesTheDefaultOneCurrent)
+{
+    UseMode(kMergeProductMode);
+    SetPrefsByte(GetMergePrefs(), kUseDocumentDefinitionsOffset, 0);
+    ASSERT_EQ(EnsureDefaultRecordDefinition(fSet, 0), 0);
+    MakeCurrent("Other");
+    SetDocumentSettingsDefinitionName(P("Other").data());
+    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(kUseDocumentDefinitionsOffset), 2).PressOK());
+    uint8_t defaultName[64] = {};
+    GetMessageName(kDefaultDefinitionNameKey, defaultName);
+    EXPECT_EQ(::TextOf(GetCurrentRecordDefinitionName()), ::TextOf(defaultName));
+    ASSERT_NE(GetEngineGlobals().currentDefinition, nullptr);
+    EXPECT_EQ(GetDocumentSettingsDefinitionName()[0], 0) << "no document: the settings name is emptied";
+}
+
+TEST_F(MainPrefsDialogTest, TheContentChoiceOffersTheMissingPictureWarningOnlyWithPictures)
+{
+    UseMode(kMergeProductMode);
+    const WidgetID warn = Switch(kWarnMissingPictureOffset);
+    Run(kMainPrefsDialogRsrc, DialogScript()
+                                  .Click(kContentTextOnlyWidgetID)
+                                  .Inspect([&](IDialog& d) { EXPECT_FALSE(Enabled(d, warn)); })
+                                  .Click(kContentPicturesOnlyWidgetID)
+                                  .Inspect([&](IDialog& d) { EXPECT_TRUE(Enabled(d, warn)); })
+                                  .Click(kContentTextOnlyWidgetID)
+                                  .PressOK());
+    EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), kContentChoiceOffset), 1);
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kWarnMissingPictureOffset), 1) << "a disabled switch keeps its value";
+}
+
+TEST_F(MainPrefsDialogTest, SubDialogsWorkOnTheWorkingCopy)
+{
+    UseMode(kMergeProductMode);
+    // The output dialog edits the working copy only: the main dialog's OK keeps it, its cancel drops it.
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "main dialog confirmed" : "main dialog cancelled");
+        DialogScript main;
+        main.Click(kOutputButtonWidgetID);
+        if (confirm) main.PressOK();
+        else main.PressCancel();
+        Run(kMainPrefsDialogRsrc, main, [&] {
+            UI().ExpectDialog(kOutputPrefsDialogRsrc,
+                              DialogScript().SetText(kBatchPagesWidgetID, "42").PressOK());
+        });
+        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kBatchPagesOffset), confirm ? 42 : 5);
+    }
+    // The search folders are saved at once, even when the main dialog is cancelled.
+    Run(kMainPrefsDialogRsrc, DialogScript().Click(kSearchPathsButtonWidgetID).PressCancel(), [&] {
+        UI().ExpectDialog(kGlobalSearchPathsDialogRsrc,
+                          DialogScript().Click(kAddSearchFolderWidgetID).PressOK());
+        UI().ExpectFolderChosen("/assets");
+    });
+    EXPECT_STREQ(reinterpret_cast<const char*>(PrefsBytes(GetMergePrefs(), kSearchFoldersOffset, 1024)), "/assets");
+    EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
+}
+
+TEST_F(MainPrefsDialogTest, TheAboutButtonShowsTheAboutText)
+{
+    UseMode(kPricingProductMode);
+    Run(kMainPrefsDialogRsrc, DialogScript().Click(kAboutButtonWidgetID).PressCancel(),
+        [&] { UI().ExpectAlert("Lumenfield, the variable-data merge", 1); });
+    ASSERT_EQ(UI().Alerts().size(), 1u);
+    EXPECT_EQ(UI().Alerts()[0].buttons, (std::vector<std::string>{"OK"}));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "main/foundation/ProductModes.h"
+
+#include <cstring>
+
+#include "main/foundation/MergePrefs.h"
+
+namespace {
+
+// The four active switches, in the order of the saved sets.
+uint8_t* ActiveSwitch(MergePrefsRecord& record, int i)
+{
+    uint8_t* switches[] = {&record.useDocumentDefinition, &record.modeSwitch3133, &record.modeSwitch3144,
+                           &record.modeSwitch3156};
+    return switches[i];
+}
+
+void SaveActiveInto(MergePrefsRecord& record, uint8_t* set)
+{
+    for (int i = 0; i < 4; ++i) set[i] = *ActiveSwitch(record, i);
+}
+
+void LoadActiveFrom(MergePrefsRecord& record, const uint8_t* set)
+{
+    for (int i = 0; i < 4; ++i) *ActiveSwitch(record, i) = set[i];
+}
+
+}  // namespace
+
+int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame)
+{
+    MergePrefsState& state = GetMergePrefsState();
+    if (skipIfSame && mode == state.productMode) return 0;
+    MergePrefsRecord& record = state.record;
+    const int16_t stored = record.savedProductMode.Get();
+    if (mode == kPricingProductMode && stored != kPricingProductMode) {
+        if (stored == kMergeProductMode) SaveActiveInto(record, record.mergeModeSwitches);
+        LoadActiveFrom(record, record.pricingModeSwitches);
+    } else if (mode == kMergeProductMode && stored != kMergeProductMode) {
+        if (stored == kPricingProductMode) SaveActiveInto(record, record.pricingModeSwitches);
+        LoadActiveFrom(record, record.mergeModeSwitches);
+    }
+    record.savedProductMode.Set(mode);
+    SaveMergePrefs();
+    state.productMode = mode;
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The product modes: merge mode (0, variable-data documents) and pricing mode (1, catalogue and price work).
+// Four switches of the merge preferences (bytes 3129, 3133, 3144 and 3156) have a value per mode: the record
+// keeps a saved set for each mode (merge mode's at 20429, pricing mode's at 20433) and, at 19908, the mode
+// whose values are in the four active switches (-1 when none yet). Switching the mode stores the active values
+// into the set of the mode that had them, loads the other set, and saves the preferences, so a switch a user
+// changes in one mode comes back when that mode is selected again.
+#pragma once
+
+#include <cstdint>
+
+// Makes the mode current: with skipIfSame and the mode current already nothing happens. Otherwise the switches
+// are swapped as above (a mode other than 0 and 1 changes no switch), the mode is stored at 19908, the
+// preferences are saved and the session's product mode becomes the mode. Answers 0.
+int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame);

@@ -1,0 +1,250 @@
+// Lumenfield's resources for the variable-link options dialog (291), the edit data string dialog (293), the
+// record duplication dialog (315), the tag preview dialog (294) and the control box kind dialog (301): their
+// boss classes, views and English texts, with the texts of the data-string templates and of the keyword links.
+#include "host/om/HostIDs.h"
+#include "host/om/shell/PlugInShell.h"
+#include "host/ui/IControlView.h"
+#include "main/dialogs/ControlBoxTypeDialog.h"
+#include "main/dialogs/EditDataStringDialog.h"
+#include "main/dialogs/RecordDuplicationDialog.h"
+#include "main/dialogs/TagPreviewDialog.h"
+#include "main/dialogs/VariableLinkOptionsDialog.h"
+#include "main/foundation/LumenfieldIDs.h"
+
+namespace {
+
+constexpr InterfaceEntry kLinkOptionsInterfaces[] = {{IID_IDIALOGCONTROLLER, kVariableLinkOptionsDialogControllerImpl},
+                                                     {IID_IOBSERVER, kVariableLinkOptionsDialogObserverImpl}};
+constexpr InterfaceEntry kDataStringInterfaces[] = {{IID_IDIALOGCONTROLLER, kEditDataStringDialogControllerImpl},
+                                                    {IID_IOBSERVER, kEditDataStringDialogObserverImpl}};
+constexpr InterfaceEntry kDuplicationInterfaces[] = {{IID_IDIALOGCONTROLLER, kRecordDuplicationDialogControllerImpl},
+                                                     {IID_IOBSERVER, kRecordDuplicationDialogObserverImpl}};
+constexpr InterfaceEntry kTagPreviewInterfaces[] = {{IID_IDIALOGCONTROLLER, kTagPreviewDialogControllerImpl}};
+constexpr InterfaceEntry kControlBoxInterfaces[] = {{IID_IDIALOGCONTROLLER, kControlBoxTypeDialogControllerImpl}};
+
+constexpr ClassDeclaration kClasses[] = {
+    {kVariableLinkOptionsDialogBoss, kDialogBoss, kLinkOptionsInterfaces},
+    {kEditDataStringDialogBoss, kDialogBoss, kDataStringInterfaces},
+    {kRecordDuplicationDialogBoss, kDialogBoss, kDuplicationInterfaces},
+    {kTagPreviewDialogBoss, kDialogBoss, kTagPreviewInterfaces},
+    {kControlBoxTypeDialogBoss, kDialogBoss, kControlBoxInterfaces},
+};
+
+// ---- Variable-link options
+
+constexpr const char* kMagicKindItems[] = {"0x1DB400kORVSMagicKeyNoneKey", "0x1DB400kORVSMagicKeyTextKey",
+                                           "0x1DB400kORVSMagicKeyPrefixKey", "0x1DB400kORVSMagicKeyRecordKey",
+                                           "0x1DB400kORVSMagicKeySuffixKey"};
+constexpr const char* kExportTypeItems[] = {"0x1DB400kORVSPDFExportNoneKey", "0x1DB400kORVSPDFExportNoteKey",
+                                            "0x1DB400kORVSPDFExportLinkKey"};
+constexpr const char* kFixedInsertionItems[] = {"0x1DB400kORVSNotesInsertKey", "0x1DB400kORVSNotesInsertRecordKey",
+                                                "0x1DB400kORVSNotesInsertPageKey", "0x1DB400kORVSNotesInsertDateKey"};
+
+constexpr ViewWidget kMagicKeyWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1B9E24), .frame = {0, 0, 90, 20},
+     .text = "0x1DB400kORVSMagicKeyLabelKey"},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kMagicKeyKindWidgetID, .frame = {95, 0, 230, 20},
+     .items = kMagicKindItems},
+    {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kMagicKeyTextWidgetID, .frame = {235, 0, 400, 20},
+     .translatable = false, .maximum = 255},
+};
+
+constexpr ViewWidget kLinkOptionsWidgets[] = {
+    {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kMagicKeyGroupWidgetID, .frame = {10, 10, 410, 30},
+     .children = kMagicKeyWidgets},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kLinkOptionsWidget3WidgetID, .frame = {10, 40, 100, 60},
+     .text = "0x1DB400kORVSLinkOptionsSharingLabelKey"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kSharedWidgetID, .frame = {105, 40, 260, 60},
+     .text = "0x1DB400kORVSLinkOptionsSharedKey"},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kSharedCompanionWidgetID, .frame = {265, 40, 410, 60},
+     .text = "0x1DB400kORVSLinkOptionsSharedNoteKey"},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kLinkOptionsWidget5WidgetID, .frame = {10, 70, 100, 90},
+     .text = "0x1DB400kORVSLinkOptionsExportLabelKey"},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kPDFExportTypeWidgetID, .frame = {105, 70, 260, 90},
+     .items = kExportTypeItems},
+    {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kNotesWidgetID, .frame = {10, 100, 410, 160},
+     .translatable = false, .maximum = 255},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kFixedInsertionsWidgetID, .frame = {10, 170, 200, 190},
+     .items = kFixedInsertionItems},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kFieldInsertionsWidgetID, .frame = {210, 170, 410, 190},
+     .translatable = false},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {330, 205, 410, 225},
+     .text = "0x1B9B00kORVSOKButtonTitleKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {240, 205, 320, 225},
+     .text = "0x1B9B00kORVSCancelButtonTitleKey"},
+};
+
+// ---- Edit data string
+
+constexpr const char* kTemplateItems[] = {
+    "0x1DB400kORVSDataStringTemplatesKey",       "0x1DB400kORVSDataStringMeCardBasicKey",
+    "0x1DB400kORVSDataStringMeCardDetailedKey",  "0x1DB400kORVSDataStringVCardBasicKey",
+    "0x1DB400kORVSDataStringVCardDetailedKey",   "0x1DB400kORVSDataStringEmailKey",
+    "0x1DB400kORVSDataStringURLKey",             "0x1DB400kORVSDataStringTextMessageKey",
+    "0x1DB400kORVSDataStringPostNet2Key",        "0x1DB400kORVSDataStringPostNet3Key",
+};
+
+constexpr ViewWidget kDataStringWidgets[] = {
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDataStringLinkWidgetID, .frame = {10, 10, 200, 30},
+     .translatable = false},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDataStringTemplateWidgetID, .frame = {210, 10, 400, 30},
+     .items = kTemplateItems},
+    {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kDataStringTextWidgetID, .frame = {10, 40, 400, 160},
+     .translatable = false},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDataStringFileNameWidgetID, .frame = {10, 170, 150, 190},
+     .text = "0x1DB400kORVSDataStringFileNameKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {320, 170, 400, 190},
+     .text = "0x1B9B00kORVSOKButtonTitleKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {230, 170, 310, 190},
+     .text = "0x1B9B00kORVSCancelButtonTitleKey"},
+};
+
+// ---- Record duplication
+
+constexpr ViewWidget kDuplicationWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB7D4), .frame = {10, 10, 110, 30},
+     .text = "0x1DB400kORVSDuplicationCopiesLabelKey"},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kCopiesSourceWidgetID, .frame = {120, 10, 320, 30},
+     .translatable = false},
+    {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kCopiesWidgetID, .frame = {330, 10, 390, 30}, .text = "2",
+     .translatable = false, .maximum = 12},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kDuplicationOnWidgetID, .frame = {10, 40, 390, 60},
+     .text = "0x1DB400kORVSDuplicationOnKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {310, 75, 390, 95},
+     .text = "0x1B9B00kORVSOKButtonTitleKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {220, 75, 300, 95},
+     .text = "0x1B9B00kORVSCancelButtonTitleKey"},
+};
+
+// ---- Tag preview and control box kind
+
+constexpr ViewWidget kTagPreviewWidgets[] = {
+    {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kTagPreviewTextWidgetID, .frame = {10, 10, 500, 300},
+     .translatable = false},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kTagPreviewCheckWidgetID, .frame = {10, 310, 330, 330},
+     .text = "0x1DB400kORVSTagPreviewCheckKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {420, 310, 500, 330},
+     .text = "0x1B9B00kORVSOKButtonTitleKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {340, 310, 410, 330},
+     .text = "0x1B9B00kORVSCancelButtonTitleKey"},
+};
+
+constexpr const char* kControlBoxKinds[] = {"0x1DB400kORVSControlBoxKindNumberKey", "0x1DB400kORVSControlBoxKindRecordKey",
+                                            "0x1DB400kORVSControlBoxKindPageSetKey"};
+
+constexpr ViewWidget kControlBoxWidgets[] = {
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kControlBoxKindWidgetID, .frame = {10, 10, 250, 30},
+     .items = kControlBoxKinds},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {170, 45, 250, 65},
+     .text = "0x1B9B00kORVSOKButtonTitleKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {80, 45, 160, 65},
+     .text = "0x1B9B00kORVSCancelButtonTitleKey"},
+};
+
+constexpr ViewResource kViews[] = {
+    {.number = kVariableLinkOptionsDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kVariableLinkOptionsDialogBoss, .widgetID = kVariableLinkOptionsDialogWidgetID,
+              .frame = {0, 0, 420, 235}, .text = "0x1DB400kORVSVariableLinkOptionsDialogTitleKey",
+              .children = kLinkOptionsWidgets}},
+    {.number = kEditDataStringDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kEditDataStringDialogBoss, .widgetID = kEditDataStringDialogWidgetID,
+              .frame = {0, 0, 410, 200}, .text = "0x1B9E00kORVSEditDataStringDialogTitleKey",
+              .children = kDataStringWidgets}},
+    {.number = kRecordDuplicationDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kRecordDuplicationDialogBoss, .widgetID = kRecordDuplicationDialogWidgetID,
+              .frame = {0, 0, 400, 105}, .text = "0x1DB400kORVSRecordDuplicationDialogTitleKey",
+              .children = kDuplicationWidgets}},
+    {.number = kTagPreviewDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kTagPreviewDialogBoss, .widgetID = kTagPreviewDialogWidgetID, .frame = {0, 0, 510, 340},
+              .text = "0x1DB400kORVSTagPreviewDialogTitleKey", .children = kTagPreviewWidgets}},
+    {.number = kControlBoxTypeDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kControlBoxTypeDialogBoss, .widgetID = kControlBoxTypeDialogWidgetID,
+              .frame = {0, 0, 260, 75}, .text = "0x1B9E00kORVSControlBoxTypePickerDialogCreateTitleKey",
+              .children = kControlBoxWidgets}},
+};
+
+constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x1DB400kORVSVariableLinkOptionsDialogTitleKey", "Variable Link Options"},
+    {"enUS", "0x1DB400kORVSMagicKeyLabelKey", "Magic key:"},
+    {"enUS", "0x1DB400kORVSMagicKeyNoneKey", "None"},
+    {"enUS", "0x1DB400kORVSMagicKeyTextKey", "Text"},
+    {"enUS", "0x1DB400kORVSMagicKeyPrefixKey", "Prefix"},
+    {"enUS", "0x1DB400kORVSMagicKeyRecordKey", "Record"},
+    {"enUS", "0x1DB400kORVSMagicKeySuffixKey", "Suffix"},
+    {"enUS", "0x1DB400kORVSLinkOptionsSharingLabelKey", "Sharing:"},
+    {"enUS", "0x1DB400kORVSLinkOptionsSharedKey", "Shared field"},
+    {"enUS", "0x1DB400kORVSLinkOptionsSharedNoteKey", "One value for every item"},
+    {"enUS", "0x1DB400kORVSLinkOptionsExportLabelKey", "PDF export:"},
+    {"enUS", "0x1DB400kORVSPDFExportNoneKey", "None"},
+    {"enUS", "0x1DB400kORVSPDFExportNoteKey", "Note"},
+    {"enUS", "0x1DB400kORVSPDFExportLinkKey", "Link"},
+    {"enUS", "0x1DB400kORVSNotesInsertKey", "Insert..."},
+    {"enUS", "0x1DB400kORVSNotesInsertRecordKey", "Record: "},
+    {"enUS", "0x1DB400kORVSNotesInsertPageKey", "Page: "},
+    {"enUS", "0x1DB400kORVSNotesInsertDateKey", "Date: "},
+    {"enUS", "0x1B9B00kORVSVariableLinkOptionsPDFExportVariableLinkPopupItem1Key", "Insert Field..."},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTitleKey", "Edit Data String"},
+    {"enUS", "0x1B9E00kORVSEditDataStringInsertVariableLink", "Insert Field..."},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogInsertFilenameDialogTitleKey", "Insert a File Name"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogBadVariableLinkWarningKey",
+     "The data string names a variable link that the record definition does not have. Keep it?"},
+    {"enUS", "0x1DB400kORVSDataStringFileNameKey", "File Name..."},
+    {"enUS", "0x1DB400kORVSDataStringTemplatesKey", "Templates..."},
+    {"enUS", "0x1DB400kORVSDataStringMeCardBasicKey", "MeCard"},
+    {"enUS", "0x1DB400kORVSDataStringMeCardDetailedKey", "MeCard, detailed"},
+    {"enUS", "0x1DB400kORVSDataStringVCardBasicKey", "vCard"},
+    {"enUS", "0x1DB400kORVSDataStringVCardDetailedKey", "vCard, detailed"},
+    {"enUS", "0x1DB400kORVSDataStringEmailKey", "E-mail"},
+    {"enUS", "0x1DB400kORVSDataStringURLKey", "Web address"},
+    {"enUS", "0x1DB400kORVSDataStringTextMessageKey", "Text message"},
+    {"enUS", "0x1DB400kORVSDataStringPostNet2Key", "POSTNET, two links"},
+    {"enUS", "0x1DB400kORVSDataStringPostNet3Key", "POSTNET, three links"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplateMeCardBasicKey", "MECARD:N:<$Name>;TEL:<$Phone>;;"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplateMeCardDetailedKey",
+     "MECARD:N:<$LastName>,<$FirstName>;TEL:<$Phone>;EMAIL:<$Email>;ADR:<$Street>,<$City>,<$Zip>;;"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplateVCardBasicKey",
+     "BEGIN:VCARD\nVERSION:3.0\nFN:<$Name>\nTEL:<$Phone>\nEND:VCARD"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplateVCardDetailedKey",
+     "BEGIN:VCARD\nVERSION:3.0\nN:<$LastName>;<$FirstName>\nORG:<$Company>\nTEL:<$Phone>\nEMAIL:<$Email>\n"
+     "ADR:;;<$Street>;<$City>;;<$Zip>\nEND:VCARD"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplateEmailKey", "mailto:<$Email>"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplateURLKey", "http://<$URL>"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplateTextMessageKey", "SMSTO:<$Phone>:<$Message>"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplatePostNet2LinksKey", "<$Zip><$Plus4>"},
+    {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplatePostNetThreeLinksStringKey", "<$Zip><$Plus4><$DeliveryPoint>"},
+    {"enUS", "0x1DB400kORVSRecordDuplicationDialogTitleKey", "Record Duplication"},
+    {"enUS", "0x1DB400kORVSDuplicationCopiesLabelKey", "Copies:"},
+    {"enUS", "0x1DB400kORVSDuplicationNoneKey", "No copies"},
+    {"enUS", "0x1DB400kORVSDuplicationFixedKey", "Number of copies:"},
+    {"enUS", "0x1DB400kORVSDuplicationOnKey", "Ask before each merge"},
+    {"enUS", "0x1B9E00kORVSErrorRecordDuplicationDialogInvalidCopies", "Enter a whole number of copies above 1."},
+    {"enUS", "0x1DB400kORVSTagPreviewDialogTitleKey", "Tagged Text Preview"},
+    {"enUS", "0x1DB400kORVSTagPreviewCheckKey", "Preview converted text before it is placed"},
+    {"enUS", "0x1B9E00kORVSControlBoxTypePickerDialogEditTitleKey", "Edit Control Box"},
+    {"enUS", "0x1B9E00kORVSControlBoxTypePickerDialogCreateTitleKey", "New Control Box"},
+    {"enUS", "0x1DB400kORVSControlBoxKindNumberKey", "Number"},
+    {"enUS", "0x1DB400kORVSControlBoxKindRecordKey", "Record"},
+    {"enUS", "0x1DB400kORVSControlBoxKindPageSetKey", "Page set"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksDateKeywordStringKey", "Date"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksDateLongKeywordStringKey", "Long Date"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksTimeKeywordStringKey", "Time"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksCurDocNameKeywordStringKey", "Document Name"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksPageNumKeywordStringKey", "Page Number"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksPageNameKeywordStringKey", "Page Name"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksRecordNumKeywordStringKey", "Record Number"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksConsecutiveNumberKeywordStringKey", "Consecutive Number"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksPageSetPageNumberKeywordStringKey", "Page Set Page Number"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksPageSetPageCountKeywordStringKey", "Page Set Page Count"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksJobCountKeywordStringKey", "Job Count"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksDayKeywordStringKey", "Day"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksMonthKeywordStringKey", "Month"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksMonthNameKeywordStringKey", "Month Name"},
+    {"enUS", "0x1B9D00kORVSKeywordLinksTimeStartKeywordStringKey", "Start Time"},
+};
+
+const PlugInResources kLinkDialogResources{.pluginID = kLumenfieldPluginID, .classes = kClasses, .strings = kStrings,
+                                           .views = kViews};
+
+}  // namespace
+
+REGISTER_RESOURCE_FRAGMENT(LinkDialogs, kLinkDialogResources)

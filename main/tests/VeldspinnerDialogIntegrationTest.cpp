@@ -1,0 +1,75 @@
+// Lumenfield's dialogs opened from the veldspinner program by name and answered from the command line, as a
+// person would try them: the list of dialogs, a dialog that opens another and stores what was answered, a
+// cancelled dialog and a name that names no dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/testing/ProgramRun.h"
+#include "host/testing/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class VeldspinnerDialogTest : public ::testing::Test {
+protected:
+    ProgramRun Veldspinner(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR});
+        return RunProgram(arguments, {{"XDG_CONFIG_HOME", fTemp / "roaming"}, {"VELDSPINNER_APP_DIR", fTemp / "app"}});
+    }
+    std::string Definitions() const
+    {
+        std::ifstream in(fs::path(fTemp.Path()) / "roaming" / "Talvern" / "Lumenfield" / "Record Definitions", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    const ScratchFolder fTemp{"veldspinner-dialogs"};
+};
+
+TEST_F(VeldspinnerDialogTest, TheDialogsOfTheSetUpAreListed)
+{
+    const ProgramRun run = Veldspinner({"dialogs"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"Lumenfield:251  Lumenfield Preferences", "Lumenfield:252  Record Definitions",
+                             "Lumenfield:254  Edit Record Definition", "Lumenfield:289  Numbering Utility",
+                             "Lumenfield:313  Record Range"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
+TEST_F(VeldspinnerDialogTest, TheEditorOpenedFromTheRecordDefinitionsStoresTheLineEndsChosen)
+{
+    const ProgramRun run = Veldspinner(
+        {"--answer", "click:0x1B9B5A;ok", "--answer", "item:0x1B9B7D=LF;show;ok", "dialog", "Record Definitions"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("dialog: Edit Record Definition -> ok"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("0x1B9B7D drop-down [CR, CR LF, *LF, Detect]"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("dialog: Record Definitions -> ok"), std::string::npos) << run.output;
+    EXPECT_NE(Definitions().find("2 osType;"), std::string::npos) << Definitions();
+}
+
+TEST_F(VeldspinnerDialogTest, ACancelledDialogAndAnUnknownNameAreTold)
+{
+    ASSERT_EQ(Veldspinner({"list"}).exitCode, 0);
+    const std::string before = Definitions();
+    ASSERT_NE(before.find("osType;"), std::string::npos) << before;
+    const ProgramRun cancelled =
+        Veldspinner({"--answer", "item:0x1B9B7D=#3;cancel", "dialog", "Lumenfield:254"});
+    EXPECT_EQ(cancelled.exitCode, 1) << cancelled.output;
+    EXPECT_EQ(Definitions(), before) << "Cancel stores nothing";
+
+    // A number that two plug-ins' dialogs share is refused, with the names that tell them apart.
+    const ProgramRun ambiguous = Veldspinner({"dialog", "254"});
+    EXPECT_EQ(ambiguous.exitCode, 2) << ambiguous.output;
+    EXPECT_NE(ambiguous.output.find("Lumenfield:254"), std::string::npos) << ambiguous.output;
+
+    const ProgramRun unknown = Veldspinner({"dialog", "No Such Dialog"});
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
+}
+
+}  // namespace
