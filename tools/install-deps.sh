@@ -9,6 +9,7 @@ PACKAGES=(
   libzint-dev
   libsqlite3-dev
   libsecret-1-dev
+  rapidjson-dev
 )
 
 missing=()

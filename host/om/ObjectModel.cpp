@@ -41,6 +41,14 @@ public:
 
     ClassID GetClassID() const { return fClassID; }
 
+    // The object already made for the implementation, or nullptr.
+    IPMUnknown* MadeObject(ImplementationID implementationID) const
+    {
+        for (const auto& made : fObjects)
+            if (made.implementationID == implementationID) return made.object;
+        return nullptr;
+    }
+
     IPMUnknown* ObjectFor(ImplementationID implementationID) const
     {
         for (const auto& made : fObjects)
@@ -200,18 +208,35 @@ ClassID ObjectModel::ClassOf(const IPMUnknown* anyInterfaceOfBoss) const
     return classID;
 }
 
-bool ObjectModel::ReadWriteBoss(IPMUnknown* anyInterfaceOfBoss, IPMStream& stream) const
+IPMUnknown* ObjectModel::ImplementationObject(const IPMUnknown* anyInterfaceOfBoss, ImplementationID implementationID,
+                                              bool make) const
 {
     IPMUnknown* unknown = anyInterfaceOfBoss ? anyInterfaceOfBoss->QueryInterface(IID_IUNKNOWN) : nullptr;
-    if (!unknown) return false;
+    if (!unknown) return nullptr;
     auto* boss = static_cast<Boss*>(unknown);
+    IPMUnknown* object = make ? boss->ObjectFor(implementationID) : boss->MadeObject(implementationID);
+    unknown->Release();
+    return object;
+}
+
+std::vector<ImplementationID> ObjectModel::PersistentImplementationsOf(ClassID classID) const
+{
     std::vector<ImplementationID> persistent;
-    for (const auto& entry : InterfacesOf(boss->GetClassID())) {
+    for (const auto& entry : InterfacesOf(classID)) {
         const auto* registration = FindRegistration(entry.implementationID);
         if (registration && registration->readWrite &&
             std::find(persistent.begin(), persistent.end(), entry.implementationID) == persistent.end())
             persistent.push_back(entry.implementationID);
     }
+    return persistent;
+}
+
+bool ObjectModel::ReadWriteBoss(IPMUnknown* anyInterfaceOfBoss, IPMStream& stream) const
+{
+    IPMUnknown* unknown = anyInterfaceOfBoss ? anyInterfaceOfBoss->QueryInterface(IID_IUNKNOWN) : nullptr;
+    if (!unknown) return false;
+    auto* boss = static_cast<Boss*>(unknown);
+    const std::vector<ImplementationID> persistent = PersistentImplementationsOf(boss->GetClassID());
     bool good = true;
     if (stream.IsWriting()) {
         int32_t count = static_cast<int32_t>(persistent.size());
