@@ -1,9 +1,13 @@
 #include "host/doc/Database.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "host/base/MemoryStream.h"
 
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/IPMPersist.h"
+#include "host/doc/PersistentImpl.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostImplementation.h"
 #include "host/om/ObjectModel.h"
@@ -269,6 +273,26 @@ void Database::SetOpaqueData(UID uid, std::vector<OpaqueData> data)
 {
     if (data.empty()) fOpaque.erase(uid);
     else fOpaque[uid] = std::move(data);
+}
+
+std::vector<Database::OpaqueData> Database::GetPluginData(UID uid) const
+{
+    std::vector<OpaqueData> data;
+    for (const ImplementationID implementation : PersistentImplementations(GetClass(uid))) {
+        IPMUnknown* object = ImplementationObject(uid, implementation, false);
+        if (!object || dynamic_cast<HostPersistentData*>(object)) continue;
+        const ImplementationRegistration* registration = fModel.FindRegistration(implementation);
+        if (!registration || !registration->readWrite) continue;
+        MemoryStreamWrite stream;
+        registration->readWrite(object, &stream, implementation);
+        data.push_back({implementation, stream.GetBytes()});
+    }
+    if (const auto* opaque = GetOpaqueData(uid))
+        for (const auto& kept : *opaque)
+            if (std::none_of(data.begin(), data.end(), [&](const OpaqueData& d) { return d.implementationID == kept.implementationID; }))
+                data.push_back(kept);
+    std::sort(data.begin(), data.end(), [](const OpaqueData& a, const OpaqueData& b) { return a.implementationID < b.implementationID; });
+    return data;
 }
 
 void Database::Reinstate(UID uid, ClassID classID, IPMUnknown* boss)

@@ -68,6 +68,10 @@ public:
     };
     const std::vector<OpaqueData>* GetOpaqueData(UID uid) const;
     void SetOpaqueData(UID uid, std::vector<OpaqueData> data);
+    // The plug-in data of the object, ordered by implementation: the bytes of each plug-in implementation that
+    // was made (data nobody asked for stays out), and the kept data of implementations that no plug-in
+    // registers.
+    std::vector<OpaqueData> GetPluginData(UID uid) const;
 
     // The journal's operations: an object back under its UID (a reference is added), or out of the table
     // without being recorded (its reference is released).

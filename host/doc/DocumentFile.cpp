@@ -37,31 +37,12 @@ bool ParseHex(std::string_view text, uint32_t& value)
 
 HostPersistentData* HostPart(IPMUnknown* object) { return dynamic_cast<HostPersistentData*>(object); }
 
-struct PluginData {
-    uint32_t implementation;
-    std::vector<uint8_t> bytes;
-};
-
-std::vector<PluginData> CollectPluginData(const Database& db, UID uid, ClassID classID)
+// The host's own part of an object for a persistent implementation the host registered (made when it was not
+// yet); nullptr for plug-ins' implementations, which are never made here just to be asked.
+HostPersistentData* HostPart(const Database& db, UID uid, ImplementationID implementation)
 {
-    std::vector<PluginData> data;
-    const ObjectModel& model = db.GetObjectModel();
-    for (const ImplementationID implementation : db.PersistentImplementations(classID)) {
-        // Plug-in data is written for the implementations that were made: data nobody asked for stays out.
-        IPMUnknown* object = db.ImplementationObject(uid, implementation, false);
-        if (!object || HostPart(object)) continue;
-        const ImplementationRegistration* registration = model.FindRegistration(implementation);
-        if (!registration || !registration->readWrite) continue;
-        MemoryStreamWrite stream;
-        registration->readWrite(object, &stream, implementation);
-        data.push_back({implementation.Get(), stream.GetBytes()});
-    }
-    if (const auto* opaque = db.GetOpaqueData(uid))
-        for (const auto& kept : *opaque)
-            if (std::none_of(data.begin(), data.end(), [&](const PluginData& d) { return d.implementation == kept.implementationID.Get(); }))
-                data.push_back({kept.implementationID.Get(), kept.bytes});
-    std::sort(data.begin(), data.end(), [](const PluginData& a, const PluginData& b) { return a.implementation < b.implementation; });
-    return data;
+    if (db.GetObjectModel().OwnerOf(implementation) != kHostPluginID) return nullptr;
+    return HostPart(db.ImplementationObject(uid, implementation));
 }
 
 // ---- Reading
@@ -133,7 +114,7 @@ private:
 
         const auto& persistent = fDB.PersistentImplementations(classID);
         for (const ImplementationID implementation : persistent) {
-            HostPersistentData* host = HostPart(fDB.ImplementationObject(uid, implementation));
+            HostPersistentData* host = HostPart(fDB, uid, implementation);
             if (!host) continue;
             const JsonValue member = object.Get(host->JsonName());
             if (!member.IsPresent()) continue;
@@ -368,19 +349,19 @@ std::string Write(const Database& db)
         writer.Key("class");
         writer.String(Hex(classID.Get()));
         for (const ImplementationID implementation : db.PersistentImplementations(classID)) {
-            HostPersistentData* host = HostPart(db.ImplementationObject(uid, implementation));
+            HostPersistentData* host = HostPart(db, uid, implementation);
             if (!host) continue;
             writer.Key(host->JsonName());
             host->WriteJson(writer);
         }
-        const std::vector<PluginData> data = CollectPluginData(db, uid, classID);
+        const auto data = db.GetPluginData(uid);
         if (!data.empty()) {
             writer.Key("data");
             writer.StartArray();
-            for (const PluginData& entry : data) {
+            for (const auto& entry : data) {
                 writer.StartObject();
                 writer.Key("impl");
-                writer.String(Hex(entry.implementation));
+                writer.String(Hex(entry.implementationID.Get()));
                 writer.Key("size");
                 writer.Uint(entry.bytes.size());
                 writer.Key("base64");

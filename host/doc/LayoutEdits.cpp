@@ -264,6 +264,22 @@ void SetParentBounds(const UIDRef& item, const PMRect& bounds)
     }
 }
 
+UID GroupItems(const UIDList& items)
+{
+    IDataBase* db = items.GetDataBase();
+    if (items.IsEmpty()) return kInvalidUID;
+    InterfacePtr<IHierarchy> first(db, items[0], IID_IHIERARCHY);
+    const UIDRef parent(db, first->GetParentUID());
+    InterfacePtr<IHierarchy> parentHierarchy(parent, IID_IHIERARCHY);
+    std::vector<UID> members(items.begin(), items.end());
+    std::sort(members.begin(), members.end(),
+              [&](UID a, UID b) { return parentHierarchy->GetChildIndex(a) < parentHierarchy->GetChildIndex(b); });
+    const UID group = NewPageItem(parent, kGroupItemBoss, {}, {}, 1, parentHierarchy->GetChildIndex(members.back()) + 1);
+    if (group == kInvalidUID) return kInvalidUID;
+    for (const UID uid : members) MoveToParent(UIDRef(db, uid), UIDRef(db, group));
+    return group;
+}
+
 void DeleteTree(const UIDRef& object)
 {
     IDataBase* db = object.GetDataBase();

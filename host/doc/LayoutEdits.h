@@ -51,6 +51,10 @@ UID ActiveSpreadLayer(const UIDRef& spreadPageOrItem);
 // Sets an item's bounds in its parent's coordinates; the item loses its rotation. A text frame's columns follow.
 void SetParentBounds(const UIDRef& item, const PMRect& bounds);
 
+// A new group of page items of one parent, standing where the frontmost of them stood; the members keep their
+// order and where they lie.
+UID GroupItems(const UIDList& items);
+
 // Takes the object and everything under it out of the document.
 void DeleteTree(const UIDRef& object);
 // A copy of the object and everything under it (plug-in data included) under the parent at the index.

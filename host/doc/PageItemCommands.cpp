@@ -136,15 +136,8 @@ protected:
         const UID parent = HierarchyOf(db, items[0])->GetParentUID();
         for (const UID uid : items)
             if (HierarchyOf(db, uid)->GetParentUID() != parent) return kInvalidCommandDataError;
-        // Members keep their order from back to front; the group stands where the frontmost stood.
-        auto parentHierarchy = HierarchyOf(db, parent);
-        std::vector<UID> members(items.begin(), items.end());
-        std::sort(members.begin(), members.end(),
-                  [&](UID a, UID b) { return parentHierarchy->GetChildIndex(a) < parentHierarchy->GetChildIndex(b); });
-        const int32_t front = parentHierarchy->GetChildIndex(members.back());
-        const UID group = LayoutEdits::NewPageItem(UIDRef(db, parent), kGroupItemBoss, {}, {}, 1, front + 1);
+        const UID group = LayoutEdits::GroupItems(items);
         if (group == kInvalidUID) return kFailure;
-        for (const UID uid : members) LayoutEdits::MoveToParent(UIDRef(db, uid), UIDRef(db, group));
         fItems = UIDList(db, {group});
         return kSuccess;
     }
