@@ -10,6 +10,7 @@
 #include "host/doc/PersistentImpl.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostImplementation.h"
+#include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
 
 namespace {
@@ -285,6 +286,7 @@ std::vector<Database::OpaqueData> Database::GetPluginData(UID uid) const
         if (!registration || !registration->readWrite) continue;
         MemoryStreamWrite stream;
         registration->readWrite(object, &stream, implementation);
+        if (stream.GetBytes() == DefaultBytes(GetClass(uid), implementation)) continue;
         data.push_back({implementation, stream.GetBytes()});
     }
     if (const auto* opaque = GetOpaqueData(uid))
@@ -293,6 +295,24 @@ std::vector<Database::OpaqueData> Database::GetPluginData(UID uid) const
                 data.push_back(kept);
     std::sort(data.begin(), data.end(), [](const OpaqueData& a, const OpaqueData& b) { return a.implementationID < b.implementationID; });
     return data;
+}
+
+const std::vector<uint8_t>& Database::DefaultBytes(ClassID classID, ImplementationID implementationID) const
+{
+    const uint64_t key = (uint64_t(classID.Get()) << 32) | implementationID.Get();
+    auto found = fDefaultBytes.find(key);
+    if (found != fDefaultBytes.end()) return found->second;
+    std::vector<uint8_t> bytes;
+    // A new boss of the class, outside every database, holds each implementation's defaults.
+    InterfacePtr<IPMUnknown> boss(fModel.CreateObject(classID, IID_IUNKNOWN));
+    IPMUnknown* object = boss ? fModel.ImplementationObject(boss, implementationID) : nullptr;
+    const ImplementationRegistration* registration = fModel.FindRegistration(implementationID);
+    if (object && registration && registration->readWrite) {
+        MemoryStreamWrite stream;
+        registration->readWrite(object, &stream, implementationID);
+        bytes = stream.GetBytes();
+    }
+    return fDefaultBytes.emplace(key, std::move(bytes)).first->second;
 }
 
 void Database::Reinstate(UID uid, ClassID classID, IPMUnknown* boss)

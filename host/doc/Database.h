@@ -69,8 +69,8 @@ public:
     const std::vector<OpaqueData>* GetOpaqueData(UID uid) const;
     void SetOpaqueData(UID uid, std::vector<OpaqueData> data);
     // The plug-in data of the object, ordered by implementation: the bytes of each plug-in implementation that
-    // was made (data nobody asked for stays out), and the kept data of implementations that no plug-in
-    // registers.
+    // was made and holds other data than a new one does (data nobody set stays out, so that undoing a change
+    // leaves the object as it was), and the kept data of implementations that no plug-in registers.
     std::vector<OpaqueData> GetPluginData(UID uid) const;
 
     // The journal's operations: an object back under its UID (a reference is added), or out of the table
@@ -115,4 +115,7 @@ private:
     std::unique_ptr<JournalStep> fTransactionStep;
     std::unordered_map<UID, std::vector<OpaqueData>> fOpaque;
     mutable std::unordered_map<ClassID, std::vector<ImplementationID>> fPersistentByClass;
+    // The bytes of a new implementation object, by class and implementation.
+    const std::vector<uint8_t>& DefaultBytes(ClassID classID, ImplementationID implementationID) const;
+    mutable std::unordered_map<uint64_t, std::vector<uint8_t>> fDefaultBytes;
 };
