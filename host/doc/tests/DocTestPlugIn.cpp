@@ -7,6 +7,7 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IPMPersist.h"
+#include "host/om/IObserver.h"
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
@@ -19,8 +20,10 @@ constexpr ImplementationID kCommandNoteImpl{kPrefix + 0x14};
 constexpr ImplementationID kSignalProviderImpl{kPrefix + 0x15};
 constexpr ImplementationID kSignalResponderImpl{kPrefix + 0x16};
 constexpr ClassID kSignalResponderBoss{kPrefix + 0x02};
+constexpr ImplementationID kFrontObserverImpl{kPrefix + 0x17};
 
 std::vector<std::string> gLog;
+std::vector<std::string> gFront;
 uint32_t gCancel = 0;
 
 class Note : public CPMUnknown<INote> {
@@ -116,13 +119,27 @@ public:
 };
 CREATE_PMINTERFACE(SignalResponder, kSignalResponderImpl.Get())
 
+class FrontObserver : public CObserver {
+public:
+    explicit FrontObserver(IPMUnknown* boss) : CObserver(boss) {}
+    void Update(ClassID change, ISubject*, InterfaceID protocol, void* changedBy) override
+    {
+        if (change != kFrontDocumentChangedMessage || protocol != IID_IDOCUMENTLIST) return;
+        auto* document = static_cast<IDocument*>(changedBy);
+        gFront.push_back("front " + (document ? document->GetDocumentName().GetUTF8String() : std::string("none")));
+    }
+};
+CREATE_PMINTERFACE(FrontObserver, kFrontObserverImpl.Get())
+
 constexpr InterfaceEntry kItemAddIns[] = {{IID_INOTE, kItemNoteImpl}};
 constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_INOTE, kWorkspaceNoteImpl}};
 constexpr InterfaceEntry kSetNoteInterfaces[] = {{IID_ICOMMAND, kSetNoteCmdImpl}, {IID_INOTE, kCommandNoteImpl}};
 constexpr InterfaceEntry kResponderInterfaces[] = {{IID_IK2SERVICEPROVIDER, kSignalProviderImpl},
                                                    {IID_IRESPONDER, kSignalResponderImpl}};
+constexpr InterfaceEntry kFrontObserverInterfaces[] = {{IID_IOBSERVER, kFrontObserverImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kSetNoteCmdBoss, ClassID(), kSetNoteInterfaces},
+    {kFrontObserverBoss, ClassID(), kFrontObserverInterfaces},
     {kSignalResponderBoss, ClassID(), kResponderInterfaces},
 };
 constexpr AddInDeclaration kAddIns[] = {
@@ -146,6 +163,7 @@ ErrorCode SetNote(const UIDList& objects, const std::string& text)
 }
 
 std::vector<std::string>& SignalLog() { return gLog; }
+std::vector<std::string>& FrontLog() { return gFront; }
 void CancelSignal(uint32_t signal) { gCancel = signal; }
 
 }  // namespace doctest

@@ -22,6 +22,7 @@ constexpr ImplementationID kItemNoteImpl{kPrefix + 0x11};
 constexpr ImplementationID kWorkspaceNoteImpl{kPrefix + 0x12};
 constexpr InterfaceID IID_INOTE{kPrefix + 0x21};
 constexpr ClassID kSetNoteCmdBoss{kPrefix + 0x01};
+constexpr ClassID kFrontObserverBoss{kPrefix + 0x03};  // serves IObserver: logs the front document's changes
 
 // The note: a text kept as its UTF-8 bytes behind an int32 length.
 class INote : public IPMUnknown {
@@ -41,5 +42,8 @@ ErrorCode SetNote(const UIDList& objects, const std::string& text);
 // document is gone), and the signal it cancels (by setting the global error code), 0 for none.
 std::vector<std::string>& SignalLog();
 void CancelSignal(uint32_t signal);
+
+// What the front observer saw: "front Untitled-2", or "front none".
+std::vector<std::string>& FrontLog();
 
 }  // namespace doctest
