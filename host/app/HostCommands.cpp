@@ -2,7 +2,32 @@
 
 #include <cinttypes>
 
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
+#include "host/testing/DocumentDump.h"
+
+namespace {
+
+InterfacePtr<IDocFileHandler> FileHandler(Host& host)
+{
+    InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
+    return InterfacePtr<IDocFileHandler>(application, IID_IDOCFILEHANDLER);
+}
+
+// Opens the file without a window; answers the document, or an invalid reference after printing the reason.
+UIDRef OpenDocumentFile(IDocFileHandler& files, const std::string& path, std::FILE* err)
+{
+    UIDRef document;
+    if (files.OpenDocument(IDFile(path), document, false) != kSuccess) {
+        std::fprintf(err, "veldspinner: %s\n", files.GetErrorString().c_str());
+        return {};
+    }
+    return document;
+}
+
+}  // namespace
 
 int ListPlugIns(Host& host, std::FILE* out)
 {
@@ -20,5 +45,35 @@ int ListPlugIns(Host& host, std::FILE* out)
                          registration && registration->readWrite ? "  persistent" : "");
         }
     }
+    return 0;
+}
+
+int DumpDocumentFile(Host& host, const std::string& path, std::FILE* out, std::FILE* err)
+{
+    auto files = FileHandler(host);
+    if (!files) return 1;
+    const UIDRef document = OpenDocumentFile(*files, path, err);
+    if (!document.IsValid()) return 1;
+    const std::string dump = DumpDocument(document);
+    std::fwrite(dump.data(), 1, dump.size(), out);
+    files->Close(document);
+    return 0;
+}
+
+int SaveDocumentFile(Host& host, const std::string& path, const std::string& saveAs, std::FILE* out, std::FILE* err)
+{
+    auto files = FileHandler(host);
+    if (!files) return 1;
+    const UIDRef document = OpenDocumentFile(*files, path, err);
+    if (!document.IsValid()) return 1;
+    const ErrorCode code = saveAs.empty() ? files->Save(document) : files->SaveAs(document, IDFile(saveAs));
+    if (code != kSuccess) {
+        const std::string reason = files->GetErrorString();
+        std::fprintf(err, "veldspinner: %s\n", reason.empty() ? "the save was cancelled" : reason.c_str());
+        files->Close(document);
+        return 1;
+    }
+    std::fprintf(out, "saved %s\n", saveAs.empty() ? path.c_str() : saveAs.c_str());
+    files->Close(document);
     return 0;
 }

@@ -1,6 +1,8 @@
 // veldspinner: the headless host on the command line.
 //
 //   veldspinner [--plugins DIR] [--answer TEXT]... list
+//   veldspinner [--plugins DIR] [--answer TEXT]... dump DOCUMENT
+//   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
 // does what the command asks and shuts down cleanly. Alerts are printed and answered from the --answer queue,
@@ -20,9 +22,11 @@ namespace {
 void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: veldspinner [--plugins DIR] [--answer TEXT]... COMMAND\n"
+                 "usage: veldspinner [--plugins DIR] [--answer TEXT]... COMMAND [ARGUMENT]...\n"
                  "commands:\n"
-                 "  list    print each loaded plug-in and its registered implementations\n"
+                 "  list                  print each loaded plug-in and its registered implementations\n"
+                 "  dump DOCUMENT         open a document (.indd) and print its pages, layers and items\n"
+                 "  save DOCUMENT [NEW]   open a document and save it again, in place or as NEW\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
                  "  --answer TEXT   queue an answer for the next alert or chooser\n",
@@ -36,6 +40,7 @@ int main(int argc, char** argv)
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::vector<std::string> answers;
     std::string command;
+    std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--plugins" || arg == "--answer") && i + 1 < argc) {
@@ -45,6 +50,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
+        } else if (!arg.empty() && arg[0] != '-') {
+            operands.push_back(arg);
         } else {
             std::fprintf(stderr, "veldspinner: unexpected argument '%s'\n", arg.c_str());
             PrintUsage(stderr);
@@ -55,8 +62,10 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
-    if (command != "list") {
-        std::fprintf(stderr, "veldspinner: unknown command '%s'\n", command.c_str());
+    const bool known = (command == "list" && operands.empty()) || (command == "dump" && operands.size() == 1) ||
+                       (command == "save" && (operands.size() == 1 || operands.size() == 2));
+    if (!known) {
+        std::fprintf(stderr, "veldspinner: unknown command or wrong arguments: '%s'\n", command.c_str());
         PrintUsage(stderr);
         return 2;
     }
@@ -73,7 +82,10 @@ int main(int argc, char** argv)
         SetUIDriver(previous);
         return 1;
     }
-    const int status = ListPlugIns(host, stdout);
+    int status = 0;
+    if (command == "list") status = ListPlugIns(host, stdout);
+    else if (command == "dump") status = DumpDocumentFile(host, operands[0], stdout, stderr);
+    else status = SaveDocumentFile(host, operands[0], operands.size() > 1 ? operands[1] : std::string(), stdout, stderr);
     for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
     const bool hadErrors = !host.Errors().empty();
     host.Shutdown();
