@@ -96,7 +96,10 @@ void JournalStep::NoteTouched()
     std::unordered_set<Database*> touched;
     for (const DataChange& change : fData) touched.insert(change.db);
     for (const LifeChange& life : fLife) touched.insert(life.db);
-    for (Database* db : touched) db->NoteChange();
+    for (Database* db : touched) {
+        db->NoteChange();
+        db->NotePageStructureChange();
+    }
 }
 
 bool JournalStep::Touches(const Database* db) const

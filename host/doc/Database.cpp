@@ -161,6 +161,7 @@ UID Database::NewUID(ClassID classID)
     slot->classID = classID;
     ++fCount;
     AttachObject(boss, uid);
+    NoteLife(classID);
     if (JournalStep* step = ActiveStep()) step->RecordNew(*this, uid, classID, boss);
     NoteChange();
     return uid;
@@ -173,6 +174,7 @@ bool Database::DeleteUID(UID uid)
     Entry* slot = Slot(uid);
     IPMUnknown* boss = std::exchange(slot->boss, nullptr);
     --fCount;
+    NoteLife(slot->classID);
     if (JournalStep* step = ActiveStep()) step->RecordDelete(*this, uid, slot->classID, boss);
     NoteChange();
     boss->Release();
@@ -225,6 +227,7 @@ void Database::PreDirty(UID uid, ImplementationID implementationID)
 {
     if (!Find(uid)) return;
     NoteChange();
+    if (implementationID == kSpreadListImpl || implementationID == kMasterSpreadListImpl) ++fPageStructureCount;
     if (JournalStep* step = ActiveStep()) step->RecordChange(*this, uid, implementationID);
 }
 
@@ -347,6 +350,7 @@ void Database::TakeContents(Database& other)
     other.fOpaque.clear();
     fPersistentByClass.clear();
     for (const UID uid : GetUIDs()) AttachObject(GetObject(uid), uid);
+    ++fPageStructureCount;
     fTransactionStep.reset();
     fTransactionDepth = 0;
     NoteChange();

@@ -9,6 +9,7 @@
 
 #include "host/doc/ChangeJournal.h"
 #include "host/doc/IDataBase.h"
+#include "host/om/HostIDs.h"
 
 class ObjectModel;
 
@@ -83,6 +84,11 @@ public:
         ++fChangeCount;
         fModified = true;
     }
+    // A count that grows whenever pages or spreads may have come, gone or changed order (pages and spreads made
+    // or deleted, the spread lists changed, any undo or redo): what the page list compares, so that it is not
+    // rebuilt for every change of a page item.
+    uint64_t GetPageStructureCount() const { return fPageStructureCount; }
+    void NotePageStructureChange() { ++fPageStructureCount; }
 
     // Takes every object of the other database (which is left empty), and its next UID, root and opaque data;
     // the objects now answer this database. The objects held before are released.
@@ -98,6 +104,10 @@ private:
     using Page = std::array<Entry, kPageSize>;
 
     const Entry* Find(UID uid) const;
+    void NoteLife(ClassID classID)
+    {
+        if (classID == kPageBoss || classID == kSpreadBoss || classID == kMasterPagesBoss) ++fPageStructureCount;
+    }
     Entry* Slot(UID uid);  // made when missing
     JournalStep* ActiveStep() const;
     void ReleaseAll();
@@ -111,6 +121,7 @@ private:
     UID fNextUID = 1;
     bool fModified = false;
     uint64_t fChangeCount = 0;
+    uint64_t fPageStructureCount = 0;
     int32_t fTransactionDepth = 0;
     std::unique_ptr<JournalStep> fTransactionStep;
     std::unordered_map<UID, std::vector<OpaqueData>> fOpaque;

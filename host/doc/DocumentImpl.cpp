@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "host/doc/Database.h"
 #include "host/doc/DocRegistration.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
@@ -192,7 +193,7 @@ private:
     }
 };
 
-// Derived from the spreads: rebuilt when the database changed since it was last built.
+// Derived from the spreads: rebuilt when pages or spreads may have changed since it was last built.
 class PageList : public CPMUnknown<IPageList> {
 public:
     explicit PageList(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -240,8 +241,8 @@ public:
 private:
     void Update() const
     {
-        IDataBase* db = GetDataBase(this);
-        if (!db || (fBuilt && fChangeCount == db->GetChangeCount())) return;
+        auto* db = static_cast<Database*>(GetDataBase(this));
+        if (!db || (fBuilt && fStructureCount == db->GetPageStructureCount())) return;
         fPages.clear();
         fIndex.clear();
         InterfacePtr<ISpreadList> spreads(this, IID_ISPREADLIST);
@@ -256,11 +257,11 @@ private:
             }
         }
         fBuilt = true;
-        fChangeCount = db->GetChangeCount();
+        fStructureCount = db->GetPageStructureCount();
     }
 
     mutable bool fBuilt = false;
-    mutable uint64_t fChangeCount = 0;
+    mutable uint64_t fStructureCount = 0;
     mutable std::vector<UID> fPages;
     mutable std::unordered_map<UID, int32_t> fIndex;
 };

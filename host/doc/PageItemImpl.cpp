@@ -2,6 +2,7 @@
 // attributes, lock, frame data, text frame columns and master overrides.
 #include <algorithm>
 
+#include "host/doc/Database.h"
 #include "host/doc/DocRegistration.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGeometry.h"
@@ -105,6 +106,7 @@ public:
         PreDirty();
         if (index < 0 || index > GetChildCount()) index = GetChildCount();
         fChildren.insert(fChildren.begin() + index, child);
+        NotePages(db, child);
         InterfacePtr<IHierarchy> childHierarchy(db, child, IID_IHIERARCHY);
         if (childHierarchy) childHierarchy->SetParentUID(Ref().GetUID());
     }
@@ -115,6 +117,7 @@ public:
         if (index < 0) return;
         PreDirty();
         fChildren.erase(fChildren.begin() + index);
+        NotePages(Ref().GetDataBase(), child);
         InterfacePtr<IHierarchy> childHierarchy(Ref().GetDataBase(), child, IID_IHIERARCHY);
         if (childHierarchy && childHierarchy->GetParentUID() == Ref().GetUID()) childHierarchy->SetParentUID(kInvalidUID);
     }
@@ -122,6 +125,12 @@ public:
     void SetParentUID(UID parent) override { SetField(fParent, parent); }
 
 private:
+    // Pages that come or go change the document's page list.
+    static void NotePages(IDataBase* db, UID child)
+    {
+        if (db && db->GetClass(child) == kPageBoss) static_cast<Database*>(db)->NotePageStructureChange();
+    }
+
     UID fParent = kInvalidUID;
     std::vector<UID> fChildren;
 };

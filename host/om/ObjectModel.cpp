@@ -87,12 +87,14 @@ bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationReg
 bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, std::span<const InterfaceEntry> interfaces)
 {
     if (!classID.IsValid() || fClasses.count(classID)) return false;
+    fFound.clear();
     fClasses.emplace(classID, ClassRecord{owner, parentID, {interfaces.begin(), interfaces.end()}, fNextOrder++});
     return true;
 }
 
 void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces)
 {
+    fFound.clear();
     fAddIns.push_back({owner, classID, {interfaces.begin(), interfaces.end()}});
 }
 
@@ -108,6 +110,7 @@ bool ObjectModel::AddResources(const PlugInResources& resources)
 
 void ObjectModel::RemovePlugIn(PluginID owner)
 {
+    fFound.clear();
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
     std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
@@ -123,6 +126,18 @@ IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID) 
 }
 
 std::optional<ImplementationID> ObjectModel::FindImplementation(ClassID classID, InterfaceID interfaceID) const
+{
+    const uint64_t key = (uint64_t(classID.Get()) << 32) | interfaceID.Get();
+    if (const auto found = fFound.find(key); found != fFound.end()) {
+        if (found->second == 0) return std::nullopt;
+        return ImplementationID(found->second);
+    }
+    const auto answer = FindImplementationInTables(classID, interfaceID);
+    fFound.emplace(key, answer ? answer->Get() : 0);
+    return answer;
+}
+
+std::optional<ImplementationID> ObjectModel::FindImplementationInTables(ClassID classID, InterfaceID interfaceID) const
 {
     // A class's own interfaces and add-ins come before those it inherits; the depth guard stops a cycle of
     // parents that damaged resources could declare.

@@ -64,6 +64,7 @@ public:
 
 private:
     friend class Boss;
+    std::optional<ImplementationID> FindImplementationInTables(ClassID classID, InterfaceID interfaceID) const;
     struct ClassRecord {
         PluginID owner;
         ClassID parentID;
@@ -85,4 +86,6 @@ private:
     std::map<ImplementationID, ImplementationRecord> fImplementations;
     size_t fNextOrder = 0;
     mutable int fLiveBosses = 0;
+    // Answers of FindImplementation by (class, interface), 0 for none; forgotten whenever the tables change.
+    mutable std::unordered_map<uint64_t, uint32_t> fFound;
 };
