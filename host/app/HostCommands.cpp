@@ -6,7 +6,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
-#include "host/testing/DocumentDump.h"
+#include "host/doc/DocumentDump.h"
 
 namespace {
 

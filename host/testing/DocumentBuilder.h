@@ -11,7 +11,7 @@
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/UIDRef.h"
-#include "host/testing/DocumentDump.h"
+#include "host/doc/DocumentDump.h"
 #include "host/testing/HostFixture.h"
 
 class DocumentBuilder {

@@ -1,4 +1,4 @@
-#include "host/testing/DocumentDump.h"
+#include "host/doc/DocumentDump.h"
 
 #include <algorithm>
 #include <charconv>

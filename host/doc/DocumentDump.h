@@ -1,6 +1,7 @@
-// The text dump of a document that tests compare and `veldspinner dump` prints: the document's layers, swatches,
-// master spreads and spreads, each spread's pages, and under each spread layer its items, indented by depth,
-// with their class, bounds in spread coordinates, the page they lie on and the keys of their plug-in data.
+// The text dump of a document that tests compare and `veldspinner dump` prints (it lives here, below both the
+// test kit and the program, so that both print the same): the document's layers, swatches, master spreads and
+// spreads, each spread's pages, and under each spread layer its items, indented by depth, with their class,
+// bounds in spread coordinates, the page they lie on and the keys of their plug-in data.
 //
 //   document "Untitled-1" pages 1 spreads 1 masters 1 layers 1 swatches 4
 //   layer 5 "Layer 1" visible unlocked printable
