@@ -48,14 +48,19 @@ public:
     int32_t option = 0;  // kept for the callers that set it; the host applies the master the same way
 };
 
-// The apply-attributes command's data: the attributes to set on the listed items; those left empty stay.
-class IApplyAttributesCmdData : public IPMUnknown {
-public:
-    static constexpr InterfaceID kDefaultIID = IID_IAPPLYATTRIBUTESCMDDATA;
+// Graphic attributes to set; those left empty stay as they are.
+struct GraphicAttributeChanges {
     std::optional<UID> fillSwatch;
     std::optional<UID> strokeSwatch;
     std::optional<double> fillTint;
     std::optional<double> strokeTint;
     std::optional<double> strokeWeight;
     std::optional<ClassID> strokeType;
+};
+
+// The apply-attributes command's data: the attributes to set on the listed items.
+class IApplyAttributesCmdData : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IAPPLYATTRIBUTESCMDDATA;
+    GraphicAttributeChanges changes;
 };

@@ -12,6 +12,7 @@
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/ISwatch.h"
+#include "host/doc/LayoutCmdData.h"
 #include "host/doc/UIDRef.h"
 
 namespace LayoutCmdUtils {
@@ -44,14 +45,6 @@ ErrorCode LockItems(const UIDList& items, bool locked);
 enum class ZOrder : int32_t { kBringToFront = 0, kSendToBack = 1, kBringForward = 2, kSendBackward = 3 };
 ErrorCode SetZOrder(const UIDList& items, ZOrder order);
 // kApplyAttributesCmdBoss. Sets the given attributes on each spline item (on the splines inside groups).
-struct GraphicAttributeChanges {
-    std::optional<UID> fillSwatch;
-    std::optional<UID> strokeSwatch;
-    std::optional<double> fillTint;
-    std::optional<double> strokeTint;
-    std::optional<double> strokeWeight;
-    std::optional<ClassID> strokeType;
-};
 ErrorCode ApplyAttributes(const UIDList& items, const GraphicAttributeChanges& changes);
 
 // kNewSpreadCmdBoss. A spread of pages at the index of the spread list (-1: the end), the master applied.

@@ -297,7 +297,8 @@ protected:
         InterfacePtr<IApplyAttributesCmdData> data(this, IID_IAPPLYATTRIBUTESCMDDATA);
         if (!data || !ItemsArePageItems()) return kInvalidCommandDataError;
         IDataBase* db = DB();
-        for (const std::optional<UID>& swatch : {data->fillSwatch, data->strokeSwatch})
+        const GraphicAttributeChanges& changes = data->changes;
+        for (const std::optional<UID>& swatch : {changes.fillSwatch, changes.strokeSwatch})
             if (swatch && *swatch != kInvalidUID && db->GetClass(*swatch) != kSwatchBoss) return kInvalidCommandDataError;
         std::vector<UID> targets;
         for (const UID uid : fItems) {
@@ -307,12 +308,12 @@ protected:
         for (const UID uid : targets) {
             InterfacePtr<IGraphicAttributes> graphic(db, uid, IID_IGRAPHICATTRIBUTES);
             if (!graphic) continue;
-            if (data->fillSwatch) graphic->SetFillSwatch(*data->fillSwatch);
-            if (data->strokeSwatch) graphic->SetStrokeSwatch(*data->strokeSwatch);
-            if (data->fillTint) graphic->SetFillTint(std::clamp(*data->fillTint, 0.0, 100.0));
-            if (data->strokeTint) graphic->SetStrokeTint(std::clamp(*data->strokeTint, 0.0, 100.0));
-            if (data->strokeWeight) graphic->SetStrokeWeight(std::clamp(*data->strokeWeight, 0.0, 1000.0));
-            if (data->strokeType) graphic->SetStrokeType(*data->strokeType);
+            if (changes.fillSwatch) graphic->SetFillSwatch(*changes.fillSwatch);
+            if (changes.strokeSwatch) graphic->SetStrokeSwatch(*changes.strokeSwatch);
+            if (changes.fillTint) graphic->SetFillTint(std::clamp(*changes.fillTint, 0.0, 100.0));
+            if (changes.strokeTint) graphic->SetStrokeTint(std::clamp(*changes.strokeTint, 0.0, 100.0));
+            if (changes.strokeWeight) graphic->SetStrokeWeight(std::clamp(*changes.strokeWeight, 0.0, 1000.0));
+            if (changes.strokeType) graphic->SetStrokeType(*changes.strokeType);
         }
         return kSuccess;
     }
@@ -396,14 +397,8 @@ ErrorCode SetZOrder(const UIDList& items, ZOrder order)
 
 ErrorCode ApplyAttributes(const UIDList& items, const GraphicAttributeChanges& changes)
 {
-    return RunCommand<IApplyAttributesCmdData>(kApplyAttributesCmdBoss, items, [&](IApplyAttributesCmdData& data) {
-        data.fillSwatch = changes.fillSwatch;
-        data.strokeSwatch = changes.strokeSwatch;
-        data.fillTint = changes.fillTint;
-        data.strokeTint = changes.strokeTint;
-        data.strokeWeight = changes.strokeWeight;
-        data.strokeType = changes.strokeType;
-    });
+    return RunCommand<IApplyAttributesCmdData>(kApplyAttributesCmdBoss, items,
+                                               [&](IApplyAttributesCmdData& data) { data.changes = changes; });
 }
 
 }  // namespace LayoutCmdUtils

@@ -108,7 +108,7 @@ const Case kCases[] = {
      "\"Layer 1\"\n    spline 28 text-frame", nullptr},
     {"fill applied to a group's members",
      [](Sample& s) {
-         L::GraphicAttributeChanges changes;
+         GraphicAttributeChanges changes;
          changes.fillSwatch = s.b.Swatch("Sky").GetUID();
          changes.fillTint = 50;
          return L::ApplyAttributes(s.List({s.g}), changes);
