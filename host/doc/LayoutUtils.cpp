@@ -38,7 +38,10 @@ IDocument* GetFrontDocument()
     return documents ? documents->GetFrontDocument() : nullptr;
 }
 
-bool IsPageItem(const UIDRef& object)
+namespace {
+
+// Under a spread layer, and no page.
+bool IsInLayout(const UIDRef& object)
 {
     IDataBase* db = object.GetDataBase();
     if (!db || !db->IsValidUID(object.GetUID()) || db->GetClass(object.GetUID()) == kPageBoss) return false;
@@ -46,9 +49,18 @@ bool IsPageItem(const UIDRef& object)
     return hierarchy && hierarchy->GetLayerUID() != kInvalidUID;
 }
 
+}  // namespace
+
+bool IsPageItem(const UIDRef& object)
+{
+    if (!IsInLayout(object)) return false;
+    const ClassID classID = object.GetDataBase()->GetClass(object.GetUID());
+    return classID != kMultiColumnItemBoss && classID != kFrameItemBoss;
+}
+
 UID GetOutermostItem(const UIDRef& object)
 {
-    if (!IsPageItem(object)) return kInvalidUID;
+    if (!IsInLayout(object)) return kInvalidUID;
     IDataBase* db = object.GetDataBase();
     UID current = object.GetUID();
     for (int depth = 0; depth < 4096; ++depth) {

@@ -15,11 +15,11 @@ UIDRef GetDocumentRef(IDataBase* db);
 // The front document of the session, without a reference added; nullptr when none.
 IDocument* GetFrontDocument();
 
-// Page items are the objects under a spread layer other than pages (groups, splines, a text frame's column
-// holder and columns).
+// Page items are the objects under a spread layer other than pages and the parts of text frames (column holders
+// and columns): groups, splines, and the page items that plug-ins declare.
 bool IsPageItem(const UIDRef& object);
-// The page item directly under a spread layer that holds the object (the object itself when it is there);
-// kInvalidUID for objects outside the layout and for pages.
+// The page item directly under a spread layer that holds the object (a page item or a part of a text frame; the
+// object itself when it is there); kInvalidUID for objects outside the layout and for pages.
 UID GetOutermostItem(const UIDRef& object);
 // The spread or master spread that holds the object, kInvalidUID when none.
 UID GetSpreadUID(const UIDRef& object);

@@ -175,6 +175,12 @@ struct Refusal {
 const Refusal kRefusals[] = {
     {"nothing to delete", [](Sample& s) { return L::DeleteItems(UIDList(s.DB())); }, kInvalidCommandDataError},
     {"a page is no page item", [](Sample& s) { return L::DeleteItems(UIDList(s.b.Page(0))); }, kInvalidCommandDataError},
+    {"a text frame's columns go only with their frame",
+     [](Sample& s) {
+         InterfacePtr<IGraphicFrameData> frame(s.c, IID_IGRAPHICFRAMEDATA);
+         return L::DeleteItems(UIDList(s.DB(), {frame->GetTextContentUID()}));
+     },
+     kInvalidCommandDataError},
     {"items of two parents grouped", [](Sample& s) { UIDRef g; return L::GroupItems(s.List({s.a, s.d}), &g); },
      kInvalidCommandDataError},
     {"a frame ungrouped", [](Sample& s) { UIDList m; return L::UngroupItems(s.List({s.a}), &m); }, kInvalidCommandDataError},

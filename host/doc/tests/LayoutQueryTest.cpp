@@ -6,6 +6,7 @@
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGeometry.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/TransformUtils.h"
@@ -70,6 +71,14 @@ TEST_F(LayoutQueryTest, ItemsOnAPageComeLayerByLayerAndGroupsCountAsOne)
     spread->GetItemsOnPasteboard(items);
     EXPECT_EQ(items.UIDs(), std::vector<UID>{loose.GetUID()});
     EXPECT_EQ(LayoutUtils::GetOutermostItem(member), group.GetUID());
+    // A column of a text frame lies where its frame lies, and is no page item of its own.
+    const UIDRef text = b.Frame(b.Page(1), {100, 100, 200, 200}, FrameType::kTextFrame);
+    InterfacePtr<IHierarchy> holder(b.DB(), InterfacePtr<IGraphicFrameData>(text, IID_IGRAPHICFRAMEDATA)->GetTextContentUID(), IID_IHIERARCHY);
+    const UIDRef column(b.DB(), holder->GetChildUID(0));
+    EXPECT_EQ(LayoutUtils::GetOutermostItem(column), text.GetUID());
+    EXPECT_EQ(LayoutUtils::GetOwnerPageUID(column), b.Page(1).GetUID());
+    EXPECT_FALSE(LayoutUtils::IsPageItem(column));
+    EXPECT_TRUE(LayoutUtils::IsPageItem(text));
     EXPECT_EQ(LayoutUtils::GetDocumentLayerUID(top), b.Layer("Top").GetUID());
 }
 
