@@ -74,6 +74,15 @@ protected:
         fStrings[index] = text;
         fStrings[index].SetTranslatable(false);
     }
+    void StoreAll(const PMString& s1, const PMString& s2, const PMString& s3, const PMString& s4, int32_t type, Ptr block)
+    {
+        StoreString(0, s1);
+        StoreString(1, s2);
+        StoreString(2, s3);
+        StoreString(3, s4);
+        fType = type;
+        StoreBlock(block);
+    }
     void StoreBlock(Ptr block)
     {
         if (fBlock && fBlock != block) MemDisposePtr(fBlock);
@@ -108,12 +117,7 @@ public:
     void SetAll(const PMString& s1, const PMString& s2, const PMString& s3, const PMString& s4, const int32_t& type,
                 Ptr block) override
     {
-        this->StoreString(0, s1);
-        this->StoreString(1, s2);
-        this->StoreString(2, s3);
-        this->StoreString(3, s4);
-        this->fType = type;
-        this->StoreBlock(block);
+        this->StoreAll(s1, s2, s3, s4, type, block);
     }
 };
 
@@ -152,12 +156,7 @@ public:
             type == this->fType && block == this->fBlock)
             return;
         PreDirty();
-        this->StoreString(0, s1);
-        this->StoreString(1, s2);
-        this->StoreString(2, s3);
-        this->StoreString(3, s4);
-        this->fType = type;
-        this->StoreBlock(block);
+        this->StoreAll(s1, s2, s3, s4, type, block);
     }
 
     // The stored form, in the stream's byte order: type (int32), the four texts (each in the host string's
