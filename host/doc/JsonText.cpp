@@ -136,6 +136,9 @@ bool JsonDocument::Parse(std::string text)
         return false;
     }
     fImpl->text = std::move(text);
+    // The library's check of UTF-8 reads the continuation bytes of a sequence cut off by the end of the text
+    // before it sees that they are missing: zero bytes after the end are what it reads then.
+    fImpl->text.append(8, '\0');
     constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseIterativeFlag | rj::kParseFullPrecisionFlag |
                                 rj::kParseValidateEncodingFlag;
     try {
