@@ -98,9 +98,9 @@ int16_t PutFrameTagDataEntry(Ptr* block, int32_t key, const void* data, int32_t 
         MemSetPtrSize(*block, static_cast<uint32_t>(whole));
     }
     uint32_t total = ReadU32(*block);
+    // Every entry of the key goes (a block written elsewhere may hold one twice: the one left would hide the new).
     uint32_t oldLength = 0;
-    const int64_t at = Locate(*block, key, &oldLength);
-    if (at >= 0) {
+    for (int64_t at = Locate(*block, key, &oldLength); at >= 0; at = Locate(*block, key, &oldLength)) {
         // The entries after the old one move down over it, and the block shrinks in place.
         const uint64_t entryEnd = uint64_t(at) + kFrameTagEntryHeaderSize + oldLength;
         const uint64_t blockEnd = uint64_t(total) + kFrameTagBlockHeaderSize;

@@ -46,7 +46,8 @@ int16_t FindFrameTagDataEntry(Ptr block, int32_t key, Ptr* copy, int32_t* length
 
 // Puts the entry into the caller's block, replacing the block as needed (an invalid block is dropped first and a
 // new empty one made; entries of a valid block that reach past its end are cut off first, with everything
-// after them, so that the new entry can be found). Data none removes the key. The data is copied. 1 when the block now holds the new entry
+// after them, and a key held twice goes twice, so that the new entry is the one found). Data none removes the
+// key. The data is copied. 1 when the block now holds the new entry
 // (or no longer holds the key); 0 when memory runs out, the block then holding the old entries without the
 // removed one.
 int16_t PutFrameTagDataEntry(Ptr* block, int32_t key, const void* data, int32_t length);

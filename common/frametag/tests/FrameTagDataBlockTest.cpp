@@ -160,6 +160,11 @@ TEST_F(FrameTagDataBlockTest, DamagedBlocksHoldNothingAndAreReplacedOnTheNextPut
     EXPECT_EQ(BytesOf(block), Layout({{"AQMp", "abc"}, {"new1", "z"}}));
     EXPECT_EQ(FindFrameTagDataEntry(block, FrameTagKey("new1"), nullptr, nullptr), 1);
     MemDisposePtr(block);
+    // A key held twice goes twice, so that the new entry is the one found (from the block fuzz target).
+    block = BlockOf(Layout({{"AQMp", "old"}, {"rozJ", "de"}, {"AQMp", "older"}}));
+    ASSERT_EQ(PutFrameTagDataEntry(&block, FrameTagKey("AQMp"), "new", 3), 1);
+    EXPECT_EQ(BytesOf(block), Layout({{"rozJ", "de"}, {"AQMp", "new"}}));
+    MemDisposePtr(block);
 }
 
 TEST_F(FrameTagDataBlockTest, PutsAgreeWithAModelOfTheLayout)

@@ -32,6 +32,8 @@ void StartHost()
         options.workspaceFile = "/dev/null";
         options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
         Require(started->Start(options), "the host did not start");
+        for (const auto& error : started->Errors()) std::fprintf(stderr, "FrameTagBlockFuzz: %s\n", error.c_str());
+        Require(started->Errors().empty(), "the memory service did not load");
         return started;
     }();
     (void)host;
