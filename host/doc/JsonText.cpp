@@ -23,6 +23,43 @@ namespace {
 
 const rj::Value* V(const void* value) { return static_cast<const rj::Value*>(value); }
 
+// Outside strings, a number whose digits are all zero is zero whatever its exponent says. The library's reading
+// of such a number with an exponent ("0e44") computes with a zero significand in ways its later releases
+// corrected (the results overflow its integers), so the exponent is blanked out first: the value is the same.
+void BlankZeroExponents(std::string& text)
+{
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        bool nonZero = false;
+        size_t exponent = std::string::npos;
+        size_t end = i;
+        for (; end < text.size(); ++end) {
+            const char d = text[end];
+            if (d == 'e' || d == 'E') {
+                if (exponent == std::string::npos) exponent = end;
+            } else if (d >= '1' && d <= '9') {
+                if (exponent == std::string::npos) nonZero = true;
+            } else if (d != '0' && d != '.' && d != '+' && d != '-') {
+                break;
+            }
+        }
+        if (exponent != std::string::npos && !nonZero)
+            for (size_t k = exponent; k < end; ++k) text[k] = ' ';
+        i = end - 1;
+    }
+}
+
 }  // namespace
 
 // ---- JsonWriter
@@ -136,6 +173,7 @@ bool JsonDocument::Parse(std::string text)
         return false;
     }
     fImpl->text = std::move(text);
+    BlankZeroExponents(fImpl->text);
     // The library's check of UTF-8 reads the continuation bytes of a sequence cut off by the end of the text
     // before it sees that they are missing: zero bytes after the end are what it reads then.
     fImpl->text.append(8, '\0');
