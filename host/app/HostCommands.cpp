@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "host/base/PMString.h"
+#include "host/doc/DocumentDump.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
 #include "host/ui/IControlView.h"
@@ -92,6 +95,24 @@ bool Answers(const DialogEntry& entry, const std::string& name)
     if (colon != std::string::npos && ParseNumber(name.substr(colon + 1), number))
         return entry.view->number == number && EqualIgnoringASCIICase(entry.plugIn->name, name.substr(0, colon));
     return EqualIgnoringASCIICase(entry.title, name);
+}
+
+
+InterfacePtr<IDocFileHandler> FileHandler(Host& host)
+{
+    InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
+    return InterfacePtr<IDocFileHandler>(application, IID_IDOCFILEHANDLER);
+}
+
+// Opens the file without a window; answers the document, or an invalid reference after printing the reason.
+UIDRef OpenDocumentFile(IDocFileHandler& files, const std::string& path, std::FILE* err)
+{
+    UIDRef document;
+    if (files.OpenDocument(IDFile(path), document, false) != kSuccess) {
+        std::fprintf(err, "veldspinner: %s\n", files.GetErrorString().c_str());
+        return {};
+    }
+    return document;
 }
 
 }  // namespace
@@ -183,4 +204,34 @@ int OpenDialogByName(Host& host, const std::string& name, std::FILE* err)
     dialog->Open();
     dialog->WaitForDialog();
     return dialog->GetOutcome() == IDialog::kConfirmed ? 0 : 1;
+}
+
+int DumpDocumentFile(Host& host, const std::string& path, std::FILE* out, std::FILE* err)
+{
+    auto files = FileHandler(host);
+    if (!files) return 1;
+    const UIDRef document = OpenDocumentFile(*files, path, err);
+    if (!document.IsValid()) return 1;
+    const std::string dump = DumpDocument(document);
+    std::fwrite(dump.data(), 1, dump.size(), out);
+    files->Close(document);
+    return 0;
+}
+
+int SaveDocumentFile(Host& host, const std::string& path, const std::string& saveAs, std::FILE* out, std::FILE* err)
+{
+    auto files = FileHandler(host);
+    if (!files) return 1;
+    const UIDRef document = OpenDocumentFile(*files, path, err);
+    if (!document.IsValid()) return 1;
+    const ErrorCode code = saveAs.empty() ? files->Save(document) : files->SaveAs(document, IDFile(saveAs));
+    if (code != kSuccess) {
+        const std::string reason = files->GetErrorString();
+        std::fprintf(err, "veldspinner: %s\n", reason.empty() ? "the save was cancelled" : reason.c_str());
+        files->Close(document);
+        return 1;
+    }
+    std::fprintf(out, "saved %s\n", saveAs.empty() ? path.c_str() : saveAs.c_str());
+    files->Close(document);
+    return 0;
 }

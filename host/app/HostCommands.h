@@ -25,3 +25,10 @@ int ListDialogs(Host& host, std::FILE* out);
 // ignoring ASCII case). Answers 0 when the dialog was confirmed, 1 when it was cancelled or closed otherwise, 2
 // when no dialog, or more than one, answers to the name (said on err).
 int OpenDialogByName(Host& host, const std::string& name, std::FILE* err);
+
+// Opens a document file without a window and prints the test kit's text dump of it; answers 0, or 1 with the
+// reason on err when the file cannot be opened.
+int DumpDocumentFile(Host& host, const std::string& path, std::FILE* out, std::FILE* err);
+// Opens a document file and saves it again: in place, or as saveAs when that is not empty (the file that was
+// opened stays as it was then). Answers 0, or 1 with the reason on err.
+int SaveDocumentFile(Host& host, const std::string& path, const std::string& saveAs, std::FILE* out, std::FILE* err);

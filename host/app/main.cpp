@@ -1,6 +1,10 @@
 // veldspinner: the headless host on the command line.
 //
-//   veldspinner [--plugins DIR] [--answer TEXT]... list | dialogs | dialog NAME | preferences [PANEL]
+//   veldspinner [--plugins DIR] [--answer TEXT]... list | dialogs
+//   veldspinner [--plugins DIR] [--answer TEXT]... dialog NAME
+//   veldspinner [--plugins DIR] [--answer TEXT]... preferences [PANEL]
+//   veldspinner [--plugins DIR] [--answer TEXT]... dump DOCUMENT
+//   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
 // does what the command asks and shuts down cleanly. Alerts, choosers and dialogs are printed and answered
@@ -21,13 +25,15 @@ namespace {
 void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: veldspinner [--plugins DIR] [--answer TEXT]... COMMAND\n"
+                 "usage: veldspinner [--plugins DIR] [--answer TEXT]... COMMAND [ARGUMENT]...\n"
                  "commands:\n"
                  "  list                print each loaded plug-in and its registered implementations\n"
                  "  dialogs             print each dialog of the loaded plug-ins: plug-in:number and title\n"
                  "  dialog NAME         open a dialog by number, plug-in:number or title, and answer it\n"
                  "  preferences [PANEL] open the Preferences dialog at a panel (its widget ID, as 0x1DB101;\n"
                  "                      default: the first) and answer it; the status is 0 after ok, 1 after cancel\n"
+                 "  dump DOCUMENT       open a document (.indd) and print its pages, layers and items\n"
+                 "  save DOCUMENT [NEW] open a document and save it again, in place or as NEW\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
                  "  --answer TEXT   queue an answer for the next alert, chooser or dialog; a dialog's answer\n"
@@ -43,8 +49,7 @@ int main(int argc, char** argv)
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::vector<std::string> answers;
     std::string command;
-    std::string panel;
-    std::string dialogName;
+    std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--plugins" || arg == "--answer") && i + 1 < argc) {
@@ -54,8 +59,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
-            if (command == "preferences" && i + 1 < argc && argv[i + 1][0] != '-') panel = argv[++i];
-            if (command == "dialog" && i + 1 < argc) dialogName = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-') {
+            operands.push_back(arg);
         } else {
             std::fprintf(stderr, "veldspinner: unexpected argument '%s'\n", arg.c_str());
             PrintUsage(stderr);
@@ -66,13 +71,12 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
-    if (command != "list" && command != "dialogs" && command != "dialog" && command != "preferences") {
-        std::fprintf(stderr, "veldspinner: unknown command '%s'\n", command.c_str());
-        PrintUsage(stderr);
-        return 2;
-    }
-    if (command == "dialog" && dialogName.empty()) {
-        std::fprintf(stderr, "veldspinner: the command dialog needs the dialog's name\n");
+    const size_t count = operands.size();
+    const bool known = ((command == "list" || command == "dialogs") && count == 0) ||
+                       ((command == "dialog" || command == "dump") && count == 1) ||
+                       ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2));
+    if (!known) {
+        std::fprintf(stderr, "veldspinner: unknown command or wrong arguments: '%s'\n", command.c_str());
         PrintUsage(stderr);
         return 2;
     }
@@ -92,8 +96,10 @@ int main(int argc, char** argv)
     int status = 0;
     if (command == "list") status = ListPlugIns(host, stdout);
     else if (command == "dialogs") status = ListDialogs(host, stdout);
-    else if (command == "preferences") status = OpenPreferences(host, panel, stdout, stderr);
-    else status = OpenDialogByName(host, dialogName, stderr);
+    else if (command == "dialog") status = OpenDialogByName(host, operands[0], stderr);
+    else if (command == "preferences") status = OpenPreferences(host, count ? operands[0] : std::string(), stdout, stderr);
+    else if (command == "dump") status = DumpDocumentFile(host, operands[0], stdout, stderr);
+    else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);
     for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
     const bool hadErrors = !host.Errors().empty();
     host.Shutdown();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "host/base/IPMStream.h"
 #include "host/base/WindowsCodePage.h"
 
 namespace {
@@ -213,4 +214,33 @@ void PMString::ToLower()
 void PMString::ToUpper()
 {
     for (auto& c : fText) if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+}
+
+void PMString::ReadWrite(IPMStream* stream)
+{
+    if (!stream) return;
+    int32_t count = CharCount();
+    stream->XferInt32(count);
+    if (stream->IsWriting()) {
+        for (UTF16TextChar unit : fText) {
+            uint16_t value = unit;
+            stream->XferUInt16(value);
+        }
+        return;
+    }
+    fText.clear();
+    if (count <= 0 || stream->GetStreamState() != IPMStream::StreamState::kGood) return;
+    // Read in pieces, so that a damaged count costs no more memory than the bytes that are really there.
+    std::u16string text;
+    uint8_t piece[4096];
+    const bool bigEndian = stream->GetByteOrder() == IPMStream::ByteOrder::kBigEndian;
+    size_t left = static_cast<size_t>(count) * 2;
+    while (left > 0) {
+        const size_t want = std::min(left, sizeof piece);
+        if (stream->XferByte(piece, want) != want) return;
+        for (size_t i = 0; i < want; i += 2)
+            text.push_back(static_cast<UTF16TextChar>(bigEndian ? (piece[i] << 8) | piece[i + 1] : (piece[i + 1] << 8) | piece[i]));
+        left -= want;
+    }
+    fText = std::move(text);
 }

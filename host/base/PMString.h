@@ -8,6 +8,8 @@
 
 using UTF16TextChar = char16_t;
 
+class IPMStream;
+
 class PMString {
 public:
     enum TranslationStatus { kTranslateDuringCall, kDontTranslateDuringCall };
@@ -63,6 +65,11 @@ public:
     // Replaces ^0 ... ^3 by the given texts.
     void SetReplaceStrings(const PMString& r0, const PMString& r1 = PMString(), const PMString& r2 = PMString(),
                            const PMString& r3 = PMString());
+
+    // The string's stream form, through which persistent objects keep it: an int32 count of UTF-16 units, then
+    // the units as uint16, in the stream's byte order. A read that runs short leaves the string empty; a count
+    // is never trusted further than the bytes that arrive. The translatable flag is not kept.
+    void ReadWrite(IPMStream* stream);
 
     bool operator==(const PMString& other) const { return fText == other.fText; }
     bool operator<(const PMString& other) const { return fText < other.fText; }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <utility>
 
+#include "host/doc/ChangeJournal.h"
 #include "host/doc/Command.h"
 #include "host/doc/DocRegistration.h"
 #include "host/doc/ICommandInterceptor.h"
@@ -26,6 +28,7 @@ public:
         fRedo.clear();
         while (!fUndo.empty()) fUndo.pop_back();
         fStep = {};
+        fJournal.EndStep();
         fQueue.clear();
         fSequences.clear();
         fStepSequence.reset();
@@ -137,6 +140,10 @@ public:
         auto& commands = fUndo.back().commands;
         fReplaying = true;
         const ErrorCode result = UndoCommands(commands, commands.size());
+        if (result == kSuccess) {
+            if (fUndo.back().journal) fUndo.back().journal->Undo();
+            NotifyCommands(commands);
+        }
         fReplaying = false;
         if (result != kSuccess) {
             fGlobalError = result;
@@ -168,6 +175,8 @@ public:
         }
         ErrorCode result = kSuccess;
         size_t redone = 0;
+        JournalStep* journal = fRedo.back().journal.get();
+        if (journal) journal->Redo();
         for (; redone < commands.size(); ++redone) {
             ICommand* command = commands[redone].get();
             if (handled[redone]) {
@@ -191,10 +200,12 @@ public:
                 const ErrorCode undone = handled[i] ? kSuccess : command->UndoCommand();
                 command->SetResult(undone, undone == kSuccess ? ICommand::State::kUndone : ICommand::State::kDone);
             }
+            if (journal) journal->Undo();
             fReplaying = false;
             fGlobalError = result;
             return result;
         }
+        NotifyCommands(commands);
         fReplaying = false;
         fUndo.push_back(std::move(fRedo.back()));
         fRedo.pop_back();
@@ -206,7 +217,23 @@ private:
     struct Step {
         PMString name;
         std::vector<InterfacePtr<ICommand>> commands;  // in the order they were done
+        std::unique_ptr<JournalStep> journal;          // what the step changed in documents, or null
     };
+
+public:
+    ChangeJournal& Journal() { return fJournal; }
+
+    // Drops the steps that changed the database (a closing document) from the history, and its records from
+    // the operation that is open.
+    void ForgetDatabase(const Database* db)
+    {
+        const auto touches = [&](const Step& step) { return step.journal && step.journal->Touches(db); };
+        std::erase_if(fUndo, touches);
+        std::erase_if(fRedo, touches);
+        if (JournalStep* open = fJournal.CurrentStep()) open->Forget(db);
+    }
+
+private:
 
     // Commands run, sequences are open, or the history is being replayed.
     bool OperationOpen() const { return fDepth > 0 || !fSequences.empty() || fReplaying; }
@@ -216,6 +243,7 @@ private:
         fGlobalError = kSuccess;
         fStep = {};
         fStep.name = name;
+        fJournal.BeginStep();
         fFirstCommandName.Clear();
         fOperationActive = true;
     }
@@ -228,6 +256,7 @@ private:
         fOperationActive = false;
         Step step = std::move(fStep);
         fStep = {};
+        step.journal = fJournal.EndStep();
         if (fStepSequence) {
             const PMString name = fStepSequence->GetName();
             if (!name.IsEmpty()) step.name = name;
@@ -244,11 +273,13 @@ private:
                 command->SetResult(command->GetErrorCode(),
                                    undone == kSuccess ? ICommand::State::kUndone : ICommand::State::kDone);
             }
+            // What the operation changed in documents goes back too, commands that failed half-way included.
+            if (step.journal) step.journal->Undo();
             fReplaying = false;
             fGlobalError = error;
             return error;
         }
-        if (!step.commands.empty()) {
+        if (!step.commands.empty() || step.journal) {
             if (step.name.IsEmpty()) step.name = fFirstCommandName;
             fUndo.push_back(std::move(step));
             fRedo.clear();
@@ -285,6 +316,7 @@ private:
             if (result == kSuccess) {
                 command->SetResult(kSuccess, ICommand::State::kDone);
                 fStep.commands.push_back(hold);
+                command->DoNotifyCommand();
             } else {
                 command->SetResult(result, ICommand::State::kNotDone);
                 fGlobalError = result;
@@ -337,6 +369,11 @@ private:
         return kSuccess;
     }
 
+    static void NotifyCommands(const std::vector<InterfacePtr<ICommand>>& commands)
+    {
+        for (const auto& command : commands) command->DoNotifyCommand();
+    }
+
     bool IsInstalled(const ICommandInterceptor* interceptor) const
     {
         return std::any_of(fInterceptors.begin(), fInterceptors.end(),
@@ -362,6 +399,7 @@ private:
         return names;
     }
 
+    ChangeJournal fJournal;
     std::vector<InterfacePtr<ICommandInterceptor>> fInterceptors;
     std::deque<InterfacePtr<ICommand>> fQueue;
     std::vector<InterfacePtr<ICommandSequence>> fSequences;  // outermost first
@@ -376,6 +414,27 @@ private:
     bool fReplaying = false;   // undoing or redoing: no command may be processed
     bool fOperationActive = false;
 };
+
+namespace {
+
+CommandProcessor* SessionCommandProcessor()
+{
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    return static_cast<CommandProcessor*>(processor.get());
+}
+
+}  // namespace
+
+ChangeJournal* GetSessionChangeJournal()
+{
+    CommandProcessor* processor = SessionCommandProcessor();
+    return processor ? &processor->Journal() : nullptr;
+}
+
+void ForgetDatabaseInSessionHistory(const Database* db)
+{
+    if (CommandProcessor* processor = SessionCommandProcessor()) processor->ForgetDatabase(db);
+}
 
 namespace {
 

@@ -20,6 +20,10 @@ constexpr ErrorCode kNothingToUndoError = 0x5403;        // undo or redo with an
 constexpr ErrorCode kOperationOpenError = 0x5404;        // undo or redo asked while commands or a sequence run
 constexpr ErrorCode kNoCommandProcessorError = 0x5405;   // no running host, or a null command
 constexpr ErrorCode kSequenceNotOpenError = 0x5406;      // ending a command sequence that is not open
+// Errors of the layout commands.
+constexpr ErrorCode kInvalidCommandDataError = 0x5420;   // the items or data name nothing the command can act on
+constexpr ErrorCode kItemLockedError = 0x5421;           // a locked item cannot be moved, resized or rotated
+constexpr ErrorCode kLastPageError = 0x5422;             // a document keeps at least one page
 
 namespace ErrorUtils {
 

@@ -198,3 +198,167 @@ constexpr ClassID kInterceptedHostCommandBoss{0xAF0D};
 constexpr ImplementationID kCommandProcessorImpl{0x5700};
 constexpr ImplementationID kCommandSequenceImpl{0x5701};
 constexpr ImplementationID kCommandSchedulerTaskImpl{0x5702};
+
+// The document model. Numbers that the plug-ins name are kept as they name them (class and interface IDs are
+// separate spaces, so the spread class and the spread-list interface may share 0x501).
+constexpr InterfaceID IID_ISPREADLIST{0x501};            // document: its spreads in order
+constexpr InterfaceID IID_ISPREAD{0x502};                // spread: its pages and the items on them
+constexpr InterfaceID IID_IPAGELIST{0x52C};              // document: its pages in order, page names
+constexpr InterfaceID IID_IAPPLYMASTERCMDDATA{0x533};    // apply-master command: the master spread to apply
+constexpr InterfaceID IID_IDOCUMENTLIST{0xE01};          // application: the open documents, the front one
+constexpr InterfaceID IID_IDOCUMENT{0xE02};              // document: name, file, workspace, window
+constexpr InterfaceID IID_IMASTERSPREADLIST{0x1401};     // document: its master spreads in order
+constexpr InterfaceID IID_IMASTERSPREAD{0x1402};         // master spread: name, prefix, based-on master
+constexpr InterfaceID IID_IGRAPHICFRAMEDATA{0x16CD};     // spline: graphic frame, text frame or plain path
+constexpr InterfaceID IID_ITEXTCOLUMN{0x16CA};           // a column of a text frame
+constexpr InterfaceID IID_IAPPLYATTRIBUTESCMDDATA{0x6E30};  // apply-attributes command: the attributes to set
+constexpr InterfaceID IID_IMULTICOLUMNTEXTFRAME{0xCA12}; // the column holder of a text frame
+constexpr InterfaceID IID_IHIERARCHY{0x5410};            // page items, layers, spreads, pages: parent, children
+constexpr InterfaceID IID_IGEOMETRY{0x5411};             // inner bounds and the inner-to-parent matrix
+constexpr InterfaceID IID_IGRAPHICATTRIBUTES{0x5412};    // fill and stroke swatches, tints, weight, stroke type
+constexpr InterfaceID IID_ILOCKPOSITION{0x5413};         // a page item's lock
+constexpr InterfaceID IID_ISWATCHLIST{0x5414};           // document: its swatches in order
+constexpr InterfaceID IID_ISWATCH{0x5415};               // a swatch: name, kind, colour values
+constexpr InterfaceID IID_ILAYERLIST{0x5416};            // document: its layers in order, the active one
+constexpr InterfaceID IID_IDOCUMENTLAYER{0x5417};        // a document layer: name, visible, locked, printable
+constexpr InterfaceID IID_ISPREADLAYER{0x5418};          // a spread's layer: the document layer it stands for
+constexpr InterfaceID IID_IMASTERPAGE{0x5419};           // a page: the master spread applied to it
+constexpr InterfaceID IID_IMASTEROVERRIDE{0x541A};       // an item made by overriding a master item
+constexpr InterfaceID IID_IDOCFILEHANDLER{0x541B};       // application: new, open, save, revert, close
+constexpr InterfaceID IID_IRESPONDER{0x541C};            // a responder to document signals
+constexpr InterfaceID IID_ISIGNALMGR{0x541D};            // the signal being delivered
+constexpr InterfaceID IID_IDOCUMENTSIGNALDATA{0x541E};   // the signal's document and file
+constexpr InterfaceID IID_ILAYOUTCMDDATA{0x541F};        // the host's layout commands: their arguments
+constexpr InterfaceID IID_ISELECTIONMANAGER{0x5420};     // session: the selection and its suites
+constexpr InterfaceID IID_ILAYOUTTARGET{0x5421};         // layout suite boss: the selected items
+constexpr InterfaceID IID_IDOCUMENTSETUP{0x5422};        // document: page size of new pages
+
+// Classes of document objects.
+constexpr ClassID kSpreadLayerBoss{0x301};
+constexpr ClassID kGroupItemBoss{0x401};
+constexpr ClassID kSpreadBoss{0x501};
+constexpr ClassID kPageBoss{0x50F};
+constexpr ClassID kMasterPagesBoss{0x1401};  // a master spread
+constexpr ClassID kSplineItemBoss{0x6201};   // a path: graphic frame, text frame or plain spline
+constexpr ClassID kDocBoss{0x5510};
+constexpr ClassID kDocWorkspaceBoss{0x5511}; // the document's workspace, where plug-ins keep document settings
+constexpr ClassID kDocumentLayerBoss{0x5512};
+constexpr ClassID kSwatchBoss{0x5513};
+constexpr ClassID kMultiColumnItemBoss{0x5514};  // a text frame's column holder
+constexpr ClassID kFrameItemBoss{0x5515};        // one column of a text frame
+constexpr ClassID kDocumentSignalBoss{0x5516};   // carries a document signal to responders
+constexpr ClassID kLayoutSuiteBoss{0x5517};      // concrete suites of the layout selection (plug-ins add theirs)
+constexpr ClassID kIntegratorSuiteBoss{0x5518};  // abstract suites that dispatch to the concrete ones
+constexpr ClassID kPageItemBoss{0x5519};          // what every page item serves; plug-ins add their item data here
+
+// Stroke types: the classes that stand for a stroke's pattern in graphic attributes.
+constexpr ClassID kSolidPathStrokerBoss{0x5520};
+constexpr ClassID kDashedPathStrokerBoss{0x5521};
+constexpr ClassID kDottedPathStrokerBoss{0x5522};
+
+// Commands on documents.
+constexpr ClassID kDeletePageCmdBoss{1289};              // the listed pages (and their items) go
+constexpr ClassID kApplyMasterCmdBoss{0x140D};           // the listed pages follow the master of IApplyMasterCmdData
+constexpr ClassID kApplyAttributesCmdBoss{0x6E4D};       // sets graphic attributes of the listed items
+constexpr ClassID kNewPageItemCmdBoss{0x5530};
+constexpr ClassID kDeletePageItemCmdBoss{0x5531};
+constexpr ClassID kDuplicateCmdBoss{0x5532};
+constexpr ClassID kGroupCmdBoss{0x5533};
+constexpr ClassID kUngroupCmdBoss{0x5534};
+constexpr ClassID kMoveToLayerCmdBoss{0x5535};
+constexpr ClassID kSetBoundsCmdBoss{0x5536};
+constexpr ClassID kMoveItemsCmdBoss{0x5537};
+constexpr ClassID kRotateItemsCmdBoss{0x5538};
+constexpr ClassID kLockItemsCmdBoss{0x5539};
+constexpr ClassID kOverrideMasterItemsCmdBoss{0x553A};
+constexpr ClassID kNewSpreadCmdBoss{0x553B};
+constexpr ClassID kNewMasterSpreadCmdBoss{0x553C};
+constexpr ClassID kNewLayerCmdBoss{0x553D};
+constexpr ClassID kSetLayerCmdBoss{0x553E};
+constexpr ClassID kNewSwatchCmdBoss{0x553F};
+constexpr ClassID kSetZOrderCmdBoss{0x5540};
+constexpr ClassID kSetMasterSpreadCmdBoss{0x5541};  // name, prefix and based-on master of a master spread
+
+// Implementations of documents.
+constexpr ImplementationID kPMPersistImpl{0x5710};
+constexpr ImplementationID kDocumentImpl{0x5711};
+constexpr ImplementationID kSpreadListImpl{0x5712};
+constexpr ImplementationID kMasterSpreadListImpl{0x5713};
+constexpr ImplementationID kLayerListImpl{0x5714};
+constexpr ImplementationID kSwatchListImpl{0x5715};
+constexpr ImplementationID kPageListImpl{0x5716};
+constexpr ImplementationID kDocumentSetupImpl{0x5717};
+constexpr ImplementationID kHierarchyImpl{0x5718};
+constexpr ImplementationID kGeometryImpl{0x5719};
+constexpr ImplementationID kGraphicAttributesImpl{0x571A};
+constexpr ImplementationID kLockPositionImpl{0x571B};
+constexpr ImplementationID kGraphicFrameDataImpl{0x571C};
+constexpr ImplementationID kSpreadImpl{0x571D};
+constexpr ImplementationID kMasterSpreadImpl{0x571E};
+constexpr ImplementationID kMasterPageImpl{0x571F};
+constexpr ImplementationID kDocumentLayerImpl{0x5720};
+constexpr ImplementationID kSpreadLayerImpl{0x5721};
+constexpr ImplementationID kSwatchImpl{0x5722};
+constexpr ImplementationID kMasterOverrideImpl{0x5723};
+constexpr ImplementationID kMultiColumnTextFrameImpl{0x5724};
+constexpr ImplementationID kTextColumnImpl{0x5725};
+constexpr ImplementationID kDocumentListImpl{0x5726};
+constexpr ImplementationID kDocFileHandlerImpl{0x5727};
+constexpr ImplementationID kSignalMgrImpl{0x5728};
+constexpr ImplementationID kDocumentSignalDataImpl{0x5729};
+constexpr ImplementationID kLayoutCmdDataImpl{0x572A};
+constexpr ImplementationID kApplyMasterCmdDataImpl{0x572B};
+constexpr ImplementationID kApplyAttributesCmdDataImpl{0x572C};
+constexpr ImplementationID kSelectionManagerImpl{0x572D};
+constexpr ImplementationID kLayoutTargetImpl{0x572E};
+constexpr ImplementationID kGroupGeometryImpl{0x572F};  // a group: bounds of its members
+// One implementation per host command class, in the order of the classes above.
+constexpr ImplementationID kDeletePageCmdImpl{0x5740};
+constexpr ImplementationID kApplyMasterCmdImpl{0x5741};
+constexpr ImplementationID kApplyAttributesCmdImpl{0x5742};
+constexpr ImplementationID kNewPageItemCmdImpl{0x5743};
+constexpr ImplementationID kDeletePageItemCmdImpl{0x5744};
+constexpr ImplementationID kDuplicateCmdImpl{0x5745};
+constexpr ImplementationID kGroupCmdImpl{0x5746};
+constexpr ImplementationID kUngroupCmdImpl{0x5747};
+constexpr ImplementationID kMoveToLayerCmdImpl{0x5748};
+constexpr ImplementationID kSetBoundsCmdImpl{0x5749};
+constexpr ImplementationID kMoveItemsCmdImpl{0x574A};
+constexpr ImplementationID kRotateItemsCmdImpl{0x574B};
+constexpr ImplementationID kLockItemsCmdImpl{0x574C};
+constexpr ImplementationID kOverrideMasterItemsCmdImpl{0x574D};
+constexpr ImplementationID kNewSpreadCmdImpl{0x574E};
+constexpr ImplementationID kNewMasterSpreadCmdImpl{0x574F};
+constexpr ImplementationID kNewLayerCmdImpl{0x5750};
+constexpr ImplementationID kSetLayerCmdImpl{0x5751};
+constexpr ImplementationID kNewSwatchCmdImpl{0x5752};
+constexpr ImplementationID kSetZOrderCmdImpl{0x5753};
+constexpr ImplementationID kSetMasterSpreadCmdImpl{0x5754};
+
+// Document signals: a service provider that answers these service IDs has its boss's responder (IResponder)
+// called for each document event. A responder to a "before" signal cancels the operation by setting the global
+// error code; nothing is changed then.
+constexpr ServiceID kBeforeNewDocSignalResponderService{3594};
+constexpr ServiceID kDuringNewDocSignalResponderService{3595};
+constexpr ServiceID kAfterNewDocSignalResponderService{3596};
+constexpr ServiceID kBeforeOpenDocSignalResponderService{3597};
+constexpr ServiceID kDuringOpenDocSignalResponderService{3598};
+constexpr ServiceID kAfterOpenDocSignalResponderService{3599};
+constexpr ServiceID kBeforeSaveDocSignalResponderService{3600};
+constexpr ServiceID kAfterSaveDocSignalResponderService{3601};
+constexpr ServiceID kBeforeSaveAsDocSignalResponderService{3602};
+constexpr ServiceID kAfterSaveAsDocSignalResponderService{3603};
+constexpr ServiceID kBeforeSaveACopyDocSignalResponderService{3604};
+constexpr ServiceID kDuringSaveACopyDocSignalResponderService{3605};
+constexpr ServiceID kAfterSaveACopyDocSignalResponderService{3606};
+constexpr ServiceID kBeforeRevertDocSignalResponderService{3607};
+constexpr ServiceID kAfterRevertDocSignalResponderService{3608};
+constexpr ServiceID kBeforeCloseDocSignalResponderService{3609};
+constexpr ServiceID kAfterCloseDocSignalResponderService{3610};
+
+// The document list's subject sends this change, under the protocol IID_IDOCUMENTLIST, when another document
+// comes to the front (or the last one closes).
+constexpr ClassID kFrontDocumentChangedMessage{3594};
+// Page items send this change, under the protocol IID_IHIERARCHY, to the observers of their subject when a
+// command changed them.
+constexpr ClassID kPageItemChangedMessage{0x5560};

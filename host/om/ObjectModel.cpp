@@ -41,6 +41,14 @@ public:
 
     ClassID GetClassID() const { return fClassID; }
 
+    // The object already made for the implementation, or nullptr.
+    IPMUnknown* MadeObject(ImplementationID implementationID) const
+    {
+        for (const auto& made : fObjects)
+            if (made.implementationID == implementationID) return made.object;
+        return nullptr;
+    }
+
     IPMUnknown* ObjectFor(ImplementationID implementationID) const
     {
         for (const auto& made : fObjects)
@@ -79,12 +87,14 @@ bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationReg
 bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, std::span<const InterfaceEntry> interfaces)
 {
     if (!classID.IsValid() || fClasses.count(classID)) return false;
+    fFound.clear();
     fClasses.emplace(classID, ClassRecord{owner, parentID, {interfaces.begin(), interfaces.end()}, fNextOrder++});
     return true;
 }
 
 void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces)
 {
+    fFound.clear();
     fAddIns.push_back({owner, classID, {interfaces.begin(), interfaces.end()}});
 }
 
@@ -100,6 +110,7 @@ bool ObjectModel::AddResources(const PlugInResources& resources)
 
 void ObjectModel::RemovePlugIn(PluginID owner)
 {
+    fFound.clear();
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
     std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
@@ -115,6 +126,18 @@ IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID) 
 }
 
 std::optional<ImplementationID> ObjectModel::FindImplementation(ClassID classID, InterfaceID interfaceID) const
+{
+    const uint64_t key = (uint64_t(classID.Get()) << 32) | interfaceID.Get();
+    if (const auto found = fFound.find(key); found != fFound.end()) {
+        if (found->second == 0) return std::nullopt;
+        return ImplementationID(found->second);
+    }
+    const auto answer = FindImplementationInTables(classID, interfaceID);
+    fFound.emplace(key, answer ? answer->Get() : 0);
+    return answer;
+}
+
+std::optional<ImplementationID> ObjectModel::FindImplementationInTables(ClassID classID, InterfaceID interfaceID) const
 {
     // A class's own interfaces and add-ins come before those it inherits; the depth guard stops a cycle of
     // parents that damaged resources could declare.
@@ -200,18 +223,35 @@ ClassID ObjectModel::ClassOf(const IPMUnknown* anyInterfaceOfBoss) const
     return classID;
 }
 
-bool ObjectModel::ReadWriteBoss(IPMUnknown* anyInterfaceOfBoss, IPMStream& stream) const
+IPMUnknown* ObjectModel::ImplementationObject(const IPMUnknown* anyInterfaceOfBoss, ImplementationID implementationID,
+                                              bool make) const
 {
     IPMUnknown* unknown = anyInterfaceOfBoss ? anyInterfaceOfBoss->QueryInterface(IID_IUNKNOWN) : nullptr;
-    if (!unknown) return false;
+    if (!unknown) return nullptr;
     auto* boss = static_cast<Boss*>(unknown);
+    IPMUnknown* object = make ? boss->ObjectFor(implementationID) : boss->MadeObject(implementationID);
+    unknown->Release();
+    return object;
+}
+
+std::vector<ImplementationID> ObjectModel::PersistentImplementationsOf(ClassID classID) const
+{
     std::vector<ImplementationID> persistent;
-    for (const auto& entry : InterfacesOf(boss->GetClassID())) {
+    for (const auto& entry : InterfacesOf(classID)) {
         const auto* registration = FindRegistration(entry.implementationID);
         if (registration && registration->readWrite &&
             std::find(persistent.begin(), persistent.end(), entry.implementationID) == persistent.end())
             persistent.push_back(entry.implementationID);
     }
+    return persistent;
+}
+
+bool ObjectModel::ReadWriteBoss(IPMUnknown* anyInterfaceOfBoss, IPMStream& stream) const
+{
+    IPMUnknown* unknown = anyInterfaceOfBoss ? anyInterfaceOfBoss->QueryInterface(IID_IUNKNOWN) : nullptr;
+    if (!unknown) return false;
+    auto* boss = static_cast<Boss*>(unknown);
+    const std::vector<ImplementationID> persistent = PersistentImplementationsOf(boss->GetClassID());
     bool good = true;
     if (stream.IsWriting()) {
         int32_t count = static_cast<int32_t>(persistent.size());

@@ -46,6 +46,14 @@ public:
     // Implementations a plug-in registered, in ascending ID order.
     std::vector<ImplementationID> ImplementationsOf(PluginID owner) const;
     ClassID ClassOf(const IPMUnknown* anyInterfaceOfBoss) const;
+    // The object of the boss that the implementation makes (made now when it was not yet and make is set),
+    // without a reference added; nullptr when the implementation is unknown, not made or cannot be made. The
+    // boss need not serve it under any interface: callers (persistence) name implementations, not interfaces.
+    IPMUnknown* ImplementationObject(const IPMUnknown* anyInterfaceOfBoss, ImplementationID implementationID,
+                                     bool make = true) const;
+    // The implementations of the class's interfaces that registered a read-write operation, each once, in the
+    // order of InterfacesOf.
+    std::vector<ImplementationID> PersistentImplementationsOf(ClassID classID) const;
 
     // Reads or writes the data of every persistent implementation of a boss: for each, its implementation
     // ID, the byte length of its data and the data. Unknown or damaged records are skipped when reading.
@@ -56,6 +64,7 @@ public:
 
 private:
     friend class Boss;
+    std::optional<ImplementationID> FindImplementationInTables(ClassID classID, InterfaceID interfaceID) const;
     struct ClassRecord {
         PluginID owner;
         ClassID parentID;
@@ -77,4 +86,6 @@ private:
     std::map<ImplementationID, ImplementationRecord> fImplementations;
     size_t fNextOrder = 0;
     mutable int fLiveBosses = 0;
+    // Answers of FindImplementation by (class, interface), 0 for none; forgotten whenever the tables change.
+    mutable std::unordered_map<uint64_t, uint32_t> fFound;
 };

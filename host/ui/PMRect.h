@@ -1,33 +1,4 @@
-// Points and rectangles of the user interface, in points, y growing downwards.
+// Points and rectangles live in host/base, where the layout shares them.
 #pragma once
 
-struct PMPoint {
-    double x = 0;
-    double y = 0;
-    bool operator==(const PMPoint&) const = default;
-};
-
-struct PMRect {
-    double left = 0, top = 0, right = 0, bottom = 0;
-
-    double Width() const { return right - left; }
-    double Height() const { return bottom - top; }
-    PMPoint LeftTop() const { return {left, top}; }
-    // The same size with its top-left corner at the point.
-    void MoveTo(const PMPoint& where)
-    {
-        right += where.x - left;
-        bottom += where.y - top;
-        left = where.x;
-        top = where.y;
-    }
-    // Moves each side inwards by dx and dy (outwards for negative values).
-    void Inset(double dx, double dy)
-    {
-        left += dx;
-        right -= dx;
-        top += dy;
-        bottom -= dy;
-    }
-    bool operator==(const PMRect&) const = default;
-};
+#include "host/base/PMRect.h"

@@ -88,6 +88,8 @@ protected:
         gWorld.log.push_back("undo " + std::to_string(data->value));
         return kSuccess;
     }
+    // The value lives outside documents: redo sets it again.
+    ErrorCode Redo() override { return Do(); }
 
 private:
     int32_t fOld = 0;

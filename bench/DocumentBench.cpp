@@ -1,0 +1,141 @@
+// Documents at scale: a document of 1,000 pages with 20 frames each is made through commands, saved, opened
+// again, and a command that moves every frame is undone. The document file is JSON; saving and opening are set
+// against RapidJSON alone writing and parsing the same text (save_ratio and open_ratio: our time over theirs).
+// The undo of the move should cost about what the move cost (undo_ratio).
+//
+//   build/bin/veldspinner_bench --benchmark_filter=Document
+//   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=Document   (20 pages)
+#include <benchmark/benchmark.h>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bench/BenchSupport.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/ICommandProcessor.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int32_t PageCount()
+{
+    const char* quick = std::getenv("VELDSPINNER_BENCH_QUICK");
+    return quick && std::string(quick) == "1" ? 20 : 1000;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void BM_DocumentMakeSaveOpenUndo(benchmark::State& state)
+{
+    BenchHost host;
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    const int32_t pages = PageCount();
+    constexpr int kItemsPerPage = 20;
+    const std::filesystem::path path = BenchFolder() / "document-bench.indd";
+
+    for (auto _ : state) {
+        // Made through commands, as a merge would, in one command sequence.
+        auto start = Clock::now();
+        DocumentSetup setup;
+        setup.pageCount = pages;
+        UIDRef document;
+        files->NewDocument(setup, document, false);
+        InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        UIDList items(document.GetDataBase());
+        for (int32_t p = 0; p < pages; ++p) {
+            const UIDRef page(document.GetDataBase(), pageList->GetNthPageUID(p));
+            for (int i = 0; i < kItemsPerPage; ++i) {
+                UIDRef item;
+                const double x = 20 + (i % 5) * 110, y = 20 + (i / 5) * 180;
+                LayoutCmdUtils::NewPageItem(page, {x, y, x + 100, y + 170},
+                                            i % 4 == 0 ? IGraphicFrameData::FrameType::kTextFrame
+                                                       : IGraphicFrameData::FrameType::kGraphicFrame,
+                                            &item);
+                items.Append(item.GetUID());
+            }
+        }
+        CmdUtils::EndCommandSequence(sequence);
+        const double makeMs = MillisecondsSince(start);
+
+        start = Clock::now();
+        files->SaveAs(document, IDFile(path.string()));
+        const double saveMs = MillisecondsSince(start);
+        files->Close(document);
+
+        start = Clock::now();
+        UIDRef reopened;
+        files->OpenDocument(IDFile(path.string()), reopened, false);
+        const double openMs = MillisecondsSince(start);
+
+        UIDList moved(reopened.GetDataBase(), std::vector<UID>(items.begin(), items.end()));
+        start = Clock::now();
+        LayoutCmdUtils::MoveItems(moved, {1.5, -2.25});
+        const double moveMs = MillisecondsSince(start);
+        start = Clock::now();
+        processor->Undo();
+        const double undoMs = MillisecondsSince(start);
+        files->Close(reopened);
+
+        // RapidJSON alone over the same text: parse it (in place, as the host does) and write it back.
+        std::string text = ReadFile(path);
+        const double bytes = static_cast<double>(text.size());
+        start = Clock::now();
+        rapidjson::Document json;
+        json.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
+        const double parseMs = MillisecondsSince(start);
+        start = Clock::now();
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        json.Accept(writer);
+        std::ofstream(BenchFolder() / "document-bench-rapidjson.json", std::ios::binary).write(buffer.GetString(),
+                                                                                              static_cast<std::streamsize>(buffer.GetSize()));
+        const double writeMs = MillisecondsSince(start);
+
+        state.counters["pages"] = pages;
+        state.counters["items"] = static_cast<double>(items.Length());
+        state.counters["file_MB"] = bytes / 1e6;
+        state.counters["make_ms"] = makeMs;
+        state.counters["save_ms"] = saveMs;
+        state.counters["open_ms"] = openMs;
+        state.counters["move_ms"] = moveMs;
+        state.counters["undo_ms"] = undoMs;
+        state.counters["rj_write_ms"] = writeMs;
+        state.counters["rj_parse_ms"] = parseMs;
+        state.counters["save_ratio"] = saveMs / writeMs;
+        state.counters["open_ratio"] = openMs / parseMs;
+        state.counters["undo_ratio"] = undoMs / moveMs;
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(BenchFolder() / "document-bench-rapidjson.json");
+}
+BENCHMARK(BM_DocumentMakeSaveOpenUndo)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The frame-tag data family: the transient data object, its persistent twin on page items, and the undoable
+// set-data command. Every plug-in of the family compiles these under its own IDs, given as a traits type:
+//
+//   struct ScriptingFrameTagFamily {
+//       static constexpr InterfaceID kDataInterface{0x12D803};          // IFrameTagData
+//       static constexpr InterfaceID kDocumentBlobInterface{0x12D802};  // IFrameTagDocumentBlob on the workspace
+//       static constexpr ClassID kSetDataCommand{0x12D804};
+//       static constexpr ImplementationID kDataImpl{0x12D80A}, kPersistImpl{0x12D80B}, kCommandImpl{0x12D80C};
+//       static constexpr const char* kWriterName = "Ombrel";
+//       static constexpr const char* kCommandNameKey = "0x12d800kQVRScriptingFrameTagSetDataCmdKey";
+//   };
+//   REGISTER_FRAME_TAG_DATA_FAMILY(ScriptingFrameTagFamily)
+//
+// and declares in its resources the command class (ICommand: kCommandImpl, the data interface: kDataImpl) and
+// an add-in of the data interface (kPersistImpl) to the page items that carry its data (kPageItemBoss).
+#pragma once
+
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "common/frametag/IFrameTagData.h"
+#include "host/base/IPMStream.h"
+#include "host/doc/Command.h"
+#include "host/doc/IPMPersist.h"
+#include "host/om/CPMUnknown.h"
+#include "host/om/ISubject.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+
+namespace frametag {
+
+// The fields of both objects and what they share.
+template <typename Family>
+class FrameTagDataBase : public CPMUnknown<IFrameTagData> {
+public:
+    explicit FrameTagDataBase(IPMUnknown* boss) : CPMUnknown(boss) {}
+    ~FrameTagDataBase() override
+    {
+        if (fBlock) MemDisposePtr(fBlock);
+    }
+
+    const PMString& GetName() const override { return fName; }
+    const PMString& GetString1() const override { return fStrings[0]; }
+    const PMString& GetString2() const override { return fStrings[1]; }
+    const PMString& GetString3() const override { return fStrings[2]; }
+    const PMString& GetString4() const override { return fStrings[3]; }
+    const PMString& GetDescription() override
+    {
+        fDescription = PMString("<");
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0) fDescription.Append(std::string_view("_"));
+            fDescription.Append(fStrings[i]);
+        }
+        fDescription.Append(std::string_view(">"));
+        fDescription.SetTranslatable(false);
+        return fDescription;
+    }
+    const int32_t& GetType() const override { return fType; }
+    int32_t GetDataLength() const override { return fLength; }
+    Ptr GetData() const override { return fBlock; }
+    Ptr CopyData() const override
+    {
+        if (!fBlock) return nullptr;
+        const int32_t size = MemGetPtrSize(fBlock);
+        Ptr copy = MemNewPtr(static_cast<uint32_t>(size));
+        if (copy) std::memcpy(copy, fBlock, static_cast<size_t>(size));
+        return copy;
+    }
+
+protected:
+    void StoreString(int index, const PMString& text)
+    {
+        fStrings[index] = text;
+        fStrings[index].SetTranslatable(false);
+    }
+    void StoreAll(const PMString& s1, const PMString& s2, const PMString& s3, const PMString& s4, int32_t type, Ptr block)
+    {
+        StoreString(0, s1);
+        StoreString(1, s2);
+        StoreString(2, s3);
+        StoreString(3, s4);
+        fType = type;
+        StoreBlock(block);
+    }
+    void StoreBlock(Ptr block)
+    {
+        if (fBlock && fBlock != block) MemDisposePtr(fBlock);
+        fBlock = block;
+        fLength = block ? MemGetPtrSize(block) : 0;
+    }
+
+    PMString fName;
+    int32_t fType = 0;
+    PMString fStrings[4];
+    int32_t fLength = 0;
+    Ptr fBlock = nullptr;
+    PMString fDescription;
+};
+
+// The transient object: what the set-data command carries. Its setters store without checks.
+template <typename Family>
+class FrameTagData : public FrameTagDataBase<Family> {
+public:
+    explicit FrameTagData(IPMUnknown* boss) : FrameTagDataBase<Family>(boss) {}
+    void SetName(const PMString& name) override
+    {
+        this->fName = name;
+        this->fName.SetTranslatable(false);
+    }
+    void SetString1(const PMString& text) override { this->StoreString(0, text); }
+    void SetString2(const PMString& text) override { this->StoreString(1, text); }
+    void SetString3(const PMString& text) override { this->StoreString(2, text); }
+    void SetString4(const PMString& text) override { this->StoreString(3, text); }
+    void SetType(const int32_t& type) override { this->fType = type; }
+    void SetData(Ptr block) override { this->StoreBlock(block); }
+    void SetAll(const PMString& s1, const PMString& s2, const PMString& s3, const PMString& s4, const int32_t& type,
+                Ptr block) override
+    {
+        this->StoreAll(s1, s2, s3, s4, type, block);
+    }
+};
+
+// The persistent object on page items. Each setter leaves an equal value alone; a change is preceded by the
+// object's pre-dirty call, which records the data for undo and marks the document changed.
+template <typename Family>
+class FrameTagDataPersist : public FrameTagDataBase<Family> {
+public:
+    explicit FrameTagDataPersist(IPMUnknown* boss) : FrameTagDataBase<Family>(boss) {}
+    void SetName(const PMString& name) override
+    {
+        if (name == this->fName) return;
+        PreDirty();
+        this->fName = name;
+        this->fName.SetTranslatable(false);
+    }
+    void SetString1(const PMString& text) override { SetString(0, text); }
+    void SetString2(const PMString& text) override { SetString(1, text); }
+    void SetString3(const PMString& text) override { SetString(2, text); }
+    void SetString4(const PMString& text) override { SetString(3, text); }
+    void SetType(const int32_t& type) override
+    {
+        if (type == this->fType) return;
+        PreDirty();
+        this->fType = type;
+    }
+    void SetData(Ptr block) override
+    {
+        PreDirty();
+        this->StoreBlock(block);
+    }
+    void SetAll(const PMString& s1, const PMString& s2, const PMString& s3, const PMString& s4, const int32_t& type,
+                Ptr block) override
+    {
+        if (s1 == this->fStrings[0] && s2 == this->fStrings[1] && s3 == this->fStrings[2] && s4 == this->fStrings[3] &&
+            type == this->fType && block == this->fBlock)
+            return;
+        PreDirty();
+        this->StoreAll(s1, s2, s3, s4, type, block);
+    }
+
+    // The stored form, in the stream's byte order: type (int32), the four texts (each in the host string's
+    // stream form), the block's length (int32) and its bytes. The name is not kept. A length that is negative or
+    // larger than what the stream still holds is damage: the object then holds no block.
+    void ReadWrite(IPMStream* stream, ImplementationID)
+    {
+        stream->XferInt32(this->fType);
+        for (PMString& text : this->fStrings) text.ReadWrite(stream);
+        int32_t length = this->fLength;
+        stream->XferInt32(length);
+        if (stream->IsWriting()) {
+            if (this->fBlock) stream->XferByte(reinterpret_cast<uint8_t*>(this->fBlock), static_cast<size_t>(this->fLength));
+            return;
+        }
+        this->StoreBlock(nullptr);
+        if (length <= 0 || stream->GetStreamState() != IPMStream::StreamState::kGood) return;
+        const int64_t at = stream->GetPosition();
+        const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
+        if (at < 0 || end < at || stream->Seek(at, IPMStream::SeekFrom::kStart) != at || length > end - at) {
+            stream->SetStreamState(IPMStream::StreamState::kEndOfStream);
+            return;
+        }
+        Ptr block = MemNewPtr(static_cast<uint32_t>(length));
+        if (!block) return;
+        if (stream->XferByte(reinterpret_cast<uint8_t*>(block), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
+            MemDisposePtr(block);
+            return;
+        }
+        this->StoreBlock(block);
+    }
+
+private:
+    void SetString(int index, const PMString& text)
+    {
+        if (text == this->fStrings[index]) return;
+        PreDirty();
+        this->StoreString(index, text);
+    }
+    void PreDirty()
+    {
+        InterfacePtr<IPMPersist> persist(this, IID_IPMPERSIST);
+        if (persist) persist->PreDirty(Family::kPersistImpl);
+    }
+};
+
+// The set-data command: the item list's page items each take the command's own data (a copy of its block each).
+template <typename Family>
+class FrameTagSetDataCmd : public Command {
+public:
+    explicit FrameTagSetDataCmd(IPMUnknown* boss) : Command(boss, PMString(Family::kCommandNameKey)) {}
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<IFrameTagData> data(this, Family::kDataInterface);
+        if (fItems.IsEmpty() || !data) return kFailure;
+        for (const UID uid : fItems) {
+            InterfacePtr<IFrameTagData> item(fItems.GetDataBase(), uid, Family::kDataInterface);
+            if (!item) return kFailure;
+            Ptr copy = data->CopyData();
+            if (data->GetData() && !copy) return kFailure;
+            item->SetAll(data->GetString1(), data->GetString2(), data->GetString3(), data->GetString4(), data->GetType(), copy);
+        }
+        return kSuccess;
+    }
+    // The first item's observers hear of the change: the command's class under the data interface's protocol.
+    void DoNotify() override
+    {
+        if (fItems.IsEmpty()) return;
+        InterfacePtr<IFrameTagData> item(fItems.GetDataBase(), fItems[0], Family::kDataInterface);
+        InterfacePtr<ISubject> subject(fItems.GetDataBase(), fItems[0], IID_ISUBJECT);
+        if (item && subject)
+            subject->Change(Family::kSetDataCommand, Family::kDataInterface, static_cast<ICommand*>(this));
+    }
+};
+
+}  // namespace frametag
+
+// Registers the family's three implementations in the plug-in's list (see above).
+#define REGISTER_FRAME_TAG_DATA_FAMILY(Family)                                                                   \
+    namespace {                                                                                                  \
+    using Family##Data = frametag::FrameTagData<Family>;                                                         \
+    using Family##Persist = frametag::FrameTagDataPersist<Family>;                                               \
+    using Family##SetDataCmd = frametag::FrameTagSetDataCmd<Family>;                                             \
+    }                                                                                                            \
+    CREATE_PMINTERFACE(Family##Data, Family::kDataImpl.Get())                                                    \
+    CREATE_PERSIST_PMINTERFACE(Family##Persist, Family::kPersistImpl.Get())                                      \
+    CREATE_PMINTERFACE(Family##SetDataCmd, Family::kCommandImpl.Get())

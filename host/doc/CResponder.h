@@ -1,0 +1,40 @@
+// Responders to document signals. A plug-in declares a boss with a service provider (CServiceProvider-like,
+// answering one or more of the document signal service IDs kBeforeNewDocSignalResponderService ...
+// kAfterCloseDocSignalResponderService) and an IResponder; the host calls Respond for each signal of the
+// provider's services, in the order the plug-ins were loaded. The signal manager names the signal and carries
+// its data (IDocumentSignalData).
+#pragma once
+
+#include "host/base/IDFile.h"
+#include "host/doc/UIDRef.h"
+#include "host/om/CPMUnknown.h"
+#include "host/om/HostIDs.h"
+
+class ISignalMgr : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_ISIGNALMGR;
+    // The service ID of the signal being delivered.
+    virtual ServiceID GetSignal() const = 0;
+};
+
+// The data of a document signal, on the signal manager's boss.
+class IDocumentSignalData : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IDOCUMENTSIGNALDATA;
+    // The document; invalid before a new document is made, before it is opened and after it closed.
+    virtual UIDRef GetDocument() const = 0;
+    // The document's file: the one opened, the one saved to (save as, save a copy) or the document's own.
+    virtual IDFile GetFile() const = 0;
+};
+
+class IResponder : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IRESPONDER;
+    virtual void Respond(ISignalMgr* signalManager) = 0;
+};
+
+class CResponder : public CPMUnknown<IResponder> {
+public:
+    explicit CResponder(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void Respond(ISignalMgr*) override {}
+};

@@ -1,0 +1,126 @@
+#include "host/doc/ChangeJournal.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "host/base/MemoryStream.h"
+#include "host/doc/Database.h"
+#include "host/om/HostIDs.h"
+#include "host/om/ObjectModel.h"
+
+namespace {
+
+// The implementation's data through its registration's read-write operation.
+bool Snapshot(const Database& db, UID uid, ImplementationID implementationID, std::vector<uint8_t>& bytes, bool make)
+{
+    IPMUnknown* object = db.ImplementationObject(uid, implementationID, make);
+    const ImplementationRegistration* registration = db.GetObjectModel().FindRegistration(implementationID);
+    if (!object || !registration || !registration->readWrite) return false;
+    MemoryStreamWrite stream;
+    registration->readWrite(object, &stream, implementationID);
+    bytes = stream.GetBytes();
+    return true;
+}
+
+void Restore(const Database& db, UID uid, ImplementationID implementationID, const std::vector<uint8_t>& bytes)
+{
+    IPMUnknown* object = db.ImplementationObject(uid, implementationID);
+    const ImplementationRegistration* registration = db.GetObjectModel().FindRegistration(implementationID);
+    if (!object || !registration || !registration->readWrite) return;
+    MemoryStreamRead stream{std::span<const uint8_t>(bytes)};
+    registration->readWrite(object, &stream, implementationID);
+}
+
+}  // namespace
+
+void JournalStep::RecordChange(Database& db, UID uid, ImplementationID implementationID)
+{
+    if (fCreated.count({&db, uid, 0})) return;
+    if (implementationID.IsValid()) {
+        RecordOne(db, uid, implementationID);
+        return;
+    }
+    // The whole object: every persistent implementation made so far (one made later records itself when it
+    // changes).
+    for (const ImplementationID each : db.PersistentImplementations(db.GetClass(uid)))
+        if (db.ImplementationObject(uid, each, false)) RecordOne(db, uid, each);
+}
+
+void JournalStep::RecordOne(Database& db, UID uid, ImplementationID implementationID)
+{
+    if (!fSeen.insert({&db, uid, implementationID.Get()}).second) return;
+    DataChange change{&db, uid, implementationID, {}, {}, false};
+    if (!Snapshot(db, uid, implementationID, change.before, true)) return;
+    fData.push_back(std::move(change));
+}
+
+void JournalStep::RecordNew(Database& db, UID uid, ClassID classID, IPMUnknown* boss)
+{
+    fCreated.insert({&db, uid, 0});
+    fLife.push_back({&db, uid, classID, InterfacePtr<IPMUnknown>(boss, IID_IUNKNOWN), true});
+}
+
+void JournalStep::RecordDelete(Database& db, UID uid, ClassID classID, IPMUnknown* boss)
+{
+    fLife.push_back({&db, uid, classID, InterfacePtr<IPMUnknown>(boss, IID_IUNKNOWN), false});
+}
+
+void JournalStep::Undo()
+{
+    // The data as it is now, for redo; objects deleted in the step are not in their database and need none.
+    for (DataChange& change : fData)
+        change.hasAfter = change.db->IsValidUID(change.uid) &&
+                          Snapshot(*change.db, change.uid, change.implementationID, change.after, true);
+    for (auto life = fLife.rbegin(); life != fLife.rend(); ++life)
+        if (!life->created) life->db->Reinstate(life->uid, life->classID, life->boss.get());
+    for (auto change = fData.rbegin(); change != fData.rend(); ++change)
+        Restore(*change->db, change->uid, change->implementationID, change->before);
+    for (auto life = fLife.rbegin(); life != fLife.rend(); ++life)
+        if (life->created) life->db->Withdraw(life->uid);
+    NoteTouched();
+}
+
+void JournalStep::Redo()
+{
+    for (LifeChange& life : fLife)
+        if (life.created) life.db->Reinstate(life.uid, life.classID, life.boss.get());
+    for (const DataChange& change : fData)
+        if (change.hasAfter) Restore(*change.db, change.uid, change.implementationID, change.after);
+    for (LifeChange& life : fLife)
+        if (!life.created) life.db->Withdraw(life.uid);
+    NoteTouched();
+}
+
+void JournalStep::NoteTouched()
+{
+    std::unordered_set<Database*> touched;
+    for (const DataChange& change : fData) touched.insert(change.db);
+    for (const LifeChange& life : fLife) touched.insert(life.db);
+    for (Database* db : touched) {
+        db->NoteChange();
+        db->NotePageStructureChange();
+    }
+}
+
+bool JournalStep::Touches(const Database* db) const
+{
+    return std::any_of(fData.begin(), fData.end(), [&](const DataChange& c) { return c.db == db; }) ||
+           std::any_of(fLife.begin(), fLife.end(), [&](const LifeChange& c) { return c.db == db; });
+}
+
+void JournalStep::Forget(const Database* db)
+{
+    std::erase_if(fData, [&](const DataChange& c) { return c.db == db; });
+    std::erase_if(fLife, [&](const LifeChange& c) { return c.db == db; });
+    std::erase_if(fSeen, [&](const Key& k) { return k.db == db; });
+    std::erase_if(fCreated, [&](const Key& k) { return k.db == db; });
+}
+
+void ChangeJournal::BeginStep() { fStep = std::make_unique<JournalStep>(); }
+
+std::unique_ptr<JournalStep> ChangeJournal::EndStep()
+{
+    auto step = std::move(fStep);
+    if (step && step->IsEmpty()) step.reset();
+    return step;
+}

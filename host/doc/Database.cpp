@@ -1,0 +1,357 @@
+#include "host/doc/Database.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/base/MemoryStream.h"
+
+#include "host/doc/ErrorUtils.h"
+#include "host/doc/IPMPersist.h"
+#include "host/doc/PersistentImpl.h"
+#include "host/om/CPMUnknown.h"
+#include "host/om/HostImplementation.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/ObjectModel.h"
+
+namespace {
+
+class PMPersistImpl : public CPMUnknown<IPMPersist> {
+public:
+    explicit PMPersistImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+    UID GetUID() const override { return fUID; }
+    IDataBase* GetDataBase() const override { return fDB; }
+    void PreDirty(ImplementationID implementationID) override
+    {
+        if (fDB) fDB->PreDirty(fUID, implementationID);
+    }
+    void Attach(Database* db, UID uid)
+    {
+        fDB = db;
+        fUID = uid;
+    }
+
+private:
+    Database* fDB = nullptr;
+    UID fUID = kInvalidUID;
+};
+
+constexpr UID kNoUID = kInvalidUID;
+
+}  // namespace
+
+void RegisterPersistImplementation(ObjectModel& model)
+{
+    RegisterHostImplementation<PMPersistImpl>(model, kPMPersistImpl);
+}
+
+// ---- Free functions of IDataBase.h
+
+UIDRef GetUIDRef(const IPMUnknown* objectOfDocument)
+{
+    InterfacePtr<IPMPersist> persist(objectOfDocument, IID_IPMPERSIST);
+    return persist ? UIDRef(persist->GetDataBase(), persist->GetUID()) : UIDRef();
+}
+
+IDataBase* GetDataBase(const IPMUnknown* objectOfDocument) { return GetUIDRef(objectOfDocument).GetDataBase(); }
+UID GetUID(const IPMUnknown* objectOfDocument) { return GetUIDRef(objectOfDocument).GetUID(); }
+
+// ---- UIDRef and UIDList
+
+const UIDRef UIDRef::gNull;
+
+bool UIDRef::ExistsInDB() const { return fDB && fDB->IsValidUID(fUID); }
+
+IPMUnknown* UIDRef::Instantiate(InterfaceID interfaceID) const
+{
+    return fDB ? fDB->Instantiate(fUID, interfaceID) : nullptr;
+}
+
+void UIDList::RemoveDuplicates()
+{
+    std::vector<UID> kept;
+    kept.reserve(fUIDs.size());
+    std::unordered_map<UID, bool> seen;
+    for (UID uid : fUIDs)
+        if (seen.emplace(uid, true).second) kept.push_back(uid);
+    fUIDs = std::move(kept);
+}
+
+// ---- Database
+
+Database::Database(ObjectModel& model, ChangeJournal* journal) : fModel(model), fJournal(journal) {}
+
+Database::~Database() { ReleaseAll(); }
+
+void Database::ReleaseAll()
+{
+    // Objects go in UID order; they refer to each other by UID only, so none keeps another alive.
+    for (auto& page : fPages) {
+        if (!page) continue;
+        for (Entry& entry : *page) {
+            if (!entry.boss) continue;
+            IPMUnknown* boss = std::exchange(entry.boss, nullptr);
+            InterfacePtr<IPMPersist> persist(boss, IID_IPMPERSIST);
+            if (persist) static_cast<PMPersistImpl*>(persist.get())->Attach(nullptr, kNoUID);
+            persist.reset();
+            boss->Release();
+        }
+    }
+    fPages.clear();
+    fCount = 0;
+}
+
+const Database::Entry* Database::Find(UID uid) const
+{
+    const size_t page = uid >> kPageBits;
+    if (uid == kInvalidUID || page >= fPages.size() || !fPages[page]) return nullptr;
+    const Entry& entry = (*fPages[page])[uid & (kPageSize - 1)];
+    return entry.boss ? &entry : nullptr;
+}
+
+Database::Entry* Database::Slot(UID uid)
+{
+    const size_t page = uid >> kPageBits;
+    if (page >= fPages.size()) fPages.resize(page + 1);
+    if (!fPages[page]) fPages[page] = std::make_unique<Page>();
+    return &(*fPages[page])[uid & (kPageSize - 1)];
+}
+
+ClassID Database::GetClass(UID uid) const
+{
+    const Entry* entry = Find(uid);
+    return entry ? entry->classID : ClassID();
+}
+
+IPMUnknown* Database::Instantiate(UID uid, InterfaceID interfaceID) const
+{
+    const Entry* entry = Find(uid);
+    return entry ? entry->boss->QueryInterface(interfaceID) : nullptr;
+}
+
+IPMUnknown* Database::GetObject(UID uid) const
+{
+    const Entry* entry = Find(uid);
+    return entry ? entry->boss : nullptr;
+}
+
+IPMUnknown* Database::MakeObject(ClassID classID) const
+{
+    if (!fModel.FindImplementation(classID, IID_IPMPERSIST)) return nullptr;
+    IPMUnknown* persist = fModel.CreateObject(classID, IID_IPMPERSIST);
+    if (!persist) return nullptr;
+    IPMUnknown* boss = persist->QueryInterface(IID_IUNKNOWN);
+    persist->Release();
+    return boss;
+}
+
+void Database::AttachObject(IPMUnknown* boss, UID uid)
+{
+    InterfacePtr<IPMPersist> persist(boss, IID_IPMPERSIST);
+    if (persist) static_cast<PMPersistImpl*>(persist.get())->Attach(this, uid);
+}
+
+UID Database::NewUID(ClassID classID)
+{
+    if (fNextUID > kMaxUID) return kInvalidUID;
+    IPMUnknown* boss = MakeObject(classID);
+    if (!boss) return kInvalidUID;
+    const UID uid = fNextUID++;
+    Entry* slot = Slot(uid);
+    slot->boss = boss;
+    slot->classID = classID;
+    ++fCount;
+    AttachObject(boss, uid);
+    NoteLife(classID);
+    if (JournalStep* step = ActiveStep()) step->RecordNew(*this, uid, classID, boss);
+    NoteChange();
+    return uid;
+}
+
+bool Database::DeleteUID(UID uid)
+{
+    const Entry* found = Find(uid);
+    if (!found || uid == fRoot) return false;
+    Entry* slot = Slot(uid);
+    IPMUnknown* boss = std::exchange(slot->boss, nullptr);
+    --fCount;
+    NoteLife(slot->classID);
+    if (JournalStep* step = ActiveStep()) step->RecordDelete(*this, uid, slot->classID, boss);
+    NoteChange();
+    boss->Release();
+    return true;
+}
+
+std::vector<UID> Database::GetUIDs() const
+{
+    std::vector<UID> uids;
+    uids.reserve(static_cast<size_t>(fCount));
+    for (size_t page = 0; page < fPages.size(); ++page) {
+        if (!fPages[page]) continue;
+        for (size_t i = 0; i < kPageSize; ++i)
+            if ((*fPages[page])[i].boss) uids.push_back(static_cast<UID>((page << kPageBits) | i));
+    }
+    return uids;
+}
+
+JournalStep* Database::ActiveStep() const
+{
+    if (fJournal && fJournal->CurrentStep()) return fJournal->CurrentStep();
+    return fTransactionStep.get();
+}
+
+void Database::BeginTransaction()
+{
+    if (fTransactionDepth++ == 0 && !(fJournal && fJournal->CurrentStep()))
+        fTransactionStep = std::make_unique<JournalStep>();
+}
+
+void Database::EndTransaction()
+{
+    if (fTransactionDepth == 0) return;
+    if (--fTransactionDepth == 0) fTransactionStep.reset();
+}
+
+void Database::AbortTransaction()
+{
+    if (fTransactionDepth == 0) return;
+    fTransactionDepth = 0;
+    if (auto step = std::move(fTransactionStep)) {
+        step->Undo();
+    } else {
+        // Inside a command operation the operation's journal holds the changes: the operation is rolled back.
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    }
+}
+
+void Database::PreDirty(UID uid, ImplementationID implementationID)
+{
+    if (!Find(uid)) return;
+    NoteChange();
+    if (implementationID == kSpreadListImpl || implementationID == kMasterSpreadListImpl) ++fPageStructureCount;
+    if (JournalStep* step = ActiveStep()) step->RecordChange(*this, uid, implementationID);
+}
+
+void Database::SetNextUID(UID uid)
+{
+    if (uid > fNextUID) fNextUID = uid;
+}
+
+bool Database::InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss)
+{
+    if (!boss) return false;
+    if (uid == kInvalidUID || uid > kMaxUID || Find(uid)) {
+        boss->Release();
+        return false;
+    }
+    Entry* slot = Slot(uid);
+    slot->boss = boss;
+    slot->classID = classID;
+    ++fCount;
+    AttachObject(boss, uid);
+    SetNextUID(uid + 1);
+    return true;
+}
+
+IPMUnknown* Database::ImplementationObject(UID uid, ImplementationID implementationID, bool make) const
+{
+    const Entry* entry = Find(uid);
+    if (!entry) return nullptr;
+    return fModel.ImplementationObject(entry->boss, implementationID, make);
+}
+
+const std::vector<ImplementationID>& Database::PersistentImplementations(ClassID classID) const
+{
+    auto found = fPersistentByClass.find(classID);
+    if (found == fPersistentByClass.end())
+        found = fPersistentByClass.emplace(classID, fModel.PersistentImplementationsOf(classID)).first;
+    return found->second;
+}
+
+const std::vector<Database::OpaqueData>* Database::GetOpaqueData(UID uid) const
+{
+    const auto found = fOpaque.find(uid);
+    return found == fOpaque.end() ? nullptr : &found->second;
+}
+
+void Database::SetOpaqueData(UID uid, std::vector<OpaqueData> data)
+{
+    if (data.empty()) fOpaque.erase(uid);
+    else fOpaque[uid] = std::move(data);
+}
+
+std::vector<Database::OpaqueData> Database::GetPluginData(UID uid) const
+{
+    std::vector<OpaqueData> data;
+    for (const ImplementationID implementation : PersistentImplementations(GetClass(uid))) {
+        IPMUnknown* object = ImplementationObject(uid, implementation, false);
+        if (!object || dynamic_cast<HostPersistentData*>(object)) continue;
+        const ImplementationRegistration* registration = fModel.FindRegistration(implementation);
+        if (!registration || !registration->readWrite) continue;
+        MemoryStreamWrite stream;
+        registration->readWrite(object, &stream, implementation);
+        if (stream.GetBytes() == DefaultBytes(GetClass(uid), implementation)) continue;
+        data.push_back({implementation, stream.GetBytes()});
+    }
+    if (const auto* opaque = GetOpaqueData(uid))
+        for (const auto& kept : *opaque)
+            if (std::none_of(data.begin(), data.end(), [&](const OpaqueData& d) { return d.implementationID == kept.implementationID; }))
+                data.push_back(kept);
+    std::sort(data.begin(), data.end(), [](const OpaqueData& a, const OpaqueData& b) { return a.implementationID < b.implementationID; });
+    return data;
+}
+
+const std::vector<uint8_t>& Database::DefaultBytes(ClassID classID, ImplementationID implementationID) const
+{
+    const uint64_t key = (uint64_t(classID.Get()) << 32) | implementationID.Get();
+    auto found = fDefaultBytes.find(key);
+    if (found != fDefaultBytes.end()) return found->second;
+    std::vector<uint8_t> bytes;
+    // A new boss of the class, outside every database, holds each implementation's defaults.
+    InterfacePtr<IPMUnknown> boss(fModel.CreateObject(classID, IID_IUNKNOWN));
+    IPMUnknown* object = boss ? fModel.ImplementationObject(boss, implementationID) : nullptr;
+    const ImplementationRegistration* registration = fModel.FindRegistration(implementationID);
+    if (object && registration && registration->readWrite) {
+        MemoryStreamWrite stream;
+        registration->readWrite(object, &stream, implementationID);
+        bytes = stream.GetBytes();
+    }
+    return fDefaultBytes.emplace(key, std::move(bytes)).first->second;
+}
+
+void Database::Reinstate(UID uid, ClassID classID, IPMUnknown* boss)
+{
+    if (!boss || uid == kInvalidUID || Find(uid)) return;
+    boss->AddRef();
+    Entry* slot = Slot(uid);
+    slot->boss = boss;
+    slot->classID = classID;
+    ++fCount;
+    AttachObject(boss, uid);
+}
+
+void Database::Withdraw(UID uid)
+{
+    if (!Find(uid)) return;
+    Entry* slot = Slot(uid);
+    IPMUnknown* boss = std::exchange(slot->boss, nullptr);
+    --fCount;
+    boss->Release();
+}
+
+void Database::TakeContents(Database& other)
+{
+    ReleaseAll();
+    fPages = std::move(other.fPages);
+    other.fPages.clear();
+    fCount = std::exchange(other.fCount, 0);
+    fRoot = std::exchange(other.fRoot, kInvalidUID);
+    fNextUID = std::exchange(other.fNextUID, 1);
+    fOpaque = std::move(other.fOpaque);
+    other.fOpaque.clear();
+    fPersistentByClass.clear();
+    for (const UID uid : GetUIDs()) AttachObject(GetObject(uid), uid);
+    ++fPageStructureCount;
+    fTransactionStep.reset();
+    fTransactionDepth = 0;
+    NoteChange();
+}

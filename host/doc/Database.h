@@ -1,0 +1,132 @@
+// The host's database of one document (see IDataBase). Objects are kept made, in a table by UID; the table is
+// paged, so that a document's UIDs may be sparse without costing memory for the gaps.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "host/doc/ChangeJournal.h"
+#include "host/doc/IDataBase.h"
+#include "host/om/HostIDs.h"
+
+class ObjectModel;
+
+class Database final : public IDataBase {
+public:
+    // UIDs lie below this bound, so that a damaged file cannot make the table large.
+    static constexpr UID kMaxUID = (UID(1) << 26) - 1;
+
+    // The database records into the journal's open step while there is one (null: never; documents being
+    // built or read have none until they are complete).
+    explicit Database(ObjectModel& model, ChangeJournal* journal = nullptr);
+    ~Database() override;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    UID GetRootUID() const override { return fRoot; }
+    bool IsValidUID(UID uid) const override { return Find(uid) != nullptr; }
+    ClassID GetClass(UID uid) const override;
+    IPMUnknown* Instantiate(UID uid, InterfaceID interfaceID) const override;
+    UID NewUID(ClassID classID) override;
+    bool DeleteUID(UID uid) override;
+    int32_t CountUIDs() const override { return fCount; }
+    std::vector<UID> GetUIDs() const override;
+    void BeginTransaction() override;
+    void EndTransaction() override;
+    void AbortTransaction() override;
+    int32_t GetTransactionDepth() const override { return fTransactionDepth; }
+    bool IsModified() const override { return fModified; }
+    void SetModified(bool modified) override { fModified = modified; }
+    uint64_t GetChangeCount() const override { return fChangeCount; }
+    void PreDirty(UID uid, ImplementationID implementationID) override;
+
+    // ---- The host's side.
+    ObjectModel& GetObjectModel() const { return fModel; }
+    void SetJournal(ChangeJournal* journal) { fJournal = journal; }
+    void SetRootUID(UID uid) { fRoot = uid; }
+    UID GetNextUID() const { return fNextUID; }
+    // Raises the next UID to give (never lowers it).
+    void SetNextUID(UID uid);
+
+    // A new boss of a persistent class, not yet in the database, with one reference for the caller.
+    IPMUnknown* MakeObject(ClassID classID) const;
+    // Puts an object read from a file under its UID; takes over the caller's reference. False (reference
+    // released) when the UID is invalid, too large or taken.
+    bool InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss);
+    // The object's boss without a reference added; nullptr when there is none.
+    IPMUnknown* GetObject(UID uid) const;
+    // The object of an implementation of the object (made when make is set); nullptr when none.
+    IPMUnknown* ImplementationObject(UID uid, ImplementationID implementationID, bool make = true) const;
+    // The persistent implementations of the class, each once.
+    const std::vector<ImplementationID>& PersistentImplementations(ClassID classID) const;
+
+    // Data of implementations that no loaded plug-in registers: kept from the file to be written back.
+    struct OpaqueData {
+        ImplementationID implementationID;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<OpaqueData>* GetOpaqueData(UID uid) const;
+    void SetOpaqueData(UID uid, std::vector<OpaqueData> data);
+    // The plug-in data of the object, ordered by implementation: the bytes of each plug-in implementation that
+    // was made and holds other data than a new one does (data nobody set stays out, so that undoing a change
+    // leaves the object as it was), and the kept data of implementations that no plug-in registers.
+    std::vector<OpaqueData> GetPluginData(UID uid) const;
+
+    // The journal's operations: an object back under its UID (a reference is added), or out of the table
+    // without being recorded (its reference is released).
+    void Reinstate(UID uid, ClassID classID, IPMUnknown* boss);
+    void Withdraw(UID uid);
+    // Counts a change and marks the document modified.
+    void NoteChange()
+    {
+        ++fChangeCount;
+        fModified = true;
+    }
+    // A count that grows whenever pages or spreads may have come, gone or changed order (pages and spreads made
+    // or deleted, the spread lists changed, any undo or redo): what the page list compares, so that it is not
+    // rebuilt for every change of a page item.
+    uint64_t GetPageStructureCount() const { return fPageStructureCount; }
+    void NotePageStructureChange() { ++fPageStructureCount; }
+
+    // Takes every object of the other database (which is left empty), and its next UID, root and opaque data;
+    // the objects now answer this database. The objects held before are released.
+    void TakeContents(Database& other);
+
+private:
+    struct Entry {
+        IPMUnknown* boss = nullptr;
+        ClassID classID;
+    };
+    static constexpr size_t kPageBits = 12;
+    static constexpr size_t kPageSize = size_t(1) << kPageBits;
+    using Page = std::array<Entry, kPageSize>;
+
+    const Entry* Find(UID uid) const;
+    void NoteLife(ClassID classID)
+    {
+        if (classID == kPageBoss || classID == kSpreadBoss || classID == kMasterPagesBoss) ++fPageStructureCount;
+    }
+    Entry* Slot(UID uid);  // made when missing
+    JournalStep* ActiveStep() const;
+    void ReleaseAll();
+    void AttachObject(IPMUnknown* boss, UID uid);
+
+    ObjectModel& fModel;
+    ChangeJournal* fJournal;
+    std::vector<std::unique_ptr<Page>> fPages;
+    int32_t fCount = 0;
+    UID fRoot = kInvalidUID;
+    UID fNextUID = 1;
+    bool fModified = false;
+    uint64_t fChangeCount = 0;
+    uint64_t fPageStructureCount = 0;
+    int32_t fTransactionDepth = 0;
+    std::unique_ptr<JournalStep> fTransactionStep;
+    std::unordered_map<UID, std::vector<OpaqueData>> fOpaque;
+    mutable std::unordered_map<ClassID, std::vector<ImplementationID>> fPersistentByClass;
+    // The bytes of a new implementation object, by class and implementation.
+    const std::vector<uint8_t>& DefaultBytes(ClassID classID, ImplementationID implementationID) const;
+    mutable std::unordered_map<uint64_t, std::vector<uint8_t>> fDefaultBytes;
+};

@@ -1,0 +1,34 @@
+// The text dump of a document that tests compare and `veldspinner dump` prints (it lives here, below both the
+// test kit and the program, so that both print the same): the document's layers, swatches, master spreads and
+// spreads, each spread's pages, and under each spread layer its items, indented by depth, with their class,
+// bounds in spread coordinates, the page they lie on and the keys of their plug-in data.
+//
+//   document "Untitled-1" pages 1 spreads 1 masters 1 layers 1 swatches 4
+//   layer 5 "Layer 1" visible unlocked printable
+//   swatch 2 "None" none
+//   master 9 "A-Master" prefix "A" based-on - pages 1
+//     page 12 "A" bounds 0 0 612 792
+//   spread 14 pages 1
+//     page 17 "1" master 9/0 bounds 0 0 612 792
+//     layer 16 "Layer 1"
+//       spline 20 graphic-frame bounds 72 72 300 300 on "1" data 0x7E1011(24)
+//
+// Numbers are written in their shortest exact form. Plug-in data appears as implementation(size); a describer
+// registered for an implementation adds its own text in brackets (the frame-tag data lists its keys so).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+
+#include "host/base/IDs.h"
+#include "host/doc/UIDRef.h"
+
+struct DocumentDumpOptions {
+    // Text for the bytes of a plug-in's persistent data, by implementation.
+    std::map<ImplementationID, std::function<std::string(std::span<const uint8_t>)>> describers;
+};
+
+std::string DumpDocument(const UIDRef& document, const DocumentDumpOptions& options = {});

@@ -1,0 +1,280 @@
+// The document object: IDocument, its setup, its lists of spreads, master spreads, layers and swatches, and
+// its page list.
+#include <algorithm>
+#include <unordered_map>
+
+#include "host/doc/Database.h"
+#include "host/doc/DocRegistration.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentLayer.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/ISwatch.h"
+#include "host/doc/PersistentImpl.h"
+
+namespace {
+
+class Document : public CPersistentImpl<IDocument, Document> {
+public:
+    static constexpr ImplementationID kImplementationID = kDocumentImpl;
+    static constexpr const char* kJsonName = "document";
+    explicit Document(IPMUnknown* boss) : CPersistentImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a.Ref("workspace", fWorkspace);
+    }
+    PMString GetDocumentName() const override { return fName; }
+    IDFile GetFile() const override { return fFile; }
+    bool HasWindow() const override { return fWindow; }
+    UID GetDocWorkspace() const override { return fWorkspace; }
+    void SetDocumentName(const PMString& name) override
+    {
+        fName = name;
+        fName.SetTranslatable(false);
+    }
+    void SetFile(const IDFile& file) override { fFile = file; }
+    void SetHasWindow(bool window) override { fWindow = window; }
+    void SetDocWorkspace(UID workspace) override { SetField(fWorkspace, workspace); }
+
+private:
+    UID fWorkspace = kInvalidUID;
+    PMString fName;
+    IDFile fFile;
+    bool fWindow = false;
+};
+
+class DocumentSetupImpl : public CPersistentImpl<IDocumentSetup, DocumentSetupImpl> {
+public:
+    static constexpr ImplementationID kImplementationID = kDocumentSetupImpl;
+    static constexpr const char* kJsonName = "setup";
+    explicit DocumentSetupImpl(IPMUnknown* boss) : CPersistentImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a("pageWidth", fWidth);
+        a("pageHeight", fHeight);
+        a("pagesPerSpread", fPagesPerSpread);
+    }
+    double GetPageWidth() const override { return fWidth; }
+    double GetPageHeight() const override { return fHeight; }
+    int32_t GetPagesPerSpread() const override { return fPagesPerSpread; }
+    void Set(double pageWidth, double pageHeight, int32_t pagesPerSpread) override
+    {
+        if (pageWidth == fWidth && pageHeight == fHeight && pagesPerSpread == fPagesPerSpread) return;
+        PreDirty();
+        fWidth = pageWidth;
+        fHeight = pageHeight;
+        fPagesPerSpread = pagesPerSpread;
+    }
+
+private:
+    double fWidth = 612;
+    double fHeight = 792;
+    int32_t fPagesPerSpread = 1;
+};
+
+// The four lists of the document share their code; each keeps its own UIDs.
+template <typename Interface, typename Self>
+class UIDListImpl : public CPersistentImpl<Interface, Self> {
+public:
+    explicit UIDListImpl(IPMUnknown* boss) : CPersistentImpl<Interface, Self>(boss) {}
+    int32_t Count() const override { return static_cast<int32_t>(fUIDs.size()); }
+    UID GetNthUID(int32_t index) const override
+    {
+        return index >= 0 && index < Count() ? fUIDs[static_cast<size_t>(index)] : kInvalidUID;
+    }
+    int32_t IndexOf(UID uid) const override
+    {
+        const auto found = std::find(fUIDs.begin(), fUIDs.end(), uid);
+        return found == fUIDs.end() ? -1 : static_cast<int32_t>(found - fUIDs.begin());
+    }
+    const std::vector<UID>& GetUIDs() const override { return fUIDs; }
+    void Insert(UID uid, int32_t index) override
+    {
+        this->PreDirty();
+        if (index < 0 || index > Count()) index = Count();
+        fUIDs.insert(fUIDs.begin() + index, uid);
+    }
+    void Remove(UID uid) override
+    {
+        const int32_t index = IndexOf(uid);
+        if (index < 0) return;
+        this->PreDirty();
+        fUIDs.erase(fUIDs.begin() + index);
+    }
+
+protected:
+    // The first object of the list whose name (as the getter reads it from the interface) equals the name.
+    template <typename Named>
+    UID FindNamed(const PMString& name) const
+    {
+        IDataBase* db = GetDataBase(this);
+        for (const UID uid : fUIDs) {
+            InterfacePtr<Named> named(db, uid, Named::kDefaultIID);
+            if (named && named->GetName() == name) return uid;
+        }
+        return kInvalidUID;
+    }
+
+    std::vector<UID> fUIDs;
+};
+
+class SpreadList : public UIDListImpl<ISpreadList, SpreadList> {
+public:
+    static constexpr ImplementationID kImplementationID = kSpreadListImpl;
+    static constexpr const char* kJsonName = "spreads";
+    explicit SpreadList(IPMUnknown* boss) : UIDListImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a.Refs("uids", fUIDs);
+    }
+};
+
+class MasterSpreadList : public UIDListImpl<IMasterSpreadList, MasterSpreadList> {
+public:
+    static constexpr ImplementationID kImplementationID = kMasterSpreadListImpl;
+    static constexpr const char* kJsonName = "masters";
+    explicit MasterSpreadList(IPMUnknown* boss) : UIDListImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a.Refs("uids", fUIDs);
+    }
+};
+
+class LayerList : public UIDListImpl<ILayerList, LayerList> {
+public:
+    static constexpr ImplementationID kImplementationID = kLayerListImpl;
+    static constexpr const char* kJsonName = "layers";
+    explicit LayerList(IPMUnknown* boss) : UIDListImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a.Refs("uids", fUIDs);
+        a.Ref("active", fActive);
+    }
+    UID GetActiveLayerUID() const override { return fActive; }
+    void SetActiveLayerUID(UID layer) override { SetField(fActive, layer); }
+    UID FindByName(const PMString& name) const override { return FindNamed<IDocumentLayer>(name); }
+
+private:
+    UID fActive = kInvalidUID;
+};
+
+class SwatchList : public UIDListImpl<ISwatchList, SwatchList> {
+public:
+    static constexpr ImplementationID kImplementationID = kSwatchListImpl;
+    static constexpr const char* kJsonName = "swatches";
+    explicit SwatchList(IPMUnknown* boss) : UIDListImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a.Refs("uids", fUIDs);
+    }
+    UID FindByName(const PMString& name) const override { return FindNamed<ISwatch>(name); }
+    UID GetNoneSwatchUID() const override { return FindKind(ISwatch::Kind::kNone); }
+    UID GetPaperSwatchUID() const override { return FindKind(ISwatch::Kind::kPaper); }
+    UID GetBlackSwatchUID() const override { return FindNamed<ISwatch>("Black"); }
+    UID GetRegistrationSwatchUID() const override { return FindKind(ISwatch::Kind::kRegistration); }
+
+private:
+    UID FindKind(ISwatch::Kind kind) const
+    {
+        IDataBase* db = GetDataBase(this);
+        for (const UID uid : fUIDs) {
+            InterfacePtr<ISwatch> swatch(db, uid, IID_ISWATCH);
+            if (swatch && swatch->GetKind() == kind) return uid;
+        }
+        return kInvalidUID;
+    }
+};
+
+// Derived from the spreads: rebuilt when pages or spreads may have changed since it was last built.
+class PageList : public CPMUnknown<IPageList> {
+public:
+    explicit PageList(IPMUnknown* boss) : CPMUnknown(boss) {}
+    int32_t GetPageCount() const override
+    {
+        Update();
+        return static_cast<int32_t>(fPages.size());
+    }
+    UID GetNthPageUID(int32_t index) const override
+    {
+        Update();
+        return index >= 0 && index < static_cast<int32_t>(fPages.size()) ? fPages[static_cast<size_t>(index)] : kInvalidUID;
+    }
+    int32_t GetPageIndex(UID page) const override
+    {
+        Update();
+        const auto found = fIndex.find(page);
+        return found == fIndex.end() ? -1 : found->second;
+    }
+    PMString GetPageString(UID page) const override
+    {
+        PMString name;
+        name.SetTranslatable(false);
+        const int32_t index = GetPageIndex(page);
+        if (index >= 0) {
+            name.AppendNumber(index + 1);
+            return name;
+        }
+        // A master page: the master spread's prefix, and the page's position when the spread has more pages.
+        IDataBase* db = GetDataBase(this);
+        InterfacePtr<IMasterSpreadList> masters(this, IID_IMASTERSPREADLIST);
+        if (!db || !masters) return name;
+        for (const UID master : masters->GetUIDs()) {
+            InterfacePtr<ISpread> spread(db, master, IID_ISPREAD);
+            const int32_t position = spread ? spread->GetPageIndex(page) : -1;
+            if (position < 0) continue;
+            InterfacePtr<IMasterSpread> masterSpread(db, master, IID_IMASTERSPREAD);
+            if (masterSpread) name.Append(masterSpread->GetPrefix());
+            if (spread->GetNumPages() > 1) name.AppendNumber(position + 1);
+            return name;
+        }
+        return name;
+    }
+
+private:
+    void Update() const
+    {
+        auto* db = static_cast<Database*>(GetDataBase(this));
+        if (!db || (fBuilt && fStructureCount == db->GetPageStructureCount())) return;
+        fPages.clear();
+        fIndex.clear();
+        InterfacePtr<ISpreadList> spreads(this, IID_ISPREADLIST);
+        if (spreads) {
+            for (const UID spreadUID : spreads->GetUIDs()) {
+                InterfacePtr<ISpread> spread(db, spreadUID, IID_ISPREAD);
+                if (!spread) continue;
+                for (int32_t i = 0; i < spread->GetNumPages(); ++i) {
+                    fIndex.emplace(spread->GetNthPageUID(i), static_cast<int32_t>(fPages.size()));
+                    fPages.push_back(spread->GetNthPageUID(i));
+                }
+            }
+        }
+        fBuilt = true;
+        fStructureCount = db->GetPageStructureCount();
+    }
+
+    mutable bool fBuilt = false;
+    mutable uint64_t fStructureCount = 0;
+    mutable std::vector<UID> fPages;
+    mutable std::unordered_map<UID, int32_t> fIndex;
+};
+
+}  // namespace
+
+void RegisterDocumentImplementations(ObjectModel& model)
+{
+    RegisterPersistentHostImplementation<Document>(model);
+    RegisterPersistentHostImplementation<DocumentSetupImpl>(model);
+    RegisterPersistentHostImplementation<SpreadList>(model);
+    RegisterPersistentHostImplementation<MasterSpreadList>(model);
+    RegisterPersistentHostImplementation<LayerList>(model);
+    RegisterPersistentHostImplementation<SwatchList>(model);
+    RegisterHostImplementation<PageList>(model, kPageListImpl);
+}

@@ -1,0 +1,101 @@
+// JSON text for the document file, over RapidJSON without exposing it: a writer that appends compact JSON to
+// a text, and a parsed document with read-only views of its values. RapidJSON's headers stay in JsonText.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class JsonWriter {
+public:
+    JsonWriter();
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    // Starts a new top-level value in the same text (a value written after a complete one is appended, with
+    // nothing between: the caller adds its own separators with Raw).
+    void BeginValue();
+    void StartObject();
+    void EndObject();
+    void StartArray();
+    void EndArray();
+    void Key(std::string_view key);
+    void Int(int64_t value);
+    void Uint(uint64_t value);
+    // Shortest text that reads back as the same double; a value that is not finite is written as 0.
+    void Double(double value);
+    void Bool(bool value);
+    void String(std::string_view utf8);
+    // Appends text as it is, between top-level values.
+    void Raw(std::string_view text);
+
+    const char* GetText() const;
+    size_t GetLength() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> fImpl;
+};
+
+// A view of one value of a parsed JsonDocument; it lives as long as the document. An absent value (a missing
+// member, an index past the end) answers false to every Is question.
+class JsonValue {
+public:
+    JsonValue() = default;
+
+    bool IsPresent() const { return fValue != nullptr; }
+    bool IsNull() const;
+    bool IsObject() const;
+    bool IsArray() const;
+    bool IsString() const;
+    bool IsBool() const;
+    bool IsNumber() const;
+    bool IsInt32() const;
+    bool IsUint32() const;
+
+    // The member of an object, or an absent value.
+    JsonValue Get(std::string_view key) const;
+    // Arrays: their size and elements; 0 and absent for other values.
+    size_t Size() const;
+    JsonValue At(size_t index) const;
+    // Objects: their members in order.
+    size_t MemberCount() const;
+    std::string_view MemberName(size_t index) const;
+    JsonValue MemberValue(size_t index) const;
+
+    // Each answers 0, false or empty for a value of another kind.
+    int32_t GetInt32() const;
+    uint32_t GetUint32() const;
+    double GetDouble() const;
+    bool GetBool() const;
+    std::string_view GetString() const;
+
+private:
+    friend class JsonDocument;
+    explicit JsonValue(const void* value) : fValue(value) {}
+    const void* fValue = nullptr;
+};
+
+class JsonDocument {
+public:
+    JsonDocument();
+    ~JsonDocument();
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    // Parses the text (kept and parsed in place). Nesting does not use the call stack, so deep input cannot
+    // exhaust it. False with a message and the byte offset of the fault for text that is not JSON.
+    bool Parse(std::string text);
+    JsonValue Root() const;
+    const std::string& GetError() const { return fError; }
+    size_t GetErrorOffset() const { return fErrorOffset; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> fImpl;
+    std::string fError;
+    size_t fErrorOffset = 0;
+};

@@ -1,0 +1,175 @@
+#include "host/doc/PersistentImpl.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+bool ParseClassID(std::string_view text, uint32_t& value)
+{
+    if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    const char* begin = text.data() + 2;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(begin, end, value, 16);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+}  // namespace
+
+void JsonWriteArchive::operator()(const char* name, ClassID& value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value.Get());
+    writer.Key(name);
+    writer.String(text);
+}
+
+void JsonWriteArchive::operator()(const char* name, std::vector<double>& values)
+{
+    writer.Key(name);
+    writer.StartArray();
+    for (double value : values) writer.Double(value);
+    writer.EndArray();
+}
+
+void JsonWriteArchive::Refs(const char* name, std::vector<UID>& uids)
+{
+    writer.Key(name);
+    writer.StartArray();
+    for (UID uid : uids) writer.Uint(uid);
+    writer.EndArray();
+}
+
+void JsonWriteArchive::Doubles(const char* name, std::initializer_list<double> values)
+{
+    writer.Key(name);
+    writer.StartArray();
+    for (double value : values) writer.Double(value);
+    writer.EndArray();
+}
+
+void JsonReadArchive::Bad(const char* name, const char* expected)
+{
+    context.Fail("object " + std::to_string(context.GetObject()) + ": " + part + "." + name + " is not " + expected);
+}
+
+void JsonReadArchive::operator()(const char* name, int32_t& value)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsInt32()) return Bad(name, "a 32-bit whole number");
+    value = member.GetInt32();
+}
+
+void JsonReadArchive::operator()(const char* name, uint32_t& value)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsUint32()) return Bad(name, "a 32-bit unsigned number");
+    value = member.GetUint32();
+}
+
+void JsonReadArchive::operator()(const char* name, bool& value)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsBool()) return Bad(name, "true or false");
+    value = member.GetBool();
+}
+
+void JsonReadArchive::operator()(const char* name, double& value)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsNumber()) return Bad(name, "a number");
+    value = member.GetDouble();
+}
+
+void JsonReadArchive::operator()(const char* name, PMString& value)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsString()) return Bad(name, "a text");
+    value = PMString(member.GetString());
+    value.SetTranslatable(false);
+}
+
+void JsonReadArchive::operator()(const char* name, ClassID& value)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    uint32_t id = 0;
+    if (!member.IsString() || !ParseClassID(member.GetString(), id)) return Bad(name, "a class ID such as \"0x6201\"");
+    value = ClassID(id);
+}
+
+bool JsonReadArchive::Doubles(const char* name, JsonValue member, double* out, size_t count)
+{
+    if (!member.IsArray() || member.Size() != count) {
+        Bad(name, count == 4 ? "a rectangle [left, top, right, bottom]" : "a matrix [a, b, c, d, tx, ty]");
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!member.At(i).IsNumber()) {
+            Bad(name, "made of numbers");
+            return false;
+        }
+        out[i] = member.At(i).GetDouble();
+    }
+    return true;
+}
+
+void JsonReadArchive::operator()(const char* name, PMRect& value)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    double sides[4];
+    if (Doubles(name, member, sides, 4)) value = {sides[0], sides[1], sides[2], sides[3]};
+}
+
+void JsonReadArchive::operator()(const char* name, PMMatrix& value)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    double entries[6];
+    if (Doubles(name, member, entries, 6)) value = {entries[0], entries[1], entries[2], entries[3], entries[4], entries[5]};
+}
+
+void JsonReadArchive::operator()(const char* name, std::vector<double>& values)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsArray()) return Bad(name, "a list of numbers");
+    std::vector<double> read;
+    read.reserve(member.Size());
+    for (size_t i = 0; i < member.Size(); ++i) {
+        if (!member.At(i).IsNumber()) return Bad(name, "a list of numbers");
+        read.push_back(member.At(i).GetDouble());
+    }
+    values = std::move(read);
+}
+
+void JsonReadArchive::Ref(const char* name, UID& uid)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsUint32()) return Bad(name, "a UID");
+    uid = member.GetUint32();
+    context.NoteReference(uid, name);
+}
+
+void JsonReadArchive::Refs(const char* name, std::vector<UID>& uids)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsArray()) return Bad(name, "a list of UIDs");
+    std::vector<UID> read;
+    read.reserve(member.Size());
+    for (size_t i = 0; i < member.Size(); ++i) {
+        const JsonValue element = member.At(i);
+        if (!element.IsUint32() || element.GetUint32() == kInvalidUID) return Bad(name, "a list of UIDs");
+        read.push_back(element.GetUint32());
+        context.NoteReference(read.back(), name);
+    }
+    uids = std::move(read);
+}

@@ -1,0 +1,274 @@
+// The document file: documents come back from their files as they were saved, a file opened and saved again
+// is byte-identical, plug-in data travels as base64 (and survives a host without the plug-in), and a damaged or
+// hostile file opens nothing and says where it is wrong.
+#include "host/doc/DocumentFile.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "DocTestPlugIn.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/LayoutEdits.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/DocumentBuilder.h"
+#include "host/testing/FileFaults.h"
+
+namespace {
+
+using FrameType = IGraphicFrameData::FrameType;
+
+class DocumentFileTest : public DocumentFixture {
+protected:
+    void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(doctest::PlugIn()); }
+
+    // Three pages two to a spread, a master with a frame, two layers, a swatch, a group of two frames, a text
+    // frame of two columns, and notes on an item and on the document's workspace.
+    UIDRef BuildSample()
+    {
+        DocumentSetup setup;
+        setup.pageCount = 3;
+        setup.pagesPerSpread = 2;
+        DocumentBuilder b(setup);
+        b.AddLayer("Pictures");
+        b.AddSwatch("Sky", 60, 10, 0, 0);
+        b.Frame(b.MasterPage(0, 0), {36, 36, 576, 72}, FrameType::kTextFrame);
+        const UIDRef photo = b.Frame(b.Page(0), {72, 72, 300, 300}, FrameType::kGraphicFrame, "Pictures");
+        const UIDRef left = b.Frame(b.Page(1), {10, 10, 20, 20});
+        const UIDRef right = b.Frame(b.Page(1), {30, 10, 40.5, 20.25}, FrameType::kPath);
+        b.Group({left, right});
+        b.Frame(b.Page(2), {0.1, 0.2, 500.3, 600}, FrameType::kTextFrame, nullptr, 2);
+        EXPECT_EQ(doctest::SetNote(UIDList(photo), "photo of the sea"), kSuccess);
+        InterfacePtr<IDocument> document(b.Document(), IID_IDOCUMENT);
+        EXPECT_EQ(doctest::SetNote(UIDList(b.DB(), {document->GetDocWorkspace()}), "workspace note"), kSuccess);
+        return b.Document();
+    }
+
+    int32_t OpenCount() const
+    {
+        InterfacePtr<IApplication> application(Session()->QueryApplication());
+        InterfacePtr<IDocumentList> list(application, IID_IDOCUMENTLIST);
+        return list->GetDocCount();
+    }
+};
+
+TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
+{
+    const UIDRef document = BuildSample();
+    const std::string path = PathOf("sample.indd");
+    ASSERT_EQ(Files()->SaveAs(document, IDFile(path)), kSuccess) << Files()->GetErrorString();
+    const std::string before = Dump(document);
+    // The dump shows what the document holds: spot checks that the builder's parts are there.
+    EXPECT_NE(before.find("layer 1"), std::string::npos);
+    EXPECT_NE(before.find("\"Pictures\""), std::string::npos);
+    EXPECT_NE(before.find("group"), std::string::npos);
+    EXPECT_NE(before.find("text-frame"), std::string::npos);
+    EXPECT_NE(before.find("data 0x7E1011(20)"), std::string::npos) << before;        // 4 + "photo of the sea"
+    EXPECT_NE(before.find("workspace-data 0x7E1012(18)"), std::string::npos) << before;  // 4 + "workspace note"
+    ASSERT_EQ(Files()->Close(document), kSuccess);
+
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid());
+    EXPECT_EQ(Dump(reopened), before);
+    InterfacePtr<IDocument> data(reopened, IID_IDOCUMENT);
+    EXPECT_EQ(data->GetDocumentName().GetUTF8String(), "sample.indd");
+
+    const std::string again = PathOf("again.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    EXPECT_EQ(ReadText(again), ReadText(path));
+    EXPECT_FALSE(reopened.GetDataBase()->IsModified());
+}
+
+TEST_F(DocumentFileTest, DataOfAPlugInThatIsNotLoadedIsKeptAndWrittenBack)
+{
+    const UIDRef document = BuildSample();
+    const std::string path = PathOf("sample.indd");
+    ASSERT_EQ(Files()->SaveAs(document, IDFile(path)), kSuccess);
+    ASSERT_EQ(Files()->Close(document), kSuccess);
+    // The item's note now belongs to an implementation that no loaded plug-in registers.
+    std::string text = ReadText(path);
+    const size_t at = text.find("\"impl\":\"0x7E1011\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "\"impl\":\"0x7E10FF\"");
+    const std::string foreign = PathOf("foreign.indd");
+    WriteText(foreign, text);
+
+    const UIDRef reopened = Open(foreign);
+    ASSERT_TRUE(reopened.IsValid());
+    EXPECT_NE(Dump(reopened).find("data 0x7E10FF(20)"), std::string::npos);
+    const std::string copy = PathOf("copy.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(copy)), kSuccess);
+    EXPECT_EQ(ReadText(copy), text);
+}
+
+TEST_F(DocumentFileTest, PlugInDataChangesAreUndoneAndRedone)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10, 10});
+    ASSERT_EQ(doctest::SetNote(UIDList(frame), "first"), kSuccess);
+    ASSERT_EQ(doctest::SetNote(UIDList(frame), "second"), kSuccess);
+    InterfacePtr<doctest::INote> note(frame, doctest::IID_INOTE);
+    EXPECT_EQ(note->Get(), "second");
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(note->Get(), "first");
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(note->Get(), "");
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_EQ(note->Get(), "second");
+}
+
+// Each case changes a valid file's text; the file must open nothing and name what is wrong.
+struct Damage {
+    const char* why;
+    std::string (*change)(const std::string& text);
+    const char* message;  // a part of the error message
+};
+
+std::string Replace(const std::string& text, const std::string& pattern, const std::string& with)
+{
+    return std::regex_replace(text, std::regex(pattern), with, std::regex_constants::format_first_only);
+}
+
+const Damage kDamages[] = {
+    {"not JSON", [](const std::string&) { return std::string("{\"format\":"); }, "is not JSON"},
+    {"cut short", [](const std::string& t) { return t.substr(0, t.size() / 2); }, "is not JSON"},
+    {"a zero byte", [](const std::string& t) { return t.substr(0, 10) + std::string(1, '\0') + t.substr(10); }, "zero byte"},
+    {"another format", [](const std::string& t) { return Replace(t, "Veldspinner document", "Something else"); }, "not a Veldspinner document"},
+    {"a newer version", [](const std::string& t) { return Replace(t, "\"version\":1", "\"version\":2"); }, "newer version"},
+    {"no objects", [](const std::string& t) { return Replace(t, "\"objects\":\\[", "\"things\":["); }, "no list of objects"},
+    {"a child UID that points nowhere", [](const std::string& t) { return Replace(t, "\"children\":\\[(\\d+)", "\"children\":[999999"); },
+     "names UID 999999"},
+    {"a UID past the limit", [](const std::string& t) { return Replace(t, "\"uid\":(\\d+)", "\"uid\":4294967295"); }, "no valid UID"},
+    {"a next UID past the limit", [](const std::string& t) { return Replace(t, "\"nextUID\":\\d+", "\"nextUID\":4000000000"); },
+     "next UID"},
+    {"an object twice", [](const std::string& t) { return Replace(t, "\"uid\":3,", "\"uid\":2,"); }, "appears twice"},
+    {"an unknown class", [](const std::string& t) { return Replace(t, "\"class\":\"0x5513\"", "\"class\":\"0xABCDE\""); },
+     "class 0xABCDE"},
+    {"a rectangle of the wrong kind", [](const std::string& t) { return Replace(t, "\"bounds\":\\[[^\\]]*\\]", "\"bounds\":\"wide\""); },
+     "geometry.bounds is not a rectangle"},
+    {"a text where a number stands", [](const std::string& t) { return Replace(t, "\"fillTint\":[0-9.]+", "\"fillTint\":\"full\""); },
+     "graphic.fillTint is not a number"},
+    {"base64 of another size", [](const std::string& t) { return Replace(t, "\"size\":20", "\"size\":21"); }, "holds 20 bytes"},
+    {"not base64", [](const std::string& t) { return Replace(t, "\"base64\":\"[^\"]*\"", "\"base64\":\"!!!!\""); }, "not base64"},
+    {"data of a host part", [](const std::string& t) { return Replace(t, "\"impl\":\"0x7E1011\"", "\"impl\":\"0x5718\""); },
+     "host's own fields"},
+    {"the root is no document", [](const std::string& t) { return Replace(t, "\"root\":1", "\"root\":2"); }, "root is not a document"},
+};
+
+TEST_F(DocumentFileTest, DamagedFilesOpenNothingAndSayWhy)
+{
+    const UIDRef document = BuildSample();
+    const std::string path = PathOf("sample.indd");
+    ASSERT_EQ(Files()->SaveAs(document, IDFile(path)), kSuccess);
+    ASSERT_EQ(Files()->Close(document), kSuccess);
+    const std::string good = ReadText(path);
+    const int liveBefore = GetHost().GetObjectModel().LiveBossCount();
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.why);
+        const std::string text = damage.change(good);
+        ASSERT_NE(text, good) << "the case changed nothing";
+        const std::string damaged = PathOf("damaged.indd");
+        WriteText(damaged, text);
+        UIDRef opened;
+        EXPECT_EQ(Files()->OpenDocument(IDFile(damaged), opened), kDocumentDamagedError);
+        EXPECT_FALSE(opened.IsValid());
+        EXPECT_NE(Files()->GetErrorString().find(damage.message), std::string::npos) << Files()->GetErrorString();
+        EXPECT_EQ(OpenCount(), 0);
+        EXPECT_EQ(GetHost().GetObjectModel().LiveBossCount(), liveBefore);
+    }
+}
+
+// Files a host could never have written, made from a small valid one.
+TEST_F(DocumentFileTest, TreesThatAreNotTreesOpenNothing)
+{
+    DocumentBuilder b;
+    const UIDRef outer = b.Frame(b.Page(0), {0, 0, 10, 10});
+    const UIDRef inner = b.Frame(b.Page(0), {20, 0, 30, 10});
+    const UIDRef group = b.Group({outer, inner});
+    const UID layer = InterfacePtr<IHierarchy>(group, IID_IHIERARCHY)->GetParentUID();
+    const std::string page = std::to_string(b.Page(0).GetUID());
+    const std::string path = PathOf("tree.indd");
+    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
+    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+    const std::string good = ReadText(path);
+    const std::string g = std::to_string(group.GetUID()), o = std::to_string(outer.GetUID()), i = std::to_string(inner.GetUID());
+    const auto children = [](UID uid, const char* classID, const std::string& list) {
+        return "\"uid\":" + std::to_string(uid) + ",\"class\":\"" + classID + "\",\"hierarchy\":{\"children\":[" + list + "]}";
+    };
+    const auto change = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    // A group's own geometry comes before its hierarchy: its children list is found by itself.
+    const auto groupChildren = [](const std::string& list) { return "\"children\":[" + list + "]},\"lock\""; };
+    const std::string groupLine = groupChildren(o + "," + i);
+    const std::string layerLine = children(layer, "0x301", g);
+
+    struct Case {
+        const char* why;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a group that holds itself", change(groupLine, groupChildren(o + "," + i + "," + g)),
+         "child of two objects"},
+        {"an item with two parents", change(layerLine, children(layer, "0x301", o + "," + g)), "child of two objects"},
+        {"an item outside every spread", change(groupLine, groupChildren(o)), "in no spread"},
+        {"the workspace in a group", change(groupLine, groupChildren(o + "," + i + ",2")),
+         "cannot stand in the tree"},
+        {"a page among the items", change(layerLine, children(layer, "0x301", g + "," + page)),
+         "child of two objects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_NE(c.text, good);
+        WriteText(PathOf("bad.indd"), c.text);
+        UIDRef opened;
+        EXPECT_EQ(Files()->OpenDocument(IDFile(PathOf("bad.indd")), opened), kDocumentDamagedError);
+        EXPECT_NE(Files()->GetErrorString().find(c.message), std::string::npos) << Files()->GetErrorString();
+        EXPECT_EQ(OpenCount(), 0);
+    }
+}
+
+TEST_F(DocumentFileTest, ASaveThatFailsLeavesTheOldFileWhole)
+{
+    DocumentBuilder b;
+    const std::string path = PathOf("doc.indd");
+    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
+    const std::string oldText = ReadText(path);
+    b.Frame(b.Page(0), {0, 0, 10, 10});
+    ASSERT_EQ(Files()->SaveACopy(b.Document(), IDFile(PathOf("new.indd"))), kSuccess);
+    const std::string newText = ReadText(PathOf("new.indd"));
+    ASSERT_NE(oldText, newText);
+    for (const FileFaults::Op op : {FileFaults::Op::kOpen, FileFaults::Op::kWrite, FileFaults::Op::kSync, FileFaults::Op::kRename}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        ErrorCode result = kSuccess;
+        RunFaultLoop(
+            op, FileFaults::Persistence::kTransient,
+            [&] {
+                WriteText(path, oldText);
+                result = Files()->Save(b.Document());
+            },
+            [&](const FaultTrial& trial) {
+                const std::string now = ReadText(path);
+                EXPECT_TRUE(now == oldText || now == newText);
+                EXPECT_EQ(result == kSuccess, now == newText);
+                if (result != kSuccess) {
+                    EXPECT_EQ(result, kDocumentWriteError);
+                }
+                if (!trial.fired) {
+                    EXPECT_EQ(result, kSuccess);
+                }
+            });
+    }
+}
+
+}  // namespace

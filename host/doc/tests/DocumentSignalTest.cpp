@@ -1,0 +1,202 @@
+// Documents in the session: each operation delivers its signals in order, a responder to a "before" signal
+// cancels the operation (which then changes nothing), the front document follows windows and is announced to
+// the document list's observers, and revert reads the file again into the same database.
+#include "host/doc/IDocFileHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DocTestPlugIn.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/om/IObserver.h"
+#include "host/om/ISession.h"
+#include "host/om/ISubject.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/Utils.h"
+#include "host/testing/DocumentBuilder.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class DocumentSignalTest : public DocumentFixture {
+protected:
+    void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(doctest::PlugIn()); }
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        doctest::SignalLog().clear();
+        doctest::FrontLog().clear();
+        doctest::CancelSignal(0);
+    }
+    void TearDown() override
+    {
+        doctest::CancelSignal(0);
+        DocumentFixture::TearDown();
+    }
+    IDocumentList* List() const
+    {
+        InterfacePtr<IApplication> application(Session()->QueryApplication());
+        InterfacePtr<IDocumentList> list(application, IID_IDOCUMENTLIST);
+        return list.get();
+    }
+    std::string FrontName() const
+    {
+        IDocument* front = List()->GetFrontDocument();
+        return front ? front->GetDocumentName().GetUTF8String() : "none";
+    }
+    // A saved document "doc.indd" with one frame, open, its log cleared; a copy of it in "copy.indd".
+    UIDRef SavedDocument()
+    {
+        UIDRef document;
+        EXPECT_EQ(Files()->NewDocument({}, document), kSuccess);
+        UIDRef frame;
+        LayoutCmdUtils::NewPageItem(DocumentBuilder(document).Page(0), {0, 0, 10, 10}, IGraphicFrameData::FrameType::kPath, &frame);
+        EXPECT_EQ(Files()->SaveAs(document, IDFile(PathOf("doc.indd"))), kSuccess);
+        EXPECT_EQ(Files()->SaveACopy(document, IDFile(PathOf("copy.indd"))), kSuccess);
+        doctest::SignalLog().clear();
+        return document;
+    }
+};
+
+TEST_F(DocumentSignalTest, EachOperationDeliversItsSignalsInOrder)
+{
+    UIDRef document;
+    ASSERT_EQ(Files()->NewDocument({}, document), kSuccess);
+    EXPECT_EQ(doctest::SignalLog(), (Lines{"3594", "3595 Untitled-1", "3596 Untitled-1"}));
+
+    struct Step {
+        const char* what;
+        std::function<ErrorCode(const UIDRef&)> run;
+        Lines signals;
+    };
+    const Step steps[] = {
+        {"save as", [&](const UIDRef& d) { return Files()->SaveAs(d, IDFile(PathOf("a.indd"))); },
+         {"3602 Untitled-1", "3603 a.indd"}},
+        {"save", [&](const UIDRef& d) { return Files()->Save(d); }, {"3600 a.indd", "3601 a.indd"}},
+        {"save a copy", [&](const UIDRef& d) { return Files()->SaveACopy(d, IDFile(PathOf("b.indd"))); },
+         {"3604 a.indd", "3605 a.indd", "3606 a.indd"}},
+        {"revert", [&](const UIDRef& d) { return Files()->Revert(d); }, {"3607 a.indd", "3608 a.indd"}},
+        {"close", [&](const UIDRef& d) { return Files()->Close(d); }, {"3609 a.indd", "3610 a.indd"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        doctest::SignalLog().clear();
+        EXPECT_EQ(step.run(document), kSuccess) << Files()->GetErrorString();
+        EXPECT_EQ(doctest::SignalLog(), step.signals);
+    }
+    doctest::SignalLog().clear();
+    const UIDRef opened = Open(PathOf("b.indd"));
+    EXPECT_EQ(doctest::SignalLog(), (Lines{"3597 b.indd", "3598 b.indd", "3599 b.indd"}));
+    EXPECT_TRUE(opened.IsValid());
+}
+
+TEST_F(DocumentSignalTest, ACancellingBeforeResponderStopsTheOperation)
+{
+    struct Case {
+        uint32_t signal;
+        std::function<ErrorCode(const UIDRef&)> run;
+        const char* what;
+    };
+    const Case cases[] = {
+        {3594, [this](const UIDRef&) { UIDRef d; return Files()->NewDocument({}, d); }, "new"},
+        {3597, [this](const UIDRef&) { UIDRef d; return Files()->OpenDocument(IDFile(PathOf("copy.indd")), d); }, "open"},
+        {3600, [this](const UIDRef& d) { return Files()->Save(d); }, "save"},
+        {3602, [this](const UIDRef& d) { return Files()->SaveAs(d, IDFile(PathOf("other.indd"))); }, "save as"},
+        {3604, [this](const UIDRef& d) { return Files()->SaveACopy(d, IDFile(PathOf("other.indd"))); }, "save a copy"},
+        {3607, [this](const UIDRef& d) { return Files()->Revert(d); }, "revert"},
+        {3609, [this](const UIDRef& d) { return Files()->Close(d); }, "close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef document = SavedDocument();
+        // A change since the save, which save, revert and close would each act on.
+        UIDRef frame;
+        ASSERT_EQ(LayoutCmdUtils::NewPageItem(DocumentBuilder(document).Page(0), {0, 0, 5, 5}, IGraphicFrameData::FrameType::kPath, &frame), kSuccess);
+        const std::string fileBefore = ReadText(PathOf("doc.indd"));
+        const std::string dumpBefore = Dump(document);
+        const int32_t count = List()->GetDocCount();
+        doctest::SignalLog().clear();
+        doctest::CancelSignal(c.signal);
+        EXPECT_EQ(c.run(document), kCancel);
+        doctest::CancelSignal(0);
+        ASSERT_EQ(doctest::SignalLog().size(), 1u);  // the before signal only
+        EXPECT_EQ(doctest::SignalLog()[0].substr(0, 4), std::to_string(c.signal));
+        EXPECT_EQ(List()->GetDocCount(), count);
+        EXPECT_EQ(Dump(document), dumpBefore);
+        EXPECT_EQ(ReadText(PathOf("doc.indd")), fileBefore);
+        EXPECT_FALSE(std::filesystem::exists(PathOf("other.indd")));
+        EXPECT_TRUE(document.GetDataBase()->IsModified());
+        EXPECT_EQ(Files()->Close(document), kSuccess);
+    }
+}
+
+TEST_F(DocumentSignalTest, TheFrontDocumentFollowsWindowsAndIsAnnounced)
+{
+    InterfacePtr<IApplication> application(Session()->QueryApplication());
+    InterfacePtr<ISubject> subject(application, IID_ISUBJECT);
+    auto observer = CreateObject2<IObserver>(doctest::kFrontObserverBoss);
+    subject->AttachObserver(observer, IID_IDOCUMENTLIST);
+
+    UIDRef first, hidden, second;
+    ASSERT_EQ(Files()->NewDocument({}, first), kSuccess);
+    ASSERT_EQ(Files()->NewDocument({}, hidden, false), kSuccess);
+    EXPECT_EQ(FrontName(), "Untitled-1");
+    ASSERT_EQ(Files()->NewDocument({}, second), kSuccess);
+    EXPECT_EQ(FrontName(), "Untitled-3");
+    InterfacePtr<IDocument> firstDocument(first, IID_IDOCUMENT);
+    InterfacePtr<IDocument> hiddenDocument(hidden, IID_IDOCUMENT);
+    EXPECT_FALSE(List()->SetFrontDocument(hiddenDocument));
+    EXPECT_TRUE(List()->SetFrontDocument(firstDocument));
+    EXPECT_TRUE(List()->SetFrontDocument(firstDocument));  // in front already: nothing announced
+    ASSERT_EQ(Files()->Close(first), kSuccess);
+    EXPECT_EQ(FrontName(), "Untitled-3");
+    ASSERT_EQ(Files()->Close(hidden), kSuccess);  // had no window: the front stays
+    ASSERT_EQ(Files()->Close(second), kSuccess);
+    EXPECT_EQ(FrontName(), "none");
+    EXPECT_EQ(doctest::FrontLog(), (Lines{"front Untitled-1", "front Untitled-3", "front Untitled-1", "front Untitled-3", "front none"}));
+    subject->DetachObserver(observer, IID_IDOCUMENTLIST);
+}
+
+TEST_F(DocumentSignalTest, RevertReadsTheFileIntoTheSameDatabase)
+{
+    const UIDRef document = SavedDocument();
+    const std::string saved = Dump(document);
+    UIDRef frame;
+    ASSERT_EQ(LayoutCmdUtils::NewPageItem(DocumentBuilder(document).Page(0), {1, 1, 2, 2}, IGraphicFrameData::FrameType::kPath, &frame), kSuccess);
+    ASSERT_NE(Dump(document), saved);
+    ASSERT_EQ(Files()->Revert(document), kSuccess);
+    EXPECT_EQ(Dump(document), saved);
+    EXPECT_FALSE(frame.ExistsInDB());
+    EXPECT_FALSE(document.GetDataBase()->IsModified());
+    EXPECT_EQ(Processor()->Undo(), kNothingToUndoError);  // the history of the document went with it
+    InterfacePtr<IDocument> data(document, IID_IDOCUMENT);
+    EXPECT_EQ(data->GetFile(), IDFile(PathOf("doc.indd")));
+    EXPECT_TRUE(data->HasWindow());
+}
+
+TEST_F(DocumentSignalTest, FilesThatCannotServeAreRefusedWithTheirOwnErrors)
+{
+    UIDRef document;
+    ASSERT_EQ(Files()->NewDocument({}, document), kSuccess);
+    EXPECT_EQ(Files()->Save(document), kDocumentNoFileError);
+    EXPECT_EQ(Files()->Revert(document), kDocumentNoFileError);
+    EXPECT_FALSE(Files()->CanSave(document));
+    UIDRef missing;
+    EXPECT_EQ(Files()->OpenDocument(IDFile(PathOf("missing.indd")), missing), kDocumentReadError);
+    EXPECT_NE(Files()->GetErrorString().find("missing.indd"), std::string::npos);
+    EXPECT_EQ(Files()->SaveAs(document, IDFile(PathOf("no-such-folder/doc.indd"))), kDocumentWriteError);
+    DocumentSetup tooWide;
+    tooWide.pageWidth = 20000;
+    EXPECT_EQ(Files()->NewDocument(tooWide, missing), kDocumentSetupError);
+    ASSERT_EQ(Files()->SaveAs(document, IDFile(PathOf("doc.indd"))), kSuccess);
+    UIDRef again = Open(PathOf("doc.indd"));
+    EXPECT_EQ(again, document);  // a file open already answers its document
+    EXPECT_EQ(Files()->Close(UIDRef()), kDocumentNotOpenError);
+}
+
+}  // namespace
