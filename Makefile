@@ -34,8 +34,12 @@ demo: build
 	$(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
 	$(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
 
+# `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
+# does, to prove that it still works. Either fails when a benchmark's step fails.
+QUICK ?=
 bench: build
-	@if [ -x $(BUILD)/bin/veldspinner_bench ]; then $(BUILD)/bin/veldspinner_bench; else echo "no benchmarks built"; fi
+	@test -x $(BUILD)/bin/veldspinner_bench || { echo "no benchmarks built (is libbenchmark-dev installed?)" >&2; exit 1; }
+	$(if $(filter-out 0,$(QUICK)),VELDSPINNER_BENCH_QUICK=1 )$(BUILD)/bin/veldspinner_bench
 
 clean:
 	rm -rf build build-sanitize
