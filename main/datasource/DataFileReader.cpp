@@ -68,6 +68,15 @@ private:
     Ptr fBlock;
 };
 
+// Appends up to `count` bytes to a record's key (length-prefixed), which keeps its first 64.
+void AppendToKey(uint8_t* key, const uint8_t* bytes, int32_t count)
+{
+    const int32_t n = std::min(kMaxRecordKeyLength - key[0], count);
+    if (n <= 0) return;
+    std::memcpy(key + 1 + key[0], bytes, static_cast<size_t>(n));
+    key[0] = static_cast<uint8_t>(key[0] + n);
+}
+
 // Bytes of the UTF-8 sequence that a lead byte begins (1 for any byte that begins none).
 int32_t SequenceLength(uint8_t lead)
 {
@@ -224,15 +233,34 @@ int16_t MemoryByteSource::Read(uint8_t* buffer, int32_t* count)
 
 // ---- Scanner
 
-RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source)
-    : fSetup(setup), fSource(source), fBuffer(kScannerReadBufferSize + kMaxDelimiterLength + 1)
+RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source, ByteClassifier classifier)
+    : fSetup(setup),
+      fSource(source),
+      fBuffer(kScannerReadBufferSize + kMaxDelimiterLength + 1),
+      fClassifier(classifier),
+      fClassified(classifier != ByteClassifier::kPlain),
+      fMarkedAt(fClassified ? static_cast<int32_t>(fBuffer.size()) : 0)
 {
     // Texts longer than a slot can hold are cut, so a damaged set-up never reads past its slot.
     fSetup.fieldDelimiter[0] = std::min<uint8_t>(fSetup.fieldDelimiter[0], kMaxDelimiterLength);
     fSetup.qualifier[0] = std::min<uint8_t>(fSetup.qualifier[0], kMaxDelimiterLength);
     fSetup.recordDelimiter[0] = std::min<uint8_t>(fSetup.recordDelimiter[0], kMaxDelimiterLength);
-    for (const uint8_t* text : {fSetup.fieldDelimiter, fSetup.qualifier, fSetup.recordDelimiter}) {
-        if (text[0] > 0) fStartsText[text[1]] = true;
+    const uint8_t* qualifier = fSetup.qualifier;
+    const uint8_t* record = fSetup.recordDelimiter;
+    const uint8_t* field = fSetup.fieldDelimiter;
+    // A marked byte is taken as a delimiter at once only where the general order of the checks (qualifier, then
+    // record delimiter, then field delimiter) could not answer otherwise.
+    const auto beginsQualifier = [&](uint8_t b) { return qualifier[0] > 0 && qualifier[1] == b; };
+    if ((record[0] == 1 || record[0] == 2) && !beginsQualifier(record[1])) {
+        fQuickRecord = record[1];
+        fQuickRecordSecond = record[0] == 2 ? record[2] : -1;
+    }
+    if (field[0] == 1 && !beginsQualifier(field[1]) && !(record[0] > 0 && record[1] == field[1]))
+        fQuickField = field[1];
+    for (const uint8_t* text : {field, qualifier, record}) {
+        if (text[0] == 0 || fStartsText[text[1]]) continue;
+        fStartsText[text[1]] = true;
+        fMarked.bytes[fMarked.count++] = text[1];
     }
 }
 
@@ -251,6 +279,55 @@ bool RecordScanner::Fill(int32_t wanted)
         if (count <= 0) fSourceEnded = true;
         else fEnd += count;
     }
+    if (fClassified) {
+        FindMarkedBytes(fClassifier, fMarked, fQuickField >= 0, fBuffer.data(), fEnd, fMarkedAt);
+        fNextField = 0;
+        fNextOther = 0;
+    }
+    return true;
+}
+
+bool RecordScanner::ScanPlainRecord(RecordEntry& entry)
+{
+    const int32_t lookAhead = kMaxDelimiterLength;
+    if (fQuickRecord < 0 || fStart >= fEnd || (fEnd - fStart < lookAhead && !fSourceEnded)) return false;
+    SkipMarkedBefore();
+    const int32_t limit = fSourceEnded ? fEnd : fEnd - lookAhead + 1;
+    const int32_t end = fMarkedAt.Others()[fNextOther];
+    if (end >= limit || fBuffer[static_cast<size_t>(end)] != fQuickRecord) return false;
+    int32_t next = end + 1;  // where the next record starts
+    if (fQuickRecordSecond >= 0) {
+        if (end + 1 >= fEnd || fBuffer[static_cast<size_t>(end) + 1] != fQuickRecordSecond) return false;
+        next = end + 2;
+    }
+    const int32_t fieldsBefore = fMarkedAt.FirstBefore()[fNextOther];
+    const int32_t delimiters = fieldsBefore - fNextField;
+    if (delimiters + 1 > kMaxRecordFields || fConsumed + next > INT32_MAX) return false;
+
+    // The record holds no qualifier and nothing but quick field delimiters between fStart and its end.
+    const int32_t* const at = fMarkedAt.First() + fNextField;
+    std::vector<int32_t>& lengths = entry.fieldLengths;
+    lengths.resize(static_cast<size_t>(delimiters) + 1);
+    int32_t* const out = lengths.data();
+    int32_t previous = fStart - 1;
+    for (int32_t k = 0; k < delimiters; ++k) {
+        out[k] = at[k] - previous - 1;
+        previous = at[k];
+    }
+    out[delimiters] = end - previous - 1;
+    const int32_t keyField = fSetup.keyField;
+    if (keyField >= 0 && keyField <= delimiters) {
+        const int32_t keyStart = keyField == 0 ? fStart : at[keyField - 1] + 1;
+        const int32_t keyEnd = keyField < delimiters ? at[keyField] : end;
+        if (keyEnd > keyStart) AppendToKey(entry.key, fBuffer.data() + keyStart, keyEnd - keyStart);
+    }
+    if (end - fStart > delimiters) entry.flags |= kRecordHasContent;  // more than the delimiters
+    if (delimiters > 0) entry.fieldDelimiterLength = 1;
+    entry.offset = static_cast<int32_t>(fConsumed + fStart);
+    entry.length = next - fStart;
+    fStart = next;
+    fNextField = fieldsBefore;
+    ++fNextOther;
     return true;
 }
 
@@ -274,34 +351,76 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     entry.recordNumber = fRecordNumber;
     entry.key[0] = 0;
     entry.fieldDelimiterLength = 0;
-    entry.fieldLengths.clear();
+
+    if (fClassified && ScanPlainRecord(entry)) {
+        ++fRecordNumber;
+        *got = true;
+        return 0;
+    }
 
     const int64_t recordStart = fConsumed + fStart;
     const uint8_t* qualifier = fSetup.qualifier;
     const uint8_t* recordDelimiter = fSetup.recordDelimiter;
     const uint8_t* fieldDelimiter = fSetup.fieldDelimiter;
+    const int32_t keyField = fSetup.keyField;
+    // The field lengths go straight into the entry's vector, which keeps the size of the last record's until the
+    // record is complete (records of a file mostly have the same number of fields): it grows when this record
+    // has more, and is cut to this record's count at its end.
+    std::vector<int32_t>& lengths = entry.fieldLengths;
+    const auto makeRoom = [&](int32_t fields) {
+        if (lengths.size() < static_cast<size_t>(fields)) lengths.resize(static_cast<size_t>(fields));
+    };
+    // Every step at a byte that begins a delimiter or the qualifier has this many bytes ahead of it (unless the
+    // source has ended), so that a delimiter or qualifier is matched whole.
     const int32_t lookAhead = kMaxDelimiterLength;
     bool inside = false;
     int32_t field = 0;
     int32_t fieldLength = 0;
     int32_t qualifierRun = 0;  // qualifiers in a row, not counting one that opens the field
-    bool ended = false;
 
-    auto appendKey = [&](const uint8_t* bytes, int32_t count) {
-        if (field != fSetup.keyField) return;
-        const int32_t room = kMaxRecordKeyLength - entry.key[0];
-        const int32_t n = std::min(room, count);
-        if (n <= 0) return;
-        std::memcpy(entry.key + 1 + entry.key[0], bytes, static_cast<size_t>(n));
-        entry.key[0] = static_cast<uint8_t>(entry.key[0] + n);
+    // Field content: `count` bytes (at least one) from fStart.
+    auto takeContent = [&](int32_t count) {
+        if (field == keyField) AppendToKey(entry.key, fBuffer.data() + fStart, count);
+        fStart += count;
+        fieldLength += count;
+        qualifierRun = 0;
+        entry.flags |= kRecordHasContent;
     };
     auto endField = [&]() -> bool {
-        if (static_cast<int32_t>(entry.fieldLengths.size()) >= kMaxRecordFields) return false;
-        entry.fieldLengths.push_back(fieldLength);
+        if (field >= kMaxRecordFields) return false;
+        makeRoom(field + 1);
+        lengths[static_cast<size_t>(field++)] = fieldLength;
         fieldLength = 0;
         qualifierRun = 0;
-        ++field;
         return true;
+    };
+    // The step at a byte that begins a delimiter or the qualifier: the qualifier, the record delimiter and the
+    // field delimiter are tried in this order (delimiters only outside the qualifier); else the byte is content.
+    enum class Step { kGoOn, kRecordEnded, kTooManyFields };
+    auto markedStep = [&]() -> Step {
+        if (Matches(qualifier)) {
+            const int32_t n = qualifier[0];
+            if (fieldLength > 0) {
+                ++qualifierRun;
+                if (qualifierRun % 2 == 0 && field == keyField) AppendToKey(entry.key, qualifier + 1, n);
+            }
+            fieldLength += n;
+            entry.flags |= kRecordHasContent;
+            inside = !inside;
+            fStart += n;
+            return Step::kGoOn;
+        }
+        if (!inside && Matches(recordDelimiter)) {
+            fStart += recordDelimiter[0];
+            return Step::kRecordEnded;
+        }
+        if (!inside && Matches(fieldDelimiter)) {
+            fStart += fieldDelimiter[0];
+            entry.fieldDelimiterLength = fieldDelimiter[0];
+            return endField() ? Step::kGoOn : Step::kTooManyFields;
+        }
+        takeContent(1);
+        return Step::kGoOn;
     };
 
     for (;;) {
@@ -312,53 +431,77 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
             fFinished = true;
             break;
         }
-        if (!fStartsText[fBuffer[static_cast<size_t>(fStart)]]) {
-            // A run of bytes none of which begins a qualifier or a delimiter: field content, taken at once.
-            const uint8_t* from = fBuffer.data() + fStart;
-            const uint8_t* const end = fBuffer.data() + fEnd;
-            const uint8_t* to = from + 1;
-            while (to < end && !fStartsText[*to]) ++to;
-            const auto n = static_cast<int32_t>(to - from);
-            appendKey(from, n);
-            fStart += n;
-            fieldLength += n;
-            qualifierRun = 0;
-            entry.flags |= kRecordHasContent;
-            continue;
-        }
-        if (Matches(qualifier)) {
-            const int32_t n = qualifier[0];
-            if (fieldLength > 0) {
-                ++qualifierRun;
-                if (qualifierRun % 2 == 0) appendKey(qualifier + 1, n);
+        if (fClassified && !inside) {
+            // The quick field delimiters before the next other marked byte (or before the look-ahead's limit)
+            // end their fields at once; the other marked byte is then the record's end or the general step's.
+            SkipMarkedBefore();
+            const uint8_t* const buffer = fBuffer.data();
+            const int32_t* const fieldAt = fMarkedAt.First();
+            const int32_t limit = fSourceEnded ? fEnd : fEnd - lookAhead + 1;
+            const int32_t other = fMarkedAt.Others()[fNextOther];
+            const bool otherInReach = other < limit;
+            int32_t last = fNextField;  // one past the last field delimiter taken now
+            if (otherInReach) last = fMarkedAt.FirstBefore()[fNextOther];
+            else while (fieldAt[last] < limit) ++last;
+            const int32_t count = last - fNextField;
+            if (count > 0) {
+                if (field + count > kMaxRecordFields) return fFailed = true, kDataFileStatusTooManyFields;
+                const int32_t* const at = fieldAt + fNextField;
+                makeRoom(field + count);
+                int32_t* const out = lengths.data() + field;
+                out[0] = fieldLength + at[0] - fStart;
+                for (int32_t k = 1; k < count; ++k) out[k] = at[k] - at[k - 1] - 1;
+                if (keyField >= field && keyField < field + count) {
+                    const int32_t k = keyField - field;
+                    const int32_t keyStart = k == 0 ? fStart : at[k - 1] + 1;
+                    if (at[k] > keyStart) AppendToKey(entry.key, buffer + keyStart, at[k] - keyStart);
+                }
+                const int32_t end = at[count - 1] + 1;
+                if (end - fStart > count) entry.flags |= kRecordHasContent;  // more than the delimiters
+                field += count;
+                fieldLength = 0;
+                qualifierRun = 0;
+                entry.fieldDelimiterLength = 1;
+                fStart = end;
+                fNextField = last;
             }
-            fieldLength += n;
-            entry.flags |= kRecordHasContent;
-            inside = !inside;
-            fStart += n;
+            if (!otherInReach) {
+                // The content runs to the next marked byte, or to the end of the bytes held.
+                const int32_t to = std::min({fieldAt[fNextField], other, fEnd});
+                if (to > fStart) takeContent(to - fStart);
+                continue;
+            }
+            if (other > fStart) takeContent(other - fStart);
+            if (buffer[other] == fQuickRecord) {
+                if (fQuickRecordSecond < 0) {
+                    fStart = other + 1;
+                    break;
+                }
+                if (other + 1 < fEnd && buffer[other + 1] == fQuickRecordSecond) {
+                    fStart = other + 2;
+                    break;
+                }
+            }
+        } else if (!fStartsText[fBuffer[static_cast<size_t>(fStart)]]) {
+            // A run of bytes none of which begins a qualifier or a delimiter: field content, taken at once.
+            int32_t to = fStart + 1;
+            if (fClassified) {
+                // Inside the qualifier only its first byte can end the run.
+                const void* next = std::memchr(fBuffer.data() + to, qualifier[1], static_cast<size_t>(fEnd - to));
+                to = next ? static_cast<int32_t>(static_cast<const uint8_t*>(next) - fBuffer.data()) : fEnd;
+            } else {
+                while (to < fEnd && !fStartsText[fBuffer[static_cast<size_t>(to)]]) ++to;
+            }
+            takeContent(to - fStart);
             continue;
         }
-        if (!inside && Matches(recordDelimiter)) {
-            fStart += recordDelimiter[0];
-            ended = true;
-            break;
-        }
-        if (!inside && Matches(fieldDelimiter)) {
-            fStart += fieldDelimiter[0];
-            entry.fieldDelimiterLength = fieldDelimiter[0];
-            if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
-            continue;
-        }
-        const uint8_t b = fBuffer[static_cast<size_t>(fStart)];
-        ++fStart;
-        ++fieldLength;
-        qualifierRun = 0;
-        entry.flags |= kRecordHasContent;
-        appendKey(&b, 1);
+        const Step step = markedStep();
+        if (step == Step::kRecordEnded) break;
+        if (step == Step::kTooManyFields) return fFailed = true, kDataFileStatusTooManyFields;
     }
-    (void)ended;
     if (inside && fUnclosedQualifierRecord < 0) fUnclosedQualifierRecord = fRecordNumber;
     if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
+    lengths.resize(static_cast<size_t>(field));
     const int64_t recordEnd = fConsumed + fStart;
     if (recordEnd > INT32_MAX) return fFailed = true, kDataFileStatusReadError;
     entry.offset = static_cast<int32_t>(recordStart);
