@@ -18,6 +18,14 @@ constexpr int32_t kWordBytes = 64;
 constexpr int32_t kFirstSlack = 8;
 constexpr uint64_t kTopBit = uint64_t{1} << 63;
 
+// The positions of a word are stored one by one: GCC's vectorizer would otherwise gather them into vector registers
+// first, which costs more than it saves.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VELDSPINNER_SCALAR_STORES __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define VELDSPINNER_SCALAR_STORES
+#endif
+
 // The marks of one block of 64 bytes (bit i for byte i): of any chosen byte, and of the first chosen byte.
 struct WordMarks {
     uint64_t any = 0;
@@ -85,7 +93,7 @@ inline __attribute__((always_inline)) void AddWord(const WordMarks& marks, bool 
 }
 
 // The whole blocks of 64 bytes, one byte at a time.
-void PlainWords(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sink)
+VELDSPINNER_SCALAR_STORES void PlainWords(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sink)
 {
     for (int32_t w = 0; w < words; ++w) {
         const WordMarks marks = PlainWord(chosen, bytes + static_cast<size_t>(w) * kWordBytes);
@@ -109,7 +117,7 @@ Targets TargetsOf(const ChosenBytes& chosen)
 }
 
 // The whole blocks of 64 bytes, 16 bytes at a time.
-void SSE2Words(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sink)
+VELDSPINNER_SCALAR_STORES void SSE2Words(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sink)
 {
     const Targets t = TargetsOf(chosen);
     const __m128i a = _mm_set1_epi8(static_cast<char>(t.a));
@@ -135,7 +143,7 @@ __attribute__((target("popcnt"))) inline int32_t HardwareBitCount(uint64_t bits)
 }
 
 // The whole blocks of 64 bytes, 32 bytes at a time, with the processor's bit instructions.
-__attribute__((target("avx2,bmi,popcnt"))) void AVX2Words(const ChosenBytes& chosen, bool keepFirstApart,
+VELDSPINNER_SCALAR_STORES __attribute__((target("avx2,bmi,popcnt"))) void AVX2Words(const ChosenBytes& chosen, bool keepFirstApart,
                                                            const uint8_t* bytes, int32_t words, Sink& sink)
 {
     const Targets t = TargetsOf(chosen);
@@ -231,4 +239,18 @@ void FindMarkedBytes(ByteClassifier classifier, const ChosenBytes& chosen, bool 
     sink.firstBefore[sink.otherCount] = sink.firstCount;
     marked.fFirstCount = sink.firstCount;
     marked.fOtherCount = sink.otherCount;
+}
+
+void GapsBetween(const int32_t* positions, int32_t count, int32_t* gaps)
+{
+    int32_t k = 0;
+#if VELDSPINNER_X86_64
+    const __m128i one = _mm_set1_epi32(1);
+    for (; k + 4 < count; k += 4) {
+        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + k));
+        const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + k + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gaps + k), _mm_sub_epi32(_mm_sub_epi32(to, from), one));
+    }
+#endif
+    for (; k + 1 < count; ++k) gaps[k] = positions[k + 1] - positions[k] - 1;
 }

@@ -56,3 +56,7 @@ private:
 // as the plain one does; every classifier finds the same positions.
 void FindMarkedBytes(ByteClassifier classifier, const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes,
                      int32_t count, MarkedBytes& marked);
+
+// The bytes between consecutive positions: gaps[k] = positions[k + 1] - positions[k] - 1, for k below count - 1
+// (nothing when count is below 2). Four at a time with SSE2.
+void GapsBetween(const int32_t* positions, int32_t count, int32_t* gaps);

@@ -68,12 +68,26 @@ private:
     Ptr fBlock;
 };
 
-// Appends up to `count` bytes to a record's key (length-prefixed), which keeps its first 64.
+// Appends up to `count` bytes to a record's key (length-prefixed), which keeps its first 64. Keys are mostly
+// short: up to 16 bytes are copied in two overlapping pieces, without a call.
 void AppendToKey(uint8_t* key, const uint8_t* bytes, int32_t count)
 {
     const int32_t n = std::min(kMaxRecordKeyLength - key[0], count);
     if (n <= 0) return;
-    std::memcpy(key + 1 + key[0], bytes, static_cast<size_t>(n));
+    uint8_t* to = key + 1 + key[0];
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, bytes, 8);
+        std::memcpy(to + n - 8, bytes + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, bytes, 4);
+        std::memcpy(to + n - 4, bytes + n - 4, 4);
+    } else if (n < 4) {
+        to[0] = bytes[0];
+        to[n / 2] = bytes[n / 2];
+        to[n - 1] = bytes[n - 1];
+    } else {
+        std::memcpy(to, bytes, static_cast<size_t>(n));
+    }
     key[0] = static_cast<uint8_t>(key[0] + n);
 }
 
@@ -309,12 +323,13 @@ bool RecordScanner::ScanPlainRecord(RecordEntry& entry)
     std::vector<int32_t>& lengths = entry.fieldLengths;
     lengths.resize(static_cast<size_t>(delimiters) + 1);
     int32_t* const out = lengths.data();
-    int32_t previous = fStart - 1;
-    for (int32_t k = 0; k < delimiters; ++k) {
-        out[k] = at[k] - previous - 1;
-        previous = at[k];
+    if (delimiters > 0) {
+        out[0] = at[0] - fStart;
+        GapsBetween(at, delimiters, out + 1);
+        out[delimiters] = end - at[delimiters - 1] - 1;
+    } else {
+        out[0] = end - fStart;
     }
-    out[delimiters] = end - previous - 1;
     const int32_t keyField = fSetup.keyField;
     if (keyField >= 0 && keyField <= delimiters) {
         const int32_t keyStart = keyField == 0 ? fStart : at[keyField - 1] + 1;
@@ -450,7 +465,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
                 makeRoom(field + count);
                 int32_t* const out = lengths.data() + field;
                 out[0] = fieldLength + at[0] - fStart;
-                for (int32_t k = 1; k < count; ++k) out[k] = at[k] - at[k - 1] - 1;
+                GapsBetween(at, count, out + 1);
                 if (keyField >= field && keyField < field + count) {
                     const int32_t k = keyField - field;
                     const int32_t keyStart = k == 0 ? fStart : at[k - 1] + 1;
