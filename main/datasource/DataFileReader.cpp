@@ -91,6 +91,20 @@ void AppendToKey(uint8_t* key, const uint8_t* bytes, int32_t count)
     key[0] = static_cast<uint8_t>(key[0] + n);
 }
 
+// Ends `count` fields (at least one) at the field delimiters at positions at[0..count) of the buffer, the first
+// field having begun `carried` bytes before `start`: their lengths go to out, and the bytes of the one numbered
+// keyIndex among them (none when it is outside) to the key.
+void EndFieldsAt(const uint8_t* buffer, int32_t start, int32_t carried, const int32_t* at, int32_t count,
+                 int32_t keyIndex, int32_t* out, uint8_t* key)
+{
+    out[0] = carried + at[0] - start;
+    GapsBetween(at, count, out + 1);
+    if (keyIndex >= 0 && keyIndex < count) {
+        const int32_t keyStart = keyIndex == 0 ? start : at[keyIndex - 1] + 1;
+        if (at[keyIndex] > keyStart) AppendToKey(key, buffer + keyStart, at[keyIndex] - keyStart);
+    }
+}
+
 // Bytes of the UTF-8 sequence that a lead byte begins (1 for any byte that begins none).
 int32_t SequenceLength(uint8_t lead)
 {
@@ -320,22 +334,14 @@ bool RecordScanner::ScanPlainRecord(RecordEntry& entry)
 
     // The record holds no qualifier and nothing but quick field delimiters between fStart and its end.
     const int32_t* const at = fMarkedAt.First() + fNextField;
-    std::vector<int32_t>& lengths = entry.fieldLengths;
-    lengths.resize(static_cast<size_t>(delimiters) + 1);
-    int32_t* const out = lengths.data();
-    if (delimiters > 0) {
-        out[0] = at[0] - fStart;
-        GapsBetween(at, delimiters, out + 1);
-        out[delimiters] = end - at[delimiters - 1] - 1;
-    } else {
-        out[0] = end - fStart;
-    }
-    const int32_t keyField = fSetup.keyField;
-    if (keyField >= 0 && keyField <= delimiters) {
-        const int32_t keyStart = keyField == 0 ? fStart : at[keyField - 1] + 1;
-        const int32_t keyEnd = keyField < delimiters ? at[keyField] : end;
-        if (keyEnd > keyStart) AppendToKey(entry.key, fBuffer.data() + keyStart, keyEnd - keyStart);
-    }
+    entry.fieldLengths.resize(static_cast<size_t>(delimiters) + 1);
+    int32_t* const out = entry.fieldLengths.data();
+    if (delimiters > 0) EndFieldsAt(fBuffer.data(), fStart, 0, at, delimiters, fSetup.keyField, out, entry.key);
+    // The last field runs to the record delimiter.
+    const int32_t lastStart = delimiters > 0 ? at[delimiters - 1] + 1 : fStart;
+    out[delimiters] = end - lastStart;
+    if (fSetup.keyField == delimiters && end > lastStart)
+        AppendToKey(entry.key, fBuffer.data() + lastStart, end - lastStart);
     if (end - fStart > delimiters) entry.flags |= kRecordHasContent;  // more than the delimiters
     if (delimiters > 0) entry.fieldDelimiterLength = 1;
     entry.offset = static_cast<int32_t>(fConsumed + fStart);
@@ -463,14 +469,8 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
                 if (field + count > kMaxRecordFields) return fFailed = true, kDataFileStatusTooManyFields;
                 const int32_t* const at = fieldAt + fNextField;
                 makeRoom(field + count);
-                int32_t* const out = lengths.data() + field;
-                out[0] = fieldLength + at[0] - fStart;
-                GapsBetween(at, count, out + 1);
-                if (keyField >= field && keyField < field + count) {
-                    const int32_t k = keyField - field;
-                    const int32_t keyStart = k == 0 ? fStart : at[k - 1] + 1;
-                    if (at[k] > keyStart) AppendToKey(entry.key, buffer + keyStart, at[k] - keyStart);
-                }
+                EndFieldsAt(buffer, fStart, fieldLength, at, count, keyField < 0 ? -1 : keyField - field,
+                            lengths.data() + field, entry.key);
                 const int32_t end = at[count - 1] + 1;
                 if (end - fStart > count) entry.flags |= kRecordHasContent;  // more than the delimiters
                 field += count;
