@@ -240,17 +240,3 @@ void FindMarkedBytes(ByteClassifier classifier, const ChosenBytes& chosen, bool 
     marked.fFirstCount = sink.firstCount;
     marked.fOtherCount = sink.otherCount;
 }
-
-void GapsBetween(const int32_t* positions, int32_t count, int32_t* gaps)
-{
-    int32_t k = 0;
-#if VELDSPINNER_X86_64
-    const __m128i one = _mm_set1_epi32(1);
-    for (; k + 4 < count; k += 4) {
-        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + k));
-        const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + k + 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(gaps + k), _mm_sub_epi32(_mm_sub_epi32(to, from), one));
-    }
-#endif
-    for (; k + 1 < count; ++k) gaps[k] = positions[k + 1] - positions[k] - 1;
-}

@@ -70,7 +70,7 @@ private:
 
 // Appends up to `count` bytes to a record's key (length-prefixed), which keeps its first 64. Keys are mostly
 // short: up to 16 bytes are copied in two overlapping pieces, without a call.
-void AppendToKey(uint8_t* key, const uint8_t* bytes, int32_t count)
+[[gnu::always_inline]] inline void AppendToKey(uint8_t* key, const uint8_t* bytes, int32_t count)
 {
     const int32_t n = std::min(kMaxRecordKeyLength - key[0], count);
     if (n <= 0) return;
@@ -94,8 +94,9 @@ void AppendToKey(uint8_t* key, const uint8_t* bytes, int32_t count)
 // Ends `count` fields (at least one) at the field delimiters at positions at[0..count) of the buffer, the first
 // field having begun `carried` bytes before `start`: their lengths go to out, and the bytes of the one numbered
 // keyIndex among them (none when it is outside) to the key.
-void EndFieldsAt(const uint8_t* buffer, int32_t start, int32_t carried, const int32_t* at, int32_t count,
-                 int32_t keyIndex, int32_t* out, uint8_t* key)
+[[gnu::always_inline]] inline void EndFieldsAt(const uint8_t* buffer, int32_t start, int32_t carried,
+                                               const int32_t* at, int32_t count, int32_t keyIndex, int32_t* out,
+                                               uint8_t* key)
 {
     out[0] = carried + at[0] - start;
     GapsBetween(at, count, out + 1);
@@ -290,6 +291,7 @@ RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source, 
         fStartsText[text[1]] = true;
         fMarked.bytes[fMarked.count++] = text[1];
     }
+    fQuickRecordSecondMarked = fQuickRecordSecond >= 0 && fStartsText[fQuickRecordSecond];
 }
 
 // Makes at least `wanted` bytes available from fStart unless the source has ended. False when the source failed.
@@ -311,6 +313,7 @@ bool RecordScanner::Fill(int32_t wanted)
         FindMarkedBytes(fClassifier, fMarked, fQuickField >= 0, fBuffer.data(), fEnd, fMarkedAt);
         fNextField = 0;
         fNextOther = 0;
+        fNextMarkedExact = true;
     }
     return true;
 }
@@ -319,7 +322,7 @@ bool RecordScanner::ScanPlainRecord(RecordEntry& entry)
 {
     const int32_t lookAhead = kMaxDelimiterLength;
     if (fQuickRecord < 0 || fStart >= fEnd || (fEnd - fStart < lookAhead && !fSourceEnded)) return false;
-    SkipMarkedBefore();
+    if (!fNextMarkedExact) SkipMarkedBefore();
     const int32_t limit = fSourceEnded ? fEnd : fEnd - lookAhead + 1;
     const int32_t end = fMarkedAt.Others()[fNextOther];
     if (end >= limit || fBuffer[static_cast<size_t>(end)] != fQuickRecord) return false;
@@ -349,6 +352,8 @@ bool RecordScanner::ScanPlainRecord(RecordEntry& entry)
     fStart = next;
     fNextField = fieldsBefore;
     ++fNextOther;
+    // The next marked bytes are those after the record delimiter, unless its second byte is marked too.
+    fNextMarkedExact = !fQuickRecordSecondMarked;
     return true;
 }
 
@@ -362,8 +367,10 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     if (!fStarted) {
         fStarted = true;
         if (!Fill(3)) return fFailed = true, kDataFileStatusReadError;
-        if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data(), kBOM, 3) == 0)
+        if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data(), kBOM, 3) == 0) {
             fStart += 3;
+            fNextMarkedExact = false;
+        }
     }
 
     entry.flags = 0;
@@ -373,10 +380,12 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     entry.key[0] = 0;
     entry.fieldDelimiterLength = 0;
 
-    if (fClassified && ScanPlainRecord(entry)) {
-        ++fRecordNumber;
-        *got = true;
-        return 0;
+    if (fClassified) {
+        if (ScanPlainRecord(entry)) {
+            ++fRecordNumber;
+            *got = true;
+            return 0;
+        }
     }
 
     const int64_t recordStart = fConsumed + fStart;
@@ -514,6 +523,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
         if (step == Step::kRecordEnded) break;
         if (step == Step::kTooManyFields) return fFailed = true, kDataFileStatusTooManyFields;
     }
+    fNextMarkedExact = false;  // the loop above moved fStart its own way
     if (inside && fUnclosedQualifierRecord < 0) fUnclosedQualifierRecord = fRecordNumber;
     if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
     lengths.resize(static_cast<size_t>(field));

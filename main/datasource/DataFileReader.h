@@ -157,12 +157,14 @@ private:
     MarkedBytes fMarkedAt;
     int32_t fNextField = 0;
     int32_t fNextOther = 0;
+    bool fNextMarkedExact = false;  // whether fNextField and fNextOther are known to be the first at fStart
     // Delimiters taken at once at a marked byte: the one-byte field delimiter (-1 when it cannot be taken so,
     // as when the qualifier or the record delimiter begins with the same byte), and the record delimiter of one
     // or two bytes (-1 when it cannot be taken so, as when the qualifier begins with its first byte).
     int16_t fQuickField = -1;
     int16_t fQuickRecord = -1;
     int16_t fQuickRecordSecond = -1;  // the record delimiter's second byte, -1 for a one-byte delimiter
+    bool fQuickRecordSecondMarked = false;  // whether that second byte begins a delimiter or the qualifier too
     int32_t fStart = 0;  // next unread byte in the buffer
     int32_t fEnd = 0;    // end of the bytes in the buffer
     int64_t fConsumed = 0;  // bytes of the file before fStart
