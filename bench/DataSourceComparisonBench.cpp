@@ -5,7 +5,8 @@
 //   - 100,000 random lookups by key (10,000 in quick mode) through the loaded index (FindRecordByKey, then GetRecordFieldValue of one
 //     field) against the same lookups in SQLite (the 12 fields in a table with an index on the key, one prepared
 //     statement selecting the field by key), when SQLite was found at configure time;
-//   - a full scan of records and fields (RecordScanner over the file) against wc -l of the file;
+//   - a full scan of records and fields (RecordScanner over the file, with the fastest byte classifier of this
+//     processor and with the plain one) against wc -l of the file;
 //   - the peak memory of the build and the memory of the loaded index after the lookups.
 // Ratios are "ours against the reference" in speed: above 1 we are faster. A step that fails on either side, or
 // answers differ between the two sides, fails the benchmark (and so `make bench`).
@@ -226,7 +227,7 @@ struct ScanResult {
     int64_t fields = 0;
 };
 
-ScanResult ScanFile(const std::string& dataPath)
+ScanResult ScanFile(const std::string& dataPath, ByteClassifier classifier)
 {
     ScanResult result;
     ScannerSetup setup{};
@@ -238,7 +239,7 @@ ScanResult ScanFile(const std::string& dataPath)
     const auto start = Clock::now();
     DataFileByteSource source;
     if (source.Open(dataPath.c_str(), 0) != 0) return result;
-    RecordScanner scanner(setup, source);
+    RecordScanner scanner(setup, source, classifier);
     RecordEntry entry;
     for (;;) {
         bool got = false;
@@ -414,7 +415,8 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
             BestOf(3, [&] { return RunProgram({"sort", "-t", ",", "-k1,1", "-o", sortedPath, dataPath}); });
         std::filesystem::remove(sortedPath);
         const ChildResult wc = BestOf(3, [&] { return RunProgram({"wc", "-l", dataPath}); });
-        const ScanResult scan = BestOf(3, [&] { return ScanFile(dataPath); });
+        const ScanResult scan = BestOf(3, [&] { return ScanFile(dataPath, BestByteClassifier()); });
+        const ScanResult plainScan = BestOf(3, [&] { return ScanFile(dataPath, ByteClassifier::kPlain); });
 
         std::mt19937 random(7);
         std::vector<std::string> keys;
@@ -460,6 +462,10 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         const double wcRate = wc.ok && wc.seconds > 0 ? megabytes / wc.seconds : 0;
         PrintRow("full scan (records, fields) vs wc -l", scan.ok ? Format("%.0f MB/s", scanRate) : "failed",
                  wc.ok ? Format("%.0f MB/s", wcRate) : "failed", scanRate > 0 && wcRate > 0 ? scanRate / wcRate : 0);
+        const double plainRate = plainScan.ok && plainScan.seconds > 0 ? megabytes / plainScan.seconds : 0;
+        PrintRow("  the same, a byte at a time, vs wc -l", plainScan.ok ? Format("%.0f MB/s", plainRate) : "failed",
+                 wc.ok ? Format("%.0f MB/s", wcRate) : "failed",
+                 plainRate > 0 && wcRate > 0 ? plainRate / wcRate : 0);
         PrintRow("peak memory of the build vs sort",
                  build.ownPeakKilobytes >= 0 ? Format("%.1f MB", build.ownPeakKilobytes / 1024.0)
                                              : Format("%.1f MB (maxrss)", build.child.peakKilobytes / 1024.0),
@@ -477,8 +483,10 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
                     static_cast<long long>(ours.valueBytes), static_cast<long long>(theirs.valueBytes),
                     sqliteLoadSeconds);
         if (scanRate > 0 && wcRate > 0) {
-            std::printf("  scan ratio: ours %.2f GB/s, wc -l %.2f GB/s: %.2f of wc -l's rate\n", scanRate / 1000,
-                        wcRate / 1000, scanRate / wcRate);
+            std::printf("  scan ratio: ours %.2f GB/s (%s; a byte at a time %.2f GB/s), wc -l %.2f GB/s: %.2f of wc "
+                        "-l's rate\n",
+                        scanRate / 1000, ByteClassifierName(BestByteClassifier()), plainRate / 1000, wcRate / 1000,
+                        scanRate / wcRate);
         }
         std::printf("\n");
         std::fflush(stdout);
@@ -493,6 +501,8 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         if (!scan.ok) failed.push_back("scan");
         else if (scan.records != records + 1 || scan.fields != static_cast<int64_t>(records) * kFields + 1)
             failed.push_back("scan counts");
+        if (!plainScan.ok || plainScan.records != scan.records || plainScan.fields != scan.fields)
+            failed.push_back("scan a byte at a time");
         if (build.ok && (!ours.ok || ours.found != lookups)) failed.push_back("lookups");
 #if VELDSPINNER_HAVE_SQLITE
         if (!theirs.ok) failed.push_back("SQLite lookups");
@@ -510,6 +520,7 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         state.counters["lookups_per_s"] = oursRate;
         state.counters["sqlite_lookups_per_s"] = theirRate;
         state.counters["scan_MBps"] = scanRate;
+        state.counters["plain_scan_MBps"] = plainRate;
         state.counters["wc_MBps"] = wcRate;
     }
     ShutDownDataSourceEngine(0);

@@ -207,6 +207,16 @@ ByteClassifier BestByteClassifier()
     return ByteClassifier::kPlain;
 }
 
+const char* ByteClassifierName(ByteClassifier classifier)
+{
+    switch (classifier) {
+    case ByteClassifier::kPlain: return "plain";
+    case ByteClassifier::kSSE2: return "SSE2";
+    case ByteClassifier::kAVX2: return "AVX2";
+    }
+    return "unknown";
+}
+
 void FindMarkedBytes(ByteClassifier classifier, const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes,
                      int32_t count, MarkedBytes& marked)
 {

@@ -28,6 +28,8 @@ struct ChosenBytes {
 bool IsByteClassifierAvailable(ByteClassifier classifier);
 // The fastest classifier that this processor runs.
 ByteClassifier BestByteClassifier();
+// "plain", "SSE2" or "AVX2".
+const char* ByteClassifierName(ByteClassifier classifier);
 
 // Past every position: ends each list of positions.
 constexpr int32_t kNoMarkedByte = INT32_MAX;

@@ -85,8 +85,8 @@ TEST(ByteClassifier, EveryClassifierFindsTheBytesAPlainLookFinds)
             for (bool apart : {false, true}) {
                 const Found want = LookAtEachByte(chosen, apart, bytes);
                 for (ByteClassifier classifier : kClassifiers) {
-                    SCOPED_TRACE(std::string(choice.why) + ", " + std::to_string(n) + " bytes, classifier " +
-                                 std::to_string(static_cast<int>(classifier)) + (apart ? ", first apart" : ""));
+                    SCOPED_TRACE(std::string(choice.why) + ", " + std::to_string(n) + " bytes, " +
+                                 ByteClassifierName(classifier) + (apart ? ", first apart" : ""));
                     const Found got = Find(classifier, chosen, apart, bytes, marked);
                     EXPECT_EQ(got.first, want.first);
                     EXPECT_EQ(got.others, want.others);
@@ -108,7 +108,7 @@ TEST(ByteClassifier, EveryByteMarkedFillsTheLists)
     std::string bytes(256, ',');
     for (size_t i = 0; i < bytes.size(); i += 7) bytes[i] = '\n';
     for (ByteClassifier classifier : {ByteClassifier::kPlain, ByteClassifier::kSSE2, ByteClassifier::kAVX2}) {
-        SCOPED_TRACE(static_cast<int>(classifier));
+        SCOPED_TRACE(ByteClassifierName(classifier));
         const Found got = Find(classifier, chosen, true, bytes, marked);
         EXPECT_EQ(got.first.size() + got.others.size(), bytes.size());
         EXPECT_EQ(got.first, LookAtEachByte(chosen, true, bytes).first);

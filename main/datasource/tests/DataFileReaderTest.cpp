@@ -75,16 +75,6 @@ std::vector<ByteClassifier> FastClassifiers()
     return out;
 }
 
-const char* ClassifierName(ByteClassifier classifier)
-{
-    switch (classifier) {
-    case ByteClassifier::kPlain: return "plain";
-    case ByteClassifier::kSSE2: return "SSE2";
-    case ByteClassifier::kAVX2: return "AVX2";
-    }
-    return "?";
-}
-
 // Scans the data with the plain scanner and with each faster classifier, which must find the same records, the
 // same status and the same unclosed qualifier.
 void ExpectSameScanEveryWay(const ScannerSetup& setup, const std::string& data)
@@ -93,7 +83,7 @@ void ExpectSameScanEveryWay(const ScannerSetup& setup, const std::string& data)
     int32_t plainUnclosed = -99;
     const std::string plain = ScanAll(setup, data, &plainStatus, ByteClassifier::kPlain, &plainUnclosed);
     for (ByteClassifier classifier : FastClassifiers()) {
-        SCOPED_TRACE(ClassifierName(classifier));
+        SCOPED_TRACE(ByteClassifierName(classifier));
         int16_t status = -99;
         int32_t unclosed = -99;
         const std::string scanned = ScanAll(setup, data, &status, classifier, &unclosed);
@@ -105,7 +95,7 @@ void ExpectSameScanEveryWay(const ScannerSetup& setup, const std::string& data)
             while (at < scanned.size() && at < plain.size() && scanned[at] == plain[at]) ++at;
             const size_t from = at > 80 ? at - 80 : 0;
             ADD_FAILURE() << "the scans differ at character " << at << ":\n  plain: " << plain.substr(from, 160)
-                          << "\n  " << ClassifierName(classifier) << ": " << scanned.substr(from, 160);
+                          << "\n  " << ByteClassifierName(classifier) << ": " << scanned.substr(from, 160);
         }
     }
 }
