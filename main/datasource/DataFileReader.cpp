@@ -16,6 +16,8 @@
 namespace {
 
 constexpr uint8_t kBOM[3] = {0xEF, 0xBB, 0xBF};
+// The scanner's reads start on a boundary of this many bytes (see RecordScanner::Fill).
+constexpr int32_t kReadAlignment = 64;
 
 void SetText(uint8_t* slot, const void* bytes, size_t count)
 {
@@ -265,7 +267,7 @@ int16_t MemoryByteSource::Read(uint8_t* buffer, int32_t* count)
 RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source, ByteClassifier classifier)
     : fSetup(setup),
       fSource(source),
-      fBuffer(kScannerReadBufferSize + kMaxDelimiterLength + 1),
+      fBuffer(kScannerReadBufferSize + kMaxDelimiterLength + 1 + kReadAlignment),
       fClassifier(classifier),
       fClassified(classifier != ByteClassifier::kPlain),
       fMarkedAt(fClassified ? static_cast<int32_t>(fBuffer.size()) : 0)
@@ -298,12 +300,17 @@ RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source, 
 bool RecordScanner::Fill(int32_t wanted)
 {
     if (fEnd - fStart >= wanted || fSourceEnded) return true;
+    // The bytes kept (fewer than the look-ahead) move to the buffer's front, placed so that the read after them
+    // starts on a 64-byte boundary: copying from the system's file cache is much slower into some unaligned
+    // addresses.
     const int32_t kept = fEnd - fStart;
-    std::memmove(fBuffer.data(), fBuffer.data() + fStart, static_cast<size_t>(kept));
-    fConsumed += fStart;
-    fStart = 0;
-    fEnd = kept;
-    while (fEnd < wanted && !fSourceEnded) {
+    const auto readAt = reinterpret_cast<uintptr_t>(fBuffer.data()) + static_cast<uintptr_t>(kept);
+    const auto pad = static_cast<int32_t>((kReadAlignment - readAt % kReadAlignment) % kReadAlignment);
+    std::memmove(fBuffer.data() + pad, fBuffer.data() + fStart, static_cast<size_t>(kept));
+    fConsumed += fStart - pad;
+    fStart = pad;
+    fEnd = pad + kept;
+    while (fEnd - fStart < wanted && !fSourceEnded) {
         int32_t count = static_cast<int32_t>(fBuffer.size()) - fEnd;
         if (fSource.Read(fBuffer.data() + fEnd, &count) != 0) return false;
         if (count <= 0) fSourceEnded = true;
@@ -313,6 +320,7 @@ bool RecordScanner::Fill(int32_t wanted)
         FindMarkedBytes(fClassifier, fMarked, fQuickField >= 0, fBuffer.data(), fEnd, fMarkedAt);
         fNextField = 0;
         fNextOther = 0;
+        SkipMarkedBefore();  // marked bytes left before the kept ones
         fNextMarkedExact = true;
     }
     return true;
@@ -367,7 +375,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     if (!fStarted) {
         fStarted = true;
         if (!Fill(3)) return fFailed = true, kDataFileStatusReadError;
-        if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data(), kBOM, 3) == 0) {
+        if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
             fStart += 3;
             fNextMarkedExact = false;
         }
