@@ -128,7 +128,7 @@ private:
     bool Fill(int32_t wanted);
     // The classified scan of a whole record at once when, from fStart, it holds nothing but quick field
     // delimiters before its quick record delimiter (within the look-ahead): true with the record in entry (its
-    // number not yet set), false with nothing changed otherwise.
+    // number not yet set), false with the record left to the general scan otherwise.
     bool ScanPlainRecord(RecordEntry& entry);
     // Moves fNextField and fNextOther to the first marked bytes at or after fStart.
     void SkipMarkedBefore()
@@ -167,7 +167,7 @@ private:
     bool fQuickRecordSecondMarked = false;  // whether that second byte begins a delimiter or the qualifier too
     int32_t fStart = 0;  // next unread byte in the buffer
     int32_t fEnd = 0;    // end of the bytes in the buffer
-    int64_t fConsumed = 0;  // bytes of the file before fStart
+    int64_t fConsumed = 0;  // where the buffer's first byte lies in the file: fStart is at fConsumed + fStart
     bool fSourceEnded = false;
     bool fFailed = false;
     bool fFinished = false;
