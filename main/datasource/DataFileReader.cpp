@@ -18,6 +18,10 @@ namespace {
 constexpr uint8_t kBOM[3] = {0xEF, 0xBB, 0xBF};
 // The scanner's reads start on a boundary of this many bytes (see RecordScanner::Fill).
 constexpr int32_t kReadAlignment = 64;
+// A buffer with more than one marked byte other than the quick field delimiter in this many bytes is dense: the
+// scanner goes through the next kBuffersByteByByte buffers a byte at a time (see RecordScanner::Fill).
+constexpr int32_t kDenseMarkSpacing = 16;
+constexpr int32_t kBuffersByteByByte = 7;
 
 void SetText(uint8_t* slot, const void* bytes, size_t count)
 {
@@ -317,11 +321,19 @@ bool RecordScanner::Fill(int32_t wanted)
         else fEnd += count;
     }
     if (fClassified) {
+        fClassifiedNow = fBuffersByteByByte == 0;
+        if (!fClassifiedNow) {
+            --fBuffersByteByByte;
+            return true;
+        }
         FindMarkedBytes(fClassifier, fMarked, fQuickField >= 0, fBuffer.data(), fEnd, fMarkedAt);
         fNextField = 0;
         fNextOther = 0;
         SkipMarkedBefore();  // marked bytes left before the kept ones
         fNextMarkedExact = true;
+        // Where qualifiers (or other delimiters that take a step each) are dense, the classification costs more
+        // than it saves: the next buffers are scanned a byte at a time, then it is tried again.
+        if (fMarkedAt.OtherCount() > fEnd / kDenseMarkSpacing) fBuffersByteByByte = kBuffersByteByByte;
     }
     return true;
 }
@@ -388,7 +400,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     entry.key[0] = 0;
     entry.fieldDelimiterLength = 0;
 
-    if (fClassified) {
+    if (fClassifiedNow) {
         if (ScanPlainRecord(entry)) {
             ++fRecordNumber;
             *got = true;
@@ -469,7 +481,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
             fFinished = true;
             break;
         }
-        if (fClassified && !inside) {
+        if (fClassifiedNow && !inside) {
             // The quick field delimiters before the next other marked byte (or before the look-ahead's limit)
             // end their fields at once; the other marked byte is then the record's end or the general step's.
             SkipMarkedBefore();
@@ -517,10 +529,13 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
         } else if (!fStartsText[fBuffer[static_cast<size_t>(fStart)]]) {
             // A run of bytes none of which begins a qualifier or a delimiter: field content, taken at once.
             int32_t to = fStart + 1;
-            if (fClassified) {
-                // Inside the qualifier only its first byte can end the run.
-                const void* next = std::memchr(fBuffer.data() + to, qualifier[1], static_cast<size_t>(fEnd - to));
-                to = next ? static_cast<int32_t>(static_cast<const uint8_t*>(next) - fBuffer.data()) : fEnd;
+            if (fClassifiedNow) {
+                // Inside the qualifier only its first byte can end the run: the next marked byte that is one.
+                const int32_t* const others = fMarkedAt.Others();
+                while (others[fNextOther] < to ||
+                       (others[fNextOther] < fEnd && fBuffer[static_cast<size_t>(others[fNextOther])] != qualifier[1]))
+                    ++fNextOther;
+                to = std::min(others[fNextOther], fEnd);
             } else {
                 while (to < fEnd && !fStartsText[fBuffer[static_cast<size_t>(to)]]) ++to;
             }

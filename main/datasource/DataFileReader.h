@@ -111,7 +111,8 @@ private:
 // With the plain classifier the scanner looks at the bytes one at a time. With any other it classifies each
 // buffer it reads (which bytes begin a delimiter or the qualifier) and goes from one such byte to the next,
 // taking one-byte field delimiters and one- or two-byte record delimiters outside a qualifier at once; inside
-// a qualifier it goes from one qualifier byte to the next. Every classifier finds the same records.
+// a qualifier it goes from one qualifier byte to the next. Where qualifiers are dense it goes through the next
+// buffers a byte at a time, then tries the classification again. Every classifier finds the same records.
 class RecordScanner {
 public:
     RecordScanner(const ScannerSetup& setup, DataByteSource& source,
@@ -152,7 +153,9 @@ private:
     // delimiter first), where they lie in the bytes held (the quick field delimiter kept apart when there is
     // one), and the first of each list at or after fStart as far as the scan has moved them.
     ByteClassifier fClassifier;
-    bool fClassified;
+    bool fClassified;              // a classifier other than the plain one was asked for
+    bool fClassifiedNow = false;   // the bytes held are classified
+    int32_t fBuffersByteByByte = 0;  // buffers still to go through a byte at a time
     ChosenBytes fMarked;
     MarkedBytes fMarkedAt;
     int32_t fNextField = 0;

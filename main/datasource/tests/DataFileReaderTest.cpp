@@ -234,10 +234,11 @@ TEST(RecordScanner, ClassifiedScansFindWhatThePlainScanFinds)
 TEST(RecordScanner, ClassifiedScansMatchOnRandomText)
 {
     // Text of a few bytes that are delimiters or qualifiers in some set-up, in runs long enough to cross the read
-    // buffer several times, against set-ups drawn from the same bytes.
-    const std::string alphabet = ",,,\"\r\n\n|'\tab";
+    // buffer several times, against set-ups drawn from the same bytes; every other round the text is mostly
+    // letters, so that the scan keeps classifying after its first buffer.
     std::mt19937 random(2026);
     for (int round = 0; round < 60; ++round) {
+        const std::string alphabet = round % 2 == 0 ? ",,,\"\r\n\n|'\tab" : ",,\"\r\n|'\t" + std::string(40, 'a');
         const size_t length = round % 4 == 0 ? 70'000 + random() % 40'000 : random() % 400;
         std::string data(length, 'a');
         for (char& c : data) c = alphabet[random() % alphabet.size()];
@@ -252,6 +253,22 @@ TEST(RecordScanner, ClassifiedScansMatchOnRandomText)
         SCOPED_TRACE("round " + std::to_string(round));
         ExpectSameScanEveryWay(setup, data);
     }
+}
+
+TEST(RecordScanner, DenseQualifiersSwitchTheScanAndBackWithoutChangingIt)
+{
+    // Buffers of short quoted fields (dense qualifiers) are followed by buffers scanned a byte at a time; then
+    // plain records are classified again, and a record runs across each change.
+    std::string data;
+    const auto add = [&](const std::string& record, size_t bytes) {
+        const size_t until = data.size() + bytes;
+        while (data.size() < until) data += record;
+    };
+    add("\"a\",\"b,c\",\"d\"\"e\"\r\n", 3 * static_cast<size_t>(kScannerReadBufferSize));
+    add("key,value,other\r\n", 12 * static_cast<size_t>(kScannerReadBufferSize));
+    add("\"q\",\"r\"\r\n", 2 * static_cast<size_t>(kScannerReadBufferSize));
+    add("k,\"long quoted text, with a comma\",v\r\n", 4 * static_cast<size_t>(kScannerReadBufferSize));
+    ExpectSameScanEveryWay(MakeSetup(",", "\"", "\r\n", 1), data);
 }
 
 TEST(RecordScanner, ClassifiedScansStopAtTooManyFieldsAsThePlainScanDoes)
