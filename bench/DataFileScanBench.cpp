@@ -2,15 +2,16 @@
 // short comma-delimited fields, long text fields, and fields in double quotes with delimiters, line ends and
 // doubled quotes inside; then over the short-field text written to a file, as the index build reads it. Each
 // counts the records and fields it found against what the text holds. For scale, the same text's line ends are
-// counted the way wc -l counts them, read through a buffer of the scanner's size.
+// counted the way wc -l counts them, read through a buffer of the scanner's size. The shapes are numbered 0
+// (short fields), 1 (long fields) and 2 (quoted fields) in the benchmarks' names.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "main/datasource/DataFileReader.h"
