@@ -52,9 +52,16 @@ demo: build
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins save examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.indd
 	cmp examples/documents/postcard.indd $(BUILD)/demo/postcard.indd && echo "postcard.indd saved again byte for byte"
 
+# `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
+# does, to prove that it still works. Either fails when a benchmark's step fails.
+QUICK ?=
+BENCH_ENV = $(if $(filter-out 0,$(QUICK)),VELDSPINNER_BENCH_QUICK=1 )
+
 bench: build
-	@if [ -x $(BUILD)/bin/veldspinner_bench ]; then $(BUILD)/bin/veldspinner_bench; else echo "no benchmarks built"; fi
-	@if [ -x $(BUILD)/bin/pdftools_bench ]; then $(BUILD)/bin/pdftools_bench; fi
+	@test -x $(BUILD)/bin/veldspinner_bench || { echo "no benchmarks built (is libbenchmark-dev installed?)" >&2; exit 1; }
+	$(BENCH_ENV)$(BUILD)/bin/veldspinner_bench
+	$(BENCH_ENV)$(BUILD)/bin/pdftools_bench
+	$(BENCH_ENV)$(BUILD)/bin/http_bench
 
 clean:
 	rm -rf build build-sanitize

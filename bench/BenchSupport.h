@@ -1,24 +1,88 @@
-// Shared pieces of the benchmarks: a host with the memory-service plug-in, Pascal-string slots, and the data
-// engine started with a comma-delimited definition for index builds.
+// Shared pieces of the benchmarks: the quick mode, the record of failed steps, scratch folders, a host with the
+// memory-service plug-in, Pascal-string slots, and the data engine started with a comma-delimited definition for
+// index builds.
 #pragma once
 
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host/root/Host.h"
+#include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/MergePrefs.h"
 
-// The folder the benchmarks write in.
+// Quick mode (VELDSPINNER_BENCH_QUICK set to anything but "" or "0"): every benchmark runs briefly on small
+// inputs. It proves that each benchmark still works, and measures nothing worth comparing.
+inline bool BenchQuick()
+{
+    const char* quick = std::getenv("VELDSPINNER_BENCH_QUICK");
+    return quick != nullptr && quick[0] != 0 && std::strcmp(quick, "0") != 0;
+}
+
+// The full size of a benchmark's input, or the quick one in quick mode.
+inline int64_t BenchSize(int64_t full, int64_t quick) { return BenchQuick() ? quick : full; }
+
+// Gives a registered benchmark the quick mode's short running time (used as ->Apply(BenchTimed)).
+inline void BenchTimed(benchmark::internal::Benchmark* registered)
+{
+    if (BenchQuick()) registered->MinTime(0.01);
+}
+
+// Failed steps of this run. BenchMain.cpp answers non-zero when there was one: a benchmark that no longer works
+// fails the run instead of printing a number.
+inline int& BenchFailureCount()
+{
+    static int count = 0;
+    return count;
+}
+
+// Records a failed step, says which on the error output and stops the benchmark.
+inline void FailBench(benchmark::State& state, const std::string& what)
+{
+    ++BenchFailureCount();
+    std::fprintf(stderr, "benchmark step failed: %s\n", what.c_str());
+    state.SkipWithError(what.c_str());
+}
+
+// A scratch folder of this process under the temporary folder, removed with everything in it at the end.
+class BenchScratchFolder {
+public:
+    explicit BenchScratchFolder(const std::string& name)
+        : fPath(std::filesystem::temp_directory_path() / ("veldspinner-" + name + "-" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(fPath);
+        std::filesystem::create_directories(fPath);
+    }
+    ~BenchScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(fPath, ignored);
+    }
+    BenchScratchFolder(const BenchScratchFolder&) = delete;
+    BenchScratchFolder& operator=(const BenchScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return fPath; }
+
+private:
+    std::filesystem::path fPath;
+};
+
+// The folder the foundation benchmarks give their host.
 inline std::filesystem::path BenchFolder() { return std::filesystem::temp_directory_path() / "veldspinner-bench"; }
 
-// A host with the memory-service plug-in, its configuration kept in the given folder, for the benchmarks that
-// allocate.
+// A host with the memory-service plug-in, for the benchmarks that allocate. The given folder is its roaming
+// folder: its configuration and the engine's working folders (the index-files folder among them) lie there.
 class BenchHost {
 public:
     explicit BenchHost(const std::filesystem::path& folder = BenchFolder())
@@ -64,4 +128,13 @@ inline std::unique_ptr<RecordDefinition> StartIndexEngine(const std::string& nam
     PutText(definition->keyField, keyField);
     PutText(definition->name, name);
     return definition;
+}
+
+// The path of a new index file for the definition, named by the engine inside the index-files folder of the
+// roaming folder in force (the only folder where the engine writes index files); empty when none can be named.
+inline std::string BenchIndexPath(const RecordDefinition& definition)
+{
+    char path[kDataFileIndexPathSize] = {};
+    if (NameNewIndexFile(definition.name, path) != 0) return {};
+    return path;
 }

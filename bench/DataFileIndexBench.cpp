@@ -1,5 +1,6 @@
-// Benchmark of the index build: a generated comma-delimited file of 100,000 records of 12 fields in random key
-// order, indexed with the record-number section, through the external merge sort with its default buffers.
+// Benchmark of the index build: a generated comma-delimited file of 100,000 records (10,000 in quick mode) of 12
+// fields in random key order, indexed with the record-number section, through the external merge sort with its
+// default buffers.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,31 +39,34 @@ std::string WriteDataFile(const std::filesystem::path& folder, int records)
 
 void BM_BuildDataFileIndex(benchmark::State& state)
 {
-    BenchHost host;
+    // The scratch folder is the host's roaming folder: the index lies in its index-files folder, the data beside.
+    const BenchScratchFolder scratch("index-bench");
+    BenchHost host(scratch.Path());
     const auto records = static_cast<int>(state.range(0));
-    const auto folder = BenchFolder() / "Index Files";
-    std::filesystem::create_directories(folder);
-    const std::string dataPath = WriteDataFile(folder.parent_path(), records);
-    const std::string indexPath = (folder / "Bench").string();
+    const std::string dataPath = WriteDataFile(scratch.Path(), records);
 
     const auto definition = StartIndexEngine("Bench", kOSTypeCRLF, {"Key"}, "Key");
+    const std::string indexPath = BenchIndexPath(*definition);
+    if (indexPath.empty()) FailBench(state, "no index path in the index-files folder");
 
     for (auto _ : state) {
-        CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0);
+        if (indexPath.empty()) break;
         int16_t result = 0;
-        const int16_t status =
-            BuildDataFileIndex(definition.get(), indexPath.c_str(), true, false, false, &result, nullptr, 0);
+        int16_t status = CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0);
+        status = BuildDataFileIndex(definition.get(), indexPath.c_str(), true, false, false, &result, nullptr, status);
         if (status != 0 || result != 0) {
-            state.SkipWithError("the build failed");
+            FailBench(state, "the index build answered status " + std::to_string(status) + ", result " +
+                                 std::to_string(result));
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * records);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(dataPath)));
     ShutDownDataSourceEngine(0);
-    std::filesystem::remove(indexPath);
-    std::filesystem::remove(dataPath);
 }
-BENCHMARK(BM_BuildDataFileIndex)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDataFileIndex)
+    ->Arg(BenchSize(100'000, 10'000))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(BenchTimed);
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Side-by-side comparison of the data road with outside tools on one generated data file of 1,000,000 records of
-// 12 comma-delimited fields (about 100 MB), run once and printed as one table:
+// 12 comma-delimited fields (about 100 MB; 10,000 records in quick mode), run once and printed as one table:
 //   - the index build (with the record-number section) against GNU sort of the same file on its key field
 //     (LC_ALL=C sort -t, -k1,1, output to a file), both as child processes so that their peak memory is their own;
-//   - 100,000 random lookups by key through the loaded index (FindRecordByKey, then GetRecordFieldValue of one
+//   - 100,000 random lookups by key (10,000 in quick mode) through the loaded index (FindRecordByKey, then GetRecordFieldValue of one
 //     field) against the same lookups in SQLite (the 12 fields in a table with an index on the key, one prepared
 //     statement selecting the field by key), when SQLite was found at configure time;
-//   - a full scan of records and fields (RecordScanner over the file) against wc -l of the file;
+//   - a full scan of records and fields (RecordScanner over the file, with the fastest byte classifier of this
+//     processor and with the plain one) against wc -l of the file;
 //   - the peak memory of the build and the memory of the loaded index after the lookups.
-// Ratios are "ours against the reference" in speed: above 1 we are faster.
+// Ratios are "ours against the reference" in speed: above 1 we are faster. A step that fails on either side, or
+// answers differ between the two sides, fails the benchmark (and so `make bench`).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -47,10 +49,11 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRecords = 1'000'000;
 constexpr int kFields = 12;
-constexpr int kLookups = 100'000;
 constexpr int kLookedUpField = 7;  // 1-based
+
+int Records() { return static_cast<int>(BenchSize(1'000'000, 10'000)); }
+int Lookups() { return static_cast<int>(BenchSize(100'000, 10'000)); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -79,18 +82,19 @@ std::string KeyText(uint32_t n)
 }
 
 // The data file: record i has a key K0000000..K0999999 in shuffled order, then eleven fields of a letter and up
-// to six digits.
-void WriteDataFile(const std::string& path)
+// to six digits. False when it could not be written whole.
+bool WriteDataFile(const std::string& path, int records)
 {
-    std::vector<uint32_t> keys(kRecords);
+    std::vector<uint32_t> keys(static_cast<size_t>(records));
     std::iota(keys.begin(), keys.end(), 0u);
     std::shuffle(keys.begin(), keys.end(), std::mt19937(20261216));
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return;
+    if (!out) return false;
     std::vector<char> buffer(1 << 20);
     std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
     char line[256];
-    for (int i = 0; i < kRecords; ++i) {
+    bool written = true;
+    for (int i = 0; i < records; ++i) {
         const uint32_t key = keys[static_cast<size_t>(i)];
         int n = std::snprintf(line, sizeof line, "K%07u", key);
         for (int f = 1; f < kFields; ++f) {
@@ -98,9 +102,9 @@ void WriteDataFile(const std::string& path)
                                (key * 2654435761u + static_cast<uint32_t>(f) * 40503u) % 1'000'000u);
         }
         line[n++] = '\n';
-        std::fwrite(line, 1, static_cast<size_t>(n), out);
+        written = std::fwrite(line, 1, static_cast<size_t>(n), out) == static_cast<size_t>(n) && written;
     }
-    std::fclose(out);
+    return std::fclose(out) == 0 && written;
 }
 
 struct ChildResult {
@@ -223,7 +227,7 @@ struct ScanResult {
     int64_t fields = 0;
 };
 
-ScanResult ScanFile(const std::string& dataPath)
+ScanResult ScanFile(const std::string& dataPath, ByteClassifier classifier)
 {
     ScanResult result;
     ScannerSetup setup{};
@@ -235,7 +239,7 @@ ScanResult ScanFile(const std::string& dataPath)
     const auto start = Clock::now();
     DataFileByteSource source;
     if (source.Open(dataPath.c_str(), 0) != 0) return result;
-    RecordScanner scanner(setup, source);
+    RecordScanner scanner(setup, source, classifier);
     RecordEntry entry;
     for (;;) {
         bool got = false;
@@ -379,16 +383,28 @@ std::string Format(const char* format, double value)
 
 void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
 {
+    // The folder is the host's roaming folder: the engine's index-files folder lies inside it, where the index is
+    // written; the data file, the sorted copy and the SQLite database lie beside.
     BenchHost host(folder);
+    const int records = Records();
+    const int lookups = Lookups();
     const std::string dataPath = (folder / "data.txt").string();
-    const std::string indexPath = (folder / "Index Files" / "Comparison").string();
     const std::string sortedPath = (folder / "sorted.txt").string();
 
     std::vector<std::string> fieldNames;
     for (int f = 0; f < kFields; ++f) fieldNames.push_back("F" + std::to_string(f + 1));
     const auto definition = StartIndexEngine("Comparison", kOSTypeLF, fieldNames, "F1");
-
-    WriteDataFile(dataPath);
+    const std::string indexPath = BenchIndexPath(*definition);
+    if (indexPath.empty()) {
+        FailBench(state, "no index path in the index-files folder");
+        ShutDownDataSourceEngine(0);
+        return;
+    }
+    if (!WriteDataFile(dataPath, records)) {
+        FailBench(state, "the data file could not be written");
+        ShutDownDataSourceEngine(0);
+        return;
+    }
     const double megabytes = static_cast<double>(std::filesystem::file_size(dataPath)) / 1e6;
 
     for (auto _ : state) {
@@ -399,19 +415,22 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
             BestOf(3, [&] { return RunProgram({"sort", "-t", ",", "-k1,1", "-o", sortedPath, dataPath}); });
         std::filesystem::remove(sortedPath);
         const ChildResult wc = BestOf(3, [&] { return RunProgram({"wc", "-l", dataPath}); });
-        const ScanResult scan = BestOf(3, [&] { return ScanFile(dataPath); });
+        const ScanResult scan = BestOf(3, [&] { return ScanFile(dataPath, BestByteClassifier()); });
+        const ScanResult plainScan = BestOf(3, [&] { return ScanFile(dataPath, ByteClassifier::kPlain); });
 
         std::mt19937 random(7);
         std::vector<std::string> keys;
-        keys.reserve(kLookups);
-        for (int i = 0; i < kLookups; ++i) keys.push_back(KeyText(random() % kRecords));
+        keys.reserve(static_cast<size_t>(lookups));
+        for (int i = 0; i < lookups; ++i) keys.push_back(KeyText(random() % static_cast<uint32_t>(records)));
 
         const long anonBefore = StatusKilobytes("RssAnon");
         const long fileBefore = StatusKilobytes("RssFile");
         LoadedDataFileIndex* index = nullptr;
-        const int16_t loadStatus = LoadDataFileIndex(indexPath.c_str(), definition.get(), &index, 0);
+        const int16_t loadStatus =
+            build.ok ? LoadDataFileIndex(indexPath.c_str(), definition.get(), &index, 0) : int16_t{-1};
+        const bool loaded = loadStatus == 0 && index != nullptr;
         LookupResult ours;
-        if (loadStatus == 0 && index) ours = LookUpThroughIndex(index, keys);
+        if (loaded) ours = LookUpThroughIndex(index, keys);
         const long anonAfter = StatusKilobytes("RssAnon");
         const long fileAfter = StatusKilobytes("RssFile");
         FreeDataFileIndex(&index);
@@ -422,15 +441,17 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         theirs = LookUpThroughSQLite((folder / "comparison.db").string(), dataPath, keys, &sqliteLoadSeconds);
 #endif
 
-        std::printf("\nData-source comparison (build, sort, scan and wc -l: best of 3 runs): %d records of %d fields, %.1f MB (%s)\n", kRecords, kFields, megabytes,
-                    dataPath.c_str());
+        std::printf("\nData-source comparison (build, sort, scan and wc -l: best of 3 runs): %d records of %d fields, "
+                    "%.1f MB (%s)\n",
+                    records, kFields, megabytes, dataPath.c_str());
         std::printf("  %-40s %-22s %-26s %s\n", "", "ours", "reference", "speed ratio (>1: ours faster)");
         PrintRow("index build vs LC_ALL=C sort -t, -k1,1", build.child.ok ? Format("%.2f s", build.child.seconds) : "failed",
                  sort.ok ? Format("%.2f s", sort.seconds) : "failed",
                  build.child.ok && sort.ok ? sort.seconds / build.child.seconds : 0);
-        const double oursRate = ours.ok && ours.seconds > 0 ? kLookups / ours.seconds : 0;
-        const double theirRate = theirs.ok && theirs.seconds > 0 ? kLookups / theirs.seconds : 0;
-        PrintRow("100,000 lookups by key vs SQLite", ours.ok ? Format("%.0f /s", oursRate) : "failed",
+        const double oursRate = ours.ok && ours.seconds > 0 ? lookups / ours.seconds : 0;
+        const double theirRate = theirs.ok && theirs.seconds > 0 ? lookups / theirs.seconds : 0;
+        const std::string lookupsRow = std::to_string(lookups) + " lookups by key vs SQLite";
+        PrintRow(lookupsRow.c_str(), ours.ok ? Format("%.0f /s", oursRate) : "failed",
 #if VELDSPINNER_HAVE_SQLITE
                  theirs.ok ? Format("%.0f /s", theirRate) : "failed",
 #else
@@ -441,6 +462,10 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         const double wcRate = wc.ok && wc.seconds > 0 ? megabytes / wc.seconds : 0;
         PrintRow("full scan (records, fields) vs wc -l", scan.ok ? Format("%.0f MB/s", scanRate) : "failed",
                  wc.ok ? Format("%.0f MB/s", wcRate) : "failed", scanRate > 0 && wcRate > 0 ? scanRate / wcRate : 0);
+        const double plainRate = plainScan.ok && plainScan.seconds > 0 ? megabytes / plainScan.seconds : 0;
+        PrintRow("  the same, a byte at a time, vs wc -l", plainScan.ok ? Format("%.0f MB/s", plainRate) : "failed",
+                 wc.ok ? Format("%.0f MB/s", wcRate) : "failed",
+                 plainRate > 0 && wcRate > 0 ? plainRate / wcRate : 0);
         PrintRow("peak memory of the build vs sort",
                  build.ownPeakKilobytes >= 0 ? Format("%.1f MB", build.ownPeakKilobytes / 1024.0)
                                              : Format("%.1f MB (maxrss)", build.child.peakKilobytes / 1024.0),
@@ -452,18 +477,50 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         std::printf("  loaded index after the lookups: +%.1f MB anonymous, +%.1f MB file pages mapped and touched\n",
                     (anonAfter - anonBefore) / 1024.0, (fileAfter - fileBefore) / 1024.0);
         std::printf("  scan: %lld records, %lld fields; lookups found %lld (ours) / %lld (SQLite), value bytes %lld / "
-                    "%lld; SQLite load and index %.1f s (not compared)\n\n",
+                    "%lld; SQLite load and index %.1f s (not compared)\n",
                     static_cast<long long>(scan.records), static_cast<long long>(scan.fields),
                     static_cast<long long>(ours.found), static_cast<long long>(theirs.found),
                     static_cast<long long>(ours.valueBytes), static_cast<long long>(theirs.valueBytes),
                     sqliteLoadSeconds);
+        if (scanRate > 0 && wcRate > 0) {
+            std::printf("  scan ratio: ours %.2f GB/s (%s; a byte at a time %.2f GB/s), wc -l %.2f GB/s: %.2f of wc "
+                        "-l's rate\n",
+                        scanRate / 1000, ByteClassifierName(BestByteClassifier()), plainRate / 1000, wcRate / 1000,
+                        scanRate / wcRate);
+        }
+        std::printf("\n");
         std::fflush(stdout);
-        if (!build.child.ok || !scan.ok || !ours.ok || ours.found != kLookups) state.SkipWithError("a step failed");
+
+        // Every step must have worked on both sides, and the two sides must agree on what they found. The file
+        // ends with a line end, so the scan finds one last record of one empty field after the data.
+        std::vector<std::string> failed;
+        if (!build.ok) failed.push_back("index build");
+        if (build.ok && !loaded) failed.push_back("index load");
+        if (!sort.ok) failed.push_back("sort");
+        if (!wc.ok) failed.push_back("wc -l");
+        if (!scan.ok) failed.push_back("scan");
+        else if (scan.records != records + 1 || scan.fields != static_cast<int64_t>(records) * kFields + 1)
+            failed.push_back("scan counts");
+        if (!plainScan.ok || plainScan.records != scan.records || plainScan.fields != scan.fields)
+            failed.push_back("scan a byte at a time");
+        if (build.ok && (!ours.ok || ours.found != lookups)) failed.push_back("lookups");
+#if VELDSPINNER_HAVE_SQLITE
+        if (!theirs.ok) failed.push_back("SQLite lookups");
+        else if (ours.ok && (theirs.found != ours.found || theirs.valueBytes != ours.valueBytes))
+            failed.push_back("lookups differ from SQLite");
+#endif
+        if (!failed.empty()) {
+            std::string what = "data-source comparison:";
+            for (const std::string& step : failed) what += " " + step + ";";
+            what.pop_back();
+            FailBench(state, what);
+        }
         state.counters["build_s"] = build.child.seconds;
         state.counters["sort_s"] = sort.seconds;
         state.counters["lookups_per_s"] = oursRate;
         state.counters["sqlite_lookups_per_s"] = theirRate;
         state.counters["scan_MBps"] = scanRate;
+        state.counters["plain_scan_MBps"] = plainRate;
         state.counters["wc_MBps"] = wcRate;
     }
     ShutDownDataSourceEngine(0);
@@ -471,11 +528,9 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
 
 void BM_DataSourceComparison(benchmark::State& state)
 {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("veldspinner-comparison-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder / "Index Files");
-    RunComparison(state, folder);  // the host writes its workspace file into the folder when it shuts down
-    std::filesystem::remove_all(folder);
+    // The host writes its workspace file into the folder when it shuts down, before the folder is removed.
+    const BenchScratchFolder scratch("comparison");
+    RunComparison(state, scratch.Path());
 }
 BENCHMARK(BM_DataSourceComparison)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -24,7 +24,7 @@ void BM_ZoneAllocateAndFreeAll(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * blocks);
 }
-BENCHMARK(BM_ZoneAllocateAndFreeAll)->Arg(512)->Arg(10'000);
+BENCHMARK(BM_ZoneAllocateAndFreeAll)->Arg(512)->Arg(10'000)->Apply(BenchTimed);
 
 void BM_ZoneFreeSingleBlocks(benchmark::State& state)
 {
@@ -38,7 +38,7 @@ void BM_ZoneFreeSingleBlocks(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * blocks);
 }
-BENCHMARK(BM_ZoneFreeSingleBlocks)->Arg(2'000);
+BENCHMARK(BM_ZoneFreeSingleBlocks)->Arg(2'000)->Apply(BenchTimed);
 
 void BM_DetectTextEncoding(benchmark::State& state)
 {
@@ -52,6 +52,6 @@ void BM_DetectTextEncoding(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_DetectTextEncoding)->Arg(64 * 1024);
+BENCHMARK(BM_DetectTextEncoding)->Arg(64 * 1024)->Apply(BenchTimed);
 
 }  // namespace

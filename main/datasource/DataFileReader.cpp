@@ -16,6 +16,12 @@
 namespace {
 
 constexpr uint8_t kBOM[3] = {0xEF, 0xBB, 0xBF};
+// The scanner's reads start on a boundary of this many bytes (see RecordScanner::Fill).
+constexpr int32_t kReadAlignment = 64;
+// A buffer with more than one marked byte other than the quick field delimiter in this many bytes is dense: the
+// scanner goes through the next kBuffersByteByByte buffers a byte at a time (see RecordScanner::Fill).
+constexpr int32_t kDenseMarkSpacing = 16;
+constexpr int32_t kBuffersByteByByte = 7;
 
 void SetText(uint8_t* slot, const void* bytes, size_t count)
 {
@@ -67,6 +73,44 @@ public:
 private:
     Ptr fBlock;
 };
+
+// Appends up to `count` bytes to a record's key (length-prefixed), which keeps its first 64. Keys are mostly
+// short: up to 16 bytes are copied in two overlapping pieces, without a call.
+[[gnu::always_inline]] inline void AppendToKey(uint8_t* key, const uint8_t* bytes, int32_t count)
+{
+    const int32_t n = std::min(kMaxRecordKeyLength - key[0], count);
+    if (n <= 0) return;
+    uint8_t* to = key + 1 + key[0];
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, bytes, 8);
+        std::memcpy(to + n - 8, bytes + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, bytes, 4);
+        std::memcpy(to + n - 4, bytes + n - 4, 4);
+    } else if (n < 4) {
+        to[0] = bytes[0];
+        to[n / 2] = bytes[n / 2];
+        to[n - 1] = bytes[n - 1];
+    } else {
+        std::memcpy(to, bytes, static_cast<size_t>(n));
+    }
+    key[0] = static_cast<uint8_t>(key[0] + n);
+}
+
+// Ends `count` fields (at least one) at the field delimiters at positions at[0..count) of the buffer, the first
+// field having begun `carried` bytes before `start`: their lengths go to out, and the bytes of the one numbered
+// keyIndex among them (none when it is outside) to the key.
+[[gnu::always_inline]] inline void EndFieldsAt(const uint8_t* buffer, int32_t start, int32_t carried,
+                                               const int32_t* at, int32_t count, int32_t keyIndex, int32_t* out,
+                                               uint8_t* key)
+{
+    out[0] = carried + at[0] - start;
+    GapsBetween(at, count, out + 1);
+    if (keyIndex >= 0 && keyIndex < count) {
+        const int32_t keyStart = keyIndex == 0 ? start : at[keyIndex - 1] + 1;
+        if (at[keyIndex] > keyStart) AppendToKey(key, buffer + keyStart, at[keyIndex] - keyStart);
+    }
+}
 
 // Bytes of the UTF-8 sequence that a lead byte begins (1 for any byte that begins none).
 int32_t SequenceLength(uint8_t lead)
@@ -224,33 +268,112 @@ int16_t MemoryByteSource::Read(uint8_t* buffer, int32_t* count)
 
 // ---- Scanner
 
-RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source)
-    : fSetup(setup), fSource(source), fBuffer(kScannerReadBufferSize + kMaxDelimiterLength + 1)
+RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source, ByteClassifier classifier)
+    : fSetup(setup),
+      fSource(source),
+      fBuffer(kScannerReadBufferSize + kMaxDelimiterLength + 1 + kReadAlignment),
+      fClassifier(classifier),
+      fClassified(classifier != ByteClassifier::kPlain),
+      fMarkedAt(fClassified ? static_cast<int32_t>(fBuffer.size()) : 0)
 {
     // Texts longer than a slot can hold are cut, so a damaged set-up never reads past its slot.
     fSetup.fieldDelimiter[0] = std::min<uint8_t>(fSetup.fieldDelimiter[0], kMaxDelimiterLength);
     fSetup.qualifier[0] = std::min<uint8_t>(fSetup.qualifier[0], kMaxDelimiterLength);
     fSetup.recordDelimiter[0] = std::min<uint8_t>(fSetup.recordDelimiter[0], kMaxDelimiterLength);
-    for (const uint8_t* text : {fSetup.fieldDelimiter, fSetup.qualifier, fSetup.recordDelimiter}) {
-        if (text[0] > 0) fStartsText[text[1]] = true;
+    const uint8_t* qualifier = fSetup.qualifier;
+    const uint8_t* record = fSetup.recordDelimiter;
+    const uint8_t* field = fSetup.fieldDelimiter;
+    // A marked byte is taken as a delimiter at once only where the general order of the checks (qualifier, then
+    // record delimiter, then field delimiter) could not answer otherwise.
+    const auto beginsQualifier = [&](uint8_t b) { return qualifier[0] > 0 && qualifier[1] == b; };
+    if ((record[0] == 1 || record[0] == 2) && !beginsQualifier(record[1])) {
+        fQuickRecord = record[1];
+        fQuickRecordSecond = record[0] == 2 ? record[2] : -1;
     }
+    if (field[0] == 1 && !beginsQualifier(field[1]) && !(record[0] > 0 && record[1] == field[1]))
+        fQuickField = field[1];
+    for (const uint8_t* text : {field, qualifier, record}) {
+        if (text[0] == 0 || fStartsText[text[1]]) continue;
+        fStartsText[text[1]] = true;
+        fMarked.bytes[fMarked.count++] = text[1];
+    }
+    fQuickRecordSecondMarked = fQuickRecordSecond >= 0 && fStartsText[fQuickRecordSecond];
 }
 
 // Makes at least `wanted` bytes available from fStart unless the source has ended. False when the source failed.
 bool RecordScanner::Fill(int32_t wanted)
 {
     if (fEnd - fStart >= wanted || fSourceEnded) return true;
+    // The bytes kept (fewer than the look-ahead) move to the buffer's front, placed so that the read after them
+    // starts on a 64-byte boundary: copying from the system's file cache is much slower into some unaligned
+    // addresses.
     const int32_t kept = fEnd - fStart;
-    std::memmove(fBuffer.data(), fBuffer.data() + fStart, static_cast<size_t>(kept));
-    fConsumed += fStart;
-    fStart = 0;
-    fEnd = kept;
-    while (fEnd < wanted && !fSourceEnded) {
+    const auto readAt = reinterpret_cast<uintptr_t>(fBuffer.data()) + static_cast<uintptr_t>(kept);
+    const auto pad = static_cast<int32_t>((kReadAlignment - readAt % kReadAlignment) % kReadAlignment);
+    std::memmove(fBuffer.data() + pad, fBuffer.data() + fStart, static_cast<size_t>(kept));
+    fConsumed += fStart - pad;
+    fStart = pad;
+    fEnd = pad + kept;
+    while (fEnd - fStart < wanted && !fSourceEnded) {
         int32_t count = static_cast<int32_t>(fBuffer.size()) - fEnd;
         if (fSource.Read(fBuffer.data() + fEnd, &count) != 0) return false;
         if (count <= 0) fSourceEnded = true;
         else fEnd += count;
     }
+    if (fClassified) {
+        fClassifiedNow = fBuffersByteByByte == 0;
+        if (!fClassifiedNow) {
+            --fBuffersByteByByte;
+            return true;
+        }
+        FindMarkedBytes(fClassifier, fMarked, fQuickField >= 0, fBuffer.data(), fEnd, fMarkedAt);
+        fNextField = 0;
+        fNextOther = 0;
+        SkipMarkedBefore();  // marked bytes left before the kept ones
+        fNextMarkedExact = true;
+        // Where qualifiers (or other delimiters that take a step each) are dense, the classification costs more
+        // than it saves: the next buffers are scanned a byte at a time, then it is tried again.
+        if (fMarkedAt.OtherCount() > fEnd / kDenseMarkSpacing) fBuffersByteByByte = kBuffersByteByByte;
+    }
+    return true;
+}
+
+bool RecordScanner::ScanPlainRecord(RecordEntry& entry)
+{
+    const int32_t lookAhead = kMaxDelimiterLength;
+    if (fQuickRecord < 0 || fStart >= fEnd || (fEnd - fStart < lookAhead && !fSourceEnded)) return false;
+    if (!fNextMarkedExact) SkipMarkedBefore();
+    const int32_t limit = fSourceEnded ? fEnd : fEnd - lookAhead + 1;
+    const int32_t end = fMarkedAt.Others()[fNextOther];
+    if (end >= limit || fBuffer[static_cast<size_t>(end)] != fQuickRecord) return false;
+    int32_t next = end + 1;  // where the next record starts
+    if (fQuickRecordSecond >= 0) {
+        if (end + 1 >= fEnd || fBuffer[static_cast<size_t>(end) + 1] != fQuickRecordSecond) return false;
+        next = end + 2;
+    }
+    const int32_t fieldsBefore = fMarkedAt.FirstBefore()[fNextOther];
+    const int32_t delimiters = fieldsBefore - fNextField;
+    if (delimiters + 1 > kMaxRecordFields || fConsumed + next > INT32_MAX) return false;
+
+    // The record holds no qualifier and nothing but quick field delimiters between fStart and its end.
+    const int32_t* const at = fMarkedAt.First() + fNextField;
+    entry.fieldLengths.resize(static_cast<size_t>(delimiters) + 1);
+    int32_t* const out = entry.fieldLengths.data();
+    if (delimiters > 0) EndFieldsAt(fBuffer.data(), fStart, 0, at, delimiters, fSetup.keyField, out, entry.key);
+    // The last field runs to the record delimiter.
+    const int32_t lastStart = delimiters > 0 ? at[delimiters - 1] + 1 : fStart;
+    out[delimiters] = end - lastStart;
+    if (fSetup.keyField == delimiters && end > lastStart)
+        AppendToKey(entry.key, fBuffer.data() + lastStart, end - lastStart);
+    if (end - fStart > delimiters) entry.flags |= kRecordHasContent;  // more than the delimiters
+    if (delimiters > 0) entry.fieldDelimiterLength = 1;
+    entry.offset = static_cast<int32_t>(fConsumed + fStart);
+    entry.length = next - fStart;
+    fStart = next;
+    fNextField = fieldsBefore;
+    ++fNextOther;
+    // The next marked bytes are those after the record delimiter, unless its second byte is marked too.
+    fNextMarkedExact = !fQuickRecordSecondMarked;
     return true;
 }
 
@@ -264,8 +387,10 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     if (!fStarted) {
         fStarted = true;
         if (!Fill(3)) return fFailed = true, kDataFileStatusReadError;
-        if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data(), kBOM, 3) == 0)
+        if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
             fStart += 3;
+            fNextMarkedExact = false;
+        }
     }
 
     entry.flags = 0;
@@ -274,34 +399,78 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     entry.recordNumber = fRecordNumber;
     entry.key[0] = 0;
     entry.fieldDelimiterLength = 0;
-    entry.fieldLengths.clear();
+
+    if (fClassifiedNow) {
+        if (ScanPlainRecord(entry)) {
+            ++fRecordNumber;
+            *got = true;
+            return 0;
+        }
+    }
 
     const int64_t recordStart = fConsumed + fStart;
     const uint8_t* qualifier = fSetup.qualifier;
     const uint8_t* recordDelimiter = fSetup.recordDelimiter;
     const uint8_t* fieldDelimiter = fSetup.fieldDelimiter;
+    const int32_t keyField = fSetup.keyField;
+    // The field lengths go straight into the entry's vector, which keeps the size of the last record's until the
+    // record is complete (records of a file mostly have the same number of fields): it grows when this record
+    // has more, and is cut to this record's count at its end.
+    std::vector<int32_t>& lengths = entry.fieldLengths;
+    const auto makeRoom = [&](int32_t fields) {
+        if (lengths.size() < static_cast<size_t>(fields)) lengths.resize(static_cast<size_t>(fields));
+    };
+    // Every step at a byte that begins a delimiter or the qualifier has this many bytes ahead of it (unless the
+    // source has ended), so that a delimiter or qualifier is matched whole.
     const int32_t lookAhead = kMaxDelimiterLength;
     bool inside = false;
     int32_t field = 0;
     int32_t fieldLength = 0;
     int32_t qualifierRun = 0;  // qualifiers in a row, not counting one that opens the field
-    bool ended = false;
 
-    auto appendKey = [&](const uint8_t* bytes, int32_t count) {
-        if (field != fSetup.keyField) return;
-        const int32_t room = kMaxRecordKeyLength - entry.key[0];
-        const int32_t n = std::min(room, count);
-        if (n <= 0) return;
-        std::memcpy(entry.key + 1 + entry.key[0], bytes, static_cast<size_t>(n));
-        entry.key[0] = static_cast<uint8_t>(entry.key[0] + n);
+    // Field content: `count` bytes (at least one) from fStart.
+    auto takeContent = [&](int32_t count) {
+        if (field == keyField) AppendToKey(entry.key, fBuffer.data() + fStart, count);
+        fStart += count;
+        fieldLength += count;
+        qualifierRun = 0;
+        entry.flags |= kRecordHasContent;
     };
     auto endField = [&]() -> bool {
-        if (static_cast<int32_t>(entry.fieldLengths.size()) >= kMaxRecordFields) return false;
-        entry.fieldLengths.push_back(fieldLength);
+        if (field >= kMaxRecordFields) return false;
+        makeRoom(field + 1);
+        lengths[static_cast<size_t>(field++)] = fieldLength;
         fieldLength = 0;
         qualifierRun = 0;
-        ++field;
         return true;
+    };
+    // The step at a byte that begins a delimiter or the qualifier: the qualifier, the record delimiter and the
+    // field delimiter are tried in this order (delimiters only outside the qualifier); else the byte is content.
+    enum class Step { kGoOn, kRecordEnded, kTooManyFields };
+    auto markedStep = [&]() -> Step {
+        if (Matches(qualifier)) {
+            const int32_t n = qualifier[0];
+            if (fieldLength > 0) {
+                ++qualifierRun;
+                if (qualifierRun % 2 == 0 && field == keyField) AppendToKey(entry.key, qualifier + 1, n);
+            }
+            fieldLength += n;
+            entry.flags |= kRecordHasContent;
+            inside = !inside;
+            fStart += n;
+            return Step::kGoOn;
+        }
+        if (!inside && Matches(recordDelimiter)) {
+            fStart += recordDelimiter[0];
+            return Step::kRecordEnded;
+        }
+        if (!inside && Matches(fieldDelimiter)) {
+            fStart += fieldDelimiter[0];
+            entry.fieldDelimiterLength = fieldDelimiter[0];
+            return endField() ? Step::kGoOn : Step::kTooManyFields;
+        }
+        takeContent(1);
+        return Step::kGoOn;
     };
 
     for (;;) {
@@ -312,53 +481,75 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
             fFinished = true;
             break;
         }
-        if (!fStartsText[fBuffer[static_cast<size_t>(fStart)]]) {
-            // A run of bytes none of which begins a qualifier or a delimiter: field content, taken at once.
-            const uint8_t* from = fBuffer.data() + fStart;
-            const uint8_t* const end = fBuffer.data() + fEnd;
-            const uint8_t* to = from + 1;
-            while (to < end && !fStartsText[*to]) ++to;
-            const auto n = static_cast<int32_t>(to - from);
-            appendKey(from, n);
-            fStart += n;
-            fieldLength += n;
-            qualifierRun = 0;
-            entry.flags |= kRecordHasContent;
-            continue;
-        }
-        if (Matches(qualifier)) {
-            const int32_t n = qualifier[0];
-            if (fieldLength > 0) {
-                ++qualifierRun;
-                if (qualifierRun % 2 == 0) appendKey(qualifier + 1, n);
+        if (fClassifiedNow && !inside) {
+            // The quick field delimiters before the next other marked byte (or before the look-ahead's limit)
+            // end their fields at once; the other marked byte is then the record's end or the general step's.
+            SkipMarkedBefore();
+            const uint8_t* const buffer = fBuffer.data();
+            const int32_t* const fieldAt = fMarkedAt.First();
+            const int32_t limit = fSourceEnded ? fEnd : fEnd - lookAhead + 1;
+            const int32_t other = fMarkedAt.Others()[fNextOther];
+            const bool otherInReach = other < limit;
+            int32_t last = fNextField;  // one past the last field delimiter taken now
+            if (otherInReach) last = fMarkedAt.FirstBefore()[fNextOther];
+            else while (fieldAt[last] < limit) ++last;
+            const int32_t count = last - fNextField;
+            if (count > 0) {
+                if (field + count > kMaxRecordFields) return fFailed = true, kDataFileStatusTooManyFields;
+                const int32_t* const at = fieldAt + fNextField;
+                makeRoom(field + count);
+                EndFieldsAt(buffer, fStart, fieldLength, at, count, keyField < 0 ? -1 : keyField - field,
+                            lengths.data() + field, entry.key);
+                const int32_t end = at[count - 1] + 1;
+                if (end - fStart > count) entry.flags |= kRecordHasContent;  // more than the delimiters
+                field += count;
+                fieldLength = 0;
+                qualifierRun = 0;
+                entry.fieldDelimiterLength = 1;
+                fStart = end;
+                fNextField = last;
             }
-            fieldLength += n;
-            entry.flags |= kRecordHasContent;
-            inside = !inside;
-            fStart += n;
+            if (!otherInReach) {
+                // The content runs to the next marked byte, or to the end of the bytes held.
+                const int32_t to = std::min({fieldAt[fNextField], other, fEnd});
+                if (to > fStart) takeContent(to - fStart);
+                continue;
+            }
+            if (other > fStart) takeContent(other - fStart);
+            if (buffer[other] == fQuickRecord) {
+                if (fQuickRecordSecond < 0) {
+                    fStart = other + 1;
+                    break;
+                }
+                if (other + 1 < fEnd && buffer[other + 1] == fQuickRecordSecond) {
+                    fStart = other + 2;
+                    break;
+                }
+            }
+        } else if (!fStartsText[fBuffer[static_cast<size_t>(fStart)]]) {
+            // A run of bytes none of which begins a qualifier or a delimiter: field content, taken at once.
+            int32_t to = fStart + 1;
+            if (fClassifiedNow) {
+                // Inside the qualifier only its first byte can end the run: the next marked byte that is one.
+                const int32_t* const others = fMarkedAt.Others();
+                while (others[fNextOther] < to ||
+                       (others[fNextOther] < fEnd && fBuffer[static_cast<size_t>(others[fNextOther])] != qualifier[1]))
+                    ++fNextOther;
+                to = std::min(others[fNextOther], fEnd);
+            } else {
+                while (to < fEnd && !fStartsText[fBuffer[static_cast<size_t>(to)]]) ++to;
+            }
+            takeContent(to - fStart);
             continue;
         }
-        if (!inside && Matches(recordDelimiter)) {
-            fStart += recordDelimiter[0];
-            ended = true;
-            break;
-        }
-        if (!inside && Matches(fieldDelimiter)) {
-            fStart += fieldDelimiter[0];
-            entry.fieldDelimiterLength = fieldDelimiter[0];
-            if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
-            continue;
-        }
-        const uint8_t b = fBuffer[static_cast<size_t>(fStart)];
-        ++fStart;
-        ++fieldLength;
-        qualifierRun = 0;
-        entry.flags |= kRecordHasContent;
-        appendKey(&b, 1);
+        const Step step = markedStep();
+        if (step == Step::kRecordEnded) break;
+        if (step == Step::kTooManyFields) return fFailed = true, kDataFileStatusTooManyFields;
     }
-    (void)ended;
+    fNextMarkedExact = false;  // the loop above moved fStart its own way
     if (inside && fUnclosedQualifierRecord < 0) fUnclosedQualifierRecord = fRecordNumber;
     if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
+    lengths.resize(static_cast<size_t>(field));
     const int64_t recordEnd = fConsumed + fStart;
     if (recordEnd > INT32_MAX) return fFailed = true, kDataFileStatusReadError;
     entry.offset = static_cast<int32_t>(recordStart);

@@ -5,13 +5,15 @@
 // Records are separated by a record delimiter (CR, CR LF or LF), fields by a field delimiter (tab, comma, space,
 // semicolon, caret or a custom text of up to 64 bytes), and a field may be enclosed in a text qualifier, doubled
 // inside the value. A first record of field names is an ordinary record (record 0). The scanner reads the file
-// through a fixed buffer, so files far larger than memory are scanned in bounded pieces.
+// through a fixed buffer, so files far larger than memory are scanned in bounded pieces; it classifies each
+// buffer's bytes many at a time (ByteClassifier.h) and jumps from one delimiter or qualifier to the next.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "main/datasource/ByteClassifier.h"
 #include "main/datasource/RecordDefinition.h"
 
 constexpr int32_t kMaxRecordFields = 1500;
@@ -105,9 +107,16 @@ private:
 
 // Splits a source into records, one call a record. The end of the source completes the record in progress,
 // even an empty one, so a file ending with a record delimiter yields a last record of one empty field.
+//
+// With the plain classifier the scanner looks at the bytes one at a time. With any other it classifies each
+// buffer it reads (which bytes begin a delimiter or the qualifier) and goes from one such byte to the next,
+// taking one-byte field delimiters and one- or two-byte record delimiters outside a qualifier at once; inside
+// a qualifier it goes from one qualifier byte to the next. Where qualifiers are dense it goes through the next
+// buffers a byte at a time, then tries the classification again. Every classifier finds the same records.
 class RecordScanner {
 public:
-    RecordScanner(const ScannerSetup& setup, DataByteSource& source);
+    RecordScanner(const ScannerSetup& setup, DataByteSource& source,
+                  ByteClassifier classifier = BestByteClassifier());
     // With a non-zero status answers it. Otherwise 0 with *got set and the next record in entry, or 0 with
     // *got false when every record was given; 67 for a record of more than 1500 fields, 16 when the source
     // fails or the file outgrows 32-bit offsets.
@@ -118,6 +127,16 @@ public:
 
 private:
     bool Fill(int32_t wanted);
+    // The classified scan of a whole record at once when, from fStart, it holds nothing but quick field
+    // delimiters before its quick record delimiter (within the look-ahead): true with the record in entry (its
+    // number not yet set), false with the record left to the general scan otherwise.
+    bool ScanPlainRecord(RecordEntry& entry);
+    // Moves fNextField and fNextOther to the first marked bytes at or after fStart.
+    void SkipMarkedBefore()
+    {
+        while (fMarkedAt.First()[fNextField] < fStart) ++fNextField;
+        while (fMarkedAt.Others()[fNextOther] < fStart) ++fNextOther;
+    }
     // Whether the length-prefixed text follows at fStart (all of it, within the bytes held).
     bool Matches(const uint8_t* text) const
     {
@@ -130,9 +149,28 @@ private:
     bool fStartsText[256] = {};  // bytes that begin the qualifier or a delimiter
     DataByteSource& fSource;
     std::vector<uint8_t> fBuffer;
+    // Classified scanning: the classifier, the bytes it looks for (those of fStartsText, the quick field
+    // delimiter first), where they lie in the bytes held (the quick field delimiter kept apart when there is
+    // one), and the first of each list at or after fStart as far as the scan has moved them.
+    ByteClassifier fClassifier;
+    bool fClassified;              // a classifier other than the plain one was asked for
+    bool fClassifiedNow = false;   // the bytes held are classified
+    int32_t fBuffersByteByByte = 0;  // buffers still to go through a byte at a time
+    ChosenBytes fMarked;
+    MarkedBytes fMarkedAt;
+    int32_t fNextField = 0;
+    int32_t fNextOther = 0;
+    bool fNextMarkedExact = false;  // whether fNextField and fNextOther are known to be the first at fStart
+    // Delimiters taken at once at a marked byte: the one-byte field delimiter (-1 when it cannot be taken so,
+    // as when the qualifier or the record delimiter begins with the same byte), and the record delimiter of one
+    // or two bytes (-1 when it cannot be taken so, as when the qualifier begins with its first byte).
+    int16_t fQuickField = -1;
+    int16_t fQuickRecord = -1;
+    int16_t fQuickRecordSecond = -1;  // the record delimiter's second byte, -1 for a one-byte delimiter
+    bool fQuickRecordSecondMarked = false;  // whether that second byte begins a delimiter or the qualifier too
     int32_t fStart = 0;  // next unread byte in the buffer
     int32_t fEnd = 0;    // end of the bytes in the buffer
-    int64_t fConsumed = 0;  // bytes of the file before fStart
+    int64_t fConsumed = 0;  // where the buffer's first byte lies in the file: fStart is at fConsumed + fStart
     bool fSourceEnded = false;
     bool fFailed = false;
     bool fFinished = false;

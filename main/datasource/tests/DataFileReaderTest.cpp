@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "host/base/StringTables.h"
 #include "main/datasource/TextQualifierDetector.h"
@@ -37,10 +39,11 @@ ScannerSetup MakeSetup(const std::string& field, const std::string& qualifier, c
 
 // Every record as "offset+length", "c" when it has content, the key in brackets, the field lengths and
 // "/" the field delimiter length; records separated by a space.
-std::string ScanAll(const ScannerSetup& setup, const std::string& data, int16_t* status = nullptr)
+std::string ScanAll(const ScannerSetup& setup, const std::string& data, int16_t* status = nullptr,
+                    ByteClassifier classifier = BestByteClassifier(), int32_t* unclosed = nullptr)
 {
     MemoryByteSource source(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int32_t>(data.size()));
-    RecordScanner scanner(setup, source);
+    RecordScanner scanner(setup, source, classifier);
     std::string out;
     RecordEntry entry;
     int16_t result = 0;
@@ -59,7 +62,42 @@ std::string ScanAll(const ScannerSetup& setup, const std::string& data, int16_t*
         out += "/" + std::to_string(entry.fieldDelimiterLength);
     }
     if (status) *status = result;
+    if (unclosed) *unclosed = scanner.UnclosedQualifierRecord();
     return out;
+}
+
+// The classifiers other than the plain one that this processor runs.
+std::vector<ByteClassifier> FastClassifiers()
+{
+    std::vector<ByteClassifier> out;
+    for (ByteClassifier c : {ByteClassifier::kSSE2, ByteClassifier::kAVX2})
+        if (IsByteClassifierAvailable(c)) out.push_back(c);
+    return out;
+}
+
+// Scans the data with the plain scanner and with each faster classifier, which must find the same records, the
+// same status and the same unclosed qualifier.
+void ExpectSameScanEveryWay(const ScannerSetup& setup, const std::string& data)
+{
+    int16_t plainStatus = -99;
+    int32_t plainUnclosed = -99;
+    const std::string plain = ScanAll(setup, data, &plainStatus, ByteClassifier::kPlain, &plainUnclosed);
+    for (ByteClassifier classifier : FastClassifiers()) {
+        SCOPED_TRACE(ByteClassifierName(classifier));
+        int16_t status = -99;
+        int32_t unclosed = -99;
+        const std::string scanned = ScanAll(setup, data, &status, classifier, &unclosed);
+        EXPECT_EQ(status, plainStatus);
+        EXPECT_EQ(unclosed, plainUnclosed);
+        if (scanned != plain) {
+            // The first difference, rather than two texts of thousands of records.
+            size_t at = 0;
+            while (at < scanned.size() && at < plain.size() && scanned[at] == plain[at]) ++at;
+            const size_t from = at > 80 ? at - 80 : 0;
+            ADD_FAILURE() << "the scans differ at character " << at << ":\n  plain: " << plain.substr(from, 160)
+                          << "\n  " << ByteClassifierName(classifier) << ": " << scanned.substr(from, 160);
+        }
+    }
 }
 
 TEST(RecordScanner, DelimitersQualifiersAndLineEnds)
@@ -135,6 +173,124 @@ TEST(RecordScanner, TellsWhereAQualifierWasLeftOpen)
         bool got = true;
         while (got) ASSERT_EQ(scanner.ScanNextRecord(entry, &got, 0), 0);
         EXPECT_EQ(scanner.UnclosedQualifierRecord(), c.want);
+    }
+}
+
+TEST(RecordScanner, ClassifiedScansFindWhatThePlainScanFinds)
+{
+    // Set-ups whose delimiters and qualifier differ, share first bytes, or run over several bytes.
+    struct Setup {
+        const char* why;
+        ScannerSetup setup;
+    };
+    const Setup kSetups[] = {
+        {"comma, quote, LF, key first", MakeSetup(",", "\"", "\n", 0)},
+        {"comma, CR LF, no qualifier, key second", MakeSetup(",", "", "\r\n", 1)},
+        {"tab, quote, CR, no key", MakeSetup("\t", "\"", "\r", -1)},
+        {"two-byte delimiter and qualifier, CR LF", MakeSetup("||", "''", "\r\n", 2)},
+        {"field delimiter CR with record delimiter CR LF", MakeSetup("\r", "", "\r\n", 0)},
+        {"qualifier equal to the field delimiter", MakeSetup(",", ",", "\n", 0)},
+        {"qualifier beginning the record delimiter", MakeSetup(",", "\r", "\r\n", 0)},
+        {"NUL field delimiter (UTF-16 text read as bytes)", MakeSetup(std::string(1, '\0'), "", "\n", 1)},
+        {"UTF-8 data: a byte-order mark is skipped", MakeSetup(";", "\"", "\n", 0, kDataTypeUTF8)},
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    // Snippets placed so that their bytes straddle the edges of 16, 32 and 64 bytes and of the read buffer.
+    const std::string kSnippets[] = {
+        "a,b\nc,d\r\ne,f\rg",
+        "\"x,\"\"y\"\"\nz\",w\n",
+        "\"never closed,\n",
+        "||a''b''||c\r\n''d|''|\r\n",
+        ",,,,\n\n\r\n\r\r",
+        std::string("\xFF\xFE" "a\0,\0b\0\n\0", 10),
+        bom + "k,v\n",
+        "\t\"q\tr\"\t\r\n",
+    };
+    std::vector<int32_t> offsets;
+    for (int32_t edge : {0, 16, 32, 64, 128}) {
+        for (int32_t d = -3; d <= 3; ++d)
+            if (edge + d >= 0) offsets.push_back(edge + d);
+    }
+    // The read buffer's edge, and where the look-ahead stops the classified scan short of it.
+    for (int32_t edge : {kScannerReadBufferSize - kMaxDelimiterLength, kScannerReadBufferSize,
+                         kScannerReadBufferSize + kMaxDelimiterLength + 1}) {
+        for (int32_t d : {-2, -1, 0, 1, 2}) offsets.push_back(edge + d);
+    }
+    for (const Setup& s : kSetups) {
+        SCOPED_TRACE(s.why);
+        for (const std::string& snippet : kSnippets) {
+            for (int32_t offset : offsets) {
+                SCOPED_TRACE("snippet at " + std::to_string(offset));
+                // Short fields before the snippet, so that the delimiters before it are many and dense.
+                std::string data;
+                while (static_cast<int32_t>(data.size()) + 4 <= offset) data += "ab,c";
+                data.resize(static_cast<size_t>(offset), 'x');
+                ExpectSameScanEveryWay(s.setup, data + snippet + "t,u\n" + snippet);
+            }
+        }
+    }
+}
+
+TEST(RecordScanner, ClassifiedScansMatchOnRandomText)
+{
+    // Text of a few bytes that are delimiters or qualifiers in some set-up, in runs long enough to cross the read
+    // buffer several times, against set-ups drawn from the same bytes; every other round the text is mostly
+    // letters, so that the scan keeps classifying after its first buffer.
+    std::mt19937 random(2026);
+    for (int round = 0; round < 60; ++round) {
+        const std::string alphabet = round % 2 == 0 ? ",,,\"\r\n\n|'\tab" : ",,\"\r\n|'\t" + std::string(40, 'a');
+        const size_t length = round % 4 == 0 ? 70'000 + random() % 40'000 : random() % 400;
+        std::string data(length, 'a');
+        for (char& c : data) c = alphabet[random() % alphabet.size()];
+        const auto pick = [&](size_t most) {
+            std::string text(1 + random() % most, 'a');
+            for (char& c : text) c = alphabet[random() % 8];
+            return text;
+        };
+        const std::string qualifier = random() % 3 == 0 ? "" : pick(2);
+        const ScannerSetup setup = MakeSetup(pick(2), qualifier, pick(2), static_cast<int32_t>(random() % 4) - 1,
+                                             static_cast<int16_t>(random() % 2));
+        SCOPED_TRACE("round " + std::to_string(round));
+        ExpectSameScanEveryWay(setup, data);
+    }
+}
+
+TEST(RecordScanner, DenseQualifiersSwitchTheScanAndBackWithoutChangingIt)
+{
+    // Buffers of short quoted fields (dense qualifiers) are followed by buffers scanned a byte at a time; then
+    // plain records are classified again, and a record runs across each change.
+    std::string data;
+    const auto add = [&](const std::string& record, size_t bytes) {
+        const size_t until = data.size() + bytes;
+        while (data.size() < until) data += record;
+    };
+    add("\"a\",\"b,c\",\"d\"\"e\"\r\n", 3 * static_cast<size_t>(kScannerReadBufferSize));
+    add("key,value,other\r\n", 12 * static_cast<size_t>(kScannerReadBufferSize));
+    add("\"q\",\"r\"\r\n", 2 * static_cast<size_t>(kScannerReadBufferSize));
+    add("k,\"long quoted text, with a comma\",v\r\n", 4 * static_cast<size_t>(kScannerReadBufferSize));
+    ExpectSameScanEveryWay(MakeSetup(",", "\"", "\r\n", 1), data);
+}
+
+TEST(RecordScanner, ClassifiedScansStopAtTooManyFieldsAsThePlainScanDoes)
+{
+    // 1500 fields pass and 1501 stop with 67, whether the delimiters come within one record, after a qualified
+    // field, or across the read buffer's edge.
+    for (int32_t fields : {1500, 1501}) {
+        struct Start {
+            std::string text;
+            int32_t fields;  // the fields it ends
+        };
+        for (const Start& start : {Start{"", 0}, Start{"\"q,q\",", 1},
+                                   Start{std::string(static_cast<size_t>(kScannerReadBufferSize - 700), 'x'), 0}}) {
+            SCOPED_TRACE(std::to_string(fields) + " fields after " + std::to_string(start.text.size()) + " bytes");
+            std::string record = start.text;
+            for (int32_t f = 1 + start.fields; f < fields; ++f) record += "a,";
+            record += "z\nnext\n";
+            ExpectSameScanEveryWay(MakeSetup(",", "\"", "\n", 0), record);
+            int16_t status = -1;
+            ScanAll(MakeSetup(",", "\"", "\n", 0), record, &status);
+            EXPECT_EQ(status, fields > kMaxRecordFields ? kDataFileStatusTooManyFields : 0);
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 // Fuzz target of the data-file scanner and the layout analysis. The first bytes choose the set-up (field
 // delimiter, qualifier, record delimiter, key field, data kind); the rest is the data. Every record found must
-// lie inside the data, follow the one before it, and have fields that fit inside it.
+// lie inside the data, follow the one before it, and have fields that fit inside it; the fastest classifier of
+// this processor must find the same records as the plain scanner.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "main/datasource/DataFileReader.h"
 
@@ -22,6 +24,13 @@ void PutText(uint8_t* slot, const uint8_t* bytes, size_t count)
 {
     slot[0] = static_cast<uint8_t>(count);
     if (count > 0) std::memcpy(slot + 1, bytes, count);
+}
+
+bool SameRecord(const RecordEntry& a, const RecordEntry& b)
+{
+    return a.flags == b.flags && a.offset == b.offset && a.length == b.length && a.recordNumber == b.recordNumber &&
+           a.key[0] == b.key[0] && std::memcmp(a.key + 1, b.key + 1, a.key[0]) == 0 &&
+           a.fieldDelimiterLength == b.fieldDelimiterLength && a.fieldLengths == b.fieldLengths;
 }
 
 }  // namespace
@@ -50,17 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* text = data + head;
     const int32_t length = static_cast<int32_t>(size - head);
     MemoryByteSource source(text, length);
-    RecordScanner scanner(setup, source);
+    RecordScanner scanner(setup, source, ByteClassifier::kPlain);
+    MemoryByteSource fastSource(text, length);
+    RecordScanner fastScanner(setup, fastSource, BestByteClassifier());
     RecordEntry entry;
+    RecordEntry fastEntry;
     int64_t expectedOffset = -1;
     for (int32_t n = 0;; ++n) {
         bool got = false;
         const int16_t status = scanner.ScanNextRecord(entry, &got, 0);
+        bool fastGot = false;
+        const int16_t fastStatus = fastScanner.ScanNextRecord(fastEntry, &fastGot, 0);
+        Require(fastStatus == status && fastGot == got, "the classified scan answered otherwise");
         if (status != 0) {
             Require(status == kDataFileStatusTooManyFields, "an unexpected status");
             break;
         }
         if (!got) break;
+        Require(SameRecord(entry, fastEntry), "the classified scan found another record");
         Require(entry.recordNumber == n, "record numbers out of order");
         if (expectedOffset >= 0) Require(entry.offset == expectedOffset, "a gap between records");
         Require(entry.offset >= 0 && entry.length >= 0 && entry.offset + static_cast<int64_t>(entry.length) <= length,
@@ -84,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         expectedOffset = entry.offset + static_cast<int64_t>(entry.length);
         Require(n < length + 2, "more records than bytes");
     }
+
+    Require(fastScanner.UnclosedQualifierRecord() == scanner.UnclosedQualifierRecord(),
+            "the classified scan found another unclosed qualifier");
 
     LayoutAnalyser analyser;
     analyser.Feed(text, length / 2);
