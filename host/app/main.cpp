@@ -1,6 +1,7 @@
 // veldspinner: the headless host on the command line.
 //
 //   veldspinner [--plugins DIR] [--answer TEXT]... list
+//   veldspinner --help | --version
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
 // does what the command asks and shuts down cleanly. Alerts are printed and answered from the --answer queue,
@@ -25,7 +26,9 @@ void PrintUsage(std::FILE* to)
                  "  list    print each loaded plug-in and its registered implementations\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
-                 "  --answer TEXT   queue an answer for the next alert or chooser\n",
+                 "  --answer TEXT   queue an answer for the next alert or chooser\n"
+                 "  --help          print this text\n"
+                 "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
 }
 
@@ -42,6 +45,9 @@ int main(int argc, char** argv)
             (arg == "--plugins" ? pluginFolder : answers.emplace_back()) = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("veldspinner %s\n", VELDSPINNER_VERSION);
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
@@ -74,10 +80,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const int status = ListPlugIns(host, stdout);
-    for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
-    const bool hadErrors = !host.Errors().empty();
+    // The host keeps every error of the run in one list: each is printed once, those of shutdown after it.
+    size_t printed = 0;
+    auto printNewErrors = [&] {
+        for (; printed < host.Errors().size(); ++printed)
+            std::fprintf(stderr, "veldspinner: %s\n", host.Errors()[printed].c_str());
+    };
+    printNewErrors();
     host.Shutdown();
-    for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
+    printNewErrors();
+    const bool hadErrors = !host.Errors().empty();
     SetUIDriver(previous);
     return status != 0 ? status : (hadErrors ? 1 : 0);
 }

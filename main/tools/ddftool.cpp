@@ -2,7 +2,8 @@
 //
 //   ddftool [--plugins DIR] check FILE    prints the definitions, links, criteria and styles of the file, or the
 //                                         parse status with the place where it failed
-//   ddftool [--plugins DIR] format FILE   writes the file back in the writer's form to standard output
+//   ddftool [--plugins DIR] format FILE   writes the file back in the writer's form to standard output (nothing
+//                                         when it fails: errors go to standard error)
 //   ddftool [--plugins DIR] data FILE NAME DATAFILE [--key KEY | --record N]...
 //                                         indexes DATAFILE for the definition NAME of FILE, prints its record
 //                                         and key counts and, for each query, the record's fields
@@ -49,7 +50,9 @@ void PrintUsage(std::FILE* to)
                  "  data     index DATAFILE for the definition NAME of FILE, print its record and key counts and,\n"
                  "           for each query, the record's fields (records count from 0, the first line of the file)\n"
                  "options:\n"
-                 "  --plugins DIR   load the memory-service plug-in from DIR (default: %s)\n",
+                 "  --plugins DIR   load the memory-service plug-in from DIR (default: %s)\n"
+                 "  --help          print this text\n"
+                 "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
 }
 
@@ -174,7 +177,7 @@ int ParseFile(const std::string& path, IDataSourceSecretSink* secrets, RecordDef
     const int16_t status =
         ParseRecordDefinitionSetFromSource(setName, descriptor, nullptr, list, set, false, options, &place, 0);
     if (status != 0) {
-        std::fprintf(stdout, "%s: status %d (%s) at line %d, column %d (byte %lld)\n", path.c_str(), status,
+        std::fprintf(stderr, "ddftool: %s: status %d (%s) at line %d, column %d (byte %lld)\n", path.c_str(), status,
                      DescribeStatus(status), place.line, place.column, static_cast<long long>(place.byteOffset));
         return 1;
     }
@@ -374,6 +377,9 @@ int main(int argc, char** argv)
             queries.push_back(DataQuery{arg == "--key", argv[++i]});
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("ddftool %s\n", VELDSPINNER_VERSION);
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
