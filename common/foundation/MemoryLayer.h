@@ -4,6 +4,7 @@
 // once, and a few byte-block operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using Ptr = char*;
@@ -63,6 +64,11 @@ void CopyBytes(void* destination, const void* source, int32_t count);
 void MoveBytes(const void* source, void* destination, int32_t count);
 void FillBytes(void* buffer, int value, uint32_t count);
 void ZeroBytes(void* buffer, uint32_t count);
+// Overwrites bytes that held a secret (a password) with zeros in a way the compiler may not leave out, before the
+// memory is freed or reused: the service's free is a plain free.
+void WipeBytes(void* buffer, size_t count);
+// Wipes the whole block (its size as the service reports it), then frees it; null is accepted.
+void MemWipeAndDisposePtr(Ptr block);
 int32_t GetAvailablePhysicalMemory();
 // The free byte count as GetAvailablePhysicalMemory answers it: 2,147,483,647 from 2 GiB on.
 int32_t ClampAvailablePhysicalMemory(uint64_t freeBytes);

@@ -462,11 +462,13 @@ int16_t NameNewIndexFile(const uint8_t* definitionName, char* path)
         !(nameLength == defaultName[0] && std::memcmp(definitionName + 1, defaultName + 1, nameLength) == 0);
     std::string name;
     if (byDefinition) {
-        name.assign(reinterpret_cast<const char*>(definitionName + 1), nameLength);
-        // The name is a file name inside the folder: no separator, no way up, no hidden file.
-        for (char& c : name) {
-            if (c == '/' || c == '\0') c = '_';
-        }
+        // The name is a file name inside the folder: no separator, no control character, no way up, no hidden
+        // file. The definition itself keeps its name as written.
+        uint8_t safe[kNameSlotSize];
+        std::memcpy(safe, definitionName, static_cast<size_t>(nameLength) + 1);
+        safe[0] = nameLength;
+        NeutraliseDefinitionName(safe);
+        name.assign(reinterpret_cast<const char*>(safe + 1), nameLength);
         if (name[0] == '.') name[0] = '_';
     } else {
         char address[18] = {};

@@ -200,8 +200,9 @@ struct IndexRecordInfo {
 };
 int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, IndexRecordInfo* info);
 
-// The path of a new index file in the index-files folder (at least 1,024 bytes). A name that would leave the
-// folder or hide the file is made safe: '/' becomes '_' and a leading '.' becomes '_'. 0, or 12.
+// The path of a new index file in the index-files folder (at least 1,024 bytes). A definition name that would
+// leave the folder or hide the file is made safe for the file name only (NeutraliseDefinitionName, and a leading
+// '.' becomes '_'). 0, or 12.
 int16_t NameNewIndexFile(const uint8_t* definitionName, char* path);
 // Whether the path names an entry directly inside the index-files folder, with links and ".." resolved in its
 // folder part (the entry itself is not followed). The engine writes and deletes index files only there: index paths

@@ -731,8 +731,10 @@ TEST_F(DataFileIndexTest, NamesStayInsideTheIndexFolder)
     };
     const Case kCases[] = {
         {"a plain name", "Customers", 0, "Customers"},
-        {"a separator cannot lead out", "../../etc/passwd", 0, "_._.._etc_passwd"},
-        {"a dot name cannot hide or climb", "..", 0, "_."},
+        {"a separator cannot lead out", "../../etc/passwd", 0, "______etc_passwd"},
+        {"a dot name cannot hide or climb", "..", 0, "__"},
+        {"a single leading dot would hide the file", ".profile", 0, "_profile"},
+        {"control characters and backslashes of a name kept as written", "Sales/North\\\t1", 0, "Sales_North__1"},
         {"the default definition", "Default", 0, ""},
         {"the document's definition is always used", "Customers", 1, ""},
         {"an empty name", "", 0, ""},

@@ -544,25 +544,35 @@ TEST_F(RecordDefinitionParserTest, DataFilePathsAreSkippedWhenAsked)
     EXPECT_EQ(TextOf(d->keyField), "K");
 }
 
-TEST_F(RecordDefinitionParserTest, DefinitionNamesFromAFileCannotLeaveTheIndexFolder)
+TEST_F(RecordDefinitionParserTest, DefinitionNamesAreKeptAsWrittenAndWrittenBackTheSame)
 {
+    // A name becomes part of a file name only when its index file is named, and is made safe there
+    // (DataFileIndexTest); the model and the DDF text keep the user's name.
     struct NameCase {
         const char* why;
         std::string written;
         std::string want;
     };
     const NameCase kCases[] = {
-        {"separators and a parent step", "\"../etc/x\"", "___etc_x"},
-        {"a backslash (escaped in the text)", "\"a\\\\b\"", "a_b"},
-        {"control characters", "\"a\x01\x7F" "b\"", "a__b"},
-        {"single dots stay", "\"v1.2.ddf\"", "v1.2.ddf"},
-        {"a name of dots only", "\"...\"", "___"},
+        {"a separator", "\"Sales/North\"", "Sales/North"},
+        {"separators and a parent step", "\"../etc/x\"", "../etc/x"},
+        {"a backslash (escaped in the text)", "\"a\\\\b\"", "a\\b"},
+        {"control characters", "\"a\x01\x7F" "b\"", "a\x01\x7F" "b"},
+        {"single dots", "\"v1.2.ddf\"", "v1.2.ddf"},
+        {"a name of dots only", "\"...\"", "..."},
     };
     for (const NameCase& c : kCases) {
         SCOPED_TRACE(c.why);
         RecordDefinition* d = ParseOne(c.written + " recordDefinition; TALVERNJNT signature;");
         ASSERT_TRUE(d);
         EXPECT_EQ(TextOf(d->name), c.want);
+        // The writer's form reads back to the same name.
+        Handle text = MemNewHandle(0);
+        ASSERT_EQ(WriteRecordDefinition(d, -1, text, nullptr, 0), 0);
+        RecordDefinition* again = ParseOne(HandleText(text));
+        MemDisposeHandle(text);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(TextOf(again->name), c.want);
     }
 }
 
