@@ -533,6 +533,25 @@ TEST_F(RecordDefinitionParserTest, ReadsInPiecesFromHandlesAndFiles)
     EXPECT_EQ(set, nullptr);
 }
 
+TEST_F(RecordDefinitionParserTest, ALongValueCostsAFewBlocksNotOneForEveryPiece)
+{
+    // A value of 4 MB read from a handle: the token buffer doubles and the handle gives up its text once, so
+    // the parse makes a few dozen blocks. Growing by fixed steps and shrinking the handle after every piece made
+    // over a thousand, each a copy of what came before: time that grew with the square of the value's length.
+    const std::string text = Head() + "\"" + std::string(size_t{4} << 20, 'x') + "\" fDelimiter; \"K\" keyField;";
+    Handle handle = HandleWith(text);
+    ASSERT_TRUE(handle);
+    const int64_t before = fFaults->GetAllocationCount();
+    RecordDefinitionSet* set = nullptr;
+    const uint8_t name[] = "\x01l";
+    ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, -1, handle, &fSets, &set, false, {}, nullptr, 0), 0);
+    EXPECT_LT(fFaults->GetAllocationCount() - before, 64);
+    EXPECT_EQ(MemGetHandleSize(handle), 0);
+    MemDisposeHandle(handle);
+    ASSERT_TRUE(set && set->definitions);
+    EXPECT_EQ(TextOf(set->definitions->definition->keyField), "K");
+}
+
 TEST_F(RecordDefinitionParserTest, DataFilePathsAreSkippedWhenAsked)
 {
     RecordDefinitionParseOptions options;
