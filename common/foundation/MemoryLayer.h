@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 using Ptr = char*;
 using Handle = char**;
@@ -40,6 +41,32 @@ void CopyBytesToHandle(Handle handle, const void* source, int32_t count);
 void CopyHandleBytes(Handle destination, Handle source, int32_t count);
 void MemClearError();
 int16_t MemError();
+
+// An allocator for standard containers whose blocks come from the memory service, so that the service's
+// failure injection reaches them: a block the service cannot give throws std::bad_alloc, which the owner of the
+// container turns into its no-memory status.
+template <typename T>
+struct ServiceAllocator {
+    using value_type = T;
+    ServiceAllocator() = default;
+    template <typename U>
+    ServiceAllocator(const ServiceAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t count)
+    {
+        if (count > UINT32_MAX / sizeof(T)) throw std::bad_alloc();
+        Ptr block = MemNewPtr(static_cast<uint32_t>(count * sizeof(T)));
+        if (!block) throw std::bad_alloc();
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) noexcept { MemDisposePtr(reinterpret_cast<Ptr>(block)); }
+    template <typename U>
+    bool operator==(const ServiceAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
 
 // Allocation zones: one pointer to the head chunk, null when empty.
 struct AllocationZoneChunk;

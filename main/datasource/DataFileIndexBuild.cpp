@@ -52,6 +52,23 @@ int32_t GetLE32(const uint8_t* at)
                                 (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
 }
 
+// The build's working memory comes from the memory service (its failures can be injected); a block it cannot
+// give throws std::bad_alloc, which each pass turns into the build's no-memory status (WithoutMemoryFailure).
+template <typename T>
+using BuildBuffer = std::vector<T, ServiceAllocator<T>>;
+
+// Runs a step of a pass whose buffers come from the memory service: the step's status, or noMemory when a block
+// could not be had. What the step opened is closed by its caller, which the exception does not pass.
+template <typename Step>
+int16_t WithoutMemoryFailure(int16_t noMemory, Step step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return noMemory;
+    }
+}
+
 // The two kinds of entries the external sort handles.
 enum class EntryKind { kRecord, kNumber };
 
@@ -138,7 +155,7 @@ public:
 
 private:
     int fDescriptor;
-    std::vector<uint8_t> fBuffer;
+    BuildBuffer<uint8_t> fBuffer;
     int32_t fUsed = 0;
     int64_t fWritten = 0;
     int16_t fFailure;
@@ -199,7 +216,7 @@ private:
     int fDescriptor;
     int64_t fNext;
     int64_t fEnd;
-    std::vector<uint8_t> fBuffer;
+    BuildBuffer<uint8_t> fBuffer;
     int32_t fStart = 0;
     int32_t fHeld = 0;
     int32_t fCurrentLength = 0;
@@ -310,10 +327,10 @@ private:
         uint64_t prefix;
         uint32_t start;
     };
-    std::vector<uint8_t> fBatch;
-    std::vector<uint32_t> fStarts;
-    std::vector<SortKey> fSortKeys;
-    std::vector<uint8_t> fLast;
+    BuildBuffer<uint8_t> fBatch;
+    BuildBuffer<uint32_t> fStarts;
+    BuildBuffer<SortKey> fSortKeys;
+    BuildBuffer<uint8_t> fLast;
     bool fRunOpen = false;
     int64_t fRunOffset = 0;
     int32_t fRuns = 0;
@@ -354,19 +371,20 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
             }
         }
         int32_t written = 0;  // directory entries of this pass
-        if (status == 0) {
+        if (status == 0) status = WithoutMemoryFailure(statuses.noMemory, [&]() -> int16_t {
+            int16_t status = 0;
             BufferedWriter writer(output, limits.copyBytes, statuses.write);
             int64_t outputOffset = 0;
             for (int32_t first = 0; first < runCount && status == 0; first += fanIn) {
                 const int32_t n = std::min(fanIn, runCount - first);
-                std::vector<uint8_t> runs(static_cast<size_t>(n) * 8);
+                BuildBuffer<uint8_t> runs(static_cast<size_t>(n) * 8);
                 int32_t count = n * 8;
                 if (SeekFile(directory, 0, first * 8, nullptr, 0) != 0 ||
                     ReadFileBytes(directory, runs.data(), &count, nullptr, 0) != 0 || count != n * 8) {
                     status = statuses.directoryRead;
                     break;
                 }
-                std::vector<RunReader> readers;
+                BuildBuffer<RunReader> readers;
                 readers.reserve(static_cast<size_t>(n));
                 int64_t total = 0;
                 for (int32_t r = 0; r < n; ++r) {
@@ -377,9 +395,9 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
                     readers.emplace_back(entries, offset, length, limits.runReaderBytes, order, statuses.read);
                 }
                 // A heap of the runs' current entries, smallest on top.
-                std::vector<const uint8_t*> heads(static_cast<size_t>(n), nullptr);
-                std::vector<uint64_t> prefixes(static_cast<size_t>(n), 0);  // of the heads, see SortOrder::Prefix
-                std::vector<int32_t> heap;
+                BuildBuffer<const uint8_t*> heads(static_cast<size_t>(n), nullptr);
+                BuildBuffer<uint64_t> prefixes(static_cast<size_t>(n), 0);  // of the heads, see SortOrder::Prefix
+                BuildBuffer<int32_t> heap;
                 auto greater = [&](int32_t a, int32_t b) {
                     if (prefixes[a] != prefixes[b]) return prefixes[a] > prefixes[b];
                     return order.Compare(heads[a], heads[b]) > 0;
@@ -421,7 +439,8 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
             if (status == 0 && SetFileLength(directory, written * 8, nullptr, 0) != 0) {
                 status = statuses.mergedDirectoryWrite;
             }
-        }
+            return status;
+        });
         CloseFileHandle(directory);
         CloseFileHandle(entries);
         CloseFileHandle(output);
@@ -435,7 +454,7 @@ int16_t AppendFile(const std::string& path, int output, int32_t chunk)
 {
     int input = -1;
     if (OpenFileAtPath(path.c_str(), 1, &input, nullptr, 0) != 0) return kBuildStatusCopyRead;
-    std::vector<uint8_t> buffer;
+    BuildBuffer<uint8_t> buffer;
     try {
         buffer.resize(static_cast<size_t>(std::max(chunk, 4096)));
     } catch (...) {
@@ -502,7 +521,7 @@ struct DataFileFacts {
 };
 
 // The record entry of a scanned record (see the layout in the header), into bytes.
-void EncodeRecordEntry(const RecordEntry& record, std::vector<uint8_t>* bytes)
+void EncodeRecordEntry(const RecordEntry& record, BuildBuffer<uint8_t>* bytes)
 {
     const int32_t fields = static_cast<int32_t>(record.fieldLengths.size());
     const int32_t keyLength = std::min<int32_t>(record.key[0], kMaxRecordKeyLength);
@@ -549,25 +568,28 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
         CloseFileHandle(entries);
         return kBuildStatusBatchWrite;
     }
-    RunCollector runs(entries, directory, build.keyOrder, build.limits.batchBytes, build.limits.batchEntries,
-                      build.limits.copyBytes, build.keyStatuses);
-    RecordScanner scanner(setup, source);
-    RecordEntry record;
-    std::vector<uint8_t> bytes;
-    for (;;) {
-        bool got = false;
-        status = scanner.ScanNextRecord(record, &got, 0);
-        if (status != 0 || !got) break;
-        EncodeRecordEntry(record, &bytes);
-        status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
-        if (status != 0) break;
-    }
-    if (status == 0) status = runs.Finish();
+    status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
+        RunCollector runs(entries, directory, build.keyOrder, build.limits.batchBytes, build.limits.batchEntries,
+                          build.limits.copyBytes, build.keyStatuses);
+        RecordScanner scanner(setup, source);
+        RecordEntry record;
+        BuildBuffer<uint8_t> bytes;
+        int16_t status = 0;
+        for (;;) {
+            bool got = false;
+            status = scanner.ScanNextRecord(record, &got, 0);
+            if (status != 0 || !got) break;
+            EncodeRecordEntry(record, &bytes);
+            status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
+            if (status != 0) break;
+        }
+        if (status == 0) status = runs.Finish();
+        if (status == 0) NoteUnclosedQualifier(scanner, messageLog);
+        return status;
+    });
     CloseFileHandle(entries);
     CloseFileHandle(directory);
-    if (status != 0) return status;
-    NoteUnclosedQualifier(scanner, messageLog);
-    return 0;
+    return status;
 }
 
 // Sort pass: the key runs merged into one, in "idx2.tmp".
@@ -685,12 +707,13 @@ int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
         (OpenReadWrite(temp.idx4, &numberEntries) != 0 || OpenReadWrite(temp.idx3, &numberDirectory) != 0)) {
         status = kBuildStatusNumberRunWrite;
     }
-    if (status == 0) {
+    if (status == 0) status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
         RunCollector numberRuns(numberEntries, numberDirectory, build.numberOrder,
                                 limits.numberBatchEntries * kNumberEntrySize, limits.numberBatchEntries,
                                 limits.copyBytes, build.numberStatuses);
         SectionWriter sections(km, kg, ri, build.numbers ? &numberRuns : nullptr, build.keyOrder, limits.copyBytes);
         RunReader reader(sorted, 0, sortedLength, limits.runReaderBytes, build.keyOrder, kBuildStatusGroupRead);
+        int16_t status = 0;
         for (;;) {
             const uint8_t* entry = nullptr;
             status = reader.Next(&entry);
@@ -699,7 +722,8 @@ int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
             if (status != 0) break;
         }
         if (status == 0) status = sections.Finish();
-    }
+        return status;
+    });
     CloseFileHandle(sorted);
     CloseFileHandle(numberEntries);
     CloseFileHandle(numberDirectory);
@@ -738,13 +762,17 @@ void FillIndexHeader(const BuildPasses& build, const DataFileFacts& facts, uint3
     }
 }
 
-// Writes the encoded header at the file's current place; false when it was not written whole.
-bool WriteIndexHeader(int file, const DataFileIndexHeader& header)
+// Writes the encoded header at the file's current place: 0, the failure when it was not written whole, or the
+// copy's no-memory status when no block holds its bytes.
+int16_t WriteIndexHeader(int file, const DataFileIndexHeader& header, int16_t failure)
 {
-    std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
-    EncodeDataFileIndexHeader(header, bytes.data());
+    Ptr bytes = MemNewPtr(static_cast<uint32_t>(kDataFileIndexHeaderSize));
+    if (!bytes) return kBuildStatusCopyNoMemory;
+    EncodeDataFileIndexHeader(header, reinterpret_cast<uint8_t*>(bytes));
     int32_t count = kDataFileIndexHeaderSize;
-    return WriteFileBytes(file, bytes.data(), &count, nullptr, 0) == 0;
+    const bool written = WriteFileBytes(file, bytes, &count, nullptr, 0) == 0;
+    MemDisposePtr(bytes);
+    return written ? 0 : failure;
 }
 
 // The header and sections 1 to 3 into "ix.tmp". *header (the header written) and *ix ("ix.tmp", open) are the
@@ -762,8 +790,9 @@ int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, con
     if (!*header) return kBuildStatusCopyNoMemory;
     FillIndexHeader(build, facts, date, sectionLengths, *header);
     const TempFiles& temp = build.temp;
-    if (OpenReadWrite(temp.ix, ix) != 0 || !WriteIndexHeader(*ix, **header)) return kBuildStatusHeaderWrite;
-    int16_t status = AppendFile(temp.km, *ix, build.limits.copyBytes);
+    if (OpenReadWrite(temp.ix, ix) != 0) return kBuildStatusHeaderWrite;
+    int16_t status = WriteIndexHeader(*ix, **header, kBuildStatusHeaderWrite);
+    if (status == 0) status = AppendFile(temp.km, *ix, build.limits.copyBytes);
     if (status == 0) status = AppendFile(temp.kg, *ix, build.limits.copyBytes);
     if (status == 0) status = AppendFile(temp.ri, *ix, build.limits.copyBytes);
     return status;
@@ -791,10 +820,11 @@ int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int
         status = kBuildStatusNumberLength;
     }
     if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
-    if (status == 0) {
+    if (status == 0) status = WithoutMemoryFailure(build.numberStatuses.noMemory, [&]() -> int16_t {
         BufferedWriter writer(ix, limits.copyBytes, kBuildStatusNumberWrite);
         RunReader reader(sortedNumbers, 0, numbersLength, limits.runReaderBytes, build.numberOrder,
                          kBuildStatusNumberRead);
+        int16_t status = 0;
         for (;;) {
             const uint8_t* entry = nullptr;
             status = reader.Next(&entry);
@@ -803,16 +833,16 @@ int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int
             if (status != 0) break;
         }
         if (status == 0) status = writer.Flush();
-    }
+        return status;
+    });
     CloseFileHandle(sortedNumbers);
     int32_t total = 0;
     if (status == 0 && GetFileLength(ix, &total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
     if (status == 0 && SetFileLength(ix, total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
     if (status == 0) {
         header->sections[3] = {end, total - end};
-        if (SeekFile(ix, 0, 0, nullptr, 0) != 0 || !WriteIndexHeader(ix, *header)) {
-            status = kBuildStatusNumberHeaderWrite;
-        }
+        status = SeekFile(ix, 0, 0, nullptr, 0) != 0 ? kBuildStatusNumberHeaderWrite
+                                                     : WriteIndexHeader(ix, *header, kBuildStatusNumberHeaderWrite);
     }
     return status;
 }
@@ -890,14 +920,19 @@ int16_t CreateBlankIndexFile(const char* indexPath, const char* dataFilePath, in
     DataFileIndexHeader* header = reinterpret_cast<DataFileIndexHeader*>(MemNewPtrClear(sizeof(DataFileIndexHeader)));
     if (!header) return kIndexStatusNoMemory;
     CopyPath(header->dataFilePath, dataFilePath);
-    std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
-    EncodeDataFileIndexHeader(*header, bytes.data());
+    Ptr bytes = MemNewPtr(static_cast<uint32_t>(kDataFileIndexHeaderSize));
+    if (!bytes) {
+        MemDisposePtr(reinterpret_cast<Ptr>(header));
+        return kIndexStatusNoMemory;
+    }
+    EncodeDataFileIndexHeader(*header, reinterpret_cast<uint8_t*>(bytes));
     MemDisposePtr(reinterpret_cast<Ptr>(header));
     int file = -1;
     int32_t count = kDataFileIndexHeaderSize;
     status = OpenFileAtPath(indexPath, 0, &file, nullptr, 0);
-    status = WriteFileBytes(file, bytes.data(), &count, nullptr, status);
+    status = WriteFileBytes(file, bytes, &count, nullptr, status);
     CloseFileHandle(file);
+    MemDisposePtr(bytes);
     return status;
 }
 
@@ -989,7 +1024,12 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
         int16_t verifyResult = 0;
         status = VerifyDefinitionAgainstDataFile(definition, dataFilePath, ask, &proceed, &verifyResult, messageLog, 0);
         if (status == 0 && verifyResult != 0) *resultCode = verifyResult;
-        if (status == 0 && proceed) status = RunBuildPasses(definition, indexPath, dataFilePath, temp, numbers, messageLog);
+        // A block that a pass could not have, wherever it was asked for, ends the build with its no-memory status.
+        if (status == 0 && proceed) {
+            status = WithoutMemoryFailure(kBuildStatusSortNoMemory, [&] {
+                return RunBuildPasses(definition, indexPath, dataFilePath, temp, numbers, messageLog);
+            });
+        }
     }
 
     temp.DeleteAll();

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/SecretStoreSink.h"
@@ -565,6 +567,58 @@ TEST_F(DataSourceSessionTest, RunningOutOfMemoryIsAStatusAndLeaksNothing)
         }
         EXPECT_TRUE(connectionStatusSeen);
     }
+}
+
+TEST_F(DataSourceSessionTest, RunningOutOfMemoryAnywhereInTheAcquisitionOfADataFileIsAStatus)
+{
+    // The whole acquisition of a data file met for the first time: its choice (a suggested file), the blank index
+    // file, the build (buffers small enough that the sort merges runs, with the record-number section) and the
+    // load. Allocation n fails, for n = 1, 2, ... until an acquisition runs through: each trial ends with the
+    // index loaded whole or with a no-memory status, and leaves neither a block nor a temporary file behind.
+    std::string bytes;
+    for (int i = 199; i >= 0; --i) bytes += "K" + std::to_string(1000 + i) + ",v\r\n";
+    const std::string data = Data(bytes);
+    DataFileIndexBuildLimits& limits = GetDataFileIndexBuildLimits();
+    limits.batchEntries = 16;
+    limits.numberBatchEntries = 16;
+    limits.runReaderBytes = 256;
+    limits.copyBytes = 256;
+    limits.mergeFanIn = 2;
+    RecordDefinition* definition = Define("D");
+    const std::set<int16_t> kNoMemory = {
+        kSessionStatusNoMemory,  // also the choice's block for its path
+        kDataSourceStatusHeaderNoMemory, kIndexStatusNoMemory, kIndexStatusKeyMapNoMemory,
+        kIndexStatusKeyGroupsNoMemory, kIndexStatusRecordInfoNoMemory, kIndexStatusDataTextNoMemory,
+        kIndexStatusRecordNumbersNoMemory, kBuildStatusSortNoMemory, kBuildStatusNumberSort, kBuildStatusCopyNoMemory,
+    };
+    const int64_t live = fFaults->GetLiveBlockCount();
+    std::set<int16_t> seen;
+    for (int n = 1; n < 5000; ++n) {
+        SCOPED_TRACE(n);
+        fFaults->Clear();
+        fFaults->FailAllocation(n, false);
+        DataSourceSession* session = nullptr;
+        int16_t result = 99;
+        const int16_t status = Acquire(definition, &session, &result, false, false, data.c_str());
+        const bool fired = fFaults->HasFired();
+        fFaults->Clear();
+        if (status == 0) {
+            EXPECT_EQ(result, 0);
+            ASSERT_NE(session, nullptr);
+            ASSERT_NE(session->index, nullptr);
+            EXPECT_EQ(CountIndexKeys(session->index), 201) << "200 records and the empty last one";
+        } else {
+            EXPECT_TRUE(kNoMemory.count(status)) << status;
+            seen.insert(status);
+        }
+        EXPECT_EQ(CloseAllDataSources(0), 0);
+        EXPECT_EQ(fFaults->GetLiveBlockCount(), live);
+        for (const auto& entry : fs::directory_iterator(IndexFolder())) {
+            EXPECT_EQ(entry.path().extension(), "") << entry.path();
+        }
+        if (!fired) break;
+    }
+    EXPECT_TRUE(seen.count(kBuildStatusSortNoMemory)) << "the sort's buffers come from the memory service";
 }
 
 TEST_F(DataSourceSessionTest, APasswordKeptInTheSecretStoreConnectsASourceWhoseDefinitionHasNone)
