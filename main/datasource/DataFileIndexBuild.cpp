@@ -1,11 +1,17 @@
 #include "main/datasource/DataFileIndexBuild.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/base/FileSystem.h"
 #include "host/base/StringTables.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
@@ -19,6 +25,8 @@
 namespace {
 
 constexpr const char* kBuildProgressKey = "0x1B9B00kORVSMsgStr16Key";
+// The start of the names of a build's temporary files: hidden, so that the pruning of the folder passes them by.
+constexpr const char* kBuildFilePrefix = ".index-build-";
 constexpr const char* kUnclosedQualifierNoteKey = "0x1B9E00kORVSNoteQualifierNotClosed";
 constexpr uint32_t kIndexFileType = 0x42494E41;  // 'BINA'
 constexpr uint32_t kIndexCreator = 0x4F725874;   // 'OrXt'
@@ -485,13 +493,53 @@ struct TempFiles {
     {
         return {&idx1, &idx2, &idxout, &km, &kg, &ri, &ix, &idx3, &idx4, &sidxout};
     }
-    void DeleteAll() const
+    // Deletes every file; false when one that exists could not be deleted.
+    bool DeleteAll() const
     {
+        bool all = true;
         for (const std::string* path : All()) {
-            if (!path->empty()) DeleteFileAtPath(path->c_str(), nullptr, 0);
+            if (!path->empty() && DeleteFileAtPath(path->c_str(), nullptr, 0) != 0) all = false;
         }
+        return all;
     }
 };
+
+// Deletes the files of builds that ended without deleting them (a deletion that failed). A running build holds its
+// lock file (".index-build-XXXXXX.tmp") locked; one that is unlocked and was made more than a few seconds ago (a
+// build takes its lock at once after making the file) belongs to no running build, and it and the files named from
+// it go. Failures are no concern of the build that looks: the files are looked for again by the next one.
+void DeleteOrphanedBuildFiles(const char* folder)
+{
+    FileSystem& fileSystem = GetFileSystem();
+    std::vector<std::string> names;
+    if (fileSystem.ListFolder(folder, names) != 0) return;
+    const std::string base = folder;
+    const size_t prefixLength = std::strlen(kBuildFilePrefix);
+    const time_t oldEnough = time(nullptr) - 10;
+    for (const std::string& name : names) {
+        if (name.size() != prefixLength + 6 + 4 || name.compare(0, prefixLength, kBuildFilePrefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0) {
+            continue;
+        }
+        const std::string lockPath = base + name;
+        struct stat info {};
+        if (fileSystem.Stat(lockPath.c_str(), &info) != 0 || info.st_mtime > oldEnough) continue;
+        const int lock = fileSystem.Open(lockPath.c_str(), O_RDWR | O_CLOEXEC, 0);
+        if (lock < 0) continue;
+        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            const std::string stem = name.substr(0, name.size() - 4) + "-";
+            bool all = true;
+            for (const std::string& other : names) {
+                if (other.compare(0, stem.size(), stem) == 0 &&
+                    DeleteFileAtPath((base + other).c_str(), nullptr, 0) != 0) {
+                    all = false;
+                }
+            }
+            if (all) DeleteFileAtPath(lockPath.c_str(), nullptr, 0);
+        }
+        fileSystem.Close(lock);
+    }
+}
 
 // Deletes (if present) and creates a temporary file anew.
 int16_t MakeTempFile(const std::string& path)
@@ -551,8 +599,8 @@ void NoteUnclosedQualifier(const RecordScanner& scanner, uint8_t* messageLog)
     AppendPString(messageLog, text);
 }
 
-// Key pass: one scan of the data file, its record entries in sorted batches as runs of "idx2.tmp" with their
-// directory in "idx1.tmp".
+// Key pass: one scan of the data file, its record entries in sorted batches as runs of "idx2" with their
+// directory in "idx1".
 int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts* facts)
 {
     ScannerSetup setup{};
@@ -592,7 +640,7 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
     return status;
 }
 
-// Sort pass: the key runs merged into one, in "idx2.tmp".
+// Sort pass: the key runs merged into one, in "idx2".
 int16_t RunSortPass(const BuildPasses& build)
 {
     const TempFiles& temp = build.temp;
@@ -687,9 +735,9 @@ private:
     int32_t fGroupIndex = -1;
 };
 
-// Grouping pass: the sorted record entries of "idx2.tmp" into sections 1 to 3 ("km.tmp", "kg.tmp", "ri.tmp")
-// and, with record numbers, the record-number entries in sorted batches as runs of "idx4.tmp" with their
-// directory in "idx3.tmp". sectionLengths: the lengths of the three sections.
+// Grouping pass: the sorted record entries of "idx2" into sections 1 to 3 ("km", "kg", "ri")
+// and, with record numbers, the record-number entries in sorted batches as runs of "idx4" with their
+// directory in "idx3". sectionLengths: the lengths of the three sections.
 int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
 {
     const TempFiles& temp = build.temp;
@@ -775,7 +823,7 @@ int16_t WriteIndexHeader(int file, const DataFileIndexHeader& header, int16_t fa
     return written ? 0 : failure;
 }
 
-// The header and sections 1 to 3 into "ix.tmp". *header (the header written) and *ix ("ix.tmp", open) are the
+// The header and sections 1 to 3 into "ix". *header (the header written) and *ix ("ix", open) are the
 // caller's to release, also on failure; the record-number pass completes both.
 int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, const int32_t sectionLengths[3],
                        DataFileIndexHeader** header, int* ix)
@@ -799,7 +847,7 @@ int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, con
 }
 
 // Record-number pass: the record-number runs merged into one, then section 4 (record number's key index and
-// offset, 8 bytes a record) at the end of "ix.tmp" and the header rewritten with its place.
+// offset, 8 bytes a record) at the end of "ix" and the header rewritten with its place.
 int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int ix)
 {
     const TempFiles& temp = build.temp;
@@ -994,25 +1042,42 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
         }
     }
 
-    // The temporary files, beside the index file.
+    // Offsets in an index file are 32-bit numbers: a larger data file is refused before anything is made.
+    {
+        struct stat info {};
+        if (GetFileSystem().Stat(dataFilePath, &info) == 0 && info.st_size > kMaxDataFileSize) {
+            return kBuildStatusDataFileTooLarge;
+        }
+    }
+
+    // The temporary files, beside the index file, under names of this build's own (see the header): builds that
+    // run at the same time in one folder never share a file, and an interrupted build deletes its own.
     const bool numbers = GetMergePrefs().buildRecordNumberSection != 0;
     char folder[kDataFileIndexPathSize] = {};
     GetFolderPathOfFile(indexPath, folder, kDataFileIndexPathSize);
+    if (std::strlen(folder) + 48 >= static_cast<size_t>(kDataFileIndexPathSize)) return kBuildStatusPathFailed;
+    DeleteOrphanedBuildFiles(folder);
+    UnfinishedFilesGuard interrupted;
+    std::string lockPath;
+    const int lock = OpenUniqueFile(folder, kBuildFilePrefix, ".tmp", lockPath);
+    if (lock < 0) return kBuildStatusTempCreate;
+    flock(lock, LOCK_EX | LOCK_NB);  // made just now: nobody else holds it
+    NoteUnfinishedFile(lockPath.c_str());
     TempFiles temp;
-    const std::string base = folder;
-    if (base.size() + 16 >= static_cast<size_t>(kDataFileIndexPathSize)) return kBuildStatusPathFailed;
-    temp.idx1 = base + "idx1.tmp";
-    temp.idx2 = base + "idx2.tmp";
-    temp.idxout = base + "idxout.tmp";
-    temp.km = base + "km.tmp";
-    temp.kg = base + "kg.tmp";
-    temp.ri = base + "ri.tmp";
-    temp.ix = base + "ix.tmp";
+    const std::string stem = lockPath.substr(0, lockPath.size() - 4);
+    temp.ix = stem + "-ix.tmp";
+    temp.idx1 = stem + "-idx1.tmp";
+    temp.idx2 = stem + "-idx2.tmp";
+    temp.idxout = stem + "-idxout.tmp";
+    temp.km = stem + "-km.tmp";
+    temp.kg = stem + "-kg.tmp";
+    temp.ri = stem + "-ri.tmp";
     if (numbers) {
-        temp.idx3 = base + "idx3.tmp";
-        temp.idx4 = base + "idx4.tmp";
-        temp.sidxout = base + "sidxout.tmp";
+        temp.idx3 = stem + "-idx3.tmp";
+        temp.idx4 = stem + "-idx4.tmp";
+        temp.sidxout = stem + "-sidxout.tmp";
     }
+    for (const std::string* path : temp.All()) NoteUnfinishedFile(path->c_str());
     for (const std::string* path :
          {&temp.idx1, &temp.idx2, &temp.km, &temp.kg, &temp.ri, &temp.ix, &temp.idx3, &temp.idx4}) {
         if (status == 0 && !path->empty()) status = MakeTempFile(*path);
@@ -1032,7 +1097,10 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
         }
     }
 
-    temp.DeleteAll();
+    // The lock file goes last, and only when every other file went: files left behind by a deletion that failed
+    // keep their lock file, through which a later build finds and deletes them.
+    if (temp.DeleteAll()) DeleteFileAtPath(lockPath.c_str(), nullptr, 0);
+    GetFileSystem().Close(lock);
     DelayTicks(8, nullptr);
     UpdateMergeProgressDialogByKey(kBuildProgressKey, kProgressClose, 1, 0, 0, 1);
     return status;

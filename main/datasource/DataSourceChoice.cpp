@@ -266,6 +266,8 @@ int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* def
     // The engine's header buffer must exist: the build and the status check share it with this choice.
     status = InitDataSourceEngine(0);
     if (status != 0) return status;
+    // Made for an acquisition that may yet be interrupted: a signal that ends it deletes the file again.
+    NoteUnfinishedFile(newIndex);
     status = BlankIndexStatus(CreateBlankIndexFile(newIndex, path.c_str(), 0));
     if (status == kChoiceStatusIndexNotOpened) DeleteFileAtPath(newIndex, nullptr, 0);
     if (status != 0) return status;

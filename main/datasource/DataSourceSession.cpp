@@ -345,6 +345,9 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
     *session = nullptr;
     *resultCode = kAcquireReady;
     SetCurrentDataFilePath(nullptr);
+    // A blank index file made for a new data file, and the build's temporary files, are deleted again when a
+    // signal ends the process before the acquisition is done.
+    UnfinishedFilesGuard interrupted;
     if (!definition) {
         *resultCode = kAcquireNoSource;
         return 0;

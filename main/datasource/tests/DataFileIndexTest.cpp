@@ -856,10 +856,12 @@ TEST_F(DataFileIndexTest, FailedBuildLeavesTheOldIndex)
             EXPECT_TRUE(status != 0 || result != 0 || now == newIndex);
         }
         if (!Leftovers().empty()) {
-            // Only the failed deletion of a temporary file leaves one behind, after the work was done; the next
-            // build deletes it before it starts.
+            // Only the failed deletion of a temporary file leaves one behind (with the build's lock file), after
+            // the work was done; the next build deletes it before it starts, once it is old enough not to belong
+            // to a build that is starting.
             EXPECT_EQ(status, 0);
             EXPECT_TRUE(now == newIndex);
+            for (const std::string& name : Leftovers()) SetDate(fFolder + "/" + name, time(nullptr) - 60);
             ASSERT_EQ(
                 BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0), 0);
             EXPECT_TRUE(Leftovers().empty());
