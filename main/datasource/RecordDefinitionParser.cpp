@@ -196,14 +196,19 @@ private:
     Target fTarget = Target::kNone;
     bool fSignatureSeen = false;
 
-    // Places: of the byte being read and of the next one.
+    // Places: of the byte being read and of the next one; of the quote that opened the quoted value and of the
+    // first value of the statement being read.
     RecordDefinitionParsePlace fPlace;
     RecordDefinitionParsePlace fNext;
     bool fAfterCR = false;
+    RecordDefinitionParsePlace fQuoteOpened;
+    RecordDefinitionParsePlace fStatementStarted;
+    bool fRecordDelimiterGiven = false;  // by the current definition
 };
 
 int16_t Parser::Store(uint8_t byte)
 {
+    if (fTokenLength == 0 && fPending.empty()) fStatementStarted = fPlace;
     if (fTokenLength == fTokenCapacity) {
         // The buffer doubles (from one step of growth), so a token of any length costs time in proportion to it.
         const int64_t grown = std::min<int64_t>(std::max<int64_t>(int64_t{fTokenCapacity} * 2, kDDFTokenGrowth),
@@ -268,6 +273,7 @@ int16_t Parser::Tokenize(const uint8_t* bytes, size_t count)
                     status = Store(c);
                 } else {
                     fQuoted = !fQuoted;
+                    if (fQuoted) fQuoteOpened = fPlace;
                     status = Store(0);
                 }
             } else if (c == '\t' || c == ' ' || c == ',' || c == ';') {
@@ -290,7 +296,13 @@ int16_t Parser::Tokenize(const uint8_t* bytes, size_t count)
 
 int16_t Parser::Finish()
 {
-    // A statement still open at the end (no final semicolon) is ignored.
+    // A statement still open at the end (no final semicolon) is ignored; a tool may say so.
+    if (fOptions.end) {
+        fOptions.end->insideQuote = fQuoted;
+        fOptions.end->quoteOpened = fQuoteOpened;
+        fOptions.end->insideStatement = fTokenLength > 0 || !fPending.empty();
+        fOptions.end->statementStarted = fStatementStarted;
+    }
     CompleteDefinition();
     return 0;
 }
@@ -312,6 +324,7 @@ void Parser::CompleteDefinition()
     auto text = [](const uint8_t* slot) {
         return std::string_view(reinterpret_cast<const char*>(slot + 1), slot[0]);
     };
+    if (fOptions.end && !fRecordDelimiterGiven) fOptions.end->withoutRecordDelimiter.emplace_back(text(definition->name));
     if (fOptions.secrets) {
         if (definition->odbcPassword[0] != 0)
             fOptions.secrets->StorePassword(DataSourceSecretKind::kODBC, text(definition->odbcDataSourceName),
@@ -386,6 +399,7 @@ Outcome Parser::NewDefinition()
     const int16_t status = NewRecordDefinitionInSet(fSet, name, RecordDefinitionDefaults::kParser, &node, 0);
     if (status != 0) return {true, status};
     fDefinition = node->definition;
+    fRecordDelimiterGiven = false;
     fLink = nullptr;
     fCriteria = nullptr;
     fFieldSearch = nullptr;
@@ -501,6 +515,7 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
         SetInt16(&d->fileType);
         return kTaken;
     case Keyword::kOsType:
+        if (HasValue(0)) fRecordDelimiterGiven = true;
         SetInt16(&d->osType);
         return kTaken;
     case Keyword::kFDelimiter:
@@ -518,9 +533,14 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
             if (codes == std::vector<int32_t>{'\t'}) d->fileType = kFileTypeTab;
             else if (codes == std::vector<int32_t>{','}) d->fileType = kFileTypeComma;
         } else {
-            if (codes == std::vector<int32_t>{'\r'}) d->osType = kOSTypeCR;
-            else if (codes == std::vector<int32_t>{'\r', '\n'}) d->osType = kOSTypeCRLF;
-            else if (codes == std::vector<int32_t>{'\n'}) d->osType = kOSTypeLF;
+            int16_t named = -1;
+            if (codes == std::vector<int32_t>{'\r'}) named = kOSTypeCR;
+            else if (codes == std::vector<int32_t>{'\r', '\n'}) named = kOSTypeCRLF;
+            else if (codes == std::vector<int32_t>{'\n'}) named = kOSTypeLF;
+            if (named >= 0) {
+                d->osType = named;
+                fRecordDelimiterGiven = true;
+            }
         }
         return kTaken;
     }

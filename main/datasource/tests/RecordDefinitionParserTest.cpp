@@ -552,6 +552,51 @@ TEST_F(RecordDefinitionParserTest, ALongValueCostsAFewBlocksNotOneForEveryPiece)
     EXPECT_EQ(TextOf(set->definitions->definition->keyField), "K");
 }
 
+TEST_F(RecordDefinitionParserTest, WhatTheParsePassedOverIsReportedForTools)
+{
+    // A text cut inside a quote or a statement parses without a status (what follows the cut is ignored), and a
+    // definition without a record delimiter takes CR: a tool tells the person. Places counted by hand in the texts.
+    struct EndCase {
+        const char* why;
+        std::string text;
+        bool insideQuote;
+        int32_t quoteLine, quoteColumn;
+        bool insideStatement;
+        int32_t statementLine, statementColumn;
+        std::vector<std::string> withoutRecordDelimiter;
+    };
+    const EndCase kCases[] = {
+        {"a whole text", Head() + "13 10 recordDelimiter;", false, 0, 0, false, 0, 0, {}},
+        {"cut inside a quote", Head() + "2 osType;\n\"Name keyField;", true, 3, 1, true, 3, 1, {}},
+        {"cut inside a statement", Head() + "2 osType; \"K\" keyField;\n  \"x\" ", false, 0, 0, true, 3, 3, {}},
+        {"a statement without its keyword", Head() + "1 osType;\n1", false, 0, 0, true, 3, 1, {}},
+        {"definitions without a record delimiter",
+         Head("A") + Head("B") + "13 10 recordDelimiter;\n" + Head("C") + "2 osType;\n" + Head("E") +
+             "9 recordDelimiter;",
+         false, 0, 0, false, 0, 0, {"A", "E"}},
+    };
+    for (const EndCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        RecordDefinitionParseEnd end;
+        RecordDefinitionParseOptions options;
+        options.end = &end;
+        int16_t status = -1;
+        ASSERT_TRUE(Parse(c.text, &status, options));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(end.insideQuote, c.insideQuote);
+        if (c.insideQuote) {
+            EXPECT_EQ(end.quoteOpened.line, c.quoteLine);
+            EXPECT_EQ(end.quoteOpened.column, c.quoteColumn);
+        }
+        EXPECT_EQ(end.insideStatement, c.insideStatement);
+        if (c.insideStatement) {
+            EXPECT_EQ(end.statementStarted.line, c.statementLine);
+            EXPECT_EQ(end.statementStarted.column, c.statementColumn);
+        }
+        EXPECT_EQ(end.withoutRecordDelimiter, c.withoutRecordDelimiter);
+    }
+}
+
 TEST_F(RecordDefinitionParserTest, DataFilePathsAreSkippedWhenAsked)
 {
     RecordDefinitionParseOptions options;
