@@ -210,3 +210,9 @@ int16_t NameNewIndexFile(const uint8_t* definitionName, char* path);
 bool IsInIndexFilesFolder(const char* path);
 // Deletes the oldest index files until no more remain than the preferences allow.
 void PruneIndexFilesFolder();
+// The index file of the index-files folder that was built from the data file (its header names that path), for
+// a program that opens a data file without a stored index path, as the merge keeps one in its definition: the one
+// built for the named definition (length-prefixed, or null) first, then the newest. 0 with its path in indexPath
+// (1,024 bytes), which is empty when there is none; 12 without a buffer. Whether the index is still current is the
+// acquisition's question: it rebuilds the file in place when it is not.
+int16_t FindIndexFileOfDataFile(const char* dataFilePath, const uint8_t* definitionName, char* indexPath);
