@@ -281,6 +281,16 @@ int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* def
     return 0;
 }
 
+// The length of a text the companion answered, held to what is there: the caller's starting value, or the block
+// the companion put in its place (a length that claims more is never read past).
+int32_t AnsweredLength(const char* text, int32_t length, const uint8_t* original)
+{
+    if (!text) return 0;
+    const int32_t there = text == reinterpret_cast<const char*>(original + 1) ? original[0]
+                                                                              : MemGetPtrSize(const_cast<char*>(text));
+    return std::clamp(length, 0, std::max(there, 0));
+}
+
 // The companion's texts that replaced the caller's starting values are its blocks; the caller frees them, wiped
 // (one of them is a password).
 void FreeIfReplaced(char* text, const uint8_t* original)
@@ -326,9 +336,9 @@ int16_t ChooseCompanionSource(const CompanionCalls& calls, const DataSourceLogin
         *cancelled = true;
     } else if (done && result == 0) {
         if (login) {
-            StoreText(login->password, password, passwordLength);
-            StoreText(login->user, user, userLength);
-            StoreText(login->source, source, sourceLength);
+            StoreText(login->password, password, AnsweredLength(password, passwordLength, start.password));
+            StoreText(login->user, user, AnsweredLength(user, userLength, start.user));
+            StoreText(login->source, source, AnsweredLength(source, sourceLength, start.source));
         }
         calls.disconnect(environment, connection, nullptr);
     } else {

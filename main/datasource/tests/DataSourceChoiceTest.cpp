@@ -545,6 +545,32 @@ TEST_F(DataSourceChoiceTest, TheCompanionsPromptStartsFromTheDefinitionAndItsAns
     }
 }
 
+TEST_F(DataSourceChoiceTest, APromptsAnswerIsReadOnlyAsFarAsItsBlocks)
+{
+    // The companion's lengths may claim more than its blocks hold (found by fuzzing the replies): the login takes
+    // what the blocks hold, and a negative length gives an empty text.
+    for (const Companion& c : kCompanions) {
+        SCOPED_TRACE(c.why);
+        CompanionDouble companion(c);
+        companion.bus.OnSelector(c.browse, [&](ModuleRequestBlock& block) {
+            const uint8_t* area = block.replyArea;
+            *static_cast<char**>(GetAreaPointer(area, CompanionSlotOffset(2))) = NewText("sales");
+            *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(3))) = 4000;
+            *static_cast<char**>(GetAreaPointer(area, CompanionSlotOffset(4))) = NewText("bo");
+            *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(5))) = 200;
+            *static_cast<char**>(GetAreaPointer(area, CompanionSlotOffset(6))) = NewText("pw");
+            *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(7))) = -3;
+            Handled(block, 0);
+        });
+        DataSourceLogin login{};
+        bool cancelled = true;
+        EXPECT_EQ((c.http ? ChooseHTTPDataSource : ChooseODBCDataSource)(P("nobody").data(), &login, &cancelled, 0), 0);
+        EXPECT_EQ(TextOf(login.source), "sales");
+        EXPECT_EQ(TextOf(login.user), "bo");
+        EXPECT_EQ(TextOf(login.password), "");
+    }
+}
+
 TEST_F(DataSourceChoiceTest, ACancelledOrFailedPromptLeavesTheSourceAlone)
 {
     struct Outcome {
