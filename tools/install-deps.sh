@@ -9,6 +9,8 @@ PACKAGES=(
   libzint-dev
   libsqlite3-dev
   libsecret-1-dev
+  clang libclang-rt-dev  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz)
+  ccache                 # builds again compile only what changed
 )
 
 missing=()

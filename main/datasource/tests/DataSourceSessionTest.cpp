@@ -84,7 +84,7 @@ const Companion kHTTP{"HTTP", kHttpCompanionInterface, true, 850, 852, 854, 857,
 struct CompanionDouble {
     explicit CompanionDouble(const Companion& c) : companion(c), bus(c.interface)
     {
-        bus.OnSelector(c.version, [this](ModuleRequestBlock& block) { Answer(block, 0); });
+        bus.OnSelector(c.version, [](ModuleRequestBlock& block) { Answer(block, 0); });
         bus.OnSelector(c.alloc, [this](ModuleRequestBlock& block) {
             log.push_back("alloc");
             *static_cast<void**>(GetAreaPointer(block.replyArea, CompanionSlotOffset(0))) =

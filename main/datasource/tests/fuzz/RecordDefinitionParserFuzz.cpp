@@ -5,13 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
-#include "host/root/Host.h"
-#include "host/om/InterfacePtr.h"
+#include "host/testing/FuzzHost.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
@@ -26,22 +23,6 @@ void Require(bool condition, const char* what = "a check failed")
     if (condition) return;
     std::fprintf(stderr, "RecordDefinitionParserFuzz: %s\n", what);
     std::abort();
-}
-
-// The host with the memory service, for the life of the process (kept reachable, never shut down, so that it
-// writes no workspace).
-Host* StartHost()
-{
-    static Host* host = [] {
-        auto* started = new Host;
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        options.workspaceFile = std::filesystem::temp_directory_path() /
-                                ("RecordDefinitionParserFuzz-" + std::to_string(getpid())) / "Workspace";
-        Require(started->Start(options));
-        return started;
-    }();
-    return host;
 }
 
 Handle HandleWith(const void* bytes, size_t size)
@@ -64,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Every definition is a record of 123,032 bytes: the input is kept small enough for the memory limit.
     if (size > 16384) return 0;
-    Host* host = StartHost();
-    InterfacePtr<ISessionMemoryFaults> faults(host->GetSession(), IID_ISESSIONMEMORYFAULTS);
-    Require(faults);
+    const auto faults = FuzzHost::Get().Query<ISessionMemoryFaults>();
+    Require(static_cast<bool>(faults), "the memory service's fault interface");
     const int64_t liveAtStart = faults->GetLiveBlockCount();
     {
         RecordDefinitionSet* list = nullptr;
