@@ -18,14 +18,11 @@
 
 #include "host/base/FileSystem.h"
 #include "host/testing/FuzzHost.h"
+#include "main/datasource/tests/fuzz/DataEngineFuzzSupport.h"
 #include "platform/memory/ISessionMemoryService.h"
-#include "common/foundation/WorkingFolders.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataFileReader.h"
-#include "main/datasource/DataSourceEngine.h"
-#include "main/foundation/MergePrefs.h"
-#include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
 
@@ -54,14 +51,10 @@ void SetName(uint8_t* slot, const char* name)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 5 || size > 16384) return 0;
-    FuzzHost& host = FuzzHost::Get({&LumenfieldPlugIn()});
+    FuzzHost& host = StartDataEngineForFuzzing();
     const auto faults = host.Query<ISessionMemoryFaults>();
     FuzzHost::Require(static_cast<bool>(faults), "the memory service's fault interface");
-    static const bool started = [] {
-        GetWorkingFoldersState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, kMergeProductMode);
-        GetMergePrefs().verifyDefinitionAgainstData = 0;
-        FuzzHost::Require(InitDataSourceEngine(0) == 0, "the engine starts");
+    static const bool limited = [] {
         DataFileIndexBuildLimits& limits = GetDataFileIndexBuildLimits();
         limits.batchEntries = 4;
         limits.numberBatchEntries = 4;
@@ -71,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         limits.mergeFanIn = 2;
         return true;
     }();
-    (void)started;
+    (void)limited;
     const int64_t live = faults->GetLiveBlockCount();
 
     static const int16_t kFileTypes[] = {kFileTypeTab, kFileTypeComma, kFileTypeSpace, kFileTypeSemicolon,

@@ -16,27 +16,17 @@
 #include <vector>
 
 #include "host/testing/FuzzHost.h"
+#include "main/datasource/tests/fuzz/DataEngineFuzzSupport.h"
 #include "platform/memory/ISessionMemoryService.h"
-#include "common/foundation/WorkingFolders.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataSourceChoice.h"
-#include "main/datasource/DataSourceEngine.h"
-#include "main/foundation/MergePrefs.h"
-#include "main/plugin/LumenfieldPlugIn.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4 || size > 8192) return 0;
-    FuzzHost& host = FuzzHost::Get({&LumenfieldPlugIn()});
+    FuzzHost& host = StartDataEngineForFuzzing();
     const auto faults = host.Query<ISessionMemoryFaults>();
     FuzzHost::Require(static_cast<bool>(faults), "the memory service's fault interface");
-    static const bool started = [] {
-        GetWorkingFoldersState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, kMergeProductMode);
-        FuzzHost::Require(InitDataSourceEngine(0) == 0, "the engine starts");
-        return true;
-    }();
-    (void)started;
     const int64_t live = faults->GetLiveBlockCount();
 
     const std::string dataPath = (host.Folder() / "data.txt").string();

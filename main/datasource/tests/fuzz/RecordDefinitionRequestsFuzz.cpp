@@ -37,6 +37,21 @@ size_t Fill(void* record, size_t size, const uint8_t* data, size_t available)
     return count;
 }
 
+// An entry request (variable link, search criteria, style record) from the input's next bytes, applied to the
+// definition; answers the status, the request's result in *result and moves *at past the bytes taken.
+template <typename Request>
+int16_t ApplyEntryRequest(int16_t (*apply)(RecordDefinitionSet*, RecordDefinition*, Request*, int16_t),
+                          RecordDefinitionSet* set, RecordDefinition* target, int16_t operation, const uint8_t* data,
+                          size_t size, size_t* at, int16_t* result)
+{
+    auto request = std::make_unique<Request>();
+    *at += Fill(request.get(), sizeof *request, data + *at, size - *at);
+    request->operation = operation;
+    const int16_t status = apply(set, target, request.get(), 0);
+    *result = request->result;
+    return status;
+}
+
 void CheckName(const uint8_t* name) { FuzzHost::Require(name[0] < kNameSlotSize, "a name inside its slot"); }
 
 void CheckSet(const RecordDefinitionSet* set)
@@ -87,30 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int16_t status = 0;
         int16_t result = 0;
         switch (kind) {
-        case 0: {
-            auto request = std::make_unique<ExtractionRecordRequest>();
-            at += Fill(request.get(), sizeof *request, data + at, size - at);
-            request->operation = operation;
-            status = ApplyExtractionRecordRequest(set, target, request.get(), 0);
-            result = request->result;
+        case 0:
+            status = ApplyEntryRequest(ApplyExtractionRecordRequest, set, target, operation, data, size, &at, &result);
             break;
-        }
-        case 1: {
-            auto request = std::make_unique<SearchCriteriaRequest>();
-            at += Fill(request.get(), sizeof *request, data + at, size - at);
-            request->operation = operation;
-            status = ApplySearchCriteriaRequest(set, target, request.get(), 0);
-            result = request->result;
+        case 1:
+            status = ApplyEntryRequest(ApplySearchCriteriaRequest, set, target, operation, data, size, &at, &result);
             break;
-        }
-        case 2: {
-            auto request = std::make_unique<StyleRecordRequest>();
-            at += Fill(request.get(), sizeof *request, data + at, size - at);
-            request->operation = operation;
-            status = ApplyStyleRecordRequest(set, target, request.get(), 0);
-            result = request->result;
+        case 2:
+            status = ApplyEntryRequest(ApplyStyleRecordRequest, set, target, operation, data, size, &at, &result);
             break;
-        }
         default: {
             // The name and the definition's fixed part from the input; no reference slot of the caller's own.
             auto request = std::make_unique<RecordDefinitionRequest>();
