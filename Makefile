@@ -1,16 +1,23 @@
 # The two commands of the README: `make demo` and `make test`. Both install what is missing, configure and build.
 SANITIZE ?=
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 20
 
 ifeq ($(SANITIZE),1)
+# One clang tree serves the sanitizer test run and the fuzz runs: every target is built with AddressSanitizer,
+# UndefinedBehaviorSanitizer and libFuzzer's coverage instrumentation, and the fuzz targets are built with them.
 BUILD ?= build-sanitize
-CMAKE_FLAGS += -DVELDSPINNER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+CMAKE_FLAGS += -DCMAKE_CXX_COMPILER=clang++ -DVELDSPINNER_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 else
 BUILD ?= build
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps configure build test demo bench clean
+# ccache keeps its cache in the build tree unless CCACHE_DIR names another folder (CI names one outside the
+# clone, so that its runs on one machine compile only what changed); nothing goes into the home folder.
+export CCACHE_DIR ?= $(abspath $(BUILD))/ccache
+
+.PHONY: all deps configure build test demo bench fuzz clean
 
 all: build
 
@@ -56,6 +63,11 @@ demo: build
 # does, to prove that it still works. Either fails when a benchmark's step fails.
 QUICK ?=
 BENCH_ENV = $(if $(filter-out 0,$(QUICK)),VELDSPINNER_BENCH_QUICK=1 )
+
+# Every fuzz target of the clang tree for FUZZ_SECONDS each, from its seeds; any finding fails.
+fuzz:
+	$(MAKE) build SANITIZE=1
+	tools/run-fuzzers.sh build-sanitize $(FUZZ_SECONDS)
 
 bench: build
 	@test -x $(BUILD)/bin/veldspinner_bench || { echo "no benchmarks built (is libbenchmark-dev installed?)" >&2; exit 1; }

@@ -22,24 +22,38 @@ function(veldspinner_plugin name)
   add_library(${name} MODULE ${P_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${VELDSPINNER_PLUGIN_DIR})
   target_link_libraries(${name} PRIVATE ${P_LIBS} vhost)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # Every symbol a plug-in needs comes from the libraries it links; a sanitized plug-in also calls the sanitizer
+  # runtimes, which the program that loads it carries, so the check is left to the plain build.
+  if(NOT VELDSPINNER_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # veldspinner_fuzz_target(NAME SOURCE SEEDS_DIR LIBS ...)
-# With clang and VELDSPINNER_FUZZ, a libFuzzer binary; always a replay binary that runs the same entry point
-# over every seed (and every past crash kept beside them) as an ordinary test.
+# With VELDSPINNER_FUZZ (clang), a libFuzzer binary, listed with its seeds in the build's fuzz-targets.txt; always
+# a replay binary that runs the same entry point over every seed (and every past crash kept beside them) as an
+# ordinary test. The libraries are instrumented by the fuzz build itself (-fsanitize=fuzzer-no-link); only the
+# fuzz binary links libFuzzer.
 function(veldspinner_fuzz_target name source seeds)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
   add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/host/testing/FuzzReplayMain.cpp)
-  target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+  set(binaries ${name}_replay)
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${seeds})
   set_tests_properties(${name}_replay PROPERTIES LABELS unit)
-  if(VELDSPINNER_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(VELDSPINNER_FUZZ)
     add_executable(${name} ${source})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    list(APPEND binaries ${name})
+    set_property(GLOBAL APPEND PROPERTY VELDSPINNER_FUZZ_TARGETS "${name}\t${seeds}")
   endif()
+  # A target that needs a host allocates through the memory service: it loads the plug-in from the build
+  # (host/testing/FuzzHost.h).
+  foreach(binary ${binaries})
+    target_link_libraries(${binary} PRIVATE ${F_LIBS})
+    target_compile_definitions(${binary} PRIVATE VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}")
+    add_dependencies(${binary} SessionMemory)
+  endforeach()
 endfunction()
 
 # veldspinner_include_roots(TARGET SCOPE FOLDER...)

@@ -55,9 +55,3 @@ NettickState& GetNettickState()
     static NettickState state;
     return state;
 }
-
-void WipeBytes(void* bytes, size_t count)
-{
-    volatile auto* p = static_cast<volatile uint8_t*>(bytes);
-    for (size_t i = 0; i < count; ++i) p[i] = 0;
-}

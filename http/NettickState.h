@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/foundation/MemoryLayer.h"
 #include "http/NettickPrefs.h"
 
 class SecretStore;
@@ -83,6 +84,3 @@ struct NettickState {
     void Reset();
 };
 NettickState& GetNettickState();
-
-// Overwrites bytes that held a password.
-void WipeBytes(void* bytes, size_t count);

@@ -292,6 +292,20 @@ void ZeroBytes(void* buffer, uint32_t count)
     std::memset(buffer, 0, count);
 }
 
+void WipeBytes(void* buffer, size_t count)
+{
+    if (!buffer || count == 0) return;
+    volatile uint8_t* bytes = static_cast<volatile uint8_t*>(buffer);
+    for (size_t i = 0; i < count; ++i) bytes[i] = 0;
+}
+
+void MemWipeAndDisposePtr(Ptr block)
+{
+    if (!block) return;
+    WipeBytes(block, static_cast<size_t>(std::max<int32_t>(MemGetPtrSize(block), 0)));
+    MemDisposePtr(block);
+}
+
 int32_t ClampAvailablePhysicalMemory(uint64_t freeBytes)
 {
     constexpr uint64_t kLargest = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());

@@ -4,7 +4,9 @@
 // once, and a few byte-block operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 using Ptr = char*;
 using Handle = char**;
@@ -40,6 +42,32 @@ void CopyHandleBytes(Handle destination, Handle source, int32_t count);
 void MemClearError();
 int16_t MemError();
 
+// An allocator for standard containers whose blocks come from the memory service, so that the service's
+// failure injection reaches them: a block the service cannot give throws std::bad_alloc, which the owner of the
+// container turns into its no-memory status.
+template <typename T>
+struct ServiceAllocator {
+    using value_type = T;
+    ServiceAllocator() = default;
+    template <typename U>
+    ServiceAllocator(const ServiceAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t count)
+    {
+        if (count > UINT32_MAX / sizeof(T)) throw std::bad_alloc();
+        Ptr block = MemNewPtr(static_cast<uint32_t>(count * sizeof(T)));
+        if (!block) throw std::bad_alloc();
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) noexcept { MemDisposePtr(reinterpret_cast<Ptr>(block)); }
+    template <typename U>
+    bool operator==(const ServiceAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 // Allocation zones: one pointer to the head chunk, null when empty.
 struct AllocationZoneChunk;
 using AllocationZone = AllocationZoneChunk*;
@@ -63,6 +91,11 @@ void CopyBytes(void* destination, const void* source, int32_t count);
 void MoveBytes(const void* source, void* destination, int32_t count);
 void FillBytes(void* buffer, int value, uint32_t count);
 void ZeroBytes(void* buffer, uint32_t count);
+// Overwrites bytes that held a secret (a password) with zeros in a way the compiler may not leave out, before the
+// memory is freed or reused: the service's free is a plain free.
+void WipeBytes(void* buffer, size_t count);
+// Wipes the whole block (its size as the service reports it), then frees it; null is accepted.
+void MemWipeAndDisposePtr(Ptr block);
 int32_t GetAvailablePhysicalMemory();
 // The free byte count as GetAvailablePhysicalMemory answers it: 2,147,483,647 from 2 GiB on.
 int32_t ClampAvailablePhysicalMemory(uint64_t freeBytes);

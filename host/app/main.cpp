@@ -5,6 +5,7 @@
 //   veldspinner [--plugins DIR] [--answer TEXT]... preferences [PANEL]
 //   veldspinner [--plugins DIR] [--answer TEXT]... dump DOCUMENT
 //   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
+//   veldspinner --help | --version
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
 // does what the command asks and shuts down cleanly. Alerts, choosers and dialogs are printed and answered
@@ -38,7 +39,9 @@ void PrintUsage(std::FILE* to)
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
                  "  --answer TEXT   queue an answer for the next alert, chooser or dialog; a dialog's answer\n"
                  "                  is steps separated by ';': text:ID=VALUE, select:ID=S-E, check:ID=on|off,\n"
-                 "                  item:ID=TEXT, item:ID=#N, row:ID=N, addrow:ID=N, click:ID, show, ok, cancel\n",
+                 "                  item:ID=TEXT, item:ID=#N, row:ID=N, addrow:ID=N, click:ID, show, ok, cancel\n"
+                 "  --help          print this text\n"
+                 "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
 }
 
@@ -56,6 +59,9 @@ int main(int argc, char** argv)
             (arg == "--plugins" ? pluginFolder : answers.emplace_back()) = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("veldspinner %s\n", VELDSPINNER_VERSION);
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
@@ -100,10 +106,16 @@ int main(int argc, char** argv)
     else if (command == "preferences") status = OpenPreferences(host, count ? operands[0] : std::string(), stdout, stderr);
     else if (command == "dump") status = DumpDocumentFile(host, operands[0], stdout, stderr);
     else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);
-    for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
-    const bool hadErrors = !host.Errors().empty();
+    // The host keeps every error of the run in one list: each is printed once, those of shutdown after it.
+    size_t printed = 0;
+    auto printNewErrors = [&] {
+        for (; printed < host.Errors().size(); ++printed)
+            std::fprintf(stderr, "veldspinner: %s\n", host.Errors()[printed].c_str());
+    };
+    printNewErrors();
     host.Shutdown();
-    for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
+    printNewErrors();
+    const bool hadErrors = !host.Errors().empty();
     SetUIDriver(previous);
     return status != 0 ? status : (hadErrors ? 1 : 0);
 }

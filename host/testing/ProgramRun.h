@@ -10,7 +10,11 @@
 struct ProgramRun {
     int exitCode = -1;   // -1 when the program could not be started or did not exit normally
     std::string output;  // standard output and standard error, interleaved as written
+    std::string errors;  // standard error alone, when the run keeps the two apart (output is then standard output)
 };
 
 ProgramRun RunProgram(const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment = {});
+// The same with standard output in `output` and standard error in `errors`, for tests of what goes where.
+ProgramRun RunProgramKeepingErrorsApart(const std::vector<std::string>& arguments,
+                                        const std::vector<std::pair<std::string, std::string>>& environment = {});

@@ -456,11 +456,13 @@ int16_t NameNewIndexFile(const uint8_t* definitionName, char* path)
         !(nameLength == defaultName[0] && std::memcmp(definitionName + 1, defaultName + 1, nameLength) == 0);
     std::string name;
     if (byDefinition) {
-        name.assign(reinterpret_cast<const char*>(definitionName + 1), nameLength);
-        // The name is a file name inside the folder: no separator, no way up, no hidden file.
-        for (char& c : name) {
-            if (c == '/' || c == '\0') c = '_';
-        }
+        // The name is a file name inside the folder: no separator, no control character, no way up, no hidden
+        // file. The definition itself keeps its name as written.
+        uint8_t safe[kNameSlotSize];
+        std::memcpy(safe, definitionName, static_cast<size_t>(nameLength) + 1);
+        safe[0] = nameLength;
+        NeutraliseDefinitionName(safe);
+        name.assign(reinterpret_cast<const char*>(safe + 1), nameLength);
         if (name[0] == '.') name[0] = '_';
     } else {
         char address[18] = {};
@@ -537,4 +539,55 @@ void PruneIndexFilesFolder()
     for (size_t i = static_cast<size_t>(keep); i < entries.size(); ++i) {
         DeleteFileAtPath(entries[i].path.c_str(), nullptr, 0);
     }
+}
+
+int16_t FindIndexFileOfDataFile(const char* dataFilePath, const uint8_t* definitionName, char* indexPath)
+{
+    if (!indexPath) return kIndexStatusPathFailed;
+    indexPath[0] = 0;
+    if (!dataFilePath || dataFilePath[0] == 0) return 0;
+    IDFile folder;
+    GetIndexFilesFolder(folder);
+    std::string base = folder.GetPath();
+    if (base.empty()) return 0;
+    if (base.back() != '/') base.push_back('/');
+    std::vector<std::string> names;
+    FileSystem& fileSystem = GetFileSystem();
+    if (fileSystem.ListFolder(folder.GetPath().c_str(), names) != 0) return 0;
+    // The tag, the data file's path and, from the definition copy, its name: enough of the header to choose.
+    constexpr size_t kNameAt = offsetof(DataFileIndexHeader, definition) + offsetof(RecordDefinition, name);
+    uint8_t head[kNameAt + kNameSlotSize];
+    std::string found;
+    bool foundSameName = false;
+    int64_t foundDate = 0;
+    for (const std::string& name : names) {
+        if (name.empty() || name[0] == '.') continue;  // hidden files are not index files (a build's own files)
+        const std::string path = base + name;
+        struct stat info {};
+        if (fileSystem.Stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        int file = -1;
+        if (OpenFileAtPath(path.c_str(), 1, &file, nullptr, 0) != 0) continue;
+        int32_t count = static_cast<int32_t>(sizeof head);
+        const bool read = ReadFileBytes(file, head, &count, nullptr, 0) == 0 && count == static_cast<int32_t>(sizeof head);
+        CloseFileHandle(file);
+        if (!read || std::memcmp(head, kDataFileIndexTag, sizeof kDataFileIndexTag) != 0) continue;
+        const char* named = reinterpret_cast<const char*>(head + offsetof(DataFileIndexHeader, dataFilePath));
+        if (strnlen(named, kDataFileIndexPathSize) >= static_cast<size_t>(kDataFileIndexPathSize) ||
+            std::strcmp(named, dataFilePath) != 0) {
+            continue;
+        }
+        const uint8_t* builtFor = head + kNameAt;
+        const bool sameName = definitionName && builtFor[0] < kNameSlotSize && builtFor[0] == definitionName[0] &&
+                              std::memcmp(builtFor + 1, definitionName + 1, builtFor[0]) == 0;
+        const int64_t date = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        // The index built for this definition comes first; among equals the newest.
+        if (found.empty() || (sameName && !foundSameName) || (sameName == foundSameName && date > foundDate)) {
+            found = path;
+            foundSameName = sameName;
+            foundDate = date;
+        }
+    }
+    if (found.size() >= static_cast<size_t>(kDataFileIndexPathSize)) return 0;
+    std::memcpy(indexPath, found.c_str(), found.size() + 1);
+    return 0;
 }

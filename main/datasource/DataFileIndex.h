@@ -202,8 +202,9 @@ struct IndexRecordInfo {
 };
 int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, IndexRecordInfo* info);
 
-// The path of a new index file in the index-files folder (at least 1,024 bytes). A name that would leave the
-// folder or hide the file is made safe: '/' becomes '_' and a leading '.' becomes '_'. 0, or 12.
+// The path of a new index file in the index-files folder (at least 1,024 bytes). A definition name that would
+// leave the folder or hide the file is made safe for the file name only (NeutraliseDefinitionName, and a leading
+// '.' becomes '_'). 0, or 12.
 int16_t NameNewIndexFile(const uint8_t* definitionName, char* path);
 // Whether the path names an entry directly inside the index-files folder, with links and ".." resolved in its
 // folder part (the entry itself is not followed). The engine writes and deletes index files only there: index paths
@@ -211,3 +212,9 @@ int16_t NameNewIndexFile(const uint8_t* definitionName, char* path);
 bool IsInIndexFilesFolder(const char* path);
 // Deletes the oldest index files until no more remain than the preferences allow.
 void PruneIndexFilesFolder();
+// The index file of the index-files folder that was built from the data file (its header names that path), for
+// a program that opens a data file without a stored index path, as the merge keeps one in its definition: the one
+// built for the named definition (length-prefixed, or null) first, then the newest. 0 with its path in indexPath
+// (1,024 bytes), which is empty when there is none; 12 without a buffer. Whether the index is still current is the
+// acquisition's question: it rebuilds the file in place when it is not.
+int16_t FindIndexFileOfDataFile(const char* dataFilePath, const uint8_t* definitionName, char* indexPath);

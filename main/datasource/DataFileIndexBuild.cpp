@@ -1,11 +1,17 @@
 #include "main/datasource/DataFileIndexBuild.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/base/FileSystem.h"
 #include "host/base/StringTables.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
@@ -19,6 +25,8 @@
 namespace {
 
 constexpr const char* kBuildProgressKey = "0x1B9B00kORVSMsgStr16Key";
+// The start of the names of a build's temporary files: hidden, so that the pruning of the folder passes them by.
+constexpr const char* kBuildFilePrefix = ".index-build-";
 constexpr const char* kUnclosedQualifierNoteKey = "0x1B9E00kORVSNoteQualifierNotClosed";
 constexpr uint32_t kIndexFileType = 0x42494E41;  // 'BINA'
 constexpr uint32_t kIndexCreator = 0x4F725874;   // 'OrXt'
@@ -50,6 +58,23 @@ int32_t GetLE32(const uint8_t* at)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
                                 (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
+}
+
+// The build's working memory comes from the memory service (its failures can be injected); a block it cannot
+// give throws std::bad_alloc, which each pass turns into the build's no-memory status (WithoutMemoryFailure).
+template <typename T>
+using BuildBuffer = std::vector<T, ServiceAllocator<T>>;
+
+// Runs a step of a pass whose buffers come from the memory service: the step's status, or noMemory when a block
+// could not be had. What the step opened is closed by its caller, which the exception does not pass.
+template <typename Step>
+int16_t WithoutMemoryFailure(int16_t noMemory, Step step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return noMemory;
+    }
 }
 
 // The two kinds of entries the external sort handles.
@@ -138,7 +163,7 @@ public:
 
 private:
     int fDescriptor;
-    std::vector<uint8_t> fBuffer;
+    BuildBuffer<uint8_t> fBuffer;
     int32_t fUsed = 0;
     int64_t fWritten = 0;
     int16_t fFailure;
@@ -199,7 +224,7 @@ private:
     int fDescriptor;
     int64_t fNext;
     int64_t fEnd;
-    std::vector<uint8_t> fBuffer;
+    BuildBuffer<uint8_t> fBuffer;
     int32_t fStart = 0;
     int32_t fHeld = 0;
     int32_t fCurrentLength = 0;
@@ -310,10 +335,10 @@ private:
         uint64_t prefix;
         uint32_t start;
     };
-    std::vector<uint8_t> fBatch;
-    std::vector<uint32_t> fStarts;
-    std::vector<SortKey> fSortKeys;
-    std::vector<uint8_t> fLast;
+    BuildBuffer<uint8_t> fBatch;
+    BuildBuffer<uint32_t> fStarts;
+    BuildBuffer<SortKey> fSortKeys;
+    BuildBuffer<uint8_t> fLast;
     bool fRunOpen = false;
     int64_t fRunOffset = 0;
     int32_t fRuns = 0;
@@ -354,19 +379,20 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
             }
         }
         int32_t written = 0;  // directory entries of this pass
-        if (status == 0) {
+        if (status == 0) status = WithoutMemoryFailure(statuses.noMemory, [&]() -> int16_t {
+            int16_t status = 0;
             BufferedWriter writer(output, limits.copyBytes, statuses.write);
             int64_t outputOffset = 0;
             for (int32_t first = 0; first < runCount && status == 0; first += fanIn) {
                 const int32_t n = std::min(fanIn, runCount - first);
-                std::vector<uint8_t> runs(static_cast<size_t>(n) * 8);
+                BuildBuffer<uint8_t> runs(static_cast<size_t>(n) * 8);
                 int32_t count = n * 8;
                 if (SeekFile(directory, 0, first * 8, nullptr, 0) != 0 ||
                     ReadFileBytes(directory, runs.data(), &count, nullptr, 0) != 0 || count != n * 8) {
                     status = statuses.directoryRead;
                     break;
                 }
-                std::vector<RunReader> readers;
+                BuildBuffer<RunReader> readers;
                 readers.reserve(static_cast<size_t>(n));
                 int64_t total = 0;
                 for (int32_t r = 0; r < n; ++r) {
@@ -377,9 +403,9 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
                     readers.emplace_back(entries, offset, length, limits.runReaderBytes, order, statuses.read);
                 }
                 // A heap of the runs' current entries, smallest on top.
-                std::vector<const uint8_t*> heads(static_cast<size_t>(n), nullptr);
-                std::vector<uint64_t> prefixes(static_cast<size_t>(n), 0);  // of the heads, see SortOrder::Prefix
-                std::vector<int32_t> heap;
+                BuildBuffer<const uint8_t*> heads(static_cast<size_t>(n), nullptr);
+                BuildBuffer<uint64_t> prefixes(static_cast<size_t>(n), 0);  // of the heads, see SortOrder::Prefix
+                BuildBuffer<int32_t> heap;
                 auto greater = [&](int32_t a, int32_t b) {
                     if (prefixes[a] != prefixes[b]) return prefixes[a] > prefixes[b];
                     return order.Compare(heads[a], heads[b]) > 0;
@@ -421,7 +447,8 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
             if (status == 0 && SetFileLength(directory, written * 8, nullptr, 0) != 0) {
                 status = statuses.mergedDirectoryWrite;
             }
-        }
+            return status;
+        });
         CloseFileHandle(directory);
         CloseFileHandle(entries);
         CloseFileHandle(output);
@@ -435,7 +462,7 @@ int16_t AppendFile(const std::string& path, int output, int32_t chunk)
 {
     int input = -1;
     if (OpenFileAtPath(path.c_str(), 1, &input, nullptr, 0) != 0) return kBuildStatusCopyRead;
-    std::vector<uint8_t> buffer;
+    BuildBuffer<uint8_t> buffer;
     try {
         buffer.resize(static_cast<size_t>(std::max(chunk, 4096)));
     } catch (...) {
@@ -466,13 +493,53 @@ struct TempFiles {
     {
         return {&idx1, &idx2, &idxout, &km, &kg, &ri, &ix, &idx3, &idx4, &sidxout};
     }
-    void DeleteAll() const
+    // Deletes every file; false when one that exists could not be deleted.
+    bool DeleteAll() const
     {
+        bool all = true;
         for (const std::string* path : All()) {
-            if (!path->empty()) DeleteFileAtPath(path->c_str(), nullptr, 0);
+            if (!path->empty() && DeleteFileAtPath(path->c_str(), nullptr, 0) != 0) all = false;
         }
+        return all;
     }
 };
+
+// Deletes the files of builds that ended without deleting them (a deletion that failed). A running build holds its
+// lock file (".index-build-XXXXXX.tmp") locked; one that is unlocked and was made more than a few seconds ago (a
+// build takes its lock at once after making the file) belongs to no running build, and it and the files named from
+// it go. Failures are no concern of the build that looks: the files are looked for again by the next one.
+void DeleteOrphanedBuildFiles(const char* folder)
+{
+    FileSystem& fileSystem = GetFileSystem();
+    std::vector<std::string> names;
+    if (fileSystem.ListFolder(folder, names) != 0) return;
+    const std::string base = folder;
+    const size_t prefixLength = std::strlen(kBuildFilePrefix);
+    const time_t oldEnough = time(nullptr) - 10;
+    for (const std::string& name : names) {
+        if (name.size() != prefixLength + 6 + 4 || name.compare(0, prefixLength, kBuildFilePrefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0) {
+            continue;
+        }
+        const std::string lockPath = base + name;
+        struct stat info {};
+        if (fileSystem.Stat(lockPath.c_str(), &info) != 0 || info.st_mtime > oldEnough) continue;
+        const int lock = fileSystem.Open(lockPath.c_str(), O_RDWR | O_CLOEXEC, 0);
+        if (lock < 0) continue;
+        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            const std::string stem = name.substr(0, name.size() - 4) + "-";
+            bool all = true;
+            for (const std::string& other : names) {
+                if (other.compare(0, stem.size(), stem) == 0 &&
+                    DeleteFileAtPath((base + other).c_str(), nullptr, 0) != 0) {
+                    all = false;
+                }
+            }
+            if (all) DeleteFileAtPath(lockPath.c_str(), nullptr, 0);
+        }
+        fileSystem.Close(lock);
+    }
+}
 
 // Deletes (if present) and creates a temporary file anew.
 int16_t MakeTempFile(const std::string& path)
@@ -502,7 +569,7 @@ struct DataFileFacts {
 };
 
 // The record entry of a scanned record (see the layout in the header), into bytes.
-void EncodeRecordEntry(const RecordEntry& record, std::vector<uint8_t>* bytes)
+void EncodeRecordEntry(const RecordEntry& record, BuildBuffer<uint8_t>* bytes)
 {
     const int32_t fields = static_cast<int32_t>(record.fieldLengths.size());
     const int32_t keyLength = std::min<int32_t>(record.key[0], kMaxRecordKeyLength);
@@ -532,8 +599,8 @@ void NoteUnclosedQualifier(const RecordScanner& scanner, uint8_t* messageLog)
     AppendPString(messageLog, text);
 }
 
-// Key pass: one scan of the data file, its record entries in sorted batches as runs of "idx2.tmp" with their
-// directory in "idx1.tmp".
+// Key pass: one scan of the data file, its record entries in sorted batches as runs of "idx2" with their
+// directory in "idx1".
 int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts* facts)
 {
     ScannerSetup setup{};
@@ -549,28 +616,31 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
         CloseFileHandle(entries);
         return kBuildStatusBatchWrite;
     }
-    RunCollector runs(entries, directory, build.keyOrder, build.limits.batchBytes, build.limits.batchEntries,
-                      build.limits.copyBytes, build.keyStatuses);
-    RecordScanner scanner(setup, source);
-    RecordEntry record;
-    std::vector<uint8_t> bytes;
-    for (;;) {
-        bool got = false;
-        status = scanner.ScanNextRecord(record, &got, 0);
-        if (status != 0 || !got) break;
-        EncodeRecordEntry(record, &bytes);
-        status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
-        if (status != 0) break;
-    }
-    if (status == 0) status = runs.Finish();
+    status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
+        RunCollector runs(entries, directory, build.keyOrder, build.limits.batchBytes, build.limits.batchEntries,
+                          build.limits.copyBytes, build.keyStatuses);
+        RecordScanner scanner(setup, source);
+        RecordEntry record;
+        BuildBuffer<uint8_t> bytes;
+        int16_t status = 0;
+        for (;;) {
+            bool got = false;
+            status = scanner.ScanNextRecord(record, &got, 0);
+            if (status != 0 || !got) break;
+            EncodeRecordEntry(record, &bytes);
+            status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
+            if (status != 0) break;
+        }
+        if (status == 0) status = runs.Finish();
+        if (status == 0) NoteUnclosedQualifier(scanner, messageLog);
+        return status;
+    });
     CloseFileHandle(entries);
     CloseFileHandle(directory);
-    if (status != 0) return status;
-    NoteUnclosedQualifier(scanner, messageLog);
-    return 0;
+    return status;
 }
 
-// Sort pass: the key runs merged into one, in "idx2.tmp".
+// Sort pass: the key runs merged into one, in "idx2".
 int16_t RunSortPass(const BuildPasses& build)
 {
     const TempFiles& temp = build.temp;
@@ -665,9 +735,9 @@ private:
     int32_t fGroupIndex = -1;
 };
 
-// Grouping pass: the sorted record entries of "idx2.tmp" into sections 1 to 3 ("km.tmp", "kg.tmp", "ri.tmp")
-// and, with record numbers, the record-number entries in sorted batches as runs of "idx4.tmp" with their
-// directory in "idx3.tmp". sectionLengths: the lengths of the three sections.
+// Grouping pass: the sorted record entries of "idx2" into sections 1 to 3 ("km", "kg", "ri")
+// and, with record numbers, the record-number entries in sorted batches as runs of "idx4" with their
+// directory in "idx3". sectionLengths: the lengths of the three sections.
 int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
 {
     const TempFiles& temp = build.temp;
@@ -685,12 +755,13 @@ int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
         (OpenReadWrite(temp.idx4, &numberEntries) != 0 || OpenReadWrite(temp.idx3, &numberDirectory) != 0)) {
         status = kBuildStatusNumberRunWrite;
     }
-    if (status == 0) {
+    if (status == 0) status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
         RunCollector numberRuns(numberEntries, numberDirectory, build.numberOrder,
                                 limits.numberBatchEntries * kNumberEntrySize, limits.numberBatchEntries,
                                 limits.copyBytes, build.numberStatuses);
         SectionWriter sections(km, kg, ri, build.numbers ? &numberRuns : nullptr, build.keyOrder, limits.copyBytes);
         RunReader reader(sorted, 0, sortedLength, limits.runReaderBytes, build.keyOrder, kBuildStatusGroupRead);
+        int16_t status = 0;
         for (;;) {
             const uint8_t* entry = nullptr;
             status = reader.Next(&entry);
@@ -699,7 +770,8 @@ int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
             if (status != 0) break;
         }
         if (status == 0) status = sections.Finish();
-    }
+        return status;
+    });
     CloseFileHandle(sorted);
     CloseFileHandle(numberEntries);
     CloseFileHandle(numberDirectory);
@@ -738,16 +810,20 @@ void FillIndexHeader(const BuildPasses& build, const DataFileFacts& facts, uint3
     }
 }
 
-// Writes the encoded header at the file's current place; false when it was not written whole.
-bool WriteIndexHeader(int file, const DataFileIndexHeader& header)
+// Writes the encoded header at the file's current place: 0, the failure when it was not written whole, or the
+// copy's no-memory status when no block holds its bytes.
+int16_t WriteIndexHeader(int file, const DataFileIndexHeader& header, int16_t failure)
 {
-    std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
-    EncodeDataFileIndexHeader(header, bytes.data());
+    Ptr bytes = MemNewPtr(static_cast<uint32_t>(kDataFileIndexHeaderSize));
+    if (!bytes) return kBuildStatusCopyNoMemory;
+    EncodeDataFileIndexHeader(header, reinterpret_cast<uint8_t*>(bytes));
     int32_t count = kDataFileIndexHeaderSize;
-    return WriteFileBytes(file, bytes.data(), &count, nullptr, 0) == 0;
+    const bool written = WriteFileBytes(file, bytes, &count, nullptr, 0) == 0;
+    MemDisposePtr(bytes);
+    return written ? 0 : failure;
 }
 
-// The header and sections 1 to 3 into "ix.tmp". *header (the header written) and *ix ("ix.tmp", open) are the
+// The header and sections 1 to 3 into "ix". *header (the header written) and *ix ("ix", open) are the
 // caller's to release, also on failure; the record-number pass completes both.
 int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, const int32_t sectionLengths[3],
                        DataFileIndexHeader** header, int* ix)
@@ -762,15 +838,16 @@ int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, con
     if (!*header) return kBuildStatusCopyNoMemory;
     FillIndexHeader(build, facts, date, sectionLengths, *header);
     const TempFiles& temp = build.temp;
-    if (OpenReadWrite(temp.ix, ix) != 0 || !WriteIndexHeader(*ix, **header)) return kBuildStatusHeaderWrite;
-    int16_t status = AppendFile(temp.km, *ix, build.limits.copyBytes);
+    if (OpenReadWrite(temp.ix, ix) != 0) return kBuildStatusHeaderWrite;
+    int16_t status = WriteIndexHeader(*ix, **header, kBuildStatusHeaderWrite);
+    if (status == 0) status = AppendFile(temp.km, *ix, build.limits.copyBytes);
     if (status == 0) status = AppendFile(temp.kg, *ix, build.limits.copyBytes);
     if (status == 0) status = AppendFile(temp.ri, *ix, build.limits.copyBytes);
     return status;
 }
 
 // Record-number pass: the record-number runs merged into one, then section 4 (record number's key index and
-// offset, 8 bytes a record) at the end of "ix.tmp" and the header rewritten with its place.
+// offset, 8 bytes a record) at the end of "ix" and the header rewritten with its place.
 int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int ix)
 {
     const TempFiles& temp = build.temp;
@@ -791,10 +868,11 @@ int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int
         status = kBuildStatusNumberLength;
     }
     if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
-    if (status == 0) {
+    if (status == 0) status = WithoutMemoryFailure(build.numberStatuses.noMemory, [&]() -> int16_t {
         BufferedWriter writer(ix, limits.copyBytes, kBuildStatusNumberWrite);
         RunReader reader(sortedNumbers, 0, numbersLength, limits.runReaderBytes, build.numberOrder,
                          kBuildStatusNumberRead);
+        int16_t status = 0;
         for (;;) {
             const uint8_t* entry = nullptr;
             status = reader.Next(&entry);
@@ -803,16 +881,16 @@ int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int
             if (status != 0) break;
         }
         if (status == 0) status = writer.Flush();
-    }
+        return status;
+    });
     CloseFileHandle(sortedNumbers);
     int32_t total = 0;
     if (status == 0 && GetFileLength(ix, &total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
     if (status == 0 && SetFileLength(ix, total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
     if (status == 0) {
         header->sections[3] = {end, total - end};
-        if (SeekFile(ix, 0, 0, nullptr, 0) != 0 || !WriteIndexHeader(ix, *header)) {
-            status = kBuildStatusNumberHeaderWrite;
-        }
+        status = SeekFile(ix, 0, 0, nullptr, 0) != 0 ? kBuildStatusNumberHeaderWrite
+                                                     : WriteIndexHeader(ix, *header, kBuildStatusNumberHeaderWrite);
     }
     return status;
 }
@@ -878,14 +956,19 @@ int16_t CreateBlankIndexFile(const char* indexPath, const char* dataFilePath, in
     DataFileIndexHeader* header = reinterpret_cast<DataFileIndexHeader*>(MemNewPtrClear(sizeof(DataFileIndexHeader)));
     if (!header) return kIndexStatusNoMemory;
     CopyPath(header->dataFilePath, dataFilePath);
-    std::vector<uint8_t> bytes(static_cast<size_t>(kDataFileIndexHeaderSize));
-    EncodeDataFileIndexHeader(*header, bytes.data());
+    Ptr bytes = MemNewPtr(static_cast<uint32_t>(kDataFileIndexHeaderSize));
+    if (!bytes) {
+        MemDisposePtr(reinterpret_cast<Ptr>(header));
+        return kIndexStatusNoMemory;
+    }
+    EncodeDataFileIndexHeader(*header, reinterpret_cast<uint8_t*>(bytes));
     MemDisposePtr(reinterpret_cast<Ptr>(header));
     int file = -1;
     int32_t count = kDataFileIndexHeaderSize;
     status = OpenFileAtPath(indexPath, 0, &file, nullptr, 0);
-    status = WriteFileBytes(file, bytes.data(), &count, nullptr, status);
+    status = WriteFileBytes(file, bytes, &count, nullptr, status);
     CloseFileHandle(file);
+    MemDisposePtr(bytes);
     return status;
 }
 
@@ -947,25 +1030,42 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
         }
     }
 
-    // The temporary files, beside the index file.
+    // Offsets in an index file are 32-bit numbers: a larger data file is refused before anything is made.
+    {
+        struct stat info {};
+        if (GetFileSystem().Stat(dataFilePath, &info) == 0 && info.st_size > kMaxDataFileSize) {
+            return kBuildStatusDataFileTooLarge;
+        }
+    }
+
+    // The temporary files, beside the index file, under names of this build's own (see the header): builds that
+    // run at the same time in one folder never share a file, and an interrupted build deletes its own.
     const bool numbers = GetMergePrefs().buildRecordNumberSection != 0;
     char folder[kDataFileIndexPathSize] = {};
     GetFolderPathOfFile(indexPath, folder, kDataFileIndexPathSize);
+    if (std::strlen(folder) + 48 >= static_cast<size_t>(kDataFileIndexPathSize)) return kBuildStatusPathFailed;
+    DeleteOrphanedBuildFiles(folder);
+    UnfinishedFilesGuard interrupted;
+    std::string lockPath;
+    const int lock = OpenUniqueFile(folder, kBuildFilePrefix, ".tmp", lockPath);
+    if (lock < 0) return kBuildStatusTempCreate;
+    flock(lock, LOCK_EX | LOCK_NB);  // made just now: nobody else holds it
+    NoteUnfinishedFile(lockPath.c_str());
     TempFiles temp;
-    const std::string base = folder;
-    if (base.size() + 16 >= static_cast<size_t>(kDataFileIndexPathSize)) return kBuildStatusPathFailed;
-    temp.idx1 = base + "idx1.tmp";
-    temp.idx2 = base + "idx2.tmp";
-    temp.idxout = base + "idxout.tmp";
-    temp.km = base + "km.tmp";
-    temp.kg = base + "kg.tmp";
-    temp.ri = base + "ri.tmp";
-    temp.ix = base + "ix.tmp";
+    const std::string stem = lockPath.substr(0, lockPath.size() - 4);
+    temp.ix = stem + "-ix.tmp";
+    temp.idx1 = stem + "-idx1.tmp";
+    temp.idx2 = stem + "-idx2.tmp";
+    temp.idxout = stem + "-idxout.tmp";
+    temp.km = stem + "-km.tmp";
+    temp.kg = stem + "-kg.tmp";
+    temp.ri = stem + "-ri.tmp";
     if (numbers) {
-        temp.idx3 = base + "idx3.tmp";
-        temp.idx4 = base + "idx4.tmp";
-        temp.sidxout = base + "sidxout.tmp";
+        temp.idx3 = stem + "-idx3.tmp";
+        temp.idx4 = stem + "-idx4.tmp";
+        temp.sidxout = stem + "-sidxout.tmp";
     }
+    for (const std::string* path : temp.All()) NoteUnfinishedFile(path->c_str());
     for (const std::string* path :
          {&temp.idx1, &temp.idx2, &temp.km, &temp.kg, &temp.ri, &temp.ix, &temp.idx3, &temp.idx4}) {
         if (status == 0 && !path->empty()) status = MakeTempFile(*path);
@@ -977,10 +1077,18 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
         int16_t verifyResult = 0;
         status = VerifyDefinitionAgainstDataFile(definition, dataFilePath, ask, &proceed, &verifyResult, messageLog, 0);
         if (status == 0 && verifyResult != 0) *resultCode = verifyResult;
-        if (status == 0 && proceed) status = RunBuildPasses(definition, indexPath, dataFilePath, temp, numbers, messageLog);
+        // A block that a pass could not have, wherever it was asked for, ends the build with its no-memory status.
+        if (status == 0 && proceed) {
+            status = WithoutMemoryFailure(kBuildStatusSortNoMemory, [&] {
+                return RunBuildPasses(definition, indexPath, dataFilePath, temp, numbers, messageLog);
+            });
+        }
     }
 
-    temp.DeleteAll();
+    // The lock file goes last, and only when every other file went: files left behind by a deletion that failed
+    // keep their lock file, through which a later build finds and deletes them.
+    if (temp.DeleteAll()) DeleteFileAtPath(lockPath.c_str(), nullptr, 0);
+    GetFileSystem().Close(lock);
     DelayTicks(8, nullptr);
     UpdateMergeProgressDialogByKey(kBuildProgressKey, kProgressClose, 1, 0, 0, 1);
     return status;

@@ -1,19 +1,24 @@
 // The build of a data file's index file: one scan of the data file into record entries, an external merge
 // sort of natural runs by key, a grouping pass that writes the key map, key groups and record informations,
 // and, when record numbers are indexed, a second external sort by record number for the record-number section.
-// Only bounded buffers are held whatever the size of the data file. The new index is written to "ix.tmp"
+// Only bounded buffers are held whatever the size of the data file. The new index is written to a temporary file
 // beside the index file and exchanged with it at the end, so a failed or declined build leaves the old index.
 //
-// Temporary files (all in the index file's folder, made anew before use and deleted after the build):
-//   "idx1.tmp" run directory of the key sort, 8-byte entries {int32 offset, int32 length} of runs in "idx2.tmp"
-//   "idx2.tmp" record entries in sorted runs; "idxout.tmp" the output of a merge pass
-//   "km.tmp", "kg.tmp", "ri.tmp" sections 1, 2 and 3 as they are written; "ix.tmp" the new index file
-//   "idx3.tmp", "idx4.tmp", "sidxout.tmp" the same for the record-number sort (only with section 4)
+// Temporary files (all in the index file's folder, deleted after the build). Each build first makes a file of its
+// own, ".index-build-XXXXXX.tmp" (six random characters, made exclusively), which becomes the new index file
+// ("ix" below); the others are named from it, ".index-build-XXXXXX-idx1.tmp" and so on, so that two builds in one
+// folder (two programs, or two hosts sharing the roaming folder) never touch each other's files. The names start
+// with '.', which the pruning of the folder passes by. While the build runs, SIGINT and SIGTERM delete them
+// before the process ends (UnfinishedFilesGuard).
+//   "idx1" run directory of the key sort, 8-byte entries {int32 offset, int32 length} of runs in "idx2"
+//   "idx2" record entries in sorted runs; "idxout" the output of a merge pass
+//   "km", "kg", "ri" sections 1, 2 and 3 as they are written; "ix" the new index file
+//   "idx3", "idx4", "sidxout" the same for the record-number sort (only with section 4)
 //
-// Record entry in "idx2.tmp" (little-endian): int32 entry length (29 + key length + 4 * field count), uint32
+// Record entry in "idx2" (little-endian): int32 entry length (29 + key length + 4 * field count), uint32
 // flags, int32 record offset, int32 record length, int32 record number, the key (length-prefixed), int32
 // field count, int32 field delimiter length, int32 length of each field.
-// Record-number entry in "idx4.tmp", 12 bytes: int32 record number, int32 key index, int32 offset of the
+// Record-number entry in "idx4", 12 bytes: int32 record number, int32 key index, int32 offset of the
 // record's information from the start of its group in section 3.
 #pragma once
 
@@ -49,6 +54,9 @@ constexpr int16_t kBuildStatusNumberRead = 177;
 constexpr int16_t kBuildStatusNumberWrite = 178;
 constexpr int16_t kBuildStatusTempCreate = 202;
 constexpr int16_t kBuildStatusTempDelete = 203;
+// The data file is larger than 2 GB (2,147,483,647 bytes): offsets in an index file are 32-bit numbers.
+constexpr int16_t kBuildStatusDataFileTooLarge = 204;
+constexpr int64_t kMaxDataFileSize = 2147483647;
 
 // Result codes of a build.
 constexpr int16_t kBuildResultNoIndexFile = -2;  // the index file could not be opened

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "main/datasource/TextQualifierDetector.h"
 #include "main/datasource/TranslationTables.h"
@@ -561,39 +562,57 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
 
 // ---- Field values
 
+FieldValueExtractor::FieldValueExtractor(bool qualifierOn, const uint8_t* qualifier, bool vtTranslationOn,
+                                         const uint8_t* vtTranslation)
+    : fQualifier(qualifierOn && qualifier != nullptr && qualifier[0] == 1 ? qualifier[1] : -1),
+      fVerticalTab(-1)
+{
+    if (vtTranslationOn && vtTranslation != nullptr && vtTranslation[0] == 2 && vtTranslation[1] == '\\' &&
+        (vtTranslation[2] == 'n' || vtTranslation[2] == 'r')) {
+        fVerticalTab = vtTranslation[2] == 'n' ? 13 : 10;
+    }
+}
+
+int32_t FieldValueExtractor::Extract(const uint8_t* piece, int32_t length, uint8_t* destination)
+{
+    if (destination == nullptr || piece == nullptr || length <= 0) return 0;
+    int32_t out = 0;
+    if (fQualifier >= 0) {
+        const auto q = static_cast<uint8_t>(fQualifier);
+        for (int32_t i = 0; i < length; ++i) {
+            const uint8_t c = piece[i];
+            if (std::exchange(fAtStart, false) && c == q) continue;  // the opening qualifier
+            if (std::exchange(fQualifierPending, false)) {
+                if (c == q) {
+                    destination[out++] = q;  // a doubled qualifier stands for one
+                    continue;
+                }
+                // the qualifier before was a lone one: it is dropped
+            }
+            if (c == q) {
+                fQualifierPending = true;
+            } else {
+                destination[out++] = c;
+            }
+        }
+    } else {
+        std::memmove(destination, piece, static_cast<size_t>(length));
+        out = length;
+    }
+    if (fVerticalTab >= 0) {
+        for (int32_t i = 0; i < out; ++i)
+            if (destination[i] == 11) destination[i] = static_cast<uint8_t>(fVerticalTab);
+    }
+    ApplySecondTranslationTable(destination, &out);
+    return out;
+}
+
 int32_t ExtractFieldBytes(uint8_t* destination, const uint8_t* fieldBytes, bool qualifierOn,
                           const uint8_t* qualifier, bool vtTranslationOn, const uint8_t* vtTranslation,
                           int32_t length)
 {
-    if (destination == nullptr || fieldBytes == nullptr || length <= 0) return 0;
-    int32_t out = 0;
-    if (qualifierOn && qualifier != nullptr && qualifier[0] == 1) {
-        const uint8_t q = qualifier[1];
-        int32_t i = fieldBytes[0] == q ? 1 : 0;
-        while (i < length) {
-            if (fieldBytes[i] == q) {
-                if (i + 1 < length && fieldBytes[i + 1] == q) {
-                    destination[out++] = q;
-                    i += 2;
-                } else {
-                    ++i;  // a lone qualifier is dropped
-                }
-            } else {
-                destination[out++] = fieldBytes[i++];
-            }
-        }
-    } else {
-        std::memmove(destination, fieldBytes, static_cast<size_t>(length));
-        out = length;
-    }
-    if (vtTranslationOn && vtTranslation != nullptr && vtTranslation[0] == 2 && vtTranslation[1] == '\\' &&
-        (vtTranslation[2] == 'n' || vtTranslation[2] == 'r')) {
-        const uint8_t replacement = vtTranslation[2] == 'n' ? 13 : 10;
-        for (int32_t i = 0; i < out; ++i)
-            if (destination[i] == 11) destination[i] = replacement;
-    }
-    ApplySecondTranslationTable(destination, &out);
-    return out;
+    FieldValueExtractor extractor(qualifierOn, qualifier, vtTranslationOn, vtTranslation);
+    return extractor.Extract(fieldBytes, length, destination);
 }
 
 bool LocateField(const int32_t* fieldLengths, int32_t fieldCount, int32_t fieldDelimiterLength,

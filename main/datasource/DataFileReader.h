@@ -187,6 +187,21 @@ int32_t ExtractFieldBytes(uint8_t* destination, const uint8_t* fieldBytes, bool 
                           const uint8_t* qualifier, bool vtTranslationOn, const uint8_t* vtTranslation,
                           int32_t length);
 
+// The same cut made piece by piece, for values too long to copy whole: each piece of the raw bytes, in order, gives
+// its part of the value (at most as many bytes as the piece, into a buffer that may be the piece itself). A doubled
+// qualifier split between two pieces still gives one.
+class FieldValueExtractor {
+public:
+    FieldValueExtractor(bool qualifierOn, const uint8_t* qualifier, bool vtTranslationOn, const uint8_t* vtTranslation);
+    int32_t Extract(const uint8_t* piece, int32_t length, uint8_t* destination);
+
+private:
+    int fQualifier;  // the one-byte qualifier, or -1
+    int fVerticalTab;  // what a vertical tab becomes, or -1
+    bool fAtStart = true;
+    bool fQualifierPending = false;  // the piece before ended in a qualifier not yet known to be doubled
+};
+
 // Where field `field` (0-based) of a record lies: its offset from the record's start and its length. False
 // when the field does not exist or the lengths do not fit inside the record (a damaged index).
 bool LocateField(const int32_t* fieldLengths, int32_t fieldCount, int32_t fieldDelimiterLength,

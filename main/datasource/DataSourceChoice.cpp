@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/SDKFileChoosers.h"
@@ -14,6 +16,7 @@
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/HttpDataBridge.h"
 #include "main/datasource/OdbcCompanion.h"
+#include "main/datasource/RecordDefinitionSet.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "common/foundation/FileLayer.h"
@@ -263,6 +266,8 @@ int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* def
     // The engine's header buffer must exist: the build and the status check share it with this choice.
     status = InitDataSourceEngine(0);
     if (status != 0) return status;
+    // Made for an acquisition that may yet be interrupted: a signal that ends it deletes the file again.
+    NoteUnfinishedFile(newIndex);
     status = BlankIndexStatus(CreateBlankIndexFile(newIndex, path.c_str(), 0));
     if (status == kChoiceStatusIndexNotOpened) DeleteFileAtPath(newIndex, nullptr, 0);
     if (status != 0) return status;
@@ -276,10 +281,21 @@ int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* def
     return 0;
 }
 
-// The companion's texts that replaced the caller's starting values are its blocks; the caller frees them.
+// The length of a text the companion answered, held to what is there: the caller's starting value, or the block
+// the companion put in its place (a length that claims more is never read past).
+int32_t AnsweredLength(const char* text, int32_t length, const uint8_t* original)
+{
+    if (!text) return 0;
+    const int32_t there = text == reinterpret_cast<const char*>(original + 1) ? original[0]
+                                                                              : MemGetPtrSize(const_cast<char*>(text));
+    return std::clamp(length, 0, std::max(there, 0));
+}
+
+// The companion's texts that replaced the caller's starting values are its blocks; the caller frees them, wiped
+// (one of them is a password).
 void FreeIfReplaced(char* text, const uint8_t* original)
 {
-    if (text && text != reinterpret_cast<const char*>(original + 1)) MemDisposePtr(text);
+    if (text && text != reinterpret_cast<const char*>(original + 1)) MemWipeAndDisposePtr(text);
 }
 
 struct CompanionCalls {
@@ -320,9 +336,9 @@ int16_t ChooseCompanionSource(const CompanionCalls& calls, const DataSourceLogin
         *cancelled = true;
     } else if (done && result == 0) {
         if (login) {
-            StoreText(login->password, password, passwordLength);
-            StoreText(login->user, user, userLength);
-            StoreText(login->source, source, sourceLength);
+            StoreText(login->password, password, AnsweredLength(password, passwordLength, start.password));
+            StoreText(login->user, user, AnsweredLength(user, userLength, start.user));
+            StoreText(login->source, source, AnsweredLength(source, sourceLength, start.source));
         }
         calls.disconnect(environment, connection, nullptr);
     } else {
@@ -339,10 +355,7 @@ int16_t StartingLogin(const uint8_t* definitionName, bool http, DataSourceLogin*
 {
     std::memset(start, 0, sizeof *start);
     const RecordDefinition* definition = FindDefinition(definitionName);
-    if (!definition) return 0;
-    CopyPText(start->source, http ? definition->httpDataSourceName : definition->odbcDataSourceName);
-    CopyPText(start->user, http ? definition->httpUserId : definition->odbcUserId);
-    CopyPText(start->password, http ? definition->httpPassword : definition->odbcPassword);
+    if (definition) TakeDataSourceLogin(*definition, http, start);
     return 0;
 }
 
@@ -441,6 +454,35 @@ int16_t HookCheckEncoding(RecordDefinition* definition, const char* dataFilePath
 
 REGISTER_RESOURCE_FRAGMENT(DataSourceChoice, kFragment)
 
+void TakeKeptPassword(DataSourceLogin* login, bool http)
+{
+    if (!login || login->password[0] != 0 || login->source[0] == 0 || login->user[0] == 0) return;
+    IDataSourceSecretSink* secrets = GetRecordDefinitionFileState().secrets;
+    if (!secrets) return;
+    auto view = [](const uint8_t* text) { return std::string_view(reinterpret_cast<const char*>(text + 1), text[0]); };
+    std::string password;
+    const DataSourceSecretKind kind = http ? DataSourceSecretKind::kHTTP : DataSourceSecretKind::kODBC;
+    if (secrets->LookupPassword(kind, view(login->source), view(login->user), password) == 0 &&
+        password.size() <= 255) {
+        login->password[0] = static_cast<uint8_t>(password.size());
+        std::memcpy(login->password + 1, password.data(), password.size());
+    }
+    WipeBytes(password.data(), password.size());
+}
+
+void TakeDataSourceLogin(const RecordDefinition& definition, bool http, DataSourceLogin* login)
+{
+    CopyPText(login->source, http ? definition.httpDataSourceName : definition.odbcDataSourceName);
+    CopyPText(login->user, http ? definition.httpUserId : definition.odbcUserId);
+    CopyPText(login->password, http ? definition.httpPassword : definition.odbcPassword);
+    TakeKeptPassword(login, http);
+}
+
+void WipeDataSourceLogin(DataSourceLogin* login)
+{
+    if (login) WipeBytes(login, sizeof *login);
+}
+
 int16_t ChooseDataFileAndCreateIndex(const uint8_t* definitionName, char* indexPath, bool chooseAnew,
                                      bool* cancelled, int16_t* resultCode, const char* suggestedDataFile,
                                      Ptr* chosenDataFile, int16_t status)
@@ -462,7 +504,9 @@ int16_t ChooseODBCDataSource(const uint8_t* definitionName, DataSourceLogin* log
     if (status != 0) return status;
     DataSourceLogin start;
     StartingLogin(definitionName, false, &start);
-    return ChooseCompanionSource(kODBCCalls, start, login, cancelled, status);
+    status = ChooseCompanionSource(kODBCCalls, start, login, cancelled, status);
+    WipeDataSourceLogin(&start);
+    return status;
 }
 
 int16_t ChooseHTTPDataSource(const uint8_t* definitionName, DataSourceLogin* login, bool* cancelled, int16_t status)
@@ -470,7 +514,9 @@ int16_t ChooseHTTPDataSource(const uint8_t* definitionName, DataSourceLogin* log
     if (status != 0) return status;
     DataSourceLogin start;
     StartingLogin(definitionName, true, &start);
-    return ChooseCompanionSource(kHTTPCalls, start, login, cancelled, status);
+    status = ChooseCompanionSource(kHTTPCalls, start, login, cancelled, status);
+    WipeDataSourceLogin(&start);
+    return status;
 }
 
 int16_t CheckDataSourceStatus(const RecordDefinition* definition, bool* present, bool* current, char* dataFilePath,
@@ -494,11 +540,10 @@ int16_t CheckDataSourceStatus(const RecordDefinition* definition, bool* present,
         if (source[0] == 0) return 0;
         *present = true;
         DataSourceLogin login;
-        CopyPText(login.source, source);
-        CopyPText(login.user, http ? definition->httpUserId : definition->odbcUserId);
-        CopyPText(login.password, http ? definition->httpPassword : definition->odbcPassword);
+        TakeDataSourceLogin(*definition, http, &login);
         if (out) *out = login;
         *current = Reachable(http ? kHTTPCalls : kODBCCalls, login, &status);
+        WipeDataSourceLogin(&login);
         return status;
     }
 

@@ -53,6 +53,16 @@ struct DataSourceLogin {
 };
 static_assert(sizeof(DataSourceLogin) == 768);
 
+// The login of the definition's ODBC or HTTP source as every reader takes it (a session's acquisition, the status
+// check, the companion's prompt, the ODBC login request): the definition's source and user, and its password or,
+// when it holds none (DDF text never keeps one), the password kept in the secret store for that source and user.
+// The caller wipes the login when done.
+void TakeDataSourceLogin(const RecordDefinition& definition, bool http, DataSourceLogin* login);
+// Fills the empty password of a login that names a source and a user from the secret store, when it keeps one.
+void TakeKeptPassword(DataSourceLogin* login, bool http);
+// Overwrites the whole login (the password above all) before its memory is given back.
+void WipeDataSourceLogin(DataSourceLogin* login);
+
 // What a script hands over for the choice: the data file to take instead of asking (UTF-8 path; empty: none).
 // It is used only while a request of a script or another plug-in is served.
 struct DataSourceChoiceState {

@@ -1,5 +1,8 @@
 #include "main/datasource/DataSourceEngine.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
 
 #include "main/datasource/DataSourceSession.h"
@@ -71,4 +74,77 @@ int16_t ProcessFileDeletionQueue(int16_t status)
         MemDisposePtr(reinterpret_cast<Ptr>(node));
     }
     return status;
+}
+
+namespace {
+
+// Deletes the unfinished files, puts the signal's earlier handling back and raises the signal again: it is
+// delivered when this handler returns, to the earlier handler or to the default action that ends the process.
+// Only async-signal-safe calls.
+void DeleteUnfinishedFilesOnSignal(int signal)
+{
+    UnfinishedFiles& files = GetDataSourceEngineState().unfinished;
+    for (char* path : files.paths) {
+        if (path[0] != 0) unlink(path);
+        path[0] = 0;
+    }
+    sigaction(signal, signal == SIGINT ? &files.previousInterrupt : &files.previousTerminate, nullptr);
+    raise(signal);
+}
+
+// Installs the handler for one signal, unless the signal is ignored (a run in the background keeps ignoring it).
+void InstallUnfinishedFilesHandler(int signal, struct sigaction* previous)
+{
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+        *previous = current;
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = DeleteUnfinishedFilesOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, previous);
+}
+
+}  // namespace
+
+UnfinishedFilesGuard::UnfinishedFilesGuard()
+{
+    UnfinishedFiles& files = GetDataSourceEngineState().unfinished;
+    if (files.guards++ > 0) return;
+    InstallUnfinishedFilesHandler(SIGINT, &files.previousInterrupt);
+    InstallUnfinishedFilesHandler(SIGTERM, &files.previousTerminate);
+}
+
+UnfinishedFilesGuard::~UnfinishedFilesGuard()
+{
+    UnfinishedFiles& files = GetDataSourceEngineState().unfinished;
+    if (--files.guards > 0) return;
+    sigaction(SIGINT, &files.previousInterrupt, nullptr);
+    sigaction(SIGTERM, &files.previousTerminate, nullptr);
+    for (char* path : files.paths) path[0] = 0;
+}
+
+void NoteUnfinishedFile(const char* path)
+{
+    UnfinishedFiles& files = GetDataSourceEngineState().unfinished;
+    if (files.guards == 0 || !path || path[0] == 0) return;
+    const size_t length = strnlen(path, kDeletionPathSize);
+    if (length >= static_cast<size_t>(kDeletionPathSize)) return;
+    for (char* slot : files.paths) {
+        if (slot[0] != 0) continue;
+        // The first byte goes in last: a signal in between finds the slot still empty, never half a path.
+        std::memcpy(slot + 1, path + 1, length);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        slot[0] = path[0];
+        return;
+    }
+}
+
+void ForgetUnfinishedFile(const char* path)
+{
+    if (!path) return;
+    for (char* slot : GetDataSourceEngineState().unfinished.paths) {
+        if (slot[0] != 0 && std::strncmp(slot, path, kDeletionPathSize) == 0) slot[0] = 0;
+    }
 }

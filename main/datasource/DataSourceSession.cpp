@@ -79,32 +79,7 @@ bool SameFlaggedText(uint8_t on, const uint8_t* text, const FlaggedText& wanted)
 }
 
 // Overwrites a slot that held a password before its memory is given back.
-void Wipe(void* bytes, size_t count)
-{
-    volatile uint8_t* p = static_cast<volatile uint8_t*>(bytes);
-    for (size_t i = 0; i < count; ++i) p[i] = 0;
-}
-
-void WipeLogin(DataSourceLogin& login) { Wipe(login.password, sizeof login.password); }
-
-std::string_view TextView(const uint8_t* text) { return {reinterpret_cast<const char*>(text + 1), text[0]}; }
-
-// Older DDF files carried the password of an ODBC or HTTP source; the parser filed it in the secret store under
-// the source and the user. A login that names both but holds no password takes the kept one.
-void TakeKeptPassword(DataSourceLogin& login, bool http)
-{
-    if (login.password[0] != 0 || login.source[0] == 0 || login.user[0] == 0) return;
-    IDataSourceSecretSink* secrets = GetRecordDefinitionFileState().secrets;
-    if (!secrets) return;
-    std::string password;
-    const DataSourceSecretKind kind = http ? DataSourceSecretKind::kHTTP : DataSourceSecretKind::kODBC;
-    if (secrets->LookupPassword(kind, TextView(login.source), TextView(login.user), password) == 0 &&
-        password.size() <= 255) {
-        login.password[0] = static_cast<uint8_t>(password.size());
-        std::memcpy(login.password + 1, password.data(), password.size());
-    }
-    Wipe(password.data(), password.size());
-}
+void Wipe(void* bytes, size_t count) { WipeBytes(bytes, count); }
 
 DataSourceSessionNode*& SessionList() { return GetDataSourceEngineState().sessions; }
 
@@ -341,13 +316,6 @@ void SetCurrentDataFilePath(const char* path)
     if (path) std::memcpy(current, path, strnlen(path, kDeletionPathSize - 1));
 }
 
-void LoginOf(const RecordDefinition& definition, bool http, DataSourceLogin* login)
-{
-    CopyPText(login->source, http ? definition.httpDataSourceName : definition.odbcDataSourceName);
-    CopyPText(login->user, http ? definition.httpUserId : definition.odbcUserId);
-    CopyPText(login->password, http ? definition.httpPassword : definition.odbcPassword);
-}
-
 }  // namespace
 
 DataSourceSessionNode*& GetDataSourceSessionList() { return SessionList(); }
@@ -377,6 +345,9 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
     *session = nullptr;
     *resultCode = kAcquireReady;
     SetCurrentDataFilePath(nullptr);
+    // A blank index file made for a new data file, and the build's temporary files, are deleted again when a
+    // signal ends the process before the acquisition is done.
+    UnfinishedFilesGuard interrupted;
     if (!definition) {
         *resultCode = kAcquireNoSource;
         return 0;
@@ -391,15 +362,15 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
     if (mode == kDataAccessDataFile && indexPath[0] != 0 && !IsInIndexFilesFolder(indexPath)) indexPath[0] = 0;
     DataSourceLogin odbc{};
     DataSourceLogin http{};
-    LoginOf(*definition, false, &odbc);
-    LoginOf(*definition, true, &http);
+    TakeDataSourceLogin(*definition, false, &odbc);
+    TakeDataSourceLogin(*definition, true, &http);
     struct WipeOnReturn {
         DataSourceLogin& a;
         DataSourceLogin& b;
         ~WipeOnReturn()
         {
-            WipeLogin(a);
-            WipeLogin(b);
+            WipeDataSourceLogin(&a);
+            WipeDataSourceLogin(&b);
         }
     } wipe{odbc, http};
     auto configured = [&] {
@@ -437,8 +408,9 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
         *resultCode = kAcquireNoSource;
         return 0;
     }
-    if (mode == kDataAccessODBC) TakeKeptPassword(odbc, false);
-    if (mode == kDataAccessHTTP) TakeKeptPassword(http, true);
+    // A source chosen just now names its own login: its password, when the prompt gave none, is the kept one.
+    if (mode == kDataAccessODBC) TakeKeptPassword(&odbc, false);
+    if (mode == kDataAccessHTTP) TakeKeptPassword(&http, true);
 
     // Find the session that fits, or make one.
     DataSourceSession* found = FindSession(mode, indexPath, mode == kDataAccessHTTP ? http : odbc);

@@ -1,6 +1,7 @@
 #include "main/datasource/OdbcCompanion.h"
 
 #include "common/bus/ModuleRequest.h"
+#include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/ModuleRequestBus.h"
 
@@ -95,10 +96,14 @@ uint16_t RequestOdbcLogin(const RecordDefinition* definition)
     ODBCRequest request;
     // No version word here: the area stays zero but for the three pairs.
     request.Prepare(kRequestOdbcLoginSelector, RequestNotHandled);
+    DataSourceLogin login{};
     if (definition) {
-        SetTextPair(request, kRequestOdbcLoginFirstSlot, definition->odbcDataSourceName);
-        SetTextPair(request, kRequestOdbcLoginFirstSlot + 2, definition->odbcUserId);
-        SetTextPair(request, kRequestOdbcLoginFirstSlot + 4, definition->odbcPassword);
+        TakeDataSourceLogin(*definition, false, &login);
+        SetTextPair(request, kRequestOdbcLoginFirstSlot, login.source);
+        SetTextPair(request, kRequestOdbcLoginFirstSlot + 2, login.user);
+        SetTextPair(request, kRequestOdbcLoginFirstSlot + 4, login.password);
     }
-    return SendModuleRequest(kOdbcModuleCode, &request.block);
+    const uint16_t answer = SendModuleRequest(kOdbcModuleCode, &request.block);
+    WipeDataSourceLogin(&login);
+    return answer;
 }

@@ -75,7 +75,8 @@ public:
     ~Parser()
     {
         DiscardPending();
-        MemDisposePtr(fToken);
+        // Token blocks may have held a password: each is wiped before it is freed.
+        MemWipeAndDisposePtr(fToken);
         // A password of an unfinished definition never outlives the parse.
         if (fDefinition) WipePasswords(fDefinition);
     }
@@ -195,21 +196,28 @@ private:
     Target fTarget = Target::kNone;
     bool fSignatureSeen = false;
 
-    // Places: of the byte being read and of the next one.
+    // Places: of the byte being read and of the next one; of the quote that opened the quoted value and of the
+    // first value of the statement being read.
     RecordDefinitionParsePlace fPlace;
     RecordDefinitionParsePlace fNext;
     bool fAfterCR = false;
+    RecordDefinitionParsePlace fQuoteOpened;
+    RecordDefinitionParsePlace fStatementStarted;
+    bool fRecordDelimiterGiven = false;  // by the current definition
 };
 
 int16_t Parser::Store(uint8_t byte)
 {
+    if (fTokenLength == 0 && fPending.empty()) fStatementStarted = fPlace;
     if (fTokenLength == fTokenCapacity) {
-        const int64_t grown = int64_t{fTokenCapacity} + kDDFTokenGrowth;
-        if (grown > INT32_MAX) return kRDStatusTokenBufferNoMemory;
+        // The buffer doubles (from one step of growth), so a token of any length costs time in proportion to it.
+        const int64_t grown = std::min<int64_t>(std::max<int64_t>(int64_t{fTokenCapacity} * 2, kDDFTokenGrowth),
+                                                INT32_MAX);
+        if (grown <= fTokenCapacity) return kRDStatusTokenBufferNoMemory;
         Ptr larger = MemNewPtr(static_cast<uint32_t>(grown));
         if (!larger) return kRDStatusTokenBufferNoMemory;
         if (fTokenLength > 0) std::memcpy(larger, fToken, static_cast<size_t>(fTokenLength));
-        MemDisposePtr(fToken);
+        MemWipeAndDisposePtr(fToken);
         fToken = larger;
         fTokenCapacity = static_cast<int32_t>(grown);
     }
@@ -230,7 +238,7 @@ int16_t Parser::EndToken()
 
 void Parser::DiscardPending()
 {
-    for (Ptr token : fPending) MemDisposePtr(token);
+    for (Ptr token : fPending) MemWipeAndDisposePtr(token);
     fPending.clear();
 }
 
@@ -265,6 +273,7 @@ int16_t Parser::Tokenize(const uint8_t* bytes, size_t count)
                     status = Store(c);
                 } else {
                     fQuoted = !fQuoted;
+                    if (fQuoted) fQuoteOpened = fPlace;
                     status = Store(0);
                 }
             } else if (c == '\t' || c == ' ' || c == ',' || c == ';') {
@@ -287,7 +296,13 @@ int16_t Parser::Tokenize(const uint8_t* bytes, size_t count)
 
 int16_t Parser::Finish()
 {
-    // A statement still open at the end (no final semicolon) is ignored.
+    // A statement still open at the end (no final semicolon) is ignored; a tool may say so.
+    if (fOptions.end) {
+        fOptions.end->insideQuote = fQuoted;
+        fOptions.end->quoteOpened = fQuoteOpened;
+        fOptions.end->insideStatement = fTokenLength > 0 || !fPending.empty();
+        fOptions.end->statementStarted = fStatementStarted;
+    }
     CompleteDefinition();
     return 0;
 }
@@ -309,6 +324,7 @@ void Parser::CompleteDefinition()
     auto text = [](const uint8_t* slot) {
         return std::string_view(reinterpret_cast<const char*>(slot + 1), slot[0]);
     };
+    if (fOptions.end && !fRecordDelimiterGiven) fOptions.end->withoutRecordDelimiter.emplace_back(text(definition->name));
     if (fOptions.secrets) {
         if (definition->odbcPassword[0] != 0)
             fOptions.secrets->StorePassword(DataSourceSecretKind::kODBC, text(definition->odbcDataSourceName),
@@ -377,13 +393,13 @@ Outcome Parser::NewDefinition()
     CompleteDefinition();
     const Value value = ValueAt(0);
     uint8_t name[kNameSlotSize];
+    // The name is kept as written; where it becomes part of a file name (index files) it is made safe there.
     SetSlotText(name, sizeof(name), value.bytes, value.size);
-    // The name becomes part of file names later (index files): no separators, control characters or "..".
-    NeutraliseDefinitionName(name);
     RecordDefinitionNode* node = nullptr;
     const int16_t status = NewRecordDefinitionInSet(fSet, name, RecordDefinitionDefaults::kParser, &node, 0);
     if (status != 0) return {true, status};
     fDefinition = node->definition;
+    fRecordDelimiterGiven = false;
     fLink = nullptr;
     fCriteria = nullptr;
     fFieldSearch = nullptr;
@@ -499,6 +515,7 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
         SetInt16(&d->fileType);
         return kTaken;
     case Keyword::kOsType:
+        if (HasValue(0)) fRecordDelimiterGiven = true;
         SetInt16(&d->osType);
         return kTaken;
     case Keyword::kFDelimiter:
@@ -516,9 +533,14 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
             if (codes == std::vector<int32_t>{'\t'}) d->fileType = kFileTypeTab;
             else if (codes == std::vector<int32_t>{','}) d->fileType = kFileTypeComma;
         } else {
-            if (codes == std::vector<int32_t>{'\r'}) d->osType = kOSTypeCR;
-            else if (codes == std::vector<int32_t>{'\r', '\n'}) d->osType = kOSTypeCRLF;
-            else if (codes == std::vector<int32_t>{'\n'}) d->osType = kOSTypeLF;
+            int16_t named = -1;
+            if (codes == std::vector<int32_t>{'\r'}) named = kOSTypeCR;
+            else if (codes == std::vector<int32_t>{'\r', '\n'}) named = kOSTypeCRLF;
+            else if (codes == std::vector<int32_t>{'\n'}) named = kOSTypeLF;
+            if (named >= 0) {
+                d->osType = named;
+                fRecordDelimiterGiven = true;
+            }
         }
         return kTaken;
     }
@@ -937,21 +959,17 @@ int16_t ParseRecordDefinitionStream(int descriptor, Handle handle, RecordDefinit
     Parser parser(set, options);
     uint8_t buffer[kDDFReadPieceSize];
     int64_t total = 0;
+    // Pieces are taken from the handle in place; what was taken leaves the handle once, at the end, so a long
+    // text is not moved again for every piece.
+    const int32_t handleSize = handle && *handle ? std::max(MemGetHandleSize(handle), 0) : 0;
+    int32_t taken = 0;
     for (;;) {
         int32_t count = kDDFReadPieceSize;
         if (handle) {
-            const int32_t available = *handle ? std::max(MemGetHandleSize(handle), 0) : 0;
-            count = std::min(available, kDDFReadPieceSize);
+            count = std::min(handleSize - taken, kDDFReadPieceSize);
             if (count > 0) {
-                std::memcpy(buffer, *handle, static_cast<size_t>(count));
-                std::memmove(*handle, *handle + count, static_cast<size_t>(available - count));
-                MemSetHandleSize(handle, static_cast<uint32_t>(available - count));
-                if (MemError() != 0) {
-                    // The handle could not shrink: taking its next piece failed like a read.
-                    status = kRDStatusReadError;
-                    if (place) *place = parser.NextPlace();
-                    break;
-                }
+                std::memcpy(buffer, *handle + taken, static_cast<size_t>(count));
+                taken += count;
             }
         } else {
             int16_t systemError = 0;
@@ -974,6 +992,17 @@ int16_t ParseRecordDefinitionStream(int descriptor, Handle handle, RecordDefinit
             break;
         }
     }
+    if (handle && taken > 0) {
+        std::memmove(*handle, *handle + taken, static_cast<size_t>(handleSize - taken));
+        // The bytes taken may hold a password; the block that held them is freed when the handle shrinks.
+        WipeBytes(*handle + (handleSize - taken), static_cast<size_t>(taken));
+        MemSetHandleSize(handle, static_cast<uint32_t>(handleSize - taken));
+        if (MemError() != 0 && status == 0) {
+            // The handle could not shrink: taking its text failed like a read.
+            status = kRDStatusReadError;
+            if (place) *place = parser.NextPlace();
+        }
+    }
     if (status == 0) {
         parser.Finish();
         if (!parser.SignatureSeen()) {
@@ -981,6 +1010,8 @@ int16_t ParseRecordDefinitionStream(int descriptor, Handle handle, RecordDefinit
             if (place) *place = parser.NextPlace();
         }
     }
+    // The read buffer may have held a password: it is wiped before the stack is reused.
+    WipeBytes(buffer, sizeof buffer);
     return status;
 }
 

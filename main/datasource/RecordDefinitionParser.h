@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "main/datasource/IDataSourceSecretSink.h"
 #include "main/datasource/RecordDefinition.h"
@@ -21,13 +23,6 @@ constexpr int32_t kDDFReadPieceSize = 8192;
 // The token buffer grows in steps of this size, so tokens of any length are read.
 constexpr int32_t kDDFTokenGrowth = 8192;
 
-struct RecordDefinitionParseOptions {
-    // Set when a user-chosen DDF file is opened: "databasePath" and "databaseFullPath" are ignored.
-    bool skipDataFilePaths = false;
-    // Receives the passwords that older files carry; may be null.
-    IDataSourceSecretSink* secrets = nullptr;
-};
-
 // Where a parse stopped: for a statement that failed, its semicolon; for a read error or a missing signature,
 // the place after the last byte read. The offset counts from 0, line and column from 1 (CR, LF and CR LF end
 // a line).
@@ -35,6 +30,27 @@ struct RecordDefinitionParsePlace {
     int64_t byteOffset = 0;
     int32_t line = 1;
     int32_t column = 1;
+};
+
+// What a parse passed over without a status, for tools that tell a person: a text that ends inside a quoted value
+// (a quote never closed swallows every statement after it) or inside a statement (values without their keyword and
+// semicolon: the statement is ignored), and the definitions that name no record delimiter (neither "osType" nor
+// "recordDelimiter"), which read their data with the parser's default, CR.
+struct RecordDefinitionParseEnd {
+    bool insideQuote = false;
+    RecordDefinitionParsePlace quoteOpened;  // the opening quote
+    bool insideStatement = false;
+    RecordDefinitionParsePlace statementStarted;  // the first byte of the statement's first value
+    std::vector<std::string> withoutRecordDelimiter;  // names of definitions, as written
+};
+
+struct RecordDefinitionParseOptions {
+    // Set when a user-chosen DDF file is opened: "databasePath" and "databaseFullPath" are ignored.
+    bool skipDataFilePaths = false;
+    // Receives the passwords that older files carry; may be null.
+    IDataSourceSecretSink* secrets = nullptr;
+    // Receives what the parse passed over (filled when the text was read to its end); may be null.
+    RecordDefinitionParseEnd* end = nullptr;
 };
 
 // Parses the file (descriptor above 0; read from its current position) or, when handle is not null, the handle,

@@ -1,5 +1,6 @@
 #include "main/datasource/RecordLookup.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/base/WindowsCodePage.h"
@@ -341,14 +342,21 @@ int16_t GetFieldNameByNumber(const FieldNameEntry* table, int16_t fieldNumber, u
     return 0;
 }
 
-int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
-                            int32_t* length, int16_t* resultCode, int16_t status)
+namespace {
+
+// The first part of a field value's lookup: either the answer is given already (a value of a companion, or a
+// substitution text, through bytes, length and resultCode, with *answered set), or *field and *fieldLength are the
+// raw bytes of the field in the data text (null when the record has no data there).
+int16_t FindRequestedField(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
+                           int32_t* length, int16_t* resultCode, const uint8_t** field, int32_t* fieldLength,
+                           bool* answered)
 {
-    if (status != 0) return status;
-    if (!bytes || !length || !resultCode) return 0;
     *bytes = nullptr;
     *length = 0;
     *resultCode = kFieldValueFound;
+    *field = nullptr;
+    *fieldLength = 0;
+    *answered = true;
     if (!session || !request) return 0;
     if (!session->index && !session->odbcConnection && !session->httpConnection) return 0;
     if (request->recordNumber < 0 && (!request->key || request->key[0] == 0)) return 0;
@@ -369,7 +377,7 @@ int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, 
     const SearchCriteria* criteria = request->criteriaWanted ? request->criteria : nullptr;
     IndexRecordInfo info{};
     bool found = false;
-    status = LocateRecord(index, request->recordNumber, request->key, criteria, &info, &found, request->key);
+    int16_t status = LocateRecord(index, request->recordNumber, request->key, criteria, &info, &found, request->key);
     if (status != 0) return status;
     if (!found) {
         *resultCode = kFieldValueNoMatch;
@@ -381,21 +389,37 @@ int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, 
         *resultCode = kFieldValueBadTag;
         return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerBadTag), utf8, bytes, length, 0);
     }
-
-    const RecordDefinition& definition = index->definition;
+    *answered = false;
     int16_t number = -1;
-    FindFieldNumberInTable(definition.fieldNames, link->field, &number, 0);
+    FindFieldNumberInTable(index->definition.fieldNames, link->field, &number, 0);
+    return LocateRecordField(index, info, number, field, fieldLength);
+}
+
+// The cut of a data-file session's field value, as the definition and the index say it is made.
+FieldValueExtractor ExtractorFor(const LoadedDataFileIndex& index)
+{
+    const RecordDefinition& definition = index.definition;
+    return FieldValueExtractor(definition.textQualifierOn != 0, index.header.definition.textQualifier,
+                               definition.vtTranslationOn != 0, definition.vtTranslation);
+}
+
+}  // namespace
+
+int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
+                            int32_t* length, int16_t* resultCode, int16_t status)
+{
+    if (status != 0) return status;
+    if (!bytes || !length || !resultCode) return 0;
     const uint8_t* field = nullptr;
     int32_t fieldLength = 0;
-    status = LocateRecordField(index, info, number, &field, &fieldLength);
-    if (status != 0) return status;
+    bool answered = false;
+    status = FindRequestedField(session, request, utf8, bytes, length, resultCode, &field, &fieldLength, &answered);
+    if (status != 0 || answered) return status;
     if (field && fieldLength > 0) {
         Ptr value = MemNewPtr(static_cast<uint32_t>(fieldLength));
         if (!value) return kLookupStatusNoMemory;
-        const int32_t valueLength = ExtractFieldBytes(
-            reinterpret_cast<uint8_t*>(value), field, definition.textQualifierOn != 0,
-            index->header.definition.textQualifier, definition.vtTranslationOn != 0, definition.vtTranslation,
-            fieldLength);
+        FieldValueExtractor extractor = ExtractorFor(*session->index);
+        const int32_t valueLength = extractor.Extract(field, fieldLength, reinterpret_cast<uint8_t*>(value));
         if (valueLength > 0) {
             if (valueLength < fieldLength) MemSetPtrSize(value, static_cast<uint32_t>(valueLength));
             *bytes = value;
@@ -406,7 +430,44 @@ int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, 
     }
 
     *resultCode = kFieldValueNoData;
-    return CopyNoDataText(link, request->stringSet, utf8, bytes, length, 0);
+    return CopyNoDataText(request->link, request->stringSet, utf8, bytes, length, 0);
+}
+
+int16_t WriteRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8,
+                              const FieldValueWriter& write, int16_t* resultCode, int16_t status)
+{
+    if (status != 0) return status;
+    if (!resultCode) return 0;
+    Ptr answer = nullptr;
+    int32_t answerLength = 0;
+    const uint8_t* field = nullptr;
+    int32_t fieldLength = 0;
+    bool answered = false;
+    status = FindRequestedField(session, request, utf8, &answer, &answerLength, resultCode, &field, &fieldLength,
+                                &answered);
+    if (status == 0 && !answered && field && fieldLength > 0) {
+        // The value is cut out piece by piece from the mapped data text into one bounded block.
+        Ptr piece = MemNewPtr(static_cast<uint32_t>(std::min(fieldLength, kFieldValuePieceSize)));
+        if (!piece) return kLookupStatusNoMemory;
+        FieldValueExtractor extractor = ExtractorFor(*session->index);
+        int32_t written = 0;
+        for (int32_t at = 0; at < fieldLength;) {
+            const int32_t count = std::min(fieldLength - at, kFieldValuePieceSize);
+            const int32_t got = extractor.Extract(field + at, count, reinterpret_cast<uint8_t*>(piece));
+            if (got > 0) write(reinterpret_cast<const uint8_t*>(piece), got);
+            written += got;
+            at += count;
+        }
+        MemDisposePtr(piece);
+        if (written > 0) return 0;
+    }
+    if (status == 0 && !answered) {
+        *resultCode = kFieldValueNoData;
+        status = CopyNoDataText(request->link, request->stringSet, utf8, &answer, &answerLength, 0);
+    }
+    if (status == 0 && answer && answerLength > 0) write(reinterpret_cast<const uint8_t*>(answer), answerLength);
+    if (answer) MemDisposePtr(answer);
+    return status;
 }
 
 int16_t CopyNoDataText(const ExtractionRecord* link, int16_t stringSet, bool utf8, Ptr* bytes, int32_t* length,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
@@ -52,6 +53,13 @@ struct RecordRequest {
 // UTF-8 when utf8 is set.
 int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
                             int32_t* length, int16_t* resultCode, int16_t status);
+// The same value handed to `write` in pieces, for values of any length: a data file's value is cut out of the
+// mapped data text through one block of at most kFieldValuePieceSize bytes (a value made of nothing but dropped
+// qualifiers counts as no data, as above); a companion's value and a substitution text are handed over whole.
+using FieldValueWriter = std::function<void(const uint8_t* bytes, int32_t length)>;
+constexpr int32_t kFieldValuePieceSize = 65536;
+int16_t WriteRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8,
+                              const FieldValueWriter& write, int16_t* resultCode, int16_t status);
 // The number of the first record in file order whose key (with the criteria's prefix and suffix) equals the
 // given key (length-prefixed) and that satisfies the criteria (or null): -1 and found false when none.
 int16_t FindRecordByKey(DataSourceSession* session, const uint8_t* key, const SearchCriteria* criteria,

@@ -416,6 +416,33 @@ constexpr PrefDefault kPrefDefaults[] = {
 
 #undef PREF_DEFAULT
 
+// ---- Values the engine takes as counts and sizes
+//
+// A file of this plug-in and version is taken as it stands, but a field the engine uses as a count or a size is
+// checked: one out of its range falls back to its default (the row of the table above), with a warning.
+struct PrefRange {
+    const char* name;  // as the warning names it
+    size_t offset;     // of an LEInt32 of the record
+    int32_t min;
+    int32_t max;
+    bool minusOneAllowed;  // -1 has a meaning of its own
+};
+constexpr PrefRange kPrefRanges[] = {
+    // Fewer than one would make the pruning delete the index file made just now.
+    {"most index files kept", offsetof(MergePrefsRecord, mostIndexFilesKept), 1, INT32_MAX, false},
+    // -1 reads the whole file; 0 would read nothing and never ask about an encoding.
+    {"bytes read to classify a data file", offsetof(MergePrefsRecord, encodingSniffByteCount), 1, INT32_MAX, true},
+};
+
+// The default of the table for the field at that offset.
+int32_t DefaultNumberAt(size_t offset)
+{
+    for (const PrefDefault& d : kPrefDefaults) {
+        if (d.field.offset == offset && d.value.kind == ValueKind::kNumber) return d.value.number;
+    }
+    return 0;
+}
+
 // ---- Writing a default
 
 // Clears the whole slot, then writes the length-prefixed text, cut to the slot.
@@ -533,6 +560,22 @@ IDFile GetMergePrefsFile()
     return GetConfigFile(std::string(kMergePrefsPlugInName) + kMergePrefsFileExtension);
 }
 
+bool RepairMergePrefsRanges(MergePrefsRecord& record)
+{
+    bool repaired = false;
+    for (const PrefRange& range : kPrefRanges) {
+        auto* field = reinterpret_cast<LEInt32*>(reinterpret_cast<uint8_t*>(&record) + range.offset);
+        const int32_t value = field->Get();
+        if ((value >= range.min && value <= range.max) || (range.minusOneAllowed && value == -1)) continue;
+        const int32_t fallback = DefaultNumberAt(range.offset);
+        field->Set(fallback);
+        CAlert::WarningAlert(TranslateKey(kMergePrefsValueOutOfRangeKey, range.name, std::to_string(value),
+                                          std::to_string(fallback)));
+        repaired = true;
+    }
+    return repaired;
+}
+
 int16_t ReadMergePrefs()
 {
     MergePrefsState& state = GetMergePrefsState();
@@ -550,6 +593,8 @@ int16_t ReadMergePrefs()
             if (got == kMergePrefsRecordSize && IsMergePrefsRecordCurrent(stored)) {
                 state.record = stored;
                 MemDisposePtr(block);
+                // A value out of its range was replaced by its default: the file is written with it.
+                if (RepairMergePrefsRanges(state.record)) SaveMergePrefs();
                 return 0;
             }
             const bool versionKnown = got >= sizeof(PrefsRecordHeader);

@@ -620,6 +620,8 @@ MergePrefsRecord& GetMergePrefs();
 
 // The warning of a preferences file that is not this plug-in's record of this version.
 constexpr const char* kMergePrefsMismatchKey = "0x1B9B00kORVSErrStr201Key";
+// The warning of a field out of its range (^0 the field, ^1 the value found, ^2 the default used instead).
+constexpr const char* kMergePrefsValueOutOfRangeKey = "0x1B9B00kORVSPrefsValueOutOfRangeKey";
 // The status of an extension lookup for an output kind without an entry.
 constexpr int32_t kOutputExtensionNotFoundCode = 59500;
 
@@ -642,8 +644,12 @@ bool IsMergePrefsRecordCurrent(const MergePrefsRecord& record);
 // maker folder and its "Config" folder when they are missing.
 IDFile GetMergePrefsFile();
 
+// Checks the fields the engine takes as counts and sizes (the most index files kept: 1 or more; the bytes read to
+// classify a data file: -1 or 1 or more). Each one out of its range is set to its default with the warning
+// kMergePrefsValueOutOfRangeKey. Answers whether any was.
+bool RepairMergePrefsRanges(MergePrefsRecord& record);
 // Reads the session's record from the file. A file that is this plug-in's record of this version is taken as
-// it is. Anything else is replaced by the defaults, which are then written: a missing, short or unreadable
+// it is, but for the fields RepairMergePrefsRanges puts back in range (the file is then written again). Anything else is replaced by the defaults, which are then written: a missing, short or unreadable
 // file without a message; a file of another plug-in or another version with the warning kMergePrefsMismatchKey,
 // except when its stored version is -1. Answers 0.
 int16_t ReadMergePrefs();

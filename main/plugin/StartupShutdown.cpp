@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -12,6 +14,7 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/datasource/SecretStoreSink.h"
+#include "main/foundation/Alerts.h"
 #include "main/foundation/AppPrefs.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/plugin/EngineGlobalsSetup.h"
@@ -23,12 +26,28 @@
 
 namespace {
 
+constexpr const char* kRecordDefinitionsDamagedKey = "0x1B9B00kORVSRecordDefinitionsDamagedKey";
+
 bool SessionCarriesAppPrefs()
 {
     ISession* session = GetExecutionContextSession();
     if (!session) return false;
     InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
     return static_cast<bool>(InterfacePtr<IORVSAppPrefs>(workspace, IID_IORVSAPPPREFS));
+}
+
+// Warns that the application's record definitions file cannot be read, and why.
+void ReportUnreadableRecordDefinitions(int16_t status)
+{
+    char path[kRecordDefinitionPathSize] = {};
+    GetRecordDefinitionsFilePath(path);
+    const PMString key = ErrorStringKey(status);
+    PMString why = key.IsEmpty() ? PMString() : TranslateKey(key.GetPlatformString().c_str());
+    if (why.IsEmpty() || (!key.IsEmpty() && why.GetPlatformString() == key.GetPlatformString())) {
+        why = PMString(("The engine reported status " + std::to_string(status) + ".").c_str(),
+                       PMString::kDontTranslateDuringCall);
+    }
+    CAlert::WarningAlert(TranslateKey(kRecordDefinitionsDamagedKey, PMString(path, PMString::kDontTranslateDuringCall), why));
 }
 
 }  // namespace
@@ -62,7 +81,14 @@ void RunEngineStartup()
     InstallDataSourceChoiceHooks();
     uint8_t name[256] = {};
     uint8_t flag = 0;
+    const int16_t beforeLoad = status;
     status = LoadRecordDefinitions(false, &flag, name, status);
+    if (beforeLoad == 0 && status != 0) {
+        // The application's file could not be read (damaged, cut short, not DDF text): the person hears of it now,
+        // with the file's path, and the file stays as it is (nothing is saved over it while no set is loaded).
+        ReportUnreadableRecordDefinitions(status);
+        status = 0;
+    }
     EngineGlobals& globals = GetEngineGlobals();
     globals.engineStatus = status;
     // The result is not looked at: a failure is in the engine status already, a missing companion is no error.

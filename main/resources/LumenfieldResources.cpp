@@ -31,6 +31,9 @@ constexpr StringTableEntry kLumenfieldStrings[] = {
     {"enUS", "0x1B9B00kORVSErrStr201Key",
      "The preferences file \"Lumenfield.prf\" belongs to another plug-in or another version. Default preferences "
      "are used and the file is written anew."},
+    {"enUS", "0x1B9B00kORVSPrefsValueOutOfRangeKey",
+     "The preferences file \"Lumenfield.prf\" holds ^1 as the ^0, which is out of range. The default, ^2, is used "
+     "and the file is written anew."},
     {"enUS", "0x1B9E00kORVSDefaultNoDataString", "<no data>"},
     {"enUS", "0x1B9E00kORVSDefaultNoMatchString", "<no match>"},
     {"enUS", "0x1B9E00kORVSDefaultBadTagString", "<bad tag>"},

@@ -2,7 +2,8 @@
 //
 //   ddftool [--plugins DIR] check FILE    prints the definitions, links, criteria and styles of the file, or the
 //                                         parse status with the place where it failed
-//   ddftool [--plugins DIR] format FILE   writes the file back in the writer's form to standard output
+//   ddftool [--plugins DIR] format FILE   writes the file back in the writer's form to standard output (nothing
+//                                         when it fails: errors go to standard error)
 //   ddftool [--plugins DIR] data FILE NAME DATAFILE [--key KEY | --record N]...
 //                                         indexes DATAFILE for the definition NAME of FILE, prints its record
 //                                         and key counts and, for each query, the record's fields
@@ -14,8 +15,20 @@
 // The engine allocates through the shared memory service, so the tool starts a host with the memory-service
 // plug-in of DIR (default: the build's plug-in folder). Passwords that older files carry are never printed.
 // The data command runs Lumenfield's engine start-up, so its index files are kept where the suite keeps them
-// ("Index Files" in the product folder of the user's roaming folder, or of VELDSPINNER_APP_DIR).
+// ("Index Files" in the product folder of the user's roaming folder, or of VELDSPINNER_APP_DIR). An index made by
+// an earlier run for the same data file is used again while it is current (it is rebuilt in place when the data
+// file changed), as the merge uses the index its definition names. Values are printed from the mapped data file
+// through a bounded buffer, so a field of any size costs no more memory than that buffer.
+//
+// Failures are said in words, with what to do, on standard error; the status number follows in parentheses. A
+// signal that ends the program (SIGINT, SIGTERM) leaves nothing behind: the engine deletes an unfinished index
+// build's files, and the program its host's scratch folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +43,17 @@
 #include "host/app/ConsoleUIDriver.h"
 #include "host/base/UIDriver.h"
 #include "host/root/Host.h"
+#include "host/base/StringTables.h"
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/datasource/RecordLookup.h"
 #include "common/foundation/FileLayer.h"
+#include "common/foundation/WorkingFolders.h"
+#include "main/foundation/Alerts.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/plugin/StartupShutdown.h"
@@ -55,8 +73,64 @@ void PrintUsage(std::FILE* to)
                  "           for each query, the record's fields (records count from 0, the first line of the file);\n"
                  "           without DATAFILE, ask the definition's HTTP source for the value of each link\n"
                  "options:\n"
-                 "  --plugins DIR   load the memory-service plug-in from DIR (default: %s)\n",
+                 "  --plugins DIR   load the memory-service plug-in from DIR (default: %s)\n"
+                 "  --help          print this text\n"
+                 "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
+}
+
+// The host's scratch folder and its workspace file, for the signal handler (fixed buffers: it neither allocates
+// nor locks).
+struct ScratchCleanup {
+    char folder[PATH_MAX] = {};
+    char workspace[PATH_MAX] = {};
+};
+ScratchCleanup gScratch;
+
+void RemoveScratchOnSignal(int signal)
+{
+    if (gScratch.workspace[0] != 0) unlink(gScratch.workspace);
+    if (gScratch.folder[0] != 0) rmdir(gScratch.folder);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+// A failure of the file layer (negative statuses), in words.
+const char* DescribeFileLayerStatus(int16_t status)
+{
+    switch (status) {
+    case -2: return "a file could not be opened";
+    case -3: return "the length of a file could not be read (a file larger than 2 GB cannot be used)";
+    case -4: return "the length of a file could not be set";
+    case -5: return "a file could not be read";
+    case -6: return "a file could not be written (is the disk full?)";
+    case -7: return "a place in a file could not be read";
+    case -8: return "a place in a file could not be reached";
+    case -9: return "a file could not be deleted";
+    case -11: return "a file could not be created";
+    case -12: return "two files could not exchange their names";
+    default: return nullptr;
+    }
+}
+
+// A failure of the engine in words, with what to do, then its status number: the engine's own error text for the
+// status where it has one.
+std::string DescribeFailure(int16_t status)
+{
+    std::string text;
+    if (const char* fileLayer = DescribeFileLayerStatus(status)) {
+        text = fileLayer;
+    } else {
+        const PMString key = ErrorStringKey(status);
+        if (!key.IsEmpty()) {
+            const std::string keyText = key.GetPlatformString();
+            const std::string translated = TranslateKey(keyText.c_str()).GetPlatformString();
+            if (translated != keyText) text = translated;
+        }
+    }
+    if (text.empty()) text = "the engine failed";
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
+    return text + " (status " + std::to_string(status) + ")";
 }
 
 const char* DescribeStatus(int16_t status)
@@ -70,10 +144,13 @@ const char* DescribeStatus(int16_t status)
     case kRDStatusSearchCriteriaNoMemory: return "no memory for a search criteria";
     case kRDStatusExtractionRecordNoMemory: return "no memory for a variable link";
     case kRDStatusStyleRecordNoMemory: return "no memory for a style record";
-    case kRDStatusNoSignature: return "no signature statement in the first 8,192 bytes: not a DDF text";
+    case kRDStatusNoSignature:
+        return "no signature statement in the first 8,192 bytes: not a DDF text (a DDF file begins with a "
+               "recordDefinition statement and its signature)";
     case kRDStatusRuleSetDataNoMemory: return "no memory for rule-set data";
-    case kRDStatusRuleSetDataBadDigit: return "rule-set data holds a character that is not a hexadecimal digit";
-    case kRDStatusRuleSetDataOddDigits: return "rule-set data has an odd number of digits";
+    case kRDStatusRuleSetDataBadDigit:
+        return "rule-set data holds a character that is not a hexadecimal digit: the file is damaged there";
+    case kRDStatusRuleSetDataOddDigits: return "rule-set data has an odd number of digits: the file is damaged there";
     case kRDStatusRulesStoreNoMemory: return "no memory for a rules store";
     case kRDStatusTokenBufferNoMemory: return "no memory for a long value";
     default: return "the file could not be read as DDF text";
@@ -161,7 +238,7 @@ void PrintDefinition(const RecordDefinition* d)
 
 // Parses the file into a set of the list; prints the failure and answers non-zero when it cannot.
 int ParseFile(const std::string& path, IDataSourceSecretSink* secrets, RecordDefinitionSet** list,
-              RecordDefinitionSet** set)
+              RecordDefinitionSet** set, RecordDefinitionParseEnd* end = nullptr)
 {
     int descriptor = -1;
     int16_t systemError = 0;
@@ -176,11 +253,12 @@ int ParseFile(const std::string& path, IDataSourceSecretSink* secrets, RecordDef
     std::memcpy(setName + 1, fileName.data(), setName[0]);
     RecordDefinitionParseOptions options;
     options.secrets = secrets;
+    options.end = end;
     RecordDefinitionParsePlace place;
     const int16_t status =
         ParseRecordDefinitionSetFromSource(setName, descriptor, nullptr, list, set, false, options, &place, 0);
     if (status != 0) {
-        std::fprintf(stdout, "%s: status %d (%s) at line %d, column %d (byte %lld)\n", path.c_str(), status,
+        std::fprintf(stderr, "ddftool: %s: status %d (%s) at line %d, column %d (byte %lld)\n", path.c_str(), status,
                      DescribeStatus(status), place.line, place.column, static_cast<long long>(place.byteOffset));
         return 1;
     }
@@ -192,7 +270,8 @@ int Check(const std::string& path)
     PasswordNotes notes;
     RecordDefinitionSet* list = nullptr;
     RecordDefinitionSet* set = nullptr;
-    if (ParseFile(path, &notes, &list, &set) != 0) return 1;
+    RecordDefinitionParseEnd end;
+    if (ParseFile(path, &notes, &list, &set, &end) != 0) return 1;
     const int32_t count = CountRecordDefinitions(set->definitions);
     std::printf("%s: %d definition%s\n", path.c_str(), count, count == 1 ? "" : "s");
     for (int32_t i = 0; i < count; ++i) {
@@ -201,6 +280,23 @@ int Check(const std::string& path)
         PrintDefinition(definition);
     }
     FreeRecordDefinitionSets(&list);
+    // What the parser passed over without a status: a file cut short, or a definition that relies on a default.
+    if (end.insideQuote) {
+        std::fprintf(stderr,
+                     "ddftool: warning: %s: the quote opened at line %d, column %d is never closed: everything "
+                     "after it is one value and its statements are ignored (is the file cut short?)\n",
+                     path.c_str(), end.quoteOpened.line, end.quoteOpened.column);
+    } else if (end.insideStatement) {
+        std::fprintf(stderr,
+                     "ddftool: warning: %s: the file ends inside the statement begun at line %d, column %d (it has "
+                     "no keyword and semicolon), which is ignored (is the file cut short?)\n",
+                     path.c_str(), end.statementStarted.line, end.statementStarted.column);
+    }
+    for (const std::string& name : end.withoutRecordDelimiter) {
+        std::printf("note: definition \"%s\" names no record delimiter: CR is assumed, so a data file whose lines "
+                    "end with LF alone reads as one record (write 10 recordDelimiter; or 13 10 recordDelimiter;)\n",
+                    Shown(name).c_str());
+    }
     return 0;
 }
 
@@ -235,12 +331,14 @@ struct DataQuery {
 const char* DescribeAcquireResult(int16_t result)
 {
     switch (result) {
-    case kAcquireNoSource: return "no data file";
-    case kAcquireNoIndexFile: return "the index file cannot be opened";
-    case kAcquireNoDataFile: return "the data file cannot be found or read";
-    case kAcquireDeclined: return "the data file does not fit the definition";
-    case kAcquireUTF16Declined: return "the data file is UTF-16 text";
-    case kAcquireEncodingDeclined: return "the data file's encoding differs from the definition's";
+    case kAcquireNoSource: return "no data file was chosen";
+    case kAcquireNoIndexFile: return "the index file cannot be opened: check that you may read the index-files folder";
+    case kAcquireNoDataFile: return "the data file cannot be found or read: check its path and that you may read it";
+    case kAcquireDeclined: return "the data file does not fit the definition (its delimiters or field count differ)";
+    case kAcquireUTF16Declined:
+        return "the data file is UTF-16 text, which the definition does not read: save it as UTF-8 or 8-bit text";
+    case kAcquireEncodingDeclined:
+        return "the data file's encoding differs from the definition's: change the definition's data type or the file";
     default: return "the data source was not opened";
     }
 }
@@ -256,6 +354,20 @@ int16_t PrintRecordFields(DataSourceSession* session, const RecordDefinition* de
     });
     auto link = std::make_unique<ExtractionRecord>();
     int16_t status = 0;
+    // Values are printed as they are cut out of the mapped data file, piece by piece: a value of any length
+    // costs the lookup's bounded block and this line's buffer. Control bytes are shown as '?'.
+    char line[4096];
+    size_t held = 0;
+    auto flush = [&] {
+        std::fwrite(line, 1, held, stdout);
+        held = 0;
+    };
+    auto show = [&](const uint8_t* bytes, int32_t length) {
+        for (int32_t i = 0; i < length; ++i) {
+            if (held == sizeof line) flush();
+            line[held++] = bytes[i] < 32 || bytes[i] == 127 ? '?' : static_cast<char>(bytes[i]);
+        }
+    };
     for (const FieldNameEntry* field : fields) {
         *link = ExtractionRecord{};
         std::memcpy(link->name, field->name, sizeof link->name);
@@ -263,17 +375,23 @@ int16_t PrintRecordFields(DataSourceSession* session, const RecordDefinition* de
         RecordRequest request;
         request.recordNumber = recordNumber;
         request.link = link.get();
-        Ptr bytes = nullptr;
-        int32_t length = 0;
         int16_t result = 0;
-        status = GetRecordFieldValue(session, &request, false, &bytes, &length, &result, status);
-        const std::string value = bytes ? Shown(std::string_view(bytes, static_cast<size_t>(length))) : std::string();
-        if (bytes) MemDisposePtr(bytes);
+        bool started = false;
+        status = WriteRecordFieldValue(
+            session, &request, false,
+            [&](const uint8_t* bytes, int32_t length) {
+                if (result != kFieldValueFound) return;  // a substitution text is not printed as a value
+                if (!started) std::printf("  %s = \"", Shown(field->name).c_str());
+                started = true;
+                show(bytes, length);
+            },
+            &result, status);
+        if (started) {
+            flush();
+            std::printf("\"\n");
+        }
         if (status != 0) break;
-        if (result == kFieldValueFound)
-            std::printf("  %s = \"%s\"\n", Shown(field->name).c_str(), value.c_str());
-        else
-            std::printf("  %s: no data\n", Shown(field->name).c_str());
+        if (result != kFieldValueFound) std::printf("  %s: no data\n", Shown(field->name).c_str());
     }
     return status;
 }
@@ -285,6 +403,11 @@ int Data(const std::string& path, const std::string& name, const std::string& da
     const std::string dataPath = std::filesystem::absolute(dataFile, error).string();
     if (error || !std::filesystem::is_regular_file(dataPath, error)) {
         std::fprintf(stderr, "ddftool: %s: no such data file\n", dataFile.c_str());
+        return 1;
+    }
+    const auto size = std::filesystem::file_size(dataPath, error);
+    if (!error && size > static_cast<uintmax_t>(kMaxDataFileSize)) {
+        std::fprintf(stderr, "ddftool: %s: %s\n", dataFile.c_str(), DescribeFailure(kBuildStatusDataFileTooLarge).c_str());
         return 1;
     }
     if (name.empty() || name.size() > 63) {
@@ -300,23 +423,45 @@ int Data(const std::string& path, const std::string& name, const std::string& da
     RecordDefinition* definition = nullptr;
     FindRecordDefinitionInList(set->definitions, definitionName, &definition, 0);
     if (!definition) {
-        std::fprintf(stderr, "ddftool: %s: no definition \"%s\"\n", path.c_str(), Shown(name).c_str());
+        std::string names;
+        for (int32_t i = 0; i < CountRecordDefinitions(set->definitions); ++i) {
+            RecordDefinition* other = nullptr;
+            GetRecordDefinitionAtInList(set->definitions, i, &other, 0);
+            names += std::string(names.empty() ? "" : ", ") + "\"" + Shown(other->name) + "\"";
+        }
+        std::fprintf(stderr, "ddftool: %s: no definition \"%s\"; the file's definitions are %s\n", path.c_str(),
+                     Shown(name).c_str(), names.empty() ? "none" : names.c_str());
         FreeRecordDefinitionSets(&list);
         return 1;
     }
-    // The data file given on the command line is the definition's data, whatever source the file names.
+    // The data file given on the command line is the definition's data, whatever source the file names; the index
+    // is the one made for it by an earlier run, or a new one.
     definition->dataAccessMode = kDataAccessDataFile;
     SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
+    char indexPath[kDataFileIndexPathSize] = {};
+    FindIndexFileOfDataFile(dataPath.c_str(), definition->name, indexPath);
+    SetSlotPath(definition->databasePath, sizeof definition->databasePath, indexPath, std::strlen(indexPath));
 
-    DataSourceSession* session = nullptr;
+    // The encoding check of a chosen data file: a UTF-16 file for 8-bit data, for example, is asked about (and
+    // the question printed) before its values come out as question marks.
     int16_t result = 0;
+    if (GetDataFileIndexBuildHooks().checkDataFileEncoding) {
+        result = GetDataFileIndexBuildHooks().checkDataFileEncoding(definition, dataPath.c_str());
+    }
+    DataSourceSession* session = nullptr;
     uint8_t notes[256] = {};
-    int16_t status = AcquireDataSource(definition, false, false, true, &session, &result, nullptr, notes, 0,
-                                       dataPath.c_str());
+    int16_t status = 0;
+    if (result == 0) {
+        status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, notes, 0,
+                                   dataPath.c_str());
+    }
     if (notes[0] != 0) std::printf("note: %s\n", Shown(notes).c_str());
     int exitCode = 0;
     if (status != 0) {
-        std::fprintf(stderr, "ddftool: %s: the data file could not be indexed (status %d)\n", dataFile.c_str(), status);
+        IDFile folder;
+        GetIndexFilesFolder(folder);
+        std::fprintf(stderr, "ddftool: %s: the data file could not be indexed: %s\nddftool: the index files are kept in %s\n",
+                     dataFile.c_str(), DescribeFailure(status).c_str(), folder.GetPath().c_str());
         exitCode = 1;
     } else if (result < 0) {
         std::fprintf(stderr, "ddftool: %s: %s\n", dataFile.c_str(), DescribeAcquireResult(result));
@@ -355,7 +500,8 @@ int Data(const std::string& path, const std::string& name, const std::string& da
             status = PrintRecordFields(session, definition, number);
         }
         if (status != 0) {
-            std::fprintf(stderr, "ddftool: %s: the index could not be read (status %d)\n", dataFile.c_str(), status);
+            std::fprintf(stderr, "ddftool: %s: the index could not be read: %s\n", dataFile.c_str(),
+                         DescribeFailure(status).c_str());
             exitCode = 1;
         }
     }
@@ -467,6 +613,9 @@ int main(int argc, char** argv)
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
+        } else if (arg == "--version") {
+            std::printf("ddftool %s\n", VELDSPINNER_VERSION);
+            return 0;
         } else if (!arg.empty() && arg[0] != '-' && command.empty()) {
             command = arg;
         } else if (!arg.empty() && !command.empty() && arg[0] != '-') {
@@ -485,11 +634,34 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // The host keeps its session workspace in a folder of its own, removed again at the end.
+    // The engine allocates from the shared memory service: without its plug-in nothing can be read.
+    const std::filesystem::path memoryPlugIn = std::filesystem::path(pluginFolder) / "SessionMemory.so";
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(memoryPlugIn, missing)) {
+        std::fprintf(stderr,
+                     "ddftool: the plug-in folder %s has no SessionMemory.so, the memory service the engine needs: "
+                     "build the suite (make) or name the build's plug-in folder with --plugins DIR\n",
+                     pluginFolder.c_str());
+        return 1;
+    }
+
+    // The host keeps its session workspace in a folder of its own, removed again at the end, and by a signal that
+    // ends the program.
     std::string scratch = (std::filesystem::temp_directory_path() / "ddftool-XXXXXX").string();
     if (!mkdtemp(scratch.data())) {
-        std::fprintf(stderr, "ddftool: no temporary folder for the host (%s)\n", std::strerror(errno));
+        std::fprintf(stderr, "ddftool: no temporary folder for the host in %s (%s): set TMPDIR to a folder you may "
+                     "write to\n", std::filesystem::temp_directory_path().c_str(), std::strerror(errno));
         return 1;
+    }
+    const std::string workspace = (std::filesystem::path(scratch) / "Workspace").string();
+    if (scratch.size() < sizeof gScratch.folder && workspace.size() < sizeof gScratch.workspace) {
+        std::memcpy(gScratch.folder, scratch.c_str(), scratch.size() + 1);
+        std::memcpy(gScratch.workspace, workspace.c_str(), workspace.size() + 1);
+        for (int signal : {SIGINT, SIGTERM}) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                std::signal(signal, RemoveScratchOnSignal);
+        }
     }
     // Alerts and progress are printed; an alert takes its default button, a chooser is cancelled.
     ConsoleUIDriver driver;
@@ -497,9 +669,10 @@ int main(int argc, char** argv)
     Host host;
     HostOptions options;
     options.pluginLibraries.push_back(std::filesystem::path(pluginFolder) / "SessionMemory.so");
-    options.workspaceFile = std::filesystem::path(scratch) / "Workspace";
-    // The data command needs Lumenfield's string tables and resources; an HTTP source needs its companions.
-    if (data) options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    options.workspaceFile = workspace;
+    // Lumenfield's string tables and resources: the data command runs its engine, and every command says its
+    // failures in its words. An HTTP source needs its companions.
+    options.linkedPlugIns.push_back(&LumenfieldPlugIn());
     for (const char* companion : {"Nettick.so", "Ostrevin.so"}) {
         const std::filesystem::path library = std::filesystem::path(pluginFolder) / companion;
         if (fromSource && std::filesystem::exists(library)) options.pluginLibraries.push_back(library);
@@ -507,7 +680,13 @@ int main(int argc, char** argv)
     int result = 1;
     if (!host.Start(options)) {
         for (const auto& error : host.Errors()) std::fprintf(stderr, "ddftool: %s\n", error.c_str());
+    } else if (Ptr probe = MemNewPtr(1); !probe) {
+        for (const auto& error : host.Errors()) std::fprintf(stderr, "ddftool: %s\n", error.c_str());
+        std::fprintf(stderr, "ddftool: the memory service of %s did not start: build the suite again (make)\n",
+                     memoryPlugIn.c_str());
+        host.Shutdown();
     } else {
+        MemDisposePtr(probe);
         for (const auto& error : host.Errors()) std::fprintf(stderr, "ddftool: %s\n", error.c_str());
         if (data) {
             RunEngineStartup();
@@ -522,5 +701,6 @@ int main(int argc, char** argv)
     SetUIDriver(previous);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
+    gScratch.folder[0] = gScratch.workspace[0] = 0;
     return result;
 }

@@ -729,8 +729,10 @@ TEST_F(DataFileIndexTest, NamesStayInsideTheIndexFolder)
     };
     const Case kCases[] = {
         {"a plain name", "Customers", 0, "Customers"},
-        {"a separator cannot lead out", "../../etc/passwd", 0, "_._.._etc_passwd"},
-        {"a dot name cannot hide or climb", "..", 0, "_."},
+        {"a separator cannot lead out", "../../etc/passwd", 0, "______etc_passwd"},
+        {"a dot name cannot hide or climb", "..", 0, "__"},
+        {"a single leading dot would hide the file", ".profile", 0, "_profile"},
+        {"control characters and backslashes of a name kept as written", "Sales/North\\\t1", 0, "Sales_North__1"},
         {"the default definition", "Default", 0, ""},
         {"the document's definition is always used", "Customers", 1, ""},
         {"an empty name", "", 0, ""},
@@ -852,10 +854,12 @@ TEST_F(DataFileIndexTest, FailedBuildLeavesTheOldIndex)
             EXPECT_TRUE(status != 0 || result != 0 || now == newIndex);
         }
         if (!Leftovers().empty()) {
-            // Only the failed deletion of a temporary file leaves one behind, after the work was done; the next
-            // build deletes it before it starts.
+            // Only the failed deletion of a temporary file leaves one behind (with the build's lock file), after
+            // the work was done; the next build deletes it before it starts, once it is old enough not to belong
+            // to a build that is starting.
             EXPECT_EQ(status, 0);
             EXPECT_TRUE(now == newIndex);
+            for (const std::string& name : Leftovers()) SetDate(fFolder + "/" + name, time(nullptr) - 60);
             ASSERT_EQ(
                 BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0), 0);
             EXPECT_TRUE(Leftovers().empty());

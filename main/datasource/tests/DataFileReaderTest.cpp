@@ -381,8 +381,8 @@ TEST_F(FieldValues, ExtractFieldBytes)
     }
     // The import table applies last and may drop bytes.
     TranslationTable& table = GetTranslationTableState().importTable;
-    table.keep['a'] = 0;
-    table.map['b'] = 'B';
+    table.keep[uint8_t{'a'}] = 0;
+    table.map[uint8_t{'b'}] = 'B';
     Put(table.loadedName, "t");
     const std::string field = "\"abab\"";
     std::string out(field.size(), '#');

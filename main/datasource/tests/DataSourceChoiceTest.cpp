@@ -24,6 +24,7 @@
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "common/foundation/FileLayer.h"
@@ -530,6 +531,32 @@ TEST_F(DataSourceChoiceTest, TheCompanionsPromptStartsFromTheDefinitionAndItsAns
     }
 }
 
+TEST_F(DataSourceChoiceTest, APromptsAnswerIsReadOnlyAsFarAsItsBlocks)
+{
+    // The companion's lengths may claim more than its blocks hold (found by fuzzing the replies): the login takes
+    // what the blocks hold, and a negative length gives an empty text.
+    for (const Companion& c : kCompanions) {
+        SCOPED_TRACE(c.why);
+        CompanionDouble companion(c);
+        companion.bus.OnSelector(c.browse, [&](ModuleRequestBlock& block) {
+            const uint8_t* area = block.replyArea;
+            *static_cast<char**>(GetAreaPointer(area, CompanionSlotOffset(2))) = NewText("sales");
+            *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(3))) = 4000;
+            *static_cast<char**>(GetAreaPointer(area, CompanionSlotOffset(4))) = NewText("bo");
+            *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(5))) = 200;
+            *static_cast<char**>(GetAreaPointer(area, CompanionSlotOffset(6))) = NewText("pw");
+            *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(7))) = -3;
+            Handled(block, 0);
+        });
+        DataSourceLogin login{};
+        bool cancelled = true;
+        EXPECT_EQ((c.http ? ChooseHTTPDataSource : ChooseODBCDataSource)(P("nobody").data(), &login, &cancelled, 0), 0);
+        EXPECT_EQ(TextOf(login.source), "sales");
+        EXPECT_EQ(TextOf(login.user), "bo");
+        EXPECT_EQ(TextOf(login.password), "");
+    }
+}
+
 TEST_F(DataSourceChoiceTest, ACancelledOrFailedPromptLeavesTheSourceAlone)
 {
     struct Outcome {
@@ -614,6 +641,68 @@ TEST_F(DataSourceChoiceTest, StatusOfACompanionSourceIsWhetherItConnects)
             expected.push_back(c.release);
             EXPECT_EQ(companion.Selectors(), expected);
         }
+    }
+}
+
+TEST_F(DataSourceChoiceTest, APasswordKeptFromADDFFileServesEveryReaderOfTheLogin)
+{
+    // An older DDF file carried the password: the parser filed it in the secret store and left the definition
+    // without one. The status check and the companion's prompt take it from there, as the session does.
+    for (const Companion& c : kCompanions) {
+        SCOPED_TRACE(c.why);
+        MemorySecretSink secrets;
+        GetRecordDefinitionFileState().secrets = &secrets;
+        const std::string keyword = c.http ? "http" : "odbc";
+        const std::string name = std::string("Kept") + c.why;
+        RecordDefinitionSet* list = nullptr;
+        RecordDefinitionSet* parsed = nullptr;
+        RecordDefinitionParseOptions options;
+        options.secrets = &secrets;
+        Handle text = HandleWith("\"" + name + "\" recordDefinition; TALVERNJNT signature; " +
+                                 std::to_string(c.http ? kDataAccessHTTP : kDataAccessODBC) + " dataAccessMode; " +
+                                 "\"sales\" " + keyword + "DataSourceName; \"ana\" " + keyword + "UserId; " +
+                                 "\"pw42\" " + keyword + "Password;");
+        ASSERT_EQ(ParseRecordDefinitionSetFromSource(P("ddf").data(), -1, text, &list, &parsed, false, options,
+                                                     nullptr, 0),
+                  0);
+        MemDisposeHandle(text);
+        RecordDefinition* definition = parsed->definitions->definition;
+        ASSERT_EQ(TextOf(c.http ? definition->httpPassword : definition->odbcPassword), "");
+
+        CompanionDouble companion(c);
+        std::string connectedWith;
+        companion.bus.OnSelector(c.connect, [&](ModuleRequestBlock& block) {
+            const uint8_t* area = block.replyArea;
+            connectedWith = Text(static_cast<const char*>(GetAreaPointer(area, CompanionSlotOffset(6))),
+                                 GetAreaInt32(area, CompanionSlotOffset(7)));
+            Handled(block, connectedWith == "pw42" ? 0 : -28);
+        });
+        std::string promptedWith;
+        companion.bus.OnSelector(c.browse, [&](ModuleRequestBlock& block) {
+            const uint8_t* area = block.replyArea;
+            promptedWith = Text(*static_cast<char**>(GetAreaPointer(area, CompanionSlotOffset(6))),
+                                *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(7))));
+            Handled(block, 0);
+        });
+        bool present = false;
+        bool current = false;
+        EXPECT_EQ(CheckDataSourceStatus(definition, &present, &current, nullptr, nullptr, nullptr, 0), 0);
+        EXPECT_TRUE(present);
+        EXPECT_TRUE(current) << "a source whose password is kept is reachable";
+        EXPECT_EQ(connectedWith, "pw42");
+
+        // The prompt starts from the definition found by name in the current set.
+        RecordDefinition* inSet = Define(name);
+        ASSERT_TRUE(inSet);
+        inSet->dataAccessMode = definition->dataAccessMode;
+        Put(c.http ? inSet->httpDataSourceName : inSet->odbcDataSourceName, "sales");
+        Put(c.http ? inSet->httpUserId : inSet->odbcUserId, "ana");
+        DataSourceLogin login{};
+        bool cancelled = false;
+        EXPECT_EQ((c.http ? ChooseHTTPDataSource : ChooseODBCDataSource)(inSet->name, &login, &cancelled, 0), 0);
+        EXPECT_EQ(promptedWith, "pw42");
+        FreeRecordDefinitionSets(&list);
+        GetRecordDefinitionFileState().secrets = nullptr;
     }
 }
 

@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/SecretStoreSink.h"
@@ -80,7 +83,7 @@ const Companion kHTTP{"HTTP", kHttpCompanionInterface, true, 850, 852, 854, 857,
 struct CompanionDouble {
     explicit CompanionDouble(const Companion& c) : companion(c), bus(c.interface)
     {
-        bus.OnSelector(c.version, [this](ModuleRequestBlock& block) { Answer(block, 0); });
+        bus.OnSelector(c.version, [](ModuleRequestBlock& block) { Answer(block, 0); });
         bus.OnSelector(c.alloc, [this](ModuleRequestBlock& block) {
             log.push_back("alloc");
             *static_cast<void**>(GetAreaPointer(block.replyArea, CompanionSlotOffset(0))) =
@@ -557,6 +560,173 @@ TEST_F(DataSourceSessionTest, RunningOutOfMemoryIsAStatusAndLeaksNothing)
         }
         EXPECT_TRUE(connectionStatusSeen);
     }
+}
+
+TEST_F(DataSourceSessionTest, RunningOutOfMemoryAnywhereInTheAcquisitionOfADataFileIsAStatus)
+{
+    // The whole acquisition of a data file met for the first time: its choice (a suggested file), the blank index
+    // file, the build (buffers small enough that the sort merges runs, with the record-number section) and the
+    // load. Allocation n fails, for n = 1, 2, ... until an acquisition runs through: each trial ends with the
+    // index loaded whole or with a no-memory status, and leaves neither a block nor a temporary file behind.
+    std::string bytes;
+    for (int i = 199; i >= 0; --i) bytes += "K" + std::to_string(1000 + i) + ",v\r\n";
+    const std::string data = Data(bytes);
+    DataFileIndexBuildLimits& limits = GetDataFileIndexBuildLimits();
+    limits.batchEntries = 16;
+    limits.numberBatchEntries = 16;
+    limits.runReaderBytes = 256;
+    limits.copyBytes = 256;
+    limits.mergeFanIn = 2;
+    RecordDefinition* definition = Define("D");
+    const std::set<int16_t> kNoMemory = {
+        kSessionStatusNoMemory,  // also the choice's block for its path
+        kDataSourceStatusHeaderNoMemory, kIndexStatusNoMemory, kIndexStatusKeyMapNoMemory,
+        kIndexStatusKeyGroupsNoMemory, kIndexStatusRecordInfoNoMemory, kIndexStatusDataTextNoMemory,
+        kIndexStatusRecordNumbersNoMemory, kBuildStatusSortNoMemory, kBuildStatusNumberSort, kBuildStatusCopyNoMemory,
+    };
+    const int64_t live = Faults().GetLiveBlockCount();
+    std::set<int16_t> seen;
+    for (int n = 1; n < 5000; ++n) {
+        SCOPED_TRACE(n);
+        Faults().Clear();
+        Faults().FailAllocation(n, false);
+        DataSourceSession* session = nullptr;
+        int16_t result = 99;
+        const int16_t status = Acquire(definition, &session, &result, false, false, data.c_str());
+        const bool fired = Faults().HasFired();
+        Faults().Clear();
+        if (status == 0) {
+            EXPECT_EQ(result, 0);
+            ASSERT_NE(session, nullptr);
+            ASSERT_NE(session->index, nullptr);
+            EXPECT_EQ(CountIndexKeys(session->index), 201) << "200 records and the empty last one";
+        } else {
+            EXPECT_TRUE(kNoMemory.count(status)) << status;
+            seen.insert(status);
+        }
+        EXPECT_EQ(CloseAllDataSources(0), 0);
+        EXPECT_EQ(Faults().GetLiveBlockCount(), live);
+        for (const auto& entry : fs::directory_iterator(IndexFolder())) {
+            EXPECT_EQ(entry.path().extension(), "") << entry.path();
+        }
+        if (!fired) break;
+    }
+    EXPECT_TRUE(seen.count(kBuildStatusSortNoMemory)) << "the sort's buffers come from the memory service";
+}
+
+namespace {
+
+// Runs an action once, in the middle of the file operations of whatever runs while it is installed: at the write
+// number `at` (1 first), before that write is made.
+class ActionAtWrite : public FileFaults {
+public:
+    ActionAtWrite(int at, std::function<void()> action) : fAt(at), fAction(std::move(action)) {}
+    ssize_t Write(int fd, const void* data, size_t count) override
+    {
+        if (++fWrites == fAt) fAction();
+        return FileFaults::Write(fd, data, count);
+    }
+    int Writes() const { return fWrites; }
+
+private:
+    int fAt;
+    std::function<void()> fAction;
+    int fWrites = 0;
+};
+
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A data file of `count` records in descending key order (so that the sort merges runs), keys with the prefix.
+std::string DescendingRecords(const std::string& prefix, int count)
+{
+    std::string bytes;
+    for (int i = count - 1; i >= 0; --i) bytes += prefix + std::to_string(10000 + i) + "," + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(DataSourceSessionTest, TwoBuildsAtOnceInOneFolderBothGiveTheirIndex)
+{
+    // A second build runs to its end in the middle of the first one, in the same index folder (two programs, or
+    // two hosts sharing the roaming folder): each index must come out as it does alone.
+    DataFileIndexBuildLimits& limits = GetDataFileIndexBuildLimits();
+    limits.batchEntries = 8;
+    limits.numberBatchEntries = 8;
+    limits.mergeFanIn = 2;
+    limits.copyBytes = 512;
+    RecordDefinition* definition = Define("D");
+    const std::string first = Data(DescendingRecords("A", 300), "first.txt");
+    const std::string second = Data(DescendingRecords("B", 200), "second.txt");
+    const std::string firstIndex = BlankIndex("First", first);
+    const std::string secondIndex = BlankIndex("Second", second);
+    auto build = [&](const std::string& index) {
+        int16_t result = 99;
+        EXPECT_EQ(BuildDataFileIndex(definition, index.c_str(), true, false, false, &result, nullptr, 0), 0);
+        EXPECT_EQ(result, 0);
+    };
+    int writesOfOneBuild = 0;
+    {
+        ActionAtWrite counter(0, [] {});
+        build(firstIndex);
+        writesOfOneBuild = counter.Writes();
+    }
+    build(secondIndex);
+    const std::string firstAlone = ReadWholeFile(firstIndex);
+    const std::string secondAlone = ReadWholeFile(secondIndex);
+    ASSERT_GT(writesOfOneBuild, 20);
+
+    ASSERT_EQ(CreateBlankIndexFile(firstIndex.c_str(), first.c_str(), 0), 0);
+    ASSERT_EQ(CreateBlankIndexFile(secondIndex.c_str(), second.c_str(), 0), 0);
+    {
+        ActionAtWrite midway(writesOfOneBuild / 2, [&] { build(secondIndex); });
+        build(firstIndex);
+    }
+    EXPECT_TRUE(ReadWholeFile(firstIndex) == firstAlone) << "the first index as it comes out alone";
+    EXPECT_TRUE(ReadWholeFile(secondIndex) == secondAlone) << "the second index as it comes out alone";
+    EXPECT_EQ(NamesIn(IndexFolder()), (std::set<std::string>{"First", "Second"})) << "no temporary file is left";
+}
+
+TEST_F(DataSourceSessionTest, AnAcquisitionEndedBySignalLeavesTheIndexFolderAsItWas)
+{
+    // SIGTERM or SIGINT in the middle of the build of a data file met for the first time: the blank index file
+    // made for it and the build's temporary files are deleted before the process ends.
+    // The child is a fork of this process, so that it works in this test's folders.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    DataFileIndexBuildLimits& limits = GetDataFileIndexBuildLimits();
+    limits.batchEntries = 8;
+    limits.numberBatchEntries = 8;
+    limits.mergeFanIn = 2;
+    RecordDefinition* definition = Define("D");
+    const std::string data = Data(DescendingRecords("K", 300));
+    const std::string kept = BlankIndex("Kept", data);
+    const std::set<std::string> before = NamesIn(IndexFolder());
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                ActionAtWrite midway(40, [signal] { raise(signal); });
+                DataSourceSession* session = nullptr;
+                int16_t result = 0;
+                Acquire(definition, &session, &result, false, false, data.c_str());
+            },
+            ::testing::KilledBySignal(signal), "");
+        EXPECT_EQ(NamesIn(IndexFolder()), before);
+        EXPECT_TRUE(fs::exists(kept));
+    }
+    // Without a signal the same acquisition makes its index, and the handling of the signals is as it was.
+    DataSourceSession* session = nullptr;
+    int16_t result = 99;
+    ASSERT_EQ(Acquire(definition, &session, &result, false, false, data.c_str()), 0);
+    ASSERT_NE(session, nullptr);
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(DataSourceSessionTest, APasswordKeptInTheSecretStoreConnectsASourceWhoseDefinitionHasNone)

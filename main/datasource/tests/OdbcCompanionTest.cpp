@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 
 namespace {
@@ -119,7 +121,10 @@ TEST_F(OdbcCompanionTest, LoginRequestCarriesTheDefinitionsSourceUserAndPassword
     };
     put(definition->odbcDataSourceName, "Warehouse");
     put(definition->odbcUserId, "jo");
-    put(definition->odbcPassword, "hunter2");
+    // A definition read from DDF text holds no password: the login takes the one kept for its source and user.
+    MemorySecretSink secrets;
+    secrets.entries[{DataSourceSecretKind::kODBC, "Warehouse", "jo"}] = "hunter2";
+    GetRecordDefinitionFileState().secrets = &secrets;
 
     struct Case {
         const char* why;
@@ -134,21 +139,32 @@ TEST_F(OdbcCompanionTest, LoginRequestCarriesTheDefinitionsSourceUserAndPassword
         SCOPED_TRACE(c.why);
         BusDouble companion(kOdbcCompanionInterface);
         companion.RecordAreaBytes(kAreaSize, 0);
-        companion.OnSelector(812, [&](ModuleRequestBlock& block) { block.status = c.answer; });
+        std::string texts;
+        companion.OnSelector(812, [&](ModuleRequestBlock& block) {
+            for (uint32_t slot = 24; slot < 72; slot += 16) {
+                texts += std::string(static_cast<const char*>(GetAreaPointer(block.replyArea, slot)),
+                                     static_cast<size_t>(GetAreaInt32(block.replyArea, slot + 8))) +
+                         "|";
+            }
+            block.status = c.answer;
+        });
         EXPECT_EQ(RequestOdbcLogin(definition.get()), c.want);
         ASSERT_EQ(companion.Requests().size(), 1u);
         const BusDouble::SeenRequest& seen = companion.Requests()[0];
         EXPECT_EQ(seen.status, -1018) << "status preset";
+        EXPECT_EQ(texts, "Warehouse|jo|hunter2|");
         // No version word, slots 0 and 1 zero, the three pairs from offset 24 (texts without their length byte).
         ExpectArea(seen.reply, kAreaSize, 0,
-                   {{24, AddressOf(definition->odbcDataSourceName + 1)},
+                   {{24, SlotAt(seen.reply, 24)},
                     {32, 9},
-                    {40, AddressOf(definition->odbcUserId + 1)},
+                    {40, SlotAt(seen.reply, 40)},
                     {48, 2},
-                    {56, AddressOf(definition->odbcPassword + 1)},
+                    {56, SlotAt(seen.reply, 56)},
                     {64, 7}},
                    0);
+        EXPECT_NE(SlotAt(seen.reply, 56), 0u);
     }
+    GetRecordDefinitionFileState().secrets = nullptr;
     EXPECT_TRUE(UI().Alerts().empty()) << "the password travels in the request only";
 }
 

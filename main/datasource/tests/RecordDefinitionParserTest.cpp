@@ -533,6 +533,70 @@ TEST_F(RecordDefinitionParserTest, ReadsInPiecesFromHandlesAndFiles)
     EXPECT_EQ(set, nullptr);
 }
 
+TEST_F(RecordDefinitionParserTest, ALongValueCostsAFewBlocksNotOneForEveryPiece)
+{
+    // A value of 4 MB read from a handle: the token buffer doubles and the handle gives up its text once, so
+    // the parse makes a few dozen blocks. Growing by fixed steps and shrinking the handle after every piece made
+    // over a thousand, each a copy of what came before: time that grew with the square of the value's length.
+    const std::string text = Head() + "\"" + std::string(size_t{4} << 20, 'x') + "\" fDelimiter; \"K\" keyField;";
+    Handle handle = HandleWith(text);
+    ASSERT_TRUE(handle);
+    const int64_t before = Faults().GetAllocationCount();
+    RecordDefinitionSet* set = nullptr;
+    const uint8_t name[] = "\x01l";
+    ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, -1, handle, &fSets, &set, false, {}, nullptr, 0), 0);
+    EXPECT_LT(Faults().GetAllocationCount() - before, 64);
+    EXPECT_EQ(MemGetHandleSize(handle), 0);
+    MemDisposeHandle(handle);
+    ASSERT_TRUE(set && set->definitions);
+    EXPECT_EQ(TextOf(set->definitions->definition->keyField), "K");
+}
+
+TEST_F(RecordDefinitionParserTest, WhatTheParsePassedOverIsReportedForTools)
+{
+    // A text cut inside a quote or a statement parses without a status (what follows the cut is ignored), and a
+    // definition without a record delimiter takes CR: a tool tells the person. Places counted by hand in the texts.
+    struct EndCase {
+        const char* why;
+        std::string text;
+        bool insideQuote;
+        int32_t quoteLine, quoteColumn;
+        bool insideStatement;
+        int32_t statementLine, statementColumn;
+        std::vector<std::string> withoutRecordDelimiter;
+    };
+    const EndCase kCases[] = {
+        {"a whole text", Head() + "13 10 recordDelimiter;", false, 0, 0, false, 0, 0, {}},
+        {"cut inside a quote", Head() + "2 osType;\n\"Name keyField;", true, 3, 1, true, 3, 1, {}},
+        {"cut inside a statement", Head() + "2 osType; \"K\" keyField;\n  \"x\" ", false, 0, 0, true, 3, 3, {}},
+        {"a statement without its keyword", Head() + "1 osType;\n1", false, 0, 0, true, 3, 1, {}},
+        {"definitions without a record delimiter",
+         Head("A") + Head("B") + "13 10 recordDelimiter;\n" + Head("C") + "2 osType;\n" + Head("E") +
+             "9 recordDelimiter;",
+         false, 0, 0, false, 0, 0, {"A", "E"}},
+    };
+    for (const EndCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        RecordDefinitionParseEnd end;
+        RecordDefinitionParseOptions options;
+        options.end = &end;
+        int16_t status = -1;
+        ASSERT_TRUE(Parse(c.text, &status, options));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(end.insideQuote, c.insideQuote);
+        if (c.insideQuote) {
+            EXPECT_EQ(end.quoteOpened.line, c.quoteLine);
+            EXPECT_EQ(end.quoteOpened.column, c.quoteColumn);
+        }
+        EXPECT_EQ(end.insideStatement, c.insideStatement);
+        if (c.insideStatement) {
+            EXPECT_EQ(end.statementStarted.line, c.statementLine);
+            EXPECT_EQ(end.statementStarted.column, c.statementColumn);
+        }
+        EXPECT_EQ(end.withoutRecordDelimiter, c.withoutRecordDelimiter);
+    }
+}
+
 TEST_F(RecordDefinitionParserTest, DataFilePathsAreSkippedWhenAsked)
 {
     RecordDefinitionParseOptions options;
@@ -544,25 +608,35 @@ TEST_F(RecordDefinitionParserTest, DataFilePathsAreSkippedWhenAsked)
     EXPECT_EQ(TextOf(d->keyField), "K");
 }
 
-TEST_F(RecordDefinitionParserTest, DefinitionNamesFromAFileCannotLeaveTheIndexFolder)
+TEST_F(RecordDefinitionParserTest, DefinitionNamesAreKeptAsWrittenAndWrittenBackTheSame)
 {
+    // A name becomes part of a file name only when its index file is named, and is made safe there
+    // (DataFileIndexTest); the model and the DDF text keep the user's name.
     struct NameCase {
         const char* why;
         std::string written;
         std::string want;
     };
     const NameCase kCases[] = {
-        {"separators and a parent step", "\"../etc/x\"", "___etc_x"},
-        {"a backslash (escaped in the text)", "\"a\\\\b\"", "a_b"},
-        {"control characters", "\"a\x01\x7F" "b\"", "a__b"},
-        {"single dots stay", "\"v1.2.ddf\"", "v1.2.ddf"},
-        {"a name of dots only", "\"...\"", "___"},
+        {"a separator", "\"Sales/North\"", "Sales/North"},
+        {"separators and a parent step", "\"../etc/x\"", "../etc/x"},
+        {"a backslash (escaped in the text)", "\"a\\\\b\"", "a\\b"},
+        {"control characters", "\"a\x01\x7F" "b\"", "a\x01\x7F" "b"},
+        {"single dots", "\"v1.2.ddf\"", "v1.2.ddf"},
+        {"a name of dots only", "\"...\"", "..."},
     };
     for (const NameCase& c : kCases) {
         SCOPED_TRACE(c.why);
         RecordDefinition* d = ParseOne(c.written + " recordDefinition; TALVERNJNT signature;");
         ASSERT_TRUE(d);
         EXPECT_EQ(TextOf(d->name), c.want);
+        // The writer's form reads back to the same name.
+        Handle text = MemNewHandle(0);
+        ASSERT_EQ(WriteRecordDefinition(d, -1, text, nullptr, 0), 0);
+        RecordDefinition* again = ParseOne(HandleText(text));
+        MemDisposeHandle(text);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(TextOf(again->name), c.want);
     }
 }
 

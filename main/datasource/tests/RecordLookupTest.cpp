@@ -113,6 +113,24 @@ protected:
         if (request.key) v.key = TextOf(request.key);
         return v;
     }
+    // WriteRecordFieldValue, its pieces joined; fPieces counts them.
+    Value Write(RecordRequest& request, bool utf8 = false)
+    {
+        Value v;
+        v.result = 99;
+        fPieces = 0;
+        v.status = WriteRecordFieldValue(
+            &fSession, &request, utf8,
+            [&](const uint8_t* bytes, int32_t length) {
+                EXPECT_GT(length, 0);
+                EXPECT_LE(length, kFieldValuePieceSize);
+                v.bytes.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+                ++fPieces;
+            },
+            &v.result, 0);
+        v.recordNumber = request.recordNumber;
+        return v;
+    }
     ExtractionRecord* Link(const std::string& field)
     {
         fLinks.push_back(std::make_unique<ExtractionRecord>());
@@ -124,6 +142,7 @@ protected:
 
     std::vector<std::unique_ptr<ExtractionRecord>> fLinks;
     DataSourceSession fSession;
+    int fPieces = 0;
 };
 
 // Lookups by key. Expected numbers are the records' positions in kPeople. Keys longer than 64 bytes are indexed
@@ -332,7 +351,37 @@ TEST_F(RecordLookupTest, FieldValueAnswersEveryResultCode)
         EXPECT_EQ(v.bytes, c.wantBytes);
         EXPECT_EQ(v.block, c.wantBlock);
         EXPECT_EQ(v.recordNumber, c.wantRecord);
+        // The value written in pieces is the same value with the same result.
+        request.recordNumber = c.record;
+        const Value w = Write(request, c.utf8);
+        EXPECT_EQ(w.status, 0);
+        EXPECT_EQ(w.result, c.wantResult);
+        EXPECT_EQ(w.bytes, c.wantBytes);
     }
+}
+
+TEST_F(RecordLookupTest, AValueOfAnyLengthIsWrittenThroughABoundedBlock)
+{
+    // A field of 256 KB whose doubled qualifier falls across the first two pieces of 64 KB: the pieces give the
+    // value with the pair made one, and no block larger than a piece is asked for. The whole copy cannot be made.
+    const std::string before(kFieldValuePieceSize - 2, 'a');
+    const std::string after(3 * kFieldValuePieceSize, 'b');
+    Open("K,x,\"" + before + "\"\"" + after + "\"\r\n");
+    if (HasFatalFailure()) return;
+    RecordRequest request;
+    request.recordNumber = 0;
+    request.link = Link("Note");
+    Faults().FailAbove(static_cast<uint32_t>(kFieldValuePieceSize));
+    const Value whole = Get(request);
+    EXPECT_EQ(whole.status, kLookupStatusNoMemory);
+    request.recordNumber = 0;
+    const Value pieces = Write(request);
+    Faults().Clear();
+    EXPECT_EQ(pieces.status, 0);
+    EXPECT_EQ(pieces.result, kFieldValueFound);
+    EXPECT_EQ(pieces.bytes.size(), before.size() + 1 + after.size());
+    EXPECT_TRUE(pieces.bytes == before + "\"" + after);
+    EXPECT_EQ(fPieces, 5) << "four pieces of the value and the last one of the closing qualifier's piece";
 }
 
 // Criteria on a field value: wanted but missing is a bad tag before any lookup; given, they narrow the group;

@@ -132,7 +132,7 @@ TEST(TranslationTableLines, ApplyingWithoutATableOrToNothing)
 {
     TranslationTable table;
     table.Reset();
-    table.keep['A'] = 0;
+    table.keep[uint8_t{'A'}] = 0;
     // No name: no table in force, nothing changes.
     EXPECT_EQ(Apply(table, "ABA"), "ABA");
     table.loadedName[0] = 1;
@@ -171,15 +171,15 @@ TEST_F(TranslationTablesTest, UnchangedTableIsNotParsedAgain)
     WriteTable("t", "65\t97\n");
     ASSERT_EQ(LoadFirstTranslationTable(U(P("t"))), kTransTableLoaded);
     // Tamper with the cached map: a second load of the unchanged file keeps the cached (tampered) table.
-    GetTranslationTableState().exportTable.map['B'] = 'x';
+    GetTranslationTableState().exportTable.map[uint8_t{'B'}] = 'x';
     ASSERT_EQ(LoadFirstTranslationTable(U(P("t"))), kTransTableLoaded);
-    EXPECT_EQ(GetTranslationTableState().exportTable.map['B'], 'x');
+    EXPECT_EQ(GetTranslationTableState().exportTable.map[uint8_t{'B'}], 'x');
     // A newer modification date makes the next load parse the file again.
     const fs::path file = Folder() / "t";
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(10));
     ASSERT_EQ(LoadFirstTranslationTable(U(P("t"))), kTransTableLoaded);
-    EXPECT_EQ(GetTranslationTableState().exportTable.map['B'], 'B');
-    EXPECT_EQ(GetTranslationTableState().exportTable.map['A'], 'a');
+    EXPECT_EQ(GetTranslationTableState().exportTable.map[uint8_t{'B'}], 'B');
+    EXPECT_EQ(GetTranslationTableState().exportTable.map[uint8_t{'A'}], 'a');
 }
 
 TEST_F(TranslationTablesTest, BadLineIsReportedAsAFailureAndResetsTheTable)
@@ -190,7 +190,7 @@ TEST_F(TranslationTablesTest, BadLineIsReportedAsAFailureAndResetsTheTable)
     UI().ExpectAllAnswered();
     const TranslationTable& table = GetTranslationTableState().importTable;
     EXPECT_EQ(table.loadedName[0], 0);
-    EXPECT_EQ(table.map['A'], 'A');
+    EXPECT_EQ(table.map[uint8_t{'A'}], 'A');
     // The name was forgotten, so the next load reads the file again and reports again.
     UI().ExpectAlert("line 3", 1);
     EXPECT_EQ(LoadSecondTranslationTable(U(P("bad"))), kTransTableBadLine);
@@ -215,7 +215,7 @@ TEST_F(TranslationTablesTest, MissingNamesAndUnsafeNames)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(LoadSecondTranslationTable(U(P(c.name))), c.want);
-        EXPECT_EQ(GetTranslationTableState().importTable.keep['A'], 1);
+        EXPECT_EQ(GetTranslationTableState().importTable.keep[uint8_t{'A'}], 1);
         // Asked again, the same answer at once.
         EXPECT_EQ(LoadSecondTranslationTable(U(P(c.name))), c.want);
     }
@@ -244,10 +244,10 @@ TEST_F(TranslationTablesTest, UnreadableFileIsAReadError)
             EXPECT_TRUE(faults.Fired());
         }
         EXPECT_EQ(GetTranslationTableState().importTable.loadedName[0], 0);
-        EXPECT_EQ(GetTranslationTableState().importTable.keep['A'], 1);
+        EXPECT_EQ(GetTranslationTableState().importTable.keep[uint8_t{'A'}], 1);
         // Without the fault the next load reads the table.
         EXPECT_EQ(LoadSecondTranslationTable(U(P("t"))), kTransTableLoaded);
-        EXPECT_EQ(GetTranslationTableState().importTable.keep['A'], 0);
+        EXPECT_EQ(GetTranslationTableState().importTable.keep[uint8_t{'A'}], 0);
     }
 }
 

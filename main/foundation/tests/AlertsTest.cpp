@@ -149,7 +149,7 @@ TEST_F(AlertsTest, GetErrorAndMessageStrings)
     const Case kCases[] = {
         {true, 86, kError86},
         {true, 124, "The record definition could not be saved."},   // through its "Keyy" key
-        {true, 5, "0x1B9B00kORVSErrStr5Key"},                       // no text: the key itself
+        {true, 99, "0x1B9B00kORVSErrStr99Key"},                     // no text: the key itself
         {true, 0, ""},
         {true, 378, ""},
         {false, 65, "The data file has changed since its index was built."},

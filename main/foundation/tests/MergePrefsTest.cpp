@@ -259,6 +259,48 @@ TEST_F(MergePrefsTest, AStoredRecordIsTakenOnlyWhenItIsThisPlugInsOfThisVersion)
     }
 }
 
+TEST_F(MergePrefsTest, CountsAndSizesOutOfTheirRangeFallBackToTheirDefaultsWithAWarning)
+{
+    // A "most index files kept" of 0 would make the pruning delete the index made just now, so that every
+    // data file fails to open; the defaults come from the preferences record's table (100 and -1).
+    struct Case {
+        const char* why;
+        size_t offset;
+        int32_t stored;
+        int32_t want;
+    };
+    const Case kCases[] = {
+        {"no index file kept", 19896, 0, 100},
+        {"a negative count of index files", 19896, -5, 100},
+        {"one index file kept is a count", 19896, 1, 1},
+        {"a large count is kept", 19896, 100000, 100000},
+        {"the whole file is read to classify it", 19900, -1, -1},
+        {"no byte read to classify a data file", 19900, 0, -1},
+        {"a negative byte count other than -1", 19900, -2, -1},
+        {"a byte count", 19900, 4096, 4096},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        MergePrefsRecord record{};
+        ResetMergePrefsToDefaults(record, kResetAllPrefs, kMergeProductMode);
+        std::string bytes(reinterpret_cast<const char*>(&record), sizeof record);
+        for (int i = 0; i < 4; ++i) bytes[c.offset + i] = static_cast<char>(static_cast<uint32_t>(c.stored) >> (8 * i));
+        WriteWholeFile(PrefsFile(), bytes);
+        GetMergePrefsState().Reset();
+        const bool warned = c.stored != c.want;
+        if (warned) UI().ExpectAlert("out of range", 1);
+        EXPECT_EQ(ReadMergePrefs(), 0);
+        const std::string file = ReadWholeFile(PrefsFile());
+        EXPECT_EQ(ReadLE(file, c.offset, 4), c.want) << "the file holds the value in force";
+        EXPECT_EQ(std::memcmp(file.data(), &GetMergePrefs(), file.size()), 0);
+        EXPECT_EQ(GetMergePrefs().pictureMergeSwitch, 1) << "the other fields are taken from the file";
+        UI().ExpectAllAnswered();
+        if (warned && !UI().Alerts().empty()) {
+            EXPECT_NE(UI().Alerts().back().text.find(std::to_string(c.stored)), std::string::npos);
+        }
+    }
+}
+
 TEST_F(MergePrefsTest, ThePrefsFileFollowsTheMakerFolder)
 {
     std::filesystem::create_directories(AppFolder() / "Plug-Ins" / "Talvern" / "Config");

@@ -28,6 +28,7 @@
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/plugin/LumenfieldState.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "common/foundation/WorkingFolders.h"
 
@@ -128,20 +129,41 @@ TEST_F(StartupShutdownTest, AForeignPreferencesFileIsReplacedWithAWarning)
     EXPECT_EQ(CurrentName(), "Default");
 }
 
-TEST_F(StartupShutdownTest, AnErrorOfStartUpIsShownOnTheFirstTickOnly)
+TEST_F(StartupShutdownTest, AnUnreadableDefinitionsFileIsReportedAtStartUpAndLeftUntouched)
 {
-    // An existing, empty definitions file has no signature: loading fails and the later steps pass it on.
-    WriteWholeFile(DefinitionsFile(), "");
-    RunEngineStartup();
-    EXPECT_EQ(GetEngineGlobals().engineStatus, kRDStatusNoSignature);
-    EXPECT_EQ(CurrentName(), "");
-    EXPECT_TRUE(fs::exists(PrefsFile())) << "the preferences are saved whatever the engine status";
-    EXPECT_EQ(GetMergePrefs().outputDrivers[0].outputKind.Get(), 1000);
-    UI().ExpectAlert("no signature", 1);
-    RunIdleTick();
-    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
-    RunIdleTick();
-    EXPECT_EQ(UI().Alerts().size(), 1u);
+    // A file that exists but cannot be read (empty: no signature; damaged rule-set data; cut inside a statement's
+    // data) is reported at once with its path and why, whether or not idle ticks follow (the veldspinner program
+    // shuts down without one); nothing is written over it, and the idle task has nothing more to show.
+    struct Case {
+        const char* why;
+        std::string text;
+        std::string reason;
+    };
+    const Case kCases[] = {
+        {"an empty file", "", "no signature"},
+        {"damaged rule-set data", "\"X\" recordDefinition; TALVERNJNT signature; \"0x\" ruleSetData;",
+         "not a hexadecimal digit"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetLumenfieldState().Reset();
+        WriteWholeFile(DefinitionsFile(), c.text);
+        UI().ExpectAlert("It was left untouched", 1);
+        RunEngineStartup();
+        ASSERT_FALSE(UI().Alerts().empty());
+        const std::string shown = UI().Alerts().back().text;
+        EXPECT_NE(shown.find(DefinitionsFile().string()), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        EXPECT_EQ(GetEngineGlobals().engineStatus, 0) << "reported already";
+        EXPECT_EQ(CurrentName(), "");
+        EXPECT_TRUE(fs::exists(PrefsFile())) << "the preferences are saved whatever the definitions";
+        const size_t shownSoFar = UI().Alerts().size();
+        RunIdleTick();
+        EXPECT_EQ(UI().Alerts().size(), shownSoFar);
+        RunEngineShutdown();
+        EXPECT_EQ(ReadWholeFile(DefinitionsFile()), c.text) << "the file is left as it was";
+        UI().ExpectAllAnswered();
+    }
 }
 
 TEST_F(StartupShutdownTest, AnEngineErrorIsShownWithItsParameterOnce)

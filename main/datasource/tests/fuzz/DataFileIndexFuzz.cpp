@@ -11,22 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
-#include "host/om/InterfacePtr.h"
+#include "host/testing/FuzzHost.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordLookup.h"
 #include "common/foundation/MemoryLayer.h"
 #include "platform/memory/ISessionMemoryService.h"
-#include "platform/memory/tests/SessionMemoryFuzzHost.h"
 
 namespace {
 
@@ -35,16 +32,6 @@ void Require(bool condition, const char* what)
     if (condition) return;
     std::fprintf(stderr, "DataFileIndexFuzz: %s\n", what);
     std::abort();
-}
-
-const std::filesystem::path& Folder()
-{
-    static const std::filesystem::path folder = [] {
-        auto made = std::filesystem::temp_directory_path() / ("DataFileIndexFuzz-files-" + std::to_string(getpid()));
-        std::filesystem::create_directories(made);
-        return made;
-    }();
-    return folder;
 }
 
 bool IsLoadStatus(int16_t status)
@@ -63,14 +50,15 @@ int32_t LE32(const uint8_t* at)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 42 || size > 65536) return 0;
-    Host& host = SessionMemoryFuzzHost("DataFileIndexFuzz");
-    InterfacePtr<ISessionMemoryFaults> faults(host.GetSession(), IID_ISESSIONMEMORYFAULTS);
-    Require(faults, "the memory service's fault interface");
+    // The host and the files live in a scratch folder that goes when the process ends.
+    FuzzHost& host = FuzzHost::Get();
+    const auto faults = host.Query<ISessionMemoryFaults>();
+    FuzzHost::Require(static_cast<bool>(faults), "the memory service's fault interface");
     const int64_t liveAtStart = faults->GetLiveBlockCount();
 
     const size_t textLength = std::min<size_t>(data[40] | (data[41] << 8), size - 42);
-    const std::string dataPath = (Folder() / "data.txt").string();
-    const std::string indexPath = (Folder() / "index").string();
+    const std::string dataPath = (host.Folder() / "data.txt").string();
+    const std::string indexPath = (host.Folder() / "index").string();
     std::ofstream(dataPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(data + 42), static_cast<std::streamsize>(textLength));
     std::vector<uint8_t> file(static_cast<size_t>(kDataFileIndexHeaderSize), 0);

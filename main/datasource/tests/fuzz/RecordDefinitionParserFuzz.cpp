@@ -5,19 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
-#include "host/om/InterfacePtr.h"
+#include "host/testing/FuzzHost.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/datasource/tests/RecordDefinitionCompare.h"
 #include "common/foundation/MemoryLayer.h"
 #include "platform/memory/ISessionMemoryService.h"
-#include "platform/memory/tests/SessionMemoryFuzzHost.h"
 
 namespace {
 
@@ -48,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Every definition is a record of 123,032 bytes: the input is kept small enough for the memory limit.
     if (size > 16384) return 0;
-    Host& host = SessionMemoryFuzzHost("RecordDefinitionParserFuzz");
-    InterfacePtr<ISessionMemoryFaults> faults(host.GetSession(), IID_ISESSIONMEMORYFAULTS);
-    Require(faults);
+    const auto faults = FuzzHost::Get().Query<ISessionMemoryFaults>();
+    Require(static_cast<bool>(faults), "the memory service's fault interface");
     const int64_t liveAtStart = faults->GetLiveBlockCount();
     {
         RecordDefinitionSet* list = nullptr;
