@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+#include "main/merge/LabelSortOrder.h"
 
 struct MergePrefsRecord;
 struct RecordDefinition;
@@ -74,6 +76,26 @@ struct DialogGlobals {
     // The opener's definition (the editor's request), whose picture-search group the picture search path
     // dialog updates on OK.
     RecordDefinition* pictureSearchSourceDefinition = nullptr;
+
+    // ---- Label sort (314)
+
+    // What an opener (a script request) asks of the label sort dialog; each part may be null. The document is
+    // the one whose label sort is read and stored (null or invalid: the front document); the others are preset
+    // values, the sequence counted from 1. Cleared when the dialog closes.
+    struct LabelSortRequest {
+        const UIDRef* document = nullptr;
+        const int32_t* columns = nullptr;
+        const int32_t* rows = nullptr;
+        const int32_t* sequence = nullptr;
+        const int16_t* spreadBlanks = nullptr;
+        const int16_t* reverse = nullptr;
+    } labelSortRequest;
+    bool labelSortCancelled = false;
+    // The values of the last OK (columns, rows, sequence, spread blanks, reverse): the run orders its records by
+    // them.
+    LabelSortSettings lastLabelSort;
+    // The number of records the merge places on one page, 0 when it is not known: rows x columns must match it.
+    int32_t mergeRecordStep = 0;
 
     // ---- Record duplication (315)
 

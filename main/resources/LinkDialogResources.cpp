@@ -1,11 +1,12 @@
 // Lumenfield's resources for the variable-link options dialog (291), the edit data string dialog (293), the
-// record duplication dialog (315), the tag preview dialog (294) and the control box kind dialog (301): their
+// label sort dialog (314), the record duplication dialog (315), the tag preview dialog (294) and the control box kind dialog (301): their
 // boss classes, views and English texts, with the texts of the data-string templates and of the keyword links.
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/IControlView.h"
 #include "main/dialogs/ControlBoxTypeDialog.h"
 #include "main/dialogs/EditDataStringDialog.h"
+#include "main/dialogs/LabelSortDialog.h"
 #include "main/dialogs/RecordDuplicationDialog.h"
 #include "main/dialogs/TagPreviewDialog.h"
 #include "main/dialogs/VariableLinkOptionsDialog.h"
@@ -19,6 +20,8 @@ constexpr InterfaceEntry kDataStringInterfaces[] = {{IID_IDIALOGCONTROLLER, kEdi
                                                     {IID_IOBSERVER, kEditDataStringDialogObserverImpl}};
 constexpr InterfaceEntry kDuplicationInterfaces[] = {{IID_IDIALOGCONTROLLER, kRecordDuplicationDialogControllerImpl},
                                                      {IID_IOBSERVER, kRecordDuplicationDialogObserverImpl}};
+constexpr InterfaceEntry kLabelSortInterfaces[] = {{IID_IDIALOGCONTROLLER, kLabelSortDialogControllerImpl},
+                                                   {IID_IOBSERVER, kLabelSortDialogObserverImpl}};
 constexpr InterfaceEntry kTagPreviewInterfaces[] = {{IID_IDIALOGCONTROLLER, kTagPreviewDialogControllerImpl}};
 constexpr InterfaceEntry kControlBoxInterfaces[] = {{IID_IDIALOGCONTROLLER, kControlBoxTypeDialogControllerImpl}};
 
@@ -26,6 +29,7 @@ constexpr ClassDeclaration kClasses[] = {
     {kVariableLinkOptionsDialogBoss, kDialogBoss, kLinkOptionsInterfaces},
     {kEditDataStringDialogBoss, kDialogBoss, kDataStringInterfaces},
     {kRecordDuplicationDialogBoss, kDialogBoss, kDuplicationInterfaces},
+    {kLabelSortDialogBoss, kDialogBoss, kLabelSortInterfaces},
     {kTagPreviewDialogBoss, kDialogBoss, kTagPreviewInterfaces},
     {kControlBoxTypeDialogBoss, kDialogBoss, kControlBoxInterfaces},
 };
@@ -99,6 +103,33 @@ constexpr ViewWidget kDataStringWidgets[] = {
      .text = "0x1B9B00kORVSCancelButtonTitleKey"},
 };
 
+// ---- Label sort
+
+constexpr const char* kLabelSequenceItems[] = {"0x1DB400kORVSLabelSortStackColumnsKey", "0x1DB400kORVSLabelSortStackRowsKey"};
+
+constexpr ViewWidget kLabelSortWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB7E7), .frame = {10, 10, 110, 30},
+     .text = "0x1DB400kORVSLabelSortSheetLabelKey"},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kLabelColumnsWidgetID, .frame = {120, 10, 250, 30},
+     .translatable = false},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kLabelRowsWidgetID, .frame = {260, 10, 390, 30},
+     .translatable = false},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB7E8), .frame = {10, 40, 110, 60},
+     .text = "0x1DB400kORVSLabelSortSequenceLabelKey"},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kLabelSequenceWidgetID, .frame = {120, 40, 390, 60},
+     .items = kLabelSequenceItems},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kLabelSpreadBlanksWidgetID, .frame = {10, 70, 390, 90},
+     .text = "0x1DB400kORVSLabelSortSpreadBlanksKey"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kLabelReverseWidgetID, .frame = {10, 95, 390, 115},
+     .text = "0x1DB400kORVSLabelSortReverseKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kLabelSortDefaultsWidgetID, .frame = {10, 130, 150, 150},
+     .text = "0x1DB400kORVSLabelSortDefaultsKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {310, 130, 390, 150},
+     .text = "0x1B9B00kORVSOKButtonTitleKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {220, 130, 300, 150},
+     .text = "0x1B9B00kORVSCancelButtonTitleKey"},
+};
+
 // ---- Record duplication
 
 constexpr ViewWidget kDuplicationWidgets[] = {
@@ -150,6 +181,9 @@ constexpr ViewResource kViews[] = {
      .root = {.widgetClass = kEditDataStringDialogBoss, .widgetID = kEditDataStringDialogWidgetID,
               .frame = {0, 0, 410, 200}, .text = "0x1B9E00kORVSEditDataStringDialogTitleKey",
               .children = kDataStringWidgets}},
+    {.number = kLabelSortDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kLabelSortDialogBoss, .widgetID = kLabelSortDialogWidgetID, .frame = {0, 0, 400, 160},
+              .text = "0x1DB400kORVSLabelSortDialogTitleKey", .children = kLabelSortWidgets}},
     {.number = kRecordDuplicationDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kRecordDuplicationDialogBoss, .widgetID = kRecordDuplicationDialogWidgetID,
               .frame = {0, 0, 400, 105}, .text = "0x1DB400kORVSRecordDuplicationDialogTitleKey",
@@ -212,6 +246,18 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplateTextMessageKey", "SMSTO:<$Phone>:<$Message>"},
     {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplatePostNet2LinksKey", "<$Zip><$Plus4>"},
     {"enUS", "0x1B9E00kORVSEditDataStringDialogTemplatePostNetThreeLinksStringKey", "<$Zip><$Plus4><$DeliveryPoint>"},
+    {"enUS", "0x1DB400kORVSLabelSortDialogTitleKey", "Label Sort"},
+    {"enUS", "0x1DB400kORVSLabelSortSheetLabelKey", "Each sheet:"},
+    {"enUS", "0x1B9E00kORVSLabelSortDialogColumnsPopupItemText", "Columns"},
+    {"enUS", "0x1B9E00kORVSLabelSortDialogRowsPopupItemText", "Rows"},
+    {"enUS", "0x1DB400kORVSLabelSortSequenceLabelKey", "Stack:"},
+    {"enUS", "0x1DB400kORVSLabelSortStackColumnsKey", "By columns"},
+    {"enUS", "0x1DB400kORVSLabelSortStackRowsKey", "By rows"},
+    {"enUS", "0x1DB400kORVSLabelSortSpreadBlanksKey", "Spread blank labels over the last sheet"},
+    {"enUS", "0x1DB400kORVSLabelSortReverseKey", "Reverse order"},
+    {"enUS", "0x1DB400kORVSLabelSortDefaultsKey", "Set as Defaults"},
+    {"enUS", "0x1B9E00kORVSLabelSortDialogInvalidRowColumnComboMsgKey",
+     "The number of rows times the number of columns must equal the number of records on a page."},
     {"enUS", "0x1DB400kORVSRecordDuplicationDialogTitleKey", "Record Duplication"},
     {"enUS", "0x1DB400kORVSDuplicationCopiesLabelKey", "Copies:"},
     {"enUS", "0x1DB400kORVSDuplicationNoneKey", "No copies"},
