@@ -3,6 +3,9 @@
 void LumenfieldState::Reset()
 {
     engineGlobals.Reset();
+    pageInfo.Reset();
+    groupMasterOps.Reset();
+    spreadLayerTables.Reset();
     mergePrefs.Reset();
     requestMode.Reset();
     mergeRunResult.Reset();
@@ -50,6 +53,9 @@ DataSourceChoiceState& GetDataSourceChoiceState() { return GetLumenfieldState().
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits() { return GetLumenfieldState().indexBuildLimits; }
 DataFileIndexBuildHooks& GetDataFileIndexBuildHooks() { return GetLumenfieldState().indexBuildHooks; }
 DataFileMapFunction& GetDataFileMapFunction() { return GetLumenfieldState().dataFileMap; }
+PageInfoState& GetPageInfoState() { return GetLumenfieldState().pageInfo; }
+GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
+SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }

@@ -19,6 +19,9 @@
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/dialogs/DialogGlobals.h"
+#include "main/document/GroupMasterOps.h"
+#include "main/document/PageInfo.h"
+#include "main/document/SpreadLayerTable.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -52,6 +55,10 @@ struct LumenfieldState {
     DataFileIndexBuildLimits indexBuildLimits;
     DataFileIndexBuildHooks indexBuildHooks;
     DataFileMapFunction dataFileMap = MapDataFileWithSystem;
+    // document
+    PageInfoState pageInfo;
+    GroupMasterOpsState groupMasterOps;
+    SpreadLayerTableState spreadLayerTables;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;
