@@ -1,14 +1,19 @@
 #include "main/document/PageItemCollections.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "host/base/PMString.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/PageInfo.h"
 
 namespace {
 
@@ -163,4 +168,56 @@ int16_t GetFrameTextRef(const UIDRef& column, UIDRef& frame)
     if (owner == kInvalidUID) return 1;
     frame = UIDRef(column.GetDataBase(), owner);
     return 0;
+}
+
+int32_t CountVariableFitFrames(const UIDRef& document)
+{
+    const FitSettingsProbe hasFit = GetPageItemCollectionsState().hasFitSettings;
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    if (!hasFit || !spreads) return 0;
+    IDataBase* db = document.GetDataBase();
+    int32_t count = 0;
+    const auto test = [&](const UIDRef& item) {
+        if (hasFit(item) && IsVariablePageItem(item).variable) ++count;
+    };
+    for (UID spreadUID : spreads->GetUIDs()) {
+        InterfacePtr<ISpread> spread(UIDRef(db, spreadUID), IID_ISPREAD);
+        for (int32_t page = 0; spread && page < spread->GetNumPages(); ++page) {
+            UIDList items(db);
+            spread->GetItemsOnPage(page, items);
+            for (UID uid : items) {
+                const UIDRef item(db, uid);
+                if (!IsGroupItem(item)) {
+                    test(item);
+                    continue;
+                }
+                UIDList members(db);
+                CollectPageItemsDeep(item, members, 0);
+                for (UID member : members) test(UIDRef(db, member));
+            }
+        }
+    }
+    return count;
+}
+
+bool FrameHasRuleAction(const UIDRef& frame, const std::vector<int32_t>* codes)
+{
+    const FrameRuleQuery query = GetPageItemCollectionsState().frameRuleQuery;
+    std::vector<int32_t> actions;
+    if (!query || !query(frame, actions)) return false;
+    if (!codes || codes->empty()) return true;
+    return std::any_of(actions.begin(), actions.end(),
+                       [&](int32_t action) { return std::find(codes->begin(), codes->end(), action) != codes->end(); });
+}
+
+bool FrameHasRuleAction29(const UIDRef& frame)
+{
+    static const std::vector<int32_t> codes{29};
+    return FrameHasRuleAction(frame, &codes);
+}
+
+bool FrameHasRuleAction14To18(const UIDRef& frame)
+{
+    static const std::vector<int32_t> codes{14, 15, 16, 17, 18};
+    return FrameHasRuleAction(frame, &codes);
 }

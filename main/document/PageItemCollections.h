@@ -4,8 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/doc/UIDRef.h"
+
+// Reads a frame's rule tag: false when it cannot be read, else true with its action codes.
+using FrameRuleQuery = bool (*)(const UIDRef& frame, std::vector<int32_t>& actionCodes);
+// Whether a page item carries copy-fit settings.
+using FitSettingsProbe = bool (*)(const UIDRef& item);
+
+// The readers of rule tags and copy-fit settings, installed with the rules and copy-fit requests. A member of
+// the plug-in's state object.
+struct PageItemCollectionsState {
+    FrameRuleQuery frameRuleQuery = nullptr;
+    FitSettingsProbe hasFitSettings = nullptr;
+    void Reset() { *this = PageItemCollectionsState(); }
+};
+PageItemCollectionsState& GetPageItemCollectionsState();
 
 // Appends the item's spline children and, for its group children, the group (descend 0) or, recursively, the
 // group's own spline children (descend non-zero).
@@ -35,3 +50,12 @@ bool IsFrameItem(const UIDRef& item);
 bool IsGroupItem(const UIDRef& item);
 // Whether the object is one of the descendants of the ancestor.
 bool IsDescendantOf(const UIDRef& object, UID ancestor);
+
+// The page items on the document's pages (group members one by one) that carry copy-fit settings and are
+// variable.
+int32_t CountVariableFitFrames(const UIDRef& document);
+// False when the frame's rule tag cannot be read; true when the codes are null or empty; otherwise whether one
+// of the tag's action codes is among them.
+bool FrameHasRuleAction(const UIDRef& frame, const std::vector<int32_t>* codes);
+bool FrameHasRuleAction29(const UIDRef& frame);
+bool FrameHasRuleAction14To18(const UIDRef& frame);

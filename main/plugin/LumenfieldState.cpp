@@ -4,6 +4,7 @@ void LumenfieldState::Reset()
 {
     engineGlobals.Reset();
     pageInfo.Reset();
+    pageItemCollections.Reset();
     groupMasterOps.Reset();
     spreadLayerTables.Reset();
     mergePrefs.Reset();
@@ -54,6 +55,7 @@ DataFileIndexBuildLimits& GetDataFileIndexBuildLimits() { return GetLumenfieldSt
 DataFileIndexBuildHooks& GetDataFileIndexBuildHooks() { return GetLumenfieldState().indexBuildHooks; }
 DataFileMapFunction& GetDataFileMapFunction() { return GetLumenfieldState().dataFileMap; }
 PageInfoState& GetPageInfoState() { return GetLumenfieldState().pageInfo; }
+PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldState().pageItemCollections; }
 GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }

@@ -21,6 +21,7 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/document/GroupMasterOps.h"
 #include "main/document/PageInfo.h"
+#include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
@@ -57,6 +58,7 @@ struct LumenfieldState {
     DataFileMapFunction dataFileMap = MapDataFileWithSystem;
     // document
     PageInfoState pageInfo;
+    PageItemCollectionsState pageItemCollections;
     GroupMasterOpsState groupMasterOps;
     SpreadLayerTableState spreadLayerTables;
     // merge, jobs, reports

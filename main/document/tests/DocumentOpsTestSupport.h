@@ -2,10 +2,13 @@
 // variable-item test that counts the items the test marks.
 #pragma once
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/testing/DocumentBuilder.h"
+#include "main/document/GroupMasterOps.h"
 #include "main/document/PageInfo.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
@@ -14,12 +17,21 @@ protected:
     // Items (by UID) that the installed test reports variable, and those with the asset detail.
     static inline std::set<UID> sVariable;
     static inline std::set<UID> sAssetDetail;
+    // The action codes of each page's rules by 1-based page number, as the rules companion answers them; pages
+    // not listed have no rules.
+    static inline std::map<int32_t, std::vector<int32_t>> sPageRules;
 
     void SetUp() override
     {
         LumenfieldFixture<DocumentFixture>::SetUp();
         sVariable.clear();
         sAssetDetail.clear();
+        sPageRules.clear();
+        GetGroupMasterOpsState().pageRuleQuery = [](const UIDRef&, int32_t page, std::vector<int32_t>& codes) -> int16_t {
+            const auto found = sPageRules.find(page);
+            codes = found == sPageRules.end() ? std::vector<int32_t>{} : found->second;
+            return 0;
+        };
         GetPageInfoState().variableItemTest = [](const UIDRef& item) {
             VariableItemResult result;
             result.variable = sVariable.count(item.GetUID()) != 0;

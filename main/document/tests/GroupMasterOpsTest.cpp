@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
@@ -19,18 +18,6 @@ using FrameType = IGraphicFrameData::FrameType;
 
 class GroupMasterOpsTest : public DocumentOpsTest {
 protected:
-    // The action codes of each page's rules by 1-based page number; pages not listed have no rules.
-    static inline std::map<int32_t, std::vector<int32_t>> sPageRules;
-    void SetUp() override
-    {
-        DocumentOpsTest::SetUp();
-        sPageRules.clear();
-        GetGroupMasterOpsState().pageRuleQuery = [](const UIDRef&, int32_t page, std::vector<int32_t>& codes) -> int16_t {
-            const auto found = sPageRules.find(page);
-            codes = found == sPageRules.end() ? std::vector<int32_t>{} : found->second;
-            return 0;
-        };
-    }
     static std::vector<UID> ItemsOnPage(const DocumentBuilder& b, int32_t page)
     {
         InterfacePtr<ISpread> spread(b.Spread(page), IID_ISPREAD);

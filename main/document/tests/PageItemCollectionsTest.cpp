@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/om/InterfacePtr.h"
@@ -111,6 +113,67 @@ TEST_F(PageItemCollectionsTest, OutermostItemAndTextColumnQueries)
     EXPECT_TRUE(IsSplineItem(frame));
     EXPECT_FALSE(IsSplineItem(inner));
     EXPECT_EQ(IsAnchoredItem(frame), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageItemCollectionsTest, VariableFitFramesCountGroupMembersOneByOne)
+{
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    DocumentBuilder b(setup);
+    const UIDRef fitted = b.Frame(b.Page(0), {0, 0, 10, 10});
+    const UIDRef fittedFixed = b.Frame(b.Page(0), {20, 0, 30, 10});
+    const UIDRef member = b.Frame(b.Page(1), {0, 0, 10, 10});
+    const UIDRef other = b.Frame(b.Page(1), {20, 0, 30, 10});
+    b.Group({member, other});
+    b.Frame(b.Page(0), {-300, 0, -200, 10});  // on the pasteboard: on no page
+    for (const UIDRef& item : {fitted, member, other}) MarkVariable(item);
+    static std::vector<UID> withFit;
+    withFit = {fitted.GetUID(), fittedFixed.GetUID(), member.GetUID()};
+    EXPECT_EQ(CountVariableFitFrames(b.Document()), 0) << "no copy-fit reader";
+    GetPageItemCollectionsState().hasFitSettings = [](const UIDRef& item) {
+        return std::find(withFit.begin(), withFit.end(), item.GetUID()) != withFit.end();
+    };
+    EXPECT_EQ(CountVariableFitFrames(b.Document()), 2);
+}
+
+TEST_F(PageItemCollectionsTest, FrameRuleActionsByCode)
+{
+    DocumentBuilder b;
+    const UIDRef none = b.Frame(b.Page(0), {0, 0, 10, 10});
+    const UIDRef with29 = b.Frame(b.Page(0), {20, 0, 30, 10});
+    const UIDRef with16 = b.Frame(b.Page(0), {40, 0, 50, 10});
+    const UIDRef unreadable = b.Frame(b.Page(0), {60, 0, 70, 10});
+    static UID s29, s16, sUnreadable;
+    s29 = with29.GetUID();
+    s16 = with16.GetUID();
+    sUnreadable = unreadable.GetUID();
+    GetPageItemCollectionsState().frameRuleQuery = [](const UIDRef& frame, std::vector<int32_t>& codes) {
+        codes.clear();
+        if (frame.GetUID() == s29) codes = {3, 29};
+        if (frame.GetUID() == s16) codes = {16};
+        return frame.GetUID() != sUnreadable;
+    };
+    struct Case {
+        const char* why;
+        UIDRef frame;
+        bool any, is29, is14To18;
+    };
+    const Case cases[] = {
+        {"a tag without actions", none, true, false, false},
+        {"action 29", with29, true, true, false},
+        {"action 16", with16, true, false, true},
+        {"a tag that cannot be read", unreadable, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(FrameHasRuleAction(c.frame, nullptr), c.any);
+        EXPECT_EQ(FrameHasRuleAction29(c.frame), c.is29);
+        EXPECT_EQ(FrameHasRuleAction14To18(c.frame), c.is14To18);
+    }
 }
 
 }  // namespace

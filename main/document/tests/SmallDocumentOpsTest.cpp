@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 #include "host/doc/IPageList.h"
 #include "host/doc/MasterSpreadUtils.h"
@@ -17,17 +16,6 @@ namespace {
 
 class SmallDocumentOpsTest : public DocumentOpsTest {
 protected:
-    static inline std::map<int32_t, std::vector<int32_t>> sPageRules;
-    void SetUp() override
-    {
-        DocumentOpsTest::SetUp();
-        sPageRules.clear();
-        GetGroupMasterOpsState().pageRuleQuery = [](const UIDRef&, int32_t page, std::vector<int32_t>& codes) -> int16_t {
-            const auto found = sPageRules.find(page);
-            codes = found == sPageRules.end() ? std::vector<int32_t>{} : found->second;
-            return 0;
-        };
-    }
     static int32_t PageCount(const DocumentBuilder& b)
     {
         return InterfacePtr<IPageList>(b.Document(), IID_IPAGELIST)->GetPageCount();
