@@ -3,6 +3,10 @@
 void LumenfieldState::Reset()
 {
     engineGlobals.Reset();
+    pageInfo.Reset();
+    pageItemCollections.Reset();
+    groupMasterOps.Reset();
+    spreadLayerTables.Reset();
     mergePrefs.Reset();
     requestMode.Reset();
     mergeRunResult.Reset();
@@ -50,6 +54,10 @@ DataSourceChoiceState& GetDataSourceChoiceState() { return GetLumenfieldState().
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits() { return GetLumenfieldState().indexBuildLimits; }
 DataFileIndexBuildHooks& GetDataFileIndexBuildHooks() { return GetLumenfieldState().indexBuildHooks; }
 DataFileMapFunction& GetDataFileMapFunction() { return GetLumenfieldState().dataFileMap; }
+PageInfoState& GetPageInfoState() { return GetLumenfieldState().pageInfo; }
+PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldState().pageItemCollections; }
+GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
+SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }

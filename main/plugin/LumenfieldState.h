@@ -19,6 +19,10 @@
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/dialogs/DialogGlobals.h"
+#include "main/document/GroupMasterOps.h"
+#include "main/document/PageInfo.h"
+#include "main/document/PageItemCollections.h"
+#include "main/document/SpreadLayerTable.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -52,6 +56,11 @@ struct LumenfieldState {
     DataFileIndexBuildLimits indexBuildLimits;
     DataFileIndexBuildHooks indexBuildHooks;
     DataFileMapFunction dataFileMap = MapDataFileWithSystem;
+    // document
+    PageInfoState pageInfo;
+    PageItemCollectionsState pageItemCollections;
+    GroupMasterOpsState groupMasterOps;
+    SpreadLayerTableState spreadLayerTables;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;

@@ -1,0 +1,223 @@
+#include "main/document/PageItemCollections.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/base/PMString.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/om/HostIDs.h"
+#include "host/om/InterfacePtr.h"
+#include "main/document/PageInfo.h"
+
+namespace {
+
+ClassID ClassOf(const UIDRef& item)
+{
+    IDataBase* db = item.GetDataBase();
+    return db && db->IsValidUID(item.GetUID()) ? db->GetClass(item.GetUID()) : ClassID();
+}
+
+bool IsContainerClass(ClassID classID)
+{
+    return classID == kSpreadLayerBoss || classID == kSpreadBoss || classID == kPageBoss || classID == kMasterPagesBoss;
+}
+
+UID ParentOf(const UIDRef& item)
+{
+    InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
+    return hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
+}
+
+// The text frame that owns a column, kInvalidUID for anything else.
+UID ColumnOwner(const UIDRef& item)
+{
+    InterfacePtr<ITextColumn> column(item, IID_ITEXTCOLUMN);
+    return column ? column->GetFrameUID() : kInvalidUID;
+}
+
+// The nearest ancestor that is a frame, kInvalidUID when none.
+UID FrameAbove(const UIDRef& item)
+{
+    for (UID parent = ParentOf(item); parent != kInvalidUID; parent = ParentOf(UIDRef(item.GetDataBase(), parent))) {
+        if (IsFrameItem(UIDRef(item.GetDataBase(), parent))) return parent;
+    }
+    return kInvalidUID;
+}
+
+// The frame that owns the item: a column's text frame, the item itself when it is no column.
+UIDRef OwningFrameOf(const UIDRef& item)
+{
+    const UID owner = ColumnOwner(item);
+    return owner != kInvalidUID ? UIDRef(item.GetDataBase(), owner) : item;
+}
+
+}  // namespace
+
+bool IsSplineItem(const UIDRef& item) { return ClassOf(item) == kSplineItemBoss; }
+bool IsGroupItem(const UIDRef& item) { return ClassOf(item) == kGroupItemBoss; }
+int16_t IsAnchoredItem(const UIDRef& /*item*/) { return 0; }
+
+bool IsFrameItem(const UIDRef& item)
+{
+    if (!IsSplineItem(item)) return false;
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    return frame && (frame->IsGraphicFrame() || frame->IsTextFrame());
+}
+
+bool IsDescendantOf(const UIDRef& object, UID ancestor)
+{
+    for (UID parent = ParentOf(object); parent != kInvalidUID; parent = ParentOf(UIDRef(object.GetDataBase(), parent))) {
+        if (parent == ancestor) return true;
+    }
+    return false;
+}
+
+void CollectChildSplines(const UIDRef& item, UIDList& list, int16_t descend)
+{
+    InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
+    if (!hierarchy) return;
+    for (UID child : hierarchy->GetChildren()) {
+        const UIDRef ref(item.GetDataBase(), child);
+        const ClassID classID = ClassOf(ref);
+        if (classID == kSplineItemBoss) {
+            list.Append(child);
+        } else if (classID == kGroupItemBoss) {
+            if (descend != 0) CollectChildSplines(ref, list, descend);
+            else list.Append(child);
+        }
+    }
+}
+
+void CollectPageItemsDeep(const UIDRef& item, UIDList& list, int16_t includeGroups)
+{
+    IDataBase* db = item.GetDataBase();
+    InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
+    if (IsGroupItem(item) && hierarchy) {
+        for (UID child : std::vector<UID>(hierarchy->GetChildren())) CollectPageItemsDeep(UIDRef(db, child), list, includeGroups);
+        if (includeGroups != 0) list.Append(item.GetUID());
+        return;
+    }
+    if (!hierarchy) {
+        list.Append(item.GetUID());
+        return;
+    }
+    // The items anchored in a column's story would come before the column; the layout keeps none yet.
+    std::vector<UID> columns;
+    hierarchy->GetDescendants(columns, kFrameItemBoss);
+    for (UID column : columns) list.Append(column);
+    if (LayoutUtils::IsPageItem(item)) list.Append(item.GetUID());
+}
+
+void ReplaceItemsWithOwningFrames(UIDList& list, int16_t keepGroups)
+{
+    IDataBase* db = list.GetDataBase();
+    UIDList result(db, list.UIDs());
+    for (int32_t i = result.Length() - 1; i >= 0; --i) {
+        const UIDRef item(db, result[i]);
+        if (keepGroups != 0 && IsGroupItem(item)) continue;
+        if (IsFrameItem(item)) continue;
+        UID replacement = ColumnOwner(item);
+        if (replacement == kInvalidUID) replacement = FrameAbove(item);
+        result.Remove(i);
+        if (replacement != kInvalidUID) result.Insert(replacement, i);
+    }
+    list = result;
+}
+
+void GetOutermostPageItem(UIDRef& out, const UIDRef& item)
+{
+    out = UIDRef();
+    InterfacePtr<IHierarchy> start(item, IID_IHIERARCHY);
+    if (!start) return;
+    UIDRef current = IsGroupItem(item) ? item : OwningFrameOf(item);
+    if (IsContainerClass(ClassOf(current))) {
+        out = current;
+        return;
+    }
+    IDataBase* db = item.GetDataBase();
+    for (UID parent = ParentOf(current); parent != kInvalidUID && ClassOf(UIDRef(db, parent)) != kSpreadLayerBoss;
+         parent = ParentOf(current)) {
+        current = UIDRef(db, parent);
+    }
+    out = current;
+}
+
+bool GroupContainsTextColumn(const UIDRef& group, UID uid)
+{
+    if (!IsGroupItem(group)) return false;
+    InterfacePtr<IHierarchy> hierarchy(group, IID_IHIERARCHY);
+    std::vector<UID> columns;
+    if (hierarchy) hierarchy->GetDescendants(columns, kFrameItemBoss);
+    for (UID column : columns) {
+        if (column == uid) return true;
+    }
+    return false;
+}
+
+int16_t GetFrameTextRef(const UIDRef& column, UIDRef& frame)
+{
+    if (ClassOf(column) != kFrameItemBoss) return 1;
+    UID owner = ColumnOwner(column);
+    if (owner == kInvalidUID) owner = FrameAbove(column);
+    if (owner == kInvalidUID) return 1;
+    frame = UIDRef(column.GetDataBase(), owner);
+    return 0;
+}
+
+int32_t CountVariableFitFrames(const UIDRef& document)
+{
+    const FitSettingsProbe hasFit = GetPageItemCollectionsState().hasFitSettings;
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    if (!hasFit || !spreads) return 0;
+    IDataBase* db = document.GetDataBase();
+    int32_t count = 0;
+    const auto test = [&](const UIDRef& item) {
+        if (hasFit(item) && IsVariablePageItem(item).variable) ++count;
+    };
+    for (UID spreadUID : spreads->GetUIDs()) {
+        InterfacePtr<ISpread> spread(UIDRef(db, spreadUID), IID_ISPREAD);
+        for (int32_t page = 0; spread && page < spread->GetNumPages(); ++page) {
+            UIDList items(db);
+            spread->GetItemsOnPage(page, items);
+            for (UID uid : items) {
+                const UIDRef item(db, uid);
+                if (!IsGroupItem(item)) {
+                    test(item);
+                    continue;
+                }
+                UIDList members(db);
+                CollectPageItemsDeep(item, members, 0);
+                for (UID member : members) test(UIDRef(db, member));
+            }
+        }
+    }
+    return count;
+}
+
+bool FrameHasRuleAction(const UIDRef& frame, const std::vector<int32_t>* codes)
+{
+    const FrameRuleQuery query = GetPageItemCollectionsState().frameRuleQuery;
+    std::vector<int32_t> actions;
+    if (!query || !query(frame, actions)) return false;
+    if (!codes || codes->empty()) return true;
+    return std::any_of(actions.begin(), actions.end(),
+                       [&](int32_t action) { return std::find(codes->begin(), codes->end(), action) != codes->end(); });
+}
+
+bool FrameHasRuleAction29(const UIDRef& frame)
+{
+    static const std::vector<int32_t> codes{29};
+    return FrameHasRuleAction(frame, &codes);
+}
+
+bool FrameHasRuleAction14To18(const UIDRef& frame)
+{
+    static const std::vector<int32_t> codes{14, 15, 16, 17, 18};
+    return FrameHasRuleAction(frame, &codes);
+}

@@ -1,0 +1,30 @@
+// Small document operations that the merge, the selection suites and the request handler share: applying a
+// master spread to the pages that ask for one, deleting the pages a build run flagged, and emptying a folder of
+// the product's work folder.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/base/IDFile.h"
+#include "host/doc/ErrorUtils.h"
+#include "host/doc/UIDRef.h"
+
+// The pages with a parent-page rule first follow no master, then the master spread of that index. 1 when
+// nothing is done (invalid document, no index, no master spread of that index, no page with such a rule);
+// otherwise the first failing command's error or kSuccess. The output driver asks with 0, 1, 2 ... and exports
+// after each answer of 0, one export per master spread.
+ErrorCode ApplyMasterSpreadToRulePages(const UIDRef& document, const int32_t* masterIndex);
+
+// The build run's page table: one delete flag per document page. Only when it has exactly as many entries as
+// the document has pages, the flagged pages are deleted (their entries go from the table). Answers the delete
+// command's error, kSuccess when nothing was to be done.
+ErrorCode DeleteFlaggedPages(const UIDRef& document, std::vector<int16_t>& deleteFlags);
+
+// The product work folder's subfolder of that name (created, with every level above it, when missing).
+// False for a name that is empty, holds a path separator or is "." or "..".
+bool GetProductWorkFolder(IDFile& out, const char* subfolder);
+// Deletes every file of the subfolder of the product work folder and, recursively, its folders; the subfolder
+// stays. Only a plain folder name is taken: a name with a separator, "." or ".." answers 1 and deletes nothing.
+// 0 done, 1 refused or failed.
+int16_t EmptyWorkSubfolder(const char* subfolder);

@@ -1,0 +1,172 @@
+// Where items and pages lie: page and spread indexes, names, master pages, masters in use and the master
+// spread table.
+#include "main/document/PageInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/doc/ISpread.h"
+#include "host/om/InterfacePtr.h"
+#include "main/document/tests/DocumentOpsTestSupport.h"
+
+namespace {
+
+class PageInfoTest : public DocumentOpsTest {};
+
+DocumentSetup Facing(int32_t pages)
+{
+    DocumentSetup setup;
+    setup.pageCount = pages;
+    setup.pagesPerSpread = 2;
+    return setup;
+}
+
+std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
+
+struct Info {
+    int32_t page = 99, spread = 99;
+    int16_t master = 99;
+    uint8_t pageName[256] = {}, documentName[256] = {};
+    PageInfoOut Out() { return {&page, &spread, pageName, documentName, &master}; }
+};
+
+TEST_F(PageInfoTest, PagesAndItemsReportTheirPageSpreadAndNames)
+{
+    DocumentBuilder b(Facing(3));
+    const UIDRef onThird = b.Frame(b.Page(2), {10, 10, 50, 50});
+    const UIDRef loose = b.Frame(b.Page(0), {-300, 10, -200, 50});
+    const UIDRef onMaster = b.Frame(b.MasterPage(0, 0), {10, 10, 50, 50});
+    struct Case {
+        const char* why;
+        UIDRef item;
+        int32_t page, spread;
+        int16_t master;
+        const char* pageName;
+    };
+    const Case cases[] = {
+        {"an item on the third page", onThird, 2, 1, 0, "3"},
+        {"a pasteboard item has no page", loose, -1, -1, 0, ""},
+        {"an item on a master page", onMaster, -1, -1, 1, "A1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Info info;
+        UIDRef item = c.item;
+        GetPageInfoOfItem(item, info.Out());
+        EXPECT_EQ(item, c.item);
+        EXPECT_EQ(info.page, c.page);
+        EXPECT_EQ(info.spread, c.spread);
+        EXPECT_EQ(info.master, c.master);
+        EXPECT_EQ(Text(info.pageName), c.pageName);
+        EXPECT_EQ(Text(info.documentName).rfind("Untitled-", 0), 0u) << Text(info.documentName);
+    }
+    UIDRef item = onThird;
+    UID page = 0;
+    EXPECT_EQ(GetOwnerPageOfItem(&page, item), b.Page(2).GetUID());
+    EXPECT_EQ(page, b.Page(2).GetUID());
+    item = loose;
+    EXPECT_EQ(GetOwnerPageOfItem(&page, item), kInvalidUID);
+    EXPECT_EQ(page, kInvalidUID);
+    // Null outputs are left alone; an invalid item resets what is asked.
+    UIDRef none;
+    Info reset;
+    GetPageInfoOfItem(none, reset.Out());
+    EXPECT_EQ(reset.page, -1);
+    EXPECT_EQ(reset.pageName[0], 0);
+    GetPageInfo(b.Page(0), PageInfoOut{});
+    // The pasteboard bounds of an item on the second spread lie below those of the first.
+    EXPECT_GT(GetItemPasteboardBounds(onThird).top, GetItemPasteboardBounds(b.Frame(b.Page(0), {10, 10, 50, 50})).top);
+}
+
+TEST_F(PageInfoTest, PagePositionsAmongSpreadsAndMasters)
+{
+    DocumentBuilder b(Facing(3));
+    struct Case {
+        int32_t pageIndex;
+        int16_t found;
+        int32_t spread, position;
+    };
+    const Case cases[] = {{0, 1, 0, 0}, {1, 1, 0, 1}, {2, 1, 1, 0}, {3, 0, -1, 99}, {-1, 0, -1, 99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageIndex);
+        int32_t spread = 99, position = 99;
+        EXPECT_EQ(GetPageSpreadPosition(b.Document(), c.pageIndex, &spread, &position), c.found);
+        EXPECT_EQ(spread, c.spread);
+        EXPECT_EQ(position, c.position);
+        spread = 99;
+        EXPECT_EQ(GetSpreadIndexOfPage(b.Document(), c.pageIndex, &spread), c.found);
+        EXPECT_EQ(spread, c.spread);
+    }
+    EXPECT_EQ(GetPageSpreadPosition(UIDRef(), 0, nullptr, nullptr), 0);
+
+    const UIDRef second = NewMaster(b, "B-Master", "B");
+    int32_t master = -1, position = -1;
+    EXPECT_EQ(FindMasterPage(b.Document(), b.MasterPage(1, 0).GetUID(), &master, &position), 1);
+    EXPECT_EQ(master, 1);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(FindMasterPage(b.Document(), b.Page(0).GetUID(), &master, &position), 0);
+    EXPECT_TRUE(second.IsValid());
+}
+
+TEST_F(PageInfoTest, MastersInUseCountThroughTheMastersBasedOnThem)
+{
+    DocumentSetup setup = Facing(2);
+    setup.withMaster = false;
+    DocumentBuilder b(setup);
+    const UIDRef a = NewMaster(b, "A-Master", "A");
+    const UIDRef based = NewMaster(b, "B-Master", "B", a.GetUID());
+    const UIDRef unrelated = NewMaster(b, "C-Master", "C");
+    const UIDRef onA = b.Frame(b.MasterPage(0, 0), {10, 10, 20, 20});
+    EXPECT_FALSE(IsAnyMasterInUse(b.Document()));
+    EXPECT_FALSE(IsItemOnUsedMaster(b.Document(), onA.GetUID()));
+
+    ASSERT_EQ(LayoutCmdUtils::ApplyMaster(UIDList(b.Page(1)), based.GetUID()), kSuccess);
+    EXPECT_TRUE(IsAnyMasterInUse(b.Document()));
+    EXPECT_TRUE(IsItemOnUsedMaster(b.Document(), onA.GetUID())) << "only the master based on A is applied";
+    EXPECT_TRUE(IsItemOnUsedMaster(b.Document(), a.GetUID()));
+    EXPECT_TRUE(IsItemOnUsedMaster(b.Document(), based.GetUID()));
+    EXPECT_FALSE(IsItemOnUsedMaster(b.Document(), unrelated.GetUID()));
+    const UIDRef onPage = b.Frame(b.Page(0), {10, 10, 20, 20});
+    EXPECT_FALSE(IsItemOnUsedMaster(b.Document(), onPage.GetUID())) << "an item of a document spread";
+}
+
+TEST_F(PageInfoTest, MasterSpreadTableMarksMastersWithVariableItems)
+{
+    DocumentBuilder b(Facing(2));
+    const UIDRef plain = NewMaster(b, "B-Master", "B");
+    const UIDRef variable = NewMaster(b, "C-Master", "C");
+    b.Frame(b.MasterPage(1, 0), {10, 10, 20, 20});
+    const UIDRef linked = b.Frame(b.MasterPage(2, 0), {10, 10, 20, 20});
+    MarkVariable(linked);
+
+    BuildMasterSpreadTable(b.Document());
+    const auto& table = GetPageInfoState().masterSpreadTable;
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].name.GetUTF8String(), "A-Master");
+    EXPECT_EQ(table[1].master, plain.GetUID());
+    EXPECT_EQ(MasterSpreadHasVariableItems(plain.GetUID()), 0);
+    EXPECT_EQ(MasterSpreadHasVariableItems(variable.GetUID()), 1);
+    EXPECT_EQ(MasterSpreadHasVariableItems(b.Page(0).GetUID()), 0) << "not in the table";
+
+    // Numbering data counts too.
+    static UID numbered = kInvalidUID;
+    numbered = b.Frame(b.MasterPage(1, 0), {30, 30, 40, 40}).GetUID();
+    GetPageInfoState().numberingDataProbe = [](const UIDRef& item) { return item.GetUID() == numbered; };
+    BuildMasterSpreadTable(b.Document());
+    EXPECT_EQ(MasterSpreadHasVariableItems(plain.GetUID()), 1);
+    ClearMasterSpreadTable();
+    EXPECT_EQ(MasterSpreadHasVariableItems(variable.GetUID()), 0);
+}
+
+TEST_F(PageInfoTest, HiddenSpreadsAreCounted)
+{
+    DocumentBuilder b(Facing(5));
+    EXPECT_EQ(CountHiddenSpreads(b.Document()), 0);
+    InterfacePtr<ISpread>(b.Spread(1), IID_ISPREAD)->SetHidden(true);
+    InterfacePtr<ISpread>(b.Spread(2), IID_ISPREAD)->SetHidden(true);
+    EXPECT_EQ(CountHiddenSpreads(b.Document()), 2);
+    EXPECT_EQ(CountHiddenSpreads(UIDRef()), 0);
+}
+
+}  // namespace
