@@ -342,21 +342,23 @@ constexpr InterfaceID IID_ITEXTEDITCMDDATA{0x5802};  // the text commands: their
 constexpr ClassID kTextStoryBoss{0x5810};
 constexpr ClassID kTextStyleBoss{0x5811};
 constexpr ClassID kTextEditCmdBoss{0x5812};          // every text edit; ITextEditCmdData says which
-// Attribute classes the host defines: the applied styles (their UID, as a decimal text) and common formatting.
+// Attribute classes the host defines: the applied styles (their UID, as a decimal text) and common formatting
+// (values as texts: names, numbers in points, alignment as its code 0 Left ... 9 AwayFromSpine). The numbers
+// that plug-ins name are kept as they name them.
 constexpr ClassID kParaStyleAttr{0x5820};
 constexpr ClassID kCharStyleAttr{0x5821};
-constexpr ClassID kTextAttrFontFamily{0x5822};
-constexpr ClassID kTextAttrFontStyle{0x5823};
-constexpr ClassID kTextAttrPointSize{0x5824};
+constexpr ClassID kTextAttrColor{6913};
+constexpr ClassID kTextAttrFontStyle{6914};
+constexpr ClassID kTextAttrPointSize{6915};
+constexpr ClassID kTextAttrFontFamily{6955};
+constexpr ClassID kTextAttrAlignment{7038};
 constexpr ClassID kTextAttrLeading{0x5825};
 constexpr ClassID kTextAttrTracking{0x5826};
-constexpr ClassID kTextAttrColor{0x5827};
 constexpr ClassID kTextAttrUnderline{0x5828};
 constexpr ClassID kTextAttrStrikethru{0x5829};
 constexpr ClassID kTextAttrCase{0x582A};
 constexpr ClassID kTextAttrHorizontalScale{0x582B};
 constexpr ClassID kTextAttrBaselineShift{0x582C};
-constexpr ClassID kTextAttrAlignment{0x582D};
 constexpr ClassID kTextAttrSpaceBefore{0x582E};
 constexpr ClassID kTextAttrSpaceAfter{0x582F};
 constexpr ImplementationID kTextModelImpl{0x5840};

@@ -18,6 +18,18 @@ constexpr ClassID kPluginAttr{0x7E2001};  // an attribute class that a plug-in d
 
 TextAttribute Attr(ClassID id, const char* value) { return {id, PMString(value)}; }
 
+std::string Name(ClassID id)
+{
+    if (id == kTextAttrPointSize) return "size";
+    if (id == kTextAttrFontStyle) return "style";
+    if (id == kTextAttrFontFamily) return "family";
+    if (id == kTextAttrAlignment) return "align";
+    if (id == kTextAttrSpaceBefore) return "before";
+    if (id == kTextAttrLeading) return "leading";
+    if (id == kPluginAttr) return "tag";
+    return std::to_string(id.Get());
+}
+
 // The runs of a strand as "start+length{class=value,...}" joined by spaces.
 std::string Runs(const std::vector<TextRun>& runs)
 {
@@ -27,7 +39,7 @@ std::string Runs(const std::vector<TextRun>& runs)
         out += std::to_string(run.start) + "+" + std::to_string(run.length) + "{";
         for (size_t i = 0; i < run.attributes.size(); ++i) {
             if (i) out += ",";
-            out += std::to_string(run.attributes[i].classID.Get() & 0xFF) + "=" + run.attributes[i].value.GetUTF8String();
+            out += Name(run.attributes[i].classID) + "=" + run.attributes[i].value.GetUTF8String();
         }
         out += "}";
     }
@@ -74,40 +86,40 @@ TEST_F(TextModelTest, EditsKeepTheStrandsInStepWithTheText)
     const AttributeList bold{Attr(kTextAttrFontStyle, "Bold")};
     const Case cases[] = {
         {"insert inside a run takes its formatting", [](const UIDRef& s) { return TextCmdUtils::InsertText(s, 8, PMString("XY")); },
-         "Hello woXYrld\rSecond\r", "0+6{} 6+7{36=12} 13+8{}", "0+14{} 14+7{45=center}"},
+         "Hello woXYrld\rSecond\r", "0+6{} 6+7{size=12} 13+8{}", "0+14{} 14+7{align=1}"},
         {"insert at a run's start takes the formatting before it",
          [](const UIDRef& s) { return TextCmdUtils::InsertText(s, 6, PMString("big ")); }, "Hello big world\rSecond\r",
-         "0+10{} 10+5{36=12} 15+8{}", "0+16{} 16+7{45=center}"},
+         "0+10{} 10+5{size=12} 15+8{}", "0+16{} 16+7{align=1}"},
         {"insert with its own attributes", [&](const UIDRef& s) { return TextCmdUtils::InsertText(s, 0, PMString("A"), &bold); },
-         "AHello world\rSecond\r", "0+1{35=Bold} 1+6{} 7+5{36=12} 12+8{}", "0+13{} 13+7{45=center}"},
+         "AHello world\rSecond\r", "0+1{style=Bold} 1+6{} 7+5{size=12} 12+8{}", "0+13{} 13+7{align=1}"},
         {"a paragraph end splits the paragraph; both halves keep its attributes",
          [](const UIDRef& s) { return TextCmdUtils::InsertText(s, 15, PMString("\r")); }, "Hello world\rSec\rond\r",
-         "0+6{} 6+5{36=12} 11+9{}", "0+12{} 12+8{45=center}"},
+         "0+6{} 6+5{size=12} 11+9{}", "0+12{} 12+8{align=1}"},
         {"deleting a paragraph end joins the paragraphs under the first one's attributes",
-         [](const UIDRef& s) { return TextCmdUtils::DeleteText(s, 11, 1); }, "Hello worldSecond\r", "0+6{} 6+5{36=12} 11+7{}",
+         [](const UIDRef& s) { return TextCmdUtils::DeleteText(s, 11, 1); }, "Hello worldSecond\r", "0+6{} 6+5{size=12} 11+7{}",
          "0+18{}"},
         {"deleting a whole run removes it", [](const UIDRef& s) { return TextCmdUtils::DeleteText(s, 5, 6); }, "Hello\rSecond\r",
-         "0+13{}", "0+6{} 6+7{45=center}"},
+         "0+13{}", "0+6{} 6+7{align=1}"},
         {"replace takes the formatting of the first replaced character",
          [](const UIDRef& s) { return TextCmdUtils::ReplaceText(s, 6, 5, PMString("there")); }, "Hello there\rSecond\r",
-         "0+6{} 6+5{36=12} 11+8{}", "0+12{} 12+7{45=center}"},
+         "0+6{} 6+5{size=12} 11+8{}", "0+12{} 12+7{align=1}"},
         {"character attributes split runs and join equal neighbours",
          [](const UIDRef& s) { return TextCmdUtils::ApplyCharacterAttributes(s, 0, 6, {Attr(kTextAttrPointSize, "12")}); },
-         "Hello world\rSecond\r", "0+11{36=12} 11+8{}", "0+12{} 12+7{45=center}"},
+         "Hello world\rSecond\r", "0+11{size=12} 11+8{}", "0+12{} 12+7{align=1}"},
         {"a plug-in's attribute class and clearing", [](const UIDRef& s) {
              EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(s, 2, 6, {Attr(kPluginAttr, "tag:7")}), kSuccess);
              return TextCmdUtils::ClearCharacterAttributes(s, 0, 19, {kTextAttrPointSize});
-         }, "Hello world\rSecond\r", "0+2{} 2+6{1=tag:7} 8+11{}", "0+12{} 12+7{45=center}"},
+         }, "Hello world\rSecond\r", "0+2{} 2+6{tag=tag:7} 8+11{}", "0+12{} 12+7{align=1}"},
         {"paragraph attributes cover the whole paragraphs a range touches",
          [](const UIDRef& s) { return TextCmdUtils::ApplyParagraphAttributes(s, 3, 10, {Attr(kTextAttrSpaceBefore, "6")}); },
-         "Hello world\rSecond\r", "0+6{} 6+5{36=12} 11+8{}", "0+12{46=6} 12+7{45=center,46=6}"},
+         "Hello world\rSecond\r", "0+6{} 6+5{size=12} 11+8{}", "0+12{before=6} 12+7{align=1,before=6}"},
     };
     DocumentBuilder b;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const UIDRef story = NewStory(b.Document(), "Hello world\rSecond");
         ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 6, 5, {Attr(kTextAttrPointSize, "12")}), kSuccess);
-        ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 14, 0, {Attr(kTextAttrAlignment, "center")}), kSuccess);
+        ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 14, 0, {Attr(kTextAttrAlignment, "1")}), kSuccess);
         ASSERT_EQ(c.edit(story), kSuccess);
         EXPECT_EQ(Text(story), c.text);
         EXPECT_EQ(CharRuns(story), c.characters);
@@ -202,8 +214,8 @@ TEST_F(TextModelTest, StylesResolveThroughTheirBasedOnChain)
         int32_t position;
         const char* attributes;
     };
-    const Case cases[] = {{0, "0+0{34=Serif,36=18}"}, {6, "0+0{34=Serif,35=Italic,36=10}"}, {7, "0+0{34=Serif,35=Italic,36=9}"},
-                          {9, "0+0{34=Serif,36=10}"}};
+    const Case cases[] = {{0, "0+0{size=18,family=Serif}"}, {6, "0+0{style=Italic,size=10,family=Serif}"}, {7, "0+0{style=Italic,size=9,family=Serif}"},
+                          {9, "0+0{size=10,family=Serif}"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         EXPECT_EQ(Runs({{0, 0, TextUtils::EffectiveAttributes(story, c.position)}}), c.attributes);
@@ -215,7 +227,7 @@ TEST_F(TextModelTest, StylesResolveThroughTheirBasedOnChain)
     EXPECT_NE(TextCmdUtils::SetStyle(body, PMString("Body"), heading.GetUID(), {}), kSuccess);
     EXPECT_NE(TextCmdUtils::SetStyle(UIDRef(db, root), PMString("Base"), kInvalidUID, {}), kSuccess);
     ASSERT_EQ(TextCmdUtils::SetStyle(body, PMString("Body"), root, {Attr(kTextAttrFontFamily, "Sans")}), kSuccess);
-    EXPECT_EQ(Runs({{0, 0, TextUtils::EffectiveAttributes(story, 9)}}), "0+0{34=Sans}");
+    EXPECT_EQ(Runs({{0, 0, TextUtils::EffectiveAttributes(story, 9)}}), "0+0{family=Sans}");
 }
 
 TEST_F(TextModelTest, FramesThreadIntoOneStoryEach)
