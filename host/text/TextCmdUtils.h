@@ -58,7 +58,7 @@ ErrorCode ClearParagraphAttributes(const UIDRef& story, int32_t start, int32_t l
 // story it ran through before.
 ErrorCode ThreadFrames(const UIDRef& story, const std::vector<UID>& frames);
 // A new style; the kind's root style is made first when the document has none. A name already taken by a style
-// of the kind is refused.
+// of the kind is refused; the root style's name answers the root (made when missing).
 ErrorCode NewStyle(const UIDRef& document, ITextStyle::Kind kind, const PMString& name, UID basedOn,
                    const AttributeList& attributes, UIDRef* style);
 ErrorCode SetStyle(const UIDRef& style, const PMString& name, UID basedOn, const AttributeList& attributes);

@@ -143,6 +143,11 @@ private:
         if (data.basedOn != kInvalidUID && !IsStyleOfKind(db, data.basedOn, data.styleKind)) return kInvalidCommandDataError;
         const UID root = RootStyle(db, data.styleKind);
         if (root == kInvalidUID) return kFailure;
+        if (data.name == TextUtils::RootStyleName(data.styleKind)) {
+            // Asking for the root answers it.
+            fItems = UIDList(db, {root});
+            return kSuccess;
+        }
         if (TextUtils::FindStyle(db, data.styleKind, data.name) != kInvalidUID) return kNameAlreadyExistsError;
         const UID uid = db->NewUID(kTextStyleBoss);
         InterfacePtr<ITextStyle> style(db, uid, IID_ITEXTSTYLE);
