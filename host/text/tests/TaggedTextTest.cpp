@@ -2,6 +2,8 @@
 // malformed input, import into a story (one undo step) and the round trip story -> Tagged Text -> story.
 #include <gtest/gtest.h>
 
+#include "TextRunsText.h"
+
 #include "host/doc/IDataBase.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
@@ -12,34 +14,8 @@
 
 namespace {
 
-constexpr ClassID kTagAttr{0x7E3001};
-
-std::string Name(ClassID id)
-{
-    if (id == kTextAttrPointSize) return "size";
-    if (id == kTextAttrFontStyle) return "style";
-    if (id == kTextAttrFontFamily) return "family";
-    if (id == kTextAttrColor) return "colour";
-    if (id == kTextAttrAlignment) return "align";
-    if (id == kParaStyleAttr) return "pstyle";
-    if (id == kCharStyleAttr) return "cstyle";
-    if (id == kTextAttrTracking) return "track";
-    if (id == kTagAttr) return "tag";
-    return std::to_string(id.Get());
-}
-
-std::string Runs(const std::vector<TextRun>& runs)
-{
-    std::string out;
-    for (const TextRun& run : runs) {
-        if (!out.empty()) out += " ";
-        out += std::to_string(run.start) + "+" + std::to_string(run.length) + "{";
-        for (size_t i = 0; i < run.attributes.size(); ++i)
-            out += (i ? "," : "") + Name(run.attributes[i].classID) + "=" + run.attributes[i].value.GetUTF8String();
-        out += "}";
-    }
-    return out;
-}
+constexpr ClassID kTagAttr = texttest::kPluginAttr;
+using texttest::Runs;
 
 std::string Utf8(const std::u16string& text) { return PMString(text).GetUTF8String(); }
 

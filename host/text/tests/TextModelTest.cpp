@@ -3,6 +3,8 @@
 // document file and its dump.
 #include <gtest/gtest.h>
 
+#include "TextRunsText.h"
+
 #include "host/doc/IDataBase.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/om/InterfacePtr.h"
@@ -14,37 +16,10 @@
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
-constexpr ClassID kPluginAttr{0x7E2001};  // an attribute class that a plug-in defines
+using texttest::kPluginAttr;
+using texttest::Runs;
 
 TextAttribute Attr(ClassID id, const char* value) { return {id, PMString(value)}; }
-
-std::string Name(ClassID id)
-{
-    if (id == kTextAttrPointSize) return "size";
-    if (id == kTextAttrFontStyle) return "style";
-    if (id == kTextAttrFontFamily) return "family";
-    if (id == kTextAttrAlignment) return "align";
-    if (id == kTextAttrSpaceBefore) return "before";
-    if (id == kTextAttrLeading) return "leading";
-    if (id == kPluginAttr) return "tag";
-    return std::to_string(id.Get());
-}
-
-// The runs of a strand as "start+length{class=value,...}" joined by spaces.
-std::string Runs(const std::vector<TextRun>& runs)
-{
-    std::string out;
-    for (const TextRun& run : runs) {
-        if (!out.empty()) out += " ";
-        out += std::to_string(run.start) + "+" + std::to_string(run.length) + "{";
-        for (size_t i = 0; i < run.attributes.size(); ++i) {
-            if (i) out += ",";
-            out += Name(run.attributes[i].classID) + "=" + run.attributes[i].value.GetUTF8String();
-        }
-        out += "}";
-    }
-    return out;
-}
 
 std::string Text(const UIDRef& story)
 {
