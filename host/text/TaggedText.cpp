@@ -78,8 +78,9 @@ std::vector<CustomAttribute> Customs()
 std::u16string FromUTF8(std::string_view bytes) { return PMString(bytes).GetUTF16(); }
 std::string ToUTF8(const std::u16string& text) { return PMString(text).GetUTF8String(); }
 
-// The text of the bytes by their byte-order mark or header.
-bool Decode(std::string_view bytes, std::u16string& text, std::string& error)
+}  // namespace
+
+bool DecodeBytes(std::string_view bytes, std::u16string& text, std::string& error)
 {
     auto utf16 = [&](size_t from, bool little) {
         if ((bytes.size() - from) % 2 != 0) {
@@ -118,6 +119,10 @@ bool Decode(std::string_view bytes, std::u16string& text, std::string& error)
     text = windows.GetUTF16();
     return true;
 }
+
+namespace {
+
+bool Decode(std::string_view bytes, std::u16string& text, std::string& error) { return DecodeBytes(bytes, text, error); }
 
 bool StartsWith(const std::u16string& text, size_t at, std::string_view prefix)
 {
@@ -347,6 +352,28 @@ ErrorCode ResolveStyles(const UIDRef& document, AttributeList& attributes)
 }
 
 }  // namespace
+
+ErrorCode ImportPlainText(const UIDRef& document, std::string_view bytes, UIDRef* story, std::string* error)
+{
+    std::u16string decoded;
+    std::string message;
+    const bool marked = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (!marked && IsValidUTF8(bytes)) {
+        decoded = FromUTF8(bytes);
+    } else if (!DecodeBytes(bytes, decoded, message)) {
+        if (error) *error = message;
+        return kInvalidCommandDataError;
+    }
+    std::u16string text;
+    text.reserve(decoded.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        if (decoded[i] == '\r' && i + 1 < decoded.size() && decoded[i + 1] == '\n') continue;
+        text.push_back(decoded[i] == '\n' ? kTextChar_CR : decoded[i]);
+    }
+    const ErrorCode result = TextCmdUtils::NewStory(document, PMString(text), story);
+    if (result != kSuccess && error) *error = "the text could not be put into the document";
+    return result;
+}
 
 ErrorCode Import(const UIDRef& document, std::string_view bytes, UIDRef* story, std::string* error)
 {

@@ -53,6 +53,12 @@ bool Parse(std::string_view bytes, Parsed& out, std::string& error);
 // lacks are made. kInvalidCommandDataError with the message for bytes that cannot be read.
 ErrorCode Import(const UIDRef& document, std::string_view bytes, UIDRef* story, std::string* error = nullptr);
 
+// A new story of the document from plain text: UTF-16 or UTF-8 after a byte-order mark, UTF-8 when the bytes
+// are valid UTF-8, Windows-1252 otherwise; every line end (CR LF, LF, CR) ends a paragraph.
+ErrorCode ImportPlainText(const UIDRef& document, std::string_view bytes, UIDRef* story, std::string* error = nullptr);
+// The text of bytes by their byte-order mark or Tagged Text header (Windows-1252 when neither says otherwise).
+bool DecodeBytes(std::string_view bytes, std::u16string& text, std::string& error);
+
 enum class Encoding { kAsciiWin, kUnicodeWin };
 struct WriteOptions {
     Encoding encoding = Encoding::kAsciiWin;

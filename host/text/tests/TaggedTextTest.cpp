@@ -167,3 +167,35 @@ TEST_F(TaggedTextTest, AStoryRoundTripsThroughTaggedText)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaggedTextTest, PlainTextBecomesAStoryOfParagraphsInItsEncoding)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"UTF-8 with every kind of line end", "caf\xC3\xA9\r\nb\nc\rd", "caf\xC3\xA9\rb\rc\rd\r"},
+        {"Windows-1252 when not UTF-8", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC\r"},
+        {"UTF-16 big-endian after its mark", std::string("\xFE\xFF\0a\x20\x22", 6), "a\xE2\x80\xA2\r"},
+        {"nothing", "", "\r"},
+    };
+    DocumentBuilder b;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDRef story;
+        std::string error;
+        ASSERT_EQ(TaggedText::ImportPlainText(b.Document(), c.bytes, &story, &error), kSuccess) << error;
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        EXPECT_EQ(model->GetAllText().GetUTF8String(), c.text);
+    }
+    UIDRef story;
+    std::string error;
+    EXPECT_NE(TaggedText::ImportPlainText(b.Document(), std::string("\xFF\xFE" "a", 3), &story, &error), kSuccess);
+    EXPECT_NE(error.find("odd"), std::string::npos);
+}
+
+}  // namespace
