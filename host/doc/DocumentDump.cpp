@@ -203,8 +203,24 @@ private:
 
 }  // namespace
 
+namespace {
+std::map<std::string, DocumentDumpSection>& Sections()
+{
+    static std::map<std::string, DocumentDumpSection> sections;
+    return sections;
+}
+}  // namespace
+
+void SetDocumentDumpSection(const std::string& key, DocumentDumpSection section)
+{
+    Sections()[key] = std::move(section);
+}
+
 std::string DumpDocument(const UIDRef& document, const DocumentDumpOptions& options)
 {
     if (!document.GetDataBase()) return "no document\n";
-    return Dumper(document, options).Run();
+    std::string text = Dumper(document, options).Run();
+    for (const auto& [key, section] : Sections())
+        if (section) text += section(document);
+    return text;
 }

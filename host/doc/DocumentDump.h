@@ -32,3 +32,8 @@ struct DocumentDumpOptions {
 };
 
 std::string DumpDocument(const UIDRef& document, const DocumentDumpOptions& options = {});
+
+// Areas above the document model (text) add their own lines after the layout's: one section per key, in key
+// order; setting a key again replaces its section.
+using DocumentDumpSection = std::function<std::string(const UIDRef& document)>;
+void SetDocumentDumpSection(const std::string& key, DocumentDumpSection section);

@@ -24,6 +24,8 @@ constexpr ErrorCode kSequenceNotOpenError = 0x5406;      // ending a command seq
 constexpr ErrorCode kInvalidCommandDataError = 0x5420;   // the items or data name nothing the command can act on
 constexpr ErrorCode kItemLockedError = 0x5421;           // a locked item cannot be moved, resized or rotated
 constexpr ErrorCode kLastPageError = 0x5422;             // a document keeps at least one page
+// Errors of the text commands.
+constexpr ErrorCode kNameAlreadyExistsError = 0x5430;    // a style of that kind already has the name
 
 namespace ErrorUtils {
 

@@ -32,6 +32,22 @@ void JsonWriteArchive::operator()(const char* name, std::vector<double>& values)
     writer.EndArray();
 }
 
+void JsonWriteArchive::operator()(const char* name, std::vector<int32_t>& values)
+{
+    writer.Key(name);
+    writer.StartArray();
+    for (int32_t value : values) writer.Int(value);
+    writer.EndArray();
+}
+
+void JsonWriteArchive::operator()(const char* name, std::vector<PMString>& values)
+{
+    writer.Key(name);
+    writer.StartArray();
+    for (const PMString& value : values) writer.String(value.GetUTF8String());
+    writer.EndArray();
+}
+
 void JsonWriteArchive::Refs(const char* name, std::vector<UID>& uids)
 {
     writer.Key(name);
@@ -145,6 +161,35 @@ void JsonReadArchive::operator()(const char* name, std::vector<double>& values)
     for (size_t i = 0; i < member.Size(); ++i) {
         if (!member.At(i).IsNumber()) return Bad(name, "a list of numbers");
         read.push_back(member.At(i).GetDouble());
+    }
+    values = std::move(read);
+}
+
+void JsonReadArchive::operator()(const char* name, std::vector<int32_t>& values)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsArray()) return Bad(name, "a list of 32-bit whole numbers");
+    std::vector<int32_t> read;
+    read.reserve(member.Size());
+    for (size_t i = 0; i < member.Size(); ++i) {
+        if (!member.At(i).IsInt32()) return Bad(name, "a list of 32-bit whole numbers");
+        read.push_back(member.At(i).GetInt32());
+    }
+    values = std::move(read);
+}
+
+void JsonReadArchive::operator()(const char* name, std::vector<PMString>& values)
+{
+    const JsonValue member = object.Get(name);
+    if (!member.IsPresent()) return;
+    if (!member.IsArray()) return Bad(name, "a list of texts");
+    std::vector<PMString> read;
+    read.reserve(member.Size());
+    for (size_t i = 0; i < member.Size(); ++i) {
+        if (!member.At(i).IsString()) return Bad(name, "a list of texts");
+        read.emplace_back(member.At(i).GetString());
+        read.back().SetTranslatable(false);
     }
     values = std::move(read);
 }

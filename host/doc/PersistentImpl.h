@@ -83,6 +83,8 @@ struct StreamArchive {
         for (double* entry : {&value.a, &value.b, &value.c, &value.d, &value.tx, &value.ty}) stream.XferReal(*entry);
     }
     void operator()(const char*, std::vector<double>& values) { XferVector(values, [&](double& v) { stream.XferReal(v); }); }
+    void operator()(const char*, std::vector<int32_t>& values) { XferVector(values, [&](int32_t& v) { stream.XferInt32(v); }); }
+    void operator()(const char*, std::vector<PMString>& values) { XferVector(values, [&](PMString& v) { v.ReadWrite(&stream); }); }
     void Ref(const char*, UID& uid) { stream.XferUInt32(uid); }
     void Refs(const char*, std::vector<UID>& uids) { XferVector(uids, [&](UID& v) { stream.XferUInt32(v); }); }
 
@@ -122,6 +124,8 @@ struct JsonWriteArchive {
     void operator()(const char* name, PMRect& value) { Doubles(name, {value.left, value.top, value.right, value.bottom}); }
     void operator()(const char* name, PMMatrix& value) { Doubles(name, {value.a, value.b, value.c, value.d, value.tx, value.ty}); }
     void operator()(const char* name, std::vector<double>& values);
+    void operator()(const char* name, std::vector<int32_t>& values);
+    void operator()(const char* name, std::vector<PMString>& values);
     void Ref(const char* name, UID& uid) { writer.Key(name); writer.Uint(uid); }
     void Refs(const char* name, std::vector<UID>& uids);
 
@@ -146,6 +150,8 @@ struct JsonReadArchive {
     void operator()(const char* name, PMRect& value);
     void operator()(const char* name, PMMatrix& value);
     void operator()(const char* name, std::vector<double>& values);
+    void operator()(const char* name, std::vector<int32_t>& values);
+    void operator()(const char* name, std::vector<PMString>& values);
     void Ref(const char* name, UID& uid);
     void Refs(const char* name, std::vector<UID>& uids);
 

@@ -335,6 +335,37 @@ constexpr ImplementationID kNewSwatchCmdImpl{0x5752};
 constexpr ImplementationID kSetZOrderCmdImpl{0x5753};
 constexpr ImplementationID kSetMasterSpreadCmdImpl{0x5754};
 
+// Text: stories, styles and their commands.
+constexpr InterfaceID IID_ITEXTMODEL{0x5800};        // a story: its text, attribute strands and frames
+constexpr InterfaceID IID_ITEXTSTYLE{0x5801};        // a paragraph or character style
+constexpr InterfaceID IID_ITEXTEDITCMDDATA{0x5802};  // the text commands: their arguments
+constexpr ClassID kTextStoryBoss{0x5810};
+constexpr ClassID kTextStyleBoss{0x5811};
+constexpr ClassID kTextEditCmdBoss{0x5812};          // every text edit; ITextEditCmdData says which
+// Attribute classes the host defines: the applied styles (their UID, as a decimal text) and common formatting
+// (values as texts: names, numbers in points, alignment as its code 0 Left ... 9 AwayFromSpine). The numbers
+// that plug-ins name are kept as they name them.
+constexpr ClassID kParaStyleAttr{0x5820};
+constexpr ClassID kCharStyleAttr{0x5821};
+constexpr ClassID kTextAttrColor{6913};
+constexpr ClassID kTextAttrFontStyle{6914};
+constexpr ClassID kTextAttrPointSize{6915};
+constexpr ClassID kTextAttrFontFamily{6955};
+constexpr ClassID kTextAttrAlignment{7038};
+constexpr ClassID kTextAttrLeading{0x5825};
+constexpr ClassID kTextAttrTracking{0x5826};
+constexpr ClassID kTextAttrUnderline{0x5828};
+constexpr ClassID kTextAttrStrikethru{0x5829};
+constexpr ClassID kTextAttrCase{0x582A};
+constexpr ClassID kTextAttrHorizontalScale{0x582B};
+constexpr ClassID kTextAttrBaselineShift{0x582C};
+constexpr ClassID kTextAttrSpaceBefore{0x582E};
+constexpr ClassID kTextAttrSpaceAfter{0x582F};
+constexpr ImplementationID kTextModelImpl{0x5840};
+constexpr ImplementationID kTextStyleImpl{0x5841};
+constexpr ImplementationID kTextEditCmdImpl{0x5842};
+constexpr ImplementationID kTextEditCmdDataImpl{0x5843};
+
 // Document signals: a service provider that answers these service IDs has its boss's responder (IResponder)
 // called for each document event. A responder to a "before" signal cancels the operation by setting the global
 // error code; nothing is changed then.

@@ -12,6 +12,7 @@
 #include "host/base/StreamUtil.h"
 #include "host/base/StringTables.h"
 #include "host/doc/DocRegistration.h"
+#include "host/text/TextRegistration.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostContext.h"
 #include "host/om/HostImplementation.h"
@@ -317,6 +318,7 @@ void Host::RegisterHostClasses()
     fModel.AddClass(kHostPluginID, kUtilsBoss, ClassID(), {});
     RegisterUIClasses(fModel);
     RegisterDocClasses(fModel);
+    RegisterTextClasses(fModel);
 }
 
 bool Host::Start(const HostOptions& options)

@@ -1,0 +1,69 @@
+// One call per text edit: each processes the text command (kTextEditCmdBoss) through the session's command
+// processor, so that interceptors see it and undo takes it back, and answers its error code. A failing command
+// changes nothing. Positions and lengths are in UTF-16 code units of the story.
+#pragma once
+
+#include <vector>
+
+#include "host/base/PMString.h"
+#include "host/doc/ErrorUtils.h"
+#include "host/doc/UIDRef.h"
+#include "host/om/HostIDs.h"
+#include "host/om/IPMUnknown.h"
+#include "host/text/ITextStyle.h"
+#include "host/text/TextAttributes.h"
+
+// The arguments of kTextEditCmdBoss.
+class ITextEditCmdData : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_ITEXTEDITCMDDATA;
+    enum class Operation : int32_t {
+        kNewStory,              // a story in the database of target (the document), made with the text
+        kInsert,                // text at start; attributes, when given, are the new text's
+        kDelete,                // start, length
+        kReplace,               // start, length by text
+        kApplyCharacter,        // attributes on start, length
+        kClearCharacter,        // classes off start, length
+        kApplyParagraph,        // attributes on the paragraphs of start, length
+        kClearParagraph,        // classes off them
+        kThreadFrames,          // the story runs through frames (text frames or their column holders), in order
+        kNewStyle,              // a style of kind named name, based on basedOn (kInvalidUID: the root style)
+        kSetStyle,              // the style target gets name, basedOn and attributes
+    };
+    Operation operation = Operation::kInsert;
+    UIDRef target;  // the story (the document for kNewStory and kNewStyle; the style for kSetStyle)
+    int32_t start = 0;
+    int32_t length = 0;
+    PMString text;
+    AttributeList attributes;
+    bool hasAttributes = false;
+    std::vector<ClassID> classes;
+    std::vector<UID> frames;
+    ITextStyle::Kind styleKind = ITextStyle::Kind::kParagraph;
+    PMString name;
+    UID basedOn = kInvalidUID;
+};
+
+namespace TextCmdUtils {
+
+ErrorCode NewStory(const UIDRef& document, const PMString& text, UIDRef* story);
+ErrorCode InsertText(const UIDRef& story, int32_t position, const PMString& text, const AttributeList* attributes = nullptr);
+ErrorCode DeleteText(const UIDRef& story, int32_t start, int32_t length);
+ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const PMString& text);
+ErrorCode ApplyCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes);
+ErrorCode ClearCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const std::vector<ClassID>& classes);
+ErrorCode ApplyParagraphAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes);
+ErrorCode ClearParagraphAttributes(const UIDRef& story, int32_t start, int32_t length, const std::vector<ClassID>& classes);
+// The story runs through the frames in order (each a text frame or its column holder); a frame leaves the
+// story it ran through before.
+ErrorCode ThreadFrames(const UIDRef& story, const std::vector<UID>& frames);
+// A new style; the kind's root style is made first when the document has none. A name already taken by a style
+// of the kind is refused; the root style's name answers the root (made when missing).
+ErrorCode NewStyle(const UIDRef& document, ITextStyle::Kind kind, const PMString& name, UID basedOn,
+                   const AttributeList& attributes, UIDRef* style);
+ErrorCode SetStyle(const UIDRef& style, const PMString& name, UID basedOn, const AttributeList& attributes);
+// Applies a style as the paragraph or character style of the range.
+ErrorCode ApplyParagraphStyle(const UIDRef& story, int32_t start, int32_t length, UID style);
+ErrorCode ApplyCharacterStyle(const UIDRef& story, int32_t start, int32_t length, UID style);
+
+}  // namespace TextCmdUtils

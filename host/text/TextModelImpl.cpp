@@ -1,0 +1,315 @@
+// The host's persistent story and style implementations.
+#include <algorithm>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/PersistentImpl.h"
+#include "host/om/ObjectModel.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStyle.h"
+#include "host/text/TextRegistration.h"
+#include "host/text/TextStrand.h"
+
+namespace {
+
+bool Reading(const StreamArchive& a) { return a.stream.IsReading(); }
+bool Reading(const JsonWriteArchive&) { return false; }
+bool Reading(const JsonReadArchive&) { return true; }
+void Reject(StreamArchive&, const std::string&) {}
+void Reject(JsonWriteArchive&, const std::string&) {}
+void Reject(JsonReadArchive& a, const std::string& message)
+{
+    a.context.Fail("object " + std::to_string(a.context.GetObject()) + ": " + message);
+}
+
+// An attribute list in its stored form: one class and one value per attribute.
+struct FlatAttributes {
+    std::vector<int32_t> classes;
+    std::vector<PMString> values;
+    void Add(const AttributeList& list)
+    {
+        for (const TextAttribute& attribute : list) {
+            classes.push_back(static_cast<int32_t>(attribute.classID.Get()));
+            values.push_back(attribute.value);
+        }
+    }
+};
+
+// A strand in its stored form: run lengths, the number of attributes of each run, and the attributes.
+template <typename Archive>
+bool XferStrand(Archive& a, const char* prefix, TextStrand& strand, std::string& problem)
+{
+    std::vector<int32_t> lengths;
+    std::vector<int32_t> counts;
+    FlatAttributes flat;
+    if (!Reading(a)) {
+        for (const TextStrand::Run& run : strand.Runs()) {
+            lengths.push_back(run.length);
+            counts.push_back(static_cast<int32_t>(run.attributes.size()));
+            flat.Add(run.attributes);
+        }
+    }
+    const std::string p(prefix);
+    a((p + "Runs").c_str(), lengths);
+    a((p + "AttributeCounts").c_str(), counts);
+    a((p + "AttributeClasses").c_str(), flat.classes);
+    a((p + "AttributeValues").c_str(), flat.values);
+    if (!Reading(a)) return true;
+    if (counts.size() != lengths.size() || flat.classes.size() != flat.values.size()) {
+        problem = p + " runs and their attributes do not match";
+        return false;
+    }
+    std::vector<TextStrand::Run> runs;
+    size_t next = 0;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        if (lengths[i] <= 0 || counts[i] < 0 || static_cast<size_t>(counts[i]) > flat.classes.size() - next) {
+            problem = p + " run " + std::to_string(i) + " is malformed";
+            return false;
+        }
+        AttributeList list;
+        for (int32_t k = 0; k < counts[i]; ++k, ++next)
+            list.push_back({ClassID(static_cast<uint32_t>(flat.classes[next])), flat.values[next]});
+        runs.push_back({lengths[i], TextAttributes::Normalized(std::move(list))});
+    }
+    if (next != flat.classes.size()) {
+        problem = p + " attributes are left over";
+        return false;
+    }
+    strand = TextStrand(std::move(runs));
+    return true;
+}
+
+class TextModel : public CPersistentImpl<ITextModel, TextModel> {
+public:
+    static constexpr ImplementationID kImplementationID = kTextModelImpl;
+    static constexpr const char* kJsonName = "story";
+    explicit TextModel(IPMUnknown* boss) : CPersistentImpl(boss) { Reset(); }
+
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        PMString text(fText);
+        a("text", text);
+        std::string problem;
+        TextStrand characters = fCharacters;
+        TextStrand paragraphs = fParagraphs;
+        bool good = XferStrand(a, "character", characters, problem) && XferStrand(a, "paragraph", paragraphs, problem);
+        // Frames by number, not as references: a frame deleted since leaves the story (GetFrames passes
+        // it over) rather than making the file unreadable.
+        a("frames", fFrames);
+        if (!Reading(a)) return;
+        text.SetTranslatable(false);
+        fText = text.GetUTF16();
+        if (good && (fText.empty() || fText.back() != kTextChar_CR)) {
+            problem = "the story's text does not end with a paragraph end";
+            good = false;
+        }
+        const int32_t length = static_cast<int32_t>(fText.size());
+        if (good && (characters.Length() != length || paragraphs.Length() != length)) {
+            problem = "the story's runs do not cover its text";
+            good = false;
+        }
+        if (!good) {
+            Reject(a, problem);
+            Reset();
+            return;
+        }
+        fCharacters = std::move(characters);
+        fParagraphs = std::move(paragraphs);
+        AlignParagraphs();
+    }
+
+    int32_t TotalLength() const override { return static_cast<int32_t>(fText.size()); }
+    PMString GetText(int32_t start, int32_t length) const override
+    {
+        if (!InStory(start, length)) return PMString();
+        return PMString(fText.substr(static_cast<size_t>(start), static_cast<size_t>(length)));
+    }
+    std::vector<TextRun> GetCharacterRuns() const override { return fCharacters.AsTextRuns(); }
+    std::vector<TextRun> GetParagraphRuns() const override { return fParagraphs.AsTextRuns(); }
+    AttributeList GetCharacterAttributes(int32_t position) const override { return fCharacters.At(position); }
+    AttributeList GetParagraphAttributes(int32_t position) const override { return fParagraphs.At(position); }
+    void GetParagraph(int32_t position, int32_t& start, int32_t& length) const override
+    {
+        position = std::clamp(position, 0, TotalLength() - 1);
+        const size_t before = position == 0 ? std::u16string::npos : fText.rfind(kTextChar_CR, static_cast<size_t>(position - 1));
+        start = before == std::u16string::npos ? 0 : static_cast<int32_t>(before + 1);
+        const size_t end = fText.find(kTextChar_CR, static_cast<size_t>(position));
+        length = static_cast<int32_t>(end) + 1 - start;
+    }
+
+    bool Insert(int32_t position, const PMString& text, const AttributeList* attributes) override
+    {
+        if (position < 0 || position > TotalLength() - 1) return false;
+        if (text.IsEmpty()) return true;
+        PreDirty();
+        const int32_t count = text.CharCount();
+        const AttributeList inherited = attributes ? TextAttributes::Normalized(*attributes)
+                                                   : fCharacters.At(position > 0 ? position - 1 : 0);
+        fText.insert(static_cast<size_t>(position), text.GetUTF16());
+        fCharacters.Insert(position, count, inherited);
+        fParagraphs.Extend(position, count);
+        AlignParagraphs();
+        return true;
+    }
+    bool Delete(int32_t start, int32_t length) override
+    {
+        if (!InStory(start, length) || start + length > TotalLength() - 1) return false;
+        if (length == 0) return true;
+        PreDirty();
+        fText.erase(static_cast<size_t>(start), static_cast<size_t>(length));
+        fCharacters.Erase(start, length);
+        fParagraphs.Erase(start, length);
+        AlignParagraphs();
+        return true;
+    }
+    bool Replace(int32_t start, int32_t length, const PMString& text) override
+    {
+        if (!InStory(start, length) || start + length > TotalLength() - 1) return false;
+        // The new text takes the formatting of the first character it replaces.
+        const AttributeList attributes = fCharacters.At(length > 0 ? start : std::max(start - 1, 0));
+        PreDirty();
+        if (!text.IsEmpty()) Insert(start, text, &attributes);
+        return Delete(start + text.CharCount(), length);
+    }
+    bool ApplyCharacterAttributes(int32_t start, int32_t length, const AttributeList& attributes) override
+    {
+        if (!InStory(start, length)) return false;
+        PreDirty();
+        fCharacters.Modify(start, length, [&](AttributeList& list) { TextAttributes::Merge(list, attributes); });
+        return true;
+    }
+    bool ClearCharacterAttributes(int32_t start, int32_t length, const std::vector<ClassID>& classes) override
+    {
+        if (!InStory(start, length)) return false;
+        PreDirty();
+        fCharacters.Modify(start, length, [&](AttributeList& list) {
+            for (const ClassID id : classes) TextAttributes::Remove(list, id);
+        });
+        return true;
+    }
+    bool ApplyParagraphAttributes(int32_t start, int32_t length, const AttributeList& attributes) override
+    {
+        int32_t from = 0, to = 0;
+        if (!ParagraphRange(start, length, from, to)) return false;
+        PreDirty();
+        fParagraphs.Modify(from, to - from, [&](AttributeList& list) { TextAttributes::Merge(list, attributes); });
+        return true;
+    }
+    bool ClearParagraphAttributes(int32_t start, int32_t length, const std::vector<ClassID>& classes) override
+    {
+        int32_t from = 0, to = 0;
+        if (!ParagraphRange(start, length, from, to)) return false;
+        PreDirty();
+        fParagraphs.Modify(from, to - from, [&](AttributeList& list) {
+            for (const ClassID id : classes) TextAttributes::Remove(list, id);
+        });
+        return true;
+    }
+    std::vector<UID> GetFrames() const override
+    {
+        std::vector<UID> frames;
+        const UIDRef self = Ref();
+        for (const int32_t frame : fFrames) {
+            const UID uid = static_cast<UID>(frame);
+            if (self.GetDataBase() && self.GetDataBase()->GetClass(uid) == kMultiColumnItemBoss) frames.push_back(uid);
+        }
+        return frames;
+    }
+    void SetFrames(const std::vector<UID>& frames) override
+    {
+        std::vector<int32_t> numbers(frames.begin(), frames.end());
+        SetField(fFrames, numbers);
+    }
+
+private:
+    void Reset()
+    {
+        fText = std::u16string(1, kTextChar_CR);
+        fCharacters = TextStrand(std::vector<TextStrand::Run>{{1, {}}});
+        fParagraphs = TextStrand(std::vector<TextStrand::Run>{{1, {}}});
+    }
+    bool InStory(int32_t start, int32_t length) const
+    {
+        return start >= 0 && length >= 0 && start <= TotalLength() && length <= TotalLength() - start;
+    }
+    bool ParagraphRange(int32_t start, int32_t length, int32_t& from, int32_t& to) const
+    {
+        if (!InStory(start, length) || start >= TotalLength()) return false;
+        int32_t first = 0, firstLength = 0, last = 0, lastLength = 0;
+        GetParagraph(start, first, firstLength);
+        GetParagraph(length > 0 ? start + length - 1 : start, last, lastLength);
+        from = first;
+        to = last + lastLength;
+        return true;
+    }
+    // Paragraph runs end where paragraphs end; a paragraph joined to the one before takes the attributes of
+    // the first.
+    void AlignParagraphs()
+    {
+        std::vector<int32_t> ends;
+        for (size_t i = 0; i < fText.size(); ++i)
+            if (fText[i] == kTextChar_CR) ends.push_back(static_cast<int32_t>(i) + 1);
+        fParagraphs.Realign(ends);
+    }
+
+    std::u16string fText;
+    TextStrand fCharacters;
+    TextStrand fParagraphs;
+    std::vector<int32_t> fFrames;
+};
+
+class TextStyle : public CPersistentImpl<ITextStyle, TextStyle> {
+public:
+    static constexpr ImplementationID kImplementationID = kTextStyleImpl;
+    static constexpr const char* kJsonName = "style";
+    explicit TextStyle(IPMUnknown* boss) : CPersistentImpl(boss) {}
+
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a("kind", fKind);
+        a("name", fName);
+        a.Ref("basedOn", fBasedOn);
+        FlatAttributes flat;
+        if (!Reading(a)) flat.Add(fAttributes);
+        a("attributeClasses", flat.classes);
+        a("attributeValues", flat.values);
+        if (!Reading(a)) return;
+        if (flat.classes.size() != flat.values.size()) {
+            Reject(a, "the style's attribute classes and values do not match");
+            return;
+        }
+        AttributeList list;
+        for (size_t i = 0; i < flat.classes.size(); ++i)
+            list.push_back({ClassID(static_cast<uint32_t>(flat.classes[i])), flat.values[i]});
+        fAttributes = TextAttributes::Normalized(std::move(list));
+        fName.SetTranslatable(false);
+    }
+    Kind GetKind() const override { return fKind == 1 ? Kind::kCharacter : Kind::kParagraph; }
+    PMString GetName() const override { return fName; }
+    UID GetBasedOn() const override { return fBasedOn; }
+    AttributeList GetAttributes() const override { return fAttributes; }
+    void Set(Kind kind, const PMString& name, UID basedOn, const AttributeList& attributes) override
+    {
+        PreDirty();
+        fKind = static_cast<int32_t>(kind);
+        fName = name;
+        fName.SetTranslatable(false);
+        fBasedOn = basedOn;
+        fAttributes = TextAttributes::Normalized(attributes);
+    }
+
+private:
+    int32_t fKind = 0;
+    PMString fName;
+    UID fBasedOn = kInvalidUID;
+    AttributeList fAttributes;
+};
+
+}  // namespace
+
+void RegisterTextModelImplementations(ObjectModel& model)
+{
+    RegisterPersistentHostImplementation<TextModel>(model);
+    RegisterPersistentHostImplementation<TextStyle>(model);
+}

@@ -1,0 +1,22 @@
+#include "host/text/TextRegistration.h"
+
+#include "host/doc/DocumentDump.h"
+#include "host/om/HostIDs.h"
+#include "host/om/ObjectModel.h"
+#include "host/text/TextUtils.h"
+
+namespace {
+
+constexpr InterfaceEntry kStoryInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTMODEL, kTextModelImpl}};
+constexpr InterfaceEntry kStyleInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTSTYLE, kTextStyleImpl}};
+
+}  // namespace
+
+void RegisterTextClasses(ObjectModel& model)
+{
+    RegisterTextModelImplementations(model);
+    RegisterTextCommands(model);
+    model.AddClass(kHostPluginID, kTextStoryBoss, ClassID(), kStoryInterfaces);
+    model.AddClass(kHostPluginID, kTextStyleBoss, ClassID(), kStyleInterfaces);
+    SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });
+}
