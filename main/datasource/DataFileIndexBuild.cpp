@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <climits>
 #include <ctime>
 #include <cstring>
@@ -1047,10 +1048,22 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
     DeleteOrphanedBuildFiles(folder);
     UnfinishedFilesGuard interrupted;
     std::string lockPath;
-    const int lock = OpenUniqueFile(folder, kBuildFilePrefix, ".tmp", lockPath);
+    int lock = -1;
+    {
+        // The lock file is made and noted with SIGINT and SIGTERM held back: a signal between the two would end
+        // the process with the file made but not yet noted, and leave it behind.
+        sigset_t ending;
+        sigset_t previous;
+        sigemptyset(&ending);
+        sigaddset(&ending, SIGINT);
+        sigaddset(&ending, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &ending, &previous);
+        lock = OpenUniqueFile(folder, kBuildFilePrefix, ".tmp", lockPath);
+        if (lock >= 0) NoteUnfinishedFile(lockPath.c_str());
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
     if (lock < 0) return kBuildStatusTempCreate;
     flock(lock, LOCK_EX | LOCK_NB);  // made just now: nobody else holds it
-    NoteUnfinishedFile(lockPath.c_str());
     TempFiles temp;
     const std::string stem = lockPath.substr(0, lockPath.size() - 4);
     temp.ix = stem + "-ix.tmp";
