@@ -203,6 +203,17 @@ private:
     }
 };
 
+// The interface under which the set-data command serves its own data: the family's data interface, unless the
+// family names another (kCommandDataInterface), as a plug-in does whose commands of several families share one.
+template <typename Family>
+constexpr InterfaceID CommandDataInterfaceOf()
+{
+    if constexpr (requires { Family::kCommandDataInterface; })
+        return Family::kCommandDataInterface;
+    else
+        return Family::kDataInterface;
+}
+
 // The set-data command: the item list's page items each take the command's own data (a copy of its block each).
 template <typename Family>
 class FrameTagSetDataCmd : public Command {
@@ -212,7 +223,7 @@ public:
 protected:
     ErrorCode Do() override
     {
-        InterfacePtr<IFrameTagData> data(this, Family::kDataInterface);
+        InterfacePtr<IFrameTagData> data(this, CommandDataInterfaceOf<Family>());
         if (fItems.IsEmpty() || !data) return kFailure;
         for (const UID uid : fItems) {
             InterfacePtr<IFrameTagData> item(fItems.GetDataBase(), uid, Family::kDataInterface);

@@ -17,6 +17,7 @@ void LumenfieldState::Reset()
     indexBuildLimits = DataFileIndexBuildLimits{};
     indexBuildHooks = DataFileIndexBuildHooks{};
     dataFileMap = MapDataFileWithSystem;
+    documentDefinition.Reset();
     intelligentMail.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
@@ -50,6 +51,7 @@ DataSourceChoiceState& GetDataSourceChoiceState() { return GetLumenfieldState().
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits() { return GetLumenfieldState().indexBuildLimits; }
 DataFileIndexBuildHooks& GetDataFileIndexBuildHooks() { return GetLumenfieldState().indexBuildHooks; }
 DataFileMapFunction& GetDataFileMapFunction() { return GetLumenfieldState().dataFileMap; }
+DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }

@@ -19,6 +19,7 @@
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/dialogs/DialogGlobals.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -52,6 +53,8 @@ struct LumenfieldState {
     DataFileIndexBuildLimits indexBuildLimits;
     DataFileIndexBuildHooks indexBuildHooks;
     DataFileMapFunction dataFileMap = MapDataFileWithSystem;
+    // document
+    DocumentDefinitionState documentDefinition;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;
