@@ -139,40 +139,44 @@ bool GetStoredRecordDefinitionName(uint8_t* name)
     return true;
 }
 
+void ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing)
+{
+    uint8_t defaultName[256] = {};
+    DefaultName(defaultName);
+    uint8_t name[256] = {};
+    const uint8_t* slugName = GetSlugDefinitionName(GlobalSlug());
+    std::memcpy(name, slugName, static_cast<size_t>(slugName[0]) + 1);
+    if (ComparePStrings(name, defaultName) != 0 && !AlwaysUseDocumentDefinition()) {
+        RecordDefinition* found = nullptr;
+        if (FindRecordDefinition(name, &found, 0) == 0 && found) {
+            SetCurrentRecordDefinition(name);
+        } else if (reportMissing) {
+            if (GetMergePrefsState().record.reportMissingDefinition) {
+                GetEngineGlobals().engineStatus = kMissingDocumentDefinitionStatus;
+                SetEngineErrorParameter(name);
+            }
+            // No rules of a definition that is not there stay in force.
+            LoadRuleStore(name, nullptr, 0, nullptr);
+        }
+        return;
+    }
+    Handle stored = nullptr;
+    if (AccessStoredRecordDefinition(document, kAccessRead, &stored, ProductMode()) == 1 && stored) {
+        InstallStoredAsDefault(stored, defaultName);
+        MemDisposeHandle(stored);
+    }
+}
+
 void ActivateDocumentRecordDefinition(const UIDRef& document)
 {
     DocumentDefinitionState& state = GetDocumentDefinitionState();
     if (state.documentBuildRuns) return;
     InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
     if (!documentData) return;
-    EngineGlobals& globals = GetEngineGlobals();
     if (AccessDocumentSlug(document, kAccessRead, GlobalSlug(), ProductMode()) != 1)
-        SetSlugDefinitionName(GlobalSlug(), globals.currentDefinitionName);
+        SetSlugDefinitionName(GlobalSlug(), GetEngineGlobals().currentDefinitionName);
     if (state.batchRunActive) return;
-
-    uint8_t defaultName[256] = {};
-    DefaultName(defaultName);
-    uint8_t name[256] = {};
-    std::memcpy(name, GetSlugDefinitionName(GlobalSlug()), static_cast<size_t>(GetSlugDefinitionName(GlobalSlug())[0]) + 1);
-    if (ComparePStrings(name, defaultName) != 0 && !AlwaysUseDocumentDefinition()) {
-        RecordDefinition* found = nullptr;
-        if (FindRecordDefinition(name, &found, 0) == 0 && found) {
-            SetCurrentRecordDefinition(name);
-        } else {
-            if (GetMergePrefsState().record.reportMissingDefinition) {
-                globals.engineStatus = kMissingDocumentDefinitionStatus;
-                SetEngineErrorParameter(name);
-            }
-            // No rules of a definition that is not there stay in force.
-            LoadRuleStore(name, nullptr, 0, nullptr);
-        }
-    } else {
-        Handle stored = nullptr;
-        if (AccessStoredRecordDefinition(document, kAccessRead, &stored, ProductMode()) == 1 && stored) {
-            InstallStoredAsDefault(stored, defaultName);
-            MemDisposeHandle(stored);
-        }
-    }
+    ApplyDocumentRecordDefinition(document, true);
     state.recordDefinitionsChanged = 1;
 }
 

@@ -46,6 +46,12 @@ bool GetStoredRecordDefinitionName(uint8_t* name);
 // definition it names, or installs the copy it stores under the default definition's name (see above).
 void ActivateDocumentRecordDefinition(const UIDRef& document);
 
+// What follows reading a document's slug into the global slug: the definition the slug names is made current;
+// when the slug names the default definition (or the preferences say to use the document's own), the copy the
+// document stores is installed under the default name. A named definition that is missing is reported (status
+// 64, when the preferences ask for it, and no rules left in force) only with reportMissing.
+void ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing);
+
 // Before a merge: 0 when nothing more is needed, kDefinitionNotInstalled when the front document names a
 // definition that is not installed and none was installed. Bit 1 of *changed is set when a definition was
 // installed and made current.

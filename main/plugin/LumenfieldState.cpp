@@ -18,6 +18,7 @@ void LumenfieldState::Reset()
     indexBuildHooks = DataFileIndexBuildHooks{};
     dataFileMap = MapDataFileWithSystem;
     documentDefinition.Reset();
+    documentWatch.Reset();
     intelligentMail.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
@@ -51,6 +52,7 @@ DataSourceChoiceState& GetDataSourceChoiceState() { return GetLumenfieldState().
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits() { return GetLumenfieldState().indexBuildLimits; }
 DataFileIndexBuildHooks& GetDataFileIndexBuildHooks() { return GetLumenfieldState().indexBuildHooks; }
 DataFileMapFunction& GetDataFileMapFunction() { return GetLumenfieldState().dataFileMap; }
+DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }

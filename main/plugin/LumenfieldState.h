@@ -20,6 +20,7 @@
 #include "main/datasource/TranslationTables.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/document/DocumentRecordDefinition.h"
+#include "main/document/DocumentWatch.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -55,6 +56,7 @@ struct LumenfieldState {
     DataFileMapFunction dataFileMap = MapDataFileWithSystem;
     // document
     DocumentDefinitionState documentDefinition;
+    DocumentWatchState documentWatch;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;

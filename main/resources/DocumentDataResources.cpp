@@ -1,9 +1,11 @@
-// Lumenfield's data on documents and page items: the set-data commands of both product modes, the frame-tag data
+// Lumenfield's document watch, and its data on documents and page items: the set-data commands of both product modes, the frame-tag data
 // of page items, and the document-data objects on the document's workspace (the current one and, read only, the
 // ones older versions kept).
 #include "host/doc/Command.h"
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/doc/CResponder.h"
+#include "main/document/DocumentWatch.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
@@ -13,7 +15,12 @@ constexpr InterfaceEntry kMergeCommandInterfaces[] = {{IID_ICOMMAND, kMergeFrame
                                                       {IID_IMERGEITEMFRAMETAGDATA, kMergeFrameTagDataImpl}};
 constexpr InterfaceEntry kPricingCommandInterfaces[] = {{IID_ICOMMAND, kPricingFrameTagSetDataCmdImpl},
                                                         {IID_IMERGEITEMFRAMETAGDATA, kMergeFrameTagDataImpl}};
+// The document watch: its service provider, its responder and the observer of the document list.
+constexpr InterfaceEntry kDocWatchInterfaces[] = {{IID_IK2SERVICEPROVIDER, kORVSDocWatchServiceProviderImpl},
+                                                  {IID_IRESPONDER, kORVSDocWatchResponderImpl},
+                                                  {IID_IORVSDOCWATCHOBSERVER, kORVSDocWatchObserverImpl}};
 constexpr ClassDeclaration kClasses[] = {
+    {kORVSDocWatchBoss, ClassID(), kDocWatchInterfaces},
     {kMergeFrameTagSetDataCmdBoss, ClassID(), kMergeCommandInterfaces},
     {kPricingFrameTagSetDataCmdBoss, ClassID(), kPricingCommandInterfaces},
 };

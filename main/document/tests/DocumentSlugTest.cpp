@@ -11,6 +11,7 @@
 
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
 namespace {
@@ -31,7 +32,16 @@ Slug SampleSlug(const std::string& name)
     return slug;
 }
 
-using DocumentSlugTest = MainDocumentTest;
+// The document watch would bind the test's documents to the current definition (writing their slugs) when
+// they are made and saved; as in a batch run, it leaves them alone here.
+class DocumentSlugTest : public MainDocumentTest {
+protected:
+    void SetUp() override
+    {
+        MainDocumentTest::SetUp();
+        GetDocumentDefinitionState().batchRunActive = 1;
+    }
+};
 
 TEST_F(DocumentSlugTest, ASlugComesBackWithItsNumbersAndALongName)
 {

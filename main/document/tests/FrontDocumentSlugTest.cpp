@@ -117,6 +117,8 @@ TEST_F(FrontDocumentSlugTest, ADocumentIsBoundOnlyToTheCurrentDefinitionOrNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        // The document watch binds a new document itself; here the binding is the test's.
+        GetDocumentDefinitionState().batchRunActive = 1;
         DocumentBuilder b;
         SetDocumentSettingsDefinitionName(reinterpret_cast<const uint8_t*>(c.globalName[0] ? c.globalName : "\0"));
         GetDocumentDefinitionState().batchRunActive = c.batch;
@@ -133,7 +135,9 @@ TEST_F(FrontDocumentSlugTest, ADocumentIsBoundOnlyToTheCurrentDefinitionOrNone)
     // Without the preference only the slug is written.
     GetMergePrefsState().record.storeDDFTextInDocument = 0;
     SetDocumentSettingsDefinitionName(nullptr);
+    GetDocumentDefinitionState().batchRunActive = 1;
     DocumentBuilder b;
+    GetDocumentDefinitionState().batchRunActive = 0;
     BindDocumentToCurrentDefinition(b.Document());
     EXPECT_EQ(Entry(b.Document(), kMainDocumentKind, "AQMs").size(), kDocumentSlugLength);
     EXPECT_EQ(Entry(b.Document(), kMainDocumentKind, "AQMg"), "-");

@@ -8,12 +8,20 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
 namespace {
 
 class MainFrameTagDataTest : public MainDocumentTest {
 protected:
+    // The document watch would write the slug of the test's documents; as in a batch run, it leaves them alone.
+    void SetUp() override
+    {
+        MainDocumentTest::SetUp();
+        GetDocumentDefinitionState().batchRunActive = 1;
+    }
+
     // Puts an entry into a workspace document-data object directly, as a document of an older version holds it.
     static void PutInto(const UIDRef& document, InterfaceID dataInterface, const char* key, const std::string& text)
     {
