@@ -1,14 +1,10 @@
 #include "main/document/MainFrameTagData.h"
 
-#include <cstring>
-#include <vector>
-
 #include "common/frametag/FrameTagDataFamily.h"
 #include "common/frametag/IFrameTagData.h"
 #include "host/doc/CmdUtils.h"
 #include "host/doc/Command.h"
 #include "host/doc/IDataBase.h"
-#include "host/doc/IPMPersist.h"
 #include "host/om/InterfacePtr.h"
 #include "main/foundation/MergePrefs.h"
 
@@ -43,55 +39,9 @@ using MergeItemFrameTagSetDataCmd = frametag::FrameTagSetDataCmd<MergeItemFamily
 using PricingItemFrameTagDataPersist = frametag::FrameTagDataPersist<PricingItemFamily>;
 using PricingItemFrameTagSetDataCmd = frametag::FrameTagSetDataCmd<PricingItemFamily>;
 
-// A document-data object: the document's block as bytes (empty: no block), kept in the document file as a
-// length (-1: none) and the bytes. A stored length larger than what the stream still holds is damage: the
-// object then holds no block.
+// The document-data objects: the document's block, kept in the document file.
 template <uint32_t kImpl>
-class DocumentData : public CPMUnknown<IFrameTagDocumentBlob> {
-public:
-    explicit DocumentData(IPMUnknown* boss) : CPMUnknown(boss) {}
-    Ptr CopyBlob() const override
-    {
-        if (fBytes.empty()) return nullptr;
-        Ptr copy = MemNewPtr(static_cast<uint32_t>(fBytes.size()));
-        if (copy) std::memcpy(copy, fBytes.data(), fBytes.size());
-        return copy;
-    }
-    void SetBlob(Ptr block) override
-    {
-        InterfacePtr<IPMPersist> persist(this, IID_IPMPERSIST);
-        IDataBase* db = persist ? persist->GetDataBase() : nullptr;
-        if (db) db->BeginTransaction();
-        if (persist) persist->PreDirty(ImplementationID(kImpl));
-        if (block)
-            fBytes.assign(block, block + MemGetPtrSize(block));
-        else
-            fBytes.clear();
-        if (db) db->EndTransaction();
-    }
-    void ReadWrite(IPMStream* stream, ImplementationID)
-    {
-        int32_t length = fBytes.empty() ? -1 : static_cast<int32_t>(fBytes.size());
-        stream->XferInt32(length);
-        if (stream->IsWriting()) {
-            stream->XferByte(fBytes.data(), fBytes.size());
-            return;
-        }
-        fBytes.clear();
-        if (length <= 0 || stream->GetStreamState() != IPMStream::StreamState::kGood) return;
-        const int64_t at = stream->GetPosition();
-        const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
-        if (at < 0 || end < at || stream->Seek(at, IPMStream::SeekFrom::kStart) != at || length > end - at) {
-            stream->SetStreamState(IPMStream::StreamState::kEndOfStream);
-            return;
-        }
-        fBytes.resize(static_cast<size_t>(length));
-        if (stream->XferByte(fBytes.data(), fBytes.size()) != fBytes.size()) fBytes.clear();
-    }
-
-private:
-    std::vector<uint8_t> fBytes;
-};
+using DocumentData = frametag::FrameTagDocumentBlob<kImpl>;
 using MainDocumentData = DocumentData<kMainDocumentDataImpl.Get()>;
 using OlderMergeDocumentData = DocumentData<kOlderMergeDocumentDataImpl.Get()>;
 using OlderPricingDocumentData = DocumentData<kOlderPricingDocumentDataImpl.Get()>;
