@@ -18,10 +18,12 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "common/frametag/IFrameTagData.h"
 #include "host/base/IPMStream.h"
 #include "host/doc/Command.h"
+#include "host/doc/IDataBase.h"
 #include "host/doc/IPMPersist.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/ISubject.h"
@@ -29,6 +31,64 @@
 #include "host/om/shell/PlugInShell.h"
 
 namespace frametag {
+
+// Whether a readable stream in good state still holds length (> 0) bytes after its position. A length beyond
+// them is damage: the stream is then marked at its end.
+inline bool StreamHolds(IPMStream* stream, int32_t length)
+{
+    if (length <= 0 || stream->GetStreamState() != IPMStream::StreamState::kGood) return false;
+    const int64_t at = stream->GetPosition();
+    const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
+    if (at < 0 || end < at || stream->Seek(at, IPMStream::SeekFrom::kStart) != at || length > end - at) {
+        stream->SetStreamState(IPMStream::StreamState::kEndOfStream);
+        return false;
+    }
+    return true;
+}
+
+// A document-preferences object of a family on the document's workspace: the document's block as bytes,
+// stored as a length (-1: no block) and the bytes, the length never trusted beyond the bytes there. A plug-in
+// registers it under an implementation ID of its own (kImpl) with CREATE_PERSIST_PMINTERFACE.
+template <uint32_t kImpl>
+class FrameTagDocumentBlob : public CPMUnknown<IFrameTagDocumentBlob> {
+public:
+    explicit FrameTagDocumentBlob(IPMUnknown* boss) : CPMUnknown(boss) {}
+    Ptr CopyBlob() const override
+    {
+        if (fBytes.empty()) return nullptr;
+        Ptr copy = MemNewPtr(static_cast<uint32_t>(fBytes.size()));
+        if (copy) std::memcpy(copy, fBytes.data(), fBytes.size());
+        return copy;
+    }
+    void SetBlob(Ptr block) override
+    {
+        InterfacePtr<IPMPersist> persist(this, IID_IPMPERSIST);
+        IDataBase* db = persist ? persist->GetDataBase() : nullptr;
+        if (db) db->BeginTransaction();
+        if (persist) persist->PreDirty(ImplementationID(kImpl));
+        if (block)
+            fBytes.assign(block, block + MemGetPtrSize(block));
+        else
+            fBytes.clear();
+        if (db) db->EndTransaction();
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID)
+    {
+        int32_t length = fBytes.empty() ? -1 : static_cast<int32_t>(fBytes.size());
+        stream->XferInt32(length);
+        if (stream->IsWriting()) {
+            stream->XferByte(fBytes.data(), fBytes.size());
+            return;
+        }
+        fBytes.clear();
+        if (!StreamHolds(stream, length)) return;
+        fBytes.resize(static_cast<size_t>(length));
+        if (stream->XferByte(fBytes.data(), fBytes.size()) != fBytes.size()) fBytes.clear();
+    }
+
+private:
+    std::vector<uint8_t> fBytes;
+};
 
 // The fields of both objects and what they share.
 template <typename Family>
@@ -173,13 +233,7 @@ public:
             return;
         }
         this->StoreBlock(nullptr);
-        if (length <= 0 || stream->GetStreamState() != IPMStream::StreamState::kGood) return;
-        const int64_t at = stream->GetPosition();
-        const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
-        if (at < 0 || end < at || stream->Seek(at, IPMStream::SeekFrom::kStart) != at || length > end - at) {
-            stream->SetStreamState(IPMStream::StreamState::kEndOfStream);
-            return;
-        }
+        if (!StreamHolds(stream, length)) return;
         Ptr block = MemNewPtr(static_cast<uint32_t>(length));
         if (!block) return;
         if (stream->XferByte(reinterpret_cast<uint8_t*>(block), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
@@ -203,6 +257,17 @@ private:
     }
 };
 
+// The interface under which the set-data command serves its own data: the family's data interface, unless the
+// family names another (kCommandDataInterface), as a plug-in does whose commands of several families share one.
+template <typename Family>
+constexpr InterfaceID CommandDataInterfaceOf()
+{
+    if constexpr (requires { Family::kCommandDataInterface; })
+        return Family::kCommandDataInterface;
+    else
+        return Family::kDataInterface;
+}
+
 // The set-data command: the item list's page items each take the command's own data (a copy of its block each).
 template <typename Family>
 class FrameTagSetDataCmd : public Command {
@@ -212,7 +277,7 @@ public:
 protected:
     ErrorCode Do() override
     {
-        InterfacePtr<IFrameTagData> data(this, Family::kDataInterface);
+        InterfacePtr<IFrameTagData> data(this, CommandDataInterfaceOf<Family>());
         if (fItems.IsEmpty() || !data) return kFailure;
         for (const UID uid : fItems) {
             InterfacePtr<IFrameTagData> item(fItems.GetDataBase(), uid, Family::kDataInterface);

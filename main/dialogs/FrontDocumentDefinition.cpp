@@ -1,43 +1,47 @@
 #include "main/dialogs/FrontDocumentDefinition.h"
 
-#include <algorithm>
-#include <cstring>
-
+#include "main/document/DocumentRecordDefinition.h"
+#include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 
 bool HasFrontDocument()
 {
-    return false;
+    return GetFrontDocumentRef().IsValid();
 }
 
 int16_t StoreCurrentDefinitionWithFrontDocument(int16_t status)
 {
+    if (status == 0) (void)StoreRecordDefinitionInFrontDocument(0);
     return status;
 }
 
-void RecordCurrentDefinitionNameWithFrontDocument() {}
-
-bool InstallFrontDocumentDefinitionAsDefault(const uint8_t*)
+void RecordCurrentDefinitionNameWithFrontDocument()
 {
-    return false;
+    const UIDRef front = GetFrontDocumentRef();
+    if (front.IsValid() && WriteCurrentDefinitionNameIntoSlug(front) != 1) ShowErrorAlertByKey(kSavingSlugErrorKey);
 }
 
-void ActivateFrontDocumentDefinition() {}
+bool InstallFrontDocumentDefinitionAsDefault(const uint8_t* defaultName)
+{
+    const UIDRef front = GetFrontDocumentRef();
+    return front.IsValid() && InstallStoredRecordDefinitionAsDefault(front, defaultName);
+}
+
+void ActivateFrontDocumentDefinition()
+{
+    const UIDRef front = GetFrontDocumentRef();
+    if (front.IsValid()) ActivateDocumentRecordDefinition(front);
+}
 
 void SetDocumentSettingsDefinitionName(const uint8_t* name)
 {
-    uint8_t* field = GetEngineGlobals().frontDocumentSettings + kDocumentSettingsNameOffset;
-    std::memset(field, 0, kDocumentSettingsNameSize);
-    if (!name) return;
-    const size_t length = std::min<size_t>(name[0], kDocumentSettingsNameSize - 1);
-    field[0] = static_cast<uint8_t>(length);
-    std::memcpy(field + 1, name + 1, length);
+    SetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings, name);
 }
 
 const uint8_t* GetDocumentSettingsDefinitionName()
 {
-    return GetEngineGlobals().frontDocumentSettings + kDocumentSettingsNameOffset;
+    return GetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings);
 }
 
 int16_t ImportRecordDefinitionFromDocumentFile(const char*, uint8_t*)

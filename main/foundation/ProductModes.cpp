@@ -44,3 +44,13 @@ int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame)
     state.productMode = mode;
     return 0;
 }
+
+const char* GetProductModeName()
+{
+    return GetMergePrefsState().productMode != kMergeProductMode ? "Cartavel" : "Veldspinner";
+}
+
+void GetTagAttributeBossID(ClassID& boss)
+{
+    boss = GetMergePrefsState().productMode != kMergeProductMode ? kPricingTagAttributeBoss : kMergeTagAttributeBoss;
+}

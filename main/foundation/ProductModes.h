@@ -8,7 +8,16 @@
 
 #include <cstdint>
 
+#include "host/base/IDs.h"
+
 // Makes the mode current: with skipIfSame and the mode current already nothing happens. Otherwise the switches
 // are swapped as above (a mode other than 0 and 1 changes no switch), the mode is stored at 19908, the
 // preferences are saved and the session's product mode becomes the mode. Answers 0.
 int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame);
+
+// The product word of the session's mode: "Cartavel" in every mode other than 0, else "Veldspinner".
+const char* GetProductModeName();
+// The data-tag attribute class of the session's mode: 0xACE06 in every mode other than 0, else 0xC3906.
+constexpr ClassID kMergeTagAttributeBoss{0xC3906};
+constexpr ClassID kPricingTagAttributeBoss{0xACE06};
+void GetTagAttributeBossID(ClassID& boss);

@@ -21,6 +21,8 @@ void LumenfieldState::Reset()
     indexBuildLimits = DataFileIndexBuildLimits{};
     indexBuildHooks = DataFileIndexBuildHooks{};
     dataFileMap = MapDataFileWithSystem;
+    documentDefinition.Reset();
+    documentWatch.Reset();
     intelligentMail.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
@@ -58,6 +60,8 @@ PageInfoState& GetPageInfoState() { return GetLumenfieldState().pageInfo; }
 PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldState().pageItemCollections; }
 GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
+DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
+DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }

@@ -23,6 +23,8 @@
 #include "main/document/PageInfo.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
+#include "main/document/DocumentRecordDefinition.h"
+#include "main/document/DocumentWatch.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -61,6 +63,8 @@ struct LumenfieldState {
     PageItemCollectionsState pageItemCollections;
     GroupMasterOpsState groupMasterOps;
     SpreadLayerTableState spreadLayerTables;
+    DocumentDefinitionState documentDefinition;
+    DocumentWatchState documentWatch;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;

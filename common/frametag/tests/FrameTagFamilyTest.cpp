@@ -46,44 +46,8 @@ REGISTER_FRAME_TAG_DATA_FAMILY(TestFamily)
 
 namespace {
 
-// The test plug-in's document preferences: the document block as a length (-1 none) and its bytes.
-class DocumentBlob : public CPMUnknown<IFrameTagDocumentBlob> {
-public:
-    explicit DocumentBlob(IPMUnknown* boss) : CPMUnknown(boss) {}
-    Ptr CopyBlob() const override
-    {
-        if (fBytes.empty()) return nullptr;
-        Ptr copy = MemNewPtr(static_cast<uint32_t>(fBytes.size()));
-        if (copy) std::memcpy(copy, fBytes.data(), fBytes.size());
-        return copy;
-    }
-    void SetBlob(Ptr block) override
-    {
-        InterfacePtr<IPMPersist> persist(this, IID_IPMPERSIST);
-        IDataBase* db = persist ? persist->GetDataBase() : nullptr;
-        if (db) db->BeginTransaction();
-        if (persist) persist->PreDirty(kDocumentBlobImpl);
-        fBytes.assign(block, block ? block + MemGetPtrSize(block) : block);
-        if (db) db->EndTransaction();
-    }
-    void ReadWrite(IPMStream* stream, ImplementationID)
-    {
-        int32_t length = fBytes.empty() ? -1 : static_cast<int32_t>(fBytes.size());
-        stream->XferInt32(length);
-        if (stream->IsWriting()) {
-            stream->XferByte(fBytes.data(), fBytes.size());
-            return;
-        }
-        fBytes.clear();
-        for (int32_t i = 0; i < length && stream->GetStreamState() == IPMStream::StreamState::kGood; ++i) {
-            uint8_t byte = 0;
-            if (stream->XferByte(&byte, 1) == 1) fBytes.push_back(byte);
-        }
-    }
-
-private:
-    std::vector<uint8_t> fBytes;
-};
+// The test plug-in's document preferences: the family's document block object.
+using DocumentBlob = frametag::FrameTagDocumentBlob<kDocumentBlobImpl.Get()>;
 CREATE_PERSIST_PMINTERFACE(DocumentBlob, kDocumentBlobImpl.Get())
 
 std::vector<std::string> gChanges;

@@ -82,3 +82,28 @@ TEST_F(ProductModesTest, TheCurrentModeWithSkipChangesNothingAndWithoutItOnlySav
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProductModeNames, EveryModeOtherThanMergeIsPricing)
+{
+    struct Case {
+        int16_t mode;
+        const char* word;
+        uint32_t tagBoss;
+    };
+    const Case cases[] = {{0, "Veldspinner", 0xC3906}, {1, "Cartavel", 0xACE06}, {2, "Cartavel", 0xACE06},
+                          {-1, "Cartavel", 0xACE06}};
+    const int16_t saved = GetMergePrefsState().productMode;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        GetMergePrefsState().productMode = c.mode;
+        EXPECT_STREQ(GetProductModeName(), c.word);
+        ClassID boss;
+        GetTagAttributeBossID(boss);
+        EXPECT_EQ(boss.Get(), c.tagBoss);
+    }
+    GetMergePrefsState().productMode = saved;
+}
+
+}  // namespace

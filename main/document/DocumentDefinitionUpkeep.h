@@ -1,0 +1,16 @@
+// Keeping documents bound to the current record definition: a new document, or one saved as a copy, takes the
+// current definition's name into its slug and, when the preferences say so, a copy of the definition.
+#pragma once
+
+#include <cstdint>
+
+#include "host/doc/UIDRef.h"
+
+// Nothing for a target that is no document, or while a batch runs. When the global slug names no definition
+// or the current one, the current definition's name is written into the document's slug (a failure shows the
+// alert kSavingSlugErrorKey); a document bound to another definition is left alone. After a write, with the
+// preference to keep a copy on, the current definition's DDF text becomes the document's stored definition.
+void BindDocumentToCurrentDefinition(const UIDRef& document);
+
+// Asks the definition lists to reload. Answers 1.
+int16_t RequestDefinitionListRefresh();

@@ -1,0 +1,63 @@
+// Keeping the current record definition in step with documents: a document that becomes current switches to the
+// definition its slug names, or installs the copy it stores; before a merge the front document's definition is
+// made sure of.
+//
+// A definition that comes from a document is outside input: its SQL fragments and data paths would run with the
+// password the user kept for the data source it names. Such a definition is installed without the user's answer
+// only when no kept password would be used for it; otherwise the user is asked first, and a definition the user
+// does not accept is not installed.
+#pragma once
+
+#include <cstdint>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/doc/UIDRef.h"
+
+// The question asked before a document's definition that would use a kept password is installed.
+constexpr const char* kDocumentDefinitionUsesKeptPasswordKey = "0x1B9B00kORVSDocumentDefinitionUsesKeptPasswordKey";
+// The question whether to install the definition a front document stores but the application lacks (^0 its name).
+constexpr const char* kMissingDefinitionQuestionKey = "0x1B9E00kORVSWarningMissingDDF";
+// Status 64 (the engine status when a document names a definition that is not installed); its argument is the
+// name. Engine error 105: the front document names a definition neither installed nor stored in it.
+constexpr int16_t kMissingDocumentDefinitionStatus = 64;
+constexpr int16_t kMissingFrontDocumentDefinitionError = 105;
+constexpr int16_t kDefinitionNotInstalled = static_cast<int16_t>(0xFFFF);
+
+struct DocumentDefinitionState {
+    // Set whenever a definition was installed or made current here; the variable-link panel clears it.
+    int16_t recordDefinitionsChanged = 0;
+    // While a document is built, or a batch runs, a document becoming current does not switch definitions.
+    uint8_t documentBuildRuns = 0;
+    uint8_t batchRunActive = 0;
+
+    void Reset() { *this = DocumentDefinitionState{}; }
+};
+DocumentDefinitionState& GetDocumentDefinitionState();
+
+// The name of the index-th definition (0: the first) of the DDF text in the handle into name (length-prefixed,
+// 256 bytes; empty when there is no such definition). A non-zero status comes back unchanged; no handle or no
+// buffer: 0. Otherwise the parser's status (134 when the text cannot be copied).
+int16_t GetRecordDefinitionNameFromHandle(Handle handle, int32_t index, uint8_t* name, int16_t status);
+
+// Whether the front document stores a definition; its first definition's name goes to name when given.
+bool GetStoredRecordDefinitionName(uint8_t* name);
+
+// Called when a document becomes the current one: reads its slug into the global slug and switches to the
+// definition it names, or installs the copy it stores under the default definition's name (see above).
+void ActivateDocumentRecordDefinition(const UIDRef& document);
+
+// What follows reading a document's slug into the global slug: the definition the slug names is made current;
+// when the slug names the default definition (or the preferences say to use the document's own), the copy the
+// document stores is installed under the default name. A named definition that is missing is reported (status
+// 64, when the preferences ask for it, and no rules left in force) only with reportMissing.
+void ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing);
+
+// Before a merge: 0 when nothing more is needed, kDefinitionNotInstalled when the front document names a
+// definition that is not installed and none was installed. Bit 1 of *changed is set when a definition was
+// installed and made current.
+int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed);
+
+// Installs the document's stored definition (its first) under the default name (length-prefixed), data-file
+// paths cleared when the names differ, makes it current and puts the name into the global slug; a copy that
+// would use a kept password only when the user agrees. True when that was done.
+bool InstallStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_t* defaultName);

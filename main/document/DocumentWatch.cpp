@@ -1,0 +1,120 @@
+#include "main/document/DocumentWatch.h"
+
+#include <cstring>
+#include <vector>
+
+#include "host/doc/CResponder.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
+#include "host/om/IObserver.h"
+#include "host/om/ISubject.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/IServices.h"
+#include "host/om/shell/PlugInShell.h"
+#include "host/om/ISession.h"
+#include "main/document/DocumentDefinitionUpkeep.h"
+#include "main/document/DocumentRecordDefinition.h"
+#include "main/document/DocumentSlug.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace {
+
+InterfacePtr<IDocumentList> DocumentList()
+{
+    ISession* session = GetExecutionContextSession();
+    if (!session) return {};
+    InterfacePtr<IApplication> application(session->QueryApplication());
+    return InterfacePtr<IDocumentList>(application, IID_IDOCUMENTLIST);
+}
+
+class DocWatchServiceProvider : public CPMUnknown<IK2ServiceProvider> {
+public:
+    explicit DocWatchServiceProvider(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void GetServiceIDs(std::vector<ServiceID>& serviceIDs) const override
+    {
+        for (uint32_t id = kBeforeNewDocSignalResponderService.Get(); id <= kAfterCloseDocSignalResponderService.Get(); ++id)
+            serviceIDs.push_back(ServiceID(id));
+    }
+};
+
+// Follows changes of the front document while documents are open.
+class DocWatchObserver : public CObserver {
+public:
+    explicit DocWatchObserver(IPMUnknown* boss) : CObserver(boss) {}
+    // Attached once, with the first document.
+    void AutoAttach() override
+    {
+        DocumentWatchState& state = GetDocumentWatchState();
+        auto documents = DocumentList();
+        if (state.observerAttached || !documents || documents->GetDocCount() > 1) return;
+        InterfacePtr<ISubject> subject(documents, IID_ISUBJECT);
+        if (!subject) return;
+        subject->AttachObserver(this, IID_IDOCUMENTLIST);
+        state.observerAttached = true;
+    }
+    // Detached when the last document closed.
+    void AutoDetach() override
+    {
+        DocumentWatchState& state = GetDocumentWatchState();
+        auto documents = DocumentList();
+        if (!state.observerAttached || !documents || documents->GetDocCount() > 0) return;
+        InterfacePtr<ISubject> subject(documents, IID_ISUBJECT);
+        if (subject) subject->DetachObserver(this, IID_IDOCUMENTLIST);
+        state.observerAttached = false;
+    }
+    void Update(ClassID change, ISubject*, InterfaceID protocol, void*) override
+    {
+        if (change != kFrontDocumentChangedMessage || protocol != IID_IDOCUMENTLIST) return;
+        if (GetEngineGlobals().documentWatchSuppressed) return;
+        FollowFrontDocument(false);
+    }
+};
+
+class DocWatchResponder : public CResponder {
+public:
+    explicit DocWatchResponder(IPMUnknown* boss) : CResponder(boss) {}
+    void Respond(ISignalMgr* signalManager) override
+    {
+        InterfacePtr<IDocumentSignalData> data(signalManager, IID_IDOCUMENTSIGNALDATA);
+        const UIDRef document = data ? data->GetDocument() : UIDRef();
+        const uint32_t signal = signalManager->GetSignal().Get();
+        InterfacePtr<IObserver> observer(this, IID_IORVSDOCWATCHOBSERVER);
+        if (signal == kAfterNewDocSignalResponderService.Get()) {
+            BindDocumentToCurrentDefinition(document);
+            if (observer) observer->AutoAttach();
+        } else if (signal == kAfterOpenDocSignalResponderService.Get()) {
+            if (observer) observer->AutoAttach();
+        } else if (signal == kBeforeSaveDocSignalResponderService.Get() ||
+                   signal == kBeforeSaveAsDocSignalResponderService.Get() ||
+                   signal == kBeforeSaveACopyDocSignalResponderService.Get()) {
+            BindDocumentToCurrentDefinition(document);
+        } else if (signal == kAfterRevertDocSignalResponderService.Get()) {
+            ActivateDocumentRecordDefinition(document);
+        } else if (signal == kAfterCloseDocSignalResponderService.Get()) {
+            if (!GetEngineGlobals().documentWatchSuppressed) FollowFrontDocument(true);
+            if (observer) observer->AutoDetach();
+        }
+    }
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(DocWatchServiceProvider, kORVSDocWatchServiceProviderImpl.Get())
+CREATE_PMINTERFACE(DocWatchResponder, kORVSDocWatchResponderImpl.Get())
+CREATE_PMINTERFACE(DocWatchObserver, kORVSDocWatchObserverImpl.Get())
+
+void FollowFrontDocument(bool reportMissing)
+{
+    EngineGlobals& globals = GetEngineGlobals();
+    const UIDRef front = GetFrontDocumentRef();
+    if (!front.IsValid()) {
+        std::memset(globals.frontDocumentSettings, 0, sizeof globals.frontDocumentSettings);
+    } else {
+        if (AccessDocumentSlug(front, kAccessRead, globals.frontDocumentSettings, GetMergePrefsState().productMode) != 1)
+            SetSlugDefinitionName(globals.frontDocumentSettings, globals.currentDefinitionName);
+        ApplyDocumentRecordDefinition(front, reportMissing);
+    }
+    GetDocumentWatchState().documentChanged = 1;
+}

@@ -1,0 +1,40 @@
+// The document watch: Lumenfield follows the documents of the session with its current record definition. A
+// service provider asks for the seventeen document signals, a responder acts on them, and an observer of the
+// session's document list follows the front document while documents are open.
+//
+//   after a new document            bind it to the current definition; attach the observer
+//   after opening                   attach the observer
+//   before saving (also save as)    bind it to the current definition
+//   before saving a copy            bind it to the current definition
+//   after reverting                 make its definition current
+//   after closing                   follow the new front document (a missing definition is reported); detach
+//
+// While a merge run opens and closes documents (documentWatchSuppressed), the front document is not followed.
+#pragma once
+
+#include <cstdint>
+
+#include "host/doc/UIDRef.h"
+#include "host/om/HostIDs.h"
+
+constexpr ClassID kORVSDocWatchBoss{0x1B9C01};
+constexpr ImplementationID kORVSDocWatchServiceProviderImpl{0x1B9C02};
+constexpr ImplementationID kORVSDocWatchResponderImpl{0x1B9C03};
+constexpr ImplementationID kORVSDocWatchObserverImpl{0x1B9C04};
+// The observer's interface on the watch's boss.
+constexpr InterfaceID IID_IORVSDOCWATCHOBSERVER{0x1B9C00};
+constexpr const char* kDocWatchServiceName = "ORVS DocWatch Responder Service";
+
+struct DocumentWatchState {
+    // Whether the observer is attached to the document list.
+    bool observerAttached = false;
+    // Set whenever the front document was followed; the variable-link panel clears it.
+    int16_t documentChanged = 0;
+
+    void Reset() { *this = DocumentWatchState{}; }
+};
+DocumentWatchState& GetDocumentWatchState();
+
+// Reads the front document's slug into the global slug and applies it (ApplyDocumentRecordDefinition); with no
+// front document the global slug is cleared. reportMissing: after a close.
+void FollowFrontDocument(bool reportMissing);

@@ -1,0 +1,200 @@
+// A document's record definition when it becomes current or before a merge: the definition its slug names is
+// made current, a stored copy is installed under the default name, a copy that would run with a kept password
+// is installed only when the user agrees, and a batch run only refreshes the slug.
+#include "main/document/DocumentRecordDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/RecordDefinitionWriter.h"
+#include "main/datasource/tests/DDFTestSupport.h"
+#include "main/document/DocumentSlug.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace {
+
+std::string Text(const uint8_t* pstring)
+{
+    return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]);
+}
+
+std::string P(const std::string& text)
+{
+    return std::string(1, static_cast<char>(text.size())) + text;
+}
+
+const uint8_t* U(const std::string& pstring)
+{
+    return reinterpret_cast<const uint8_t*>(pstring.data());
+}
+
+class DocumentRecordDefinitionTest : public MainDocumentTest {
+protected:
+    void SetUp() override
+    {
+        MainDocumentTest::SetUp();
+        GetMergePrefsState().Reset();
+        uint8_t name[256] = {};
+        GetMessageString(name, 18);
+        fDefault = Text(name);
+        ASSERT_FALSE(fDefault.empty());
+        ASSERT_EQ(CreateRecordDefinitionSet(U(P("Application")), &GetRecordDefinitionState().sets, &fSet, 0), 0);
+        Add(fDefault);
+        GetRecordDefinitionFileState().secrets = &fSecrets;
+    }
+    void TearDown() override
+    {
+        FreeRecordDefinitionSets(&fOther);
+        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+        MainDocumentTest::TearDown();
+    }
+    RecordDefinition* Add(const std::string& name, RecordDefinitionSet* set = nullptr)
+    {
+        RecordDefinitionNode* node = nullptr;
+        EXPECT_EQ(NewRecordDefinitionInSet(set ? set : fSet, U(P(name)), RecordDefinitionDefaults::kProgram, &node, 0), 0);
+        return node ? node->definition : nullptr;
+    }
+    // Stores in the document a copy of a definition made outside the application's set, and a slug naming it.
+    void StoreInDocument(const UIDRef& document, const std::string& slugName, const std::string& storedName,
+                         const char* odbcSource = "", const char* odbcUser = "")
+    {
+        RecordDefinitionSet* set = nullptr;
+        ASSERT_EQ(CreateRecordDefinitionSet(U(P("Elsewhere")), &fOther, &set, 0), 0);
+        RecordDefinition* d = Add(storedName, set);
+        std::memcpy(d->odbcDataSourceName, P(odbcSource).data(), std::strlen(odbcSource) + 1);
+        std::memcpy(d->odbcUserId, P(odbcUser).data(), std::strlen(odbcUser) + 1);
+        std::strcpy(d->databasePath, "/data/orders.idx");
+        Handle text = MemNewHandle(0);
+        ASSERT_EQ(WriteRecordDefinition(d, -1, text, nullptr, 0), 0);
+        ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, &text, 0), 1);
+        MemDisposeHandle(text);
+        uint8_t slug[kDocumentSlugLength] = {};
+        SetSlugDefinitionName(slug, U(P(slugName)));
+        ASSERT_EQ(AccessDocumentSlug(document, kAccessWrite, slug, 0), 1);
+    }
+    RecordDefinition* Installed(const std::string& name)
+    {
+        RecordDefinition* d = nullptr;
+        return FindRecordDefinition(U(P(name)), &d, 0) == 0 ? d : nullptr;
+    }
+    std::string Current() const { return Text(GetEngineGlobals().currentDefinitionName); }
+    std::string SlugName() const { return Text(GetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings)); }
+
+    std::string fDefault;
+    RecordDefinitionSet* fSet = nullptr;
+    RecordDefinitionSet* fOther = nullptr;
+    MemorySecretSink fSecrets;
+};
+
+TEST_F(DocumentRecordDefinitionTest, AStoredCopyReplacesTheDefaultDefinitionWithItsPathsCleared)
+{
+    DocumentBuilder b;
+    StoreInDocument(b.Document(), fDefault, "Orders");
+    ActivateDocumentRecordDefinition(b.Document());
+    EXPECT_EQ(Current(), fDefault);
+    EXPECT_EQ(SlugName(), fDefault);
+    RecordDefinition* installed = Installed(fDefault);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_STREQ(installed->databasePath, "") << "a copy of another name comes without its data paths";
+    EXPECT_EQ(Installed("Orders"), nullptr);
+    EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 1);
+}
+
+TEST_F(DocumentRecordDefinitionTest, ACopyThatWouldUseAKeptPasswordIsInstalledOnlyWhenTheUserAgrees)
+{
+    fSecrets.StorePassword(DataSourceSecretKind::kODBC, "Sales", "me", "kept-word");
+    struct Case {
+        const char* why;
+        int button;
+        bool installed;
+    };
+    const Case cases[] = {{"the user declines", 2, false}, {"the user agrees", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        StoreInDocument(b.Document(), fDefault, fDefault, "Sales", "me");
+        std::memcpy(GetEngineGlobals().currentDefinitionName, P("Before").data(), 7);
+        UI().ExpectAlert("password you keep", c.button);
+        ActivateDocumentRecordDefinition(b.Document());
+        UI().ExpectAllAnswered();
+        RecordDefinition* installed = Installed(fDefault);
+        ASSERT_NE(installed, nullptr);
+        EXPECT_EQ(Text(installed->odbcDataSourceName) == "Sales", c.installed);
+        EXPECT_EQ(Current() == fDefault, c.installed);
+        ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+        FreeRecordDefinitionSets(&fOther);
+    }
+}
+
+TEST_F(DocumentRecordDefinitionTest, ACopyWithoutAKeptPasswordIsInstalledWithoutAQuestion)
+{
+    fSecrets.StorePassword(DataSourceSecretKind::kODBC, "Sales", "someone else", "kept-word");
+    DocumentBuilder b;
+    StoreInDocument(b.Document(), fDefault, fDefault, "Sales", "me");
+    ActivateDocumentRecordDefinition(b.Document());
+    EXPECT_EQ(Text(Installed(fDefault)->odbcDataSourceName), "Sales");
+}
+
+TEST_F(DocumentRecordDefinitionTest, ANamedDefinitionIsMadeCurrentAndABatchOnlyRefreshesTheSlug)
+{
+    Add("Letters");
+    DocumentBuilder b;
+    StoreInDocument(b.Document(), "Letters", "Letters");
+    GetDocumentDefinitionState().batchRunActive = 1;
+    ActivateDocumentRecordDefinition(b.Document());
+    EXPECT_EQ(SlugName(), "Letters");
+    EXPECT_EQ(Current(), "");
+    GetDocumentDefinitionState().batchRunActive = 0;
+    ActivateDocumentRecordDefinition(b.Document());
+    EXPECT_EQ(Current(), "Letters");
+}
+
+TEST_F(DocumentRecordDefinitionTest, AMissingDefinitionIsInstalledBeforeAMergeOnlyAfterAYes)
+{
+    DocumentBuilder b;
+    StoreInDocument(b.Document(), "Invoices", "Invoices");
+    int16_t changed = 0;
+    UI().ExpectAlert("Invoices", 2);
+    EXPECT_EQ(EnsureFrontDocumentRecordDefinition(&changed), kDefinitionNotInstalled);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(Installed("Invoices"), nullptr);
+
+    UI().ExpectAlert("Invoices", 1);
+    EXPECT_EQ(EnsureFrontDocumentRecordDefinition(&changed), 0);
+    EXPECT_EQ(changed, 1);
+    EXPECT_NE(Installed("Invoices"), nullptr);
+    EXPECT_EQ(Current(), "Invoices");
+    // Now it is there: nothing more to do.
+    changed = 0;
+    EXPECT_EQ(EnsureFrontDocumentRecordDefinition(&changed), 0);
+    EXPECT_EQ(changed, 0);
+}
+
+TEST_F(DocumentRecordDefinitionTest, StoredNamesAreReadFromTheDocumentsText)
+{
+    uint8_t name[256] = {9, 'x'};
+    EXPECT_FALSE(GetStoredRecordDefinitionName(name));
+    EXPECT_EQ(name[0], 0);
+    DocumentBuilder b;
+    StoreInDocument(b.Document(), "Invoices", "Invoices");
+    ASSERT_TRUE(GetStoredRecordDefinitionName(name));
+    EXPECT_EQ(Text(name), "Invoices");
+
+    Handle stored = nullptr;
+    ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessRead, &stored, 0), 1);
+    name[0] = 5;
+    EXPECT_EQ(GetRecordDefinitionNameFromHandle(stored, 1, name, 0), 0);
+    EXPECT_EQ(name[0], 0) << "past the last definition: an empty name";
+    EXPECT_EQ(GetRecordDefinitionNameFromHandle(stored, 0, name, 7), 7);
+    MemDisposeHandle(stored);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The document watch: a new document is bound to the current definition, the front document's definition
+// becomes current as documents come to the front, the observer is attached once and detached with the last
+// document, closing the last document clears the global slug, and a merge run's suppression is respected.
+#include "main/document/DocumentWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/document/DocumentSlug.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace {
+
+std::string Text(const uint8_t* pstring)
+{
+    return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]);
+}
+
+class DocumentWatchTest : public MainDocumentTest {
+protected:
+    void SetUp() override
+    {
+        MainDocumentTest::SetUp();
+        GetMergePrefsState().Reset();
+        RecordDefinitionSet* set = nullptr;
+        ASSERT_EQ(CreateRecordDefinitionSet(reinterpret_cast<const uint8_t*>("\x04Sets"), &GetRecordDefinitionState().sets,
+                                            &set, 0), 0);
+        for (const char* name : {"\x06Orders", "\x07Letters"}) {
+            RecordDefinitionNode* node = nullptr;
+            ASSERT_EQ(NewRecordDefinitionInSet(set, reinterpret_cast<const uint8_t*>(name),
+                                               RecordDefinitionDefaults::kProgram, &node, 0), 0);
+        }
+        MakeCurrent("\x06Orders");
+    }
+    void TearDown() override
+    {
+        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+        MainDocumentTest::TearDown();
+    }
+    static void MakeCurrent(const char* name)
+    {
+        std::memcpy(GetEngineGlobals().currentDefinitionName, name, static_cast<size_t>(name[0]) + 1);
+    }
+    static std::string Current() { return Text(GetEngineGlobals().currentDefinitionName); }
+    static std::string SlugOf(const UIDRef& document)
+    {
+        uint8_t slug[kDocumentSlugLength] = {};
+        if (AccessDocumentSlug(document, kAccessRead, slug, 0) != 1) return "-";
+        return Text(GetSlugDefinitionName(slug));
+    }
+    static void BringToFront(const UIDRef& document)
+    {
+        InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
+        InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+        ASSERT_TRUE(documents->SetFrontDocument(doc.get()));
+    }
+};
+
+TEST_F(DocumentWatchTest, TheFrontDocumentsDefinitionBecomesCurrent)
+{
+    DocumentBuilder orders;
+    EXPECT_EQ(SlugOf(orders.Document()), "Orders") << "a new document is bound to the current definition";
+    EXPECT_TRUE(GetDocumentWatchState().observerAttached);
+
+    MakeCurrent("\x07Letters");
+    DocumentBuilder letters;
+    EXPECT_EQ(SlugOf(letters.Document()), "Letters");
+
+    BringToFront(orders.Document());
+    EXPECT_EQ(Current(), "Orders");
+    BringToFront(letters.Document());
+    EXPECT_EQ(Current(), "Letters");
+
+    // While a merge run opens and closes documents, the front document is not followed.
+    GetEngineGlobals().documentWatchSuppressed = 1;
+    BringToFront(orders.Document());
+    EXPECT_EQ(Current(), "Letters");
+    GetEngineGlobals().documentWatchSuppressed = 0;
+
+    // Closing the front document follows the next one; closing the last clears the global slug and detaches.
+    ASSERT_EQ(Files()->Close(orders.Document()), kSuccess);
+    EXPECT_EQ(Current(), "Letters");
+    EXPECT_TRUE(GetDocumentWatchState().observerAttached);
+    ASSERT_EQ(Files()->Close(letters.Document()), kSuccess);
+    EXPECT_FALSE(GetDocumentWatchState().observerAttached);
+    const uint8_t* globalSlug = GetEngineGlobals().frontDocumentSettings;
+    EXPECT_EQ(std::count(globalSlug, globalSlug + kDocumentSlugLength, 0), static_cast<long>(kDocumentSlugLength));
+}
+
+TEST_F(DocumentWatchTest, AMissingDefinitionKeepsTheCurrentOneAndIsReportedAfterAClose)
+{
+    GetMergePrefsState().record.reportMissingDefinition = 1;
+    DocumentBuilder first;
+    DocumentBuilder second;
+    uint8_t slug[kDocumentSlugLength] = {};
+    SetSlugDefinitionName(slug, reinterpret_cast<const uint8_t*>("\x07Missing"));
+    ASSERT_EQ(AccessDocumentSlug(first.Document(), kAccessWrite, slug, 0), 1);
+
+    BringToFront(first.Document());
+    EXPECT_EQ(Current(), "Orders");
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0) << "only a close reports it";
+    ASSERT_EQ(Files()->Close(second.Document()), kSuccess);
+    EXPECT_EQ(Current(), "Orders");
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 64);
+    GetEngineGlobals().engineStatus = 0;
+}
+
+TEST_F(DocumentWatchTest, SavingWritesTheCurrentNameAndTheDocumentTravelsWithIt)
+{
+    DocumentBuilder b;
+    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, GetEngineGlobals().frontDocumentSettings, 0), 1);
+    SetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings, nullptr);
+    const std::string path = PathOf("watched.indd");
+    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
+    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+    MakeCurrent("\x07Letters");
+    const UIDRef reopened = Open(path);
+    EXPECT_EQ(SlugOf(reopened), "Orders");
+}
+
+}  // namespace
