@@ -69,24 +69,25 @@ std::string_view Joiner(int16_t logic) { return logic == kRuleLogicAll ? " and "
 
 int16_t OpenCount(int16_t code) { return code > 3 ? static_cast<int16_t>(code - 4) : code; }
 
-// One action: its name and, for a value action, its data.
-std::string ActionText(const RuleAction& action, std::string_view data, size_t quotedLimit)
+// Appends one action: its name and, for a value action, its data. In a row the buffer as a whole is cut at 253
+// bytes before the closing quote or brackets; in a description the data piece is cut (a link name at 253, quoted
+// data at 254 counting the opening quote).
+void AppendActionText(LineBuffer& out, const RuleAction& action, std::string_view data, bool row)
 {
-    LineBuffer out;
     out << ActionNameFromCode(action.code);
-    if (!IsValueActionCode(action.code) && !IsChangeCaseAction(action.code)) return out.Text();
+    if (!IsValueActionCode(action.code) && !IsChangeCaseAction(action.code)) return;
     out << " ";
-    if (action.code == 7) {
-        out << "<<" << data;
+    const bool link = action.code == 7;
+    if (row) {
+        out << (link ? "<<" : "\"") << data;
         out.Ellipsize(253);
-        out << ">>";
     } else {
-        LineBuffer quoted;
-        quoted << "\"" << data;
-        quoted.Ellipsize(quotedLimit);
-        out << quoted.Text() << "\"";
+        LineBuffer piece;
+        piece << (link ? "<<" : "\"") << data;
+        piece.Ellipsize(link ? 253 : 254);
+        out << piece.Text();
     }
-    return out.Text();
+    out << (link ? ">>" : "\"");
 }
 
 void AppendPlatform(PMString& text, std::string_view bytes)
@@ -142,7 +143,7 @@ std::string FormatActionSummary(const std::vector<RuleAction>& actions)
     LineBuffer out;
     for (size_t i = 0; i < actions.size(); ++i) {
         if (i > 0) out << " and ";
-        out << ActionText(actions[i], actions[i].data, 253);
+        AppendActionText(out, actions[i], actions[i].data, true);
     }
     return out.Text();
 }
@@ -201,7 +202,9 @@ void AppendRuleActionsText(const std::vector<RuleAction>& actions, bool then, PM
         if (i > 0) text.Append(std::string_view(" and "));
         std::string data = actions[i].data;
         if (recordNumber != -1 && expand) ExpandLinkMarkersInText(data, false, recordNumber, item, kRuleActionDataMax);
-        AppendPlatform(text, ActionText(actions[i], data, 254));
+        LineBuffer piece;
+        AppendActionText(piece, actions[i], data, false);
+        AppendPlatform(text, piece.Text());
     }
 }
 

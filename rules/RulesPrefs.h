@@ -9,7 +9,7 @@
 //       49     1  rules builder: description shows the whole set   0
 //       50     1  reserved                                         0
 //       51     1  palette expanded                                 1, and set to 1 at every start-up
-//       52     4  palette height, points as 16.16 fixed point      20,512,768 (313.00390625 points)
+//       52     4  palette height, points as 16.16 fixed point      20,512,768 (313 points)
 //       56    16  test rule dialog: last window bounds, 4 int32    0
 //
 // A file that cannot be read, or is shorter than the record, gives the defaults without a word; one of
