@@ -1,0 +1,175 @@
+// Corvale as it ships: the real library loaded by the host with the memory service, its start-up run, and
+// requests sent to 'AQMw' through a router as the main merge plug-in sends them; the main plug-in itself is a
+// double on the bus.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/HostFixture.h"
+#include "rules/RulesRequestService.h"
+#include "rules/RulesWireRecords.h"
+
+namespace {
+
+constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr ModuleRoute kRoutes[] = {{kRulesModuleCode, InterfaceID(0xE6306)}};
+
+class CorvaleBusTest : public HostFixture {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.pluginLibraries.push_back(BuiltPlugIn("Corvale"));
+    }
+
+    struct Request {
+        ShortModuleRequestWithArguments<kLargeReplyAreaSize> r;
+        explicit Request(int32_t selector) { r.Prepare(selector); }
+        void Pointer(uint32_t offset, const void* p) { SetAreaPointer(r.reply, offset, p); }
+        int32_t Send()
+        {
+            RouteModuleRequest(kRoutes, kRulesModuleCode, &r.block);
+            return r.block.status;
+        }
+    };
+
+    // Loads the block of the fixture file as the rules of the definition.
+    int32_t LoadRules(const char* fixture, const char* definition)
+    {
+        std::ifstream in(std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "rules/tests/data/rulestore" / fixture,
+                         std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Ptr block = MemNewPtr(static_cast<uint32_t>(bytes.size()));
+        std::memcpy(block, bytes.data(), bytes.size());
+        int32_t length = static_cast<int32_t>(bytes.size());
+        uint8_t name[256];
+        name[0] = static_cast<uint8_t>(std::strlen(definition));
+        std::memcpy(name + 1, definition, name[0]);
+        Request load(kLoadRulesSelector);
+        load.Pointer(kRulesCollectionOffset, name);
+        load.Pointer(kRulesDataOffset, &block);
+        load.Pointer(kRulesLengthOffset, &length);
+        const int32_t status = load.Send();
+        MemDisposePtr(block);
+        return status;
+    }
+};
+
+TEST_F(CorvaleBusTest, StartUpWritesThePreferencesAndTheServiceAnswers)
+{
+    const auto file = RoamingFolder() / "Talvern" / "Config" / "Corvale.prf";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 72u);
+    Request ping(kRulesPingSelector);
+    EXPECT_EQ(ping.Send(), 0);
+    Request unknown(2018);
+    EXPECT_EQ(unknown.Send(), RequestNotHandled);
+}
+
+TEST_F(CorvaleBusTest, TheFirstIdleTickAsksForTheCurrentRules)
+{
+    BusDouble merge(kMergeInterface);
+    merge.AnswerSelector(2025, 0);
+    GetHost().RunIdleTasks(1200);
+    ASSERT_EQ(merge.Requests().size(), 1u);
+    EXPECT_EQ(merge.Requests()[0].selector, 2025);
+}
+
+TEST_F(CorvaleBusTest, RulesLoadedAreSavedBackTheSameInVersion4)
+{
+    ASSERT_EQ(LoadRules("small.v2.bin", "Mailing"), 0);
+    Ptr saved = nullptr;
+    uint32_t length = 0;
+    Request save(kSaveRulesSelector);
+    save.Pointer(kRulesDataOffset, &saved);
+    save.Pointer(kRulesLengthOffset, &length);
+    ASSERT_EQ(save.Send(), 0);
+    std::ifstream in(std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "rules/tests/data/rulestore/small.v4.bin", std::ios::binary);
+    const std::vector<uint8_t> v4((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::vector<uint8_t>(saved, saved + length), v4);
+    MemDisposePtr(saved);
+}
+
+TEST_F(CorvaleBusTest, ALinkIsEvaluatedWithDataFromTheMainPlugIn)
+{
+    ASSERT_EQ(LoadRules("small.v4.bin", "Mailing"), 0);
+    BusDouble merge(kMergeInterface);
+    merge.OnSelector(528, [](ModuleRequestBlock& block) {
+        std::memcpy(block.replyArea + 56, "\x07Mailing", 8);
+        block.status = 0;
+    });
+    merge.OnSelector(525, [](ModuleRequestBlock& block) {
+        Ptr data = MemNewPtr(2);
+        std::memcpy(data, "DE", 2);
+        SetAreaPointer(block.argumentArea, 584, data);
+        SetAreaInt32(block.argumentArea, 100, 2);
+        block.status = 0;
+    });
+    RuleEvaluationContext context;
+    context.recordNumber = 1;
+    context.setName.Set("Greeting");
+    Ptr data = MemNewPtr(4);
+    std::memcpy(data, "Sirs", 4);
+    int32_t length = 4;
+    RuleActionList list1, list2;
+    int16_t mode = 0;
+    uint8_t requestMode = 1, showAlerts = 0;
+    Request evaluate(kEvaluateLinkRulesSelector);
+    evaluate.Pointer(kRulesContextOffset, &context);
+    evaluate.Pointer(kRulesDataOffset, &data);
+    evaluate.Pointer(kRulesLengthOffset, &length);
+    evaluate.Pointer(kRulesList1Offset, &list1);
+    evaluate.Pointer(kRulesList2Offset, &list2);
+    evaluate.Pointer(kRulesModeOffset, &mode);
+    SetAreaPointer(evaluate.r.argument, kRulesRequestModeSlot, &requestMode);
+    SetAreaPointer(evaluate.r.argument, kRulesShowAlertsSlot, &showAlerts);
+    ASSERT_EQ(evaluate.Send(), 0);
+    EXPECT_EQ(std::string(data, static_cast<size_t>(length)), "Hallo") << "the rule on Country = DE set the data";
+    ASSERT_EQ(list1.count, 1);
+    EXPECT_EQ(list1.actions[0].code, 6);
+    EXPECT_STREQ(list1.actions[0].data, "Hallo");
+    EXPECT_EQ(list2.count, 0);
+    MemDisposePtr(data);
+}
+
+TEST_F(CorvaleBusTest, AFrameRuleHandsItsFrameActionsBack)
+{
+    // A box set whose default rule deletes the frame and colours it, written by hand from the block's format table.
+    std::vector<uint8_t> block = {0, 0, 0, 4, 7, 'M', 'a', 'i', 'l', 'i', 'n', 'g', 0, 1,
+                                  4, 'B', 'o', 'x', 'y', 0, 1, 0, 2, 0, 1,
+                                  0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  17, 'D', 'e', 'f', 'a', 'u', 'l', 't', ' ', 'C', 'o', 'n', 'd', 'i', 't', 'i', 'o', 'n',
+                                  0, 0, 0, 0, 0, 2, 0, 13, 0, 0, 0, 0, 14, 0, 0, 'B', 'l', 'a', 'c', 'k', 0};
+    Ptr bytes = MemNewPtr(static_cast<uint32_t>(block.size()));
+    std::memcpy(bytes, block.data(), block.size());
+    int32_t length = static_cast<int32_t>(block.size());
+    Request load(kLoadRulesSelector);
+    load.Pointer(kRulesCollectionOffset, "\x07Mailing");
+    load.Pointer(kRulesDataOffset, &bytes);
+    load.Pointer(kRulesLengthOffset, &length);
+    ASSERT_EQ(load.Send(), 0);
+    MemDisposePtr(bytes);
+
+    RuleEvaluationContext context;
+    context.collectionName.Set("Mailing");
+    context.setName.Set("Boxy");
+    RuleActionList list1, list2;
+    int16_t mode = 0;
+    Request evaluate(kEvaluateItemRulesSelector);
+    evaluate.Pointer(kRulesContextOffset, &context);
+    evaluate.Pointer(kRulesList1Offset, &list1);
+    evaluate.Pointer(kRulesList2Offset, &list2);
+    evaluate.Pointer(kRulesModeOffset, &mode);
+    ASSERT_EQ(evaluate.Send(), 0);
+    ASSERT_EQ(list1.count, 2) << "Delete Frame stops the rule; both of its actions are handed back";
+    EXPECT_EQ(list1.actions[0].code, 13);
+    EXPECT_EQ(list1.actions[1].code, 14);
+}
+
+}  // namespace
