@@ -1,0 +1,154 @@
+// The main plug-in's rules requests against the real rules companion: the Corvale library loaded by the host,
+// reached through the main plug-in's own router and wrappers. Where Corvale asks the main plug-in back (the
+// current definition's name, a link's data), a double on the bus stands in for the request handler.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/HostFixture.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RequestMode.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+
+namespace {
+
+std::vector<uint8_t> P(const std::string& text)
+{
+    std::vector<uint8_t> pstring(kPStringBufferSize, 0);
+    CStringToPString(pstring.data(), text.c_str());
+    return pstring;
+}
+
+std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
+
+class RulesCompanionIntegrationTest : public HostFixture {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.pluginLibraries.push_back(BuiltPlugIn("Corvale"));
+        // The main plug-in's code linked in, for its string tables.
+        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    }
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        GetRulesCompanionState().Reset();
+        GetRequestModeState().Reset();
+        GetMergePrefsState().Reset();
+        ResetMergePrefsToDefaults(kResetAllPrefs);
+        GetEngineGlobals().Reset();
+        CopyPString(GetCurrentRecordDefinitionName(), P("Mailing").data());
+    }
+    void TearDown() override
+    {
+        GetEngineGlobals().Reset();
+        HostFixture::TearDown();
+    }
+
+    // The rules store fixture of the rules companion's tests: set "Greeting", whose first rule sets the data to
+    // "Hallo" when the link Country is "DE", and whose default does nothing.
+    uint16_t LoadFixtureRules()
+    {
+        std::ifstream in(std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "rules/tests/data/rulestore/small.v4.bin",
+                         std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Ptr block = MemNewPtr(static_cast<uint32_t>(bytes.size()));
+        std::memcpy(block, bytes.data(), bytes.size());
+        const uint16_t status = LoadRuleStore(GetCurrentRecordDefinitionName(), block, static_cast<uint32_t>(bytes.size()), nullptr);
+        MemDisposePtr(block);
+        return status;
+    }
+};
+
+TEST_F(RulesCompanionIntegrationTest, TheCompanionAnswersAndTakesTheDefinitionsRules)
+{
+    EXPECT_EQ(PingRulesCompanion(), 0);
+    ASSERT_EQ(LoadFixtureRules(), 0);
+    uint8_t name[256] = {};
+    int16_t kind = 0;
+    EXPECT_EQ(GetRuleSetNameAt(GetCurrentRecordDefinitionName(), name, &kind, 0), 0);
+    EXPECT_EQ(Text(name), "Greeting");
+    EXPECT_EQ(kind, 1);
+    EXPECT_TRUE(RuleSetExists(P("GREETING").data()));
+    EXPECT_FALSE(RuleSetExists(P("Pages").data()));
+    EXPECT_TRUE(IsRuleStoreAvailable());
+
+    Ptr saved = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(GetRuleStore(&saved, &length), 0);
+    EXPECT_EQ(static_cast<int32_t>(length), MemGetPtrSize(saved)) << "a block of the shared memory service";
+    MemDisposePtr(saved);
+    EXPECT_EQ(IsRulesPaletteShown(), 0);
+}
+
+TEST_F(RulesCompanionIntegrationTest, ALinkIsMergedThroughItsRule)
+{
+    ASSERT_EQ(LoadFixtureRules(), 0);
+    BusDouble requestHandler(InterfaceID(0x1B9B08));
+    std::string country = "DE";
+    requestHandler.OnSelector(525, [&](ModuleRequestBlock& block) {
+        Ptr data = MemNewPtr(static_cast<uint32_t>(country.size()));
+        std::memcpy(data, country.data(), country.size());
+        SetAreaPointer(block.argumentArea, 584, data);
+        SetAreaInt32(block.argumentArea, 100, static_cast<int32_t>(country.size()));
+        block.status = 0;
+    });
+    struct Case {
+        std::string country;
+        std::string merged;
+    };
+    for (const Case& c : {Case{"DE", "Hallo"}, Case{"FR", "Madame"}}) {
+        SCOPED_TRACE(c.country);
+        country = c.country;
+        Ptr data = MemNewPtr(6);
+        std::memcpy(data, "Madame", 6);
+        int32_t length = 6;
+        RuleActionList list1, list2;
+        EXPECT_EQ(EvaluateLinkRules(nullptr, P("Greeting").data(), &data, &length, nullptr, &list1, &list2, 1, 0,
+                                    nullptr, nullptr, nullptr, nullptr, 0, RuleItemPlace()),
+                  0);
+        EXPECT_EQ(std::string(data, static_cast<size_t>(length)), c.merged);
+        MemDisposePtr(data);
+    }
+}
+
+TEST_F(RulesCompanionIntegrationTest, AFailedRuleAsksWhetherTheMergeGoesOn)
+{
+    // Without a request handler the link's data cannot be fetched: the criterion does not match, Corvale says
+    // so, and "No" ends the evaluation, which the main plug-in then reports.
+    ASSERT_EQ(LoadFixtureRules(), 0);
+    UI().ExpectAlert("tests the variable link \"Country\", whose data could not be read", 2);
+    UI().ExpectAlert("The rule of the variable link \"Greeting\" failed: a variable link it tests is not defined.", 2);
+    Ptr data = MemNewPtr(1);
+    int32_t length = 1;
+    EXPECT_EQ(EvaluateLinkRules(nullptr, P("Greeting").data(), &data, &length, nullptr, nullptr, nullptr, 1, 0, nullptr,
+                                nullptr, nullptr, nullptr, 0, RuleItemPlace()),
+              kRuleErrorStopsMerge);
+    MemDisposePtr(data);
+}
+
+TEST_F(RulesCompanionIntegrationTest, FrameTagsWaitForDocuments)
+{
+    // Until the host has documents, a frame has no rule tag and storing one fails with the companion's alert.
+    RuleObjectRef frame{};
+    frame[0] = 1;
+    RuleTagRecord tag;
+    EXPECT_EQ(GetFrameRuleTag(frame, &tag, nullptr), static_cast<uint16_t>(kRulesFrameTagNotFound));
+    EXPECT_EQ(tag.status, -1);
+    UI().ExpectAlert("The rule tag could not be stored", 1);
+    EXPECT_EQ(SetFrameRuleTag(frame, &tag), kRulesCompanionAbsent) << "-1018, the companion's own failure";
+}
+
+}  // namespace
