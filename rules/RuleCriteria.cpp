@@ -173,12 +173,15 @@ public:
         case kSourceMergeText:
             if (!input.data) return 0;
             fText = std::string_view(reinterpret_cast<const char*>(input.data), static_cast<size_t>(std::max(input.length, 0)));
+            if (input.foldedData)
+                fFoldedGiven = std::string_view(reinterpret_cast<const char*>(input.foldedData), fText.size());
             return 1;
         default: return 0;
         }
     }
     std::string_view Folded(bool fold)
     {
+        if (fold && fFoldedGiven.data()) return fFoldedGiven;
         if (!fold || std::none_of(fText.begin(), fText.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
             return fText;
         char* out = fSmall;
@@ -201,6 +204,7 @@ private:
     Ptr fOwned = nullptr;
     char fDigits[16];
     std::string_view fText;
+    std::string_view fFoldedGiven;
     // Folded copies: texts of typical links fit the fixed buffer, so a test allocates nothing.
     char fSmall[1024];
     std::string fLarge;
@@ -210,7 +214,11 @@ private:
 
 bool ParseRuleNumber(std::string_view text, RuleNumber& number)
 {
-    number = RuleNumber();
+    number.negative = false;
+    number.integerCount = 0;
+    number.fractionCount = 0;
+    number.lastIntegerDigit = 0;
+    number.fractionAllZero = true;
     text = text.substr(0, std::min<size_t>(text.size(), 255));
     size_t i = 0;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -356,14 +364,15 @@ int16_t EvaluateCriterion(const RuleCriterion& criterion, CriteriaEvaluation& ev
 
 namespace {
 
-// One entry of the work list of a mixed rule.
+// One entry of the work list of a mixed rule. Entries are filled when the list is made; the list itself is not
+// cleared, so a rule of few criteria pays for few entries.
 struct WorkEntry {
-    bool evaluated = false;
-    bool cached = false;
-    bool orJoined = false;
-    int16_t open = 0;
-    int16_t close = 0;
-    const RuleCriterion* criterion = nullptr;
+    bool evaluated;
+    bool cached;
+    bool orJoined;
+    int16_t open;
+    int16_t close;
+    const RuleCriterion* criterion;
 };
 
 void CancelParentheses(WorkEntry& e)
@@ -408,6 +417,8 @@ bool EvaluateMixedCriteria(const Rule& rule, CriteriaEvaluation& evaluation)
     for (size_t i = 0; i < n; ++i) {
         const RuleCriterion& c = rule.criteria[i];
         WorkEntry& e = entries[i];
+        e.evaluated = false;
+        e.cached = false;
         e.criterion = &c;
         e.orJoined = c.open >= 4;
         e.open = static_cast<int16_t>(std::max<int>(0, c.open >= 4 ? c.open - 4 : c.open));

@@ -21,6 +21,8 @@ struct CriteriaInput {
     int32_t length = 0;
     // The text is UTF-8 (the request's encoding flag is 1), else the platform's single-byte encoding.
     bool utf8 = false;
+    // The same text with A to Z folded to a to z, when the caller made it once for many criteria (or null).
+    const uint8_t* foldedData = nullptr;
 };
 
 // The criteria evaluated for one rule, and the first failure among them.
@@ -51,9 +53,9 @@ bool EvaluateMixedCriteria(const Rule& rule, CriteriaEvaluation& evaluation);
 // and trailing zeros of the fraction left out.
 struct RuleNumber {
     bool negative = false;
-    char integerDigits[256] = {};
+    char integerDigits[256];  // the first integerCount are the digits
     uint8_t integerCount = 0;
-    char fractionDigits[256] = {};
+    char fractionDigits[256];  // the first fractionCount
     uint8_t fractionCount = 0;
     char lastIntegerDigit = 0;  // 0 when the number has no integer digits
     bool fractionAllZero = true;

@@ -47,7 +47,27 @@ int16_t ReportCriterionFailure(const RuleSet& set, const CriteriaEvaluation& eva
     return ShowRulesModalAlert(message, kRulesAlertYesNo) == 1 ? 0 : evaluation.failure;
 }
 
-CriteriaInput InputFor(const RuleData& data, const RuleEvaluationContext& context)
+// The text of the request folded once for every criterion that ignores case. Texts of typical links fit the
+// fixed buffer, so a walk allocates nothing for it.
+class FoldedText {
+public:
+    const uint8_t* Fold(const uint8_t* text, int32_t length)
+    {
+        uint8_t* out = fSmall;
+        if (static_cast<size_t>(length) > sizeof fSmall) {
+            fLarge.resize(static_cast<size_t>(length));
+            out = fLarge.data();
+        }
+        for (int32_t i = 0; i < length; ++i) out[i] = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<uint8_t>(text[i] + 32) : text[i];
+        return out;
+    }
+
+private:
+    uint8_t fSmall[1024];
+    std::vector<uint8_t> fLarge;
+};
+
+CriteriaInput InputFor(const RuleData& data, const RuleEvaluationContext& context, FoldedText& folded)
 {
     CriteriaInput input;
     input.context = &context;
@@ -55,18 +75,18 @@ CriteriaInput InputFor(const RuleData& data, const RuleEvaluationContext& contex
     if (data.Present() && *data.data) {
         input.data = reinterpret_cast<const uint8_t*>(*data.data);
         input.length = std::clamp(*data.length, 0, MemGetPtrSize(*data.data));
+        input.foldedData = folded.Fold(input.data, input.length);
     }
     return input;
 }
 
 // Whether the rule at the index matches; a non-zero stop status when the user ended the evaluation over a
 // criterion that could not be read.
-bool RuleMatches(const RuleSet& set, size_t index, bool previous, const RuleData& data,
+bool RuleMatches(const RuleSet& set, size_t index, bool previous, const CriteriaInput& input,
                  const RuleEvaluationContext& context, int16_t& stop)
 {
     stop = 0;
     if (index + 1 == set.rules.size()) return true;  // the "Default Condition"
-    const CriteriaInput input = InputFor(data, context);
     CriteriaEvaluation evaluation(input);
     const bool matched = EvaluateRuleCriteria(set.rules[index], previous, evaluation);
     if (evaluation.failure != 0) stop = ReportCriterionFailure(set, evaluation, context);
@@ -84,9 +104,12 @@ int16_t Walk(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& 
              RuleActionList* list2, Confirming confirming)
 {
     bool previous = false;
+    // The text the criteria test is taken again only after actions may have changed it.
+    FoldedText folded;
+    CriteriaInput input = InputFor(data, context, folded);
     for (size_t i = 0; i < set.rules.size(); ++i) {
         int16_t stop = 0;
-        const bool matched = RuleMatches(set, i, previous, data, context, stop);
+        const bool matched = RuleMatches(set, i, previous, input, context, stop);
         if (stop != 0) return stop;
         previous = matched;
         RecordMatch(matched);
@@ -105,6 +128,7 @@ int16_t Walk(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& 
             int16_t status = 0;
             asksToStop = PerformRuleActions(rule.actions, data, context, mode, set.name, texts, status);
             if (status != 0) return status;
+            input = InputFor(data, context, folded);
         }
         if (run || confirming == Confirming::kNo) CollectRuleActions(rule.actions, list1, list2, mode, run ? &texts : nullptr);
         const bool chainStops = set.chain == 1 && (mode != 2 || confirming == Confirming::kYes);
@@ -125,7 +149,7 @@ int16_t EvaluateEntry(Entry entry, IDocument* document, RuleEvaluationContext* c
     if (collection.empty()) GetCurrentDefinitionName(collection);
     std::string setName(context->setName.View());
     if (setName.empty() && entry != Entry::kLink) {
-        RuleTagRecord tag;
+        objectRuleSlugRec tag;
         const int16_t status = entry == Entry::kItem ? RequestFrameRuleTag(context->item, tag, nullptr)
                                                      : RequestPageRuleTag(document, context->pageNumber, tag, nullptr);
         if (status != 0) return status;

@@ -25,7 +25,7 @@ uint32_t ReadUInt32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16)
 
 RuleDocumentSide* Side() { return GetCorvaleState().documentSide; }
 
-int16_t ReadTag(RuleTagHolder holder, const RuleItemRef& ref, RuleTagRecord& tag, std::vector<int32_t>* actionCodes,
+int16_t ReadTag(RuleTagHolder holder, const RuleItemRef& ref, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes,
                 int16_t notFound)
 {
     RuleDocumentSide* side = Side();
@@ -37,7 +37,7 @@ int16_t ReadTag(RuleTagHolder holder, const RuleItemRef& ref, RuleTagRecord& tag
     return 0;
 }
 
-int16_t WriteTag(RuleTagHolder holder, const RuleItemRef* ref, const RuleTagRecord& tag)
+int16_t WriteTag(RuleTagHolder holder, const RuleItemRef* ref, const objectRuleSlugRec& tag)
 {
     std::vector<uint8_t> packed;
     try {
@@ -80,14 +80,14 @@ void ResetCursor()
 std::string DecimalPageNumber(int32_t pageIndex) { return std::to_string(pageIndex + 1); }
 
 // The state of the set that a tag names, in the current rule collection.
-int16_t TagSetStatus(const std::string& collection, const RuleTagRecord& tag)
+int16_t TagSetStatus(const std::string& collection, const objectRuleSlugRec& tag)
 {
     return FindRuleSet(collection, tag.setName.View(), nullptr);
 }
 
 }  // namespace
 
-int16_t ConvertRuleTag(const uint8_t* data, size_t size, RuleTagRecord& tag)
+int16_t ConvertRuleTag(const uint8_t* data, size_t size, objectRuleSlugRec& tag)
 {
     if (!data) return 0;
     if (size < 4) return 1;
@@ -99,11 +99,11 @@ int16_t ConvertRuleTag(const uint8_t* data, size_t size, RuleTagRecord& tag)
     }
     if (version == kOldRuleTagVersion) {
         if (size < kOldRuleTagSize) return 1;
-        tag = RuleTagRecord();
+        tag = objectRuleSlugRec();
         tag.version = kRuleTagVersion;
         tag.flags = data[4];
-        std::memcpy(tag.setName.bytes, data + offsetof(RuleTagRecord, setName), sizeof tag.setName.bytes);
-        const uint8_t* number = data + offsetof(RuleTagRecord, numberText);
+        std::memcpy(tag.setName.bytes, data + offsetof(objectRuleSlugRec, setName), sizeof tag.setName.bytes);
+        const uint8_t* number = data + offsetof(objectRuleSlugRec, numberText);
         tag.numberText.Set(std::string_view(reinterpret_cast<const char*>(number + 1), std::min<size_t>(number[0], kNumberTextMax)));
         int32_t status;
         std::memcpy(&status, data + kOldRuleTagStatusOffset, sizeof status);
@@ -113,20 +113,20 @@ int16_t ConvertRuleTag(const uint8_t* data, size_t size, RuleTagRecord& tag)
     return 0;
 }
 
-std::vector<uint8_t> PackRuleTag(const RuleTagRecord& tag)
+std::vector<uint8_t> PackRuleTag(const objectRuleSlugRec& tag)
 {
     std::vector<uint8_t> bytes(kRuleTagSize);
     std::memcpy(bytes.data(), &tag, kRuleTagSize);
     return bytes;
 }
 
-int16_t ReadFrameRuleTag(const RuleItemRef& frame, RuleTagRecord& tag, std::vector<int32_t>* actionCodes)
+int16_t ReadFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
 {
     tag.status = -1;
     return ReadTag(RuleTagHolder::kFrame, frame, tag, actionCodes, kFrameRuleTagNotFound);
 }
 
-int16_t ReadPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord& tag, std::vector<int32_t>* actionCodes)
+int16_t ReadPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
 {
     tag.status = -1;
     RuleItemRef page;
@@ -134,12 +134,12 @@ int16_t ReadPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord& 
     return ReadTag(RuleTagHolder::kPage, page, tag, actionCodes, kPageRuleTagNotFound);
 }
 
-int16_t WriteFrameRuleTag(const RuleItemRef& frame, const RuleTagRecord& tag)
+int16_t WriteFrameRuleTag(const RuleItemRef& frame, const objectRuleSlugRec& tag)
 {
     return WriteTag(RuleTagHolder::kFrame, &frame, tag);
 }
 
-int16_t WritePageRuleTag(IDocument* document, int32_t pageNumber, const RuleTagRecord& tag)
+int16_t WritePageRuleTag(IDocument* document, int32_t pageNumber, const objectRuleSlugRec& tag)
 {
     RuleItemRef page;
     const bool found = FindPage(document, pageNumber, page);
@@ -245,12 +245,12 @@ int16_t CollectRuleStatus(IDocument* document, std::vector<RuleStatusRecordBytes
     } else {
         std::string collection;
         GetCurrentDefinitionName(collection);
-        auto tagOf = [&](RuleTagHolder holder, const RuleItemRef& ref, RuleTagRecord& tag) {
+        auto tagOf = [&](RuleTagHolder holder, const RuleItemRef& ref, objectRuleSlugRec& tag) {
             std::vector<uint8_t> data;
             return side->GetRuleTagData(holder, ref, data) && ConvertRuleTag(data.data(), data.size(), tag) == 0;
         };
         const int16_t frames = side->WalkDocumentFrames(document, [&](const RuleItemRef& item, int32_t pageIndex) {
-            RuleTagRecord tag;
+            objectRuleSlugRec tag;
             if (!tagOf(RuleTagHolder::kFrame, item, tag)) return int16_t{0};
             const std::string location = pageIndex >= 0 ? DecimalPageNumber(pageIndex) : side->ParentPrefixOfItem(item);
             AddRuleStatusEntry(tag.setName.View(), kFrameTagKind, location, TagSetStatus(collection, tag), item,
@@ -259,7 +259,7 @@ int16_t CollectRuleStatus(IDocument* document, std::vector<RuleStatusRecordBytes
         });
         const int16_t pages =
             side->WalkDocumentPages(document, [&](const RuleItemRef& spread, const RuleItemRef& page, int32_t pageIndex) {
-                RuleTagRecord tag;
+                objectRuleSlugRec tag;
                 if (!tagOf(RuleTagHolder::kPage, page, tag)) return int16_t{0};
                 AddRuleStatusEntry(tag.setName.View(), kPageTagKind, DecimalPageNumber(pageIndex),
                                    TagSetStatus(collection, tag), page, spread);

@@ -3,7 +3,7 @@
 // store and clear tags through the document side; the rule-status pass (2036) walks a document's frames and
 // pages and lists every tag with the state of the set it names.
 //
-// A tag is stored as the 588 bytes of its RuleTagRecord; tags of older builds are 332 bytes (version 1) and
+// A tag is stored as the 588 bytes of its objectRuleSlugRec; tags of older builds are 332 bytes (version 1) and
 // are converted when read. A stored entry shorter than its version's record is damaged and reads as no tag.
 #pragma once
 
@@ -19,18 +19,18 @@
 // the number text cut to the 64 bytes its new field holds, the status moved to 584); another version leaves
 // the record as it was. Answers 0 when the record may be used, 1 when the bytes are too short for their
 // version.
-int16_t ConvertRuleTag(const uint8_t* data, size_t size, RuleTagRecord& tag);
+int16_t ConvertRuleTag(const uint8_t* data, size_t size, objectRuleSlugRec& tag);
 // The record's 588 bytes as they are stored.
-std::vector<uint8_t> PackRuleTag(const RuleTagRecord& tag);
+std::vector<uint8_t> PackRuleTag(const objectRuleSlugRec& tag);
 
 // 0, or -1004 / -1005 when the frame / page has no tag; the record's status is -1 then and 0 after a read.
 // With a list, the action codes of the tag's rule set are appended (CollectRuleActionCodes).
-int16_t ReadFrameRuleTag(const RuleItemRef& frame, RuleTagRecord& tag, std::vector<int32_t>* actionCodes);
-int16_t ReadPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord& tag, std::vector<int32_t>* actionCodes);
+int16_t ReadFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes);
+int16_t ReadPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes);
 // 0; 327 when the copy cannot be made; -1018 with the alert "0xE6300kORVSErrorApplySequenceFailed" when
 // storing failed. Either way the palette is asked to refresh by the request service.
-int16_t WriteFrameRuleTag(const RuleItemRef& frame, const RuleTagRecord& tag);
-int16_t WritePageRuleTag(IDocument* document, int32_t pageNumber, const RuleTagRecord& tag);
+int16_t WriteFrameRuleTag(const RuleItemRef& frame, const objectRuleSlugRec& tag);
+int16_t WritePageRuleTag(IDocument* document, int32_t pageNumber, const objectRuleSlugRec& tag);
 // Always 0.
 int16_t ClearFrameRuleTag(const RuleItemRef& frame);
 int16_t ClearPageRuleTag(IDocument* document, int32_t pageNumber);

@@ -358,7 +358,7 @@ int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t
 namespace {
 
 int16_t RequestRuleTag(int32_t selector, const RuleItemRef* frame, IDocument* document, int32_t pageNumber,
-                       RuleTagRecord& tag, std::vector<int32_t>* actionCodes)
+                       objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
 {
     ShortModuleRequestWithArguments<> request;
     request.Prepare(selector);
@@ -373,12 +373,12 @@ int16_t RequestRuleTag(int32_t selector, const RuleItemRef* frame, IDocument* do
 
 }  // namespace
 
-int16_t RequestFrameRuleTag(const RuleItemRef& frame, RuleTagRecord& tag, std::vector<int32_t>* actionCodes)
+int16_t RequestFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
 {
     return RequestRuleTag(kGetFrameRuleTagSelector, &frame, nullptr, 0, tag, actionCodes);
 }
 
-int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord& tag,
+int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag,
                            std::vector<int32_t>* actionCodes)
 {
     return RequestRuleTag(kGetPageRuleTagSelector, nullptr, document, pageNumber, tag, actionCodes);

@@ -134,7 +134,7 @@ int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t
 // ---- Corvale itself ('AQMw', the short form of its request service)
 
 // 2001: the frame's rule tag, and the action codes of its set appended to the list when one is given.
-int16_t RequestFrameRuleTag(const RuleItemRef& frame, RuleTagRecord& tag, std::vector<int32_t>* actionCodes);
+int16_t RequestFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes);
 // 2002: the page's rule tag (page number 1-based).
-int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord& tag,
+int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag,
                            std::vector<int32_t>* actionCodes);

@@ -138,7 +138,7 @@ int32_t Serve(int32_t selector, const uint8_t* p)
     }
     case kSetFrameRuleTagSelector:
     case kSetPageRuleTagSelector: {
-        const auto* tag = PointerAt<const RuleTagRecord>(p, kRulesTagOffset);
+        const auto* tag = PointerAt<const objectRuleSlugRec>(p, kRulesTagOffset);
         if (!tag) return kRuleActionFailed;
         const int16_t status = selector == kSetFrameRuleTagSelector
                                    ? WriteFrameRuleTag(ItemAt(p, kRulesItemOffset), *tag)
@@ -247,7 +247,7 @@ int32_t Serve(int32_t selector, const uint8_t* p)
 
 int32_t ServeRuleTagRead(int32_t selector, const uint8_t* p, const uint8_t* argument)
 {
-    auto* tag = PointerAt<RuleTagRecord>(p, kRulesTagOffset);
+    auto* tag = PointerAt<objectRuleSlugRec>(p, kRulesTagOffset);
     if (!tag) return kRuleActionFailed;
     auto* codes = PointerAt<std::vector<int32_t>>(argument, kRulesActionCodesSlot);
     if (selector == kGetFrameRuleTagSelector) return ReadFrameRuleTag(ItemAt(p, kRulesItemOffset), *tag, codes);

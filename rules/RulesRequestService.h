@@ -13,10 +13,10 @@
 //   selector  P offsets                                                    operation
 //   401       -                                                            the plug-in is present: 0
 //   2000      48 collection name*, 64 set name* or null                    OpenRulesBuilder
-//   2001      96 frame ref, 128 RuleTagRecord*                             ReadFrameRuleTag
-//   2002      88 IDocument*, 32 page number (1-based), 128 RuleTagRecord*  ReadPageRuleTag
-//   2003      96 frame ref, 128 RuleTagRecord*                             WriteFrameRuleTag
-//   2004      88 IDocument*, 32 page number, 128 RuleTagRecord*            WritePageRuleTag
+//   2001      96 frame ref, 128 objectRuleSlugRec*                             ReadFrameRuleTag
+//   2002      88 IDocument*, 32 page number (1-based), 128 objectRuleSlugRec*  ReadPageRuleTag
+//   2003      96 frame ref, 128 objectRuleSlugRec*                             WriteFrameRuleTag
+//   2004      88 IDocument*, 32 page number, 128 objectRuleSlugRec*            WritePageRuleTag
 //   2005      136 context*, 0 Ptr* data, 8 int32* length, 16 int16* encoding, 144 list 1*, 152 list 2*,
 //             160 int16* mode                                              EvaluateLinkRulesHandler
 //   2006      136 context*, 16 encoding*, 144, 152 lists*, 160 mode*       EvaluateItemRulesHandler

@@ -53,7 +53,7 @@ struct PStringField {
 //      584     4  status, int32: -1 when the item carries no tag, else the status of reading it (0)
 // Tags of older builds are version 1 and 332 bytes: version, flags, set name and number text at the same
 // offsets (the number text field reaching to byte 327) and the status at 328.
-struct RuleTagRecord {
+struct objectRuleSlugRec {
     uint32_t version = 2;
     uint8_t flags = 0;
     PStringField<256> setName;
@@ -62,12 +62,12 @@ struct RuleTagRecord {
     uint8_t reserved582[2] = {};
     int32_t status = -1;
 };
-static_assert(sizeof(RuleTagRecord) == 588);
-static_assert(offsetof(RuleTagRecord, flags) == 4);
-static_assert(offsetof(RuleTagRecord, setName) == 5);
-static_assert(offsetof(RuleTagRecord, numberText) == 261);
-static_assert(offsetof(RuleTagRecord, keyText) == 326);
-static_assert(offsetof(RuleTagRecord, status) == 584);
+static_assert(sizeof(objectRuleSlugRec) == 588);
+static_assert(offsetof(objectRuleSlugRec, flags) == 4);
+static_assert(offsetof(objectRuleSlugRec, setName) == 5);
+static_assert(offsetof(objectRuleSlugRec, numberText) == 261);
+static_assert(offsetof(objectRuleSlugRec, keyText) == 326);
+static_assert(offsetof(objectRuleSlugRec, status) == 584);
 constexpr uint32_t kRuleTagVersion = 2;
 constexpr size_t kRuleTagSize = 588;
 constexpr uint32_t kOldRuleTagVersion = 1;

@@ -216,7 +216,7 @@ TEST_F(RuleSetEvaluationTest, TheEntryPointsFindTheirSet)
     FixtureDocumentSide document;
     InstallCollection("Mailing", {MakeSet("Frames", {DefaultRule({Action(14, "Black")})}, 1, kBoxRuleKind),
                                   MakeSet("Pages", {DefaultRule({Action(27)})}, 1, kPageRuleKind)});
-    RuleTagRecord tag;
+    objectRuleSlugRec tag;
     tag.setName.Set("Frames");
     document.tags[{RuleTagHolder::kFrame, ItemRef(1)}] = PackRuleTag(tag);
     tag.setName.Set("Pages");

@@ -32,7 +32,7 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size)
 
 TEST_F(RuleTagsTest, StoredTagsOfEachVersion)
 {
-    RuleTagRecord current;
+    objectRuleSlugRec current;
     current.flags = 3;
     current.setName.Set("Frames");
     current.numberText.Set("12");
@@ -62,7 +62,7 @@ TEST_F(RuleTagsTest, StoredTagsOfEachVersion)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        RuleTagRecord tag;
+        objectRuleSlugRec tag;
         tag.setName.Set("kept");
         EXPECT_EQ(ConvertRuleTag(c.bytes.data(), c.bytes.size(), tag), c.want);
         EXPECT_EQ(tag.setName.View(), c.setName);
@@ -78,7 +78,7 @@ TEST_F(RuleTagsTest, ReadingATagAppendsTheActionCodesOfItsSet)
     FixtureDocumentSide document;
     InstallCollection("Mailing", {MakeSet("Frames", {MakeRule({}, {Action(14, "Black"), Action(13)}), DefaultRule({})})});
     document.tags[{RuleTagHolder::kFrame, ItemRef(1)}] = OldTag("Frames", "1", 5);
-    RuleTagRecord tag;
+    objectRuleSlugRec tag;
     std::vector<int32_t> codes{99};
     ASSERT_EQ(ReadFrameRuleTag(ItemRef(1), tag, &codes), 0);
     EXPECT_EQ(tag.version, kRuleTagVersion);
@@ -96,10 +96,10 @@ TEST_F(RuleTagsTest, ReadingATagAppendsTheActionCodesOfItsSet)
 TEST_F(RuleTagsTest, StoringAndClearing)
 {
     FixtureDocumentSide document;
-    RuleTagRecord tag;
+    objectRuleSlugRec tag;
     tag.setName.Set("Pages");
     ASSERT_EQ(WritePageRuleTag(document.Document(), 2, tag), 0);
-    RuleTagRecord read;
+    objectRuleSlugRec read;
     ASSERT_EQ(ReadPageRuleTag(document.Document(), 2, read, nullptr), 0);
     EXPECT_EQ(read.setName.View(), "Pages");
     EXPECT_EQ(ClearPageRuleTag(document.Document(), 2), 0);
@@ -153,7 +153,7 @@ TEST_F(RuleTagsTest, TheRuleStatusPassListsEveryTagFramesFirst)
     document.FrameAt(2).pageIndex = -1;
     document.FrameAt(2).parentPrefix = "B";
     document.FrameAt(3).pageIndex = 0;
-    RuleTagRecord tag;
+    objectRuleSlugRec tag;
     tag.setName.Set("Frames");
     document.tags[{RuleTagHolder::kFrame, ItemRef(1)}] = PackRuleTag(tag);
     tag.setName.Set("Missing");

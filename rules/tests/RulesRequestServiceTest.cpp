@@ -19,7 +19,7 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
     std::vector<int32_t> nested;
     merge.OnSelector(525, [&](ModuleRequestBlock& block) {
         // While it fetches the link's data, the main plug-in asks Corvale again.
-        RuleTagRecord tag;
+        objectRuleSlugRec tag;
         RulesRequest frameTag(kGetFrameRuleTagSelector);
         frameTag.Pointer(kRulesTagOffset, &tag);
         nested.push_back(frameTag.Send());
@@ -201,7 +201,7 @@ TEST_F(RulesRequestServiceTest, TheLinkNamesOfASet)
 TEST_F(RulesRequestServiceTest, RuleTagsThroughTheDocumentSide)
 {
     FixtureDocumentSide document;
-    RuleTagRecord tag;
+    objectRuleSlugRec tag;
     tag.setName.Set("Frames");
     RulesRequest store(kSetFrameRuleTagSelector);
     std::memcpy(store.P() + kRulesItemOffset, ItemRef(1).bytes, 16);
@@ -210,7 +210,7 @@ TEST_F(RulesRequestServiceTest, RuleTagsThroughTheDocumentSide)
     EXPECT_EQ(store.Send(), 0);
     EXPECT_TRUE(GetCorvaleState().paletteRefresh && GetCorvaleState().paletteSelectionReread);
 
-    RuleTagRecord read;
+    objectRuleSlugRec read;
     RulesRequest get(kGetFrameRuleTagSelector);
     std::memcpy(get.P() + kRulesItemOffset, ItemRef(1).bytes, 16);
     get.Pointer(kRulesTagOffset, &read);
