@@ -70,6 +70,19 @@ void PutRequestModeSlots(uint8_t* argument)
     SetAreaPointer(argument, PointerSlotOffset(1), &showPrompts);
 }
 
+// The common part of the three evaluation requests: the context, the two action lists, the mode and the
+// request-mode slots.
+void PrepareEvaluation(RulesRequest& request, int32_t selector, RuleEvaluationContext* context, RuleActionList* list1,
+                       RuleActionList* list2, int16_t* mode)
+{
+    request.Prepare(selector);
+    SetAreaPointer(request.reply, kRuleContextOffset, context);
+    SetAreaPointer(request.reply, kRuleList1Offset, list1);
+    SetAreaPointer(request.reply, kRuleList2Offset, list2);
+    SetAreaPointer(request.reply, kRuleModeOffset, mode);
+    PutRequestModeSlots(request.argument);
+}
+
 uint16_t SendTagRequest(int32_t selector, const RuleObjectRef* frame, IDocument* document, int32_t pageNumber,
                         const RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
 {
@@ -210,15 +223,10 @@ uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int
                                   RuleActionList* list1, RuleActionList* list2, int16_t* mode)
 {
     RulesRequest request;
-    request.Prepare(kEvaluateLinkRulesSelector);
-    SetAreaPointer(request.reply, kRuleContextOffset, context);
+    PrepareEvaluation(request, kEvaluateLinkRulesSelector, context, list1, list2, mode);
     SetAreaPointer(request.reply, kRuleStoreBytesOffset, data);
     SetAreaPointer(request.reply, kRuleStoreLengthOffset, length);
     SetAreaPointer(request.reply, kRuleResultFlagOffset, resultFlag);
-    SetAreaPointer(request.reply, kRuleList1Offset, list1);
-    SetAreaPointer(request.reply, kRuleList2Offset, list2);
-    SetAreaPointer(request.reply, kRuleModeOffset, mode);
-    PutRequestModeSlots(request.argument);
     return Send(request.block);
 }
 
@@ -226,12 +234,7 @@ uint16_t EvaluateFrameRulesRequest(RuleEvaluationContext* context, RuleActionLis
                                    int16_t* mode)
 {
     RulesRequest request;
-    request.Prepare(kEvaluateFrameRulesSelector);
-    SetAreaPointer(request.reply, kRuleContextOffset, context);
-    SetAreaPointer(request.reply, kRuleList1Offset, list1);
-    SetAreaPointer(request.reply, kRuleList2Offset, list2);
-    SetAreaPointer(request.reply, kRuleModeOffset, mode);
-    PutRequestModeSlots(request.argument);
+    PrepareEvaluation(request, kEvaluateFrameRulesSelector, context, list1, list2, mode);
     return Send(request.block);
 }
 
@@ -239,14 +242,9 @@ uint16_t EvaluatePageRulesRequest(IDocument* document, RuleEvaluationContext* co
                                   RuleActionList* list2, int16_t* mode, int16_t parentPageOption)
 {
     RulesRequest request;
-    request.Prepare(kEvaluatePageRulesSelector);
+    PrepareEvaluation(request, kEvaluatePageRulesSelector, context, list1, list2, mode);
     SetAreaPointer(request.reply, kRuleDocumentOffset, document);
-    SetAreaPointer(request.reply, kRuleContextOffset, context);
-    SetAreaPointer(request.reply, kRuleList1Offset, list1);
-    SetAreaPointer(request.reply, kRuleList2Offset, list2);
-    SetAreaPointer(request.reply, kRuleModeOffset, mode);
     SetAreaInt16(request.reply, kRuleParentOptionOffset, parentPageOption);
-    PutRequestModeSlots(request.argument);
     return Send(request.block);
 }
 

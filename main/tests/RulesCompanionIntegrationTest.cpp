@@ -12,50 +12,14 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
-#include "common/foundation/PStringUtils.h"
 #include "host/testing/BusDouble.h"
-#include "host/testing/HostFixture.h"
-#include "main/foundation/EngineGlobals.h"
-#include "main/foundation/MergePrefs.h"
-#include "main/foundation/RequestMode.h"
-#include "main/foundation/RulesCompanionRequests.h"
-#include "main/plugin/LumenfieldPlugIn.h"
+#include "main/foundation/tests/RulesCompanionTestSupport.h"
 
 namespace {
 
-std::vector<uint8_t> P(const std::string& text)
-{
-    std::vector<uint8_t> pstring(kPStringBufferSize, 0);
-    CStringToPString(pstring.data(), text.c_str());
-    return pstring;
-}
-
-std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
-
-class RulesCompanionIntegrationTest : public HostFixture {
+class RulesCompanionIntegrationTest : public RulesCompanionFixture {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.pluginLibraries.push_back(BuiltPlugIn("Corvale"));
-        // The main plug-in's code linked in, for its string tables.
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetRulesCompanionState().Reset();
-        GetRequestModeState().Reset();
-        GetMergePrefsState().Reset();
-        ResetMergePrefsToDefaults(kResetAllPrefs);
-        GetEngineGlobals().Reset();
-        CopyPString(GetCurrentRecordDefinitionName(), P("Mailing").data());
-    }
-    void TearDown() override
-    {
-        GetEngineGlobals().Reset();
-        HostFixture::TearDown();
-    }
+    RulesCompanionIntegrationTest() : RulesCompanionFixture(true) {}
 
     // The rules store fixture of the rules companion's tests: set "Greeting", whose first rule sets the data to
     // "Hallo" when the link Country is "DE", and whose default does nothing.

@@ -24,6 +24,7 @@
 #include "rules/RuleRecords.h"
 #include "rules/RulesRequestService.h"
 #include "rules/RulesWireRecords.h"
+#include "rules/tests/RulesRequestHelper.h"
 
 class CorvaleFixture : public HostFixture {
 protected:
@@ -195,19 +196,4 @@ public:
 private:
     BusDouble fMerge;
     BusDouble fPricing;
-};
-
-// ---- Corvale's own requests, sent over the bus as the main plug-in sends them.
-struct RulesRequest {
-    ShortModuleRequestWithArguments<kLargeReplyAreaSize> request;
-    explicit RulesRequest(int32_t selector) { request.Prepare(selector); }
-    uint8_t* P() { return request.reply; }
-    uint8_t* A() { return request.argument; }
-    void Pointer(uint32_t offset, const void* pointer) { SetAreaPointer(request.reply, offset, pointer); }
-    int32_t Send()
-    {
-        RouteModuleRequest(std::span<const ModuleRoute>(kRoutes), kRulesModuleCode, &request.block);
-        return request.block.status;
-    }
-    static constexpr ModuleRoute kRoutes[] = {{kRulesModuleCode, IID_IORVSCORVALE}};
 };

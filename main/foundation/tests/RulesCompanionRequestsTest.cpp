@@ -10,52 +10,14 @@
 #include <vector>
 
 #include "common/foundation/ModuleRequestBus.h"
-#include "common/foundation/PStringUtils.h"
 #include "host/testing/BusDouble.h"
-#include "host/testing/HostFixture.h"
-#include "main/foundation/EngineGlobals.h"
-#include "main/foundation/MergePrefs.h"
-#include "main/foundation/MergeRunResult.h"
-#include "main/foundation/RequestMode.h"
-#include "main/plugin/LumenfieldPlugIn.h"
+#include "main/foundation/tests/RulesCompanionTestSupport.h"
 
 namespace {
 
 constexpr InterfaceID kRulesInterface{0xE6306};
 
-std::vector<uint8_t> P(const std::string& text)
-{
-    std::vector<uint8_t> pstring(kPStringBufferSize, 0);
-    CStringToPString(pstring.data(), text.c_str());
-    return pstring;
-}
-
-std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
-
-class RulesCompanionRequestsTest : public HostFixture {
-protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        GetRulesCompanionState().Reset();
-        GetRequestModeState().Reset();
-        GetMergeRunResultState().Reset();
-        GetMergePrefsState().Reset();
-        ResetMergePrefsToDefaults(kResetAllPrefs);
-        GetEngineGlobals().Reset();
-        CopyPString(GetCurrentRecordDefinitionName(), P("Mailing").data());
-    }
-    void TearDown() override
-    {
-        GetEngineGlobals().Reset();
-        HostFixture::TearDown();
-    }
-};
+class RulesCompanionRequestsTest : public RulesCompanionFixture {};
 
 TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
 {

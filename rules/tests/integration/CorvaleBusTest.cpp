@@ -14,11 +14,11 @@
 #include "host/testing/HostFixture.h"
 #include "rules/RulesRequestService.h"
 #include "rules/RulesWireRecords.h"
+#include "rules/tests/RulesRequestHelper.h"
 
 namespace {
 
 constexpr InterfaceID kMergeInterface{0x1B9B08};
-constexpr ModuleRoute kRoutes[] = {{kRulesModuleCode, InterfaceID(0xE6306)}};
 
 class CorvaleBusTest : public HostFixture {
 protected:
@@ -27,17 +27,6 @@ protected:
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.pluginLibraries.push_back(BuiltPlugIn("Corvale"));
     }
-
-    struct Request {
-        ShortModuleRequestWithArguments<kLargeReplyAreaSize> r;
-        explicit Request(int32_t selector) { r.Prepare(selector); }
-        void Pointer(uint32_t offset, const void* p) { SetAreaPointer(r.reply, offset, p); }
-        int32_t Send()
-        {
-            RouteModuleRequest(kRoutes, kRulesModuleCode, &r.block);
-            return r.block.status;
-        }
-    };
 
     // Loads the block of the fixture file as the rules of the definition.
     int32_t LoadRules(const char* fixture, const char* definition)
@@ -51,7 +40,7 @@ protected:
         uint8_t name[256];
         name[0] = static_cast<uint8_t>(std::strlen(definition));
         std::memcpy(name + 1, definition, name[0]);
-        Request load(kLoadRulesSelector);
+        RulesRequest load(kLoadRulesSelector);
         load.Pointer(kRulesCollectionOffset, name);
         load.Pointer(kRulesDataOffset, &block);
         load.Pointer(kRulesLengthOffset, &length);
@@ -66,9 +55,9 @@ TEST_F(CorvaleBusTest, StartUpWritesThePreferencesAndTheServiceAnswers)
     const auto file = RoamingFolder() / "Talvern" / "Config" / "Corvale.prf";
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::filesystem::file_size(file), 72u);
-    Request ping(kRulesPingSelector);
+    RulesRequest ping(kRulesPingSelector);
     EXPECT_EQ(ping.Send(), 0);
-    Request unknown(2018);
+    RulesRequest unknown(2018);
     EXPECT_EQ(unknown.Send(), RequestNotHandled);
 }
 
@@ -86,7 +75,7 @@ TEST_F(CorvaleBusTest, RulesLoadedAreSavedBackTheSameInVersion4)
     ASSERT_EQ(LoadRules("small.v2.bin", "Mailing"), 0);
     Ptr saved = nullptr;
     uint32_t length = 0;
-    Request save(kSaveRulesSelector);
+    RulesRequest save(kSaveRulesSelector);
     save.Pointer(kRulesDataOffset, &saved);
     save.Pointer(kRulesLengthOffset, &length);
     ASSERT_EQ(save.Send(), 0);
@@ -120,15 +109,15 @@ TEST_F(CorvaleBusTest, ALinkIsEvaluatedWithDataFromTheMainPlugIn)
     RuleActionList list1, list2;
     int16_t mode = 0;
     uint8_t requestMode = 1, showAlerts = 0;
-    Request evaluate(kEvaluateLinkRulesSelector);
+    RulesRequest evaluate(kEvaluateLinkRulesSelector);
     evaluate.Pointer(kRulesContextOffset, &context);
     evaluate.Pointer(kRulesDataOffset, &data);
     evaluate.Pointer(kRulesLengthOffset, &length);
     evaluate.Pointer(kRulesList1Offset, &list1);
     evaluate.Pointer(kRulesList2Offset, &list2);
     evaluate.Pointer(kRulesModeOffset, &mode);
-    SetAreaPointer(evaluate.r.argument, kRulesRequestModeSlot, &requestMode);
-    SetAreaPointer(evaluate.r.argument, kRulesShowAlertsSlot, &showAlerts);
+    SetAreaPointer(evaluate.A(), kRulesRequestModeSlot, &requestMode);
+    SetAreaPointer(evaluate.A(), kRulesShowAlertsSlot, &showAlerts);
     ASSERT_EQ(evaluate.Send(), 0);
     EXPECT_EQ(std::string(data, static_cast<size_t>(length)), "Hallo") << "the rule on Country = DE set the data";
     ASSERT_EQ(list1.count, 1);
@@ -149,7 +138,7 @@ TEST_F(CorvaleBusTest, AFrameRuleHandsItsFrameActionsBack)
     Ptr bytes = MemNewPtr(static_cast<uint32_t>(block.size()));
     std::memcpy(bytes, block.data(), block.size());
     int32_t length = static_cast<int32_t>(block.size());
-    Request load(kLoadRulesSelector);
+    RulesRequest load(kLoadRulesSelector);
     load.Pointer(kRulesCollectionOffset, "\x07Mailing");
     load.Pointer(kRulesDataOffset, &bytes);
     load.Pointer(kRulesLengthOffset, &length);
@@ -161,7 +150,7 @@ TEST_F(CorvaleBusTest, AFrameRuleHandsItsFrameActionsBack)
     context.setName.Set("Boxy");
     RuleActionList list1, list2;
     int16_t mode = 0;
-    Request evaluate(kEvaluateItemRulesSelector);
+    RulesRequest evaluate(kEvaluateItemRulesSelector);
     evaluate.Pointer(kRulesContextOffset, &context);
     evaluate.Pointer(kRulesList1Offset, &list1);
     evaluate.Pointer(kRulesList2Offset, &list2);
