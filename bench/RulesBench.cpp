@@ -1,6 +1,6 @@
 // Benchmarks of the rules companion: a rule set of 50 rules with mixed criteria evaluated for 100,000 records
 // (records per second, and the allocations of one evaluation), and one evaluation request's round trip over
-// the bus to the shipped Corvale library. VELDSPINNER_BENCH_QUICK=1 evaluates 5,000 records.
+// the bus to the shipped Corvale library. The quick mode evaluates 5,000 records.
 //
 // The criteria test the text being merged, the page within the record and the spread (all, any and mixed
 // logic; equality, lists, occurrence, numbers, lengths), so that a run measures the evaluator and not the main
@@ -46,11 +46,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-int RecordCount()
-{
-    const char* quick = std::getenv("VELDSPINNER_BENCH_QUICK");
-    return quick && quick[0] == '1' ? 5'000 : 100'000;
-}
+int RecordCount() { return static_cast<int>(BenchSize(100'000, 5'000)); }
 
 RuleCriterion Criterion(int16_t source, int16_t op, std::vector<uint8_t> values, int16_t open = 0, int16_t close = 0)
 {
@@ -173,7 +169,7 @@ void BM_EvaluateRuleSetOverRecords(benchmark::State& state)
             ++evaluations;
             MemDisposePtr(data);
             if (status != 0) {
-                state.SkipWithError("the evaluation failed");
+                FailBench(state, "a rule set evaluation failed with status " + std::to_string(status));
                 return;
             }
         }
@@ -183,20 +179,19 @@ void BM_EvaluateRuleSetOverRecords(benchmark::State& state)
     state.counters["data blocks/eval"] = static_cast<double>(blocks) / static_cast<double>(evaluations);
     rules.Reset();
 }
-BENCHMARK(BM_EvaluateRuleSetOverRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateRuleSetOverRecords)->Unit(benchmark::kMillisecond)->Apply(BenchTimed);
 
 // One request 2005 as the main plug-in sends it, through the router to the shipped Corvale library.
 void BM_EvaluationRequestRoundTrip(benchmark::State& state)
 {
-    const auto folder = BenchFolder() / "rules";
-    std::filesystem::create_directories(folder);
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const BenchScratchFolder folder("rules");
+    setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
     Host host;
     HostOptions options;
     options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
     options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "Corvale.so");
     if (!host.Start(options)) {
-        state.SkipWithError("the host did not start");
+        FailBench(state, "the host with the Corvale library did not start");
         return;
     }
     constexpr ModuleRoute kRoutes[] = {{kRulesModuleCode, IID_IORVSCORVALE}};
@@ -212,7 +207,7 @@ void BM_EvaluationRequestRoundTrip(benchmark::State& state)
     RouteModuleRequest(kRoutes, kRulesModuleCode, &load.block);
     MemDisposePtr(bytes);
     if (load.block.status != 0) {
-        state.SkipWithError("the rules did not load");
+        FailBench(state, "Corvale did not load the rules (status " + std::to_string(load.block.status) + ")");
         host.Shutdown();
         return;
     }
@@ -235,11 +230,14 @@ void BM_EvaluationRequestRoundTrip(benchmark::State& state)
         SetAreaPointer(request.reply, kRulesList2Offset, &list2);
         SetAreaPointer(request.reply, kRulesModeOffset, &mode);
         RouteModuleRequest(kRoutes, kRulesModuleCode, &request.block);
-        benchmark::DoNotOptimize(request.block.status);
         MemDisposePtr(data);
+        if (request.block.status != 0) {
+            FailBench(state, "the evaluation request answered " + std::to_string(request.block.status));
+            break;
+        }
     }
     host.Shutdown();
 }
-BENCHMARK(BM_EvaluationRequestRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EvaluationRequestRoundTrip)->Unit(benchmark::kMicrosecond)->Apply(BenchTimed);
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include "rules/CorvaleState.h"
 
+#include "common/foundation/FoundationState.h"
 #include "rules/RuleDocumentSide.h"
 
 void CorvaleState::Reset()
+{
+    ResetOwn();
+    GetFoundationState().Reset();
+}
+
+void CorvaleState::ResetOwn()
 {
     store.reset();
     currentCollectionIndex = 0;

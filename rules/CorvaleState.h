@@ -37,8 +37,9 @@ public:
 
 class CorvaleState {
 public:
-    CorvaleState() { Reset(); }
-    // As freshly loaded: no store, nothing busy, default preferences, not started, no document.
+    CorvaleState() { ResetOwn(); }
+    // As freshly loaded: no store, nothing busy, default preferences, not started, no document; the carried
+    // helpers' state (FoundationState) back to a freshly loaded plug-in's too.
     void Reset();
 
     // The rules store; empty before start-up made it (requests then answer -1008).
@@ -91,6 +92,9 @@ public:
     IDocument* LiveEvaluationDocument();
     // Forgets the document when it is the document of the evaluation (the document is closing).
     void ForgetDocument(const IDocument* document);
+
+private:
+    void ResetOwn();
 };
 
 CorvaleState& GetCorvaleState();

@@ -2,22 +2,11 @@
 
 #include <cstring>
 
-#include "common/foundation/WorkingFolders.h"
+#include "common/foundation/PrefsFile.h"
 #include "host/base/CAlert.h"
 #include "host/base/StreamUtil.h"
 #include "host/base/StringTables.h"
 #include "rules/CorvaleState.h"
-
-namespace {
-
-bool IsCurrentRecord(const RulesPrefsRecord& record)
-{
-    const size_t nameLength = std::strlen(kRulesPrefsName);
-    return record.name[0] == nameLength && std::memcmp(record.name + 1, kRulesPrefsName, nameLength) == 0 &&
-           record.version.Get() == kRulesPrefsVersion;
-}
-
-}  // namespace
 
 void SetRulesPrefsDefaults(RulesPrefsRecord& record)
 {
@@ -30,12 +19,7 @@ void SetRulesPrefsDefaults(RulesPrefsRecord& record)
     record.paletteHeight.Set(kRulesPaletteDefaultHeight);
 }
 
-IDFile GetRulesPrefsFile()
-{
-    IDFile config;
-    GetConfigFolder(config);
-    return config.Append(kRulesPrefsFileName);
-}
+IDFile GetRulesPrefsFile() { return GetConfigFile(kRulesPrefsFileName); }
 
 int16_t ReadRulesPrefs()
 {
@@ -45,7 +29,8 @@ int16_t ReadRulesPrefs()
         const size_t got = stream->XferByte(reinterpret_cast<uint8_t*>(&read), sizeof read);
         stream->Close();
         if (got == sizeof read) {
-            if (IsCurrentRecord(read)) {
+            if (IsPrefsHeaderCurrent(reinterpret_cast<const uint8_t*>(&read), got, sizeof read, kRulesPrefsName,
+                                     offsetof(RulesPrefsRecord, version), kRulesPrefsVersion)) {
                 record = read;
                 return 0;
             }

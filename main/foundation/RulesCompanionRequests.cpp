@@ -59,15 +59,14 @@ using RulesRequest = ShortModuleRequestWithArguments<>;
 uint16_t Send(ModuleRequestBlock& block) { return SendModuleRequest(kRulesModuleCode, &block); }
 
 // The request-mode slots of the evaluation and style requests: the addresses of the serving-request flag and
-// the show-prompts switch, which live as long as the plug-in.
+// the show-prompts switch, kept with the plug-in's state.
 void PutRequestModeSlots(uint8_t* argument)
 {
-    static uint8_t servingRequest;
-    static uint8_t showPrompts;
-    servingRequest = RequestInProgress() ? 1 : 0;
-    showPrompts = ShowPromptsWhenScripted() ? 1 : 0;
-    SetAreaPointer(argument, PointerSlotOffset(0), &servingRequest);
-    SetAreaPointer(argument, PointerSlotOffset(1), &showPrompts);
+    RulesCompanionState& state = GetRulesCompanionState();
+    state.servingRequestByte = RequestInProgress() ? 1 : 0;
+    state.showPromptsByte = ShowPromptsWhenScripted() ? 1 : 0;
+    SetAreaPointer(argument, PointerSlotOffset(0), &state.servingRequestByte);
+    SetAreaPointer(argument, PointerSlotOffset(1), &state.showPromptsByte);
 }
 
 // The common part of the three evaluation requests: the context, the two action lists, the mode and the
@@ -177,12 +176,6 @@ int16_t StoppingResultCode(int16_t code)
 }  // namespace
 
 REGISTER_RESOURCE_FRAGMENT(RulesCompanionRequests, kFragment)
-
-RulesCompanionState& GetRulesCompanionState()
-{
-    static RulesCompanionState state;
-    return state;
-}
 
 // ---- One-request wrappers
 

@@ -160,13 +160,16 @@ using RuleLinkNameList = std::vector<std::array<uint8_t, 64>>;
 using RuleTagStatusList = std::vector<std::array<uint8_t, 808>>;
 
 // What the companion's evaluations are told besides the record: the one context record of the plug-in, the
-// page that the companion's page questions are answered for, and whether a merge run is in progress.
+// page that the companion's page questions are answered for, whether a merge run is in progress, and the two
+// request-mode bytes whose addresses the evaluation and style requests carry.
 struct RulesCompanionState {
     RuleEvaluationContext context;
     int32_t currentPageInRecord = 0;
     RuleObjectRef currentItem = {};
     bool mergeRunInProgress = false;
     int32_t mergeJobKind = 0;
+    uint8_t servingRequestByte = 0;
+    uint8_t showPromptsByte = 0;
     void Reset() { *this = RulesCompanionState(); }
 };
 RulesCompanionState& GetRulesCompanionState();

@@ -1,5 +1,6 @@
 // A running host with the memory service and the Corvale plug-in object linked in (its start-up runs when the
-// host starts) in the fixture's temporary folders, the plug-in's state reset around every test, and helpers
+// host starts) in the fixture's temporary folders, the plug-in's whole state (CorvaleState, the carried
+// helpers' included) reset before the host starts and after it stops, and helpers
 // that the rules tests share: rule builders, a stand-in for the main merge plug-in on the bus, and the
 // plug-in's own requests sent as the main plug-in sends them.
 #pragma once
@@ -19,6 +20,7 @@
 #include "host/base/PMString.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/StateFixture.h"
 #include "rules/CorvalePlugIn.h"
 #include "rules/CorvaleState.h"
 #include "rules/RuleRecords.h"
@@ -26,19 +28,15 @@
 #include "rules/RulesWireRecords.h"
 #include "rules/tests/RulesRequestHelper.h"
 
-class CorvaleFixture : public HostFixture {
+template <typename Base = HostFixture>
+using CorvaleStateFixture = StateFixture<&GetCorvaleState, Base>;
+
+class CorvaleFixture : public CorvaleStateFixture<> {
 protected:
     void ConfigureHost(HostOptions& options) override
     {
-        GetCorvaleState().Reset();
-        GetMemoryLayerState().Reset();
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&CorvalePlugIn());
-    }
-    void TearDown() override
-    {
-        HostFixture::TearDown();
-        GetCorvaleState().Reset();
     }
 };
 
