@@ -10,6 +10,7 @@
 #include "host/ui/IPanelMgr.h"
 #include "host/ui/ITriStateControlData.h"
 #include "rules/CorvaleState.h"
+#include "rules/HostRuleDocumentSide.h"
 #include "rules/RuleStore.h"
 #include "rules/RulesOutgoingRequests.h"
 #include "rules/RulesPrefs.h"
@@ -61,6 +62,7 @@ void StartCorvalePlugIn()
     GetWorkingFoldersState().Reset();
     DetectMakerFolderLocation();
     InitRuleEngine();
+    state.documentSide = &GetHostRuleDocumentSide();
     ReadRulesPrefs();
     state.prefs.paletteExpanded = 1;
     WriteRulesPrefs();

@@ -3,7 +3,7 @@
 // Start-up, in order: takes the plug-in's own idle task from the session (interface 0xE6301; when the session
 // does not carry it nothing else runs) and installs it with delay 0; makes the replaceable-parameter error
 // text; decides where the maker folder lies; creates the rules store with its empty collection "Default";
-// reads, checks and rewrites the preferences, then sets the palette-expanded byte and writes them again; sets
+// installs the host's documents as the rule actions' document side; reads, checks and rewrites the preferences, then sets the palette-expanded byte and writes them again; sets
 // the start-up notice; records whether the host's user interface is English. It registers no product name.
 // Shutdown frees the store and the error text and uninstalls the idle task.
 //
