@@ -84,9 +84,11 @@ TEST_F(RulesRequestServiceTest, TheSwitchBytesOfARequestAreKept)
     request.Send();
     EXPECT_EQ(GetCorvaleState().requestModeByte, 1);
     EXPECT_EQ(GetCorvaleState().showAlertsByte, 0);
+    EXPECT_TRUE(UI().Alerts().empty()) << "the style is missing, and the request keeps alerts off";
     RulesRequest keeps(kApplyParaStyleSelector);
     showAlerts = 1;
     SetAreaPointer(keeps.A(), 592, &showAlerts);
+    UI().ExpectAlert("the action \"Apply Para Style Sheet:\" refers to", 2);
     keeps.Send();
     EXPECT_EQ(GetCorvaleState().requestModeByte, 1) << "a null pointer keeps the value";
     EXPECT_EQ(GetCorvaleState().showAlertsByte, 1);
