@@ -3,14 +3,21 @@
 // double on the bus.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentLayer.h"
+#include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
 #include "host/testing/HostFixture.h"
 #include "rules/RulesRequestService.h"
 #include "rules/RulesWireRecords.h"
@@ -159,6 +166,102 @@ TEST_F(CorvaleBusTest, AFrameRuleHandsItsFrameActionsBack)
     ASSERT_EQ(list1.count, 2) << "Delete Frame stops the rule; both of its actions are handed back";
     EXPECT_EQ(list1.actions[0].code, 13);
     EXPECT_EQ(list1.actions[1].code, 14);
+}
+
+// The rules of the example definition (examples/ddf/offers.ddf), as the main plug-in passes them on: the
+// hexadecimal text of its "ruleSetData2" statement as bytes.
+std::vector<uint8_t> ExampleRules()
+{
+    std::ifstream in(std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "examples/ddf/offers.ddf", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t keyword = text.find("ruleSetData2");
+    const size_t close = text.rfind('"', keyword);
+    const size_t open = text.rfind('"', close - 1);
+    std::vector<uint8_t> bytes;
+    std::string digits;
+    for (size_t i = open + 1; i < close; ++i)
+        if (std::isxdigit(static_cast<unsigned char>(text[i]))) digits.push_back(text[i]);
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// A host object reference as the requests carry it: the database address, then the UID.
+void PutObjectRef(uint8_t* area, uint32_t offset, const UIDRef& ref)
+{
+    IDataBase* db = ref.GetDataBase();
+    const UID uid = ref.GetUID();
+    std::memset(area + offset, 0, 16);
+    std::memcpy(area + offset, &db, sizeof db);
+    std::memcpy(area + offset + 8, &uid, sizeof uid);
+}
+
+TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmount)
+{
+    const std::vector<uint8_t> rules = ExampleRules();
+    ASSERT_GT(rules.size(), 500u);
+    Ptr bytes = MemNewPtr(static_cast<uint32_t>(rules.size()));
+    std::memcpy(bytes, rules.data(), rules.size());
+    int32_t length = static_cast<int32_t>(rules.size());
+    RulesRequest load(kLoadRulesSelector);
+    load.Pointer(kRulesCollectionOffset, "\x09" "Customers");
+    load.Pointer(kRulesDataOffset, &bytes);
+    load.Pointer(kRulesLengthOffset, &length);
+    ASSERT_EQ(load.Send(), 0);
+    MemDisposePtr(bytes);
+
+    // The main plug-in's answers: record 2 (Ben, France, 80) and record 3 (Cara, Belgium, no amount).
+    BusDouble merge(kMergeInterface);
+    merge.OnSelector(525, [](ModuleRequestBlock& block) {
+        const std::string link(reinterpret_cast<const char*>(block.replyArea + 57), block.replyArea[56]);
+        const int32_t record = GetAreaInt32(block.argumentArea, 104);
+        std::string value;
+        if (link == "Amount") value = record == 2 ? "80" : "";
+        else if (link == "Country") value = record == 2 ? "FR" : "BE";
+        Ptr data = MemNewPtr(static_cast<uint32_t>(value.size()));
+        if (!value.empty()) std::memcpy(data, value.data(), value.size());
+        SetAreaPointer(block.argumentArea, 584, data);
+        SetAreaInt32(block.argumentArea, 100, static_cast<int32_t>(value.size()));
+        block.status = 0;
+    });
+    merge.AnswerSelector(1417, 0);
+
+    DocumentBuilder document(DocumentSetup{.pageCount = 2});
+    ASSERT_TRUE(document.IsValid());
+    document.AddLayer("Offers");
+    const UIDRef frame = document.Frame(document.Page(0), PMRect(36, 36, 200, 120));
+    auto evaluateFrame = [&](int32_t record) {
+        RuleEvaluationContext context;
+        context.recordNumber = record;
+        context.collectionName.Set("Customers");
+        context.setName.Set("Offer box");
+        PutObjectRef(reinterpret_cast<uint8_t*>(&context), 16, frame);
+        RuleActionList list1, list2;
+        RulesRequest evaluate(kEvaluateItemRulesSelector);
+        evaluate.Pointer(kRulesContextOffset, &context);
+        evaluate.Pointer(kRulesList1Offset, &list1);
+        evaluate.Pointer(kRulesList2Offset, &list2);
+        return evaluate.Send();
+    };
+    EXPECT_EQ(evaluateFrame(2), 0);
+    EXPECT_TRUE(frame.ExistsInDB()) << "80 is an amount: the offer stays";
+    EXPECT_EQ(evaluateFrame(3), 0);
+    EXPECT_FALSE(frame.ExistsInDB()) << "no amount: the offer frame is deleted";
+
+    // The page rules hide the offers on the second page within a record.
+    RuleEvaluationContext page;
+    page.collectionName.Set("Customers");
+    page.setName.Set("Second page");
+    page.pageNumber = 2;
+    page.source3Value = 2;
+    RuleActionList list1, list2;
+    RulesRequest evaluate(kEvaluatePageRulesSelector);
+    evaluate.Pointer(kRulesDocumentOffset, InterfacePtr<IDocument>(document.Document(), IID_IDOCUMENT).get());
+    evaluate.Pointer(kRulesContextOffset, &page);
+    evaluate.Pointer(kRulesList1Offset, &list1);
+    evaluate.Pointer(kRulesList2Offset, &list2);
+    EXPECT_EQ(evaluate.Send(), 0);
+    InterfacePtr<IDocumentLayer> offers(document.Layer("Offers"), IID_IDOCUMENTLAYER);
+    EXPECT_FALSE(offers->IsVisible());
 }
 
 }  // namespace
