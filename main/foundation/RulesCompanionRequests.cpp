@@ -8,6 +8,8 @@
 #include "common/foundation/NumberUtils.h"
 #include "common/foundation/PStringUtils.h"
 #include "host/base/StringTables.h"
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
@@ -354,6 +356,30 @@ uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags)
 }
 
 // ---- Operations
+
+RuleObjectRef ToRuleObjectRef(const UIDRef& ref)
+{
+    // The database address in bytes 0 to 7, the UID in bytes 8 to 11, the rest zero.
+    RuleObjectRef out{};
+    IDataBase* db = ref.GetDataBase();
+    const UID uid = ref.GetUID();
+    std::memcpy(out.data(), &db, sizeof db);
+    std::memcpy(out.data() + 8, &uid, sizeof uid);
+    return out;
+}
+
+bool QueryFrameRuleActionCodes(const UIDRef& frame, std::vector<int32_t>& actionCodes)
+{
+    RuleTagRecord tag;
+    return GetFrameRuleTag(ToRuleObjectRef(frame), &tag, &actionCodes) == 0;
+}
+
+int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std::vector<int32_t>& actionCodes)
+{
+    InterfacePtr<IDocument> theDocument(document, IID_IDOCUMENT);
+    RuleTagRecord tag;
+    return AsStatus(GetPageRuleTag(theDocument.get(), pageNumber, &tag, &actionCodes));
+}
 
 int16_t EvaluateLinkRules(const RuleObjectRef* item, const uint8_t* linkName, Ptr* data, int32_t* length,
                           int16_t* resultFlag, RuleActionList* list1, RuleActionList* list2, int32_t recordNumber,

@@ -22,6 +22,7 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
 
 class IDocument;
 class ITextModel;
@@ -224,6 +225,14 @@ uint16_t GetRuleSetLinkNames(const uint8_t* collectionName, const uint8_t* setNa
 uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags);
 
 // ---- Operations on them
+
+// The readers of rule tags that the document passes use (PageItemCollections.h, GroupMasterOps.h): a frame's
+// action codes (false when its tag cannot be read) and a page's (1-based number; the request's status).
+// Start-up installs them there.
+bool QueryFrameRuleActionCodes(const UIDRef& frame, std::vector<int32_t>& actionCodes);
+int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std::vector<int32_t>& actionCodes);
+// A host object reference as the companion receives it.
+RuleObjectRef ToRuleObjectRef(const UIDRef& ref);
 
 // Where the item of a link lies, as the merge knows it: its page and spread (0 for an item the host does not
 // place), the pages per record (0: not set), the spread that holds the page within the record (0 when the

@@ -265,4 +265,29 @@ TEST_F(RulesCompanionRequestsTest, TheContextValuesForTheCompanionsQuestions)
               0);
 }
 
+TEST_F(RulesCompanionRequestsTest, TheDocumentPassesReadRuleTagsThroughTheCompanion)
+{
+    IDataBase* db = reinterpret_cast<IDataBase*>(0x5000);
+    const UIDRef frame(db, 42);
+    std::vector<int32_t> codes;
+    EXPECT_FALSE(QueryFrameRuleActionCodes(frame, codes)) << "nobody answers";
+    BusDouble rules(kRulesInterface);
+    RuleObjectRef seenFrame{};
+    rules.OnSelector(2001, [&](ModuleRequestBlock& block) {
+        std::memcpy(seenFrame.data(), block.replyArea + 96, 16);
+        static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, 584))->push_back(29);
+        block.status = 0;
+    });
+    rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
+        EXPECT_EQ(GetAreaInt32(block.replyArea, 32), 3);
+        EXPECT_EQ(GetAreaPointer(block.replyArea, 88), nullptr) << "an object that is no document";
+        block.status = -1005;
+    });
+    EXPECT_TRUE(QueryFrameRuleActionCodes(frame, codes));
+    EXPECT_EQ(codes, std::vector<int32_t>{29});
+    EXPECT_EQ(seenFrame, ToRuleObjectRef(frame));
+    EXPECT_EQ(seenFrame[8], 42) << "the UID after the database's address";
+    EXPECT_EQ(QueryPageRuleActionCodes(UIDRef(), 3, codes), -1005);
+}
+
 }  // namespace
