@@ -427,7 +427,7 @@ private:
             std::memcpy(working, &GetMergePrefs(), kMergePrefsRecordSize);
             controller.LoadFields();
         }
-        ResetRulesPrefs();
+        ResetRulesPreferences();
     }
 };
 CREATE_PMINTERFACE(ORVSMainPrefsDialogObserver, kMainPrefsDialogObserverImpl.Get())

@@ -1,6 +1,256 @@
 #include "main/foundation/RulesCompanionRequests.h"
 
+#include <cstring>
+#include <string>
+
+#include "common/foundation/CaretPlaceholders.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "common/foundation/NumberUtils.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/base/StringTables.h"
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/RequestMode.h"
+
+namespace {
+
+constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x1B9E00kORVSLinkTypeRuleErrorWithName", "The rule of the variable link \"^0\" failed: "},
+    {"enUS", "0x1B9E00kORVSBoxTypeRuleErrorWithName", "The frame rule \"^0\" failed: "},
+    {"enUS", "0x1B9E00kORVSPageTypeRuleErrorWithName", "The page rule \"^0\" failed: "},
+    {"enUS", "0x1B9E00kORVSUnknownTypeRuleErrorWithName", "The rule \"^0\" failed: "},
+    {"enUS", "0x1B9E00kORVSGenericRuleManagerError", "A rule failed: "},
+    {"enUS", "0x1B9E00kORVSRuleErrorVariableLinkNotDefined", "a variable link it tests is not defined."},
+    {"enUS", "0x1B9E00kORVSRuleErrorRecordNotFound", "the record was not found."},
+    {"enUS", "0x1B9E00kORVSRuleErrorEmptyField", "a field is empty."},
+    {"enUS", "0x1B9E00kORVSRuleErrorInternalError", "an internal error occurred."},
+    {"enUS", "0x1B9E00kORVSRuleErrorBoxRuleNotFound", "the frame has no rule."},
+    {"enUS", "0x1B9E00kORVSRuleErrorPageRuleNotFound", "the page has no rule."},
+    {"enUS", "0x1B9E00kORVSRuleErrorDocRuleSetNotFound", "the document's rules were not found."},
+    {"enUS", "0x1B9E00kORVSRuleErrorRuleSetNotDefined", "its set of rules is not defined."},
+    {"enUS", "0x1B9E00kORVSRuleErrorRuleSetsNotDefined", "no rules are loaded."},
+    {"enUS", "0x1B9E00kORVSRuleErrorRuleSetsFull", "there are too many sets of rules."},
+    {"enUS", "0x1B9E00kORVSRuleErrorRuleSetVerificationFailed", "its verification failed."},
+    {"enUS", "0x1B9E00kORVSRuleErrorRuleSetsReadError", "the rules could not be read."},
+    {"enUS", "0x1B9E00kORVSRuleErrorRuleSetsWriteError", "the rules could not be written."},
+    {"enUS", "0x1B9E00kORVSRuleErrorEvaluateRuleError", "it could not be evaluated."},
+    {"enUS", "0x1B9E00kORVSRuleErrorUndefinedRule", "it is not defined."},
+    {"enUS", "0x1B9E00kORVSRuleErrorUndefinedAction", "one of its actions is not an action."},
+    {"enUS", "0x1B9E00kORVSRuleErrorExecuteActionError", "one of its actions could not be carried out."},
+    {"enUS", "0x1B9E00kORVSRuleErrorDeleteDefaultRuleSetError", "the default set of rules cannot be deleted."},
+    {"enUS", "0x1B9E00kORVSRuleErrorCommandNotProcessed", "the rules companion did not take the request."},
+    {"enUS", "0x1B9E00kORVSRuleErrorInvalidDocument", "there is no document."},
+    {"enUS", "0x1B9E00kORVSRuleErrorInvalidPage", "the page is not valid."},
+    {"enUS", "0x1B9E00kORVSRuleErrorInvalidBox", "the frame is not valid."},
+    {"enUS", "0x1B9E00kORVSRuleErrorInvalidType", "the rule is of the wrong kind."},
+    {"enUS", "0x1B9E00kORVSRuleErrorScriptingModuleNotAvailable", "the scripting plug-in is not available."},
+    {"enUS", "0x1B9E00kORVSRuleErrorInvalidVersion", "the rules were saved by a newer version."},
+    {"enUS", "0x1B9E00kORVSRuleErrorUnknown", "the rules companion reported an error."},
+    {"enUS", "0x1B9E00kORVSRuleErrorContinuePrompt", " Continue the merge?"},
+};
+const PlugInResources kFragment{kLumenfieldPluginID, "", "", {}, {}, kStrings};
+
+using RulesRequest = ShortModuleRequestWithArguments<>;
+
+uint16_t Send(ModuleRequestBlock& block) { return SendModuleRequest(kRulesModuleCode, &block); }
+
+// The request-mode slots of the evaluation and style requests: the addresses of the serving-request flag and
+// the show-prompts switch, kept with the plug-in's state.
+void PutRequestModeSlots(uint8_t* argument)
+{
+    RulesCompanionState& state = GetRulesCompanionState();
+    state.servingRequestByte = RequestInProgress() ? 1 : 0;
+    state.showPromptsByte = ShowPromptsWhenScripted() ? 1 : 0;
+    SetAreaPointer(argument, PointerSlotOffset(0), &state.servingRequestByte);
+    SetAreaPointer(argument, PointerSlotOffset(1), &state.showPromptsByte);
+}
+
+// The common part of the three evaluation requests: the context, the two action lists, the mode and the
+// request-mode slots.
+void PrepareEvaluation(RulesRequest& request, int32_t selector, RuleEvaluationContext* context, RuleActionList* list1,
+                       RuleActionList* list2, int16_t* mode)
+{
+    request.Prepare(selector);
+    SetAreaPointer(request.reply, kRuleContextOffset, context);
+    SetAreaPointer(request.reply, kRuleList1Offset, list1);
+    SetAreaPointer(request.reply, kRuleList2Offset, list2);
+    SetAreaPointer(request.reply, kRuleModeOffset, mode);
+    PutRequestModeSlots(request.argument);
+}
+
+uint16_t SendTagRequest(int32_t selector, const RuleObjectRef* frame, IDocument* document, int32_t pageNumber,
+                        const RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
+{
+    RulesRequest request;
+    request.Prepare(selector);
+    if (frame) std::memcpy(request.reply + kRuleFrameOffset, frame->data(), frame->size());
+    SetAreaPointer(request.reply, kRuleDocumentOffset, document);
+    SetAreaInt32(request.reply, kRulePageNumberOffset, pageNumber);
+    SetAreaPointer(request.reply, kRuleTagOffset, tag);
+    SetAreaPointer(request.argument, PointerSlotOffset(0), actionCodes);
+    return Send(request.block);
+}
+
+uint16_t SendTextRunRequest(int32_t selector, ITextModel* text, int32_t start, int32_t length, const char* name,
+                            int32_t recordNumber, const uint8_t* ruleName)
+{
+    RulesRequest request;
+    request.Prepare(selector);
+    SetAreaPointer(request.reply, kRuleTextModelOffset, text);
+    SetAreaInt32(request.reply, kRuleStartOffset, start);
+    SetAreaInt32(request.reply, kRuleLengthOffset, length);
+    SetAreaPointer(request.reply, kRuleStyleNameOffset, name);
+    SetAreaInt32(request.reply, kRuleIndexOffset, recordNumber);
+    SetAreaPointer(request.reply, kRuleSetNameOffset, ruleName);
+    // The item reference at 96 stays 16 zero bytes.
+    PutRequestModeSlots(request.argument);
+    return Send(request.block);
+}
+
+uint16_t SendHeaderOnly(int32_t selector)
+{
+    HeaderOnlyModuleRequest request;
+    request.Prepare(selector);
+    return Send(request.block);
+}
+
+int16_t AsStatus(uint16_t word) { return static_cast<int16_t>(word); }
+
+void CopyText(uint8_t* field, const uint8_t* pstring)
+{
+    if (pstring) CopyPString(field, pstring);
+}
+
+const char* TypeKey(int16_t type)
+{
+    switch (type) {
+    case kLinkRuleError: return "0x1B9E00kORVSLinkTypeRuleErrorWithName";
+    case kFrameRuleError: return "0x1B9E00kORVSBoxTypeRuleErrorWithName";
+    case kPageRuleError: return "0x1B9E00kORVSPageTypeRuleErrorWithName";
+    default: return "0x1B9E00kORVSUnknownTypeRuleErrorWithName";
+    }
+}
+
+const char* CodeKey(int16_t code)
+{
+    static constexpr const char* kKeys[] = {
+        "0x1B9E00kORVSRuleErrorVariableLinkNotDefined",    "0x1B9E00kORVSRuleErrorRecordNotFound",
+        "0x1B9E00kORVSRuleErrorEmptyField",                "0x1B9E00kORVSRuleErrorInternalError",
+        "0x1B9E00kORVSRuleErrorBoxRuleNotFound",           "0x1B9E00kORVSRuleErrorPageRuleNotFound",
+        "0x1B9E00kORVSRuleErrorDocRuleSetNotFound",        "0x1B9E00kORVSRuleErrorRuleSetNotDefined",
+        "0x1B9E00kORVSRuleErrorRuleSetsNotDefined",        "0x1B9E00kORVSRuleErrorRuleSetsFull",
+        "0x1B9E00kORVSRuleErrorRuleSetVerificationFailed", "0x1B9E00kORVSRuleErrorRuleSetsReadError",
+        "0x1B9E00kORVSRuleErrorRuleSetsWriteError",        "0x1B9E00kORVSRuleErrorEvaluateRuleError",
+        "0x1B9E00kORVSRuleErrorUndefinedRule",             "0x1B9E00kORVSRuleErrorUndefinedAction",
+        "0x1B9E00kORVSRuleErrorExecuteActionError",        "0x1B9E00kORVSRuleErrorDeleteDefaultRuleSetError",
+        "0x1B9E00kORVSRuleErrorCommandNotProcessed",       "0x1B9E00kORVSRuleErrorInvalidDocument",
+        "0x1B9E00kORVSRuleErrorInvalidPage",               "0x1B9E00kORVSRuleErrorInvalidBox",
+        "0x1B9E00kORVSRuleErrorInvalidType",               "0x1B9E00kORVSRuleErrorScriptingModuleNotAvailable",
+        "0x1B9E00kORVSRuleErrorInvalidVersion",
+    };
+    const int index = -1000 - code;  // -1000 is the first key, -1024 the last
+    if (index < 0 || index >= static_cast<int>(std::size(kKeys))) return "0x1B9E00kORVSRuleErrorUnknown";
+    return kKeys[index];
+}
+
+// The run's result code of the failures that name a missing item; 0 for the others.
+int16_t StoppingResultCode(int16_t code)
+{
+    switch (code) {
+    case -1060: return -6104;
+    case -1064: return -6101;
+    case -1065: return -6099;
+    case -1066: return -6100;
+    case -1067: return -6103;
+    case -1068: return -6102;
+    case -1070: return -6109;
+    case -1073: return -6110;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+REGISTER_RESOURCE_FRAGMENT(RulesCompanionRequests, kFragment)
+
+// ---- One-request wrappers
+
+uint16_t PingRulesCompanion() { return SendHeaderOnly(kRulesPingSelector); }
+
+uint16_t SelectRuleCollectionAndSet(const uint8_t* collectionName, const uint8_t* setName, const PMString* documentName)
+{
+    RulesRequest request;
+    request.Prepare(kSelectRuleCollectionSelector);
+    SetAreaPointer(request.reply, kRuleCollectionNameOffset, collectionName);
+    SetAreaPointer(request.reply, kRuleSetNameOffset, setName);
+    SetAreaPointer(request.reply, kRuleDocumentNameOffset,
+                   documentName && !documentName->IsEmpty() ? documentName : nullptr);
+    return Send(request.block);
+}
+
+uint16_t GetFrameRuleTag(const RuleObjectRef& frame, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
+{
+    return SendTagRequest(kGetFrameRuleTagSelector, &frame, nullptr, 0, tag, actionCodes);
+}
+
+uint16_t GetPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
+{
+    return SendTagRequest(kGetPageRuleTagSelector, nullptr, document, pageNumber, tag, actionCodes);
+}
+
+uint16_t SetFrameRuleTag(const RuleObjectRef& frame, const RuleTagRecord* tag)
+{
+    return SendTagRequest(kSetFrameRuleTagSelector, &frame, nullptr, 0, tag, nullptr);
+}
+
+uint16_t SetPageRuleTag(IDocument* document, int32_t pageNumber, const RuleTagRecord* tag)
+{
+    return SendTagRequest(kSetPageRuleTagSelector, nullptr, document, pageNumber, tag, nullptr);
+}
+
+uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int32_t* length, int16_t* resultFlag,
+                                  RuleActionList* list1, RuleActionList* list2, int16_t* mode)
+{
+    RulesRequest request;
+    PrepareEvaluation(request, kEvaluateLinkRulesSelector, context, list1, list2, mode);
+    SetAreaPointer(request.reply, kRuleStoreBytesOffset, data);
+    SetAreaPointer(request.reply, kRuleStoreLengthOffset, length);
+    SetAreaPointer(request.reply, kRuleResultFlagOffset, resultFlag);
+    return Send(request.block);
+}
+
+uint16_t EvaluateFrameRulesRequest(RuleEvaluationContext* context, RuleActionList* list1, RuleActionList* list2,
+                                   int16_t* mode)
+{
+    RulesRequest request;
+    PrepareEvaluation(request, kEvaluateFrameRulesSelector, context, list1, list2, mode);
+    return Send(request.block);
+}
+
+uint16_t EvaluatePageRulesRequest(IDocument* document, RuleEvaluationContext* context, RuleActionList* list1,
+                                  RuleActionList* list2, int16_t* mode, int16_t parentPageOption)
+{
+    RulesRequest request;
+    PrepareEvaluation(request, kEvaluatePageRulesSelector, context, list1, list2, mode);
+    SetAreaPointer(request.reply, kRuleDocumentOffset, document);
+    SetAreaInt16(request.reply, kRuleParentOptionOffset, parentPageOption);
+    return Send(request.block);
+}
+
+uint16_t GetRuleStore(Ptr* bytes, uint32_t* length)
+{
+    ShortModuleRequest<> request;
+    request.Prepare(kGetRuleStoreSelector);
+    SetAreaPointer(request.reply, kRuleStoreBytesOffset, bytes);
+    SetAreaPointer(request.reply, kRuleStoreLengthOffset, length);
+    return Send(request.block);
+}
 
 uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length, const char* documentName)
 {
@@ -13,26 +263,230 @@ uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length
     SetAreaPointer(request.reply, kRuleStoreLengthOffset, &storeLength);
     SetAreaPointer(request.reply, kRuleCollectionNameOffset, collectionName);
     SetAreaPointer(request.reply, kRuleDocumentNameOffset, documentName);
-    return SendModuleRequest(kRulesModuleCode, &request.block);
+    return Send(request.block);
 }
 
-namespace {
-
-uint16_t SendBareRulesRequest(int32_t selector)
+uint16_t GetRuleSetNameAt(const uint8_t* collectionName, uint8_t* name, int16_t* kind, int32_t index)
 {
+    int16_t unused = 0;
     ShortModuleRequest<> request;
-    request.Prepare(selector);
-    return SendModuleRequest(kRulesModuleCode, &request.block);
+    request.Prepare(kGetRuleSetNameAtSelector);
+    SetAreaPointer(request.reply, kRuleCollectionNameOffset, collectionName);
+    SetAreaPointer(request.reply, kRuleSetNameOffset, name);
+    SetAreaPointer(request.reply, kRuleKindOffset, kind ? kind : &unused);
+    SetAreaInt32(request.reply, kRuleIndexOffset, index);
+    return Send(request.block);
 }
 
-}  // namespace
+uint16_t ApplyCharStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
+                                    int32_t recordNumber, const uint8_t* ruleName)
+{
+    return SendTextRunRequest(kApplyCharStyleSelector, text, start, length, styleName, recordNumber, ruleName);
+}
+
+uint16_t ApplyParaStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
+                                    int32_t recordNumber, const uint8_t* ruleName)
+{
+    return SendTextRunRequest(kApplyParaStyleSelector, text, start, length, styleName, recordNumber, ruleName);
+}
+
+uint16_t ChangeTextCaseThroughRules(ITextModel* text, int32_t start, int32_t length, const char* caseName,
+                                    int32_t recordNumber, const uint8_t* ruleName)
+{
+    return SendTextRunRequest(kChangeTextCaseSelector, text, start, length, caseName, recordNumber, ruleName);
+}
+
+uint16_t ShowRulesPalette() { return SendHeaderOnly(kShowRulesPaletteSelector); }
+
+uint16_t HideRulesPalette() { return SendHeaderOnly(kHideRulesPaletteSelector); }
+
+uint8_t IsRulesPaletteShown()
+{
+    ShortModuleRequest<kLargeReplyAreaSize> request;
+    request.Prepare(kIsRulesPaletteShownSelector);
+    if (Send(request.block) != 0) return 0;
+    return request.reply[0];
+}
 
 uint16_t RefreshRulesPalette()
 {
-    return SendBareRulesRequest(kRefreshRulesPaletteSelector);
+    ShortModuleRequest<> request;
+    request.Prepare(kRefreshRulesPaletteSelector);
+    return Send(request.block);
 }
 
-uint16_t ResetRulesPrefs()
+uint16_t ClearFrameRuleTag(const RuleObjectRef& frame)
 {
-    return SendBareRulesRequest(kResetRulesPrefsSelector);
+    return SendTagRequest(kClearFrameRuleTagSelector, &frame, nullptr, 0, nullptr, nullptr);
+}
+
+uint16_t ClearPageRuleTag(IDocument* document, uint32_t pageIndex)
+{
+    // The companion finds a page by its 1-based number, as in every other page-tag request.
+    return SendTagRequest(kClearPageRuleTagSelector, nullptr, document, static_cast<int32_t>(pageIndex) + 1, nullptr,
+                          nullptr);
+}
+
+uint16_t ResetRulesPreferences()
+{
+    ShortModuleRequest<> request;
+    request.Prepare(kResetRulesPrefsSelector);
+    return Send(request.block);
+}
+
+uint16_t GetRuleSetLinkNames(const uint8_t* collectionName, const uint8_t* setName, RuleLinkNameList* criteriaLinks,
+                             RuleLinkNameList* actionLinks)
+{
+    ShortModuleRequest<> request;
+    request.Prepare(kGetRuleSetLinkNamesSelector);
+    SetAreaPointer(request.reply, kRuleCollectionNameOffset, collectionName);
+    SetAreaPointer(request.reply, kRuleSetNameOffset, setName);
+    SetAreaPointer(request.reply, kRuleCriteriaLinksOffset, criteriaLinks);
+    SetAreaPointer(request.reply, kRuleActionLinksOffset, actionLinks);
+    return Send(request.block);
+}
+
+uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags)
+{
+    ShortModuleRequest<> request;
+    request.Prepare(kCollectDocumentRuleTagsSelector);
+    SetAreaPointer(request.reply, kRuleDocumentOffset, document);
+    SetAreaPointer(request.reply, kRuleTagListOffset, tags);
+    return Send(request.block);
+}
+
+// ---- Operations
+
+RuleObjectRef ToRuleObjectRef(const UIDRef& ref)
+{
+    // The database address in bytes 0 to 7, the UID in bytes 8 to 11, the rest zero.
+    RuleObjectRef out{};
+    IDataBase* db = ref.GetDataBase();
+    const UID uid = ref.GetUID();
+    std::memcpy(out.data(), &db, sizeof db);
+    std::memcpy(out.data() + 8, &uid, sizeof uid);
+    return out;
+}
+
+bool QueryFrameRuleActionCodes(const UIDRef& frame, std::vector<int32_t>& actionCodes)
+{
+    RuleTagRecord tag;
+    return GetFrameRuleTag(ToRuleObjectRef(frame), &tag, &actionCodes) == 0;
+}
+
+int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std::vector<int32_t>& actionCodes)
+{
+    InterfacePtr<IDocument> theDocument(document, IID_IDOCUMENT);
+    RuleTagRecord tag;
+    return AsStatus(GetPageRuleTag(theDocument.get(), pageNumber, &tag, &actionCodes));
+}
+
+int16_t EvaluateLinkRules(const RuleObjectRef* item, const uint8_t* linkName, Ptr* data, int32_t* length,
+                          int16_t* resultFlag, RuleActionList* list1, RuleActionList* list2, int32_t recordNumber,
+                          int16_t mode, const uint8_t* text1, const uint8_t* numberText, const uint8_t* text3,
+                          const uint8_t* text4, int16_t value, const RuleItemPlace& place)
+{
+    if (mode == 3) return 0;
+    const bool validItem = item != nullptr;
+    const int32_t page = validItem ? place.itemPage + 1 : 1;
+    const int32_t spread = validItem ? place.itemSpread + 1 : 1;
+    int32_t pageInRecord = page;
+    if (mode == 2 && place.pagesPerRecord != 0 && place.pagesPerRecord < page) {
+        pageInRecord = page % place.pagesPerRecord;
+        if (pageInRecord == 0) pageInRecord = place.pagesPerRecord;
+    }
+
+    RulesCompanionState& state = GetRulesCompanionState();
+    RuleEvaluationContext& context = state.context;
+    context = RuleEvaluationContext();
+    context.recordNumber = recordNumber;
+    context.dataRecordNumber = place.headerLine ? recordNumber - 1 : recordNumber;
+    context.pageNumber = page;
+    context.pageInRecord = pageInRecord;
+    context.spreadNumber = spread;
+    context.spreadOfPageInRecord = validItem ? place.spreadOfPageInRecord + 1 : spread;
+    MergePrefsRecord& prefs = GetMergePrefs();
+    context.rulesSwitch = prefs.rulesRequestSwitch;
+    if (validItem) context.item = *item;
+    CopyPString(context.definitionName, GetCurrentRecordDefinitionName());
+    CopyText(context.linkName, linkName);
+    if (numberText) {
+        PStringToNum(numberText, &context.number);
+        CopyPString(context.text2, numberText);
+    }
+    CopyText(context.text1, text1);
+    CopyText(context.text3, text3);
+    CopyText(context.text4, text4);
+    state.currentPageInRecord = pageInRecord;
+    state.currentItem = context.item;
+
+    int16_t modeWord = value;
+    const int16_t result = AsStatus(EvaluateLinkRulesRequest(&context, data, length, resultFlag, list1, list2, &modeWord));
+    if (context.rulesSwitch != prefs.rulesRequestSwitch) {
+        prefs.rulesRequestSwitch = context.rulesSwitch;
+        SaveMergePrefs();
+    }
+    if (result == static_cast<int16_t>(kRulesCompanionAbsent)) return 0;
+    if (result < 0) return ReportRuleError(linkName, kLinkRuleError, result);
+    return result;
+}
+
+int16_t ReportRuleError(const uint8_t* name, int16_t type, int16_t code)
+{
+    if (code == 0 || code == kRuleErrorStopsMerge) return code;
+    PMString message;
+    if (name) {
+        message = TranslateKey(TypeKey(type));
+        PMString nameText;
+        MakePMStringFromPString(nameText, name, false);
+        ReplaceCaretPlaceholders(message, &nameText);
+    } else {
+        message = TranslateKey("0x1B9E00kORVSGenericRuleManagerError");
+    }
+    if (const int16_t resultCode = StoppingResultCode(code)) {
+        SetMergeResultCode(resultCode);
+        return kRuleErrorStopsMerge;
+    }
+    message.Append(TranslateKey(CodeKey(code)));
+    if (RequestInProgress() && !ShowPromptsWhenScripted()) return kRuleErrorStopsMerge;
+    message.Append(TranslateKey("0x1B9E00kORVSRuleErrorContinuePrompt"));
+    return AskYesNoText(message, false, kAlertQuestionIcon) ? 0 : kRuleErrorStopsMerge;
+}
+
+bool RuleSetExists(const uint8_t* name)
+{
+    for (int32_t index = 0;; ++index) {
+        uint8_t setName[kPStringBufferSize] = {};
+        if (GetRuleSetNameAt(GetCurrentRecordDefinitionName(), setName, nullptr, index) != 0 || setName[0] == 0) return false;
+        if (EqualPStringsNoCase(setName, name) == 0) return true;
+    }
+}
+
+bool IsRuleStoreAvailable()
+{
+    uint8_t setName[kPStringBufferSize] = {};
+    return GetRuleSetNameAt(GetCurrentRecordDefinitionName(), setName, nullptr, 0) != kRulesCompanionAbsent;
+}
+
+int16_t GetRuleEvaluationContextValues(int32_t* dataRecordNumber, int32_t* pageInRecord, int32_t* spreadOfPage,
+                                       uint8_t* linkName, int32_t* pageNumber, int32_t* spreadNumber,
+                                       int32_t* jobKind, RuleObjectRef* item, int32_t* number, uint8_t* text1,
+                                       uint8_t* text2, uint8_t* text3, uint8_t* text4)
+{
+    const RulesCompanionState& state = GetRulesCompanionState();
+    const RuleEvaluationContext& context = state.context;
+    if (dataRecordNumber) *dataRecordNumber = context.dataRecordNumber;
+    if (pageInRecord) *pageInRecord = context.pageInRecord;
+    if (spreadOfPage) *spreadOfPage = context.spreadOfPageInRecord;
+    if (linkName) CopyPString(linkName, context.linkName);
+    if (pageNumber) *pageNumber = context.pageNumber;
+    if (spreadNumber) *spreadNumber = context.spreadNumber;
+    if (jobKind) *jobKind = state.mergeJobKind;
+    if (item) *item = context.item;
+    if (number) *number = context.number;
+    if (text1) CopyPString(text1, context.text1);
+    if (text2) CopyPString(text2, context.text2);
+    if (text3) CopyPString(text3, context.text3);
+    if (text4) CopyPString(text4, context.text4);
+    return state.mergeRunInProgress ? 0 : kNoMergeRunInProgress;
 }

@@ -1,30 +1,276 @@
-// Requests to the rules companion ('AQMw') over the module message bus. Each wrapper answers the status word
-// of the request read as unsigned 16-bit: 0 done, 64518 (-1018) when no companion answered, else the
-// companion's error.
+// Requests to the rules companion ('AQMw') over the module message bus: one wrapper per selector, the
+// RuleEvaluationContext that describes the record, page and item being merged, the link-rule evaluation, and
+// the rule error report that decides whether a merge goes on after a failed rule.
+//
+// Every wrapper uses the short form (status preset -1018, a 208-byte reply area R, and where a row names
+// argument slots the 2,440-byte argument area A) and answers the status word read as unsigned 16-bit: 0 done,
+// 64518 (-1018) when no companion answered, else the companion's error. Pointers in R are addresses of the
+// caller's variables that the companion reads or fills during the call.
+//
+// Evaluation and style requests (2005, 2006, 2007, 2022, 2023, 2037) carry in A+584 the address of the
+// serving-request flag byte and in A+592 that of the show-prompts-when-scripted byte, so that the companion's
+// alerts follow the same rule as this plug-in's (RequestMode.h).
+//
+// Page numbers of the page-tag requests are 1-based on the wire (2002, 2004 and 2033 alike), whatever the
+// caller counts in.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
 
+class IDocument;
+class ITextModel;
+
+// Selectors.
+constexpr int32_t kRulesPingSelector = 401;
+constexpr int32_t kSelectRuleCollectionSelector = 2000;
+constexpr int32_t kGetFrameRuleTagSelector = 2001;
+constexpr int32_t kGetPageRuleTagSelector = 2002;
+constexpr int32_t kSetFrameRuleTagSelector = 2003;
+constexpr int32_t kSetPageRuleTagSelector = 2004;
+constexpr int32_t kEvaluateLinkRulesSelector = 2005;
+constexpr int32_t kEvaluateFrameRulesSelector = 2006;
+constexpr int32_t kEvaluatePageRulesSelector = 2007;
+constexpr int32_t kGetRuleStoreSelector = 2014;
 constexpr int32_t kLoadRuleStoreSelector = 2015;
-// Reply-area offsets of LoadRuleStore.
+constexpr int32_t kGetRuleSetNameAtSelector = 2017;
+constexpr int32_t kApplyCharStyleSelector = 2022;
+constexpr int32_t kApplyParaStyleSelector = 2023;
+constexpr int32_t kShowRulesPaletteSelector = 2028;
+constexpr int32_t kHideRulesPaletteSelector = 2029;
+constexpr int32_t kIsRulesPaletteShownSelector = 2030;
+constexpr int32_t kRefreshRulesPaletteSelector = 2031;
+constexpr int32_t kClearFrameRuleTagSelector = 2032;
+constexpr int32_t kClearPageRuleTagSelector = 2033;
+constexpr int32_t kResetRulesPrefsSelector = 2034;
+constexpr int32_t kGetRuleSetLinkNamesSelector = 2035;
+constexpr int32_t kCollectDocumentRuleTagsSelector = 2036;
+constexpr int32_t kChangeTextCaseSelector = 2037;
+
+// Reply-area offsets.
 constexpr uint32_t kRuleStoreBytesOffset = 0;      // address of the variable holding the store's bytes
-constexpr uint32_t kRuleStoreLengthOffset = 8;     // address of the uint32 length
+constexpr uint32_t kRuleStoreLengthOffset = 8;     // address of the length
+constexpr uint32_t kRuleResultFlagOffset = 16;     // address of the int16 result flag (2005)
+constexpr uint32_t kRulePageNumberOffset = 32;
+constexpr uint32_t kRuleIndexOffset = 36;          // also the record number of the style requests
+constexpr uint32_t kRuleKindOffset = 40;
 constexpr uint32_t kRuleCollectionNameOffset = 48; // address of the collection name (length-prefixed)
+constexpr uint32_t kRuleSetNameOffset = 64;        // address of the set name or the rule name
+constexpr uint32_t kRuleStyleNameOffset = 80;
+constexpr uint32_t kRuleDocumentOffset = 88;
+constexpr uint32_t kRuleFrameOffset = 96;          // the frame reference itself, 16 bytes
+constexpr uint32_t kRuleTextModelOffset = 112;
+constexpr uint32_t kRuleStartOffset = 120;
+constexpr uint32_t kRuleLengthOffset = 124;
+constexpr uint32_t kRuleTagOffset = 128;
+constexpr uint32_t kRuleContextOffset = 136;
+constexpr uint32_t kRuleList1Offset = 144;
+constexpr uint32_t kRuleList2Offset = 152;
+constexpr uint32_t kRuleModeOffset = 160;          // address of the int16 mode
 constexpr uint32_t kRuleDocumentNameOffset = 168;  // address of the kept document name, or null
+constexpr uint32_t kRuleParentOptionOffset = 176;
+constexpr uint32_t kRuleCriteriaLinksOffset = 184;
+constexpr uint32_t kRuleActionLinksOffset = 192;
+constexpr uint32_t kRuleTagListOffset = 200;
 
 // The rules companion's answers that the engine tells apart.
 constexpr int16_t kRulesStoreVersionTooNew = -1024;
 constexpr int16_t kRulesNoStore = -1008;
+constexpr int16_t kRulesFrameTagNotFound = -1004;
+constexpr int16_t kRulesPageTagNotFound = -1005;
+constexpr uint16_t kRulesCompanionAbsent = 64518;
+// The answer of ReportRuleError that ends the merge, and of GetRuleEvaluationContextValues outside a run.
+constexpr int16_t kRuleErrorStopsMerge = -2000;
+constexpr int16_t kNoMergeRunInProgress = -6022;
 
+// A host object reference (16 bytes) as the companion receives it.
+using RuleObjectRef = std::array<uint8_t, 16>;
+
+// RuleTagRecord, the companion's rule tag of a frame or page (588 bytes): uint32 version at 0, flags at 4, the
+// collection name (length-prefixed, 256 bytes) at 5, the set text at 261 (65 bytes; read as a number, the tag's
+// record step), the key text at 326 (256 bytes), int32 status at 584.
+struct RuleTagRecord {
+    uint32_t version = 2;
+    uint8_t flags = 0;
+    uint8_t collectionName[256] = {};
+    uint8_t setText[65] = {};
+    uint8_t keyText[256] = {};
+    uint8_t reserved582[2] = {};
+    int32_t status = -1;
+};
+static_assert(sizeof(RuleTagRecord) == 588);
+static_assert(offsetof(RuleTagRecord, setText) == 261 && offsetof(RuleTagRecord, keyText) == 326);
+static_assert(offsetof(RuleTagRecord, status) == 584);
+
+// RuleEvaluationContext (1,608 bytes), cleared and filled before each evaluation request:
+//   0 int32 record number; 4 int32 page of the item or tagged page (1-based); 8 int32 spread (1-based);
+//   16 the item reference (invalid for pages); 32 the page reference for page rules (invalid otherwise);
+//   48 the current record definition's name; 304 the link name, or the tag's collection name for frames and
+//   pages (both length-prefixed, 256 bytes); 560 int32 record number, one less when the data file's first line
+//   is a header; 564 int32 page within the record; 568 int32 spread of that page (1-based); 572 byte the merge
+//   preferences' rules switch, which the companion may change; 576 int32 a number (the request's number text
+//   or the tag's record step); 580, 836, 1092, 1348 texts 1 to 4 (length-prefixed, 256 bytes each: text 2 the
+//   number text, text 3 the key text).
+struct RuleEvaluationContext {
+    int32_t recordNumber = 0;
+    int32_t pageNumber = 0;
+    int32_t spreadNumber = 0;
+    uint8_t reserved12[4] = {};
+    alignas(8) RuleObjectRef item = {};
+    RuleObjectRef page = {};
+    uint8_t definitionName[256] = {};
+    uint8_t linkName[256] = {};
+    int32_t dataRecordNumber = 0;
+    int32_t pageInRecord = 0;
+    int32_t spreadOfPageInRecord = 0;
+    uint8_t rulesSwitch = 0;
+    uint8_t reserved573[3] = {};
+    int32_t number = 0;
+    uint8_t text1[256] = {};
+    uint8_t text2[256] = {};
+    uint8_t text3[256] = {};
+    uint8_t text4[256] = {};
+};
+static_assert(sizeof(RuleEvaluationContext) == 1608);
+static_assert(offsetof(RuleEvaluationContext, item) == 16 && offsetof(RuleEvaluationContext, definitionName) == 48);
+static_assert(offsetof(RuleEvaluationContext, linkName) == 304 && offsetof(RuleEvaluationContext, dataRecordNumber) == 560);
+static_assert(offsetof(RuleEvaluationContext, rulesSwitch) == 572 && offsetof(RuleEvaluationContext, number) == 576);
+static_assert(offsetof(RuleEvaluationContext, text1) == 580 && offsetof(RuleEvaluationContext, text4) == 1348);
+
+// An action list of the evaluation requests (67,784 bytes): int16 count, then 33 records of {int16 code,
+// int16 status, zero-terminated text of 2,050 bytes}.
+struct RuleActionRecord {
+    int16_t code = 0;
+    int16_t status = 0;
+    char text[2050] = {};
+};
+struct RuleActionList {
+    int16_t count = 0;
+    RuleActionRecord actions[33];
+};
+static_assert(sizeof(RuleActionList) == 67784);
+
+// The link-name lists of 2035 (64-byte length-prefixed names) and the tag records of 2036 (808 bytes each).
+using RuleLinkNameList = std::vector<std::array<uint8_t, 64>>;
+using RuleTagStatusList = std::vector<std::array<uint8_t, 808>>;
+
+// What the companion's evaluations are told besides the record: the one context record of the plug-in, the
+// page that the companion's page questions are answered for, whether a merge run is in progress, and the two
+// request-mode bytes whose addresses the evaluation and style requests carry.
+struct RulesCompanionState {
+    RuleEvaluationContext context;
+    int32_t currentPageInRecord = 0;
+    RuleObjectRef currentItem = {};
+    bool mergeRunInProgress = false;
+    int32_t mergeJobKind = 0;
+    uint8_t servingRequestByte = 0;
+    uint8_t showPromptsByte = 0;
+    void Reset() { *this = RulesCompanionState(); }
+};
+RulesCompanionState& GetRulesCompanionState();
+
+// ---- One-request wrappers
+
+uint16_t PingRulesCompanion();
+// The collection (created when missing) and its set become current and the rules builder opens; the kept
+// merge document name (or null) goes along.
+uint16_t SelectRuleCollectionAndSet(const uint8_t* collectionName, const uint8_t* setName, const PMString* documentName);
+// The frame's or page's tag; with a list, the action codes of the tag's rules are appended to it.
+uint16_t GetFrameRuleTag(const RuleObjectRef& frame, RuleTagRecord* tag, std::vector<int32_t>* actionCodes);
+uint16_t GetPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord* tag, std::vector<int32_t>* actionCodes);
+uint16_t SetFrameRuleTag(const RuleObjectRef& frame, const RuleTagRecord* tag);
+uint16_t SetPageRuleTag(IDocument* document, int32_t pageNumber, const RuleTagRecord* tag);
+// The three evaluation requests. The mode travels by address (an int16).
+uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int32_t* length, int16_t* resultFlag,
+                                  RuleActionList* list1, RuleActionList* list2, int16_t* mode);
+uint16_t EvaluateFrameRulesRequest(RuleEvaluationContext* context, RuleActionList* list1, RuleActionList* list2,
+                                   int16_t* mode);
+uint16_t EvaluatePageRulesRequest(IDocument* document, RuleEvaluationContext* context, RuleActionList* list1,
+                                  RuleActionList* list2, int16_t* mode, int16_t parentPageOption);
+// The companion's current rules as a store block from the shared memory service; the caller frees it with
+// MemDisposePtr.
+uint16_t GetRuleStore(Ptr* bytes, uint32_t* length);
 // Replaces the companion's store of the named collection by the bytes (none or length 0: an empty
 // collection). documentName is a zero-terminated name or null.
 uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length, const char* documentName);
-
-// The palette shows the rules again (request 2031): a changed preference for its search key, say.
-constexpr int32_t kRefreshRulesPaletteSelector = 2031;
+// The index-th set's name (a 256-byte buffer) and its kind (or null).
+uint16_t GetRuleSetNameAt(const uint8_t* collectionName, uint8_t* name, int16_t* kind, int32_t index);
+// The style or case applied to [start, start + length) of the text model; the name is zero-terminated, the
+// rule name length-prefixed, the record number the link's.
+uint16_t ApplyCharStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
+                                    int32_t recordNumber, const uint8_t* ruleName);
+uint16_t ApplyParaStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
+                                    int32_t recordNumber, const uint8_t* ruleName);
+uint16_t ChangeTextCaseThroughRules(ITextModel* text, int32_t start, int32_t length, const char* caseName,
+                                    int32_t recordNumber, const uint8_t* ruleName);
+uint16_t ShowRulesPalette();
+uint16_t HideRulesPalette();
+// 1 when the companion's palette is shown; 0 when it is hidden or nobody answered.
+uint8_t IsRulesPaletteShown();
+// The palette shows the rules again (its rules marked changed): a changed preference for its search key, say.
 uint16_t RefreshRulesPalette();
-// The companion's own preferences back to their defaults, written to its file (request 2034).
-constexpr int32_t kResetRulesPrefsSelector = 2034;
-uint16_t ResetRulesPrefs();
+uint16_t ClearFrameRuleTag(const RuleObjectRef& frame);
+// The tag of the page at the 0-based index (sent as its 1-based number).
+uint16_t ClearPageRuleTag(IDocument* document, uint32_t pageIndex);
+// The companion's own preferences back to their defaults, written to its file.
+uint16_t ResetRulesPreferences();
+uint16_t GetRuleSetLinkNames(const uint8_t* collectionName, const uint8_t* setName, RuleLinkNameList* criteriaLinks,
+                             RuleLinkNameList* actionLinks);
+uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags);
+
+// ---- Operations on them
+
+// The readers of rule tags that the document passes use (PageItemCollections.h, GroupMasterOps.h): a frame's
+// action codes (false when its tag cannot be read) and a page's (1-based number; the request's status).
+// Start-up installs them there.
+bool QueryFrameRuleActionCodes(const UIDRef& frame, std::vector<int32_t>& actionCodes);
+int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std::vector<int32_t>& actionCodes);
+// A host object reference as the companion receives it.
+RuleObjectRef ToRuleObjectRef(const UIDRef& ref);
+
+// Where the item of a link lies, as the merge knows it: its page and spread (0 for an item the host does not
+// place), the pages per record (0: not set), the spread that holds the page within the record (0 when the
+// item has none) and whether the data file's first line is a header.
+struct RuleItemPlace {
+    int32_t itemPage = 0;
+    int32_t itemSpread = 0;
+    int32_t pagesPerRecord = 0;
+    int32_t spreadOfPageInRecord = 0;
+    bool headerLine = false;
+};
+
+// Evaluates the link's rules: mode 3 does nothing. Fills the context from the record, the place, the texts
+// (each length-prefixed or null) and the value; sends the request; saves a changed rules switch. Nobody
+// answering counts as a merge without rules (0); another negative result goes through ReportRuleError (type
+// 1, the link name) and its answer, 0 or -2000, is returned; other results as they are.
+int16_t EvaluateLinkRules(const RuleObjectRef* item, const uint8_t* linkName, Ptr* data, int32_t* length,
+                          int16_t* resultFlag, RuleActionList* list1, RuleActionList* list2, int32_t recordNumber,
+                          int16_t mode, const uint8_t* text1, const uint8_t* numberText, const uint8_t* text3,
+                          const uint8_t* text4, int16_t value, const RuleItemPlace& place);
+
+// Kinds of ReportRuleError.
+constexpr int16_t kLinkRuleError = 1;
+constexpr int16_t kFrameRuleError = 2;
+constexpr int16_t kPageRuleError = 3;
+// Tells the user of a failed rule: 0 and -2000 pass unchanged; the failures of a missing item (link, swatch,
+// style, parent page, layer, script) set the run's result code and stop the merge without a question (-2000);
+// for the others the question to continue is asked when prompts are allowed (0 to go on, -2000 to stop), and a
+// request served with prompts off stops.
+int16_t ReportRuleError(const uint8_t* name, int16_t type, int16_t code);
+
+// Whether one of the current definition's sets has the name (ignoring the case of A to Z).
+bool RuleSetExists(const uint8_t* name);
+// False only when the companion does not answer at all.
+bool IsRuleStoreAvailable();
+// Copies the context's fields (560, 564, 568, the text at 304, 4, 8, the job kind, the item, 576 and the texts
+// at 580, 836, 1092, 1348; each pointer may be null). 0, or -6022 when no merge run is in progress.
+int16_t GetRuleEvaluationContextValues(int32_t* dataRecordNumber, int32_t* pageInRecord, int32_t* spreadOfPage,
+                                       uint8_t* linkName, int32_t* pageNumber, int32_t* spreadNumber,
+                                       int32_t* jobKind, RuleObjectRef* item, int32_t* number, uint8_t* text1,
+                                       uint8_t* text2, uint8_t* text3, uint8_t* text4);

@@ -13,6 +13,7 @@ void LumenfieldState::Reset()
     runRecordRange.Reset();
     modalAlert.Reset();
     progressDialog.Reset();
+    rulesCompanion.Reset();
     dataSourceEngine.Reset();
     recordDefinitions.Reset();
     recordDefinitionFile.Reset();
@@ -47,6 +48,7 @@ MergeRunResultState& GetMergeRunResultState() { return GetLumenfieldState().merg
 RunRecordRange& GetRunRecordRange() { return GetLumenfieldState().runRecordRange; }
 ModalAlertRequest& GetModalAlertRequest() { return GetLumenfieldState().modalAlert; }
 ProgressDialogState& GetProgressDialogState() { return GetLumenfieldState().progressDialog; }
+RulesCompanionState& GetRulesCompanionState() { return GetLumenfieldState().rulesCompanion; }
 DataSourceEngineState& GetDataSourceEngineState() { return GetLumenfieldState().dataSourceEngine; }
 RecordDefinitionState& GetRecordDefinitionState() { return GetLumenfieldState().recordDefinitions; }
 RecordDefinitionFileState& GetRecordDefinitionFileState() { return GetLumenfieldState().recordDefinitionFile; }

@@ -32,6 +32,7 @@
 #include "main/foundation/ProgressDialog.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
+#include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeLists.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/plugin/IdleTask.h"
@@ -48,6 +49,7 @@ struct LumenfieldState {
     RunRecordRange runRecordRange;
     ModalAlertRequest modalAlert;
     ProgressDialogState progressDialog;
+    RulesCompanionState rulesCompanion;
     // datasource
     DataSourceEngineState dataSourceEngine;
     RecordDefinitionState recordDefinitions;

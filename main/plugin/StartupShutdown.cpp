@@ -13,10 +13,13 @@
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/TranslationTables.h"
+#include "main/document/GroupMasterOps.h"
+#include "main/document/PageItemCollections.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/AppPrefs.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/RulesCompanionRequests.h"
 #include "main/plugin/EngineGlobalsSetup.h"
 #include "main/plugin/IdleTask.h"
 #include "main/foundation/MergePrefs.h"
@@ -79,6 +82,9 @@ void RunEngineStartup()
     status = InitDataSourceEngine(status);
     // An index build whose data file is gone asks the user for the file through the data-source choice.
     InstallDataSourceChoiceHooks();
+    // The document passes read rule tags through the rules companion's requests.
+    GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
+    GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
     uint8_t name[256] = {};
     uint8_t flag = 0;
     const int16_t beforeLoad = status;

@@ -1,0 +1,293 @@
+// The main plug-in's requests to the rules companion, against a double of the companion on the bus: where each
+// wrapper puts its arguments, what the context of a link evaluation holds, and how a failed rule is reported.
+#include "main/foundation/RulesCompanionRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/testing/BusDouble.h"
+#include "main/foundation/tests/RulesCompanionTestSupport.h"
+
+namespace {
+
+constexpr InterfaceID kRulesInterface{0xE6306};
+
+class RulesCompanionRequestsTest : public RulesCompanionFixture {};
+
+TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
+{
+    const std::vector<uint8_t> collection = P("Mailing");
+    const std::vector<uint8_t> set = P("Greeting");
+    RuleObjectRef frame{};
+    frame[0] = 0xAB;
+    frame[15] = 0xCD;
+    RuleTagRecord tag;
+    std::vector<int32_t> codes;
+    auto* document = reinterpret_cast<IDocument*>(0x1000);
+    struct Case {
+        const char* wrapper;
+        int32_t selector;
+        std::function<uint16_t()> send;
+        std::function<void(const BusDouble::SeenRequest&)> check;
+    };
+    auto pointerAt = [](const std::vector<uint8_t>& area, uint32_t offset) { return GetAreaPointer(area.data(), offset); };
+    const Case kCases[] = {
+        {"PingRulesCompanion", 401, [] { return PingRulesCompanion(); }, [](const auto& seen) { EXPECT_FALSE(seen.hadReply); }},
+        {"GetFrameRuleTag", 2001, [&] { return GetFrameRuleTag(frame, &tag, &codes); },
+         [&](const auto& seen) {
+             EXPECT_EQ(seen.reply[96], 0xAB);
+             EXPECT_EQ(seen.reply[111], 0xCD);
+             EXPECT_EQ(pointerAt(seen.reply, 128), &tag);
+             EXPECT_EQ(pointerAt(seen.argument, 584), &codes);
+         }},
+        {"GetPageRuleTag", 2002, [&] { return GetPageRuleTag(document, 3, &tag, nullptr); },
+         [&](const auto& seen) {
+             EXPECT_EQ(pointerAt(seen.reply, 88), document);
+             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 32), 3);
+         }},
+        {"ClearPageRuleTag sends the page's number, not its index", 2033, [&] { return ClearPageRuleTag(document, 0); },
+         [&](const auto& seen) { EXPECT_EQ(GetAreaInt32(seen.reply.data(), 32), 1); }},
+        {"GetRuleSetNameAt", 2017, [&] { return GetRuleSetNameAt(collection.data(), nullptr, nullptr, 4); },
+         [&](const auto& seen) {
+             EXPECT_EQ(pointerAt(seen.reply, 48), collection.data());
+             EXPECT_NE(pointerAt(seen.reply, 40), nullptr) << "a kind of the wrapper's own when none is given";
+             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 36), 4);
+         }},
+        {"ApplyCharStyleThroughRules", 2022, [&] { return ApplyCharStyleThroughRules(nullptr, 5, 7, "Bold", 12, set.data()); },
+         [&](const auto& seen) {
+             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 120), 5);
+             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 124), 7);
+             EXPECT_STREQ(static_cast<const char*>(pointerAt(seen.reply, 80)), "Bold");
+             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 36), 12);
+             EXPECT_EQ(pointerAt(seen.reply, 64), set.data());
+             EXPECT_NE(pointerAt(seen.argument, 584), nullptr) << "the serving-request flag";
+             EXPECT_NE(pointerAt(seen.argument, 592), nullptr) << "the show-prompts switch";
+         }},
+        {"SelectRuleCollectionAndSet", 2000, [&] { return SelectRuleCollectionAndSet(collection.data(), set.data(), nullptr); },
+         [&](const auto& seen) {
+             EXPECT_EQ(pointerAt(seen.reply, 48), collection.data());
+             EXPECT_EQ(pointerAt(seen.reply, 64), set.data());
+             EXPECT_EQ(pointerAt(seen.reply, 168), nullptr);
+         }},
+        {"ResetRulesPreferences", 2034, [] { return ResetRulesPreferences(); }, [](const auto&) {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.wrapper);
+        EXPECT_EQ(c.send(), kRulesCompanionAbsent) << "nobody answers";
+        BusDouble rules(kRulesInterface);
+        rules.RecordAreaBytes(208, 2440);
+        rules.AnswerSelector(c.selector, -1014);
+        EXPECT_EQ(c.send(), static_cast<uint16_t>(-1014));
+        ASSERT_EQ(rules.Requests().size(), 1u);
+        EXPECT_EQ(rules.Requests()[0].selector, c.selector);
+        EXPECT_EQ(rules.Requests()[0].status, -1018);
+        c.check(rules.Requests()[0]);
+    }
+}
+
+TEST_F(RulesCompanionRequestsTest, ThePaletteQuestion)
+{
+    EXPECT_EQ(IsRulesPaletteShown(), 0) << "nobody answers";
+    BusDouble rules(kRulesInterface);
+    rules.OnSelector(2030, [](ModuleRequestBlock& block) {
+        block.replyArea[0] = 1;
+        block.status = 0;
+    });
+    EXPECT_EQ(IsRulesPaletteShown(), 1);
+}
+
+TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
+{
+    BusDouble rules(kRulesInterface);
+    RuleEvaluationContext seen;
+    int16_t seenMode = -1;
+    rules.OnSelector(2005, [&](ModuleRequestBlock& block) {
+        seen = *static_cast<const RuleEvaluationContext*>(GetAreaPointer(block.replyArea, 136));
+        seenMode = *static_cast<const int16_t*>(GetAreaPointer(block.replyArea, 160));
+        static_cast<RuleEvaluationContext*>(GetAreaPointer(block.replyArea, 136))->rulesSwitch = 1;
+        block.status = 0;
+    });
+    RuleObjectRef item{};
+    item[0] = 9;
+    RuleItemPlace place;
+    place.itemPage = 4;            // page 5
+    place.itemSpread = 2;
+    place.pagesPerRecord = 2;
+    place.spreadOfPageInRecord = 0;
+    place.headerLine = true;
+    const auto link = P("Greeting");
+    const auto number = P("17");
+    const auto text3 = P("K-7");
+    Ptr data = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(GetMergePrefs().rulesRequestSwitch, 0);
+    EXPECT_EQ(EvaluateLinkRules(&item, link.data(), &data, &length, nullptr, nullptr, nullptr, 40, 2, nullptr,
+                                number.data(), text3.data(), nullptr, 1, place),
+              0);
+    EXPECT_EQ(seen.recordNumber, 40);
+    EXPECT_EQ(seen.dataRecordNumber, 39) << "one less with a header line";
+    EXPECT_EQ(seen.pageNumber, 5);
+    EXPECT_EQ(seen.pageInRecord, 1) << "page 5 with two pages per record in mode 2";
+    EXPECT_EQ(seen.spreadNumber, 3);
+    EXPECT_EQ(seen.spreadOfPageInRecord, 1);
+    EXPECT_EQ(seen.item, item);
+    EXPECT_EQ(Text(seen.definitionName), "Mailing");
+    EXPECT_EQ(Text(seen.linkName), "Greeting");
+    EXPECT_EQ(seen.number, 17);
+    EXPECT_EQ(Text(seen.text2), "17");
+    EXPECT_EQ(Text(seen.text3), "K-7");
+    EXPECT_EQ(seenMode, 1);
+    EXPECT_EQ(GetMergePrefs().rulesRequestSwitch, 1) << "a switch the companion changed is kept";
+    EXPECT_EQ(GetRulesCompanionState().currentPageInRecord, 1);
+
+    EXPECT_EQ(EvaluateLinkRules(nullptr, link.data(), &data, &length, nullptr, nullptr, nullptr, 1, 2, nullptr,
+                                nullptr, nullptr, nullptr, 0, place),
+              0);
+    EXPECT_EQ(seen.pageNumber, 1) << "without an item: page and spread 1";
+    EXPECT_EQ(seen.spreadNumber, 1);
+    const size_t before = rules.Requests().size();
+    EXPECT_EQ(EvaluateLinkRules(&item, link.data(), &data, &length, nullptr, nullptr, nullptr, 1, 3, nullptr, nullptr,
+                                nullptr, nullptr, 0, place),
+              0);
+    EXPECT_EQ(rules.Requests().size(), before) << "mode 3 sends nothing";
+}
+
+TEST_F(RulesCompanionRequestsTest, ALinkEvaluationThatFailsIsReported)
+{
+    const auto link = P("Greeting");
+    Ptr data = nullptr;
+    int32_t length = 0;
+    EXPECT_EQ(EvaluateLinkRules(nullptr, link.data(), &data, &length, nullptr, nullptr, nullptr, 1, 0, nullptr, nullptr,
+                                nullptr, nullptr, 0, RuleItemPlace()),
+              0)
+        << "a merge without the companion is a merge without rules";
+    BusDouble rules(kRulesInterface);
+    rules.AnswerSelector(2005, -1016);
+    UI().ExpectAlert("The rule of the variable link \"Greeting\" failed: one of its actions could not be carried out. "
+                     "Continue the merge?",
+                     2);
+    EXPECT_EQ(EvaluateLinkRules(nullptr, link.data(), &data, &length, nullptr, nullptr, nullptr, 1, 0, nullptr, nullptr,
+                                nullptr, nullptr, 0, RuleItemPlace()),
+              kRuleErrorStopsMerge);
+}
+
+TEST_F(RulesCompanionRequestsTest, HowAFailedRuleIsReported)
+{
+    struct Case {
+        const char* why;
+        const char* name;
+        int16_t type;
+        int16_t code;
+        bool servingRequest;
+        bool prompts;
+        int button;          // 0: no question expected
+        const char* alert;
+        int16_t want;
+        int16_t resultCode;  // the run's result code afterwards
+    };
+    const Case kCases[] = {
+        {"0 passes", "R", 1, 0, false, false, 0, "", 0, 0},
+        {"-2000 passes", "R", 1, -2000, false, false, 0, "", -2000, 0},
+        {"a missing style stops the merge without a word", "R", 1, -1065, false, false, 0, "", -2000, -6099},
+        {"a missing script file", "R", 2, -1073, false, false, 0, "", -2000, -6110},
+        {"continue", "Box", 2, -1001, false, false, 1, "The frame rule \"Box\" failed: the record was not found. Continue the merge?", 0, 0},
+        {"abort", nullptr, 3, -1014, false, false, 2, "A rule failed: it is not defined. Continue the merge?", -2000, 0},
+        {"serving a request with prompts off", "R", 1, -1001, true, false, 0, "", -2000, 0},
+        {"serving a request with prompts on", "P", 3, -1024, true, true, 1, "The page rule \"P\" failed: the rules were saved by a newer version.", 0, 0},
+        {"an unknown code", "R", 9, -1500, false, false, 1, "The rule \"R\" failed: the rules companion reported an error.", 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergeRunResultState().Reset();
+        GetRequestModeState().requestInProgress = c.servingRequest;
+        GetRequestModeState().showPromptsWhenScripted = c.prompts;
+        const size_t alerts = UI().Alerts().size();
+        if (c.button) UI().ExpectAlert(c.alert, c.button);
+        const std::vector<uint8_t> name = c.name ? P(c.name) : std::vector<uint8_t>();
+        EXPECT_EQ(ReportRuleError(c.name ? name.data() : nullptr, c.type, c.code), c.want);
+        EXPECT_EQ(UI().Alerts().size(), alerts + (c.button ? 1 : 0));
+        EXPECT_EQ(GetMergeResultCode(), c.resultCode);
+    }
+}
+
+TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
+{
+    EXPECT_FALSE(IsRuleStoreAvailable()) << "nobody answers";
+    EXPECT_FALSE(RuleSetExists(P("Greeting").data()));
+    BusDouble rules(kRulesInterface);
+    const std::vector<std::string> names = {"Greeting", "Offer box"};
+    std::string askedFor;
+    rules.OnSelector(2017, [&](ModuleRequestBlock& block) {
+        askedFor = Text(static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 48)));
+        const int32_t index = GetAreaInt32(block.replyArea, 36);
+        auto* name = static_cast<uint8_t*>(GetAreaPointer(block.replyArea, 64));
+        if (index >= static_cast<int32_t>(names.size())) {
+            block.status = -1014;
+            return;
+        }
+        CStringToPString(name, names[static_cast<size_t>(index)].c_str());
+        block.status = 0;
+    });
+    EXPECT_TRUE(RuleSetExists(P("offer BOX").data())) << "compared ignoring case";
+    EXPECT_FALSE(RuleSetExists(P("Pages").data()));
+    EXPECT_EQ(askedFor, "Mailing");
+    EXPECT_TRUE(IsRuleStoreAvailable());
+    rules.AnswerSelector(2017, -1008);
+    EXPECT_TRUE(IsRuleStoreAvailable()) << "a companion without a store is still there";
+}
+
+TEST_F(RulesCompanionRequestsTest, TheContextValuesForTheCompanionsQuestions)
+{
+    RulesCompanionState& state = GetRulesCompanionState();
+    state.context.dataRecordNumber = 11;
+    state.context.pageInRecord = 2;
+    state.context.number = 5;
+    CopyPString(state.context.text4, P("four").data());
+    state.mergeJobKind = 7;
+    int32_t record = 0, page = 0, kind = 0, number = 0;
+    uint8_t text4[256] = {};
+    EXPECT_EQ(GetRuleEvaluationContextValues(&record, &page, nullptr, nullptr, nullptr, nullptr, &kind, nullptr, &number,
+                                             nullptr, nullptr, nullptr, text4),
+              kNoMergeRunInProgress);
+    EXPECT_EQ(record, 11) << "the fields are copied all the same";
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(kind, 7);
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(Text(text4), "four");
+    state.mergeRunInProgress = true;
+    EXPECT_EQ(GetRuleEvaluationContextValues(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr),
+              0);
+}
+
+TEST_F(RulesCompanionRequestsTest, TheDocumentPassesReadRuleTagsThroughTheCompanion)
+{
+    IDataBase* db = reinterpret_cast<IDataBase*>(0x5000);
+    const UIDRef frame(db, 42);
+    std::vector<int32_t> codes;
+    EXPECT_FALSE(QueryFrameRuleActionCodes(frame, codes)) << "nobody answers";
+    BusDouble rules(kRulesInterface);
+    RuleObjectRef seenFrame{};
+    rules.OnSelector(2001, [&](ModuleRequestBlock& block) {
+        std::memcpy(seenFrame.data(), block.replyArea + 96, 16);
+        static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, 584))->push_back(29);
+        block.status = 0;
+    });
+    rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
+        EXPECT_EQ(GetAreaInt32(block.replyArea, 32), 3);
+        EXPECT_EQ(GetAreaPointer(block.replyArea, 88), nullptr) << "an object that is no document";
+        block.status = -1005;
+    });
+    EXPECT_TRUE(QueryFrameRuleActionCodes(frame, codes));
+    EXPECT_EQ(codes, std::vector<int32_t>{29});
+    EXPECT_EQ(seenFrame, ToRuleObjectRef(frame));
+    EXPECT_EQ(seenFrame[8], 42) << "the UID after the database's address";
+    EXPECT_EQ(QueryPageRuleActionCodes(UIDRef(), 3, codes), -1005);
+}
+
+}  // namespace

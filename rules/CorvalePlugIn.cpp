@@ -1,0 +1,7 @@
+#include "rules/CorvalePlugIn.h"
+
+PlugInShell& CorvalePlugIn()
+{
+    static PlugInShell plugIn(kCorvaleResources);
+    return plugIn;
+}

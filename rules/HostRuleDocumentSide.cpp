@@ -1,0 +1,262 @@
+#include "rules/HostRuleDocumentSide.h"
+
+#include <cstring>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentLayer.h"
+#include "host/doc/IDocumentList.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "rules/RulesStatus.h"
+
+static_assert(sizeof(IDataBase*) == 8 && sizeof(UID) == 4, "an object reference travels as 16 bytes");
+
+namespace {
+
+int16_t StatusOf(ErrorCode error) { return error == kSuccess ? 0 : kRuleActionFailed; }
+
+PMString HostText(std::string_view platformText)
+{
+    PMString text;
+    text.SetPlatformString(platformText);
+    return text;
+}
+
+// The document object of the database an item lives in.
+UIDRef DocumentOf(const UIDRef& object)
+{
+    IDataBase* db = object.GetDataBase();
+    return db ? UIDRef(db, db->GetRootUID()) : UIDRef();
+}
+
+UIDRef DocumentRefOf(IDocument* document) { return document ? GetUIDRef(document) : UIDRef(); }
+
+// The item when it is an object of an open document, else an invalid reference.
+UIDRef ExistingItem(const RuleItemRef& item)
+{
+    const UIDRef ref = ToUIDRef(item);
+    return ref.IsValid() && ref.ExistsInDB() ? ref : UIDRef();
+}
+
+int16_t ApplyToItem(const RuleItemRef& item, const GraphicAttributeChanges& changes)
+{
+    const UIDRef ref = ExistingItem(item);
+    if (!ref.IsValid()) return kRuleActionFailed;
+    return StatusOf(LayoutCmdUtils::ApplyAttributes(UIDList(ref), changes));
+}
+
+// The swatch of the name in the item's document; kInvalidUID when there is none.
+UID FindSwatch(const RuleItemRef& item, std::string_view name)
+{
+    const UIDRef document = DocumentOf(ExistingItem(item));
+    InterfacePtr<ISwatchList> swatches(document, IID_ISWATCHLIST);
+    return swatches ? swatches->FindByName(HostText(name)) : kInvalidUID;
+}
+
+int16_t ApplySwatch(const RuleItemRef& item, std::string_view name, bool fill)
+{
+    if (!ExistingItem(item).IsValid()) return kRuleActionFailed;
+    const UID swatch = FindSwatch(item, name);
+    if (swatch == kInvalidUID) return kRuleActionSwatchNotFound;
+    GraphicAttributeChanges changes;
+    (fill ? changes.fillSwatch : changes.strokeSwatch) = swatch;
+    return ApplyToItem(item, changes);
+}
+
+InterfacePtr<ILayerList> LayersOf(IDocument* document)
+{
+    return InterfacePtr<ILayerList>(DocumentRefOf(document), IID_ILAYERLIST);
+}
+
+UIDRef LayerAt(IDocument* document, int32_t index)
+{
+    InterfacePtr<ILayerList> layers = LayersOf(document);
+    if (!layers || index < 0 || index >= layers->Count()) return UIDRef();
+    return UIDRef(DocumentRefOf(document).GetDataBase(), layers->GetNthUID(index));
+}
+
+InterfacePtr<IMasterSpreadList> MastersOf(IDocument* document)
+{
+    return InterfacePtr<IMasterSpreadList>(DocumentRefOf(document), IID_IMASTERSPREADLIST);
+}
+
+}  // namespace
+
+UIDRef ToUIDRef(const RuleItemRef& ref)
+{
+    IDataBase* db = nullptr;
+    UID uid = kInvalidUID;
+    std::memcpy(&db, ref.bytes, sizeof db);
+    std::memcpy(&uid, ref.bytes + 8, sizeof uid);
+    return UIDRef(db, uid);
+}
+
+RuleItemRef ToRuleItemRef(const UIDRef& ref)
+{
+    RuleItemRef out;
+    IDataBase* db = ref.GetDataBase();
+    const UID uid = ref.GetUID();
+    std::memcpy(out.bytes, &db, sizeof db);
+    std::memcpy(out.bytes + 8, &uid, sizeof uid);
+    return out;
+}
+
+bool HostRuleDocumentSide::IsDocumentOpen(const IDocument* document) const
+{
+    ISession* session = GetExecutionContextSession();
+    if (!session || !document) return false;
+    InterfacePtr<IApplication> application(session->QueryApplication());
+    InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
+    if (!documents) return false;
+    for (int32_t i = 0; i < documents->GetDocCount(); ++i)
+        if (documents->GetNthDoc(i) == document) return true;
+    return false;
+}
+
+RuleItemRef HostRuleDocumentSide::DocumentRef(IDocument* document) const { return ToRuleItemRef(DocumentRefOf(document)); }
+
+int16_t HostRuleDocumentSide::DeletePageItem(const RuleItemRef& item)
+{
+    const UIDRef ref = ExistingItem(item);
+    if (!ref.IsValid()) return kRuleActionFailed;
+    return StatusOf(LayoutCmdUtils::DeleteItems(UIDList(ref)));
+}
+
+int16_t HostRuleDocumentSide::SetItemNonPrinting(const RuleItemRef&) { return kRuleActionFailed; }
+
+int16_t HostRuleDocumentSide::SetFrameFillColor(const RuleItemRef& item, std::string_view swatchName)
+{
+    return ApplySwatch(item, swatchName, true);
+}
+
+int16_t HostRuleDocumentSide::SetFrameStrokeColor(const RuleItemRef& item, std::string_view swatchName)
+{
+    return ApplySwatch(item, swatchName, false);
+}
+
+int16_t HostRuleDocumentSide::SetFrameFillTint(const RuleItemRef& item, double percent)
+{
+    GraphicAttributeChanges changes;
+    changes.fillTint = percent;
+    return ApplyToItem(item, changes);
+}
+
+int16_t HostRuleDocumentSide::SetFrameStrokeTint(const RuleItemRef& item, double percent)
+{
+    GraphicAttributeChanges changes;
+    changes.strokeTint = percent;
+    return ApplyToItem(item, changes);
+}
+
+int16_t HostRuleDocumentSide::SetFrameStrokeWeight(const RuleItemRef& item, double points)
+{
+    GraphicAttributeChanges changes;
+    changes.strokeWeight = points;
+    return ApplyToItem(item, changes);
+}
+
+std::vector<std::string> HostRuleDocumentSide::LayerNames(IDocument* document) const
+{
+    std::vector<std::string> names;
+    InterfacePtr<ILayerList> layers = LayersOf(document);
+    if (!layers) return names;
+    IDataBase* db = DocumentRefOf(document).GetDataBase();
+    for (int32_t i = 0; i < layers->Count(); ++i) {
+        InterfacePtr<IDocumentLayer> layer(UIDRef(db, layers->GetNthUID(i)), IID_IDOCUMENTLAYER);
+        names.push_back(layer ? layer->GetName().GetPlatformString() : std::string());
+    }
+    return names;
+}
+
+int16_t HostRuleDocumentSide::SetLayerVisible(IDocument* document, int32_t layerIndex, bool visible)
+{
+    const UIDRef layer = LayerAt(document, layerIndex);
+    if (!layer.IsValid()) return kRuleActionFailed;
+    return StatusOf(LayoutCmdUtils::SetLayer(layer, PMString(), visible ? 1 : 0, -1, -1));
+}
+
+int16_t HostRuleDocumentSide::MoveItemToLayer(IDocument* document, const RuleItemRef& item, int32_t layerIndex)
+{
+    const UIDRef layer = LayerAt(document, layerIndex);
+    const UIDRef ref = ExistingItem(item);
+    if (!layer.IsValid() || !ref.IsValid() || ref.GetDataBase() != layer.GetDataBase()) return kRuleActionFailed;
+    return StatusOf(LayoutCmdUtils::MoveToLayer(UIDList(ref), layer.GetUID()));
+}
+
+// A host without a screen draws nothing; the layout is drawn anew when it is next shown.
+void HostRuleDocumentSide::RedrawLayout(IDocument*) {}
+
+int32_t HostRuleDocumentSide::CountPages(IDocument* document) const
+{
+    InterfacePtr<IPageList> pages(DocumentRefOf(document), IID_IPAGELIST);
+    return pages ? pages->GetPageCount() : 0;
+}
+
+std::vector<std::string> HostRuleDocumentSide::ParentSpreadNames(IDocument* document) const
+{
+    std::vector<std::string> names;
+    InterfacePtr<IMasterSpreadList> masters = MastersOf(document);
+    if (!masters) return names;
+    IDataBase* db = DocumentRefOf(document).GetDataBase();
+    for (int32_t i = 0; i < masters->Count(); ++i) {
+        InterfacePtr<IMasterSpread> master(UIDRef(db, masters->GetNthUID(i)), IID_IMASTERSPREAD);
+        // The full name is the prefix, a "-" and the name ("B-Letter").
+        names.push_back(master ? master->GetPrefix().GetPlatformString() + "-" + master->GetName().GetPlatformString()
+                               : std::string());
+    }
+    return names;
+}
+
+uint32_t HostRuleDocumentSide::ParentSpreadUID(IDocument* document, int32_t parentIndex) const
+{
+    InterfacePtr<IMasterSpreadList> masters = MastersOf(document);
+    if (!masters || parentIndex < 0 || parentIndex >= masters->Count()) return kInvalidUID;
+    return masters->GetNthUID(parentIndex);
+}
+
+int16_t HostRuleDocumentSide::ApplyParentToPage(IDocument* document, int32_t pageIndex, int32_t parentIndex, int16_t)
+{
+    RuleItemRef page;
+    if (!FindPage(document, pageIndex, page)) return kRuleActionFailed;
+    const UID master = parentIndex < 0 ? kInvalidUID : ParentSpreadUID(document, parentIndex);
+    if (parentIndex >= 0 && master == kInvalidUID) return kRuleActionFailed;
+    return StatusOf(LayoutCmdUtils::ApplyMaster(UIDList(ToUIDRef(page)), master));
+}
+
+int16_t HostRuleDocumentSide::ApplyPageListCommand(IDocument*, int32_t) { return 0; }
+
+bool HostRuleDocumentSide::HasCharStyle(const ITextModel*, std::string_view) const { return false; }
+bool HostRuleDocumentSide::HasParaStyle(const ITextModel*, std::string_view) const { return false; }
+bool HostRuleDocumentSide::DocumentHasCharStyle(IDocument*, std::string_view) const { return false; }
+bool HostRuleDocumentSide::DocumentHasParaStyle(IDocument*, std::string_view) const { return false; }
+int16_t HostRuleDocumentSide::ApplyCharStyle(ITextModel*, int32_t, int32_t, std::string_view) { return kRuleActionFailed; }
+int16_t HostRuleDocumentSide::ApplyParaStyle(ITextModel*, int32_t, int32_t, std::string_view) { return kRuleActionFailed; }
+int16_t HostRuleDocumentSide::ChangeCase(ITextModel*, int32_t, int32_t, int16_t) { return kRuleActionFailed; }
+
+bool HostRuleDocumentSide::FindPage(IDocument* document, int32_t pageIndex, RuleItemRef& page) const
+{
+    const UIDRef documentRef = DocumentRefOf(document);
+    InterfacePtr<IPageList> pages(documentRef, IID_IPAGELIST);
+    if (!pages || pageIndex < 0 || pageIndex >= pages->GetPageCount()) return false;
+    page = ToRuleItemRef(UIDRef(documentRef.GetDataBase(), pages->GetNthPageUID(pageIndex)));
+    return true;
+}
+
+bool HostRuleDocumentSide::GetRuleTagData(RuleTagHolder, const RuleItemRef&, std::vector<uint8_t>&) const { return false; }
+bool HostRuleDocumentSide::SetRuleTagData(RuleTagHolder, const RuleItemRef&, const std::vector<uint8_t>&) { return false; }
+void HostRuleDocumentSide::RemoveRuleTagData(RuleTagHolder, const RuleItemRef&) {}
+
+int16_t HostRuleDocumentSide::WalkDocumentFrames(IDocument*, const FrameVisitor&) { return 1; }
+int16_t HostRuleDocumentSide::WalkDocumentPages(IDocument*, const PageVisitor&) { return 1; }
+std::string HostRuleDocumentSide::ParentPrefixOfItem(const RuleItemRef&) const { return {}; }
+
+RuleDocumentSide& GetHostRuleDocumentSide()
+{
+    static HostRuleDocumentSide side;
+    return side;
+}

@@ -1,0 +1,385 @@
+#include "rules/RulesOutgoingRequests.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rules/RulesRequestService.h"
+#include "rules/RulesStatus.h"
+
+namespace {
+
+constexpr ModuleRoute kCorvaleRoutes[] = {
+    {kScriptingModuleCode, InterfaceID(0x12D800)},   // Ombrel
+    {kUrlTransferModuleCode, InterfaceID(0xFA406)},  // Ostrevin
+    {kRulesModuleCode, IID_IORVSCORVALE},            // Corvale itself
+    {kPricingModuleCode, InterfaceID(0x1B9B07)},     // Lumenfield's pricing module
+    {kMergeModuleCode, InterfaceID(0x1B9B08)},       // Lumenfield's merge module
+    {kRozWModuleCode, InterfaceID(0xE6506)},
+};
+
+// Reply-area offsets of the main plug-in's answers.
+constexpr uint32_t kReplyNameOffset = 56;
+constexpr uint32_t kReplyIndexOffset = 32;
+constexpr uint32_t kReplySecondBufferOffset = 320;
+constexpr uint32_t kReplyRecordCountOffset = 344;
+constexpr uint32_t kReplyHeaderFlagOffset = 352;
+constexpr uint32_t kReplyUTF8FlagOffset = 354;
+constexpr uint32_t kReplyListFlagOffset = 356;
+// Argument-area offsets of the link-data request.
+constexpr uint32_t kLinkDataLengthOffset = 100;
+constexpr uint32_t kLinkDataRecordOffset = 104;
+constexpr uint32_t kLinkDataText2Offset = 904;
+constexpr uint32_t kLinkDataText3Offset = 1160;
+// Argument-area offsets of the page-omitted request.
+constexpr uint32_t kPageOmittedFlagOffset = 0;
+constexpr uint32_t kPageOmittedIndexOffset = 100;
+
+// A long-form request to one code: prepared, sent, and read back by the sender's convention.
+struct OutgoingRequest {
+    LongModuleRequest request;
+    ModuleCode code;
+    int32_t routed = NoModuleForCode;
+
+    OutgoingRequest(ModuleCode to, int32_t selector, int32_t preset = NoModuleForCode, bool senderCode = false)
+        : code(to)
+    {
+        request.Prepare(selector, preset, LongModuleRequest::SenderCode::kWithout);
+        if (senderCode) SetAreaInt32(request.reply, kSenderCodeOffset, kScriptingModuleCode);
+    }
+    uint8_t* R() { return request.reply; }
+    uint8_t* A() { return request.argument; }
+    void Slot(uint32_t index, const void* pointer) { SetAreaPointer(request.argument, PointerSlotOffset(index), pointer); }
+    void Send() { routed = RouteCorvaleRequest(code, 0, &request.block); }
+    int16_t RS1() const
+    {
+        return request.block.status != 0 ? kRulesRequestNotAnswered : GetAreaInt16(request.reply, 0);
+    }
+    int16_t RS2() const { return GetAreaInt16(request.reply, 0); }
+    int16_t RS3() const { return static_cast<int16_t>(request.block.status); }
+};
+
+void PutReplyName(uint8_t* reply, uint32_t offset, std::string_view name)
+{
+    const size_t length = std::min<size_t>(name.size(), 255);
+    reply[offset] = static_cast<uint8_t>(length);
+    if (length > 0) std::memcpy(reply + offset + 1, name.data(), length);
+}
+
+std::string ReplyName(const uint8_t* reply, uint32_t offset)
+{
+    // The reply area ends 368 bytes in: a name at 56 has room for its 255 bytes.
+    return std::string(reinterpret_cast<const char*>(reply + offset + 1), reply[offset]);
+}
+
+}  // namespace
+
+std::span<const ModuleRoute> GetCorvaleModuleRoutes() { return kCorvaleRoutes; }
+
+int32_t RouteCorvaleRequest(int32_t code, int32_t /*unused*/, ModuleRequestBlock* block)
+{
+    return RouteModuleRequest(kCorvaleRoutes, code, block);
+}
+
+// ---- The main merge plug-in
+
+int16_t GetMergeModeAndSearchKeyFlag(int16_t* searchKeyFlag, int16_t* productMode)
+{
+    OutgoingRequest r(kMergeModuleCode, kMergeModeSelector, RequestNotHandled);
+    r.Slot(0, searchKeyFlag);
+    r.Slot(1, productMode);
+    r.Send();
+    return r.RS3();
+}
+
+int16_t TranslateRuleRecordNumber(int32_t* recordNumber)
+{
+    OutgoingRequest r(kMergeModuleCode, kTranslateRecordNumberSelector);
+    r.Slot(0, recordNumber);
+    r.Send();
+    return r.RS1();
+}
+
+int16_t IsParentSpreadListed(uint32_t spreadUID, uint8_t* listed)
+{
+    if (listed) *listed = 1;
+    OutgoingRequest r(kMergeModuleCode, kParentSpreadListedSelector, NoModuleForCode, true);
+    r.Slot(0, &spreadUID);
+    r.Slot(1, listed);
+    r.Send();
+    return r.RS1();
+}
+
+int16_t GetSearchCriteriaInfo(int32_t* index, void* dataArea)
+{
+    OutgoingRequest r(kPricingModuleCode, kSearchCriteriaInfoSelector, NoModuleForCode, true);
+    r.Slot(1, index);
+    r.Slot(5, dataArea);
+    r.Send();
+    return r.RS1();
+}
+
+int16_t EnsureMergeDefinition()
+{
+    OutgoingRequest r(kMergeModuleCode, kEnsureMergeDefinitionSelector);
+    r.Send();
+    return r.RS2();
+}
+
+int16_t EditTextInMergeDialog(PMString* text, PMString* title)
+{
+    OutgoingRequest r(kMergeModuleCode, kEditTextSelector);
+    r.Slot(0, text);
+    r.Slot(1, title);
+    r.Send();
+    return r.RS1();
+}
+
+int16_t RunMergeSearchCriteriaAction()
+{
+    OutgoingRequest r(kMergeModuleCode, kSearchCriteriaActionSelector);
+    r.Send();
+    return r.RS2();
+}
+
+int16_t GetCurrentDefinitionName(std::string& name)
+{
+    name.clear();
+    OutgoingRequest r(kMergeModuleCode, kCurrentDefinitionNameSelector);
+    r.Send();
+    if (r.request.block.status != 0) return kRulesRequestNotAnswered;
+    name = ReplyName(r.R(), kReplyNameOffset);
+    return r.RS2();
+}
+
+int16_t GetCurrentDefinitionAndDataNames(std::string& name, std::string& dataName)
+{
+    name.clear();
+    dataName.clear();
+    uint8_t second[256] = {};
+    OutgoingRequest r(kMergeModuleCode, kCurrentDefinitionNameSelector);
+    SetAreaPointer(r.R(), kReplySecondBufferOffset, second);
+    r.Send();
+    if (r.request.block.status != 0) return kRulesRequestNotAnswered;
+    name = ReplyName(r.R(), kReplyNameOffset);
+    dataName.assign(reinterpret_cast<const char*>(second + 1), second[0]);
+    return r.RS2();
+}
+
+int16_t RequestDataSourceName(std::string* name)
+{
+    if (!name) return -1;
+    name->clear();
+    uint8_t buffer[256] = {};
+    OutgoingRequest r(kMergeModuleCode, kDataSourceNameSelector);
+    SetAreaPointer(r.R(), kReplySecondBufferOffset, buffer);
+    r.Send();
+    if (r.request.block.status != 0) return kRulesRequestNotAnswered;
+    *name = ReplyName(r.R(), kReplyNameOffset);
+    return r.RS2();
+}
+
+int16_t GetMergeRecordCounts(int32_t* count, int16_t* headerFlag, uint8_t* listInUse)
+{
+    OutgoingRequest r(kMergeModuleCode, kMergeRecordCountsSelector);
+    r.Send();
+    if (r.request.block.status != 0) return kRulesRequestNotAnswered;
+    if (count) *count = GetAreaInt32(r.R(), kReplyRecordCountOffset);
+    if (headerFlag) *headerFlag = GetAreaInt16(r.R(), kReplyHeaderFlagOffset);
+    if (listInUse) *listInUse = r.R()[kReplyListFlagOffset];
+    return r.RS2();
+}
+
+int16_t RequestLinkData(std::string_view linkName, int32_t recordNumber, const RuleItemRef& item,
+                        const RuleItemRef& page, const PStringField<256>& text2, const PStringField<256>& text3,
+                        Ptr* data, int32_t* length)
+{
+    if (data) *data = nullptr;
+    if (length) *length = 0;
+    OutgoingRequest r(kMergeModuleCode, kLinkDataSelector);
+    PutReplyName(r.R(), kReplyNameOffset, linkName);
+    SetAreaInt32(r.A(), kLinkDataRecordOffset, recordNumber);
+    r.Slot(0, &item);
+    r.Slot(1, &page);
+    std::memcpy(r.A() + kLinkDataText2Offset, text2.bytes, sizeof text2.bytes);
+    std::memcpy(r.A() + kLinkDataText3Offset, text3.bytes, sizeof text3.bytes);
+    r.Send();
+    if (r.request.block.status != 0 || r.RS2() != 0) return kRuleLinkDataNotFetched;
+    if (data) *data = static_cast<Ptr>(GetAreaPointer(r.A(), PointerSlotOffset(0)));
+    if (length) *length = GetAreaInt32(r.A(), kLinkDataLengthOffset);
+    return 0;
+}
+
+int16_t GetLinkNameAt(int32_t index, std::string& name)
+{
+    name.clear();
+    OutgoingRequest r(kMergeModuleCode, kLinkNameAtSelector);
+    SetAreaInt32(r.R(), kReplyIndexOffset, index);
+    r.Send();
+    if (r.request.block.status != 0 || r.RS2() != 0) return static_cast<int16_t>(0xFFFF);
+    name = ReplyName(r.R(), kReplyNameOffset);
+    return 0;
+}
+
+bool LinkExistsInDefinition(std::string_view linkName)
+{
+    OutgoingRequest r(kMergeModuleCode, kLinkExistsSelector);
+    PutReplyName(r.R(), kReplyNameOffset, linkName);
+    r.Send();
+    return r.request.block.status == 0 && r.RS2() == 0;
+}
+
+int16_t SetPageOmitted(const RuleItemRef& document, int32_t pageIndex, uint8_t flag)
+{
+    OutgoingRequest r(kMergeModuleCode, kPageOmittedSelector);
+    r.A()[kPageOmittedFlagOffset] = flag;
+    SetAreaInt32(r.A(), kPageOmittedIndexOffset, pageIndex);
+    r.Slot(0, &document);
+    r.Send();
+    return r.RS3();
+}
+
+int16_t GetRecordCountInfo(int32_t* count, int16_t* utf8)
+{
+    OutgoingRequest r(kMergeModuleCode, kRecordCountInfoSelector);
+    r.Send();
+    if (r.request.block.status != 0) return kRulesRequestNotAnswered;
+    const int32_t records = GetAreaInt32(r.R(), kReplyRecordCountOffset);
+    if (records != 0) {
+        if (count) *count = records;
+        if (utf8) *utf8 = GetAreaInt16(r.R(), kReplyUTF8FlagOffset);
+    }
+    return r.RS2();
+}
+
+int16_t ExpandLinkReferences(PMString& text, int32_t recordIndex, const RuleItemRef& item)
+{
+    OutgoingRequest r(kMergeModuleCode, kExpandLinkReferencesSelector);
+    r.Slot(0, &text);
+    r.Slot(1, &recordIndex);
+    r.Slot(2, &item);
+    r.Send();
+    return r.RS1();
+}
+
+int16_t NotifyMergeRules2024()
+{
+    OutgoingRequest r(kMergeModuleCode, kMergeRulesChangedSelector);
+    r.Send();
+    return r.RS2();
+}
+
+int16_t NotifyMergeRules2021()
+{
+    OutgoingRequest r(kMergeModuleCode, kMergeRulesStoredSelector);
+    r.Send();
+    return r.RS2();
+}
+
+int16_t ReloadMergeDefinitionRules()
+{
+    OutgoingRequest r(kMergeModuleCode, kReloadDefinitionRulesSelector);
+    r.Send();
+    return r.RS2();
+}
+
+int16_t SetMergeLayerVisible(const PMString* layerName, int16_t visible)
+{
+    OutgoingRequest r(kMergeModuleCode, kMergeLayerVisibleSelector, RequestNotHandled);
+    r.Slot(0, layerName);
+    r.Slot(1, &visible);
+    r.Send();
+    return r.RS3();
+}
+
+int16_t SetPlacedPDFPage(const RuleItemRef& item, int32_t pageNumber)
+{
+    OutgoingRequest r(kMergeModuleCode, kPlacedPDFPageSelector, RequestNotHandled);
+    r.Slot(0, &item);
+    r.Slot(1, &pageNumber);
+    r.Send();
+    return r.RS3();
+}
+
+// ---- The scripting plug-in
+
+int16_t SetScriptInputText(Ptr* data, int32_t* length)
+{
+    OutgoingRequest r(kScriptingModuleCode, kScriptInputTextSelector, NoModuleForCode, true);
+    r.Slot(0, data);
+    r.Slot(1, length);
+    r.Send();
+    return r.RS1();
+}
+
+int16_t GetScriptOutputText(Ptr* data, int32_t* length)
+{
+    OutgoingRequest r(kScriptingModuleCode, kScriptOutputTextSelector, NoModuleForCode, true);
+    r.Slot(0, data);
+    r.Slot(1, length);
+    r.Send();
+    return r.RS1();
+}
+
+int16_t RunRuleScript(const uint8_t* scriptName, const IDFile* folder)
+{
+    OutgoingRequest r(kScriptingModuleCode, kRunScriptSelector);
+    r.Slot(0, scriptName);
+    r.Slot(3, folder);
+    r.Send();
+    return r.RS3();
+}
+
+int16_t GetScriptNameAt(int32_t index, char** name, int32_t* length)
+{
+    SecondPointerModuleRequest<kArgumentAreaSize> request;
+    request.Prepare(kScriptNameAtSelector, RequestNotHandled);
+    SetAreaPointer(request.area, PointerSlotOffset(0), &index);
+    SetAreaPointer(request.area, PointerSlotOffset(1), name);
+    SetAreaPointer(request.area, PointerSlotOffset(2), length);
+    RouteCorvaleRequest(kScriptingModuleCode, 0, &request.block);
+    return static_cast<int16_t>(request.block.status);
+}
+
+// ---- The URL transfer service
+
+int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t* transferCode, int32_t* routed)
+{
+    OutgoingRequest r(kUrlTransferModuleCode, kFetchURLSelector, NoModuleForCode, true);
+    r.Slot(0, &url);
+    r.Slot(1, &result);
+    r.Slot(2, transferCode);
+    r.Send();
+    if (routed) *routed = r.routed;
+    return r.RS1();
+}
+
+// ---- Corvale itself
+
+namespace {
+
+int16_t RequestRuleTag(int32_t selector, const RuleItemRef* frame, IDocument* document, int32_t pageNumber,
+                       objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
+{
+    ShortModuleRequestWithArguments<> request;
+    request.Prepare(selector);
+    if (frame) std::memcpy(request.reply + kRulesItemOffset, frame->bytes, sizeof frame->bytes);
+    SetAreaPointer(request.reply, kRulesDocumentOffset, document);
+    SetAreaInt32(request.reply, kRulesPageNumberOffset, pageNumber);
+    SetAreaPointer(request.reply, kRulesTagOffset, &tag);
+    SetAreaPointer(request.argument, kRulesActionCodesSlot, actionCodes);
+    RouteCorvaleRequest(kRulesModuleCode, 0, &request.block);
+    return static_cast<int16_t>(request.block.status);
+}
+
+}  // namespace
+
+int16_t RequestFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
+{
+    return RequestRuleTag(kGetFrameRuleTagSelector, &frame, nullptr, 0, tag, actionCodes);
+}
+
+int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag,
+                           std::vector<int32_t>* actionCodes)
+{
+    return RequestRuleTag(kGetPageRuleTagSelector, nullptr, document, pageNumber, tag, actionCodes);
+}

@@ -1,0 +1,67 @@
+// Corvale's resources: the module object and the idle task added to the session, the application-preferences
+// text added to the session workspace, the start-up boss, and the English texts of the plug-in's string keys.
+// Rule sentences, operator and action names are literals of the code (RuleNames.cpp), not keys.
+#include "host/om/HostIDs.h"
+#include "rules/CorvalePlugIn.h"
+
+namespace {
+
+constexpr InterfaceEntry kSessionAddIns[] = {
+    {IID_IORVSCORVALE, kORVSCorvaleImpl},
+    {IID_IORVSIDLETASK, kORVSIdleTaskImpl},
+};
+constexpr InterfaceEntry kWorkspaceAddIns[] = {
+    {IID_IORVSRULESAPPPREFS, kORVSRulesAppPrefsImpl},
+};
+constexpr AddInDeclaration kAddIns[] = {
+    {kSessionBoss, kSessionAddIns},
+    {kWorkspaceBoss, kWorkspaceAddIns},
+};
+
+constexpr InterfaceEntry kStartupInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
+    {IID_ISTARTUPSHUTDOWN, kORVSStartupShutdownImpl},
+};
+constexpr ClassDeclaration kClasses[] = {
+    {kORVSStartupShutdownBoss, ClassID(), kStartupInterfaces},
+};
+
+// In the user interface a rule set is called a rule, and a rule collection a set.
+constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0xE6300kORVSRulesIdleTaskKey", "Corvale"},
+    {"enUS", "0xE6300kORVSRulesDefaultRuleNameKey", "Untitled Rule"},
+    {"enUS", "0xE6300kORVSRulesPrefsResetWarningKey",
+     "The Corvale preferences file belongs to another version and has been replaced by the default settings."},
+
+    // Rule kinds.
+    {"enUS", "0xE6300kORVSRuleTypeLinkStringKey", "Link"},
+    {"enUS", "0xE6300kORVSRuleTypeBoxStringKey", "Frame"},
+    {"enUS", "0xE6300kORVSRuleTypePageStringKey", "Page"},
+    {"enUS", "0xE6300kORVSRuleTypeUnknownStringKey", "Unknown"},
+
+    // Action errors: ^0 the rule, ^1 the action, ^2 its text.
+    {"enUS", "0xE6300kORVSRulesErrorLaunchingExternalScript", "Error launching the external script "},
+    {"enUS", "0xE6300kORVSRulesErrorFileNotFound", "file not found in the Scripts folder"},
+    {"enUS", "0xE6300kORVSRulesActionRefersToUndefinedItemErrorKey",
+     "In the rule \"^0\", the action \"^1\" refers to \"^2\", which is not defined. Continue?"},
+    {"enUS", "0xE6300kORVSRulesErrorURLServiceNotInstalled",
+     "\"Get Data from URL:\" cannot fetch \"^0\": the URL transfer service is not installed. Continue?"},
+    {"enUS", "0xE6300kORVSRulesErrorURLNotFetched",
+     "\"Get Data from URL:\" fetches only http and https addresses, not \"^0\". Continue?"},
+    // A criterion whose link data could not be read: ^0 the rule, ^1 the link, ^2 the record.
+    {"enUS", "0xE6300kORVSRulesCriterionLinkNotReadKey",
+     "The rule \"^0\" tests the variable link \"^1\", whose data could not be read for record ^2. The criterion "
+     "does not match. Continue?"},
+
+    // Rule tags.
+    {"enUS", "0xE6300kORVSErrorApplySequenceFailed", "The rule tag could not be stored."},
+    {"enUS", "0xE6300kORVSRuleStatusOkStringKey", "OK"},
+    {"enUS", "0xE6300kORVSRuleStatusSetsNotDefinedStringKey", "No rules are loaded"},
+    {"enUS", "0xE6300kORVSRuleStatusSetNotDefinedStringKey", "The set is not defined"},
+    {"enUS", "0xE6300kORVSRuleStatusRuleNotDefinedStringKey", "The rule is not defined"},
+    {"enUS", "0xE6300kORVSRuleStatusUnknownStringKey", "Unknown status"},
+};
+
+}  // namespace
+
+const PlugInResources kCorvaleResources{kCorvalePluginID, kCorvalePlugInName, "1.0", kClasses, kAddIns, kStrings};
