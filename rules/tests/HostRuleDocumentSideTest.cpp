@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(LayoutCmdUtils::NewMasterSpread(fDoc->Document(), PMString("Letter"), PMString("B"), 1, kInvalidUID, &letter),
                   kSuccess);
         fLetter = letter.GetUID();
-        fFrame = fDoc->Frame(fDoc->Page(0), PMRect(10, 10, 100, 100));
+        fFrame = fDoc->Frame(fDoc->Page(0), PMRect{10, 10, 100, 100});
         fDocument = InterfacePtr<IDocument>(fDoc->Document(), IID_IDOCUMENT).get();
         ASSERT_EQ(GetCorvaleState().documentSide, &GetHostRuleDocumentSide()) << "start-up installed the host's documents";
     }

@@ -228,7 +228,7 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
     DocumentBuilder document(DocumentSetup{.pageCount = 2});
     ASSERT_TRUE(document.IsValid());
     document.AddLayer("Offers");
-    const UIDRef frame = document.Frame(document.Page(0), PMRect(36, 36, 200, 120));
+    const UIDRef frame = document.Frame(document.Page(0), PMRect{36, 36, 200, 120});
     auto evaluateFrame = [&](int32_t record) {
         RuleEvaluationContext context;
         context.recordNumber = record;
