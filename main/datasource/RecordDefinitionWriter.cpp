@@ -147,6 +147,15 @@ void WriteHexStore(LineWriter& out, Ptr store, DDFKeyword keyword)
     out.Line(1, "\"", keyword);
 }
 
+// A name is written quoted, except a one-character name that quotes cannot carry (a zero byte, which the reader
+// takes as a quote mark, or a line end, which vanishes): that one is written as its unquoted character code.
+std::string FieldNameText(std::string_view name)
+{
+    if (name.size() == 1 && (name[0] == '\0' || name[0] == '\r' || name[0] == '\n'))
+        return Number(static_cast<uint8_t>(name[0]));
+    return Quoted(name);
+}
+
 void WriteFieldNames(LineWriter& out, const RecordDefinition* d)
 {
     const int32_t count = CountFieldNames(d);
@@ -154,7 +163,7 @@ void WriteFieldNames(LineWriter& out, const RecordDefinition* d)
     std::string line;
     for (int32_t i = 0; i < count; ++i) {
         const FieldNameEntry& entry = d->fieldNames[i];
-        std::string text = Number(entry.fieldNumber) + ":" + Quoted(Text(entry.name));
+        std::string text = Number(entry.fieldNumber) + ":" + FieldNameText(Text(entry.name));
         if (i + 1 < count) text += ", ";
         if (!line.empty() && line.size() + text.size() > static_cast<size_t>(kDDFFieldNameLineLength)) {
             out.Line(1, line, {});

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,31 @@ TEST_F(RecordDefinitionWriterTest, FieldNamesWrapAt80Characters)
     EXPECT_EQ(fieldLines.back(), "30:\"field00029\" fieldName;");
     ASSERT_TRUE(back);
     EXPECT_EQ(DifferenceBetween(d, back), "");
+}
+
+TEST_F(RecordDefinitionWriterTest, OneCharacterFieldNamesThatQuotesCannotCarry)
+{
+    // A field named by its character code (as "7:13" reads) keeps its name when written and read again.
+    RecordDefinition* d = NewDefinition("C");
+    ASSERT_TRUE(d);
+    const std::pair<int16_t, std::string> kNames[] = {{1, std::string(1, '\0')}, {2, "\n"}, {3, "\r"}, {4, "\t"},
+                                                      {5, "A"}};
+    for (const auto& [number, name] : kNames) {
+        uint8_t pname[64];
+        pname[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(pname + 1, name.data(), name.size());
+        ASSERT_TRUE(InsertFieldName(d, number, pname));
+    }
+    std::string text;
+    const RecordDefinition* back = RoundTrip(d, &text);
+    ASSERT_TRUE(back);
+    EXPECT_NE(text.find("1:0, 4:\"\t\", 2:10, 3:13, 5:\"A\" fieldName;"), std::string::npos) << text;
+    ASSERT_EQ(CountFieldNames(back), 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back->fieldNames[i].fieldNumber, d->fieldNames[i].fieldNumber);
+        EXPECT_EQ(TextOf(back->fieldNames[i].name), TextOf(d->fieldNames[i].name));
+    }
 }
 
 TEST_F(RecordDefinitionWriterTest, RulesStoreLines)
