@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/base/IPMStream.h"
+#include "host/base/StreamUtil.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
@@ -37,13 +38,7 @@ void HTTPAppPrefs::ReadWrite(IPMStream* stream, ImplementationID)
     }
     fHasData = false;
     fData.clear();
-    if (stream->GetStreamState() != IPMStream::StreamState::kGood || size < 0) return;
-    const int64_t here = stream->GetPosition();
-    const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
-    if (here < 0 || end < here || stream->Seek(here, IPMStream::SeekFrom::kStart) != here || size > end - here) {
-        stream->SetStreamState(IPMStream::StreamState::kFailure);
-        return;
-    }
+    if (!StreamUtil::Holds(stream, size)) return;
     fData.resize(static_cast<size_t>(size));
     if (size > 0 && stream->XferByte(fData.data(), fData.size()) != fData.size()) {
         fData.clear();

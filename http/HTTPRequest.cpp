@@ -88,15 +88,6 @@ void PutPString(uint8_t* field, std::string_view text)
     if (count > 0) std::memcpy(field + 1, text.data(), count);
 }
 
-// The filing name of a source's password in the secret store, as the main merge plug-in files it.
-std::string PasswordFilingName(std::string_view source, std::string_view user)
-{
-    std::string name(user);
-    name += '@';
-    name += source;
-    return name;
-}
-
 }  // namespace
 
 const HTTPReplacementPair* ReplacementPairList::Data() const
@@ -152,7 +143,7 @@ bool SetConnectionLogin(void* connection, std::string_view source, std::string_v
     SecretStore* secrets = password.empty() && !source.empty() && !user.empty() ? GetNettickState().Secrets() : nullptr;
     if (secrets) {
         std::string kept;
-        const SecretKey key{PasswordFilingName(PView(login->source), PView(login->user)), SecretKind::kHttpPassword};
+        const SecretKey key{LoginFilingName(PView(login->source), PView(login->user)), SecretKind::kHttpPassword};
         if (secrets->Lookup(key, kept) == kSecretStoreNoError) PutPString(login->password, kept);
         WipeSecret(kept);
     }

@@ -22,6 +22,7 @@
 
 #include "common/frametag/IFrameTagData.h"
 #include "host/base/IPMStream.h"
+#include "host/base/StreamUtil.h"
 #include "host/doc/Command.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IPMPersist.h"
@@ -32,18 +33,10 @@
 
 namespace frametag {
 
-// Whether a readable stream in good state still holds length (> 0) bytes after its position. A length beyond
-// them is damage: the stream is then marked at its end.
+// Whether a stream still holds a block of length (> 0) bytes; a length beyond them marks it at its end.
 inline bool StreamHolds(IPMStream* stream, int32_t length)
 {
-    if (length <= 0 || stream->GetStreamState() != IPMStream::StreamState::kGood) return false;
-    const int64_t at = stream->GetPosition();
-    const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
-    if (at < 0 || end < at || stream->Seek(at, IPMStream::SeekFrom::kStart) != at || length > end - at) {
-        stream->SetStreamState(IPMStream::StreamState::kEndOfStream);
-        return false;
-    }
-    return true;
+    return length > 0 && StreamUtil::Holds(stream, length, IPMStream::StreamState::kEndOfStream);
 }
 
 // A document-preferences object of a family on the document's workspace: the document's block as bytes,

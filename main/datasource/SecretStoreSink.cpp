@@ -10,21 +10,10 @@ SecretStoreSink::~SecretStoreSink() = default;
 
 std::string SecretStoreSink::FilingName(std::string_view sourceName, std::string_view userId)
 {
-    std::string name(userId);
-    name += '@';
-    name += sourceName;
-    return name;
+    return LoginFilingName(sourceName, userId);
 }
 
 namespace {
-
-// Overwrites a working copy of a password before it is released (through volatile, so it is not left out).
-void Wipe(std::string& secret)
-{
-    volatile char* bytes = secret.data();
-    for (size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
-    secret.clear();
-}
 
 SecretKey KeyFor(DataSourceSecretKind kind, std::string_view sourceName, std::string_view userId)
 {
@@ -47,10 +36,10 @@ int16_t SecretStoreSink::StorePassword(DataSourceSecretKind kind, std::string_vi
 int16_t SecretStoreSink::LookupPassword(DataSourceSecretKind kind, std::string_view sourceName,
                                         std::string_view userId, std::string& password)
 {
-    Wipe(password);
+    WipeSecret(password);
     if (!fStore && fOpener) fStore = fOpener();
     if (!fStore) return kSecretStoreUnavailable;
     const int16_t status = fStore->Lookup(KeyFor(kind, sourceName, userId), password);
-    if (status != 0) Wipe(password);
+    if (status != 0) WipeSecret(password);
     return status;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/base/IPMStream.h"
+#include "host/base/StreamUtil.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
@@ -61,14 +62,7 @@ void ORVSAppPrefs::ReadWrite(IPMStream* stream, ImplementationID)
     }
     fHasBlock = false;
     fBlock.clear();
-    if (stream->GetStreamState() != IPMStream::StreamState::kGood || size < 0) return;
-    // The size read is believed only as far as the stream reaches.
-    const int64_t here = stream->GetPosition();
-    const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
-    if (here < 0 || end < here || stream->Seek(here, IPMStream::SeekFrom::kStart) != here || size > end - here) {
-        stream->SetStreamState(IPMStream::StreamState::kFailure);
-        return;
-    }
+    if (!StreamUtil::Holds(stream, size)) return;
     fBlock.resize(static_cast<size_t>(size));
     if (size > 0 && stream->XferByte(fBlock.data(), fBlock.size()) != fBlock.size()) {
         fBlock.clear();

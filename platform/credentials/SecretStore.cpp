@@ -35,6 +35,14 @@ std::unique_ptr<SecretStore> OpenSecretStore()
     return std::make_unique<SessionSecretStore>();
 }
 
+std::string LoginFilingName(std::string_view sourceName, std::string_view userId)
+{
+    std::string name(userId);
+    name += '@';
+    name += sourceName;
+    return name;
+}
+
 void WipeSecret(std::string& secret)
 {
     // Written through a volatile pointer so that the stores are not dropped as dead.

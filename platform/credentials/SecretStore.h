@@ -34,6 +34,8 @@ struct SecretKey {
 bool IsValidSecretKey(const SecretKey& key);
 // The name of the kind as the stores file it: "odbc" or "http" (empty for an unknown kind).
 std::string_view SecretKindName(SecretKind kind);
+// The name under which a data source's password is filed: "user@source".
+std::string LoginFilingName(std::string_view sourceName, std::string_view userId);
 // The definition name with 'A' to 'Z' folded to lower case, as the stores file it.
 std::string FoldDefinitionName(std::string_view name);
 
