@@ -6,12 +6,14 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IDocumentList.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "rules/RuleTagData.h"
 #include "rules/RulesStatus.h"
 
 static_assert(sizeof(IDataBase*) == 8 && sizeof(UID) == 4, "an object reference travels as 16 bytes");
@@ -247,13 +249,131 @@ bool HostRuleDocumentSide::FindPage(IDocument* document, int32_t pageIndex, Rule
     return true;
 }
 
-bool HostRuleDocumentSide::GetRuleTagData(RuleTagHolder, const RuleItemRef&, std::vector<uint8_t>&) const { return false; }
-bool HostRuleDocumentSide::SetRuleTagData(RuleTagHolder, const RuleItemRef&, const std::vector<uint8_t>&) { return false; }
-void HostRuleDocumentSide::RemoveRuleTagData(RuleTagHolder, const RuleItemRef&) {}
+namespace {
 
-int16_t HostRuleDocumentSide::WalkDocumentFrames(IDocument*, const FrameVisitor&) { return 1; }
-int16_t HostRuleDocumentSide::WalkDocumentPages(IDocument*, const PageVisitor&) { return 1; }
-std::string HostRuleDocumentSide::ParentPrefixOfItem(const RuleItemRef&) const { return {}; }
+InterfacePtr<IORVSDataTagManager> RuleTagManager()
+{
+    ISession* session = GetExecutionContextSession();
+    return session ? InterfacePtr<IORVSDataTagManager>(session, IID_IORVSDATATAGMANAGER) : InterfacePtr<IORVSDataTagManager>();
+}
+
+// Whether the item lies on a layer that is shown (items outside any layer count as shown).
+bool OnShownLayer(IDataBase* db, UID item)
+{
+    InterfacePtr<IHierarchy> hierarchy(UIDRef(db, item), IID_IHIERARCHY);
+    if (!hierarchy) return false;
+    InterfacePtr<ISpreadLayer> spreadLayer(UIDRef(db, hierarchy->GetLayerUID()), IID_ISPREADLAYER);
+    if (!spreadLayer || spreadLayer->IsPagesLayer()) return true;
+    InterfacePtr<IDocumentLayer> layer(UIDRef(db, spreadLayer->GetDocumentLayerUID()), IID_IDOCUMENTLAYER);
+    return !layer || layer->IsVisible();
+}
+
+// Visits the items on each page of the spread (the page index counted from pageBase; -1 for every page when
+// pageBase is negative), outermost items and what they hold, on shown layers only.
+int16_t VisitSpreadItems(IDataBase* db, UID spreadUID, int32_t pageBase, const RuleDocumentSide::FrameVisitor& visit)
+{
+    InterfacePtr<ISpread> spread(UIDRef(db, spreadUID), IID_ISPREAD);
+    if (!spread) return 1;
+    for (int32_t i = 0; i < spread->GetNumPages(); ++i) {
+        UIDList items(db);
+        spread->GetItemsOnPage(i, items);
+        for (int32_t k = 0; k < items.Length(); ++k) {
+            if (!OnShownLayer(db, items[k])) continue;
+            std::vector<UID> all{items[k]};
+            InterfacePtr<IHierarchy> hierarchy(UIDRef(db, items[k]), IID_IHIERARCHY);
+            if (hierarchy) hierarchy->GetDescendants(all);
+            for (UID uid : all)
+                if (int16_t r = visit(ToRuleItemRef(UIDRef(db, uid)), pageBase < 0 ? -1 : pageBase + i)) return r;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool HostRuleDocumentSide::GetRuleTagData(RuleTagHolder holder, const RuleItemRef& ref, std::vector<uint8_t>& data) const
+{
+    data.clear();
+    const UIDRef target = ExistingItem(ref);
+    auto manager = RuleTagManager();
+    if (!target.IsValid() || !manager) return false;
+    Ptr copy = nullptr;
+    const int32_t status = holder == RuleTagHolder::kPage ? manager->GetPageRuleTagData(target, &copy)
+                                                          : manager->GetFrameRuleTagData(target, &copy);
+    if (status != 0 || !copy) return false;
+    data.assign(copy, copy + MemGetPtrSize(copy));
+    MemDisposePtr(copy);
+    return true;
+}
+
+bool HostRuleDocumentSide::SetRuleTagData(RuleTagHolder holder, const RuleItemRef& ref, const std::vector<uint8_t>& data)
+{
+    const UIDRef target = ExistingItem(ref);
+    auto manager = RuleTagManager();
+    if (!target.IsValid() || !manager || data.empty()) return false;
+    Ptr block = MemNewPtr(static_cast<uint32_t>(data.size()));
+    if (!block) return false;
+    std::memcpy(block, data.data(), data.size());
+    const int32_t status = holder == RuleTagHolder::kPage ? manager->SetPageRuleTagData(target, block)
+                                                          : manager->SetFrameRuleTagData(target, block);
+    return status == 0;
+}
+
+void HostRuleDocumentSide::RemoveRuleTagData(RuleTagHolder holder, const RuleItemRef& ref)
+{
+    const UIDRef target = ExistingItem(ref);
+    auto manager = RuleTagManager();
+    if (!target.IsValid() || !manager) return;
+    if (holder == RuleTagHolder::kPage)
+        manager->RemovePageRuleTagData(target);
+    else
+        manager->RemoveFrameRuleTagData(target);
+}
+
+int16_t HostRuleDocumentSide::WalkDocumentFrames(IDocument* document, const FrameVisitor& visit)
+{
+    const UIDRef documentRef = DocumentRefOf(document);
+    InterfacePtr<ISpreadList> spreads(documentRef, IID_ISPREADLIST);
+    if (!spreads) return 1;
+    IDataBase* db = documentRef.GetDataBase();
+    int32_t pageBase = 0;
+    for (int32_t s = 0; s < spreads->Count(); ++s) {
+        if (int16_t r = VisitSpreadItems(db, spreads->GetNthUID(s), pageBase, visit)) return r;
+        InterfacePtr<ISpread> spread(UIDRef(db, spreads->GetNthUID(s)), IID_ISPREAD);
+        pageBase += spread ? spread->GetNumPages() : 0;
+    }
+    InterfacePtr<IMasterSpreadList> masters = MastersOf(document);
+    for (int32_t m = 0; masters && m < masters->Count(); ++m)
+        if (int16_t r = VisitSpreadItems(db, masters->GetNthUID(m), -1, visit)) return r;
+    return 0;
+}
+
+int16_t HostRuleDocumentSide::WalkDocumentPages(IDocument* document, const PageVisitor& visit)
+{
+    const UIDRef documentRef = DocumentRefOf(document);
+    InterfacePtr<ISpreadList> spreads(documentRef, IID_ISPREADLIST);
+    if (!spreads) return 1;
+    IDataBase* db = documentRef.GetDataBase();
+    int32_t pageIndex = 0;
+    for (int32_t s = 0; s < spreads->Count(); ++s) {
+        const UIDRef spreadRef(db, spreads->GetNthUID(s));
+        InterfacePtr<ISpread> spread(spreadRef, IID_ISPREAD);
+        if (!spread) return 1;
+        for (int32_t i = 0; i < spread->GetNumPages(); ++i, ++pageIndex)
+            if (int16_t r = visit(ToRuleItemRef(spreadRef), ToRuleItemRef(UIDRef(db, spread->GetNthPageUID(i))), pageIndex))
+                return r;
+    }
+    return 0;
+}
+
+std::string HostRuleDocumentSide::ParentPrefixOfItem(const RuleItemRef& item) const
+{
+    const UIDRef ref = ExistingItem(item);
+    InterfacePtr<IHierarchy> hierarchy(ref, IID_IHIERARCHY);
+    if (!hierarchy) return {};
+    InterfacePtr<IMasterSpread> master(UIDRef(ref.GetDataBase(), hierarchy->GetSpreadUID()), IID_IMASTERSPREAD);
+    return master ? master->GetPrefix().GetPlatformString() : std::string();
+}
 
 RuleDocumentSide& GetHostRuleDocumentSide()
 {

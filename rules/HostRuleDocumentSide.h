@@ -2,10 +2,9 @@
 // hidden and given frames, and pages given their parent spread through the host's layout commands, so that each
 // change is one undoable step of the host. The start-up installs it as Corvale's document side.
 //
-// What the host does not offer yet is answered as not done: a page item has no non-printing attribute, stories
-// and their styles are not there, a page keeps its size when its parent changes, and the rules tag data of
-// frames and pages and the walks of the rule-status pass come with the plug-in's tag data classes. Those
-// operations report that they could not run (tags: none found, none stored).
+// Rule tags are kept in the plug-in's own data on page items and pages (RuleTagData.h), through the session's
+// rule-tag manager. What the host does not offer yet is answered as not done: a page item has no non-printing
+// attribute, stories and their styles are not there, and a page keeps its size when its parent changes.
 #pragma once
 
 #include "host/doc/UIDRef.h"

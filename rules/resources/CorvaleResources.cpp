@@ -3,27 +3,39 @@
 // Rule sentences, operator and action names are literals of the code (RuleNames.cpp), not keys.
 #include "host/om/HostIDs.h"
 #include "rules/CorvalePlugIn.h"
+#include "rules/RuleTagData.h"
 
 namespace {
 
 constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_IORVSCORVALE, kORVSCorvaleImpl},
     {IID_IORVSIDLETASK, kORVSIdleTaskImpl},
+    {IID_IORVSDATATAGMANAGER, kORVSDataTagManagerImpl},
 };
 constexpr InterfaceEntry kWorkspaceAddIns[] = {
     {IID_IORVSRULESAPPPREFS, kORVSRulesAppPrefsImpl},
 };
+// The rule tags' holders: page items, pages, and the document's workspace.
+constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IORVSFRAMETAGDATA, kORVSFrameTagDataPersistImpl}};
+constexpr InterfaceEntry kPageAddIns[] = {{IID_IORVSPAGETAGDATA, kORVSPageTagDataPersistImpl}};
+constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_IORVSDOCPREFS, kORVSDocPrefsImpl}};
 constexpr AddInDeclaration kAddIns[] = {
-    {kSessionBoss, kSessionAddIns},
-    {kWorkspaceBoss, kWorkspaceAddIns},
+    {kSessionBoss, kSessionAddIns},         {kWorkspaceBoss, kWorkspaceAddIns}, {kPageItemBoss, kPageItemAddIns},
+    {kPageBoss, kPageAddIns},               {kDocWorkspaceBoss, kDocWorkspaceAddIns},
 };
 
 constexpr InterfaceEntry kStartupInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
     {IID_ISTARTUPSHUTDOWN, kORVSStartupShutdownImpl},
 };
+constexpr InterfaceEntry kFrameTagCommandInterfaces[] = {{IID_ICOMMAND, kORVSFrameTagSetDataCmdImpl},
+                                                          {IID_IORVSFRAMETAGDATA, kORVSFrameTagDataImpl}};
+constexpr InterfaceEntry kPageTagCommandInterfaces[] = {{IID_ICOMMAND, kORVSPageTagSetDataCmdImpl},
+                                                         {IID_IORVSPAGETAGDATA, kORVSPageTagDataImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kORVSStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kORVSFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
+    {kORVSPageTagSetDataCmdBoss, ClassID(), kPageTagCommandInterfaces},
 };
 
 // In the user interface a rule set is called a rule, and a rule collection a set.
@@ -55,6 +67,8 @@ constexpr StringTableEntry kStrings[] = {
 
     // Rule tags.
     {"enUS", "0xE6300kORVSErrorApplySequenceFailed", "The rule tag could not be stored."},
+    {"enUS", "0xE6300kORVSFrameTagSetDataCmdKey", "Set Frame Rule"},
+    {"enUS", "0xE6300kORVSPageTagSetDataCmdKey", "Set Page Rule"},
     {"enUS", "0xE6300kORVSRuleStatusOkStringKey", "OK"},
     {"enUS", "0xE6300kORVSRuleStatusSetsNotDefinedStringKey", "No rules are loaded"},
     {"enUS", "0xE6300kORVSRuleStatusSetNotDefinedStringKey", "The set is not defined"},

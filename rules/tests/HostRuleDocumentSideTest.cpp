@@ -1,5 +1,6 @@
 // The rule actions on a document of the host: each frame, layer and parent-page action is one step of the
-// host's undo, and a closed document is never acted on.
+// host's undo, and a closed document is never acted on. Rule tags live in the plug-in's own data on frames and
+// pages: they keep the other entries of the block, undo, survive a save, and the rule-status pass finds them.
 #include <gtest/gtest.h>
 
 #include "host/doc/ICommandProcessor.h"
@@ -13,7 +14,12 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 #include "rules/HostRuleDocumentSide.h"
+#include "common/frametag/FrameTagDataBlock.h"
+#include "common/frametag/IFrameTagData.h"
+#include "host/base/IDFile.h"
 #include "rules/RuleSetEvaluation.h"
+#include "rules/RuleTagData.h"
+#include "rules/RuleTags.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 
@@ -122,6 +128,103 @@ TEST_F(HostRuleDocumentSideTest, AClosedDocumentIsForgotten)
     ASSERT_EQ(Files()->Close(fDoc->Document()), kSuccess);
     EXPECT_EQ(GetCorvaleState().LiveEvaluationDocument(), nullptr);
     EXPECT_EQ(GetCorvaleState().evaluationDocument, nullptr);
+}
+
+objectRuleSlugRec Tag(const char* setName)
+{
+    objectRuleSlugRec tag;
+    tag.setName.Set(setName);
+    return tag;
+}
+
+std::string TagNameOf(const RuleItemRef& frame)
+{
+    objectRuleSlugRec tag;
+    return ReadFrameRuleTag(frame, tag, nullptr) == 0 ? std::string(tag.setName.View()) : "(none)";
+}
+
+TEST_F(HostRuleDocumentSideTest, AFrameTagKeepsTheOtherEntriesAndIsUndone)
+{
+    const RuleItemRef frame = ToRuleItemRef(fFrame);
+    EXPECT_EQ(TagNameOf(frame), "(none)");
+    // Another entry is already in the block: the tag goes after it, and it stays.
+    auto manager = InterfacePtr<IORVSDataTagManager>(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(SetRuleTagDataEntry(fFrame, kRuleTagPageItemKind, FrameTagKey("rozX"), [] {
+                  Ptr other = MemNewPtr(3);
+                  std::memcpy(other, "abc", 3);
+                  return other;
+              }(), 3),
+              1);
+    ASSERT_EQ(WriteFrameRuleTag(frame, Tag("Offers")), 0);
+    EXPECT_EQ(TagNameOf(frame), "Offers");
+    Ptr copy = nullptr;
+    int32_t length = 0;
+    EXPECT_EQ(GetRuleTagDataEntry(fFrame, kRuleTagPageItemKind, FrameTagKey("rozX"), &copy, &length), 1);
+    EXPECT_EQ(std::string(copy, static_cast<size_t>(length)), "abc");
+    MemDisposePtr(copy);
+    InterfacePtr<IFrameTagData> data(fFrame, IID_IORVSFRAMETAGDATA);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetString1().GetPlatformString(), "Corvale") << "the writer of the block";
+
+    ASSERT_EQ(WriteFrameRuleTag(frame, Tag("Prices")), 0);
+    EXPECT_EQ(TagNameOf(frame), "Prices");
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(TagNameOf(frame), "Offers") << "undo brings the earlier tag back";
+    ASSERT_EQ(ClearFrameRuleTag(frame), 0);
+    EXPECT_EQ(TagNameOf(frame), "(none)");
+    EXPECT_EQ(GetRuleTagDataEntry(fFrame, kRuleTagPageItemKind, FrameTagKey("rozX"), nullptr, &length), 1)
+        << "removing the tag keeps the other entry";
+    // The main plug-in's data is another family: its interface on the frame knows nothing of the tag.
+    EXPECT_EQ(manager->GetPageRuleTagData(fFrame, &copy), 1);
+    EXPECT_EQ(copy, nullptr);
+}
+
+TEST_F(HostRuleDocumentSideTest, PageTagsAndTheRuleStatusPassOverTheDocument)
+{
+    objectRuleSlugRec tag;
+    EXPECT_EQ(ReadPageRuleTag(fDocument, 2, tag, nullptr), -1005) << "a page that never had a tag";
+    ASSERT_EQ(WritePageRuleTag(fDocument, 2, Tag("Back")), 0);
+    ASSERT_EQ(ReadPageRuleTag(fDocument, 2, tag, nullptr), 0);
+    EXPECT_EQ(tag.setName.View(), "Back");
+    EXPECT_EQ(ReadPageRuleTag(fDocument, 1, tag, nullptr), -1005);
+
+    ASSERT_EQ(WriteFrameRuleTag(ToRuleItemRef(fFrame), Tag("Offers")), 0);
+    const UIDRef hidden = fDoc->Frame(fDoc->Page(1), PMRect{10, 10, 50, 50}, IGraphicFrameData::FrameType::kGraphicFrame, "Offers");
+    ASSERT_EQ(WriteFrameRuleTag(ToRuleItemRef(hidden), Tag("Hidden")), 0);
+    const UIDRef onParent = fDoc->Frame(fDoc->MasterPage(1, 0), PMRect{0, 0, 20, 20});
+    ASSERT_EQ(WriteFrameRuleTag(ToRuleItemRef(onParent), Tag("Parent")), 0);
+    InterfacePtr<IDocumentLayer> offers(fDoc->Layer("Offers"), IID_IDOCUMENTLAYER);
+    offers->SetVisible(false);
+
+    std::vector<std::string> seen;
+    GetHostRuleDocumentSide().WalkDocumentFrames(fDocument, [&](const RuleItemRef& item, int32_t page) {
+        seen.push_back(TagNameOf(item) + "@" + std::to_string(page) + GetHostRuleDocumentSide().ParentPrefixOfItem(item));
+        return int16_t{0};
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"Offers@0", "Parent@-1B"})) << "hidden layers are left out";
+    std::vector<RuleStatusRecordBytes> records;
+    ASSERT_EQ(CollectRuleStatus(fDocument, &records), 0);
+    EXPECT_EQ(records.size(), 3u) << "two frames and one page carry tags";
+}
+
+TEST_F(HostRuleDocumentSideTest, TagsSurviveSavingAndReopening)
+{
+    ASSERT_EQ(WriteFrameRuleTag(ToRuleItemRef(fFrame), Tag("Offers")), 0);
+    ASSERT_EQ(WritePageRuleTag(fDocument, 1, Tag("Front")), 0);
+    const std::string path = PathOf("tagged.indd");
+    ASSERT_EQ(Files()->SaveAs(fDoc->Document(), IDFile(path)), kSuccess);
+    const UID frameUID = fFrame.GetUID();
+    ASSERT_EQ(Files()->Close(fDoc->Document()), kSuccess);
+    fDoc.reset();
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid());
+    EXPECT_EQ(TagNameOf(ToRuleItemRef(UIDRef(reopened.GetDataBase(), frameUID))), "Offers");
+    objectRuleSlugRec tag;
+    InterfacePtr<IDocument> document(reopened, IID_IDOCUMENT);
+    ASSERT_EQ(ReadPageRuleTag(document.get(), 1, tag, nullptr), 0);
+    EXPECT_EQ(tag.setName.View(), "Front");
+    ASSERT_EQ(Files()->Close(reopened), kSuccess);
 }
 
 }  // namespace
