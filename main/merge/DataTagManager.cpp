@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/frametag/FrameTagDataBlock.h"
+#include "host/doc/CmdUtils.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/InterfacePtr.h"
@@ -192,7 +193,7 @@ private:
     ClassID fBoss;
 };
 
-// Removes every tag run that touches [start, start + length), whole.
+// Removes every tag run that touches [start, start + length), whole, in one command sequence (one undo step).
 ErrorCode RemoveTagRunsInRange(const UIDRef& story, ITextModel& model, int32_t start, int32_t length)
 {
     const StoryTags tags(model);
@@ -205,11 +206,16 @@ ErrorCode RemoveTagRunsInRange(const UIDRef& story, ITextModel& model, int32_t s
         position = run->end;
         runs.push_back(std::move(*run));
     }
+    if (runs.empty()) return kSuccess;
+    ICommandSequence* sequence = BeginStepCommandSequence(PMString(), 0);
+    if (!sequence) return kNoCommandProcessorError;
+    ErrorCode error = kSuccess;
     for (const TagRun& run : runs) {
-        const ErrorCode error = TextCmdUtils::ClearCharacterAttributes(story, run.start, run.end - run.start, {tags.Boss()});
-        if (error != kSuccess) return error;
+        error = TextCmdUtils::ClearCharacterAttributes(story, run.start, run.end - run.start, {tags.Boss()});
+        if (error != kSuccess) break;
     }
-    return kSuccess;
+    const ErrorCode ended = CmdUtils::EndCommandSequence(sequence);
+    return error != kSuccess ? error : ended;
 }
 
 class ORVSDataTagManager : public CPMUnknown<IORVSDataTagManager> {

@@ -26,21 +26,28 @@ Bytes Sub(const char* tag, const std::string& value, bool raw = false)
 {
     const std::string stored = raw ? value : std::string(1, static_cast<char>(value.size())) + value;
     const size_t length = 8 + stored.size();
-    Bytes out{static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 5};
-    out.insert(out.end(), tag, tag + 5);
-    out.insert(out.end(), stored.begin(), stored.end());
-    return out;
+    std::string out;
+    out += static_cast<char>(length >> 8);
+    out += static_cast<char>(length);
+    out += '\x05';
+    out.append(tag, 5);
+    out += stored;
+    return Bytes(out.begin(), out.end());
 }
 // A blob with the header's total (or the real length when total is -1) and the sub-records.
 Bytes Blob(uint16_t kind, const std::vector<Bytes>& subs, int64_t total = -1)
 {
-    Bytes body;
-    for (const Bytes& sub : subs) body.insert(body.end(), sub.begin(), sub.end());
+    std::string body;
+    for (const Bytes& sub : subs) body.append(sub.begin(), sub.end());
     const uint32_t length = total < 0 ? static_cast<uint32_t>(8 + body.size()) : static_cast<uint32_t>(total);
-    Bytes out{static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
-              static_cast<uint8_t>(length), 0, 1, static_cast<uint8_t>(kind >> 8), static_cast<uint8_t>(kind)};
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    std::string out;
+    for (int shift : {24, 16, 8, 0}) out += static_cast<char>(length >> shift);
+    out += '\0';
+    out += '\x01';
+    out += static_cast<char>(kind >> 8);
+    out += static_cast<char>(kind);
+    out += body;
+    return Bytes(out.begin(), out.end());
 }
 std::vector<Bytes> NameSubs(const std::string& key = "", const std::string& criteria = "", const std::string& link = "",
                             const std::string& rule = "", const std::string& style = "")
