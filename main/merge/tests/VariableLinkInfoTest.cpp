@@ -248,7 +248,11 @@ TEST_F(VariableLinkInfoTest, MalformedBlobsAreRefusedWithinTheirBlock)
         const char* key;  // what was read before the failure
     };
     Bytes zeroLength = Blob(0, {Sub("ky.r1", "A")});
-    zeroLength.insert(zeroLength.end(), {0, 0, 5, 's', 'c', '.', 'r', '1', 0});
+    // A flag's sub-record has no value to check: only the length check keeps the reader from standing still.
+    const Bytes zeroSub = Sub("lk.r1", "");
+    zeroLength.insert(zeroLength.end(), zeroSub.begin(), zeroSub.end());
+    zeroLength[zeroLength.size() - 9] = 0;
+    zeroLength[zeroLength.size() - 8] = 0;
     zeroLength[3] = static_cast<uint8_t>(zeroLength.size());
     Bytes shortLength = Blob(0, {Sub("ky.r1", "A")});
     shortLength[9] = 7;
