@@ -78,10 +78,8 @@ public:
     // The mode's tag of the run at the position, when its owner is the mode's product word.
     std::optional<TagAt> TagAtPosition(int32_t position) const
     {
-        if (position < 0 || position >= fTotal) return std::nullopt;
-        const auto run = std::upper_bound(fRuns.begin(), fRuns.end(), position,
-                                          [](int32_t p, const TextRun& r) { return p < r.start; }) - 1;
-        if (run < fRuns.begin()) return std::nullopt;
+        const std::vector<TextRun>::const_iterator run = RunAt(position);
+        if (run == fRuns.end()) return std::nullopt;
         TagAt found;
         found.runStart = run->start;
         found.runLength = run->start + run->length - position;
@@ -173,17 +171,27 @@ public:
     {
         while (position >= 0) {
             if (UsableTagAt(position)) return position;
-            --position;
+            // A run without a tag is passed whole; in a tagged run that was refused the next character back may
+            // be usable (the refused one being the thread's final character).
+            const std::vector<TextRun>::const_iterator run = RunAt(position);
+            position = run != fRuns.end() && !TagAtPosition(position) ? run->start - 1 : position - 1;
         }
         return std::nullopt;
     }
 
 private:
+    // The run that holds the position; end() for none.
+    std::vector<TextRun>::const_iterator RunAt(int32_t position) const
+    {
+        if (position < 0 || position >= fTotal || fRuns.empty()) return fRuns.end();
+        const auto run = std::upper_bound(fRuns.begin(), fRuns.end(), position,
+                                          [](int32_t p, const TextRun& r) { return p < r.start; });
+        return run == fRuns.begin() ? fRuns.end() : run - 1;
+    }
     int32_t RunLengthFrom(int32_t position) const
     {
-        for (const TextRun& run : fRuns)
-            if (position >= run.start && position < run.start + run.length) return run.start + run.length - position;
-        return 1;
+        const std::vector<TextRun>::const_iterator run = RunAt(position);
+        return run != fRuns.end() ? run->start + run->length - position : 1;
     }
 
     std::vector<TextRun> fRuns;
