@@ -34,11 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // An exact copy, so that the sanitizer sees every read beyond the input.
         std::vector<uint8_t> bytes(data, data + size);
+        static const uint8_t kNothing = 0;  // an empty block is still a block (a null blob is no call at all)
+        const uint8_t* blobBytes = bytes.empty() ? &kNothing : bytes.data();
         VariableLinkInfo first;
         first.auxKeys = MemNewHandle(0);
         uint32_t total = 0;
         uint16_t kind = 0;
-        const int16_t decoded = DecodeLinkInfo(bytes.data(), static_cast<int32_t>(bytes.size()), &first, &total, &kind, 0);
+        const int16_t decoded = DecodeLinkInfo(blobBytes, static_cast<int32_t>(bytes.size()), &first, &total, &kind, 0);
         if (decoded == 0) {
             FuzzHost::Require(first.status == 0 && total >= 8 && total <= size, "a decoded blob lies within its block");
             Ptr blob = nullptr;
