@@ -14,6 +14,7 @@ void LumenfieldState::Reset()
     modalAlert.Reset();
     progressDialog.Reset();
     rulesCompanion.Reset();
+    tagAttributes.Reset();
     dataSourceEngine.Reset();
     recordDefinitions.Reset();
     recordDefinitionFile.Reset();
@@ -49,6 +50,7 @@ RunRecordRange& GetRunRecordRange() { return GetLumenfieldState().runRecordRange
 ModalAlertRequest& GetModalAlertRequest() { return GetLumenfieldState().modalAlert; }
 ProgressDialogState& GetProgressDialogState() { return GetLumenfieldState().progressDialog; }
 RulesCompanionState& GetRulesCompanionState() { return GetLumenfieldState().rulesCompanion; }
+TagAttributeState& GetTagAttributeState() { return GetLumenfieldState().tagAttributes; }
 DataSourceEngineState& GetDataSourceEngineState() { return GetLumenfieldState().dataSourceEngine; }
 RecordDefinitionState& GetRecordDefinitionState() { return GetLumenfieldState().recordDefinitions; }
 RecordDefinitionFileState& GetRecordDefinitionFileState() { return GetLumenfieldState().recordDefinitionFile; }

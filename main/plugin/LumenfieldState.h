@@ -33,6 +33,7 @@
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
 #include "main/foundation/RulesCompanionRequests.h"
+#include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/plugin/IdleTask.h"
@@ -50,6 +51,7 @@ struct LumenfieldState {
     ModalAlertRequest modalAlert;
     ProgressDialogState progressDialog;
     RulesCompanionState rulesCompanion;
+    TagAttributeState tagAttributes;
     // datasource
     DataSourceEngineState dataSourceEngine;
     RecordDefinitionState recordDefinitions;

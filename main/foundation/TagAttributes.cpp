@@ -1,0 +1,236 @@
+#include "main/foundation/TagAttributes.h"
+
+#include <limits>
+#include <set>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/ProductModes.h"
+
+namespace {
+
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// Reads a decimal number (an optional '-' first) at the position, which moves past it; nullopt when there is
+// none or it does not fit an int32.
+std::optional<int64_t> ReadNumber(const std::u16string& text, size_t& at, int64_t lowest, int64_t highest)
+{
+    const bool negative = at < text.size() && text[at] == u'-';
+    size_t digits = negative ? at + 1 : at;
+    const size_t first = digits;
+    int64_t value = 0;
+    while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9') {
+        value = value * 10 + (text[digits] - u'0');
+        if (value > highest + 1) return std::nullopt;
+        ++digits;
+    }
+    if (digits == first) return std::nullopt;
+    if (negative) value = -value;
+    if (value < lowest || value > highest) return std::nullopt;
+    at = digits;
+    return value;
+}
+
+bool IsDataTagClass(ClassID boss) { return boss == kMergeTagAttributeBoss || boss == kPricingTagAttributeBoss; }
+
+// Every data-tag ID held by the document's stories, or only the largest.
+void CollectDataTagIDs(IDataBase* db, int32_t* largest, std::set<int32_t>* all)
+{
+    if (!db) return;
+    for (const UID uid : TextUtils::GetStories(db)) {
+        InterfacePtr<ITextModel> model(db, uid, IID_ITEXTMODEL);
+        if (!model) continue;
+        for (const TextRun& run : model->GetCharacterRuns()) {
+            for (const TextAttribute& attribute : run.attributes) {
+                if (!IsDataTagClass(attribute.classID)) continue;
+                const std::optional<int32_t> id = ReadTagAttributeID(attribute.value);
+                if (!id) continue;
+                if (largest && *id > *largest) *largest = *id;
+                if (all) all->insert(*id);
+            }
+        }
+    }
+}
+
+int32_t IssueID(std::map<const IDataBase*, int32_t>& lastGiven, IDataBase* document, bool scanStories)
+{
+    int32_t largest = 0;
+    if (scanStories) CollectDataTagIDs(document, &largest, nullptr);
+    auto given = lastGiven.find(document);
+    if (given != lastGiven.end() && given->second > largest) largest = given->second;
+    int32_t id = 0;
+    if (largest < std::numeric_limits<int32_t>::max()) {
+        id = largest + 1;
+    } else {
+        // The IDs ran up to the top: the lowest one that nothing holds and that was not just given.
+        std::set<int32_t> used;
+        if (scanStories) CollectDataTagIDs(document, nullptr, &used);
+        if (given != lastGiven.end()) used.insert(given->second);
+        id = 1;
+        while (used.count(id)) ++id;
+    }
+    lastGiven[document] = id;
+    return id;
+}
+
+DataTagAttribute MakeTag(ClassID boss, const PMString& table, const PMString& key, const PMString& field,
+                         const PMString& value, const uint8_t* data, int32_t dataLength)
+{
+    DataTagAttribute tag{boss, {table, key, field, value}, 0, {}};
+    for (PMString* label : {&tag.label.table, &tag.label.key, &tag.label.field, &tag.label.value}) label->SetTranslatable(false);
+    if (data && dataLength > 0) tag.data.assign(data, data + dataLength);
+    return tag;
+}
+
+}  // namespace
+
+void FillTagLabelKey(TagLabelKey& label, int16_t mode)
+{
+    if (mode == kMergeProductMode) label.table = PMString("Veldspinner");
+    if (mode == kPricingProductMode) label.table = PMString("Cartavel");
+    label.key = PMString("Highlight");
+    label.field = PMString("Green");
+    label.value = PMString("Spare");
+    for (PMString* text : {&label.table, &label.key, &label.field, &label.value}) text->SetTranslatable(false);
+}
+
+TextAttribute DataTagAttribute::ToTextAttribute() const
+{
+    std::u16string text = UTF8ToUTF16(std::to_string(uniqueID));
+    text += u' ';
+    for (const uint8_t byte : data) {
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 0xF];
+    }
+    text += u' ';
+    for (const PMString* labelText : {&label.table, &label.key, &label.field, &label.value}) {
+        text += UTF8ToUTF16(std::to_string(labelText->GetUTF16().size()));
+        text += u':';
+        text += labelText->GetUTF16();
+    }
+    PMString value(std::move(text));
+    value.SetTranslatable(false);
+    return {boss, value};
+}
+
+std::optional<int32_t> ReadTagAttributeID(const PMString& value)
+{
+    size_t at = 0;
+    const std::optional<int64_t> id =
+        ReadNumber(value.GetUTF16(), at, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    if (!id || at >= value.GetUTF16().size() || value.GetUTF16()[at] != u' ') return std::nullopt;
+    return static_cast<int32_t>(*id);
+}
+
+std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
+{
+    const std::u16string& text = attribute.value.GetUTF16();
+    const std::optional<int32_t> id = ReadTagAttributeID(attribute.value);
+    if (!id) return std::nullopt;
+    DataTagAttribute tag{attribute.classID, {}, *id, {}};
+    size_t at = text.find(u' ') + 1;
+    while (at < text.size() && text[at] != u' ') {
+        if (at + 1 >= text.size()) return std::nullopt;
+        const int high = HexValue(text[at]), low = HexValue(text[at + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        tag.data.push_back(static_cast<uint8_t>(high << 4 | low));
+        at += 2;
+    }
+    if (at >= text.size()) return std::nullopt;
+    ++at;
+    for (PMString* label : {&tag.label.table, &tag.label.key, &tag.label.field, &tag.label.value}) {
+        const std::optional<int64_t> length = ReadNumber(text, at, 0, std::numeric_limits<int32_t>::max());
+        if (!length || at >= text.size() || text[at] != u':') return std::nullopt;
+        ++at;
+        if (static_cast<uint64_t>(*length) > text.size() - at) return std::nullopt;
+        label->SetUTF16(text.substr(at, static_cast<size_t>(*length)));
+        label->SetTranslatable(false);
+        at += static_cast<size_t>(*length);
+    }
+    if (at != text.size()) return std::nullopt;
+    return tag;
+}
+
+std::optional<DataTagAttribute> CreateDataTagAttribute(const PMString& table, const PMString& key, const PMString& field,
+                                                       const PMString& value, const uint8_t* data, int32_t dataLength,
+                                                       IDataBase* document, int16_t mode)
+{
+    ClassID boss;
+    if (mode == kMergeProductMode) boss = kMergeTagAttributeBoss;
+    else if (mode == kPricingProductMode) boss = kPricingTagAttributeBoss;
+    else return std::nullopt;
+    DataTagAttribute tag = MakeTag(boss, table, key, field, value, data, dataLength);
+    tag.uniqueID = IssueID(GetTagAttributeState().lastDataTagID, document, true);
+    return tag;
+}
+
+TableTagAttribute CreateTableTagAttribute(const PMString& table, const PMString& key, const PMString& field,
+                                          const PMString& value, const uint8_t* data, int32_t dataLength, IDataBase* document)
+{
+    TableTagAttribute tag = MakeTag(kTableTagAttributeBoss, table, key, field, value, data, dataLength);
+    tag.uniqueID = IssueID(GetTagAttributeState().lastTableTagID, document, false);
+    return tag;
+}
+
+ErrorCode ApplyTagToRangeClipped(const UIDRef& story, int32_t start, int32_t length, const TextAttribute& attribute)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return kFailure;
+    const int32_t last = model->TotalLength() - 1;
+    if (start + length > last) length = last - start;
+    if (length <= 0) return kSuccess;
+    return TextCmdUtils::ApplyCharacterAttributes(story, start, length, {attribute});
+}
+
+ErrorCode RemoveTagsFromFrameStory(const UIDRef& item)
+{
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    if (!frame || !frame->IsTextFrame()) return kSuccess;
+    const UID storyUID = TextUtils::StoryOfFrame(item.GetDataBase(), item.GetUID());
+    if (storyUID == kInvalidUID) return kSuccess;
+    const UIDRef story(item.GetDataBase(), storyUID);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model || model->TotalLength() <= 1) return kSuccess;
+    ClassID boss;
+    GetTagAttributeBossID(boss);
+    return TextCmdUtils::ClearCharacterAttributes(story, 0, model->TotalLength() - 1, {boss});
+}
+
+int32_t TrimTaggedRangeWhiteSpace(const UIDRef& story, int32_t& start, int32_t& length, int32_t excludedTail,
+                                  PMString& scratch, const DataTagAttribute& tag)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    const int32_t counted = length - excludedTail;
+    if (!model || counted <= 0) return 0;
+    scratch = model->GetText(start, counted);
+    const std::u16string& text = scratch.GetUTF16();
+    const auto removable = [](char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
+    int32_t front = 0;
+    while (front < static_cast<int32_t>(text.size()) && removable(text[static_cast<size_t>(front)])) ++front;
+    int32_t back = 0;
+    while (back < static_cast<int32_t>(text.size()) - front && removable(text[text.size() - 1 - static_cast<size_t>(back)])) ++back;
+    if (front == 0 && back == 0) {
+        scratch = PMString();
+        return 0;
+    }
+    ClassID boss;
+    GetTagAttributeBossID(boss);
+    TextCmdUtils::ClearCharacterAttributes(story, start, counted, {boss});
+    start += front;
+    length -= front + back;
+    if (length > 0) ApplyTagToRangeClipped(story, start, length - excludedTail, tag.ToTextAttribute());
+    scratch = PMString();
+    return front + back;
+}

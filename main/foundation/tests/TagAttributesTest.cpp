@@ -1,0 +1,189 @@
+// Tag attributes: their value text carries every field whole (any characters, any bytes) and refuses what is
+// not a whole tag; label defaults by mode; the story helpers that take tags off a frame's story and keep line-end
+// white space out of a tagged range.
+#include "main/foundation/TagAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include "host/om/InterfacePtr.h"
+#include "host/testing/DocumentBuilder.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/ProductModes.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
+
+namespace {
+
+class TagAttributesTest : public LumenfieldFixture<DocumentFixture> {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    }
+    static DataTagAttribute MergeTag(int32_t id)
+    {
+        DataTagAttribute tag{kMergeTagAttributeBoss, {}, id, {0xAB}};
+        FillTagLabelKey(tag.label, kMergeProductMode);
+        return tag;
+    }
+    // The story's stretches as "start+length:T" (tagged with the merge mode's class) or "start+length:-".
+    static std::string Tagged(const UIDRef& story)
+    {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        std::vector<std::pair<int32_t, bool>> marks;  // the length and mark of each stretch
+        for (const TextRun& run : model->GetCharacterRuns()) {
+            const bool tagged = TextAttributes::Find(run.attributes, kMergeTagAttributeBoss) != nullptr;
+            if (!marks.empty() && marks.back().second == tagged) marks.back().first += run.length;
+            else marks.emplace_back(run.length, tagged);
+        }
+        std::string out;
+        int32_t start = 0;
+        for (const auto& [length, tagged] : marks) {
+            out += (out.empty() ? "" : " ") + std::to_string(start) + "+" + std::to_string(length) + ":" + (tagged ? "T" : "-");
+            start += length;
+        }
+        return out;
+    }
+};
+
+TEST_F(TagAttributesTest, ValueTextsCarryEveryFieldWhole)
+{
+    struct Case {
+        const char* why;
+        DataTagAttribute tag;
+    };
+    const Case kCases[] = {
+        {"the usual labels and a link blob", MergeTag(17)},
+        {"no data, a negative ID", {kPricingTagAttributeBoss, {PMString("Cartavel"), PMString(), PMString(), PMString()}, -5, {}}},
+        {"labels with separators, digits and characters beyond one byte",
+         {kMergeTagAttributeBoss,
+          {PMString(u"3:ab 12"), PMString(u"\u013Cey<"), PMString(u"\U0001F600"), PMString(u" ")},
+          2147483647,
+          {0x00, 0x3C, 0x20, 0xFF}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const TextAttribute attribute = c.tag.ToTextAttribute();
+        EXPECT_EQ(attribute.classID, c.tag.boss);
+        const std::optional<DataTagAttribute> read = ReadTagAttribute(attribute);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, c.tag);
+        EXPECT_EQ(ReadTagAttributeID(attribute.value), c.tag.uniqueID);
+    }
+    EXPECT_EQ(MergeTag(17).ToTextAttribute().value.GetUTF8String(), "17 AB 11:Veldspinner9:Highlight5:Green5:Spare");
+}
+
+TEST_F(TagAttributesTest, TextsThatAreNotAWholeTagAreRefused)
+{
+    const char* const kTexts[] = {
+        "",
+        "17",                                          // no data field
+        "x AB 0:0:0:0:",                               // no ID
+        "99999999999 AB 0:0:0:0:",                     // an ID beyond int32
+        "17 ABC 0:0:0:0:",                             // an odd number of digits
+        "17 AG 0:0:0:0:",                              // not hexadecimal
+        "17 ab 0:0:0:0:",                              // lower case is not what the writer makes
+        "17 AB 0:0:0:",                                // a label missing
+        "17 AB 0:0:0:5:abc",                           // a label longer than the text
+        "17 AB 0:0:0:0:x",                             // text after the labels
+        "17 AB 0:0:0:-1:",                             // a negative length
+        "17 AB 0:0:0:99999999999999999999:",           // a length beyond any text
+    };
+    for (const char* text : kTexts) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ReadTagAttribute({kMergeTagAttributeBoss, PMString(text)}));
+    }
+    EXPECT_FALSE(ReadTagAttributeID(PMString("12x")));
+    EXPECT_EQ(ReadTagAttributeID(PMString("-12 ")), -12);
+}
+
+TEST_F(TagAttributesTest, LabelsByMode)
+{
+    struct Case {
+        int16_t mode;
+        const char* table;
+    };
+    const Case kCases[] = {{0, "Veldspinner"}, {1, "Cartavel"}, {2, "kept"}};
+    for (const Case& c : kCases) {
+        TagLabelKey label{PMString("kept"), PMString("a"), PMString("b"), PMString("c")};
+        FillTagLabelKey(label, c.mode);
+        EXPECT_EQ(label, (TagLabelKey{PMString(c.table), PMString("Highlight"), PMString("Green"), PMString("Spare")})) << c.mode;
+    }
+    // Data tags of mode 1 are of the pricing class; the data is copied.
+    const uint8_t data[] = {1, 2};
+    const std::optional<DataTagAttribute> pricing =
+        CreateDataTagAttribute(PMString("Cartavel"), PMString("k"), PMString("f"), PMString("v"), data, 2, nullptr, 1);
+    ASSERT_TRUE(pricing);
+    EXPECT_EQ(pricing->boss, kPricingTagAttributeBoss);
+    EXPECT_EQ(pricing->data, (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(pricing->label.value.GetUTF8String(), "v");
+    // Without a document the IDs still never repeat in the session.
+    const int32_t next =
+        CreateDataTagAttribute(PMString(), PMString(), PMString(), PMString(), nullptr, 0, nullptr, 0)->uniqueID;
+    EXPECT_EQ(next, pricing->uniqueID + 1);
+}
+
+TEST_F(TagAttributesTest, LineEndWhiteSpaceIsKeptOutOfATaggedRange)
+{
+    struct Case {
+        const char* why;
+        const char* text;
+        int32_t start, length, tail;
+        int32_t trimmed, newStart, newLength;
+        const char* runs;
+    };
+    const Case kCases[] = {
+        {"a space in front stays, a tab at the end goes", " ab\tcd", 0, 4, 0, 1, 0, 3, "0+3:T 3+4:-"},
+        {"tabs, returns and line feeds at both ends", "\t\nab\r\tcd", 0, 6, 0, 4, 2, 2, "0+2:- 2+2:T 4+5:-"},
+        {"only tabs and returns: the tag goes", "\t\r\tabc", 0, 3, 0, 3, 3, 0, "0+7:-"},
+        {"an excluded tail is neither counted nor cleared", "\tabcd", 0, 4, 1, 1, 1, 3, "0+1:- 1+3:T 4+2:-"},
+        {"nothing to trim changes nothing", "abcd", 0, 4, 0, 0, 0, 4, "0+4:T 4+1:-"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        UIDRef story;
+        ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(c.text), &story), kSuccess);
+        const DataTagAttribute tag = MergeTag(3);
+        ASSERT_EQ(ApplyTagToRangeClipped(story, c.start, c.length, tag.ToTextAttribute()), kSuccess);
+        int32_t start = c.start, length = c.length;
+        PMString scratch("left over");
+        EXPECT_EQ(TrimTaggedRangeWhiteSpace(story, start, length, c.tail, scratch, tag), c.trimmed);
+        EXPECT_EQ(start, c.newStart);
+        EXPECT_EQ(length, c.newLength);
+        EXPECT_EQ(Tagged(story), c.runs);
+        if (c.trimmed) {
+            EXPECT_TRUE(scratch.GetUTF16().empty());
+        }
+    }
+}
+
+TEST_F(TagAttributesTest, TagsComeOffTheStoryOfATextFrame)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 300}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef picture = b.Frame(b.Page(0), {320, 36, 500, 300});
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("abcdef"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    DataTagAttribute other = MergeTag(4);
+    other.boss = kPricingTagAttributeBoss;
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 7, {MergeTag(3).ToTextAttribute()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 2, {other.ToTextAttribute()}), kSuccess);
+    EXPECT_EQ(RemoveTagsFromFrameStory(picture), kSuccess);
+    EXPECT_EQ(Tagged(story), "0+7:T");
+    ASSERT_EQ(RemoveTagsFromFrameStory(frame), kSuccess);
+    // The final return keeps its attributes; the other mode's tags stay.
+    EXPECT_EQ(Tagged(story), "0+6:- 6+1:T");
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    EXPECT_TRUE(TextAttributes::Find(model->GetCharacterAttributes(0), kPricingTagAttributeBoss));
+    // In pricing mode the pricing class goes.
+    GetMergePrefsState().productMode = kPricingProductMode;
+    ASSERT_EQ(RemoveTagsFromFrameStory(frame), kSuccess);
+    EXPECT_FALSE(TextAttributes::Find(model->GetCharacterAttributes(0), kPricingTagAttributeBoss));
+    GetMergePrefsState().productMode = kMergeProductMode;
+}
+
+}  // namespace
