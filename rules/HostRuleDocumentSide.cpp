@@ -1,5 +1,6 @@
 #include "rules/HostRuleDocumentSide.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/doc/IDataBase.h"
@@ -10,9 +11,15 @@
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
+#include "host/base/UnicodeClass.h"
+#include "host/doc/CmdUtils.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStyle.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
 #include "rules/RuleTagData.h"
 #include "rules/RulesStatus.h"
 
@@ -232,13 +239,114 @@ int16_t HostRuleDocumentSide::ApplyParentToPage(IDocument* document, int32_t pag
 
 int16_t HostRuleDocumentSide::ApplyPageListCommand(IDocument*, int32_t) { return 0; }
 
-bool HostRuleDocumentSide::HasCharStyle(const ITextModel*, std::string_view) const { return false; }
-bool HostRuleDocumentSide::HasParaStyle(const ITextModel*, std::string_view) const { return false; }
-bool HostRuleDocumentSide::DocumentHasCharStyle(IDocument*, std::string_view) const { return false; }
-bool HostRuleDocumentSide::DocumentHasParaStyle(IDocument*, std::string_view) const { return false; }
-int16_t HostRuleDocumentSide::ApplyCharStyle(ITextModel*, int32_t, int32_t, std::string_view) { return kRuleActionFailed; }
-int16_t HostRuleDocumentSide::ApplyParaStyle(ITextModel*, int32_t, int32_t, std::string_view) { return kRuleActionFailed; }
-int16_t HostRuleDocumentSide::ChangeCase(ITextModel*, int32_t, int32_t, int16_t) { return kRuleActionFailed; }
+namespace {
+
+UID StyleNamed(IDataBase* db, ITextStyle::Kind kind, std::string_view name)
+{
+    return db ? TextUtils::FindStyle(db, kind, HostText(name)) : kInvalidUID;
+}
+
+IDataBase* DataBaseOf(const IPMUnknown* object)
+{
+    return object ? GetUIDRef(object).GetDataBase() : nullptr;
+}
+
+bool IsSentenceEnd(char16_t c) { return c == u'.' || c == u'!' || c == u'?'; }
+
+// The text in the case of the mode: 0 lower, 1 upper, 2 each word capitalised, 3 each sentence capitalised; the
+// letters after a word's or sentence's first are made small. Letters of ASCII and Latin-1 change.
+std::u16string InCase(const std::u16string& text, bool startsWord, bool startsSentence, int16_t mode)
+{
+    std::u16string out = text;
+    bool wordStart = startsWord;
+    bool sentenceStart = startsSentence;
+    for (char16_t& c : out) {
+        const bool letter = UnicodeClass::IsLetter(c);
+        bool capital = mode == 1;
+        if (mode == 2) capital = wordStart;
+        if (mode == 3) capital = sentenceStart;
+        if (letter) {
+            const char32_t changed = capital ? UnicodeClass::ToUpperLatin1(c) : UnicodeClass::ToLowerLatin1(c);
+            if (changed <= 0xFFFF) c = static_cast<char16_t>(changed);
+        }
+        if (letter || UnicodeClass::IsDigit(c)) {
+            wordStart = false;
+            sentenceStart = false;
+        } else if (UnicodeClass::IsWhiteSpace(c)) {
+            wordStart = true;
+        }
+        if (IsSentenceEnd(c) || c == kTextChar_CR) sentenceStart = true;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool HostRuleDocumentSide::HasCharStyle(const ITextModel* text, std::string_view name) const
+{
+    return StyleNamed(DataBaseOf(text), ITextStyle::Kind::kCharacter, name) != kInvalidUID;
+}
+
+bool HostRuleDocumentSide::HasParaStyle(const ITextModel* text, std::string_view name) const
+{
+    return StyleNamed(DataBaseOf(text), ITextStyle::Kind::kParagraph, name) != kInvalidUID;
+}
+
+bool HostRuleDocumentSide::DocumentHasCharStyle(IDocument* document, std::string_view name) const
+{
+    return StyleNamed(DocumentRefOf(document).GetDataBase(), ITextStyle::Kind::kCharacter, name) != kInvalidUID;
+}
+
+bool HostRuleDocumentSide::DocumentHasParaStyle(IDocument* document, std::string_view name) const
+{
+    return StyleNamed(DocumentRefOf(document).GetDataBase(), ITextStyle::Kind::kParagraph, name) != kInvalidUID;
+}
+
+int16_t HostRuleDocumentSide::ApplyCharStyle(ITextModel* text, int32_t start, int32_t length, std::string_view name)
+{
+    const UID style = StyleNamed(DataBaseOf(text), ITextStyle::Kind::kCharacter, name);
+    if (!text || style == kInvalidUID) return kRuleActionFailed;
+    return StatusOf(TextCmdUtils::ApplyCharacterStyle(GetUIDRef(text), start, length, style));
+}
+
+int16_t HostRuleDocumentSide::ApplyParaStyle(ITextModel* text, int32_t start, int32_t length, std::string_view name)
+{
+    const UID style = StyleNamed(DataBaseOf(text), ITextStyle::Kind::kParagraph, name);
+    if (!text || style == kInvalidUID) return kRuleActionFailed;
+    return StatusOf(TextCmdUtils::ApplyParagraphStyle(GetUIDRef(text), start, length, style));
+}
+
+int16_t HostRuleDocumentSide::ChangeCase(ITextModel* text, int32_t start, int32_t length, int16_t mode)
+{
+    if (!text || mode < 0 || mode > 3 || start < 0 || length < 0 || start + length > text->TotalLength() - 1)
+        return kRuleActionFailed;
+    if (length == 0) return 0;
+    // Whether the range starts a word or a sentence is read from the text before it.
+    const std::u16string before = start > 0 ? text->GetText(0, start).GetUTF16() : std::u16string();
+    const size_t last = before.find_last_not_of(u" \t\u00A0");
+    const bool startsWord = before.empty() || UnicodeClass::IsWhiteSpace(before.back());
+    const bool startsSentence =
+        last == std::u16string::npos || IsSentenceEnd(before[last]) || before[last] == kTextChar_CR;
+    const std::u16string changed = InCase(text->GetText(start, length).GetUTF16(), startsWord, startsSentence, mode);
+    // Run by run, so that each run keeps its own formatting; one undoable step for the whole range.
+    const UIDRef story = GetUIDRef(text);
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    ErrorCode error = kSuccess;
+    for (const TextRun& run : text->GetCharacterRuns()) {
+        const int32_t from = std::max(run.start, start);
+        const int32_t to = std::min(run.start + run.length, start + length);
+        if (from >= to) continue;
+        const std::u16string piece = changed.substr(static_cast<size_t>(from - start), static_cast<size_t>(to - from));
+        if (text->GetText(from, to - from).GetUTF16() == piece) continue;
+        error = TextCmdUtils::ReplaceText(story, from, to - from, PMString(piece));
+        if (error != kSuccess) break;
+    }
+    if (sequence) {
+        const ErrorCode ended = CmdUtils::EndCommandSequence(sequence);
+        if (error == kSuccess) error = ended;
+    }
+    return StatusOf(error);
+}
 
 bool HostRuleDocumentSide::FindPage(IDocument* document, int32_t pageIndex, RuleItemRef& page) const
 {

@@ -4,7 +4,7 @@
 //
 // Rule tags are kept in the plug-in's own data on page items and pages (RuleTagData.h), through the session's
 // rule-tag manager. What the host does not offer yet is answered as not done: a page item has no non-printing
-// attribute, stories and their styles are not there, and a page keeps its size when its parent changes.
+// attribute, and a page keeps its size when its parent changes.
 #pragma once
 
 #include "host/doc/UIDRef.h"

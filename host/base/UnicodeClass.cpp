@@ -24,4 +24,11 @@ char32_t ToLowerLatin1(char32_t c)
     return c;
 }
 
+char32_t ToUpperLatin1(char32_t c)
+{
+    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+    if (c == 0xFF) return 0x178;
+    return c;
+}
+
 }  // namespace UnicodeClass

@@ -16,5 +16,8 @@ bool IsLetter(char32_t c);
 
 // The lower-case form of an ASCII or Latin-1 capital (À to Þ, without ×); any other code point unchanged.
 char32_t ToLowerLatin1(char32_t c);
+// The capital of an ASCII or Latin-1 small letter (à to þ, without ÷; ÿ becomes U+0178); any other code point
+// unchanged (ß and µ have no capital of one character and stay).
+char32_t ToUpperLatin1(char32_t c);
 
 }  // namespace UnicodeClass

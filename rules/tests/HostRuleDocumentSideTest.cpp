@@ -20,6 +20,10 @@
 #include "rules/RuleSetEvaluation.h"
 #include "rules/RuleTagData.h"
 #include "rules/RuleTags.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+#include "rules/RuleActions.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 
@@ -225,6 +229,53 @@ TEST_F(HostRuleDocumentSideTest, TagsSurviveSavingAndReopening)
     ASSERT_EQ(ReadPageRuleTag(document.get(), 1, tag, nullptr), 0);
     EXPECT_EQ(tag.setName.View(), "Front");
     ASSERT_EQ(Files()->Close(reopened), kSuccess);
+}
+
+TEST_F(HostRuleDocumentSideTest, StylesAndCaseOfTheTextOfALink)
+{
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(fDoc->Document(), PMString("dear mr. SMITH. élan vital\r"), &story), kSuccess);
+    UIDRef bold;
+    ASSERT_EQ(TextCmdUtils::NewStyle(fDoc->Document(), ITextStyle::Kind::kCharacter, PMString("Bold"), kInvalidUID, {}, &bold),
+              kSuccess);
+    InterfacePtr<ITextModel> text(story, IID_ITEXTMODEL);
+    ASSERT_TRUE(text);
+    const RuleItemRef item = ToRuleItemRef(fFrame);
+    GetCorvaleState().requestModeByte = 1;  // a request that keeps alerts off
+
+    EXPECT_EQ(ApplyRuleCharStyle(text.get(), 0, 4, "Bold", 1, "S", item), 0);
+    EXPECT_EQ(TextUtils::StyleOf(text->GetCharacterAttributes(2), kCharStyleAttr), bold.GetUID());
+    EXPECT_EQ(ApplyRuleCharStyle(text.get(), 0, 4, "bold", 1, "S", item), kRuleActionCharStyleNotFound)
+        << "names are exact";
+    EXPECT_EQ(ApplyRuleParaStyle(text.get(), 0, 4, "Body", 1, "S", item), kRuleActionParaStyleNotFound);
+    EXPECT_TRUE(GetHostRuleDocumentSide().DocumentHasCharStyle(fDocument, "Bold"));
+    EXPECT_FALSE(GetHostRuleDocumentSide().DocumentHasParaStyle(fDocument, "Bold"));
+
+    struct CaseRow {
+        const char* name;
+        int32_t start, length;
+        const char* want;
+    };
+    const CaseRow kRows[] = {
+        {"UPPERCASE", 0, 26, "DEAR MR. SMITH. ÉLAN VITAL"},
+        {"lowercase", 0, 26, "dear mr. smith. élan vital"},
+        {"Title Case", 0, 26, "Dear Mr. Smith. Élan Vital"},
+        {"Sentence case", 0, 26, "Dear mr. Smith. Élan vital"},
+        {"lowercase", 0, 26, "dear mr. smith. élan vital"},
+        // A range inside a word does not start one; after a sentence's end it starts a sentence.
+        {"Title Case", 10, 4, "dear mr. smith. élan vital"},
+        {"Sentence case", 16, 4, "dear mr. smith. Élan vital"},
+    };
+    for (const CaseRow& row : kRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(ChangeRuleTextCase(text.get(), row.start, row.length, row.name, 1, "S", item), 0);
+        EXPECT_EQ(text->GetText(0, 26).GetUTF8String(), row.want);
+    }
+    EXPECT_EQ(TextUtils::StyleOf(text->GetCharacterAttributes(2), kCharStyleAttr), bold.GetUID())
+        << "each run keeps its formatting";
+    EXPECT_EQ(ChangeRuleTextCase(text.get(), 0, 4, "Upper", 1, "S", item), kRuleActionBadCaseName);
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(text->GetText(0, 26).GetUTF8String(), "dear mr. smith. élan vital") << "one case change, one undo";
 }
 
 }  // namespace
