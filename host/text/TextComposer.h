@@ -18,7 +18,7 @@
 // not at a column's top. A line fits when its descent stays inside the column; one that does not moves on to the
 // next column, and what is left when no column is left is overset. Lines break where Unicode's rules allow,
 // inside a word only when it is wider than the column; spaces at a line's end hang beyond the edge. Tabs are set
-// as spaces. A family that is not on the machine composes with a fallback face and is reported as missing.
+// as spaces; line ends and anchored items (U+FFFC) take no room and draw nothing. A family that is not on the machine composes with a fallback face and is reported as missing.
 // Documents name common families that the machine has in metric-compatible form (Arial as
 // Liberation Sans, Helvetica as Nimbus Sans, ...): those are used without being reported.
 #pragma once
