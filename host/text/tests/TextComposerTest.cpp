@@ -407,6 +407,13 @@ TEST_F(TextComposerTest, CompositionFollowsEditsStylesFramesAndUndo)
     EXPECT_EQ(AllTexts(story), before);
     ASSERT_EQ(LayoutCmdUtils::SetBounds(UIDList(frame), {0, 0, 20 * a, 400}), kSuccess);
     EXPECT_EQ(AllTexts(story), "aaa bbb ccc ddd\r");
+    // A frame that moves takes its lines along on the spread; in the frame they stay where they were.
+    const ComposedGlyphRun placed = TextComposer::GetLines(frame).at(0).runs.at(0);
+    ASSERT_EQ(LayoutCmdUtils::MoveItems(UIDList(frame), {30, 40}), kSuccess);
+    const ComposedGlyphRun moved = TextComposer::GetLines(frame).at(0).runs.at(0);
+    EXPECT_NEAR(moved.spreadOrigin.x, placed.spreadOrigin.x + 30, 1e-9);
+    EXPECT_NEAR(moved.spreadOrigin.y, placed.spreadOrigin.y + 40, 1e-9);
+    EXPECT_EQ(moved.frameOrigin, placed.frameOrigin);
     // A frame too short for a line leaves all of it overset, until it grows again.
     ASSERT_EQ(LayoutCmdUtils::SetBounds(UIDList(frame), {0, 0, 20 * a, 5}), kSuccess);
     EXPECT_TRUE(TextComposer::IsOverset(story));
