@@ -112,6 +112,17 @@ struct DialogGlobals {
     bool consecutiveNumberingChanged = false;
     bool consecutiveNumberingCancelled = false;
 
+    // ---- Sequence page items (297) and its grid size (298)
+
+    // The sequence dialog's working copy of the preferences while it is open, which the grid size dialog edits.
+    MergePrefsRecord* sequenceWorkingPrefs = nullptr;
+    int16_t* sequenceOpenerFlag = nullptr;
+    int16_t sequenceChanged = 0;
+    bool sequenceCancelled = false;
+    int16_t* gridSizeOpenerFlag = nullptr;
+    int16_t gridSizeChanged = 0;
+    bool gridSizeCancelled = false;
+
     // ---- Variable-link options
 
     ExtractionRecord* variableLinkOptionsRecord = nullptr;

@@ -31,6 +31,8 @@ void LumenfieldState::Reset()
     dialogGlobals.Reset();
     startupShutdown.Reset();
     idleTask.Reset();
+    batchProcessor = MakeMergeBatchProcessor();
+    batchProgress.Reset();
     GetFoundationState().Reset();
 }
 
@@ -48,6 +50,8 @@ MergeRunResultState& GetMergeRunResultState() { return GetLumenfieldState().merg
 RunRecordRange& GetRunRecordRange() { return GetLumenfieldState().runRecordRange; }
 ModalAlertRequest& GetModalAlertRequest() { return GetLumenfieldState().modalAlert; }
 ProgressDialogState& GetProgressDialogState() { return GetLumenfieldState().progressDialog; }
+BatchProcessor& GetMergeBatchProcessor() { return GetLumenfieldState().batchProcessor; }
+BatchProgressState& GetMergeBatchProgressState() { return GetLumenfieldState().batchProgress; }
 RulesCompanionState& GetRulesCompanionState() { return GetLumenfieldState().rulesCompanion; }
 DataSourceEngineState& GetDataSourceEngineState() { return GetLumenfieldState().dataSourceEngine; }
 RecordDefinitionState& GetRecordDefinitionState() { return GetLumenfieldState().recordDefinitions; }

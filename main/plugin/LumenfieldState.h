@@ -36,6 +36,7 @@
 #include "main/jobs/MergeLists.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/MergeBatch.h"
 #include "main/plugin/StartupShutdown.h"
 #include "main/reports/AssetCollection.h"
 #include "main/ui/GetNameDialog.h"
@@ -78,6 +79,8 @@ struct LumenfieldState {
     // plugin
     StartupShutdownState startupShutdown;
     IdleTaskState idleTask;
+    BatchProcessor batchProcessor = MakeMergeBatchProcessor();
+    BatchProgressState batchProgress;
 
     void Reset();
 };

@@ -1,0 +1,36 @@
+#include "main/plugin/MergeBatch.h"
+
+#include "common/batch/BatchDocWatch.h"
+#include "main/foundation/LumenfieldIDs.h"
+
+BatchProcessor& MergeBatchFamily::Processor()
+{
+    return GetMergeBatchProcessor();
+}
+
+BatchProgressState& MergeBatchProgress::State()
+{
+    return GetMergeBatchProgressState();
+}
+
+const BatchProgressDialogSpec& MergeBatchProgress::Spec()
+{
+    static const BatchProgressDialogSpec spec{kLumenfieldPluginID, kMergeBatchProgressDialogRsrc,
+                                              kMergeBatchProgressMessageWidgetID, kMergeBatchProgressBarWidgetID,
+                                              kMergeBatchProgressCancelWidgetID};
+    return spec;
+}
+
+BatchProcessor MakeMergeBatchProcessor()
+{
+    BatchProcessor processor(kMergeBatchKeyPrefix);
+    processor.SetProgressReporter([](const PMString& message, int32_t percent, int16_t mode) -> int16_t {
+        int16_t cancel = 0;
+        UpdateBatchProgressDialog(MergeBatchProgress::State(), MergeBatchProgress::Spec(), message, percent, mode, &cancel);
+        return cancel;
+    });
+    return processor;
+}
+
+REGISTER_BATCH_DOC_WATCH(MergeBatchFamily)
+REGISTER_BATCH_PROGRESS_DIALOG(MergeBatchProgress)
