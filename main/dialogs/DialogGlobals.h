@@ -16,6 +16,7 @@
 #include "host/doc/UIDRef.h"
 #include "main/merge/LabelSortOrder.h"
 
+class BatchProcessor;
 struct MergePrefsRecord;
 struct RecordDefinition;
 struct ExtractionRecord;
@@ -122,6 +123,11 @@ struct DialogGlobals {
     int16_t* gridSizeOpenerFlag = nullptr;
     int16_t gridSizeChanged = 0;
     bool gridSizeCancelled = false;
+
+    // ---- Batch list (271)
+
+    BatchProcessor* batchListProcessor = nullptr;
+    int16_t batchListResult = 0;
 
     // ---- Variable-link options
 

@@ -1,6 +1,9 @@
 #include "main/plugin/MergeBatch.h"
 
 #include "common/batch/BatchDocWatch.h"
+#include "main/dialogs/BatchListDialog.h"
+#include "main/dialogs/DialogGlobals.h"
+#include "main/dialogs/DialogSupport.h"
 #include "main/foundation/LumenfieldIDs.h"
 
 BatchProcessor& MergeBatchFamily::Processor()
@@ -30,6 +33,18 @@ BatchProcessor MakeMergeBatchProcessor()
         return cancel;
     });
     return processor;
+}
+
+int16_t EditMergeBatchList(bool clearFirst)
+{
+    BatchProcessor& processor = GetMergeBatchProcessor();
+    if (clearFirst) processor.ClearBatchList();
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.batchListProcessor = &processor;
+    globals.batchListResult = 1;
+    RunLumenfieldDialog(kBatchListDialogRsrc);
+    globals.batchListProcessor = nullptr;
+    return globals.batchListResult;
 }
 
 REGISTER_BATCH_DOC_WATCH(MergeBatchFamily)

@@ -44,3 +44,7 @@ struct MergeBatchProgress {
 BatchProcessor MakeMergeBatchProcessor();
 BatchProcessor& GetMergeBatchProcessor();
 BatchProgressState& GetMergeBatchProgressState();
+
+// Opens the batch list dialog on the processor's list (emptied first when asked); answers its result: 0, or
+// bit 0 set when it was cancelled or could not be opened.
+int16_t EditMergeBatchList(bool clearFirst);

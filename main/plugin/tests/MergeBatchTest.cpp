@@ -18,6 +18,8 @@
 #include "host/ui/IProgressBarControlData.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/UserActions.h"
+#include "main/dialogs/BatchListDialog.h"
+#include "main/dialogs/DialogGlobals.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
@@ -222,6 +224,31 @@ TEST_F(MergeBatchTest, TheDialogOpensOnlyAtZeroAndTakesTheCallersTitleButtonAndP
     EXPECT_EQ(again->GetPosition().y, placed.y - 200);
     EXPECT_FALSE(FindPanelWidgetByID(dialog->GetDialogPanel(), kMergeBatchProgressCancelWidgetID)->IsVisible());
     UpdateBatchProgressDialog(state, spec, PMString(), -1, 1, &cancel);
+}
+
+TEST_F(MergeBatchTest, TheBatchListDialogEditsTheProcessorsList)
+{
+    BatchProcessor& processor = GetMergeBatchProcessor();
+    ASSERT_TRUE(processor.AddBatchItem(IDFile(PathOf("a.indd"))));
+    UI().ExpectDialog(kBatchListDialogRsrc, DialogScript().Click(kBatchListAddFilesWidgetID).PressOK());
+    UI().ExpectFileChosen(PathOf("c.indd"));
+    EXPECT_EQ(EditMergeBatchList(false), 0);
+    ASSERT_EQ(processor.GetBatchItemCount(), 2);
+    IDFile second;
+    processor.GetBatchItem(1, nullptr, &second);
+    EXPECT_EQ(second.GetName(), "c.indd");
+    EXPECT_EQ(GetDialogGlobals().batchListProcessor, nullptr);
+
+    // Emptied first when asked, and a cancel keeps it so.
+    UI().ExpectDialog(kBatchListDialogRsrc, DialogScript()
+                                                .Inspect([](IDialog& d) {
+                                                    PMString count;
+                                                    GetWidgetText(d.GetDialogPanel(), kBatchListCountWidgetID, count);
+                                                    EXPECT_EQ(count.GetUTF8String(), "0");
+                                                })
+                                                .PressCancel());
+    EXPECT_EQ(EditMergeBatchList(true) & 1, 1);
+    EXPECT_EQ(processor.GetBatchItemCount(), 0);
 }
 
 }  // namespace
