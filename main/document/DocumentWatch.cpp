@@ -17,6 +17,7 @@
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
 
 namespace {
@@ -86,6 +87,14 @@ public:
             if (observer) observer->AutoAttach();
         } else if (signal == kAfterOpenDocSignalResponderService.Get()) {
             if (observer) observer->AutoAttach();
+            // The document a script opened for the current output job brings its definition with it.
+            if (IsJobDocument(document)) {
+                ActivateDocumentRecordDefinition(document);
+                ClearJobDocumentFile();
+            }
+        } else if (signal == kAfterSaveDocSignalResponderService.Get() ||
+                   signal == kAfterSaveAsDocSignalResponderService.Get()) {
+            NotifyJobRequester(0, 0);
         } else if (signal == kBeforeSaveDocSignalResponderService.Get() ||
                    signal == kBeforeSaveAsDocSignalResponderService.Get() ||
                    signal == kBeforeSaveACopyDocSignalResponderService.Get()) {
@@ -94,6 +103,7 @@ public:
             ActivateDocumentRecordDefinition(document);
         } else if (signal == kAfterCloseDocSignalResponderService.Get()) {
             if (!GetEngineGlobals().documentWatchSuppressed) FollowFrontDocument(true);
+            NotifyJobRequester(0, 0);
             if (observer) observer->AutoDetach();
         }
     }

@@ -3,11 +3,14 @@
 // session's document list follows the front document while documents are open.
 //
 //   after a new document            bind it to the current definition; attach the observer
-//   after opening                   attach the observer
+//   after opening                   attach the observer; the document a script opened for the current output
+//                                   job makes its definition current
 //   before saving (also save as)    bind it to the current definition
+//   after saving (also save as)     tell the plug-in that started the current output job
 //   before saving a copy            bind it to the current definition
 //   after reverting                 make its definition current
-//   after closing                   follow the new front document (a missing definition is reported); detach
+//   after closing                   follow the new front document (a missing definition is reported); tell the
+//                                   plug-in that started the current output job; detach
 //
 // While a merge run opens and closes documents (documentWatchSuppressed), the front document is not followed.
 #pragma once

@@ -13,6 +13,7 @@ void LumenfieldState::Reset()
     runRecordRange.Reset();
     modalAlert.Reset();
     progressDialog.Reset();
+    jobRequester.Reset();
     rulesCompanion.Reset();
     dataSourceEngine.Reset();
     recordDefinitions.Reset();
@@ -50,6 +51,7 @@ MergeRunResultState& GetMergeRunResultState() { return GetLumenfieldState().merg
 RunRecordRange& GetRunRecordRange() { return GetLumenfieldState().runRecordRange; }
 ModalAlertRequest& GetModalAlertRequest() { return GetLumenfieldState().modalAlert; }
 ProgressDialogState& GetProgressDialogState() { return GetLumenfieldState().progressDialog; }
+JobRequesterState& GetJobRequesterState() { return GetLumenfieldState().jobRequester; }
 BatchProcessor& GetMergeBatchProcessor() { return GetLumenfieldState().batchProcessor; }
 BatchProgressState& GetMergeBatchProgressState() { return GetLumenfieldState().batchProgress; }
 RulesCompanionState& GetRulesCompanionState() { return GetLumenfieldState().rulesCompanion; }

@@ -27,6 +27,7 @@
 #include "main/document/DocumentWatch.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/ProgressDialog.h"
@@ -50,6 +51,7 @@ struct LumenfieldState {
     RunRecordRange runRecordRange;
     ModalAlertRequest modalAlert;
     ProgressDialogState progressDialog;
+    JobRequesterState jobRequester;
     RulesCompanionState rulesCompanion;
     // datasource
     DataSourceEngineState dataSourceEngine;
