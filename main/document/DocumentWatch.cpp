@@ -16,6 +16,9 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "host/doc/ErrorUtils.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
@@ -67,11 +70,23 @@ public:
     }
     void Update(ClassID change, ISubject*, InterfaceID protocol, void*) override
     {
+        // The data preview shows its own document: another document in front ends it.
+        if (GetOpenDataPreview() && GetFrontDocumentRef() != GetDataPreviewState().document) CloseDataPreview();
         if (change != kFrontDocumentChangedMessage || protocol != IID_IDOCUMENTLIST) return;
         if (GetEngineGlobals().documentWatchSuppressed) return;
         FollowFrontDocument(false);
     }
 };
+
+// While the data preview fills its document with record data (with the print simulation on, byte 19885), the
+// document is neither saved nor reverted: the alert says so and the host's global error code cancels it.
+void RefuseWhilePreviewed(const UIDRef& document, const char* key)
+{
+    if (!GetOpenDataPreview() || document != GetDataPreviewState().document) return;
+    if (GetMergePrefs().missingFileQuestionSwitch == 0) return;
+    ShowErrorAlertByKey(key);
+    ErrorUtils::PMSetGlobalErrorCode(1);
+}
 
 class DocWatchResponder : public CResponder {
 public:
@@ -82,7 +97,17 @@ public:
         const UIDRef document = data ? data->GetDocument() : UIDRef();
         const uint32_t signal = signalManager->GetSignal().Get();
         InterfacePtr<IObserver> observer(this, IID_IORVSDOCWATCHOBSERVER);
-        if (signal == kAfterNewDocSignalResponderService.Get()) {
+        if (signal == kBeforeNewDocSignalResponderService.Get()) {
+            CloseDataPreview();
+        } else if (signal == kBeforeSaveDocSignalResponderService.Get() ||
+                   signal == kBeforeSaveAsDocSignalResponderService.Get()) {
+            RefuseWhilePreviewed(document, kDataPreviewSaveDocErrorKey);
+            BindDocumentToCurrentDefinition(document);
+        } else if (signal == kBeforeRevertDocSignalResponderService.Get()) {
+            RefuseWhilePreviewed(document, kDataPreviewRevertDocErrorKey);
+        } else if (signal == kBeforeCloseDocSignalResponderService.Get()) {
+            if (GetOpenDataPreview() && document == GetDataPreviewState().document) CloseDataPreview();
+        } else if (signal == kAfterNewDocSignalResponderService.Get()) {
             BindDocumentToCurrentDefinition(document);
             if (observer) observer->AutoAttach();
         } else if (signal == kAfterOpenDocSignalResponderService.Get()) {
@@ -95,9 +120,7 @@ public:
         } else if (signal == kAfterSaveDocSignalResponderService.Get() ||
                    signal == kAfterSaveAsDocSignalResponderService.Get()) {
             NotifyJobRequester(0, 0);
-        } else if (signal == kBeforeSaveDocSignalResponderService.Get() ||
-                   signal == kBeforeSaveAsDocSignalResponderService.Get() ||
-                   signal == kBeforeSaveACopyDocSignalResponderService.Get()) {
+        } else if (signal == kBeforeSaveACopyDocSignalResponderService.Get()) {
             BindDocumentToCurrentDefinition(document);
         } else if (signal == kAfterRevertDocSignalResponderService.Get()) {
             ActivateDocumentRecordDefinition(document);

@@ -14,6 +14,7 @@ void LumenfieldState::Reset()
     modalAlert.Reset();
     progressDialog.Reset();
     jobRequester.Reset();
+    dataPreview.Reset();
     rulesCompanion.Reset();
     dataSourceEngine.Reset();
     recordDefinitions.Reset();
@@ -51,6 +52,7 @@ MergeRunResultState& GetMergeRunResultState() { return GetLumenfieldState().merg
 RunRecordRange& GetRunRecordRange() { return GetLumenfieldState().runRecordRange; }
 ModalAlertRequest& GetModalAlertRequest() { return GetLumenfieldState().modalAlert; }
 ProgressDialogState& GetProgressDialogState() { return GetLumenfieldState().progressDialog; }
+DataPreviewState& GetDataPreviewState() { return GetLumenfieldState().dataPreview; }
 JobRequesterState& GetJobRequesterState() { return GetLumenfieldState().jobRequester; }
 BatchProcessor& GetMergeBatchProcessor() { return GetLumenfieldState().batchProcessor; }
 BatchProgressState& GetMergeBatchProgressState() { return GetLumenfieldState().batchProgress; }

@@ -26,6 +26,7 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentWatch.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
@@ -52,6 +53,7 @@ struct LumenfieldState {
     ModalAlertRequest modalAlert;
     ProgressDialogState progressDialog;
     JobRequesterState jobRequester;
+    DataPreviewState dataPreview;
     RulesCompanionState rulesCompanion;
     // datasource
     DataSourceEngineState dataSourceEngine;

@@ -20,6 +20,11 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/foundation/ProgressDialog.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ModelessDialogs.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/testing/BusDouble.h"
 #include "main/foundation/MergePrefs.h"
@@ -184,6 +189,55 @@ TEST_F(DocumentWatchTest, TheJobsRequesterIsToldOnceAndTheJobsDocumentBringsItsD
     EXPECT_EQ(Current(), "Letters");
     EXPECT_FALSE(IsJobDocument(opened)) << "forgotten once used";
     GetEngineGlobals().documentWatchSuppressed = 0;
+}
+
+// While the data preview is open its document is neither saved nor reverted (with the preview's print
+// simulation on), and the preview closes when another document comes to the front, a new document is made or
+// its own document closes.
+TEST_F(DocumentWatchTest, TheDataPreviewsDocumentIsProtectedAndThePreviewFollowsTheDocuments)
+{
+    DocumentBuilder other;
+    DocumentBuilder previewed;
+    const std::string path = PathOf("previewed.indd");
+    ASSERT_EQ(Files()->SaveAs(previewed.Document(), IDFile(path)), kSuccess);
+    auto openPreview = [&] {
+        InterfacePtr<IDialog> dialog(
+            OpenModelessDialogAt(RsrcSpec{"", kLumenfieldPluginID, kViewRsrcType, kProgressDialogRsrc}, nullptr));
+        ASSERT_TRUE(dialog);
+        RegisterDataPreview(dialog.get(), previewed.Document());
+    };
+    openPreview();
+    EXPECT_EQ(IsDataPreviewOpen(0), 1);
+    UI().ExpectAlert("cannot be changed while the data preview is open", 1);
+    EXPECT_EQ(IsDataPreviewOpen(1), 1);
+
+    GetMergePrefs().missingFileQuestionSwitch = 1;
+    UI().ExpectAlert("cannot be saved while the data preview is open", 1);
+    EXPECT_NE(Files()->Save(previewed.Document()), kSuccess);
+    UI().ExpectAlert("cannot be reverted while the data preview is open", 1);
+    EXPECT_NE(Files()->Revert(previewed.Document()), kSuccess);
+    GetMergePrefs().missingFileQuestionSwitch = 0;
+    EXPECT_EQ(Files()->Save(previewed.Document()), kSuccess) << "without the print simulation it is saved";
+    UI().ExpectAllAnswered();
+    EXPECT_NE(GetOpenDataPreview(), nullptr);
+
+    BringToFront(other.Document());
+    EXPECT_EQ(GetOpenDataPreview(), nullptr) << "another document in front ends the preview";
+    EXPECT_EQ(IsDataPreviewOpen(1), 0);
+
+    BringToFront(previewed.Document());
+    openPreview();
+    DocumentBuilder third;
+    EXPECT_EQ(GetOpenDataPreview(), nullptr) << "a new document ends it";
+
+    BringToFront(previewed.Document());
+    openPreview();
+    GetDataPreviewState().busy = true;
+    BringToFront(other.Document());
+    EXPECT_NE(GetOpenDataPreview(), nullptr) << "not while a preview step runs";
+    GetDataPreviewState().busy = false;
+    ASSERT_EQ(Files()->Close(previewed.Document()), kSuccess);
+    EXPECT_EQ(GetOpenDataPreview(), nullptr) << "closing its document ends it";
 }
 
 }  // namespace
