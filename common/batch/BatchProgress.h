@@ -8,6 +8,8 @@
 
 #include "host/base/PMString.h"
 
+class IDialog;
+
 struct BatchProgressState {
     bool open = false;
     int16_t cancelPressed = 0;
@@ -16,6 +18,15 @@ struct BatchProgressState {
     int16_t positionMode = 0;  // 1: 200 points lower than where the host placed it, 2: where it was placed,
                                // anything else: 200 points higher
     int32_t openCount = 0;     // how many times it was opened (a new display each time)
+    // The dialog that shows it while open (kept by the host's dialog manager), and what the last call asked of
+    // its title and Cancel button, which the dialog takes when it opens.
+    IDialog* dialog = nullptr;
+    bool hasTitle = false;
+    PMString title;
+    bool hasHideCancel = false;
+    int16_t hideCancel = 0;
+    bool hasCancelLabel = false;
+    PMString cancelLabel;
     void Reset() { *this = BatchProgressState(); }
 };
 

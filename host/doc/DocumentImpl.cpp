@@ -38,9 +38,12 @@ public:
     void SetFile(const IDFile& file) override { fFile = file; }
     void SetHasWindow(bool window) override { fWindow = window; }
     void SetDocWorkspace(UID workspace) override { SetField(fWorkspace, workspace); }
+    UID GetShownPage() const override { return fShownPage; }
+    void SetShownPage(UID page) override { fShownPage = page; }
 
 private:
     UID fWorkspace = kInvalidUID;
+    UID fShownPage = kInvalidUID;
     PMString fName;
     IDFile fFile;
     bool fWindow = false;

@@ -19,6 +19,11 @@ public:
     virtual bool HasWindow() const = 0;
     // The document's workspace (kDocWorkspaceBoss).
     virtual UID GetDocWorkspace() const = 0;
+    // The page the layout window shows (a page of a spread or of a master spread), the current page of
+    // commands that work on one page. Not kept in the file; kInvalidUID when nothing was shown yet, which
+    // stands for the document's first page.
+    virtual UID GetShownPage() const = 0;
+    virtual void SetShownPage(UID page) = 0;
 
     // The host's side: set by the document file handler, not kept in the file.
     virtual void SetDocumentName(const PMString& name) = 0;

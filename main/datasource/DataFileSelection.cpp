@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/foundation/EngineGlobals.h"
+#include "common/foundation/FileLayer.h"
 #include "common/foundation/PStringUtils.h"
 
 namespace {
@@ -82,4 +84,21 @@ int16_t UpdateRecordDefinitionFromDataSource(const RecordDefinition* definition,
     if (!changed) return status;
     request->operation = kRequestStore;
     return EditRecordDefinition(request.get(), status);
+}
+
+int16_t RelinkDataFileFromFullPath(RecordDefinition* definition, int16_t status)
+{
+    if (status != 0 || !definition) return status;
+    if (ResolveDataAccessMode(definition->dataAccessMode) != kDataAccessDataFile) return status;
+    const std::string indexPath(definition->databasePath, strnlen(definition->databasePath, sizeof definition->databasePath));
+    if (!indexPath.empty() && FileExistsAtPath(indexPath.c_str()) == 1) return status;
+    const std::string dataPath(definition->databaseFullPath,
+                               strnlen(definition->databaseFullPath, sizeof definition->databaseFullPath));
+    if (dataPath.empty() || FileExistsAtPath(dataPath.c_str()) != 1) return status;
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    // The data file is offered as the choice, which takes an existing file without a question.
+    status = AcquireDataSource(definition, false, false, true, &session, &result, nullptr, nullptr, status, dataPath.c_str());
+    if (!session) return status;
+    return UpdateRecordDefinitionFromDataSource(definition, session, status);
 }

@@ -20,3 +20,10 @@ int16_t SelectDataFileForCurrentDefinition(bool* cancelled, int16_t status, cons
 // definition is stored (the set is marked changed). Follows the engine's status chain.
 int16_t UpdateRecordDefinitionFromDataSource(const RecordDefinition* definition, const DataSourceSession* session,
                                              int16_t status);
+
+// Relinks a data-file definition whose index file is gone while the data file it was made from is still there:
+// the data source is opened anew on that data file, without questions (a new index is built), and the
+// definition takes the new index path, data file path and text qualifier. Nothing happens for other access
+// modes, while the index file exists, or when the data file is unknown or gone. Follows the engine's status
+// chain.
+int16_t RelinkDataFileFromFullPath(RecordDefinition* definition, int16_t status);

@@ -16,6 +16,7 @@
 #include "host/doc/UIDRef.h"
 #include "main/merge/LabelSortOrder.h"
 
+class BatchProcessor;
 struct MergePrefsRecord;
 struct RecordDefinition;
 struct ExtractionRecord;
@@ -111,6 +112,22 @@ struct DialogGlobals {
     int16_t* consecutiveNumberingOpenerFlag = nullptr;
     bool consecutiveNumberingChanged = false;
     bool consecutiveNumberingCancelled = false;
+
+    // ---- Sequence page items (297) and its grid size (298)
+
+    // The sequence dialog's working copy of the preferences while it is open, which the grid size dialog edits.
+    MergePrefsRecord* sequenceWorkingPrefs = nullptr;
+    int16_t* sequenceOpenerFlag = nullptr;
+    int16_t sequenceChanged = 0;
+    bool sequenceCancelled = false;
+    int16_t* gridSizeOpenerFlag = nullptr;
+    int16_t gridSizeChanged = 0;
+    bool gridSizeCancelled = false;
+
+    // ---- Batch list (271)
+
+    BatchProcessor* batchListProcessor = nullptr;
+    int16_t batchListResult = 0;
 
     // ---- Variable-link options
 

@@ -29,11 +29,18 @@ bool InstallFrontDocumentDefinitionAsDefault(const uint8_t* defaultName);
 // With a front document: makes the definition its settings name current. Nothing without one.
 void ActivateFrontDocumentDefinition();
 
-// Imports the record definition kept in a document file (asking which parts to import and, where needed, the
-// name): 0 when a definition was imported (its name goes to name, length-prefixed, when given), 1 otherwise.
-// The document is opened for it; while the host cannot open documents, error 94 says so and nothing is imported.
-int16_t ImportRecordDefinitionFromDocumentFile(const char* path, uint8_t* name);
+// Imports the record definition kept in a document file: asks which parts to import and, unless the document's
+// own definitions are always used or the front document is bound to the default definition, under which name
+// (a name already taken only after the user agrees to replace it). A document that is not open is opened
+// without a window for it and closed again. The imported definition becomes current and the front document is
+// bound to it; with store set, a front document bound to the default definition also keeps a copy. 0 when the
+// user went through with it (the name goes to name, length-prefixed, when given), 1 when cancelled or when
+// nothing could be read: error 94 for a file that cannot be opened as a document, 346 for a document that keeps
+// no definition.
+int16_t ImportRecordDefinitionFromDocumentFile(const char* path, uint8_t* name, int16_t store = 1);
 constexpr int16_t kDocumentFileNotOpenedError = 94;
+constexpr int16_t kDocumentKeepsNoDefinitionError = 346;
+constexpr const char* kImportDDFNameTitleKey = "0x1B9B00kORVSImportDDFNameTitleKey";
 
 // The record-definition name of the document settings the plug-in holds (the settings last read from or
 // written to a document): a length-prefixed name of at most 63 characters at offset 60 of the 620-byte record

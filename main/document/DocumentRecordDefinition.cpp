@@ -93,10 +93,11 @@ bool UserAcceptsDocumentDefinition(Handle stored)
     return !usesPassword || AskYesNoByKey(kDocumentDefinitionUsesKeptPasswordKey, true, kAlertQuestionIcon);
 }
 
-// Installs the document's stored definition (first definition of the text) under newName and makes it current.
-bool InstallStored(Handle stored, const uint8_t* sourceName, const uint8_t* newName)
+// Installs the document's stored definition (first definition of the text) under newName and makes it current;
+// its data paths are cleared when the names differ, or always when asked.
+bool InstallStored(Handle stored, const uint8_t* sourceName, const uint8_t* newName, bool alwaysClearPaths = false)
 {
-    const bool clearPaths = ComparePStrings(sourceName, newName) != 0;
+    const bool clearPaths = alwaysClearPaths || ComparePStrings(sourceName, newName) != 0;
     if (ImportRecordDefinitionFromHandle(sourceName, newName, stored, 0, clearPaths, kFullCopy) != 0) return false;
     RecordDefinition* installed = nullptr;
     if (FindRecordDefinition(newName, &installed, 0) != 0 || !installed) return false;
@@ -242,4 +243,47 @@ bool InstallStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_
     MemDisposeHandle(stored);
     if (installed) GetDocumentDefinitionState().recordDefinitionsChanged = 1;
     return installed;
+}
+
+int16_t InstallDocumentRecordDefinition(const UIDRef& source, const UIDRef& target, const int16_t* force, PMString& name)
+{
+    name.Clear();
+    InterfacePtr<IDocument> sourceDocument(source, IID_IDOCUMENT);
+    if (!sourceDocument) return kDefinitionNotInstalled;
+    uint8_t slug[kDocumentSlugLength] = {};
+    Handle stored = nullptr;
+    if (AccessDocumentSlug(source, kAccessRead, slug, ProductMode()) == 1)
+        AccessStoredRecordDefinition(source, kAccessRead, &stored, ProductMode());
+    if (!stored) return kDocumentHasNoStoredDefinition;
+
+    uint8_t storedName[256] = {};
+    GetRecordDefinitionNameFromHandle(stored, 0, storedName, 0);
+    name = PMString(std::string(View(storedName)).c_str(), PMString::kDontTranslateDuringCall);
+    RecordDefinition* installed = nullptr;
+    const bool missing = FindRecordDefinition(storedName, &installed, 0) != 0 || !installed;
+    int16_t result = 0;
+    if (storedName[0] != 0 && (missing || (force && *force != 0))) {
+        uint8_t newName[256] = {};
+        if (AlwaysUseDocumentDefinition())
+            DefaultName(newName);
+        else
+            std::memcpy(newName, storedName, static_cast<size_t>(storedName[0]) + 1);
+        if (UserAcceptsDocumentDefinition(stored) && InstallStored(stored, storedName, newName, true)) {
+            if (target.IsValid()) {
+                if (WriteCurrentDefinitionNameIntoSlug(target) == 1) {
+                    uint8_t defaultName[256] = {};
+                    DefaultName(defaultName);
+                    if (ComparePStrings(GetEngineGlobals().currentDefinitionName, defaultName) == 0)
+                        StoreCurrentDefinitionCopy(target);
+                } else {
+                    result = kDefinitionNotInstalled;
+                }
+            }
+            GetDocumentDefinitionState().recordDefinitionsChanged = 1;
+        } else {
+            result = kDefinitionNotInstalled;
+        }
+    }
+    MemDisposeHandle(stored);
+    return result;
 }

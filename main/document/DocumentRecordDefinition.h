@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
 // The question asked before a document's definition that would use a kept password is installed.
@@ -61,3 +62,15 @@ int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed);
 // paths cleared when the names differ, makes it current and puts the name into the global slug; a copy that
 // would use a kept password only when the user agrees. True when that was done.
 bool InstallStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_t* defaultName);
+
+// The request status for a document without a stored record definition (-6002 as a 16-bit number).
+constexpr int16_t kDocumentHasNoStoredDefinition = static_cast<int16_t>(59534);
+
+// Installs the definition that the source document stores (its first) when no installed definition has its
+// name, or always with a non-zero force flag: under its own name (the default name when the preferences say to
+// use the document's own definition), data paths cleared, made current; a copy that would use a kept password
+// only when the user agrees. When a target document is given it takes the current definition's name into its
+// slug and, when that is the default name, a copy of the definition. The stored name goes to name. Answers 0,
+// kDefinitionNotInstalled without a source document, when the user refuses the copy, the install fails or the
+// target's slug is not written, and kDocumentHasNoStoredDefinition when the source stores none.
+int16_t InstallDocumentRecordDefinition(const UIDRef& source, const UIDRef& target, const int16_t* force, PMString& name);

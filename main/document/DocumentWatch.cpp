@@ -16,7 +16,11 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "host/doc/ErrorUtils.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
 
 namespace {
@@ -66,11 +70,23 @@ public:
     }
     void Update(ClassID change, ISubject*, InterfaceID protocol, void*) override
     {
+        // The data preview shows its own document: another document in front ends it.
+        if (GetOpenDataPreview() && GetFrontDocumentRef() != GetDataPreviewState().document) CloseDataPreview();
         if (change != kFrontDocumentChangedMessage || protocol != IID_IDOCUMENTLIST) return;
         if (GetEngineGlobals().documentWatchSuppressed) return;
         FollowFrontDocument(false);
     }
 };
+
+// While the data preview fills its document with record data (with the print simulation on, byte 19885), the
+// document is neither saved nor reverted: the alert says so and the host's global error code cancels it.
+void RefuseWhilePreviewed(const UIDRef& document, const char* key)
+{
+    if (!GetOpenDataPreview() || document != GetDataPreviewState().document) return;
+    if (GetMergePrefs().missingFileQuestionSwitch == 0) return;
+    ShowErrorAlertByKey(key);
+    ErrorUtils::PMSetGlobalErrorCode(1);
+}
 
 class DocWatchResponder : public CResponder {
 public:
@@ -81,19 +97,36 @@ public:
         const UIDRef document = data ? data->GetDocument() : UIDRef();
         const uint32_t signal = signalManager->GetSignal().Get();
         InterfacePtr<IObserver> observer(this, IID_IORVSDOCWATCHOBSERVER);
-        if (signal == kAfterNewDocSignalResponderService.Get()) {
+        if (signal == kBeforeNewDocSignalResponderService.Get()) {
+            CloseDataPreview();
+        } else if (signal == kBeforeSaveDocSignalResponderService.Get() ||
+                   signal == kBeforeSaveAsDocSignalResponderService.Get()) {
+            RefuseWhilePreviewed(document, kDataPreviewSaveDocErrorKey);
+            BindDocumentToCurrentDefinition(document);
+        } else if (signal == kBeforeRevertDocSignalResponderService.Get()) {
+            RefuseWhilePreviewed(document, kDataPreviewRevertDocErrorKey);
+        } else if (signal == kBeforeCloseDocSignalResponderService.Get()) {
+            if (GetOpenDataPreview() && document == GetDataPreviewState().document) CloseDataPreview();
+        } else if (signal == kAfterNewDocSignalResponderService.Get()) {
             BindDocumentToCurrentDefinition(document);
             if (observer) observer->AutoAttach();
         } else if (signal == kAfterOpenDocSignalResponderService.Get()) {
             if (observer) observer->AutoAttach();
-        } else if (signal == kBeforeSaveDocSignalResponderService.Get() ||
-                   signal == kBeforeSaveAsDocSignalResponderService.Get() ||
-                   signal == kBeforeSaveACopyDocSignalResponderService.Get()) {
+            // The document a script opened for the current output job brings its definition with it.
+            if (IsJobDocument(document)) {
+                ActivateDocumentRecordDefinition(document);
+                ClearJobDocumentFile();
+            }
+        } else if (signal == kAfterSaveDocSignalResponderService.Get() ||
+                   signal == kAfterSaveAsDocSignalResponderService.Get()) {
+            NotifyJobRequester(0, 0);
+        } else if (signal == kBeforeSaveACopyDocSignalResponderService.Get()) {
             BindDocumentToCurrentDefinition(document);
         } else if (signal == kAfterRevertDocSignalResponderService.Get()) {
             ActivateDocumentRecordDefinition(document);
         } else if (signal == kAfterCloseDocSignalResponderService.Get()) {
             if (!GetEngineGlobals().documentWatchSuppressed) FollowFrontDocument(true);
+            NotifyJobRequester(0, 0);
             if (observer) observer->AutoDetach();
         }
     }

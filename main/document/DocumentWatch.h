@@ -3,11 +3,18 @@
 // session's document list follows the front document while documents are open.
 //
 //   after a new document            bind it to the current definition; attach the observer
-//   after opening                   attach the observer
-//   before saving (also save as)    bind it to the current definition
+//   after opening                   attach the observer; the document a script opened for the current output
+//                                   job makes its definition current
+//   before a new document           close the data preview
+//   before saving (also save as)    refused for the data preview's document while the preview is open (with
+//                                   its print simulation on); bind it to the current definition
+//   before reverting                refused for the data preview's document, as saving
+//   after saving (also save as)     tell the plug-in that started the current output job
 //   before saving a copy            bind it to the current definition
 //   after reverting                 make its definition current
-//   after closing                   follow the new front document (a missing definition is reported); detach
+//   before closing                  the data preview's document closes the preview
+//   after closing                   follow the new front document (a missing definition is reported); tell the
+//                                   plug-in that started the current output job; detach
 //
 // While a merge run opens and closes documents (documentWatchSuppressed), the front document is not followed.
 #pragma once
@@ -24,6 +31,8 @@ constexpr ImplementationID kORVSDocWatchObserverImpl{0x1B9C04};
 // The observer's interface on the watch's boss.
 constexpr InterfaceID IID_IORVSDOCWATCHOBSERVER{0x1B9C00};
 constexpr const char* kDocWatchServiceName = "ORVS DocWatch Responder Service";
+constexpr const char* kDataPreviewSaveDocErrorKey = "0x1B9D00kORVSDataPreviewSaveDocErrorKey";
+constexpr const char* kDataPreviewRevertDocErrorKey = "0x1B9D00kORVSDataPreviewRevertDocErrorKey";
 
 struct DocumentWatchState {
     // Whether the observer is attached to the document list.

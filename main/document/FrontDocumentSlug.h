@@ -25,3 +25,7 @@ int16_t WriteCurrentDefinitionNameIntoSlug(const UIDRef& document);
 // becomes the engine status. A non-zero status comes back unchanged; otherwise 0 (a slug the document refused
 // is passed over quietly).
 int16_t StoreRecordDefinitionInFrontDocument(int16_t status);
+
+// Stores the current definition's DDF text (without passwords) as the document's stored definition; a failure
+// of the DDF writer becomes the engine status.
+void StoreCurrentDefinitionCopy(const UIDRef& document);

@@ -13,6 +13,8 @@ void LumenfieldState::Reset()
     runRecordRange.Reset();
     modalAlert.Reset();
     progressDialog.Reset();
+    jobRequester.Reset();
+    dataPreview.Reset();
     rulesCompanion.Reset();
     tagAttributes.Reset();
     dataSourceEngine.Reset();
@@ -32,6 +34,8 @@ void LumenfieldState::Reset()
     dialogGlobals.Reset();
     startupShutdown.Reset();
     idleTask.Reset();
+    batchProcessor = MakeMergeBatchProcessor();
+    batchProgress.Reset();
     GetFoundationState().Reset();
 }
 
@@ -49,6 +53,10 @@ MergeRunResultState& GetMergeRunResultState() { return GetLumenfieldState().merg
 RunRecordRange& GetRunRecordRange() { return GetLumenfieldState().runRecordRange; }
 ModalAlertRequest& GetModalAlertRequest() { return GetLumenfieldState().modalAlert; }
 ProgressDialogState& GetProgressDialogState() { return GetLumenfieldState().progressDialog; }
+DataPreviewState& GetDataPreviewState() { return GetLumenfieldState().dataPreview; }
+JobRequesterState& GetJobRequesterState() { return GetLumenfieldState().jobRequester; }
+BatchProcessor& GetMergeBatchProcessor() { return GetLumenfieldState().batchProcessor; }
+BatchProgressState& GetMergeBatchProgressState() { return GetLumenfieldState().batchProgress; }
 RulesCompanionState& GetRulesCompanionState() { return GetLumenfieldState().rulesCompanion; }
 TagAttributeState& GetTagAttributeState() { return GetLumenfieldState().tagAttributes; }
 DataSourceEngineState& GetDataSourceEngineState() { return GetLumenfieldState().dataSourceEngine; }

@@ -26,7 +26,9 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentWatch.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/ProgressDialog.h"
@@ -37,6 +39,7 @@
 #include "main/jobs/MergeLists.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/MergeBatch.h"
 #include "main/plugin/StartupShutdown.h"
 #include "main/reports/AssetCollection.h"
 #include "main/ui/GetNameDialog.h"
@@ -50,6 +53,8 @@ struct LumenfieldState {
     RunRecordRange runRecordRange;
     ModalAlertRequest modalAlert;
     ProgressDialogState progressDialog;
+    JobRequesterState jobRequester;
+    DataPreviewState dataPreview;
     RulesCompanionState rulesCompanion;
     TagAttributeState tagAttributes;
     // datasource
@@ -80,6 +85,8 @@ struct LumenfieldState {
     // plugin
     StartupShutdownState startupShutdown;
     IdleTaskState idleTask;
+    BatchProcessor batchProcessor = MakeMergeBatchProcessor();
+    BatchProgressState batchProgress;
 
     void Reset();
 };

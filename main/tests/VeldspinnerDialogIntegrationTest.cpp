@@ -72,4 +72,23 @@ TEST_F(VeldspinnerDialogTest, ACancelledDialogAndAnUnknownNameAreTold)
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
 }
 
+TEST_F(VeldspinnerDialogTest, TheSequenceSettingsAndTheirGridSizeAreStoredFromTheCommandLine)
+{
+    const ProgramRun run = Veldspinner({"--answer", "item:0x1B9EC7=#4;text:0x1B9ECF=100;click:0x1B9ECD;ok", "--answer",
+                                        "text:0x1B9ED8=36;ok", "dialog", "Sequence Page Items"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("dialog: Grid Size -> ok"), std::string::npos) << run.output;
+    std::ifstream in(fs::path(fTemp.Path()) / "roaming" / "Talvern" / "Config" / "Lumenfield.prf", std::ios::binary);
+    const std::string prefs((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(prefs.size(), 25864u);
+    auto at = [&](size_t offset, size_t size) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(prefs[offset + i])) << (8 * i);
+        return value;
+    };
+    EXPECT_EQ(at(25844, 2), 5u) << "the order";
+    EXPECT_EQ(at(25852, 4), 100u) << "the first number";
+    EXPECT_EQ(at(25860, 4), 36u) << "the grid size";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,77 @@ TEST_F(DataFileSelectionTest, AStatusAlreadySetOrAMissingDefinitionOpensNothing)
     (void)SelectDataFileForCurrentDefinition(&cancelled, 0, nullptr);
     EXPECT_FALSE(cancelled) << "no definition is not a cancelled choice";
     UI().ExpectAllAnswered();
+}
+
+// A definition whose index file is gone but whose data file is still there gets a new index for that data file;
+// one whose index exists, whose data file is gone too, or that reaches its data another way, is left alone.
+TEST_F(DataFileSelectionTest, ADataFileDefinitionWithoutItsIndexIsRelinked)
+{
+    GetMergePrefs().verifyDefinitionAgainstData = 0;
+    const std::string data = WriteFileIn(TempFolder(), "sales.csv", "K1,one\r\nK2,two\r\n");
+    auto define = [&](const std::string& name, const std::string& index, const std::string& dataFile) {
+        RecordDefinition* definition = NewDefinition(name);
+        EXPECT_NE(definition, nullptr);
+        if (!definition) return definition;
+        definition->osType = kOSTypeCRLF;
+        definition->fileType = kFileTypeComma;
+        definition->textQualifierOn = 0;
+        definition->autoDetectTextQualifier = 0;
+        EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
+        EXPECT_TRUE(InsertFieldName(definition, 2, P("Value").data()));
+        Put(definition->keyField, "Key");
+        std::memset(definition->databasePath, 0, sizeof definition->databasePath);
+        std::memcpy(definition->databasePath, index.data(), index.size());
+        std::memset(definition->databaseFullPath, 0, sizeof definition->databaseFullPath);
+        std::memcpy(definition->databaseFullPath, dataFile.data(), dataFile.size());
+        return definition;
+    };
+    auto stored = [](const std::string& name) {
+        RecordDefinition* definition = nullptr;
+        EXPECT_EQ(FindRecordDefinition(P(name).data(), &definition, 0), 0);
+        return definition;
+    };
+
+    const std::string missingIndex = IndexFolder() + "/gone";
+    RecordDefinition* sales = define("Sales", missingIndex, data);
+    ASSERT_NE(sales, nullptr);
+    SetCurrentRecordDefinition(P("Sales").data());
+    EXPECT_EQ(RelinkDataFileFromFullPath(sales, 9), 9) << "a status already set";
+    EXPECT_EQ(std::string(stored("Sales")->databasePath), missingIndex);
+
+    fSet->changed = 0;
+    EXPECT_EQ(RelinkDataFileFromFullPath(sales, 0), 0);
+    RecordDefinition* relinked = stored("Sales");
+    ASSERT_NE(relinked, nullptr);
+    const std::string newIndex(relinked->databasePath);
+    EXPECT_NE(newIndex, missingIndex);
+    EXPECT_TRUE(std::filesystem::exists(newIndex)) << newIndex;
+    EXPECT_EQ(std::string(relinked->databaseFullPath), data);
+    EXPECT_EQ(fSet->changed, 1);
+    UI().ExpectAllAnswered();
+
+    // Left alone: an index that exists (even with its data file gone), a data file that is gone, a data file
+    // that was never known.
+    const std::string existingIndex = WriteFileIn(TempFolder(), "kept.idx", "an index");
+    struct Case {
+        const char* name;
+        std::string index, dataFile;
+    };
+    const Case cases[] = {
+        {"IndexThere", existingIndex, TempFolder().string() + "/absent.csv"},
+        {"DataGone", missingIndex, TempFolder().string() + "/absent.csv"},
+        {"NoData", missingIndex, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordDefinition* definition = define(c.name, c.index, c.dataFile);
+        ASSERT_NE(definition, nullptr);
+        SetCurrentRecordDefinition(P(c.name).data());
+        fSet->changed = 0;
+        EXPECT_EQ(RelinkDataFileFromFullPath(definition, 0), 0);
+        EXPECT_EQ(std::string(stored(c.name)->databasePath), c.index);
+        EXPECT_EQ(fSet->changed, 0);
+    }
 }
 
 }  // namespace

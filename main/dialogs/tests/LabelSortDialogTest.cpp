@@ -3,6 +3,11 @@
 // the preferences and for the run.
 #include "main/dialogs/LabelSortDialog.h"
 
+#include "common/frametag/FrameTagDataBlock.h"
+#include "host/testing/DocumentBuilder.h"
+#include "main/dialogs/DocumentLabelSort.h"
+#include "main/document/MainFrameTagData.h"
+
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
 namespace {
@@ -168,6 +173,63 @@ TEST_F(LabelSortDialogTest, AScriptRequestPresetsTheValuesAndIsClearedOnClosing)
     EXPECT_EQ(GetPrefsLabelSort(GetMergePrefs()).sequence, 1);
     EXPECT_EQ(globals.lastLabelSort.columns, 1);
     EXPECT_EQ(globals.labelSortRequest.sequence, nullptr);
+}
+
+// The document keeps its own label sort ('rozN', 20 bytes): OK stores the shown values with the document (of the
+// request, or the front one), a later opening shows them whatever the preferences hold, and a document without
+// a whole block leaves the preference values in place.
+TEST_F(LabelSortDialogTest, TheDocumentKeepsItsOwnLabelSort)
+{
+    DocumentBuilder other;
+    DocumentBuilder front;
+    ASSERT_TRUE(front.IsValid() && other.IsValid());
+    DialogGlobals& globals = GetDialogGlobals();
+    const UIDRef document = front.Document();
+    globals.labelSortRequest.document = &document;
+    Run(kLabelSortDialogRsrc, DialogScript()
+                                  .ChooseItemAt(kLabelColumnsWidgetID, 2)
+                                  .ChooseItemAt(kLabelRowsWidgetID, 1)
+                                  .ChooseItemAt(kLabelSequenceWidgetID, 1)
+                                  .SetCheckBox(kLabelReverseWidgetID, 2)
+                                  .PressOK());
+
+    Ptr raw = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(GetFrameTagDataEntry(document, kMainDocumentKind, FrameTagKey("rozN"), &raw, &length, 0), 1);
+    ASSERT_EQ(length, 20);
+    const Bytes bytes(reinterpret_cast<uint8_t*>(raw), reinterpret_cast<uint8_t*>(raw) + length);
+    MemDisposePtr(raw);
+    EXPECT_EQ(bytes, (Bytes{3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0}))
+        << "columns, rows, sequence, spread blanks, reverse, on, kept: little-endian";
+    LabelSortSettings stored;
+    ASSERT_TRUE(GetDocumentLabelSortOrder(&document, &stored));
+    EXPECT_EQ(stored.columns, 3);
+    EXPECT_EQ(stored.reverse, 1);
+    LabelSortSettings untouched = Stored(9, 9);
+    EXPECT_FALSE(GetDocumentLabelSortOrder(&other.Document(), &untouched)) << "only the request's document";
+    EXPECT_EQ(untouched.columns, 9);
+
+    // The preferences change; the front document (no document in the request) still shows its own.
+    SetPrefsLabelSort(GetMergePrefs(), Stored(5, 5));
+    Run(kLabelSortDialogRsrc, DialogScript()
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_EQ(Selected(d, kLabelColumnsWidgetID), 2);
+                                      EXPECT_EQ(Selected(d, kLabelRowsWidgetID), 1);
+                                      EXPECT_EQ(CheckBox(d, kLabelReverseWidgetID), 2);
+                                  })
+                                  .PressCancel());
+
+    // A damaged entry (shorter than a block) is not read: the preference values are shown.
+    Ptr shortBlock = MemNewPtr(10);
+    std::memset(shortBlock, 7, 10);
+    ASSERT_EQ(SetFrameTagDataEntry(document, kMainDocumentKind, FrameTagKey("rozN"), shortBlock, 10, 0), 1);
+    EXPECT_FALSE(GetDocumentLabelSortOrder(&document, &untouched));
+    Run(kLabelSortDialogRsrc, DialogScript()
+                                  .Inspect([](IDialog& d) {
+                                      EXPECT_EQ(Selected(d, kLabelColumnsWidgetID), 4);
+                                      EXPECT_EQ(Selected(d, kLabelRowsWidgetID), 4);
+                                  })
+                                  .PressCancel());
 }
 
 }  // namespace

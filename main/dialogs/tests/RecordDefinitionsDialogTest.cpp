@@ -10,6 +10,7 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/dialogs/RecordDefinitionEditorDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
+#include "main/foundation/Alerts.h"
 #include "main/ui/GetNameDialog.h"
 
 namespace {
@@ -301,10 +302,11 @@ TEST_F(RecordDefinitionsDialogTest, ImportReadsDDFFilesByTheirExtensionInAnyCase
     EXPECT_EQ(fFlag, 1);
     EXPECT_EQ(UI().FileChoosers().at(0).title, "Import Record Definitions");
 
-    // A document is opened for its definition; the host cannot open documents yet.
+    // A document is opened for its definition; a file that is no document imports nothing.
     const std::string document = WriteFileIn(TempFolder(), "Letter.indd", "{}");
     RunDefinitions(DialogScript().Click(kImportDefinitionsWidgetID).PressCancel(), [&] {
         UI().ExpectFileChosen(document);
+        UI().ExpectDialog(kModalAlertDialogRsrc, DialogScript().Click(kModalAlertButton1WidgetID));
         UI().ExpectAlert("The document file could not be opened", 1);
     });
 }

@@ -197,4 +197,74 @@ TEST_F(DocumentRecordDefinitionTest, StoredNamesAreReadFromTheDocumentsText)
     MemDisposeHandle(stored);
 }
 
+// Installing another document's definition (a script's request): a definition the application lacks is
+// installed with its data paths cleared and becomes current, and the target document is bound to it; an
+// installed one is replaced only when forced; a source without a stored copy, or without a document, installs
+// nothing.
+TEST_F(DocumentRecordDefinitionTest, AnotherDocumentsDefinitionIsInstalledWhenMissingOrForced)
+{
+    GetDocumentDefinitionState().batchRunActive = 1;  // the document watch leaves the new documents alone
+    DocumentBuilder source;
+    DocumentBuilder target;
+    StoreInDocument(source.Document(), "Orders", "Orders");
+    PMString name("stale", PMString::kDontTranslateDuringCall);
+
+    EXPECT_EQ(InstallDocumentRecordDefinition(source.Document(), target.Document(), nullptr, name), 0);
+    EXPECT_EQ(name.GetUTF8String(), "Orders");
+    RecordDefinition* installed = Installed("Orders");
+    ASSERT_NE(installed, nullptr);
+    EXPECT_STREQ(installed->databasePath, "") << "data paths are cleared";
+    EXPECT_EQ(Current(), "Orders");
+    uint8_t slug[kDocumentSlugLength] = {};
+    ASSERT_EQ(AccessDocumentSlug(target.Document(), kAccessRead, slug, 0), 1);
+    EXPECT_EQ(Text(GetSlugDefinitionName(slug)), "Orders");
+    Handle copy = nullptr;
+    EXPECT_NE(AccessStoredRecordDefinition(target.Document(), kAccessRead, &copy, 0), 1)
+        << "only the default definition travels with the target";
+    if (copy) MemDisposeHandle(copy);
+    EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 1);
+
+    // Installed already: kept unless forced.
+    std::strcpy(installed->databasePath, "/local/orders.idx");
+    const int16_t off = 0, on = 1;
+    EXPECT_EQ(InstallDocumentRecordDefinition(source.Document(), UIDRef(), &off, name), 0);
+    EXPECT_STREQ(Installed("Orders")->databasePath, "/local/orders.idx");
+    EXPECT_EQ(InstallDocumentRecordDefinition(source.Document(), UIDRef(), &on, name), 0);
+    EXPECT_STREQ(Installed("Orders")->databasePath, "");
+
+    // With the preference to use the document's own definition it arrives under the default name, and the
+    // target takes a copy.
+    GetMergePrefsState().record.useDocumentDefinition = 1;
+    DocumentBuilder second;
+    EXPECT_EQ(InstallDocumentRecordDefinition(source.Document(), second.Document(), &on, name), 0);
+    EXPECT_EQ(Current(), fDefault);
+    ASSERT_EQ(AccessStoredRecordDefinition(second.Document(), kAccessRead, &copy, 0), 1);
+    uint8_t storedName[256] = {};
+    EXPECT_EQ(GetRecordDefinitionNameFromHandle(copy, 0, storedName, 0), 0);
+    EXPECT_EQ(Text(storedName), fDefault);
+    MemDisposeHandle(copy);
+
+    // Nothing stored, or no document.
+    DocumentBuilder empty;
+    EXPECT_EQ(InstallDocumentRecordDefinition(empty.Document(), UIDRef(), &on, name), kDocumentHasNoStoredDefinition);
+    EXPECT_TRUE(name.IsEmpty());
+    EXPECT_EQ(InstallDocumentRecordDefinition(UIDRef(), UIDRef(), &on, name), kDefinitionNotInstalled);
+}
+
+TEST_F(DocumentRecordDefinitionTest, AnotherDocumentsDefinitionThatWouldUseAKeptPasswordNeedsTheUsersYes)
+{
+    GetDocumentDefinitionState().batchRunActive = 1;
+    fSecrets.StorePassword(DataSourceSecretKind::kODBC, "Sales", "me", "kept-word");
+    DocumentBuilder source;
+    StoreInDocument(source.Document(), "Orders", "Orders", "Sales", "me");
+    PMString name;
+    UI().ExpectAlert("password you keep", 2);
+    EXPECT_EQ(InstallDocumentRecordDefinition(source.Document(), UIDRef(), nullptr, name), kDefinitionNotInstalled);
+    EXPECT_EQ(Installed("Orders"), nullptr);
+    UI().ExpectAlert("password you keep", 1);
+    EXPECT_EQ(InstallDocumentRecordDefinition(source.Document(), UIDRef(), nullptr, name), 0);
+    ASSERT_NE(Installed("Orders"), nullptr);
+    EXPECT_EQ(Text(Installed("Orders")->odbcDataSourceName), "Sales");
+}
+
 }  // namespace

@@ -14,10 +14,19 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/JobRequester.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/foundation/ProgressDialog.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ModelessDialogs.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/testing/BusDouble.h"
 #include "main/foundation/MergePrefs.h"
 
 namespace {
@@ -128,6 +137,107 @@ TEST_F(DocumentWatchTest, SavingWritesTheCurrentNameAndTheDocumentTravelsWithIt)
     MakeCurrent("\x07Letters");
     const UIDRef reopened = Open(path);
     EXPECT_EQ(SlugOf(reopened), "Orders");
+}
+
+// The plug-in that started an output job hears once that the job's document was saved or closed; the document
+// a script opened for the job makes its definition current.
+TEST_F(DocumentWatchTest, TheJobsRequesterIsToldOnceAndTheJobsDocumentBringsItsDefinition)
+{
+    BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+    ASSERT_TRUE(driver.IsInstalled());
+    driver.RecordAreaBytes(kJobCompletionRecordSize, 0);
+    driver.AnswerSelector(kJobCompletionSelector, 0);
+    DocumentBuilder job;
+    const std::string path = PathOf("job.indd");
+
+    KeepJobRequester(kPdfDriverModuleCode, 531);
+    ASSERT_EQ(Files()->SaveAs(job.Document(), IDFile(path)), kSuccess);
+    ASSERT_EQ(driver.Requests().size(), 1u);
+    EXPECT_EQ(driver.Requests()[0].selector, kJobCompletionSelector);
+    EXPECT_EQ(driver.Requests()[0].reply, (std::vector<uint8_t>{0, 0, 0, 0, 0x13, 0x02, 0, 0, 0, 0, 0, 0}))
+        << "result 0, the job's selector 531, flag 0";
+    ASSERT_EQ(Files()->Save(job.Document()), kSuccess);
+    EXPECT_EQ(driver.Requests().size(), 1u) << "told once";
+    EXPECT_EQ(NotifyJobRequester(1, 5), 0);
+    EXPECT_EQ(driver.Requests().size(), 1u);
+
+    // Closing a document tells a requester kept since.
+    KeepJobRequester(kPdfDriverModuleCode, 530);
+    ASSERT_EQ(Files()->Close(job.Document()), kSuccess);
+    ASSERT_EQ(driver.Requests().size(), 2u);
+
+    // The job's document, opened again for a script, makes the definition its slug names current, once.
+    EXPECT_EQ(Current(), "Orders");
+    {
+        GetDocumentDefinitionState().batchRunActive = 1;  // the save binds nothing: the slug stays as written
+        UIDRef reopened;
+        ASSERT_EQ(Files()->OpenDocument(IDFile(path), reopened, true), kSuccess);
+        uint8_t slug[kDocumentSlugLength] = {};
+        SetSlugDefinitionName(slug, reinterpret_cast<const uint8_t*>("\x07Letters"));
+        ASSERT_EQ(AccessDocumentSlug(reopened, kAccessWrite, slug, 0), 1);
+        ASSERT_EQ(Files()->Save(reopened), kSuccess);
+        ASSERT_EQ(Files()->Close(reopened), kSuccess);
+        GetDocumentDefinitionState().batchRunActive = 0;
+    }
+    MakeCurrent("\x06Orders");
+    const IDFile file(path);
+    EXPECT_EQ(SetJobDocumentFile(&file), 1);
+    DocumentBuilder other;  // in front, bound to Orders
+    UIDRef opened;
+    GetEngineGlobals().documentWatchSuppressed = 1;  // as while a merge run opens documents
+    ASSERT_EQ(Files()->OpenDocument(file, opened, false), kSuccess);
+    EXPECT_EQ(Current(), "Letters");
+    EXPECT_FALSE(IsJobDocument(opened)) << "forgotten once used";
+    GetEngineGlobals().documentWatchSuppressed = 0;
+}
+
+// While the data preview is open its document is neither saved nor reverted (with the preview's print
+// simulation on), and the preview closes when another document comes to the front, a new document is made or
+// its own document closes.
+TEST_F(DocumentWatchTest, TheDataPreviewsDocumentIsProtectedAndThePreviewFollowsTheDocuments)
+{
+    DocumentBuilder other;
+    DocumentBuilder previewed;
+    const std::string path = PathOf("previewed.indd");
+    ASSERT_EQ(Files()->SaveAs(previewed.Document(), IDFile(path)), kSuccess);
+    auto openPreview = [&] {
+        InterfacePtr<IDialog> dialog(
+            OpenModelessDialogAt(RsrcSpec{"", kLumenfieldPluginID, kViewRsrcType, kProgressDialogRsrc}, nullptr));
+        ASSERT_TRUE(dialog);
+        RegisterDataPreview(dialog.get(), previewed.Document());
+    };
+    openPreview();
+    EXPECT_EQ(IsDataPreviewOpen(0), 1);
+    UI().ExpectAlert("cannot be changed while the data preview is open", 1);
+    EXPECT_EQ(IsDataPreviewOpen(1), 1);
+
+    GetMergePrefs().missingFileQuestionSwitch = 1;
+    UI().ExpectAlert("cannot be saved while the data preview is open", 1);
+    EXPECT_NE(Files()->Save(previewed.Document()), kSuccess);
+    UI().ExpectAlert("cannot be reverted while the data preview is open", 1);
+    EXPECT_NE(Files()->Revert(previewed.Document()), kSuccess);
+    GetMergePrefs().missingFileQuestionSwitch = 0;
+    EXPECT_EQ(Files()->Save(previewed.Document()), kSuccess) << "without the print simulation it is saved";
+    UI().ExpectAllAnswered();
+    EXPECT_NE(GetOpenDataPreview(), nullptr);
+
+    BringToFront(other.Document());
+    EXPECT_EQ(GetOpenDataPreview(), nullptr) << "another document in front ends the preview";
+    EXPECT_EQ(IsDataPreviewOpen(1), 0);
+
+    BringToFront(previewed.Document());
+    openPreview();
+    DocumentBuilder third;
+    EXPECT_EQ(GetOpenDataPreview(), nullptr) << "a new document ends it";
+
+    BringToFront(previewed.Document());
+    openPreview();
+    GetDataPreviewState().busy = true;
+    BringToFront(other.Document());
+    EXPECT_NE(GetOpenDataPreview(), nullptr) << "not while a preview step runs";
+    GetDataPreviewState().busy = false;
+    ASSERT_EQ(Files()->Close(previewed.Document()), kSuccess);
+    EXPECT_EQ(GetOpenDataPreview(), nullptr) << "closing its document ends it";
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "main/foundation/JobRequester.h"
+
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
+
+void KeepJobRequester(ModuleCode requester, int32_t selector)
+{
+    JobRequesterState& state = GetJobRequesterState();
+    state.hasRequester = true;
+    state.requester = requester;
+    state.requestSelector = selector;
+}
+
+int16_t NotifyJobRequester(uint8_t flag, int32_t result)
+{
+    JobRequesterState& state = GetJobRequesterState();
+    if (!state.hasRequester) return 0;
+    ShortModuleRequest<kJobCompletionRecordSize> request;
+    request.Prepare(kJobCompletionSelector, -1);
+    SetAreaInt32(request.reply, 0, result);
+    SetAreaInt32(request.reply, 4, state.requestSelector);
+    request.reply[8] = flag;
+    const ModuleCode requester = state.requester;
+    state.hasRequester = false;
+    state.requester = 0;
+    state.requestSelector = 0;
+    (void)SendModuleRequest(requester, &request.block);
+    return 0;
+}
+
+int16_t SetJobDocumentFile(const IDFile* file)
+{
+    JobRequesterState& state = GetJobRequesterState();
+    state.hasJobDocument = file != nullptr;
+    state.jobDocumentFile = file ? *file : IDFile();
+    return 1;
+}
+
+bool IsJobDocument(const UIDRef& document)
+{
+    const JobRequesterState& state = GetJobRequesterState();
+    if (!state.hasJobDocument) return false;
+    InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
+    return documentData && documentData->GetFile() == state.jobDocumentFile;
+}
+
+int16_t ClearJobDocumentFile()
+{
+    JobRequesterState& state = GetJobRequesterState();
+    state.hasJobDocument = false;
+    state.jobDocumentFile = IDFile();
+    return 0;
+}

@@ -1,0 +1,39 @@
+// What Lumenfield keeps about the output job another plug-in started: the plug-in that asked for an
+// asynchronous job (its module code and the completion record that names the request), told once when the
+// job's document was saved or closed; and the document file a script is about to open for the current job,
+// whose opening makes its record definition current.
+#pragma once
+
+#include <cstdint>
+
+#include "common/bus/ModuleRequest.h"
+#include "host/base/IDFile.h"
+#include "host/doc/UIDRef.h"
+
+// The completion record sent with request 402: int32 result at 0, int32 selector of the request at 4, flag
+// byte at 8.
+constexpr uint32_t kJobCompletionRecordSize = 12;
+constexpr int32_t kJobCompletionSelector = 402;
+
+struct JobRequesterState {
+    bool hasRequester = false;
+    ModuleCode requester = 0;
+    int32_t requestSelector = 0;
+    bool hasJobDocument = false;
+    IDFile jobDocumentFile;
+    void Reset() { *this = JobRequesterState{}; }
+};
+JobRequesterState& GetJobRequesterState();
+
+// The request handler keeps the sender of an asynchronous job request and the request's selector.
+void KeepJobRequester(ModuleCode requester, int32_t selector);
+// Sends the completion (request 402) to the kept requester and forgets it, answered or not; nothing without
+// one. Answers 0.
+int16_t NotifyJobRequester(uint8_t flag, int32_t result);
+
+// Keeps the file of a document a script is about to open (null: forgets it). Answers 1.
+int16_t SetJobDocumentFile(const IDFile* file);
+// Whether a file is kept and the document was opened from it.
+bool IsJobDocument(const UIDRef& document);
+// Forgets the kept file. Answers 0.
+int16_t ClearJobDocumentFile();

@@ -1,0 +1,51 @@
+#include "main/plugin/MergeBatch.h"
+
+#include "common/batch/BatchDocWatch.h"
+#include "main/dialogs/BatchListDialog.h"
+#include "main/dialogs/DialogGlobals.h"
+#include "main/dialogs/DialogSupport.h"
+#include "main/foundation/LumenfieldIDs.h"
+
+BatchProcessor& MergeBatchFamily::Processor()
+{
+    return GetMergeBatchProcessor();
+}
+
+BatchProgressState& MergeBatchProgress::State()
+{
+    return GetMergeBatchProgressState();
+}
+
+const BatchProgressDialogSpec& MergeBatchProgress::Spec()
+{
+    static const BatchProgressDialogSpec spec{kLumenfieldPluginID, kMergeBatchProgressDialogRsrc,
+                                              kMergeBatchProgressMessageWidgetID, kMergeBatchProgressBarWidgetID,
+                                              kMergeBatchProgressCancelWidgetID};
+    return spec;
+}
+
+BatchProcessor MakeMergeBatchProcessor()
+{
+    BatchProcessor processor(kMergeBatchKeyPrefix);
+    processor.SetProgressReporter([](const PMString& message, int32_t percent, int16_t mode) -> int16_t {
+        int16_t cancel = 0;
+        UpdateBatchProgressDialog(MergeBatchProgress::State(), MergeBatchProgress::Spec(), message, percent, mode, &cancel);
+        return cancel;
+    });
+    return processor;
+}
+
+int16_t EditMergeBatchList(bool clearFirst)
+{
+    BatchProcessor& processor = GetMergeBatchProcessor();
+    if (clearFirst) processor.ClearBatchList();
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.batchListProcessor = &processor;
+    globals.batchListResult = 1;
+    RunLumenfieldDialog(kBatchListDialogRsrc);
+    globals.batchListProcessor = nullptr;
+    return globals.batchListResult;
+}
+
+REGISTER_BATCH_DOC_WATCH(MergeBatchFamily)
+REGISTER_BATCH_PROGRESS_DIALOG(MergeBatchProgress)
