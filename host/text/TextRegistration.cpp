@@ -16,6 +16,7 @@ void RegisterTextClasses(ObjectModel& model)
 {
     RegisterTextModelImplementations(model);
     RegisterTextCommands(model);
+    RegisterTableClasses(model);
     model.AddClass(kHostPluginID, kTextStoryBoss, ClassID(), kStoryInterfaces);
     model.AddClass(kHostPluginID, kTextStyleBoss, ClassID(), kStyleInterfaces);
     SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });
