@@ -84,9 +84,9 @@ ErrorCode ThreadTextFrames(IDataBase* db, UID first, UID second)
         frames.push_back(secondHolder);
         result = TextCmdUtils::ThreadFrames(UIDRef(db, firstStory), frames);
     }
-    PMSetGlobalErrorCode(result);
+    ErrorUtils::PMSetGlobalErrorCode(result);
     if (sequence) CmdUtils::EndCommandSequence(sequence);
-    PMSetGlobalErrorCode(result);
+    ErrorUtils::PMSetGlobalErrorCode(result);
     return result;
 }
 
@@ -100,7 +100,7 @@ ErrorCode RotateItem(const UIDRef& item, double angle)
     const PMPoint a = toParent.Transform({bounds.left, bounds.top});
     const PMPoint c = toParent.Transform({bounds.right, bounds.bottom});
     const ErrorCode result = LayoutCmdUtils::RotateItems(UIDList(item), angle, PMPoint{(a.x + c.x) / 2, (a.y + c.y) / 2});
-    if (result != kSuccess) PMSetGlobalErrorCode(kSuccess);
+    if (result != kSuccess) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "main/document/tests/MainDocumentFixture.h"
+#include "main/document/tests/StoryTestSupport.h"
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IHierarchy.h"
@@ -22,14 +23,9 @@ using FrameType = IGraphicFrameData::FrameType;
 
 class FrameStoryOpsTest : public MainDocumentTest {
 protected:
-    UIDRef StoryIn(const DocumentBuilder& b, const char* text, std::initializer_list<UIDRef> frames)
+    static UIDRef StoryIn(const DocumentBuilder& b, const std::u16string& text, std::initializer_list<UIDRef> frames)
     {
-        UIDRef story;
-        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text), &story), kSuccess);
-        std::vector<UID> uids;
-        for (const UIDRef& frame : frames) uids.push_back(frame.GetUID());
-        if (!uids.empty()) EXPECT_EQ(TextCmdUtils::ThreadFrames(story, uids), kSuccess);
-        return story;
+        return NewStoryIn(b.Document(), text, frames);
     }
     static std::string Text(const UIDRef& story)
     {
@@ -45,7 +41,7 @@ TEST_F(FrameStoryOpsTest, AFramesStoryAndAStorysFirstFrame)
     const UIDRef second = b.Frame(b.Page(0), {36, 320, 300, 600}, FrameType::kTextFrame);
     const UIDRef loose = b.Frame(b.Page(0), {320, 320, 500, 600}, FrameType::kTextFrame);
     const UIDRef picture = b.Frame(b.Page(0), {320, 36, 500, 300});
-    const UIDRef story = StoryIn(b, "Text", {first, second});
+    const UIDRef story = StoryIn(b, u"Text", {first, second});
 
     UIDRef found(b.DB(), 12345), column;
     GetStoryRefOfFrame(found, second, 0, &column);
@@ -60,7 +56,7 @@ TEST_F(FrameStoryOpsTest, AFramesStoryAndAStorysFirstFrame)
 
     GetFirstTextFrameOfStory(found, story);
     EXPECT_EQ(found, first);
-    const UIDRef alone = StoryIn(b, "Alone", {});
+    const UIDRef alone = StoryIn(b, u"Alone", {});
     GetFirstTextFrameOfStory(found, alone);
     EXPECT_FALSE(found.IsValid());
 
@@ -77,9 +73,9 @@ TEST_F(FrameStoryOpsTest, ThreadingJoinsTheSecondStoryInOneUndoStep)
     const UIDRef third = b.Frame(b.Page(0), {320, 320, 500, 600}, FrameType::kTextFrame);
     const UIDRef fourth = b.Frame(b.Page(0), {320, 36, 500, 300}, FrameType::kTextFrame);
     const UIDRef picture = b.Frame(b.Page(0), {520, 36, 600, 300});
-    const UIDRef one = StoryIn(b, "One", {first});
-    const UIDRef two = StoryIn(b, "Two", {second});
-    const UIDRef empty = StoryIn(b, "", {third});
+    const UIDRef one = StoryIn(b, u"One", {first});
+    const UIDRef two = StoryIn(b, u"Two", {second});
+    const UIDRef empty = StoryIn(b, u"", {third});
     const size_t undoSteps = Processor()->GetUndoNames().size();
 
     EXPECT_EQ(ThreadTextFrames(b.DB(), first.GetUID(), second.GetUID()), kSuccess);
@@ -96,7 +92,7 @@ TEST_F(FrameStoryOpsTest, ThreadingJoinsTheSecondStoryInOneUndoStep)
     int32_t index = -1;
     EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), fourth.GetUID(), &index), one.GetUID());
     EXPECT_EQ(index, 3);
-    EXPECT_EQ(PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 
     // Not text frames, a frame without a story first, and a frame of the same story.
     EXPECT_EQ(ThreadTextFrames(b.DB(), first.GetUID(), picture.GetUID()), 1);

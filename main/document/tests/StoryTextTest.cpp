@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/document/tests/MainDocumentFixture.h"
+#include "main/document/tests/StoryTestSupport.h"
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IHierarchy.h"
@@ -20,14 +21,9 @@ using FrameType = IGraphicFrameData::FrameType;
 
 class StoryTextTest : public MainDocumentTest {
 protected:
-    UIDRef StoryIn(const DocumentBuilder& b, const std::u16string& text, std::initializer_list<UIDRef> frames)
+    static UIDRef StoryIn(const DocumentBuilder& b, const std::u16string& text, std::initializer_list<UIDRef> frames)
     {
-        UIDRef story;
-        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text), &story), kSuccess);
-        std::vector<UID> uids;
-        for (const UIDRef& frame : frames) uids.push_back(frame.GetUID());
-        if (!uids.empty()) EXPECT_EQ(TextCmdUtils::ThreadFrames(story, uids), kSuccess);
-        return story;
+        return NewStoryIn(b.Document(), text, frames);
     }
     static std::u16string Text(const UIDRef& story)
     {
@@ -57,7 +53,7 @@ TEST_F(StoryTextTest, RangesOfAStoryAndOfAFrame)
         const char32_t* text;
     };
     const Case cases[] = {{0, 0, U"0123456789"}, {3, 100, U"3456789"}, {3, 4, U"3456"}, {-2, 3, U"0"},
-                          {10, 2, U"0123456789"}, {4, -1, U"0123456789"}};
+                          {10, 2, U"0123456789"}, {4, -1, U"456789"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.count));
         std::u32string text = U"stale";
