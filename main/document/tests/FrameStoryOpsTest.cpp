@@ -21,18 +21,7 @@ namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
 
-class FrameStoryOpsTest : public MainDocumentTest {
-protected:
-    static UIDRef StoryIn(const DocumentBuilder& b, const std::u16string& text, std::initializer_list<UIDRef> frames)
-    {
-        return NewStoryIn(b.Document(), text, frames);
-    }
-    static std::string Text(const UIDRef& story)
-    {
-        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-        return model ? model->GetAllText().GetUTF8String() : "(none)";
-    }
-};
+using FrameStoryOpsTest = StoryDocumentTest;
 
 TEST_F(FrameStoryOpsTest, AFramesStoryAndAStorysFirstFrame)
 {
@@ -79,7 +68,7 @@ TEST_F(FrameStoryOpsTest, ThreadingJoinsTheSecondStoryInOneUndoStep)
     const size_t undoSteps = Processor()->GetUndoNames().size();
 
     EXPECT_EQ(ThreadTextFrames(b.DB(), first.GetUID(), second.GetUID()), kSuccess);
-    EXPECT_EQ(Text(one), "One\rTwo\r");
+    EXPECT_EQ(Text(one), u"One\rTwo\r");
     EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID()), one.GetUID());
     EXPECT_FALSE(b.DB()->IsValidUID(two.GetUID()));
     EXPECT_EQ(Processor()->GetUndoNames().size(), undoSteps + 1);
@@ -87,7 +76,7 @@ TEST_F(FrameStoryOpsTest, ThreadingJoinsTheSecondStoryInOneUndoStep)
     // An empty second story adds no text; a frame without a story just follows.
     EXPECT_EQ(ThreadTextFrames(b.DB(), second.GetUID(), third.GetUID()), kSuccess);
     EXPECT_EQ(ThreadTextFrames(b.DB(), third.GetUID(), fourth.GetUID()), kSuccess);
-    EXPECT_EQ(Text(one), "One\rTwo\r");
+    EXPECT_EQ(Text(one), u"One\rTwo\r");
     EXPECT_FALSE(b.DB()->IsValidUID(empty.GetUID()));
     int32_t index = -1;
     EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), fourth.GetUID(), &index), one.GetUID());
@@ -102,8 +91,8 @@ TEST_F(FrameStoryOpsTest, ThreadingJoinsTheSecondStoryInOneUndoStep)
     EXPECT_EQ(ThreadTextFrames(nullptr, first.GetUID(), second.GetUID()), 1);
 
     while (Processor()->GetUndoNames().size() > undoSteps) ASSERT_EQ(Processor()->Undo(), kSuccess);
-    EXPECT_EQ(Text(one), "One\r");
-    EXPECT_EQ(Text(two), "Two\r");
+    EXPECT_EQ(Text(one), u"One\r");
+    EXPECT_EQ(Text(two), u"Two\r");
     EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID()), two.GetUID());
 }
 

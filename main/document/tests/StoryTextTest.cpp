@@ -19,17 +19,8 @@ namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
 
-class StoryTextTest : public MainDocumentTest {
+class StoryTextTest : public StoryDocumentTest {
 protected:
-    static UIDRef StoryIn(const DocumentBuilder& b, const std::u16string& text, std::initializer_list<UIDRef> frames)
-    {
-        return NewStoryIn(b.Document(), text, frames);
-    }
-    static std::u16string Text(const UIDRef& story)
-    {
-        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-        return model ? model->GetAllText().GetUTF16() : u"(none)";
-    }
     // The chain key as "chain,position", "-" without one.
     std::string Key(const UIDRef& frame)
     {
