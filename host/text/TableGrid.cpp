@@ -44,6 +44,12 @@ bool IsValid(const TableGrid& grid)
     // The slot count is bounded by the cells' own count times their spans, checked as they are placed.
     if (static_cast<int64_t>(grid.rows) * grid.columns > 1'000'000) return false;
     std::vector<char> covered(static_cast<size_t>(grid.rows) * static_cast<size_t>(grid.columns), 0);
+    // Each cell has a text of its own: a story shared by two cells would be lost with either.
+    std::vector<UID> stories;
+    for (const TableCell& cell : grid.cells)
+        if (cell.story != kInvalidUID) stories.push_back(cell.story);
+    std::sort(stories.begin(), stories.end());
+    if (std::adjacent_find(stories.begin(), stories.end()) != stories.end()) return false;
     for (const TableCell& cell : grid.cells) {
         if (cell.row < 0 || cell.column < 0 || cell.rowSpan < 1 || cell.columnSpan < 1 || cell.rowSpan > grid.rows - cell.row ||
             cell.columnSpan > grid.columns - cell.column)

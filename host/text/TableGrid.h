@@ -40,8 +40,8 @@ struct TableGrid {
 
 namespace TableGrids {
 
-// Whether the cells tile the grid exactly, each inside it with positive spans, and the header and footer rows
-// leave the table at least its rows.
+// Whether the cells tile the grid exactly, each inside it with positive spans and a story of its own, and the
+// header and footer rows leave the table at least its rows.
 bool IsValid(const TableGrid& grid);
 // The index of the cell that covers the slot; -1 outside the grid.
 int32_t CellAt(const TableGrid& grid, int32_t row, int32_t column);

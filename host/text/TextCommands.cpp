@@ -229,9 +229,11 @@ private:
         return kSuccess;
     }
 
-    // Deletes a story with the tables anchored in it, and their cells' stories in turn.
+    // Deletes a story with the tables anchored in it, and their cells' stories in turn. A cell that names
+    // anything but a story (a document read from outside) has nothing deleted for it.
     static void DeleteStory(IDataBase* db, UID story, int32_t depth = 0)
     {
+        if (db->GetClass(story) != kTextStoryBoss) return;
         if (depth < 64)
             for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(UIDRef(db, story)))
                 if (db->GetClass(anchored.item) == kTableModelBoss) DeleteTable(db, anchored.item, depth + 1);

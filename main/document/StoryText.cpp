@@ -129,7 +129,7 @@ void GetStoryTextRangeAndBounds(ITextModel* model, std::u32string& text, int32_t
     if (!model) return;
     const int32_t last = model->TotalLength() - 1;
     const int32_t from = start > 0 && start < last ? start : 0;
-    const int32_t end = count > 0 && start + count <= last ? start + count : last;
+    const int32_t end = count > 0 && static_cast<int64_t>(start) + count <= last ? start + count : last;
     if (end < from) return;
     AppendCodePoints(model->GetAllText().GetUTF16(), from, end, text);
 }

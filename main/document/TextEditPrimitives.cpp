@@ -63,7 +63,7 @@ ErrorCode ApplyTextAttributesToRangeClipped(ITextModel* model, int32_t& start, i
 {
     if (!model) return kSuccess;
     // The final paragraph return keeps its attributes.
-    if (start + length == model->TotalLength()) --length;
+    if (static_cast<int64_t>(start) + length == model->TotalLength()) --length;
     ApplyTextAttributesToRange(model, start, length, attributes);
     return kSuccess;
 }

@@ -285,6 +285,11 @@ TEST_F(TableAndAnchorTest, TablesTravelInTheDocumentFileAndItsDump)
               std::string::npos)
         << dump;
 
+    const std::string cells = "\"cellStories\":[" + std::to_string(CellStory(table, 0, 0).GetUID()) + "," +
+                              std::to_string(CellStory(table, 1, 0).GetUID()) + ",";
+    const UID pageUID = b.Page(0).GetUID();
+    const std::string page = std::to_string(pageUID);
+    const std::string first = std::to_string(CellStory(table, 0, 0).GetUID());
     const std::string path = PathOf("table.indd");
     ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess) << Files()->GetErrorString();
     const std::string saved = ReadText(path);
@@ -305,6 +310,26 @@ TEST_F(TableAndAnchorTest, TablesTravelInTheDocumentFileAndItsDump)
     UIDRef none;
     EXPECT_NE(Files()->OpenDocument(IDFile(brokenPath), none), kSuccess);
     EXPECT_NE(Files()->GetErrorString().find("do not tile"), std::string::npos) << Files()->GetErrorString();
+
+    // Two cells naming one story are refused too; a cell that names a page reads, but deleting its table
+    // deletes no page.
+    const size_t list = saved.find(cells);
+    ASSERT_NE(list, std::string::npos) << saved;
+    const auto withCells = [&](const std::string& replacement) {
+        std::string text = saved;
+        text.replace(list, cells.size(), replacement);
+        const std::string file = PathOf("cells.indd");
+        WriteText(file, text);
+        return file;
+    };
+    EXPECT_NE(Files()->OpenDocument(IDFile(withCells("\"cellStories\":[" + first + "," + first + ",")), none), kSuccess);
+    ASSERT_EQ(Files()->Close(reopened), kSuccess);
+    UIDRef odd;
+    ASSERT_EQ(Files()->OpenDocument(IDFile(withCells("\"cellStories\":[" + first + "," + page + ",")), odd), kSuccess)
+        << Files()->GetErrorString();
+    ASSERT_EQ(TextCmdUtils::DeleteText(UIDRef(odd.GetDataBase(), story.GetUID()), 1, 1), kSuccess);
+    EXPECT_TRUE(TextUtils::GetTables(odd.GetDataBase()).empty());
+    EXPECT_EQ(odd.GetDataBase()->GetClass(pageUID), kPageBoss);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ TEST(TableGridTest, OnlyGridsWhoseCellsTileThemAreValid)
         {"a span of 0", [](TableGrid& g) { g.cells[0].rowSpan = 0; }},
         {"header and footer rows beyond the rows", [](TableGrid& g) { g.headerRows = 2, g.footerRows = 1; }},
         {"no rows", [](TableGrid& g) { g.rows = 0, g.cells.clear(); }},
+        {"two cells with one story", [](TableGrid& g) { g.cells[2].story = g.cells[0].story; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
