@@ -30,7 +30,8 @@ public:
     virtual bool GetTextSelection(UIDRef& story, int32_t& start, int32_t& length) const = 0;
     // Cells of a table: the rectangle from row, column, rows x columns slots, replacing every other selection.
     virtual void SelectCells(const UIDRef& table, int32_t row, int32_t column, int32_t rows, int32_t columns) = 0;
-    virtual bool GetTableSelection(UIDRef& table, int32_t& row, int32_t& column, int32_t& rows, int32_t& columns) const = 0;
+    virtual bool GetTableSelection(UIDRef& table, int32_t& row, int32_t& column, int32_t& rows,
+                                   int32_t& columns) const = 0;
 
     // The concrete suite that serves the interface for the layout selection, with a reference added; nullptr
     // when nothing is selected or no suite serves it.

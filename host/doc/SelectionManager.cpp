@@ -156,7 +156,10 @@ public:
 
 private:
     // The story or table is asked only while its document is open.
-    static bool Alive(const UIDRef& object) { return IsOpen(object.GetDataBase()) && object.GetDataBase()->IsValidUID(object.GetUID()); }
+    static bool Alive(const UIDRef& object)
+    {
+        return IsOpen(object.GetDataBase()) && object.GetDataBase()->IsValidUID(object.GetUID());
+    }
     bool TextAlive() const { return fStory.GetDataBase() && Alive(fStory); }
     bool TableAlive() const { return fTable.GetDataBase() && Alive(fTable); }
     void ClearTextAndCells()

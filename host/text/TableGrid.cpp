@@ -19,13 +19,14 @@ void Sort(TableGrid& grid)
 
 bool Covers(const TableCell& cell, int32_t row, int32_t column)
 {
-    return row >= cell.row && row < cell.row + cell.rowSpan && column >= cell.column && column < cell.column + cell.columnSpan;
+    return row >= cell.row && row < cell.row + cell.rowSpan && column >= cell.column &&
+           column < cell.column + cell.columnSpan;
 }
 
 bool InGrid(const TableGrid& grid, const CellArea& area)
 {
-    return area.row >= 0 && area.column >= 0 && area.rows >= 1 && area.columns >= 1 && area.rows <= grid.rows - area.row &&
-           area.columns <= grid.columns - area.column;
+    return area.row >= 0 && area.column >= 0 && area.rows >= 1 && area.columns >= 1 &&
+           area.rows <= grid.rows - area.row && area.columns <= grid.columns - area.column;
 }
 
 // The overlap of [start, start + length) and [from, from + count).
@@ -51,12 +52,13 @@ bool IsValid(const TableGrid& grid)
     std::sort(stories.begin(), stories.end());
     if (std::adjacent_find(stories.begin(), stories.end()) != stories.end()) return false;
     for (const TableCell& cell : grid.cells) {
-        if (cell.row < 0 || cell.column < 0 || cell.rowSpan < 1 || cell.columnSpan < 1 || cell.rowSpan > grid.rows - cell.row ||
-            cell.columnSpan > grid.columns - cell.column)
+        if (cell.row < 0 || cell.column < 0 || cell.rowSpan < 1 || cell.columnSpan < 1 ||
+            cell.rowSpan > grid.rows - cell.row || cell.columnSpan > grid.columns - cell.column)
             return false;
         for (int32_t r = cell.row; r < cell.row + cell.rowSpan; ++r)
             for (int32_t c = cell.column; c < cell.column + cell.columnSpan; ++c) {
-                char& slot = covered[static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c)];
+                char& slot =
+                    covered[static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c)];
                 if (slot) return false;
                 slot = 1;
             }
@@ -92,10 +94,8 @@ bool InsertLines(TableGrid& grid, bool columns, int32_t at, int32_t count, const
     if (at < 0 || at > lines || count < 1 || count > 10'000) return false;
     const int32_t others = Lines(grid, !columns);
     for (TableCell& cell : grid.cells) {
-        if (Position(cell, columns) >= at)
-            Position(cell, columns) += count;
-        else if (Position(cell, columns) + Span(cell, columns) > at)
-            Span(cell, columns) += count;
+        if (Position(cell, columns) >= at) Position(cell, columns) += count;
+        else if (Position(cell, columns) + Span(cell, columns) > at) Span(cell, columns) += count;
     }
     Lines(grid, columns) += count;
     if (!columns) {
@@ -124,10 +124,8 @@ bool DeleteLines(TableGrid& grid, bool columns, int32_t at, int32_t count, std::
             continue;
         }
         Span(cell, columns) -= overlap;
-        if (Position(cell, columns) >= at + count)
-            Position(cell, columns) -= count;
-        else if (Position(cell, columns) >= at)
-            Position(cell, columns) = at;
+        if (Position(cell, columns) >= at + count) Position(cell, columns) -= count;
+        else if (Position(cell, columns) >= at) Position(cell, columns) = at;
         kept.push_back(std::move(cell));
     }
     grid.cells = std::move(kept);

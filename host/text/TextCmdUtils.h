@@ -19,33 +19,33 @@ class ITextEditCmdData : public IPMUnknown {
 public:
     static constexpr InterfaceID kDefaultIID = IID_ITEXTEDITCMDDATA;
     enum class Operation : int32_t {
-        kNewStory,              // a story in the database of target (the document), made with the text
-        kInsert,                // text at start; attributes, when given, are the new text's
-        kDelete,                // start, length
-        kReplace,               // start, length by text
-        kApplyCharacter,        // attributes on start, length
-        kClearCharacter,        // classes off start, length
-        kApplyParagraph,        // attributes on the paragraphs of start, length
-        kClearParagraph,        // classes off them
-        kThreadFrames,          // the story runs through frames (text frames or their column holders), in order
-        kNewStyle,              // a style of kind named name, based on basedOn (kInvalidUID: the root style)
-        kSetStyle,              // the style target gets name, basedOn and attributes
-        kCopyRange,             // start, length by the text of source from sourceStart, sourceLength long, with its
-                                // character attributes
-        kAnchorItem,            // item anchored at start: a U+FFFC that carries it
-        kNewTable,              // a table of area.rows x area.columns anchored at start
+        kNewStory,        // a story in the database of target (the document), made with the text
+        kInsert,          // text at start; attributes, when given, are the new text's
+        kDelete,          // start, length
+        kReplace,         // start, length by text
+        kApplyCharacter,  // attributes on start, length
+        kClearCharacter,  // classes off start, length
+        kApplyParagraph,  // attributes on the paragraphs of start, length
+        kClearParagraph,  // classes off them
+        kThreadFrames,    // the story runs through frames (text frames or their column holders), in order
+        kNewStyle,        // a style of kind named name, based on basedOn (kInvalidUID: the root style)
+        kSetStyle,        // the style target gets name, basedOn and attributes
+        kCopyRange,       // start, length by the text of source from sourceStart, sourceLength long, with its
+                          // character attributes
+        kAnchorItem,      // item anchored at start: a U+FFFC that carries it
+        kNewTable,        // a table of area.rows x area.columns anchored at start
         // Table edits: target is the table.
-        kInsertRows,            // length rows before row start
-        kDeleteRows,            // length rows from row start
-        kInsertColumns,         // the same for columns
+        kInsertRows,     // length rows before row start
+        kDeleteRows,     // length rows from row start
+        kInsertColumns,  // the same for columns
         kDeleteColumns,
-        kMergeCells,            // the cells of area into its first; their texts are appended to its text
-        kUnmergeCell,           // the cell at area.row, area.column back into single cells
-        kApplyCellAttributes,   // attributes on the cells that area touches
-        kClearCellAttributes,   // classes off them
-        kSetRowRange,           // start header rows and length footer rows
-        kJoinStories,           // the story source joins target: its text follows target's as new paragraphs
-                                // (anchors moving with it), its frames follow target's, and source is deleted
+        kMergeCells,           // the cells of area into its first; their texts are appended to its text
+        kUnmergeCell,          // the cell at area.row, area.column back into single cells
+        kApplyCellAttributes,  // attributes on the cells that area touches
+        kClearCellAttributes,  // classes off them
+        kSetRowRange,          // start header rows and length footer rows
+        kJoinStories,          // the story source joins target: its text follows target's as new paragraphs
+                               // (anchors moving with it), its frames follow target's, and source is deleted
     };
     Operation operation = Operation::kInsert;
     UIDRef target;  // the story (the document for kNewStory and kNewStyle; the style for kSetStyle)

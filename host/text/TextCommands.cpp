@@ -119,7 +119,8 @@ private:
     // The text of a source range, run by run with its character attributes (the anchors left out); false when
     // the range is not in the source.
     using Pieces = std::vector<std::pair<PMString, AttributeList>>;
-    static bool ReadPieces(const ITextModel& source, int32_t start, int32_t length, Pieces& pieces, bool keepAnchors = false)
+    static bool ReadPieces(const ITextModel& source, int32_t start, int32_t length, Pieces& pieces,
+                           bool keepAnchors = false)
     {
         const int32_t total = source.TotalLength();
         if (start < 0 || length < 0 || start > total || length > total - start) return false;
@@ -129,8 +130,9 @@ private:
             if (from >= to) continue;
             AttributeList attributes = run.attributes;
             if (!keepAnchors) TextAttributes::Remove(attributes, kAnchoredItemAttr);
-            pieces.emplace_back(PMString(text.substr(static_cast<size_t>(from - start), static_cast<size_t>(to - from))),
-                                std::move(attributes));
+            pieces.emplace_back(
+                PMString(text.substr(static_cast<size_t>(from - start), static_cast<size_t>(to - from))),
+                std::move(attributes));
         }
         return true;
     }
@@ -159,7 +161,8 @@ private:
             return kInvalidCommandDataError;
         InterfacePtr<ITextModel> source(db, joined, IID_ITEXTMODEL);
         Pieces pieces;
-        if (!source || !ReadPieces(*source, 0, source->TotalLength() - 1, pieces, true)) return kInvalidCommandDataError;
+        if (!source || !ReadPieces(*source, 0, source->TotalLength() - 1, pieces, true))
+            return kInvalidCommandDataError;
         if (!pieces.empty()) {
             int32_t at = target.TotalLength() - 1;
             if (at > 0 && !target.Insert(at++, PMString(std::u16string(1, kTextChar_CR)))) return kFailure;
@@ -221,7 +224,9 @@ private:
         InterfacePtr<ITableModel> table(db, uid, IID_ITABLEMODEL);
         if (!table) return kFailure;
         bool failed = false;
-        if (!table->SetGrid(TableGrids::Make(data.area.rows, data.area.columns, [&] { return NewCellStory(db, failed); })) || failed)
+        if (!table->SetGrid(
+                TableGrids::Make(data.area.rows, data.area.columns, [&] { return NewCellStory(db, failed); })) ||
+            failed)
             return kFailure;
         const ErrorCode anchored = Anchor(data, db, model, uid);
         if (anchored != kSuccess) return anchored;
@@ -249,12 +254,14 @@ private:
         db->DeleteUID(uid);
     }
     // A table goes with the character that anchored it.
-    static void DropUnanchoredTables(IDataBase* db, const std::vector<TextUtils::AnchoredItem>& before, const UIDRef& story)
+    static void DropUnanchoredTables(IDataBase* db, const std::vector<TextUtils::AnchoredItem>& before,
+                                     const UIDRef& story)
     {
         if (before.empty()) return;
         const std::vector<TextUtils::AnchoredItem> after = TextUtils::GetAnchoredItems(story);
         for (const TextUtils::AnchoredItem& anchored : before) {
-            const bool kept = std::any_of(after.begin(), after.end(), [&](const auto& a) { return a.item == anchored.item; });
+            const bool kept =
+                std::any_of(after.begin(), after.end(), [&](const auto& a) { return a.item == anchored.item; });
             if (!kept && db->GetClass(anchored.item) == kTableModelBoss) DeleteTable(db, anchored.item, 0);
         }
     }
@@ -271,22 +278,29 @@ private:
         const bool columns = data.operation == Operation::kInsertColumns || data.operation == Operation::kDeleteColumns;
         bool done = false;
         switch (data.operation) {
-            case Operation::kInsertRows:
-            case Operation::kInsertColumns: done = TableGrids::InsertLines(grid, columns, data.start, data.length, newStory); break;
-            case Operation::kDeleteRows:
-            case Operation::kDeleteColumns: done = TableGrids::DeleteLines(grid, columns, data.start, data.length, removed); break;
-            case Operation::kMergeCells: done = TableGrids::Merge(grid, data.area, removed); break;
-            case Operation::kUnmergeCell: done = TableGrids::Unmerge(grid, data.area.row, data.area.column, newStory); break;
-            case Operation::kApplyCellAttributes:
-                done = TableGrids::ModifyAttributes(grid, data.area, [&](AttributeList& list) { TextAttributes::Merge(list, data.attributes); });
-                break;
-            case Operation::kClearCellAttributes:
-                done = TableGrids::ModifyAttributes(grid, data.area, [&](AttributeList& list) {
-                    for (const ClassID id : data.classes) TextAttributes::Remove(list, id);
-                });
-                break;
-            case Operation::kSetRowRange: done = TableGrids::SetRowRange(grid, data.start, data.length); break;
-            default: break;
+        case Operation::kInsertRows:
+        case Operation::kInsertColumns:
+            done = TableGrids::InsertLines(grid, columns, data.start, data.length, newStory);
+            break;
+        case Operation::kDeleteRows:
+        case Operation::kDeleteColumns:
+            done = TableGrids::DeleteLines(grid, columns, data.start, data.length, removed);
+            break;
+        case Operation::kMergeCells: done = TableGrids::Merge(grid, data.area, removed); break;
+        case Operation::kUnmergeCell:
+            done = TableGrids::Unmerge(grid, data.area.row, data.area.column, newStory);
+            break;
+        case Operation::kApplyCellAttributes:
+            done = TableGrids::ModifyAttributes(
+                grid, data.area, [&](AttributeList& list) { TextAttributes::Merge(list, data.attributes); });
+            break;
+        case Operation::kClearCellAttributes:
+            done = TableGrids::ModifyAttributes(grid, data.area, [&](AttributeList& list) {
+                for (const ClassID id : data.classes) TextAttributes::Remove(list, id);
+            });
+            break;
+        case Operation::kSetRowRange: done = TableGrids::SetRowRange(grid, data.start, data.length); break;
+        default: break;
         }
         if (!done || !table->SetGrid(grid)) return kInvalidCommandDataError;
         if (failed) return kFailure;
@@ -588,11 +602,14 @@ ErrorCode AnchorItem(const UIDRef& story, int32_t position, UID item)
 
 ErrorCode NewTable(const UIDRef& story, int32_t position, int32_t rows, int32_t columns, UIDRef* table)
 {
-    return RunText(story, [&](ITextEditCmdData& data) {
-        data.operation = Operation::kNewTable;
-        data.start = position;
-        data.area = CellArea{0, 0, rows, columns};
-    }, table);
+    return RunText(
+        story,
+        [&](ITextEditCmdData& data) {
+            data.operation = Operation::kNewTable;
+            data.start = position;
+            data.area = CellArea{0, 0, rows, columns};
+        },
+        table);
 }
 
 ErrorCode InsertTableLines(const UIDRef& table, bool columns, int32_t at, int32_t count)
@@ -606,8 +623,8 @@ ErrorCode DeleteTableLines(const UIDRef& table, bool columns, int32_t at, int32_
 }
 
 namespace {
-ErrorCode RunCells(const UIDRef& table, Operation operation, const CellArea& area, const AttributeList* attributes = nullptr,
-                   const std::vector<ClassID>* classes = nullptr)
+ErrorCode RunCells(const UIDRef& table, Operation operation, const CellArea& area,
+                   const AttributeList* attributes = nullptr, const std::vector<ClassID>* classes = nullptr)
 {
     return RunText(table, [&](ITextEditCmdData& data) {
         data.operation = operation;
@@ -618,7 +635,10 @@ ErrorCode RunCells(const UIDRef& table, Operation operation, const CellArea& are
 }
 }  // namespace
 
-ErrorCode MergeCells(const UIDRef& table, const CellArea& area) { return RunCells(table, Operation::kMergeCells, area); }
+ErrorCode MergeCells(const UIDRef& table, const CellArea& area)
+{
+    return RunCells(table, Operation::kMergeCells, area);
+}
 
 ErrorCode UnmergeCell(const UIDRef& table, int32_t row, int32_t column)
 {

@@ -143,8 +143,8 @@ public:
         if (text.IsEmpty()) return true;
         PreDirty();
         const int32_t count = text.CharCount();
-        AttributeList inherited = attributes ? TextAttributes::Normalized(*attributes)
-                                             : fCharacters.At(position > 0 ? position - 1 : 0);
+        AttributeList inherited =
+            attributes ? TextAttributes::Normalized(*attributes) : fCharacters.At(position > 0 ? position - 1 : 0);
         // Only an object replacement character given its anchor explicitly anchors an item: text typed next to
         // an anchor, or replacing one, does not take it over.
         if (!attributes || text.GetUTF16() != std::u16string(1, kTextChar_ObjectReplacement))

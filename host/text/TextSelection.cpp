@@ -22,8 +22,8 @@ InterfacePtr<ISelectionManager> Manager()
 
 bool InTable(const TableGrid& grid, const CellArea& area)
 {
-    return area.row >= 0 && area.column >= 0 && area.rows >= 1 && area.columns >= 1 && area.rows <= grid.rows - area.row &&
-           area.columns <= grid.columns - area.column;
+    return area.row >= 0 && area.column >= 0 && area.rows >= 1 && area.columns >= 1 &&
+           area.rows <= grid.rows - area.row && area.columns <= grid.columns - area.column;
 }
 
 }  // namespace
@@ -67,7 +67,8 @@ bool SelectCells(const UIDRef& table, const CellArea& area)
                                  cell.column + cell.columnSpan > left;
             if (!touches) continue;
             const int32_t t = std::min(top, cell.row), l = std::min(left, cell.column);
-            const int32_t b = std::max(bottom, cell.row + cell.rowSpan), r = std::max(right, cell.column + cell.columnSpan);
+            const int32_t b = std::max(bottom, cell.row + cell.rowSpan),
+                          r = std::max(right, cell.column + cell.columnSpan);
             if (t != top || l != left || b != bottom || r != right) {
                 top = t, left = l, bottom = b, right = r;
                 grown = true;
@@ -83,7 +84,8 @@ bool GetCells(UIDRef& table, CellArea& area)
     InterfacePtr<ISelectionManager> manager(Manager());
     UIDRef selected;
     CellArea cells;
-    if (!manager || !manager->GetTableSelection(selected, cells.row, cells.column, cells.rows, cells.columns)) return false;
+    if (!manager || !manager->GetTableSelection(selected, cells.row, cells.column, cells.rows, cells.columns))
+        return false;
     InterfacePtr<ITableModel> model(selected, IID_ITABLEMODEL);
     if (!model || !InTable(model->GetGrid(), cells)) return false;
     table = selected;

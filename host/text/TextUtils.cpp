@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "host/doc/IDataBase.h"
-#include "host/doc/IHierarchy.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
@@ -239,8 +239,8 @@ std::string DumpText(const UIDRef& document)
         int32_t position = -1;
         const bool anchored = FindAnchor(db, uid, &story, &position);
         out += "table " + std::to_string(uid) + " in " +
-               (anchored ? "story " + std::to_string(story) + " at " + std::to_string(position) : std::string("-")) + " rows " +
-               std::to_string(grid.rows) + " columns " + std::to_string(grid.columns) + " header " +
+               (anchored ? "story " + std::to_string(story) + " at " + std::to_string(position) : std::string("-")) +
+               " rows " + std::to_string(grid.rows) + " columns " + std::to_string(grid.columns) + " header " +
                std::to_string(grid.headerRows) + " footer " + std::to_string(grid.footerRows) + "\n";
         for (const TableCell& cell : grid.cells)
             out += "  cell " + std::to_string(cell.row) + "," + std::to_string(cell.column) + " span " +

@@ -70,7 +70,8 @@ ErrorCode ThreadTextFrames(IDataBase* db, UID first, UID second)
     const UID secondHolder = TextUtils::ColumnHolderOf(db, second);
     const UID firstStory = TextUtils::StoryOfFrame(db, first);
     const UID secondStory = TextUtils::StoryOfFrame(db, second);
-    if (firstHolder == kInvalidUID || secondHolder == kInvalidUID || firstStory == kInvalidUID || firstStory == secondStory)
+    if (firstHolder == kInvalidUID || secondHolder == kInvalidUID || firstStory == kInvalidUID ||
+        firstStory == secondStory)
         return kNotDone;
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     ErrorCode result = kSuccess;
@@ -99,7 +100,8 @@ ErrorCode RotateItem(const UIDRef& item, double angle)
     const PMMatrix toParent = TransformUtils::InnerToParentMatrix(item);
     const PMPoint a = toParent.Transform({bounds.left, bounds.top});
     const PMPoint c = toParent.Transform({bounds.right, bounds.bottom});
-    const ErrorCode result = LayoutCmdUtils::RotateItems(UIDList(item), angle, PMPoint{(a.x + c.x) / 2, (a.y + c.y) / 2});
+    const ErrorCode result =
+        LayoutCmdUtils::RotateItems(UIDList(item), angle, PMPoint{(a.x + c.x) / 2, (a.y + c.y) / 2});
     if (result != kSuccess) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     return result;
 }
@@ -153,8 +155,8 @@ int32_t GetPasteboardSideName(const UIDRef& item, PMString* name)
     return pages->GetPageIndex(chosen);
 }
 
-ErrorCode ConvertItemRectCoordinates(int32_t kind, const UIDRef& item, PMRect& rect, PMRect* out, double* left, double* right,
-                                     double* top, double* bottom)
+ErrorCode ConvertItemRectCoordinates(int32_t kind, const UIDRef& item, PMRect& rect, PMRect* out, double* left,
+                                     double* right, double* top, double* bottom)
 {
     if (kind == 0) return kSuccess;
     if (kind < 1 || kind > 4) return kNotDone;
@@ -162,17 +164,17 @@ ErrorCode ConvertItemRectCoordinates(int32_t kind, const UIDRef& item, PMRect& r
     if (!hierarchy) return kNotDone;
     PMMatrix matrix;
     switch (kind) {
-        case 2: {
-            UID owner = LayoutUtils::GetOwnerPageUID(item);
-            if (owner == kInvalidUID) owner = LayoutUtils::GetSpreadUID(item);
-            if (owner == kInvalidUID) return kNotDone;
-            matrix = TransformUtils::InnerToPasteboardMatrix(item).Then(
-                TransformUtils::InnerToPasteboardMatrix(UIDRef(item.GetDataBase(), owner)).Inverse());
-            break;
-        }
-        case 3: matrix = TransformUtils::InnerToSpreadMatrix(item); break;
-        case 4: matrix = TransformUtils::InnerToPasteboardMatrix(item); break;
-        default: break;
+    case 2: {
+        UID owner = LayoutUtils::GetOwnerPageUID(item);
+        if (owner == kInvalidUID) owner = LayoutUtils::GetSpreadUID(item);
+        if (owner == kInvalidUID) return kNotDone;
+        matrix = TransformUtils::InnerToPasteboardMatrix(item).Then(
+            TransformUtils::InnerToPasteboardMatrix(UIDRef(item.GetDataBase(), owner)).Inverse());
+        break;
+    }
+    case 3: matrix = TransformUtils::InnerToSpreadMatrix(item); break;
+    case 4: matrix = TransformUtils::InnerToPasteboardMatrix(item); break;
+    default: break;
     }
     rect = matrix.TransformBounds(rect);
     if (out) *out = rect;

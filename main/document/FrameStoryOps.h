@@ -40,5 +40,5 @@ int32_t GetPasteboardSideName(const UIDRef& item, PMString* name);
 // spread's for an item on no page), 3 spread, 4 pasteboard coordinates. Written back to the rectangle, to out
 // and to the edges given; 0 done. Kind 0 changes nothing and answers 0; another kind, or an item that is not
 // laid out, answers 1.
-ErrorCode ConvertItemRectCoordinates(int32_t kind, const UIDRef& item, PMRect& rect, PMRect* out, double* left, double* right,
-                                     double* top, double* bottom);
+ErrorCode ConvertItemRectCoordinates(int32_t kind, const UIDRef& item, PMRect& rect, PMRect* out, double* left,
+                                     double* right, double* top, double* bottom);

@@ -105,7 +105,8 @@ std::vector<UID> TextFramesOnPages(const UIDRef& document, int32_t firstPage, in
             InterfacePtr<IHierarchy> hierarchy(db, item, IID_IHIERARCHY);
             if (hierarchy) hierarchy->GetDescendants(tree, kSplineItemBoss);
             for (const UID uid : tree)
-                if (IsTextFrame(UIDRef(db, uid)) && std::find(found.begin(), found.end(), uid) == found.end()) found.push_back(uid);
+                if (IsTextFrame(UIDRef(db, uid)) && std::find(found.begin(), found.end(), uid) == found.end())
+                    found.push_back(uid);
         }
     }
     return found;

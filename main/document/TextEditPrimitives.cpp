@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "host/doc/IDataBase.h"
-#include "host/doc/IGeometry.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/IGeometry.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStyle.h"
@@ -18,7 +18,8 @@ constexpr ErrorCode kNoCommand = 1;
 
 UIDRef StoryOf(const ITextModel* model) { return model ? ::GetUIDRef(model) : UIDRef(); }
 
-ErrorCode ApplyStyleToRange(ITextModel* model, int32_t start, int32_t length, const PMString* styleName, ITextStyle::Kind kind)
+ErrorCode ApplyStyleToRange(ITextModel* model, int32_t start, int32_t length, const PMString* styleName,
+                            ITextStyle::Kind kind)
 {
     const UIDRef story = StoryOf(model);
     IDataBase* db = story.GetDataBase();
@@ -40,8 +41,8 @@ PMString& StyleNameAt(PMString& name, ITextModel* model, int32_t position, Class
     name.Clear();
     const UIDRef story = StoryOf(model);
     if (!story.GetDataBase()) return name;
-    const AttributeList attributes =
-        styleAttribute == kParaStyleAttr ? model->GetParagraphAttributes(position) : model->GetCharacterAttributes(position);
+    const AttributeList attributes = styleAttribute == kParaStyleAttr ? model->GetParagraphAttributes(position)
+                                                                      : model->GetCharacterAttributes(position);
     const UID style = TextUtils::StyleOf(attributes, styleAttribute);
     InterfacePtr<ITextStyle> data(story.GetDataBase(), style, IID_ITEXTSTYLE);
     if (data) name = data->GetName();
@@ -59,7 +60,8 @@ ErrorCode ApplyTextAttributesToRange(ITextModel* model, int32_t start, int32_t l
     return TextCmdUtils::ApplyCharacterAttributes(story, start, length, attributes);
 }
 
-ErrorCode ApplyTextAttributesToRangeClipped(ITextModel* model, int32_t& start, int32_t length, const AttributeList& attributes)
+ErrorCode ApplyTextAttributesToRangeClipped(ITextModel* model, int32_t& start, int32_t length,
+                                            const AttributeList& attributes)
 {
     if (!model) return kSuccess;
     // The final paragraph return keeps its attributes.
@@ -117,8 +119,8 @@ ErrorCode DeleteTextRange(ITextModel* model, int32_t& start, int32_t length, int
     return TextCmdUtils::DeleteText(story, start, 2 + after - before);
 }
 
-int32_t FindTextLineBounds(ITextModel* model, int32_t position, int32_t& lineStart, int32_t& lineLength, int32_t& threadStart,
-                           int32_t& threadLength)
+int32_t FindTextLineBounds(ITextModel* model, int32_t position, int32_t& lineStart, int32_t& lineLength,
+                           int32_t& threadStart, int32_t& threadLength)
 {
     lineStart = -1;
     lineLength = 0;
@@ -158,8 +160,8 @@ int32_t CountFrontDocumentTextLength(int32_t& total)
     return 0;
 }
 
-ErrorCode CopyStoryTextIntoRange(int32_t& copied, int32_t& start, int32_t length, const UIDRef& source, ITextModel* target,
-                                 int16_t flag)
+ErrorCode CopyStoryTextIntoRange(int32_t& copied, int32_t& start, int32_t length, const UIDRef& source,
+                                 ITextModel* target, int16_t flag)
 {
     (void)flag;
     InterfacePtr<ITextModel> from(source, IID_ITEXTMODEL);
@@ -189,8 +191,8 @@ PMString& GetParagraphStyleNameAt(PMString& name, ITextModel* model, int32_t& po
     return StyleNameAt(name, model, position, kParaStyleAttr);
 }
 
-void GetTextAttributesAt(ITextModel* model, int32_t position, PMString* fontFamily, PMString* fontStyle, PMString* swatchName,
-                         double* pointSize, int32_t* alignment, PMString* fullFontName)
+void GetTextAttributesAt(ITextModel* model, int32_t position, PMString* fontFamily, PMString* fontStyle,
+                         PMString* swatchName, double* pointSize, int32_t* alignment, PMString* fullFontName)
 {
     if (!model) return;
     const AttributeList attributes = TextUtils::EffectiveAttributes(StoryOf(model), position);

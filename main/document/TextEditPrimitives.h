@@ -16,7 +16,8 @@ class ITextModel;
 
 ErrorCode ApplyTextAttributesToRange(ITextModel* model, int32_t start, int32_t length, const AttributeList& attributes);
 // The same, one character shorter when the range reaches the story's end; always 0.
-ErrorCode ApplyTextAttributesToRangeClipped(ITextModel* model, int32_t& start, int32_t length, const AttributeList& attributes);
+ErrorCode ApplyTextAttributesToRangeClipped(ITextModel* model, int32_t& start, int32_t length,
+                                            const AttributeList& attributes);
 // Removes one attribute class from the range.
 ErrorCode ClearTextAttributeOnRange(ITextModel* model, int32_t& start, int32_t length, const ClassID& attributeClass);
 // Applies the root style of the kind to the range, then the named style (nullptr: none); 1 when the document
@@ -38,8 +39,8 @@ int32_t FindTextLineBounds(ITextModel* model, int32_t position, int32_t& lineSta
 int32_t CountFrontDocumentTextLength(int32_t& total);
 // Replaces the target range by the whole source story but its final paragraph return, with its character
 // attributes; copied is set to that length first. 1 when the source has no text. The flag has no effect.
-ErrorCode CopyStoryTextIntoRange(int32_t& copied, int32_t& start, int32_t length, const UIDRef& source, ITextModel* target,
-                                 int16_t flag);
+ErrorCode CopyStoryTextIntoRange(int32_t& copied, int32_t& start, int32_t length, const UIDRef& source,
+                                 ITextModel* target, int16_t flag);
 // Anchors a page item at the position (the position stays); 1 when the story has no text or the item no
 // geometry.
 ErrorCode AnchorItemAtTextPosition(const UIDRef& story, int32_t& position, const UIDRef& item);
@@ -48,5 +49,5 @@ PMString& GetCharacterStyleNameAt(PMString& name, ITextModel* model, int32_t& po
 PMString& GetParagraphStyleNameAt(PMString& name, ITextModel* model, int32_t& position, int32_t length);
 // The formatting in effect at the position; each output may be null. The full font name ("family style") is
 // appended to what the output holds.
-void GetTextAttributesAt(ITextModel* model, int32_t position, PMString* fontFamily, PMString* fontStyle, PMString* swatchName,
-                         double* pointSize, int32_t* alignment, PMString* fullFontName);
+void GetTextAttributesAt(ITextModel* model, int32_t position, PMString* fontFamily, PMString* fontStyle,
+                         PMString* swatchName, double* pointSize, int32_t* alignment, PMString* fullFontName);

@@ -73,7 +73,8 @@ TEST_F(TableAndAnchorTest, AnAnchoredItemMovesWithItsCharacterAndIsNeverTakenOve
     EXPECT_EQ(Text(story), u"a" + kAnchor + u"b\r");
     EXPECT_EQ(Anchors(story), "1:" + uid);
     // The anchor keeps the formatting around it.
-    EXPECT_EQ(CharRuns(story), "0+1{size=9} 1+1{size=9," + std::to_string(kAnchoredItemAttr.Get()) + "=" + uid + "} 2+1{size=9} 3+1{}");
+    EXPECT_EQ(CharRuns(story),
+              "0+1{size=9} 1+1{size=9," + std::to_string(kAnchoredItemAttr.Get()) + "=" + uid + "} 2+1{size=9} 3+1{}");
 
     // Text typed after it or replacing it does not carry it; the anchor moves with the text before it.
     ASSERT_EQ(TextCmdUtils::InsertText(story, 2, PMString("xy")), kSuccess);
@@ -88,7 +89,8 @@ TEST_F(TableAndAnchorTest, AnAnchoredItemMovesWithItsCharacterAndIsNeverTakenOve
     // An item is anchored once; anchors are not set or cleared as plain attributes; the item must exist.
     EXPECT_NE(TextCmdUtils::AnchorItem(story, 0, frame.GetUID()), kSuccess);
     EXPECT_NE(TextCmdUtils::AnchorItem(story, 0, 9999), kSuccess);
-    EXPECT_NE(TextCmdUtils::ApplyCharacterAttributes(story, 0, 1, {{kAnchoredItemAttr, PMString(uid.c_str())}}), kSuccess);
+    EXPECT_NE(TextCmdUtils::ApplyCharacterAttributes(story, 0, 1, {{kAnchoredItemAttr, PMString(uid.c_str())}}),
+              kSuccess);
     EXPECT_NE(TextCmdUtils::ClearCharacterAttributes(story, 0, 6, {kAnchoredItemAttr}), kSuccess);
     EXPECT_EQ(Anchors(story), "2:" + uid);
 
@@ -277,12 +279,14 @@ TEST_F(TableAndAnchorTest, TablesTravelInTheDocumentFileAndItsDump)
     ASSERT_EQ(TextCmdUtils::InsertText(CellStory(table, 1, 1), 0, PMString("x")), kSuccess);
     const std::string dump = Dump(b.Document());
     const std::string t = std::to_string(table.GetUID());
-    EXPECT_NE(dump.find("table " + t + " in story " + std::to_string(story.GetUID()) + " at 1 rows 2 columns 2 header 1 footer 0\n"
+    EXPECT_NE(dump.find("table " + t + " in story " + std::to_string(story.GetUID()) +
+                        " at 1 rows 2 columns 2 header 1 footer 0\n"
                         "  cell 0,0 span 1x2 story "),
               std::string::npos)
         << dump;
-    EXPECT_NE(dump.find("  cell 1,1 span 1x1 story " + std::to_string(CellStory(table, 1, 1).GetUID()) + " 0x1B7E=\"1\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        dump.find("  cell 1,1 span 1x1 story " + std::to_string(CellStory(table, 1, 1).GetUID()) + " 0x1B7E=\"1\"\n"),
+        std::string::npos)
         << dump;
 
     const std::string cells = "\"cellStories\":[" + std::to_string(CellStory(table, 0, 0).GetUID()) + "," +
@@ -322,7 +326,8 @@ TEST_F(TableAndAnchorTest, TablesTravelInTheDocumentFileAndItsDump)
         WriteText(file, text);
         return file;
     };
-    EXPECT_NE(Files()->OpenDocument(IDFile(withCells("\"cellStories\":[" + first + "," + first + ",")), none), kSuccess);
+    EXPECT_NE(Files()->OpenDocument(IDFile(withCells("\"cellStories\":[" + first + "," + first + ",")), none),
+              kSuccess);
     ASSERT_EQ(Files()->Close(reopened), kSuccess);
     UIDRef odd;
     ASSERT_EQ(Files()->OpenDocument(IDFile(withCells("\"cellStories\":[" + first + "," + page + ",")), odd), kSuccess)

@@ -14,8 +14,11 @@ std::string Show(const TableGrid& grid)
 {
     std::string out = std::to_string(grid.rows) + "x" + std::to_string(grid.columns) + ":";
     for (const TableCell& cell : grid.cells)
-        out += " " + std::to_string(cell.row) + "," + std::to_string(cell.column) + (cell.rowSpan > 1 || cell.columnSpan > 1 ? "=" + std::to_string(cell.rowSpan) + "x" + std::to_string(cell.columnSpan) : "") + "#" +
-               std::to_string(cell.story);
+        out += " " + std::to_string(cell.row) + "," + std::to_string(cell.column) +
+               (cell.rowSpan > 1 || cell.columnSpan > 1
+                    ? "=" + std::to_string(cell.rowSpan) + "x" + std::to_string(cell.columnSpan)
+                    : "") +
+               "#" + std::to_string(cell.story);
     return out + " h" + std::to_string(grid.headerRows) + " f" + std::to_string(grid.footerRows);
 }
 
@@ -43,33 +46,52 @@ TEST(TableGridTest, EditsKeepTheCellsTilingTheGrid)
     const Case cases[] = {
         {"a row inserted through a merged cell makes it taller",
          [&](TableGrid& g, auto&) { return TableGrids::InsertLines(g, false, 2, 1, newStory); },
-         "4x3: 0,0#1 0,1#2 0,2#3 1,0#4 1,1=3x1#5 1,2#6 2,0#100 2,2#101 3,0#7 3,2#9 h0 f0", {}},
+         "4x3: 0,0#1 0,1#2 0,2#3 1,0#4 1,1=3x1#5 1,2#6 2,0#100 2,2#101 3,0#7 3,2#9 h0 f0",
+         {}},
         {"a row inserted above a merged cell moves it",
          [&](TableGrid& g, auto&) { return TableGrids::InsertLines(g, false, 1, 1, newStory); },
-         "4x3: 0,0#1 0,1#2 0,2#3 1,0#100 1,1#101 1,2#102 2,0#4 2,1=2x1#5 2,2#6 3,0#7 3,2#9 h0 f0", {}},
+         "4x3: 0,0#1 0,1#2 0,2#3 1,0#100 1,1#101 1,2#102 2,0#4 2,1=2x1#5 2,2#6 3,0#7 3,2#9 h0 f0",
+         {}},
         {"columns appended at the end",
          [&](TableGrid& g, auto&) { return TableGrids::InsertLines(g, true, 3, 1, newStory); },
-         "3x4: 0,0#1 0,1#2 0,2#3 0,3#100 1,0#4 1,1=2x1#5 1,2#6 1,3#101 2,0#7 2,2#9 2,3#102 h0 f0", {}},
+         "3x4: 0,0#1 0,1#2 0,2#3 0,3#100 1,0#4 1,1=2x1#5 1,2#6 1,3#101 2,0#7 2,2#9 2,3#102 h0 f0",
+         {}},
         {"deleting the merged cell's first row shrinks it and keeps its text",
          [&](TableGrid& g, auto& removed) { return TableGrids::DeleteLines(g, false, 1, 1, removed); },
-         "2x3: 0,0#1 0,1#2 0,2#3 1,0#7 1,1#5 1,2#9 h0 f0", {4, 6}},
+         "2x3: 0,0#1 0,1#2 0,2#3 1,0#7 1,1#5 1,2#9 h0 f0",
+         {4, 6}},
         {"deleting a column takes the merged cell with it",
          [&](TableGrid& g, auto& removed) { return TableGrids::DeleteLines(g, true, 1, 1, removed); },
-         "3x2: 0,0#1 0,1#3 1,0#4 1,1#6 2,0#7 2,1#9 h0 f0", {2, 5}},
-        {"every row cannot go", [&](TableGrid& g, auto& removed) { return TableGrids::DeleteLines(g, false, 0, 3, removed); },
-         nullptr, {}},
-        {"rows past the end cannot go", [&](TableGrid& g, auto& removed) { return TableGrids::DeleteLines(g, false, 2, 2, removed); },
-         nullptr, {}},
+         "3x2: 0,0#1 0,1#3 1,0#4 1,1#6 2,0#7 2,1#9 h0 f0",
+         {2, 5}},
+        {"every row cannot go",
+         [&](TableGrid& g, auto& removed) { return TableGrids::DeleteLines(g, false, 0, 3, removed); },
+         nullptr,
+         {}},
+        {"rows past the end cannot go",
+         [&](TableGrid& g, auto& removed) { return TableGrids::DeleteLines(g, false, 2, 2, removed); },
+         nullptr,
+         {}},
         {"an insert before the first or after the last line only",
-         [&](TableGrid& g, auto&) { return TableGrids::InsertLines(g, true, 4, 1, newStory); }, nullptr, {}},
+         [&](TableGrid& g, auto&) { return TableGrids::InsertLines(g, true, 4, 1, newStory); },
+         nullptr,
+         {}},
         {"a merge that cuts a merged cell is refused",
-         [&](TableGrid& g, auto& removed) { return TableGrids::Merge(g, {0, 0, 2, 2}, removed); }, nullptr, {}},
+         [&](TableGrid& g, auto& removed) {
+             return TableGrids::Merge(g, {0, 0, 2, 2}, removed);
+         },
+         nullptr,
+         {}},
         {"a merge around a merged cell takes it in",
-         [&](TableGrid& g, auto& removed) { return TableGrids::Merge(g, {1, 0, 2, 2}, removed); },
-         "3x3: 0,0#1 0,1#2 0,2#3 1,0=2x2#4 1,2#6 2,2#9 h0 f0", {5, 7}},
+         [&](TableGrid& g, auto& removed) {
+             return TableGrids::Merge(g, {1, 0, 2, 2}, removed);
+         },
+         "3x3: 0,0#1 0,1#2 0,2#3 1,0=2x2#4 1,2#6 2,2#9 h0 f0",
+         {5, 7}},
         {"unmerging gives the covered slots new cells",
          [&](TableGrid& g, auto&) { return TableGrids::Unmerge(g, 2, 1, newStory); },
-         "3x3: 0,0#1 0,1#2 0,2#3 1,0#4 1,1#5 1,2#6 2,0#7 2,1#100 2,2#9 h0 f0", {}},
+         "3x3: 0,0#1 0,1#2 0,2#3 1,0#4 1,1#5 1,2#6 2,0#7 2,1#100 2,2#9 h0 f0",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,8 @@ TEST_F(TextSelectionTest, ATextRangeIsCheckedAndFittedToItsStory)
         int32_t start, length;
         bool taken;
     };
-    const Case cases[] = {{0, 0, true}, {6, 5, true}, {0, 12, true}, {11, 1, true}, {12, 0, false}, {-1, 2, false}, {3, 10, false}};
+    const Case cases[] = {{0, 0, true},   {6, 5, true},   {0, 12, true}, {11, 1, true},
+                          {12, 0, false}, {-1, 2, false}, {3, 10, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.length));
         Manager()->DeselectAll();

@@ -126,8 +126,11 @@ TEST_F(FrameStoryOpsTest, ThePasteboardSideOfAnItem)
         int32_t page;
         const char* name;
     };
-    const Case cases[] = {{left, 0, "Left Pasteboard"}, {right, 1, "Right Pasteboard"}, {onPage, -1, ""},
-                          {besideThird, 2, "Right Pasteboard"}, {UIDRef(b.DB(), 9999), -1, ""}};
+    const Case cases[] = {{left, 0, "Left Pasteboard"},
+                          {right, 1, "Right Pasteboard"},
+                          {onPage, -1, ""},
+                          {besideThird, 2, "Right Pasteboard"},
+                          {UIDRef(b.DB(), 9999), -1, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PMString name("stale");
@@ -171,7 +174,8 @@ TEST_F(FrameStoryOpsTest, AnItemsRectangleInOtherCoordinates)
         }
     }
     PMRect rect = inner;
-    EXPECT_EQ(ConvertItemRectCoordinates(3, UIDRef(b.DB(), 9999), rect, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvertItemRectCoordinates(3, UIDRef(b.DB(), 9999), rect, nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
 }
 
 TEST_F(FrameStoryOpsTest, SelectingAnItemReplacesTheSelection)

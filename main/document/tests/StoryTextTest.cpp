@@ -43,9 +43,9 @@ TEST_F(StoryTextTest, RangesOfAStoryAndOfAFrame)
         int32_t start, count;
         const char32_t* text;
     };
-    const Case cases[] = {{0, 0, U"0123456789"}, {3, 100, U"3456789"}, {3, 4, U"3456"}, {-2, 3, U"0"},
-                          {10, 2, U"0123456789"}, {4, -1, U"456789"},
-                          {3, 0x7FFFFFFF, U"3456789"}};
+    const Case cases[] = {
+        {0, 0, U"0123456789"}, {3, 100, U"3456789"},       {3, 4, U"3456"}, {-2, 3, U"0"}, {10, 2, U"0123456789"},
+        {4, -1, U"456789"},    {3, 0x7FFFFFFF, U"3456789"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.count));
         std::u32string text = U"stale";

@@ -11,8 +11,8 @@
 #include "host/doc/IDataBase.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
-#include "host/text/ITextModel.h"
 #include "host/text/ITableModel.h"
+#include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/document/TextEditPrimitives.h"
@@ -97,7 +97,8 @@ TEST_F(TextEditPrimitivesTest, InsertsMoveThePositionOnlyWhenDone)
     int32_t position = 4;
     EXPECT_EQ(InsertTextAtPosition(model.get(), position, PMString("xyz")), kSuccess);
     EXPECT_EQ(position, 7);
-    EXPECT_EQ(InsertWideTextAtPosition(model.get(), position, WideString(PMString(std::u16string(u"\u00e9")))), kSuccess);
+    EXPECT_EQ(InsertWideTextAtPosition(model.get(), position, WideString(PMString(std::u16string(u"\u00e9")))),
+              kSuccess);
     EXPECT_EQ(position, 8);
     EXPECT_EQ(Text(model.get()), u"abcdxyz\u00e9ef\r");
     position = 40;
@@ -136,11 +137,13 @@ TEST_F(TextEditPrimitivesTest, LineBoundsStayInsideTheTextThread)
         int32_t position;
         int32_t result, lineStart, lineLength;
     };
-    const Case cases[] = {{3, 0, 2, 3}, {5, 0, 5, 1}, {1, 0, 0, 2}, {0, 0, 0, 2}, {6, 0, 5, 1}, {7, 1, -1, 0}, {-1, 1, -1, 0}};
+    const Case cases[] = {{3, 0, 2, 3}, {5, 0, 5, 1},  {1, 0, 0, 2},  {0, 0, 0, 2},
+                          {6, 0, 5, 1}, {7, 1, -1, 0}, {-1, 1, -1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         int32_t lineStart = 99, lineLength = 99, threadStart = -5, threadLength = -5;
-        EXPECT_EQ(FindTextLineBounds(model.get(), c.position, lineStart, lineLength, threadStart, threadLength), c.result);
+        EXPECT_EQ(FindTextLineBounds(model.get(), c.position, lineStart, lineLength, threadStart, threadLength),
+                  c.result);
         EXPECT_EQ(lineStart, c.lineStart);
         EXPECT_EQ(lineLength, c.lineLength);
         if (c.result == 0) {
@@ -171,8 +174,10 @@ TEST_F(TextEditPrimitivesTest, StylesApplyByNameOverTheRootStyle)
     EXPECT_EQ(ApplyParagraphStyleToRange(model.get(), 0, 1, &heading), 1);
     UIDRef style;
     ASSERT_EQ(TextCmdUtils::NewStyle(b.Document(), ITextStyle::Kind::kParagraph, heading, kInvalidUID,
-                                     {{kTextAttrPointSize, PMString("18")}}, &style), kSuccess);
-    ASSERT_EQ(TextCmdUtils::NewStyle(b.Document(), ITextStyle::Kind::kCharacter, PMString("Strong"), kInvalidUID, {}, nullptr),
+                                     {{kTextAttrPointSize, PMString("18")}}, &style),
+              kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewStyle(b.Document(), ITextStyle::Kind::kCharacter, PMString("Strong"), kInvalidUID, {},
+                                     nullptr),
               kSuccess);
     EXPECT_EQ(ApplyParagraphStyleToRange(model.get(), 0, 1, &heading), kSuccess);
     PMString name;
@@ -202,8 +207,9 @@ TEST_F(TextEditPrimitivesTest, FormattingAtAPositionAndTheFrontDocumentsTextLeng
                                                       {kTextAttrPointSize, PMString("10.5")},
                                                       {kTextAttrColor, PMString("Black")}}),
               kSuccess);
-    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(::GetUIDRef(model.get()), 0, 0, {{kTextAttrAlignment, PMString("2")}}),
-              kSuccess);
+    ASSERT_EQ(
+        TextCmdUtils::ApplyParagraphAttributes(::GetUIDRef(model.get()), 0, 0, {{kTextAttrAlignment, PMString("2")}}),
+        kSuccess);
     PMString family, fontStyle, swatch, full("Font: ");
     double size = 0;
     int32_t alignment = -1;
@@ -237,7 +243,8 @@ TEST_F(TextEditPrimitivesTest, AStoryIsCopiedIntoARangeAndAnItemAnchored)
     int32_t position = 2;
     EXPECT_EQ(AnchorItemAtTextPosition(::GetUIDRef(target.get()), position, frame), kSuccess);
     EXPECT_EQ(position, 2);
-    EXPECT_EQ(TextUtils::GetAnchoredItems(::GetUIDRef(target.get())), (std::vector<TextUtils::AnchoredItem>{{2, frame.GetUID()}}));
+    EXPECT_EQ(TextUtils::GetAnchoredItems(::GetUIDRef(target.get())),
+              (std::vector<TextUtils::AnchoredItem>{{2, frame.GetUID()}}));
     // The document is no item to anchor.
     EXPECT_EQ(AnchorItemAtTextPosition(::GetUIDRef(target.get()), position, b.Document()), 1);
 }
