@@ -1,5 +1,8 @@
 #include "host/doc/ISelectionManager.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "host/doc/DocRegistration.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
@@ -32,17 +35,88 @@ public:
     UIDList fItems;
 };
 
+class TextTarget : public CPMUnknown<ITextTarget> {
+public:
+    explicit TextTarget(IPMUnknown* boss) : CPMUnknown(boss) {}
+    UIDRef GetStory() const override { return fStory; }
+    int32_t GetStart() const override { return fStart; }
+    int32_t GetLength() const override { return fLength; }
+    UIDRef fStory;
+    int32_t fStart = 0;
+    int32_t fLength = 0;
+};
+
+class TableTarget : public CPMUnknown<ITableTarget> {
+public:
+    explicit TableTarget(IPMUnknown* boss) : CPMUnknown(boss) {}
+    UIDRef GetTable() const override { return fTable; }
+    void GetCells(int32_t& row, int32_t& column, int32_t& rows, int32_t& columns) const override
+    {
+        row = fCells[0];
+        column = fCells[1];
+        rows = fCells[2];
+        columns = fCells[3];
+    }
+    UIDRef fTable;
+    int32_t fCells[4] = {0, 0, 0, 0};
+};
+
 class SelectionManager : public CPMUnknown<ISelectionManager> {
 public:
     explicit SelectionManager(IPMUnknown* boss) : CPMUnknown(boss) {}
 
     void SelectItems(const UIDList& items, bool addToSelection) override
     {
+        ClearTextAndCells();
         if (!addToSelection || items.GetDataBase() != fItems.GetDataBase()) fItems = UIDList(items.GetDataBase());
         for (const UID uid : items)
             if (LayoutUtils::IsPageItem(UIDRef(items.GetDataBase(), uid)) && !fItems.Contains(uid)) fItems.Append(uid);
     }
-    void DeselectAll() override { fItems = UIDList(); }
+    void DeselectAll() override
+    {
+        fItems = UIDList();
+        ClearTextAndCells();
+    }
+    Kind GetSelectionKind() const override
+    {
+        if (TextAlive()) return Kind::kText;
+        if (TableAlive()) return Kind::kTable;
+        return GetLayoutSelection().IsEmpty() ? Kind::kNothing : Kind::kLayout;
+    }
+    void SelectText(const UIDRef& story, int32_t start, int32_t length) override
+    {
+        DeselectAll();
+        fStory = story;
+        fStart = start;
+        fLength = length;
+    }
+    bool GetTextSelection(UIDRef& story, int32_t& start, int32_t& length) const override
+    {
+        if (!TextAlive()) return false;
+        story = fStory;
+        start = fStart;
+        length = fLength;
+        return true;
+    }
+    void SelectCells(const UIDRef& table, int32_t row, int32_t column, int32_t rows, int32_t columns) override
+    {
+        DeselectAll();
+        fTable = table;
+        fCells[0] = row;
+        fCells[1] = column;
+        fCells[2] = rows;
+        fCells[3] = columns;
+    }
+    bool GetTableSelection(UIDRef& table, int32_t& row, int32_t& column, int32_t& rows, int32_t& columns) const override
+    {
+        if (!TableAlive()) return false;
+        table = fTable;
+        row = fCells[0];
+        column = fCells[1];
+        rows = fCells[2];
+        columns = fCells[3];
+        return true;
+    }
     UIDList GetLayoutSelection() const override
     {
         // The database is asked only while its document is open.
@@ -54,6 +128,23 @@ public:
     }
     IPMUnknown* QueryConcreteSuite(InterfaceID suite) const override
     {
+        if (TextAlive()) {
+            auto target = CreateObject2<ITextTarget>(kTextSuiteBoss);
+            if (!target) return nullptr;
+            auto* text = static_cast<TextTarget*>(target.get());
+            text->fStory = fStory;
+            text->fStart = fStart;
+            text->fLength = fLength;
+            return target->QueryInterface(suite);
+        }
+        if (TableAlive()) {
+            auto target = CreateObject2<ITableTarget>(kTableSuiteBoss);
+            if (!target) return nullptr;
+            auto* cells = static_cast<TableTarget*>(target.get());
+            cells->fTable = fTable;
+            std::copy(std::begin(fCells), std::end(fCells), std::begin(cells->fCells));
+            return target->QueryInterface(suite);
+        }
         const UIDList selection = GetLayoutSelection();
         if (selection.IsEmpty()) return nullptr;
         auto target = CreateObject2<ILayoutTarget>(kLayoutSuiteBoss);
@@ -64,11 +155,31 @@ public:
     IPMUnknown* QueryAbstractSuite(InterfaceID suite) const override { return CreateObject(kIntegratorSuiteBoss, suite); }
 
 private:
+    // The story or table is asked only while its document is open.
+    static bool Alive(const UIDRef& object)
+    {
+        return IsOpen(object.GetDataBase()) && object.GetDataBase()->IsValidUID(object.GetUID());
+    }
+    bool TextAlive() const { return fStory.GetDataBase() && Alive(fStory); }
+    bool TableAlive() const { return fTable.GetDataBase() && Alive(fTable); }
+    void ClearTextAndCells()
+    {
+        fStory = UIDRef();
+        fTable = UIDRef();
+    }
+
     UIDList fItems;
+    UIDRef fStory;
+    int32_t fStart = 0;
+    int32_t fLength = 0;
+    UIDRef fTable;
+    int32_t fCells[4] = {0, 0, 0, 0};
 };
 
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_ISELECTIONMANAGER, kSelectionManagerImpl}};
 constexpr InterfaceEntry kLayoutSuiteInterfaces[] = {{IID_ILAYOUTTARGET, kLayoutTargetImpl}};
+constexpr InterfaceEntry kTextSuiteInterfaces[] = {{IID_ITEXTTARGET, kTextTargetImpl}};
+constexpr InterfaceEntry kTableSuiteInterfaces[] = {{IID_ITABLETARGET, kTableTargetImpl}};
 
 }  // namespace
 
@@ -77,6 +188,10 @@ void RegisterSelectionImplementations(ObjectModel& model)
     RegisterHostImplementation<SelectionManager>(model, kSelectionManagerImpl);
     RegisterHostImplementation<LayoutTarget>(model, kLayoutTargetImpl);
     model.AddClass(kHostPluginID, kLayoutSuiteBoss, ClassID(), kLayoutSuiteInterfaces);
+    RegisterHostImplementation<TextTarget>(model, kTextTargetImpl);
+    RegisterHostImplementation<TableTarget>(model, kTableTargetImpl);
+    model.AddClass(kHostPluginID, kTextSuiteBoss, ClassID(), kTextSuiteInterfaces);
+    model.AddClass(kHostPluginID, kTableSuiteBoss, ClassID(), kTableSuiteInterfaces);
     model.AddClass(kHostPluginID, kIntegratorSuiteBoss, ClassID(), {});
     model.AddAddIn(kHostPluginID, kSessionBoss, kSessionAddIns);
 }

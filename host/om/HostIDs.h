@@ -369,6 +369,22 @@ constexpr ImplementationID kTextEditCmdDataImpl{0x5843};
 constexpr InterfaceID IID_ITEXTCOMPOSITION{0x58C0};
 constexpr ImplementationID kTextCompositionImpl{0x58C1};
 
+// Owned items anchored in text, tables and the text and table selections.
+// An owned item anchored in text: the attribute of its U+FFFC, whose value is the item's UID as a decimal text.
+constexpr ClassID kAnchoredItemAttr{0x5860};
+constexpr InterfaceID IID_ITABLEMODEL{0x5861};   // a table anchored in a story: its grid, cells and rows
+constexpr InterfaceID IID_ITEXTTARGET{0x5862};   // text suite boss: the selected story and range
+constexpr InterfaceID IID_ITABLETARGET{0x5863};  // table suite boss: the selected table and cells
+constexpr ClassID kTableModelBoss{0x5864};
+constexpr ClassID kTextSuiteBoss{0x5865};   // concrete suites of the text selection (plug-ins add theirs)
+constexpr ClassID kTableSuiteBoss{0x5866};  // concrete suites of the table selection
+constexpr ImplementationID kTableModelImpl{0x5867};
+constexpr ImplementationID kTextTargetImpl{0x5868};
+constexpr ImplementationID kTableTargetImpl{0x5869};
+// The host action that the merge operations perform on a page item right after selecting it; known to them by
+// its number only.
+constexpr ActionID kSelectedItemAction{0x1D010};
+
 // Document signals: a service provider that answers these service IDs has its boss's responder (IResponder)
 // called for each document event. A responder to a "before" signal cancels the operation by setting the global
 // error code; nothing is changed then.

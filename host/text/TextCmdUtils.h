@@ -11,6 +11,7 @@
 #include "host/om/HostIDs.h"
 #include "host/om/IPMUnknown.h"
 #include "host/text/ITextStyle.h"
+#include "host/text/TableGrid.h"
 #include "host/text/TextAttributes.h"
 
 // The arguments of kTextEditCmdBoss.
@@ -18,17 +19,33 @@ class ITextEditCmdData : public IPMUnknown {
 public:
     static constexpr InterfaceID kDefaultIID = IID_ITEXTEDITCMDDATA;
     enum class Operation : int32_t {
-        kNewStory,              // a story in the database of target (the document), made with the text
-        kInsert,                // text at start; attributes, when given, are the new text's
-        kDelete,                // start, length
-        kReplace,               // start, length by text
-        kApplyCharacter,        // attributes on start, length
-        kClearCharacter,        // classes off start, length
-        kApplyParagraph,        // attributes on the paragraphs of start, length
-        kClearParagraph,        // classes off them
-        kThreadFrames,          // the story runs through frames (text frames or their column holders), in order
-        kNewStyle,              // a style of kind named name, based on basedOn (kInvalidUID: the root style)
-        kSetStyle,              // the style target gets name, basedOn and attributes
+        kNewStory,        // a story in the database of target (the document), made with the text
+        kInsert,          // text at start; attributes, when given, are the new text's
+        kDelete,          // start, length
+        kReplace,         // start, length by text
+        kApplyCharacter,  // attributes on start, length
+        kClearCharacter,  // classes off start, length
+        kApplyParagraph,  // attributes on the paragraphs of start, length
+        kClearParagraph,  // classes off them
+        kThreadFrames,    // the story runs through frames (text frames or their column holders), in order
+        kNewStyle,        // a style of kind named name, based on basedOn (kInvalidUID: the root style)
+        kSetStyle,        // the style target gets name, basedOn and attributes
+        kCopyRange,       // start, length by the text of source from sourceStart, sourceLength long, with its
+                          // character attributes
+        kAnchorItem,      // item anchored at start: a U+FFFC that carries it
+        kNewTable,        // a table of area.rows x area.columns anchored at start
+        // Table edits: target is the table.
+        kInsertRows,     // length rows before row start
+        kDeleteRows,     // length rows from row start
+        kInsertColumns,  // the same for columns
+        kDeleteColumns,
+        kMergeCells,           // the cells of area into its first; their texts are appended to its text
+        kUnmergeCell,          // the cell at area.row, area.column back into single cells
+        kApplyCellAttributes,  // attributes on the cells that area touches
+        kClearCellAttributes,  // classes off them
+        kSetRowRange,          // start header rows and length footer rows
+        kJoinStories,          // the story source joins target: its text follows target's as new paragraphs
+                               // (anchors moving with it), its frames follow target's, and source is deleted
     };
     Operation operation = Operation::kInsert;
     UIDRef target;  // the story (the document for kNewStory and kNewStyle; the style for kSetStyle)
@@ -42,6 +59,11 @@ public:
     ITextStyle::Kind styleKind = ITextStyle::Kind::kParagraph;
     PMString name;
     UID basedOn = kInvalidUID;
+    UIDRef source;
+    int32_t sourceStart = 0;
+    int32_t sourceLength = 0;
+    UID item = kInvalidUID;
+    CellArea area;
 };
 
 namespace TextCmdUtils {
@@ -65,5 +87,29 @@ ErrorCode SetStyle(const UIDRef& style, const PMString& name, UID basedOn, const
 // Applies a style as the paragraph or character style of the range.
 ErrorCode ApplyParagraphStyle(const UIDRef& story, int32_t start, int32_t length, UID style);
 ErrorCode ApplyCharacterStyle(const UIDRef& story, int32_t start, int32_t length, UID style);
+
+// Replaces the range by the text of a range of a story (of any document), with its character attributes; the
+// source is read before the target changes, so the two may be one story. The copied text anchors nothing.
+ErrorCode CopyText(const UIDRef& story, int32_t start, int32_t length, const UIDRef& source, int32_t sourceStart,
+                   int32_t sourceLength);
+// Anchors an object of the story's document at the position: a U+FFFC that carries it is inserted there. An
+// object is anchored once at most. Deleting the character leaves a page item where it is; a table goes with it.
+ErrorCode AnchorItem(const UIDRef& story, int32_t position, UID item);
+
+// The second story of the document joins the first: see kJoinStories.
+ErrorCode JoinStories(const UIDRef& story, const UIDRef& joined);
+
+// Tables: a new table of single empty cells anchored at the position, and the edits of a table's grid (see
+// TableGrids); cell stories are made for new cells and deleted with the cells that go.
+ErrorCode NewTable(const UIDRef& story, int32_t position, int32_t rows, int32_t columns, UIDRef* table);
+ErrorCode InsertTableLines(const UIDRef& table, bool columns, int32_t at, int32_t count);
+ErrorCode DeleteTableLines(const UIDRef& table, bool columns, int32_t at, int32_t count);
+// The texts of the merged cells follow the first cell's text, each as a paragraph of its own; empty ones are
+// left out.
+ErrorCode MergeCells(const UIDRef& table, const CellArea& area);
+ErrorCode UnmergeCell(const UIDRef& table, int32_t row, int32_t column);
+ErrorCode ApplyCellAttributes(const UIDRef& table, const CellArea& area, const AttributeList& attributes);
+ErrorCode ClearCellAttributes(const UIDRef& table, const CellArea& area, const std::vector<ClassID>& classes);
+ErrorCode SetTableRowRange(const UIDRef& table, int32_t headerRows, int32_t footerRows);
 
 }  // namespace TextCmdUtils

@@ -8,6 +8,7 @@
 #include "host/om/HostImplementation.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextRegistration.h"
@@ -31,6 +32,19 @@ const char* OperationName(Operation operation)
         case Operation::kThreadFrames: return "Thread frames";
         case Operation::kNewStyle: return "New style";
         case Operation::kSetStyle: return "Style options";
+        case Operation::kCopyRange: return "Copy text";
+        case Operation::kAnchorItem: return "Anchor item";
+        case Operation::kNewTable: return "New table";
+        case Operation::kInsertRows: return "Insert rows";
+        case Operation::kDeleteRows: return "Delete rows";
+        case Operation::kInsertColumns: return "Insert columns";
+        case Operation::kDeleteColumns: return "Delete columns";
+        case Operation::kMergeCells: return "Merge cells";
+        case Operation::kUnmergeCell: return "Unmerge cells";
+        case Operation::kApplyCellAttributes:
+        case Operation::kClearCellAttributes: return "Cell attributes";
+        case Operation::kSetRowRange: return "Header and footer rows";
+        case Operation::kJoinStories: return "Link frames";
     }
     return "Text";
 }
@@ -50,11 +64,25 @@ protected:
             case Operation::kNewStory: return NewStory(*data, db);
             case Operation::kNewStyle: return NewStyle(*data, db);
             case Operation::kSetStyle: return SetStyle(*data, db);
+            case Operation::kInsertRows:
+            case Operation::kDeleteRows:
+            case Operation::kInsertColumns:
+            case Operation::kDeleteColumns:
+            case Operation::kMergeCells:
+            case Operation::kUnmergeCell:
+            case Operation::kApplyCellAttributes:
+            case Operation::kClearCellAttributes:
+            case Operation::kSetRowRange: return TableEdit(*data, db);
             default: break;
         }
         if (db->GetClass(data->target.GetUID()) != kTextStoryBoss) return kInvalidCommandDataError;
         InterfacePtr<ITextModel> model(data->target, IID_ITEXTMODEL);
         if (!model) return kInvalidCommandDataError;
+        // Anchors are made by kAnchorItem and kNewTable only.
+        if (TextAttributes::Find(data->attributes, kAnchoredItemAttr) ||
+            std::find(data->classes.begin(), data->classes.end(), kAnchoredItemAttr) != data->classes.end())
+            return kInvalidCommandDataError;
+        const std::vector<TextUtils::AnchoredItem> anchoredBefore = TextUtils::GetAnchoredItems(data->target);
         bool done = false;
         switch (data->operation) {
             case Operation::kInsert:
@@ -75,14 +103,229 @@ protected:
                 done = model->ClearParagraphAttributes(data->start, data->length, data->classes);
                 break;
             case Operation::kThreadFrames: return Thread(*data, db, *model);
+            case Operation::kCopyRange: done = CopyRange(*data, *model); break;
+            case Operation::kAnchorItem: return Anchor(*data, db, *model, data->item);
+            case Operation::kNewTable: return NewTable(*data, db, *model);
+            case Operation::kJoinStories: return Join(*data, db, *model);
             default: break;
         }
         if (!done) return kInvalidCommandDataError;
+        DropUnanchoredTables(db, anchoredBefore, data->target);
         fItems = UIDList(db, {data->target.GetUID()});
         return kSuccess;
     }
 
 private:
+    // The text of a source range, run by run with its character attributes (the anchors left out); false when
+    // the range is not in the source.
+    using Pieces = std::vector<std::pair<PMString, AttributeList>>;
+    static bool ReadPieces(const ITextModel& source, int32_t start, int32_t length, Pieces& pieces,
+                           bool keepAnchors = false)
+    {
+        const int32_t total = source.TotalLength();
+        if (start < 0 || length < 0 || start > total || length > total - start) return false;
+        const std::u16string text = source.GetText(start, length).GetUTF16();
+        for (const TextRun& run : source.GetCharacterRuns()) {
+            const int32_t from = std::max(run.start, start), to = std::min(run.start + run.length, start + length);
+            if (from >= to) continue;
+            AttributeList attributes = run.attributes;
+            if (!keepAnchors) TextAttributes::Remove(attributes, kAnchoredItemAttr);
+            pieces.emplace_back(
+                PMString(text.substr(static_cast<size_t>(from - start), static_cast<size_t>(to - from))),
+                std::move(attributes));
+        }
+        return true;
+    }
+    static bool InsertPieces(ITextModel& target, int32_t at, const Pieces& pieces)
+    {
+        for (const auto& [piece, attributes] : pieces) {
+            // An anchor is one character of its own, so that the model keeps it.
+            if (TextAttributes::Find(attributes, kAnchoredItemAttr)) {
+                for (const char16_t c : piece.GetUTF16()) {
+                    AttributeList own = attributes;
+                    if (c != kTextChar_ObjectReplacement) TextAttributes::Remove(own, kAnchoredItemAttr);
+                    if (!target.Insert(at++, PMString(std::u16string(1, c)), &own)) return false;
+                }
+                continue;
+            }
+            if (!target.Insert(at, piece, &attributes)) return false;
+            at += piece.CharCount();
+        }
+        return true;
+    }
+
+    ErrorCode Join(const ITextEditCmdData& data, IDataBase* db, ITextModel& target)
+    {
+        const UID joined = data.source.GetUID();
+        if (data.source.GetDataBase() != db || joined == data.target.GetUID() || db->GetClass(joined) != kTextStoryBoss)
+            return kInvalidCommandDataError;
+        InterfacePtr<ITextModel> source(db, joined, IID_ITEXTMODEL);
+        Pieces pieces;
+        if (!source || !ReadPieces(*source, 0, source->TotalLength() - 1, pieces, true))
+            return kInvalidCommandDataError;
+        if (!pieces.empty()) {
+            int32_t at = target.TotalLength() - 1;
+            if (at > 0 && !target.Insert(at++, PMString(std::u16string(1, kTextChar_CR)))) return kFailure;
+            if (!InsertPieces(target, at, pieces)) return kFailure;
+        }
+        std::vector<UID> frames = target.GetFrames();
+        for (const UID frame : source->GetFrames()) frames.push_back(frame);
+        source->SetFrames({});
+        target.SetFrames(frames);
+        // The anchors moved with the text: the tables stay.
+        db->DeleteUID(joined);
+        fItems = UIDList(db, {data.target.GetUID()});
+        return kSuccess;
+    }
+
+    static bool CopyRange(const ITextEditCmdData& data, ITextModel& target)
+    {
+        InterfacePtr<ITextModel> source(data.source, IID_ITEXTMODEL);
+        if (!source || data.start < 0 || data.length < 0 || data.start > target.TotalLength() - 1 ||
+            data.length > target.TotalLength() - 1 - data.start)
+            return false;
+        // Read before the target changes: the source may be the target.
+        Pieces pieces;
+        if (!ReadPieces(*source, data.sourceStart, data.sourceLength, pieces)) return false;
+        return target.Delete(data.start, data.length) && InsertPieces(target, data.start, pieces);
+    }
+
+    ErrorCode Anchor(const ITextEditCmdData& data, IDataBase* db, ITextModel& model, UID item)
+    {
+        if (item == kInvalidUID || item == data.target.GetUID() || !db->IsValidUID(item) ||
+            TextUtils::FindAnchor(db, item, nullptr, nullptr))
+            return kInvalidCommandDataError;
+        if (data.start < 0 || data.start > model.TotalLength() - 1) return kInvalidCommandDataError;
+        AttributeList attributes = model.GetCharacterAttributes(data.start > 0 ? data.start - 1 : 0);
+        PMString number;
+        number.AppendNumber(item);
+        TextAttributes::Set(attributes, {kAnchoredItemAttr, number});
+        if (!model.Insert(data.start, PMString(std::u16string(1, kTextChar_ObjectReplacement)), &attributes))
+            return kInvalidCommandDataError;
+        fItems = UIDList(db, {data.target.GetUID()});
+        return kSuccess;
+    }
+
+    // A new story for a cell, kInvalidUID when none could be made.
+    static UID NewCellStory(IDataBase* db, bool& failed)
+    {
+        const UID story = db->NewUID(kTextStoryBoss);
+        if (story == kInvalidUID) failed = true;
+        return story;
+    }
+
+    ErrorCode NewTable(const ITextEditCmdData& data, IDataBase* db, ITextModel& model)
+    {
+        if (data.area.rows < 1 || data.area.columns < 1 || data.area.rows > 10'000 || data.area.columns > 10'000 ||
+            static_cast<int64_t>(data.area.rows) * data.area.columns > 100'000)
+            return kInvalidCommandDataError;
+        if (data.start < 0 || data.start > model.TotalLength() - 1) return kInvalidCommandDataError;
+        const UID uid = db->NewUID(kTableModelBoss);
+        InterfacePtr<ITableModel> table(db, uid, IID_ITABLEMODEL);
+        if (!table) return kFailure;
+        bool failed = false;
+        if (!table->SetGrid(
+                TableGrids::Make(data.area.rows, data.area.columns, [&] { return NewCellStory(db, failed); })) ||
+            failed)
+            return kFailure;
+        const ErrorCode anchored = Anchor(data, db, model, uid);
+        if (anchored != kSuccess) return anchored;
+        fItems = UIDList(db, {uid});
+        return kSuccess;
+    }
+
+    // Deletes a story with the tables anchored in it, and their cells' stories in turn. A cell that names
+    // anything but a story (a document read from outside) has nothing deleted for it.
+    static void DeleteStory(IDataBase* db, UID story, int32_t depth = 0)
+    {
+        if (db->GetClass(story) != kTextStoryBoss) return;
+        if (depth < 64)
+            for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(UIDRef(db, story)))
+                if (db->GetClass(anchored.item) == kTableModelBoss) DeleteTable(db, anchored.item, depth + 1);
+        db->DeleteUID(story);
+    }
+    static void DeleteTable(IDataBase* db, UID uid, int32_t depth)
+    {
+        InterfacePtr<ITableModel> table(db, uid, IID_ITABLEMODEL);
+        if (!table) return;
+        const std::vector<TableCell> cells = table->GetGrid().cells;
+        for (const TableCell& cell : cells)
+            if (cell.story != kInvalidUID) DeleteStory(db, cell.story, depth);
+        db->DeleteUID(uid);
+    }
+    // A table goes with the character that anchored it.
+    static void DropUnanchoredTables(IDataBase* db, const std::vector<TextUtils::AnchoredItem>& before,
+                                     const UIDRef& story)
+    {
+        if (before.empty()) return;
+        const std::vector<TextUtils::AnchoredItem> after = TextUtils::GetAnchoredItems(story);
+        for (const TextUtils::AnchoredItem& anchored : before) {
+            const bool kept =
+                std::any_of(after.begin(), after.end(), [&](const auto& a) { return a.item == anchored.item; });
+            if (!kept && db->GetClass(anchored.item) == kTableModelBoss) DeleteTable(db, anchored.item, 0);
+        }
+    }
+
+    ErrorCode TableEdit(const ITextEditCmdData& data, IDataBase* db)
+    {
+        if (db->GetClass(data.target.GetUID()) != kTableModelBoss) return kInvalidCommandDataError;
+        InterfacePtr<ITableModel> table(data.target, IID_ITABLEMODEL);
+        if (!table) return kInvalidCommandDataError;
+        TableGrid grid = table->GetGrid();
+        std::vector<UID> removed;
+        bool failed = false;
+        const auto newStory = [&] { return NewCellStory(db, failed); };
+        const bool columns = data.operation == Operation::kInsertColumns || data.operation == Operation::kDeleteColumns;
+        bool done = false;
+        switch (data.operation) {
+        case Operation::kInsertRows:
+        case Operation::kInsertColumns:
+            done = TableGrids::InsertLines(grid, columns, data.start, data.length, newStory);
+            break;
+        case Operation::kDeleteRows:
+        case Operation::kDeleteColumns:
+            done = TableGrids::DeleteLines(grid, columns, data.start, data.length, removed);
+            break;
+        case Operation::kMergeCells: done = TableGrids::Merge(grid, data.area, removed); break;
+        case Operation::kUnmergeCell:
+            done = TableGrids::Unmerge(grid, data.area.row, data.area.column, newStory);
+            break;
+        case Operation::kApplyCellAttributes:
+            done = TableGrids::ModifyAttributes(
+                grid, data.area, [&](AttributeList& list) { TextAttributes::Merge(list, data.attributes); });
+            break;
+        case Operation::kClearCellAttributes:
+            done = TableGrids::ModifyAttributes(grid, data.area, [&](AttributeList& list) {
+                for (const ClassID id : data.classes) TextAttributes::Remove(list, id);
+            });
+            break;
+        case Operation::kSetRowRange: done = TableGrids::SetRowRange(grid, data.start, data.length); break;
+        default: break;
+        }
+        if (!done || !table->SetGrid(grid)) return kInvalidCommandDataError;
+        if (failed) return kFailure;
+        if (data.operation == Operation::kMergeCells) {
+            // Nothing is lost: the merged cells' texts follow the first cell's, a paragraph each.
+            const TableCell* kept = table->GetCellAt(data.area.row, data.area.column);
+            InterfacePtr<ITextModel> target(db, kept ? kept->story : kInvalidUID, IID_ITEXTMODEL);
+            if (!target) return kFailure;
+            for (const UID story : removed) {
+                InterfacePtr<ITextModel> source(db, story, IID_ITEXTMODEL);
+                if (!source || source->TotalLength() <= 1) continue;
+                const int32_t end = target->TotalLength() - 1;
+                const bool empty = end == 0;
+                if (!empty && !target->Insert(end, PMString(std::u16string(1, kTextChar_CR)))) return kFailure;
+                Pieces pieces;
+                if (!ReadPieces(*source, 0, source->TotalLength() - 1, pieces) ||
+                    !InsertPieces(*target, target->TotalLength() - 1, pieces))
+                    return kFailure;
+            }
+        }
+        for (const UID story : removed) DeleteStory(db, story);
+        fItems = UIDList(db, {data.target.GetUID()});
+        return kSuccess;
+    }
+
     ErrorCode NewStory(const ITextEditCmdData& data, IDataBase* db)
     {
         const UID story = db->NewUID(kTextStoryBoss);
@@ -325,6 +568,96 @@ ErrorCode ApplyParagraphStyle(const UIDRef& story, int32_t start, int32_t length
 ErrorCode ApplyCharacterStyle(const UIDRef& story, int32_t start, int32_t length, UID style)
 {
     return ApplyStyle(story, start, length, style, ITextStyle::Kind::kCharacter);
+}
+
+ErrorCode CopyText(const UIDRef& story, int32_t start, int32_t length, const UIDRef& source, int32_t sourceStart,
+                   int32_t sourceLength)
+{
+    return RunText(story, [&](ITextEditCmdData& data) {
+        data.operation = Operation::kCopyRange;
+        data.start = start;
+        data.length = length;
+        data.source = source;
+        data.sourceStart = sourceStart;
+        data.sourceLength = sourceLength;
+    });
+}
+
+ErrorCode JoinStories(const UIDRef& story, const UIDRef& joined)
+{
+    return RunText(story, [&](ITextEditCmdData& data) {
+        data.operation = Operation::kJoinStories;
+        data.source = joined;
+    });
+}
+
+ErrorCode AnchorItem(const UIDRef& story, int32_t position, UID item)
+{
+    return RunText(story, [&](ITextEditCmdData& data) {
+        data.operation = Operation::kAnchorItem;
+        data.start = position;
+        data.item = item;
+    });
+}
+
+ErrorCode NewTable(const UIDRef& story, int32_t position, int32_t rows, int32_t columns, UIDRef* table)
+{
+    return RunText(
+        story,
+        [&](ITextEditCmdData& data) {
+            data.operation = Operation::kNewTable;
+            data.start = position;
+            data.area = CellArea{0, 0, rows, columns};
+        },
+        table);
+}
+
+ErrorCode InsertTableLines(const UIDRef& table, bool columns, int32_t at, int32_t count)
+{
+    return RunRange(table, columns ? Operation::kInsertColumns : Operation::kInsertRows, at, count);
+}
+
+ErrorCode DeleteTableLines(const UIDRef& table, bool columns, int32_t at, int32_t count)
+{
+    return RunRange(table, columns ? Operation::kDeleteColumns : Operation::kDeleteRows, at, count);
+}
+
+namespace {
+ErrorCode RunCells(const UIDRef& table, Operation operation, const CellArea& area,
+                   const AttributeList* attributes = nullptr, const std::vector<ClassID>* classes = nullptr)
+{
+    return RunText(table, [&](ITextEditCmdData& data) {
+        data.operation = operation;
+        data.area = area;
+        if (attributes) data.attributes = *attributes;
+        if (classes) data.classes = *classes;
+    });
+}
+}  // namespace
+
+ErrorCode MergeCells(const UIDRef& table, const CellArea& area)
+{
+    return RunCells(table, Operation::kMergeCells, area);
+}
+
+ErrorCode UnmergeCell(const UIDRef& table, int32_t row, int32_t column)
+{
+    return RunCells(table, Operation::kUnmergeCell, CellArea{row, column, 1, 1});
+}
+
+ErrorCode ApplyCellAttributes(const UIDRef& table, const CellArea& area, const AttributeList& attributes)
+{
+    return RunCells(table, Operation::kApplyCellAttributes, area, &attributes);
+}
+
+ErrorCode ClearCellAttributes(const UIDRef& table, const CellArea& area, const std::vector<ClassID>& classes)
+{
+    return RunCells(table, Operation::kClearCellAttributes, area, nullptr, &classes);
+}
+
+ErrorCode SetTableRowRange(const UIDRef& table, int32_t headerRows, int32_t footerRows)
+{
+    return RunRange(table, Operation::kSetRowRange, headerRows, footerRows);
 }
 
 }  // namespace TextCmdUtils

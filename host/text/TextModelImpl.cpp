@@ -143,8 +143,12 @@ public:
         if (text.IsEmpty()) return true;
         PreDirty();
         const int32_t count = text.CharCount();
-        const AttributeList inherited = attributes ? TextAttributes::Normalized(*attributes)
-                                                   : fCharacters.At(position > 0 ? position - 1 : 0);
+        AttributeList inherited =
+            attributes ? TextAttributes::Normalized(*attributes) : fCharacters.At(position > 0 ? position - 1 : 0);
+        // Only an object replacement character given its anchor explicitly anchors an item: text typed next to
+        // an anchor, or replacing one, does not take it over.
+        if (!attributes || text.GetUTF16() != std::u16string(1, kTextChar_ObjectReplacement))
+            TextAttributes::Remove(inherited, kAnchoredItemAttr);
         fText.insert(static_cast<size_t>(position), text.GetUTF16());
         fCharacters.Insert(position, count, inherited);
         fParagraphs.Extend(position, count);
@@ -166,7 +170,8 @@ public:
     {
         if (!InStory(start, length) || start + length > TotalLength() - 1) return false;
         // The new text takes the formatting of the first character it replaces.
-        const AttributeList attributes = fCharacters.At(length > 0 ? start : std::max(start - 1, 0));
+        AttributeList attributes = fCharacters.At(length > 0 ? start : std::max(start - 1, 0));
+        TextAttributes::Remove(attributes, kAnchoredItemAttr);
         PreDirty();
         if (!text.IsEmpty()) Insert(start, text, &attributes);
         return Delete(start + text.CharCount(), length);

@@ -19,6 +19,7 @@ void RegisterTextClasses(ObjectModel& model)
     RegisterTextModelImplementations(model);
     RegisterTextCommands(model);
     RegisterComposerImplementations(model);
+    RegisterTableClasses(model);
     model.AddClass(kHostPluginID, kTextStoryBoss, ClassID(), kStoryInterfaces);
     model.AddClass(kHostPluginID, kTextStyleBoss, ClassID(), kStyleInterfaces);
     SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });

@@ -8,3 +8,4 @@ void RegisterTextClasses(ObjectModel& model);
 void RegisterTextModelImplementations(ObjectModel& model);
 void RegisterTextCommands(ObjectModel& model);
 void RegisterComposerImplementations(ObjectModel& model);
+void RegisterTableClasses(ObjectModel& model);

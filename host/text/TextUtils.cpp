@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "host/doc/IDataBase.h"
-#include "host/doc/IHierarchy.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 
 namespace TextUtils {
@@ -117,6 +118,60 @@ AttributeList EffectiveAttributes(const UIDRef& story, int32_t position)
     return effective;
 }
 
+std::vector<AnchoredItem> GetAnchoredItems(const UIDRef& story)
+{
+    std::vector<AnchoredItem> items;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return items;
+    const std::u16string text = model->GetAllText().GetUTF16();
+    for (const TextRun& run : model->GetCharacterRuns()) {
+        const UID item = StyleOf(run.attributes, kAnchoredItemAttr);
+        if (item == kInvalidUID) continue;
+        for (int32_t i = run.start; i < run.start + run.length; ++i)
+            if (text[static_cast<size_t>(i)] == kTextChar_ObjectReplacement) items.push_back({i, item});
+    }
+    return items;
+}
+
+bool FindAnchor(IDataBase* db, UID item, UID* story, int32_t* position)
+{
+    for (const UID uid : GetStories(db))
+        for (const AnchoredItem& anchored : GetAnchoredItems(UIDRef(db, uid)))
+            if (anchored.item == item) {
+                if (story) *story = uid;
+                if (position) *position = anchored.position;
+                return true;
+            }
+    return false;
+}
+
+std::vector<UID> GetTables(IDataBase* db) { return OfClass(db, kTableModelBoss); }
+
+UID TableOfCellStory(IDataBase* db, UID story, int32_t* row, int32_t* column)
+{
+    if (story == kInvalidUID) return kInvalidUID;
+    for (const UID uid : GetTables(db)) {
+        InterfacePtr<ITableModel> table(db, uid, IID_ITABLEMODEL);
+        for (const TableCell& cell : table->GetGrid().cells)
+            if (cell.story == story) {
+                if (row) *row = cell.row;
+                if (column) *column = cell.column;
+                return uid;
+            }
+    }
+    return kInvalidUID;
+}
+
+bool GetTextThread(const UIDRef& story, int32_t position, TextThread& thread)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model || position < 0 || position >= model->TotalLength()) return false;
+    thread = TextThread{};
+    thread.length = model->TotalLength();
+    thread.table = TableOfCellStory(story.GetDataBase(), story.GetUID(), &thread.row, &thread.column);
+    return true;
+}
+
 std::string QuotedText(const std::u16string& text)
 {
     std::string out = "\"";
@@ -176,6 +231,21 @@ std::string DumpText(const UIDRef& document)
         for (const TextRun& run : model->GetCharacterRuns())
             out += "  run " + std::to_string(run.start) + "+" + std::to_string(run.length) + Attributes(run.attributes) + " " +
                    QuotedText(text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.length))) + "\n";
+    }
+    for (const UID uid : GetTables(db)) {
+        InterfacePtr<ITableModel> table(db, uid, IID_ITABLEMODEL);
+        const TableGrid& grid = table->GetGrid();
+        UID story = kInvalidUID;
+        int32_t position = -1;
+        const bool anchored = FindAnchor(db, uid, &story, &position);
+        out += "table " + std::to_string(uid) + " in " +
+               (anchored ? "story " + std::to_string(story) + " at " + std::to_string(position) : std::string("-")) +
+               " rows " + std::to_string(grid.rows) + " columns " + std::to_string(grid.columns) + " header " +
+               std::to_string(grid.headerRows) + " footer " + std::to_string(grid.footerRows) + "\n";
+        for (const TableCell& cell : grid.cells)
+            out += "  cell " + std::to_string(cell.row) + "," + std::to_string(cell.column) + " span " +
+                   std::to_string(cell.rowSpan) + "x" + std::to_string(cell.columnSpan) + " story " +
+                   std::to_string(cell.story) + Attributes(cell.attributes) + "\n";
     }
     return out;
 }

@@ -31,6 +31,29 @@ AttributeList EffectiveAttributes(const UIDRef& story, int32_t position);
 // Text in double quotes for dumps: paragraph ends, line ends and tabs escaped, characters outside printable
 // ASCII as <XXXX>.
 std::string QuotedText(const std::u16string& text);
+// Owned items anchored in a story: each U+FFFC that carries one, in text order.
+struct AnchoredItem {
+    int32_t position = 0;
+    UID item = kInvalidUID;
+    bool operator==(const AnchoredItem&) const = default;
+};
+std::vector<AnchoredItem> GetAnchoredItems(const UIDRef& story);
+// The story and position where an object is anchored; false when it is anchored nowhere.
+bool FindAnchor(IDataBase* db, UID item, UID* story, int32_t* position);
+// The tables of the database, in UID order; the table whose cell a story is (kInvalidUID: none) and the cell's
+// anchor slot.
+std::vector<UID> GetTables(IDataBase* db);
+UID TableOfCellStory(IDataBase* db, UID story, int32_t* row = nullptr, int32_t* column = nullptr);
+// The text thread that holds a position: a story's main text or a table cell's text, each a whole story here.
+struct TextThread {
+    int32_t start = 0;
+    int32_t length = 0;
+    UID table = kInvalidUID;  // the cell's table; kInvalidUID for a story's main text
+    int32_t row = -1;
+    int32_t column = -1;
+};
+// False when the position lies outside the story.
+bool GetTextThread(const UIDRef& story, int32_t position, TextThread& thread);
 // The text dump of the document's stories and styles (see DocumentDump).
 std::string DumpText(const UIDRef& document);
 

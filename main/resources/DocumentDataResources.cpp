@@ -39,6 +39,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9E00kORVSWarningMissingDDF",
      "The document uses the record definition \"^0\", which is not installed. The document keeps a copy of it: "
      "install that copy?"},
+    {"enUS", "0x1B9E00kORVSLeftPasteboardString", "Left Pasteboard"},
+    {"enUS", "0x1B9E00kORVSRightPasteboardString", "Right Pasteboard"},
 };
 
 const PlugInResources kDocumentDataResources{.pluginID = kLumenfieldPluginID, .classes = kClasses, .addIns = kAddIns,

@@ -1,0 +1,44 @@
+// Small operations on single page items that the merge visitors, the reports, the snapshot code and the job
+// control share: the story of a text frame and the first frame of a story, threading two frames, whether an
+// item is a frame's content, turning an item, selecting it, the pasteboard side an item lies on, and an item's
+// rectangle in other coordinates.
+#pragma once
+
+#include <cstdint>
+
+#include "host/base/PMRect.h"
+#include "host/base/PMString.h"
+#include "host/doc/ErrorUtils.h"
+#include "host/doc/UIDRef.h"
+
+class IDataBase;
+class ITextModel;
+
+// The story a text frame runs (invalid first, and when there is none) and the frame's column holder. With the
+// path-text flag the story of the item's text on a path is asked for; the host sets no text on paths, so none
+// is found then.
+void GetStoryRefOfFrame(UIDRef& story, const UIDRef& frame, int16_t pathText, UIDRef* column);
+// The text frame that shows the start of the story; invalid when the story runs through no frame.
+void GetFirstTextFrameOfStory(UIDRef& frame, const UIDRef& story);
+void GetFirstTextFrameOfTextModel(UIDRef& frame, ITextModel* model);
+// 1 when the item's parent is a spline item (the item is a graphic frame's content).
+int16_t IsFrameContent(const UIDRef& item);
+// The second frame continues the first frame's story, in one command sequence: the second frame's story, when
+// it has one, joins the first (its text following as new paragraphs, when it has any). Answers the error code,
+// which is left as the global error code; 1 when either is no text frame or the first runs no story.
+ErrorCode ThreadTextFrames(IDataBase* db, UID first, UID second);
+// Turns the item counter-clockwise by the angle (degrees) about the centre of its bounds. A failure resets the
+// global error code and is answered.
+ErrorCode RotateItem(const UIDRef& item, double angle);
+// The action a selected item is handed to.
+void SelectItemAndRunAction(const UIDRef& item);
+// For an item on the pasteboard beside a spread: the document index of the page next to it (the spread's first
+// page on the left, its last on the right) and, when name is given, the translated "Left Pasteboard" or "Right
+// Pasteboard" (at most 255 bytes). -1 (the name empty) for an item on a page, between pages or of no spread.
+int32_t GetPasteboardSideName(const UIDRef& item, PMString* name);
+// The item's rectangle (given in its inner coordinates) converted: kind 1 inner, 2 its owner page's (the
+// spread's for an item on no page), 3 spread, 4 pasteboard coordinates. Written back to the rectangle, to out
+// and to the edges given; 0 done. Kind 0 changes nothing and answers 0; another kind, or an item that is not
+// laid out, answers 1.
+ErrorCode ConvertItemRectCoordinates(int32_t kind, const UIDRef& item, PMRect& rect, PMRect* out, double* left,
+                                     double* right, double* top, double* bottom);

@@ -1,0 +1,45 @@
+// Text-side operations of the merge passes on stories and text frames: reading the text of a frame or of a
+// range of a story, replacing the whole text of a frame, stepping through threaded frames, the graphic frame
+// that owns an item, and keeping text threads across the page copying of a document build (chain keys 'rozK'
+// on the frames of each chain, threaded again afterwards).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/frametag/FrameTagDataBlock.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+
+class ITextModel;
+
+// Chain key of a frame: item data 'rozK', 8 bytes in native order (chain number, position in the chain).
+constexpr int32_t kChainKeyEntry = FrameTagKey("rozK");
+
+// The text of the frame's story from start, count characters (see GetStoryTextRangeAndBounds); empty for an
+// item that is not a text frame or runs no story.
+void GetTextFrameStoryText(const UIDRef& frame, std::u32string& text, int32_t start, int32_t count);
+// The text of the story from start, count characters long, as code points (a surrogate pair is one). A start
+// outside (0, L - 1) counts as 0; a count of 0 or one that passes the final character reads to it; the final
+// character is never read.
+void GetStoryTextRangeAndBounds(ITextModel* model, std::u32string& text, int32_t start, int32_t count);
+// The code points from start up to, not including, end, inside the story's text proper.
+void GetStoryTextRange(ITextModel* model, int32_t start, int32_t end, std::u32string& text);
+// The frame's story comes to hold exactly the text followed by its final character; the first character's
+// formatting carries over. A frame without a story is left as it is.
+void SetTextFrameText(const UIDRef& frame, const PMString& text);
+// The next (previous) frame of the frame's text thread; invalid when there is none.
+void GetNextThreadedFrame(UIDRef& next, const UIDRef& frame);
+void GetPreviousThreadedFrame(UIDRef& previous, const UIDRef& frame);
+// The outermost of the item and its ancestors that is a spline item (graphic or text frame); invalid when
+// none is. Other modes than 1 answer the same: the host links no other item to a frame.
+void GetOwningGraphicFrame(UIDRef& frame, const UIDRef& item, int16_t mode);
+// Removes every chain key of the document, then gives each chain of threaded text frames (found spread by
+// spread, page by page, item by item) its number and each frame its position.
+void MarkThreadedFrameChains(const UIDRef& document);
+// Threads the marked frames on the pages (1-based, 0 and 0: every page) again, chain by chain, in the order
+// of their positions; a chain ends at its first missing position.
+void RestoreThreadedFrameChains(const UIDRef& document, int32_t firstPage, int32_t lastPage);
+// The index of the first item of the list whose chain key is (chain, position), -1 when none is. The list is
+// emptied.
+int32_t FindItemByChainKey(UIDList& items, int32_t chain, int32_t position);

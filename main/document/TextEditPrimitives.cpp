@@ -1,0 +1,223 @@
+#include "main/document/TextEditPrimitives.h"
+
+#include <algorithm>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IGeometry.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStyle.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+#include "main/document/DocumentQueries.h"
+
+namespace {
+
+constexpr ErrorCode kNoCommand = 1;
+
+UIDRef StoryOf(const ITextModel* model) { return model ? ::GetUIDRef(model) : UIDRef(); }
+
+ErrorCode ApplyStyleToRange(ITextModel* model, int32_t start, int32_t length, const PMString* styleName,
+                            ITextStyle::Kind kind)
+{
+    const UIDRef story = StoryOf(model);
+    IDataBase* db = story.GetDataBase();
+    if (!db) return kNoCommand;
+    const UID root = TextUtils::FindStyle(db, kind, TextUtils::RootStyleName(kind));
+    if (root == kInvalidUID) return kNoCommand;
+    const auto apply = [&](UID style) {
+        return kind == ITextStyle::Kind::kParagraph ? TextCmdUtils::ApplyParagraphStyle(story, start, length, style)
+                                                    : TextCmdUtils::ApplyCharacterStyle(story, start, length, style);
+    };
+    const ErrorCode rooted = apply(root);
+    if (!styleName) return rooted;
+    const UID named = TextUtils::FindStyle(db, kind, *styleName);
+    return named == kInvalidUID ? kNoCommand : apply(named);
+}
+
+PMString& StyleNameAt(PMString& name, ITextModel* model, int32_t position, ClassID styleAttribute)
+{
+    name.Clear();
+    const UIDRef story = StoryOf(model);
+    if (!story.GetDataBase()) return name;
+    const AttributeList attributes = styleAttribute == kParaStyleAttr ? model->GetParagraphAttributes(position)
+                                                                      : model->GetCharacterAttributes(position);
+    const UID style = TextUtils::StyleOf(attributes, styleAttribute);
+    InterfacePtr<ITextStyle> data(story.GetDataBase(), style, IID_ITEXTSTYLE);
+    if (data) name = data->GetName();
+    return name;
+}
+
+bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+}  // namespace
+
+ErrorCode ApplyTextAttributesToRange(ITextModel* model, int32_t start, int32_t length, const AttributeList& attributes)
+{
+    const UIDRef story = StoryOf(model);
+    if (!story.GetDataBase()) return kNoCommand;
+    return TextCmdUtils::ApplyCharacterAttributes(story, start, length, attributes);
+}
+
+ErrorCode ApplyTextAttributesToRangeClipped(ITextModel* model, int32_t& start, int32_t length,
+                                            const AttributeList& attributes)
+{
+    if (!model) return kSuccess;
+    // The final paragraph return keeps its attributes.
+    if (static_cast<int64_t>(start) + length == model->TotalLength()) --length;
+    ApplyTextAttributesToRange(model, start, length, attributes);
+    return kSuccess;
+}
+
+ErrorCode ClearTextAttributeOnRange(ITextModel* model, int32_t& start, int32_t length, const ClassID& attributeClass)
+{
+    const UIDRef story = StoryOf(model);
+    if (!story.GetDataBase()) return kNoCommand;
+    return TextCmdUtils::ClearCharacterAttributes(story, start, length, {attributeClass});
+}
+
+ErrorCode ApplyCharacterStyleToRange(ITextModel* model, int32_t start, int32_t length, const PMString* styleName)
+{
+    return ApplyStyleToRange(model, start, length, styleName, ITextStyle::Kind::kCharacter);
+}
+
+ErrorCode ApplyParagraphStyleToRange(ITextModel* model, int32_t start, int32_t length, const PMString* styleName)
+{
+    return ApplyStyleToRange(model, start, length, styleName, ITextStyle::Kind::kParagraph);
+}
+
+ErrorCode InsertTextAtPosition(ITextModel* model, int32_t& position, const PMString& text)
+{
+    const UIDRef story = StoryOf(model);
+    if (!story.GetDataBase()) return kNoCommand;
+    const ErrorCode result = TextCmdUtils::InsertText(story, position, text);
+    if (result == kSuccess) position += text.CharCount();
+    return result;
+}
+
+ErrorCode InsertWideTextAtPosition(ITextModel* model, int32_t& position, const WideString& text)
+{
+    return InsertTextAtPosition(model, position, text.GetPMString());
+}
+
+ErrorCode DeleteTextRange(ITextModel* model, int32_t& start, int32_t length, int16_t flag)
+{
+    (void)flag;
+    const UIDRef story = StoryOf(model);
+    if (!story.GetDataBase()) return kNoCommand;
+    if (length != 1) return TextCmdUtils::DeleteText(story, start, length);
+    const int32_t before = model->TotalLength();
+    const ErrorCode result = TextCmdUtils::DeleteText(story, start, length);
+    const int32_t after = model->TotalLength();
+    if (after <= before - 1) return result;
+    // The character stayed: delete it together with a space put before it. When the space cannot be put
+    // there, nothing else is deleted: the neighbours of the character are not touched.
+    int32_t at = start;
+    const ErrorCode spaced = InsertTextAtPosition(model, at, PMString(" "));
+    if (spaced != kSuccess) return spaced;
+    return TextCmdUtils::DeleteText(story, start, 2 + after - before);
+}
+
+int32_t FindTextLineBounds(ITextModel* model, int32_t position, int32_t& lineStart, int32_t& lineLength,
+                           int32_t& threadStart, int32_t& threadLength)
+{
+    lineStart = -1;
+    lineLength = 0;
+    TextUtils::TextThread thread;
+    if (!model || !TextUtils::GetTextThread(StoryOf(model), position, thread)) return 1;
+    const std::u16string text = model->GetAllText().GetUTF16();
+    const auto at = [&](int32_t index) { return text[static_cast<size_t>(index)]; };
+    const int32_t threadEnd = thread.start + thread.length;
+    // Every element of this host's text is one position long.
+    int32_t start = position;
+    int32_t running = 1;
+    while (start != thread.start && !IsLineEnd(at(start - 1))) {
+        --start;
+        ++running;
+    }
+    for (;;) {
+        const int32_t end = std::max(start + running, 1);
+        if (end + 1 >= threadEnd || IsLineEnd(at(end - 1))) break;
+        ++running;
+    }
+    lineStart = start;
+    lineLength = start + running == threadEnd ? running - 1 : running;
+    threadStart = thread.start;
+    threadLength = thread.length;
+    return 0;
+}
+
+int32_t CountFrontDocumentTextLength(int32_t& total)
+{
+    total = 0;
+    IDataBase* db = ::GetDataBase(GetFrontDocument());
+    if (!db) return 0;
+    for (const UID uid : TextUtils::GetStories(db)) {
+        InterfacePtr<ITextModel> model(db, uid, IID_ITEXTMODEL);
+        if (model) total += model->TotalLength();
+    }
+    return 0;
+}
+
+ErrorCode CopyStoryTextIntoRange(int32_t& copied, int32_t& start, int32_t length, const UIDRef& source,
+                                 ITextModel* target, int16_t flag)
+{
+    (void)flag;
+    InterfacePtr<ITextModel> from(source, IID_ITEXTMODEL);
+    const UIDRef story = StoryOf(target);
+    if (!from || !story.GetDataBase()) return kNoCommand;
+    copied = from->TotalLength() - 1;
+    return TextCmdUtils::CopyText(story, start, length, source, 0, copied);
+}
+
+ErrorCode AnchorItemAtTextPosition(const UIDRef& story, int32_t& position, const UIDRef& item)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    InterfacePtr<IGeometry> geometry(item, IID_IGEOMETRY);
+    if (!model || !geometry || item.GetDataBase() != story.GetDataBase()) return kNoCommand;
+    return TextCmdUtils::AnchorItem(story, position, item.GetUID());
+}
+
+PMString& GetCharacterStyleNameAt(PMString& name, ITextModel* model, int32_t& position, int32_t length)
+{
+    (void)length;
+    return StyleNameAt(name, model, position, kCharStyleAttr);
+}
+
+PMString& GetParagraphStyleNameAt(PMString& name, ITextModel* model, int32_t& position, int32_t length)
+{
+    (void)length;
+    return StyleNameAt(name, model, position, kParaStyleAttr);
+}
+
+void GetTextAttributesAt(ITextModel* model, int32_t position, PMString* fontFamily, PMString* fontStyle,
+                         PMString* swatchName, double* pointSize, int32_t* alignment, PMString* fullFontName)
+{
+    if (!model) return;
+    const AttributeList attributes = TextUtils::EffectiveAttributes(StoryOf(model), position);
+    const auto value = [&](ClassID id) { return TextAttributes::Value(attributes, id); };
+    const auto style = value(kTextAttrFontStyle);
+    const auto family = value(kTextAttrFontFamily);
+    if (fontStyle && style) *fontStyle = *style;
+    if (family) {
+        if (fontFamily) *fontFamily = *family;
+        if (fullFontName) {
+            fullFontName->Append(*family);
+            if (style && !style->IsEmpty()) {
+                fullFontName->Append(PMString(" "));
+                fullFontName->Append(*style);
+            }
+        }
+    }
+    bool ok = false;
+    if (const auto size = value(kTextAttrPointSize); size && pointSize) {
+        const double points = size->GetAsDouble(&ok);
+        if (ok) *pointSize = points;
+    }
+    if (const auto code = value(kTextAttrAlignment); code && alignment) {
+        const int32_t number = code->GetAsNumber(&ok);
+        if (ok) *alignment = number;
+    }
+    if (const auto colour = value(kTextAttrColor); colour && swatchName) *swatchName = *colour;
+}

@@ -1,0 +1,178 @@
+// Story text and text threads: reading ranges of a story or a frame, replacing a frame's text, stepping
+// through threaded frames, and keeping chains of threaded frames across a build through chain keys.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/document/tests/StoryTestSupport.h"
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/IHierarchy.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+#include "main/document/StoryText.h"
+
+namespace {
+
+using FrameType = IGraphicFrameData::FrameType;
+
+class StoryTextTest : public StoryDocumentTest {
+protected:
+    // The chain key as "chain,position", "-" without one.
+    std::string Key(const UIDRef& frame)
+    {
+        const std::string entry = Entry(frame, kMainPageItemKind, "rozK");
+        if (entry.size() != 8) return entry;
+        int32_t chain = 0, position = 0;
+        std::memcpy(&chain, entry.data(), 4);
+        std::memcpy(&position, entry.data() + 4, 4);
+        return std::to_string(chain) + "," + std::to_string(position);
+    }
+};
+
+TEST_F(StoryTextTest, RangesOfAStoryAndOfAFrame)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 300}, FrameType::kTextFrame);
+    const UIDRef picture = b.Frame(b.Page(0), {320, 36, 500, 300});
+    StoryIn(b, u"0123456789", {frame});
+    struct Case {
+        int32_t start, count;
+        const char32_t* text;
+    };
+    const Case cases[] = {
+        {0, 0, U"0123456789"}, {3, 100, U"3456789"},       {3, 4, U"3456"}, {-2, 3, U"0"}, {10, 2, U"0123456789"},
+        {4, -1, U"456789"},    {3, 0x7FFFFFFF, U"3456789"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.count));
+        std::u32string text = U"stale";
+        GetTextFrameStoryText(frame, text, c.start, c.count);
+        EXPECT_EQ(text, c.text);
+    }
+    std::u32string text = U"stale";
+    GetTextFrameStoryText(picture, text, 0, 0);
+    EXPECT_EQ(text, U"");
+
+    // A surrogate pair reads as one code point; a story of its final character alone reads empty.
+    const UIDRef story = StoryIn(b, u"a\U0001F600b", {});
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    GetStoryTextRangeAndBounds(model.get(), text, 0, 0);
+    EXPECT_EQ(text, U"a\U0001F600b");
+    GetStoryTextRange(model.get(), 1, 3, text);
+    EXPECT_EQ(text, U"\U0001F600");
+    GetStoryTextRange(model.get(), 3, 99, text);
+    EXPECT_EQ(text, U"b");
+    InterfacePtr<ITextModel> empty(StoryIn(b, u"", {}), IID_ITEXTMODEL);
+    GetStoryTextRangeAndBounds(empty.get(), text, 0, 0);
+    EXPECT_EQ(text, U"");
+}
+
+TEST_F(StoryTextTest, AFramesTextIsReplacedWithTheFirstCharactersFormatting)
+{
+    DocumentBuilder b;
+    const UIDRef emptyFrame = b.Frame(b.Page(0), {36, 36, 300, 300}, FrameType::kTextFrame);
+    const UIDRef fullFrame = b.Frame(b.Page(0), {36, 320, 300, 600}, FrameType::kTextFrame);
+    const UIDRef loose = b.Frame(b.Page(0), {320, 320, 500, 600}, FrameType::kTextFrame);
+    const UIDRef empty = StoryIn(b, u"", {emptyFrame});
+    const UIDRef full = StoryIn(b, u"abc", {fullFrame});
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(full, 0, 1, {{kTextAttrFontStyle, PMString("Bold")}}), kSuccess);
+
+    SetTextFrameText(emptyFrame, PMString("new"));
+    EXPECT_EQ(Text(empty), u"new\r");
+    SetTextFrameText(fullFrame, PMString("xy"));
+    EXPECT_EQ(Text(full), u"xy\r");
+    InterfacePtr<ITextModel> model(full, IID_ITEXTMODEL);
+    ASSERT_EQ(model->GetCharacterRuns().size(), 2u);
+    EXPECT_EQ(model->GetCharacterRuns()[0].length, 2);
+    EXPECT_EQ(TextAttributes::Value(model->GetCharacterAttributes(1), kTextAttrFontStyle)->GetUTF8String(), "Bold");
+    SetTextFrameText(fullFrame, PMString("z"));
+    EXPECT_EQ(Text(full), u"z\r");
+    const size_t stories = TextUtils::GetStories(b.DB()).size();
+    SetTextFrameText(loose, PMString("ignored"));
+    EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), stories);
+}
+
+TEST_F(StoryTextTest, ThreadedFramesStepForwardAndBack)
+{
+    DocumentBuilder b;
+    const UIDRef a = b.Frame(b.Page(0), {36, 36, 100, 100}, FrameType::kTextFrame);
+    const UIDRef c = b.Frame(b.Page(0), {136, 36, 200, 100}, FrameType::kTextFrame);
+    const UIDRef group = b.Group({c});
+    const UIDRef d = b.Frame(b.Page(0), {236, 36, 300, 100}, FrameType::kTextFrame);
+    StoryIn(b, u"x", {a, c, d});
+    UIDRef step;
+    GetNextThreadedFrame(step, a);
+    EXPECT_EQ(step, c);
+    GetNextThreadedFrame(step, c);
+    EXPECT_EQ(step, d);
+    GetNextThreadedFrame(step, d);
+    EXPECT_FALSE(step.IsValid());
+    GetPreviousThreadedFrame(step, c);
+    EXPECT_EQ(step, a);
+    GetPreviousThreadedFrame(step, a);
+    EXPECT_FALSE(step.IsValid());
+
+    // The owning frame of a column holder is its text frame; a group is no frame.
+    GetOwningGraphicFrame(step, UIDRef(b.DB(), TextUtils::ColumnHolderOf(b.DB(), c.GetUID())), 1);
+    EXPECT_EQ(step, c);
+    GetOwningGraphicFrame(step, group, 1);
+    EXPECT_FALSE(step.IsValid());
+}
+
+TEST_F(StoryTextTest, ChainsOfThreadedFramesAreMarkedAndThreadedAgain)
+{
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    DocumentBuilder b(setup);
+    // Chain 0 runs over two spreads; chain 1 is two frames on the second page; a lone frame is in no chain.
+    const UIDRef a0 = b.Frame(b.Page(0), {36, 36, 100, 100}, FrameType::kTextFrame);
+    const UIDRef a1 = b.Frame(b.Page(0), {136, 36, 200, 100}, FrameType::kTextFrame);
+    const UIDRef a2 = b.Frame(b.Page(1), {36, 36, 100, 100}, FrameType::kTextFrame);
+    const UIDRef b0 = b.Frame(b.Page(1), {136, 36, 200, 100}, FrameType::kTextFrame);
+    const UIDRef b1 = b.Frame(b.Page(1), {236, 36, 300, 100}, FrameType::kTextFrame);
+    const UIDRef lone = b.Frame(b.Page(1), {336, 36, 400, 100}, FrameType::kTextFrame);
+    StoryIn(b, u"A", {a0, a1, a2});
+    StoryIn(b, u"B", {b0, b1});
+    StoryIn(b, u"L", {lone});
+
+    MarkThreadedFrameChains(b.Document());
+    EXPECT_EQ(Key(a0), "0,0");
+    EXPECT_EQ(Key(a1), "0,1");
+    EXPECT_EQ(Key(a2), "0,2");
+    EXPECT_EQ(Key(b0), "1,0");
+    EXPECT_EQ(Key(b1), "1,1");
+    EXPECT_EQ(Key(lone), "-");
+
+    UIDList list(b.DB());
+    for (const UIDRef& frame : {lone, b1, a2, b0}) list.Append(frame.GetUID());
+    EXPECT_EQ(FindItemByChainKey(list, 1, 0), 3);
+    EXPECT_TRUE(list.IsEmpty());
+    list.Append(a0.GetUID());
+    EXPECT_EQ(FindItemByChainKey(list, 1, 0), -1);
+
+    // The build copies the pages: each frame comes to run a story of its own.
+    for (const UIDRef& frame : {a0, a1, a2, b0, b1}) StoryIn(b, u"copy", {frame});
+    RestoreThreadedFrameChains(b.Document(), 0, 0);
+    const UID storyA = TextUtils::StoryOfFrame(b.DB(), a0.GetUID());
+    int32_t index = -1;
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), a2.GetUID(), &index), storyA);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), b1.GetUID(), &index), TextUtils::StoryOfFrame(b.DB(), b0.GetUID()));
+    EXPECT_EQ(index, 1);
+    EXPECT_NE(TextUtils::StoryOfFrame(b.DB(), b0.GetUID()), storyA);
+
+    // Marking again forgets the old keys; a chain whose second frame is gone stops at its first.
+    for (const UIDRef& frame : {a0, a1, a2}) StoryIn(b, u"copy", {frame});
+    ASSERT_EQ(SetFrameTagDataEntry(a1, kMainPageItemKind, FrameTagKey("rozK"), nullptr, 0, 0), 1);
+    RestoreThreadedFrameChains(b.Document(), 0, 0);
+    EXPECT_NE(TextUtils::StoryOfFrame(b.DB(), a1.GetUID()), TextUtils::StoryOfFrame(b.DB(), a0.GetUID()));
+    EXPECT_NE(TextUtils::StoryOfFrame(b.DB(), a2.GetUID()), TextUtils::StoryOfFrame(b.DB(), a0.GetUID()));
+    MarkThreadedFrameChains(b.Document());
+    EXPECT_EQ(Key(a0), "-");
+    EXPECT_EQ(Key(b0), "0,0");
+}
+
+}  // namespace
