@@ -114,6 +114,13 @@ bool DecodeBytes(std::string_view bytes, std::u16string& text, std::string& erro
         }
         return true;
     }
+    // Single-byte text is Windows-1252, unless its bytes beyond ASCII form UTF-8 (text handed over as UTF-8
+    // under an ASCII header): those would not read as Windows-1252 text a person wrote.
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    if (beyondAscii && IsValidUTF8(bytes)) {
+        text = FromUTF8(bytes);
+        return true;
+    }
     PMString windows;
     windows.SetPlatformString(bytes);
     text = windows.GetUTF16();
@@ -249,8 +256,13 @@ private:
         fPrologue = false;
         for (const TagInfo& tag : kTags)
             if (name == tag.shortTag || name == tag.longTag) return Set(tag.attribute, tag.paragraph, value);
-        for (const CustomAttribute& custom : fCustoms)
-            if (name == custom.tag || name == custom.shortTag) return Set(custom.attribute, custom.paragraph, value);
+        for (const CustomAttribute& custom : fCustoms) {
+            if (name != custom.tag && name != custom.shortTag) continue;
+            if (value.empty() || !custom.importValue) return Set(custom.attribute, custom.paragraph, value);
+            PMString made;
+            if (custom.importValue(PMString(value), made) == 0) return Set(custom.attribute, custom.paragraph, made.GetUTF16());
+            break;  // the plug-in made no attribute of the text
+        }
         ++fOut.unknownTags;
         return true;
     }
@@ -383,6 +395,11 @@ ErrorCode Import(const UIDRef& document, std::string_view bytes, UIDRef* story, 
         if (error) *error = message;
         return kInvalidCommandDataError;
     }
+    return ImportParsed(document, std::move(parsed), story, error);
+}
+
+ErrorCode ImportParsed(const UIDRef& document, Parsed parsed, UIDRef* story, std::string* error)
+{
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     UIDRef made;
     ErrorCode result = TextCmdUtils::NewStory(document, PMString(parsed.text), &made);
@@ -529,8 +546,25 @@ private:
         std::string name;
         if (!TagName(attribute, name)) return;
         Put("<" + name + ":");
-        Value(value);
+        const CustomAttribute* custom = CustomOf(attribute);
+        if (custom && custom->exportValue && !value.empty()) Raw(custom->exportValue(PMString(value), fOptions.encoding == Encoding::kUnicodeWin));
+        else Value(value);
         Put(">");
+    }
+    const CustomAttribute* CustomOf(ClassID attribute) const
+    {
+        for (const CustomAttribute& custom : fCustoms)
+            if (custom.attribute == attribute) return &custom;
+        return nullptr;
+    }
+    // Text that is escaped already: UTF-16 in a Unicode file, else Windows-1252.
+    void Raw(const std::u16string& text)
+    {
+        if (fOptions.encoding == Encoding::kUnicodeWin) {
+            for (const char16_t unit : text) PutUnit(unit);
+            return;
+        }
+        fOut += PMString(text).GetPlatformString();
     }
 
     UIDRef fStory;

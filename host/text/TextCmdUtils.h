@@ -29,6 +29,7 @@ public:
         kThreadFrames,          // the story runs through frames (text frames or their column holders), in order
         kNewStyle,              // a style of kind named name, based on basedOn (kInvalidUID: the root style)
         kSetStyle,              // the style target gets name, basedOn and attributes
+        kDeleteStory,           // the story target leaves the document
     };
     Operation operation = Operation::kInsert;
     UIDRef target;  // the story (the document for kNewStory and kNewStyle; the style for kSetStyle)
@@ -50,6 +51,8 @@ ErrorCode NewStory(const UIDRef& document, const PMString& text, UIDRef* story);
 ErrorCode InsertText(const UIDRef& story, int32_t position, const PMString& text, const AttributeList* attributes = nullptr);
 ErrorCode DeleteText(const UIDRef& story, int32_t start, int32_t length);
 ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const PMString& text);
+// Takes the story out of its document (a story that an import made and whose text was copied elsewhere).
+ErrorCode DeleteStory(const UIDRef& story);
 ErrorCode ApplyCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes);
 ErrorCode ClearCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const std::vector<ClassID>& classes);
 ErrorCode ApplyParagraphAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes);

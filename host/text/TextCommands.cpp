@@ -31,6 +31,7 @@ const char* OperationName(Operation operation)
         case Operation::kThreadFrames: return "Thread frames";
         case Operation::kNewStyle: return "New style";
         case Operation::kSetStyle: return "Style options";
+        case Operation::kDeleteStory: return "Delete story";
     }
     return "Text";
 }
@@ -75,6 +76,10 @@ protected:
                 done = model->ClearParagraphAttributes(data->start, data->length, data->classes);
                 break;
             case Operation::kThreadFrames: return Thread(*data, db, *model);
+            case Operation::kDeleteStory:
+                model.reset();
+                if (!db->DeleteUID(data->target.GetUID())) return kInvalidCommandDataError;
+                return kSuccess;
             default: break;
         }
         if (!done) return kInvalidCommandDataError;
@@ -250,6 +255,11 @@ ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const 
         data.length = length;
         data.text = text;
     });
+}
+
+ErrorCode DeleteStory(const UIDRef& story)
+{
+    return RunRange(story, Operation::kDeleteStory, 0, 0);
 }
 
 ErrorCode ApplyCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes)

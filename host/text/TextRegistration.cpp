@@ -3,6 +3,7 @@
 #include "host/doc/DocumentDump.h"
 #include "host/om/HostIDs.h"
 #include "host/om/ObjectModel.h"
+#include "host/text/ImportProviders.h"
 #include "host/text/TextUtils.h"
 
 namespace {
@@ -18,5 +19,6 @@ void RegisterTextClasses(ObjectModel& model)
     RegisterTextCommands(model);
     model.AddClass(kHostPluginID, kTextStoryBoss, ClassID(), kStoryInterfaces);
     model.AddClass(kHostPluginID, kTextStyleBoss, ClassID(), kStyleInterfaces);
+    ImportProviders::RegisterImportProviders(model);
     SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });
 }

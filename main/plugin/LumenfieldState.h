@@ -23,8 +23,10 @@
 #include "main/document/PageInfo.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
+#include "main/document/TaggedTextReplace.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentWatch.h"
+#include "main/document/AttrImportExport.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -67,6 +69,8 @@ struct LumenfieldState {
     SpreadLayerTableState spreadLayerTables;
     DocumentDefinitionState documentDefinition;
     DocumentWatchState documentWatch;
+    TaggedTextReplaceState taggedTextReplace;
+    AttrImportExportState attrImportExport;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;
