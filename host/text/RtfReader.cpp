@@ -315,7 +315,7 @@ private:
         }
         if (c == kTextChar_CR) return EndParagraph(state, true);
         fOut.text.push_back(c);
-        fCharacters.Insert(fCharacters.Length(), 1, CharacterAttributes(state));
+        fCharacters.Append(1, CharacterAttributes(state));
     }
 
     // A paragraph takes the paragraph formatting in effect at its end.
@@ -324,7 +324,7 @@ private:
         if (state.destination != Destination::kText) return;
         if (withEnd) {
             fOut.text.push_back(kTextChar_CR);
-            fCharacters.Insert(fCharacters.Length(), 1, CharacterAttributes(state));
+            fCharacters.Append(1, CharacterAttributes(state));
         }
         const auto length = static_cast<int32_t>(fOut.text.size() - fParagraphStart);
         if (length == 0) return;
@@ -335,7 +335,7 @@ private:
             code.SetTranslatable(false);
             paragraph.push_back({kTextAttrAlignment, code});
         }
-        fParagraphs.Insert(fParagraphs.Length(), length, paragraph);
+        fParagraphs.Append(length, paragraph);
         fParagraphStart = fOut.text.size();
     }
 

@@ -177,7 +177,7 @@ public:
             }
         }
         // The last paragraph ends where the text does.
-        if (fParagraphStart < fOut.text.size()) fParagraphs.Insert(fParagraphs.Length(), static_cast<int32_t>(fOut.text.size() - fParagraphStart), fParagraphState);
+        if (fParagraphStart < fOut.text.size()) fParagraphs.Append(static_cast<int32_t>(fOut.text.size() - fParagraphStart), fParagraphState);
         fOut.characterRuns = fCharacters.AsTextRuns();
         fOut.paragraphRuns = fParagraphs.AsTextRuns();
         return true;
@@ -193,9 +193,9 @@ private:
     {
         fPrologue = false;
         fOut.text.push_back(c);
-        fCharacters.Insert(fCharacters.Length(), 1, fCharacterState);
+        fCharacters.Append(1, fCharacterState);
         if (c == kTextChar_CR) {
-            fParagraphs.Insert(fParagraphs.Length(), static_cast<int32_t>(fOut.text.size() - fParagraphStart), fParagraphState);
+            fParagraphs.Append(static_cast<int32_t>(fOut.text.size() - fParagraphStart), fParagraphState);
             fParagraphStart = fOut.text.size();
         }
     }
@@ -343,16 +343,19 @@ ErrorCode StyleUID(const UIDRef& document, ITextStyle::Kind kind, const PMString
     return result;
 }
 
-// Style names become style UIDs.
-ErrorCode ResolveStyles(const UIDRef& document, AttributeList& attributes)
+// Style names become style UIDs; the UIDs found are kept by kind and name for the next runs.
+using StyleCache = std::map<std::pair<bool, std::u16string>, UID>;
+ErrorCode ResolveStyles(const UIDRef& document, AttributeList& attributes, StyleCache& cache)
 {
     for (TextAttribute& attribute : attributes) {
         const bool paragraph = attribute.classID == kParaStyleAttr;
         if (!paragraph && attribute.classID != kCharStyleAttr) continue;
         if (!paragraph && attribute.value.IsEmpty()) continue;  // no character style: nothing to apply
-        UID uid = kInvalidUID;
-        const ErrorCode result = StyleUID(document, paragraph ? ITextStyle::Kind::kParagraph : ITextStyle::Kind::kCharacter, attribute.value, uid);
-        if (result != kSuccess) return result;
+        UID& uid = cache[{paragraph, attribute.value.GetUTF16()}];
+        if (uid == kInvalidUID) {
+            const ErrorCode result = StyleUID(document, paragraph ? ITextStyle::Kind::kParagraph : ITextStyle::Kind::kCharacter, attribute.value, uid);
+            if (result != kSuccess) return result;
+        }
         attribute.value = PMString();
         attribute.value.AppendNumber(uid);
     }
@@ -401,20 +404,22 @@ ErrorCode Import(const UIDRef& document, std::string_view bytes, UIDRef* story, 
 ErrorCode ImportParsed(const UIDRef& document, Parsed parsed, UIDRef* story, std::string* error)
 {
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    StyleCache styles;
+    ErrorCode result = kSuccess;
+    for (TextRun& run : parsed.characterRuns)
+        if (result == kSuccess) result = ResolveStyles(document, run.attributes, styles);
+    for (TextRun& run : parsed.paragraphRuns)
+        if (result == kSuccess) result = ResolveStyles(document, run.attributes, styles);
+    // The story's own final paragraph end: no character formatting; it ends the last paragraph unless the text
+    // ended that paragraph itself.
+    const auto length = static_cast<int32_t>(parsed.text.size());
+    parsed.characterRuns.push_back({length, 1, {}});
+    if (parsed.paragraphRuns.empty() || parsed.text.back() == kTextChar_CR) parsed.paragraphRuns.push_back({length, 1, {}});
+    else ++parsed.paragraphRuns.back().length;
     UIDRef made;
-    ErrorCode result = TextCmdUtils::NewStory(document, PMString(parsed.text), &made);
-    for (size_t i = 0; result == kSuccess && i < parsed.characterRuns.size(); ++i) {
-        TextRun& run = parsed.characterRuns[i];
-        result = ResolveStyles(document, run.attributes);
-        if (result == kSuccess && !run.attributes.empty())
-            result = TextCmdUtils::ApplyCharacterAttributes(made, run.start, run.length, run.attributes);
-    }
-    for (size_t i = 0; result == kSuccess && i < parsed.paragraphRuns.size(); ++i) {
-        TextRun& run = parsed.paragraphRuns[i];
-        result = ResolveStyles(document, run.attributes);
-        if (result == kSuccess && !run.attributes.empty())
-            result = TextCmdUtils::ApplyParagraphAttributes(made, run.start, run.length, run.attributes);
-    }
+    // One command makes the story with all of its runs: an import of any size costs one pass over its runs.
+    if (result == kSuccess)
+        result = TextCmdUtils::NewStoryWithRuns(document, PMString(parsed.text), parsed.characterRuns, parsed.paragraphRuns, &made);
     if (result != kSuccess) ErrorUtils::PMSetGlobalErrorCode(result);
     const ErrorCode ended = CmdUtils::EndCommandSequence(sequence);
     if (result == kSuccess) result = ended;

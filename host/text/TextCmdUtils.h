@@ -43,11 +43,18 @@ public:
     ITextStyle::Kind styleKind = ITextStyle::Kind::kParagraph;
     PMString name;
     UID basedOn = kInvalidUID;
+    // kNewStory: the runs of both strands over the whole story, its final paragraph end included.
+    bool hasRuns = false;
+    std::vector<TextRun> characterRuns;
+    std::vector<TextRun> paragraphRuns;
 };
 
 namespace TextCmdUtils {
 
 ErrorCode NewStory(const UIDRef& document, const PMString& text, UIDRef* story);
+// A new story with the runs of both strands (they cover the text and its final paragraph end).
+ErrorCode NewStoryWithRuns(const UIDRef& document, const PMString& text, const std::vector<TextRun>& characterRuns,
+                           const std::vector<TextRun>& paragraphRuns, UIDRef* story);
 ErrorCode InsertText(const UIDRef& story, int32_t position, const PMString& text, const AttributeList* attributes = nullptr);
 ErrorCode DeleteText(const UIDRef& story, int32_t start, int32_t length);
 ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const PMString& text);

@@ -95,6 +95,7 @@ private:
         if (!model) return kFailure;
         if (!data.text.IsEmpty() && !model->Insert(0, data.text, data.hasAttributes ? &data.attributes : nullptr))
             return kFailure;
+        if (data.hasRuns && !model->SetRuns(data.characterRuns, data.paragraphRuns)) return kInvalidCommandDataError;
         fItems = UIDList(db, {story});
         return kSuccess;
     }
@@ -228,6 +229,18 @@ ErrorCode NewStory(const UIDRef& document, const PMString& text, UIDRef* story)
     return RunText(document, [&](ITextEditCmdData& data) {
         data.operation = Operation::kNewStory;
         data.text = text;
+    }, story);
+}
+
+ErrorCode NewStoryWithRuns(const UIDRef& document, const PMString& text, const std::vector<TextRun>& characterRuns,
+                           const std::vector<TextRun>& paragraphRuns, UIDRef* story)
+{
+    return RunText(document, [&](ITextEditCmdData& data) {
+        data.operation = Operation::kNewStory;
+        data.text = text;
+        data.hasRuns = true;
+        data.characterRuns = characterRuns;
+        data.paragraphRuns = paragraphRuns;
     }, story);
 }
 

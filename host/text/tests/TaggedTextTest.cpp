@@ -199,3 +199,37 @@ TEST_F(TaggedTextTest, PlainTextBecomesAStoryOfParagraphsInItsEncoding)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaggedTextTest, AStoryMadeWithItsRunsTakesOnlyRunsThatCoverIt)
+{
+    DocumentBuilder b;
+    UIDRef story;
+    const std::vector<TextRun> paragraphs = {{0, 3, {{kTextAttrAlignment, PMString("1")}}}, {3, 3, {}}};
+    ASSERT_EQ(TextCmdUtils::NewStoryWithRuns(b.Document(), PMString("ab\rcd"),
+                                             {{0, 1, {{kTextAttrPointSize, PMString("9")}}}, {1, 5, {}}}, paragraphs, &story),
+              kSuccess);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    EXPECT_EQ(Runs(model->GetCharacterRuns()), "0+1{size=9} 1+5{}");
+    EXPECT_EQ(Runs(model->GetParagraphRuns()), "0+3{align=1} 3+3{}");
+    struct Case {
+        const char* why;
+        std::vector<TextRun> characters;
+    };
+    const Case cases[] = {
+        {"a gap", {{0, 1, {}}, {2, 4, {}}}},
+        {"short of the final paragraph end", {{0, 5, {}}}},
+        {"past the end", {{0, 7, {}}}},
+        {"an empty run", {{0, 0, {}}, {0, 6, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const size_t before = TextUtils::GetStories(b.DB()).size();
+        EXPECT_EQ(TextCmdUtils::NewStoryWithRuns(b.Document(), PMString("ab\rcd"), c.characters, paragraphs, &story),
+                  kInvalidCommandDataError);
+        EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), before);
+    }
+}
+
+}  // namespace
