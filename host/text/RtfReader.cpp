@@ -175,7 +175,10 @@ public:
                 return false;
             }
         }
-        EndParagraph(state, false);
+        // The last paragraph ends with the text, also when the file stops inside a group that holds no text.
+        State last = state;
+        last.destination = Destination::kText;
+        EndParagraph(last, false);
         fOut.characterRuns = fCharacters.AsTextRuns();
         fOut.paragraphRuns = fParagraphs.AsTextRuns();
         return true;

@@ -48,6 +48,7 @@ TEST(RtfReaderTest, ReadsTextFormattingAndGroups)
          "one\rtwo\rthree", "0+13{}", "0+4{align=1} 4+4{align=2} 8+5{}"},
         {"line ends in the file are not text; \\bin data is skipped", "{\\rtf1 a\r\nb{\\bin3 {}}c}", "abc", "0+3{}", "0+3{}"},
         {"a file cut short keeps what was read", "{\\rtf1 abc{\\b d", "abcd", "0+3{} 3+1{style=Bold}", "0+4{}"},
+        {"cut short inside the font table (a fuzz find)", "{\\rtf1 ab{\\fonttbl{\\f0 Arial\\par x}", "ab", "0+2{}", "0+2{}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

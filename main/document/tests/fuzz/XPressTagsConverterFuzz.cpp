@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> small;
     const int32_t capacity = (data[0] >> 1) * 3;
     const int16_t cut = Convert(input, length, capacity, keep, small);
-    Require(small.size() <= large.size() && std::memcmp(small.data(), large.data(), small.size()) == 0,
+    Require(small.size() <= large.size() && (small.empty() || std::memcmp(small.data(), large.data(), small.size()) == 0),
             "a smaller buffer does not give a prefix");
     if (full == kXPressTagsConverted && cut != kXPressTagsConverted)
         Require(cut == kXPressTagsOutputFull, "a smaller buffer failed other than by being full");
