@@ -56,6 +56,7 @@ TEST_F(TaggedTextTest, ReadsTagsInBothFormsWithEscapesAndCodes)
         {"line ends of every kind end paragraphs", "<ASCII-MAC>\ra\rb\nc\r\nd", "a\rb\rc\rd", "0+7{}", "0+7{}"},
         {"Windows-1252 and Mac Roman bytes", "<ASCII-WIN>\r\ncaf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC", "0+6{}", "0+6{}"},
         {"Mac Roman", "<ASCII-MAC>\rcaf\x8E", "caf\xC3\xA9", "0+4{}", "0+4{}"},
+        {"bytes beyond ASCII that form UTF-8 read as UTF-8", "<ASCII-WIN>\r\ncaf\xC3\xA9 \xE2\x80\xA2", "caf\xC3\xA9 \xE2\x80\xA2", "0+6{}", "0+6{}"},
         {"a plug-in's custom attribute by its short and long tag",
          "<ASCII-WIN>\r\n<dt:T_K_F_V_0_001FA0>x<dt:>y<DataTag:a\\_b>z", "xyz", "0+1{tag=T_K_F_V_0_001FA0} 1+1{} 2+1{tag=a_b}", "0+3{}"},
         {"unknown tags are passed over", "<ASCII-WIN>\r\n<cMystery:1>x", "x", "0+1{}", "0+1{}"},
