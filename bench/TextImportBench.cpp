@@ -1,6 +1,8 @@
 // Text import at size: a Tagged Text file of about 1 MB (paragraph styles, size and type style changes, escapes
 // and character codes) is imported into a new story of a document through the host's Tagged Text filter, and an
-// XPress Tags text of the same size is converted into Tagged Text. Both report megabytes per second.
+// XPress Tags text of the same size is converted into Tagged Text, and the same Tagged Text replaces the text of a
+// story as linked text does (imported, copied over the range with its formatting, the imported story taken out).
+// Each reports megabytes per second.
 //
 //   build/bin/veldspinner_bench --benchmark_filter=TextImport
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=TextImport   (about 20 kB)
@@ -17,6 +19,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ImportProviders.h"
+#include "host/text/TextCmdUtils.h"
+#include "main/document/TaggedTextReplace.h"
 #include "main/document/XPressTagsConverter.h"
 
 namespace {
@@ -80,6 +84,36 @@ void BM_TextImportTaggedText(benchmark::State& state)
     state.counters["characters"] = characters;
 }
 BENCHMARK(BM_TextImportTaggedText)->Unit(benchmark::kMillisecond)->Apply(BenchTimed);
+
+void BM_TextImportIntoRange(benchmark::State& state)
+{
+    BenchHost host;
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    if (!files) return FailBench(state, "no document file handler");
+    const std::string bytes = TaggedTextOf(BenchSize(1 << 20, 20000));
+    uint32_t inserted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        UIDRef document, story;
+        files->NewDocument(DocumentSetup{}, document, false);
+        TextCmdUtils::NewStory(document, PMString("Dear reader, the offer follows."), &story);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        state.ResumeTiming();
+        if (!model || ReplaceTextRangeWithTaggedBytes(model, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                      static_cast<int32_t>(bytes.size()), 13, 5, inserted, false,
+                                                      kMarkupEncodingPlatform) != kSuccess) {
+            FailBench(state, "the Tagged Text did not replace the range");
+            break;
+        }
+        state.PauseTiming();
+        files->Close(document);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.counters["inserted"] = inserted;
+}
+BENCHMARK(BM_TextImportIntoRange)->Unit(benchmark::kMillisecond)->Apply(BenchTimed);
 
 void BM_TextImportXPressTagsConversion(benchmark::State& state)
 {

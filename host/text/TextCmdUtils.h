@@ -30,6 +30,7 @@ public:
         kNewStyle,              // a style of kind named name, based on basedOn (kInvalidUID: the root style)
         kSetStyle,              // the style target gets name, basedOn and attributes
         kDeleteStory,           // the story target leaves the document
+        kSetRuns,               // the runs of both strands of the story target (they cover it)
     };
     Operation operation = Operation::kInsert;
     UIDRef target;  // the story (the document for kNewStory and kNewStyle; the style for kSetStyle)
@@ -43,7 +44,7 @@ public:
     ITextStyle::Kind styleKind = ITextStyle::Kind::kParagraph;
     PMString name;
     UID basedOn = kInvalidUID;
-    // kNewStory: the runs of both strands over the whole story, its final paragraph end included.
+    // kNewStory and kSetRuns: the runs of both strands over the whole story, its final paragraph end included.
     bool hasRuns = false;
     std::vector<TextRun> characterRuns;
     std::vector<TextRun> paragraphRuns;
@@ -58,6 +59,8 @@ ErrorCode NewStoryWithRuns(const UIDRef& document, const PMString& text, const s
 ErrorCode InsertText(const UIDRef& story, int32_t position, const PMString& text, const AttributeList* attributes = nullptr);
 ErrorCode DeleteText(const UIDRef& story, int32_t start, int32_t length);
 ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const PMString& text);
+// Replaces the runs of both strands of the story (they cover it, its final paragraph end included).
+ErrorCode SetRuns(const UIDRef& story, const std::vector<TextRun>& characterRuns, const std::vector<TextRun>& paragraphRuns);
 // Takes the story out of its document (a story that an import made and whose text was copied elsewhere).
 ErrorCode DeleteStory(const UIDRef& story);
 ErrorCode ApplyCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes);

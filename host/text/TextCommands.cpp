@@ -32,6 +32,7 @@ const char* OperationName(Operation operation)
         case Operation::kNewStyle: return "New style";
         case Operation::kSetStyle: return "Style options";
         case Operation::kDeleteStory: return "Delete story";
+        case Operation::kSetRuns: return "Text attributes";
     }
     return "Text";
 }
@@ -76,6 +77,7 @@ protected:
                 done = model->ClearParagraphAttributes(data->start, data->length, data->classes);
                 break;
             case Operation::kThreadFrames: return Thread(*data, db, *model);
+            case Operation::kSetRuns: done = model->SetRuns(data->characterRuns, data->paragraphRuns); break;
             case Operation::kDeleteStory:
                 model.reset();
                 if (!db->DeleteUID(data->target.GetUID())) return kInvalidCommandDataError;
@@ -267,6 +269,15 @@ ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const 
         data.start = start;
         data.length = length;
         data.text = text;
+    });
+}
+
+ErrorCode SetRuns(const UIDRef& story, const std::vector<TextRun>& characterRuns, const std::vector<TextRun>& paragraphRuns)
+{
+    return RunText(story, [&](ITextEditCmdData& data) {
+        data.operation = Operation::kSetRuns;
+        data.characterRuns = characterRuns;
+        data.paragraphRuns = paragraphRuns;
     });
 }
 

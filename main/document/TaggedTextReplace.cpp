@@ -1,7 +1,7 @@
 #include "main/document/TaggedTextReplace.h"
 
 #include <charconv>
-#include <set>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,21 +70,26 @@ bool Contains(const std::u16string& text, std::u16string_view what) { return tex
 
 std::u16string U16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-// The attribute classes of the runs that overlap [start, start + length).
-std::vector<ClassID> ClassesIn(const std::vector<TextRun>& runs, int32_t start, int32_t length)
+// The runs that lie in [from, to), cut to it and moved by shift.
+void AppendClipped(const std::vector<TextRun>& runs, int32_t from, int32_t to, int32_t shift, std::vector<TextRun>& out)
 {
-    std::set<uint32_t> seen;
-    std::vector<ClassID> classes;
     for (const TextRun& run : runs) {
-        if (run.start + run.length <= start || run.start >= start + length) continue;
-        for (const TextAttribute& attribute : run.attributes)
-            if (seen.insert(attribute.classID.Get()).second) classes.push_back(attribute.classID);
+        const int32_t begin = std::max(run.start, from);
+        const int32_t end = std::min(run.start + run.length, to);
+        if (begin < end) out.push_back({begin + shift, end - begin, run.attributes});
     }
-    return classes;
+}
+
+// The attributes of the run that holds the position; runs are walked forward from *index as positions grow.
+const AttributeList& RunAt(const std::vector<TextRun>& runs, int32_t position, size_t& index)
+{
+    while (index + 1 < runs.size() && position >= runs[index].start + runs[index].length) ++index;
+    return runs[index].attributes;
 }
 
 // Replaces the target range by the source story's text without its final return, with the source's character
-// formatting, and the paragraph formatting of each whole paragraph copied.
+// formatting; each paragraph whose end came from the source takes the source paragraph's formatting. The
+// formatting is set in one step, whatever the number of runs.
 ErrorCode CopyStoryTextIntoRange(uint32_t& copied, uint32_t start, int32_t length, const UIDRef& source,
                                  const UIDRef& target)
 {
@@ -94,25 +99,31 @@ ErrorCode CopyStoryTextIntoRange(uint32_t& copied, uint32_t start, int32_t lengt
     const int32_t count = from->TotalLength() - 1;
     copied = static_cast<uint32_t>(count);
     const auto at = static_cast<int32_t>(start);
-    ErrorCode result = TextCmdUtils::ReplaceText(target, at, length, from->GetText(0, count));
+    const ErrorCode result = TextCmdUtils::ReplaceText(target, at, length, from->GetText(0, count));
     if (result != kSuccess || count == 0) return result;
-    const std::vector<ClassID> inherited = ClassesIn(to->GetCharacterRuns(), at, count);
-    if (!inherited.empty()) result = TextCmdUtils::ClearCharacterAttributes(target, at, count, inherited);
-    for (const TextRun& run : from->GetCharacterRuns()) {
-        if (result != kSuccess) break;
-        const int32_t runLength = std::min(run.length, count - run.start);
-        if (runLength <= 0 || run.attributes.empty()) continue;
-        result = TextCmdUtils::ApplyCharacterAttributes(target, at + run.start, runLength, run.attributes);
+
+    const int32_t total = to->TotalLength();
+    const std::vector<TextRun> targetCharacters = to->GetCharacterRuns();
+    std::vector<TextRun> characters;
+    AppendClipped(targetCharacters, 0, at, 0, characters);
+    AppendClipped(from->GetCharacterRuns(), 0, count, at, characters);
+    AppendClipped(targetCharacters, at + count, total, 0, characters);
+
+    const std::u16string text = to->GetAllText().GetUTF16();
+    const std::vector<TextRun> targetParagraphs = to->GetParagraphRuns();
+    const std::vector<TextRun> sourceParagraphs = from->GetParagraphRuns();
+    std::vector<TextRun> paragraphs;
+    size_t targetIndex = 0, sourceIndex = 0;
+    int32_t paragraphStart = 0;
+    for (int32_t i = 0; i < total; ++i) {
+        if (text[static_cast<size_t>(i)] != kTextChar_CR) continue;
+        const bool copiedEnd = i >= at && i < at + count;
+        const AttributeList& attributes = copiedEnd ? RunAt(sourceParagraphs, i - at, sourceIndex)
+                                                    : RunAt(targetParagraphs, paragraphStart, targetIndex);
+        paragraphs.push_back({paragraphStart, i + 1 - paragraphStart, attributes});
+        paragraphStart = i + 1;
     }
-    for (const TextRun& run : from->GetParagraphRuns()) {
-        if (result != kSuccess) break;
-        if (run.start + run.length > count) break;  // the last paragraph has no return of its own here
-        const std::vector<ClassID> old = ClassesIn(to->GetParagraphRuns(), at + run.start, run.length);
-        if (!old.empty()) result = TextCmdUtils::ClearParagraphAttributes(target, at + run.start, run.length, old);
-        if (result == kSuccess && !run.attributes.empty())
-            result = TextCmdUtils::ApplyParagraphAttributes(target, at + run.start, run.length, run.attributes);
-    }
-    return result;
+    return TextCmdUtils::SetRuns(target, characters, paragraphs);
 }
 
 // Imports the bytes through the import filter of the format into a new story: 0 imported, -2 the filter
