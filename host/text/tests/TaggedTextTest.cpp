@@ -164,6 +164,13 @@ TEST_F(TaggedTextTest, AStoryRoundTripsThroughTaggedText)
         for (TextRun& run : expected) TextAttributes::Remove(run.attributes, kParaStyleAttr);
         EXPECT_EQ(Runs(paragraphs), Runs(expected));
         EXPECT_EQ(TextUtils::StyleOf(model->GetParagraphAttributes(0), kParaStyleAttr), style.GetUID());
+
+        // Tagged Text -> story -> Tagged Text: the text the imported story writes reads into a story that writes
+        // the same text again.
+        const std::string written = TaggedText::Write(copy, options);
+        UIDRef again;
+        ASSERT_EQ(TaggedText::Import(b.Document(), written, &again, &error), kSuccess) << error;
+        EXPECT_EQ(TaggedText::Write(again, options), written);
     }
 }
 
