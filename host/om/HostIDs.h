@@ -384,6 +384,17 @@ constexpr ImplementationID kTableTargetImpl{0x5869};
 // The host action that the merge operations perform on a page item right after selecting it; known to them by
 // its number only.
 constexpr ActionID kSelectedItemAction{0x1D010};
+// Import filters: providers of kImportProviderService that read bytes into a new story of a document, found by
+// the format names they report ("Text Import Filter", "InDesign Tagged Text", "RTF Import Filter").
+constexpr ServiceID kImportProviderService{0x7301};
+constexpr InterfaceID IID_IIMPORTPROVIDER{0x5803};
+constexpr ClassID kTextImportProviderBoss{0x5813};
+constexpr ClassID kTaggedTextImportProviderBoss{0x5814};
+constexpr ClassID kRTFImportProviderBoss{0x5815};
+constexpr ImplementationID kImportServiceProviderImpl{0x5844};  // answers kImportProviderService
+constexpr ImplementationID kTextImportProviderImpl{0x5845};
+constexpr ImplementationID kTaggedTextImportProviderImpl{0x5846};
+constexpr ImplementationID kRTFImportProviderImpl{0x5847};
 
 // Document signals: a service provider that answers these service IDs has its boss's responder (IResponder)
 // called for each document event. A responder to a "before" signal cancels the operation by setting the global

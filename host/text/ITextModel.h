@@ -50,6 +50,9 @@ public:
     // The same for the paragraphs that the range touches (an empty range: the paragraph around its start).
     virtual bool ApplyParagraphAttributes(int32_t start, int32_t length, const AttributeList& attributes) = 0;
     virtual bool ClearParagraphAttributes(int32_t start, int32_t length, const std::vector<ClassID>& classes) = 0;
+    // Replaces both strands at once (an import that read the runs of a whole text); false, changing nothing,
+    // when the runs do not cover the story in order.
+    virtual bool SetRuns(const std::vector<TextRun>& characterRuns, const std::vector<TextRun>& paragraphRuns) = 0;
 
     // The text frames (column holders, kMultiColumnItemBoss) the story runs through, in order.
     virtual std::vector<UID> GetFrames() const = 0;

@@ -114,6 +114,13 @@ bool DecodeBytes(std::string_view bytes, std::u16string& text, std::string& erro
         }
         return true;
     }
+    // Single-byte text is Windows-1252, unless its bytes beyond ASCII form UTF-8 (text handed over as UTF-8
+    // under an ASCII header): those would not read as Windows-1252 text a person wrote.
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    if (beyondAscii && IsValidUTF8(bytes)) {
+        text = FromUTF8(bytes);
+        return true;
+    }
     PMString windows;
     windows.SetPlatformString(bytes);
     text = windows.GetUTF16();
@@ -170,7 +177,7 @@ public:
             }
         }
         // The last paragraph ends where the text does.
-        if (fParagraphStart < fOut.text.size()) fParagraphs.Insert(fParagraphs.Length(), static_cast<int32_t>(fOut.text.size() - fParagraphStart), fParagraphState);
+        if (fParagraphStart < fOut.text.size()) fParagraphs.Append(static_cast<int32_t>(fOut.text.size() - fParagraphStart), fParagraphState);
         fOut.characterRuns = fCharacters.AsTextRuns();
         fOut.paragraphRuns = fParagraphs.AsTextRuns();
         return true;
@@ -186,9 +193,9 @@ private:
     {
         fPrologue = false;
         fOut.text.push_back(c);
-        fCharacters.Insert(fCharacters.Length(), 1, fCharacterState);
+        fCharacters.Append(1, fCharacterState);
         if (c == kTextChar_CR) {
-            fParagraphs.Insert(fParagraphs.Length(), static_cast<int32_t>(fOut.text.size() - fParagraphStart), fParagraphState);
+            fParagraphs.Append(static_cast<int32_t>(fOut.text.size() - fParagraphStart), fParagraphState);
             fParagraphStart = fOut.text.size();
         }
     }
@@ -249,8 +256,13 @@ private:
         fPrologue = false;
         for (const TagInfo& tag : kTags)
             if (name == tag.shortTag || name == tag.longTag) return Set(tag.attribute, tag.paragraph, value);
-        for (const CustomAttribute& custom : fCustoms)
-            if (name == custom.tag || name == custom.shortTag) return Set(custom.attribute, custom.paragraph, value);
+        for (const CustomAttribute& custom : fCustoms) {
+            if (name != custom.tag && name != custom.shortTag) continue;
+            if (value.empty() || !custom.importValue) return Set(custom.attribute, custom.paragraph, value);
+            PMString made;
+            if (custom.importValue(PMString(value), made) == 0) return Set(custom.attribute, custom.paragraph, made.GetUTF16());
+            break;  // the plug-in made no attribute of the text
+        }
         ++fOut.unknownTags;
         return true;
     }
@@ -331,16 +343,19 @@ ErrorCode StyleUID(const UIDRef& document, ITextStyle::Kind kind, const PMString
     return result;
 }
 
-// Style names become style UIDs.
-ErrorCode ResolveStyles(const UIDRef& document, AttributeList& attributes)
+// Style names become style UIDs; the UIDs found are kept by kind and name for the next runs.
+using StyleCache = std::map<std::pair<bool, std::u16string>, UID>;
+ErrorCode ResolveStyles(const UIDRef& document, AttributeList& attributes, StyleCache& cache)
 {
     for (TextAttribute& attribute : attributes) {
         const bool paragraph = attribute.classID == kParaStyleAttr;
         if (!paragraph && attribute.classID != kCharStyleAttr) continue;
         if (!paragraph && attribute.value.IsEmpty()) continue;  // no character style: nothing to apply
-        UID uid = kInvalidUID;
-        const ErrorCode result = StyleUID(document, paragraph ? ITextStyle::Kind::kParagraph : ITextStyle::Kind::kCharacter, attribute.value, uid);
-        if (result != kSuccess) return result;
+        UID& uid = cache[{paragraph, attribute.value.GetUTF16()}];
+        if (uid == kInvalidUID) {
+            const ErrorCode result = StyleUID(document, paragraph ? ITextStyle::Kind::kParagraph : ITextStyle::Kind::kCharacter, attribute.value, uid);
+            if (result != kSuccess) return result;
+        }
         attribute.value = PMString();
         attribute.value.AppendNumber(uid);
     }
@@ -383,21 +398,28 @@ ErrorCode Import(const UIDRef& document, std::string_view bytes, UIDRef* story, 
         if (error) *error = message;
         return kInvalidCommandDataError;
     }
+    return ImportParsed(document, std::move(parsed), story, error);
+}
+
+ErrorCode ImportParsed(const UIDRef& document, Parsed parsed, UIDRef* story, std::string* error)
+{
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    StyleCache styles;
+    ErrorCode result = kSuccess;
+    for (TextRun& run : parsed.characterRuns)
+        if (result == kSuccess) result = ResolveStyles(document, run.attributes, styles);
+    for (TextRun& run : parsed.paragraphRuns)
+        if (result == kSuccess) result = ResolveStyles(document, run.attributes, styles);
+    // The story's own final paragraph end: no character formatting; it ends the last paragraph unless the text
+    // ended that paragraph itself.
+    const auto length = static_cast<int32_t>(parsed.text.size());
+    parsed.characterRuns.push_back({length, 1, {}});
+    if (parsed.paragraphRuns.empty() || parsed.text.back() == kTextChar_CR) parsed.paragraphRuns.push_back({length, 1, {}});
+    else ++parsed.paragraphRuns.back().length;
     UIDRef made;
-    ErrorCode result = TextCmdUtils::NewStory(document, PMString(parsed.text), &made);
-    for (size_t i = 0; result == kSuccess && i < parsed.characterRuns.size(); ++i) {
-        TextRun& run = parsed.characterRuns[i];
-        result = ResolveStyles(document, run.attributes);
-        if (result == kSuccess && !run.attributes.empty())
-            result = TextCmdUtils::ApplyCharacterAttributes(made, run.start, run.length, run.attributes);
-    }
-    for (size_t i = 0; result == kSuccess && i < parsed.paragraphRuns.size(); ++i) {
-        TextRun& run = parsed.paragraphRuns[i];
-        result = ResolveStyles(document, run.attributes);
-        if (result == kSuccess && !run.attributes.empty())
-            result = TextCmdUtils::ApplyParagraphAttributes(made, run.start, run.length, run.attributes);
-    }
+    // One command makes the story with all of its runs: an import of any size costs one pass over its runs.
+    if (result == kSuccess)
+        result = TextCmdUtils::NewStoryWithRuns(document, PMString(parsed.text), parsed.characterRuns, parsed.paragraphRuns, &made);
     if (result != kSuccess) ErrorUtils::PMSetGlobalErrorCode(result);
     const ErrorCode ended = CmdUtils::EndCommandSequence(sequence);
     if (result == kSuccess) result = ended;
@@ -529,8 +551,25 @@ private:
         std::string name;
         if (!TagName(attribute, name)) return;
         Put("<" + name + ":");
-        Value(value);
+        const CustomAttribute* custom = CustomOf(attribute);
+        if (custom && custom->exportValue && !value.empty()) Raw(custom->exportValue(PMString(value), fOptions.encoding == Encoding::kUnicodeWin));
+        else Value(value);
         Put(">");
+    }
+    const CustomAttribute* CustomOf(ClassID attribute) const
+    {
+        for (const CustomAttribute& custom : fCustoms)
+            if (custom.attribute == attribute) return &custom;
+        return nullptr;
+    }
+    // Text that is escaped already: UTF-16 in a Unicode file, else Windows-1252.
+    void Raw(const std::u16string& text)
+    {
+        if (fOptions.encoding == Encoding::kUnicodeWin) {
+            for (const char16_t unit : text) PutUnit(unit);
+            return;
+        }
+        fOut += PMString(text).GetPlatformString();
     }
 
     UIDRef fStory;

@@ -1,7 +1,8 @@
 // InDesign Tagged Text: the reader (bytes to text with attribute runs, and into a new story of a document) and
 // the writer (a story to Tagged Text).
 //
-// Headers: <ASCII-WIN>, <ANSI-WIN> (Windows-1252), <ASCII-MAC>, <ANSI-MAC> (Mac Roman), <UNICODE-WIN> and
+// Headers: <ASCII-WIN>, <ANSI-WIN> (Windows-1252, or UTF-8 when the bytes beyond ASCII are UTF-8), <ASCII-MAC>,
+// <ANSI-MAC> (Mac Roman), <UNICODE-WIN> and
 // <UNICODE-MAC> (UTF-16, little- or big-endian, by byte-order mark or by the first character), and UTF-8 after its
 // byte-order mark. Tags in long and short form: paragraph and character style (pstyle/ParaStyle,
 // cstyle/CharStyle), font family, font style, size, colour, leading, tracking, underline, strike-through, case,
@@ -13,6 +14,7 @@
 // paragraphs; those of the prologue lines (version, feature set, colour table, style definitions) do not.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +25,19 @@
 
 namespace TaggedText {
 
-// A plug-in's text attribute written as <tag:value>; the attribute's value is the tag's value text.
+// A plug-in's text attribute written as <tag:value>. Without the two functions the attribute's value is the
+// tag's value text. A plug-in whose attribute has a text form of its own in Tagged Text gives both:
+// exportValue answers the tag's value as it is written (escaped by the plug-in's own rules; unicode tells
+// whether the file is UTF-16), importValue makes the attribute's value from the tag's value text (escapes
+// removed) and answers 0, or another number when the text does not make an attribute (the tag is then passed
+// over).
 struct CustomAttribute {
     ClassID attribute;
     std::string tag;
     std::string shortTag;
     bool paragraph = false;
+    std::function<std::u16string(const PMString& value, bool unicode)> exportValue = {};
+    std::function<int32_t(const PMString& text, PMString& value)> importValue = {};
 };
 // Registers (or replaces, by attribute class) a custom attribute for the reader and the writer.
 void RegisterCustomAttribute(const CustomAttribute& custom);
@@ -52,6 +61,9 @@ bool Parse(std::string_view bytes, Parsed& out, std::string& error);
 // A new story of the document from the bytes, in one undo step; styles that the text names and the document
 // lacks are made. kInvalidCommandDataError with the message for bytes that cannot be read.
 ErrorCode Import(const UIDRef& document, std::string_view bytes, UIDRef* story, std::string* error = nullptr);
+// A new story of the document from text and runs that were read already (by this reader or another of the
+// same form), in one undo step.
+ErrorCode ImportParsed(const UIDRef& document, Parsed parsed, UIDRef* story, std::string* error = nullptr);
 
 // A new story of the document from plain text: UTF-16 or UTF-8 after a byte-order mark, UTF-8 when the bytes
 // are valid UTF-8, Windows-1252 otherwise; every line end (CR LF, LF, CR) ends a paragraph.

@@ -46,6 +46,8 @@ public:
         kSetRowRange,          // start header rows and length footer rows
         kJoinStories,          // the story source joins target: its text follows target's as new paragraphs
                                // (anchors moving with it), its frames follow target's, and source is deleted
+        kDeleteStory,          // the story target leaves the document
+        kSetRuns,              // the runs of both strands of the story target (they cover it)
     };
     Operation operation = Operation::kInsert;
     UIDRef target;  // the story (the document for kNewStory and kNewStyle; the style for kSetStyle)
@@ -64,14 +66,25 @@ public:
     int32_t sourceLength = 0;
     UID item = kInvalidUID;
     CellArea area;
+    // kNewStory and kSetRuns: the runs of both strands over the whole story, its final paragraph end included.
+    bool hasRuns = false;
+    std::vector<TextRun> characterRuns;
+    std::vector<TextRun> paragraphRuns;
 };
 
 namespace TextCmdUtils {
 
 ErrorCode NewStory(const UIDRef& document, const PMString& text, UIDRef* story);
+// A new story with the runs of both strands (they cover the text and its final paragraph end).
+ErrorCode NewStoryWithRuns(const UIDRef& document, const PMString& text, const std::vector<TextRun>& characterRuns,
+                           const std::vector<TextRun>& paragraphRuns, UIDRef* story);
 ErrorCode InsertText(const UIDRef& story, int32_t position, const PMString& text, const AttributeList* attributes = nullptr);
 ErrorCode DeleteText(const UIDRef& story, int32_t start, int32_t length);
 ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const PMString& text);
+// Replaces the runs of both strands of the story (they cover it, its final paragraph end included).
+ErrorCode SetRuns(const UIDRef& story, const std::vector<TextRun>& characterRuns, const std::vector<TextRun>& paragraphRuns);
+// Takes the story out of its document (a story that an import made and whose text was copied elsewhere).
+ErrorCode DeleteStory(const UIDRef& story);
 ErrorCode ApplyCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes);
 ErrorCode ClearCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const std::vector<ClassID>& classes);
 ErrorCode ApplyParagraphAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes);

@@ -45,6 +45,8 @@ const char* OperationName(Operation operation)
         case Operation::kClearCellAttributes: return "Cell attributes";
         case Operation::kSetRowRange: return "Header and footer rows";
         case Operation::kJoinStories: return "Link frames";
+        case Operation::kDeleteStory: return "Delete story";
+        case Operation::kSetRuns: return "Text attributes";
     }
     return "Text";
 }
@@ -107,6 +109,11 @@ protected:
             case Operation::kAnchorItem: return Anchor(*data, db, *model, data->item);
             case Operation::kNewTable: return NewTable(*data, db, *model);
             case Operation::kJoinStories: return Join(*data, db, *model);
+            case Operation::kSetRuns: done = model->SetRuns(data->characterRuns, data->paragraphRuns); break;
+            case Operation::kDeleteStory:
+                model.reset();
+                if (!db->DeleteUID(data->target.GetUID())) return kInvalidCommandDataError;
+                return kSuccess;
             default: break;
         }
         if (!done) return kInvalidCommandDataError;
@@ -333,6 +340,7 @@ private:
         if (!model) return kFailure;
         if (!data.text.IsEmpty() && !model->Insert(0, data.text, data.hasAttributes ? &data.attributes : nullptr))
             return kFailure;
+        if (data.hasRuns && !model->SetRuns(data.characterRuns, data.paragraphRuns)) return kInvalidCommandDataError;
         fItems = UIDList(db, {story});
         return kSuccess;
     }
@@ -469,6 +477,18 @@ ErrorCode NewStory(const UIDRef& document, const PMString& text, UIDRef* story)
     }, story);
 }
 
+ErrorCode NewStoryWithRuns(const UIDRef& document, const PMString& text, const std::vector<TextRun>& characterRuns,
+                           const std::vector<TextRun>& paragraphRuns, UIDRef* story)
+{
+    return RunText(document, [&](ITextEditCmdData& data) {
+        data.operation = Operation::kNewStory;
+        data.text = text;
+        data.hasRuns = true;
+        data.characterRuns = characterRuns;
+        data.paragraphRuns = paragraphRuns;
+    }, story);
+}
+
 ErrorCode InsertText(const UIDRef& story, int32_t position, const PMString& text, const AttributeList* attributes)
 {
     return RunText(story, [&](ITextEditCmdData& data) {
@@ -493,6 +513,20 @@ ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const 
         data.length = length;
         data.text = text;
     });
+}
+
+ErrorCode SetRuns(const UIDRef& story, const std::vector<TextRun>& characterRuns, const std::vector<TextRun>& paragraphRuns)
+{
+    return RunText(story, [&](ITextEditCmdData& data) {
+        data.operation = Operation::kSetRuns;
+        data.characterRuns = characterRuns;
+        data.paragraphRuns = paragraphRuns;
+    });
+}
+
+ErrorCode DeleteStory(const UIDRef& story)
+{
+    return RunRange(story, Operation::kDeleteStory, 0, 0);
 }
 
 ErrorCode ApplyCharacterAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeList& attributes)

@@ -210,6 +210,16 @@ public:
         });
         return true;
     }
+    bool SetRuns(const std::vector<TextRun>& characterRuns, const std::vector<TextRun>& paragraphRuns) override
+    {
+        std::vector<TextStrand::Run> characters, paragraphs;
+        if (!Covering(characterRuns, characters) || !Covering(paragraphRuns, paragraphs)) return false;
+        PreDirty();
+        fCharacters = TextStrand(std::move(characters));
+        fParagraphs = TextStrand(std::move(paragraphs));
+        AlignParagraphs();
+        return true;
+    }
     std::vector<UID> GetFrames() const override
     {
         std::vector<UID> frames;
@@ -232,6 +242,18 @@ private:
         fText = std::u16string(1, kTextChar_CR);
         fCharacters = TextStrand(std::vector<TextStrand::Run>{{1, {}}});
         fParagraphs = TextStrand(std::vector<TextStrand::Run>{{1, {}}});
+    }
+    // The runs as strand runs when they follow one another from 0 to the story's end.
+    bool Covering(const std::vector<TextRun>& runs, std::vector<TextStrand::Run>& out) const
+    {
+        int32_t next = 0;
+        out.reserve(runs.size());
+        for (const TextRun& run : runs) {
+            if (run.start != next || run.length <= 0 || run.length > TotalLength() - next) return false;
+            out.push_back({run.length, TextAttributes::Normalized(run.attributes)});
+            next += run.length;
+        }
+        return next == TotalLength();
     }
     bool InStory(int32_t start, int32_t length) const
     {

@@ -4,6 +4,7 @@
 #include "host/om/HostIDs.h"
 #include "host/om/ObjectModel.h"
 #include "host/text/TextComposer.h"
+#include "host/text/ImportProviders.h"
 #include "host/text/TextUtils.h"
 
 namespace {
@@ -22,6 +23,7 @@ void RegisterTextClasses(ObjectModel& model)
     RegisterTableClasses(model);
     model.AddClass(kHostPluginID, kTextStoryBoss, ClassID(), kStoryInterfaces);
     model.AddClass(kHostPluginID, kTextStyleBoss, ClassID(), kStyleInterfaces);
+    ImportProviders::RegisterImportProviders(model);
     SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });
     SetDocumentDumpSection("text-composition",
                            [](const UIDRef& document) { return TextComposer::DumpComposition(document); });

@@ -69,6 +69,13 @@ void TextStrand::Insert(int32_t position, int32_t length, const AttributeList& a
     Join();
 }
 
+void TextStrand::Append(int32_t length, const AttributeList& attributes)
+{
+    if (length <= 0) return;
+    if (!fRuns.empty() && fRuns.back().attributes == attributes) fRuns.back().length += length;
+    else fRuns.push_back({length, attributes});
+}
+
 void TextStrand::Extend(int32_t position, int32_t length)
 {
     if (length <= 0) return;

@@ -23,6 +23,8 @@ public:
     const AttributeList& At(int32_t position) const;
     std::vector<TextRun> AsTextRuns() const;
 
+    // Adds length characters with the attributes at the end (a reader building a strand as it goes).
+    void Append(int32_t length, const AttributeList& attributes);
     // Inserts length characters with the attributes at the position.
     void Insert(int32_t position, int32_t length, const AttributeList& attributes);
     // Makes the run around the position longer.

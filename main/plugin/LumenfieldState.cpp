@@ -27,6 +27,8 @@ void LumenfieldState::Reset()
     dataFileMap = MapDataFileWithSystem;
     documentDefinition.Reset();
     documentWatch.Reset();
+    taggedTextReplace.Reset();
+    attrImportExport.Reset();
     intelligentMail.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
@@ -73,6 +75,8 @@ PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldSt
 GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
+TaggedTextReplaceState& GetTaggedTextReplaceState() { return GetLumenfieldState().taggedTextReplace; }
+AttrImportExportState& GetAttrImportExportState() { return GetLumenfieldState().attrImportExport; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }

@@ -23,8 +23,10 @@
 #include "main/document/PageInfo.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
+#include "main/document/TaggedTextReplace.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentWatch.h"
+#include "main/document/AttrImportExport.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
@@ -74,6 +76,8 @@ struct LumenfieldState {
     SpreadLayerTableState spreadLayerTables;
     DocumentDefinitionState documentDefinition;
     DocumentWatchState documentWatch;
+    TaggedTextReplaceState taggedTextReplace;
+    AttrImportExportState attrImportExport;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;

@@ -15,6 +15,12 @@
 #include "main/datasource/TranslationTables.h"
 #include "main/document/GroupMasterOps.h"
 #include "main/document/PageItemCollections.h"
+#include "main/document/AttrImportExport.h"
+#include "main/document/TaggedTextReplace.h"
+#include "main/dialogs/DialogGlobals.h"
+#include "main/dialogs/DialogSupport.h"
+#include "main/dialogs/PrefsWorkingCopy.h"
+#include "main/dialogs/TagPreviewDialog.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/AppPrefs.h"
@@ -53,6 +59,14 @@ void ReportUnreadableRecordDefinitions(int16_t status)
     CAlert::WarningAlert(TranslateKey(kRecordDefinitionsDamagedKey, PMString(path, PMString::kDontTranslateDuringCall), why));
 }
 
+// Tagged Text is shown before it is imported while the preview preference is on; the dialog may change it.
+void PreviewTaggedText(PMString& text)
+{
+    if (GetPrefsByte(GetMergePrefs(), kTagPreviewOffset) != 1) return;
+    GetDialogGlobals().tagPreviewText = text;
+    if (RunLumenfieldDialog(kTagPreviewDialogRsrc)) text = GetDialogGlobals().tagPreviewText;
+}
+
 }  // namespace
 
 void RebuildOutputDriverTable()
@@ -85,6 +99,8 @@ void RunEngineStartup()
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
+    GetTaggedTextReplaceState().preview = &PreviewTaggedText;
+    RegisterDataTagTaggedTextAttributes();
     uint8_t name[256] = {};
     uint8_t flag = 0;
     const int16_t beforeLoad = status;
@@ -128,6 +144,7 @@ void RunEngineShutdown()
     status = FreeMergeLists(status);
     status = EndAssetCollection(status);
     (void)status;
+    UnregisterDataTagTaggedTextAttributes();
     ReleaseEngineGlobals();
     GetRecordDefinitionFileState().Reset();
     GetStartupShutdownState().Reset();

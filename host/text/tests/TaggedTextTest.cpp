@@ -56,6 +56,7 @@ TEST_F(TaggedTextTest, ReadsTagsInBothFormsWithEscapesAndCodes)
         {"line ends of every kind end paragraphs", "<ASCII-MAC>\ra\rb\nc\r\nd", "a\rb\rc\rd", "0+7{}", "0+7{}"},
         {"Windows-1252 and Mac Roman bytes", "<ASCII-WIN>\r\ncaf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC", "0+6{}", "0+6{}"},
         {"Mac Roman", "<ASCII-MAC>\rcaf\x8E", "caf\xC3\xA9", "0+4{}", "0+4{}"},
+        {"bytes beyond ASCII that form UTF-8 read as UTF-8", "<ASCII-WIN>\r\ncaf\xC3\xA9 \xE2\x80\xA2", "caf\xC3\xA9 \xE2\x80\xA2", "0+6{}", "0+6{}"},
         {"a plug-in's custom attribute by its short and long tag",
          "<ASCII-WIN>\r\n<dt:T_K_F_V_0_001FA0>x<dt:>y<DataTag:a\\_b>z", "xyz", "0+1{tag=T_K_F_V_0_001FA0} 1+1{} 2+1{tag=a_b}", "0+3{}"},
         {"unknown tags are passed over", "<ASCII-WIN>\r\n<cMystery:1>x", "x", "0+1{}", "0+1{}"},
@@ -163,6 +164,13 @@ TEST_F(TaggedTextTest, AStoryRoundTripsThroughTaggedText)
         for (TextRun& run : expected) TextAttributes::Remove(run.attributes, kParaStyleAttr);
         EXPECT_EQ(Runs(paragraphs), Runs(expected));
         EXPECT_EQ(TextUtils::StyleOf(model->GetParagraphAttributes(0), kParaStyleAttr), style.GetUID());
+
+        // Tagged Text -> story -> Tagged Text: the text the imported story writes reads into a story that writes
+        // the same text again.
+        const std::string written = TaggedText::Write(copy, options);
+        UIDRef again;
+        ASSERT_EQ(TaggedText::Import(b.Document(), written, &again, &error), kSuccess) << error;
+        EXPECT_EQ(TaggedText::Write(again, options), written);
     }
 }
 
@@ -196,6 +204,40 @@ TEST_F(TaggedTextTest, PlainTextBecomesAStoryOfParagraphsInItsEncoding)
     std::string error;
     EXPECT_NE(TaggedText::ImportPlainText(b.Document(), std::string("\xFF\xFE" "a", 3), &story, &error), kSuccess);
     EXPECT_NE(error.find("odd"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TaggedTextTest, AStoryMadeWithItsRunsTakesOnlyRunsThatCoverIt)
+{
+    DocumentBuilder b;
+    UIDRef story;
+    const std::vector<TextRun> paragraphs = {{0, 3, {{kTextAttrAlignment, PMString("1")}}}, {3, 3, {}}};
+    ASSERT_EQ(TextCmdUtils::NewStoryWithRuns(b.Document(), PMString("ab\rcd"),
+                                             {{0, 1, {{kTextAttrPointSize, PMString("9")}}}, {1, 5, {}}}, paragraphs, &story),
+              kSuccess);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    EXPECT_EQ(Runs(model->GetCharacterRuns()), "0+1{size=9} 1+5{}");
+    EXPECT_EQ(Runs(model->GetParagraphRuns()), "0+3{align=1} 3+3{}");
+    struct Case {
+        const char* why;
+        std::vector<TextRun> characters;
+    };
+    const Case cases[] = {
+        {"a gap", {{0, 1, {}}, {2, 4, {}}}},
+        {"short of the final paragraph end", {{0, 5, {}}}},
+        {"past the end", {{0, 7, {}}}},
+        {"an empty run", {{0, 0, {}}, {0, 6, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const size_t before = TextUtils::GetStories(b.DB()).size();
+        EXPECT_EQ(TextCmdUtils::NewStoryWithRuns(b.Document(), PMString("ab\rcd"), c.characters, paragraphs, &story),
+                  kInvalidCommandDataError);
+        EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), before);
+    }
 }
 
 }  // namespace

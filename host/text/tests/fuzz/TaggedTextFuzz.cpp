@@ -2,32 +2,10 @@
 // character and paragraph runs that cover its text exactly.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "host/text/TaggedText.h"
-
-namespace {
-
-void Require(bool condition, const char* what)
-{
-    if (condition) return;
-    std::fprintf(stderr, "TaggedTextFuzz: %s\n", what);
-    std::abort();
-}
-
-int32_t Covered(const std::vector<TextRun>& runs)
-{
-    int32_t next = 0;
-    for (const TextRun& run : runs) {
-        Require(run.start == next && run.length > 0, "runs are not contiguous");
-        next += run.length;
-    }
-    return next;
-}
-
-}  // namespace
+#include "host/text/tests/fuzz/ParsedTextCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -35,12 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TaggedText::Parsed parsed;
     std::string error;
     const bool read = TaggedText::Parse(bytes, parsed, error);
-    Require(read || !error.empty(), "a refusal without a message");
-    if (read) {
-        const auto length = static_cast<int32_t>(parsed.text.size());
-        Require(Covered(parsed.characterRuns) == length, "character runs do not cover the text");
-        Require(Covered(parsed.paragraphRuns) == length, "paragraph runs do not cover the text");
-    }
+    fuzzcheck::CheckParsed(read, error, parsed, "TaggedTextFuzz");
     (void)TaggedText::CanRead(bytes);
     return 0;
 }

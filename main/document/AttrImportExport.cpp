@@ -1,0 +1,212 @@
+#include "main/document/AttrImportExport.h"
+
+#include "host/base/StringTables.h"
+#include "host/text/TaggedText.h"
+#include "main/foundation/ProductModes.h"
+
+namespace {
+
+const char* const kDefaultLabelKeys[4] = {"0xC3900kORVS_M_DefaultTableAttrKey", "0xC3900kORVS_M_DefaultKeyAttrKey",
+                                          "0xC3900kORVS_M_DefaultFieldAttrKey", "0xC3900kORVS_M_DefaultValueAttrKey"};
+
+struct TagNames {
+    ClassID attribute;
+    const char* tagKey;
+    const char* shortTagKey;
+};
+const TagNames kTagNames[] = {
+    {kMergeTagAttributeBoss, "0xC3900kORVS_M_DataTagBossTagNameKey", "0xC3900kORVS_M_DataTagBossTagNameAbbrKey"},
+    {kPricingTagAttributeBoss, "0xC3900kOR_M_DataTagBossTagNameKey", "0xC3900kOR_M_DataTagBossTagNameAbbrKey"},
+};
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+}
+
+// Hexadecimal digit pairs, the first digit the high four bits; other characters are passed over and a final
+// unpaired digit is dropped.
+std::vector<uint8_t> DecodeHex(std::u16string_view text)
+{
+    std::vector<uint8_t> bytes;
+    int high = -1;
+    for (const char16_t c : text) {
+        const int digit = HexValue(c);
+        if (digit < 0) continue;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+bool ReadNumber(std::u16string_view text, int32_t& number)
+{
+    PMString digits{std::u16string(text)};
+    bool ok = false;
+    number = digits.GetAsNumber(&ok);
+    return ok;
+}
+
+// Characters that the value text carries behind a backslash in Tagged Text.
+bool Escaped(char16_t c)
+{
+    return c < 32 || (c >= 33 && c <= 44) || c == 47 || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+           (c >= 123 && c <= 126) || c == 127;
+}
+
+}  // namespace
+
+PMString EncodeDataTagAttribute(const DataTagAttributeValue& value)
+{
+    std::u16string text;
+    auto append = [&](const std::string& ascii) { text.append(ascii.begin(), ascii.end()); };
+    append(std::to_string(value.uniqueID) + ";" + std::to_string(value.productMode) + ";");
+    for (const uint8_t byte : value.data) {
+        text.push_back(static_cast<char16_t>(kHexDigits[byte >> 4]));
+        text.push_back(static_cast<char16_t>(kHexDigits[byte & 0x0F]));
+    }
+    text.push_back(u';');
+    for (const PMString& label : value.labels) {
+        append(std::to_string(label.GetUTF16().size()) + ":");
+        text += label.GetUTF16();
+    }
+    PMString encoded(text);
+    encoded.SetTranslatable(false);
+    return encoded;
+}
+
+bool DecodeDataTagAttribute(const PMString& text, DataTagAttributeValue& value)
+{
+    const std::u16string& in = text.GetUTF16();
+    DataTagAttributeValue read;
+    size_t at = 0;
+    auto field = [&](std::u16string_view& out) {
+        const size_t end = in.find(u';', at);
+        if (end == std::u16string::npos) return false;
+        out = std::u16string_view(in).substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    std::u16string_view id, mode, data;
+    if (!field(id) || !field(mode) || !field(data)) return false;
+    if (!ReadNumber(id, read.uniqueID) || !ReadNumber(mode, read.productMode) || data.size() % 2 != 0) return false;
+    for (const char16_t c : data)
+        if (HexValue(c) < 0) return false;
+    read.data = DecodeHex(data);
+    for (PMString& label : read.labels) {
+        const size_t colon = in.find(u':', at);
+        int32_t length = 0;
+        if (colon == std::u16string::npos || !ReadNumber(std::u16string_view(in).substr(at, colon - at), length) ||
+            length < 0 || static_cast<size_t>(length) > in.size() - colon - 1)
+            return false;
+        label = PMString(in.substr(colon + 1, static_cast<size_t>(length)));
+        label.SetTranslatable(false);
+        at = colon + 1 + static_cast<size_t>(length);
+    }
+    if (at != in.size()) return false;
+    value = std::move(read);
+    return true;
+}
+
+void ExportValue(const DataTagAttributeValue& attribute, PMString& text)
+{
+    std::u16string out;
+    for (const PMString& label : attribute.labels) {
+        out += label.GetUTF16();
+        out.push_back(u'_');
+    }
+    const std::string mode = std::to_string(attribute.productMode) + "_";
+    out.append(mode.begin(), mode.end());
+    for (const uint8_t byte : attribute.data) {
+        out.push_back(static_cast<char16_t>(kHexDigits[byte >> 4]));
+        out.push_back(static_cast<char16_t>(kHexDigits[byte & 0x0F]));
+    }
+    text = PMString(out);
+    text.SetTranslatable(false);
+}
+
+int32_t ImportValue(const PMString& text, DataTagAttributeValue* attribute)
+{
+    if (!attribute || text.IsEmpty()) return kAttrImportNothing;
+    std::u16string_view rest(text.GetUTF16());
+    PMString labels[4];
+    for (int i = 0; i < 4; ++i) labels[i] = PMString(kDefaultLabelKeys[i]);
+    std::u16string_view mode;
+    for (int i = 0; i < 5; ++i) {
+        const size_t underscore = rest.find(u'_');
+        if (underscore == std::u16string_view::npos) continue;  // the field keeps its default; nothing is taken
+        const std::u16string_view field = rest.substr(0, underscore);
+        rest.remove_prefix(underscore + 1);
+        if (i < 4) {
+            labels[i] = PMString(std::u16string(field));
+            labels[i].SetTranslatable(false);
+        } else {
+            mode = field;
+        }
+    }
+    int32_t productMode = 0;
+    if (!ReadNumber(mode, productMode)) return kAttrImportNotANumber;
+    for (int i = 0; i < 4; ++i) attribute->labels[i] = labels[i];
+    attribute->productMode = productMode;
+    attribute->data = DecodeHex(rest);
+    return kAttrImportDone;
+}
+
+std::u16string WriteValue(const DataTagAttributeValue& attribute)
+{
+    PMString text;
+    ExportValue(attribute, text);
+    std::u16string out;
+    for (const char16_t c : text.GetUTF16()) {
+        if (Escaped(c)) out.push_back(u'\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+void RegisterDataTagTaggedTextAttributes()
+{
+    for (const TagNames& names : kTagNames) {
+        TaggedText::CustomAttribute custom;
+        custom.attribute = names.attribute;
+        custom.tag = TranslateKey(names.tagKey).GetUTF8String();
+        custom.shortTag = TranslateKey(names.shortTagKey).GetUTF8String();
+        custom.exportValue = [](const PMString& stored, bool) {
+            DataTagAttributeValue value;
+            // A value that is not a stored data tag is written as it stands, escaped.
+            if (!DecodeDataTagAttribute(stored, value)) {
+                std::u16string out;
+                for (const char16_t c : stored.GetUTF16()) {
+                    if (Escaped(c)) out.push_back(u'\\');
+                    out.push_back(c);
+                }
+                return out;
+            }
+            return WriteValue(value);
+        };
+        custom.importValue = [](const PMString& text, PMString& stored) {
+            DataTagAttributeValue value;
+            const int32_t result = ImportValue(text, &value);
+            if (result != kAttrImportDone) return result;
+            // Each tag read is a data tag of its own: adjacent tags never share an ID.
+            value.uniqueID = ++GetAttrImportExportState().lastImportedID;
+            stored = EncodeDataTagAttribute(value);
+            return result;
+        };
+        TaggedText::RegisterCustomAttribute(custom);
+    }
+}
+
+void UnregisterDataTagTaggedTextAttributes()
+{
+    for (const TagNames& names : kTagNames) TaggedText::UnregisterCustomAttribute(names.attribute);
+}

@@ -1,0 +1,56 @@
+// The data-tag attribute in Tagged Text. A story written as Tagged Text carries each data tag as a custom tag
+// whose value is one line of underscore-separated fields, the link's blob in hexadecimal:
+//
+//   table label _ key label _ field label _ value label _ product mode (decimal) _ data (two upper-case
+//   hexadecimal digits per byte)
+//
+// e.g. "T_K_F_V_0_001FA0". Reading such a value makes the attribute again, so links survive a trip through
+// Tagged Text files and the Tagged Text import of linked text. Both product modes' attribute classes take part,
+// each under the tag names of its string keys.
+//
+// In the story the attribute's value is its stored text form (see DataTagAttributeValue below).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/base/PMString.h"
+
+// The fields of a data-tag attribute and their stored text form:
+//   unique ID ";" product mode ";" data in hexadecimal ";" then each of the four labels as its length in
+//   UTF-16 units, ":" and the label.
+struct DataTagAttributeValue {
+    PMString labels[4];  // table (owner), key, field, value
+    int32_t productMode = 0;
+    int32_t uniqueID = 0;
+    std::vector<uint8_t> data;
+};
+PMString EncodeDataTagAttribute(const DataTagAttributeValue& value);
+// False for a text that is not a stored data-tag attribute (the value is then left as it was).
+bool DecodeDataTagAttribute(const PMString& text, DataTagAttributeValue& value);
+
+// Results of ImportValue.
+constexpr int32_t kAttrImportDone = 0;
+constexpr int32_t kAttrImportNotANumber = 1;  // field 5 does not read as a number
+constexpr int32_t kAttrImportNothing = 3;     // an empty text, or no attribute
+
+// The value text of the attribute.
+void ExportValue(const DataTagAttributeValue& attribute, PMString& text);
+// Sets the attribute from a value text; on a failure the attribute is left unchanged. Labels missing from the
+// text keep their defaults (the translation keys of the default labels).
+int32_t ImportValue(const PMString& text, DataTagAttributeValue* attribute);
+// The value text as it is written into Tagged Text: a backslash before every control character, every ASCII
+// punctuation character but '-' and '.', and DEL.
+std::u16string WriteValue(const DataTagAttributeValue& attribute);
+
+struct AttrImportExportState {
+    int32_t lastImportedID = 0;  // the unique ID of the last data tag read from Tagged Text
+    void Reset() { *this = AttrImportExportState(); }
+};
+AttrImportExportState& GetAttrImportExportState();
+
+// Makes the Tagged Text reader and writer of the host know the data-tag attributes of both product modes (at
+// start-up), and forget them (at shutdown).
+void RegisterDataTagTaggedTextAttributes();
+void UnregisterDataTagTaggedTextAttributes();

@@ -1,0 +1,350 @@
+#include "main/document/TaggedTextReplace.h"
+
+#include <charconv>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/base/MemoryStream.h"
+#include "host/doc/IDataBase.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStyle.h"
+#include "host/text/ImportProviders.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+#include "main/document/XPressTagsConverter.h"
+#include "main/foundation/Alerts.h"
+
+namespace {
+
+const char* const kAlignmentNames[] = {"Left", "Center", "Right", "JustifyFull", "JustifyLeft",
+                                       "JustifyCenter", "JustifyRight", "Auto", "ToSpine", "AwayFromSpine"};
+
+// Attribute classes that the prologue carries (font family, font style, point size, alignment, colour) and a
+// further character class of the host that the kept local formatting leaves out.
+constexpr ClassID kFurtherCharacterClass{6972};
+const ClassID kPrologueCharacterClasses[] = {kFurtherCharacterClass, kTextAttrAlignment, kTextAttrFontFamily,
+                                             kTextAttrFontStyle, kTextAttrPointSize, kTextAttrColor};
+const ClassID kPrologueParagraphClasses[] = {kTextAttrAlignment, kTextAttrFontFamily, kTextAttrFontStyle,
+                                             kTextAttrPointSize, kTextAttrColor};
+
+UIDRef StoryOf(const ITextModel* model) { return model ? GetUIDRef(model) : UIDRef(); }
+
+// The bytes of the text in the encoding handed to a filter.
+std::string BytesOf(const PMString& text, int32_t encoding)
+{
+    if (encoding == kMarkupEncodingUTF8) return text.GetUTF8String();
+    if (encoding == kMarkupEncodingPlatform) return text.GetPlatformString();
+    std::string bytes;
+    bytes.reserve(text.GetUTF16().size() * 2);
+    for (const char16_t unit : text.GetUTF16()) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+// The name of the style in effect at the position ("" for none); root tells whether it is the kind's root.
+PMString StyleNameAt(const ITextModel* model, int32_t position, ITextStyle::Kind kind, bool& root)
+{
+    root = true;
+    const bool paragraph = kind == ITextStyle::Kind::kParagraph;
+    const AttributeList attributes = paragraph ? model->GetParagraphAttributes(position) : model->GetCharacterAttributes(position);
+    const UID uid = TextUtils::StyleOf(attributes, paragraph ? kParaStyleAttr : kCharStyleAttr);
+    InterfacePtr<ITextStyle> style(StoryOf(model).GetDataBase(), uid, IID_ITEXTSTYLE);
+    if (!style) return PMString();
+    root = style->GetBasedOn() == kInvalidUID;
+    return style->GetName();
+}
+
+// A real number as the shortest text that reads back as it.
+std::string RealText(double value)
+{
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+bool Contains(const std::u16string& text, std::u16string_view what) { return text.find(what) != std::u16string::npos; }
+
+std::u16string U16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The runs that lie in [from, to), cut to it and moved by shift.
+void AppendClipped(const std::vector<TextRun>& runs, int32_t from, int32_t to, int32_t shift, std::vector<TextRun>& out)
+{
+    for (const TextRun& run : runs) {
+        const int32_t begin = std::max(run.start, from);
+        const int32_t end = std::min(run.start + run.length, to);
+        if (begin < end) out.push_back({begin + shift, end - begin, run.attributes});
+    }
+}
+
+// The attributes of the run that holds the position; runs are walked forward from *index as positions grow.
+const AttributeList& RunAt(const std::vector<TextRun>& runs, int32_t position, size_t& index)
+{
+    while (index + 1 < runs.size() && position >= runs[index].start + runs[index].length) ++index;
+    return runs[index].attributes;
+}
+
+// Replaces the target range by the source story's text without its final return, with the source's character
+// formatting; each paragraph whose end came from the source takes the source paragraph's formatting. The
+// formatting is set in one step, whatever the number of runs.
+ErrorCode CopyStoryTextIntoRange(uint32_t& copied, uint32_t start, int32_t length, const UIDRef& source,
+                                 const UIDRef& target)
+{
+    InterfacePtr<ITextModel> from(source, IID_ITEXTMODEL);
+    InterfacePtr<ITextModel> to(target, IID_ITEXTMODEL);
+    if (!from || !to) return kFailure;
+    const int32_t count = from->TotalLength() - 1;
+    copied = static_cast<uint32_t>(count);
+    const auto at = static_cast<int32_t>(start);
+    const ErrorCode result = TextCmdUtils::ReplaceText(target, at, length, from->GetText(0, count));
+    if (result != kSuccess || count == 0) return result;
+
+    const int32_t total = to->TotalLength();
+    const std::vector<TextRun> targetCharacters = to->GetCharacterRuns();
+    std::vector<TextRun> characters;
+    AppendClipped(targetCharacters, 0, at, 0, characters);
+    AppendClipped(from->GetCharacterRuns(), 0, count, at, characters);
+    AppendClipped(targetCharacters, at + count, total, 0, characters);
+
+    const std::u16string text = to->GetAllText().GetUTF16();
+    const std::vector<TextRun> targetParagraphs = to->GetParagraphRuns();
+    const std::vector<TextRun> sourceParagraphs = from->GetParagraphRuns();
+    std::vector<TextRun> paragraphs;
+    size_t targetIndex = 0, sourceIndex = 0;
+    int32_t paragraphStart = 0;
+    for (int32_t i = 0; i < total; ++i) {
+        if (text[static_cast<size_t>(i)] != kTextChar_CR) continue;
+        const bool copiedEnd = i >= at && i < at + count;
+        const AttributeList& attributes = copiedEnd ? RunAt(sourceParagraphs, i - at, sourceIndex)
+                                                    : RunAt(targetParagraphs, paragraphStart, targetIndex);
+        paragraphs.push_back({paragraphStart, i + 1 - paragraphStart, attributes});
+        paragraphStart = i + 1;
+    }
+    return TextCmdUtils::SetRuns(target, characters, paragraphs);
+}
+
+// Imports the bytes through the import filter of the format into a new story: 0 imported, -2 the filter
+// cannot import the bytes, -1 otherwise.
+int32_t ImportBytesThroughFilter(IDataBase* db, const std::string& bytes, const char* format, UIDRef& story)
+{
+    InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(ImportProviders::FindByFormatName(PMString(format))));
+    if (!provider || !db) return -1;
+    MemoryStreamRead stream(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    if (provider->CanImportThisStream(&stream) == IImportProvider::kCannotImport) return -2;
+    if (stream.Seek(0, IPMStream::SeekFrom::kStart) != 0) return -1;
+    story = UIDRef();
+    if (provider->ImportThis(db, &stream, &story) != kSuccess || !story.IsValid()) return -1;
+    return 0;
+}
+
+// Copies the imported story over the range and takes the imported story out of the document again.
+ErrorCode PlaceImportedStory(const UIDRef& imported, uint32_t start, int32_t length, const UIDRef& target,
+                             uint32_t& insertedLength)
+{
+    ErrorCode result = CopyStoryTextIntoRange(insertedLength, start, length, imported, target);
+    const ErrorCode deleted = TextCmdUtils::DeleteStory(imported);
+    return result != kSuccess ? result : deleted;
+}
+
+}  // namespace
+
+ErrorCode ReplaceTextRange(ITextModel* model, uint32_t& start, int32_t length, const PMString& text,
+                           int16_t /*suspendTextSetting*/)
+{
+    const UIDRef story = StoryOf(model);
+    if (!story.IsValid()) return kFailure;
+    if (static_cast<int64_t>(start) + length == model->TotalLength()) --length;
+    return TextCmdUtils::ReplaceText(story, static_cast<int32_t>(start), length, text);
+}
+
+void AddTaggedTextPrologue(PMString& text, ITextModel* model, uint32_t& start, int32_t length, int32_t* added)
+{
+    text.SetTranslatable(false);
+    std::u16string value = text.GetUTF16();
+    const std::u16string lineEnd = Contains(value, u"\r\n") ? u"\r\n" : Contains(value, u"\n") ? u"\n"
+                                   : Contains(value, u"\r")  ? u"\r" : u"\r\n";
+    if (added) *added = 0;
+    if (Contains(value, u"<ASCII-MAC>") || Contains(value, u"<ASCII-WIN>")) {
+        if (value.find(lineEnd) != 11) value.insert(std::min<size_t>(11, value.size()), lineEnd);
+        value += lineEnd;
+        text.SetUTF16(value);
+        if (added) *added = 1;
+        return;
+    }
+    if (value.starts_with(u"<ASCII") || value.starts_with(u"<ANSI") || value.starts_with(u"<UNICODE")) return;
+
+    std::u16string prologue = U16("<ASCII-WIN>") + lineEnd +
+                              U16("<vsn:5><fset:InDesign-Roman><ctable:=<Black:COLOR:CMYK:Process:0,0,0,1>>") + lineEnd;
+    const UIDRef story = StoryOf(model);
+    const auto at = static_cast<int32_t>(start);
+    (void)length;
+    if (story.IsValid()) {
+        bool root = true;
+        if (!Contains(value, u"<ParaStyle:") && !Contains(value, u"<pstyle:")) {
+            const PMString name = StyleNameAt(model, at, ITextStyle::Kind::kParagraph, root);
+            prologue += U16("<pstyle:") + (root ? U16("NormalParagraphStyle") : name.GetUTF16()) + u">";
+        }
+        const PMString characterStyle = StyleNameAt(model, at, ITextStyle::Kind::kCharacter, root);
+        prologue += U16("<cstyle:") + (root ? std::u16string() : characterStyle.GetUTF16()) + u">";
+        const AttributeList attributes = TextUtils::EffectiveAttributes(story, at);
+        if (const auto family = TextAttributes::Value(attributes, kTextAttrFontFamily); family && !family->IsEmpty())
+            prologue += U16("<cf:") + family->GetUTF16() + u">";
+        if (const auto style = TextAttributes::Value(attributes, kTextAttrFontStyle); style && !style->IsEmpty())
+            prologue += U16("<ct:") + style->GetUTF16() + u">";
+        if (const auto colour = TextAttributes::Value(attributes, kTextAttrColor); colour && !colour->IsEmpty()) {
+            prologue += U16("<cc:");
+            for (const char16_t c : colour->GetUTF16()) {
+                if (c == u'=') prologue += u'\\';
+                prologue += c;
+            }
+            prologue += u">";
+        }
+        if (const auto size = TextAttributes::Value(attributes, kTextAttrPointSize)) {
+            bool ok = false;
+            const double points = size->GetAsDouble(&ok);
+            if (ok && points > 1e-8) prologue += U16("<cs:") + U16(RealText(points)) + u">";
+        }
+        prologue += U16("<pta:");
+        if (const auto alignment = TextAttributes::Value(attributes, kTextAttrAlignment)) {
+            bool ok = false;
+            const int32_t code = alignment->GetAsNumber(&ok);
+            if (ok && code >= 0 && code <= 9) prologue += U16(kAlignmentNames[code]);
+        } else {
+            prologue += U16(kAlignmentNames[0]);  // no alignment given: the text is aligned left
+        }
+        prologue += u">";
+    }
+    text.SetUTF16(prologue + value + lineEnd);
+    if (added) *added = 1;
+}
+
+ErrorCode ImportTextWithDetectedFilter(ITextModel* model, uint32_t& start, int32_t length, const PMString& text,
+                                       int16_t& imported, uint32_t& insertedLength, int32_t& reportedKind,
+                                       int32_t encoding)
+{
+    const UIDRef story = StoryOf(model);
+    const std::string bytes = BytesOf(text, encoding);
+    if (bytes.empty() || !story.IsValid()) return kFailure;
+    MemoryStreamRead stream(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    int32_t chosen = -1;
+    int32_t maybe = -1;
+    const int32_t count = ImportProviders::Count();
+    for (int32_t i = 0; i < count && chosen < 0; ++i) {
+        InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(i));
+        if (!provider) continue;
+        const IImportProvider::ImportAbility ability = provider->CanImportThisStream(&stream);
+        if (ability == IImportProvider::kFullyCompatible) chosen = i;
+        else if (ability == IImportProvider::kMightBeAbleToImport && maybe < 0) maybe = i;
+        stream.Seek(0, IPMStream::SeekFrom::kStart);
+    }
+    if (chosen < 0) chosen = maybe;
+    if (chosen < 0) return kFailure;
+    if (chosen == ImportProviders::FindByFormatName(PMString(ImportProviders::kRTFFormat))) reportedKind = kMarkupRTF;
+    else if (chosen == ImportProviders::FindByFormatName(PMString(ImportProviders::kTaggedTextFormat))) reportedKind = kMarkupTaggedText;
+    else reportedKind = kMarkupOtherFilter;
+
+    InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(chosen));
+    UIDRef made;
+    if (!provider || provider->ImportThis(story.GetDataBase(), &stream, &made) != kSuccess || !made.IsValid()) return kFailure;
+    if (PlaceImportedStory(made, start, length, story, insertedLength) != kSuccess) return kFailure;
+    imported = 1;
+    return kSuccess;
+}
+
+ErrorCode ReplaceTextRangeWithTaggedText(ITextModel* model, uint32_t& start, int32_t length, PMString text,
+                                         int16_t& imported, uint32_t& insertedLength, int32_t kind,
+                                         int32_t& reportedKind, int32_t encoding)
+{
+    imported = 0;
+    reportedKind = kind;
+    const UIDRef story = StoryOf(model);
+    if (kind == kMarkupAnyFilter)
+        return ImportTextWithDetectedFilter(model, start, length, text, imported, insertedLength, reportedKind, encoding);
+    if (!story.IsValid()) return kFailure;
+
+    if (kind == kMarkupXPressTags) {
+        const std::string input = text.GetPlatformString();
+        std::vector<uint8_t> output(kXPressTagsReplaceBufferSize);
+        int32_t written = 0;
+        // Text that does not convert within the buffer is refused whole; the story is not touched.
+        if (ConvertXPressTagsToTaggedText(reinterpret_cast<const uint8_t*>(input.data()), static_cast<int32_t>(input.size()),
+                                          output.data(), kXPressTagsReplaceBufferSize, written, true) != kXPressTagsConverted)
+            return kFailure;
+        // The local formatting at the range's start, without what the prologue carries and without the styles.
+        AttributeList characters = model->GetCharacterAttributes(static_cast<int32_t>(start));
+        AttributeList paragraphs = model->GetParagraphAttributes(static_cast<int32_t>(start));
+        for (const ClassID id : kPrologueCharacterClasses) TextAttributes::Remove(characters, id);
+        for (const ClassID id : kPrologueParagraphClasses) TextAttributes::Remove(paragraphs, id);
+        TextAttributes::Remove(characters, kCharStyleAttr);
+        TextAttributes::Remove(paragraphs, kParaStyleAttr);
+        ErrorCode result = ReplaceTextRangeWithTaggedBytes(model, output.data(), written, start, length, insertedLength,
+                                                           false, kMarkupEncodingPlatform);
+        const auto at = static_cast<int32_t>(start);
+        const auto inserted = static_cast<int32_t>(insertedLength);
+        if (result == kSuccess && !characters.empty() && inserted > 0)
+            result = TextCmdUtils::ApplyCharacterAttributes(story, at, inserted, characters);
+        if (result == kSuccess && !paragraphs.empty() && inserted > 0)
+            result = TextCmdUtils::ApplyParagraphAttributes(story, at, inserted, paragraphs);
+        if (result == kSuccess) imported = 1;
+        return result;
+    }
+
+    int32_t added = 0;
+    if (kind == kMarkupTaggedText) {
+        AddTaggedTextPrologue(text, model, start, length, &added);
+        if (GetTaggedTextReplaceState().preview) GetTaggedTextReplaceState().preview(text);
+    }
+    const std::string bytes = BytesOf(text, encoding);
+    if (bytes.empty()) return kFailure;
+    IDataBase* db = story.GetDataBase();
+    UIDRef made;
+    int32_t filtered = ImportBytesThroughFilter(db, bytes, ImportProviders::kTaggedTextFormat, made);
+    if (filtered == -2) {
+        ShowErrorAlertByKey(kTaggedTextFilterCannotImportKey);
+        filtered = ImportBytesThroughFilter(db, bytes, ImportProviders::kTextFormat, made);
+    }
+    if (filtered != 0) return kFailure;
+    ErrorCode result = PlaceImportedStory(made, start, length, story, insertedLength);
+    if (result == kSuccess && insertedLength != 0 && added) {
+        // The line end the prologue appended leaves no paragraph of its own behind.
+        result = TextCmdUtils::DeleteText(story, static_cast<int32_t>(start + insertedLength - 1), 1);
+        if (result == kSuccess) --insertedLength;
+    }
+    imported = 1;
+    return result;
+}
+
+ErrorCode ReplaceTextRangeWithTaggedBytes(ITextModel* model, const uint8_t* bytes, int32_t count, uint32_t start,
+                                          int32_t length, uint32_t& insertedLength, bool resetStyles,
+                                          int32_t encoding)
+{
+    const UIDRef story = StoryOf(model);
+    if (!model || !story.IsValid()) return kFailure;
+    if (resetStyles) {
+        IDataBase* db = story.GetDataBase();
+        const UID paragraphRoot = TextUtils::FindStyle(db, ITextStyle::Kind::kParagraph, TextUtils::RootStyleName(ITextStyle::Kind::kParagraph));
+        const UID characterRoot = TextUtils::FindStyle(db, ITextStyle::Kind::kCharacter, TextUtils::RootStyleName(ITextStyle::Kind::kCharacter));
+        const int32_t text = model->TotalLength() - 1;  // the final return keeps its formatting
+        ErrorCode result = kSuccess;
+        if (paragraphRoot != kInvalidUID) result = TextCmdUtils::ApplyParagraphStyle(story, 0, text, paragraphRoot);
+        if (result == kSuccess && characterRoot != kInvalidUID && text > 0)
+            result = TextCmdUtils::ApplyCharacterStyle(story, 0, text, characterRoot);
+        if (result != kSuccess) return result;
+    }
+    if (start == 0 && length == 0) length = model->TotalLength() - 1;
+    if (length > 1) {
+        const ErrorCode result = TextCmdUtils::DeleteText(story, static_cast<int32_t>(start) + 1, length - 1);
+        if (result != kSuccess) return result;
+        length = 1;
+    }
+    PMString text;
+    text.SetPlatformString(std::string_view(reinterpret_cast<const char*>(bytes), count > 0 && bytes ? static_cast<size_t>(count) : 0));
+    text.SetTranslatable(false);
+    int16_t imported = 0;
+    int32_t reported = kMarkupTaggedText;
+    return ReplaceTextRangeWithTaggedText(model, start, length, text, imported, insertedLength, kMarkupTaggedText,
+                                          reported, encoding);
+}
