@@ -15,6 +15,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev rapidjson-dev
   libqpdf-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core
   qpdf poppler-utils
+  libpoppler-glib-dev libpoppler-cpp-dev libjpeg-dev libtiff-dev  # placed pictures and PDF pages
   clang libclang-rt-dev  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz)
   ccache                 # builds again compile only what changed
 )
