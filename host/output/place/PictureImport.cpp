@@ -143,7 +143,8 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, char* 
 {
     jpeg_decompress_struct info;
     JPEGError error;
-    unsigned char* row = nullptr;
+    // Set after setjmp and read after the jump: volatile, so that the jump sees its current value.
+    unsigned char* volatile row = nullptr;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JPEGErrorExit;
     error.manager.emit_message = JPEGNoMessage;
