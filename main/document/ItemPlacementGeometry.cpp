@@ -13,6 +13,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
+#include "main/document/PageInfo.h"
 
 namespace {
 
@@ -149,6 +150,18 @@ int16_t HaveSameTransform(const UIDRef& first, const UIDRef& second)
                    std::fabs(a.xScale - b.xScale) < kTolerance && std::fabs(a.yScale - b.yScale) < kTolerance
                ? 1
                : 0;
+}
+
+int32_t QVRItemManipulator::Visit(const UIDRef& item)
+{
+    // Pages and the host's items of class 0x3301 hold no content of their own.
+    constexpr ClassID kSkippedClass{0x3301};
+    IDataBase* db = item.GetDataBase();
+    if (!db || db != fFixedItems.GetDataBase()) return 1;
+    const ClassID itemClass = db->GetClass(item.GetUID());
+    if (itemClass == kPageBoss || itemClass == kSkippedClass) return 1;
+    (IsVariablePageItem(item).variable ? fVariableItems : fFixedItems).Append(item.GetUID());
+    return 1;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "host/base/PMRect.h"
 #include "host/doc/UIDRef.h"
 
+class IDataBase;
+
 // The item's box in spread coordinates (its inner bounds through its inner-to-spread matrix); empty without
 // geometry.
 PMRect GetItemSpreadBounds(PMRect& out, const UIDRef& item);
@@ -35,6 +37,20 @@ struct TransformValues {
 TransformValues GetTransformValues(const UIDRef& item);
 // 1 when both items have the same class and transform values (rotation, skew, scales) within 1e-8.
 int16_t HaveSameTransform(const UIDRef& first, const UIDRef& second);
+
+// Sorts the items it visits into those that hold variable content and those that do not (IsVariablePageItem);
+// pages and items of the host class 0x3301 are skipped. Visit answers 1: the walk goes on.
+class QVRItemManipulator {
+public:
+    explicit QVRItemManipulator(IDataBase* db) : fFixedItems(db), fVariableItems(db) {}
+    int32_t Visit(const UIDRef& item);
+    const UIDList& GetFixedItems() const { return fFixedItems; }
+    const UIDList& GetVariableItems() const { return fVariableItems; }
+
+private:
+    UIDList fFixedItems;
+    UIDList fVariableItems;
+};
 
 // The clipping settings of a frame's content ("content import values"): the result is the clipping type (0
 // without content); each output may be null. byteOut of GetContentImportState is switch 5.

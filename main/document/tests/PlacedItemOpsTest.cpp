@@ -23,6 +23,7 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
 namespace {
@@ -376,6 +377,24 @@ TEST_F(PlacedItemOpsTest, MasterSpreadsByName)
     EXPECT_EQ(index, 0);
     EXPECT_FALSE(FindNamedEntryIndex(document.get(), "B-Master", &index));
     EXPECT_EQ(index, -1);
+}
+
+}  // namespace
+
+namespace {
+
+class ItemSortingTest : public DocumentOpsTest {};
+
+TEST_F(ItemSortingTest, ItemsAreSortedByVariableContent)
+{
+    DocumentBuilder b;
+    const UIDRef fixed = b.Frame(b.Page(0), {0, 0, 10, 10});
+    const UIDRef variable = b.Frame(b.Page(0), {20, 0, 30, 10});
+    MarkVariable(variable);
+    QVRItemManipulator sorter(b.DB());
+    for (const UIDRef& item : {fixed, variable, b.Page(0), fixed}) EXPECT_EQ(sorter.Visit(item), 1);
+    EXPECT_EQ(sorter.GetFixedItems().UIDs(), (std::vector<UID>{fixed.GetUID(), fixed.GetUID()}));
+    EXPECT_EQ(sorter.GetVariableItems().UIDs(), (std::vector<UID>{variable.GetUID()}));
 }
 
 }  // namespace
