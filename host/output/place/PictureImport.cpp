@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 #include <poppler.h>
 #include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 #include <signal.h>
 #include <spawn.h>
@@ -426,6 +427,12 @@ bool PDFFile::Open(std::vector<uint8_t> bytes, std::string& error)
         error = "the PDF file is empty or too large";
         return false;
     }
+    // poppler's own messages about damaged files are not printed: the caller gets the message below.
+    static const bool quiet = [] {
+        poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
+        return true;
+    }();
+    (void)quiet;
     // The boxes through poppler's C++ interface, the drawing through its cairo one.
     std::unique_ptr<poppler::document> boxes(
         poppler::document::load_from_raw_data(reinterpret_cast<const char*>(fBytes.data()), int(fBytes.size())));
