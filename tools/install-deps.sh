@@ -17,6 +17,7 @@ PACKAGES=(
   libharfbuzz-dev libfreetype-dev libunibreak-dev  # the text composer
   fonts-liberation2 fonts-urw-base35               # metric-compatible families for the fonts documents name
   qpdf poppler-utils
+  libpoppler-glib-dev libpoppler-cpp-dev libjpeg-dev libtiff-dev  # placed pictures and PDF pages
   clang libclang-rt-dev  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz)
   ccache                 # builds again compile only what changed
 )

@@ -5,6 +5,8 @@ void LumenfieldState::Reset()
     engineGlobals.Reset();
     pageInfo.Reset();
     pageItemCollections.Reset();
+    scratchDocument.Reset();
+    placedPictureRecords.Reset();
     groupMasterOps.Reset();
     spreadLayerTables.Reset();
     mergePrefs.Reset();
@@ -77,6 +79,8 @@ SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
 TaggedTextReplaceState& GetTaggedTextReplaceState() { return GetLumenfieldState().taggedTextReplace; }
 AttrImportExportState& GetAttrImportExportState() { return GetLumenfieldState().attrImportExport; }
+ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().scratchDocument; }
+PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
