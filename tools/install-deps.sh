@@ -14,6 +14,7 @@ PACKAGES=(
   libsecret-1-dev
   libcurl4-openssl-dev libssl-dev rapidjson-dev
   libqpdf-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core
+  libtiff-dev libfreetype-dev
   qpdf poppler-utils
   clang libclang-rt-dev  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz)
   ccache                 # builds again compile only what changed

@@ -1,0 +1,35 @@
+// The byte-level steps of the output files that the drawing library does not do: the PDF finishing pass
+// (through qpdf), PostScript insertion points, TIFF encoding (through libtiff) and writing a file by
+// temp-and-rename.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/output/OutputHooks.h"
+
+struct PdfFinishing {
+    std::string title, author, subject, keywords, creator;
+    std::string producer = "Veldspinner";
+    std::vector<std::pair<std::string, std::string>> jobMetadata;
+    // PDF/VT document parts: the root's children form the first level; null: none.
+    const PDFDocumentPart* parts = nullptr;
+};
+
+// Adds the document information, the XMP metadata and the document-part structure to a PDF; writes it with
+// a deterministic ID. False (with the reason) when the PDF cannot be read or a part names a page it lacks.
+bool FinishPdf(const std::string& pdf, const PdfFinishing& finishing, std::string& out, std::string& problem);
+
+// The PostScript with the text that `insert` answers for each position placed at it (see PSInsertPosition);
+// an inserted text that does not end a line gets a line end.
+std::string InsertPostScript(const std::string& postscript,
+                             const std::function<std::string(PSInsertPosition, bool atEnd)>& insert);
+
+// An RGB TIFF (deflate-compressed) of cairo's premultiplied ARGB32 pixels, which are opaque here.
+bool EncodeTIFF(const unsigned char* pixels, int width, int height, int stride, double resolution, std::string& out);
+
+// Writes the bytes to a temporary file beside the path and renames it over the path.
+bool WriteWholeOutputFile(const std::string& path, const std::string& bytes);
