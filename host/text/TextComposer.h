@@ -1,0 +1,46 @@
+// The composer: sets a story's text into the columns of its frames with real font metrics (faces found by
+// fontconfig, shaped by HarfBuzz through FreeType, line-break opportunities by Unicode's rules) and answers
+// for the lines of each frame, the last composed index of each frame and the overset text.
+//
+// Composition is lazy: a story is composed when asked about and the result is kept until its text, its
+// attributes, its styles or the geometry of its frames change (any change of the document makes the composer
+// look again; a change that does not touch the story keeps the result). Undoing an edit thus gives back the
+// composition of the text as it was.
+//
+// The formatting it follows (effective attributes: styles first, then overrides): font family and style,
+// point size, leading (points; none or "auto": 120 % of the size), tracking (thousandths of an em), horizontal
+// scale (percent), baseline shift (points, positive up), space before and after a paragraph (points) and
+// alignment by its code (0 left, 1 centre, 2 right, 3 justified with the last line justified too, 4, 5 and 6
+// justified with the last line left, centred or right, 7 auto and 8 towards the spine as left, 9 away from the
+// spine as right). Text runs through the columns of each frame in order, then on to the next frame. A family that is not on the machine composes with a fallback face and is reported
+// as missing. Documents name common families that the machine has in metric-compatible form (Arial as
+// Liberation Sans, Helvetica as Nimbus Sans, ...): those are used without being reported.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/doc/UIDRef.h"
+#include "host/text/ComposedText.h"
+
+namespace TextComposer {
+
+// The story composed (composing it when needed). Null when the UID is not a story. The reference holds until
+// the next change of the document or the next call about the same story.
+const StoryComposition* GetComposition(const UIDRef& story);
+
+// The lines of a frame (a text frame or its column holder); none when no story runs through it or no text
+// reaches it.
+std::vector<ComposedLine> GetLines(const UIDRef& frame);
+// The story index of the last character composed into the frame; -1 when none.
+int32_t GetLastComposedIndex(const UIDRef& frame);
+// Whether some of the story's text fits in none of its frames.
+bool IsOverset(const UIDRef& story);
+
+// The asked fonts that are missing in the document's stories, each family and style once, in story order.
+std::vector<ComposedFont> GetMissingFonts(IDataBase* db);
+
+// The text dump of every story's frames and lines (see DocumentDump).
+std::string DumpComposition(const UIDRef& document);
+
+}  // namespace TextComposer
