@@ -14,7 +14,9 @@ PACKAGES=(
   libsecret-1-dev
   libcurl4-openssl-dev libssl-dev rapidjson-dev
   libqpdf-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core
-  libtiff-dev libfreetype-dev
+  libharfbuzz-dev libfreetype-dev libunibreak-dev  # the text composer
+  fonts-liberation2 fonts-urw-base35               # metric-compatible families for the fonts documents name
+  libtiff-dev                                      # TIFF pictures of the renderer
   qpdf poppler-utils
   clang libclang-rt-dev  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz)
   ccache                 # builds again compile only what changed

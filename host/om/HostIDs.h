@@ -365,6 +365,9 @@ constexpr ImplementationID kTextModelImpl{0x5840};
 constexpr ImplementationID kTextStyleImpl{0x5841};
 constexpr ImplementationID kTextEditCmdImpl{0x5842};
 constexpr ImplementationID kTextEditCmdDataImpl{0x5843};
+// The composer's state kept with each story: its lines, kept until the story or its frames change.
+constexpr InterfaceID IID_ITEXTCOMPOSITION{0x58C0};
+constexpr ImplementationID kTextCompositionImpl{0x58C1};
 
 // Document signals: a service provider that answers these service IDs has its boss's responder (IResponder)
 // called for each document event. A responder to a "before" signal cancels the operation by setting the global

@@ -7,3 +7,4 @@ class ObjectModel;
 void RegisterTextClasses(ObjectModel& model);
 void RegisterTextModelImplementations(ObjectModel& model);
 void RegisterTextCommands(ObjectModel& model);
+void RegisterComposerImplementations(ObjectModel& model);

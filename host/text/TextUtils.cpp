@@ -117,9 +117,7 @@ AttributeList EffectiveAttributes(const UIDRef& story, int32_t position)
     return effective;
 }
 
-namespace {
-
-std::string Quoted(const std::u16string& text)
+std::string QuotedText(const std::u16string& text)
 {
     std::string out = "\"";
     for (const char16_t c : text) {
@@ -137,13 +135,15 @@ std::string Quoted(const std::u16string& text)
     return out + "\"";
 }
 
+namespace {
+
 std::string Attributes(const AttributeList& list)
 {
     std::string out;
     for (const TextAttribute& attribute : list) {
         char id[16];
         std::snprintf(id, sizeof id, "0x%X", attribute.classID.Get());
-        out += std::string(" ") + id + "=" + Quoted(attribute.value.GetUTF16());
+        out += std::string(" ") + id + "=" + QuotedText(attribute.value.GetUTF16());
     }
     return out;
 }
@@ -158,7 +158,7 @@ std::string DumpText(const UIDRef& document)
         for (const UID uid : GetStyles(db, kind)) {
             InterfacePtr<ITextStyle> style(db, uid, IID_ITEXTSTYLE);
             out += std::string(kind == ITextStyle::Kind::kParagraph ? "paragraph-style " : "character-style ") +
-                   std::to_string(uid) + " " + Quoted(style->GetName().GetUTF16()) + " based-on " +
+                   std::to_string(uid) + " " + QuotedText(style->GetName().GetUTF16()) + " based-on " +
                    (style->GetBasedOn() == kInvalidUID ? std::string("-") : std::to_string(style->GetBasedOn())) +
                    Attributes(style->GetAttributes()) + "\n";
         }
@@ -175,7 +175,7 @@ std::string DumpText(const UIDRef& document)
             out += "  paragraph " + std::to_string(run.start) + "+" + std::to_string(run.length) + Attributes(run.attributes) + "\n";
         for (const TextRun& run : model->GetCharacterRuns())
             out += "  run " + std::to_string(run.start) + "+" + std::to_string(run.length) + Attributes(run.attributes) + " " +
-                   Quoted(text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.length))) + "\n";
+                   QuotedText(text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.length))) + "\n";
     }
     return out;
 }

@@ -28,6 +28,9 @@ AttributeList ResolveStyle(IDataBase* db, UID style);
 UID StyleOf(const AttributeList& attributes, ClassID styleAttribute);
 // Every attribute in effect at the position of the story.
 AttributeList EffectiveAttributes(const UIDRef& story, int32_t position);
+// Text in double quotes for dumps: paragraph ends, line ends and tabs escaped, characters outside printable
+// ASCII as <XXXX>.
+std::string QuotedText(const std::u16string& text);
 // The text dump of the document's stories and styles (see DocumentDump).
 std::string DumpText(const UIDRef& document);
 

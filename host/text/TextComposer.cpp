@@ -1,0 +1,746 @@
+#include "host/text/TextComposer.h"
+
+#include <hb.h>
+#include <linebreak.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/doc/TransformUtils.h"
+#include "host/om/CPMUnknown.h"
+#include "host/om/HostImplementation.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ComposerFonts.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextRegistration.h"
+#include "host/text/TextUtils.h"
+
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+constexpr char16_t kLineSeparator = 0x2028;
+constexpr char16_t kParagraphSeparator = 0x2029;
+
+// Characters that end lines or stand for anchored items: they take no room and draw nothing.
+bool IsInvisibleControl(char16_t c)
+{
+    return c == kTextChar_CR || c == u'\n' || c == kLineSeparator || c == kParagraphSeparator ||
+           c == kTextChar_ObjectReplacement;
+}
+// Characters that may stand beyond the column's edge at a line's end.
+bool Hangs(char16_t c) { return c == u' ' || c == 0x3000 || IsInvisibleControl(c); }
+// The spaces that justification widens.
+bool Stretches(char16_t c) { return c == u' ' || c == 0x00A0 || c == 0x3000; }
+
+// ---- Formatting from effective attributes.
+
+double Number(const AttributeList& attributes, ClassID classID, double fallback)
+{
+    const std::optional<PMString> value = TextAttributes::Value(attributes, classID);
+    if (!value || value->GetUTF16().empty()) return fallback;
+    bool ok = false;
+    const double number = value->GetAsDouble(&ok);
+    return ok && std::isfinite(number) ? number : fallback;
+}
+
+bool Flag(const AttributeList& attributes, ClassID classID)
+{
+    const std::optional<PMString> value = TextAttributes::Value(attributes, classID);
+    if (!value) return false;
+    const std::u16string& text = value->GetUTF16();
+    return !text.empty() && text != u"0" && text != u"false" && text != u"False";
+}
+
+struct SpanFormat {
+    PMString family;
+    PMString style;
+    double size = 12;
+    double leading = 0;  // the leading in points (auto already made 120 % of the size)
+    double tracking = 0;  // thousandths of an em
+    double horizontalScale = 1;
+    double baselineShift = 0;
+    PMString color;
+    bool underline = false;
+    bool strikethrough = false;
+};
+
+SpanFormat FormatOf(const AttributeList& attributes)
+{
+    SpanFormat format;
+    if (auto family = TextAttributes::Value(attributes, kTextAttrFontFamily)) format.family = *family;
+    if (auto style = TextAttributes::Value(attributes, kTextAttrFontStyle)) format.style = *style;
+    // Sizes outside what a layout program sets (0.1 to 1296 points) are brought within it.
+    format.size = std::clamp(Number(attributes, kTextAttrPointSize, 12), 0.1, 1296.0);
+    const double leading = Number(attributes, kTextAttrLeading, -1);
+    format.leading = leading > 0 ? std::min(leading, 5000.0) : format.size * 1.2;
+    format.tracking = std::clamp(Number(attributes, kTextAttrTracking, 0), -1000.0, 10000.0);
+    format.horizontalScale = std::clamp(Number(attributes, kTextAttrHorizontalScale, 100), 1.0, 1000.0) / 100;
+    format.baselineShift = std::clamp(Number(attributes, kTextAttrBaselineShift, 0), -5000.0, 5000.0);
+    if (auto color = TextAttributes::Value(attributes, kTextAttrColor)) format.color = *color;
+    format.underline = Flag(attributes, kTextAttrUnderline);
+    format.strikethrough = Flag(attributes, kTextAttrStrikethru);
+    return format;
+}
+
+enum class Alignment { kLeft, kCenter, kRight, kJustify };
+struct ParagraphFormat {
+    Alignment alignment = Alignment::kLeft;
+    Alignment lastLine = Alignment::kLeft;
+    double spaceBefore = 0;
+    double spaceAfter = 0;
+};
+
+ParagraphFormat ParagraphFormatOf(const AttributeList& attributes)
+{
+    ParagraphFormat format;
+    switch (static_cast<int32_t>(Number(attributes, kTextAttrAlignment, 0))) {
+    case 1: format.alignment = format.lastLine = Alignment::kCenter; break;
+    case 2: format.alignment = format.lastLine = Alignment::kRight; break;
+    case 3: format.alignment = format.lastLine = Alignment::kJustify; break;
+    case 4: format.alignment = Alignment::kJustify; break;
+    case 5: format.alignment = Alignment::kJustify; format.lastLine = Alignment::kCenter; break;
+    case 6: format.alignment = Alignment::kJustify; format.lastLine = Alignment::kRight; break;
+    case 9: format.alignment = format.lastLine = Alignment::kRight; break;
+    default: break;
+    }
+    format.spaceBefore = std::clamp(Number(attributes, kTextAttrSpaceBefore, 0), 0.0, 10000.0);
+    format.spaceAfter = std::clamp(Number(attributes, kTextAttrSpaceAfter, 0), 0.0, 10000.0);
+    return format;
+}
+
+// ---- What composition reads: the text, its formatting in spans, the columns.
+
+struct Span {
+    int32_t start = 0;
+    int32_t length = 0;
+    AttributeList attributes;  // effective: styles resolved, overrides applied
+    bool operator==(const Span&) const = default;
+};
+
+struct ColumnBox {
+    UID frame = kInvalidUID;
+    UID textFrame = kInvalidUID;
+    UID column = kInvalidUID;
+    int32_t index = 0;
+    PMRect bounds;
+    PMMatrix toFrame;
+    PMMatrix toSpread;
+    bool operator==(const ColumnBox&) const = default;
+};
+
+struct Inputs {
+    std::u16string text;
+    std::vector<Span> spans;  // never across a paragraph end
+    std::vector<UID> frames;
+    std::vector<ColumnBox> columns;  // of every frame, in order
+    bool operator==(const Inputs&) const = default;
+};
+
+Inputs ReadInputs(const UIDRef& story, ITextModel* model)
+{
+    IDataBase* db = story.GetDataBase();
+    Inputs in;
+    in.text = model->GetAllText().GetUTF16();
+    const std::vector<TextRun> paragraphs = model->GetParagraphRuns();
+    const std::vector<TextRun> characters = model->GetCharacterRuns();
+    std::map<UID, AttributeList> styles;
+    auto resolved = [&](UID style) -> const AttributeList& {
+        auto found = styles.find(style);
+        if (found == styles.end()) found = styles.emplace(style, TextUtils::ResolveStyle(db, style)).first;
+        return found->second;
+    };
+    size_t c = 0;
+    for (const TextRun& paragraph : paragraphs) {
+        AttributeList base = resolved(TextUtils::StyleOf(paragraph.attributes, kParaStyleAttr));
+        TextAttributes::Merge(base, paragraph.attributes);
+        int32_t position = paragraph.start;
+        const int32_t end = paragraph.start + paragraph.length;
+        while (position < end && c < characters.size()) {
+            const TextRun& run = characters[c];
+            const int32_t runEnd = run.start + run.length;
+            if (runEnd <= position) {
+                ++c;
+                continue;
+            }
+            const int32_t spanEnd = std::min(end, runEnd);
+            AttributeList attributes = base;
+            TextAttributes::Merge(attributes, resolved(TextUtils::StyleOf(run.attributes, kCharStyleAttr)));
+            TextAttributes::Merge(attributes, run.attributes);
+            TextAttributes::Remove(attributes, kParaStyleAttr);
+            TextAttributes::Remove(attributes, kCharStyleAttr);
+            in.spans.push_back({position, spanEnd - position, std::move(attributes)});
+            position = spanEnd;
+            if (spanEnd == runEnd) ++c;
+        }
+    }
+    for (const UID listed : model->GetFrames()) {
+        const UID holder = TextUtils::ColumnHolderOf(db, listed);
+        InterfacePtr<IHierarchy> hierarchy(db, holder, IID_IHIERARCHY);
+        if (!hierarchy) continue;
+        in.frames.push_back(holder);
+        const UID textFrame = hierarchy->GetParentUID();
+        const PMMatrix holderToFrame = TransformUtils::InnerToParentMatrix(UIDRef(db, holder));
+        for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
+            const UIDRef column(db, hierarchy->GetChildUID(i));
+            ColumnBox box;
+            box.frame = holder;
+            box.textFrame = textFrame;
+            box.column = column.GetUID();
+            box.index = i;
+            box.bounds = TransformUtils::GetInnerBounds(column);
+            box.toFrame = TransformUtils::InnerToParentMatrix(column).Then(holderToFrame);
+            box.toSpread = TransformUtils::InnerToSpreadMatrix(column);
+            in.columns.push_back(box);
+        }
+    }
+    return in;
+}
+
+// ---- Shaping: a paragraph's glyphs, the advance of each character and where lines may break.
+
+struct ShapedGlyph {
+    uint32_t glyph = 0;
+    int32_t cluster = 0;  // in the paragraph
+    double xAdvance = 0, yAdvance = 0, xOffset = 0, yOffset = 0;
+};
+
+struct ShapedSpan {
+    int32_t start = 0;  // in the paragraph
+    int32_t length = 0;
+    SpanFormat format;
+    ComposedFont font;
+    const ComposerFace* face = nullptr;
+    std::vector<ShapedGlyph> glyphs;  // in visual order
+    double ascent = 0, descent = 0;
+};
+
+struct ShapedParagraph {
+    std::u16string text;
+    std::vector<ShapedSpan> spans;
+    std::vector<double> advances;   // of each character (the first of a cluster carries the cluster's)
+    std::vector<char> breaks;       // libunibreak's answer for the place after each character
+    std::vector<uint8_t> clusterStarts;
+    std::vector<int32_t> spanOf;    // the span of each character
+};
+
+// The key of a paragraph's shaping: its text and its spans' places, lengths and attributes.
+std::u16string ShapingKey(std::u16string_view text, const std::vector<Span>& spans, int32_t paragraphStart)
+{
+    std::u16string key(text);
+    auto number = [&key](uint32_t value) {
+        key += char16_t(value & 0xFFFF);
+        key += char16_t(value >> 16);
+    };
+    for (const Span& span : spans) {
+        number(static_cast<uint32_t>(span.start - paragraphStart));
+        number(static_cast<uint32_t>(span.length));
+        number(static_cast<uint32_t>(span.attributes.size()));
+        for (const TextAttribute& attribute : span.attributes) {
+            number(attribute.classID.Get());
+            number(static_cast<uint32_t>(attribute.value.GetUTF16().size()));
+            key += attribute.value.GetUTF16();
+        }
+    }
+    return key;
+}
+
+class Shaper {
+public:
+    Shaper() : fBuffer(hb_buffer_create())
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { init_linebreak(); });
+    }
+    ~Shaper() { hb_buffer_destroy(fBuffer); }
+    Shaper(const Shaper&) = delete;
+    Shaper& operator=(const Shaper&) = delete;
+
+    std::shared_ptr<ShapedParagraph> Shape(std::u16string_view text, const std::vector<Span>& spans,
+                                           int32_t paragraphStart, std::vector<ComposedFont>& missing)
+    {
+        auto shaped = std::make_shared<ShapedParagraph>();
+        ShapedParagraph& p = *shaped;
+        p.text = std::u16string(text);
+        const size_t length = text.size();
+        p.advances.assign(length, 0);
+        p.clusterStarts.assign(length, 0);
+        p.spanOf.assign(length, 0);
+        p.breaks.assign(length, LINEBREAK_NOBREAK);
+        set_linebreaks_utf16(reinterpret_cast<const utf16_t*>(p.text.data()), length, nullptr, p.breaks.data());
+        // Tabs are set as spaces (the composer keeps no tab stops); controls are shaped but drawn as nothing.
+        std::u16string shapeText(text);
+        for (char16_t& c : shapeText)
+            if (c == u'\t') c = u' ';
+        for (size_t s = 0; s < spans.size(); ++s) {
+            ShapedSpan span;
+            span.start = spans[s].start - paragraphStart;
+            span.length = spans[s].length;
+            span.format = FormatOf(spans[s].attributes);
+            const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(span.format.family, span.format.style);
+            span.face = resolved.face;
+            span.font.requestedFamily =
+                span.format.family.GetUTF16().empty() ? PMString(ComposerFonts::kDefaultFamily) : span.format.family;
+            span.font.requestedStyle = span.format.style;
+            span.font.missing = resolved.missing;
+            if (span.face) {
+                span.font.family = span.face->family;
+                span.font.style = span.face->style;
+                span.font.fontFile = span.face->file;
+                span.font.faceIndex = span.face->index;
+                span.ascent = span.face->ascender * span.format.size;
+                span.descent = span.face->descender * span.format.size;
+            } else {
+                span.ascent = 0.8 * span.format.size;
+                span.descent = 0.2 * span.format.size;
+            }
+            if (resolved.missing) NoteMissing(missing, span.font);
+            for (int32_t i = span.start; i < span.start + span.length; ++i) p.spanOf[static_cast<size_t>(i)] = static_cast<int32_t>(s);
+            if (span.face) ShapeSpan(shapeText, span, p);
+            p.spans.push_back(std::move(span));
+        }
+        // Characters that no glyph starts (a ligature's or surrogate pair's second half) are no place to break
+        // a word; controls, which have no glyph, are.
+        for (size_t i = 0; i < length; ++i)
+            if (IsInvisibleControl(text[i]) || (text[i] == u'\t')) p.clusterStarts[i] = 1;
+        return shaped;
+    }
+
+    static void NoteMissing(std::vector<ComposedFont>& missing, const ComposedFont& font)
+    {
+        const bool known = std::any_of(missing.begin(), missing.end(), [&](const ComposedFont& f) {
+            return f.requestedFamily == font.requestedFamily && f.requestedStyle == font.requestedStyle;
+        });
+        if (!known) missing.push_back(font);
+    }
+
+private:
+    void ShapeSpan(const std::u16string& shapeText, ShapedSpan& span, ShapedParagraph& p)
+    {
+        hb_buffer_clear_contents(fBuffer);
+        hb_buffer_add_utf16(fBuffer, reinterpret_cast<const uint16_t*>(shapeText.data()), static_cast<int>(shapeText.size()),
+                            static_cast<unsigned>(span.start), span.length);
+        hb_buffer_guess_segment_properties(fBuffer);
+        hb_shape(span.face->hbFont, fBuffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(fBuffer, &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(fBuffer, &count);
+        const double scale = span.format.size / span.face->unitsPerEm;
+        const double wide = scale * span.format.horizontalScale;
+        const double track = span.format.tracking / 1000 * span.format.size;
+        span.glyphs.reserve(count);
+        for (unsigned g = 0; g < count; ++g) {
+            const int32_t cluster = static_cast<int32_t>(infos[g].cluster);
+            if (cluster < 0 || static_cast<size_t>(cluster) >= p.text.size()) continue;
+            p.clusterStarts[static_cast<size_t>(cluster)] = 1;
+            if (IsInvisibleControl(p.text[static_cast<size_t>(cluster)])) continue;
+            ShapedGlyph glyph;
+            glyph.glyph = infos[g].codepoint;
+            glyph.cluster = cluster;
+            glyph.xAdvance = positions[g].x_advance * wide + track;
+            glyph.yAdvance = -positions[g].y_advance * scale;
+            glyph.xOffset = positions[g].x_offset * wide;
+            glyph.yOffset = -positions[g].y_offset * scale;
+            p.advances[static_cast<size_t>(cluster)] += glyph.xAdvance;
+            span.glyphs.push_back(glyph);
+        }
+    }
+
+    hb_buffer_t* fBuffer;
+};
+
+// ---- Fitting lines into columns.
+
+struct LineBreak {
+    int32_t end = 0;    // in the paragraph, exclusive
+    bool forced = false;  // a line end inside the paragraph, or the paragraph's end
+};
+
+// The end of the line that starts at the position in a column of the width: the last break opportunity
+// whose text (without the spaces that hang at its end) fits, else as many whole clusters as fit (at least one).
+LineBreak FitLine(const ShapedParagraph& p, int32_t start, double width)
+{
+    const int32_t length = static_cast<int32_t>(p.text.size());
+    double total = 0;
+    double visible = 0;  // the width up to the last character that does not hang
+    int32_t best = -1;
+    for (int32_t i = start; i < length; ++i) {
+        total += p.advances[static_cast<size_t>(i)];
+        if (!Hangs(p.text[static_cast<size_t>(i)])) visible = total;
+        if (visible > width + kEpsilon && best > 0) return {best, false};
+        const char opportunity = p.breaks[static_cast<size_t>(i)];
+        if (opportunity == LINEBREAK_MUSTBREAK && visible <= width + kEpsilon) return {i + 1, true};
+        if (opportunity == LINEBREAK_ALLOWBREAK && visible <= width + kEpsilon) best = i + 1;
+        if (visible > width + kEpsilon) break;
+    }
+    if (best > 0) return {best, false};
+    // Nothing fits up to a break opportunity: break inside the word, after as many clusters as fit.
+    double used = 0;
+    int32_t end = start + 1;
+    while (end < length && !p.clusterStarts[static_cast<size_t>(end)]) ++end;
+    for (int32_t i = start; i < end; ++i) used += p.advances[static_cast<size_t>(i)];
+    while (end < length) {
+        int32_t next = end + 1;
+        while (next < length && !p.clusterStarts[static_cast<size_t>(next)]) ++next;
+        double more = 0;
+        for (int32_t i = end; i < next; ++i) more += p.advances[static_cast<size_t>(i)];
+        if (used + more > width + kEpsilon && !Hangs(p.text[static_cast<size_t>(end)])) break;
+        used += more;
+        end = next;
+        if (p.breaks[static_cast<size_t>(end - 1)] == LINEBREAK_MUSTBREAK) return {end, true};
+    }
+    return {end, end == length || p.breaks[static_cast<size_t>(end - 1)] == LINEBREAK_MUSTBREAK};
+}
+
+// ---- The state kept with each story.
+
+class ITextComposition : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_ITEXTCOMPOSITION;
+    virtual const StoryComposition* Get(const UIDRef& story) = 0;
+};
+
+class TextComposition : public CPMUnknown<ITextComposition> {
+public:
+    explicit TextComposition(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+    const StoryComposition* Get(const UIDRef& story) override
+    {
+        IDataBase* db = story.GetDataBase();
+        if (fComposed && fChangeCount == db->GetChangeCount()) return &fResult;
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        if (!model) return nullptr;
+        Inputs inputs = ReadInputs(story, model.get());
+        fChangeCount = db->GetChangeCount();
+        if (fComposed && inputs == fInputs) return &fResult;
+        fInputs = std::move(inputs);
+        Compose(story);
+        fComposed = true;
+        return &fResult;
+    }
+
+private:
+    void Compose(const UIDRef& story);
+    void PlaceLine(const ShapedParagraph& p, const ParagraphFormat& paragraph, int32_t paragraphStart, int32_t start,
+                   const LineBreak& brk, const ColumnBox& box, double baseline, ComposedLine& line) const;
+
+    bool fComposed = false;
+    uint64_t fChangeCount = 0;
+    Inputs fInputs;
+    StoryComposition fResult;
+    // Shaped paragraphs by their text and formatting, kept from one composition to the next so that an edit
+    // shapes only the paragraphs it changed.
+    std::unordered_map<std::u16string, std::shared_ptr<ShapedParagraph>> fShaped;
+    std::unordered_map<std::u16string, std::vector<ComposedFont>> fShapedMissing;
+};
+
+void TextComposition::Compose(const UIDRef& story)
+{
+    IDataBase* db = story.GetDataBase();
+    fResult = {};
+    fResult.story = story.GetUID();
+    for (const UID frame : fInputs.frames) {
+        ComposedFrame composed;
+        composed.frame = frame;
+        InterfacePtr<IHierarchy> hierarchy(db, frame, IID_IHIERARCHY);
+        composed.textFrame = hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
+        fResult.frames.push_back(std::move(composed));
+    }
+    auto frameOf = [&](UID frame) -> ComposedFrame& {
+        for (ComposedFrame& f : fResult.frames)
+            if (f.frame == frame) return f;
+        return fResult.frames.front();
+    };
+    InterfacePtr<ISwatchList> swatches(LayoutUtils::GetDocumentRef(db), IID_ISWATCHLIST);
+    std::map<std::u16string, UID> swatchOf;
+
+    Shaper shaper;
+    std::unordered_map<std::u16string, std::shared_ptr<ShapedParagraph>> shapedNow;
+    std::unordered_map<std::u16string, std::vector<ComposedFont>> missingNow;
+
+    const std::u16string& text = fInputs.text;
+    const int32_t length = static_cast<int32_t>(text.size());
+    size_t columnIndex = 0;
+    bool columnEmpty = true;
+    double previousBaseline = 0;
+    double previousSpaceAfter = 0;
+    size_t span = 0;
+    int32_t paragraphStart = 0;
+    bool overset = fInputs.columns.empty() && length > 0;
+    if (overset) fResult.oversetStart = 0;
+    while (paragraphStart < length && !overset) {
+        int32_t paragraphEnd = paragraphStart;
+        while (paragraphEnd < length && text[static_cast<size_t>(paragraphEnd)] != kTextChar_CR) ++paragraphEnd;
+        paragraphEnd = std::min(length, paragraphEnd + 1);
+        // The spans of the paragraph, cut to it.
+        std::vector<Span> spans;
+        while (span < fInputs.spans.size() && fInputs.spans[span].start < paragraphEnd) {
+            const Span& whole = fInputs.spans[span];
+            const int32_t from = std::max(paragraphStart, whole.start);
+            const int32_t to = std::min(paragraphEnd, whole.start + whole.length);
+            if (to > from) spans.push_back({from, to - from, whole.attributes});
+            if (whole.start + whole.length > paragraphEnd) break;  // it goes on in the next paragraph
+            ++span;
+        }
+        if (spans.empty()) spans.push_back({paragraphStart, paragraphEnd - paragraphStart, {}});
+        const std::u16string_view paragraphText(text.data() + paragraphStart, static_cast<size_t>(paragraphEnd - paragraphStart));
+        const std::u16string key = ShapingKey(paragraphText, spans, paragraphStart);
+        std::shared_ptr<ShapedParagraph> shaped;
+        std::vector<ComposedFont> missing;
+        if (auto found = shapedNow.find(key); found != shapedNow.end()) {
+            shaped = found->second;
+            missing = missingNow[key];
+        } else if (auto kept = fShaped.find(key); kept != fShaped.end()) {
+            shaped = kept->second;
+            missing = fShapedMissing[key];
+        } else {
+            shaped = shaper.Shape(paragraphText, spans, paragraphStart, missing);
+        }
+        shapedNow[key] = shaped;
+        missingNow[key] = missing;
+        for (const ComposedFont& font : missing) Shaper::NoteMissing(fResult.missingFonts, font);
+        const ParagraphFormat paragraph = ParagraphFormatOf(spans.front().attributes);
+        const ShapedParagraph& p = *shaped;
+        const int32_t paragraphLength = paragraphEnd - paragraphStart;
+
+        int32_t position = 0;
+        bool firstLine = true;
+        while (position < paragraphLength) {
+            if (columnIndex >= fInputs.columns.size()) {
+                overset = true;
+                fResult.oversetStart = paragraphStart + position;
+                break;
+            }
+            const ColumnBox& box = fInputs.columns[columnIndex];
+            const LineBreak brk = FitLine(p, position, box.bounds.Width());
+            double ascent = 0, descent = 0, leading = 0;
+            for (int32_t s = p.spanOf[static_cast<size_t>(position)]; s <= p.spanOf[static_cast<size_t>(brk.end - 1)]; ++s) {
+                const ShapedSpan& shapedSpan = p.spans[static_cast<size_t>(s)];
+                ascent = std::max(ascent, shapedSpan.ascent);
+                descent = std::max(descent, shapedSpan.descent);
+                leading = std::max(leading, shapedSpan.format.leading);
+            }
+            // The first line of a column sits its tallest face's ascent below the top; the others one leading
+            // below the line before, and paragraph spacing between paragraphs (not at a column's top).
+            const double baseline = columnEmpty ? box.bounds.top + ascent
+                                                : previousBaseline + leading +
+                                                      (firstLine ? previousSpaceAfter + paragraph.spaceBefore : 0);
+            if (baseline + descent > box.bounds.bottom + kEpsilon) {
+                ++columnIndex;
+                columnEmpty = true;
+                continue;
+            }
+            ComposedLine line;
+            PlaceLine(p, paragraph, paragraphStart, position, brk, box, baseline, line);
+            line.ascent = ascent;
+            line.descent = descent;
+            line.leading = leading;
+            line.top = baseline - ascent;
+            for (ComposedGlyphRun& run : line.runs) {
+                if (run.fillColor.GetUTF16().empty() || !swatches) continue;
+                auto found = swatchOf.find(run.fillColor.GetUTF16());
+                if (found == swatchOf.end())
+                    found = swatchOf.emplace(run.fillColor.GetUTF16(), swatches->FindByName(run.fillColor)).first;
+                run.fillSwatch = found->second;
+            }
+            ComposedFrame& frame = frameOf(box.frame);
+            if (frame.firstIndex < 0) frame.firstIndex = line.textStart;
+            frame.lastIndex = line.textStart + line.textLength - 1;
+            frame.lines.push_back(std::move(line));
+            previousBaseline = baseline;
+            columnEmpty = false;
+            firstLine = false;
+            position = brk.end;
+        }
+        previousSpaceAfter = paragraph.spaceAfter;
+        paragraphStart = paragraphEnd;
+    }
+    fResult.overset = overset;
+    fShaped = std::move(shapedNow);
+    fShapedMissing = std::move(missingNow);
+}
+
+void TextComposition::PlaceLine(const ShapedParagraph& p, const ParagraphFormat& paragraph, int32_t paragraphStart,
+                                int32_t start, const LineBreak& brk, const ColumnBox& box, double baseline,
+                                ComposedLine& line) const
+{
+    line.textStart = paragraphStart + start;
+    line.textLength = brk.end - start;
+    line.frame = box.frame;
+    line.column = box.column;
+    line.columnIndex = box.index;
+    line.baseline = baseline;
+    line.columnToFrame = box.toFrame;
+    line.columnToSpread = box.toSpread;
+
+    // The visible text: without the spaces and controls at the end.
+    int32_t visibleEnd = brk.end;
+    while (visibleEnd > start && Hangs(p.text[static_cast<size_t>(visibleEnd - 1)])) --visibleEnd;
+    double natural = 0;
+    int32_t stretches = 0;
+    for (int32_t i = start; i < visibleEnd; ++i) {
+        natural += p.advances[static_cast<size_t>(i)];
+        if (Stretches(p.text[static_cast<size_t>(i)])) ++stretches;
+    }
+    const double width = box.bounds.Width();
+    const double free = width - natural;
+    const bool last = brk.forced;
+    const Alignment alignment = last ? paragraph.lastLine : paragraph.alignment;
+    double x = 0;
+    double extra = 0;  // added to each stretching space
+    if (free > 0) {
+        if (alignment == Alignment::kCenter) x = free / 2;
+        else if (alignment == Alignment::kRight) x = free;
+        else if (alignment == Alignment::kJustify && stretches > 0) extra = free / stretches;
+    }
+    line.left = box.bounds.left + x;
+    line.right = line.left + natural + extra * stretches;
+
+    // Runs: the glyphs of each span that the line holds, each run starting where the one before ended.
+    double pen = box.bounds.left + x;
+    const int32_t firstSpan = p.spanOf[static_cast<size_t>(start)];
+    const int32_t lastSpan = p.spanOf[static_cast<size_t>(brk.end - 1)];
+    for (int32_t s = firstSpan; s <= lastSpan; ++s) {
+        const ShapedSpan& span = p.spans[static_cast<size_t>(s)];
+        const int32_t from = std::max(start, span.start);
+        const int32_t to = std::min(brk.end, span.start + span.length);
+        ComposedGlyphRun run;
+        run.font = span.font;
+        run.pointSize = span.format.size;
+        run.horizontalScale = span.format.horizontalScale;
+        run.baselineShift = span.format.baselineShift;
+        run.textStart = paragraphStart + from;
+        run.textLength = to - from;
+        run.fillColor = span.format.color;
+        run.underline = span.format.underline;
+        run.strikethrough = span.format.strikethrough;
+        const PMPoint origin{pen, baseline - span.format.baselineShift};
+        run.frameOrigin = box.toFrame.Transform(origin);
+        run.spreadOrigin = box.toSpread.Transform(origin);
+        for (const ShapedGlyph& glyph : span.glyphs) {
+            if (glyph.cluster < from || glyph.cluster >= to) continue;
+            const char16_t c = p.text[static_cast<size_t>(glyph.cluster)];
+            const bool hanging = glyph.cluster >= visibleEnd;
+            const double advance = glyph.xAdvance + (!hanging && Stretches(c) && extra > 0 ? extra : 0);
+            run.glyphs.push_back(glyph.glyph);
+            run.clusters.push_back(paragraphStart + glyph.cluster);
+            run.xAdvances.push_back(advance);
+            run.yAdvances.push_back(glyph.yAdvance);
+            run.xOffsets.push_back(glyph.xOffset);
+            run.yOffsets.push_back(glyph.yOffset);
+            run.width += advance;
+        }
+        pen += run.width;
+        // Text that draws nothing (a paragraph end in a formatting of its own) makes no run.
+        if (!run.glyphs.empty()) line.runs.push_back(std::move(run));
+    }
+}
+
+ITextComposition* CompositionOf(const UIDRef& story)
+{
+    if (!story.GetDataBase() || story.GetDataBase()->GetClass(story.GetUID()) != kTextStoryBoss) return nullptr;
+    return static_cast<ITextComposition*>(story.Instantiate(IID_ITEXTCOMPOSITION));
+}
+
+}  // namespace
+
+void RegisterComposerImplementations(ObjectModel& model)
+{
+    RegisterHostImplementation<TextComposition>(model, kTextCompositionImpl);
+}
+
+namespace TextComposer {
+
+const StoryComposition* GetComposition(const UIDRef& story)
+{
+    InterfacePtr<ITextComposition> composition(CompositionOf(story));
+    return composition ? composition->Get(story) : nullptr;
+}
+
+namespace {
+const ComposedFrame* FrameOf(const UIDRef& frame)
+{
+    IDataBase* db = frame.GetDataBase();
+    if (!db) return nullptr;
+    const UID holder = TextUtils::ColumnHolderOf(db, frame.GetUID());
+    const UID story = TextUtils::StoryOfFrame(db, frame.GetUID());
+    if (story == kInvalidUID) return nullptr;
+    const StoryComposition* composition = GetComposition(UIDRef(db, story));
+    if (!composition) return nullptr;
+    for (const ComposedFrame& composed : composition->frames)
+        if (composed.frame == holder) return &composed;
+    return nullptr;
+}
+}  // namespace
+
+std::vector<ComposedLine> GetLines(const UIDRef& frame)
+{
+    const ComposedFrame* composed = FrameOf(frame);
+    return composed ? composed->lines : std::vector<ComposedLine>();
+}
+
+int32_t GetLastComposedIndex(const UIDRef& frame)
+{
+    const ComposedFrame* composed = FrameOf(frame);
+    return composed ? composed->lastIndex : -1;
+}
+
+bool IsOverset(const UIDRef& story)
+{
+    const StoryComposition* composition = GetComposition(story);
+    return composition && composition->overset;
+}
+
+std::vector<ComposedFont> GetMissingFonts(IDataBase* db)
+{
+    std::vector<ComposedFont> missing;
+    if (!db) return missing;
+    for (const UID story : TextUtils::GetStories(db))
+        if (const StoryComposition* composition = GetComposition(UIDRef(db, story)))
+            for (const ComposedFont& font : composition->missingFonts) Shaper::NoteMissing(missing, font);
+    return missing;
+}
+
+std::string DumpComposition(const UIDRef& document)
+{
+    IDataBase* db = document.GetDataBase();
+    std::string out;
+    if (!db) return out;
+    for (const UID story : TextUtils::GetStories(db)) {
+        const StoryComposition* composition = GetComposition(UIDRef(db, story));
+        InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
+        if (!composition || !model) continue;
+        const std::u16string text = model->GetAllText().GetUTF16();
+        out += "composed story " + std::to_string(story);
+        if (composition->overset) out += " overset from " + std::to_string(composition->oversetStart);
+        out += "\n";
+        for (const ComposedFont& font : composition->missingFonts)
+            out += "  missing font " + TextUtils::QuotedText(font.requestedFamily.GetUTF16()) + " " +
+                   TextUtils::QuotedText(font.requestedStyle.GetUTF16()) + " set in " +
+                   TextUtils::QuotedText(PMString(font.family.c_str()).GetUTF16()) + "\n";
+        for (const ComposedFrame& frame : composition->frames) {
+            out += "  frame " + std::to_string(frame.frame) + " lines " + std::to_string(frame.lines.size()) +
+                   " last " + std::to_string(frame.lastIndex) + "\n";
+            for (const ComposedLine& line : frame.lines) {
+                char where[64];
+                std::snprintf(where, sizeof where, " column %d baseline %.2f x %.2f ", line.columnIndex, line.baseline,
+                              line.left);
+                out += "    line " + std::to_string(line.textStart) + "+" + std::to_string(line.textLength) + where +
+                       TextUtils::QuotedText(text.substr(static_cast<size_t>(line.textStart),
+                                                         static_cast<size_t>(line.textLength))) +
+                       "\n";
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace TextComposer

@@ -1,0 +1,444 @@
+// The composer: lines break where Unicode allows and the column is full (with a monospaced face the breaks are
+// exact), lines go down the columns of each frame and on to the next frame, text beyond the last is overset, the
+// formatting moves and widens the glyphs, and the composition follows every change of the story, its styles and
+// its frames, undo included.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/TransformUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/DocumentBuilder.h"
+#include "host/text/ComposerFonts.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
+#include "host/text/TextUtils.h"
+
+namespace {
+
+using FrameType = IGraphicFrameData::FrameType;
+
+constexpr const char* kMono = "DejaVu Sans Mono";
+
+TextAttribute Attr(ClassID id, const std::string& value) { return {id, PMString(value.c_str())}; }
+AttributeList Mono(double size = 10)
+{
+    return {Attr(kTextAttrFontFamily, kMono), Attr(kTextAttrPointSize, std::to_string(size))};
+}
+
+class TextComposerTest : public DocumentFixture {
+protected:
+    // A story in the frames, set in the monospaced face at the size (plus the paragraph attributes).
+    UIDRef Story(DocumentBuilder& b, const std::string& text, const std::vector<UIDRef>& frames,
+                 const AttributeList& paragraph = {}, double size = 10)
+    {
+        UIDRef story;
+        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text.c_str()), &story), kSuccess);
+        AttributeList attributes = Mono(size);
+        TextAttributes::Merge(attributes, paragraph);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        EXPECT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, model->TotalLength(), attributes), kSuccess);
+        std::vector<UID> uids;
+        for (const UIDRef& frame : frames) uids.push_back(frame.GetUID());
+        if (!uids.empty()) {
+            EXPECT_EQ(TextCmdUtils::ThreadFrames(story, uids), kSuccess);
+        }
+        return story;
+    }
+
+    // The advance of one character of the monospaced face at the size, as the composer sets it.
+    double Advance(double size = 10)
+    {
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {0, 0, 500, 200}, FrameType::kTextFrame);
+        Story(b, "M", {frame}, {}, size);
+        const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+        if (lines.empty() || lines[0].runs.empty() || lines[0].runs[0].xAdvances.empty()) {
+            ADD_FAILURE() << "no glyph composed";
+            return 6;
+        }
+        return lines[0].runs[0].xAdvances[0];
+    }
+
+    static std::string Texts(const UIDRef& story, const std::vector<ComposedLine>& lines)
+    {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        std::string out;
+        for (const ComposedLine& line : lines) {
+            if (!out.empty()) out += "|";
+            out += model->GetText(line.textStart, line.textLength).GetUTF8String();
+        }
+        return out;
+    }
+    static std::string AllTexts(const UIDRef& story)
+    {
+        const StoryComposition* composition = TextComposer::GetComposition(story);
+        std::vector<ComposedLine> lines;
+        for (const ComposedFrame& frame : composition->frames) lines.insert(lines.end(), frame.lines.begin(), frame.lines.end());
+        return Texts(story, lines);
+    }
+};
+
+TEST_F(TextComposerTest, TheMonospacedFaceIsFoundAndSetsEveryCharacterAlike)
+{
+    const ComposerFonts::Resolved mono = ComposerFonts::Shared().Resolve(PMString(kMono), PMString("Regular"));
+    ASSERT_NE(mono.face, nullptr);
+    EXPECT_FALSE(mono.missing);
+    EXPECT_EQ(mono.face->family, kMono);
+    const double advance = Advance(10);
+    // DejaVu Sans Mono's advance is 1233/2048 em.
+    EXPECT_NEAR(advance, 10 * 1233.0 / 2048, 1e-9);
+    EXPECT_NEAR(Advance(20), 2 * advance, 1e-9);
+}
+
+TEST_F(TextComposerTest, LinesBreakWhereUnicodeAllowsAndTheColumnIsFull)
+{
+    const double a = Advance();
+    struct Case {
+        const char* name;
+        const char* text;
+        int32_t columnChars;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"words fill the line", "aaa bbb ccc ddd", 10, "aaa bbb |ccc ddd\r"},
+        {"a word that fits exactly keeps its trailing space on the line", "aaaaaaaaaa bbb", 10, "aaaaaaaaaa |bbb\r"},
+        {"spaces hang beyond the edge", "aaaaaaaaaa     bbb", 10, "aaaaaaaaaa     |bbb\r"},
+        {"a word longer than the column breaks inside", "abcdefghijklmnop", 10, "abcdefghij|klmnop\r"},
+        {"a break after a hyphen", "well-known-fact ab", 10, "well-|known-fact |ab\r"},
+        {"a line end breaks the line", "ab\ncd", 10, "ab\n|cd\r"},
+        {"paragraph ends end lines", "ab\r\rcd", 10, "ab\r|\r|cd\r"},
+        {"no break between a number and its percent sign", "aaaaaaa 100%", 10, "aaaaaaa |100%\r"},
+        {"a no-break space holds words together", "aaaa bbb\xC2\xA0" "cc", 10, "aaaa |bbb\xC2\xA0" "cc\r"},
+        {"one character per line in a column narrower than it", "abc", 0, "a|b|c\r"},
+    };
+    for (const Case& c : cases) {
+        DocumentBuilder b;
+        const double width = c.columnChars * a + a / 2;
+        const UIDRef frame = b.Frame(b.Page(0), {0, 0, width, 400}, FrameType::kTextFrame);
+        const UIDRef story = Story(b, c.text, {frame});
+        EXPECT_EQ(Texts(story, TextComposer::GetLines(frame)), c.lines) << c.name;
+        EXPECT_FALSE(TextComposer::IsOverset(story)) << c.name;
+    }
+}
+
+TEST_F(TextComposerTest, LinesRunDownTheColumnsAndOnToTheNextFrameThenOverset)
+{
+    const double a = Advance();
+    DocumentBuilder b;
+    // Leading 20 and frames 50 high: two lines a column (the first baseline at the ascent, the second 20 below,
+    // the third's descent beyond the bottom). Each line holds one word of four characters.
+    const UIDRef first = b.Frame(b.Page(0), {10, 10, 10 + 4.5 * a, 60}, FrameType::kTextFrame);
+    const UIDRef second = b.Frame(b.Page(0), {100, 10, 100 + 2 * 4.5 * a + 12, 60}, FrameType::kTextFrame, nullptr, 2);
+    const UIDRef story = Story(b, "w01 w02 w03 w04 w05 w06 w07 w08", {first, second}, {Attr(kTextAttrLeading, "20")});
+
+    const StoryComposition* composition = TextComposer::GetComposition(story);
+    ASSERT_NE(composition, nullptr);
+    ASSERT_EQ(composition->frames.size(), 2u);
+    EXPECT_EQ(Texts(story, composition->frames[0].lines), "w01 |w02 ");
+    EXPECT_EQ(Texts(story, composition->frames[1].lines), "w03 |w04 |w05 |w06 ");
+    std::vector<int32_t> columns;
+    for (const ComposedLine& line : composition->frames[1].lines) columns.push_back(line.columnIndex);
+    EXPECT_EQ(columns, (std::vector<int32_t>{0, 0, 1, 1}));
+    EXPECT_EQ(composition->frames[0].firstIndex, 0);
+    EXPECT_EQ(TextComposer::GetLastComposedIndex(first), 7);
+    EXPECT_EQ(TextComposer::GetLastComposedIndex(second), 23);
+    EXPECT_TRUE(TextComposer::IsOverset(story));
+    EXPECT_EQ(composition->oversetStart, 24);
+
+    // The second column's lines start at the column's left edge, in the frame and on the spread.
+    const ComposedLine& third = composition->frames[1].lines[2];
+    const PMRect column = TransformUtils::GetSpreadBounds(UIDRef(b.DB(), third.column));
+    ASSERT_FALSE(third.runs.empty());
+    EXPECT_NEAR(third.runs[0].spreadOrigin.x, column.left, 1e-9);
+    EXPECT_NEAR(third.runs[0].spreadOrigin.y, column.top + third.ascent, 1e-9);
+    EXPECT_NEAR(third.runs[0].frameOrigin.x, 4.5 * a + 12, 1e-9);
+
+    // A frame that takes the rest: nothing is overset; an empty frame at the end has no lines.
+    const UIDRef third3 = b.Frame(b.Page(0), {300, 10, 400, 300}, FrameType::kTextFrame);
+    const UIDRef fourth = b.Frame(b.Page(0), {420, 10, 500, 300}, FrameType::kTextFrame);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {first.GetUID(), second.GetUID(), third3.GetUID(), fourth.GetUID()}), kSuccess);
+    EXPECT_FALSE(TextComposer::IsOverset(story));
+    EXPECT_EQ(TextComposer::GetLastComposedIndex(third3), 31);
+    EXPECT_EQ(TextComposer::GetLastComposedIndex(fourth), -1);
+    EXPECT_TRUE(TextComposer::GetLines(fourth).empty());
+
+    // A story without frames is all overset; a frame of no story has no lines.
+    const UIDRef loose = Story(b, "loose", {});
+    EXPECT_TRUE(TextComposer::IsOverset(loose));
+    EXPECT_EQ(TextComposer::GetComposition(loose)->oversetStart, 0);
+    const UIDRef empty = b.Frame(b.Page(0), {0, 400, 100, 500}, FrameType::kTextFrame);
+    EXPECT_TRUE(TextComposer::GetLines(empty).empty());
+    EXPECT_EQ(TextComposer::GetLastComposedIndex(empty), -1);
+    EXPECT_EQ(TextComposer::GetComposition(first), nullptr);
+}
+
+TEST_F(TextComposerTest, LeadingSizeAndParagraphSpacingPlaceTheBaselines)
+{
+    DocumentBuilder b;
+    const ComposerFace* face = ComposerFonts::Shared().Resolve(PMString(kMono), PMString("")).face;
+    ASSERT_NE(face, nullptr);
+    struct Case {
+        const char* name;
+        AttributeList paragraph;
+        std::vector<double> baselines;  // after the ascent of the first line
+    };
+    const Case cases[] = {
+        {"auto leading is 120 % of the size", {}, {0, 12, 24}},
+        {"leading in points", {Attr(kTextAttrLeading, "15")}, {0, 15, 30}},
+        {"space before, not at the column's top", {Attr(kTextAttrSpaceBefore, "5")}, {0, 12 + 5, 24 + 10}},
+        {"space after", {Attr(kTextAttrSpaceAfter, "3")}, {0, 15, 30}},
+        {"both", {Attr(kTextAttrSpaceBefore, "5"), Attr(kTextAttrSpaceAfter, "3")}, {0, 20, 40}},
+    };
+    for (const Case& c : cases) {
+        const UIDRef frame = b.Frame(b.Page(0), {0, 0, 200, 400}, FrameType::kTextFrame);
+        Story(b, "one\rtwo\rthree", {frame}, c.paragraph);
+        const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+        ASSERT_EQ(lines.size(), 3u) << c.name;
+        const double ascent = face->ascender * 10;
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(lines[i].baseline, ascent + c.baselines[i], 1e-9) << c.name << " line " << i;
+        EXPECT_NEAR(lines[0].top, 0, 1e-9) << c.name;
+        EXPECT_NEAR(lines[0].descent, face->descender * 10, 1e-9) << c.name;
+    }
+
+    // The largest size on a line sets its ascent and (auto) leading.
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 400, 400}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "small\rsmall BIG\rsmall", {frame});
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 12, 3, {Attr(kTextAttrPointSize, "20")}), kSuccess);
+    const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[1].ascent, face->ascender * 20, 1e-9);
+    EXPECT_NEAR(lines[1].baseline - lines[0].baseline, 24, 1e-9);
+    EXPECT_NEAR(lines[2].baseline - lines[1].baseline, 12, 1e-9);
+    ASSERT_EQ(lines[1].runs.size(), 2u);
+    EXPECT_EQ(lines[1].runs[1].pointSize, 20);
+}
+
+TEST_F(TextComposerTest, AlignmentPlacesAndJustificationWidensTheLines)
+{
+    const double a = Advance();
+    const double width = 20 * a;
+    struct Case {
+        const char* code;
+        // The left edge of the first (full) line and of the last line, in characters; whether the first line is
+        // widened to the column.
+        double firstLeft;
+        bool firstJustified;
+        double lastLeft;
+        bool lastJustified;
+    };
+    // "aaaa bbbb cccc dddd ee ee" in 20 characters: "aaaa bbbb cccc dddd " (19 visible) and "ee ee" (5).
+    const Case cases[] = {
+        {"0", 0, false, 0, false},     {"1", 0.5, false, 7.5, false},  {"2", 1, false, 15, false},
+        {"3", 0, true, 0, true},       {"4", 0, true, 0, false},       {"5", 0, true, 7.5, false},
+        {"6", 0, true, 15, false},     {"7", 0, false, 0, false},      {"9", 1, false, 15, false},
+    };
+    for (const Case& c : cases) {
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {0, 0, width, 400}, FrameType::kTextFrame);
+        const UIDRef story = Story(b, "aaaa bbbb cccc dddd ee ee", {frame}, {Attr(kTextAttrAlignment, c.code)});
+        const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+        ASSERT_EQ(Texts(story, lines), "aaaa bbbb cccc dddd |ee ee\r") << c.code;
+        EXPECT_NEAR(lines[0].left, c.firstLeft * a, 1e-9) << c.code;
+        EXPECT_NEAR(lines[0].right, c.firstJustified ? width : (c.firstLeft + 19) * a, 1e-9) << c.code;
+        EXPECT_NEAR(lines[1].left, c.lastLeft * a, 1e-9) << c.code;
+        EXPECT_NEAR(lines[1].right, c.lastJustified ? width : (c.lastLeft + 5) * a, 1e-9) << c.code;
+        // Justification widens the three spaces between the words, not the one that hangs at the end.
+        const ComposedGlyphRun& run = lines[0].runs.at(0);
+        ASSERT_EQ(run.xAdvances.size(), 20u) << c.code;
+        const double space = c.firstJustified ? a + a / 3 : a;
+        EXPECT_NEAR(run.xAdvances[4], space, 1e-9) << c.code;
+        EXPECT_NEAR(run.xAdvances[19], a, 1e-9) << c.code;
+        EXPECT_NEAR(run.width, 20 * a + (c.firstJustified ? a : 0), 1e-9) << c.code;
+    }
+}
+
+TEST_F(TextComposerTest, TrackingScaleAndBaselineShiftChangeTheGlyphs)
+{
+    const double a = Advance();
+    struct Case {
+        const char* name;
+        AttributeList characters;
+        double advance;
+        double scale;
+        double shift;
+        const char* lines;  // in a column of ten characters
+    };
+    const Case cases[] = {
+        {"plain", {}, a, 1, 0, "abcdefghij|kl\r"},
+        {"tracking of 100 thousandths adds a tenth of the size", {Attr(kTextAttrTracking, "100")}, a + 1, 1, 0,
+         "abcdefghi|jkl\r"},
+        {"negative tracking takes it away", {Attr(kTextAttrTracking, "-100")}, a - 1, 1, 0, "abcdefghijkl\r"},
+        {"horizontal scale of 50 % halves the advances", {Attr(kTextAttrHorizontalScale, "50")}, a / 2, 0.5, 0,
+         "abcdefghijkl\r"},
+        {"baseline shift raises the run", {Attr(kTextAttrBaselineShift, "3")}, a, 1, 3, "abcdefghij|kl\r"},
+    };
+    for (const Case& c : cases) {
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10 * a + a / 2, 400}, FrameType::kTextFrame);
+        const UIDRef story = Story(b, "abcdefghijkl", {frame});
+        if (!c.characters.empty()) {
+            ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 12, c.characters), kSuccess);
+        }
+        const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+        EXPECT_EQ(Texts(story, lines), c.lines) << c.name;
+        ASSERT_FALSE(lines.empty());
+        const ComposedGlyphRun& run = lines[0].runs.at(0);
+        EXPECT_NEAR(run.xAdvances.at(0), c.advance, 1e-9) << c.name;
+        EXPECT_EQ(run.horizontalScale, c.scale) << c.name;
+        EXPECT_NEAR(run.frameOrigin.y, lines[0].baseline - c.shift, 1e-9) << c.name;
+        // The baseline itself does not move: leading and ascent come from the size.
+        EXPECT_NEAR(lines[0].baseline, lines[0].ascent, 1e-9) << c.name;
+    }
+}
+
+TEST_F(TextComposerTest, RunsCarryTheGlyphsFontAndColourTheRendererDraws)
+{
+    DocumentBuilder b;
+    const UIDRef red = b.AddSwatch("Red", 0, 100, 100, 0);
+    const UIDRef frame = b.Frame(b.Page(0), {50, 60, 400, 400}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "plain red bold", {frame});
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 6, 3, {Attr(kTextAttrColor, "Red")}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 10, 4, {Attr(kTextAttrFontStyle, "Bold")}), kSuccess);
+    const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<ComposedGlyphRun>& runs = lines[0].runs;
+    ASSERT_EQ(runs.size(), 4u);  // "plain ", "red", " ", "bold\r"
+    EXPECT_EQ(runs[0].textStart, 0);
+    EXPECT_EQ(runs[0].textLength, 6);
+    EXPECT_EQ(runs[1].fillColor, PMString("Red"));
+    EXPECT_EQ(runs[1].fillSwatch, red.GetUID());
+    EXPECT_EQ(runs[0].fillSwatch, kInvalidUID);
+    EXPECT_EQ(runs[3].font.style, "Bold");
+    EXPECT_NE(runs[3].font.fontFile, runs[0].font.fontFile);
+    EXPECT_NE(runs[0].font.fontFile.find("DejaVuSansMono"), std::string::npos);
+    // Glyphs of different letters differ and none is the missing glyph; the paragraph end draws nothing.
+    ASSERT_EQ(runs[0].glyphs.size(), 6u);
+    EXPECT_EQ(runs[3].glyphs.size(), 4u);
+    EXPECT_NE(runs[0].glyphs[0], runs[0].glyphs[1]);
+    for (const ComposedGlyphRun& run : runs)
+        for (const uint32_t glyph : run.glyphs) EXPECT_NE(glyph, 0u);
+    EXPECT_EQ(runs[0].clusters, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    // Each run starts where the one before ended; the spread origin is the frame's place plus the frame origin.
+    for (size_t i = 1; i < runs.size(); ++i)
+        EXPECT_NEAR(runs[i].frameOrigin.x, runs[i - 1].frameOrigin.x + runs[i - 1].width, 1e-9);
+    const PMRect onSpread = TransformUtils::GetSpreadBounds(frame);
+    EXPECT_NEAR(runs[2].spreadOrigin.x, onSpread.left + runs[2].frameOrigin.x, 1e-9);
+    EXPECT_NEAR(runs[2].spreadOrigin.y, onSpread.top + runs[2].frameOrigin.y, 1e-9);
+}
+
+TEST_F(TextComposerTest, MissingFontsComposeWithAFallbackAndAreReported)
+{
+    struct Case {
+        const char* family;
+        const char* style;
+        bool missing;
+        const char* familyUsed;  // empty: any
+    };
+    const Case cases[] = {
+        {kMono, "Bold Italic", false, kMono},  // the face's name is "Bold Oblique"
+        {kMono, "Book", false, kMono},
+        {kMono, "Black", true, kMono},         // a style the family lacks: the nearest face of the family
+        {"Arial", "Regular", false, "Liberation Sans"},
+        {"Helvetica", "Bold", false, "Nimbus Sans"},
+        {"Times New Roman", "Italic", false, "Liberation Serif"},
+        {"No Such Family Here", "Regular", true, "DejaVu Sans"},
+    };
+    for (const Case& c : cases) {
+        const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(PMString(c.family), PMString(c.style));
+        ASSERT_NE(resolved.face, nullptr) << c.family;
+        EXPECT_EQ(resolved.missing, c.missing) << c.family << " " << c.style;
+        EXPECT_EQ(resolved.face->family, c.familyUsed) << c.family << " " << c.style;
+    }
+
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 300, 300}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "fine odd odd again", {frame});
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 5, 3, {Attr(kTextAttrFontFamily, "No Such Family Here")}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 9, 3, {Attr(kTextAttrFontStyle, "Black")}), kSuccess);
+    const std::vector<ComposedFont> missing = TextComposer::GetMissingFonts(b.DB());
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing[0].requestedFamily, PMString("No Such Family Here"));
+    EXPECT_EQ(missing[1].requestedFamily, PMString(kMono));
+    EXPECT_EQ(missing[1].requestedStyle, PMString("Black"));
+    // The text is set all the same, in the fallback face.
+    const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_GE(lines[0].runs.size(), 2u);
+    EXPECT_TRUE(lines[0].runs[1].font.missing);
+    EXPECT_EQ(lines[0].runs[1].glyphs.size(), 3u);
+    EXPECT_FALSE(lines[0].runs[1].font.fontFile.empty());
+    // Once the text no longer asks for them, nothing is missing.
+    ASSERT_EQ(TextCmdUtils::ClearCharacterAttributes(story, 0, 18, {kTextAttrFontFamily, kTextAttrFontStyle}), kSuccess);
+    EXPECT_TRUE(TextComposer::GetMissingFonts(b.DB()).empty());
+}
+
+TEST_F(TextComposerTest, CompositionFollowsEditsStylesFramesAndUndo)
+{
+    const double a = Advance();
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10 * a + a / 2, 400}, FrameType::kTextFrame);
+    UIDRef style;
+    ASSERT_EQ(TextCmdUtils::NewStyle(b.Document(), ITextStyle::Kind::kParagraph, PMString("Body"), kInvalidUID,
+                                     Mono(10), &style), kSuccess);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("aaa bbb ccc ddd"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphStyle(story, 0, 0, style.GetUID()), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    const std::string before = AllTexts(story);
+    ASSERT_EQ(before, "aaa bbb |ccc ddd\r");
+
+    ASSERT_EQ(TextCmdUtils::InsertText(story, 0, PMString("xx ")), kSuccess);
+    EXPECT_EQ(AllTexts(story), "xx aaa bbb |ccc ddd\r");
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(AllTexts(story), before);
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_EQ(AllTexts(story), "xx aaa bbb |ccc ddd\r");
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+
+    // A style's size change reaches the story; a wider frame takes more on a line.
+    ASSERT_EQ(TextCmdUtils::SetStyle(style, PMString("Body"), kInvalidUID, Mono(20)), kSuccess);
+    EXPECT_EQ(AllTexts(story), "aaa |bbb |ccc |ddd\r");
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(AllTexts(story), before);
+    ASSERT_EQ(LayoutCmdUtils::SetBounds(UIDList(frame), {0, 0, 20 * a, 400}), kSuccess);
+    EXPECT_EQ(AllTexts(story), "aaa bbb ccc ddd\r");
+    // A frame too short for a line leaves all of it overset, until it grows again.
+    ASSERT_EQ(LayoutCmdUtils::SetBounds(UIDList(frame), {0, 0, 20 * a, 5}), kSuccess);
+    EXPECT_TRUE(TextComposer::IsOverset(story));
+    EXPECT_TRUE(TextComposer::GetLines(frame).empty());
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_FALSE(TextComposer::IsOverset(story));
+    EXPECT_EQ(AllTexts(story), "aaa bbb ccc ddd\r");
+}
+
+TEST_F(TextComposerTest, TheDumpShowsEachFramesLinesAndTheOverset)
+{
+    const double a = Advance();
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10 * a + a / 2, 20}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "aaa bbb ccc ddd", {frame});
+    const std::string holder = std::to_string(TextUtils::ColumnHolderOf(b.DB(), frame.GetUID()));
+    const std::string dump = Dump(b.Document());
+    EXPECT_NE(dump.find("composed story " + std::to_string(story.GetUID()) + " overset from 8\n  frame " + holder +
+                        " lines 1 last 7\n    line 0+8 column 0 baseline 9.28 x 0.00 \"aaa bbb \"\n"),
+              std::string::npos)
+        << dump;
+}
+
+TEST(ComposerFontsNames, StylesCompareByMeaningAndCommonFamiliesHaveStandIns)
+{
+    EXPECT_EQ(ComposerFonts::NormalizedStyle("Bold Oblique"), "bold italic");
+    EXPECT_EQ(ComposerFonts::NormalizedStyle("  BOLD   italic "), "bold italic");
+    for (const char* regular : {"Regular", "Roman", "Book", "Normal", "Plain", ""})
+        EXPECT_EQ(ComposerFonts::NormalizedStyle(regular), "") << regular;
+    EXPECT_EQ(ComposerFonts::NormalizedStyle("Medium Italic"), "medium italic");
+    EXPECT_EQ(ComposerFonts::AliasOf("ARIAL"), "Liberation Sans");
+    EXPECT_EQ(ComposerFonts::AliasOf("Courier"), "Nimbus Mono PS");
+    EXPECT_EQ(ComposerFonts::AliasOf("Frutiger"), "Frutiger");
+}
+
+}  // namespace
