@@ -1,18 +1,23 @@
 #include "host/output/Renderer.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGraphicAttributes.h"
+#include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISwatch.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/TextComposer.h"
 
 namespace {
 
@@ -94,6 +99,99 @@ Renderer::Renderer(RenderOptions options) : fOptions(std::move(options)) {}
 Renderer::~Renderer()
 {
     for (auto& [items, form] : fForms) cairo_surface_destroy(form);
+    for (auto& [file, face] : fFaces) cairo_font_face_destroy(face);
+}
+
+namespace {
+
+// Each face keeps its own FreeType library, released with the face when cairo lets go of it (cairo may keep
+// a face in its caches after the renderer is gone).
+struct LoadedFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+};
+
+void ReleaseFace(void* data)
+{
+    auto* loaded = static_cast<LoadedFace*>(data);
+    FT_Done_Face(loaded->face);
+    FT_Done_FreeType(loaded->library);
+    delete loaded;
+}
+
+const cairo_user_data_key_t kFaceKey{};
+
+}  // namespace
+
+cairo_font_face_t* Renderer::FontFace(const std::string& file, int32_t faceIndex)
+{
+    const auto key = std::make_pair(file, faceIndex);
+    if (auto found = fFaces.find(key); found != fFaces.end()) return found->second;
+    cairo_font_face_t* made = nullptr;
+    auto* loaded = new LoadedFace;
+    if (!file.empty() && FT_Init_FreeType(&loaded->library) == 0 &&
+        FT_New_Face(loaded->library, file.c_str(), faceIndex, &loaded->face) == 0) {
+        made = cairo_ft_font_face_create_for_ft_face(loaded->face, 0);
+        if (cairo_font_face_set_user_data(made, &kFaceKey, loaded, ReleaseFace) != CAIRO_STATUS_SUCCESS) {
+            cairo_font_face_destroy(made);
+            made = nullptr;
+        }
+    }
+    if (!made) {
+        if (loaded->face) FT_Done_Face(loaded->face);
+        if (loaded->library) FT_Done_FreeType(loaded->library);
+        delete loaded;
+    }
+    fFaces.emplace(key, made);  // a file that cannot be loaded is not tried again
+    return made;
+}
+
+void Renderer::DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run)
+{
+    const size_t count = run.glyphs.size();
+    if (count == 0) return;
+    cairo_font_face_t* face = FontFace(run.font.fontFile, run.font.faceIndex);
+    if (!face) return;
+    RenderColor color;
+    if (!GetSwatchColor(db, run.fillSwatch, 100, color)) {
+        // No colour named, or a name without a swatch: the text is black; the swatch None draws nothing.
+        if (run.fillSwatch != kInvalidUID) return;
+        color = {0, 0, 0};
+    }
+    std::vector<cairo_glyph_t> glyphs(count);
+    double x = run.frameOrigin.x, y = run.frameOrigin.y;
+    for (size_t i = 0; i < count; ++i) {
+        glyphs[i].index = run.glyphs[i];
+        glyphs[i].x = x + (i < run.xOffsets.size() ? run.xOffsets[i] : 0);
+        glyphs[i].y = y + (i < run.yOffsets.size() ? run.yOffsets[i] : 0);
+        x += i < run.xAdvances.size() ? run.xAdvances[i] : 0;
+        y += i < run.yAdvances.size() ? run.yAdvances[i] : 0;
+    }
+    cairo_set_font_face(context, face);
+    cairo_matrix_t size;
+    cairo_matrix_init(&size, run.pointSize * run.horizontalScale, 0, 0, run.pointSize, 0, 0);
+    cairo_set_font_matrix(context, &size);
+    cairo_set_source_rgb(context, color.red, color.green, color.blue);
+    cairo_show_glyphs(context, glyphs.data(), static_cast<int>(count));
+    // Underline below the baseline, strike-through at about half the x-height, each a twentieth of the size.
+    const double thickness = run.pointSize / 20;
+    auto rule = [&](double offset) {
+        cairo_rectangle(context, run.frameOrigin.x, run.frameOrigin.y + offset - thickness / 2, run.width, thickness);
+        cairo_fill(context);
+    };
+    if (run.underline) rule(run.pointSize / 10);
+    if (run.strikethrough) rule(-run.pointSize * 0.3);
+}
+
+void Renderer::DrawText(cairo_t* context, const UIDRef& textFrame)
+{
+    const std::vector<ComposedLine> lines = TextComposer::GetLines(textFrame);
+    if (lines.empty()) return;
+    cairo_save(context);
+    Transform(context, TransformUtils::InnerToSpreadMatrix(textFrame));
+    for (const ComposedLine& line : lines)
+        for (const ComposedGlyphRun& run : line.runs) DrawGlyphRun(context, textFrame.GetDataBase(), run);
+    cairo_restore(context);
 }
 
 bool Renderer::SendEvent(int32_t eventID, cairo_t* context, const UIDRef& item, int32_t pageIndex)
@@ -124,16 +222,24 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
     const PMRect bounds = TransformUtils::GetInnerBounds(item);
     const PMMatrix toSpread = TransformUtils::InnerToSpreadMatrix(item);
     IDataBase* db = item.GetDataBase();
-    cairo_save(context);
-    Transform(context, toSpread);
-    cairo_rectangle(context, bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    auto path = [&]() {
+        cairo_save(context);
+        Transform(context, toSpread);
+        cairo_rectangle(context, bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    };
     RenderColor color;
     if (GetSwatchColor(db, graphic->GetFillSwatch(), graphic->GetFillTint(), color)) {
+        path();
         cairo_set_source_rgb(context, color.red, color.green, color.blue);
-        cairo_fill_preserve(context);
+        cairo_fill(context);
+        cairo_restore(context);
     }
+    // The frame's content lies over its fill and under its stroke.
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    if (frame && frame->IsTextFrame()) DrawText(context, item);
     const double weight = graphic->GetStrokeWeight();
     if (weight > 0 && GetSwatchColor(db, graphic->GetStrokeSwatch(), graphic->GetStrokeTint(), color)) {
+        path();
         cairo_set_source_rgb(context, color.red, color.green, color.blue);
         cairo_set_line_width(context, weight);
         const ClassID type = graphic->GetStrokeType();
@@ -145,10 +251,9 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
             cairo_set_line_cap(context, CAIRO_LINE_CAP_ROUND);
             cairo_set_dash(context, dots, 2, 0);
         }
-        cairo_stroke_preserve(context);
+        cairo_stroke(context);
+        cairo_restore(context);
     }
-    cairo_new_path(context);
-    cairo_restore(context);
 }
 
 void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)

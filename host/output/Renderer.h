@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/base/PMRect.h"
@@ -15,6 +17,8 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_font_face cairo_font_face_t;
+struct ComposedGlyphRun;
 
 // An RGB colour with components from 0 to 1.
 struct RenderColor {
@@ -57,6 +61,10 @@ private:
     void DrawItems(cairo_t* context, IDataBase* db, const std::vector<UID>& items, int32_t pageIndex, bool forms);
     void DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex);
     void DrawSpline(cairo_t* context, const UIDRef& item);
+    void DrawText(cairo_t* context, const UIDRef& textFrame);
+    void DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
+    // The face of a font file, loaded once for the renderer (so each font is one subset in a PDF).
+    cairo_font_face_t* FontFace(const std::string& file, int32_t faceIndex);
     void DrawLayers(cairo_t* context, const UIDRef& spread, int32_t pageIndex, bool forms,
                     const std::vector<UID>* overridden);
     bool LayerShown(IDataBase* db, UID documentLayer) const;
@@ -69,6 +77,7 @@ private:
     std::unique_ptr<Group> fGroup;  // the open form group, drawn into its own recording
     // Forms by the items they hold, so that a group made of the same items is drawn again from its form.
     std::map<std::vector<UID>, cairo_surface_t*> fForms;
+    std::map<std::pair<std::string, int32_t>, cairo_font_face_t*> fFaces;
     int32_t fFormsWritten = 0;
     int32_t fFormsReused = 0;
 };

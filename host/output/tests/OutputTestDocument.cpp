@@ -4,6 +4,8 @@
 
 #include "host/doc/IGraphicAttributes.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
 
 namespace {
 
@@ -41,6 +43,18 @@ OutputTestDocument::OutputTestDocument(int32_t pageCount) : builder(Setup(pageCo
     blue = Painted(builder, builder.Page(0), {100, 300, 300, 400}, nullptr, "Blue", 8);
     if (pageCount > 1) green = Painted(builder, builder.Page(1), {50, 50, 150, 150}, "Green", nullptr, 0, "Art");
     master = Painted(builder, builder.MasterPage(0, 0), {0, 700, 612, 792}, "Black", nullptr, 0);
+    text = builder.Frame(builder.Page(0), {100, 450, 500, 550}, IGraphicFrameData::FrameType::kTextFrame);
+    InterfacePtr<IGraphicAttributes> frameLook(text, IID_IGRAPHICATTRIBUTES);
+    if (frameLook) frameLook->SetStrokeWeight(0);
+    EXPECT_EQ(TextCmdUtils::NewStory(builder.Document(), PMString(kGreeting), &story), kSuccess);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    EXPECT_TRUE(model);
+    EXPECT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, model ? model->TotalLength() : 0,
+                                                     {{kTextAttrFontFamily, PMString("DejaVu Sans")},
+                                                      {kTextAttrPointSize, PMString("24")}}),
+              kSuccess);
+    EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 10, 4, {{kTextAttrColor, PMString("Red")}}), kSuccess);
+    EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {text.GetUID()}), kSuccess);
 }
 
 int32_t PixelAt(const std::string& pngPath, double x, double y, double resolution)

@@ -1,6 +1,7 @@
 // A small document for the drawing and export tests: two pages (US Letter); on page 1 a red frame at
 // (100, 100)-(300, 200) and a blue-stroked frame at (100, 300)-(300, 400); on page 2 a green frame at
-// (50, 50)-(150, 150) on the layer "Art"; and a black frame on the master at (0, 700)-(612, 792).
+// (50, 50)-(150, 150) on the layer "Art"; and a black frame on the master at (0, 700)-(612, 792). On page 1 a
+// text frame at (100, 450)-(500, 550) holds kGreeting in DejaVu Sans at 24 points, its second word red.
 #pragma once
 
 #include <cairo.h>
@@ -12,10 +13,12 @@
 #include "host/output/OutputHooks.h"
 #include "host/testing/DocumentBuilder.h"
 
+inline constexpr const char* kGreeting = "Greetings from Harbourside";
+
 struct OutputTestDocument {
     explicit OutputTestDocument(int32_t pageCount = 2);
     DocumentBuilder builder;
-    UIDRef red, blue, green, master;
+    UIDRef red, blue, green, master, text, story;
     UIDRef Document() const { return builder.Document(); }
 };
 

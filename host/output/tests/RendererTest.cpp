@@ -201,3 +201,30 @@ TEST_F(RendererTest, GroupsDrawTheirMembersAndASpreadAreaIsCut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, TextFramesShowTheirComposedLinesInTheirColours)
+{
+    OutputTestDocument doc;
+    const std::string png = PathOf("text.png");
+    ASSERT_EQ(ExportPNG(doc.Document(), 0, 72, png), kSuccess);
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+    // Count the dark and the red pixels of the frame's first line (its top 40 points), and of the rest.
+    auto count = [picture](int top, int bottom, int32_t rgb) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture) +
+                                                                y * cairo_image_surface_get_stride(picture));
+            for (int x = 100; x < 500; ++x) n += static_cast<int32_t>(row[x] & 0xFFFFFF) == rgb;
+        }
+        return n;
+    };
+    EXPECT_GT(count(450, 490, kBlack), 100);
+    EXPECT_GT(count(450, 490, kRed), 20) << "the word in red";
+    EXPECT_EQ(count(490, 550, kBlack) + count(490, 550, kRed), 0) << "one line only";
+    cairo_surface_destroy(picture);
+}
+
+}  // namespace

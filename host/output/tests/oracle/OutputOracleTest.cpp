@@ -7,6 +7,8 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "host/output/DocumentExport.h"
@@ -136,6 +138,48 @@ TEST_F(OutputOracleTest, GhostscriptReadsThePostScriptAndTheEps)
     WriteText(PathOf("bad.ps"), "%!PS\n/notdefined_operator_x load\n");
     const ProgramRun bad = RunTool({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=nullpage", PathOf("bad.ps")});
     EXPECT_NE(bad.output.find("Error"), std::string::npos);
+}
+
+TEST_F(OutputOracleTest, PdffontsListsTheTextFontEmbeddedAsASubset)
+{
+    REQUIRE_TOOL("pdffonts");
+    OutputTestDocument doc;
+    const std::string pdf = PathOf("fonts.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), {}, pdf), kSuccess);
+    const ProgramRun run = RunTool({"pdffonts", pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // A line "ABCDEF+DejaVuSans <type> <encoding> yes yes ...": embedded and a subset.
+    std::istringstream lines(run.output);
+    std::string line;
+    int fonts = 0;
+    while (std::getline(lines, line)) {
+        if (line.find("DejaVuSans") == std::string::npos) continue;
+        ++fonts;
+        EXPECT_EQ(line[6], '+') << line;
+        std::istringstream fields(line.substr(line.find(' ')));
+        std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+        ASSERT_GE(words.size(), 4u) << line;
+        EXPECT_NE(std::find(words.begin(), words.end(), "yes"), words.end()) << line;
+        EXPECT_EQ(std::count(words.begin(), words.end(), "no"), 0) << line;
+    }
+    EXPECT_EQ(fonts, 1) << run.output;
+}
+
+TEST_F(OutputOracleTest, PdftotextFindsTheTextWhereItWasLaidOut)
+{
+    REQUIRE_TOOL("pdftotext");
+    OutputTestDocument doc;
+    const std::string pdf = PathOf("text.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), {}, pdf), kSuccess);
+    auto textIn = [&](const char* x, const char* y, const char* w, const char* h) {
+        const ProgramRun run = RunTool({"pdftotext", "-f", "1", "-l", "1", "-r", "72", "-x", x, "-y", y, "-W", w, "-H", h,
+                                        pdf, "-"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return run.output;
+    };
+    EXPECT_NE(textIn("100", "450", "400", "50").find(kGreeting), std::string::npos);
+    EXPECT_EQ(textIn("0", "0", "612", "440").find("Greetings"), std::string::npos);
+    EXPECT_EQ(textIn("0", "560", "612", "232").find("Greetings"), std::string::npos);
 }
 
 }  // namespace
