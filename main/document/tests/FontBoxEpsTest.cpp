@@ -13,6 +13,7 @@
 
 #include "common/foundation/FileLayer.h"
 #include "host/testing/ScratchFolder.h"
+#include "host/text/TextCmdUtils.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
 namespace {
@@ -208,6 +209,37 @@ TEST_F(FontBoxEpsTest, TheFontBoxPageIsExportedAsEpsIntoTheTempFiles)
     EXPECT_EQ(fs::path(written).parent_path().filename(), "TempFiles");
     EXPECT_EQ(ReadWholeFile(written).rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
     EXPECT_EQ(ExportFontBoxEPS(b.Document(), b.Spread(0).GetUID(), nullptr), 1);
+}
+
+TEST_F(FontBoxEpsTest, TheFontsOfAnExportedFontBoxAreCutOut)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 180, 180}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("i i"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, 3, {{kTextAttrFontFamily, PMString("DejaVu Sans")},
+                                                                   {kTextAttrPointSize, PMString("1")}}),
+              kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 2, 1, {{kTextAttrFontFamily, PMString("DejaVu Serif")}}),
+              kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    Ptr path = nullptr;
+    ASSERT_EQ(ExportFontBoxEPS(b.Document(), b.Page(0).GetUID(), &path), kSuccess);
+    const std::string eps(path);
+    MemDisposePtr(path);
+    fs::create_directory(At("fonts"));
+    FontResourceEntry* head = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(ExtractFontResources(eps.c_str(), At("fonts").c_str(), nullptr, &head, true, &count), 0);
+    EXPECT_EQ(count, 2) << ::testing::PrintToString(Entries(head));
+    for (const FontResourceEntry* entry = head; entry; entry = entry->next) {
+        EXPECT_EQ(entry->status, kFontResourceExtracted);
+        const std::string font = ReadWholeFile(At("fonts/") + entry->fileName);
+        EXPECT_EQ(font.rfind(std::string("%%BeginResource: font ") + entry->fontName, 0), 0u);
+        EXPECT_EQ(font.find("%%EndResource"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(eps));
+    FreeFontResourceList(head);
 }
 
 }  // namespace
