@@ -204,7 +204,17 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
                                                                                   : CAIRO_PDF_VERSION_1_5);
     // The same document and settings give the same bytes: the date is the host clock's.
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, PdfDate().c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, settings.creator.c_str());
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    const std::string title = settings.title.empty() && doc ? doc->GetDocumentName().GetUTF8String() : settings.title;
+    const std::pair<cairo_pdf_metadata_t, const std::string*> information[] = {
+        {CAIRO_PDF_METADATA_TITLE, &title},
+        {CAIRO_PDF_METADATA_AUTHOR, &settings.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &settings.subject},
+        {CAIRO_PDF_METADATA_KEYWORDS, &settings.keywords},
+        {CAIRO_PDF_METADATA_CREATOR, &settings.creator},
+    };
+    for (const auto& [key, value] : information)
+        if (!value->empty()) cairo_pdf_surface_set_metadata(surface, key, value->c_str());
     cairo_surface_set_fallback_resolution(surface, settings.rasterResolution, settings.rasterResolution);
     cairo_t* context = cairo_create(surface);
 
@@ -243,20 +253,25 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
         return kOutputPageError;
     }
 
-    PdfFinishing finishing;
-    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
-    finishing.title = settings.title.empty() && doc ? doc->GetDocumentName().GetUTF8String() : settings.title;
-    finishing.author = settings.author;
-    finishing.subject = settings.subject;
-    finishing.keywords = settings.keywords;
-    finishing.creator = settings.creator;
-    finishing.jobMetadata = record.jobMetadata;
-    if (record.documentPartsOn) finishing.parts = &record.partRoot;
+    // cairo writes the document information; the finishing pass adds what it cannot write (job metadata
+    // with its XMP packet, document parts) and runs only when there is some.
     std::string finished;
-    std::string problem;
-    if (!FinishPdf(bytes, finishing, finished, problem)) {
-        Fail(report, "the PDF could not be completed: " + problem);
-        return kOutputDrawError;
+    if (!record.jobMetadata.empty() || (record.documentPartsOn && !record.partRoot.children.empty())) {
+        PdfFinishing finishing;
+        finishing.title = title;
+        finishing.author = settings.author;
+        finishing.subject = settings.subject;
+        finishing.keywords = settings.keywords;
+        finishing.creator = settings.creator;
+        finishing.jobMetadata = record.jobMetadata;
+        if (record.documentPartsOn) finishing.parts = &record.partRoot;
+        std::string problem;
+        if (!FinishPdf(bytes, finishing, finished, problem)) {
+            Fail(report, "the PDF could not be completed: " + problem);
+            return kOutputDrawError;
+        }
+    } else {
+        finished = std::move(bytes);
     }
     if (!WriteWholeOutputFile(path, finished)) {
         Fail(report, "the file " + path + " could not be written");

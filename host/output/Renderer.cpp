@@ -17,7 +17,9 @@
 #include "host/doc/ISwatch.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
+#include "host/text/TextUtils.h"
 
 namespace {
 
@@ -185,13 +187,32 @@ void Renderer::DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyph
 
 void Renderer::DrawText(cairo_t* context, const UIDRef& textFrame)
 {
-    const std::vector<ComposedLine> lines = TextComposer::GetLines(textFrame);
-    if (lines.empty()) return;
-    cairo_save(context);
-    Transform(context, TransformUtils::InnerToSpreadMatrix(textFrame));
-    for (const ComposedLine& line : lines)
-        for (const ComposedGlyphRun& run : line.runs) DrawGlyphRun(context, textFrame.GetDataBase(), run);
-    cairo_restore(context);
+    IDataBase* db = textFrame.GetDataBase();
+    InterfacePtr<IGraphicFrameData> frame(textFrame, IID_IGRAPHICFRAMEDATA);
+    const UID holder = frame ? frame->GetTextContentUID() : kInvalidUID;
+    if (holder == kInvalidUID) return;
+    if (fStoriesOf != db || fStoriesChange != db->GetChangeCount()) {
+        fStoryOfHolder.clear();
+        for (const UID story : TextUtils::GetStories(db)) {
+            InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
+            if (!model) continue;
+            for (const UID threaded : model->GetFrames()) fStoryOfHolder.emplace(threaded, story);
+        }
+        fStoriesOf = db;
+        fStoriesChange = db->GetChangeCount();
+    }
+    const auto story = fStoryOfHolder.find(holder);
+    if (story == fStoryOfHolder.end()) return;
+    const StoryComposition* composition = TextComposer::GetComposition(UIDRef(db, story->second));
+    if (!composition) return;
+    for (const ComposedFrame& composed : composition->frames) {
+        if (composed.frame != holder || composed.lines.empty()) continue;
+        cairo_save(context);
+        Transform(context, TransformUtils::InnerToSpreadMatrix(textFrame));
+        for (const ComposedLine& line : composed.lines)
+            for (const ComposedGlyphRun& run : line.runs) DrawGlyphRun(context, db, run);
+        cairo_restore(context);
+    }
 }
 
 bool Renderer::SendEvent(int32_t eventID, cairo_t* context, const UIDRef& item, int32_t pageIndex)

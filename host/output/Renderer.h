@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,11 @@ private:
     // Forms by the items they hold, so that a group made of the same items is drawn again from its form.
     std::map<std::vector<UID>, cairo_surface_t*> fForms;
     std::map<std::pair<std::string, int32_t>, cairo_font_face_t*> fFaces;
+    // The story of each column holder, found once while the document does not change (the page-by-page
+    // lookup of the text layer would look through every story for every frame).
+    IDataBase* fStoriesOf = nullptr;
+    uint64_t fStoriesChange = 0;
+    std::map<UID, UID> fStoryOfHolder;
     int32_t fFormsWritten = 0;
     int32_t fFormsReused = 0;
 };

@@ -195,6 +195,25 @@ TEST_F(DocumentExportTest, AGroupReusedOnManyPagesIsWrittenOnce)
     EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().size(), 5u);
 }
 
+TEST_F(DocumentExportTest, APlainExportCarriesTheDocumentInformationWithoutAFinishingPass)
+{
+    OutputTestDocument doc;
+    PDFExportSettings settings;
+    settings.author = "Ada Holt";
+    settings.keywords = "proof";
+    const std::string path = PathOf("plain.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, path), kSuccess);
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    EXPECT_EQ(Text(info.getKey("/Author")), "Ada Holt");
+    EXPECT_EQ(Text(info.getKey("/Keywords")), "proof");
+    EXPECT_EQ(Text(info.getKey("/Creator")), "Veldspinner");
+    EXPECT_FALSE(Text(info.getKey("/Title")).empty()) << "the document's name";
+    EXPECT_FALSE(pdf.getRoot().hasKey("/Metadata"));
+    EXPECT_FALSE(pdf.getRoot().hasKey("/DPartRoot"));
+}
+
 TEST_F(DocumentExportTest, TheSameDocumentGivesTheSameBytes)
 {
     OutputTestDocument doc;
