@@ -8,7 +8,9 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <memory>
 #include <exception>
 
 #include "host/base/FileStream.h"
