@@ -10,18 +10,7 @@
 #include <vector>
 
 #include "host/output/OutputHooks.h"
-
-struct PdfFinishing {
-    std::string title, author, subject, keywords, creator;
-    std::string producer = "Veldspinner";
-    std::vector<std::pair<std::string, std::string>> jobMetadata;
-    // PDF/VT document parts: the root's children form the first level; null: none.
-    const PDFDocumentPart* parts = nullptr;
-};
-
-// Adds the document information, the XMP metadata and the document-part structure to a PDF; writes it with
-// a deterministic ID. False (with the reason) when the PDF cannot be read or a part names a page it lacks.
-bool FinishPdf(const std::string& pdf, const PdfFinishing& finishing, std::string& out, std::string& problem);
+#include "host/output/PdfFinishing.h"
 
 // The PostScript with the text that `insert` answers for each position placed at it (see PSInsertPosition);
 // an inserted text that does not end a line gets a line end.

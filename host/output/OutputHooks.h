@@ -13,6 +13,7 @@
 #include "host/doc/UIDRef.h"
 #include "host/om/HostIDs.h"
 #include "host/om/IPMUnknown.h"
+#include "host/output/PDFDocumentPart.h"
 
 typedef struct _cairo cairo_t;
 
@@ -46,16 +47,6 @@ public:
 };
 
 // ---- PDF export
-
-// A node of the PDF/VT document-part tree: a name of its level ("Record", "Page"), metadata of the part
-// (written as its DPM dictionary, values as text) and the pages it holds (indices into the exported pages, in
-// order, for leaves) or its child parts.
-struct PDFDocumentPart {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> metadata;
-    std::vector<int32_t> pages;
-    std::vector<PDFDocumentPart> children;
-};
 
 // What the export provider sees of an export while it runs.
 struct PDFExportRecord {

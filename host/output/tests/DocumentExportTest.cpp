@@ -4,9 +4,6 @@
 #include "host/output/DocumentExport.h"
 
 #include <gtest/gtest.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <tiffio.h>
 
 #include <set>
@@ -14,6 +11,7 @@
 #include "host/base/MemoryStream.h"
 #include "host/output/OutputFiles.h"
 #include "host/output/tests/OutputTestDocument.h"
+#include "host/output/tests/support/PdfFacts.h"
 
 namespace {
 
@@ -47,8 +45,6 @@ public:
     void EndExport(PDFExportRecord& record) override { events.push_back("end " + std::to_string(record.writtenPages)); }
 };
 
-std::string Text(QPDFObjectHandle object) { return object.isString() ? object.getUTF8Value() : std::string("?"); }
-
 TEST_F(DocumentExportTest, TheExportProviderSeesEveryPageAndMayLeaveOneOut)
 {
     OutputTestDocument doc;
@@ -65,20 +61,16 @@ TEST_F(DocumentExportTest, TheExportProviderSeesEveryPageAndMayLeaveOneOut)
     EXPECT_EQ(provider.events, (std::vector<std::string>{"start 3", "page 0", "page 1", "page 2", "end 2"}));
     EXPECT_EQ(report.pagesWritten, 2);
 
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().size(), 2u);
-    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-    EXPECT_EQ(Text(info.getKey("/Title")), "Proof");
-    EXPECT_EQ(Text(info.getKey("/Producer")), "Veldspinner");
-    EXPECT_EQ(Text(info.getKey("/JobName")), "Mailing 7");
-    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
-    ASSERT_TRUE(metadata.isStream());
-    const std::string xmp = metadata.getStreamData()->getBuffer() ? std::string(
-        reinterpret_cast<const char*>(metadata.getStreamData()->getBuffer()), metadata.getStreamData()->getSize()) : "";
-    EXPECT_NE(xmp.find("<vsjob:JobName>Mailing 7</vsjob:JobName>"), std::string::npos) << xmp;
-    EXPECT_NE(xmp.find(">Proof</rdf:li>"), std::string::npos);
-    EXPECT_FALSE(pdf.getRoot().hasKey("/DPartRoot"));
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.pageCount, 2);
+    EXPECT_EQ(pdf.info.at("Title"), "Proof");
+    EXPECT_EQ(pdf.info.at("Producer"), "Veldspinner");
+    EXPECT_EQ(pdf.info.at("JobName"), "Mailing 7");
+    ASSERT_TRUE(pdf.hasMetadata);
+    EXPECT_NE(pdf.xmp.find("<vsjob:JobName>Mailing 7</vsjob:JobName>"), std::string::npos) << pdf.xmp;
+    EXPECT_NE(pdf.xmp.find(">Proof</rdf:li>"), std::string::npos);
+    EXPECT_FALSE(pdf.hasPartRoot);
 }
 
 TEST_F(DocumentExportTest, DocumentPartsBecomeTheDPartTreeOfTheFile)
@@ -93,19 +85,16 @@ TEST_F(DocumentExportTest, DocumentPartsBecomeTheDPartTreeOfTheFile)
     const std::string path = PathOf("vt.pdf");
     ASSERT_EQ(ExportPDF(doc.Document(), settings, path, hooks), kSuccess);
 
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    QPDFObjectHandle partRoot = pdf.getRoot().getKey("/DPartRoot");
-    ASSERT_TRUE(partRoot.isDictionary());
-    EXPECT_EQ(partRoot.getKey("/RecordLevel").getIntValue(), 0);
-    QPDFObjectHandle kids = partRoot.getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0);
-    ASSERT_EQ(kids.getArrayNItems(), 3);
-    auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    for (int i = 0; i < 3; ++i) {
-        QPDFObjectHandle part = kids.getArrayItem(i);
-        EXPECT_EQ(Text(part.getKey("/DPM").getKey("/RecordNumber")), std::to_string(i + 1));
-        EXPECT_EQ(part.getKey("/Start").getObjGen(), pages[static_cast<size_t>(i)].getObjectHandle().getObjGen());
-        EXPECT_EQ(pages[static_cast<size_t>(i)].getObjectHandle().getKey("/DPart").getObjGen(), part.getObjGen());
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    ASSERT_TRUE(pdf.hasPartRoot);
+    EXPECT_EQ(pdf.recordLevel, 0);
+    ASSERT_EQ(pdf.firstLevelParts.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const PdfPartFacts& part = pdf.firstLevelParts[i];
+        EXPECT_EQ(part.metadata.at("RecordNumber"), std::to_string(i + 1));
+        EXPECT_TRUE(part.startsAtItsPage) << i;
+        EXPECT_TRUE(part.pageNamesIt) << i;
     }
 }
 
@@ -159,22 +148,6 @@ public:
     void EndExport() override {}
 };
 
-int CountForms(const std::string& path)
-{
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    std::set<QPDFObjGen> forms;
-    for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        QPDFObjectHandle xobjects = page.getObjectHandle().getKey("/Resources").getKey("/XObject");
-        if (!xobjects.isDictionary()) continue;
-        for (const std::string& key : xobjects.getKeys()) {
-            QPDFObjectHandle x = xobjects.getKey(key);
-            if (x.isStream() && x.getDict().getKey("/Subtype").isNameAndEquals("/Form")) forms.insert(x.getObjGen());
-        }
-    }
-    return static_cast<int>(forms.size());
-}
-
 TEST_F(DocumentExportTest, AGroupReusedOnManyPagesIsWrittenOnce)
 {
     OutputTestDocument doc(1);
@@ -189,10 +162,9 @@ TEST_F(DocumentExportTest, AGroupReusedOnManyPagesIsWrittenOnce)
     EXPECT_EQ(report.formsWritten, 1);
     EXPECT_EQ(report.formsReused, 4);
     EXPECT_EQ(forms.pagesStarted, (std::vector<int32_t>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(CountForms(path), 1);
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().size(), 5u);
+    const PdfFacts pdf = ReadPdfFacts(path);
+    EXPECT_EQ(pdf.distinctForms, 1);
+    EXPECT_EQ(pdf.pageCount, 5);
 }
 
 TEST_F(DocumentExportTest, APlainExportCarriesTheDocumentInformationWithoutAFinishingPass)
@@ -203,15 +175,14 @@ TEST_F(DocumentExportTest, APlainExportCarriesTheDocumentInformationWithoutAFini
     settings.keywords = "proof";
     const std::string path = PathOf("plain.pdf");
     ASSERT_EQ(ExportPDF(doc.Document(), settings, path), kSuccess);
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-    EXPECT_EQ(Text(info.getKey("/Author")), "Ada Holt");
-    EXPECT_EQ(Text(info.getKey("/Keywords")), "proof");
-    EXPECT_EQ(Text(info.getKey("/Creator")), "Veldspinner");
-    EXPECT_FALSE(Text(info.getKey("/Title")).empty()) << "the document's name";
-    EXPECT_FALSE(pdf.getRoot().hasKey("/Metadata"));
-    EXPECT_FALSE(pdf.getRoot().hasKey("/DPartRoot"));
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.info.at("Author"), "Ada Holt");
+    EXPECT_EQ(pdf.info.at("Keywords"), "proof");
+    EXPECT_EQ(pdf.info.at("Creator"), "Veldspinner");
+    EXPECT_FALSE(pdf.info.at("Title").empty()) << "the document's name";
+    EXPECT_FALSE(pdf.hasMetadata);
+    EXPECT_FALSE(pdf.hasPartRoot);
 }
 
 TEST_F(DocumentExportTest, TheSameDocumentGivesTheSameBytes)
