@@ -396,3 +396,27 @@ constexpr ClassID kFrontDocumentChangedMessage{3594};
 // Page items send this change, under the protocol IID_IHIERARCHY, to the observers of their subject when a
 // command changed them.
 constexpr ClassID kPageItemChangedMessage{0x5560};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Placed content and links (host/output/place). The host's own numbers lie in 0x5A00 to 0x5AFF; numbers that the
+// plug-ins name are kept as they name them.
+constexpr InterfaceID IID_IPLACEDCONTENT{0x5A01};         // placed content: its file, kind, page, link and clipping
+constexpr InterfaceID IID_IPLACECMDDATA{0x5A02};          // the placing, fitting, clipping and link commands' data
+constexpr ClassID kPlacedContentBoss{0x5A00};             // a picture, PDF page, EPS file or document in a frame
+// Commands of placing (the numbers the plug-ins name).
+constexpr ClassID kFitContentToFrameCmdBoss{0x2C29};      // content stretched to the frame's box
+constexpr ClassID kFitFrameToContentCmdBoss{0x2C2A};      // frame resized to the content's box
+constexpr ClassID kFitContentPropCmdBoss{0x2C2B};         // content scaled proportionally into the frame
+constexpr ClassID kCenterContentInFrameCmdBoss{0x2C2C};   // content centred in the frame, its size kept
+constexpr ClassID kContentOffsetCmdBoss{0x2C2D};          // content at the frame's top-left corner, at 100 %
+constexpr ClassID kSetClipSettingsCmdBoss{0x2C70};        // content's clipping settings and clipping path
+constexpr ClassID kPlaceItemInGraphicFrameCmdBoss{0x7313};// loaded place-gun item put into a graphic frame
+// Host commands of placing that the plug-ins do not name.
+constexpr ClassID kFillFramePropCmdBoss{0x5A10};          // content scaled proportionally to fill the frame
+constexpr ClassID kFitContentPropNoEnlargeCmdBoss{0x5A11};// content scaled proportionally into the frame, never up
+constexpr ClassID kSetContentMatrixCmdBoss{0x5A12};       // content's matrix within its frame
+constexpr ClassID kUpdateLinkCmdBoss{0x5A13};             // link read again from its file
+constexpr ClassID kRelinkCmdBoss{0x5A14};                 // link pointed at another file
+constexpr ImplementationID kPlacedContentImpl{0x5A20};
+constexpr ImplementationID kPlaceCmdDataImpl{0x5A21};
+constexpr ImplementationID kPlaceCmdImpl{0x5A22};

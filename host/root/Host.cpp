@@ -13,6 +13,8 @@
 #include "host/base/StringTables.h"
 #include "host/doc/DocRegistration.h"
 #include "host/text/TextRegistration.h"
+#include "host/output/place/PlaceRegistration.h"
+#include "host/output/place/PlaceUtils.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostContext.h"
 #include "host/om/HostImplementation.h"
@@ -319,6 +321,7 @@ void Host::RegisterHostClasses()
     RegisterUIClasses(fModel);
     RegisterDocClasses(fModel);
     RegisterTextClasses(fModel);
+    RegisterPlaceClasses(fModel);
 }
 
 bool Host::Start(const HostOptions& options)
@@ -351,6 +354,8 @@ bool Host::Start(const HostOptions& options)
                          ? std::filesystem::path(FileUtils::GetUserRoamingFolder().GetPath()) / "Veldspinner" / "Workspace"
                          : options.workspaceFile;
     ReadWorkspace();
+    // Each host starts with the default PDF place preferences and empty place guns.
+    PlaceUtils::ResetPlaceState();
     fRunning = true;
     BuildServiceTable();
 

@@ -5,6 +5,8 @@ void LumenfieldState::Reset()
     engineGlobals.Reset();
     pageInfo.Reset();
     pageItemCollections.Reset();
+    scratchDocument.Reset();
+    placedPictureRecords.Reset();
     groupMasterOps.Reset();
     spreadLayerTables.Reset();
     mergePrefs.Reset();
@@ -63,6 +65,8 @@ PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldSt
 GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
+ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().scratchDocument; }
+PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }

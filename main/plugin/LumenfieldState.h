@@ -20,6 +20,8 @@
 #include "main/datasource/TranslationTables.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/document/GroupMasterOps.h"
+#include "main/document/ItemCommands.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/document/PageInfo.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
@@ -67,6 +69,8 @@ struct LumenfieldState {
     SpreadLayerTableState spreadLayerTables;
     DocumentDefinitionState documentDefinition;
     DocumentWatchState documentWatch;
+    ScratchDocumentState scratchDocument;
+    PlacedPictureRecordsState placedPictureRecords;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;

@@ -1,0 +1,110 @@
+#include "host/output/place/PictureCache.h"
+
+#include <filesystem>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
+
+namespace PictureCache {
+
+namespace {
+
+struct Entry {
+    LinkStamp stamp;
+    std::shared_ptr<const PictureImport::RasterPicture> raster;
+    std::shared_ptr<const PictureImport::PDFFile> pdf;
+};
+
+std::map<std::string, Entry>& Entries()
+{
+    static std::map<std::string, Entry> entries;
+    return entries;
+}
+
+// A small cache: a document with more files than this decodes some of them again.
+constexpr size_t kMaxEntries = 64;
+
+Entry* Find(const std::string& path, const LinkStamp& stamp)
+{
+    auto found = Entries().find(path);
+    if (found == Entries().end()) return nullptr;
+    if (found->second.stamp == stamp) return &found->second;
+    Entries().erase(found);
+    return nullptr;
+}
+
+Entry& Add(const std::string& path, const LinkStamp& stamp)
+{
+    if (Entries().size() >= kMaxEntries) Entries().erase(Entries().begin());
+    Entry& entry = Entries()[path];
+    entry = Entry{stamp, nullptr, nullptr};
+    return entry;
+}
+
+}  // namespace
+
+LinkStamp StampOf(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return {static_cast<double>(info.st_size), static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9};
+}
+
+std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error)
+{
+    const LinkStamp stamp = StampOf(path);
+    if (stamp.size < 0) {
+        error = "the file \"" + path + "\" is missing";
+        return nullptr;
+    }
+    if (Entry* entry = Find(path, stamp); entry && entry->raster) return entry->raster;
+    std::vector<uint8_t> bytes;
+    if (!PictureImport::ReadFileBytes(path, bytes, error)) return nullptr;
+    if (PictureImport::DetectKind(bytes) != kind) {
+        error = "the file \"" + path + "\" is no longer a " + std::string(PlacedKindName(kind)) + " picture";
+        return nullptr;
+    }
+    auto picture = std::make_shared<PictureImport::RasterPicture>();
+    if (!PictureImport::DecodeRaster(bytes, kind, *picture, error)) return nullptr;
+    // A unique ID lets a PDF surface keep one copy of a picture drawn on many pages.
+    static uint64_t next = 0;
+    const std::string id = "veldspinner-picture-" + std::to_string(++next);
+    char* copy = static_cast<char*>(std::malloc(id.size()));
+    if (copy) {
+        std::memcpy(copy, id.data(), id.size());
+        cairo_surface_set_mime_data(picture->surface.get(), CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char*>(copy),
+                                    id.size(), std::free, copy);
+    }
+    Add(path, stamp).raster = picture;
+    return picture;
+}
+
+std::shared_ptr<const PictureImport::PDFFile> GetPDF(const std::string& path, PlacedKind kind, std::string& error)
+{
+    const LinkStamp stamp = StampOf(path);
+    if (stamp.size < 0) {
+        error = "the file \"" + path + "\" is missing";
+        return nullptr;
+    }
+    if (Entry* entry = Find(path, stamp); entry && entry->pdf) return entry->pdf;
+    std::vector<uint8_t> bytes;
+    if (!PictureImport::ReadFileBytes(path, bytes, error)) return nullptr;
+    if (PictureImport::DetectKind(bytes) != kind) {
+        error = "the file \"" + path + "\" is no longer a " + std::string(PlacedKindName(kind)) + " file";
+        return nullptr;
+    }
+    if (kind == PlacedKind::kEPS) {
+        const std::string converted = PictureImport::ConvertedEPSPath(path);
+        if (!std::filesystem::exists(converted) && !PictureImport::ConvertEPSToPDF(path, converted, error)) return nullptr;
+        if (!PictureImport::ReadFileBytes(converted, bytes, error)) return nullptr;
+    }
+    auto pdf = std::make_shared<PictureImport::PDFFile>();
+    if (!pdf->Open(std::move(bytes), error)) return nullptr;
+    Add(path, stamp).pdf = pdf;
+    return pdf;
+}
+
+void Clear() { Entries().clear(); }
+
+}  // namespace PictureCache

@@ -1,0 +1,23 @@
+// Decoded pictures and opened PDF files of placed content, kept while the file stays as it was (its path, size
+// and time), so that drawing a picture placed on every page decodes it once and hands cairo one surface.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/output/place/IPlacedContent.h"
+#include "host/output/place/PictureImport.h"
+
+namespace PictureCache {
+
+// The file's stamp now: size -1 when the file does not exist.
+LinkStamp StampOf(const std::string& path);
+
+// Null with a message when the file is missing, damaged or of another kind than asked.
+std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error);
+// PDF files, and EPS files through their converted PDF.
+std::shared_ptr<const PictureImport::PDFFile> GetPDF(const std::string& path, PlacedKind kind, std::string& error);
+
+void Clear();
+
+}  // namespace PictureCache

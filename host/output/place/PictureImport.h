@@ -1,0 +1,104 @@
+// Reading of the files that are placed: which kind a file is (from its first bytes, never its name), the box it
+// brings into a frame, and its decoded pixels or its PDF page. Pictures are decoded by their own libraries
+// (PNG through cairo's libpng reader, JPEG through libjpeg, TIFF through libtiff), PDF pages are read through
+// poppler, EPS files are turned into PDF by Ghostscript (run with -dSAFER and a time limit) and then read as PDF,
+// and host documents by their own file's setup. A damaged or cut file gives a clear message, never a crash.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/base/PMRect.h"
+#include "host/output/place/IPlacedContent.h"
+
+typedef struct _PopplerDocument PopplerDocument;
+typedef struct _PopplerPage PopplerPage;
+
+namespace PictureImport {
+
+// The host's crop values of PDF pages (the order of the PDF place preferences' crop setting).
+enum CropValue : int32_t {
+    kCropBBoxVisibleLayers = 0,
+    kCropBBoxVisibleLayersOld = 1,  // read as kCropBBoxVisibleLayers
+    kCropArt = 2,
+    kCropCrop = 3,
+    kCropTrim = 4,
+    kCropBleed = 5,
+    kCropMedia = 6,
+    kCropBBoxAllLayers = 7,
+};
+
+// Kind of the bytes: PNG, JPEG and TIFF by their signatures, PDF by "%PDF-" in the first 1,024 bytes, EPS by
+// "%!PS" or the binary EPS header, a host document by its format line; kNone for anything else.
+PlacedKind DetectKind(std::span<const uint8_t> head);
+// The whole file's bytes; false with a message when it cannot be read or is larger than the limit.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+constexpr size_t kMaxPlacedFileSize = size_t(1) << 30;
+
+// A decoded picture: premultiplied ARGB32 pixels, and its resolution (dots per inch, 72 when the file gives none).
+struct RasterPicture {
+    std::shared_ptr<cairo_surface_t> surface;
+    double xResolution = 72;
+    double yResolution = 72;
+    int32_t Width() const;
+    int32_t Height() const;
+    // The picture's box in points: pixels at its resolution.
+    PMRect Bounds() const;
+};
+// Decodes PNG, JPEG or TIFF bytes. Pictures of more than kMaxPixels pixels are refused.
+bool DecodeRaster(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& picture, std::string& error);
+constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+// An opened PDF file: poppler's document, the page count and the boxes of each page in PDF user space.
+class PDFFile {
+public:
+    ~PDFFile();
+    // Opens the bytes (kept while the file is open). False with a message for bytes that poppler cannot read, a
+    // file with no pages or an encrypted file.
+    bool Open(std::vector<uint8_t> bytes, std::string& error);
+    int32_t GetPageCount() const;
+    // The box of the page for the crop value (PDF user space: x to the right, y upwards; left, bottom in
+    // left/top, right, top in right/bottom); the bounding-box crops measure what the page draws. False when the
+    // page does not exist.
+    bool GetCropBox(int32_t pageIndex, int32_t crop, PMRect& box) const;
+    // Draws the page into the context so that the box of the crop value has its top-left corner at (0, 0) and
+    // y grows downwards; nothing outside the box is clipped here. A white box is laid first when the
+    // background is not transparent.
+    bool DrawPage(cairo_t* context, int32_t pageIndex, int32_t crop, bool transparentBackground) const;
+
+private:
+    std::vector<uint8_t> fBytes;
+    PopplerDocument* fDocument = nullptr;
+    struct Boxes {
+        PMRect media, crop, bleed, trim, art;
+    };
+    std::vector<Boxes> fBoxes;
+    bool BoxOf(int32_t pageIndex, int32_t crop, PMRect& box) const;
+};
+
+// The page box of a placed document file (its page size) and its page count.
+bool ReadDocumentPages(std::span<const uint8_t> bytes, PMRect& pageBox, int32_t& pageCount, std::string& error);
+
+// Converts an EPS file into a one-page PDF file with Ghostscript (-dSAFER, -dEPSCrop), which is stopped after the
+// time limit. False with a message when Ghostscript is missing, fails or runs out of time.
+bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std::string& error, int32_t timeoutSeconds = 30);
+
+// What placing needs to know of a file: its kind, its box in points for the page and crop asked for, and its
+// page count. For EPS files the converted PDF is written into the cache folder. False with a message for a
+// missing, unknown or damaged file, or a page that the file does not have.
+struct PictureInfo {
+    PlacedKind kind = PlacedKind::kNone;
+    PMRect bounds;
+    int32_t pageCount = 0;
+};
+bool ReadPictureInfo(const std::string& path, int32_t pageIndex, int32_t crop, PictureInfo& info, std::string& error);
+
+// The folder where converted EPS files are kept while the process runs, and the converted file of an EPS file.
+std::string ConvertedEPSPath(const std::string& epsPath);
+
+}  // namespace PictureImport

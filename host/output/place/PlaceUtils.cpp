@@ -1,0 +1,365 @@
+#include "host/output/place/PlaceUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "host/doc/CmdUtils.h"
+#include "host/doc/Command.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/LayoutEdits.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/doc/TransformUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "host/output/place/IPlaceCmdData.h"
+#include "host/output/place/PictureCache.h"
+#include "host/output/place/PictureImport.h"
+
+namespace PlaceUtils {
+
+namespace {
+
+struct LoadedItem {
+    PlacedContentRecord record;
+    PMRect bounds;
+};
+
+struct PlaceState {
+    PDFPlacePreferences preferences;
+    std::map<IDataBase*, LoadedItem> placeGuns;
+};
+
+PlaceState& State()
+{
+    static PlaceState state;
+    return state;
+}
+
+ErrorCode Run(ClassID commandClass, const UIDList& items, std::function<ErrorCode(UIDList&)> operation, UIDList* made = nullptr)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(commandClass));
+    if (!command) return kNoCommandProcessorError;
+    InterfacePtr<IPlaceCmdData> data(command, IID_IPLACECMDDATA);
+    if (!data) return kNoCommandProcessorError;
+    data->operation = std::move(operation);
+    command->SetItemList(items);
+    const ErrorCode result = CmdUtils::ProcessCommand(command);
+    if (result == kSuccess && made) *made = *command->GetItemList();
+    return result;
+}
+
+bool IsGraphicFrame(const UIDRef& item)
+{
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    return frame && frame->IsGraphicFrame();
+}
+
+double Width(const PMRect& r) { return r.right - r.left; }
+double Height(const PMRect& r) { return r.bottom - r.top; }
+
+// Places the record as a new child of the frame (inside a command's operation).
+UID NewContent(const UIDRef& frame, const LoadedItem& loaded)
+{
+    InterfacePtr<IGeometry> frameGeometry(frame, IID_IGEOMETRY);
+    if (!frameGeometry) return kInvalidUID;
+    const PMRect frameBounds = frameGeometry->GetInnerBounds();
+    const PMRect box{frameBounds.left, frameBounds.top, frameBounds.left + Width(loaded.bounds), frameBounds.top + Height(loaded.bounds)};
+    const UID content = LayoutEdits::NewPageItem(frame, kPlacedContentBoss, box);
+    InterfacePtr<IPlacedContent> placed(frame.GetDataBase(), content, IID_IPLACEDCONTENT);
+    if (!placed) return kInvalidUID;
+    placed->SetRecord(loaded.record);
+    return content;
+}
+
+}  // namespace
+
+PDFPlacePreferences GetPDFPlacePreferences() { return State().preferences; }
+void SetPDFPlacePreferences(const PDFPlacePreferences& preferences) { State().preferences = preferences; }
+void ResetPlaceState()
+{
+    State() = PlaceState();
+    PictureCache::Clear();
+}
+
+ErrorCode ImportIntoPlaceGun(IDataBase* db, const std::string& path, int32_t switchA, int32_t switchB, std::string* message)
+{
+    if (!db) return kInvalidCommandDataError;
+    State().placeGuns.erase(db);
+    const PDFPlacePreferences& preferences = State().preferences;
+    LoadedItem loaded;
+    loaded.record.path = path;
+    loaded.record.pageIndex = std::max(preferences.page, 1) - 1;
+    loaded.record.crop = preferences.crop == PictureImport::kCropBBoxVisibleLayersOld ? PictureImport::kCropBBoxVisibleLayers : preferences.crop;
+    loaded.record.transparentBackground = preferences.transparentBackground;
+    loaded.record.importSwitchA = switchA;
+    loaded.record.importSwitchB = switchB;
+    loaded.record.stamp = PictureCache::StampOf(path);
+    std::string error;
+    if (loaded.record.stamp.size < 0) {
+        if (message) *message = "the file \"" + path + "\" cannot be found";
+        return kPlaceFileNotFoundError;
+    }
+    PictureImport::PictureInfo info;
+    if (!PictureImport::ReadPictureInfo(path, loaded.record.pageIndex, loaded.record.crop, info, error)) {
+        if (message) *message = error;
+        // A file that opens but lacks the page asked for is told apart from a damaged one.
+        return info.pageCount > 0 ? kPlacePageMissingError : kPlaceFileDamagedError;
+    }
+    loaded.record.kind = info.kind;
+    loaded.record.pageCount = info.pageCount;
+    if (info.kind != PlacedKind::kPDF && info.kind != PlacedKind::kDocument) loaded.record.pageIndex = 0;
+    loaded.bounds = info.bounds;
+    State().placeGuns[db] = loaded;
+    return kSuccess;
+}
+
+bool IsPlaceGunLoaded(IDataBase* db) { return State().placeGuns.count(db) != 0; }
+
+const PlacedContentRecord* GetLoadedRecord(IDataBase* db, PMRect* bounds)
+{
+    const auto found = State().placeGuns.find(db);
+    if (found == State().placeGuns.end()) return nullptr;
+    if (bounds) *bounds = found->second.bounds;
+    return &found->second.record;
+}
+
+void ClearPlaceGun(IDataBase* db) { State().placeGuns.erase(db); }
+
+ErrorCode PlaceLoadedItemIntoFrame(const UIDRef& frame, UIDRef* content)
+{
+    const auto found = State().placeGuns.find(frame.GetDataBase());
+    if (found == State().placeGuns.end()) return kPlaceGunEmptyError;
+    if (!LayoutUtils::IsPageItem(frame) || !IsGraphicFrame(frame)) return kNotAGraphicFrameError;
+    const LoadedItem loaded = found->second;
+    UIDList made;
+    const ErrorCode result = Run(kPlaceItemInGraphicFrameCmdBoss, UIDList(frame), [frame, loaded](UIDList& items) {
+        const UID placed = NewContent(frame, loaded);
+        if (placed == kInvalidUID) return kInvalidCommandDataError;
+        items = UIDList(frame.GetDataBase(), {placed});
+        return kSuccess;
+    }, &made);
+    if (result == kSuccess && content) *content = made.IsEmpty() ? UIDRef() : made.GetRef(0);
+    return result;
+}
+
+ErrorCode PlaceLoadedItemAt(const UIDRef& parent, const std::vector<PMPoint>& points, UIDRef* content)
+{
+    const auto found = State().placeGuns.find(parent.GetDataBase());
+    if (found == State().placeGuns.end()) return kPlaceGunEmptyError;
+    if (points.size() < 2) return kInvalidCommandDataError;
+    const LoadedItem loaded = found->second;
+    const PMRect box{std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y), std::max(points[0].x, points[1].x),
+                     std::max(points[0].y, points[1].y)};
+    if (!(Width(box) > 0) || !(Height(box) > 0)) return kInvalidCommandDataError;
+    UIDList made;
+    const ErrorCode result = Run(kPlaceItemInGraphicFrameCmdBoss, UIDList(parent), [parent, loaded, box](UIDList& items) {
+        const UID frame = LayoutEdits::NewPageItem(parent, kSplineItemBoss, box);
+        if (frame == kInvalidUID) return kInvalidCommandDataError;
+        const UIDRef frameRef(parent.GetDataBase(), frame);
+        const UID placed = NewContent(frameRef, loaded);
+        if (placed == kInvalidUID) return kInvalidCommandDataError;
+        InterfacePtr<IGeometry> contentGeometry(parent.GetDataBase(), placed, IID_IGEOMETRY);
+        InterfacePtr<IGeometry> frameGeometry(frameRef, IID_IGEOMETRY);
+        const FitResult fit = ComputeFit(FitOperation::kContentProportionally, frameGeometry->GetInnerBounds(),
+                                         contentGeometry->GetInnerBounds(), contentGeometry->GetInnerToParentMatrix());
+        contentGeometry->SetInnerToParentMatrix(fit.contentMatrix);
+        items = UIDList(parent.GetDataBase(), {placed});
+        return kSuccess;
+    }, &made);
+    if (result == kSuccess && content) *content = made.IsEmpty() ? UIDRef() : made.GetRef(0);
+    return result;
+}
+
+bool IsPlacedContent(const UIDRef& item)
+{
+    return item.GetDataBase() && item.GetUID() != kInvalidUID && item.GetDataBase()->GetClass(item.GetUID()) == kPlacedContentBoss;
+}
+
+UIDRef GetPlacedContent(const UIDRef& frameOrContent)
+{
+    if (IsPlacedContent(frameOrContent)) return frameOrContent;
+    InterfacePtr<IHierarchy> hierarchy(frameOrContent, IID_IHIERARCHY);
+    if (!hierarchy) return {};
+    for (const UID child : hierarchy->GetChildren())
+        if (IsPlacedContent(UIDRef(frameOrContent.GetDataBase(), child))) return UIDRef(frameOrContent.GetDataBase(), child);
+    return {};
+}
+
+UIDRef GetContentFrame(const UIDRef& content)
+{
+    InterfacePtr<IHierarchy> hierarchy(content, IID_IHIERARCHY);
+    if (!IsPlacedContent(content) || !hierarchy || hierarchy->GetParentUID() == kInvalidUID) return {};
+    return UIDRef(content.GetDataBase(), hierarchy->GetParentUID());
+}
+
+ErrorCode SetContentMatrix(const UIDRef& content, const PMMatrix& matrix)
+{
+    if (!IsPlacedContent(content)) return kNoPlacedContentError;
+    return Run(kSetContentMatrixCmdBoss, UIDList(content), [content, matrix](UIDList&) {
+        InterfacePtr<IGeometry> geometry(content, IID_IGEOMETRY);
+        if (!geometry) return kInvalidCommandDataError;
+        geometry->SetInnerToParentMatrix(matrix);
+        return kSuccess;
+    });
+}
+
+ClassID FitCommandClass(FitOperation operation)
+{
+    switch (operation) {
+    case FitOperation::kContentToFrame: return kFitContentToFrameCmdBoss;
+    case FitOperation::kFrameToContent: return kFitFrameToContentCmdBoss;
+    case FitOperation::kContentProportionally: return kFitContentPropCmdBoss;
+    case FitOperation::kCenterContent: return kCenterContentInFrameCmdBoss;
+    case FitOperation::kContentAtOrigin: return kContentOffsetCmdBoss;
+    case FitOperation::kFillFrameProportionally: return kFillFramePropCmdBoss;
+    case FitOperation::kContentProportionallyNoEnlarge: return kFitContentPropNoEnlargeCmdBoss;
+    }
+    return ClassID();
+}
+
+FitResult ComputeFit(FitOperation operation, const PMRect& frame, const PMRect& content, const PMMatrix& matrix)
+{
+    FitResult result{matrix, frame};
+    const double fw = Width(frame), fh = Height(frame), cw = Width(content), ch = Height(content);
+    // Content or frame without area: nothing to fit.
+    if (!(cw > 0) || !(ch > 0) || !(fw > 0) || !(fh > 0)) return result;
+    auto scaled = [&](double sx, double sy) {
+        return PMMatrix{sx, 0, 0, sy, frame.left - sx * content.left, frame.top - sy * content.top};
+    };
+    switch (operation) {
+    case FitOperation::kContentToFrame: result.contentMatrix = scaled(fw / cw, fh / ch); break;
+    case FitOperation::kContentProportionally: {
+        const double s = std::min(fw / cw, fh / ch);
+        result.contentMatrix = scaled(s, s);
+        break;
+    }
+    case FitOperation::kFillFrameProportionally: {
+        const double s = std::max(fw / cw, fh / ch);
+        result.contentMatrix = scaled(s, s);
+        break;
+    }
+    case FitOperation::kContentProportionallyNoEnlarge: {
+        const double s = std::min({1.0, fw / cw, fh / ch});
+        result.contentMatrix = scaled(s, s);
+        break;
+    }
+    case FitOperation::kContentAtOrigin: result.contentMatrix = scaled(1, 1); break;
+    case FitOperation::kCenterContent: {
+        const PMRect now = matrix.TransformBounds(content);
+        const double dx = (frame.left + frame.right) / 2 - (now.left + now.right) / 2;
+        const double dy = (frame.top + frame.bottom) / 2 - (now.top + now.bottom) / 2;
+        result.contentMatrix = matrix.Then(PMMatrix::Translation(dx, dy));
+        break;
+    }
+    case FitOperation::kFrameToContent: result.frameBounds = matrix.TransformBounds(content); break;
+    }
+    return result;
+}
+
+ErrorCode FitContent(FitOperation operation, const UIDList& items)
+{
+    IDataBase* db = items.GetDataBase();
+    UIDList contents(db);
+    for (int32_t i = 0; i < items.Length(); ++i) {
+        const UIDRef content = GetPlacedContent(items.GetRef(i));
+        if (content.GetDataBase() && !contents.Contains(content.GetUID())) contents.Append(content.GetUID());
+    }
+    if (contents.IsEmpty()) return kNoPlacedContentError;
+    return Run(FitCommandClass(operation), contents, [operation](UIDList& list) {
+        for (int32_t i = 0; i < list.Length(); ++i) {
+            const UIDRef content = list.GetRef(i);
+            const UIDRef frame = GetContentFrame(content);
+            InterfacePtr<IGeometry> contentGeometry(content, IID_IGEOMETRY);
+            InterfacePtr<IGeometry> frameGeometry(frame, IID_IGEOMETRY);
+            if (!contentGeometry || !frameGeometry) return kInvalidCommandDataError;
+            const FitResult fit = ComputeFit(operation, frameGeometry->GetInnerBounds(), contentGeometry->GetInnerBounds(),
+                                             contentGeometry->GetInnerToParentMatrix());
+            contentGeometry->SetInnerToParentMatrix(fit.contentMatrix);
+            if (!(fit.frameBounds == frameGeometry->GetInnerBounds())) frameGeometry->SetInnerBounds(fit.frameBounds);
+        }
+        return kSuccess;
+    });
+}
+
+PMRect GetContentBoundsInFrame(const UIDRef& content)
+{
+    InterfacePtr<IGeometry> geometry(content, IID_IGEOMETRY);
+    return geometry ? geometry->GetInnerToParentMatrix().TransformBounds(geometry->GetInnerBounds()) : PMRect();
+}
+
+std::vector<double> ComputeClippingPath(const PlacedContentRecord& record, const PMRect& bounds, const ClipSettings& settings,
+                                        double tolerance)
+{
+    if (settings.type != 1 && settings.type != 2) return {};
+    if (record.kind != PlacedKind::kPNG && record.kind != PlacedKind::kJPEG && record.kind != PlacedKind::kTIFF) return {};
+    std::string error;
+    const auto picture = PictureCache::GetRaster(record.path, record.kind, error);
+    if (!picture) return {};
+    cairo_surface_t* surface = picture->surface.get();
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const bool hasAlpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const double threshold = std::clamp(settings.threshold, 0.0, 255.0);
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const double alpha = hasAlpha ? double(p >> 24) : 255.0;
+            bool inside;
+            if (settings.type == 2) {
+                inside = alpha > threshold;
+            } else {
+                // Over a white background (premultiplied colours plus the white that shows through).
+                const double r = ((p >> 16) & 0xFF) + (255 - alpha), g = ((p >> 8) & 0xFF) + (255 - alpha), b = (p & 0xFF) + (255 - alpha);
+                const double luminance = 0.299 * r + 0.587 * g + 0.114 * b;
+                inside = luminance < 255.0 - threshold;
+            }
+            if (!inside) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {};
+    const double sx = Width(bounds) / width, sy = Height(bounds) / height;
+    const double widen = std::max(0.0, tolerance);
+    double l = bounds.left + (left - widen) * sx + settings.inset;
+    double t = bounds.top + (top - widen) * sy + settings.inset;
+    double r = bounds.left + (right + 1 + widen) * sx - settings.inset;
+    double b = bounds.top + (bottom + 1 + widen) * sy - settings.inset;
+    l = std::max(l, bounds.left), t = std::max(t, bounds.top), r = std::min(r, bounds.right), b = std::min(b, bounds.bottom);
+    if (!(r > l) || !(b > t)) return {};
+    return {l, t, r, t, r, b, l, b};
+}
+
+ErrorCode SetClipSettings(const UIDRef& content, const ClipSettings& settings, double tolerance,
+                          const std::optional<std::vector<double>>& path)
+{
+    if (!IsPlacedContent(content)) return kNoPlacedContentError;
+    return Run(kSetClipSettingsCmdBoss, UIDList(content), [content, settings, tolerance, path](UIDList&) {
+        InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
+        InterfacePtr<IGeometry> geometry(content, IID_IGEOMETRY);
+        if (!placed || !geometry) return kInvalidCommandDataError;
+        PlacedContentRecord record = placed->GetRecord();
+        record.clip = settings;
+        if (path) {
+            record.clipPath = *path;
+            if (record.clipPath.size() % 2 != 0) record.clipPath.pop_back();
+        } else if (settings.type == 1 || settings.type == 2) {
+            record.clipPath = ComputeClippingPath(record, geometry->GetInnerBounds(), settings, tolerance);
+        } else if (settings.type != 4) {
+            record.clipPath.clear();
+        }
+        placed->SetRecord(record);
+        return kSuccess;
+    });
+}
+
+}  // namespace PlaceUtils

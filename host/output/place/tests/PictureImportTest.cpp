@@ -1,0 +1,256 @@
+// Reading the files that are placed: kinds from the first bytes, picture sizes at their resolution, PDF page
+// boxes by crop value, EPS through Ghostscript, placed documents, and damaged or cut files that answer a message
+// instead of crashing.
+#include "host/output/place/PictureImport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/testing/PlaceTestFiles.h"
+#include "host/testing/ScratchFolder.h"
+
+namespace {
+
+using namespace PictureImport;
+namespace F = PlaceTestFiles;
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(PictureImportTest, KindsComeFromTheFirstBytes)
+{
+    const struct {
+        std::vector<uint8_t> head;
+        PlacedKind kind;
+    } cases[] = {
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0}, PlacedKind::kPNG},
+        {{0x89, 'P', 'N', 'G'}, PlacedKind::kNone},  // a cut signature
+        {{0xFF, 0xD8, 0xFF, 0xE0}, PlacedKind::kJPEG},
+        {{'I', 'I', '*', 0}, PlacedKind::kTIFF},
+        {{'M', 'M', 0, '*'}, PlacedKind::kTIFF},
+        {{'I', 'I', '*'}, PlacedKind::kNone},
+        {Bytes("%PDF-1.7\n"), PlacedKind::kPDF},
+        {Bytes("junk before the header %PDF-1.4"), PlacedKind::kPDF},
+        {Bytes("%!PS-Adobe-3.0 EPSF-3.0"), PlacedKind::kEPS},
+        {{0xC5, 0xD0, 0xD3, 0xC6, 0}, PlacedKind::kEPS},
+        {Bytes("{\"format\":\"Veldspinner document\",\"version\":1}"), PlacedKind::kDocument},
+        {Bytes("{\"format\":\"other\"}"), PlacedKind::kNone},
+        {{}, PlacedKind::kNone},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DetectKind(c.head), c.kind) << std::string(c.head.begin(), c.head.end());
+    // "%PDF-" only counts within the first 1,024 bytes.
+    std::vector<uint8_t> late(1100, ' ');
+    const auto header = Bytes("%PDF-1.4");
+    std::copy(header.begin(), header.end(), late.begin() + 1050);
+    EXPECT_EQ(DetectKind(late), PlacedKind::kNone);
+}
+
+TEST(PictureImportTest, PicturesGiveTheirBoxAtTheirResolution)
+{
+    ScratchFolder folder;
+    const std::string png = (folder / "a.png"), jpeg = (folder / "a.jpg"), jpeg144 = (folder / "b.jpg");
+    const std::string tiff = (folder / "a.tif"), tiff36 = (folder / "b.tif");
+    F::WritePNG(png, 40, 20);
+    F::WriteJPEG(jpeg, 30, 60);
+    F::WriteJPEG(jpeg144, 144, 72, 144);
+    F::WriteTIFF(tiff, 10, 10);
+    F::WriteTIFF(tiff36, 18, 9, 36);
+    const struct {
+        std::string path;
+        PlacedKind kind;
+        PMRect bounds;
+    } cases[] = {
+        {png, PlacedKind::kPNG, {0, 0, 40, 20}},
+        {jpeg, PlacedKind::kJPEG, {0, 0, 30, 60}},
+        {jpeg144, PlacedKind::kJPEG, {0, 0, 72, 36}},
+        {tiff, PlacedKind::kTIFF, {0, 0, 10, 10}},
+        {tiff36, PlacedKind::kTIFF, {0, 0, 36, 18}},
+    };
+    for (const auto& c : cases) {
+        PictureInfo info;
+        std::string error;
+        ASSERT_TRUE(ReadPictureInfo(c.path, 0, kCropCrop, info, error)) << c.path << ": " << error;
+        EXPECT_EQ(info.kind, c.kind) << c.path;
+        EXPECT_EQ(info.pageCount, 1);
+        EXPECT_NEAR(info.bounds.right, c.bounds.right, 1e-6) << c.path;
+        EXPECT_NEAR(info.bounds.bottom, c.bounds.bottom, 1e-6) << c.path;
+    }
+}
+
+TEST(PictureImportTest, DecodedPixelsAreThePicture)
+{
+    ScratchFolder folder;
+    const std::string jpeg = (folder / "a.jpg"), tiff = (folder / "a.tif");
+    F::WriteJPEG(jpeg, 30, 30);
+    F::WriteTIFF(tiff, 4, 4);
+    RasterPicture picture;
+    std::string error;
+    ASSERT_TRUE(DecodeRaster(F::ReadBytes(jpeg), PlacedKind::kJPEG, picture, error)) << error;
+    auto pixel = [&](int x, int y) {
+        cairo_surface_flush(picture.surface.get());
+        const auto* data = cairo_image_surface_get_data(picture.surface.get());
+        return *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(picture.surface.get()) + x * 4);
+    };
+    EXPECT_LT(pixel(15, 15) & 0xFF, 40u);  // the black middle
+    EXPECT_GT(pixel(2, 2) & 0xFF, 215u);   // the white border
+    ASSERT_TRUE(DecodeRaster(F::ReadBytes(tiff), PlacedKind::kTIFF, picture, error)) << error;
+    EXPECT_EQ(pixel(1, 1), 0xFF00C800u);
+}
+
+// Every cut of a picture file either still decodes or gives a message: never a crash, never silence.
+TEST(PictureImportTest, CutAndDamagedPicturesGiveAMessage)
+{
+    ScratchFolder folder;
+    const std::string png = (folder / "a.png"), jpeg = (folder / "a.jpg"), tiff = (folder / "a.tif");
+    F::WritePNG(png, 16, 16);
+    F::WriteJPEG(jpeg, 16, 16);
+    F::WriteTIFF(tiff, 16, 16);
+    for (const auto& [path, kind] : {std::pair{png, PlacedKind::kPNG}, {jpeg, PlacedKind::kJPEG}, {tiff, PlacedKind::kTIFF}}) {
+        const std::vector<uint8_t> whole = F::ReadBytes(path);
+        int refused = 0;
+        for (size_t length = 0; length < whole.size(); length += 7) {
+            const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(length));
+            RasterPicture picture;
+            std::string error;
+            if (!DecodeRaster(cut, kind, picture, error)) {
+                ++refused;
+                EXPECT_FALSE(error.empty()) << path << " cut at " << length;
+                EXPECT_EQ(picture.surface, nullptr);
+            }
+        }
+        EXPECT_GT(refused, 0) << path;
+        // Damaged in the middle: bytes overwritten.
+        std::vector<uint8_t> damaged = whole;
+        for (size_t i = whole.size() / 3; i < whole.size() * 2 / 3; ++i) damaged[i] = uint8_t(i * 37);
+        RasterPicture picture;
+        std::string error;
+        const bool read = DecodeRaster(damaged, kind, picture, error);
+        EXPECT_TRUE(read || !error.empty()) << path;
+    }
+    // A file of an unknown kind and a missing file.
+    F::WriteBytes((folder / "junk.png"), Bytes("not a picture at all"));
+    PictureInfo info;
+    std::string error;
+    EXPECT_FALSE(ReadPictureInfo((folder / "junk.png"), 0, kCropCrop, info, error));
+    EXPECT_NE(error.find("cannot be placed"), std::string::npos) << error;
+    EXPECT_FALSE(ReadPictureInfo((folder / "gone.png"), 0, kCropCrop, info, error));
+    EXPECT_NE(error.find("cannot be found"), std::string::npos) << error;
+}
+
+TEST(PictureImportTest, PDFPagesAreCutToTheBoxOfTheCropValue)
+{
+    ScratchFolder folder;
+    const std::string pdf = (folder / "boxes.pdf");
+    F::PDFPage page;
+    page.media = {0, 0, 600, 800};
+    page.crop = {10, 10, 590, 790};
+    page.bleed = {20, 20, 580, 780};
+    page.trim = {30, 30, 570, 770};
+    page.art = {40, 40, 560, 760};
+    page.mark = {100, 200, 300, 250};
+    F::PDFPage plain;  // media box only: every other box falls back to it
+    plain.media = {0, 0, 300, 400};
+    F::WritePDF(pdf, {page, plain});
+    const struct {
+        int32_t page;
+        int32_t crop;
+        double width, height;
+    } cases[] = {
+        {0, kCropMedia, 600, 800}, {0, kCropCrop, 580, 780}, {0, kCropBleed, 560, 760}, {0, kCropTrim, 540, 740},
+        {0, kCropArt, 520, 720},   {0, kCropBBoxVisibleLayers, 200, 50}, {0, kCropBBoxAllLayers, 200, 50},
+        {0, kCropBBoxVisibleLayersOld, 200, 50},
+        {1, kCropTrim, 300, 400},  {1, kCropArt, 300, 400}, {1, kCropMedia, 300, 400},
+    };
+    for (const auto& c : cases) {
+        PictureInfo info;
+        std::string error;
+        ASSERT_TRUE(ReadPictureInfo(pdf, c.page, c.crop, info, error)) << error;
+        EXPECT_EQ(info.kind, PlacedKind::kPDF);
+        EXPECT_EQ(info.pageCount, 2);
+        EXPECT_NEAR(info.bounds.right, c.width, 0.5) << "page " << c.page << " crop " << c.crop;
+        EXPECT_NEAR(info.bounds.bottom, c.height, 0.5) << "page " << c.page << " crop " << c.crop;
+    }
+    // A page the file does not have: a message that names the page count; the count is still reported.
+    PictureInfo info;
+    std::string error;
+    EXPECT_FALSE(ReadPictureInfo(pdf, 2, kCropCrop, info, error));
+    EXPECT_EQ(info.pageCount, 2);
+    EXPECT_NE(error.find("has no page 3 (it has 2)"), std::string::npos) << error;
+}
+
+TEST(PictureImportTest, CutPDFFilesGiveAMessage)
+{
+    ScratchFolder folder;
+    const std::string pdf = (folder / "a.pdf");
+    F::WritePDF(pdf, {F::PDFPage()});
+    const std::vector<uint8_t> whole = F::ReadBytes(pdf);
+    for (const size_t length : {size_t(0), size_t(9), size_t(40), whole.size() / 2}) {
+        PDFFile file;
+        std::string error;
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(length));
+        EXPECT_FALSE(file.Open(cut, error)) << length;
+        EXPECT_FALSE(error.empty()) << length;
+        EXPECT_EQ(file.GetPageCount(), 0);
+    }
+}
+
+TEST(PictureImportTest, PlacedDocumentsGiveTheirPageSizeAndCount)
+{
+    const std::string text =
+        "{\"format\":\"Veldspinner document\",\"version\":1,\"nextUID\":9,\"root\":1,\"objects\":[\n"
+        "{\"uid\":1,\"class\":\"0x5510\",\"setup\":{\"pageWidth\":432.0,\"pageHeight\":288.0},\"spreads\":{\"uids\":[3]}},\n"
+        "{\"uid\":3,\"class\":\"0x501\",\"hierarchy\":{\"children\":[4]}},\n"
+        "{\"uid\":4,\"class\":\"0x301\",\"hierarchy\":{\"children\":[5,6,7]}},\n"
+        "{\"uid\":5,\"class\":\"0x50F\"},{\"uid\":6,\"class\":\"0x50F\"},{\"uid\":7,\"class\":\"0x6201\"}]}";
+    PMRect box;
+    int32_t pages = 0;
+    std::string error;
+    ASSERT_TRUE(ReadDocumentPages(Bytes(text), box, pages, error)) << error;
+    EXPECT_EQ(box, (PMRect{0, 0, 432, 288}));
+    EXPECT_EQ(pages, 2);
+    EXPECT_FALSE(ReadDocumentPages(Bytes(text.substr(0, text.size() / 2)), box, pages, error));
+    EXPECT_FALSE(error.empty());
+}
+
+bool HaveGhostscript() { return std::system("gs --version > /dev/null 2>&1") == 0; }
+
+TEST(PictureImportTest, EPSFilesArePlacedThroughGhostscript)
+{
+    if (!HaveGhostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    ScratchFolder folder;
+    const std::string eps = (folder / "box.eps");
+    F::WriteEPS(eps, 120, 45);
+    PictureInfo info;
+    std::string error;
+    ASSERT_TRUE(ReadPictureInfo(eps, 0, kCropCrop, info, error)) << error;
+    EXPECT_EQ(info.kind, PlacedKind::kEPS);
+    EXPECT_NEAR(info.bounds.right, 120, 0.5);
+    EXPECT_NEAR(info.bounds.bottom, 45, 0.5);
+    // PostScript that fails: the message says so, and no converted file is left behind.
+    const std::string bad = (folder / "bad.eps");
+    F::WriteBytes(bad, Bytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nthis is not postscript {\n"));
+    EXPECT_FALSE(ReadPictureInfo(bad, 0, kCropCrop, info, error));
+    EXPECT_NE(error.find("EPS file is damaged"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(ConvertedEPSPath(bad)));
+    // -dSAFER: a file that tries to delete a file is refused, and the file stays.
+    const std::string victim = (folder / "victim.txt");
+    F::WriteBytes(victim, Bytes("keep"));
+    const std::string evil = (folder / "evil.eps");
+    F::WriteBytes(evil, Bytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n(" + victim + ") deletefile\nshowpage\n"));
+    ReadPictureInfo(evil, 0, kCropCrop, info, error);
+    EXPECT_TRUE(std::filesystem::exists(victim));
+}
+
+TEST(PictureImportTest, GhostscriptIsStoppedAfterTheTimeLimit)
+{
+    if (!HaveGhostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    ScratchFolder folder;
+    const std::string eps = (folder / "loop.eps");
+    F::WriteBytes(eps, Bytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n{ } loop\n"));
+    std::string error;
+    EXPECT_FALSE(ConvertEPSToPDF(eps, (folder / "loop.pdf"), error, 1));
+    EXPECT_NE(error.find("within 1 seconds"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists((folder / "loop.pdf")));
+}
+
+}  // namespace

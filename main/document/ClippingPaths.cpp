@@ -1,0 +1,121 @@
+#include "main/document/ClippingPaths.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "host/doc/CmdUtils.h"
+#include "host/doc/ICommandProcessor.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/TransformUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "host/output/place/IPlacedContent.h"
+#include "host/output/place/PlaceUtils.h"
+
+namespace {
+
+// The item when it is placed content, else its only descendant that is.
+UIDRef TargetPicture(const UIDRef& item)
+{
+    if (PlaceUtils::IsPlacedContent(item)) return item;
+    InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
+    if (!hierarchy) return {};
+    std::vector<UID> descendants;
+    hierarchy->GetDescendants(descendants, kPlacedContentBoss);
+    return descendants.size() == 1 ? UIDRef(item.GetDataBase(), descendants[0]) : UIDRef();
+}
+
+std::vector<double> RectanglePath(const PMRect& r) { return {r.left, r.top, r.right, r.top, r.right, r.bottom, r.left, r.bottom}; }
+
+// A path that is an upright rectangle moved inwards by the distance; other paths stay.
+std::vector<double> InsetRectangle(const std::vector<double>& path, double distance)
+{
+    if (path.size() != 8) return path;
+    const PMRect r{path[0], path[1], path[4], path[5]};
+    if (path[2] != r.right || path[3] != r.top || path[6] != r.left || path[7] != r.bottom) return path;
+    const PMRect moved{r.left + distance, r.top + distance, r.right - distance, r.bottom - distance};
+    return moved.right > moved.left && moved.bottom > moved.top ? RectanglePath(moved) : std::vector<double>();
+}
+
+constexpr double kCompareTolerance = 0.00000001;
+
+}  // namespace
+
+int32_t SetClippingPath(const UIDRef& settingsTarget, const UIDRef& picture, int32_t clippingType, int16_t index,
+                        int32_t unused, double threshold, double inset, double tolerance, uint8_t switch1, int32_t switchFlags)
+{
+    (void)settingsTarget;
+    (void)unused;
+    const bool computes = clippingType == 1 || clippingType == 2;
+    ClipSettings next;
+    next.type = clippingType;
+    next.threshold = threshold;
+    next.inset = inset;
+    next.switches = {switch1 != 0, clippingType != 0 && (switchFlags & kClipSwitch2) != 0, (switchFlags & kClipSwitch3) != 0,
+                     (switchFlags & kClipSwitch4) != 0, computes && (switchFlags & kClipSwitch5) != 0};
+    next.alphaIndex = clippingType == 2 ? index : 0;
+    next.pathIndex = clippingType == 3 ? index : 0;
+    const UIDRef target = TargetPicture(picture);
+    // Without a picture there is nothing to keep the settings on.
+    if (!target.IsValid()) return 0;
+    InterfacePtr<IPlacedContent> placed(target, IID_IPLACEDCONTENT);
+    InterfacePtr<IGeometry> geometry(target, IID_IGEOMETRY);
+    if (!placed || !geometry) return 0;
+    const PlacedContentRecord stored = placed->GetRecord();
+    const ClipSettings& old = stored.clip;
+    const bool hasStored = old.type != 0;
+    if (hasStored && !computes) next.switches[0] = old.switches[0];
+    if (computes && hasStored) {
+        const bool same = old.type == next.type && old.switches[0] == next.switches[0] &&
+                          std::fabs(old.threshold - next.threshold) < kCompareTolerance && old.switches[1] == next.switches[1] &&
+                          old.switches[2] == next.switches[2] && old.switches[3] == next.switches[3] &&
+                          old.switches[4] == next.switches[4] && (next.type != 2 || old.alphaIndex == next.alphaIndex);
+        if (same && next.inset == 0) return 0;
+    }
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence) sequence->SetName("Set Clipping Path");
+    std::optional<std::vector<double>> path;
+    if (next.switches[1]) {
+        // The frame's outline (switch 5) or the picture's box replaces the computed path.
+        if (next.switches[4]) {
+            const UIDRef frame = PlaceUtils::GetContentFrame(target);
+            const PMMatrix toPicture = geometry->GetInnerToParentMatrix().Inverse();
+            path = RectanglePath(toPicture.TransformBounds(TransformUtils::GetInnerBounds(frame)));
+        } else {
+            path = RectanglePath(geometry->GetInnerBounds());
+        }
+    } else if (clippingType == 4) {
+        path = std::abs(inset - old.inset) > kCompareTolerance ? InsetRectangle(stored.clipPath, inset - old.inset) : stored.clipPath;
+    } else if (!computes) {
+        path = std::vector<double>();
+    }
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    const ErrorCode result = PlaceUtils::SetClipSettings(target, next, tolerance, path);
+    if (result != kSuccess) ErrorUtils::PMSetGlobalErrorCode(result);
+    const ErrorCode ended = sequence ? CmdUtils::EndCommandSequence(sequence) : result;
+    return result != kSuccess ? result : ended;
+}
+
+int32_t ReapplyClippingPath(IDataBase* database, const UIDRef& picture)
+{
+    InterfacePtr<IPlacedContent> placed(TargetPicture(picture), IID_IPLACEDCONTENT);
+    if (!database || !placed) return 1;
+    const ClipSettings clip = placed->GetRecord().clip;
+    if (clip.type == 0) return 1;
+    // The stored type, threshold, inset and switch 1 with tolerance 2; switches 3 and 4 on, 2 and 5 off.
+    SetClippingPath(UIDRef(database, database->GetRootUID()), picture, clip.type, 0, 0, clip.threshold, clip.inset, 2,
+                    clip.switches[0] ? 1 : 0, kClipSwitch3 | kClipSwitch4);
+    return 1;
+}
+
+double GetItemRotation(const UIDRef& item)
+{
+    InterfacePtr<IGeometry> geometry(item, IID_IGEOMETRY);
+    if (!geometry) return 0;
+    const PMMatrix m = geometry->GetInnerToParentMatrix();
+    double angle = std::atan2(-m.b, m.a) * 180 / M_PI;
+    if (angle < 0) angle += 360;
+    return angle > 0.00000001 ? 360 - angle : 0;
+}

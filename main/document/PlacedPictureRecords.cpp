@@ -1,0 +1,167 @@
+#include "main/document/PlacedPictureRecords.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/base/IDFile.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/TransformUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "host/output/place/PlaceUtils.h"
+#include "main/document/ItemPlacementGeometry.h"
+#include "main/document/MainFrameTagData.h"
+#include "main/document/PageInfo.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace {
+
+TransformFour FourOf(const UIDRef& item)
+{
+    const PMMatrix m = TransformUtils::InnerToParentMatrix(item);
+    TransformFour v;
+    v.xScale = std::hypot(m.a, m.b);
+    if (v.xScale == 0) return v;
+    v.rotation = std::atan2(-m.b, m.a) * 180 / M_PI;
+    v.yScale = m.Determinant() / v.xScale;
+    v.skew = std::atan2(m.a * m.c + m.b * m.d, m.Determinant()) * 180 / M_PI;
+    return v;
+}
+
+bool HasGeometry(const UIDRef& item)
+{
+    InterfacePtr<IGeometry> geometry(item, IID_IGEOMETRY);
+    return item.IsValid() && geometry;
+}
+
+double Fixed(int32_t value) { return value / 65536.0; }
+
+PMRect Overhang(const PMRect& b, const PMRect& a)
+{
+    constexpr double kEpsilon = 1e-8;
+    auto side = [](double by) { return by > kEpsilon ? by : 0.0; };
+    return {side(a.left - b.left), side(a.top - b.top), side(b.right - a.right), side(b.bottom - a.bottom)};
+}
+
+// The item's spread box in its spread's coordinates; false without a spread.
+bool SpreadArea(const UIDRef& item, PMRect& area)
+{
+    InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
+    const UID spread = hierarchy ? hierarchy->GetSpreadUID() : kInvalidUID;
+    if (spread == kInvalidUID) return false;
+    area = TransformUtils::GetInnerBounds(UIDRef(item.GetDataBase(), spread));
+    return true;
+}
+
+}  // namespace
+
+int32_t AddPlacedPictureRecord(const UIDRef& frame, const PMString& filePath, int32_t a, int32_t b)
+{
+    const UIDRef content = PlaceUtils::GetPlacedContent(frame);
+    InterfacePtr<IHierarchy> hierarchy(frame, IID_IHIERARCHY);
+    UIDRef firstChild = content;
+    if (!firstChild.IsValid() && hierarchy && hierarchy->GetChildCount() > 0)
+        firstChild = UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0));
+    if (!HasGeometry(frame) || !HasGeometry(firstChild)) return -1;
+    PlacedPictureRecord record;
+    record.valueA = a;
+    record.valueB = b;
+    GetItemSpreadBounds(record.frameSpreadBounds, frame);
+    GetItemPasteboardPathBounds(record.framePasteboardBounds, frame);
+    GetBleedOverhang(record.bleedOverhang, frame);
+    GetMediaOverhang(record.mediaOverhang, frame);
+    record.filePath = filePath;
+    UIDRef item = frame;
+    GetPageInfoOfItem(item, PageInfoOut{&record.pageIndex});
+    record.frameClass = frame.GetDataBase()->GetClass(frame.GetUID());
+    record.frameBounds = record.frameSpreadBounds;
+    record.frameTransform = FourOf(frame);
+    record.contentClass = firstChild.GetDataBase()->GetClass(firstChild.GetUID());
+    GetItemSpreadBounds(record.contentBounds, firstChild);
+    const double w = record.contentBounds.right - record.contentBounds.left, h = record.contentBounds.bottom - record.contentBounds.top;
+    record.contentBounds.left -= record.frameBounds.left;
+    record.contentBounds.top -= record.frameBounds.top;
+    record.contentBounds.right = record.contentBounds.left + w;
+    record.contentBounds.bottom = record.contentBounds.top + h;
+    record.contentTransform = FourOf(firstChild);
+    auto& records = GetPlacedPictureRecordsState().records;
+    records.push_back(record);
+    return static_cast<int32_t>(records.size()) - 1;
+}
+
+int32_t AddPlacedPictureRecordForFile(const UIDRef& frame, const IDFile& file, int32_t a, int32_t b)
+{
+    return AddPlacedPictureRecord(frame, file.GetPathString(), a, b);
+}
+
+void ClearPlacedPictureRecords() { GetPlacedPictureRecordsState().records.clear(); }
+
+int32_t GetFramePlacedPictureIndex(const UIDRef& frame, int32_t* index, int16_t* flag)
+{
+    Ptr data = nullptr;
+    int32_t length = 0;
+    if (GetFrameTagDataEntry(frame, kMainPageItemKind, kPlacedPictureIndexKey, &data, &length, GetMergePrefsState().productMode) != 1)
+        return 0;
+    const bool whole = data && length >= 6;
+    if (whole) {
+        if (index) std::memcpy(index, data, 4);
+        if (flag) std::memcpy(flag, data + 4, 2);
+    }
+    MemDisposePtr(data);
+    return whole ? 1 : 0;
+}
+
+int16_t SetFramePlacedPictureIndex(const UIDRef& frame, int32_t index, int16_t flag)
+{
+    Ptr data = MemNewPtr(6);
+    if (!data) return 0;
+    std::memcpy(data, &index, 4);
+    std::memcpy(data + 4, &flag, 2);
+    return SetFrameTagDataEntry(frame, kMainPageItemKind, kPlacedPictureIndexKey, data, 6, GetMergePrefsState().productMode);
+}
+
+PMRect GetBleedOverhang(PMRect& out, const UIDRef& item)
+{
+    out = PMRect();
+    PMRect area;
+    if (!HasGeometry(item) || !SpreadArea(item, area)) return out;
+    const auto& state = GetPlacedPictureRecordsState();
+    // Widened by left and right bleed, heightened by top and bottom bleed; the top-left corner stays.
+    area.right += Fixed(state.bleed[1]) + Fixed(state.bleed[3]);
+    area.bottom += Fixed(state.bleed[0]) + Fixed(state.bleed[2]);
+    out = Overhang(TransformUtils::GetSpreadBounds(item), area);
+    return out;
+}
+
+PMRect GetMediaOverhang(PMRect& out, const UIDRef& item)
+{
+    out = PMRect();
+    PMRect area;
+    if (!HasGeometry(item) || !SpreadArea(item, area)) return out;
+    const auto& state = GetPlacedPictureRecordsState();
+    const double cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
+    const double w = Fixed(state.mediaWidth), h = Fixed(state.mediaHeight);
+    area = {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+    out = Overhang(TransformUtils::GetSpreadBounds(item), area);
+    return out;
+}
+
+bool FindNamedEntryIndex(IPMUnknown* object, const char* name, int32_t* index)
+{
+    if (index) *index = -1;
+    InterfacePtr<IMasterSpreadList> list(object, IID_IMASTERSPREADLIST);
+    if (!list || !name) return false;
+    IDataBase* db = GetDataBase(list.get());
+    for (int32_t i = 0; i < list->GetMasterSpreadCount(); ++i) {
+        InterfacePtr<IMasterSpread> master(db, list->GetNthMasterSpreadUID(i), IID_IMASTERSPREAD);
+        if (master && master->GetName().GetUTF8String() == name) {
+            if (index) *index = i;
+            return true;
+        }
+    }
+    return false;
+}

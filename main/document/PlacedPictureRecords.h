@@ -1,0 +1,72 @@
+// The placed-picture records of a merge run: for each placement, the file, the geometry of the frame and of its
+// content, and how far the frame sticks out of the page's bleed and out of the output media. The frame carries
+// the index of its record as item data 'rozI' (an int32 index and an int16 flag, machine order). The output
+// drivers ask for the records to recognise repeated pictures and reuse them. Also: the overhangs, and finding a
+// master spread by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/frametag/FrameTagDataBlock.h"
+#include "host/base/IDs.h"
+#include "host/base/PMRect.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+
+class IDFile;
+class IPMUnknown;
+
+constexpr int32_t kPlacedPictureIndexKey = FrameTagKey("rozI");
+
+struct TransformFour {
+    double rotation = 0, skew = 0, xScale = 1, yScale = 1;
+};
+
+struct PlacedPictureRecord {
+    int32_t valueA = 0;
+    int32_t valueB = 0;
+    PMRect frameSpreadBounds;
+    PMRect framePasteboardBounds;
+    PMRect bleedOverhang;
+    PMRect mediaOverhang;
+    PMString unused;
+    PMString filePath;
+    int32_t pageIndex = -1;
+    ClassID frameClass;
+    PMRect frameBounds;
+    TransformFour frameTransform;
+    ClassID contentClass;
+    PMRect contentBounds;  // spread box, its top and left as distances from the frame's
+    TransformFour contentTransform;
+};
+
+// The records and the output run's bleed (top, left, bottom, right) and media size (width, height), 16.16 fixed
+// point as the run parameters give them. A member of the plug-in's state object.
+struct PlacedPictureRecordsState {
+    std::vector<PlacedPictureRecord> records;
+    int32_t bleed[4] = {0, 0, 0, 0};
+    int32_t mediaWidth = 0;
+    int32_t mediaHeight = 0;
+    void Reset() { *this = PlacedPictureRecordsState(); }
+};
+PlacedPictureRecordsState& GetPlacedPictureRecordsState();
+
+// Adds the record of the frame and its first content; its index, or -1 (nothing added) when the frame or its
+// content has no geometry, or it has no content.
+int32_t AddPlacedPictureRecord(const UIDRef& frame, const PMString& filePath, int32_t a, int32_t b);
+int32_t AddPlacedPictureRecordForFile(const UIDRef& frame, const IDFile& file, int32_t a, int32_t b);
+void ClearPlacedPictureRecords();
+// 1 when the frame carries 'rozI' (6 bytes), with the index and flag copied out; 0 otherwise.
+int32_t GetFramePlacedPictureIndex(const UIDRef& frame, int32_t* index, int16_t* flag);
+// Writes 'rozI'. 1 done.
+int16_t SetFramePlacedPictureIndex(const UIDRef& frame, int32_t index, int16_t flag);
+
+// The distances by which the item's spread box passes the bleed area (the item's spread widened by the bleed)
+// or the media area (the spread resized about its centre to the media size) on each side, 0 where it does not.
+PMRect GetBleedOverhang(PMRect& out, const UIDRef& item);
+PMRect GetMediaOverhang(PMRect& out, const UIDRef& item);
+
+// Whether one of the object's master spreads has exactly the name; its index out (-1 when none).
+bool FindNamedEntryIndex(IPMUnknown* object, const char* name, int32_t* index);
