@@ -280,6 +280,7 @@ int ExportDocumentFile(Host& host, const std::string& path, const std::string& o
         code = ExportPNG(document, pageNumber - 1, 150, output, &report);
     }
     files->Close(document);
+    for (const std::string& warning : report.warnings) std::fprintf(err, "veldspinner: %s\n", warning.c_str());
     if (code != kSuccess) {
         std::fprintf(err, "veldspinner: %s: %s\n", output.c_str(),
                      report.message.empty() ? "the export failed" : report.message.c_str());

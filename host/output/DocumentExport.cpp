@@ -24,6 +24,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/output/OutputFiles.h"
 #include "host/output/Renderer.h"
+#include "host/output/place/PlacedContentDrawing.h"
 
 namespace {
 
@@ -244,6 +245,8 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->EndExport(record);
     cairo_destroy(context);
     cairo_surface_finish(surface);
+    PlacedContentDrawing::ClearDrawingCache();
+    if (report) report->warnings = renderer.Problems();
     if (result == kSuccess && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) result = kOutputDrawError;
     cairo_surface_destroy(surface);
     if (result != kSuccess) {
@@ -358,6 +361,8 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
     }
     cairo_destroy(context);
     cairo_surface_finish(surface);
+    PlacedContentDrawing::ClearDrawingCache();
+    if (report) report->warnings = renderer.Problems();
     if (result == kSuccess && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) result = kOutputDrawError;
     cairo_surface_destroy(surface);
     if (result != kSuccess) {
@@ -430,6 +435,8 @@ ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution
     Renderer renderer(options);
     cairo_surface_t* picture = DrawPicture(area.Width(), area.Height(), resolution,
                                            [&](cairo_t* context) { return renderer.DrawPage(context, page); });
+    PlacedContentDrawing::ClearDrawingCache();
+    if (report) report->warnings = renderer.Problems();
     if (!picture) {
         Fail(report, "the page cannot be drawn at that resolution");
         return kOutputSettingsError;
@@ -454,6 +461,7 @@ ErrorCode RenderSpreadToTIFF(const UIDRef& spread, const PMRect& area, double re
     cairo_surface_t* picture = DrawPicture(area.Width(), area.Height(), resolution, [&](cairo_t* context) {
         return renderer.DrawSpreadArea(context, spread, area);
     });
+    PlacedContentDrawing::ClearDrawingCache();
     if (!picture) return kOutputSettingsError;
     std::string bytes;
     const bool encoded = EncodeTIFF(cairo_image_surface_get_data(picture), cairo_image_surface_get_width(picture),

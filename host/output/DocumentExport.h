@@ -64,6 +64,8 @@ struct ExportReport {
     int32_t formsWritten = 0;
     int32_t formsReused = 0;
     std::string message;  // why it failed, for the person
+    // Placed content that was left out (missing or damaged links), one line each.
+    std::vector<std::string> warnings;
 };
 
 // The document's pages as indices, 0 to count - 1.

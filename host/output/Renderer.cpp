@@ -16,7 +16,11 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/ISwatch.h"
 #include "host/doc/TransformUtils.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/doc/IPageList.h"
+#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/output/place/PlacedContentDrawing.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
@@ -96,7 +100,52 @@ struct Renderer::Group {
     }
 };
 
-Renderer::Renderer(RenderOptions options) : fOptions(std::move(options)) {}
+namespace {
+
+// Documents placed in documents drawn now, one inside the other; a document placed in itself stops here.
+int32_t gPlacedDocumentDepth = 0;
+constexpr int32_t kMostPlacedDocumentDepth = 4;
+
+// A page of a placed host document: the file opened without a window, its page drawn as a page is, closed.
+bool DrawPlacedDocumentPage(cairo_t* context, const std::string& path, int32_t pageIndex)
+{
+    if (gPlacedDocumentDepth >= kMostPlacedDocumentDepth) return false;
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    if (!files) return false;
+    UIDRef document;
+    if (files->OpenDocument(IDFile(path), document, false) != kSuccess) return false;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    bool drawn = false;
+    if (pages && pageIndex >= 0 && pageIndex < pages->GetPageCount()) {
+        ++gPlacedDocumentDepth;
+        RenderOptions options;
+        options.flags = kDrawFlagOutput;
+        options.drawPaper = false;
+        Renderer renderer(options);
+        drawn = renderer.DrawPage(context, UIDRef(document.GetDataBase(), pages->GetNthPageUID(pageIndex)));
+        --gPlacedDocumentDepth;
+    }
+    files->Close(document);
+    return drawn;
+}
+
+}  // namespace
+
+Renderer::Renderer(RenderOptions options) : fOptions(std::move(options))
+{
+    PlacedContentDrawing::SetPlacedDocumentDrawer(DrawPlacedDocumentPage);
+}
+
+void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item)
+{
+    std::string message;
+    const auto result =
+        PlacedContentDrawing::DrawPlacedContent(context, item, TransformUtils::InnerToSpreadMatrix(item), &message);
+    if (result == PlacedContentDrawing::DrawResult::kLinkMissing || result == PlacedContentDrawing::DrawResult::kContentDamaged)
+        fProblems.push_back(message);
+}
 
 Renderer::~Renderer()
 {
@@ -258,6 +307,7 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
     // The frame's content lies over its fill and under its stroke.
     InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
     if (frame && frame->IsTextFrame()) DrawText(context, item);
+    else if (frame && frame->IsGraphicFrame()) DrawPlaced(context, item);
     const double weight = graphic->GetStrokeWeight();
     if (weight > 0 && GetSwatchColor(db, graphic->GetStrokeSwatch(), graphic->GetStrokeTint(), color)) {
         path();
@@ -288,6 +338,8 @@ void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)
             for (const UID child : group->GetChildren()) DrawItem(context, UIDRef(db, child), pageIndex);
     } else if (classID == kSplineItemBoss) {
         DrawSpline(context, item);
+    } else if (PlacedContentDrawing::HasPlacedContent(item)) {
+        DrawPlaced(context, item);
     }
     SendEvent(kDrawItemDoneEvent, context, item, pageIndex);
 }

@@ -56,6 +56,8 @@ public:
     // Forms written so far (for tests and reports): new forms, and forms drawn again.
     int32_t FormsWritten() const { return fFormsWritten; }
     int32_t FormsReused() const { return fFormsReused; }
+    // Why placed content was left out (a missing or damaged link), one line each, as drawn.
+    const std::vector<std::string>& Problems() const { return fProblems; }
 
 private:
     struct Group;
@@ -63,6 +65,7 @@ private:
     void DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex);
     void DrawSpline(cairo_t* context, const UIDRef& item);
     void DrawText(cairo_t* context, const UIDRef& textFrame);
+    void DrawPlaced(cairo_t* context, const UIDRef& item);
     void DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
     // The face of a font file, loaded once for the renderer (so each font is one subset in a PDF).
     cairo_font_face_t* FontFace(const std::string& file, int32_t faceIndex);
@@ -84,6 +87,7 @@ private:
     IDataBase* fStoriesOf = nullptr;
     uint64_t fStoriesChange = 0;
     std::map<UID, UID> fStoryOfHolder;
+    std::vector<std::string> fProblems;
     int32_t fFormsWritten = 0;
     int32_t fFormsReused = 0;
 };

@@ -57,16 +57,27 @@ PdfFacts ReadPdfFacts(const std::string& path)
                 facts.firstLevelParts.push_back(partFacts);
             }
         }
-        std::set<QPDFObjGen> forms;
-        for (QPDFPageObjectHelper& page : pages) {
-            QPDFObjectHandle xobjects = page.getObjectHandle().getKey("/Resources").getKey("/XObject");
+        std::set<QPDFObjGen> forms, images, seen;
+        // The XObjects of the pages and, through them, of their forms (each resource dictionary once).
+        std::vector<QPDFObjectHandle> resources;
+        for (QPDFPageObjectHelper& page : pages) resources.push_back(page.getObjectHandle().getKey("/Resources"));
+        while (!resources.empty()) {
+            QPDFObjectHandle xobjects = resources.back().getKey("/XObject");
+            resources.pop_back();
             if (!xobjects.isDictionary()) continue;
             for (const std::string& key : xobjects.getKeys()) {
                 QPDFObjectHandle x = xobjects.getKey(key);
-                if (x.isStream() && x.getDict().getKey("/Subtype").isNameAndEquals("/Form")) forms.insert(x.getObjGen());
+                if (!x.isStream() || !seen.insert(x.getObjGen()).second) continue;
+                if (x.getDict().getKey("/Subtype").isNameAndEquals("/Form")) {
+                    forms.insert(x.getObjGen());
+                    resources.push_back(x.getDict().getKey("/Resources"));
+                } else if (x.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
+                    images.insert(x.getObjGen());
+                }
             }
         }
         facts.distinctForms = static_cast<int>(forms.size());
+        facts.distinctImages = static_cast<int>(images.size());
         facts.read = true;
     } catch (const std::exception& error) {
         facts.problem = error.what();

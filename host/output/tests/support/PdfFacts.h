@@ -23,6 +23,7 @@ struct PdfFacts {
     long long recordLevel = -1;
     std::vector<PdfPartFacts> firstLevelParts;  // children of the root part, in order
     int distinctForms = 0;  // form XObjects that the pages use, each counted once
+    int distinctImages = 0;  // image XObjects that the pages or their forms use, each counted once
 };
 
 PdfFacts ReadPdfFacts(const std::string& path);
