@@ -1,8 +1,10 @@
 // PDF export at scale: a document of 1,000 pages, each with a composed text frame (a story of its own), a filled
-// frame and a stroked frame, exported to PDF, against the same pages drawn with raw cairo calls from the same
-// glyph runs (the limit of this drawing stack: no layout walk, no hooks, no finishing pass). Reports pages per
-// second of both, their ratio (export_ratio: ours over raw cairo; the goal is 0.7 or more) and both file sizes.
-// The stories are composed before either is timed.
+// frame, a stroked frame, a placed PNG picture and a placed PDF page, exported to PDF, against the same pages drawn
+// with raw cairo calls from the same glyph runs, the same decoded picture and the same PDF page drawn once by
+// poppler into a recording (the limit of this drawing stack: no layout walk, no hooks, no finishing pass). Reports
+// pages per second of both, their ratio (export_ratio: ours over raw cairo; the goal is 0.7 or more), both file
+// sizes and how many pictures each file holds (the picture placed on every page is stored once). The stories are
+// composed before either is timed.
 //
 //   build/bin/veldspinner_bench --benchmark_filter=Export
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=Export   (20 pages)
@@ -12,6 +14,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <ft2build.h>
+#include <poppler.h>
 #include FT_FREETYPE_H
 
 #include <chrono>
@@ -31,6 +34,8 @@
 #include "host/output/DocumentExport.h"
 #include "host/output/OutputFiles.h"
 #include "host/output/Renderer.h"
+#include "host/output/place/PlaceUtils.h"
+#include "host/output/tests/support/PdfFacts.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
@@ -46,6 +51,32 @@ struct BenchPage {
     std::vector<ComposedLine> lines;
 };
 
+constexpr PMRect kPictureFrame{36, 600, 136, 700};
+constexpr PMRect kPdfPageFrame{200, 600, 300, 700};
+
+// The picture (a 200 by 200 pixel gradient) and the one-page PDF that every page places.
+void MakePlacedFiles(const std::string& png, const std::string& pdf)
+{
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 200);
+    cairo_t* cr = cairo_create(picture);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 200, 200);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 0.1, 0.3, 0.8);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 0.9, 0.8, 0.2);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(picture, png.c_str());
+    cairo_surface_destroy(picture);
+    cairo_surface_t* page = cairo_pdf_surface_create(pdf.c_str(), 100, 100);
+    cr = cairo_create(page);
+    cairo_set_source_rgb(cr, 0.7, 0.1, 0.1);
+    cairo_arc(cr, 50, 50, 40, 0, 6.283);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(page);
+}
+
 cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length)
 {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -53,8 +84,22 @@ cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int le
 }
 
 // The same pages with raw cairo calls: rectangles and the composer's glyph runs, one FreeType face per font.
-std::string DrawRaw(const std::vector<BenchPage>& pages, double width, double height)
+std::string DrawRaw(const std::vector<BenchPage>& pages, double width, double height, const std::string& png,
+                    const std::string& pdf)
 {
+    // The picture decoded once and the PDF page drawn once by poppler, both painted on every page.
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+    const std::string uri = "file://" + pdf;
+    PopplerDocument* placed = poppler_document_new_from_file(uri.c_str(), nullptr, nullptr);
+    cairo_surface_t* placedPage = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    if (placed) {
+        cairo_t* rec = cairo_create(placedPage);
+        PopplerPage* first = poppler_document_get_page(placed, 0);
+        if (first) poppler_page_render_for_printing(first, rec);
+        if (first) g_object_unref(first);
+        cairo_destroy(rec);
+        g_object_unref(placed);
+    }
     std::string bytes;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &bytes, width, height);
     cairo_t* cr = cairo_create(surface);
@@ -72,6 +117,18 @@ std::string DrawRaw(const std::vector<BenchPage>& pages, double width, double he
         cairo_set_line_width(cr, 1);
         cairo_rectangle(cr, page.stroked.left, page.stroked.top, page.stroked.Width(), page.stroked.Height());
         cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, kPictureFrame.left, kPictureFrame.top);
+        cairo_scale(cr, kPictureFrame.Width() / 200, kPictureFrame.Height() / 200);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_rectangle(cr, kPdfPageFrame.left, kPdfPageFrame.top, kPdfPageFrame.Width(), kPdfPageFrame.Height());
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, placedPage, kPdfPageFrame.left, kPdfPageFrame.top);
+        cairo_paint(cr);
+        cairo_restore(cr);
         for (const ComposedLine& line : page.lines)
             for (const ComposedGlyphRun& run : line.runs) {
                 auto& face = faces[run.font.fontFile];
@@ -94,6 +151,8 @@ std::string DrawRaw(const std::vector<BenchPage>& pages, double width, double he
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
+    cairo_surface_destroy(picture);
+    cairo_surface_destroy(placedPage);
     for (auto& [file, face] : faces) cairo_font_face_destroy(face.second);
     // cairo keeps the faces in its caches; the library stays with them for the rest of the run.
     return bytes;
@@ -112,6 +171,10 @@ void BM_ExportPDFAgainstRawCairo(benchmark::State& state)
     if (files->NewDocument(setup, document, false) != kSuccess) return FailBench(state, "new document");
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     IDataBase* db = document.GetDataBase();
+    const std::string png = (BenchFolder() / "export-bench.png").string();
+    const std::string placedPdf = (BenchFolder() / "export-bench-placed.pdf").string();
+    MakePlacedFiles(png, placedPdf);
+    std::vector<UIDRef> pictureFrames, pdfFrames;
     std::vector<BenchPage> pages(static_cast<size_t>(pageCount));
     for (int32_t p = 0; p < pageCount; ++p) {
         const UIDRef page(db, pageList->GetNthPageUID(p));
@@ -136,7 +199,26 @@ void BM_ExportPDFAgainstRawCairo(benchmark::State& state)
         TextCmdUtils::ThreadFrames(story, {text.GetUID()});
         bench.lines = TextComposer::GetLines(text);  // composed now, before anything is timed
         if (bench.lines.empty()) return FailBench(state, "composition");
+        UIDRef pictureFrame, pdfFrame;
+        LayoutCmdUtils::NewPageItem(page, kPictureFrame, IGraphicFrameData::FrameType::kGraphicFrame, &pictureFrame);
+        LayoutCmdUtils::NewPageItem(page, kPdfPageFrame, IGraphicFrameData::FrameType::kGraphicFrame, &pdfFrame);
+        pictureFrames.push_back(pictureFrame);
+        pdfFrames.push_back(pdfFrame);
     }
+    // Every page places the same picture and the same PDF page (the place gun stays loaded).
+    const std::pair<const std::string*, std::vector<UIDRef>*> placings[] = {{&png, &pictureFrames}, {&placedPdf, &pdfFrames}};
+    for (const auto& [file, frames] : placings) {
+        std::string message;
+        if (PlaceUtils::ImportIntoPlaceGun(db, *file, 0, 0, &message) != kSuccess) return FailBench(state, "place: " + message);
+        for (const UIDRef& frame : *frames) {
+            UIDRef content;
+            if (PlaceUtils::PlaceLoadedItemIntoFrame(frame, &content) != kSuccess) return FailBench(state, "place into frame");
+        }
+        PlaceUtils::ClearPlaceGun(db);
+    }
+    UIDList pictures(db);
+    for (const UIDRef& frame : pictureFrames) pictures.Append(frame.GetUID());
+    PlaceUtils::FitContent(PlaceUtils::FitOperation::kContentProportionally, pictures);
     const std::filesystem::path path = BenchFolder() / "export-bench.pdf";
     for (auto _ : state) {
         auto start = Clock::now();
@@ -144,7 +226,7 @@ void BM_ExportPDFAgainstRawCairo(benchmark::State& state)
         if (ExportPDF(document, {}, path.string(), {}, &report) != kSuccess) return FailBench(state, "export: " + report.message);
         const double ours = SecondsSince(start);
         start = Clock::now();
-        const std::string rawPdf = DrawRaw(pages, 612, 792);
+        const std::string rawPdf = DrawRaw(pages, 612, 792, png, placedPdf);
         const double raw = SecondsSince(start);
         // The finishing pass alone (document information, metadata, rewriting), over the raw file.
         start = Clock::now();
@@ -159,6 +241,10 @@ void BM_ExportPDFAgainstRawCairo(benchmark::State& state)
         state.counters["export_ratio"] = raw / ours;
         state.counters["export_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
         state.counters["raw_MB"] = static_cast<double>(rawPdf.size()) / 1e6;
+        if (!report.warnings.empty()) return FailBench(state, "placed content left out: " + report.warnings.front());
+        const PdfFacts facts = ReadPdfFacts(path.string());
+        state.counters["export_images"] = facts.distinctImages;
+        state.counters["export_forms"] = facts.distinctForms;
     }
     files->Close(document);
     std::filesystem::remove(path);

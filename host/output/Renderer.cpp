@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
@@ -20,6 +21,8 @@
 #include "host/doc/IPageList.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/output/place/IPlacedContent.h"
+#include "host/output/place/PlaceUtils.h"
 #include "host/output/place/PlacedContentDrawing.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
@@ -138,11 +141,71 @@ Renderer::Renderer(RenderOptions options) : fOptions(std::move(options))
     PlacedContentDrawing::SetPlacedDocumentDrawer(DrawPlacedDocumentPage);
 }
 
+namespace {
+
+// What a placed PDF page or EPS file shows and where it sits in the item: equal texts draw equal pictures.
+std::string PlacedFormKey(const UIDRef& item, const UIDRef& content, const PlacedContentRecord& record)
+{
+    std::string key = record.path + '\n';
+    auto add = [&key](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g ", value);
+        key += text;
+    };
+    add(static_cast<double>(record.kind));
+    add(record.pageIndex);
+    add(record.crop);
+    add(record.transparentBackground);
+    for (const double v : record.clipPath) add(v);
+    key += '|';
+    const PMRect box = TransformUtils::GetInnerBounds(content);
+    for (const double v : {box.left, box.top, box.right, box.bottom}) add(v);
+    if (!(content == item)) {
+        const PMRect frame = TransformUtils::GetInnerBounds(item);
+        const PMMatrix m = TransformUtils::InnerToParentMatrix(content);
+        for (const double v : {frame.left, frame.top, frame.right, frame.bottom, m.a, m.b, m.c, m.d, m.tx, m.ty}) add(v);
+    }
+    return key;
+}
+
+}  // namespace
+
 void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item)
 {
+    const PMMatrix toSpread = TransformUtils::InnerToSpreadMatrix(item);
     std::string message;
-    const auto result =
-        PlacedContentDrawing::DrawPlacedContent(context, item, TransformUtils::InnerToSpreadMatrix(item), &message);
+    PlacedContentDrawing::DrawResult result = PlacedContentDrawing::DrawResult::kNothingToDraw;
+    const UIDRef content = PlaceUtils::GetPlacedContent(item);
+    InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
+    const bool vector = placed && (placed->GetRecord().kind == PlacedKind::kPDF || placed->GetRecord().kind == PlacedKind::kEPS);
+    if (vector) {
+        // A placed PDF page or EPS file is drawn once into a recording that each later drawing of the same
+        // content paints again: in a PDF file it is one form, however many pages show it.
+        const std::string key = PlacedFormKey(item, content, placed->GetRecord());
+        auto known = fPlacedForms.find(key);
+        if (known == fPlacedForms.end()) {
+            cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+            cairo_t* recorder = cairo_create(recording);
+            result = PlacedContentDrawing::DrawPlacedContent(recorder, item, PMMatrix{}, &message);
+            cairo_destroy(recorder);
+            if (result != PlacedContentDrawing::DrawResult::kDrawn) {
+                cairo_surface_destroy(recording);
+            } else {
+                known = fPlacedForms.emplace(key, recording).first;
+            }
+        } else {
+            result = PlacedContentDrawing::DrawResult::kDrawn;
+        }
+        if (known != fPlacedForms.end() && result == PlacedContentDrawing::DrawResult::kDrawn) {
+            cairo_save(context);
+            Transform(context, toSpread);
+            cairo_set_source_surface(context, known->second, 0, 0);
+            cairo_paint(context);
+            cairo_restore(context);
+        }
+    } else {
+        result = PlacedContentDrawing::DrawPlacedContent(context, item, toSpread, &message);
+    }
     if (result == PlacedContentDrawing::DrawResult::kLinkMissing || result == PlacedContentDrawing::DrawResult::kContentDamaged)
         fProblems.push_back(message);
 }
@@ -151,6 +214,7 @@ Renderer::~Renderer()
 {
     for (auto& [items, form] : fForms) cairo_surface_destroy(form);
     for (auto& [file, face] : fFaces) cairo_font_face_destroy(face);
+    for (auto& [key, form] : fPlacedForms) cairo_surface_destroy(form);
 }
 
 namespace {

@@ -88,6 +88,8 @@ private:
     uint64_t fStoriesChange = 0;
     std::map<UID, UID> fStoryOfHolder;
     std::vector<std::string> fProblems;
+    // Placed PDF pages and EPS files drawn once, by what they show and where they sit in their frame.
+    std::map<std::string, cairo_surface_t*> fPlacedForms;
     int32_t fFormsWritten = 0;
     int32_t fFormsReused = 0;
 };

@@ -2,6 +2,7 @@
 // where its frame is; a picture whose file went away is left out with a warning instead of failing the export.
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <filesystem>
@@ -76,6 +77,38 @@ TEST_F(PlacedContentExportTest, APictureWhoseFileWentAwayIsLeftOutWithAWarning)
     EXPECT_EQ(PixelAt(png, 320, 60, 72), 0xFFFFFF);
     ASSERT_EQ(report.warnings.size(), 1u);
     EXPECT_NE(report.warnings[0].find("gone.png"), std::string::npos) << report.warnings[0];
+}
+
+TEST_F(PlacedContentExportTest, APlacedPdfPageStaysVectorAndIsOneFormOnEveryPage)
+{
+    // A one-page PDF with a red square in its middle.
+    const std::string placed = PathOf("square.pdf");
+    cairo_surface_t* surface = cairo_pdf_surface_create(placed.c_str(), 40, 40);
+    cairo_t* context = cairo_create(surface);
+    cairo_set_source_rgb(context, 1, 0, 0);
+    cairo_rectangle(context, 10, 10, 20, 20);
+    cairo_fill(context);
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+
+    OutputTestDocument doc;
+    PlaceOnPages(doc, placed, {0, 1});
+    PDFExportSettings settings;
+    settings.pageList = {0, 1, 0};
+    const std::string path = PathOf("placed-pdf.pdf");
+    ExportReport report;
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, path, {}, &report), kSuccess) << report.message;
+    EXPECT_TRUE(report.warnings.empty());
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.distinctImages, 0) << "drawn as vectors";
+    EXPECT_GE(pdf.distinctForms, 1);
+    EXPECT_LE(pdf.distinctForms, 2) << "one form for the placed page, whatever cairo nests in it";
+
+    const std::string png = PathOf("page.png");
+    ASSERT_EQ(ExportPNG(doc.Document(), 0, 72, png), kSuccess);
+    EXPECT_EQ(PixelAt(png, 320, 60, 72), 0xFF0000);  // the square's middle
+    EXPECT_EQ(PixelAt(png, 303, 43, 72), 0xFFFFFF);  // the placed page's margin
 }
 
 }  // namespace
