@@ -92,6 +92,21 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
+// Ends the drawing of a file: the context and the surface go, the placed pictures' cache is emptied and what the
+// renderer left out is reported. Answers the drawing's result, or kOutputDrawError when cairo failed.
+ErrorCode EndDrawing(cairo_t* context, cairo_surface_t* surface, const Renderer& renderer, ErrorCode result,
+                     ExportReport* report)
+{
+    cairo_destroy(context);
+    cairo_surface_finish(surface);
+    PlacedContentDrawing::ClearDrawingCache();
+    if (report) report->warnings = renderer.Problems();
+    if (result == kSuccess && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) result = kOutputDrawError;
+    cairo_surface_destroy(surface);
+    if (result != kSuccess) Fail(report, "the pages could not be drawn");
+    return result;
+}
+
 std::string PdfDate()
 {
     HostLocalTime t;
@@ -243,16 +258,8 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     }
     if (formProvider && formProvider->IsActive()) formProvider->EndExport();
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->EndExport(record);
-    cairo_destroy(context);
-    cairo_surface_finish(surface);
-    PlacedContentDrawing::ClearDrawingCache();
-    if (report) report->warnings = renderer.Problems();
-    if (result == kSuccess && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) result = kOutputDrawError;
-    cairo_surface_destroy(surface);
-    if (result != kSuccess) {
-        Fail(report, "the pages could not be drawn");
-        return result;
-    }
+    result = EndDrawing(context, surface, renderer, result, report);
+    if (result != kSuccess) return result;
     if (record.writtenPages == 0) {
         Fail(report, "no page was left to export");
         return kOutputPageError;
@@ -359,16 +366,8 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         if (!renderer.DrawPage(context, pages[i])) result = kOutputDrawError;
         cairo_show_page(context);
     }
-    cairo_destroy(context);
-    cairo_surface_finish(surface);
-    PlacedContentDrawing::ClearDrawingCache();
-    if (report) report->warnings = renderer.Problems();
-    if (result == kSuccess && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) result = kOutputDrawError;
-    cairo_surface_destroy(surface);
-    if (result != kSuccess) {
-        Fail(report, "the pages could not be drawn");
-        return finish(result);
-    }
+    result = EndDrawing(context, surface, renderer, result, report);
+    if (result != kSuccess) return finish(result);
     const std::string printed = InsertPostScript(bytes, [&inserts](PSInsertPosition position, bool atEnd) {
         std::string text;
         for (IPrintInsertPSProcProvider* provider : inserts.Get()) provider->InsertPostScript(position, atEnd, text);

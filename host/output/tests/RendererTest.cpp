@@ -19,6 +19,13 @@ constexpr int32_t kRed = 0xFF0000;
 constexpr int32_t kGreen = 0x00FF00;
 constexpr int32_t kBlack = 0x000000;
 
+// The RGB of a pixel of an image surface that was drawn into and flushed.
+int32_t PixelOf(cairo_surface_t* surface, int x, int y)
+{
+    const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return static_cast<int32_t>(reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF);
+}
+
 TEST_F(RendererTest, SwatchesGiveTheirColoursAtTheirTints)
 {
     DocumentBuilder b;
@@ -107,8 +114,7 @@ TEST_F(RendererTest, HiddenLayersAndForOutputNonPrintingLayersAreLeftOut)
         ASSERT_TRUE(renderer.DrawPage(context, doc.builder.Page(1)));
         cairo_destroy(context);
         cairo_surface_flush(surface);
-        const auto* row = cairo_image_surface_get_data(surface) + 100 * cairo_image_surface_get_stride(surface);
-        EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<const uint32_t*>(row)[100] & 0xFFFFFF), c.rgb)
+        EXPECT_EQ(PixelOf(surface, 100, 100), c.rgb)
             << "visible " << c.visible << " printable " << c.printable << " flags " << c.flags;
         cairo_surface_destroy(surface);
     }
@@ -148,10 +154,7 @@ TEST_F(RendererTest, DrawEventsLetAPlugInVetoOrDrawOverAnItem)
     ASSERT_TRUE(renderer.DrawPage(context, doc.builder.Page(0)));
     cairo_destroy(context);
     cairo_surface_flush(surface);
-    auto pixel = [surface](int x, int y) {
-        const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        return static_cast<int32_t>(reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF);
-    };
+    auto pixel = [surface](int x, int y) { return PixelOf(surface, x, y); };
     EXPECT_EQ(pixel(200, 150), kBlack) << "the mark over the red frame";
     EXPECT_EQ(pixel(150, 150), kRed);
     EXPECT_EQ(pixel(100, 350), kWhite) << "the vetoed stroke";
@@ -186,10 +189,7 @@ TEST_F(RendererTest, GroupsDrawTheirMembersAndASpreadAreaIsCut)
     ASSERT_TRUE(renderer.DrawSpreadArea(context, doc.builder.Spread(0), {150, 120, 250, 220}));
     cairo_destroy(context);
     cairo_surface_flush(surface);
-    auto pixel = [surface](int x, int y) {
-        const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        return static_cast<int32_t>(reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF);
-    };
+    auto pixel = [surface](int x, int y) { return PixelOf(surface, x, y); };
     EXPECT_EQ(pixel(10, 10), kRed);     // spread (160, 130)
     EXPECT_EQ(pixel(10, 90), kWhite);   // spread (160, 210): below the red frame
     cairo_surface_destroy(surface);
