@@ -13,6 +13,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
+#include "main/document/ItemPlacementGeometry.h"
 
 namespace {
 
@@ -114,8 +115,7 @@ double GetItemRotation(const UIDRef& item)
 {
     InterfacePtr<IGeometry> geometry(item, IID_IGEOMETRY);
     if (!geometry) return 0;
-    const PMMatrix m = geometry->GetInnerToParentMatrix();
-    double angle = std::atan2(-m.b, m.a) * 180 / M_PI;
+    double angle = GetTransformValues(item).rotation;
     if (angle < 0) angle += 360;
     return angle > 0.00000001 ? 360 - angle : 0;
 }

@@ -46,13 +46,11 @@ PMPoint TopLeft(const UIDRef& item)
     return {box.left, box.top};
 }
 
-struct TransformValues {
-    double rotation = 0, skew = 0, xScale = 1, yScale = 1;
-};
+}  // namespace
 
-// Rotation (counter-clockwise as the page shows it), skew and the two scales of the item's matrix.
-TransformValues ValuesOf(const PMMatrix& m)
+TransformValues GetTransformValues(const UIDRef& item)
 {
+    const PMMatrix m = TransformUtils::InnerToParentMatrix(item);
     TransformValues v;
     v.xScale = std::hypot(m.a, m.b);
     if (v.xScale == 0) return v;
@@ -61,8 +59,6 @@ TransformValues ValuesOf(const PMMatrix& m)
     v.skew = std::atan2(m.a * m.c + m.b * m.d, m.Determinant()) * 180 / M_PI;
     return v;
 }
-
-}  // namespace
 
 PMRect GetItemSpreadBounds(PMRect& out, const UIDRef& item)
 {
@@ -146,8 +142,8 @@ int16_t HaveSameTransform(const UIDRef& first, const UIDRef& second)
 {
     if (!HasGeometry(first) || !HasGeometry(second)) return 0;
     if (first.GetDataBase()->GetClass(first.GetUID()) != second.GetDataBase()->GetClass(second.GetUID())) return 0;
-    const TransformValues a = ValuesOf(TransformUtils::InnerToParentMatrix(first));
-    const TransformValues b = ValuesOf(TransformUtils::InnerToParentMatrix(second));
+    const TransformValues a = GetTransformValues(first);
+    const TransformValues b = GetTransformValues(second);
     constexpr double kTolerance = 1e-8;
     return std::fabs(a.rotation - b.rotation) < kTolerance && std::fabs(a.skew - b.skew) < kTolerance &&
                    std::fabs(a.xScale - b.xScale) < kTolerance && std::fabs(a.yScale - b.yScale) < kTolerance

@@ -27,6 +27,12 @@ int32_t MoveItemBesideSpread(const UIDRef& item, int16_t rightSide);
 // Puts the copy (in the source's database) on the source's document layer, directly in front of the source when
 // both share a spread layer as parent.
 void PlaceCopyAboveSource(UID copy, const UIDRef& source);
+// The four transform values of the item's inner-to-parent matrix: rotation (degrees, counter-clockwise as the
+// page shows it), skew (degrees) and the horizontal and vertical scale; the identity's values without geometry.
+struct TransformValues {
+    double rotation = 0, skew = 0, xScale = 1, yScale = 1;
+};
+TransformValues GetTransformValues(const UIDRef& item);
 // 1 when both items have the same class and transform values (rotation, skew, scales) within 1e-8.
 int16_t HaveSameTransform(const UIDRef& first, const UIDRef& second);
 

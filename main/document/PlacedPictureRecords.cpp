@@ -20,18 +20,6 @@
 
 namespace {
 
-TransformFour FourOf(const UIDRef& item)
-{
-    const PMMatrix m = TransformUtils::InnerToParentMatrix(item);
-    TransformFour v;
-    v.xScale = std::hypot(m.a, m.b);
-    if (v.xScale == 0) return v;
-    v.rotation = std::atan2(-m.b, m.a) * 180 / M_PI;
-    v.yScale = m.Determinant() / v.xScale;
-    v.skew = std::atan2(m.a * m.c + m.b * m.d, m.Determinant()) * 180 / M_PI;
-    return v;
-}
-
 bool HasGeometry(const UIDRef& item)
 {
     InterfacePtr<IGeometry> geometry(item, IID_IGEOMETRY);
@@ -79,7 +67,7 @@ int32_t AddPlacedPictureRecord(const UIDRef& frame, const PMString& filePath, in
     GetPageInfoOfItem(item, PageInfoOut{&record.pageIndex});
     record.frameClass = frame.GetDataBase()->GetClass(frame.GetUID());
     record.frameBounds = record.frameSpreadBounds;
-    record.frameTransform = FourOf(frame);
+    record.frameTransform = GetTransformValues(frame);
     record.contentClass = firstChild.GetDataBase()->GetClass(firstChild.GetUID());
     GetItemSpreadBounds(record.contentBounds, firstChild);
     const double w = record.contentBounds.right - record.contentBounds.left, h = record.contentBounds.bottom - record.contentBounds.top;
@@ -87,7 +75,7 @@ int32_t AddPlacedPictureRecord(const UIDRef& frame, const PMString& filePath, in
     record.contentBounds.top -= record.frameBounds.top;
     record.contentBounds.right = record.contentBounds.left + w;
     record.contentBounds.bottom = record.contentBounds.top + h;
-    record.contentTransform = FourOf(firstChild);
+    record.contentTransform = GetTransformValues(firstChild);
     auto& records = GetPlacedPictureRecordsState().records;
     records.push_back(record);
     return static_cast<int32_t>(records.size()) - 1;

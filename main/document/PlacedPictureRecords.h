@@ -14,15 +14,12 @@
 #include "host/base/PMRect.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/document/ItemPlacementGeometry.h"
 
 class IDFile;
 class IPMUnknown;
 
 constexpr int32_t kPlacedPictureIndexKey = FrameTagKey("rozI");
-
-struct TransformFour {
-    double rotation = 0, skew = 0, xScale = 1, yScale = 1;
-};
 
 struct PlacedPictureRecord {
     int32_t valueA = 0;
@@ -36,10 +33,10 @@ struct PlacedPictureRecord {
     int32_t pageIndex = -1;
     ClassID frameClass;
     PMRect frameBounds;
-    TransformFour frameTransform;
+    TransformValues frameTransform;
     ClassID contentClass;
     PMRect contentBounds;  // spread box, its top and left as distances from the frame's
-    TransformFour contentTransform;
+    TransformValues contentTransform;
 };
 
 // The records and the output run's bleed (top, left, bottom, right) and media size (width, height), 16.16 fixed

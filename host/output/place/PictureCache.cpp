@@ -42,6 +42,21 @@ Entry& Add(const std::string& path, const LinkStamp& stamp)
     return entry;
 }
 
+// The file's bytes when it is there and still of the kind it was placed as.
+bool ReadOfKind(const std::string& path, const LinkStamp& stamp, PlacedKind kind, std::vector<uint8_t>& bytes, std::string& error)
+{
+    if (stamp.size < 0) {
+        error = "the file \"" + path + "\" is missing";
+        return false;
+    }
+    if (!PictureImport::ReadFileBytes(path, bytes, error)) return false;
+    if (PictureImport::DetectKind(bytes) != kind) {
+        error = "the file \"" + path + "\" is no longer a " + std::string(PlacedKindName(kind)) + " file";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 LinkStamp StampOf(const std::string& path)
@@ -54,17 +69,9 @@ LinkStamp StampOf(const std::string& path)
 std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error)
 {
     const LinkStamp stamp = StampOf(path);
-    if (stamp.size < 0) {
-        error = "the file \"" + path + "\" is missing";
-        return nullptr;
-    }
     if (Entry* entry = Find(path, stamp); entry && entry->raster) return entry->raster;
     std::vector<uint8_t> bytes;
-    if (!PictureImport::ReadFileBytes(path, bytes, error)) return nullptr;
-    if (PictureImport::DetectKind(bytes) != kind) {
-        error = "the file \"" + path + "\" is no longer a " + std::string(PlacedKindName(kind)) + " picture";
-        return nullptr;
-    }
+    if (!ReadOfKind(path, stamp, kind, bytes, error)) return nullptr;
     auto picture = std::make_shared<PictureImport::RasterPicture>();
     if (!PictureImport::DecodeRaster(bytes, kind, *picture, error)) return nullptr;
     // A unique ID lets a PDF surface keep one copy of a picture drawn on many pages.
@@ -83,19 +90,15 @@ std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string&
 std::shared_ptr<const PictureImport::PDFFile> GetPDF(const std::string& path, PlacedKind kind, std::string& error)
 {
     const LinkStamp stamp = StampOf(path);
-    if (stamp.size < 0) {
-        error = "the file \"" + path + "\" is missing";
-        return nullptr;
-    }
     if (Entry* entry = Find(path, stamp); entry && entry->pdf) return entry->pdf;
     std::vector<uint8_t> bytes;
-    if (!PictureImport::ReadFileBytes(path, bytes, error)) return nullptr;
-    if (PictureImport::DetectKind(bytes) != kind) {
-        error = "the file \"" + path + "\" is no longer a " + std::string(PlacedKindName(kind)) + " file";
-        return nullptr;
-    }
+    if (!ReadOfKind(path, stamp, kind, bytes, error)) return nullptr;
     if (kind == PlacedKind::kEPS) {
         const std::string converted = PictureImport::ConvertedEPSPath(path);
+        if (converted.empty()) {
+            error = "no temporary folder for the EPS file's conversion";
+            return nullptr;
+        }
         if (!std::filesystem::exists(converted) && !PictureImport::ConvertEPSToPDF(path, converted, error)) return nullptr;
         if (!PictureImport::ReadFileBytes(converted, bytes, error)) return nullptr;
     }

@@ -143,7 +143,8 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, char* 
 {
     jpeg_decompress_struct info;
     JPEGError error;
-    unsigned char* row = nullptr;
+    // Set after setjmp and read after the jump: volatile, so that the jump sees its current value.
+    unsigned char* volatile row = nullptr;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JPEGErrorExit;
     error.manager.emit_message = JPEGNoMessage;
@@ -578,9 +579,16 @@ bool ReadDocumentPages(std::span<const uint8_t> bytes, PMRect& pageBox, int32_t&
 
 bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std::string& error, int32_t timeoutSeconds)
 {
-    const std::string output = "-sOutputFile=" + pdfPath;
+    // Absolute paths: a name that begins with "-" or "%" (Ghostscript's devices, "%pipe%") is never read as one.
+    std::error_code code;
+    const std::string input = std::filesystem::absolute(epsPath, code).string();
+    const std::string output = "-sOutputFile=" + std::filesystem::absolute(pdfPath, code).string();
+    if (code) {
+        error = "the EPS file's path cannot be resolved";
+        return false;
+    }
     const char* argv[] = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
-                          output.c_str(), "-f", epsPath.c_str(), nullptr};
+                          output.c_str(), "-f", input.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -625,7 +633,6 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
         const timespec pause{0, 5'000'000};
         nanosleep(&pause, nullptr);
     }
-    std::error_code code;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::filesystem::file_size(pdfPath, code) == 0 || code) {
         std::remove(pdfPath.c_str());
         error = "the EPS file is damaged: Ghostscript could not read it";
@@ -634,11 +641,36 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
     return true;
 }
 
-std::string ConvertedEPSPath(const std::string& epsPath)
+namespace {
+
+std::filesystem::path& ConvertedFolder()
+{
+    static std::filesystem::path folder;
+    return folder;
+}
+
+// The converted files go with the process.
+void RemoveConvertedFolder()
 {
     std::error_code code;
-    const auto folder = std::filesystem::temp_directory_path(code) / ("veldspinner-eps-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder, code);
+    if (!ConvertedFolder().empty()) std::filesystem::remove_all(ConvertedFolder(), code);
+}
+
+}  // namespace
+
+std::string ConvertedEPSPath(const std::string& epsPath)
+{
+    // One folder of the process's own, made with a name no one else can take first (mkdtemp, owner only).
+    if (ConvertedFolder().empty() || !std::filesystem::is_directory(ConvertedFolder())) {
+        std::error_code code;
+        std::string pattern = (std::filesystem::temp_directory_path(code) / "veldspinner-eps-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            if (ConvertedFolder().empty()) std::atexit(RemoveConvertedFolder);
+            ConvertedFolder() = pattern;
+        }
+    }
+    const std::filesystem::path folder = ConvertedFolder();
+    if (folder.empty()) return {};
     struct stat info {};
     std::string key = epsPath;
     if (stat(epsPath.c_str(), &info) == 0)
@@ -668,6 +700,10 @@ bool ReadPictureInfo(const std::string& path, int32_t pageIndex, int32_t crop, P
     case PlacedKind::kPDF: {
         if (info.kind == PlacedKind::kEPS) {
             const std::string converted = ConvertedEPSPath(path);
+            if (converted.empty()) {
+                error = "no temporary folder for the EPS file's conversion";
+                return false;
+            }
             if (!std::filesystem::exists(converted) && !ConvertEPSToPDF(path, converted, error)) return false;
             if (!ReadFileBytes(converted, bytes, error)) return false;
             pageIndex = 0;

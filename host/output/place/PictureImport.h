@@ -98,7 +98,8 @@ struct PictureInfo {
 };
 bool ReadPictureInfo(const std::string& path, int32_t pageIndex, int32_t crop, PictureInfo& info, std::string& error);
 
-// The folder where converted EPS files are kept while the process runs, and the converted file of an EPS file.
+// The converted file of an EPS file (for its path, size and time), in a folder of the process's own that goes
+// when the process ends; empty when no such folder can be made.
 std::string ConvertedEPSPath(const std::string& epsPath);
 
 }  // namespace PictureImport

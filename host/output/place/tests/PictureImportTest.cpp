@@ -226,6 +226,11 @@ TEST(PictureImportTest, EPSFilesArePlacedThroughGhostscript)
     EXPECT_EQ(info.kind, PlacedKind::kEPS);
     EXPECT_NEAR(info.bounds.right, 120, 0.5);
     EXPECT_NEAR(info.bounds.bottom, 45, 0.5);
+    // The converted PDF lies in a folder that only this user may enter.
+    const auto converted = std::filesystem::path(ConvertedEPSPath(eps));
+    EXPECT_TRUE(std::filesystem::exists(converted));
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(converted.parent_path()).permissions() & (perms::group_all | perms::others_all), perms::none);
     // PostScript that fails: the message says so, and no converted file is left behind.
     const std::string bad = (folder / "bad.eps");
     F::WriteBytes(bad, Bytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nthis is not postscript {\n"));
