@@ -102,7 +102,7 @@ struct ParagraphFormat {
 ParagraphFormat ParagraphFormatOf(const AttributeList& attributes)
 {
     ParagraphFormat format;
-    switch (static_cast<int32_t>(Number(attributes, kTextAttrAlignment, 0))) {
+    switch (static_cast<int32_t>(std::clamp(Number(attributes, kTextAttrAlignment, 0), -1.0, 100.0))) {
     case 1: format.alignment = format.lastLine = Alignment::kCenter; break;
     case 2: format.alignment = format.lastLine = Alignment::kRight; break;
     case 3: format.alignment = format.lastLine = Alignment::kJustify; break;
@@ -127,6 +127,7 @@ struct Span {
 };
 
 struct ColumnBox {
+    size_t frameIndex = 0;  // in the story's frames
     UID frame = kInvalidUID;
     UID textFrame = kInvalidUID;
     UID column = kInvalidUID;
@@ -192,6 +193,7 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
         for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
             const UIDRef column(db, hierarchy->GetChildUID(i));
             ColumnBox box;
+            box.frameIndex = in.frames.size() - 1;
             box.frame = holder;
             box.textFrame = textFrame;
             box.column = column.GetUID();
@@ -220,6 +222,7 @@ struct ShapedSpan {
     ComposedFont font;
     const ComposerFace* face = nullptr;
     std::vector<ShapedGlyph> glyphs;  // in visual order
+    bool ascending = true;            // clusters never go down (left-to-right text): glyphs of a range are found by search
     double ascent = 0, descent = 0;
 };
 
@@ -350,6 +353,7 @@ private:
             glyph.xOffset = positions[g].x_offset * wide;
             glyph.yOffset = -positions[g].y_offset * scale;
             p.advances[static_cast<size_t>(cluster)] += glyph.xAdvance;
+            if (!span.glyphs.empty() && span.glyphs.back().cluster > cluster) span.ascending = false;
             span.glyphs.push_back(glyph);
         }
     }
@@ -454,11 +458,6 @@ void TextComposition::Compose(const UIDRef& story)
         composed.textFrame = hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
         fResult.frames.push_back(std::move(composed));
     }
-    auto frameOf = [&](UID frame) -> ComposedFrame& {
-        for (ComposedFrame& f : fResult.frames)
-            if (f.frame == frame) return f;
-        return fResult.frames.front();
-    };
     InterfacePtr<ISwatchList> swatches(LayoutUtils::GetDocumentRef(db), IID_ISWATCHLIST);
     std::map<std::u16string, UID> swatchOf;
 
@@ -551,7 +550,7 @@ void TextComposition::Compose(const UIDRef& story)
                     found = swatchOf.emplace(run.fillColor.GetUTF16(), swatches->FindByName(run.fillColor)).first;
                 run.fillSwatch = found->second;
             }
-            ComposedFrame& frame = frameOf(box.frame);
+            ComposedFrame& frame = fResult.frames[box.frameIndex];
             if (frame.firstIndex < 0) frame.firstIndex = line.textStart;
             frame.lastIndex = line.textStart + line.textLength - 1;
             frame.lines.push_back(std::move(line));
@@ -625,7 +624,21 @@ void TextComposition::PlaceLine(const ShapedParagraph& p, const ParagraphFormat&
         const PMPoint origin{pen, baseline - span.format.baselineShift};
         run.frameOrigin = box.toFrame.Transform(origin);
         run.spreadOrigin = box.toSpread.Transform(origin);
-        for (const ShapedGlyph& glyph : span.glyphs) {
+        auto first = span.glyphs.begin();
+        auto last = span.glyphs.end();
+        if (span.ascending) {
+            first = std::partition_point(first, last, [&](const ShapedGlyph& g) { return g.cluster < from; });
+            last = std::partition_point(first, last, [&](const ShapedGlyph& g) { return g.cluster < to; });
+        }
+        const size_t count = static_cast<size_t>(last - first);
+        run.glyphs.reserve(count);
+        run.clusters.reserve(count);
+        run.xAdvances.reserve(count);
+        run.yAdvances.reserve(count);
+        run.xOffsets.reserve(count);
+        run.yOffsets.reserve(count);
+        for (auto it = first; it != last; ++it) {
+            const ShapedGlyph& glyph = *it;
             if (glyph.cluster < from || glyph.cluster >= to) continue;
             const char16_t c = p.text[static_cast<size_t>(glyph.cluster)];
             const bool hanging = glyph.cluster >= visibleEnd;

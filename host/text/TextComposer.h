@@ -12,8 +12,14 @@
 // scale (percent), baseline shift (points, positive up), space before and after a paragraph (points) and
 // alignment by its code (0 left, 1 centre, 2 right, 3 justified with the last line justified too, 4, 5 and 6
 // justified with the last line left, centred or right, 7 auto and 8 towards the spine as left, 9 away from the
-// spine as right). Text runs through the columns of each frame in order, then on to the next frame. A family that is not on the machine composes with a fallback face and is reported
-// as missing. Documents name common families that the machine has in metric-compatible form (Arial as
+// spine as right). Text runs through the columns of each frame in order, then on to the next frame. The first
+// line of a column sits the ascent of its tallest face below the column's top, each further line one leading
+// (the largest on the line) below the one before; paragraph spacing applies between paragraphs of one column,
+// not at a column's top. A line fits when its descent stays inside the column; one that does not moves on to the
+// next column, and what is left when no column is left is overset. Lines break where Unicode's rules allow,
+// inside a word only when it is wider than the column; spaces at a line's end hang beyond the edge. Tabs are set
+// as spaces; line ends and anchored items (U+FFFC) take no room and draw nothing. A family that is not on the machine composes with a fallback face and is reported as missing.
+// Documents name common families that the machine has in metric-compatible form (Arial as
 // Liberation Sans, Helvetica as Nimbus Sans, ...): those are used without being reported.
 #pragma once
 

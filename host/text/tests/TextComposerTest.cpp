@@ -13,6 +13,7 @@
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ComposerFonts.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TaggedText.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
@@ -406,6 +407,13 @@ TEST_F(TextComposerTest, CompositionFollowsEditsStylesFramesAndUndo)
     EXPECT_EQ(AllTexts(story), before);
     ASSERT_EQ(LayoutCmdUtils::SetBounds(UIDList(frame), {0, 0, 20 * a, 400}), kSuccess);
     EXPECT_EQ(AllTexts(story), "aaa bbb ccc ddd\r");
+    // A frame that moves takes its lines along on the spread; in the frame they stay where they were.
+    const ComposedGlyphRun placed = TextComposer::GetLines(frame).at(0).runs.at(0);
+    ASSERT_EQ(LayoutCmdUtils::MoveItems(UIDList(frame), {30, 40}), kSuccess);
+    const ComposedGlyphRun moved = TextComposer::GetLines(frame).at(0).runs.at(0);
+    EXPECT_NEAR(moved.spreadOrigin.x, placed.spreadOrigin.x + 30, 1e-9);
+    EXPECT_NEAR(moved.spreadOrigin.y, placed.spreadOrigin.y + 40, 1e-9);
+    EXPECT_EQ(moved.frameOrigin, placed.frameOrigin);
     // A frame too short for a line leaves all of it overset, until it grows again.
     ASSERT_EQ(LayoutCmdUtils::SetBounds(UIDList(frame), {0, 0, 20 * a, 5}), kSuccess);
     EXPECT_TRUE(TextComposer::IsOverset(story));
@@ -439,6 +447,29 @@ TEST(ComposerFontsNames, StylesCompareByMeaningAndCommonFamiliesHaveStandIns)
     EXPECT_EQ(ComposerFonts::AliasOf("ARIAL"), "Liberation Sans");
     EXPECT_EQ(ComposerFonts::AliasOf("Courier"), "Nimbus Mono PS");
     EXPECT_EQ(ComposerFonts::AliasOf("Frutiger"), "Frutiger");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextComposerTest, ImportedTaggedTextComposesWithItsFormatting)
+{
+    const double a = Advance(9);
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 12 * a + 1, 200}, FrameType::kTextFrame);
+    UIDRef story;
+    std::string error;
+    ASSERT_EQ(TaggedText::Import(b.Document(), "<ASCII-WIN>\r<cf:DejaVu Sans Mono><cs:9>Hello composed world\r"
+                                               "<pta:Right>right side\r",
+                                 &story, &error), kSuccess) << error;
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+    // The story's own paragraph end follows the imported one: an empty last paragraph.
+    EXPECT_EQ(Texts(story, lines), "Hello |composed |world\r|right side\r|\r");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NEAR(lines[3].right, 12 * a + 1, 1e-9);
+    EXPECT_NE(Dump(b.Document()).find("\"right side\\r\"\n"), std::string::npos);
 }
 
 }  // namespace
