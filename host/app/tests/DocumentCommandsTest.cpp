@@ -36,7 +36,9 @@ TEST_F(DocumentCommandsTest, DumpPrintsTheDocumentAndSaveWritesItAgainUnchanged)
     std::FILE* err = std::tmpfile();
     ASSERT_EQ(DumpDocumentFile(GetHost(), kExample, out, err), 0) << Printed(err);
     const std::string dump = Printed(out);
-    EXPECT_EQ(dump.substr(0, dump.find('\n')), "document \"postcard.indd\" pages 2 spreads 2 masters 1 layers 2 swatches 5");
+    // The example carries the main plug-in's document data, as the shipped plug-ins save it.
+    EXPECT_EQ(dump.substr(0, dump.find('\n')),
+              "document \"postcard.indd\" pages 2 spreads 2 masters 1 layers 2 swatches 5 workspace-data 0x1B9BA5(2812)");
     EXPECT_NE(dump.find("fill \"Harbour Blue\"@20"), std::string::npos) << dump;
 
     const std::string copy = PathOf("postcard.indd");
