@@ -30,6 +30,10 @@
 
 namespace {
 
+// Forms are recorded within bounds that any spread fits in (cairo's PDF output loses memory on recordings
+// without bounds).
+const cairo_rectangle_t kFormExtents{-20000, -20000, 40000, 40000};
+
 cairo_matrix_t ToCairo(const PMMatrix& m)
 {
     cairo_matrix_t out;
@@ -184,7 +188,7 @@ void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item)
         const std::string key = PlacedFormKey(item, content, placed->GetRecord());
         auto known = fPlacedForms.find(key);
         if (known == fPlacedForms.end()) {
-            cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+            cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &kFormExtents);
             cairo_t* recorder = cairo_create(recording);
             result = PlacedContentDrawing::DrawPlacedContent(recorder, item, PMMatrix{}, &message);
             cairo_destroy(recorder);
@@ -443,7 +447,7 @@ void Renderer::DecideItem(cairo_t* page, const UIDRef& item, int32_t pageIndex, 
     fOptions.formProvider->DecideItem(item, decision);
     auto open = [this, page, &item]() {
         fGroup = std::make_unique<Group>();
-        fGroup->recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        fGroup->recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &kFormExtents);
         fGroup->context = cairo_create(fGroup->recording);
         fGroup->items.push_back(item.GetUID());
         (void)page;
