@@ -55,6 +55,10 @@ demo: build
 	$(BUILD)/bin/pdftools stamp $(BUILD)/demo/booklet.pdf examples/pdftools/stamp.json -o $(BUILD)/demo/booklet-stamped.pdf
 	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/booklet-stamped.pdf; \
 	else echo "qpdf is not installed: the imposed PDF is not checked"; fi
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.pdf
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.png
+	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/postcard.pdf; \
+	else echo "qpdf is not installed: the exported PDF is not checked"; fi
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump examples/documents/postcard.indd
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins save examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.indd
 	cmp examples/documents/postcard.indd $(BUILD)/demo/postcard.indd && echo "postcard.indd saved again byte for byte"

@@ -16,6 +16,7 @@ PACKAGES=(
   libqpdf-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core
   libharfbuzz-dev libfreetype-dev libunibreak-dev  # the text composer
   fonts-liberation2 fonts-urw-base35               # metric-compatible families for the fonts documents name
+  libtiff-dev                                      # TIFF pictures of the renderer
   qpdf poppler-utils
   libpoppler-glib-dev libpoppler-cpp-dev libjpeg-dev libtiff-dev  # placed pictures and PDF pages
   clang libclang-rt-dev  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz)

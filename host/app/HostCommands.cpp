@@ -1,5 +1,6 @@
 #include "host/app/HostCommands.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -12,6 +13,7 @@
 #include "host/doc/IDocFileHandler.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/output/DocumentExport.h"
 #include "host/root/Host.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
@@ -233,5 +235,57 @@ int SaveDocumentFile(Host& host, const std::string& path, const std::string& sav
     }
     std::fprintf(out, "saved %s\n", saveAs.empty() ? path.c_str() : saveAs.c_str());
     files->Close(document);
+    return 0;
+}
+
+int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,
+                       std::FILE* out, std::FILE* err)
+{
+    const size_t dot = output.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : output.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != "pdf" && extension != "ps" && extension != "eps" && extension != "png") {
+        std::fprintf(err, "veldspinner: %s: the output must end in .pdf, .ps, .eps or .png\n", output.c_str());
+        return 2;
+    }
+    int32_t pageNumber = 1;
+    if (!page.empty()) {
+        const auto [end, problem] = std::from_chars(page.data(), page.data() + page.size(), pageNumber);
+        if (problem != std::errc() || end != page.data() + page.size() || pageNumber < 1) {
+            std::fprintf(err, "veldspinner: '%s' is not a page number\n", page.c_str());
+            return 2;
+        }
+    }
+    auto files = FileHandler(host);
+    if (!files) return 1;
+    const UIDRef document = OpenDocumentFile(*files, path, err);
+    if (!document.IsValid()) return 1;
+    const int32_t pageCount = static_cast<int32_t>(AllPageIndices(document).size());
+    if (pageNumber > pageCount) {
+        std::fprintf(err, "veldspinner: %s has %d pages, not %d\n", path.c_str(), pageCount, pageNumber);
+        files->Close(document);
+        return 2;
+    }
+    ExportReport report;
+    ErrorCode code = kSuccess;
+    if (extension == "pdf") {
+        code = ExportPDF(document, PDFExportSettings{}, output, {}, &report);
+    } else if (extension == "ps") {
+        PrintJobData job;
+        job.outputPath = output;
+        code = PrintToPostScript(document, job, {}, &report);
+    } else if (extension == "eps") {
+        code = ExportEPS(document, pageNumber - 1, output, {}, &report);
+    } else {
+        code = ExportPNG(document, pageNumber - 1, 150, output, &report);
+    }
+    files->Close(document);
+    for (const std::string& warning : report.warnings) std::fprintf(err, "veldspinner: %s\n", warning.c_str());
+    if (code != kSuccess) {
+        std::fprintf(err, "veldspinner: %s: %s\n", output.c_str(),
+                     report.message.empty() ? "the export failed" : report.message.c_str());
+        return 1;
+    }
+    std::fprintf(out, "exported %s: %d page%s\n", output.c_str(), report.pagesWritten, report.pagesWritten == 1 ? "" : "s");
     return 0;
 }

@@ -32,3 +32,10 @@ int DumpDocumentFile(Host& host, const std::string& path, std::FILE* out, std::F
 // Opens a document file and saves it again: in place, or as saveAs when that is not empty (the file that was
 // opened stays as it was then). Answers 0, or 1 with the reason on err.
 int SaveDocumentFile(Host& host, const std::string& path, const std::string& saveAs, std::FILE* out, std::FILE* err);
+
+// Opens a document file without a window and draws it into output, in the format its extension names: .pdf
+// and .ps take every page, .eps and .png one page (page, counted from 1; the first when empty). Answers 0, 1
+// with the reason on err when the document cannot be opened or the file cannot be written, 2 for an unknown
+// extension or a page that is not a number of the document.
+int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,
+                       std::FILE* out, std::FILE* err);

@@ -5,6 +5,7 @@
 //   veldspinner [--plugins DIR] [--answer TEXT]... preferences [PANEL]
 //   veldspinner [--plugins DIR] [--answer TEXT]... dump DOCUMENT
 //   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
+//   veldspinner [--plugins DIR] [--answer TEXT]... export DOCUMENT OUTPUT [PAGE]
 //   veldspinner --help | --version
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
@@ -35,6 +36,9 @@ void PrintUsage(std::FILE* to)
                  "                      default: the first) and answer it; the status is 0 after ok, 1 after cancel\n"
                  "  dump DOCUMENT       open a document (.indd) and print its pages, layers and items\n"
                  "  save DOCUMENT [NEW] open a document and save it again, in place or as NEW\n"
+                 "  export DOCUMENT OUTPUT [PAGE]\n"
+                 "                      draw a document into OUTPUT, by its extension: .pdf and .ps take every\n"
+                 "                      page, .eps and .png one page (PAGE, from 1; default 1)\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
                  "  --answer TEXT   queue an answer for the next alert, chooser or dialog; a dialog's answer\n"
@@ -80,7 +84,8 @@ int main(int argc, char** argv)
     const size_t count = operands.size();
     const bool known = ((command == "list" || command == "dialogs") && count == 0) ||
                        ((command == "dialog" || command == "dump") && count == 1) ||
-                       ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2));
+                       ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2)) ||
+                       (command == "export" && (count == 2 || count == 3));
     if (!known) {
         std::fprintf(stderr, "veldspinner: unknown command or wrong arguments: '%s'\n", command.c_str());
         PrintUsage(stderr);
@@ -105,6 +110,8 @@ int main(int argc, char** argv)
     else if (command == "dialog") status = OpenDialogByName(host, operands[0], stderr);
     else if (command == "preferences") status = OpenPreferences(host, count ? operands[0] : std::string(), stdout, stderr);
     else if (command == "dump") status = DumpDocumentFile(host, operands[0], stdout, stderr);
+    else if (command == "export")
+        status = ExportDocumentFile(host, operands[0], operands[1], count > 2 ? operands[2] : std::string(), stdout, stderr);
     else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);
     // The host keeps every error of the run in one list: each is printed once, those of shutdown after it.
     size_t printed = 0;

@@ -1,0 +1,473 @@
+#include "host/output/DocumentExport.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "host/base/FileStream.h"
+#include "host/base/HostClock.h"
+#include "host/base/IDFile.h"
+#include "host/base/IPMStream.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/TransformUtils.h"
+#include "host/om/IServices.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/output/OutputFiles.h"
+#include "host/output/Renderer.h"
+#include "host/output/place/PlacedContentDrawing.h"
+
+namespace {
+
+// The hooks of an export: those handed in, then those that plug-ins announce through the service registry
+// (kept referenced while the export runs).
+template <typename Hook>
+class HookSet {
+public:
+    HookSet(const std::vector<Hook*>& given, bool useRegistry, ServiceID service) : fHooks(given)
+    {
+        if (!useRegistry) return;
+        InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), IID_IK2SERVICEREGISTRY);
+        const int count = registry ? registry->GetServiceProviderCount(service) : 0;
+        for (int i = 0; i < count; ++i) {
+            InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(service, i));
+            InterfacePtr<Hook> hook(provider, Hook::kDefaultIID);
+            if (!hook) continue;
+            fHooks.push_back(hook.get());
+            fKept.push_back(std::move(hook));
+        }
+    }
+    const std::vector<Hook*>& Get() const { return fHooks; }
+
+private:
+    std::vector<Hook*> fHooks;
+    std::vector<InterfacePtr<Hook>> fKept;
+};
+
+UIDRef PageAt(const UIDRef& document, int32_t index)
+{
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!pages || index < 0 || index >= pages->GetPageCount()) return UIDRef();
+    return UIDRef(document.GetDataBase(), pages->GetNthPageUID(index));
+}
+
+bool IsDocument(const UIDRef& document)
+{
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    return doc != nullptr;
+}
+
+void Fail(ExportReport* report, const std::string& message)
+{
+    if (report) report->message = message;
+}
+
+// The pages of a list, checked: kOutputPageError names the first index that is no page.
+ErrorCode ResolvePages(const UIDRef& document, const std::vector<int32_t>& list, std::vector<UIDRef>& pages,
+                       ExportReport* report)
+{
+    for (const int32_t index : list) {
+        const UIDRef page = PageAt(document, index);
+        if (!page.IsValid()) {
+            Fail(report, "the document has no page " + std::to_string(index + 1));
+            return kOutputPageError;
+        }
+        pages.push_back(page);
+    }
+    return kSuccess;
+}
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Ends the drawing of a file: the context and the surface go, the placed pictures' cache is emptied and what the
+// renderer left out is reported. Answers the drawing's result, or kOutputDrawError when cairo failed.
+ErrorCode EndDrawing(cairo_t* context, cairo_surface_t* surface, const Renderer& renderer, ErrorCode result,
+                     ExportReport* report)
+{
+    cairo_destroy(context);
+    cairo_surface_finish(surface);
+    PlacedContentDrawing::ClearDrawingCache();
+    if (report) report->warnings = renderer.Problems();
+    if (result == kSuccess && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) result = kOutputDrawError;
+    cairo_surface_destroy(surface);
+    if (result != kSuccess) Fail(report, "the pages could not be drawn");
+    return result;
+}
+
+std::string PdfDate()
+{
+    HostLocalTime t;
+    const int64_t seconds = GetHostClock().UnixMilliseconds() / 1000;
+    t = CivilTimeFromUnixSeconds(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return text;
+}
+
+}  // namespace
+
+// ---- Presets
+
+PDFExportPresets::PDFExportPresets()
+{
+    PDFExportSettings print;
+    fPresets.emplace_back("[High Quality Print]", print);
+    PDFExportSettings small;
+    small.rasterResolution = 100;
+    fPresets.emplace_back("[Smallest File Size]", small);
+    PDFExportSettings press;
+    press.includeNonPrintingLayers = false;
+    press.rasterResolution = 450;
+    press.pdfVersionMinor = 4;
+    fPresets.emplace_back("[Press Quality]", press);
+}
+
+std::vector<std::string> PDFExportPresets::GetNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, settings] : fPresets) names.push_back(name);
+    return names;
+}
+
+bool PDFExportPresets::Apply(const std::string& name, PDFExportSettings& settings) const
+{
+    for (const auto& [presetName, preset] : fPresets) {
+        if (presetName != name) continue;
+        // A preset carries the way of writing, not what is written: the pages and the document information
+        // stay those of the export.
+        PDFExportSettings applied = preset;
+        applied.pageList = settings.pageList;
+        applied.title = settings.title;
+        applied.author = settings.author;
+        applied.subject = settings.subject;
+        applied.keywords = settings.keywords;
+        settings = applied;
+        return true;
+    }
+    return false;
+}
+
+bool PDFExportPresets::Save(const std::string& name, const PDFExportSettings& settings)
+{
+    if (name.empty() || IsBuiltIn(name)) return false;
+    for (auto& [presetName, preset] : fPresets)
+        if (presetName == name) {
+            preset = settings;
+            return true;
+        }
+    fPresets.emplace_back(name, settings);
+    return true;
+}
+
+bool PDFExportPresets::Remove(const std::string& name)
+{
+    if (IsBuiltIn(name)) return false;
+    for (auto it = fPresets.begin(); it != fPresets.end(); ++it)
+        if (it->first == name) {
+            fPresets.erase(it);
+            return true;
+        }
+    return false;
+}
+
+std::vector<int32_t> AllPageIndices(const UIDRef& document)
+{
+    std::vector<int32_t> all;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    for (int32_t i = 0; pages && i < pages->GetPageCount(); ++i) all.push_back(i);
+    return all;
+}
+
+// ---- PDF
+
+ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, const std::string& path,
+                    const OutputHooks& hooks, ExportReport* report)
+{
+    if (!IsDocument(document)) return kOutputNoDocumentError;
+    const std::vector<int32_t> list = settings.pageList.empty() ? AllPageIndices(document) : settings.pageList;
+    std::vector<UIDRef> pages;
+    if (const ErrorCode code = ResolvePages(document, list, pages, report); code != kSuccess) return code;
+
+    HookSet<IDrwEvtHandler> draw(hooks.drawHandlers, hooks.useServiceRegistry, kDrawEventHandlerService);
+    HookSet<IPDFExportSetupProvider> providers(hooks.exportProviders, hooks.useServiceRegistry, kPDFExportSetupService);
+    std::vector<IPDFFormXObjectSetupProvider*> givenForms;
+    if (hooks.formProvider) givenForms.push_back(hooks.formProvider);
+    HookSet<IPDFFormXObjectSetupProvider> forms(givenForms, hooks.useServiceRegistry, kPDFFormXObjectSetupService);
+    IPDFFormXObjectSetupProvider* formProvider = forms.Get().empty() ? nullptr : forms.Get().front();
+
+    PDFExportRecord record;
+    record.document = document;
+    record.outputFile = IDFile(path);
+    record.pageList = &list;
+
+    std::string bytes;
+    const PMRect firstArea = pages.empty() ? PMRect{0, 0, 612, 792} : TransformUtils::GetSpreadBounds(pages.front());
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(AppendToString, &bytes, firstArea.Width(), firstArea.Height());
+    cairo_pdf_surface_restrict_to_version(surface, settings.pdfVersionMinor <= 4 ? CAIRO_PDF_VERSION_1_4
+                                                                                  : CAIRO_PDF_VERSION_1_5);
+    // The same document and settings give the same bytes: the date is the host clock's.
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, PdfDate().c_str());
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    const std::string title = settings.title.empty() && doc ? doc->GetDocumentName().GetUTF8String() : settings.title;
+    const std::pair<cairo_pdf_metadata_t, const std::string*> information[] = {
+        {CAIRO_PDF_METADATA_TITLE, &title},
+        {CAIRO_PDF_METADATA_AUTHOR, &settings.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &settings.subject},
+        {CAIRO_PDF_METADATA_KEYWORDS, &settings.keywords},
+        {CAIRO_PDF_METADATA_CREATOR, &settings.creator},
+    };
+    for (const auto& [key, value] : information)
+        if (!value->empty()) cairo_pdf_surface_set_metadata(surface, key, value->c_str());
+    cairo_surface_set_fallback_resolution(surface, settings.rasterResolution, settings.rasterResolution);
+    cairo_t* context = cairo_create(surface);
+
+    RenderOptions options;
+    options.flags = kDrawFlagOutput;
+    options.drawHandlers = draw.Get();
+    options.formProvider = formProvider;
+    Renderer renderer(options);
+    for (IPDFExportSetupProvider* provider : providers.Get()) provider->StartExport(record);
+    if (formProvider && formProvider->IsActive()) formProvider->StartExport();
+
+    ErrorCode result = kSuccess;
+    for (size_t i = 0; i < pages.size() && result == kSuccess; ++i) {
+        bool keep = true;
+        for (IPDFExportSetupProvider* provider : providers.Get())
+            keep = provider->ExportPage(record, static_cast<int32_t>(i), pages[i]) && keep;
+        if (!keep) continue;
+        const PMRect area = TransformUtils::GetSpreadBounds(pages[i]);
+        cairo_pdf_surface_set_size(surface, area.Width(), area.Height());
+        if (!renderer.DrawPage(context, pages[i])) result = kOutputDrawError;
+        cairo_show_page(context);
+        ++record.writtenPages;
+    }
+    if (formProvider && formProvider->IsActive()) formProvider->EndExport();
+    for (IPDFExportSetupProvider* provider : providers.Get()) provider->EndExport(record);
+    result = EndDrawing(context, surface, renderer, result, report);
+    if (result != kSuccess) return result;
+    if (record.writtenPages == 0) {
+        Fail(report, "no page was left to export");
+        return kOutputPageError;
+    }
+
+    // cairo writes the document information; the finishing pass adds what it cannot write (job metadata
+    // with its XMP packet, document parts) and runs only when there is some.
+    std::string finished;
+    if (!record.jobMetadata.empty() || (record.documentPartsOn && !record.partRoot.children.empty())) {
+        PdfFinishing finishing;
+        finishing.title = title;
+        finishing.author = settings.author;
+        finishing.subject = settings.subject;
+        finishing.keywords = settings.keywords;
+        finishing.creator = settings.creator;
+        finishing.jobMetadata = record.jobMetadata;
+        if (record.documentPartsOn) finishing.parts = &record.partRoot;
+        std::string problem;
+        if (!FinishPdf(bytes, finishing, finished, problem)) {
+            Fail(report, "the PDF could not be completed: " + problem);
+            return kOutputDrawError;
+        }
+    } else {
+        finished = std::move(bytes);
+    }
+    if (!WriteWholeOutputFile(path, finished)) {
+        Fail(report, "the file " + path + " could not be written");
+        return kOutputWriteError;
+    }
+    if (report) {
+        report->pagesWritten = record.writtenPages;
+        report->formsWritten = renderer.FormsWritten();
+        report->formsReused = renderer.FormsReused();
+    }
+    return kSuccess;
+}
+
+// ---- PostScript and EPS
+
+ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, const OutputHooks& hooks,
+                            ExportReport* report)
+{
+    if (!IsDocument(document)) return kOutputNoDocumentError;
+    PrintJobData job = given;
+    job.document = document;
+    if (job.pageList.empty()) job.pageList = AllPageIndices(document);
+    HookSet<IPrintSetupProvider> setup(hooks.printProviders, hooks.useServiceRegistry, kPrintSetupService);
+    HookSet<IPrintInsertPSProcProvider> inserts(hooks.psProviders, hooks.useServiceRegistry, kPrintInsertPSProcService);
+    HookSet<IDrwEvtHandler> draw(hooks.drawHandlers, hooks.useServiceRegistry, kDrawEventHandlerService);
+    for (IPrintSetupProvider* provider : setup.Get()) provider->StartPrint(job);
+
+    auto finish = [&](ErrorCode code) {
+        for (IPrintSetupProvider* provider : setup.Get()) provider->EndPrint(job, code == kSuccess);
+        return code;
+    };
+    if (job.eps && job.pageList.size() != 1) {
+        Fail(report, "an EPS file holds exactly one page");
+        return finish(kOutputSettingsError);
+    }
+    std::vector<UIDRef> pages;
+    if (const ErrorCode code = ResolvePages(document, job.pageList, pages, report); code != kSuccess) return finish(code);
+    if (job.outputPath.empty()) {
+        Fail(report, "the print has no output file");
+        return finish(kOutputWriteError);
+    }
+
+    // Items outside the job's item list are not drawn.
+    struct ItemFilter : IDrwEvtHandler {
+        const std::vector<UID>* items = nullptr;
+        IPMUnknown* QueryInterface(InterfaceID) const override { return nullptr; }
+        void AddRef() const override {}
+        void Release() const override {}
+        bool HandleEvent(int32_t eventID, DrawEventData& data) override
+        {
+            if (eventID != kDrawItemEvent || !items || items->empty()) return false;
+            // Members of a listed group belong to the job with it.
+            for (UID uid = data.item.GetUID(); uid != kInvalidUID;) {
+                if (std::find(items->begin(), items->end(), uid) != items->end()) return false;
+                InterfacePtr<IHierarchy> node(data.item.GetDataBase(), uid, IID_IHIERARCHY);
+                if (!node || data.item.GetDataBase()->GetClass(node->GetParentUID()) != kGroupItemBoss) break;
+                uid = node->GetParentUID();
+            }
+            return true;
+        }
+    } filter;
+    filter.items = &job.itemList;
+
+    std::string bytes;
+    const PMRect firstArea = TransformUtils::GetSpreadBounds(pages.front());
+    cairo_surface_t* surface =
+        cairo_ps_surface_create_for_stream(AppendToString, &bytes, firstArea.Width(), firstArea.Height());
+    cairo_ps_surface_set_eps(surface, job.eps);
+    cairo_t* context = cairo_create(surface);
+    RenderOptions options;
+    options.flags = kDrawFlagOutput;
+    options.drawHandlers = draw.Get();
+    options.drawHandlers.insert(options.drawHandlers.begin(), &filter);
+    Renderer renderer(options);
+    ErrorCode result = kSuccess;
+    for (size_t i = 0; i < pages.size() && result == kSuccess; ++i) {
+        for (IPrintSetupProvider* provider : setup.Get()) provider->PageInfo(static_cast<int32_t>(i) + 1);
+        const PMRect area = TransformUtils::GetSpreadBounds(pages[i]);
+        cairo_ps_surface_set_size(surface, area.Width(), area.Height());
+        if (!renderer.DrawPage(context, pages[i])) result = kOutputDrawError;
+        cairo_show_page(context);
+    }
+    result = EndDrawing(context, surface, renderer, result, report);
+    if (result != kSuccess) return finish(result);
+    const std::string printed = InsertPostScript(bytes, [&inserts](PSInsertPosition position, bool atEnd) {
+        std::string text;
+        for (IPrintInsertPSProcProvider* provider : inserts.Get()) provider->InsertPostScript(position, atEnd, text);
+        return text;
+    });
+    if (!WriteWholeOutputFile(job.outputPath, printed)) {
+        Fail(report, "the file " + job.outputPath + " could not be written");
+        return finish(kOutputWriteError);
+    }
+    if (report) report->pagesWritten = static_cast<int32_t>(pages.size());
+    return finish(kSuccess);
+}
+
+ErrorCode ExportEPS(const UIDRef& document, int32_t pageIndex, const std::string& path, const OutputHooks& hooks,
+                    ExportReport* report)
+{
+    PrintJobData job;
+    job.outputPath = path;
+    job.pageList = {pageIndex};
+    job.eps = true;
+    return PrintToPostScript(document, job, hooks, report);
+}
+
+// ---- Pictures
+
+namespace {
+
+// The drawing of a spread rectangle or a page into an opaque picture at a resolution.
+cairo_surface_t* DrawPicture(double widthPoints, double heightPoints, double resolution,
+                             const std::function<bool(cairo_t*)>& draw)
+{
+    const double scale = resolution / 72.0;
+    const double w = std::ceil(widthPoints * scale), h = std::ceil(heightPoints * scale);
+    if (!(resolution > 0) || w < 1 || h < 1 || w * h > 400e6) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+    cairo_t* context = cairo_create(surface);
+    cairo_set_source_rgb(context, 1, 1, 1);
+    cairo_paint(context);
+    cairo_scale(context, scale, scale);
+    const bool drawn = draw(context);
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+    if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+}  // namespace
+
+ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution, const std::string& path,
+                    ExportReport* report)
+{
+    if (!IsDocument(document)) return kOutputNoDocumentError;
+    const UIDRef page = PageAt(document, pageIndex);
+    if (!page.IsValid()) {
+        Fail(report, "the document has no page " + std::to_string(pageIndex + 1));
+        return kOutputPageError;
+    }
+    const PMRect area = TransformUtils::GetSpreadBounds(page);
+    RenderOptions options;
+    options.flags = kDrawFlagOutput;
+    Renderer renderer(options);
+    cairo_surface_t* picture = DrawPicture(area.Width(), area.Height(), resolution,
+                                           [&](cairo_t* context) { return renderer.DrawPage(context, page); });
+    PlacedContentDrawing::ClearDrawingCache();
+    if (report) report->warnings = renderer.Problems();
+    if (!picture) {
+        Fail(report, "the page cannot be drawn at that resolution");
+        return kOutputSettingsError;
+    }
+    std::string bytes;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(picture, AppendToString, &bytes);
+    cairo_surface_destroy(picture);
+    if (status != CAIRO_STATUS_SUCCESS) return kOutputDrawError;
+    if (!WriteWholeOutputFile(path, bytes)) {
+        Fail(report, "the file " + path + " could not be written");
+        return kOutputWriteError;
+    }
+    if (report) report->pagesWritten = 1;
+    return kSuccess;
+}
+
+ErrorCode RenderSpreadToTIFF(const UIDRef& spread, const PMRect& area, double resolution, IPMStream& out)
+{
+    RenderOptions options;
+    options.flags = kDrawFlagOutput;
+    Renderer renderer(options);
+    cairo_surface_t* picture = DrawPicture(area.Width(), area.Height(), resolution, [&](cairo_t* context) {
+        return renderer.DrawSpreadArea(context, spread, area);
+    });
+    PlacedContentDrawing::ClearDrawingCache();
+    if (!picture) return kOutputSettingsError;
+    std::string bytes;
+    const bool encoded = EncodeTIFF(cairo_image_surface_get_data(picture), cairo_image_surface_get_width(picture),
+                                    cairo_image_surface_get_height(picture), cairo_image_surface_get_stride(picture),
+                                    resolution, bytes);
+    cairo_surface_destroy(picture);
+    if (!encoded) return kOutputDrawError;
+    out.XferByte(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    return out.GetStreamState() == IPMStream::StreamState::kFailure ? kOutputWriteError : kSuccess;
+}

@@ -1,0 +1,87 @@
+// Export and print of a document's pages through the renderer: PDF (with settings, presets and the export
+// hooks, then a pass that adds what cairo does not write: document information, XMP metadata and PDF/VT
+// document parts), PostScript print (with the print setup hooks and PostScript insertion points), one-page EPS,
+// PNG pictures of pages, and a rectangle of a spread as a TIFF picture in a stream. Every file is written to a
+// temporary file beside the target and renamed over it when complete, so a failed export leaves the target as
+// it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/base/PMRect.h"
+#include "host/doc/ErrorUtils.h"
+#include "host/doc/UIDRef.h"
+#include "host/output/OutputHooks.h"
+
+class IPMStream;
+
+constexpr ErrorCode kOutputWriteError = 0x5910;     // the output file could not be written
+constexpr ErrorCode kOutputPageError = 0x5911;      // a page of the list is not in the document
+constexpr ErrorCode kOutputDrawError = 0x5912;      // the drawing library refused the drawing
+constexpr ErrorCode kOutputNoDocumentError = 0x5913;  // the reference names no document
+constexpr ErrorCode kOutputSettingsError = 0x5914;  // a setting is out of range (resolution, preset name)
+
+// The settings of a PDF export.
+struct PDFExportSettings {
+    // Document page indices in order, repeats allowed; empty: every page.
+    std::vector<int32_t> pageList;
+    // Document information; the title defaults to the document's name.
+    std::string title;
+    std::string author;
+    std::string subject;
+    std::string keywords;
+    std::string creator = "Veldspinner";
+    // 4 writes PDF 1.4, 5 PDF 1.5 (cairo's two versions).
+    int32_t pdfVersionMinor = 5;
+    // Non-printing layers are left out unless this is set.
+    bool includeNonPrintingLayers = false;
+    // Picture resolution for what has to be drawn as pixels, in pixels per inch.
+    double rasterResolution = 300;
+    bool operator==(const PDFExportSettings&) const = default;
+};
+
+// The PDF presets of the session: built-in ones (their names in brackets) and those the user saved.
+class PDFExportPresets {
+public:
+    PDFExportPresets();
+    std::vector<std::string> GetNames() const;
+    // False when no preset has that name.
+    bool Apply(const std::string& name, PDFExportSettings& settings) const;
+    // Saves a user preset (replacing one of the same name); built-in presets and empty names are refused.
+    bool Save(const std::string& name, const PDFExportSettings& settings);
+    bool Remove(const std::string& name);
+    static bool IsBuiltIn(const std::string& name) { return !name.empty() && name.front() == '['; }
+
+private:
+    std::vector<std::pair<std::string, PDFExportSettings>> fPresets;
+};
+
+// What an export reports besides its status.
+struct ExportReport {
+    int32_t pagesWritten = 0;
+    int32_t formsWritten = 0;
+    int32_t formsReused = 0;
+    std::string message;  // why it failed, for the person
+    // Placed content that was left out (missing or damaged links), one line each.
+    std::vector<std::string> warnings;
+};
+
+// The document's pages as indices, 0 to count - 1.
+std::vector<int32_t> AllPageIndices(const UIDRef& document);
+
+ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, const std::string& path,
+                    const OutputHooks& hooks = {}, ExportReport* report = nullptr);
+
+// Prints the job's pages (every page when its list is empty) into a PostScript file, or one page as EPS.
+ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& job, const OutputHooks& hooks = {},
+                            ExportReport* report = nullptr);
+// One page as EPS, without any question to the user.
+ErrorCode ExportEPS(const UIDRef& document, int32_t pageIndex, const std::string& path, const OutputHooks& hooks = {},
+                    ExportReport* report = nullptr);
+// One page as a PNG picture at the resolution (pixels per inch).
+ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution, const std::string& path,
+                    ExportReport* report = nullptr);
+// A rectangle of a spread (spread coordinates) as an RGB TIFF picture written into the stream.
+ErrorCode RenderSpreadToTIFF(const UIDRef& spread, const PMRect& area, double resolution, IPMStream& out);

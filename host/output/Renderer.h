@@ -1,0 +1,95 @@
+// The one drawing of a document's layout into cairo: a page or a rectangle of a spread with its master items,
+// its layers (hidden layers are left out; for output, non-printing layers too) and its page items back to
+// front: paths with their fills and strokes, groups, and for each item the draw events that plug-ins may veto
+// or draw over. PDF, PostScript, EPS and picture output all go through it.
+#pragma once
+
+#include <cstdint>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/base/PMRect.h"
+#include "host/doc/UIDRef.h"
+#include "host/output/OutputHooks.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_font_face cairo_font_face_t;
+struct ComposedGlyphRun;
+
+// An RGB colour with components from 0 to 1.
+struct RenderColor {
+    double red = 0, green = 0, blue = 0;
+    bool operator==(const RenderColor&) const = default;
+};
+
+// The colour a swatch shows at a tint (percent); false for None and for what is no swatch.
+bool GetSwatchColor(IDataBase* db, UID swatch, double tint, RenderColor& color);
+
+struct RenderOptions {
+    // Flags of the draw events; kDrawFlagOutput makes the renderer leave out non-printing layers too.
+    uint32_t flags = 0;
+    bool drawPaper = true;  // the page is painted white first
+    std::vector<IDrwEvtHandler*> drawHandlers;
+    // Asked for groups of items to be drawn as reusable forms (PDF output); null or inactive: none.
+    IPDFFormXObjectSetupProvider* formProvider = nullptr;
+};
+
+class Renderer {
+public:
+    explicit Renderer(RenderOptions options);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the page with its top-left corner at the context's origin, clipped to the page; the context's
+    // state is as it was afterwards. Answers false when the reference is no page.
+    bool DrawPage(cairo_t* context, const UIDRef& page);
+    // Draws a rectangle of a spread (spread coordinates) with its top-left corner at the context's origin:
+    // every page of the spread, then the items over the pasteboard.
+    bool DrawSpreadArea(cairo_t* context, const UIDRef& spread, const PMRect& area);
+
+    // Forms written so far (for tests and reports): new forms, and forms drawn again.
+    int32_t FormsWritten() const { return fFormsWritten; }
+    int32_t FormsReused() const { return fFormsReused; }
+    // Why placed content was left out (a missing or damaged link), one line each, as drawn.
+    const std::vector<std::string>& Problems() const { return fProblems; }
+
+private:
+    struct Group;
+    void DrawItems(cairo_t* context, IDataBase* db, const std::vector<UID>& items, int32_t pageIndex, bool forms);
+    void DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex);
+    void DrawSpline(cairo_t* context, const UIDRef& item);
+    void DrawText(cairo_t* context, const UIDRef& textFrame);
+    void DrawPlaced(cairo_t* context, const UIDRef& item);
+    void DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
+    // The face of a font file, loaded once for the renderer (so each font is one subset in a PDF).
+    cairo_font_face_t* FontFace(const std::string& file, int32_t faceIndex);
+    void DrawLayers(cairo_t* context, const UIDRef& spread, int32_t pageIndex, bool forms,
+                    const std::vector<UID>* overridden);
+    bool LayerShown(IDataBase* db, UID documentLayer) const;
+    bool SendEvent(int32_t eventID, cairo_t* context, const UIDRef& item, int32_t pageIndex);
+    // Form groups of the page being drawn.
+    void DecideItem(cairo_t* page, const UIDRef& item, int32_t pageIndex, cairo_t*& target);
+    void CloseGroup(cairo_t* page, const FormDecision& decision);
+
+    RenderOptions fOptions;
+    std::unique_ptr<Group> fGroup;  // the open form group, drawn into its own recording
+    // Forms by the items they hold, so that a group made of the same items is drawn again from its form.
+    std::map<std::vector<UID>, cairo_surface_t*> fForms;
+    std::map<std::pair<std::string, int32_t>, cairo_font_face_t*> fFaces;
+    // The story of each column holder, found once while the document does not change (the page-by-page
+    // lookup of the text layer would look through every story for every frame).
+    IDataBase* fStoriesOf = nullptr;
+    uint64_t fStoriesChange = 0;
+    std::map<UID, UID> fStoryOfHolder;
+    std::vector<std::string> fProblems;
+    // Placed PDF pages and EPS files drawn once, by what they show and where they sit in their frame.
+    std::map<std::string, cairo_surface_t*> fPlacedForms;
+    int32_t fFormsWritten = 0;
+    int32_t fFormsReused = 0;
+};

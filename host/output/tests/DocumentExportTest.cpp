@@ -1,0 +1,367 @@
+// Export and print: the PDF export with its hooks, metadata, document parts and reused forms (read back with
+// qpdf), presets, PostScript with its setup hooks and insertion points, EPS, TIFF in a stream, and failures
+// that leave the target as it was.
+#include "host/output/DocumentExport.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <set>
+
+#include "host/base/MemoryStream.h"
+#include "host/output/OutputFiles.h"
+#include "host/output/tests/OutputTestDocument.h"
+#include "host/output/tests/support/PdfFacts.h"
+
+namespace {
+
+class DocumentExportTest : public DocumentFixture {};
+
+// Records the export events; leaves out the pages listed in `skip` and builds one document part per page.
+class RecordingExportProvider : public LooseHook<IPDFExportSetupProvider> {
+public:
+    std::vector<std::string> events;
+    std::set<int32_t> skip;
+    bool parts = false;
+    void StartExport(PDFExportRecord& record) override
+    {
+        events.push_back("start " + std::to_string(record.pageList->size()));
+        record.documentPartsOn = parts;
+        record.jobMetadata.emplace_back("JobName", "Mailing 7");
+    }
+    bool ExportPage(PDFExportRecord& record, int32_t listIndex, const UIDRef&) override
+    {
+        events.push_back("page " + std::to_string(listIndex));
+        if (skip.count(listIndex)) return false;
+        if (parts) {
+            PDFDocumentPart part;
+            part.name = "Record";
+            part.metadata = {{"RecordNumber", std::to_string(listIndex + 1)}};
+            part.pages = {record.writtenPages};
+            record.partRoot.children.push_back(part);
+        }
+        return true;
+    }
+    void EndExport(PDFExportRecord& record) override { events.push_back("end " + std::to_string(record.writtenPages)); }
+};
+
+TEST_F(DocumentExportTest, TheExportProviderSeesEveryPageAndMayLeaveOneOut)
+{
+    OutputTestDocument doc;
+    RecordingExportProvider provider;
+    provider.skip = {1};
+    OutputHooks hooks;
+    hooks.exportProviders = {&provider};
+    PDFExportSettings settings;
+    settings.pageList = {0, 1, 0};
+    settings.title = "Proof";
+    const std::string path = PathOf("out.pdf");
+    ExportReport report;
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, path, hooks, &report), kSuccess) << report.message;
+    EXPECT_EQ(provider.events, (std::vector<std::string>{"start 3", "page 0", "page 1", "page 2", "end 2"}));
+    EXPECT_EQ(report.pagesWritten, 2);
+
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.pageCount, 2);
+    EXPECT_EQ(pdf.info.at("Title"), "Proof");
+    EXPECT_EQ(pdf.info.at("Producer"), "Veldspinner");
+    EXPECT_EQ(pdf.info.at("JobName"), "Mailing 7");
+    ASSERT_TRUE(pdf.hasMetadata);
+    EXPECT_NE(pdf.xmp.find("<vsjob:JobName>Mailing 7</vsjob:JobName>"), std::string::npos) << pdf.xmp;
+    EXPECT_NE(pdf.xmp.find(">Proof</rdf:li>"), std::string::npos);
+    EXPECT_FALSE(pdf.hasPartRoot);
+}
+
+TEST_F(DocumentExportTest, DocumentPartsBecomeTheDPartTreeOfTheFile)
+{
+    OutputTestDocument doc;
+    RecordingExportProvider provider;
+    provider.parts = true;
+    OutputHooks hooks;
+    hooks.exportProviders = {&provider};
+    PDFExportSettings settings;
+    settings.pageList = {0, 1, 1};
+    const std::string path = PathOf("vt.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, path, hooks), kSuccess);
+
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    ASSERT_TRUE(pdf.hasPartRoot);
+    EXPECT_EQ(pdf.recordLevel, 0);
+    ASSERT_EQ(pdf.firstLevelParts.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const PdfPartFacts& part = pdf.firstLevelParts[i];
+        EXPECT_EQ(part.metadata.at("RecordNumber"), std::to_string(i + 1));
+        EXPECT_TRUE(part.startsAtItsPage) << i;
+        EXPECT_TRUE(part.pageNamesIt) << i;
+    }
+}
+
+TEST_F(DocumentExportTest, APartNamingAPageTheFileLacksFailsTheExportAndKeepsTheTarget)
+{
+    OutputTestDocument doc;
+    struct BadParts : LooseHook<IPDFExportSetupProvider> {
+        void StartExport(PDFExportRecord& record) override
+        {
+            record.documentPartsOn = true;
+            record.partRoot.children.push_back({"Record", {}, {5}, {}});
+        }
+        bool ExportPage(PDFExportRecord&, int32_t, const UIDRef&) override { return true; }
+        void EndExport(PDFExportRecord&) override {}
+    } provider;
+    OutputHooks hooks;
+    hooks.exportProviders = {&provider};
+    const std::string path = PathOf("kept.pdf");
+    WriteText(path, "earlier file");
+    ExportReport report;
+    EXPECT_EQ(ExportPDF(doc.Document(), {}, path, hooks, &report), kOutputDrawError);
+    EXPECT_NE(report.message.find("page 6"), std::string::npos) << report.message;
+    EXPECT_EQ(ReadText(path), "earlier file");
+}
+
+// Puts every item of a page into one group, as a driver does for items that do not change.
+class GroupEverything : public LooseHook<IPDFFormXObjectSetupProvider> {
+public:
+    bool open = false;
+    int32_t nextForm = 0;
+    std::vector<int32_t> pagesStarted;
+    bool IsActive() override { return true; }
+    void StartExport() override {}
+    void StartPage(int32_t pageIndex) override
+    {
+        pagesStarted.push_back(pageIndex);
+        open = false;
+    }
+    void DecideItem(const UIDRef&, FormDecision& decision) override
+    {
+        decision.kind = open ? FormDecisionKind::kContinueGroup : FormDecisionKind::kStartGroup;
+        open = true;
+    }
+    void EndPage(FormDecision& decision, std::vector<int32_t>&) override
+    {
+        // The same group on the same page again is reused after its first time.
+        decision.kind = nextForm > 0 ? FormDecisionKind::kReuseGroup : FormDecisionKind::kEndGroupBefore;
+        decision.formID = nextForm++;
+        open = false;
+    }
+    void EndExport() override {}
+};
+
+TEST_F(DocumentExportTest, AGroupReusedOnManyPagesIsWrittenOnce)
+{
+    OutputTestDocument doc(1);
+    GroupEverything forms;
+    OutputHooks hooks;
+    hooks.formProvider = &forms;
+    PDFExportSettings settings;
+    settings.pageList = {0, 0, 0, 0, 0};
+    const std::string path = PathOf("forms.pdf");
+    ExportReport report;
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, path, hooks, &report), kSuccess) << report.message;
+    EXPECT_EQ(report.formsWritten, 1);
+    EXPECT_EQ(report.formsReused, 4);
+    EXPECT_EQ(forms.pagesStarted, (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    const PdfFacts pdf = ReadPdfFacts(path);
+    EXPECT_EQ(pdf.distinctForms, 1);
+    EXPECT_EQ(pdf.pageCount, 5);
+}
+
+TEST_F(DocumentExportTest, APlainExportCarriesTheDocumentInformationWithoutAFinishingPass)
+{
+    OutputTestDocument doc;
+    PDFExportSettings settings;
+    settings.author = "Ada Holt";
+    settings.keywords = "proof";
+    const std::string path = PathOf("plain.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, path), kSuccess);
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.info.at("Author"), "Ada Holt");
+    EXPECT_EQ(pdf.info.at("Keywords"), "proof");
+    EXPECT_EQ(pdf.info.at("Creator"), "Veldspinner");
+    EXPECT_FALSE(pdf.info.at("Title").empty()) << "the document's name";
+    EXPECT_FALSE(pdf.hasMetadata);
+    EXPECT_FALSE(pdf.hasPartRoot);
+}
+
+TEST_F(DocumentExportTest, TheSameDocumentGivesTheSameBytes)
+{
+    OutputTestDocument doc;
+    ASSERT_EQ(ExportPDF(doc.Document(), {}, PathOf("a.pdf")), kSuccess);
+    ASSERT_EQ(ExportPDF(doc.Document(), {}, PathOf("b.pdf")), kSuccess);
+    EXPECT_EQ(ReadText(PathOf("a.pdf")), ReadText(PathOf("b.pdf")));
+}
+
+TEST_F(DocumentExportTest, BadPagesAndFoldersAreRefusedWithoutTouchingTheTarget)
+{
+    OutputTestDocument doc;
+    const std::string path = PathOf("t.pdf");
+    WriteText(path, "before");
+    PDFExportSettings settings;
+    settings.pageList = {0, 7};
+    ExportReport report;
+    EXPECT_EQ(ExportPDF(doc.Document(), settings, path, {}, &report), kOutputPageError);
+    EXPECT_EQ(report.message, "the document has no page 8");
+    EXPECT_EQ(ReadText(path), "before");
+    EXPECT_EQ(ExportPDF(doc.Document(), {}, PathOf("missing/folder.pdf")), kOutputWriteError);
+    EXPECT_EQ(ExportPNG(doc.Document(), -1, 72, PathOf("x.png")), kOutputPageError);
+    EXPECT_EQ(ExportPNG(doc.Document(), 0, 0, PathOf("x.png")), kOutputSettingsError);
+    EXPECT_EQ(ExportPDF(UIDRef(), {}, path), kOutputNoDocumentError);
+}
+
+TEST_F(DocumentExportTest, PresetsKeepTheWayOfWritingAndRefuseBuiltInNames)
+{
+    PDFExportPresets presets;
+    PDFExportSettings settings;
+    settings.title = "Mine";
+    settings.pageList = {1};
+    ASSERT_TRUE(presets.Apply("[Smallest File Size]", settings));
+    EXPECT_EQ(settings.rasterResolution, 100);
+    EXPECT_EQ(settings.title, "Mine");
+    EXPECT_EQ(settings.pageList, std::vector<int32_t>{1});
+    EXPECT_FALSE(presets.Apply("no such preset", settings));
+
+    PDFExportSettings own;
+    own.pdfVersionMinor = 4;
+    EXPECT_FALSE(presets.Save("[High Quality Print]", own));
+    EXPECT_FALSE(presets.Save("", own));
+    EXPECT_TRUE(presets.Save("Proofs", own));
+    PDFExportSettings applied;
+    ASSERT_TRUE(presets.Apply("Proofs", applied));
+    EXPECT_EQ(applied.pdfVersionMinor, 4);
+    EXPECT_FALSE(presets.Remove("[Press Quality]"));
+    EXPECT_TRUE(presets.Remove("Proofs"));
+    EXPECT_FALSE(presets.Apply("Proofs", applied));
+}
+
+// Writes a marker for every insertion point and records the print setup calls.
+class MarkingPrintHooks : public LooseHook<IPrintInsertPSProcProvider> {
+public:
+    void InsertPostScript(PSInsertPosition position, bool atEnd, std::string& out) override
+    {
+        out += "%%Mark" + std::to_string(static_cast<int>(position)) + (atEnd ? "e" : "b");
+    }
+};
+
+class PrintSetup : public LooseHook<IPrintSetupProvider> {
+public:
+    std::vector<int32_t> pageNumbers;
+    std::vector<int32_t> reorder;
+    bool ended = false, succeeded = false;
+    void StartPrint(PrintJobData& job) override
+    {
+        if (!reorder.empty()) job.pageList = reorder;
+    }
+    void PageInfo(int32_t pageNumber) override { pageNumbers.push_back(pageNumber); }
+    void EndPrint(PrintJobData&, bool ok) override
+    {
+        ended = true;
+        succeeded = ok;
+    }
+};
+
+TEST_F(DocumentExportTest, PrintPutsInsertionsAtTheirPlacesAndFollowsTheSetupHooks)
+{
+    OutputTestDocument doc;
+    MarkingPrintHooks marks;
+    PrintSetup setup;
+    setup.reorder = {1, 0, 1};
+    OutputHooks hooks;
+    hooks.psProviders = {&marks};
+    hooks.printProviders = {&setup};
+    PrintJobData job;
+    job.outputPath = PathOf("out.ps");
+    ASSERT_EQ(PrintToPostScript(doc.Document(), job, hooks), kSuccess);
+    EXPECT_EQ(setup.pageNumbers, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(setup.ended && setup.succeeded);
+
+    const std::string ps = ReadText(job.outputPath);
+    auto count = [&ps](const std::string& what) {
+        int n = 0;
+        for (size_t at = ps.find(what); at != std::string::npos; at = ps.find(what, at + 1)) ++n;
+        return n;
+    };
+    auto before = [&ps](const std::string& a, const std::string& b) {
+        const size_t pa = ps.find(a), pb = ps.find(b);
+        return pa != std::string::npos && pb != std::string::npos && pa < pb;
+    };
+    EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0\n%%Mark0b\n", 0), 0u);
+    EXPECT_TRUE(before("%%Mark0e\n", "%%EndComments"));
+    EXPECT_TRUE(before("%%BeginProlog\n%%Mark1b\n", "%%Mark1e\n%%EndProlog"));
+    EXPECT_TRUE(before("%%BeginSetup\n%%Mark2b\n", "%%Mark2e\n%%EndSetup"));
+    EXPECT_NE(ps.find("%%Trailer\n%%Mark3b\n"), std::string::npos);
+    EXPECT_NE(ps.find("%%Mark3e\n%%EOF"), std::string::npos);
+    EXPECT_EQ(count("%%BeginPageSetup\n%%Mark4b\n"), 3);
+    EXPECT_EQ(count("%%Mark4e\n%%EndPageSetup\n%%Mark5b\n"), 3);
+    EXPECT_EQ(count("%%Mark6e\n"), 3);
+    EXPECT_EQ(count("%%PageTrailer\n%%Mark7b\n"), 3);
+    EXPECT_EQ(count("%%Page: "), 3);
+    EXPECT_TRUE(before("%%Mark6e\n", "%%PageTrailer"));
+}
+
+TEST_F(DocumentExportTest, APrintOfListedItemsLeavesTheOthersOut)
+{
+    OutputTestDocument doc;
+    PrintJobData job;
+    job.outputPath = PathOf("items.ps");
+    job.pageList = {0};
+    ASSERT_EQ(PrintToPostScript(doc.Document(), job), kSuccess);
+    const size_t all = ReadText(job.outputPath).size();
+    job.itemList = {doc.red.GetUID()};
+    ASSERT_EQ(PrintToPostScript(doc.Document(), job), kSuccess);
+    const std::string some = ReadText(job.outputPath);
+    EXPECT_LT(some.size(), all);
+    // The red fill is there; the blue stroke and the master's black band are not.
+    EXPECT_NE(some.find("1 0 0 rg"), std::string::npos);
+    EXPECT_EQ(some.find("0 0 1 RG"), std::string::npos);
+    EXPECT_EQ(some.find("0 g"), std::string::npos);
+}
+
+TEST_F(DocumentExportTest, AnEPSHoldsOnePageAndTellsItsBounds)
+{
+    OutputTestDocument doc;
+    const std::string path = PathOf("page.eps");
+    ASSERT_EQ(ExportEPS(doc.Document(), 1, path), kSuccess);
+    const std::string eps = ReadText(path);
+    EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
+    EXPECT_NE(eps.find("%%BoundingBox: "), std::string::npos);
+    PrintJobData two;
+    two.outputPath = PathOf("two.eps");
+    two.eps = true;
+    two.pageList = {0, 1};
+    ExportReport report;
+    EXPECT_EQ(PrintToPostScript(doc.Document(), two, {}, &report), kOutputSettingsError);
+    EXPECT_EQ(report.message, "an EPS file holds exactly one page");
+}
+
+TEST_F(DocumentExportTest, ASpreadAreaBecomesATiffInAStream)
+{
+    OutputTestDocument doc;
+    MemoryStreamWrite stream;
+    ASSERT_EQ(RenderSpreadToTIFF(doc.builder.Spread(0), {90, 90, 190, 140}, 144, stream), kSuccess);
+    std::string bytes(reinterpret_cast<const char*>(stream.GetBytes().data()), stream.GetBytes().size());
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 2), "II");
+    // Read it back through libtiff from a file.
+    const std::string path = PathOf("area.tif");
+    WriteText(path, bytes);
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    ASSERT_TRUE(tiff);
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    EXPECT_EQ(width, 200u);
+    EXPECT_EQ(height, 100u);
+    std::vector<uint32_t> raster(width * height);
+    ASSERT_EQ(TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0), 1);
+    TIFFClose(tiff);
+    auto rgb = [&](uint32_t x, uint32_t y) {
+        const uint32_t p = raster[y * width + x];
+        return static_cast<int32_t>((TIFFGetR(p) << 16) | (TIFFGetG(p) << 8) | TIFFGetB(p));
+    };
+    EXPECT_EQ(rgb(5, 5), 0xFFFFFF);    // spread (92.5, 92.5): paper
+    EXPECT_EQ(rgb(100, 50), 0xFF0000);  // spread (140, 115): the red frame
+}
+
+}  // namespace
