@@ -26,6 +26,7 @@ void LumenfieldState::Reset()
     documentDefinition.Reset();
     documentWatch.Reset();
     intelligentMail.Reset();
+    keywordLinks.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
     nameRequest.Reset();
@@ -67,6 +68,7 @@ SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
+KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }

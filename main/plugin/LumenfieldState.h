@@ -36,6 +36,7 @@
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
 #include "main/merge/IntelligentMailEncoder.h"
+#include "main/merge/KeywordLinkValues.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/StartupShutdown.h"
 #include "main/reports/AssetCollection.h"
@@ -71,6 +72,7 @@ struct LumenfieldState {
     DocumentWatchState documentWatch;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
+    KeywordLinkState keywordLinks;
     MergeListsState mergeLists;
     AssetCollectionState assetCollection;
     // ui
