@@ -59,3 +59,12 @@ bool IsKeywordLinkName(const PMString& name);
 // Whether the link of the definition is a keyword link: it has no data field (its field is no field of the
 // definition) and a data function, or its name is a keyword text.
 bool IsKeywordVariableLink(const RecordDefinition* definition, const ExtractionRecord* link);
+
+// The key translations of the variable-link dialogs between keyword names and text-link functions.
+// KeywordToTextLinkFunctionKey: for a name that is a keyword (or the keyword popup's text of one), false with
+// the translated text of its text-link function in out; true (out unchanged) for any other name.
+bool KeywordToTextLinkFunctionKey(const uint8_t* keyword, PMString& out);
+// TextLinkFunctionToKeywordKey: for the translated text of a text-link function, false with the translated text
+// of its keyword popup item or keyword written as a length-prefixed text of at most 63 characters (64-byte
+// buffer); true for any other text. Both compare whole texts.
+bool TextLinkFunctionToKeywordKey(const PMString& function, uint8_t* out);
