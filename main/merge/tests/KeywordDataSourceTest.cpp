@@ -1,0 +1,125 @@
+// The data-source keywords and the data-source texts of the dialogs against a real data file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/LinkValues.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/merge/KeywordLinkValues.h"
+
+namespace {
+
+class KeywordDataSourceTest : public DefinitionSetTest {
+protected:
+    void SetUp() override
+    {
+        DefinitionSetTest::SetUp();
+        if (HasFatalFailure()) return;
+        GetMergePrefs().verifyDefinitionAgainstData = 0;
+        GetMergePrefs().buildRecordNumberSection = 1;
+        GetMergePrefs().firstRecordHoldsFieldNames = 0;
+    }
+    void TearDown() override
+    {
+        GetEngineGlobals().currentDefinitionName[0] = 0;
+        GetEngineGlobals().currentDefinition = nullptr;
+        DefinitionSetTest::TearDown();
+    }
+    // The current definition, for comma-separated data with CR LF line ends in the named file of the test.
+    std::string UseData(const std::string& name, const std::string& bytes)
+    {
+        RecordDefinition* definition = NewDefinition("Current");
+        EXPECT_NE(definition, nullptr);
+        if (!definition) return {};
+        definition->osType = kOSTypeCRLF;
+        definition->fileType = kFileTypeComma;
+        EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
+        Put(definition->keyField, "Key");
+        const std::string path = WriteFileIn(TempFolder(), name, bytes);
+        const std::string index = IndexFolder() + "/Current";
+        EXPECT_EQ(CreateBlankIndexFile(index.c_str(), path.c_str(), 0), 0);
+        std::memcpy(definition->databasePath, index.data(), index.size() + 1);
+        SetCurrentRecordDefinition(P("Current").data());
+        return path;
+    }
+    static std::string Keyword(const std::string& name)
+    {
+        ExtractionRecord link{};
+        Put(link.name, name);
+        Ptr data = nullptr;
+        int32_t length = 0;
+        int32_t record = 0;
+        EXPECT_EQ(EvaluateKeywordLink(&link, &data, &length, &record, UIDRef(), UIDRef(), nullptr, 0), 0);
+        std::string value(data ? data : "", static_cast<size_t>(length));
+        if (data) MemDisposePtr(data);
+        return value;
+    }
+    static std::string Text(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+};
+
+TEST_F(KeywordDataSourceTest, NamesPathAndCountsOfTheCurrentDataFile)
+{
+    std::string records;
+    for (int i = 0; i < 1234; ++i) records += "K" + std::to_string(i) + "\r\n";
+    records += "last";
+    const std::string path = UseData("_00042_addresses.csv", records);
+    int32_t count = 0;
+    int16_t result = 9;
+    ASSERT_EQ(CountCurrentDataRecords(0, &count, &result, 0), 0);
+    EXPECT_EQ(count, 1235);
+    EXPECT_EQ(result, 0);
+
+    uint8_t name[256] = {};
+    GetDataSourceNamePString(name);
+    EXPECT_EQ(Text(name), "_00042_addresses.csv");
+    GetDataSourceBaseName(name);
+    EXPECT_EQ(Text(name), "_00042_addresses");
+    PMString full;
+    EXPECT_EQ(GetDataFilePathOrNone(full).GetUTF8String(), path);
+
+    // The keywords strip the run's numbering prefix from the names; the path and count stand as they are.
+    EXPECT_EQ(Keyword("_DataFileName"), "addresses.csv");
+    EXPECT_EQ(Keyword("_DataFileBaseName"), "addresses");
+    EXPECT_EQ(Keyword("_DataFilePath"), path);
+    EXPECT_EQ(Keyword("_DataFileRecordCount"), "1,235");
+    GetMergePrefs().firstRecordHoldsFieldNames = 1;
+    EXPECT_EQ(Keyword("_DataFileRecordCount"), "1,234");
+
+    DataSourceSession* session = nullptr;
+    ASSERT_EQ(AcquireDataSource(GetEngineGlobals().currentDefinition, true, false, false, &session, &result, nullptr,
+                                nullptr, 0, nullptr), 0);
+    ASSERT_NE(session, nullptr);
+    int32_t toRun = 0;
+    int32_t available = 0;
+    ASSERT_EQ(GetRunRecordCounts(session, 10, &toRun, &available, 0), 0);
+    EXPECT_EQ(available, 1225);
+    EXPECT_EQ(toRun, 1225);
+    GetRunRecordRange().list = {1, 2, 3, 4, 5};
+    ASSERT_EQ(GetRunRecordCounts(session, 10, &toRun, &available, 0), 0);
+    EXPECT_EQ(toRun, 5);
+    EXPECT_EQ(available, 1225);
+    EXPECT_EQ(GetRunRecordCounts(session, 10, &toRun, &available, 3), 3);
+    EXPECT_EQ(GetRunRecordCounts(session, 10, nullptr, &available, 0), 0);
+}
+
+TEST_F(KeywordDataSourceTest, WithoutADataSourceTheTextsAreEmptyOrNone)
+{
+    uint8_t name[256] = {3, 'o', 'l', 'd'};
+    GetDataSourceNamePString(name);
+    EXPECT_EQ(name[0], 0);
+    PMString path;
+    EXPECT_EQ(GetDataFilePathOrNone(path).GetUTF8String(), "<none>");
+    EXPECT_EQ(Keyword("_DataFileName"), "");
+    EXPECT_EQ(Keyword("_DataFileRecordCount"), "");
+    int32_t count = 5;
+    EXPECT_EQ(CountCurrentDataRecords(0, &count, nullptr, 0), 0);
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace
