@@ -1,5 +1,6 @@
 #include "main/datasource/LinkValues.h"
 
+#include <cstring>
 #include <string>
 
 #include "host/base/StringTables.h"
@@ -45,6 +46,42 @@ void GetDataSourceName(PMString& name, PMString* fullPath)
         break;
     }
     }
+}
+
+int16_t GetDataSourcePaths(const RecordDefinition* definition, char** dataFilePath, uint8_t* odbcSource,
+                           uint8_t* httpSource, bool* indexCurrent, int16_t status)
+{
+    if (status != 0) return status;
+    if (!definition || !dataFilePath) return 0;
+    bool present = false;
+    bool current = false;
+    char path[kRecordDefinitionPathSize] = {};
+    DataSourceLogin odbc{};
+    DataSourceLogin http{};
+    status = CheckDataSourceStatus(definition, &present, &current, path, &odbc, &http, status);
+    if (status != 0) return status;
+    const std::string text = present ? std::string(path) : std::string();
+    *dataFilePath = MemNewPtrClear(static_cast<uint32_t>(text.size() + 1));
+    if (*dataFilePath) std::memcpy(*dataFilePath, text.c_str(), text.size() + 1);
+    if (odbcSource) CopyPString(odbcSource, odbc.source);
+    if (httpSource) CopyPString(httpSource, http.source);
+    if (indexCurrent) *indexCurrent = current;
+    return 0;
+}
+
+int16_t GetPictureSearchSettings(const RecordDefinition* definition, char** searchPath, uint8_t* subfolders,
+                                 uint8_t* enabled, int16_t status)
+{
+    if (status != 0) return status;
+    if (!definition) return 0;
+    if (searchPath) {
+        const size_t n = strnlen(definition->searchPath, sizeof definition->searchPath - 1);
+        *searchPath = MemNewPtrClear(static_cast<uint32_t>(n + 1));
+        if (*searchPath) std::memcpy(*searchPath, definition->searchPath, n);
+    }
+    if (subfolders) *subfolders = definition->subDirs;
+    if (enabled) *enabled = definition->pictureSearchOn;
+    return 0;
 }
 
 void GetDataSourceNamePString(uint8_t* name)

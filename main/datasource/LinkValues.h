@@ -17,6 +17,16 @@ constexpr int16_t kDataEncodingStatusMissing = 362;
 // definition or data source.
 void GetDataSourceName(PMString& name, PMString* fullPath);
 
+// The definition's data file path (empty when the file is not there) as a new zero-terminated UTF-8 block
+// (MemNewPtr; the caller frees it), its ODBC and HTTP source names (length-prefixed, 256 bytes, each or null)
+// and whether its index is current. A pending status is answered unchanged.
+int16_t GetDataSourcePaths(const RecordDefinition* definition, char** dataFilePath, uint8_t* odbcSource,
+                           uint8_t* httpSource, bool* indexCurrent, int16_t status);
+// A new zero-terminated copy of the definition's picture search path (MemNewPtrClear; the caller frees it), and
+// whether subfolders are searched and the search is on. A pending status is answered unchanged.
+int16_t GetPictureSearchSettings(const RecordDefinition* definition, char** searchPath, uint8_t* subfolders,
+                                 uint8_t* enabled, int16_t status);
+
 // GetDataSourceName as a length-prefixed string (256-byte buffer, at most 255 bytes).
 void GetDataSourceNamePString(uint8_t* name);
 // The data source's name without its extension (from its last '.'), length-prefixed (256-byte buffer).

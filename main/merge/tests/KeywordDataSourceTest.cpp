@@ -83,6 +83,16 @@ TEST_F(KeywordDataSourceTest, NamesPathAndCountsOfTheCurrentDataFile)
     PMString full;
     EXPECT_EQ(GetDataFilePathOrNone(full).GetUTF8String(), path);
 
+    char* dataPath = nullptr;
+    uint8_t odbc[256] = {1, 'x'};
+    bool current = false;
+    ASSERT_EQ(GetDataSourcePaths(GetEngineGlobals().currentDefinition, &dataPath, odbc, nullptr, &current, 0), 0);
+    ASSERT_NE(dataPath, nullptr);
+    EXPECT_EQ(std::string(dataPath), path);
+    EXPECT_EQ(odbc[0], 0);
+    EXPECT_TRUE(current);
+    MemDisposePtr(dataPath);
+
     // The keywords strip the run's numbering prefix from the names; the path and count stand as they are.
     EXPECT_EQ(Keyword("_DataFileName"), "addresses.csv");
     EXPECT_EQ(Keyword("_DataFileBaseName"), "addresses");
@@ -106,6 +116,27 @@ TEST_F(KeywordDataSourceTest, NamesPathAndCountsOfTheCurrentDataFile)
     EXPECT_EQ(available, 1225);
     EXPECT_EQ(GetRunRecordCounts(session, 10, &toRun, &available, 3), 3);
     EXPECT_EQ(GetRunRecordCounts(session, 10, nullptr, &available, 0), 0);
+}
+
+TEST_F(KeywordDataSourceTest, PictureSearchSettingsAreCopied)
+{
+    RecordDefinition* definition = NewDefinition("Pictures");
+    ASSERT_NE(definition, nullptr);
+    std::strcpy(definition->searchPath, "/srv/pictures");
+    definition->subDirs = 1;
+    definition->pictureSearchOn = 1;
+    char* searchPath = nullptr;
+    uint8_t subfolders = 0;
+    uint8_t enabled = 0;
+    ASSERT_EQ(GetPictureSearchSettings(definition, &searchPath, &subfolders, &enabled, 0), 0);
+    ASSERT_NE(searchPath, nullptr);
+    EXPECT_STREQ(searchPath, "/srv/pictures");
+    EXPECT_EQ(subfolders, 1);
+    EXPECT_EQ(enabled, 1);
+    MemDisposePtr(searchPath);
+    searchPath = nullptr;
+    EXPECT_EQ(GetPictureSearchSettings(definition, &searchPath, &subfolders, &enabled, 5), 5);
+    EXPECT_EQ(searchPath, nullptr);
 }
 
 TEST_F(KeywordDataSourceTest, WithoutADataSourceTheTextsAreEmptyOrNone)
