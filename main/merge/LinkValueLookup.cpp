@@ -10,6 +10,11 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/datasource/DataFileSelection.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/merge/BarcodeDataFormat.h"
+#include "main/merge/KeywordLinkValues.h"
+#include "main/merge/LinkValueFinishing.h"
 #include "main/merge/VariableLinkInfo.h"
 
 namespace {
@@ -155,4 +160,88 @@ int16_t GetLinkValueAsNumber(const RecordDefinition* definition, DataSourceSessi
     }
     if (bytes) MemDisposePtr(bytes);
     return answer;
+}
+
+int16_t GetFormattedLinkValue(const VariableLinkInfo& info, int32_t* recordIndex, Ptr* bytes, int32_t* length,
+                              int16_t* utf8, int16_t* resultCode, const UIDRef& item)
+{
+    int16_t localCode = 0;
+    if (!resultCode) resultCode = &localCode;
+    *resultCode = 0;
+    if (!recordIndex || !bytes || !length) return 0;
+    RecordDefinition* definition = nullptr;
+    int16_t status = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0);
+    if (status != 0) return status;
+    DataSourceSession* session = nullptr;
+    int16_t acquired = 0;
+    int16_t dataKind = 0;
+    if (definition) {
+        status = AcquireDataSource(definition, true, false, false, &session, &acquired, &dataKind, nullptr, 0, nullptr);
+        if (status == 0 && session) status = UpdateRecordDefinitionFromDataSource(definition, session, status);
+    }
+    if (status != 0) return status;
+    if (utf8) *utf8 = dataKind;
+
+    LinkDataLookup lookup;
+    lookup.recordIndex = *recordIndex;
+    lookup.utf8 = dataKind;
+    lookup.item = item;
+    status = GetLinkDataForRecord(definition, session, &info, lookup, bytes, length, resultCode, status);
+    *recordIndex = lookup.recordIndex;
+    if (status != 0 || !lookup.link) return status;
+
+    // The link's data function or keyword, its prefix and suffix, its bar-code format.
+    int16_t state = *resultCode;
+    status = EvaluateKeywordLink(lookup.link, bytes, length, recordIndex, item, UIDRef(), &state, status);
+    if (state == 0 && *resultCode == kLinkValueNoData) *resultCode = kLinkValueFound;
+    status = AddLinkPrefixSuffix(lookup.link, lookup.style, dataKind, resultCode, bytes, length, nullptr, status);
+    int16_t produced = 0;
+    int16_t isBarcode = 0;
+    return ApplyBarcodeDataFormat(lookup.link, bytes, length, &produced, *resultCode, 1, dataKind, &isBarcode, status);
+}
+
+int16_t AppendRecordValues(const std::vector<PMString>& linkNames, int32_t recordIndex,
+                           std::vector<RecordValueText>& out, int16_t* resultCode, int16_t status)
+{
+    if (status != 0) return status;
+    int16_t code = 0;
+    RecordValueText entry;
+    entry.recordIndex = recordIndex;
+    for (const PMString& name : linkNames) {
+        if (code != 0) break;
+        VariableLinkInfo info;
+        PMStringToPStringMax(name, info.linkName, kLinkNameCapacity);
+        int32_t record = recordIndex;
+        Ptr bytes = nullptr;
+        int32_t length = 0;
+        int16_t utf8 = 0;
+        status = GetFormattedLinkValue(info, &record, &bytes, &length, &utf8, &code, UIDRef());
+        if (bytes) {
+            const std::string value(bytes, static_cast<size_t>(length));
+            PMString text;
+            if (utf8) text.SetCString(value);
+            else text.SetPlatformString(value);
+            entry.text.Append(text);
+            MemDisposePtr(bytes);
+        }
+        if (status != 0) break;
+        if (code == kLinkValueNoData) code = 0;
+    }
+    entry.text.SetTranslatable(false);
+    out.push_back(entry);
+    if (resultCode) *resultCode = code;
+    return status;
+}
+
+int16_t AppendRecordValueLists(const std::vector<std::vector<PMString>>& lists, int32_t first, int32_t last,
+                               std::vector<RecordValueText>& out, int16_t* resultCode, int16_t status)
+{
+    int16_t code = 0;
+    for (int32_t record = first; record < last && code == 0 && status == 0; ++record)
+        for (const std::vector<PMString>& names : lists) {
+            if (code != 0 || status != 0) break;
+            status = AppendRecordValues(names, record, out, &code, status);
+        }
+    if (resultCode) *resultCode = code;
+    return status;
 }

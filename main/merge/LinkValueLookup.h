@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
@@ -53,3 +54,26 @@ int16_t GetLinkDataByName(const RecordDefinition* definition, DataSourceSession*
 // asked then). The engine status takes the look-up's status.
 int16_t GetLinkValueAsNumber(const RecordDefinition* definition, DataSourceSession* session, const PMString& linkName,
                              int32_t recordIndex, int16_t nextRecord, int32_t* number, int16_t* resultCode);
+
+// The current definition's value of the link for the record, finished as the merge puts it into a document: the
+// keyword or data function evaluated, prefix and suffix put around a good value, and a bar-code format applied.
+// The data source is acquired without asking and the definition brought up to date from it. *recordIndex of -1
+// receives the record number used; *utf8 (or null) whether the value is UTF-8; *resultCode the value's result
+// code. The bytes are a new block that the caller frees. Answers the status of the acquisition and look-up.
+int16_t GetFormattedLinkValue(const VariableLinkInfo& info, int32_t* recordIndex, Ptr* bytes, int32_t* length,
+                              int16_t* utf8, int16_t* resultCode, const UIDRef& item);
+
+// One record's entry of AppendRecordValues: the record index and the texts of its links joined.
+struct RecordValueText {
+    int32_t recordIndex = 0;
+    PMString text;
+};
+// For the record, the formatted values of the named links (each cut to 63 characters) appended to one text, while
+// the result code stays 0 (no data counts as 0); the text goes into the list and the last result code into
+// *resultCode. A pending status is answered unchanged.
+int16_t AppendRecordValues(const std::vector<PMString>& linkNames, int32_t recordIndex,
+                           std::vector<RecordValueText>& out, int16_t* resultCode, int16_t status);
+// AppendRecordValues for each record from first up to (not including) last and each list of names in turn, while
+// the result code stays 0.
+int16_t AppendRecordValueLists(const std::vector<std::vector<PMString>>& lists, int32_t first, int32_t last,
+                               std::vector<RecordValueText>& out, int16_t* resultCode, int16_t status);

@@ -12,6 +12,8 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/merge/KeywordLinkValues.h"
+#include "main/merge/LinkValueLookup.h"
+#include "main/merge/VariableLinkInfo.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ protected:
     // The current definition, for comma-separated data with CR LF line ends in the named file of the test.
     std::string UseData(const std::string& name, const std::string& bytes)
     {
-        RecordDefinition* definition = NewDefinition("Current");
+        RecordDefinition* definition = fCurrent = NewDefinition("Current");
         EXPECT_NE(definition, nullptr);
         if (!definition) return {};
         definition->osType = kOSTypeCRLF;
@@ -48,6 +50,11 @@ protected:
         SetCurrentRecordDefinition(P("Current").data());
         return path;
     }
+    static void SetMarker(MarkerStringEntry& entry, bool enabled, const std::string& text)
+    {
+        entry.enabled = enabled ? 1 : 0;
+        Put(entry.text, text);
+    }
     static std::string Keyword(const std::string& name)
     {
         ExtractionRecord link{};
@@ -60,6 +67,15 @@ protected:
         if (data) MemDisposePtr(data);
         return value;
     }
+    ExtractionRecord* AddLink(const std::string& name)
+    {
+        bool outOfMemory = false;
+        ExtractionRecord* link = InsertNewExtractionRecord(fSet, fCurrent, P(name).data(), &outOfMemory);
+        EXPECT_NE(link, nullptr);
+        if (link) Put(link->field, "Key");
+        return link;
+    }
+    RecordDefinition* fCurrent = nullptr;
     static std::string Text(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 };
 
@@ -116,6 +132,72 @@ TEST_F(KeywordDataSourceTest, NamesPathAndCountsOfTheCurrentDataFile)
     EXPECT_EQ(available, 1225);
     EXPECT_EQ(GetRunRecordCounts(session, 10, &toRun, &available, 3), 3);
     EXPECT_EQ(GetRunRecordCounts(session, 10, nullptr, &available, 0), 0);
+}
+
+TEST_F(KeywordDataSourceTest, FormattedValuesAreFinishedAsTheMergePutsThem)
+{
+    UseData("zips.csv", "12345\r\n7\r\n\r\n98765");
+    ExtractionRecord* plain = AddLink("Plain");
+    ExtractionRecord* prefixed = AddLink("Prefixed");
+    prefixed->prefixOn = 1;
+    Put(prefixed->prefix, "ZIP ");
+    ExtractionRecord* padded = AddLink("Padded");
+    Put(padded->dataFunctionName, "_PadDataLeft");
+    padded->dataFunctionValues[1] = 6;
+    Put(padded->dataFunctionArgument, "0");
+    ExtractionRecord* barcode = AddLink("Bars");
+    Put(barcode->dataFormat, "_BARCODE_POSTNET");
+    ASSERT_TRUE(plain && prefixed && padded && barcode);
+    SetMarker(GetMergePrefs().textMarkers[kMarkerNoData], true, "[none]");
+
+    struct Case {
+        const char* link;
+        int32_t record;
+        int16_t code;
+        const char* value;
+    };
+    const Case kCases[] = {
+        {"Plain", 0, 0, "12345"},
+        {"Prefixed", 0, 0, "ZIP 12345"},
+        {"Prefixed", 2, kLinkValueNoData, "[none]"},  // no data: no prefix
+        {"Padded", 1, 0, "000007"},
+        {"Padded", 2, 0, "[none]"},                   // the no-data text is at least six long already
+        {"Bars", 0, 0, "/123455/"},
+        {"Bars", 2, kLinkValueNoData, "[none]"},      // no data is not encoded
+        {"Gone", 0, kLinkValueBadTag, "<bad tag>"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.link) + " " + std::to_string(c.record));
+        VariableLinkInfo info;
+        Put(info.linkName, c.link);
+        int32_t record = c.record;
+        Ptr bytes = nullptr;
+        int32_t length = 0;
+        int16_t utf8 = 7;
+        int16_t code = 9;
+        EXPECT_EQ(GetFormattedLinkValue(info, &record, &bytes, &length, &utf8, &code, UIDRef()), 0);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(utf8, 0);
+        EXPECT_EQ(std::string(bytes ? bytes : "", static_cast<size_t>(length)), c.value);
+        if (bytes) MemDisposePtr(bytes);
+    }
+
+    std::vector<RecordValueText> values;
+    int16_t code = 9;
+    const std::vector<std::vector<PMString>> lists{{PMString("Prefixed"), PMString("Padded")}, {PMString("Plain")}};
+    EXPECT_EQ(AppendRecordValueLists(lists, 0, 3, values, &code, 0), 0);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(values.size(), 6u);
+    EXPECT_EQ(values[0].recordIndex, 0);
+    EXPECT_EQ(values[0].text.GetUTF8String(), "ZIP 12345012345");
+    EXPECT_EQ(values[3].text.GetUTF8String(), "7");
+    EXPECT_EQ(values[4].text.GetUTF8String(), "[none][none]");
+    // A bad link ends the lists with its code.
+    values.clear();
+    EXPECT_EQ(AppendRecordValueLists({{PMString("Plain"), PMString("Gone"), PMString("Plain")}}, 0, 3, values, &code, 0), 0);
+    EXPECT_EQ(code, kLinkValueBadTag);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].text.GetUTF8String(), "12345<bad tag>");
 }
 
 TEST_F(KeywordDataSourceTest, PictureSearchSettingsAreCopied)
