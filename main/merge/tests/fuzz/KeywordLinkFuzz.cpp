@@ -3,7 +3,7 @@
 // block of exactly its length, and a Base64-decoded value is never longer than three bytes for four characters.
 //
 // Input: byte 0: bit 0 chooses the data function over the name, bits 1-3 the pad length (0-7), bit 4 the empty
-// state; byte 1 the length of the link text (cut to 63), then the link text, then the field value.
+// state, bit 5 applies the link text as a bar-code data format to the value (without alerts), bit 6 as UTF-8; byte 1 the length of the link text (cut to 63), then the link text, then the field value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "host/testing/FuzzHost.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/LinkTextHelpers.h"
+#include "main/merge/BarcodeDataFormat.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
@@ -42,6 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int16_t status = EvaluateKeywordLink(&link, &block, &length, &record, UIDRef(), UIDRef(), &state, 0);
     FuzzHost::Require(status == 0, "keyword evaluation answers 0");
     FuzzHost::Require(length >= 0 && (length == 0 || block), "the value has a block of its length");
+    if (flags & 32) {
+        ExtractionRecord format{};
+        format.dataFormat[0] = static_cast<uint8_t>(text.size());
+        std::memcpy(format.dataFormat + 1, text.data(), text.size());
+        format.dataFormatOn = flags & 1;
+        int16_t produced = 0;
+        int16_t isBarcode = 0;
+        const int16_t barcodeStatus =
+            ApplyBarcodeDataFormat(&format, &block, &length, &produced, 0, 0, (flags & 64) ? 1 : 0, &isBarcode, 0);
+        FuzzHost::Require(barcodeStatus == 0 || barcodeStatus == -1 || barcodeStatus == 1000 || barcodeStatus == 1100 ||
+                              barcodeStatus == kBarcodeBadLength || barcodeStatus == kBarcodeInvalidData ||
+                              barcodeStatus == kBarcodeProcessError,
+                          "bar-code formats answer their own statuses");
+        FuzzHost::Require(length >= 0 && (length == 0 || block), "the encoded value has a block of its length");
+        if (barcodeStatus == 0 && isBarcode && produced && length > 0)
+            FuzzHost::Require(block[0] == '/' || block[0] == 'n', "bar-code text starts with its start mark");
+    }
     if (block) {
         FuzzHost::Require(MemGetPtrSize(block) >= length, "the block holds the value");
         MemDisposePtr(block);
