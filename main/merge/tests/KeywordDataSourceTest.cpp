@@ -11,6 +11,7 @@
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/merge/InlineLinkMarkers.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -198,6 +199,60 @@ TEST_F(KeywordDataSourceTest, FormattedValuesAreFinishedAsTheMergePutsThem)
     EXPECT_EQ(code, kLinkValueBadTag);
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0].text.GetUTF8String(), "12345<bad tag>");
+}
+
+TEST_F(KeywordDataSourceTest, InlineMarkersAreReplacedByTheirValues)
+{
+    UseData("zips.csv", "12345\r\n7\r\n\r\n98765");
+    ExtractionRecord* zip = AddLink("Zip");
+    ExtractionRecord* keep = AddLink("Keep");
+    keep->nodata = 1;
+    ExtractionRecord* drop = AddLink("Drop");
+    drop->nodata = 2;
+    ASSERT_TRUE(zip && keep && drop);
+    SetMarker(GetMergePrefs().textMarkers[kMarkerNoData], true, "[none]");
+    GetMergePrefs().firstRecordHoldsFieldNames = 0;
+    struct Case {
+        const char* text;
+        int32_t record;
+        int16_t result;
+        int32_t count;
+        const char* after;
+    };
+    const Case kCases[] = {
+        {"ZIP <$Zip> and <$Zip++>", 0, 0, 2, "ZIP 12345 and 7"},
+        {"<$Zip--> then <$Zip>", 0, 0, 2, "12345 then 12345"},
+        {"<$Zip--> then <$Zip>", 3, 0, 2, "[none] then 98765"},
+        {"<$Zip> [$Zip]", 1, 0, 1, "7 [$Zip]"},
+        {"\\<$Zip\\> <$Zip>", 0, 0, 2, "<$Zip> 12345"},
+        {"a<$Zip>b<$Keep>c<$Drop>d", 2, kLinkValueNoData, 3, "a[none]b<$Keep>cd"},
+        {"<$Gone> <$Zip>", 0, kLinkValueBadTag, 2, "<$Gone> 12345"},
+        {"<$> <$Zip>", 1, 0, 2, "<$> 7"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        PMString text(c.text);
+        int32_t count = -1;
+        EXPECT_EQ(ExpandInlineLinkMarkers(text, c.record, 1, &count, UIDRef()), c.result);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(text.GetUTF8String(), c.after);
+    }
+    // The block form replaces the block only when it expanded markers without a failure.
+    const std::string source = "ZIP <$Zip>";
+    Ptr block = MemNewPtr(static_cast<uint32_t>(source.size()));
+    std::memcpy(block, source.data(), source.size());
+    int32_t length = static_cast<int32_t>(source.size());
+    EXPECT_EQ(ExpandInlineLinkMarkersInBlock(&block, &length, 3, UIDRef()), 0);
+    EXPECT_EQ(std::string(block, static_cast<size_t>(length)), "ZIP 98765");
+    MemDisposePtr(block);
+    const std::string plain = "no markers";
+    block = MemNewPtr(static_cast<uint32_t>(plain.size()));
+    std::memcpy(block, plain.data(), plain.size());
+    const Ptr before = block;
+    length = static_cast<int32_t>(plain.size());
+    EXPECT_EQ(ExpandInlineLinkMarkersInBlock(&block, &length, 0, UIDRef()), 0);
+    EXPECT_EQ(block, before);
+    MemDisposePtr(block);
 }
 
 TEST_F(KeywordDataSourceTest, PictureSearchSettingsAreCopied)

@@ -3,7 +3,8 @@
 // block of exactly its length, and a Base64-decoded value is never longer than three bytes for four characters.
 //
 // Input: byte 0: bit 0 chooses the data function over the name, bits 1-3 the pad length (0-7), bit 4 the empty
-// state, bit 5 applies the link text as a bar-code data format to the value (without alerts), bit 6 as UTF-8; byte 1 the length of the link text (cut to 63), then the link text, then the field value.
+// state, bit 5 applies the link text as a bar-code data format to the value (without alerts), bit 6 as UTF-8,
+// bit 7 expands the inline link markers of the field value (no current definition: every marker is a bad tag); byte 1 the length of the link text (cut to 63), then the link text, then the field value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/LinkTextHelpers.h"
 #include "main/merge/BarcodeDataFormat.h"
+#include "main/merge/InlineLinkMarkers.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
@@ -63,6 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (block) {
         FuzzHost::Require(MemGetPtrSize(block) >= length, "the block holds the value");
         MemDisposePtr(block);
+    }
+
+    if (flags & 128) {
+        PMString markers;
+        markers.SetPlatformString(value);
+        int32_t count = -1;
+        const int16_t result = ExpandInlineLinkMarkers(markers, 0, 1, &count, UIDRef());
+        FuzzHost::Require(count >= 0, "the markers are counted");
+        FuzzHost::Require(result == 0 || result == -1, "without a definition a marker is a bad tag");
+        FuzzHost::Require(result == 0 || count > 0, "a failure comes from a marker");
     }
 
     char* decoded = DecodeBase64Text(value.data(), static_cast<int32_t>(value.size()));
