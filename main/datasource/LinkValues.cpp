@@ -1,14 +1,17 @@
 #include "main/datasource/LinkValues.h"
 
+#include <cstring>
 #include <string>
 
 #include "host/base/StringTables.h"
+#include "main/datasource/DataFileSelection.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/RecordRanges.h"
 #include "common/foundation/NumberUtils.h"
 #include "common/foundation/PStringUtils.h"
 
@@ -43,6 +46,102 @@ void GetDataSourceName(PMString& name, PMString* fullPath)
         break;
     }
     }
+}
+
+int16_t GetDataSourcePaths(const RecordDefinition* definition, char** dataFilePath, uint8_t* odbcSource,
+                           uint8_t* httpSource, bool* indexCurrent, int16_t status)
+{
+    if (status != 0) return status;
+    if (!definition || !dataFilePath) return 0;
+    bool present = false;
+    bool current = false;
+    char path[kRecordDefinitionPathSize] = {};
+    DataSourceLogin odbc{};
+    DataSourceLogin http{};
+    status = CheckDataSourceStatus(definition, &present, &current, path, &odbc, &http, status);
+    if (status != 0) return status;
+    const std::string text = present ? std::string(path) : std::string();
+    *dataFilePath = MemNewPtrClear(static_cast<uint32_t>(text.size() + 1));
+    if (*dataFilePath) std::memcpy(*dataFilePath, text.c_str(), text.size() + 1);
+    if (odbcSource) CopyPString(odbcSource, odbc.source);
+    if (httpSource) CopyPString(httpSource, http.source);
+    if (indexCurrent) *indexCurrent = current;
+    return 0;
+}
+
+int16_t GetPictureSearchSettings(const RecordDefinition* definition, char** searchPath, uint8_t* subfolders,
+                                 uint8_t* enabled, int16_t status)
+{
+    if (status != 0) return status;
+    if (!definition) return 0;
+    if (searchPath) {
+        const size_t n = strnlen(definition->searchPath, sizeof definition->searchPath - 1);
+        *searchPath = MemNewPtrClear(static_cast<uint32_t>(n + 1));
+        if (*searchPath) std::memcpy(*searchPath, definition->searchPath, n);
+    }
+    if (subfolders) *subfolders = definition->subDirs;
+    if (enabled) *enabled = definition->pictureSearchOn;
+    return 0;
+}
+
+void GetDataSourceNamePString(uint8_t* name)
+{
+    if (!name) return;
+    PMString text;
+    GetDataSourceName(text, nullptr);
+    PMStringToPStringMax(text, name, kPStringMaxLength);
+}
+
+void GetDataSourceBaseName(uint8_t* name)
+{
+    if (!name) return;
+    GetDataSourceNamePString(name);
+    for (int i = name[0]; i > 1; --i) {
+        if (name[i] == '.') {
+            name[0] = static_cast<uint8_t>(i - 1);
+            break;
+        }
+    }
+}
+
+PMString& GetDataFilePathOrNone(PMString& path)
+{
+    PMString name;
+    GetDataSourceName(name, &path);
+    if (path.IsEmpty()) path = TranslateKey(kDataSourceNoneKey);
+    return path;
+}
+
+int16_t GetRunRecordCounts(DataSourceSession* session, int32_t skipCount, int32_t* toRun, int32_t* available,
+                           int16_t status)
+{
+    if (status != 0) return status;
+    if (!toRun || !available) return 0;
+    int32_t count = 0;
+    status = GetRecordCount(session, true, &count, status);
+    if (status != 0) return status;
+    *available = count - skipCount;
+    const RecordList& list = GetRunRecordRange().list;
+    *toRun = list.empty() ? *available : static_cast<int32_t>(list.size());
+    return 0;
+}
+
+int16_t CountCurrentDataRecords(int16_t accessMode, int32_t* count, int16_t* acquireResult, int16_t option)
+{
+    if (!count) return 0;
+    *count = 0;
+    int16_t localResult = 0;
+    if (!acquireResult) acquireResult = &localResult;
+    *acquireResult = 0;
+    RecordDefinition* definition = nullptr;
+    int16_t status = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0);
+    if (status != 0 || !definition) return status;
+    DataSourceSession* session = nullptr;
+    status = AcquireDataSource(definition, accessMode == 0, accessMode != 0, option == 1, &session, acquireResult,
+                               nullptr, nullptr, status, nullptr);
+    if (status != 0 || !session) return status;
+    status = UpdateRecordDefinitionFromDataSource(definition, session, status);
+    return GetRecordCount(session, true, count, status);
 }
 
 PMString& GetRecordCountText(PMString& text, int16_t labelFlag)

@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+const char* const kMonthNameKeys[12] = {
+    "0x1B9E00kORVSMonthJanuary", "0x1B9E00kORVSMonthFebruary", "0x1B9E00kORVSMonthMarch",
+    "0x1B9E00kORVSMonthApril",   "0x1B9E00kORVSMonthMay",      "0x1B9E00kORVSMonthJune",
+    "0x1B9E00kORVSMonthJuly",    "0x1B9E00kORVSMonthAugust",   "0x1B9E00kORVSMonthSeptember",
+    "0x1B9E00kORVSMonthOctober", "0x1B9E00kORVSMonthNovember", "0x1B9E00kORVSMonthDecember",
+};
+
 uint8_t* GetCurrentRecordDefinitionName() { return GetEngineGlobals().currentDefinitionName; }
 
 void SetEngineErrorParameter(const uint8_t* text)

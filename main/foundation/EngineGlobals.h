@@ -23,6 +23,9 @@ constexpr int kImportFilterCount = 3;
 constexpr const char* kImportFilterFormatNames[kImportFilterCount] = {"RTF Import Filter", "InDesign Tagged Text",
                                                                       "Text Import Filter"};
 
+// The twelve month-name keys, January first.
+extern const char* const kMonthNameKeys[12];
+
 struct EngineGlobals {
     int16_t engineStatus = 0;
     uint8_t currentDefinitionName[256] = {};  // length-prefixed
@@ -39,6 +42,9 @@ struct EngineGlobals {
     int32_t jobCounter = 0;
     int32_t recordCounter = 0;
     std::string recordRangeText;
+    // The preflight's record range (record numbers), written into the preflight results.
+    int32_t preflightFirstRecord = 0;
+    int32_t preflightLastRecord = 0;
     int16_t uiIsEnglish = 1;
     // The idle task's flags.
     int16_t idleBusy = 0;

@@ -1,10 +1,14 @@
 #include "main/merge/InlineLinkMarkers.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/merge/LinkValueLookup.h"
+#include "main/merge/VariableLinkInfo.h"
 #include "common/foundation/PStringUtils.h"
 
 namespace {
@@ -148,4 +152,92 @@ void RestoreDoubleHyphensInLinkMarkers(PMString& text)
     const bool translatable = text.IsTranslatable();
     text.SetUTF16(working);
     text.SetTranslatable(translatable);
+}
+
+int16_t ExpandInlineLinkMarkers(PMString& text, int32_t record, int32_t evaluate, int32_t* count, const UIDRef& item)
+{
+    if (!evaluate) return CheckInlineLinkMarkers(text, count);
+    std::u16string working = text.GetUTF16();
+    int16_t result = 0;
+    const int32_t lowest = GetMergePrefs().firstRecordHoldsFieldNames ? 1 : 0;
+    ScanMarkers(
+        working,
+        [](std::u16string& t, const Marker& m) {
+            t.erase(m.h - 1, 1);
+            t.erase(m.g - 1, 1);
+            return m.h - 1;
+        },
+        [&](std::u16string& t, const Marker& m, std::u16string name) {
+            int32_t target = record;
+            if (name.size() >= 2 && name.ends_with(u"++")) {
+                target = record + 1;
+            } else if (name.size() >= 2 && name.ends_with(u"--")) {
+                target = record - 1 < lowest ? lowest : record - 1;
+            }
+            name = WithoutSuffix(std::move(name));
+            VariableLinkInfo info;
+            PMStringToPStringMax(PMString(name), info.linkName, kLinkNameCapacity);
+            CStringToPString(info.key, std::to_string(target).c_str());
+            Ptr bytes = nullptr;
+            int32_t length = 0;
+            int16_t utf8 = 0;
+            int16_t code = 0;
+            const int16_t status = GetFormattedLinkValue(info, &target, &bytes, &length, &utf8, &code, item);
+            PMString value;
+            if (bytes) {
+                const std::string raw(bytes, static_cast<size_t>(length));
+                if (utf8) value.SetCString(raw);
+                else value.SetPlatformString(raw);
+                MemDisposePtr(bytes);
+            }
+            const size_t markerEnd = m.h + 1;
+            if (status != 0) {
+                result = status;
+                return markerEnd;
+            }
+            if (code == kLinkValueFound) {
+                t.replace(m.g, markerEnd - m.g, value.GetUTF16());
+                return m.g + value.GetUTF16().size();
+            }
+            if (code != kLinkValueNoData) {
+                result = code;
+                return markerEnd;
+            }
+            RecordDefinition* definition = nullptr;
+            ExtractionRecord* link = nullptr;
+            FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0);
+            FindExtractionRecord(definition, info.linkName, &link, 0);
+            if (!link) return markerEnd;
+            if (link->nodata == 1) {
+                result = kLinkValueNoData;
+                return markerEnd;
+            }
+            const std::u16string replacement = (link->nodata == 0 || link->nodata == 3) ? value.GetUTF16() : std::u16string();
+            t.replace(m.g, markerEnd - m.g, replacement);
+            return m.g + replacement.size();
+        },
+        count);
+    const bool translatable = text.IsTranslatable();
+    text.SetUTF16(working);
+    text.SetTranslatable(translatable);
+    return result;
+}
+
+int16_t ExpandInlineLinkMarkersInBlock(Ptr* block, int32_t* length, int32_t record, const UIDRef& item)
+{
+    if (!block || !*block || !length || *length <= 0) return 0;
+    PMString text;
+    text.SetPlatformString(std::string(*block, static_cast<size_t>(*length)));
+    text.SetTranslatable(false);
+    int32_t count = 0;
+    const int16_t result = ExpandInlineLinkMarkers(text, record, 1, &count, item);
+    if (result != 0 || count == 0) return result;
+    const std::string expanded = text.GetPlatformString();
+    const Ptr fresh = MemNewPtrClear(static_cast<uint32_t>(expanded.size()));
+    if (!fresh && !expanded.empty()) return result;
+    if (!expanded.empty()) std::memcpy(fresh, expanded.data(), expanded.size());
+    MemDisposePtr(*block);
+    *block = fresh;
+    *length = static_cast<int32_t>(expanded.size());
+    return result;
 }

@@ -9,8 +9,6 @@
 
 // The error alert shown when the error-parameter buffer cannot be made.
 constexpr const char* kErrorParameterNoMemoryKey = "0x1B9E00kORVSErrorReplaceableParamErrorStringMemory";
-// The twelve month-name keys, January first.
-extern const char* const kMonthNameKeys[12];
 
 // Resets the globals: status 0, no current definition, the error-parameter buffer (an error alert when it
 // cannot be made), three empty handles, the run state, the import filter indexes and the month names.

@@ -32,6 +32,7 @@ void LumenfieldState::Reset()
     taggedTextReplace.Reset();
     attrImportExport.Reset();
     intelligentMail.Reset();
+    keywordLinks.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
     nameRequest.Reset();
@@ -83,6 +84,7 @@ ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().sc
 PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
+KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }

@@ -42,6 +42,7 @@
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
 #include "main/merge/IntelligentMailEncoder.h"
+#include "main/merge/KeywordLinkValues.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/StartupShutdown.h"
@@ -84,6 +85,7 @@ struct LumenfieldState {
     PlacedPictureRecordsState placedPictureRecords;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
+    KeywordLinkState keywordLinks;
     MergeListsState mergeLists;
     AssetCollectionState assetCollection;
     // ui

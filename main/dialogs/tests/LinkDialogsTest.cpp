@@ -245,7 +245,7 @@ TEST_F(LinkDialogsTest, TheCopiesSourcesAreTheFixedItemsAndTheLinksThatAreNoKeyw
                                           })
                                           .PressCancel());
     RecordDefinition* definition = Mailing();
-    AddLink(definition, "Page Number");  // a keyword text
+    AddLink(definition, "_PageNumber");  // a keyword text
     ExtractionRecord* function = AddLink(definition, "Total");
     Put(function->dataFunctionName, "Sum");  // a data function without a field
     Run(kRecordDuplicationDialogRsrc, DialogScript()

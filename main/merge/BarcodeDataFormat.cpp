@@ -1,0 +1,187 @@
+#include "main/merge/BarcodeDataFormat.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/foundation/PStringUtils.h"
+#include "host/base/StringTables.h"
+#include "main/datasource/KeywordLinks.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/TextAndPathHelpers.h"
+#include "main/merge/IntelligentMailEncoder.h"
+
+namespace {
+
+constexpr const char* kBadZipCodeKey = "0x1B9E00kORVSErrorBadZipCode";
+constexpr const char* kPostnetAlertKey = "0x1B9E00kORVSErrorTranslatingPostNetBarCode";
+constexpr const char* kPopupItem1Key = "0x1B9B00kORVSVariableLinksBarcodeFormatPopupItem1Key";
+constexpr const char* kPopupItem2Key = "0x1B9B00kORVSVariableLinksBarcodeFormatPopupItem2Key";
+constexpr int32_t kPostnetMaxData = 256;
+
+// The suite's POSTNET font: three glyphs a digit.
+constexpr const char* kPostnetGlyphs[10] = {"mjo", "jkn", "jln", "jmo", "kjn", "kko", "klo", "ljn", "lko", "llo"};
+
+std::string Bytes(Ptr data, int32_t length) { return data && length > 0 ? std::string(data, static_cast<size_t>(length)) : std::string(); }
+
+void SetData(Ptr* data, int32_t* length, const std::string& bytes)
+{
+    const Ptr fresh = MemNewPtrClear(static_cast<uint32_t>(bytes.size()));
+    if (!fresh && !bytes.empty()) return;
+    if (!bytes.empty()) std::memcpy(fresh, bytes.data(), bytes.size());
+    if (*data) MemDisposePtr(*data);
+    *data = fresh;
+    *length = static_cast<int32_t>(bytes.size());
+}
+
+std::string Translated(const char* key) { return TranslateKey(key).GetPlatformString(); }
+
+int16_t EncodePostnetDigits(Ptr* data, int32_t* length, int16_t allowAlert)
+{
+    const std::string value = Bytes(*data, *length);
+    std::string digits;
+    int sum = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') continue;
+        digits.push_back(c);
+        sum += c - '0';
+    }
+    if (*length >= kPostnetMaxData || (digits.size() != 5 && digits.size() != 9 && digits.size() != 11)) {
+        const PMString message = TranslateKey(kBadZipCodeKey);
+        SetData(data, length, message.GetPlatformString());
+        if (allowAlert) {
+            PMString alert = TranslateKey(kPostnetAlertKey);
+            ShowErrorAlertTextWithParams(alert, &message, nullptr, nullptr);
+        }
+        return -1;
+    }
+    const int check = (10 - sum % 10) % 10;
+    SetData(data, length, "/" + digits + static_cast<char>('0' + check) + "/");
+    return 0;
+}
+
+int16_t EncodePostnetGlyphs(Ptr* data, int32_t* length, bool checkDigit)
+{
+    int16_t status = 0;
+    if (!*data) status = 1100;
+    else if (*length == 0) status = 1000;
+    if (status != 0 || *length >= kPostnetMaxData) {
+        SetData(data, length, Translated(kBadZipCodeKey));
+        return status != 0 ? status : -1;
+    }
+    std::string out = "n";
+    int sum = 0;
+    for (char c : Bytes(*data, *length)) {
+        if (c < '0' || c > '9') continue;
+        out += kPostnetGlyphs[c - '0'];
+        sum += c - '0';
+    }
+    if (checkDigit) out += kPostnetGlyphs[(10 - sum % 10) % 10];
+    out += "n";
+    SetData(data, length, out);
+    return 0;
+}
+
+const char* IntelligentMailMessageKey(int16_t result)
+{
+    switch (result) {
+    case 3: return "0x1B9E00kORVSErrorUSPSIMByteConversionFailed";
+    case 4: return "0x1B9E00kORVSErrorUSPSIMRetrieveTableFailed";
+    case 5: return "0x1B9E00kORVSErrorUSPSIMCodewordConversionFailed";
+    case 6: return "0x1B9E00kORVSErrorUSPSIMCharacterRangeError";
+    case 9: return "0x1B9E00kORVSErrorUSPSIMTrackingStringLength";
+    case 10: return "0x1B9E00kORVSErrorUSPSIMTrackingStringNotDigits";
+    case 11: return "0x1B9E00kORVSErrorUSPSIMTrackingStringInvalidDigit2";
+    case 12: return "0x1B9E00kORVSErrorUSPSIMRoutingStringLength";
+    case 13: return "0x1B9E00kORVSErrorUSPSIMRoutingStringNotDigits";
+    default: return "0x1B9E00kORVSErrorUSPSIMEncoding";
+    }
+}
+
+int16_t CheckAndEncodeIntelligentMail(Ptr* data, int32_t* length, PMString& message)
+{
+    const std::string value = Bytes(*data, *length);
+    if (value.size() < 20 || value.size() > 31) {
+        message = TranslateKey("0x1DB400kORVSBarCodeLengthBetweenHint", PMString("20"), PMString("31"));
+        SetData(data, length, "** Barcode Length Error **");
+        return kBarcodeBadLength;
+    }
+    for (char c : value) {
+        if (c < '0' || c > '9') {
+            message = TranslateKey("0x1DB400kORVSBarCodeDataDigitsOnlyHint");
+            SetData(data, length, "** Barcode Data Error **");
+            return kBarcodeInvalidData;
+        }
+    }
+    const std::string tracking = value.substr(0, 20);
+    const std::string routing = value.substr(20);
+    if (routing.size() != 0 && routing.size() != 5 && routing.size() != 9 && routing.size() != 11) {
+        message = TranslateKey("0x1B9E00kORVSErrorUSPSIMRoutingStringLength");
+        SetData(data, length, "** Barcode Length Error **");
+        return kBarcodeBadLength;
+    }
+    char bars[66] = {};
+    const int16_t result = EncodeIntelligentMailBars(tracking.c_str(), routing.c_str(), bars);
+    if (result != 0) {
+        message = TranslateKey(IntelligentMailMessageKey(result));
+        SetData(data, length, "** Barcode Process Error **");
+        return kBarcodeProcessError;
+    }
+    SetData(data, length, std::string(bars, 65));
+    return 0;
+}
+
+}  // namespace
+
+int16_t ApplyBarcodeDataFormat(const ExtractionRecord* link, Ptr* data, int32_t* length, int16_t* produced,
+                               int16_t skip, int16_t allowAlert, int16_t utf8, int16_t* isBarcode, int16_t status)
+{
+    if (status != 0) return status;
+    if (!link || !data || !length) return 0;
+    const bool fromFormat = link->dataFormat[0] != 0;
+    const uint8_t* formatText = fromFormat ? link->dataFormat : link->name;
+    const bool checkDigit = fromFormat && link->dataFormatOn != 0;
+    const std::string format(reinterpret_cast<const char*>(formatText + 1), formatText[0]);
+    if (format.empty() || format[0] != '_' || format.find("_BARCODE_") == std::string::npos || skip) return 0;
+    PMString text;
+    MakePMStringFromPString(text, formatText, false);
+
+    const char* popupKey = nullptr;
+    PMString message;
+    if (MatchesKeywordText(text, kBarcodePostnetKeywordKey)) {
+        if (isBarcode) *isBarcode = 1;
+        if (utf8) ConvertUTF8ToBytes(data, length);
+        status = EncodePostnetDigits(data, length, allowAlert);
+        if (produced) *produced = 1;
+        return status;
+    }
+    if (MatchesKeywordText(text, kBarcodeIntelligentMailKeywordKey)) {
+        if (isBarcode) *isBarcode = 1;
+        if (utf8) ConvertUTF8ToBytes(data, length);
+        TrimBlockSpaces(data, length);
+        status = CheckAndEncodeIntelligentMail(data, length, message);
+        popupKey = kPopupItem1Key;
+    } else if (MatchesKeywordText(text, kBarcodePostnetGlyphsKeywordKey)) {
+        if (isBarcode) *isBarcode = 1;
+        if (utf8) ConvertUTF8ToBytes(data, length);
+        TrimBlockSpaces(data, length);
+        status = EncodePostnetGlyphs(data, length, checkDigit);
+        if (produced) *produced = 1;
+        popupKey = kPopupItem2Key;
+    } else {
+        // A linear bar-code format: the linear bar-code companion encodes it.
+        return 0;
+    }
+
+    const char* alertKey = nullptr;
+    if (status == kBarcodeProcessError) alertKey = "0x1DB400kORVSErrorBarCodeInternal";
+    else if (status == kBarcodeInvalidData) alertKey = "0x1DB400kORVSErrorBarCodeInvalidData";
+    else if (status == kBarcodeBadLength) alertKey = "0x1DB400kORVSErrorBarCodeBadLength";
+    if (alertKey) {
+        PMString name;
+        MakePMStringFromPString(name, link->name, false);
+        const PMString popup = TranslateKey(popupKey);
+        ShowErrorAlertTextWithParams(TranslateKey(alertKey), &name, &popup, &message);
+    }
+    return status;
+}

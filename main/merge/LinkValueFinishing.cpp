@@ -1,0 +1,223 @@
+#include "main/merge/LinkValueFinishing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/foundation/PStringUtils.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/TextAndPathHelpers.h"
+#include "main/merge/VariableLinkInfo.h"
+
+namespace {
+
+std::string PStringBytes(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
+
+std::string PlatformToUTF8(const std::string& bytes)
+{
+    PMString text;
+    text.SetPlatformString(bytes);
+    return text.GetUTF8String();
+}
+
+void SetPString(uint8_t* destination, const std::string& bytes, size_t capacity)
+{
+    const size_t n = std::min(bytes.size(), capacity);
+    destination[0] = static_cast<uint8_t>(n);
+    std::memcpy(destination + 1, bytes.data(), n);
+}
+
+// Whether the match text selects the name: "*" selects every name, otherwise equality (exact or A-Z folded).
+bool Selects(const uint8_t* matchText, const uint8_t* name, bool exact)
+{
+    if (matchText[0] == 1 && matchText[1] == '*') return true;
+    return ComparePStringsWithCaseFlag(matchText, name, exact ? 1 : 0) == 0;
+}
+
+bool SamePString(const uint8_t* a, const uint8_t* b) { return ComparePStrings(a, b) == 0; }
+
+// The strings of a handle of packed length-prefixed strings.
+std::vector<std::string> ReadNames(Handle names)
+{
+    std::vector<std::string> out;
+    if (!names || !*names) return out;
+    const int32_t size = MemGetHandleSize(names);
+    int32_t at = 0;
+    while (at < size) {
+        const int32_t n = static_cast<uint8_t>((*names)[at]);
+        if (at + 1 + n > size) break;
+        out.emplace_back(*names + at + 1, static_cast<size_t>(n));
+        at += 1 + n;
+    }
+    return out;
+}
+
+void WriteNames(Handle names, const std::vector<std::string>& list)
+{
+    std::string packed;
+    for (const std::string& name : list) {
+        packed.push_back(static_cast<char>(name.size()));
+        packed += name;
+    }
+    MemSetHandleSize(names, static_cast<uint32_t>(packed.size()));
+    if (MemError() != 0) return;
+    if (!packed.empty()) std::memcpy(*names, packed.data(), packed.size());
+}
+
+}  // namespace
+
+int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* style, int32_t utf8,
+                            const int16_t* resultCode, Ptr* block, int32_t* length, int16_t* importFilter,
+                            int16_t status)
+{
+    if (status != 0) return status;
+    if (!block || !length) return 0;
+    std::string value(*block ? std::string(*block, static_cast<size_t>(std::max(*length, 0))) : std::string());
+    if (link) {
+        const bool good = resultCode && *resultCode == 0 &&
+                          (!style || GetMergePrefs().prefixSuffixWithStyleRecord != 0);
+        std::string prefix = good && link->prefixOn ? PStringBytes(link->prefix) : std::string();
+        std::string suffix = good && link->suffixOn ? PStringBytes(link->suffix) : std::string();
+        if (utf8) {
+            prefix = PlatformToUTF8(prefix);
+            suffix = PlatformToUTF8(suffix);
+        }
+        value = prefix + value + suffix;
+        if (importFilter) *importFilter = link->importFilter;
+    }
+    const Ptr fresh = MemNewPtrClear(static_cast<uint32_t>(value.size()));
+    MemDisposePtr(*block);
+    if (!fresh && !value.empty()) {
+        *block = nullptr;
+        *length = 0;
+        return kLinkValueOutOfMemory;
+    }
+    if (!value.empty()) std::memcpy(fresh, value.data(), value.size());
+    *block = fresh;
+    *length = static_cast<int32_t>(value.size());
+    return 0;
+}
+
+bool IsMergeSubstitutionText(const PMString& text)
+{
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    for (int index : {kMarkerEndOfFile, kMarkerStackPad, kMarkerNoData}) {
+        PMString marker;
+        MakePMStringFromPString(marker, prefs.textMarkers[index].text, false);
+        if (marker == text) return true;
+    }
+    return false;
+}
+
+void TrimFieldSpaces(Ptr* block, int32_t* length)
+{
+    if (!GetMergePrefs().trimFieldSpaces || !block || !*block || !length || *length <= 0) return;
+    int32_t first = 0;
+    int32_t end = *length;
+    while (first < end && (*block)[first] == ' ') ++first;
+    while (end > first && (*block)[end - 1] == ' ') --end;
+    if (first == 0 && end == *length) return;
+    const int32_t kept = end - first;
+    if (first > 0) std::memmove(*block, *block + first, static_cast<size_t>(kept));
+    MemSetPtrSize(*block, static_cast<uint32_t>(kept));
+    *length = kept;
+}
+
+void EditPlaceholderName(int16_t operation, const uint8_t* operand, uint8_t* name)
+{
+    if (!operand || !name) return;
+    const std::string op = PStringBytes(operand);
+    std::string text = PStringBytes(name);
+    switch (operation) {
+    case kPlaceholderPrepend:
+        text = op + text;
+        break;
+    case kPlaceholderRemoveLeading:
+        if (!op.empty() && text.compare(0, op.size(), op) == 0) text.erase(0, op.size());
+        break;
+    case kPlaceholderAppend:
+        text += op;
+        break;
+    case kPlaceholderRemoveTrailing:
+        if (!op.empty() && text.size() >= op.size() && text.compare(text.size() - op.size(), op.size(), op) == 0)
+            text.erase(text.size() - op.size());
+        break;
+    case kPlaceholderRemoveCharacters:
+        text.erase(std::remove_if(text.begin(), text.end(), [&](char c) { return op.find(c) != std::string::npos; }),
+                   text.end());
+        break;
+    case kPlaceholderLowerCase:
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        break;
+    case kPlaceholderUpperCase:
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        break;
+    default:
+        text = op;
+        break;
+    }
+    SetPString(name, text, 255);
+}
+
+int32_t ReplaceNameInList(Handle* names, int32_t index, const uint8_t* name)
+{
+    if (!names || !*names || !name || index < 0) return -1;
+    std::vector<std::string> list = ReadNames(*names);
+    const std::string fresh = PStringBytes(name);
+    int32_t at = index;
+    if (static_cast<size_t>(index) < list.size()) {
+        list[static_cast<size_t>(index)] = fresh;
+    } else {
+        at = static_cast<int32_t>(list.size());
+        list.push_back(fresh);
+    }
+    WriteNames(*names, list);
+    return at;
+}
+
+void ApplySearchReplaceToLinkNames(VariableLinkInfo& link)
+{
+    const PlaceholderSearchReplaceSettings& settings = GetMergePrefs().placeholderSearchReplace;
+    const bool exact = settings.matchCase != 0;
+
+    const PlaceholderNamePart& key = settings.keyName;
+    if (key.enabled && !SamePString(key.matchText, settings.keyNameOperand) && Selects(key.matchText, link.key, exact)) {
+        uint8_t edited[256] = {};
+        CopyPString(edited, link.key);
+        EditPlaceholderName(settings.keyNameOperation.Get(), settings.keyNameOperand, edited);
+        SetPString(link.key, PStringBytes(edited), kLinkKeyCapacity);
+    }
+
+    const PlaceholderNamePart& extra = settings.additionalKeyNames;
+    if (extra.enabled && link.auxKeys && !SamePString(extra.matchText, settings.additionalKeyNamesOperand)) {
+        const std::vector<std::string> names = ReadNames(link.auxKeys);
+        for (size_t i = 0; i < names.size(); ++i) {
+            uint8_t edited[256] = {};
+            SetPString(edited, names[i], 255);
+            if (!Selects(extra.matchText, edited, exact)) continue;
+            EditPlaceholderName(settings.additionalKeyNamesOperation.Get(), settings.additionalKeyNamesOperand, edited);
+            if (edited[0] > kLinkKeyCapacity) edited[0] = static_cast<uint8_t>(kLinkKeyCapacity);
+            ReplaceNameInList(&link.auxKeys, static_cast<int32_t>(i), edited);
+        }
+    }
+
+    struct NamePart {
+        const PlaceholderNamePart& part;
+        const uint8_t* replacement;
+        uint8_t* name;
+    };
+    const NamePart parts[] = {
+        {settings.variableLinkName, settings.variableLinkNameReplacement, link.linkName},
+        {settings.searchCriteriaName, settings.searchCriteriaNameReplacement, link.searchCriteria},
+        {settings.styleRecordName, settings.styleRecordNameReplacement, link.styleName},
+    };
+    for (const NamePart& p : parts) {
+        if (!p.part.enabled || SamePString(p.part.matchText, p.replacement)) continue;
+        if (!Selects(p.part.matchText, p.name, false)) continue;
+        SetPString(p.name, PStringBytes(p.replacement), kLinkNameCapacity);
+    }
+}

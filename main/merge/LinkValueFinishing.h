@@ -1,0 +1,58 @@
+// The finishing of a link's value before it goes into the document: prefix and suffix around a good value, the
+// trim of spaces from field values, the test for the merge's own substitution texts, and the search-and-replace of
+// the names a placed link carries (the placeholder settings of the preferences).
+#pragma once
+
+#include <cstdint>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/base/PMString.h"
+
+struct ExtractionRecord;
+struct StyleRecord;
+struct VariableLinkInfo;
+
+// The status when the finished value's block cannot be made (the value is then empty).
+constexpr int16_t kLinkValueOutOfMemory = 113;
+
+// Operations of EditPlaceholderName.
+enum PlaceholderNameOperation : int16_t {
+    kPlaceholderReplace = 1,
+    kPlaceholderPrepend = 2,
+    kPlaceholderRemoveLeading = 3,
+    kPlaceholderAppend = 4,
+    kPlaceholderRemoveTrailing = 5,
+    kPlaceholderRemoveCharacters = 6,
+    kPlaceholderLowerCase = 7,
+    kPlaceholderUpperCase = 8,
+};
+
+// Replaces the value block (of *length bytes) by a new one: without a link the same bytes; with a link the value
+// between the link's prefix and suffix, each put only when switched on, when a result code is given and is 0, and
+// when the link has no style record or the preferences put them also with a style record. A UTF-8 value gets
+// its prefix and suffix converted from their stored platform text to UTF-8; otherwise their bytes go in as they
+// are. The link's data function is applied by the caller before. *importFilter (when given) receives the link's
+// import filter. A pending status is answered unchanged; kLinkValueOutOfMemory (and an empty value) when the new
+// block cannot be made. Nothing happens without a block pointer.
+int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* style, int32_t utf8,
+                            const int16_t* resultCode, Ptr* block, int32_t* length, int16_t* importFilter,
+                            int16_t status);
+
+// True when the text equals the preferences' end-of-data, stack-pad or no-data text exactly.
+bool IsMergeSubstitutionText(const PMString& text);
+
+// When the preferences say so, removes leading and trailing spaces (byte 32 only; an all-space value becomes
+// empty) and puts the value into a block of its new length.
+void TrimFieldSpaces(Ptr* block, int32_t* length);
+
+// Edits the length-prefixed name (256-byte buffer) with the operation and the length-prefixed operand.
+void EditPlaceholderName(int16_t operation, const uint8_t* operand, uint8_t* name);
+
+// Replaces the index-th (0-based) length-prefixed string of the handle by the name, or appends the name when
+// the handle holds fewer strings. Answers the index at which the name went (the number of strings skipped);
+// -1 for a null handle or name.
+int32_t ReplaceNameInList(Handle* names, int32_t index, const uint8_t* name);
+
+// Applies the placeholder search-and-replace settings of the preferences to the link's key name, additional
+// key names, variable-link name, search-criteria name and style-record name.
+void ApplySearchReplaceToLinkNames(VariableLinkInfo& link);
