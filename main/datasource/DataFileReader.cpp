@@ -430,6 +430,9 @@ void RecordScanner::ScanPlainRecords(RecordBatch& batch)
     const int32_t* const others = fMarkedAt.Others();
     const int32_t* const firstBefore = fMarkedAt.FirstBefore();
     const auto quickRecord = static_cast<uint8_t>(fQuickRecord);
+    // Without a qualifier (and with a quick field delimiter, or none but the record delimiter), the only other
+    // marked byte is the record delimiter's first: every other marked byte ends a record.
+    const bool othersEndRecords = fMarked.count == (fQuickField >= 0 ? 2 : 1) && fMarked.bytes[fMarked.count - 1] == quickRecord;
     const int32_t quickRecordSecond = fQuickRecordSecond;
     const bool quickRecordSecondMarked = fQuickRecordSecondMarked;
     const int32_t keyField = fSetup.keyField;
@@ -445,7 +448,7 @@ void RecordScanner::ScanPlainRecords(RecordBatch& batch)
     int32_t count = batch.fCount;
     while (count < RecordBatch::kCapacity) {
         const int32_t end = others[nextOther];
-        if (end >= limit || buffer[end] != quickRecord) break;
+        if (end >= limit || (!othersEndRecords && buffer[end] != quickRecord)) break;
         int32_t next = end + 1;  // where the next record starts
         if (quickRecordSecond >= 0) {
             if (end + 1 >= bytesHeld || buffer[end + 1] != quickRecordSecond) break;
