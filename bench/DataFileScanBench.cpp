@@ -70,18 +70,17 @@ ScannerSetup SetupFor(Shape shape)
 bool ScanAll(benchmark::State& state, const ScannerSetup& setup, DataByteSource& source, int64_t records)
 {
     RecordScanner scanner(setup, source);
-    RecordEntry entry;
+    RecordBatch batch;
     int64_t found = 0;
     int64_t fields = 0;
     for (;;) {
-        bool got = false;
-        if (scanner.ScanNextRecord(entry, &got, 0) != 0) {
+        if (scanner.ScanRecords(batch, 0) != 0) {
             FailBench(state, "the scan answered a status");
             return false;
         }
-        if (!got) break;
-        ++found;
-        fields += static_cast<int64_t>(entry.fieldLengths.size());
+        if (batch.Count() == 0) break;
+        found += batch.Count();
+        for (int32_t i = 0; i < batch.Count(); ++i) fields += batch.FieldCount(i);
     }
     if (found != records + 1 || fields != records * kFieldsPerRecord + 1) {
         FailBench(state, "the scan found " + std::to_string(found) + " records and " + std::to_string(fields) +

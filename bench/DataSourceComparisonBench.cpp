@@ -240,13 +240,12 @@ ScanResult ScanFile(const std::string& dataPath, ByteClassifier classifier)
     DataFileByteSource source;
     if (source.Open(dataPath.c_str(), 0) != 0) return result;
     RecordScanner scanner(setup, source, classifier);
-    RecordEntry entry;
+    RecordBatch batch;
     for (;;) {
-        bool got = false;
-        if (scanner.ScanNextRecord(entry, &got, 0) != 0) return result;
-        if (!got) break;
-        ++result.records;
-        result.fields += static_cast<int64_t>(entry.fieldLengths.size());
+        if (scanner.ScanRecords(batch, 0) != 0) return result;
+        if (batch.Count() == 0) break;
+        result.records += batch.Count();
+        for (int32_t i = 0; i < batch.Count(); ++i) result.fields += batch.FieldCount(i);
     }
     result.seconds = SecondsSince(start);
     result.ok = true;

@@ -54,7 +54,8 @@ inline int32_t PortableBitCount(uint64_t bits)
     return static_cast<int32_t>((bits * 0x0101010101010101u) >> 56);
 }
 
-// Where the marks of one word go: a sink of positions for one whole block.
+// Where the marks of one word go: a sink of positions for one whole block. Each classifier's loop works on a copy
+// of its own, whose counts then stay in registers while the positions are stored.
 struct Sink {
     int32_t* first;
     int32_t* others;
@@ -93,12 +94,14 @@ inline __attribute__((always_inline)) void AddWord(const WordMarks& marks, bool 
 }
 
 // The whole blocks of 64 bytes, one byte at a time.
-VELDSPINNER_SCALAR_STORES void PlainWords(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sink)
+VELDSPINNER_SCALAR_STORES void PlainWords(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sinkOut)
 {
+    Sink sink = sinkOut;
     for (int32_t w = 0; w < words; ++w) {
         const WordMarks marks = PlainWord(chosen, bytes + static_cast<size_t>(w) * kWordBytes);
         AddWord<PortableBitCount>(marks, keepFirstApart, w * kWordBytes, sink);
     }
+    sinkOut = sink;
 }
 
 #if VELDSPINNER_X86_64
@@ -117,8 +120,9 @@ Targets TargetsOf(const ChosenBytes& chosen)
 }
 
 // The whole blocks of 64 bytes, 16 bytes at a time.
-VELDSPINNER_SCALAR_STORES void SSE2Words(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sink)
+VELDSPINNER_SCALAR_STORES void SSE2Words(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sinkOut)
 {
+    Sink sink = sinkOut;
     const Targets t = TargetsOf(chosen);
     const __m128i a = _mm_set1_epi8(static_cast<char>(t.a));
     const __m128i b = _mm_set1_epi8(static_cast<char>(t.b));
@@ -135,6 +139,7 @@ VELDSPINNER_SCALAR_STORES void SSE2Words(const ChosenBytes& chosen, bool keepFir
         }
         AddWord<PortableBitCount>(marks, keepFirstApart, w * kWordBytes, sink);
     }
+    sinkOut = sink;
 }
 
 __attribute__((target("popcnt"))) inline int32_t HardwareBitCount(uint64_t bits)
@@ -144,8 +149,9 @@ __attribute__((target("popcnt"))) inline int32_t HardwareBitCount(uint64_t bits)
 
 // The whole blocks of 64 bytes, 32 bytes at a time, with the processor's bit instructions.
 VELDSPINNER_SCALAR_STORES __attribute__((target("avx2,bmi,popcnt"))) void AVX2Words(const ChosenBytes& chosen, bool keepFirstApart,
-                                                           const uint8_t* bytes, int32_t words, Sink& sink)
+                                                           const uint8_t* bytes, int32_t words, Sink& sinkOut)
 {
+    Sink sink = sinkOut;
     const Targets t = TargetsOf(chosen);
     const __m256i a = _mm256_set1_epi8(static_cast<char>(t.a));
     const __m256i b = _mm256_set1_epi8(static_cast<char>(t.b));
@@ -163,6 +169,7 @@ VELDSPINNER_SCALAR_STORES __attribute__((target("avx2,bmi,popcnt"))) void AVX2Wo
         }
         AddWord<HardwareBitCount>(marks, keepFirstApart, w * kWordBytes, sink);
     }
+    sinkOut = sink;
 }
 
 bool ProcessorHasAVX2()

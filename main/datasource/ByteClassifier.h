@@ -64,16 +64,22 @@ void FindMarkedBytes(ByteClassifier classifier, const ChosenBytes& chosen, bool 
                      int32_t count, MarkedBytes& marked);
 
 // The bytes between consecutive positions: gaps[k] = positions[k + 1] - positions[k] - 1, for k below count - 1
-// (nothing when count is below 2). Four at a time with SSE2; inline, as it runs once a record.
+// (nothing when count is below 2). Four at a time with SSE2, the last four overlapping those before when the count
+// is not a multiple of four; inline, as it runs once a record.
 [[gnu::always_inline]] inline void GapsBetween(const int32_t* positions, int32_t count, int32_t* gaps)
 {
     int32_t k = 0;
 #if defined(__SSE2__)
     const __m128i one = _mm_set1_epi32(1);
-    for (; k + 4 < count; k += 4) {
-        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + k));
-        const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + k + 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(gaps + k), _mm_sub_epi32(_mm_sub_epi32(to, from), one));
+    const auto four = [&](int32_t at) {
+        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + at));
+        const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + at + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gaps + at), _mm_sub_epi32(_mm_sub_epi32(to, from), one));
+    };
+    if (count >= 5) {
+        for (; k + 4 < count; k += 4) four(k);
+        if (k + 1 < count) four(count - 5);
+        return;
     }
 #endif
     for (; k + 1 < count; ++k) gaps[k] = positions[k + 1] - positions[k] - 1;

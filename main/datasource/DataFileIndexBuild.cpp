@@ -569,25 +569,26 @@ struct DataFileFacts {
     uint8_t qualifier[kMaxDelimiterLength + 1] = {};
 };
 
-// The record entry of a scanned record (see the layout in the header), into bytes.
-void EncodeRecordEntry(const RecordEntry& record, BuildBuffer<uint8_t>* bytes)
+// The record entry of record i of a batch (see the layout in the header), into bytes.
+void EncodeRecordEntry(const RecordBatch& batch, int32_t i, BuildBuffer<uint8_t>* bytes)
 {
-    const int32_t fields = static_cast<int32_t>(record.fieldLengths.size());
-    const int32_t keyLength = std::min<int32_t>(record.key[0], kMaxRecordKeyLength);
+    const int32_t fields = batch.FieldCount(i);
+    const int32_t keyLength = batch.KeyLength(i);
     const int32_t length = kEntryFixedSize + keyLength + 4 * fields;
     bytes->resize(static_cast<size_t>(length));
     uint8_t* at = bytes->data();
     PutLE32(at, static_cast<uint32_t>(length));
-    PutLE32(at + 4, record.flags);
-    PutLE32(at + 8, static_cast<uint32_t>(record.offset));
-    PutLE32(at + 12, static_cast<uint32_t>(record.length));
-    PutLE32(at + 16, static_cast<uint32_t>(record.recordNumber));
+    PutLE32(at + 4, batch.Flags(i));
+    PutLE32(at + 8, static_cast<uint32_t>(batch.Offset(i)));
+    PutLE32(at + 12, static_cast<uint32_t>(batch.Length(i)));
+    PutLE32(at + 16, static_cast<uint32_t>(batch.FirstNumber() + i));
     at[20] = static_cast<uint8_t>(keyLength);
-    std::memcpy(at + 21, record.key + 1, static_cast<size_t>(keyLength));
+    std::memcpy(at + 21, batch.Key(i), static_cast<size_t>(keyLength));
     at += 21 + keyLength;
     PutLE32(at, static_cast<uint32_t>(fields));
-    PutLE32(at + 4, static_cast<uint32_t>(record.fieldDelimiterLength));
-    for (int32_t f = 0; f < fields; ++f) PutLE32(at + 8 + 4 * f, static_cast<uint32_t>(record.fieldLengths[f]));
+    PutLE32(at + 4, static_cast<uint32_t>(batch.FieldDelimiterLength(i)));
+    const int32_t* lengths = batch.FieldLengths(i);
+    for (int32_t f = 0; f < fields; ++f) PutLE32(at + 8 + 4 * f, static_cast<uint32_t>(lengths[f]));
 }
 
 // A qualifier left open swallows every record after it: the index is still made, and the log says where.
@@ -621,16 +622,18 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
         RunCollector runs(entries, directory, build.keyOrder, build.limits.batchBytes, build.limits.batchEntries,
                           build.limits.copyBytes, build.keyStatuses);
         RecordScanner scanner(setup, source);
-        RecordEntry record;
+        RecordBatch batch;
         BuildBuffer<uint8_t> bytes;
         int16_t status = 0;
         for (;;) {
-            bool got = false;
-            status = scanner.ScanNextRecord(record, &got, 0);
-            if (status != 0 || !got) break;
-            EncodeRecordEntry(record, &bytes);
-            status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
-            if (status != 0) break;
+            // The records found before a failing one are added before the failure ends the pass.
+            const int16_t scanned = scanner.ScanRecords(batch, 0);
+            for (int32_t i = 0; i < batch.Count() && status == 0; ++i) {
+                EncodeRecordEntry(batch, i, &bytes);
+                status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
+            }
+            if (status == 0) status = scanned;
+            if (status != 0 || batch.Count() == 0) break;
         }
         if (status == 0) status = runs.Finish();
         if (status == 0) NoteUnclosedQualifier(scanner, messageLog);

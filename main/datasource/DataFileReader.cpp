@@ -23,6 +23,10 @@ constexpr int32_t kReadAlignment = 64;
 // scanner goes through the next kBuffersByteByByte buffers a byte at a time (see RecordScanner::Fill).
 constexpr int32_t kDenseMarkSpacing = 16;
 constexpr int32_t kBuffersByteByByte = 7;
+// The scanner's buffer: a read's bytes after those kept, and room to align the read.
+constexpr int32_t kScannerBufferBytes = kScannerReadBufferSize + kMaxDelimiterLength + 1 + kReadAlignment;
+// Bytes past the buffer and past the keys of a batch that a key copy may read or write (it copies 16 at a time).
+constexpr int32_t kKeyCopySlack = 16;
 
 void SetText(uint8_t* slot, const void* bytes, size_t count)
 {
@@ -96,6 +100,13 @@ private:
         std::memcpy(to, bytes, static_cast<size_t>(n));
     }
     key[0] = static_cast<uint8_t>(key[0] + n);
+}
+
+// Copies a key of `count` bytes (at most 64), reading and writing up to 16 bytes whatever the count.
+[[gnu::always_inline]] inline void CopyKey(uint8_t* to, const uint8_t* from, int32_t count)
+{
+    std::memcpy(to, from, kKeyCopySlack);
+    if (count > kKeyCopySlack) std::memcpy(to + kKeyCopySlack, from + kKeyCopySlack, static_cast<size_t>(count - kKeyCopySlack));
 }
 
 // Ends `count` fields (at least one) at the field delimiters at positions at[0..count) of the buffer, the first
@@ -267,15 +278,65 @@ int16_t MemoryByteSource::Read(uint8_t* buffer, int32_t* count)
     return 0;
 }
 
+// ---- Batches
+
+RecordBatch::RecordBatch()
+    : fRecords(static_cast<size_t>(kCapacity)),
+      fFieldLengths(static_cast<size_t>(kCapacity) * 16),
+      fKeys(static_cast<size_t>(kCapacity) * kMaxRecordKeyLength + kKeyCopySlack)
+{
+}
+
+void RecordBatch::Clear(int32_t firstNumber)
+{
+    fCount = 0;
+    fFirstNumber = firstNumber;
+    fFieldsUsed = 0;
+    fKeysUsed = 0;
+}
+
+void RecordBatch::RoomForFields(int32_t more)
+{
+    const size_t wanted = static_cast<size_t>(fFieldsUsed) + static_cast<size_t>(more);
+    if (wanted > fFieldLengths.size()) fFieldLengths.resize(std::max(wanted, 2 * fFieldLengths.size()));
+}
+
+void RecordBatch::Add(const RecordEntry& entry)
+{
+    const auto fields = static_cast<int32_t>(entry.fieldLengths.size());
+    RoomForFields(fields);
+    const int32_t keyLength = std::min<int32_t>(entry.key[0], kMaxRecordKeyLength);
+    fRecords[static_cast<size_t>(fCount++)] = {entry.flags,  entry.offset, entry.length, entry.fieldDelimiterLength,
+                                               fFieldsUsed, fields,       fKeysUsed,    keyLength};
+    std::copy(entry.fieldLengths.begin(), entry.fieldLengths.end(), fFieldLengths.begin() + fFieldsUsed);
+    std::memcpy(fKeys.data() + fKeysUsed, entry.key + 1, static_cast<size_t>(keyLength));
+    fFieldsUsed += fields;
+    fKeysUsed += keyLength;
+}
+
+void RecordBatch::CopyTo(int32_t i, RecordEntry& entry) const
+{
+    const Record& record = fRecords[static_cast<size_t>(i)];
+    entry.flags = record.flags;
+    entry.offset = record.offset;
+    entry.length = record.length;
+    entry.recordNumber = fFirstNumber + i;
+    entry.key[0] = static_cast<uint8_t>(record.keyLength);
+    std::memcpy(entry.key + 1, fKeys.data() + record.keyAt, static_cast<size_t>(record.keyLength));
+    entry.fieldDelimiterLength = record.fieldDelimiterLength;
+    const int32_t* fields = fFieldLengths.data() + record.firstField;
+    entry.fieldLengths.assign(fields, fields + record.fieldCount);
+}
+
 // ---- Scanner
 
 RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source, ByteClassifier classifier)
     : fSetup(setup),
       fSource(source),
-      fBuffer(kScannerReadBufferSize + kMaxDelimiterLength + 1 + kReadAlignment),
+      fBuffer(static_cast<size_t>(kScannerBufferBytes) + kKeyCopySlack),
       fClassifier(classifier),
       fClassified(classifier != ByteClassifier::kPlain),
-      fMarkedAt(fClassified ? static_cast<int32_t>(fBuffer.size()) : 0)
+      fMarkedAt(fClassified ? kScannerBufferBytes : 0)
 {
     // Texts longer than a slot can hold are cut, so a damaged set-up never reads past its slot.
     fSetup.fieldDelimiter[0] = std::min<uint8_t>(fSetup.fieldDelimiter[0], kMaxDelimiterLength);
@@ -316,7 +377,7 @@ bool RecordScanner::Fill(int32_t wanted)
     fStart = pad;
     fEnd = pad + kept;
     while (fEnd - fStart < wanted && !fSourceEnded) {
-        int32_t count = static_cast<int32_t>(fBuffer.size()) - fEnd;
+        int32_t count = kScannerBufferBytes - fEnd;
         if (fSource.Read(fBuffer.data() + fEnd, &count) != 0) return false;
         if (count <= 0) fSourceEnded = true;
         else fEnd += count;
@@ -339,43 +400,131 @@ bool RecordScanner::Fill(int32_t wanted)
     return true;
 }
 
-bool RecordScanner::ScanPlainRecord(RecordEntry& entry)
+bool RecordScanner::Begin()
+{
+    if (fStarted) return true;
+    fStarted = true;
+    if (!Fill(3)) return false;
+    if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
+        fStart += 3;
+        fNextMarkedExact = false;
+    }
+    return true;
+}
+
+void RecordScanner::ScanPlainRecords(RecordBatch& batch)
 {
     const int32_t lookAhead = kMaxDelimiterLength;
-    if (fQuickRecord < 0 || fStart >= fEnd || (fEnd - fStart < lookAhead && !fSourceEnded)) return false;
+    if (!fClassifiedNow || fQuickRecord < 0 || fFinished || fFailed || fStart >= fEnd ||
+        (fEnd - fStart < lookAhead && !fSourceEnded))
+        return;
     if (!fNextMarkedExact) SkipMarkedBefore();
-    const int32_t limit = fSourceEnded ? fEnd : fEnd - lookAhead + 1;
-    const int32_t end = fMarkedAt.Others()[fNextOther];
-    if (end >= limit || fBuffer[static_cast<size_t>(end)] != fQuickRecord) return false;
-    int32_t next = end + 1;  // where the next record starts
-    if (fQuickRecordSecond >= 0) {
-        if (end + 1 >= fEnd || fBuffer[static_cast<size_t>(end) + 1] != fQuickRecordSecond) return false;
-        next = end + 2;
-    }
-    const int32_t fieldsBefore = fMarkedAt.FirstBefore()[fNextOther];
-    const int32_t delimiters = fieldsBefore - fNextField;
-    if (delimiters + 1 > kMaxRecordFields || fConsumed + next > INT32_MAX) return false;
+    // Everything the loop reads or writes is held here: its stores into the arrays would otherwise make the
+    // compiler read the members again after each one.
+    const int32_t bytesHeld = fEnd;
+    const int32_t limit = fSourceEnded ? bytesHeld : bytesHeld - lookAhead + 1;
+    const int64_t consumed = fConsumed;
+    const int64_t lastNext = INT32_MAX - consumed;  // records must end where their offsets still fit in 32 bits
+    const uint8_t* const buffer = fBuffer.data();
+    const int32_t* const first = fMarkedAt.First();
+    const int32_t* const others = fMarkedAt.Others();
+    const int32_t* const firstBefore = fMarkedAt.FirstBefore();
+    const auto quickRecord = static_cast<uint8_t>(fQuickRecord);
+    // Without a qualifier (and with a quick field delimiter, or none but the record delimiter), the only other
+    // marked byte is the record delimiter's first: every other marked byte ends a record.
+    const bool othersEndRecords = fMarked.count == (fQuickField >= 0 ? 2 : 1) && fMarked.bytes[fMarked.count - 1] == quickRecord;
+    const int32_t quickRecordSecond = fQuickRecordSecond;
+    const bool quickRecordSecondMarked = fQuickRecordSecondMarked;
+    const int32_t keyField = fSetup.keyField;
+    RecordBatch::Record* const records = batch.fRecords.data();
+    int32_t* fields = batch.fFieldLengths.data();
+    auto fieldRoom = static_cast<int32_t>(batch.fFieldLengths.size());
+    uint8_t* const keys = batch.fKeys.data();
+    int32_t fieldsUsed = batch.fFieldsUsed;
+    int32_t keysUsed = batch.fKeysUsed;
+    int32_t start = fStart;
+    int32_t nextField = fNextField;
+    int32_t nextOther = fNextOther;
+    int32_t count = batch.fCount;
+    while (count < RecordBatch::kCapacity) {
+        const int32_t end = others[nextOther];
+        if (end >= limit || (!othersEndRecords && buffer[end] != quickRecord)) break;
+        int32_t next = end + 1;  // where the next record starts
+        if (quickRecordSecond >= 0) {
+            if (end + 1 >= bytesHeld || buffer[end + 1] != quickRecordSecond) break;
+            next = end + 2;
+        }
+        const int32_t fieldsBefore = firstBefore[nextOther];
+        const int32_t delimiters = fieldsBefore - nextField;
+        if (delimiters + 1 > kMaxRecordFields || next > lastNext) break;
 
-    // The record holds no qualifier and nothing but quick field delimiters between fStart and its end.
-    const int32_t* const at = fMarkedAt.First() + fNextField;
-    entry.fieldLengths.resize(static_cast<size_t>(delimiters) + 1);
-    int32_t* const out = entry.fieldLengths.data();
-    if (delimiters > 0) EndFieldsAt(fBuffer.data(), fStart, 0, at, delimiters, fSetup.keyField, out, entry.key);
-    // The last field runs to the record delimiter.
-    const int32_t lastStart = delimiters > 0 ? at[delimiters - 1] + 1 : fStart;
-    out[delimiters] = end - lastStart;
-    if (fSetup.keyField == delimiters && end > lastStart)
-        AppendToKey(entry.key, fBuffer.data() + lastStart, end - lastStart);
-    if (end - fStart > delimiters) entry.flags |= kRecordHasContent;  // more than the delimiters
-    if (delimiters > 0) entry.fieldDelimiterLength = 1;
-    entry.offset = static_cast<int32_t>(fConsumed + fStart);
-    entry.length = next - fStart;
-    fStart = next;
-    fNextField = fieldsBefore;
-    ++fNextOther;
-    // The next marked bytes are those after the record delimiter, unless its second byte is marked too.
-    fNextMarkedExact = !fQuickRecordSecondMarked;
-    return true;
+        // The record holds no qualifier and nothing but quick field delimiters between start and its end.
+        if (fieldsUsed + delimiters + 1 > fieldRoom) {
+            batch.fFieldsUsed = fieldsUsed;
+            batch.RoomForFields(delimiters + 1);
+            fields = batch.fFieldLengths.data();
+            fieldRoom = static_cast<int32_t>(batch.fFieldLengths.size());
+        }
+        int32_t* const out = fields + fieldsUsed;
+        const int32_t* const at = first + nextField;
+        int32_t lastStart = start;  // where the last field starts: it runs to the record delimiter
+        if (delimiters > 0) {
+            out[0] = at[0] - start;
+            GapsBetween(at, delimiters, out + 1);
+            lastStart = at[delimiters - 1] + 1;
+        }
+        out[delimiters] = end - lastStart;
+        int32_t keyLength = 0;
+        if (keyField >= 0 && keyField <= delimiters) {
+            const int32_t keyStart = keyField == 0 ? start : at[keyField - 1] + 1;
+            const int32_t keyEnd = keyField == delimiters ? end : at[keyField];
+            keyLength = std::min(keyEnd - keyStart, kMaxRecordKeyLength);
+            CopyKey(keys + keysUsed, buffer + keyStart, keyLength);
+        }
+        records[count++] = {
+            end - start > delimiters ? kRecordHasContent : 0,  // more than the delimiters
+            static_cast<int32_t>(consumed + start),
+            next - start,
+            delimiters > 0 ? 1 : 0,
+            fieldsUsed,
+            delimiters + 1,
+            keysUsed,
+            keyLength};
+        fieldsUsed += delimiters + 1;
+        keysUsed += keyLength;
+        start = next;
+        nextField = fieldsBefore;
+        ++nextOther;
+        if (quickRecordSecondMarked) {
+            // The record delimiter's second byte is marked too: the next marked bytes are those after it.
+            while (first[nextField] < start) ++nextField;
+            while (others[nextOther] < start) ++nextOther;
+        }
+    }
+    fRecordNumber += count - batch.fCount;
+    batch.fCount = count;
+    batch.fFieldsUsed = fieldsUsed;
+    batch.fKeysUsed = keysUsed;
+    fStart = start;
+    fNextField = nextField;
+    fNextOther = nextOther;
+    fNextMarkedExact = true;
+}
+
+int16_t RecordScanner::ScanRecords(RecordBatch& batch, int16_t status)
+{
+    batch.Clear(fRecordNumber);
+    if (status != 0) return status;
+    while (batch.fCount < RecordBatch::kCapacity) {
+        ScanPlainRecords(batch);
+        if (batch.fCount == RecordBatch::kCapacity) break;
+        bool got = false;
+        status = ScanNextRecord(fEntry, &got, 0);
+        if (status != 0) return status;
+        if (!got) break;
+        batch.Add(fEntry);
+    }
+    return 0;
 }
 
 int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t status)
@@ -385,14 +534,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     if (fFailed) return kDataFileStatusReadError;
     if (fFinished) return 0;
     const int32_t fillTo = kScannerReadBufferSize;
-    if (!fStarted) {
-        fStarted = true;
-        if (!Fill(3)) return fFailed = true, kDataFileStatusReadError;
-        if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
-            fStart += 3;
-            fNextMarkedExact = false;
-        }
-    }
+    if (!Begin()) return fFailed = true, kDataFileStatusReadError;
 
     entry.flags = 0;
     entry.offset = 0;
@@ -400,14 +542,6 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
     entry.recordNumber = fRecordNumber;
     entry.key[0] = 0;
     entry.fieldDelimiterLength = 0;
-
-    if (fClassifiedNow) {
-        if (ScanPlainRecord(entry)) {
-            ++fRecordNumber;
-            *got = true;
-            return 0;
-        }
-    }
 
     const int64_t recordStart = fConsumed + fStart;
     const uint8_t* qualifier = fSetup.qualifier;

@@ -67,6 +67,60 @@ struct RecordEntry {
     std::vector<int32_t> fieldLengths;          // one per field: the field count is its size
 };
 
+// Records of the scanner many at a time (RecordScanner::ScanRecords), in arrays that the next scan into the same
+// batch reuses. Record i (from 0) of a batch is record number FirstNumber() + i of the file; its field lengths and
+// key stay where they are until the batch is scanned into again.
+class RecordBatch {
+public:
+    // At most this many records in one batch.
+    static constexpr int32_t kCapacity = 256;
+
+    RecordBatch();
+    int32_t Count() const { return fCount; }
+    int32_t FirstNumber() const { return fFirstNumber; }
+    uint32_t Flags(int32_t i) const { return fRecords[static_cast<size_t>(i)].flags; }
+    int32_t Offset(int32_t i) const { return fRecords[static_cast<size_t>(i)].offset; }
+    int32_t Length(int32_t i) const { return fRecords[static_cast<size_t>(i)].length; }
+    int32_t FieldDelimiterLength(int32_t i) const { return fRecords[static_cast<size_t>(i)].fieldDelimiterLength; }
+    int32_t FieldCount(int32_t i) const { return fRecords[static_cast<size_t>(i)].fieldCount; }
+    const int32_t* FieldLengths(int32_t i) const
+    {
+        return fFieldLengths.data() + fRecords[static_cast<size_t>(i)].firstField;
+    }
+    // The key's bytes (KeyLength of them, at most 64): as RecordEntry::key has them, without the length byte.
+    const uint8_t* Key(int32_t i) const { return fKeys.data() + fRecords[static_cast<size_t>(i)].keyAt; }
+    int32_t KeyLength(int32_t i) const { return fRecords[static_cast<size_t>(i)].keyLength; }
+    // Record i as ScanNextRecord gives it.
+    void CopyTo(int32_t i, RecordEntry& entry) const;
+
+private:
+    friend class RecordScanner;
+    struct Record {
+        uint32_t flags;
+        int32_t offset;
+        int32_t length;
+        int32_t fieldDelimiterLength;
+        int32_t firstField;  // where its field lengths begin in fFieldLengths
+        int32_t fieldCount;
+        int32_t keyAt;  // where its key begins in fKeys
+        int32_t keyLength;
+    };
+    // Empties the batch, whose first record will have the given number.
+    void Clear(int32_t firstNumber);
+    // Makes room for `more` field lengths after the fields used.
+    void RoomForFields(int32_t more);
+    void Add(const RecordEntry& entry);
+
+    std::vector<Record> fRecords;
+    std::vector<int32_t> fFieldLengths;
+    // kCapacity keys of up to 64 bytes, and room for keys to be copied 16 bytes at a time.
+    std::vector<uint8_t> fKeys;
+    int32_t fCount = 0;
+    int32_t fFirstNumber = 0;
+    int32_t fFieldsUsed = 0;
+    int32_t fKeysUsed = 0;
+};
+
 // A source of the data file's bytes.
 class DataByteSource {
 public:
@@ -105,14 +159,17 @@ private:
     int32_t fPosition = 0;
 };
 
-// Splits a source into records, one call a record. The end of the source completes the record in progress,
-// even an empty one, so a file ending with a record delimiter yields a last record of one empty field.
+// Splits a source into records, one call a record or a batch of records a call. The end of the source completes
+// the record in progress, even an empty one, so a file ending with a record delimiter yields a last record of one
+// empty field.
 //
 // With the plain classifier the scanner looks at the bytes one at a time. With any other it classifies each
 // buffer it reads (which bytes begin a delimiter or the qualifier) and goes from one such byte to the next,
 // taking one-byte field delimiters and one- or two-byte record delimiters outside a qualifier at once; inside
 // a qualifier it goes from one qualifier byte to the next. Where qualifiers are dense it goes through the next
-// buffers a byte at a time, then tries the classification again. Every classifier finds the same records.
+// buffers a byte at a time, then tries the classification again. A batch takes the records of a classified
+// buffer that hold nothing but quick delimiters (no qualifier) in one loop, and the others one at a time.
+// Every classifier, one record or a batch at a time, finds the same records.
 class RecordScanner {
 public:
     RecordScanner(const ScannerSetup& setup, DataByteSource& source,
@@ -121,16 +178,21 @@ public:
     // *got false when every record was given; 67 for a record of more than 1500 fields, 16 when the source
     // fails or the file outgrows 32-bit offsets.
     int16_t ScanNextRecord(RecordEntry& entry, bool* got, int16_t status);
+    // The next records, up to a batch's capacity, into batch: 0 with none when every record was given. A status
+    // as ScanNextRecord answers it, with the records found before the one that failed in the batch.
+    int16_t ScanRecords(RecordBatch& batch, int16_t status);
     // The number of the record in which a text qualifier was opened and never closed before the end of the file
     // (that record then runs to the end of the file); -1 while none was found.
     int32_t UnclosedQualifierRecord() const { return fUnclosedQualifierRecord; }
 
 private:
     bool Fill(int32_t wanted);
-    // The classified scan of a whole record at once when, from fStart, it holds nothing but quick field
-    // delimiters before its quick record delimiter (within the look-ahead): true with the record in entry (its
-    // number not yet set), false with the record left to the general scan otherwise.
-    bool ScanPlainRecord(RecordEntry& entry);
+    // Skips the UTF-8 byte-order mark on the first call. False when the source failed.
+    bool Begin();
+    // The classified scan of whole records at once, into the batch until it is full: each record from fStart
+    // that holds nothing but quick field delimiters before its quick record delimiter (within the look-ahead).
+    // Stops at the first record that is not so, which is left to the general scan.
+    void ScanPlainRecords(RecordBatch& batch);
     // Moves fNextField and fNextOther to the first marked bytes at or after fStart.
     void SkipMarkedBefore()
     {
@@ -177,6 +239,7 @@ private:
     bool fStarted = false;
     int32_t fRecordNumber = 0;
     int32_t fUnclosedQualifierRecord = -1;
+    RecordEntry fEntry;  // a record of a batch that the general scan finds
 };
 
 // Cuts a field's value out of its raw bytes into destination (room for length bytes): with a one-byte

@@ -37,29 +37,53 @@ ScannerSetup MakeSetup(const std::string& field, const std::string& qualifier, c
     return setup;
 }
 
-// Every record as "offset+length", "c" when it has content, the key in brackets, the field lengths and
-// "/" the field delimiter length; records separated by a space.
+// One record as "offset+length", "c" when it has content, the key in brackets, the field lengths and "/" the
+// field delimiter length.
+std::string Describe(const RecordEntry& entry)
+{
+    std::string out = std::to_string(entry.offset) + "+" + std::to_string(entry.length);
+    if (entry.flags & kRecordHasContent) out += "c";
+    out += "[" + std::string(reinterpret_cast<const char*>(entry.key + 1), entry.key[0]) + "]";
+    for (size_t i = 0; i < entry.fieldLengths.size(); ++i) out += (i ? "," : "") + std::to_string(entry.fieldLengths[i]);
+    return out + "/" + std::to_string(entry.fieldDelimiterLength);
+}
+
+// How a scan is asked for its records: one a call, or a batch a call.
+enum class ScanBy { kRecord, kBatch };
+
+// Every record as Describe gives it, records separated by a space.
 std::string ScanAll(const ScannerSetup& setup, const std::string& data, int16_t* status = nullptr,
-                    ByteClassifier classifier = BestByteClassifier(), int32_t* unclosed = nullptr)
+                    ByteClassifier classifier = BestByteClassifier(), int32_t* unclosed = nullptr,
+                    ScanBy by = ScanBy::kRecord)
 {
     MemoryByteSource source(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int32_t>(data.size()));
     RecordScanner scanner(setup, source, classifier);
     std::string out;
     RecordEntry entry;
+    RecordBatch batch;
     int16_t result = 0;
     int32_t expectedNumber = 0;
-    for (;;) {
-        bool got = false;
-        result = scanner.ScanNextRecord(entry, &got, 0);
-        if (result != 0 || !got) break;
+    const auto add = [&] {
         EXPECT_EQ(entry.recordNumber, expectedNumber++);
         if (!out.empty()) out += " ";
-        out += std::to_string(entry.offset) + "+" + std::to_string(entry.length);
-        if (entry.flags & kRecordHasContent) out += "c";
-        out += "[" + std::string(reinterpret_cast<const char*>(entry.key + 1), entry.key[0]) + "]";
-        for (size_t i = 0; i < entry.fieldLengths.size(); ++i)
-            out += (i ? "," : "") + std::to_string(entry.fieldLengths[i]);
-        out += "/" + std::to_string(entry.fieldDelimiterLength);
+        out += Describe(entry);
+    };
+    for (;;) {
+        if (by == ScanBy::kBatch) {
+            result = scanner.ScanRecords(batch, 0);
+            EXPECT_EQ(batch.FirstNumber(), expectedNumber);
+            EXPECT_LE(batch.Count(), RecordBatch::kCapacity);
+            for (int32_t i = 0; i < batch.Count(); ++i) {
+                batch.CopyTo(i, entry);
+                add();
+            }
+            if (result != 0 || batch.Count() == 0) break;
+        } else {
+            bool got = false;
+            result = scanner.ScanNextRecord(entry, &got, 0);
+            if (result != 0 || !got) break;
+            add();
+        }
     }
     if (status) *status = result;
     if (unclosed) *unclosed = scanner.UnclosedQualifierRecord();
@@ -75,18 +99,25 @@ std::vector<ByteClassifier> FastClassifiers()
     return out;
 }
 
-// Scans the data with the plain scanner and with each faster classifier, which must find the same records, the
-// same status and the same unclosed qualifier.
+// Scans the data with the plain scanner a record at a time, and with every classifier a batch at a time and with
+// each faster classifier a record at a time, which must find the same records, the same status and the same
+// unclosed qualifier.
 void ExpectSameScanEveryWay(const ScannerSetup& setup, const std::string& data)
 {
     int16_t plainStatus = -99;
     int32_t plainUnclosed = -99;
     const std::string plain = ScanAll(setup, data, &plainStatus, ByteClassifier::kPlain, &plainUnclosed);
+    std::vector<std::pair<ByteClassifier, ScanBy>> ways{{ByteClassifier::kPlain, ScanBy::kBatch}};
     for (ByteClassifier classifier : FastClassifiers()) {
-        SCOPED_TRACE(ByteClassifierName(classifier));
+        ways.emplace_back(classifier, ScanBy::kRecord);
+        ways.emplace_back(classifier, ScanBy::kBatch);
+    }
+    for (const auto& [classifier, by] : ways) {
+        const std::string way = std::string(ByteClassifierName(classifier)) + (by == ScanBy::kBatch ? " by batch" : "");
+        SCOPED_TRACE(way);
         int16_t status = -99;
         int32_t unclosed = -99;
-        const std::string scanned = ScanAll(setup, data, &status, classifier, &unclosed);
+        const std::string scanned = ScanAll(setup, data, &status, classifier, &unclosed, by);
         EXPECT_EQ(status, plainStatus);
         EXPECT_EQ(unclosed, plainUnclosed);
         if (scanned != plain) {
@@ -95,7 +126,7 @@ void ExpectSameScanEveryWay(const ScannerSetup& setup, const std::string& data)
             while (at < scanned.size() && at < plain.size() && scanned[at] == plain[at]) ++at;
             const size_t from = at > 80 ? at - 80 : 0;
             ADD_FAILURE() << "the scans differ at character " << at << ":\n  plain: " << plain.substr(from, 160)
-                          << "\n  " << ByteClassifierName(classifier) << ": " << scanned.substr(from, 160);
+                          << "\n  " << way << ": " << scanned.substr(from, 160);
         }
     }
 }
@@ -144,9 +175,11 @@ TEST(RecordScanner, DelimitersQualifiersAndLineEnds)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        int16_t status = -99;
-        EXPECT_EQ(ScanAll(c.setup, c.data, &status), c.want);
-        EXPECT_EQ(status, 0);
+        for (ScanBy by : {ScanBy::kRecord, ScanBy::kBatch}) {
+            int16_t status = -99;
+            EXPECT_EQ(ScanAll(c.setup, c.data, &status, BestByteClassifier(), nullptr, by), c.want);
+            EXPECT_EQ(status, 0);
+        }
     }
 }
 
@@ -280,7 +313,7 @@ TEST(RecordScanner, ClassifiedScansStopAtTooManyFieldsAsThePlainScanDoes)
             std::string text;
             int32_t fields;  // the fields it ends
         };
-        for (const Start& start : {Start{"", 0}, Start{"\"q,q\",", 1},
+        for (const Start& start : {Start{"", 0}, Start{"\"q,q\",", 1}, Start{"x,y\nz\n", 0},
                                    Start{std::string(static_cast<size_t>(kScannerReadBufferSize - 700), 'x'), 0}}) {
             SCOPED_TRACE(std::to_string(fields) + " fields after " + std::to_string(start.text.size()) + " bytes");
             std::string record = start.text;
@@ -291,6 +324,42 @@ TEST(RecordScanner, ClassifiedScansStopAtTooManyFieldsAsThePlainScanDoes)
             ScanAll(MakeSetup(",", "\"", "\n", 0), record, &status);
             EXPECT_EQ(status, fields > kMaxRecordFields ? kDataFileStatusTooManyFields : 0);
         }
+    }
+}
+
+TEST(RecordScanner, BatchesGiveKeysOfEveryLengthAndTheRecordsBeforeAFailure)
+{
+    // Keys of up to 64 bytes are kept whole and longer ones cut, in the first, a middle and the last field, across
+    // many batches of whole records.
+    for (int32_t keyField : {0, 1, 2}) {
+        SCOPED_TRACE("key field " + std::to_string(keyField));
+        std::string data;
+        for (int round = 0; round < 40; ++round) {
+            for (size_t length : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 80}) {
+                std::string fields[3] = {"a", "bc", "d"};
+                fields[keyField] = std::string(length, static_cast<char>('k' + round % 8));
+                data += fields[0] + "," + fields[1] + "," + fields[2] + "\r\n";
+            }
+        }
+        const ScannerSetup setup = MakeSetup(",", "\"", "\r\n", keyField);
+        ExpectSameScanEveryWay(setup, data);
+        const std::string scanned = ScanAll(setup, data, nullptr, BestByteClassifier(), nullptr, ScanBy::kBatch);
+        EXPECT_NE(scanned.find("[" + std::string(64, 'k') + "]"), std::string::npos);
+        EXPECT_EQ(scanned.find(std::string(65, 'k') + "]"), std::string::npos);
+    }
+
+    // A record of too many fields answers 67 with the records before it in the batch, and so in the index build.
+    std::string data = "k1,v\nk2,w\n" + std::string(kMaxRecordFields, ',') + "\nk3,x\n";
+    for (ByteClassifier classifier : {ByteClassifier::kPlain, BestByteClassifier()}) {
+        MemoryByteSource source(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int32_t>(data.size()));
+        RecordScanner scanner(MakeSetup(",", "", "\n", 0), source, classifier);
+        RecordBatch batch;
+        EXPECT_EQ(scanner.ScanRecords(batch, 0), kDataFileStatusTooManyFields);
+        ASSERT_EQ(batch.Count(), 2);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(batch.Key(1)), static_cast<size_t>(batch.KeyLength(1))), "k2");
+        EXPECT_EQ(scanner.ScanRecords(batch, 0), kDataFileStatusReadError);
+        EXPECT_EQ(batch.Count(), 0);
+        EXPECT_EQ(scanner.ScanRecords(batch, 9), 9);
     }
 }
 

@@ -1,7 +1,7 @@
 // Fuzz target of the data-file scanner and the layout analysis. The first bytes choose the set-up (field
 // delimiter, qualifier, record delimiter, key field, data kind); the rest is the data. Every record found must
 // lie inside the data, follow the one before it, and have fields that fit inside it; the fastest classifier of
-// this processor must find the same records as the plain scanner.
+// this processor, a record at a time and a batch at a time, must find the same records as the plain scanner.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -62,8 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RecordScanner scanner(setup, source, ByteClassifier::kPlain);
     MemoryByteSource fastSource(text, length);
     RecordScanner fastScanner(setup, fastSource, BestByteClassifier());
+    MemoryByteSource batchSource(text, length);
+    RecordScanner batchScanner(setup, batchSource, BestByteClassifier());
+    RecordBatch batch;
+    int32_t inBatch = 0;          // the next record of the batch to compare
+    int16_t batchStatus = 0;      // what the scan of the batch answered, for after its records
+    bool batchScanned = false;
     RecordEntry entry;
     RecordEntry fastEntry;
+    RecordEntry batchEntry;
     int64_t expectedOffset = -1;
     for (int32_t n = 0;; ++n) {
         bool got = false;
@@ -71,12 +78,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bool fastGot = false;
         const int16_t fastStatus = fastScanner.ScanNextRecord(fastEntry, &fastGot, 0);
         Require(fastStatus == status && fastGot == got, "the classified scan answered otherwise");
+        if (inBatch == batch.Count() && (!batchScanned || batchStatus == 0)) {
+            batchStatus = batchScanner.ScanRecords(batch, 0);
+            batchScanned = true;
+            inBatch = 0;
+            Require(batch.Count() <= RecordBatch::kCapacity, "a batch over its capacity");
+            Require(batch.FirstNumber() == n, "a batch that does not follow the one before it");
+        }
+        const bool batchGot = inBatch < batch.Count();
+        Require(batchGot == got, "the batch scan found another number of records");
+        if (!batchGot) Require(batchStatus == status, "the batch scan answered otherwise");
         if (status != 0) {
             Require(status == kDataFileStatusTooManyFields, "an unexpected status");
             break;
         }
         if (!got) break;
         Require(SameRecord(entry, fastEntry), "the classified scan found another record");
+        batch.CopyTo(inBatch++, batchEntry);
+        Require(SameRecord(entry, batchEntry), "the batch scan found another record");
         Require(entry.recordNumber == n, "record numbers out of order");
         if (expectedOffset >= 0) Require(entry.offset == expectedOffset, "a gap between records");
         Require(entry.offset >= 0 && entry.length >= 0 && entry.offset + static_cast<int64_t>(entry.length) <= length,
@@ -101,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(n < length + 2, "more records than bytes");
     }
 
-    Require(fastScanner.UnclosedQualifierRecord() == scanner.UnclosedQualifierRecord(),
+    Require(fastScanner.UnclosedQualifierRecord() == scanner.UnclosedQualifierRecord() &&
+                batchScanner.UnclosedQualifierRecord() == scanner.UnclosedQualifierRecord(),
             "the classified scan found another unclosed qualifier");
 
     LayoutAnalyser analyser;
