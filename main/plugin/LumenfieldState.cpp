@@ -25,6 +25,7 @@ void LumenfieldState::Reset()
     dataFileMap = MapDataFileWithSystem;
     documentDefinition.Reset();
     documentWatch.Reset();
+    documentWalk.Reset();
     intelligentMail.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
@@ -65,6 +66,7 @@ PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldSt
 GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
+DocumentWalkState& GetDocumentWalkState() { return GetLumenfieldState().documentWalk; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }

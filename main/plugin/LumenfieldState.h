@@ -25,6 +25,7 @@
 #include "main/document/SpreadLayerTable.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentWatch.h"
+#include "main/document/DocumentWalk.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -69,6 +70,7 @@ struct LumenfieldState {
     SpreadLayerTableState spreadLayerTables;
     DocumentDefinitionState documentDefinition;
     DocumentWatchState documentWatch;
+    DocumentWalkState documentWalk;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     MergeListsState mergeLists;
