@@ -27,6 +27,7 @@ void LumenfieldState::Reset()
     documentWatch.Reset();
     documentWalk.Reset();
     intelligentMail.Reset();
+    linkReportLists.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
     nameRequest.Reset();
@@ -66,6 +67,7 @@ PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldSt
 GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
+LinkReportListState& GetLinkReportListState() { return GetLumenfieldState().linkReportLists; }
 DocumentWalkState& GetDocumentWalkState() { return GetLumenfieldState().documentWalk; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }

@@ -37,6 +37,7 @@
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
 #include "main/merge/IntelligentMailEncoder.h"
+#include "main/merge/LinkReportLists.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/StartupShutdown.h"
 #include "main/reports/AssetCollection.h"
@@ -73,6 +74,7 @@ struct LumenfieldState {
     DocumentWalkState documentWalk;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
+    LinkReportListState linkReportLists;
     MergeListsState mergeLists;
     AssetCollectionState assetCollection;
     // ui
