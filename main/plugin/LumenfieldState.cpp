@@ -28,6 +28,7 @@ void LumenfieldState::Reset()
     documentWalk.Reset();
     intelligentMail.Reset();
     linkReportLists.Reset();
+    firstOn.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
     nameRequest.Reset();
@@ -67,6 +68,7 @@ PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldSt
 GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
+FirstOnState& GetFirstOnState() { return GetLumenfieldState().firstOn; }
 LinkReportListState& GetLinkReportListState() { return GetLumenfieldState().linkReportLists; }
 DocumentWalkState& GetDocumentWalkState() { return GetLumenfieldState().documentWalk; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }

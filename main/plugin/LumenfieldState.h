@@ -36,6 +36,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
+#include "main/merge/FirstOnLinks.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/LinkReportLists.h"
 #include "main/plugin/IdleTask.h"
@@ -75,6 +76,7 @@ struct LumenfieldState {
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     LinkReportListState linkReportLists;
+    FirstOnState firstOn;
     MergeListsState mergeLists;
     AssetCollectionState assetCollection;
     // ui
