@@ -197,38 +197,32 @@ bool FirstOnLinkTracker::CollectSpreadOccurrences(FirstOnPageEntry& entry)
     return true;
 }
 
-bool FirstOnLinkTracker::GetFirstOnPageEntry(int32_t pageIndex, const FirstOnPageEntry** out)
+bool FirstOnLinkTracker::GetEntry(std::vector<FirstOnPageEntry>& entries, int32_t kind, int32_t index,
+                                  const FirstOnPageEntry** out)
 {
-    for (const FirstOnPageEntry& entry : fPages) {
-        if (entry.index == pageIndex) {
+    for (const FirstOnPageEntry& entry : entries) {
+        if (entry.index == index) {
             *out = &entry;
             return true;
         }
     }
     FirstOnPageEntry made;
-    made.index = pageIndex;
-    made.kind = kFirstOnPageEntry;
-    if (!CollectPageOccurrences(made)) return false;
-    fPages.push_back(std::move(made));
-    *out = &fPages.back();
+    made.index = index;
+    made.kind = kind;
+    if (!(kind == kFirstOnPageEntry ? CollectPageOccurrences(made) : CollectSpreadOccurrences(made))) return false;
+    entries.push_back(std::move(made));
+    *out = &entries.back();
     return true;
+}
+
+bool FirstOnLinkTracker::GetFirstOnPageEntry(int32_t pageIndex, const FirstOnPageEntry** out)
+{
+    return GetEntry(fPages, kFirstOnPageEntry, pageIndex, out);
 }
 
 bool FirstOnLinkTracker::GetFirstOnSpreadEntry(int32_t spreadIndex, const FirstOnPageEntry** out)
 {
-    for (const FirstOnPageEntry& entry : fSpreads) {
-        if (entry.index == spreadIndex) {
-            *out = &entry;
-            return true;
-        }
-    }
-    FirstOnPageEntry made;
-    made.index = spreadIndex;
-    made.kind = kFirstOnSpreadEntry;
-    if (!CollectSpreadOccurrences(made)) return false;
-    fSpreads.push_back(std::move(made));
-    *out = &fSpreads.back();
-    return true;
+    return GetEntry(fSpreads, kFirstOnSpreadEntry, spreadIndex, out);
 }
 
 bool FirstOnLinkTracker::FindFirstOnPage(int32_t pageIndex, int32_t t, int32_t f, const std::string& linkName,

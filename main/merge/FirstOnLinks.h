@@ -82,6 +82,7 @@ public:
 private:
     bool CollectPageOccurrences(FirstOnPageEntry& entry);
     bool CollectSpreadOccurrences(FirstOnPageEntry& entry);
+    bool GetEntry(std::vector<FirstOnPageEntry>& entries, int32_t kind, int32_t index, const FirstOnPageEntry** out);
 
     UIDRef fDocument;
     std::vector<FirstOnPageEntry> fPages;

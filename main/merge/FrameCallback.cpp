@@ -40,10 +40,7 @@ int32_t ORVSFrameCallback::VisitItem(UIDRef& item, int16_t* abort)
     }
 
     ++fProgressCount;
-    if (fShowProgress != 0) {
-        fPercent = PassPercent(fProgressCount, fProgressTotal);
-        ShowPassProgress(fProgressMessage, fPercent, fLastShownPercent);
-    }
+    fProgress.Update(fProgressCount);
     item = fCurrentItem;
     return result;
 }

@@ -12,6 +12,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
 #include "main/document/VisitorCallbacks.h"
+#include "main/merge/PassProgress.h"
 
 class ORVSFrameCallback : public IFrameCallback {
 public:
@@ -22,7 +23,7 @@ public:
     // BeginItem declined the item, else EndItem's result.
     int32_t VisitItem(UIDRef& item, int16_t* abort) override;
     int32_t GetResult() const override { return fResult; }
-    void SetProgressTotal(int32_t total) override { fProgressTotal = total; }
+    void SetProgressTotal(int32_t total) override { fProgress.total = total; }
     void SetDataKey(int32_t key) { fDataKey = key; }
 
     // Hooks; they read the current item from fCurrentItem.
@@ -34,13 +35,9 @@ public:
     virtual int32_t ProcessItemLink();
 
 protected:
-    int16_t fShowProgress = 0;
     int16_t* fAbort = nullptr;
-    int32_t fProgressTotal = 0;
     int32_t fProgressCount = 0;
-    int32_t fPercent = 0;
-    int32_t fLastShownPercent = 0;
-    std::string fProgressMessage;  // the translated message shown with the bar
+    PassProgress fProgress;
     int32_t fResult = 0;
     const char* fAcceptedData = nullptr;  // the item's block while ProcessItemLink runs
     int16_t fAccepted = 0;

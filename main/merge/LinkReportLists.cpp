@@ -63,11 +63,17 @@ bool StoredSortsAfter(int16_t sortKind, const LinkReportEntry& made, const LinkR
 }
 
 // The entry's link fields, counted aux keys and owner.
-LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner, const uint8_t* pageName,
-                          const std::array<uint8_t, 8>& callerBytes, const uint8_t* extra, int32_t extraLength)
+LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner, int16_t changeKind, const uint8_t* pageName,
+                          const std::array<uint8_t, 8>& callerBytes, uint8_t mergeFlag, uint8_t locked,
+                          uint8_t associateMe, const uint8_t* extra, int32_t extraLength, const UIDRef& item)
 {
     LinkReportEntry entry;
     entry.owner = owner;
+    entry.changeKind = changeKind;
+    entry.mergeFlag = mergeFlag;
+    entry.locked = locked;
+    entry.associateMe = associateMe;
+    entry.item = item;
     entry.linkType = link.linkType;
     entry.key = PascalBytes(link.key, kLinkKeyCapacity);
     entry.searchCriteria = PascalBytes(link.searchCriteria, kLinkNameCapacity);
@@ -138,17 +144,13 @@ int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind,
     if (status != 0) return status;
     DocumentLinkList* current = GetLinkReportListState().current;
     if (!current) return 0;
-    LinkReportEntry entry = MakeEntry(link, current, pageName, callerBytes, extra, extraLength);
+    LinkReportEntry entry = MakeEntry(link, current, changeKind, pageName, callerBytes, mergeFlag, locked, associateMe,
+                                      extra, extraLength, item);
     entry.entryKind = 0;
-    entry.changeKind = changeKind;
     entry.textA = Bytes(textA, textALength);
     entry.textB = Bytes(textB, textBLength);
     entry.status = lookupStatus;
-    entry.mergeFlag = mergeFlag;
-    entry.locked = locked;
-    entry.associateMe = associateMe;
     entry.runStart = runStart;
-    entry.item = item;
     entry.keyCase = useKeyfieldCase;
     Insert(std::move(entry), useKeyfieldCase);
     return 0;
@@ -163,9 +165,9 @@ int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind
     if (status != 0) return status;
     LinkReportListState& state = GetLinkReportListState();
     if (!state.current) return 0;
-    LinkReportEntry entry = MakeEntry(link, state.current, pageName, callerBytes, extra, extraLength);
+    LinkReportEntry entry = MakeEntry(link, state.current, changeKind, pageName, callerBytes, mergeFlag, locked,
+                                      associateMe, extra, extraLength, item);
     entry.entryKind = 1;
-    entry.changeKind = changeKind;
     entry.textA = PascalBytes(placedFile, 255);
     entry.textB = PascalBytes(valueText, 255);
     if (!state.options.recordFullPaths) {
@@ -174,10 +176,6 @@ int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind
     }
     entry.status = missingCode;
     entry.placementResult = placementResult;
-    entry.mergeFlag = mergeFlag;
-    entry.locked = locked;
-    entry.associateMe = associateMe;
-    entry.item = item;
     Insert(std::move(entry), useKeyfieldCase);
     return 0;
 }

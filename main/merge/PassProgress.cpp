@@ -4,13 +4,10 @@
 
 #include "main/foundation/ProgressDialog.h"
 
-int32_t PassPercent(int64_t done, int32_t total)
+void PassProgress::Update(int64_t done)
 {
-    return total == 0 ? 100 : static_cast<int32_t>(done * 100 / total);
-}
-
-void ShowPassProgress(const std::string& message, int32_t percent, int32_t& lastShown)
-{
+    if (show == 0) return;
+    percent = total == 0 ? 100 : static_cast<int32_t>(done * 100 / total);
     if (percent - lastShown < 10) return;
     uint8_t text[256] = {};
     const size_t size = std::min<size_t>(message.size(), 255);

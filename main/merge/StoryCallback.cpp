@@ -105,10 +105,7 @@ int32_t ORVSStoryCallback::VisitStory(const UIDRef& story, int32_t& start, int32
             }
         }
         fPosition += fRunLength > 0 ? fRunLength : 1;
-        if (fShowProgress != 0) {
-            fPercent = PassPercent(static_cast<int64_t>(fPosition) + fProgressDone, fProgressTotal);
-            ShowPassProgress(fProgressMessage, fPercent, fLastShownPercent);
-        }
+        fProgress.Update(static_cast<int64_t>(fPosition) + fProgressDone);
     }
     if (fPendingTag) FlushPending(story);
 
@@ -116,9 +113,6 @@ int32_t ORVSStoryCallback::VisitStory(const UIDRef& story, int32_t& start, int32
     const int32_t result = EndStory(story);
     start = fRangeStart;
     length = fRangeEnd - fRangeStart;
-    if (fShowProgress != 0) {
-        fPercent = PassPercent(fProgressDone, fProgressTotal);
-        ShowPassProgress(fProgressMessage, fPercent, fLastShownPercent);
-    }
+    fProgress.Update(fProgressDone);
     return result;
 }

@@ -12,6 +12,7 @@
 
 #include "host/doc/UIDRef.h"
 #include "main/document/VisitorCallbacks.h"
+#include "main/merge/PassProgress.h"
 #include "main/foundation/TagAttributes.h"
 
 class ORVSStoryCallback : public IStoryCallback {
@@ -24,7 +25,7 @@ public:
     // engine status that ended the walk; otherwise EndStory's result.
     int32_t VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef& item, int16_t* abort) override;
     int32_t GetResult() const override { return fResult; }
-    void SetProgressTotal(int32_t total) override { fProgressTotal = total; }
+    void SetProgressTotal(int32_t total) override { fProgress.total = total; }
 
     // Hooks. BeginStory may narrow the range; 0 skips the story.
     virtual int16_t BeginStory(const UIDRef& story, int32_t& start, int32_t& length);
@@ -36,13 +37,9 @@ public:
     virtual int32_t ProcessLinkRun(const UIDRef& story);
 
 protected:
-    int16_t fShowProgress = 0;
     int16_t* fAbort = nullptr;
-    int32_t fProgressTotal = 0;
     int32_t fProgressDone = 0;
-    int32_t fPercent = 0;
-    int32_t fLastShownPercent = 0;
-    std::string fProgressMessage;  // the translated message shown with the bar
+    PassProgress fProgress;
     int32_t fResult = 0;
     int32_t fRangeStart = 0;
     int32_t fRangeEnd = 0;

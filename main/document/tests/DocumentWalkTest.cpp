@@ -275,7 +275,7 @@ TEST_F(DocumentWalkTest, SpreadRowsAreWalkedInsteadOfTheDocumentAndPassFailuresU
     EXPECT_EQ(status, 4);
 }
 
-TEST_F(DocumentWalkTest, AReplacedItemsChildrenAreVisitedAndInsertedSiblingsAreSkipped)
+TEST_F(DocumentWalkTest, AReplacedItemsChildrenAreVisitedAndInsertedSiblingsAreCounted)
 {
     DocumentBuilder b;
     const UIDRef m1 = Named(b.Frame(b.Page(0), {0, 0, 10, 10}), "m1");

@@ -211,6 +211,7 @@ public:
         return 4;
     }
     int32_t Count() const { return fProgressCount; }
+    PassProgress& Progress() { return fProgress; }
 };
 
 TEST_F(VisitorBasesTest, TheFrameStepReadsTheDataUnderItsKey)
@@ -258,6 +259,33 @@ TEST_F(VisitorBasesTest, TheFrameStepReadsTheDataUnderItsKey)
     UIDRef item = linked;
     v.VisitItem(item, nullptr);
     EXPECT_EQ(item, plain);
+}
+
+TEST_F(VisitorBasesTest, ProgressReachesTheEndAndIsShownInStepsOfTen)
+{
+    DocumentBuilder b;
+    const UIDRef item = b.Frame(b.Page(0), {0, 0, 10, 10});
+    TraceFrameVisitor v;
+    v.begin = 0;  // declines every item: the count still advances
+    v.Progress().show = 1;
+    v.SetProgressTotal(40);
+    std::vector<int32_t> shown;
+    for (int32_t i = 0; i < 40; ++i) {
+        UIDRef visited = item;
+        v.VisitItem(visited, nullptr);
+        if (shown.empty() || shown.back() != v.Progress().lastShown) shown.push_back(v.Progress().lastShown);
+    }
+    EXPECT_EQ(v.Progress().percent, 100);
+    EXPECT_EQ(shown, (std::vector<int32_t>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+
+    PassProgress none;
+    none.show = 1;
+    none.Update(0);
+    EXPECT_EQ(none.percent, 100) << "a total of 0 shows 100";
+    PassProgress hidden;
+    hidden.total = 10;
+    hidden.Update(5);
+    EXPECT_EQ(hidden.lastShown, 0) << "a pass without progress shows nothing";
 }
 
 }  // namespace
