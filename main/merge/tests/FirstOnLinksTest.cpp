@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "main/datasource/RecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 
 namespace {
@@ -169,6 +171,40 @@ TEST_F(FirstOnTrackerTest, OnASpreadTheLeftPageComesFirstInColumnOrder)
     // On its own page the right page's frame is the leftmost.
     EXPECT_TRUE(tracker.FindFirstOnPage(1, 0, 1, "Item", out));
     EXPECT_EQ(KeyOf(out), "right-page");
+}
+
+TEST_F(FirstOnTrackerTest, FirstOnLinksAreNotOccurrences)
+{
+    // The current definition makes "Header" a first-on link (first on the page) and "Item" a plain one.
+    RecordDefinitionSet* set = nullptr;
+    ASSERT_EQ(CreateRecordDefinitionSet(reinterpret_cast<const uint8_t*>("\x03Set"), &GetRecordDefinitionState().sets, &set, 0), 0);
+    RecordDefinitionNode* node = nullptr;
+    ASSERT_EQ(NewRecordDefinitionInSet(set, reinterpret_cast<const uint8_t*>("\x07Letters"), RecordDefinitionDefaults::kProgram,
+                                       &node, 0),
+              0);
+    bool outOfMemory = false;
+    ExtractionRecord* header =
+        InsertNewExtractionRecord(set, node->definition, reinterpret_cast<const uint8_t*>("\x06Header"), &outOfMemory);
+    ASSERT_NE(header, nullptr);
+    header->magicKey[0] = 1;
+    ASSERT_NE(InsertNewExtractionRecord(set, node->definition, reinterpret_cast<const uint8_t*>("\x04Item"), &outOfMemory),
+              nullptr);
+    GetEngineGlobals().currentDefinition = node->definition;
+
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    DocumentBuilder b(setup);
+    LinkedFrame(b, b.Page(0), 0, 0, "Header", "header");
+    LinkedFrame(b, b.Page(0), 0, 50, "Item", "item");
+    LinkedFrame(b, b.Page(1), 0, 0, "Header", "header-only");
+    FirstOnLinkTracker tracker(b.Document());
+    VariableLinkInfo out;
+    EXPECT_TRUE(tracker.FindFirstOnPage(0, 0, 0, "", out));
+    EXPECT_EQ(KeyOf(out), "item") << "the first-on link above it does not count";
+    EXPECT_FALSE(tracker.FindFirstOnPage(1, 0, 0, "", out)) << "a page of first-on links only answers nothing";
+
+    GetEngineGlobals().currentDefinition = nullptr;
+    FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
 }
 
 }  // namespace
