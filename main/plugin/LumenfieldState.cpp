@@ -33,6 +33,9 @@ void LumenfieldState::Reset()
     attrImportExport.Reset();
     intelligentMail.Reset();
     keywordLinks.Reset();
+    documentWalk.Reset();
+    linkReportLists.Reset();
+    firstOn.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
     nameRequest.Reset();
@@ -82,6 +85,9 @@ TaggedTextReplaceState& GetTaggedTextReplaceState() { return GetLumenfieldState(
 AttrImportExportState& GetAttrImportExportState() { return GetLumenfieldState().attrImportExport; }
 ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().scratchDocument; }
 PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }
+FirstOnState& GetFirstOnState() { return GetLumenfieldState().firstOn; }
+LinkReportListState& GetLinkReportListState() { return GetLumenfieldState().linkReportLists; }
+DocumentWalkState& GetDocumentWalkState() { return GetLumenfieldState().documentWalk; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }

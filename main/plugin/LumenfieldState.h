@@ -29,6 +29,7 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentWatch.h"
 #include "main/document/AttrImportExport.h"
+#include "main/document/DocumentWalk.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
@@ -41,8 +42,10 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
+#include "main/merge/FirstOnLinks.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/KeywordLinkValues.h"
+#include "main/merge/LinkReportLists.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/StartupShutdown.h"
@@ -86,6 +89,9 @@ struct LumenfieldState {
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     KeywordLinkState keywordLinks;
+    DocumentWalkState documentWalk;
+    LinkReportListState linkReportLists;
+    FirstOnState firstOn;
     MergeListsState mergeLists;
     AssetCollectionState assetCollection;
     // ui

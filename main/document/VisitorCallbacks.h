@@ -1,0 +1,31 @@
+// The two visitor interfaces that every pass over a document is written against: a frame visitor is handed page
+// items (groups and frames), a story visitor ranges of stories. The document walk (DocumentWalk.h) offers them;
+// the merge's visitors derive from the bases in main/merge (StoryCallback.h, FrameCallback.h).
+//
+// A story is named by its UIDRef (the story object serves ITextModel); an invalid reference stands for no story.
+#pragma once
+
+#include <cstdint>
+
+#include "host/doc/UIDRef.h"
+
+class IFrameCallback {
+public:
+    virtual ~IFrameCallback() = default;
+    // Visits one page item. The visitor may replace the item and writes the reference of the item it ends with
+    // back. 0: go on.
+    virtual int32_t VisitItem(UIDRef& item, int16_t* abort) = 0;
+    virtual int32_t GetResult() const = 0;
+    virtual void SetProgressTotal(int32_t total) = 0;
+};
+
+class IStoryCallback {
+public:
+    virtual ~IStoryCallback() = default;
+    // Visits [start, start + length) of the story; on return start and length describe the range as the visitor
+    // left it. item is the text item the story was reached through (invalid when none). 0: go on.
+    virtual int32_t VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef& item,
+                               int16_t* abort) = 0;
+    virtual int32_t GetResult() const = 0;
+    virtual void SetProgressTotal(int32_t total) = 0;
+};

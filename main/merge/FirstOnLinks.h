@@ -1,0 +1,100 @@
+// First-on links: a link whose key is taken from the first occurrence of another link on its page (or spread),
+// read in one of eight orders (corner t 0-3, reading axis f). A merge that holds first-on links runs twice:
+// the first pass merges every other link, the second asks the tracker which occurrence comes first. The tracker
+// looks at a page (or spread) the first time it is asked about it, recording for each variable link met there
+// its extreme occurrence in every order; first-on links never count as occurrences.
+//
+// Orders: the primary coordinate is the top edge (f = 0) or the left edge (f = 1), the secondary the other one;
+// bit 1 of t asks for the largest primary coordinate, bit 0 for the largest secondary one. Coordinates closer
+// than 1e-8 are equal, and a candidate is replaced only by a strictly better position.
+//
+// Frame links are recorded in the entry's coordinates (page or spread). Text links are not recorded yet: their
+// positions are the bounds of composed text, which the tracker does not read until the composer answers them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/base/PMRect.h"
+#include "host/doc/UIDRef.h"
+#include "main/merge/FrameCallback.h"
+#include "main/merge/VariableLinkInfo.h"
+
+enum : int32_t { kFirstOnPageEntry = 2, kFirstOnSpreadEntry = 3 };
+
+struct FirstOnCandidate {
+    PMRect bounds;
+    VariableLinkInfo link;  // a copy whose aux keys are null: it owns nothing
+};
+
+struct FirstOnLinkOccurrence {
+    std::string linkName;
+    std::array<FirstOnCandidate, 8> candidates;  // (t, f) = (0,0), (0,1), (1,0), (1,1), ... (3,1)
+};
+
+struct FirstOnPageEntry {
+    int32_t index = -1;  // document page index, or spread index
+    int32_t kind = kFirstOnPageEntry;
+    std::vector<FirstOnLinkOccurrence> occurrences;  // in the order the links were first met
+};
+
+// Whether the position is strictly better than the candidate in order (t, f).
+bool IsBetterFirstOnPosition(const PMRect& position, const PMRect& candidate, int32_t t, int32_t f);
+// Records one occurrence of the named link (a new occurrence starts with positions any real one beats).
+void RecordFirstOnOccurrence(FirstOnPageEntry& entry, const std::string& linkName, const PMRect& position,
+                             const VariableLinkInfo& link);
+// The occurrence of the name (the first recorded with it) or, with an empty name, the best of all in (t, f), the
+// earlier link winning ties; its record is copied to out when given. False when there is none. A corner outside
+// 0-3 answers true without copying.
+bool SelectFirstOccurrence(const FirstOnPageEntry& entry, int32_t t, int32_t f, const std::string& linkName,
+                           VariableLinkInfo* out);
+
+// The frame visitor that records the frame links of a page or spread entry, in that entry's coordinates.
+class ORVSCalcFirstOnFrameLinksCallback : public ORVSFrameCallback {
+public:
+    ORVSCalcFirstOnFrameLinksCallback(FirstOnPageEntry& entry, UID page);
+    int16_t AcceptData(const char* data) override;
+    int32_t ProcessItemLink() override;
+
+private:
+    FirstOnPageEntry& fEntry;
+    UID fPage;  // the page whose coordinates a page entry takes
+    VariableLinkInfo fLink;
+    std::string fLinkName;
+};
+
+class FirstOnLinkTracker {
+public:
+    explicit FirstOnLinkTracker(const UIDRef& document) : fDocument(document) {}
+
+    // out is cleared first. False when the page or spread could not be examined or nothing was found.
+    bool FindFirstOnPage(int32_t pageIndex, int32_t t, int32_t f, const std::string& linkName, VariableLinkInfo& out);
+    bool FindFirstOnSpread(int32_t spreadIndex, int32_t t, int32_t f, const std::string& linkName, VariableLinkInfo& out);
+    // The existing entry, or a new one filled from the document and kept; false (nothing kept) when it cannot be.
+    bool GetFirstOnPageEntry(int32_t pageIndex, const FirstOnPageEntry** out);
+    bool GetFirstOnSpreadEntry(int32_t spreadIndex, const FirstOnPageEntry** out);
+
+    const std::vector<FirstOnPageEntry>& PageEntries() const { return fPages; }
+    const std::vector<FirstOnPageEntry>& SpreadEntries() const { return fSpreads; }
+
+private:
+    bool CollectPageOccurrences(FirstOnPageEntry& entry);
+    bool CollectSpreadOccurrences(FirstOnPageEntry& entry);
+    bool GetEntry(std::vector<FirstOnPageEntry>& entries, int32_t kind, int32_t index, const FirstOnPageEntry** out);
+
+    UIDRef fDocument;
+    std::vector<FirstOnPageEntry> fPages;
+    std::vector<FirstOnPageEntry> fSpreads;
+};
+
+// The two-pass merge's globals: the pass (0 first, 1 second), the first-on links met in the current pass and
+// the tracker of the running merge (null outside one). A member of the plug-in's state object.
+struct FirstOnState {
+    uint8_t pass = 0;
+    int32_t linkCount = 0;
+    FirstOnLinkTracker* tracker = nullptr;
+    void Reset() { *this = FirstOnState(); }
+};
+FirstOnState& GetFirstOnState();

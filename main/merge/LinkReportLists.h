@@ -1,0 +1,115 @@
+// The link entries recorded while a merge report collects: every link that the text and frame merges process
+// becomes a LinkReportEntry of the document it was recorded in (a DocumentLinkList), kept in one list sorted by
+// the report's sort kind. The report writers read the list from its end backwards (so string keys come out in
+// ascending order, and entries in the order they were added when no sort kind applies) and clear the lists.
+//
+// Byte strings (names, texts, notes, blocks) are kept as std::string holding the bytes as they are.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/doc/UIDRef.h"
+
+struct VariableLinkInfo;
+
+struct DocumentLinkList {
+    std::string documentName;    // at most 255 bytes
+    std::string definitionName;  // the record definition in use when the list was made, at most 63 bytes
+    int32_t entryCount = 0;
+};
+
+struct LinkReportEntry {
+    DocumentLinkList* owner = nullptr;
+    std::vector<int16_t> indexArray;  // aux keys + 2 slots, for the readers
+    int32_t runStart = 0;             // text entries: the run's start in its story; frame entries 0
+    UIDRef item;
+    int16_t entryKind = 0;  // 1 frame entry, 0 text entry
+    int32_t linkType = 0;
+    uint8_t locked = 0;
+    uint8_t associateMe = 0;
+    uint8_t keyCase = 0;  // text entries: the definition's useKeyfieldCase; frame entries 0
+    std::string key;      // at most 64 bytes
+    std::string searchCriteria;
+    std::string styleName;
+    std::string linkName;
+    std::string ruleName;
+    int16_t status = 0;           // a text run's lookup status, a frame's missing code
+    int16_t placementResult = 0;  // frame entries
+    uint8_t mergeFlag = 0;
+    std::array<uint8_t, 8> callerBytes{};
+    std::string pageName;  // at most 63 bytes
+    int16_t changeKind = 0;  // 0 unchanged, 1 changed, 2 deleted
+    std::string textA;       // text: the previous text; frame: the placed file name
+    std::string textB;       // text: the new text; frame: the value text
+    std::string note1, note2, note3;
+    std::string auxKeys;  // the packed aux-key block
+    std::string extra;    // the caller's extra block, when recorded
+};
+
+// Sort kinds of the report (from the head: string and byte keys and the status descending, the change kind
+// ascending; a new entry goes in front of stored entries with an equal key; any other kind: the new entry
+// becomes the head).
+enum : int16_t {
+    kLinkReportSortByKey = 2,
+    kLinkReportSortByTextB = 3,
+    kLinkReportSortByTextAAgainstTextB = 4,
+    kLinkReportSortByLinkName = 5,
+    kLinkReportSortByRuleName = 6,
+    kLinkReportSortBySearchCriteria = 7,
+    kLinkReportSortByStyleName = 8,
+    kLinkReportSortByNote1 = 9,
+    kLinkReportSortByDocumentName = 10,
+    kLinkReportSortByPageName = 11,
+    kLinkReportSortByChangeKind = 12,
+    kLinkReportSortByStatus = 13,
+};
+
+// What the run that collects a report chose (its report flag, and the preferences it read).
+struct LinkReportOptions {
+    bool collecting = false;  // a merge report or a variable-link report collects
+    int16_t sortKind = 0;
+    bool recordFullPaths = false;
+    bool recordExtraBlock = false;
+};
+
+// The lists. A member of the plug-in's state object.
+struct LinkReportListState {
+    LinkReportOptions options;
+    std::list<std::unique_ptr<DocumentLinkList>> documents;  // the newest first
+    DocumentLinkList* current = nullptr;
+    std::list<LinkReportEntry> entries;  // from the head
+    void Reset()
+    {
+        options = LinkReportOptions();
+        entries.clear();
+        documents.clear();
+        current = nullptr;
+    }
+};
+LinkReportListState& GetLinkReportListState();
+
+// Makes the document's list current (made when missing, with the name of the record definition in use). Does
+// nothing while no report collects; a null name answers 0. A non-zero incoming status is answered unchanged.
+int16_t SelectDocumentLinkList(const uint8_t* documentName, int16_t status);
+
+// The entry of a merged text run. Without a current document nothing is recorded and 0 answered.
+int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind, const uint8_t* textA, int32_t textALength,
+                               const uint8_t* textB, int32_t textBLength, int16_t lookupStatus,
+                               const std::array<uint8_t, 8>& callerBytes, const uint8_t* pageName, uint8_t mergeFlag,
+                               uint8_t locked, uint8_t associateMe, const uint8_t* extra, int32_t extraLength,
+                               int32_t runStart, const UIDRef& item, uint8_t useKeyfieldCase, int16_t status);
+// The entry of a merged frame; the texts are length-prefixed (the placed file name and the value text), cut to
+// the part after the last directory separator unless full paths are recorded.
+int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind, const uint8_t* placedFile,
+                                const uint8_t* valueText, int16_t missingCode, int16_t placementResult,
+                                const std::array<uint8_t, 8>& callerBytes, const uint8_t* pageName, uint8_t mergeFlag,
+                                uint8_t locked, uint8_t associateMe, const uint8_t* extra, int32_t extraLength,
+                                const UIDRef& item, uint8_t useKeyfieldCase, int16_t status);
+
+// Frees every document's entries and the documents; the lists, the current document and the reader start over.
+void ClearLinkReportLists();

@@ -1,0 +1,118 @@
+#include "main/merge/StoryCallback.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "main/document/DocumentWalk.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/ProductModes.h"
+#include "main/merge/PassProgress.h"
+
+int32_t StoryThreadEnd(const UIDRef& story, int32_t /*position*/)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    return model ? model->TotalLength() : 0;
+}
+
+ORVSStoryCallback::ORVSStoryCallback() = default;
+
+int16_t ORVSStoryCallback::BeginStory(const UIDRef&, int32_t&, int32_t&) { return 1; }
+int32_t ORVSStoryCallback::EndStory(const UIDRef&) { return 0; }
+int16_t ORVSStoryCallback::IsLinkRun(const UIDRef&, const DataTagAttribute&) { return 0; }
+int32_t ORVSStoryCallback::ProcessLinkRun(const UIDRef&) { return fPendingTag ? 0 : 1; }
+
+void ORVSStoryCallback::LookUpRun(const UIDRef& story, std::optional<DataTagAttribute>& tag)
+{
+    tag.reset();
+    fRunLength = 0;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return;
+    const std::vector<TextRun> runs = model->GetCharacterRuns();
+    const auto run = std::find_if(runs.begin(), runs.end(), [&](const TextRun& r) {
+        return fPosition >= r.start && fPosition < r.start + r.length;
+    });
+    if (run == runs.end()) return;
+    fRunLength = run->start + run->length - fPosition;
+    fRunLength = std::min(fRunLength, StoryThreadEnd(story, fPosition) - fPosition);
+    ClassID boss;
+    GetTagAttributeBossID(boss);
+    if (const TextAttribute* attribute = TextAttributes::Find(run->attributes, boss)) tag = ReadTagAttribute(*attribute);
+}
+
+int32_t ORVSStoryCallback::FlushPending(const UIDRef& story)
+{
+    fThreadEnd = fPendingStart + fPendingLength == StoryThreadEnd(story, fPendingStart) ? 1 : 0;
+    GetTextFrameOfTextIndex(story, fPendingStart, fCurrentItem);
+    const int32_t result = ProcessLinkRun(story);
+    fPendingTag.reset();
+    fPendingStart = 0;
+    fPendingLength = 0;
+    fFlush = 0;
+    return result;
+}
+
+int32_t ORVSStoryCallback::VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef& item,
+                                      int16_t* abort)
+{
+    if (!story.IsValid()) return 1;
+    if (BeginStory(story, start, length) == 0) return 0;
+    if (!InterfacePtr<ITextModel>(story, IID_ITEXTMODEL)) return 1;
+
+    fAbort = abort;
+    fRangeStart = start;
+    fRangeEnd = start + length;
+    fPosition = start;
+    fRunLength = 0;
+    fPendingTag.reset();
+    fPendingStart = 0;
+    fPendingLength = 0;
+    fFlush = 0;
+    fCurrentItem = item;
+
+    while (fPosition < fRangeEnd && (fAbort == nullptr || *fAbort == 0)) {
+        std::optional<DataTagAttribute> tag;
+        LookUpRun(story, tag);
+        if (fPendingTag) {
+            if (!tag || fPendingStart + fPendingLength == StoryThreadEnd(story, fPendingStart) ||
+                tag->uniqueID != fPendingTag->uniqueID)
+                fFlush = 1;
+            else
+                fPendingLength += fRunLength;
+        }
+        if (fFlush == 1) {
+            const int32_t runLength = fRunLength;
+            const int32_t result = FlushPending(story);
+            if (result != 0) {
+                start = fRangeStart;
+                length = fRangeEnd - fRangeStart;
+                return result;
+            }
+            if (fRunLength != runLength) LookUpRun(story, tag);
+        }
+        if (tag && !fPendingTag) {
+            if (IsLinkRun(story, *tag) == 1) {
+                fPendingTag = tag;
+                fPendingStart = fPosition;
+                fPendingLength = fRunLength;
+                fFlush = 0;
+            }
+            if (const int16_t status = GetEngineGlobals().engineStatus; status != 0) {
+                start = fRangeStart;
+                length = fRangeEnd - fRangeStart;
+                return status;
+            }
+        }
+        fPosition += fRunLength > 0 ? fRunLength : 1;
+        fProgress.Update(static_cast<int64_t>(fPosition) + fProgressDone);
+    }
+    if (fPendingTag) FlushPending(story);
+
+    fProgressDone += fRangeEnd;
+    const int32_t result = EndStory(story);
+    start = fRangeStart;
+    length = fRangeEnd - fRangeStart;
+    fProgress.Update(fProgressDone);
+    return result;
+}

@@ -1,0 +1,62 @@
+// The common base of every story visitor of the merge (text merge, proofing, key changes, reports, conversions,
+// checks). It walks one range of one story, finds the text runs that carry the current mode's data-tag
+// attribute, joins adjacent runs of the same tag (same unique ID, same story thread) and hands each joined link
+// run to the derived visitor through its hooks: IsLinkRun when the run's first tagged piece is met,
+// ProcessLinkRun once the run is complete, EndStory once after the range. It also drives the progress bar of
+// long passes and keeps the visitor's result word.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/doc/UIDRef.h"
+#include "main/document/VisitorCallbacks.h"
+#include "main/merge/PassProgress.h"
+#include "main/foundation/TagAttributes.h"
+
+class ORVSStoryCallback : public IStoryCallback {
+public:
+    ORVSStoryCallback();
+    ~ORVSStoryCallback() override = default;
+
+    // The run walk over [start, start + length). On return start and length hold the range as the visitor left
+    // it. 1: no story or no character runs; 0: BeginStory declined; the value of a ProcessLinkRun or of the
+    // engine status that ended the walk; otherwise EndStory's result.
+    int32_t VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef& item, int16_t* abort) override;
+    int32_t GetResult() const override { return fResult; }
+    void SetProgressTotal(int32_t total) override { fProgress.total = total; }
+
+    // Hooks. BeginStory may narrow the range; 0 skips the story.
+    virtual int16_t BeginStory(const UIDRef& story, int32_t& start, int32_t& length);
+    virtual int32_t EndStory(const UIDRef& story);
+    // 1 makes the run that starts with this tag the pending link run.
+    virtual int16_t IsLinkRun(const UIDRef& story, const DataTagAttribute& tag);
+    // Processes the pending link run (fPendingStart, fPendingLength, fThreadEnd); non-zero ends the walk. The
+    // visitor that changes the text moves fRangeEnd (and fRunLength when the runs moved).
+    virtual int32_t ProcessLinkRun(const UIDRef& story);
+
+protected:
+    int16_t* fAbort = nullptr;
+    int32_t fProgressDone = 0;
+    PassProgress fProgress;
+    int32_t fResult = 0;
+    int32_t fRangeStart = 0;
+    int32_t fRangeEnd = 0;
+    int32_t fPosition = 0;
+    int32_t fRunLength = 0;
+    std::optional<DataTagAttribute> fPendingTag;
+    int32_t fPendingStart = 0;
+    int32_t fPendingLength = 0;
+    int32_t fThreadEnd = 0;
+    int16_t fFlush = 0;
+    UIDRef fCurrentItem;
+
+private:
+    // The run at the position (its length cut at the end of the position's thread) and the mode's tag on it.
+    void LookUpRun(const UIDRef& story, std::optional<DataTagAttribute>& tag);
+    int32_t FlushPending(const UIDRef& story);
+};
+
+// The end of the story thread that holds the position (the story's main text is its one thread on this host).
+int32_t StoryThreadEnd(const UIDRef& story, int32_t position);

@@ -1,0 +1,210 @@
+// First-on tracking: the eight orders with their ties, the choice among links, and the tracker over a document's
+// pages and spreads (entries built once, spread entries filled in spread coordinates).
+#include "main/merge/FirstOnLinks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "main/datasource/RecordDefinition.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace {
+
+VariableLinkInfo Link(const std::string& name, const std::string& key)
+{
+    VariableLinkInfo link;
+    link.status = 0;
+    link.linkName[0] = static_cast<uint8_t>(name.size());
+    std::memcpy(link.linkName + 1, name.data(), name.size());
+    link.key[0] = static_cast<uint8_t>(key.size());
+    std::memcpy(link.key + 1, key.data(), key.size());
+    return link;
+}
+
+std::string KeyOf(const VariableLinkInfo& link) { return std::string(reinterpret_cast<const char*>(link.key + 1), link.key[0]); }
+
+// The key of the occurrence chosen, "-" when none.
+std::string Chosen(const FirstOnPageEntry& entry, int32_t t, int32_t f, const std::string& name = "")
+{
+    VariableLinkInfo out;
+    return SelectFirstOccurrence(entry, t, f, name, &out) ? KeyOf(out) : "-";
+}
+
+void Record(FirstOnPageEntry& entry, const std::string& name, const std::string& key, double left, double top)
+{
+    RecordFirstOnOccurrence(entry, name, {left, top, left + 10, top + 10}, Link(name, key));
+}
+
+TEST(FirstOnOrderTest, EveryCornerAndAxisWithTies)
+{
+    FirstOnPageEntry entry;
+    Record(entry, "Item", "first", 10, 100);
+    Record(entry, "Item", "second", 50, 20);
+    struct Case {
+        int32_t t, f;
+        const char* key;
+    } cases[] = {
+        {0, 0, "second"},  // topmost
+        {0, 1, "first"},   // leftmost
+        {1, 0, "second"},  // topmost, then rightmost
+        {1, 1, "first"},   // leftmost, then bottommost
+        {2, 0, "first"},   // bottommost
+        {2, 1, "second"},  // rightmost
+        {3, 0, "first"},
+        {3, 1, "second"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Chosen(entry, c.t, c.f, "Item"), c.key) << c.t << "," << c.f;
+
+    // Tops closer than 1e-8 are equal: the left edge decides.
+    FirstOnPageEntry tied;
+    Record(tied, "Item", "right", 30, 20);
+    Record(tied, "Item", "left", 10, 20 + 1e-9);
+    EXPECT_EQ(Chosen(tied, 0, 0, "Item"), "left");
+    EXPECT_EQ(Chosen(tied, 1, 0, "Item"), "right");
+    // An equal position does not replace the candidate.
+    Record(tied, "Item", "same", 10, 20);
+    EXPECT_EQ(Chosen(tied, 0, 0, "Item"), "left");
+}
+
+TEST(FirstOnOrderTest, TheChoiceAmongLinks)
+{
+    FirstOnPageEntry entry;
+    EXPECT_EQ(Chosen(entry, 0, 0), "-") << "no occurrences";
+    Record(entry, "A", "a", 0, 40);
+    Record(entry, "B", "b", 0, 20);
+    EXPECT_EQ(Chosen(entry, 0, 0), "b");
+    EXPECT_EQ(Chosen(entry, 0, 0, "A"), "a");
+    EXPECT_EQ(Chosen(entry, 0, 0, "C"), "-");
+    FirstOnPageEntry tie;
+    Record(tie, "A", "a", 0, 20);
+    Record(tie, "B", "b", 0, 20);
+    EXPECT_EQ(Chosen(tie, 0, 0), "a") << "the earlier link wins a tie";
+    VariableLinkInfo untouched = Link("x", "kept");
+    EXPECT_TRUE(SelectFirstOccurrence(tie, 7, 0, "", &untouched)) << "a corner outside 0-3 answers true";
+    EXPECT_EQ(KeyOf(untouched), "kept");
+}
+
+class FirstOnTrackerTest : public MainDocumentTest {
+protected:
+    UIDRef LinkedFrame(DocumentBuilder& b, const UIDRef& page, double left, double top, const std::string& name,
+                       const std::string& key)
+    {
+        const UIDRef frame = b.Frame(page, {left, top, left + 10, top + 10});
+        const VariableLinkInfo link = Link(name, key);
+        Ptr blob = nullptr;
+        EXPECT_EQ(EncodeLinkInfo(&link, &blob, 0), 0);
+        EXPECT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob),
+                                       GetMergePrefsState().productMode),
+                  1);
+        return frame;
+    }
+};
+
+TEST_F(FirstOnTrackerTest, PagesAreExaminedOnceAndSpreadsAreFilled)
+{
+    DocumentSetup setup;
+    setup.pageCount = 3;
+    setup.pagesPerSpread = 2;
+    DocumentBuilder b(setup);
+    LinkedFrame(b, b.Page(0), 10, 100, "Item", "p0-low");
+    const UIDRef high = LinkedFrame(b, b.Page(0), 50, 20, "Item", "p0-high");
+    const UIDRef other = LinkedFrame(b, b.Page(0), 300, 300, "Other", "p0-other");
+    b.Group({high, other});
+    LinkedFrame(b, b.Page(1), 5, 5, "Item", "p1");
+    b.Frame(b.Page(1), {0, 0, 5, 5});  // no link
+
+    FirstOnLinkTracker tracker(b.Document());
+    VariableLinkInfo out;
+    EXPECT_TRUE(tracker.FindFirstOnPage(0, 0, 0, "Item", out));
+    EXPECT_EQ(KeyOf(out), "p0-high") << "a group's members are visited";
+    EXPECT_TRUE(tracker.FindFirstOnPage(0, 0, 1, "Item", out));
+    EXPECT_EQ(KeyOf(out), "p0-low");
+    EXPECT_TRUE(tracker.FindFirstOnPage(0, 3, 0, "", out));
+    EXPECT_EQ(KeyOf(out), "p0-other");
+    EXPECT_EQ(tracker.PageEntries().size(), 1u) << "a page asked about again is not collected again";
+    // Page coordinates: the frame of page 1 at (5, 5) is the topmost of its page.
+    EXPECT_TRUE(tracker.FindFirstOnPage(1, 0, 0, "Item", out));
+    EXPECT_EQ(KeyOf(out), "p1");
+    EXPECT_FALSE(tracker.FindFirstOnPage(2, 0, 0, "Item", out)) << "a page without links answers nothing";
+    EXPECT_EQ(out.key[0], 0) << "the out record is cleared";
+    EXPECT_FALSE(tracker.FindFirstOnPage(-1, 0, 0, "Item", out));
+    EXPECT_FALSE(tracker.FindFirstOnPage(99, 0, 0, "Item", out));
+    EXPECT_EQ(tracker.PageEntries().size(), 3u) << "pages that could not be examined keep no entry";
+
+    // The spread of pages 0 and 1 in spread coordinates; the spread entry is filled.
+    int32_t spreadIndex = -1, inSpread = -1;
+    ASSERT_EQ(GetPageSpreadPosition(b.Document(), 1, &spreadIndex, &inSpread), 1);
+    EXPECT_TRUE(tracker.FindFirstOnSpread(spreadIndex, 0, 0, "Item", out));
+    EXPECT_EQ(KeyOf(out), "p1");
+    ASSERT_EQ(tracker.SpreadEntries().size(), 1u);
+    EXPECT_EQ(tracker.SpreadEntries()[0].kind, kFirstOnSpreadEntry);
+    ASSERT_EQ(GetPageSpreadPosition(b.Document(), 0, &spreadIndex, &inSpread), 1);
+    EXPECT_EQ(tracker.SpreadEntries().size(), 1u) << "pages 0 and 1 share a spread";
+    EXPECT_TRUE(tracker.FindFirstOnSpread(spreadIndex, 2, 1, "", out));
+    EXPECT_EQ(KeyOf(out), "p1") << "rightmost: the frame of the right page";
+    EXPECT_TRUE(tracker.FindFirstOnSpread(spreadIndex, 0, 1, "Other", out));
+    EXPECT_EQ(KeyOf(out), "p0-other");
+    EXPECT_FALSE(tracker.FindFirstOnSpread(42, 0, 0, "", out));
+}
+
+TEST_F(FirstOnTrackerTest, OnASpreadTheLeftPageComesFirstInColumnOrder)
+{
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    setup.pagesPerSpread = 2;
+    DocumentBuilder b(setup);
+    LinkedFrame(b, b.Page(1), 0, 0, "Item", "right-page");
+    LinkedFrame(b, b.Page(0), 500, 600, "Item", "left-page");
+    FirstOnLinkTracker tracker(b.Document());
+    VariableLinkInfo out;
+    int32_t spreadIndex = -1, inSpread = -1;
+    ASSERT_EQ(GetPageSpreadPosition(b.Document(), 1, &spreadIndex, &inSpread), 1);
+    ASSERT_EQ(inSpread, 1);
+    EXPECT_TRUE(tracker.FindFirstOnSpread(spreadIndex, 0, 1, "Item", out));
+    EXPECT_EQ(KeyOf(out), "left-page") << "leftmost in spread coordinates";
+    EXPECT_TRUE(tracker.FindFirstOnSpread(spreadIndex, 0, 0, "Item", out));
+    EXPECT_EQ(KeyOf(out), "right-page") << "topmost";
+    // On its own page the right page's frame is the leftmost.
+    EXPECT_TRUE(tracker.FindFirstOnPage(1, 0, 1, "Item", out));
+    EXPECT_EQ(KeyOf(out), "right-page");
+}
+
+TEST_F(FirstOnTrackerTest, FirstOnLinksAreNotOccurrences)
+{
+    // The current definition makes "Header" a first-on link (first on the page) and "Item" a plain one.
+    RecordDefinitionSet* set = nullptr;
+    ASSERT_EQ(CreateRecordDefinitionSet(reinterpret_cast<const uint8_t*>("\x03Set"), &GetRecordDefinitionState().sets, &set, 0), 0);
+    RecordDefinitionNode* node = nullptr;
+    ASSERT_EQ(NewRecordDefinitionInSet(set, reinterpret_cast<const uint8_t*>("\x07Letters"), RecordDefinitionDefaults::kProgram,
+                                       &node, 0),
+              0);
+    bool outOfMemory = false;
+    ExtractionRecord* header =
+        InsertNewExtractionRecord(set, node->definition, reinterpret_cast<const uint8_t*>("\x06Header"), &outOfMemory);
+    ASSERT_NE(header, nullptr);
+    header->magicKey[0] = 1;
+    ASSERT_NE(InsertNewExtractionRecord(set, node->definition, reinterpret_cast<const uint8_t*>("\x04Item"), &outOfMemory),
+              nullptr);
+    GetEngineGlobals().currentDefinition = node->definition;
+
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    DocumentBuilder b(setup);
+    LinkedFrame(b, b.Page(0), 0, 0, "Header", "header");
+    LinkedFrame(b, b.Page(0), 0, 50, "Item", "item");
+    LinkedFrame(b, b.Page(1), 0, 0, "Header", "header-only");
+    FirstOnLinkTracker tracker(b.Document());
+    VariableLinkInfo out;
+    EXPECT_TRUE(tracker.FindFirstOnPage(0, 0, 0, "", out));
+    EXPECT_EQ(KeyOf(out), "item") << "the first-on link above it does not count";
+    EXPECT_FALSE(tracker.FindFirstOnPage(1, 0, 0, "", out)) << "a page of first-on links only answers nothing";
+
+    GetEngineGlobals().currentDefinition = nullptr;
+    FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+}
+
+}  // namespace
