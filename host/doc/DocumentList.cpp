@@ -434,3 +434,12 @@ void RegisterDocumentListImplementations(ObjectModel& model)
     model.AddClass(kHostPluginID, kDocumentSignalBoss, ClassID(), kSignalInterfaces);
     model.AddAddIn(kHostPluginID, kApplicationBoss, kApplicationAddIns);
 }
+
+IDocFileHandler* GetDocFileHandler()
+{
+    ISession* session = GetExecutionContextSession();
+    if (!session) return nullptr;
+    InterfacePtr<IApplication> application(session->QueryApplication());
+    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    return files.get();  // the application keeps it
+}

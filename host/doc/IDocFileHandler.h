@@ -57,3 +57,6 @@ public:
     // The message of the last failure (empty after a success).
     virtual std::string GetErrorString() const = 0;
 };
+
+// The running host's document file handler (the application keeps it); nullptr when no host runs.
+IDocFileHandler* GetDocFileHandler();

@@ -117,9 +117,7 @@ constexpr int32_t kMostPlacedDocumentDepth = 4;
 bool DrawPlacedDocumentPage(cairo_t* context, const std::string& path, int32_t pageIndex)
 {
     if (gPlacedDocumentDepth >= kMostPlacedDocumentDepth) return false;
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
-    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    IDocFileHandler* files = GetDocFileHandler();
     if (!files) return false;
     UIDRef document;
     if (files->OpenDocument(IDFile(path), document, false) != kSuccess) return false;

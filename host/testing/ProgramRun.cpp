@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 
 extern char** environ;
 
@@ -110,4 +112,20 @@ ProgramRun RunProgramKeepingErrorsApart(const std::vector<std::string>& argument
                                         const std::vector<std::pair<std::string, std::string>>& environment)
 {
     return Run(arguments, environment, true);
+}
+
+std::string ToolPath(const std::string& tool)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && ::access((folder + "/" + tool).c_str(), X_OK) == 0) return folder + "/" + tool;
+    return {};
+}
+
+ProgramRun RunTool(std::vector<std::string> arguments)
+{
+    if (!arguments.empty()) arguments[0] = ToolPath(arguments[0]);
+    return RunProgram(arguments);
 }

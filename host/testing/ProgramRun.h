@@ -18,3 +18,11 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
 // The same with standard output in `output` and standard error in `errors`, for tests of what goes where.
 ProgramRun RunProgramKeepingErrorsApart(const std::vector<std::string>& arguments,
                                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// An outside tool's path as the search path finds it; empty when it is not installed. Oracle tests skip without it:
+//   REQUIRE_TOOL("qpdf");
+std::string ToolPath(const std::string& tool);
+#define REQUIRE_TOOL(tool) \
+    if (ToolPath(tool).empty()) GTEST_SKIP() << tool " is not installed"
+// Runs an outside tool found on the search path (arguments[0] is its name).
+ProgramRun RunTool(std::vector<std::string> arguments);

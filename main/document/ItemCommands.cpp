@@ -14,14 +14,7 @@
 
 namespace {
 
-IDocFileHandler* FileHandler()
-{
-    ISession* session = GetExecutionContextSession();
-    if (!session) return nullptr;
-    InterfacePtr<IApplication> application(session->QueryApplication());
-    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
-    return files.get();  // the application keeps it
-}
+IDocFileHandler* FileHandler() { return GetDocFileHandler(); }
 
 ISelectionManager* Selection()
 {

@@ -17,25 +17,6 @@
 
 namespace {
 
-std::string ToolPath(const std::string& tool)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && ::access((folder + "/" + tool).c_str(), X_OK) == 0) return folder + "/" + tool;
-    return {};
-}
-
-#define REQUIRE_TOOL(tool) \
-    if (ToolPath(tool).empty()) GTEST_SKIP() << tool " is not installed";
-
-ProgramRun RunTool(std::vector<std::string> arguments)
-{
-    arguments[0] = ToolPath(arguments[0]);
-    return RunProgram(arguments);
-}
-
 class OutputOracleTest : public DocumentFixture {};
 
 TEST_F(OutputOracleTest, QpdfChecksTheExportedPdf)

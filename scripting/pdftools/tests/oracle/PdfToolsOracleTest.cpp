@@ -23,28 +23,6 @@
 
 namespace {
 
-// The tool's path as the search path finds it, empty when it is not installed.
-std::string ToolPath(const std::string& tool)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && ::access((folder + "/" + tool).c_str(), X_OK) == 0) return folder + "/" + tool;
-    return {};
-}
-
-bool Installed(const std::string& tool) { return !ToolPath(tool).empty(); }
-
-#define REQUIRE_TOOL(tool)                                                   \
-    if (!Installed(tool)) GTEST_SKIP() << tool " is not installed";
-
-ProgramRun RunTool(std::vector<std::string> arguments)
-{
-    arguments[0] = ToolPath(arguments[0]);
-    return RunProgram(arguments);
-}
-
 // qpdf --json=2 of a file, parsed.
 void QpdfJson(const std::string& path, const std::vector<std::string>& keys, rapidjson::Document& json)
 {
