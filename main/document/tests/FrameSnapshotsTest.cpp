@@ -158,6 +158,52 @@ TEST_F(FrameSnapshotsTest, OldContentReplacedAndRotationKept)
     EXPECT_EQ(hierarchy->GetChildCount(), 1);
 }
 
+// Rows of the picture that hold dark (text) pixels: the height the label is drawn at.
+int32_t InkRows(const PictureImport::RasterPicture& picture)
+{
+    int32_t rows = 0;
+    cairo_surface_t* s = picture.surface.get();
+    for (int y = 0; y < picture.Height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        for (int x = 0; x < picture.Width(); ++x) {
+            if (((row[x] >> 8) & 255) < 100) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(FrameSnapshotsTest, LabelSetAsLargeAsItFits)
+{
+    struct Case {
+        PMRect bounds;
+        const char* label;
+        uint8_t shrink;
+        int32_t minRows, maxRows;
+    };
+    const Case cases[] = {
+        {{20, 20, 320, 120}, "HI", 0, 22, 27},          // 36 points: capitals 24 pixels high, never larger
+        {{20, 20, 60, 26}, "HIHIHIHIHIHI", 0, 1, 4},    // little room: a few points
+        // Fits at 36 only when broken over two lines (ink rows of both lines); with shrink it is set smaller,
+        // on one line.
+        {{20, 20, 140, 120}, "HIHI HIHI", 0, 44, 52},
+        {{20, 20, 140, 120}, "HIHI HIHI", 1, 8, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const UIDRef frame = builder->Frame(builder->Page(0), c.bounds);
+        RenderFrameSnapshot(frame, PMString(c.label), 0, 1, c.shrink);
+        PlacedContentRecord record;
+        PictureImport::RasterPicture picture;
+        ASSERT_TRUE(Snapshot(frame, record, picture));
+        const int32_t rows = InkRows(picture);
+        EXPECT_GE(rows, c.minRows);
+        EXPECT_LE(rows, c.maxRows);
+    }
+}
+
 TEST_F(FrameSnapshotsTest, NothingForEmptyLabelOrInvalidFrame)
 {
     const UIDRef frame = builder->Frame(builder->Page(0), {100, 100, 200, 150});
