@@ -158,6 +158,26 @@ TEST_F(FrameSnapshotsTest, OldContentReplacedAndRotationKept)
     EXPECT_EQ(hierarchy->GetChildCount(), 1);
 }
 
+TEST_F(FrameSnapshotsTest, FrameInRotatedGroupDrawnStraight)
+{
+    const UIDRef frame = builder->Frame(builder->Page(0), {100, 100, 200, 150});
+    const UIDRef other = builder->Frame(builder->Page(0), {300, 300, 320, 320});
+    const UIDRef group = builder->Group({frame, other});
+    ASSERT_EQ(LayoutCmdUtils::RotateItems(UIDList(group), 30), kSuccess);
+    ASSERT_EQ(GetItemRotation(frame), 0);  // the frame's own transform is not turned
+    const double rotation = GetItemRotation(group);
+    ASSERT_NE(rotation, 0);
+
+    RenderFrameSnapshot(frame, PMString("label"), 0, 0, 0);
+    PlacedContentRecord record;
+    PictureImport::RasterPicture picture;
+    ASSERT_TRUE(Snapshot(frame, record, picture));
+    EXPECT_EQ(picture.Width(), 100);
+    EXPECT_EQ(picture.Height(), 50);
+    EXPECT_NEAR(GetItemRotation(group), rotation, 1e-6);
+    EXPECT_NEAR(GetItemRotation(frame), 0, 1e-6);
+}
+
 // Rows of the picture that hold dark (text) pixels: the height the label is drawn at.
 int32_t InkRows(const PictureImport::RasterPicture& picture)
 {
