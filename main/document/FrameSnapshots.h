@@ -1,0 +1,38 @@
+// Frame snapshots: a text label shown on a frame that cannot hold text. The frame's spread area is drawn with a
+// label frame laid over it (a 20 % tint of "Magenta" or "Black", the label centred and set as large as it
+// fits), and the picture of it becomes the frame's content. The picture is the renderer's TIFF of the area at
+// 72 pixels per inch; it is written into the product's "Snapshots" work folder and placed into the frame at
+// 100 % through the placing operation, so it is linked, drawn and exported like any placed picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/base/PMRect.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+
+
+constexpr double kSnapshotResolution = 72;     // pixels per inch of the picture
+constexpr int32_t kSnapshotLargestLabelSize = 36;
+constexpr int32_t kSnapshotSmallestShrunkSize = 10;
+constexpr double kSnapshotLabelTint = 20;
+
+// The picture's size in pixels for a spread box at the resolution: each side rounded up to a whole pixel.
+struct SnapshotPixelSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const SnapshotPixelSize&) const = default;
+};
+SnapshotPixelSize GetSnapshotPixelSize(const PMRect& spreadBox, double resolution = kSnapshotResolution);
+
+// Renders the label snapshot into the frame. The int32 is not used; a non-zero colour flag tints the label
+// frame with "Magenta", 0 with "Black". The page is that of the merge step the label belongs to.
+void MakeFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unused, uint8_t colourFlag, int32_t page);
+// The rendering itself. With the shrink flag, a label whose paragraphs break over several lines is set smaller,
+// down to 10 points, until none does. Nothing happens for an invalid frame or an empty label; on any failure
+// the frame's content stays as it was. The frame's rotation is taken off for the drawing and put back.
+void RenderFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unused, uint8_t colourFlag, uint8_t shrink);
+
+// Whether a paragraph of the story is broken over more than one composed line.
+bool IsStoryParagraphWrapped(const UIDRef& story);
