@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
 #include "host/testing/DocumentBuilder.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/document/PDFPageImportOptions.h"
@@ -58,6 +60,12 @@ protected:
     void TearDown() override
     {
         SetPDFPageOptionsCommands({});
+        // Closing the document frees the item data its undo steps still hold.
+        if (fDocument && fDocument->IsValid()) {
+            InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+            InterfacePtr<IDocFileHandler> files(application.get(), IID_IDOCFILEHANDLER);
+            if (files) EXPECT_EQ(files->Close(fDocument->Document()), kSuccess);
+        }
         fDocument.reset();
         LumenfieldDialogTest::TearDown();
     }
@@ -85,6 +93,17 @@ protected:
         EXPECT_EQ(CheckBox(d, kPDFPageOmitMissingWidgetID), omit);
     }
 
+    // What OK handed to the store operation for the frame.
+    void ExpectStored(int32_t page, int32_t crop, int16_t transparent, int16_t omit) const
+    {
+        ASSERT_TRUE(gStored);
+        EXPECT_EQ(gStored->frame, fFrame);
+        EXPECT_EQ(gStored->page, page);
+        EXPECT_EQ(gStored->crop, crop);
+        EXPECT_EQ(gStored->transparent, transparent);
+        EXPECT_EQ(gStored->omit, omit);
+    }
+
     std::unique_ptr<DocumentBuilder> fDocument;
     UIDRef fFrame;
 };
@@ -104,12 +123,7 @@ TEST_F(PDFPageDialogTest, AFrameWithoutOptionsShowsTheDefaultsAndOffersNoRemove)
 
     // OK stores the defaults as they stand, with the page typed.
     Run(kPDFPageDialogRsrc, DialogScript().SetText(kPDFPageNumberWidgetID, "4").PressOK());
-    ASSERT_TRUE(gStored);
-    EXPECT_EQ(gStored->frame, fFrame);
-    EXPECT_EQ(gStored->page, 4);
-    EXPECT_EQ(gStored->crop, 5);
-    EXPECT_EQ(gStored->transparent, 0);
-    EXPECT_EQ(gStored->omit, 1);
+    ExpectStored(4, 5, 0, 1);
 }
 
 TEST_F(PDFPageDialogTest, TheFramesOwnOptionsAreShownAndOKStoresWhatIsShown)
@@ -126,12 +140,7 @@ TEST_F(PDFPageDialogTest, TheFramesOwnOptionsAreShownAndOKStoresWhatIsShown)
                                 .SetCheckBox(kPDFPageOmitMissingWidgetID, 2)
                                 .PressOK());
     EXPECT_EQ(LastOutcome(kPDFPageDialogRsrc), IDialog::kConfirmed);
-    ASSERT_TRUE(gStored);
-    EXPECT_EQ(gStored->frame, fFrame);
-    EXPECT_EQ(gStored->page, 12);
-    EXPECT_EQ(gStored->crop, 7);
-    EXPECT_EQ(gStored->transparent, 0);
-    EXPECT_EQ(gStored->omit, 1);
+    ExpectStored(12, 7, 0, 1);
     EXPECT_FALSE(gRemoved);
 }
 
