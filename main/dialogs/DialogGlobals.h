@@ -149,6 +149,11 @@ struct DialogGlobals {
     bool controlBoxHadKind = false;
     bool controlBoxCancelled = false;
 
+    // ---- PDF page (312)
+
+    // The frame whose PDF page options the dialog shows and changes; invalid when none.
+    UIDRef pdfPageDialogFrame;
+
     void Reset() { *this = DialogGlobals(); }
 };
 DialogGlobals& GetDialogGlobals();

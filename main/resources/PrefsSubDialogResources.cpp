@@ -1,12 +1,14 @@
 // Lumenfield's resources for the preference sub-dialogs that keep their own part of the preferences: the global
 // search paths (276), the picture search path (274), the report export options (266), the key-text options
-// (260) and the PDF place preferences (307): their boss classes, views and English texts.
+// (260), the PDF place preferences (307) and the PDF page options of a frame (312), which share the crop-to
+// choices: their boss classes, views and English texts.
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/IControlView.h"
 #include "main/dialogs/ExportPrefsDialog.h"
 #include "main/dialogs/GlobalSearchPathsDialog.h"
 #include "main/dialogs/KeyTextPrefsDialog.h"
+#include "main/dialogs/PDFPageDialog.h"
 #include "main/dialogs/PDFPlacePrefsDialog.h"
 #include "main/dialogs/PictureSearchPathDialog.h"
 #include "main/foundation/LumenfieldIDs.h"
@@ -23,6 +25,8 @@ constexpr InterfaceEntry kExportInterfaces[] = {{IID_IDIALOGCONTROLLER, kExportP
 constexpr InterfaceEntry kKeyTextInterfaces[] = {{IID_IDIALOGCONTROLLER, kKeyTextPrefsDialogControllerImpl}};
 constexpr InterfaceEntry kPDFPlaceInterfaces[] = {{IID_IDIALOGCONTROLLER, kPDFPlacePrefsDialogControllerImpl},
                                                   {IID_IOBSERVER, kPDFPlacePrefsDialogObserverImpl}};
+constexpr InterfaceEntry kPDFPageInterfaces[] = {{IID_IDIALOGCONTROLLER, kPDFPageDialogControllerImpl},
+                                                 {IID_IOBSERVER, kPDFPageDialogObserverImpl}};
 
 constexpr ClassDeclaration kClasses[] = {
     {kGlobalSearchPathsDialogBoss, kDialogBoss, kGlobalSearchInterfaces},
@@ -30,6 +34,7 @@ constexpr ClassDeclaration kClasses[] = {
     {kExportPrefsDialogBoss, kDialogBoss, kExportInterfaces},
     {kKeyTextPrefsDialogBoss, kDialogBoss, kKeyTextInterfaces},
     {kPDFPlacePrefsDialogBoss, kDialogBoss, kPDFPlaceInterfaces},
+    {kPDFPageDialogBoss, kDialogBoss, kPDFPageInterfaces},
 };
 
 constexpr ViewWidget kGlobalSearchWidgets[] = {
@@ -158,9 +163,15 @@ constexpr ViewWidget kKeyTextWidgets[] = {
      .text = "0x1B9B00kORVSCancelButtonTitleKey"},
 };
 
-constexpr const char* kCropItems[] = {"0x1DB400kORVSPDFCropBoundingKey", "0x1DB400kORVSPDFCropArtKey",
-                                      "0x1DB400kORVSPDFCropCropKey",     "0x1DB400kORVSPDFCropTrimKey",
-                                      "0x1DB400kORVSPDFCropBleedKey",    "0x1DB400kORVSPDFCropMediaKey"};
+// The crop kinds in their order: the item's index is the kind that placing reads.
+constexpr const char* kCropItems[] = {"0x1B9D00kORVSPDFPlacePrefsCropToPopupMenuUseDefaultItemKey",
+                                      "0x1B9D00kORVSPDFPlacePrefsCropToBBoxVisibleKey",
+                                      "0x1B9D00kORVSPDFPlacePrefsCropToBBoxAllKey",
+                                      "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemArtKey",
+                                      "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemCropKey",
+                                      "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemTrimKey",
+                                      "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemBleedKey",
+                                      "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemMediaKey"};
 
 constexpr ViewWidget kPDFPlaceWidgets[] = {
     {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB6A3), .frame = {10, 10, 100, 30},
@@ -172,6 +183,26 @@ constexpr ViewWidget kPDFPlaceWidgets[] = {
     {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {220, 75, 300, 95},
      .text = "0x1B9B00kORVSOKButtonTitleKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {130, 75, 210, 95},
+     .text = "0x1B9B00kORVSCancelButtonTitleKey"},
+};
+
+constexpr ViewWidget kPDFPageWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB6B6), .frame = {10, 10, 100, 30},
+     .text = "0x1DB400kORVSPDFPageNumberLabelKey"},
+    {.widgetClass = kIntEditBoxWidgetBoss, .widgetID = kPDFPageNumberWidgetID, .frame = {110, 10, 180, 30}},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB6B7), .frame = {10, 40, 100, 60},
+     .text = "0x1DB400kORVSPDFCropLabelKey"},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kPDFPageCropWidgetID, .frame = {110, 40, 330, 60},
+     .items = kCropItems},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kPDFPageTransparentWidgetID, .frame = {10, 70, 330, 90},
+     .text = "0x1DB400kORVSPDFTransparentBackgroundKey"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kPDFPageOmitMissingWidgetID, .frame = {10, 95, 330, 115},
+     .text = "0x1DB400kORVSPDFPageOmitMissingKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kPDFPageRemoveWidgetID, .frame = {10, 130, 100, 150},
+     .text = "0x1DB400kORVSPDFPageRemoveKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {250, 130, 330, 150},
+     .text = "0x1B9B00kORVSOKButtonTitleKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {160, 130, 240, 150},
      .text = "0x1B9B00kORVSCancelButtonTitleKey"},
 };
 
@@ -194,6 +225,9 @@ constexpr ViewResource kViews[] = {
      .root = {.widgetClass = kPDFPlacePrefsDialogBoss, .widgetID = kPDFPlacePrefsDialogWidgetID,
               .frame = {0, 0, 310, 105}, .text = "0x1DB400kORVSPDFPlacePrefsDialogTitleKey",
               .children = kPDFPlaceWidgets}},
+    {.number = kPDFPageDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kPDFPageDialogBoss, .widgetID = kPDFPageDialogWidgetID, .frame = {0, 0, 340, 160},
+              .text = "0x1DB400kORVSPDFPageDialogTitleKey", .children = kPDFPageWidgets}},
 };
 
 constexpr StringTableEntry kStrings[] = {
@@ -249,13 +283,20 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1DB400kORVSKeyTextNoteKey", "Key texts are cleaned before they are looked up."},
     {"enUS", "0x1DB400kORVSPDFPlacePrefsDialogTitleKey", "PDF Placing"},
     {"enUS", "0x1DB400kORVSPDFCropLabelKey", "Crop to:"},
-    {"enUS", "0x1DB400kORVSPDFCropBoundingKey", "Bounding Box"},
-    {"enUS", "0x1DB400kORVSPDFCropArtKey", "Art"},
-    {"enUS", "0x1DB400kORVSPDFCropCropKey", "Crop"},
-    {"enUS", "0x1DB400kORVSPDFCropTrimKey", "Trim"},
-    {"enUS", "0x1DB400kORVSPDFCropBleedKey", "Bleed"},
-    {"enUS", "0x1DB400kORVSPDFCropMediaKey", "Media"},
+    {"enUS", "0x1B9D00kORVSPDFPlacePrefsCropToPopupMenuUseDefaultItemKey", "Application Default"},
+    {"enUS", "0x1B9D00kORVSPDFPlacePrefsCropToBBoxVisibleKey", "Bounding Box (Visible Layers Only)"},
+    {"enUS", "0x1B9D00kORVSPDFPlacePrefsCropToBBoxAllKey", "Bounding Box (All Layers)"},
+    {"enUS", "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemArtKey", "Art"},
+    {"enUS", "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemCropKey", "Crop"},
+    {"enUS", "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemTrimKey", "Trim"},
+    {"enUS", "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemBleedKey", "Bleed"},
+    {"enUS", "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemMediaKey", "Media"},
     {"enUS", "0x1DB400kORVSPDFTransparentBackgroundKey", "Transparent background"},
+    {"enUS", "0x1DB400kORVSPDFPageDialogTitleKey", "PDF Page"},
+    {"enUS", "0x1DB400kORVSPDFPageNumberLabelKey", "Page:"},
+    {"enUS", "0x1DB400kORVSPDFPageOmitMissingKey", "Leave the page out when the PDF has no such page"},
+    {"enUS", "0x1DB400kORVSPDFPageRemoveKey", "Remove"},
+    {"enUS", "0x1DB400kORVSPDFPageNumberRangeError", "Type a page number from 1 to 99999."},
 };
 
 const PlugInResources kPrefsSubDialogResources{.pluginID = kLumenfieldPluginID, .classes = kClasses,

@@ -72,6 +72,18 @@ TEST_F(VeldspinnerDialogTest, ACancelledDialogAndAnUnknownNameAreTold)
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
 }
 
+// Without a selected frame the PDF page dialog shows the placing defaults and offers no remove.
+TEST_F(VeldspinnerDialogTest, ThePDFPageDialogOpensByItsTitle)
+{
+    const ProgramRun run = Veldspinner({"--answer", "item:0x1DB6B2=Art;check:0x1DB6B4=on;show;ok", "dialog", "PDF Page"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"0x1DB6B1 edit \"1\"",
+                             "0x1DB6B2 drop-down [Application Default, Bounding Box (Visible Layers Only), "
+                             "Bounding Box (All Layers), *Art, Crop, Trim, Bleed, Media]",
+                             "0x1DB6B4 check on", "0x1DB6B5 button \"Remove\" (disabled)", "dialog: PDF Page -> ok"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
 TEST_F(VeldspinnerDialogTest, TheSequenceSettingsAndTheirGridSizeAreStoredFromTheCommandLine)
 {
     const ProgramRun run = Veldspinner({"--answer", "item:0x1B9EC7=#4;text:0x1B9ECF=100;click:0x1B9ECD;ok", "--answer",

@@ -1,0 +1,249 @@
+// The PDF page dialog of one frame, driven as a user drives it: the frame's own options or the preference
+// defaults shown, the remove button offered only while the frame has options, the page number checked, OK
+// handing the shown values to the store operation and remove handing the frame to the remove operation and
+// closing the dialog without storing anything.
+#include "main/dialogs/PDFPageDialog.h"
+
+#include <cstring>
+#include <optional>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
+#include "host/testing/DocumentBuilder.h"
+#include "main/document/MainFrameTagData.h"
+#include "main/document/PDFPageImportOptions.h"
+#include "main/dialogs/tests/LumenfieldDialogFixture.h"
+
+namespace {
+
+// What the dialog asked of the store and remove operations.
+struct StoredCall {
+    UIDRef frame;
+    int32_t page = 0;
+    int32_t crop = -1;
+    int16_t transparent = -1;
+    int16_t omit = -1;
+};
+std::optional<StoredCall> gStored;
+std::optional<UIDRef> gRemoved;
+
+void RecordSet(const UIDRef& frame, int32_t page, const int32_t* crop, const int16_t* transparent, const int16_t* omit)
+{
+    StoredCall call{frame, page};
+    if (crop) call.crop = *crop;
+    if (transparent) call.transparent = *transparent;
+    if (omit) call.omit = *omit;
+    gStored = call;
+}
+void RecordRemove(const UIDRef& frame) { gRemoved = frame; }
+
+class PDFPageDialogTest : public LumenfieldDialogTest {
+protected:
+    void SetUp() override
+    {
+        LumenfieldDialogTest::SetUp();
+        if (HasFatalFailure()) return;
+        gStored.reset();
+        gRemoved.reset();
+        SetPDFPageOptionsCommands({&RecordSet, &RecordRemove});
+        fDocument = std::make_unique<DocumentBuilder>();
+        ASSERT_TRUE(fDocument->IsValid());
+        fFrame = fDocument->Frame(fDocument->Page(0), {0, 0, 100, 100});
+        ASSERT_TRUE(fFrame.IsValid());
+        GetDialogGlobals().pdfPageDialogFrame = fFrame;
+        MergePrefsRecord& prefs = GetMergePrefs();
+        prefs.pdfCropOption.Set(5);
+        prefs.pdfImportSetting20444.Set(0);
+        prefs.pdfImportSetting20446.Set(1);
+    }
+    void TearDown() override
+    {
+        SetPDFPageOptionsCommands({});
+        // Closing the document frees the item data its undo steps still hold.
+        if (fDocument && fDocument->IsValid()) {
+            InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+            InterfacePtr<IDocFileHandler> files(application.get(), IID_IDOCFILEHANDLER);
+            if (files) EXPECT_EQ(files->Close(fDocument->Document()), kSuccess);
+        }
+        fDocument.reset();
+        LumenfieldDialogTest::TearDown();
+    }
+    void Put(int32_t key, const void* bytes, size_t length)
+    {
+        Ptr data = MemNewPtr(static_cast<uint32_t>(length));
+        std::memcpy(data, bytes, length);
+        ASSERT_EQ(SetFrameTagDataEntry(fFrame, kMainPageItemKind, key, data, static_cast<int32_t>(length),
+                                       GetMergePrefsState().productMode),
+                  1);
+    }
+    void PutOptions(int32_t page, int32_t crop, int16_t transparent, int16_t omit)
+    {
+        PMString json;
+        WritePDFPageImportOptions(page, crop, transparent, omit, json);
+        const std::string text = json.GetUTF8String();
+        Put(kPDFImportOptionsKey, text.data(), text.size());
+    }
+    // The values the open dialog shows: page text, crop item, transparent and omit boxes (0 off, 2 on).
+    static void ExpectShown(IDialog& d, const std::string& page, int32_t crop, int16_t transparent, int16_t omit)
+    {
+        EXPECT_EQ(Text(d, kPDFPageNumberWidgetID), page);
+        EXPECT_EQ(Selected(d, kPDFPageCropWidgetID), crop);
+        EXPECT_EQ(CheckBox(d, kPDFPageTransparentWidgetID), transparent);
+        EXPECT_EQ(CheckBox(d, kPDFPageOmitMissingWidgetID), omit);
+    }
+
+    // What OK handed to the store operation for the frame.
+    void ExpectStored(int32_t page, int32_t crop, int16_t transparent, int16_t omit) const
+    {
+        ASSERT_TRUE(gStored);
+        EXPECT_EQ(gStored->frame, fFrame);
+        EXPECT_EQ(gStored->page, page);
+        EXPECT_EQ(gStored->crop, crop);
+        EXPECT_EQ(gStored->transparent, transparent);
+        EXPECT_EQ(gStored->omit, omit);
+    }
+
+    std::unique_ptr<DocumentBuilder> fDocument;
+    UIDRef fFrame;
+};
+
+TEST_F(PDFPageDialogTest, AFrameWithoutOptionsShowsTheDefaultsAndOffersNoRemove)
+{
+    Run(kPDFPageDialogRsrc, DialogScript()
+                                .Inspect([](IDialog& d) {
+                                    ExpectShown(d, "1", 5, 0, 2);
+                                    EXPECT_EQ(Items(d, kPDFPageCropWidgetID).size(), 8u) << "one item per crop kind";
+                                    EXPECT_FALSE(Enabled(d, kPDFPageRemoveWidgetID));
+                                })
+                                .SetText(kPDFPageNumberWidgetID, "4")
+                                .PressCancel());
+    EXPECT_FALSE(gStored) << "cancel stores nothing";
+    EXPECT_FALSE(gRemoved);
+
+    // OK stores the defaults as they stand, with the page typed.
+    Run(kPDFPageDialogRsrc, DialogScript().SetText(kPDFPageNumberWidgetID, "4").PressOK());
+    ExpectStored(4, 5, 0, 1);
+}
+
+TEST_F(PDFPageDialogTest, TheFramesOwnOptionsAreShownAndOKStoresWhatIsShown)
+{
+    PutOptions(3, 4, 1, 0);
+    Run(kPDFPageDialogRsrc, DialogScript()
+                                .Inspect([](IDialog& d) {
+                                    ExpectShown(d, "3", 4, 2, 0);
+                                    EXPECT_TRUE(Enabled(d, kPDFPageRemoveWidgetID));
+                                })
+                                .SetText(kPDFPageNumberWidgetID, "12")
+                                .ChooseItemAt(kPDFPageCropWidgetID, 7)
+                                .SetCheckBox(kPDFPageTransparentWidgetID, 0)
+                                .SetCheckBox(kPDFPageOmitMissingWidgetID, 2)
+                                .PressOK());
+    EXPECT_EQ(LastOutcome(kPDFPageDialogRsrc), IDialog::kConfirmed);
+    ExpectStored(12, 7, 0, 1);
+    EXPECT_FALSE(gRemoved);
+}
+
+TEST_F(PDFPageDialogTest, AnOlderPageNumberAloneCountsAsOptionsOfTheFrame)
+{
+    const int32_t nine = 9;
+    Put(kOlderPDFPageNumberKey, &nine, sizeof nine);
+    Run(kPDFPageDialogRsrc, DialogScript()
+                                .Inspect([](IDialog& d) {
+                                    ExpectShown(d, "9", 5, 0, 2);
+                                    EXPECT_TRUE(Enabled(d, kPDFPageRemoveWidgetID));
+                                })
+                                .PressCancel());
+}
+
+// The remove button follows the frame: it is looked at again after every change in the dialog.
+TEST_F(PDFPageDialogTest, TheRemoveButtonIsReconsideredAfterEachChange)
+{
+    Run(kPDFPageDialogRsrc, DialogScript()
+                                .Inspect([](IDialog& d) { EXPECT_FALSE(Enabled(d, kPDFPageRemoveWidgetID)); })
+                                .Inspect([this](IDialog&) { PutOptions(2, 1, 0, 0); })
+                                .SetCheckBox(kPDFPageOmitMissingWidgetID, 0)
+                                .Inspect([](IDialog& d) { EXPECT_TRUE(Enabled(d, kPDFPageRemoveWidgetID)); })
+                                .PressCancel());
+}
+
+// Remove hands the frame to the remove operation and closes the dialog, neither as OK nor as cancel: nothing is
+// stored afterwards, whatever was changed before.
+TEST_F(PDFPageDialogTest, RemoveTakesTheOptionsOffAndClosesWithoutStoring)
+{
+    PutOptions(3, 4, 1, 0);
+    Run(kPDFPageDialogRsrc, DialogScript()
+                                .SetText(kPDFPageNumberWidgetID, "8")
+                                .Click(kPDFPageRemoveWidgetID));
+    EXPECT_EQ(LastOutcome(kPDFPageDialogRsrc), IDialog::kClosed);
+    ASSERT_TRUE(gRemoved);
+    EXPECT_EQ(*gRemoved, fFrame);
+    EXPECT_FALSE(gStored);
+}
+
+TEST_F(PDFPageDialogTest, ThePageNumberMustBeAWholeNumberInRange)
+{
+    struct Case {
+        const char* typed;
+        int32_t stored;  // 0: refused
+    };
+    const Case kCases[] = {{"0", 0},      {"-3", 0},     {"abc", 0}, {"2.5", 0},  {"1,000", 0}, {"", 0},
+                           {"100000", 0}, {"99999999999", 0},        {"+7", 7},   {" 42 ", 42}, {"99999", 99999},
+                           {"1", 1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        gStored.reset();
+        HostSystem::Get().Reset();
+        DialogScript script;
+        script.SetText(kPDFPageNumberWidgetID, c.typed).PressOK();
+        if (c.stored == 0)
+            script.Inspect([](IDialog& d) {
+                      EXPECT_TRUE(d.IsOpen());
+                      EXPECT_EQ(d.GetFocus(), kPDFPageNumberWidgetID);
+                  })
+                .PressCancel();
+        Run(kPDFPageDialogRsrc, script, [&] {
+            if (c.stored == 0) UI().ExpectAlert("Type a page number from 1 to 99999", 1);
+        });
+        UI().ExpectAllAnswered();
+        if (c.stored == 0) {
+            EXPECT_FALSE(gStored);
+        } else {
+            ASSERT_TRUE(gStored);
+            EXPECT_EQ(gStored->page, c.stored);
+        }
+    }
+}
+
+// Without the store and remove operations the dialog still opens and shows the frame, and leaves it as it is.
+TEST_F(PDFPageDialogTest, WithoutTheStoreOperationsTheFrameIsLeftAsItIs)
+{
+    SetPDFPageOptionsCommands({});
+    PutOptions(3, 4, 1, 0);
+    Run(kPDFPageDialogRsrc, DialogScript()
+                                .Inspect([](IDialog& d) { ExpectShown(d, "3", 4, 2, 0); })
+                                .SetText(kPDFPageNumberWidgetID, "6")
+                                .PressOK());
+    int32_t page = 0, crop = 0;
+    int16_t transparent = 0, omit = 0;
+    ASSERT_EQ(GetPDFPageImportOptions(fFrame, page, crop, transparent, omit, nullptr), 0);
+    EXPECT_EQ(page, 3);
+    Run(kPDFPageDialogRsrc, DialogScript().Click(kPDFPageRemoveWidgetID));
+    EXPECT_EQ(GetPDFPageImportOptions(fFrame, page, crop, transparent, omit, nullptr), 0);
+    EXPECT_FALSE(gStored);
+    EXPECT_FALSE(gRemoved);
+}
+
+// Opened without a frame (from the command line, say) it shows the defaults and offers no remove.
+TEST_F(PDFPageDialogTest, WithoutAFrameTheDefaultsAreShown)
+{
+    GetDialogGlobals().pdfPageDialogFrame = UIDRef();
+    Run(kPDFPageDialogRsrc, DialogScript()
+                                .Inspect([](IDialog& d) {
+                                    ExpectShown(d, "1", 5, 0, 2);
+                                    EXPECT_FALSE(Enabled(d, kPDFPageRemoveWidgetID));
+                                })
+                                .PressCancel());
+}
+
+}  // namespace
