@@ -140,7 +140,7 @@ TEST_F(SequencePageItemsDialogTest, TheScopeFollowsTheSelectionAndNamesTheCurren
 {
     DocumentBuilder b(DocumentSetup{.pageCount = 3});
     ASSERT_TRUE(b.IsValid());
-    const UIDRef frame = b.Frame(b.Page(1), PMRect(10, 10, 100, 100));
+    const UIDRef frame = b.Frame(b.Page(1), PMRect{10, 10, 100, 100});
 
     // The third page is shown; nothing is selected.
     ShowPage(b, b.Page(2));
@@ -227,7 +227,9 @@ TEST_F(SequencePageItemsDialogTest, TheGridSizeReachesThePreferencesOnlyWithTheS
     EXPECT_EQ(fOpenerFlag, 0);
 
     // Applied, then the sequence dialog is confirmed; text that is no number counts as 0.
-    for (const auto& [typed, stored] : {std::pair<const char*, int32_t>{"36", 36}, {"wide", 0}}) {
+    for (const auto& row : {std::pair<const char*, int32_t>{"36", 36}, {"wide", 0}}) {
+        const char* typed = row.first;
+        const int32_t stored = row.second;
         fOpenerFlag = 0;
         Run(kSequencePageItemsDialogRsrc, DialogScript().Click(kSequenceGridSizeButtonWidgetID).PressOK(), [&] {
             UI().ExpectDialog(kSequenceGridSizeDialogRsrc,

@@ -209,7 +209,7 @@ TEST_F(KeywordLinkValuesTest, PageKeywordsOfADocument)
     setup.pageCount = 4;
     DocumentBuilder b(setup);
     ASSERT_TRUE(b.IsValid());
-    const UIDRef frame = b.Frame(b.Page(1), PMRect(10, 10, 100, 100));
+    const UIDRef frame = b.Frame(b.Page(1), PMRect{10, 10, 100, 100});
     EXPECT_EQ(Evaluate(Link("_PageNumber"), "", 0, frame).value, "2");
     EXPECT_EQ(Evaluate(Link("_PageNumber"), "", 0, frame, b.Page(3)).value, "4");
     // Outside a run a page's place in its page set is its place in the document; sheets count two pages.
