@@ -2,6 +2,7 @@
 
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
+#include "host/base/UIDriver.h"
 
 bool AskYesNo(const PMString& message, int16_t icon)
 {
@@ -17,4 +18,11 @@ void ShowAlert(PMString message, int16_t kind)
     case kTNDRWarningAlert: CAlert::WarningAlert(message); break;
     default: CAlert::ErrorAlert(message); break;
     }
+}
+
+std::optional<std::string> ChooseFolder(const char* title)
+{
+    PMString shownTitle(title);
+    shownTitle.SetTranslatable(false);
+    return GetUIDriver().ChooseFolder(shownTitle, std::string());
 }

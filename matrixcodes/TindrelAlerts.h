@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "host/base/PMString.h"
 
@@ -19,3 +21,6 @@ bool AskYesNo(const PMString& message, int16_t icon);
 void ShowAlertByKey(const char* key, int16_t kind);
 // The message as an alert of the kind.
 void ShowAlert(PMString message, int16_t kind);
+// The host's folder chooser with the title (shown as it stands, not translated), starting from no particular
+// folder: the chosen folder's full path in UTF-8, or nothing when the user cancelled.
+std::optional<std::string> ChooseFolder(const char* title);
