@@ -406,6 +406,20 @@ ErrorCode ImportParsed(const UIDRef& document, Parsed parsed, UIDRef* story, std
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     StyleCache styles;
     ErrorCode result = kSuccess;
+    for (const CustomAttribute& custom : Customs()) {
+        if (!custom.placeValue) continue;
+        std::map<std::u16string, PMString> placed;
+        for (std::vector<TextRun>* runs : {&parsed.characterRuns, &parsed.paragraphRuns})
+            for (TextRun& run : *runs)
+                for (TextAttribute& attribute : run.attributes) {
+                    if (attribute.classID != custom.attribute) continue;
+                    auto found = placed.find(attribute.value.GetUTF16());
+                    if (found == placed.end())
+                        found = placed.emplace(attribute.value.GetUTF16(), custom.placeValue(document.GetDataBase(), attribute.value))
+                                    .first;
+                    attribute.value = found->second;
+                }
+    }
     for (TextRun& run : parsed.characterRuns)
         if (result == kSuccess) result = ResolveStyles(document, run.attributes, styles);
     for (TextRun& run : parsed.paragraphRuns)

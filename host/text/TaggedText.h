@@ -30,7 +30,9 @@ namespace TaggedText {
 // exportValue answers the tag's value as it is written (escaped by the plug-in's own rules; unicode tells
 // whether the file is UTF-16), importValue makes the attribute's value from the tag's value text (escapes
 // removed) and answers 0, or another number when the text does not make an attribute (the tag is then passed
-// over).
+// over). placeValue, when given, is asked once for each distinct value the import made when the text becomes
+// a story of a document, and every run that held that value holds its answer (a value that stands for
+// something unique in the document, such as an ID, is made unique there).
 struct CustomAttribute {
     ClassID attribute;
     std::string tag;
@@ -38,6 +40,7 @@ struct CustomAttribute {
     bool paragraph = false;
     std::function<std::u16string(const PMString& value, bool unicode)> exportValue = {};
     std::function<int32_t(const PMString& text, PMString& value)> importValue = {};
+    std::function<PMString(IDataBase* db, const PMString& value)> placeValue = {};
 };
 // Registers (or replaces, by attribute class) a custom attribute for the reader and the writer.
 void RegisterCustomAttribute(const CustomAttribute& custom);

@@ -3,6 +3,7 @@
 #include "host/base/StringTables.h"
 #include "host/text/TaggedText.h"
 #include "main/foundation/ProductModes.h"
+#include "main/foundation/TagAttributes.h"
 
 namespace {
 
@@ -197,10 +198,17 @@ void RegisterDataTagTaggedTextAttributes()
             DataTagAttributeValue value;
             const int32_t result = ImportValue(text, &value);
             if (result != kAttrImportDone) return result;
-            // Each tag read is a data tag of its own: adjacent tags never share an ID.
+            // Each tag read is a data tag of its own: adjacent tags never share an ID. The number told here only
+            // tells the tags of one text apart; the story made of the text gets IDs unique in its document.
             value.uniqueID = ++GetAttrImportExportState().lastImportedID;
             stored = EncodeDataTagAttribute(value);
             return result;
+        };
+        custom.placeValue = [](IDataBase* db, const PMString& stored) {
+            DataTagAttributeValue value;
+            if (!db || !DecodeDataTagAttribute(stored, value)) return stored;
+            value.uniqueID = IssueDataTagID(db);
+            return EncodeDataTagAttribute(value);
         };
         TaggedText::RegisterCustomAttribute(custom);
     }

@@ -45,7 +45,7 @@ int32_t ImportValue(const PMString& text, DataTagAttributeValue* attribute);
 std::u16string WriteValue(const DataTagAttributeValue& attribute);
 
 struct AttrImportExportState {
-    int32_t lastImportedID = 0;  // the unique ID of the last data tag read from Tagged Text
+    int32_t lastImportedID = 0;  // tells the data tags of one Tagged Text apart until they get their document IDs
     void Reset() { *this = AttrImportExportState(); }
 };
 AttrImportExportState& GetAttrImportExportState();

@@ -12,6 +12,7 @@
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
 #include "main/document/PageInfo.h"
 #include "main/document/SpreadLayerTable.h"
@@ -91,6 +92,23 @@ bool LayerHidden(int16_t visible, const WalkOptions& options)
 }
 
 }  // namespace
+
+bool ListHostAnchoredItems(const UIDRef& story, std::vector<UID>& items)
+{
+    if (!InterfacePtr<ITextModel>(story, IID_ITEXTMODEL)) return false;
+    items.clear();
+    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story)) items.push_back(anchored.item);
+    return true;
+}
+
+UID LocateComposedTextFrame(const UIDRef& story, int32_t index)
+{
+    const StoryComposition* composition = TextComposer::GetComposition(story);
+    if (composition == nullptr || index < 0) return kInvalidUID;
+    for (const ComposedFrame& frame : composition->frames)
+        if (frame.firstIndex >= 0 && index >= frame.firstIndex && index <= frame.lastIndex) return frame.frame;
+    return kInvalidUID;
+}
 
 void GetTextFrameOfTextIndex(const UIDRef& story, int32_t index, UIDRef& out)
 {

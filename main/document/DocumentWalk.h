@@ -18,13 +18,15 @@
 struct SpreadLayerRow;
 
 // The page items anchored in a story, in text order (each the first child of its anchor's holder). False when
-// the story cannot list them. The host's text keeps no anchored items yet; the layer that adds them installs
-// its lister, until then stories have none.
+// the story cannot list them.
 using AnchoredItemLister = bool (*)(const UIDRef& story, std::vector<UID>& items);
-// The column holder (text frame part) that shows a character of a story; kInvalidUID when none shows it. Text
-// is composed into frames by the composer, which installs its answer; until then no frame is known to show any
-// character.
+// The column holder (text frame part) that shows a character of a story; kInvalidUID when none shows it.
 using TextFrameLocator = UID (*)(const UIDRef& story, int32_t index);
+// The walk's own answers, installed in a fresh state: the items anchored in the host's text (every U+FFFC that
+// carries one; items that are not page items, such as tables, are passed over by the visit), and the frame the
+// composer set the character into (none for overset text or a story without frames).
+bool ListHostAnchoredItems(const UIDRef& story, std::vector<UID>& items);
+UID LocateComposedTextFrame(const UIDRef& story, int32_t index);
 // Whether an item is the second placed copy of a preflight asset (installed by the preflight lists).
 using PreflightCopyTest = bool (*)(const UIDRef& item);
 
@@ -37,9 +39,9 @@ struct DocumentWalkState {
     // Items placed during the current merge step (null outside a step): skipped by the main pass and visited at
     // the end when the preference asks for it. Owned by the merge step.
     UIDList* deferredItems = nullptr;
-    AnchoredItemLister anchoredItemLister = nullptr;
+    AnchoredItemLister anchoredItemLister = &ListHostAnchoredItems;
     PreflightCopyTest preflightCopyTest = nullptr;
-    TextFrameLocator textFrameLocator = nullptr;
+    TextFrameLocator textFrameLocator = &LocateComposedTextFrame;
     void Reset() { *this = DocumentWalkState(); }
 };
 DocumentWalkState& GetDocumentWalkState();

@@ -13,6 +13,7 @@
 #include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextComposer.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/document/FrameStoryOps.h"
@@ -124,7 +125,8 @@ void GetTextFrameStoryText(const UIDRef& frame, std::u32string& text, int32_t st
     if (model) GetStoryTextRangeAndBounds(model.get(), text, start, count);
 }
 
-void GetStoryTextRangeAndBounds(ITextModel* model, std::u32string& text, int32_t start, int32_t count)
+void GetStoryTextRangeAndBounds(ITextModel* model, std::u32string& text, int32_t start, int32_t count,
+                                PMRect* bounds)
 {
     text.clear();
     if (!model) return;
@@ -133,6 +135,84 @@ void GetStoryTextRangeAndBounds(ITextModel* model, std::u32string& text, int32_t
     const int32_t end = count > 0 && static_cast<int64_t>(start) + count <= last ? start + count : last;
     if (end < from) return;
     AppendCodePoints(model->GetAllText().GetUTF16(), from, end, text);
+    if (bounds) GetTextRangeBounds(model, from, end, *bounds);
+}
+
+int32_t GetTextRangeBounds(ITextModel* model, int32_t start, int32_t end, PMRect& bounds)
+{
+    bounds = {1000000, 1000000, -1000000, -1000000};
+    if (!model) return 1;
+    const StoryComposition* composition = TextComposer::GetComposition(::GetUIDRef(model));
+    if (!composition) return 1;
+    const auto widen = [&bounds](const PMRect& r) {
+        constexpr double kEpsilon = 0.00000001;
+        if (r.left < bounds.left - kEpsilon) bounds.left = r.left;
+        if (r.top < bounds.top - kEpsilon) bounds.top = r.top;
+        if (r.right > bounds.right + kEpsilon) bounds.right = r.right;
+        if (r.bottom > bounds.bottom + kEpsilon) bounds.bottom = r.bottom;
+    };
+    int32_t composedEnd = 0;
+    for (const ComposedFrame& frame : composition->frames)
+        for (const ComposedLine& line : frame.lines) {
+            composedEnd = std::max(composedEnd, line.textStart + line.textLength);
+            if (line.textStart + line.textLength <= start || line.textStart >= end) continue;
+            // The glyphs of the range across; the line from its top to its descent down, in the frame's
+            // coordinates.
+            double left = 0, right = 0;
+            bool any = false;
+            for (const ComposedGlyphRun& run : line.runs) {
+                double x = run.frameOrigin.x;
+                for (size_t i = 0; i < run.glyphs.size(); ++i) {
+                    const double advance = i < run.xAdvances.size() ? run.xAdvances[i] : 0;
+                    const int32_t cluster = i < run.clusters.size() ? run.clusters[i] : -1;
+                    if (cluster >= start && cluster < end) {
+                        const double a = std::min(x, x + advance), b = std::max(x, x + advance);
+                        left = any ? std::min(left, a) : a;
+                        right = any ? std::max(right, b) : b;
+                        any = true;
+                    }
+                    x += advance;
+                }
+            }
+            if (!any) continue;
+            const PMPoint top = line.columnToFrame.Transform({line.left, line.top});
+            const PMPoint bottom = line.columnToFrame.Transform({line.left, line.baseline + line.descent});
+            widen({left, std::min(top.y, bottom.y), right, std::max(top.y, bottom.y)});
+        }
+    return end <= composedEnd ? 0 : 2;
+}
+
+ErrorCode RecomposeStoryToEnd(ITextModel* model, int16_t recompose, int16_t& overset)
+{
+    if (!model) return 1;
+    const UIDRef story = ::GetUIDRef(model);
+    if (recompose != 0 && TextComposer::GetComposition(story) == nullptr) return kFailure;
+    overset = TextComposer::IsOverset(story) ? 1 : 0;
+    return kSuccess;
+}
+
+bool IsStoryParagraphWrapped(ITextModel* model)
+{
+    if (!model) return false;
+    const UIDRef story = ::GetUIDRef(model);
+    TextUtils::TextThread thread;
+    if (!TextUtils::GetTextThread(story, 0, thread) || thread.length <= 1) return false;
+    const StoryComposition* composition = TextComposer::GetComposition(story);
+    if (!composition) return false;
+    const std::u16string text = model->GetAllText().GetUTF16();
+    const int32_t spanEnd = std::min(thread.start + thread.length, static_cast<int32_t>(text.size()));
+    const auto isBreak = [&text](int32_t i) {
+        return text[static_cast<size_t>(i)] == kTextChar_CR || text[static_cast<size_t>(i)] == u'\n';
+    };
+    for (const ComposedFrame& frame : composition->frames)
+        for (const ComposedLine& line : frame.lines) {
+            const int32_t lineEnd = line.textStart + line.textLength;
+            if (line.textLength <= 0 || line.textStart < thread.start || lineEnd > spanEnd) continue;
+            if (isBreak(lineEnd - 1)) continue;
+            for (int32_t i = lineEnd; i < spanEnd; ++i)
+                if (isBreak(i)) return true;
+        }
+    return false;
 }
 
 void GetStoryTextRange(ITextModel* model, int32_t start, int32_t end, std::u32string& text)

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "common/frametag/FrameTagDataBlock.h"
+#include "host/base/PMRect.h"
 #include "host/base/PMString.h"
+#include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 
 class ITextModel;
@@ -21,8 +23,21 @@ constexpr int32_t kChainKeyEntry = FrameTagKey("rozK");
 void GetTextFrameStoryText(const UIDRef& frame, std::u32string& text, int32_t start, int32_t count);
 // The text of the story from start, count characters long, as code points (a surrogate pair is one). A start
 // outside (0, L - 1) counts as 0; a count of 0 or one that passes the final character reads to it; the final
-// character is never read.
-void GetStoryTextRangeAndBounds(ITextModel* model, std::u32string& text, int32_t start, int32_t count);
+// character is never read. With bounds, the rectangle of that range is written to it (GetTextRangeBounds).
+void GetStoryTextRangeAndBounds(ITextModel* model, std::u32string& text, int32_t start, int32_t count,
+                                PMRect* bounds = nullptr);
+// The rectangle the composed text of [start, end) covers, in the inner coordinates of the text frames that show
+// it (the glyphs' advances across, each line from its top to its descent down), the union over every line the
+// range reaches. Nothing composed leaves it empty the other way round (left and top 1,000,000, right and bottom
+// -1,000,000). 0 when the whole range is composed; 2 when it runs past the composed text (overset, or a story
+// without frames); 1 without a model.
+int32_t GetTextRangeBounds(ITextModel* model, int32_t start, int32_t end, PMRect& bounds);
+// Composes the story to its end when asked to, then writes whether text is left over (non-zero: overset). 0
+// done; kFailure when the story cannot be composed; 1 without a model.
+ErrorCode RecomposeStoryToEnd(ITextModel* model, int16_t recompose, int16_t& overset);
+// Whether a paragraph of the story's text is broken over more than one composed line: some line that does not
+// end at a paragraph or line end is followed, later in the text, by one of them.
+bool IsStoryParagraphWrapped(ITextModel* model);
 // The code points from start up to, not including, end, inside the story's text proper.
 void GetStoryTextRange(ITextModel* model, int32_t start, int32_t end, std::u32string& text);
 // The frame's story comes to hold exactly the text followed by its final character; the first character's

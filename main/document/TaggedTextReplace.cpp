@@ -13,6 +13,7 @@
 #include "host/text/ImportProviders.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
+#include "main/document/TextEditPrimitives.h"
 #include "main/document/XPressTagsConverter.h"
 #include "main/foundation/Alerts.h"
 
@@ -70,81 +71,15 @@ bool Contains(const std::u16string& text, std::u16string_view what) { return tex
 
 std::u16string U16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-// The runs that lie in [from, to), cut to it and moved by shift.
-void AppendClipped(const std::vector<TextRun>& runs, int32_t from, int32_t to, int32_t shift, std::vector<TextRun>& out)
-{
-    for (const TextRun& run : runs) {
-        const int32_t begin = std::max(run.start, from);
-        const int32_t end = std::min(run.start + run.length, to);
-        if (begin < end) out.push_back({begin + shift, end - begin, run.attributes});
-    }
-}
-
-// The attributes of the run that holds the position; runs are walked forward from *index as positions grow.
-const AttributeList& RunAt(const std::vector<TextRun>& runs, int32_t position, size_t& index)
-{
-    while (index + 1 < runs.size() && position >= runs[index].start + runs[index].length) ++index;
-    return runs[index].attributes;
-}
-
-// Replaces the target range by the source story's text without its final return, with the source's character
-// formatting; each paragraph whose end came from the source takes the source paragraph's formatting. The
-// formatting is set in one step, whatever the number of runs.
-ErrorCode CopyStoryTextIntoRange(uint32_t& copied, uint32_t start, int32_t length, const UIDRef& source,
-                                 const UIDRef& target)
-{
-    InterfacePtr<ITextModel> from(source, IID_ITEXTMODEL);
-    InterfacePtr<ITextModel> to(target, IID_ITEXTMODEL);
-    if (!from || !to) return kFailure;
-    const int32_t count = from->TotalLength() - 1;
-    copied = static_cast<uint32_t>(count);
-    const auto at = static_cast<int32_t>(start);
-    const ErrorCode result = TextCmdUtils::ReplaceText(target, at, length, from->GetText(0, count));
-    if (result != kSuccess || count == 0) return result;
-
-    const int32_t total = to->TotalLength();
-    const std::vector<TextRun> targetCharacters = to->GetCharacterRuns();
-    std::vector<TextRun> characters;
-    AppendClipped(targetCharacters, 0, at, 0, characters);
-    AppendClipped(from->GetCharacterRuns(), 0, count, at, characters);
-    AppendClipped(targetCharacters, at + count, total, 0, characters);
-
-    const std::u16string text = to->GetAllText().GetUTF16();
-    const std::vector<TextRun> targetParagraphs = to->GetParagraphRuns();
-    const std::vector<TextRun> sourceParagraphs = from->GetParagraphRuns();
-    std::vector<TextRun> paragraphs;
-    size_t targetIndex = 0, sourceIndex = 0;
-    int32_t paragraphStart = 0;
-    for (int32_t i = 0; i < total; ++i) {
-        if (text[static_cast<size_t>(i)] != kTextChar_CR) continue;
-        const bool copiedEnd = i >= at && i < at + count;
-        const AttributeList& attributes = copiedEnd ? RunAt(sourceParagraphs, i - at, sourceIndex)
-                                                    : RunAt(targetParagraphs, paragraphStart, targetIndex);
-        paragraphs.push_back({paragraphStart, i + 1 - paragraphStart, attributes});
-        paragraphStart = i + 1;
-    }
-    return TextCmdUtils::SetRuns(target, characters, paragraphs);
-}
-
-// Imports the bytes through the import filter of the format into a new story: 0 imported, -2 the filter
-// cannot import the bytes, -1 otherwise.
-int32_t ImportBytesThroughFilter(IDataBase* db, const std::string& bytes, const char* format, UIDRef& story)
-{
-    InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(ImportProviders::FindByFormatName(PMString(format))));
-    if (!provider || !db) return -1;
-    MemoryStreamRead stream(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    if (provider->CanImportThisStream(&stream) == IImportProvider::kCannotImport) return -2;
-    if (stream.Seek(0, IPMStream::SeekFrom::kStart) != 0) return -1;
-    story = UIDRef();
-    if (provider->ImportThis(db, &stream, &story) != kSuccess || !story.IsValid()) return -1;
-    return 0;
-}
-
 // Copies the imported story over the range and takes the imported story out of the document again.
 ErrorCode PlaceImportedStory(const UIDRef& imported, uint32_t start, int32_t length, const UIDRef& target,
                              uint32_t& insertedLength)
 {
-    ErrorCode result = CopyStoryTextIntoRange(insertedLength, start, length, imported, target);
+    InterfacePtr<ITextModel> model(target, IID_ITEXTMODEL);
+    int32_t copied = 0;
+    int32_t at = static_cast<int32_t>(start);
+    ErrorCode result = CopyStoryTextIntoRange(copied, at, length, imported, model, 0);
+    insertedLength = static_cast<uint32_t>(std::max(copied, 0));
     const ErrorCode deleted = TextCmdUtils::DeleteStory(imported);
     return result != kSuccess ? result : deleted;
 }
@@ -301,10 +236,12 @@ ErrorCode ReplaceTextRangeWithTaggedText(ITextModel* model, uint32_t& start, int
     if (bytes.empty()) return kFailure;
     IDataBase* db = story.GetDataBase();
     UIDRef made;
-    int32_t filtered = ImportBytesThroughFilter(db, bytes, ImportProviders::kTaggedTextFormat, made);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto size = static_cast<int32_t>(bytes.size());
+    int32_t filtered = ImportBytesThroughFilter(db, data, size, kImportFilterTaggedText, made);
     if (filtered == -2) {
         ShowErrorAlertByKey(kTaggedTextFilterCannotImportKey);
-        filtered = ImportBytesThroughFilter(db, bytes, ImportProviders::kTextFormat, made);
+        filtered = ImportBytesThroughFilter(db, data, size, kImportFilterText, made);
     }
     if (filtered != 0) return kFailure;
     ErrorCode result = PlaceImportedStory(made, start, length, story, insertedLength);

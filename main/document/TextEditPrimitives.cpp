@@ -2,17 +2,28 @@
 
 #include <algorithm>
 
+#include "host/base/MemoryStream.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IGeometry.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStyle.h"
+#include "host/text/ImportProviders.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/document/DocumentQueries.h"
+#include "main/foundation/EngineGlobals.h"
 
 namespace {
+
+// The attributes of the run that holds the position; runs are walked forward from *index as positions grow.
+const AttributeList& RunAt(const std::vector<TextRun>& runs, int32_t position, size_t& index)
+{
+    while (index + 1 < runs.size() && position >= runs[index].start + runs[index].length) ++index;
+    return runs[index].attributes;
+}
+
 
 constexpr ErrorCode kNoCommand = 1;
 
@@ -166,9 +177,31 @@ ErrorCode CopyStoryTextIntoRange(int32_t& copied, int32_t& start, int32_t length
     (void)flag;
     InterfacePtr<ITextModel> from(source, IID_ITEXTMODEL);
     const UIDRef story = StoryOf(target);
-    if (!from || !story.GetDataBase()) return kNoCommand;
-    copied = from->TotalLength() - 1;
-    return TextCmdUtils::CopyText(story, start, length, source, 0, copied);
+    if (!from || !target || !story.GetDataBase()) return kNoCommand;
+    const int32_t count = from->TotalLength() - 1;
+    copied = count;
+    const int32_t at = start;
+    const ErrorCode result = TextCmdUtils::CopyText(story, at, length, source, 0, count);
+    if (result != kSuccess || count == 0) return result;
+
+    // Paragraph ends that came from the source keep the source paragraph's formatting; the character runs
+    // are the copy's own.
+    const int32_t total = target->TotalLength();
+    const std::u16string text = target->GetAllText().GetUTF16();
+    const std::vector<TextRun> targetParagraphs = target->GetParagraphRuns();
+    const std::vector<TextRun> sourceParagraphs = from->GetParagraphRuns();
+    std::vector<TextRun> paragraphs;
+    size_t targetIndex = 0, sourceIndex = 0;
+    int32_t paragraphStart = 0;
+    for (int32_t i = 0; i < total; ++i) {
+        if (text[static_cast<size_t>(i)] != kTextChar_CR) continue;
+        const bool copiedEnd = i >= at && i < at + count;
+        const AttributeList& attributes = copiedEnd ? RunAt(sourceParagraphs, i - at, sourceIndex)
+                                                    : RunAt(targetParagraphs, paragraphStart, targetIndex);
+        paragraphs.push_back({paragraphStart, i + 1 - paragraphStart, attributes});
+        paragraphStart = i + 1;
+    }
+    return TextCmdUtils::SetRuns(story, target->GetCharacterRuns(), paragraphs);
 }
 
 ErrorCode AnchorItemAtTextPosition(const UIDRef& story, int32_t& position, const UIDRef& item)
@@ -220,4 +253,58 @@ void GetTextAttributesAt(ITextModel* model, int32_t position, PMString* fontFami
         if (ok) *alignment = number;
     }
     if (const auto colour = value(kTextAttrColor); colour && swatchName) *swatchName = *colour;
+}
+
+int32_t FindImportProviderIndex(const PMString& name)
+{
+    int32_t fallback = -1;
+    const PMString textFilter(ImportProviders::kTextFormat);
+    for (int32_t i = 0, count = ImportProviders::Count(); i < count; ++i) {
+        InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(i));
+        if (!provider) continue;
+        for (int32_t f = 0, formats = provider->CountFormats(); f < formats; ++f) {
+            const PMString format = provider->GetFormatName(f);
+            if (format == name) return i;
+            if (fallback < 0 && format == textFilter) fallback = i;
+        }
+    }
+    return fallback >= 0 ? fallback : 6;
+}
+
+namespace {
+
+// The slot of globals.importFilterIndexes that keeps a kind's filter (kImportFilterFormatNames' order).
+int32_t ImportFilterSlot(int32_t filterKind)
+{
+    switch (filterKind) {
+        case kImportFilterRTF: return 0;
+        case kImportFilterTaggedText: return 1;
+        default: return 2;
+    }
+}
+
+}  // namespace
+
+void StoreImportFilterIndexes()
+{
+    EngineGlobals& globals = GetEngineGlobals();
+    for (int32_t slot = 0; slot < kImportFilterCount; ++slot)
+        globals.importFilterIndexes[slot] = FindImportProviderIndex(PMString(kImportFilterFormatNames[slot]));
+}
+
+int32_t ImportBytesThroughFilter(IDataBase* db, const uint8_t* bytes, int32_t count, int32_t filterKind, UIDRef& story)
+{
+    if (!db || count < 0 || (count > 0 && !bytes)) return -1;
+    // A kind whose index was never stored (the plug-in's start-up did not run) is looked up now.
+    int32_t& index = GetEngineGlobals().importFilterIndexes[ImportFilterSlot(filterKind)];
+    if (index < 0) index = FindImportProviderIndex(PMString(kImportFilterFormatNames[ImportFilterSlot(filterKind)]));
+    InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(index));
+    if (!provider) return -1;
+    MemoryStreamRead stream(std::span<const uint8_t>(bytes, static_cast<size_t>(count)));
+    if (provider->CanImportThisStream(&stream) == IImportProvider::kCannotImport) return -2;
+    if (stream.Seek(0, IPMStream::SeekFrom::kStart) != 0) return -1;
+    UIDRef made;
+    if (provider->ImportThis(db, &stream, &made) != kSuccess || !made.IsValid()) return -1;
+    story = made;
+    return 0;
 }

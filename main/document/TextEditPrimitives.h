@@ -38,7 +38,8 @@ int32_t FindTextLineBounds(ITextModel* model, int32_t position, int32_t& lineSta
 // The total length of every story of the front document (0 without one); always 0.
 int32_t CountFrontDocumentTextLength(int32_t& total);
 // Replaces the target range by the whole source story but its final paragraph return, with its character
-// attributes; copied is set to that length first. 1 when the source has no text. The flag has no effect.
+// attributes; each paragraph whose end came from the source takes the source paragraph's formatting. copied is
+// set to that length first. 1 when the source or the target has no text. The flag has no effect.
 ErrorCode CopyStoryTextIntoRange(int32_t& copied, int32_t& start, int32_t length, const UIDRef& source,
                                  ITextModel* target, int16_t flag);
 // Anchors a page item at the position (the position stays); 1 when the story has no text or the item no
@@ -51,3 +52,16 @@ PMString& GetParagraphStyleNameAt(PMString& name, ITextModel* model, int32_t& po
 // appended to what the output holds.
 void GetTextAttributesAt(ITextModel* model, int32_t position, PMString* fontFamily, PMString* fontStyle,
                          PMString* swatchName, double* pointSize, int32_t* alignment, PMString* fullFontName);
+
+// The import filters the plug-in keeps by kind: the Tagged Text filter, the RTF filter and the plain text filter
+// (any other kind).
+enum : int32_t { kImportFilterText = 0, kImportFilterTaggedText = 1, kImportFilterRTF = 2 };
+// The index of the import provider that reports the format name; without one the index of the provider that
+// reports "Text Import Filter", or 6 when none does.
+int32_t FindImportProviderIndex(const PMString& name);
+// Stores the providers' indexes for the three kinds (at start-up, when the providers are registered).
+void StoreImportFilterIndexes();
+// Imports the bytes through the filter kept for the kind into a new story of the database's document, written to
+// story: 0 imported, -2 the filter refuses the bytes, -1 otherwise (no such filter, bad arguments, the import
+// failed). A kind whose index is not stored yet is looked up first.
+int32_t ImportBytesThroughFilter(IDataBase* db, const uint8_t* bytes, int32_t count, int32_t filterKind, UIDRef& story);

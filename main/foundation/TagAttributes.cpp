@@ -163,6 +163,8 @@ std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
     return tag;
 }
 
+int32_t IssueDataTagID(IDataBase* document) { return IssueID(GetTagAttributeState().lastDataTagID, document, true); }
+
 std::optional<DataTagAttribute> CreateDataTagAttribute(const PMString& table, const PMString& key, const PMString& field,
                                                        const PMString& value, const uint8_t* data, int32_t dataLength,
                                                        IDataBase* document, int16_t mode)
@@ -172,7 +174,7 @@ std::optional<DataTagAttribute> CreateDataTagAttribute(const PMString& table, co
     else if (mode == kPricingProductMode) boss = kPricingTagAttributeBoss;
     else return std::nullopt;
     DataTagAttribute tag = MakeTag(boss, table, key, field, value, data, dataLength);
-    tag.uniqueID = IssueID(GetTagAttributeState().lastDataTagID, document, true);
+    tag.uniqueID = IssueDataTagID(document);
     return tag;
 }
 

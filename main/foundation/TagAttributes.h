@@ -68,6 +68,8 @@ struct TagAttributeState {
 };
 TagAttributeState& GetTagAttributeState();
 
+// A data-tag ID unique in the document, by the rule CreateDataTagAttribute follows (below).
+int32_t IssueDataTagID(IDataBase* document);
 // A new data-tag attribute of the mode's class (0: 0xC3906, 1: 0xACE06; any other mode: nullopt) with the labels,
 // the data (null: none) and a unique ID for the document: above every data-tag ID of its stories (both modes) and
 // above the last one given for it. When that would pass the largest int32, the lowest positive ID that no tag of

@@ -7,6 +7,7 @@
 #include "host/base/StringTables.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/TextEditPrimitives.h"
 #include "main/foundation/EngineGlobals.h"
 
 namespace {
@@ -45,8 +46,7 @@ void InitEngineGlobals()
     globals.recordCounter = 0;
     globals.recordRangeText.clear();
 
-    // The host has no import providers yet: no filter is found.
-    for (int32_t& index : globals.importFilterIndexes) index = -1;
+    StoreImportFilterIndexes();
 
     globals.monthNames.clear();
     for (const char* key : kMonthNameKeys) globals.monthNames.push_back(TranslateKey(key));

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TaggedText.h"
 #include "host/text/TextCmdUtils.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/ProductModes.h"
+#include "main/foundation/TagAttributes.h"
 
 namespace {
 
@@ -173,6 +176,40 @@ TEST_F(AttrImportExportStoryTest, AValueThatIsNoLinkIsPassedOver)
     ASSERT_TRUE(DecodeDataTagAttribute(*TextAttributes::Value(model->GetCharacterAttributes(2), kPricingTagAttributeBoss), pricing));
     EXPECT_EQ(pricing.productMode, 1);
     EXPECT_EQ(pricing.data, (std::vector<uint8_t>{1, 2}));
+}
+
+TEST_F(AttrImportExportStoryTest, ImportedDataTagsGetIDsUniqueInTheirDocument)
+{
+    DocumentBuilder b;
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("linked"), &story), kSuccess);
+    const uint8_t blob[] = {1};
+    const std::optional<DataTagAttribute> existing = CreateDataTagAttribute(
+        PMString("T"), PMString("K"), PMString("F"), PMString("V"), blob, 1, b.DB(), kMergeProductMode);
+    ASSERT_TRUE(existing);
+    ASSERT_EQ(ApplyTagToRangeClipped(story, 0, 6, existing->ToTextAttribute()), kSuccess);
+
+    // Two adjacent tags, the first over a change of size; imported twice into the same document.
+    const std::string bytes = "<ASCII-WIN>\r\n<vsdt:T_K_F_V_0_01>a<cs:9>b<vsdt:T_K2_F_V_0_02>c";
+    std::vector<int32_t> ids;
+    for (int round = 0; round < 2; ++round) {
+        UIDRef imported;
+        std::string error;
+        ASSERT_EQ(TaggedText::Import(b.Document(), bytes, &imported, &error), kSuccess) << error;
+        InterfacePtr<ITextModel> model(imported, IID_ITEXTMODEL);
+        ASSERT_EQ(model->GetAllText().GetUTF8String(), "abc\r");
+        DataTagAttributeValue at[3];
+        for (int32_t i = 0; i < 3; ++i)
+            ASSERT_TRUE(DecodeDataTagAttribute(*TextAttributes::Value(model->GetCharacterAttributes(i), kMergeTagAttributeBoss), at[i]));
+        EXPECT_EQ(at[0].uniqueID, at[1].uniqueID);
+        ids.push_back(at[0].uniqueID);
+        ids.push_back(at[2].uniqueID);
+    }
+    // Above the tag the document held, and never one ID for two tags.
+    for (const int32_t id : ids) EXPECT_GT(id, existing->uniqueID);
+    std::vector<int32_t> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
 }  // namespace

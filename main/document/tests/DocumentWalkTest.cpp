@@ -13,6 +13,8 @@
 #include "host/doc/ISpread.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
+#include "host/text/TextUtils.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/foundation/MergePrefs.h"
@@ -343,6 +345,71 @@ TEST_F(DocumentWalkTest, AnchoredItemsFollowTheirStory)
     // A story that cannot list its anchored items fails its text item.
     GetDocumentWalkState().anchoredItemLister = [](const UIDRef&, std::vector<UID>&) { return false; };
     EXPECT_EQ(VisitPageItemTree(b.Document(), text, &v, &v, {}, nullptr, nullptr, false, nullptr), 1);
+}
+
+TEST_F(DocumentWalkTest, AnchoredItemsOfTheHostTextAreVisitedInTextOrder)
+{
+    // A fresh state lists the items anchored in the host's text; a table anchored in the same story is no page
+    // item and is passed over.
+    DocumentBuilder b;
+    const UIDRef text = Named(b.Frame(b.Page(0), {0, 0, 100, 100}, FrameType::kTextFrame), "t");
+    const UIDRef story = Story(b, "one two", {text.GetUID()}, "s");
+    const UIDRef later = Named(b.Frame(b.Page(0), {-400, 0, -300, 100}), "later");
+    const UIDRef earlier = Named(b.Frame(b.Page(0), {-400, 200, -300, 300}), "earlier");
+    ASSERT_EQ(TextCmdUtils::AnchorItem(story, 5, later.GetUID()), kSuccess);
+    ASSERT_EQ(TextCmdUtils::AnchorItem(story, 2, earlier.GetUID()), kSuccess);
+    UIDRef table;
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 0, 1, 1, &table), kSuccess);
+
+    std::vector<UID> listed;
+    ASSERT_TRUE(GetDocumentWalkState().anchoredItemLister(story, listed));
+    EXPECT_EQ(listed, (std::vector<UID>{table.GetUID(), earlier.GetUID(), later.GetUID()}));
+    int32_t items = 0;
+    v.trace.clear();
+    EXPECT_EQ(VisitPageItemTree(b.Document(), text, &v, &v, {}, &items, nullptr, false, nullptr), 0);
+    EXPECT_EQ(v.trace, "t s[0+10] earlier later ");
+    EXPECT_EQ(items, 3);
+    // Something that is not a story cannot list its anchored items.
+    EXPECT_FALSE(GetDocumentWalkState().anchoredItemLister(text, listed));
+}
+
+TEST_F(DocumentWalkTest, TheFrameOfATextIndexIsTheOneTheComposerSetItInto)
+{
+    DocumentBuilder b;
+    const UIDRef first = b.Frame(b.Page(0), {0, 0, 80, 40}, FrameType::kTextFrame);
+    const UIDRef second = b.Frame(b.Page(0), {100, 0, 180, 40}, FrameType::kTextFrame);
+    std::string words;
+    for (int i = 0; i < 80; ++i) words += "word ";
+    const UIDRef story = Story(b, words.c_str(), {first.GetUID(), second.GetUID()}, "s");
+    const UIDRef firstHolder(b.DB(), TextUtils::ColumnHolderOf(b.DB(), first.GetUID()));
+    const UIDRef secondHolder(b.DB(), TextUtils::ColumnHolderOf(b.DB(), second.GetUID()));
+    const int32_t firstLast = TextComposer::GetLastComposedIndex(first);
+    const int32_t secondLast = TextComposer::GetLastComposedIndex(second);
+    ASSERT_GT(firstLast, 0);
+    ASSERT_GT(secondLast, firstLast);
+    ASSERT_LT(secondLast, static_cast<int32_t>(words.size()) - 1);  // the rest is overset
+
+    const struct {
+        int32_t index;
+        UID expected;  // kInvalidUID: the answer is left alone
+    } cases[] = {
+        {0, firstHolder.GetUID()},
+        {firstLast, firstHolder.GetUID()},
+        {firstLast + 1, secondHolder.GetUID()},
+        {secondLast, secondHolder.GetUID()},
+        {secondLast + 1, kInvalidUID},
+        {-1, kInvalidUID},
+    };
+    for (const auto& c : cases) {
+        UIDRef out(b.DB(), 4242);
+        GetTextFrameOfTextIndex(story, c.index, out);
+        EXPECT_EQ(out.GetUID(), c.expected == kInvalidUID ? UID(4242) : c.expected) << "index " << c.index;
+    }
+    // A story that runs through no frame shows no character.
+    const UIDRef loose = Story(b, "loose", {}, "loose");
+    UIDRef out;
+    GetTextFrameOfTextIndex(loose, 0, out);
+    EXPECT_FALSE(out.IsValid());
 }
 
 TEST_F(DocumentWalkTest, EmptyDocumentAndEveryStoryWhole)

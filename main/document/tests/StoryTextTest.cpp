@@ -176,3 +176,101 @@ TEST_F(StoryTextTest, ChainsOfThreadedFramesAreMarkedAndThreadedAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// The story set in the monospaced face at 10 points, every character one advance wide.
+constexpr double kMonoAdvance = 10.0 * 1233 / 2048;
+
+InterfacePtr<ITextModel> MonoStory(const UIDRef& story)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, model->TotalLength(),
+                                                     {{kTextAttrFontFamily, PMString("DejaVu Sans Mono")},
+                                                      {kTextAttrPointSize, PMString("10")}}),
+              kSuccess);
+    return model;
+}
+
+}  // namespace
+
+TEST_F(StoryTextTest, TheBoundsOfARangeCoverItsGlyphsOnEveryLineItReaches)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 300}, FrameType::kTextFrame);
+    InterfacePtr<ITextModel> model = MonoStory(StoryIn(b, u"abcdef\rghij", {frame}));
+
+    PMRect first, three, both;
+    ASSERT_EQ(GetTextRangeBounds(model.get(), 0, 1, first), 0);
+    ASSERT_EQ(GetTextRangeBounds(model.get(), 1, 4, three), 0);
+    EXPECT_NEAR(three.Width(), 3 * kMonoAdvance, 1e-6);
+    EXPECT_NEAR(three.left - first.left, kMonoAdvance, 1e-6);
+    EXPECT_EQ(three.top, first.top);
+    EXPECT_EQ(three.bottom, first.bottom);
+    EXPECT_GT(first.Height(), 0);
+    // Over the paragraph end: both lines, the wider first one across, down to the second line's bottom.
+    ASSERT_EQ(GetTextRangeBounds(model.get(), 0, 11, both), 0);
+    EXPECT_EQ(both.left, first.left);
+    EXPECT_NEAR(both.Width(), 6 * kMonoAdvance, 1e-6);
+    EXPECT_EQ(both.top, first.top);
+    EXPECT_GT(both.bottom, first.bottom + first.Height() / 2);
+
+    // The reading of a range hands the same rectangle.
+    std::u32string text;
+    PMRect read;
+    GetStoryTextRangeAndBounds(model.get(), text, 1, 3, &read);
+    EXPECT_EQ(text, U"bcd");
+    EXPECT_EQ(read, three);
+
+    // Text that no frame shows: the range runs past the composed text; nothing composed leaves the rectangle
+    // empty the other way round.
+    InterfacePtr<ITextModel> loose = MonoStory(StoryIn(b, u"loose", {}));
+    PMRect none;
+    EXPECT_EQ(GetTextRangeBounds(loose.get(), 0, 3, none), 2);
+    EXPECT_EQ(none, (PMRect{1000000, 1000000, -1000000, -1000000}));
+    EXPECT_EQ(GetTextRangeBounds(nullptr, 0, 3, none), 1);
+}
+
+TEST_F(StoryTextTest, OversetAndWrappedParagraphsFollowTheComposition)
+{
+    DocumentBuilder b;
+    // Ten characters fit on a line of the narrow frame; its height holds a few lines.
+    const double width = 10 * kMonoAdvance + kMonoAdvance / 2;
+    const UIDRef narrow = b.Frame(b.Page(0), {0, 0, width, 60}, FrameType::kTextFrame);
+    const UIDRef wide = b.Frame(b.Page(0), {0, 100, 400, 400}, FrameType::kTextFrame);
+    const struct {
+        const char16_t* text;
+        bool inNarrow;
+        bool wrapped;
+        int16_t overset;
+    } cases[] = {
+        {u"short\rlines\rhere", true, false, 0},
+        {u"words that wrap in it", true, true, 0},
+        {u"words that wrap in it", false, false, 0},
+        {u"one two three four five six seven eight nine ten eleven twelve", true, true, 1},
+        {u"x", true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(PMString(std::u16string(c.text)).GetUTF8String() + (c.inNarrow ? " narrow" : " wide"));
+        const UIDRef frame = c.inNarrow ? narrow : wide;
+        InterfacePtr<ITextModel> model = MonoStory(StoryIn(b, c.text, {frame}));
+        int16_t overset = -1;
+        EXPECT_EQ(RecomposeStoryToEnd(model.get(), 1, overset), kSuccess);
+        EXPECT_EQ(overset, c.overset);
+        overset = -1;
+        EXPECT_EQ(RecomposeStoryToEnd(model.get(), 0, overset), kSuccess);
+        EXPECT_EQ(overset, c.overset);
+        EXPECT_EQ(IsStoryParagraphWrapped(model.get()), c.wrapped);
+        ASSERT_EQ(TextCmdUtils::DeleteStory(::GetUIDRef(model.get())), kSuccess);
+    }
+    int16_t overset = 7;
+    EXPECT_EQ(RecomposeStoryToEnd(nullptr, 1, overset), 1);
+    EXPECT_EQ(overset, 7);
+    EXPECT_FALSE(IsStoryParagraphWrapped(nullptr));
+
+    // An edit that makes a paragraph too long for its line wraps it.
+    InterfacePtr<ITextModel> model = MonoStory(StoryIn(b, u"fits\rtoo", {narrow}));
+    EXPECT_FALSE(IsStoryParagraphWrapped(model.get()));
+    ASSERT_EQ(TextCmdUtils::InsertText(::GetUIDRef(model.get()), 2, PMString("ts and then some")), kSuccess);
+    EXPECT_TRUE(IsStoryParagraphWrapped(model.get()));
+}

@@ -15,7 +15,9 @@
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
+#include "host/text/tests/TextRunsText.h"
 #include "main/document/TextEditPrimitives.h"
+#include "main/foundation/EngineGlobals.h"
 
 namespace {
 
@@ -250,3 +252,73 @@ TEST_F(TextEditPrimitivesTest, AStoryIsCopiedIntoARangeAndAnItemAnchored)
 }
 
 }  // namespace
+
+TEST_F(TextEditPrimitivesTest, ACopiedParagraphEndBringsItsParagraphFormatting)
+{
+    DocumentBuilder b;
+    InterfacePtr<ITextModel> source = NewStory(b, u"A\rB");
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(::GetUIDRef(source.get()), 0, 2, {{kTextAttrAlignment, PMString("1")}}),
+              kSuccess);
+    InterfacePtr<ITextModel> target = NewStory(b, u"x|y");
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(::GetUIDRef(target.get()), 0, 4, {{kTextAttrAlignment, PMString("2")}}),
+              kSuccess);
+    int32_t copied = 0, start = 1;
+    ASSERT_EQ(CopyStoryTextIntoRange(copied, start, 1, ::GetUIDRef(source.get()), target.get(), 0), kSuccess);
+    EXPECT_EQ(Text(target.get()), u"xA\rBy\r");
+    // "xA" ends with the source's first paragraph end; "By" ends with the target's own.
+    EXPECT_EQ(texttest::Runs(target->GetParagraphRuns()), "0+3{align=1} 3+3{align=2}");
+}
+
+TEST_F(TextEditPrimitivesTest, ImportFiltersAreFoundByNameAndImportBytesByKind)
+{
+    // The host's providers: Tagged Text, RTF, plain text, in that order; an unknown name falls back to plain text.
+    const struct {
+        const char* name;
+        int32_t index;
+    } names[] = {
+        {"InDesign Tagged Text", 0}, {"RTF Import Filter", 1}, {"Text Import Filter", 2}, {"XPress Tags", 2}, {"", 2},
+    };
+    for (const auto& n : names) EXPECT_EQ(FindImportProviderIndex(PMString(n.name)), n.index) << n.name;
+
+    DocumentBuilder b;
+    const struct {
+        const char* label;
+        std::string bytes;
+        int32_t kind;
+        int32_t result;
+        std::u16string text;  // the new story's text when imported
+    } cases[] = {
+        {"tagged text", "<ASCII-WIN>\r\n<cs:9>small", kImportFilterTaggedText, 0, u"small\r"},
+        {"plain text through the tagged filter", "just words", kImportFilterTaggedText, -2, u""},
+        {"plain text", "just words", kImportFilterText, 0, u"just words\r"},
+        {"another kind is plain text", "<cs:9>raw", 7, 0, u"<cs:9>raw\r"},
+        {"rtf", "{\\rtf1 hello}", kImportFilterRTF, 0, u"hello\r"},
+    };
+    for (const auto& c : cases) {
+        UIDRef story(b.DB(), 4242);
+        const int32_t result = ImportBytesThroughFilter(b.DB(), reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                        static_cast<int32_t>(c.bytes.size()), c.kind, story);
+        EXPECT_EQ(result, c.result) << c.label;
+        if (result != 0) {
+            EXPECT_EQ(story.GetUID(), UID(4242)) << c.label;
+            continue;
+        }
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        ASSERT_TRUE(model) << c.label;
+        EXPECT_EQ(Text(model.get()), c.text) << c.label;
+    }
+    UIDRef story;
+    const uint8_t bytes[] = {'a'};
+    EXPECT_EQ(ImportBytesThroughFilter(nullptr, bytes, 1, kImportFilterText, story), -1);
+    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, -1, kImportFilterText, story), -1);
+    // A kept index that names no provider imports nothing.
+    GetEngineGlobals().importFilterIndexes[2] = 99;
+    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, 1, kImportFilterText, story), -1);
+    EXPECT_FALSE(story.IsValid());
+    // Storing the indexes puts each kind's provider back.
+    StoreImportFilterIndexes();
+    EXPECT_EQ(std::vector<int32_t>(std::begin(GetEngineGlobals().importFilterIndexes),
+                                   std::end(GetEngineGlobals().importFilterIndexes)),
+              (std::vector<int32_t>{1, 0, 2}));
+    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, 1, kImportFilterText, story), 0);
+}
