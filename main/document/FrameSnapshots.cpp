@@ -29,6 +29,7 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/document/TextEditPrimitives.h"
+#include "main/document/StoryText.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void FitLabel(const UIDRef& story, ITextModel* model, bool shrink)
         ++size;
     }
     if (!shrink) return;
-    while (size > kSnapshotSmallestShrunkSize && IsStoryParagraphWrapped(story)) {
+    while (size > kSnapshotSmallestShrunkSize && IsStoryParagraphWrapped(InterfacePtr<ITextModel>(story, IID_ITEXTMODEL).get())) {
         --size;
         if (ApplySize(model, size) != kSuccess) return;
     }
@@ -98,23 +99,6 @@ SnapshotPixelSize GetSnapshotPixelSize(const PMRect& spreadBox, double resolutio
     const double scale = resolution / 72.0;
     return {static_cast<int32_t>(std::ceil(spreadBox.Width() * scale)),
             static_cast<int32_t>(std::ceil(spreadBox.Height() * scale))};
-}
-
-bool IsStoryParagraphWrapped(const UIDRef& story)
-{
-    const StoryComposition* composition = TextComposer::GetComposition(story);
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (!composition || !model) return false;
-    const int32_t total = model->TotalLength();
-    for (const ComposedFrame& frame : composition->frames) {
-        for (const ComposedLine& line : frame.lines) {
-            const int32_t end = line.textStart + line.textLength;
-            if (line.textLength <= 0 || end >= total) continue;
-            const PMString last = model->GetText(end - 1, 1);
-            if (last.IsEmpty() || (last[0] != u'\r' && last[0] != u'\n')) return true;
-        }
-    }
-    return false;
 }
 
 void MakeFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unused, uint8_t colourFlag, int32_t)

@@ -34,5 +34,3 @@ void MakeFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unuse
 // the frame's content stays as it was. The frame's rotation is taken off for the drawing and put back.
 void RenderFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unused, uint8_t colourFlag, uint8_t shrink);
 
-// Whether a paragraph of the story is broken over more than one composed line.
-bool IsStoryParagraphWrapped(const UIDRef& story);
