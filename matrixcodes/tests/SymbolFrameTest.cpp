@@ -18,6 +18,7 @@
 #include "host/text/ComposerFonts.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
 #include "matrixcodes/StoredSymbolParams.h"
 #include "matrixcodes/SymbolEncoding.h"
@@ -212,6 +213,8 @@ TEST_F(SymbolFrameTest, EncodedSymbolIsPlacedAsSymbolFontTextOfItsModules)
         EXPECT_DOUBLE_EQ(size, SymbolSizeToFit(100, 100, placed, c.symbology));
         EXPECT_EQ(TextAttributes::Value(attributes, kTextAttrLeading), TextAttributes::Value(attributes, kTextAttrPointSize));
         EXPECT_EQ(TextAttributes::Value(attributes, kTextAttrAlignment)->GetUTF8String(), "1");
+        // The composer sets it in the font itself, not in a fallback.
+        EXPECT_TRUE(TextComposer::GetMissingFonts(b.DB()).empty());
 
         // The data was stored with the frame.
         PMString data;
