@@ -23,21 +23,7 @@ struct SymbolFrameFamily {
 };
 
 // The document-level store: two int16 values that documents carry unchanged, then the document's block.
-// Stream: int16, int16, int32 length (-1: none), the bytes.
-class TNDRDocPrefs : public frametag::FrameTagDocumentBlob<kTNDRDocPrefsImpl.Get()> {
-public:
-    using FrameTagDocumentBlob::FrameTagDocumentBlob;
-    void ReadWrite(IPMStream* stream, ImplementationID impl)
-    {
-        stream->XferInt16(fFirst);
-        stream->XferInt16(fSecond);
-        FrameTagDocumentBlob::ReadWrite(stream, impl);
-    }
-
-private:
-    int16_t fFirst = 0;
-    int16_t fSecond = 1;
-};
+using TNDRDocPrefs = frametag::FrameTagDocumentPrefs<kTNDRDocPrefsImpl.Get()>;
 
 }  // namespace
 

@@ -170,6 +170,10 @@ TEST_F(SymbolFrameTest, RecordSurvivesSaveAndReopen)
     record.sizeMode = kSizeExplicit;
     record.pointSize = 12 * kFixedOne;
     ASSERT_EQ(WriteSymbolParams(frame, record), 0);
+    // The document's own store keeps its entries too.
+    Ptr documentEntry = MemNewPtr(4);
+    std::memcpy(documentEntry, "doc!", 4);
+    ASSERT_EQ(SetSymbolFrameTagDataEntry(0, b.Document(), 0x41514D6C, documentEntry, 4), 1);
     const std::string path = PathOf("symbols.indd");
     ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
     ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
@@ -179,6 +183,11 @@ TEST_F(SymbolFrameTest, RecordSurvivesSaveAndReopen)
     SymbolParamsRecord read;
     ASSERT_EQ(ReadSymbolParams(again, &read, nullptr), 0);
     EXPECT_EQ(EncodeStoredSymbolParams(read), EncodeStoredSymbolParams(record));
+    Ptr documentCopy = nullptr;
+    int32_t length = 0;
+    ASSERT_TRUE(GetSymbolFrameTagDataEntry(0, reopened, 0x41514D6C, &documentCopy, &length));
+    EXPECT_EQ(std::string(documentCopy, static_cast<size_t>(length)), "doc!");
+    MemDisposePtr(documentCopy);
 }
 
 TEST_F(SymbolFrameTest, EncodedSymbolIsPlacedAsSymbolFontTextOfItsModules)
