@@ -3,6 +3,7 @@
 // module selectors that work on frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -216,12 +217,12 @@ TEST_F(SymbolFrameTest, EncodedSymbolIsPlacedAsSymbolFontTextOfItsModules)
         // In the symbol font, leading equal to the size, sized to the 100 x 100 pt frame by the tighter side.
         const UIDRef story = GetFrameStory(frame);
         const AttributeList attributes = TextUtils::EffectiveAttributes(story, 0);
-        EXPECT_EQ(TextAttributes::Value(attributes, kTextAttrFontFamily)->GetUTF8String(), kSymbolFontFamily);
+        EXPECT_EQ(TextAttributes::Value(attributes, kTextAttrFontFamily).value_or(PMString()).GetUTF8String(), kSymbolFontFamily);
         double size = 0;
         ASSERT_EQ(GetTextPointSize(story, 0, &size), 0);
         EXPECT_DOUBLE_EQ(size, SymbolSizeToFit(100, 100, placed, c.symbology));
         EXPECT_EQ(TextAttributes::Value(attributes, kTextAttrLeading), TextAttributes::Value(attributes, kTextAttrPointSize));
-        EXPECT_EQ(TextAttributes::Value(attributes, kTextAttrAlignment)->GetUTF8String(), "1");
+        EXPECT_EQ(TextAttributes::Value(attributes, kTextAttrAlignment).value_or(PMString()).GetUTF8String(), "1");
         // The composer sets it in the font itself, not in a fallback.
         EXPECT_TRUE(TextComposer::GetMissingFonts(b.DB()).empty());
 
@@ -231,6 +232,65 @@ TEST_F(SymbolFrameTest, EncodedSymbolIsPlacedAsSymbolFontTextOfItsModules)
         EXPECT_EQ(Send(1338, {frameArgument, &data}), 0);
         EXPECT_EQ(data.GetUTF8String(), c.data);
     }
+}
+
+// Size mode 0 grows the symbol from 8 pt a point at a time and settles one step below the first size at which
+// it oversets or breaks a line by itself.
+TEST_F(SymbolFrameTest, FitPointSizeSettlesBelowTheFirstSizeThatDoesNotFit)
+{
+    if (!SymbolFontShipped()) GTEST_SKIP() << "the symbol font was not built";
+    DocumentBuilder b;
+    const UIDRef frame = TextFrame(b, "x", 120, 90);
+    SymbolParamsRecord record = TestSymbolParams(kSymbologyQRCode);
+    record.sizeMode = kSizeFitPointSize;
+    ASSERT_EQ(EncodeAndPlace2DSymbol("fit me", &record, frame, true, false, false, nullptr), 0);
+    const UIDRef story = GetFrameStory(frame);
+    const int32_t length = static_cast<int32_t>(GetFrameStoryText(frame).size());
+    double size = 0;
+    ASSERT_EQ(GetTextPointSize(story, 0, &size), 0);
+    EXPECT_GT(size, 8);
+    EXPECT_EQ(size, std::floor(size));
+    bool overset = true;
+    bool wrapped = true;
+    ASSERT_EQ(CheckOverset(story, &overset), 0);
+    ASSERT_EQ(CheckSymbolTextWrapped(story, &wrapped), 0);
+    EXPECT_FALSE(overset);
+    EXPECT_FALSE(wrapped);
+    ASSERT_EQ(SetTextPointSize(story, 0, length, size + 1), 0);
+    ASSERT_EQ(CheckOverset(story, &overset), 0);
+    ASSERT_EQ(CheckSymbolTextWrapped(story, &wrapped), 0);
+    EXPECT_TRUE(overset || wrapped);
+
+    // Text too large for the frame at any size above 1 pt: the fit fails.
+    ASSERT_EQ(SetTextPointSize(story, 0, length, 3), 0);
+    const UIDRef tiny = TextFrame(b, "x", 2, 2);
+    ASSERT_EQ(EncodeAndPlace2DSymbol("fit me", &record, tiny, true, false, false, nullptr), 0);
+    EXPECT_EQ(FitPointSizeToFrame(GetFrameStory(tiny), 0, length), 1);
+}
+
+// Data of which no symbol can be made: the error text stands in the frame in the default font, and the
+// caller hears of the failure; with a stop flag the user is asked whether to go on.
+TEST_F(SymbolFrameTest, DataWithoutSymbolPlacesTheErrorText)
+{
+    DocumentBuilder b;
+    const UIDRef frame = TextFrame(b);
+    SymbolParamsRecord record = TestSymbolParams(kSymbologyDataMatrix, "x");
+    record.sizeMode = kSizeFixed8pt;
+    ASSERT_EQ(WriteSymbolParams(frame, record), 0);
+    const std::string data;
+    EXPECT_EQ(EncodeTextIntoSymbolFrame(frame, data, true, false, false, nullptr), 1);
+    EXPECT_EQ(GetFrameStoryText(frame), " ***No ASCII Data***");
+    EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(GetFrameStory(frame), 0), kTextAttrFontFamily),
+              PMString(ComposerFonts::kDefaultFamily));
+
+    // Asked, the user stops the run: the flag is set and nothing changes.
+    TextCmdUtils::ReplaceText(GetFrameStory(frame), 0, GetFrameStoryText(frame).size(), PMString("kept"));
+    int16_t stop = 0;
+    UI().ExpectAlert("No symbol can be made", 2);
+    EXPECT_EQ(EncodeTextIntoSymbolFrame(frame, data, true, false, true, &stop), 1);
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(stop, 1);
+    EXPECT_EQ(GetFrameStoryText(frame), "kept");
 }
 
 TEST_F(SymbolFrameTest, SizingRules)
@@ -260,11 +320,11 @@ TEST_F(SymbolFrameTest, PositionCodes)
     for (const Case& c : {Case{0, "0"}, Case{4, "1"}, Case{5, "2"}, Case{7, "1"}, Case{12, "1"}, Case{6, "0"}}) {
         SCOPED_TRACE(c.code);
         ASSERT_EQ(SetParagraphAlignment(story, 0, 3, c.code), 0);
-        EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrAlignment)->GetUTF8String(),
+        EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrAlignment).value_or(PMString()).GetUTF8String(),
                   c.alignment);
         // 9 leaves the alignment as it is.
         ASSERT_EQ(SetParagraphAlignment(story, 0, 3, 9), 0);
-        EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrAlignment)->GetUTF8String(),
+        EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrAlignment).value_or(PMString()).GetUTF8String(),
                   c.alignment);
     }
 }
@@ -361,7 +421,7 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
     UI().ExpectAllAnswered();
     EXPECT_EQ(StoryText(frame), text);
     const UIDRef story = GetFrameStory(frame);
-    EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrFontFamily)->GetUTF8String(),
+    EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrFontFamily).value_or(PMString()).GetUTF8String(),
               ComposerFonts::kDefaultFamily);
     ASSERT_EQ(Send(1338, {frameArgument, &data}), 0);
     EXPECT_EQ(data.GetUTF8String(), "x");  // nothing stored
