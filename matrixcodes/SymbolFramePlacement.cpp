@@ -88,12 +88,10 @@ uint32_t BigEndian32(const std::string& bytes, size_t at)
     return (static_cast<uint32_t>(BigEndian16(bytes, at)) << 16) | BigEndian16(bytes, at + 2);
 }
 
-// Name record 0 (the notice) of a font file's naming table, as UTF-8; empty when the file has none. Only the
-// first face of the file is read; every offset is checked against the file's size.
-std::string FontNotice(const std::string& path)
+}  // namespace
+
+std::string FontNoticeOf(const std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 12) return {};
     const uint16_t tables = BigEndian16(bytes, 4);
     for (uint32_t t = 0; t < tables; ++t) {
@@ -120,6 +118,14 @@ std::string FontNotice(const std::string& path)
         return {};
     }
     return {};
+}
+
+namespace {
+
+std::string FontNotice(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return FontNoticeOf(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 // Replaces the story's text, keeping the first character's attributes for the new text.

@@ -83,6 +83,10 @@ int16_t PlacePlainTextInFrame(const UIDRef& frame, const PMString& text);
 // The frame stops being a symbol frame in one named command sequence; its text stays.
 void RemoveSymbol(const UIDRef& frame);
 
+// Name record 0 (the notice) of a font file's naming table, as UTF-8; empty when it has none. Only the first
+// face is read; every offset is checked against the bytes there.
+std::string FontNoticeOf(const std::string& fontFileBytes);
+
 // The font check: `fontState` 0 when the symbol font is installed and is the one the plug-in ships, -2 when
 // another font of its name is, -1 when none is; `documentFontState` 0 when the folder of the document's file
 // holds "Document Fonts/QVRTindrel-Regular.otf" of at least 10,000 bytes, -2 when the copy is smaller, -1 when
