@@ -10,6 +10,7 @@
 #include "host/base/StringTables.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/IServices.h"
+#include "matrixcodes/SymbolFramePlacement.h"
 #include "matrixcodes/TindrelPlugIn.h"
 #include "matrixcodes/TindrelState.h"
 
@@ -90,6 +91,7 @@ void StartTindrelPlugIn()
     DetectMakerFolderLocation();
     LoadPrefsFile();
     SavePrefsFile();
+    AddShippedSymbolFont(TindrelPlugIn().GetModulePath());
     GetTindrelState().SetStarted(true);
 }
 

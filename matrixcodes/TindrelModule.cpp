@@ -1,10 +1,20 @@
 #include "matrixcodes/TindrelModule.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/foundation/WorkingFolders.h"
 #include "host/base/FileUtils.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/UIDRef.h"
 #include "host/om/CPMUnknown.h"
+#include "host/om/IPMUnknown.h"
+#include "host/om/InterfacePtr.h"
+#include "matrixcodes/SymbolEPS.h"
+#include "matrixcodes/SymbolFrameData.h"
+#include "matrixcodes/SymbolFramePlacement.h"
 
 namespace {
 
@@ -23,6 +33,122 @@ void DeleteFolderTree(const IDFile& folder)
         }
     }
     FileUtils::DeleteFile(folder);
+}
+
+// Argument k of a request: the pointer in its slot, null when not given.
+template <typename T>
+T* Argument(const ModuleRequestBlock* block, uint32_t k)
+{
+    return block->argumentArea ? static_cast<T*>(GetAreaPointer(block->argumentArea, PointerSlotOffset(k))) : nullptr;
+}
+
+bool FlagSet(const uint8_t* flag) { return flag && *flag != 0; }
+
+// The given frame, or none for a missing or invalid reference.
+UIDRef FrameArgument(const ModuleRequestBlock* block)
+{
+    const UIDRef* frame = Argument<UIDRef>(block, 0);
+    return frame && frame->IsValid() ? *frame : UIDRef();
+}
+
+// A symbol frame's EPS file and record (1330).
+int16_t ExportSymbolFrameEPS(const ModuleRequestBlock* block)
+{
+    uint8_t* isSymbol = Argument<uint8_t>(block, 5);
+    uint8_t* sizeModeMatch = Argument<uint8_t>(block, 8);
+    if (isSymbol) *isSymbol = 0;
+    if (sizeModeMatch) *sizeModeMatch = 0;
+    const UIDRef frame = FrameArgument(block);
+    SymbolParamsRecord record;
+    int32_t version = 0;
+    if (!frame.IsValid() || ReadSymbolParams(frame, &record, &version) != 0) return 0;
+    if (isSymbol) *isSymbol = 1;
+    if (sizeModeMatch) *sizeModeMatch = record.sizeMode == kSizeMatchPrevious ? 1 : 0;
+    if (int32_t* versionOut = Argument<int32_t>(block, 7)) *versionOut = version;
+
+    const char* text = Argument<const char>(block, 3);
+    const uint32_t* length = Argument<const uint32_t>(block, 4);
+    const size_t n = text && length ? std::min<size_t>(*length, kSymbolDataSize - 1) : 0;
+    if (n > 0) std::memcpy(record.data, text, n);
+    record.data[n] = '\0';
+
+    const bool store = FlagSet(Argument<const uint8_t>(block, 2));
+    if (FlagSet(Argument<const uint8_t>(block, 1))) {
+        IDFile file;
+        const int16_t made = MakeSymbolTempFile(GetSymbolWorkFolder(kSymbolTempFolderName), record.symbology, file);
+        if (made != 0) return made;
+        SymbolParamsRecord copy = record;
+        if (copy.sizeMode == kSizeFitPointSize) {
+            InterfacePtr<IGeometry> geometry(frame, IID_IGEOMETRY);
+            if (geometry) {
+                const PMRect bounds = geometry->GetInnerBounds();
+                const uint32_t side = static_cast<uint32_t>(std::min(bounds.Width(), bounds.Height()) * kFixedOne);
+                copy.symbolWidth = side;
+                copy.symbolHeight = side;
+            }
+        }
+        const int16_t written = WriteSymbolEPS(copy, file);
+        if (written < 0) {
+            FileUtils::DeleteFile(file);
+            return written;
+        }
+        if (IDFile* fileOut = Argument<IDFile>(block, 6)) *fileOut = file;
+        // A record that cannot be stored is reported, so that the sender does not take it for kept.
+        if (store && WriteSymbolParams(frame, record) != 0) return 1;
+        return written;
+    }
+    if (store) return WriteSymbolParams(frame, record);
+    return 0;
+}
+
+// The frame's data text (1338).
+int16_t ReadSymbolDataText(const ModuleRequestBlock* block)
+{
+    PMString* text = Argument<PMString>(block, 1);
+    const UIDRef frame = FrameArgument(block);
+    if (!text || !frame.IsValid()) return -1;
+    Ptr memory = MemNewPtr(sizeof(SymbolParamsRecord));
+    if (!memory) return -1;
+    auto* record = reinterpret_cast<SymbolParamsRecord*>(memory);
+    const int16_t read = ReadSymbolParams(frame, record, nullptr);
+    if (read == 0) text->SetCString(std::string_view(record->data, strnlen(record->data, sizeof record->data)));
+    MemDisposePtr(memory);
+    return read == 0 ? 0 : -1;
+}
+
+// Text into a symbol frame with its stored options (1334). The text comes as UTF-8.
+int16_t EncodeTextRequest(const ModuleRequestBlock* block)
+{
+    const UIDRef* frame = Argument<UIDRef>(block, 0);
+    const char* text = Argument<const char>(block, 1);
+    const int32_t* length = Argument<const int32_t>(block, 2);
+    if (!frame || !text || !length || *length < 0) return -1;
+    return EncodeTextIntoSymbolFrame(*frame, std::string_view(text, static_cast<size_t>(*length)),
+                                     FlagSet(Argument<const uint8_t>(block, 3)), FlagSet(Argument<const uint8_t>(block, 4)),
+                                     FlagSet(Argument<const uint8_t>(block, 5)), Argument<int16_t>(block, 6));
+}
+
+int16_t PlacePlainTextRequest(const ModuleRequestBlock* block)
+{
+    const PMString* text = Argument<const PMString>(block, 1);
+    if (!text) return 1;
+    return PlacePlainTextInFrame(FrameArgument(block), *text);
+}
+
+// The font check, its answers as reply codes (1336).
+int16_t FontCheckRequest(const ModuleRequestBlock* block)
+{
+    int16_t* fontOut = Argument<int16_t>(block, 1);
+    int16_t* copyOut = Argument<int16_t>(block, 2);
+    IPMUnknown* document = Argument<IPMUnknown>(block, 0);
+    const UIDRef documentRef = document ? GetUIDRef(document) : UIDRef();
+    int16_t fontState = -1;
+    int16_t copyState = -1;
+    CheckSymbolFont(documentRef, &fontState, &copyState);
+    auto code = [](int16_t state) -> int16_t { return state == 0 ? 0 : state == -2 ? -6086 : -6085; };
+    if (fontOut) *fontOut = code(fontState);
+    if (copyOut) *copyOut = code(copyState);
+    return 0;
 }
 
 }  // namespace
@@ -48,7 +174,13 @@ void Handle2DCodeModuleMessage(ModuleRequestBlock* block)
 {
     if (!block) return;
     switch (block->selector) {
+    case kExportSymbolFrameEPSSelector: block->status = ExportSymbolFrameEPS(block); break;
     case kClearSymbolTempFilesSelector: block->status = ClearSymbolTempFiles(); break;
+    case kRemoveSymbolSelector: RemoveSymbol(FrameArgument(block)); block->status = 0; break;
+    case kEncodeTextIntoSymbolFrameSelector: block->status = EncodeTextRequest(block); break;
+    case kPlacePlainTextInFrameSelector: block->status = PlacePlainTextRequest(block); break;
+    case kCheckSymbolFontSelector: block->status = FontCheckRequest(block); break;
+    case kReadSymbolDataTextSelector: block->status = ReadSymbolDataText(block); break;
     default: block->status = RequestNotHandled; break;
     }
 }

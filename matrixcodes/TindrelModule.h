@@ -5,12 +5,23 @@
 // the argument area (the block's second pointer); a null pointer is an argument not given. The service writes
 // each operation's 16-bit result, sign-extended, into the block's status word and never writes the reply area.
 //
+//   1330  a symbol frame's EPS file: 0: UIDRef* frame, 1: byte export, 2: byte store the record, 3: char* data
+//         text (not terminated), 4: uint32* its length, 5: byte out frame is a symbol frame, 6: IDFile* out EPS
+//         file, 7: int32* out version of the stored record, 8: byte out size mode is "match previous". A frame
+//         without a record answers 0 with slot 5 at 0. A record or file that cannot be written is reported.
 //   1331  ClearSymbolTempFiles: the temporary-files folder emptied; result 0.
+//   1333  the symbol of the frame (slot 0) removed; its text stays. Result 0.
+//   1334  text into a symbol frame with its stored options: 0: UIDRef* frame, 1: char* UTF-8 text, 2: int32*
+//         its length, 3: byte encode, 4: byte store, 5: byte report errors, 6: int16* stop flag. -1 when the
+//         frame, text or length is missing.
+//   1335  plain text into a frame: 0: UIDRef* frame, 1: PMString* text.
+//   1336  font check: 0: IPMUnknown* document (or null), 1: int16* out font state, 2: int16* out state of the
+//         document's copy of the font; each 0, -6085 (missing) or -6086 (not the expected font, or too small).
+//   1338  a frame's data text: 0: UIDRef* frame, 1: PMString* out. -1 when either is missing or the frame has no
+//         record.
 //
-// The selectors of symbol frames (1330 EPS file of a frame, 1332 create/edit dialog, 1333 removal, 1334 encode
-// into a frame, 1335 plain text into a frame, 1336 font check, 1337 template editor, 1338 a frame's data text)
-// work on documents, frames and their text; the service takes them when those are in place. Until then they
-// are answered as any other selector: -1018, not handled.
+// The create/edit dialog (1332) and the template editor (1337) are not served yet: -1018, as any other
+// selector.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +30,13 @@
 #include "host/base/IDFile.h"
 #include "matrixcodes/TindrelPlugIn.h"
 
+constexpr int32_t kExportSymbolFrameEPSSelector = 1330;
 constexpr int32_t kClearSymbolTempFilesSelector = 1331;
+constexpr int32_t kRemoveSymbolSelector = 1333;
+constexpr int32_t kEncodeTextIntoSymbolFrameSelector = 1334;
+constexpr int32_t kPlacePlainTextInFrameSelector = 1335;
+constexpr int32_t kCheckSymbolFontSelector = 1336;
+constexpr int32_t kReadSymbolDataTextSelector = 1338;
 
 // The session interface of the module service.
 class ITNDRModule : public IModuleRequestHandler {

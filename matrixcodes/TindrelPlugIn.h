@@ -18,3 +18,13 @@ constexpr ImplementationID kTNDRModuleImpl{0x169B05};
 constexpr ImplementationID kTNDRStartupShutdownImpl{0x169B07};
 // The boss of the start-up service.
 constexpr ClassID kTNDRStartupShutdownBoss{0x169B07};
+
+// Symbol frames: the frame-tag data on page items (and its transient twin on the set-data command), the
+// document-level store on the document's workspace, and the set-data command.
+constexpr InterfaceID IID_ITNDRDOCPREFS{0x169B02};
+constexpr InterfaceID IID_ITNDRFRAMETAGDATA{0x169B03};
+constexpr ClassID kTNDRFrameTagSetDataCmdBoss{0x169B04};
+constexpr ImplementationID kTNDRDocPrefsImpl{0x169B09};
+constexpr ImplementationID kTNDRFrameTagDataImpl{0x169B0A};
+constexpr ImplementationID kTNDRFrameTagDataPersistImpl{0x169B0B};
+constexpr ImplementationID kTNDRFrameTagSetDataCmdImpl{0x169B0C};

@@ -32,21 +32,8 @@ struct RulePageFamily {
 };
 
 // The document's holder: two values no operation of the plug-in reads, then the document's block, so that
-// documents that carry it load and save unchanged. Stream: int16, int16, int32 length (-1: none), the bytes.
-class RuleDocPrefs : public frametag::FrameTagDocumentBlob<kORVSDocPrefsImpl.Get()> {
-public:
-    using FrameTagDocumentBlob::FrameTagDocumentBlob;
-    void ReadWrite(IPMStream* stream, ImplementationID impl)
-    {
-        stream->XferInt16(fFirst);
-        stream->XferInt16(fSecond);
-        FrameTagDocumentBlob::ReadWrite(stream, impl);
-    }
-
-private:
-    int16_t fFirst = 0;
-    int16_t fSecond = 1;
-};
+// documents that carry it load and save unchanged.
+using RuleDocPrefs = frametag::FrameTagDocumentPrefs<kORVSDocPrefsImpl.Get()>;
 
 FrameTagFamilyIDs FamilyOf(int32_t kind)
 {

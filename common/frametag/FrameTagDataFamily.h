@@ -83,6 +83,25 @@ private:
     std::vector<uint8_t> fBytes;
 };
 
+// The document-preferences object of the plug-ins whose store holds two int16 values before the block (0 and 1
+// by default; nothing of the plug-in reads them, documents carry them unchanged). Stream: int16, int16, int32
+// length (-1: none), the bytes.
+template <uint32_t kImpl>
+class FrameTagDocumentPrefs : public FrameTagDocumentBlob<kImpl> {
+public:
+    using FrameTagDocumentBlob<kImpl>::FrameTagDocumentBlob;
+    void ReadWrite(IPMStream* stream, ImplementationID impl)
+    {
+        stream->XferInt16(fFirst);
+        stream->XferInt16(fSecond);
+        FrameTagDocumentBlob<kImpl>::ReadWrite(stream, impl);
+    }
+
+private:
+    int16_t fFirst = 0;
+    int16_t fSecond = 1;
+};
+
 // The fields of both objects and what they share.
 template <typename Family>
 class FrameTagDataBase : public CPMUnknown<IFrameTagData> {

@@ -100,6 +100,14 @@ ComposerFonts::ComposerFonts()
     if (FT_Init_FreeType(&library) == 0) fLibrary = library;
 }
 
+bool ComposerFonts::AddFontFile(const std::string& path)
+{
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
+    // Families asked for before may resolve to the new file now.
+    fResolved.clear();
+    return true;
+}
+
 ComposerFonts::~ComposerFonts()
 {
     for (auto& [key, face] : fFaces) {

@@ -43,6 +43,10 @@ public:
     // The face of a family and style (an empty style: the regular one).
     Resolved Resolve(const PMString& family, const PMString& style);
 
+    // Makes a font file that ships with a plug-in known to the composer, as if it were installed: its families
+    // resolve from then on. False when fontconfig does not take the file.
+    bool AddFontFile(const std::string& path);
+
     // The family the machine has in place of a common one that documents name (itself when none).
     static std::string AliasOf(const std::string& family);
     // A style name in a form that compares equal for names of one style ("Bold Oblique" and "bold italic";

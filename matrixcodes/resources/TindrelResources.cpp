@@ -9,14 +9,24 @@ namespace {
 constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_ITNDRMODULE, kTNDRModuleImpl},
 };
-constexpr AddInDeclaration kAddIns[] = {{kSessionBoss, kSessionAddIns}};
+// Symbol frames keep their record in the frame-tag data of page items; documents carry the plug-in's store.
+constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ITNDRFRAMETAGDATA, kTNDRFrameTagDataPersistImpl}};
+constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_ITNDRDOCPREFS, kTNDRDocPrefsImpl}};
+constexpr AddInDeclaration kAddIns[] = {
+    {kSessionBoss, kSessionAddIns},
+    {kPageItemBoss, kPageItemAddIns},
+    {kDocWorkspaceBoss, kDocWorkspaceAddIns},
+};
 
 constexpr InterfaceEntry kStartupInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
     {IID_ISTARTUPSHUTDOWN, kTNDRStartupShutdownImpl},
 };
+constexpr InterfaceEntry kFrameTagCommandInterfaces[] = {{IID_ICOMMAND, kTNDRFrameTagSetDataCmdImpl},
+                                                          {IID_ITNDRFRAMETAGDATA, kTNDRFrameTagDataImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kTNDRStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kTNDRFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
 };
 
 constexpr StringTableEntry kStrings[] = {
@@ -32,6 +42,7 @@ constexpr StringTableEntry kStrings[] = {
     // Command sequences.
     {"enUS", "0x169b00kTNDRCreateEditTindrelCmdSeqNameKey", "Symbol"},
     {"enUS", "0x169b00kTNDRRemoveTindrelCmdSeqNameKey", "Remove Symbol"},
+    {"enUS", "0x169b00kTNDRFrameTagSetDataCmdKey", "Set Symbol Data"},
 
     // Preferences.
     {"enUS", "0x169b00kTNDRPrefsResetMessageKey",

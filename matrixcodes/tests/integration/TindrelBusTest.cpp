@@ -42,3 +42,22 @@ TEST_F(TindrelBusTest, TemporaryFilesClearedOverTheBus)
 }
 
 }  // namespace
+
+namespace {
+
+// The library finds the symbol font the build made beside its folder, so the composer sets symbols in it.
+TEST_F(TindrelBusTest, ShippedSymbolFontIsFound)
+{
+    int16_t fontState = 1;
+    int16_t copyState = 1;
+    LongModuleRequest request;
+    request.Prepare(1336, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    SetAreaPointer(request.argument, PointerSlotOffset(1), &fontState);
+    SetAreaPointer(request.argument, PointerSlotOffset(2), &copyState);
+    EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
+    EXPECT_EQ(request.block.status, 0);
+    EXPECT_EQ(fontState, 0);
+    EXPECT_EQ(copyState, -6085);  // no document, so no copy of the font beside it
+}
+
+}  // namespace
