@@ -1,5 +1,6 @@
 #include "main/datasource/DataFileIndex.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,13 +162,27 @@ bool SectionsFit(const DataFileIndexHeader& header, int32_t fileLength)
 }
 
 // Milliseconds since 1970 in decimal (at most 20 digits and the zero in 21 bytes).
-int32_t FormatMilliseconds(char* buffer)
+uint64_t NowInMilliseconds()
 {
     TimeOfDayRecord now{};
     GetTimeOfDay(&now);
-    const uint64_t ms = static_cast<uint64_t>(static_cast<uint32_t>(now.seconds)) * 1000u +
-                        static_cast<uint64_t>(now.microseconds) / 1000u;
+    return static_cast<uint64_t>(static_cast<uint32_t>(now.seconds)) * 1000u +
+           static_cast<uint64_t>(now.microseconds) / 1000u;
+}
+
+int32_t FormatMilliseconds(char* buffer, uint64_t ms)
+{
     return std::snprintf(buffer, 21, "%" PRIu64, ms);
+}
+
+// Whether the file could be made new at the path: two hosts that name an index in the same millisecond must not
+// both take one name, so the name is held by making its file before the blank index replaces it.
+bool ReserveNewFile(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0) return errno != EEXIST;  // another failure is reported when the blank index is made
+    ::close(file);
+    return true;
 }
 
 }  // namespace
@@ -471,9 +486,6 @@ int16_t NameNewIndexFile(const uint8_t* definitionName, char* path)
                 if (*c != ':') name.push_back(*c);
             }
         }
-        char milliseconds[21];
-        FormatMilliseconds(milliseconds);
-        name += milliseconds;
     }
     IDFile folder;
     GetIndexFilesFolder(folder);
@@ -482,6 +494,19 @@ int16_t NameNewIndexFile(const uint8_t* definitionName, char* path)
     std::string full = folderPath;
     if (full.back() != '/') full.push_back('/');
     full += name;
+    if (!byDefinition) {
+        // The address and the time in milliseconds; a name another host took in the same millisecond is passed
+        // for the next millisecond's.
+        const std::string stem = full;
+        uint64_t ms = NowInMilliseconds();
+        for (int tries = 0;; ++tries, ++ms) {
+            char milliseconds[21];
+            FormatMilliseconds(milliseconds, ms);
+            full = stem + milliseconds;
+            if (full.size() >= static_cast<size_t>(kDataFileIndexPathSize)) return kIndexStatusPathFailed;
+            if (tries >= 1000 || ReserveNewFile(full)) break;
+        }
+    }
     if (full.size() >= static_cast<size_t>(kDataFileIndexPathSize)) return kIndexStatusPathFailed;
     std::memcpy(path, full.c_str(), full.size() + 1);
     return 0;

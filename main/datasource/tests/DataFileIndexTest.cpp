@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -737,6 +738,7 @@ TEST_F(DataFileIndexTest, NamesStayInsideTheIndexFolder)
         {"the document's definition is always used", "Customers", 1, ""},
         {"an empty name", "", 0, ""},
     };
+    std::set<std::string> names;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         GetMergePrefs().useDocumentDefinition = c.useDocument;
@@ -751,12 +753,17 @@ TEST_F(DataFileIndexTest, NamesStayInsideTheIndexFolder)
         if (!c.want.empty()) {
             EXPECT_EQ(leaf, c.want);
         } else {
-            // Twelve hex digits of the adapter (when there is one), then the host clock in milliseconds.
+            // Twelve hex digits of the adapter (when there is one), then the host clock in milliseconds; a name
+            // already taken (the clock stands still here) is passed for the next millisecond's.
             const std::string ms = std::to_string(1'767'225'600'000LL);
             ASSERT_GE(leaf.size(), ms.size());
-            EXPECT_EQ(leaf.substr(leaf.size() - ms.size()), ms);
+            const std::string time = leaf.substr(leaf.size() - ms.size());
+            EXPECT_GE(time, ms);
+            EXPECT_LT(time, std::to_string(1'767'225'600'010LL));
             EXPECT_TRUE(leaf.size() == ms.size() || leaf.size() == ms.size() + 12);
             EXPECT_EQ(leaf.find_first_not_of("0123456789abcdef"), std::string::npos);
+            EXPECT_TRUE(std::filesystem::exists(got)) << "the name is held by its file";
+            EXPECT_TRUE(names.insert(leaf).second) << "two names in one millisecond differ";
         }
     }
 }
