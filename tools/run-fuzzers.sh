@@ -14,6 +14,8 @@ if [[ ! -s $list || ! -d $build/bin ]]; then
     exit 2
 fi
 mkdir -p "$build/fuzz-findings" "$build/fuzz-logs" "$build/fuzz-corpus"
+# The static blocks that libraries keep until the process ends (fontconfig's) are not findings, as in make test.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failed=0
 while IFS=$'\t' read -r name seeds; do
     [[ -n $name ]] || continue
