@@ -75,12 +75,12 @@ endfunction()
 # veldspinner_rapidjson_sources(FILE...)
 # The sources that include RapidJSON. RapidJSON 1.1 (Debian's) adds an offset to its parse stack's null pointer
 # before the stack's first allocation, counts the leading zero bits of a zero significand ("0e72") and shifts by an
-# exponent's full size ("4e702") while it reads numbers in full precision; none of this touches memory, and later
-# releases of the library change it. In sanitizer and fuzz builds these three kinds are not reported in such
-# sources; everything else is checked there as everywhere.
+# exponent's full size ("4e702") and lets the difference of two huge exponents overflow an int while it reads numbers
+# in full precision; none of this touches memory, and later releases of the library change it. In sanitizer and fuzz
+# builds these four kinds are not reported in such sources; everything else is checked there as everywhere.
 function(veldspinner_rapidjson_sources)
   if(VELDSPINNER_SANITIZE OR VELDSPINNER_FUZZ)
     set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY COMPILE_OPTIONS
-                 -fno-sanitize=pointer-overflow,builtin,shift)
+                 -fno-sanitize=pointer-overflow,builtin,shift,signed-integer-overflow)
   endif()
 endfunction()

@@ -16,30 +16,58 @@ fi
 mkdir -p "$build/fuzz-findings" "$build/fuzz-logs" "$build/fuzz-corpus"
 # The static blocks that libraries keep until the process ends (fontconfig's) are not findings, as in make test.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-failed=0
-while IFS=$'\t' read -r name seeds; do
-    [[ -n $name ]] || continue
-    binary="$build/bin/$name"
-    corpus="$build/fuzz-corpus/$name"
-    log="$build/fuzz-logs/$name.log"
+# Targets run side by side, one per core (FUZZ_JOBS to choose); each prints its lines when it ends, so that the
+# lines of two targets never mix.
+parallel=${FUZZ_JOBS:-$(nproc)}
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+fuzz_one() {
+    local name=$1 seeds=$2 out=$3
+    local binary="$build/bin/$name"
+    local corpus="$build/fuzz-corpus/$name"
+    local log="$build/fuzz-logs/$name.log"
+    local tmp start status=0
     tmp=$(cd "$build" && mktemp -d "$PWD/fuzz-tmp-XXXXXX")  # an absolute folder: the targets keep paths
     mkdir -p "$corpus"
     start=$SECONDS
-    if TMPDIR=$tmp "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$build/fuzz-findings/$name-" "$corpus" "$seeds" >"$log" 2>&1; then
-        runs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
-        coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
-        echo "fuzz $name: ${runs:-?} runs, ${coverage:-cov: ?}, no finding ($((SECONDS - start)) s)"
-    else
-        echo "fuzz $name: FINDING ($((SECONDS - start)) s); the log is $log"
-        tail -n 40 "$log"
-        failed=1
-    fi
-    if [[ -n $(ls -A "$tmp") ]]; then
-        echo "fuzz $name: left files in the temporary folder:"
-        ls -A "$tmp"
-        failed=1
-    fi
+    {
+        if TMPDIR=$tmp "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            -artifact_prefix="$build/fuzz-findings/$name-" "$corpus" "$seeds" >"$log" 2>&1; then
+            runs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
+            coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
+            echo "fuzz $name: ${runs:-?} runs, ${coverage:-cov: ?}, no finding ($((SECONDS - start)) s)"
+        else
+            echo "fuzz $name: FINDING ($((SECONDS - start)) s); the log is $log"
+            tail -n 40 "$log"
+            status=1
+        fi
+        if [[ -n $(ls -A "$tmp") ]]; then
+            echo "fuzz $name: left files in the temporary folder:"
+            ls -A "$tmp"
+            status=1
+        fi
+    } >"$out.txt"
     rm -rf "$tmp"
+    echo "$status" >"$out.status"
+    cat "$out.txt"
+}
+
+index=0
+while IFS=$'\t' read -r name seeds; do
+    [[ -n $name ]] || continue
+    while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+    fuzz_one "$name" "$seeds" "$results/$index" &
+    index=$((index + 1))
 done <"$list"
+wait || true
+failed=0
+for status in "$results"/*.status; do
+    [[ -e $status ]] || continue
+    [[ $(cat "$status") == 0 ]] || failed=1
+done
+if ((index == 0)) || (($(ls "$results"/*.status 2>/dev/null | wc -l) != index)); then
+    echo "run-fuzzers: not every target reported" >&2
+    failed=1
+fi
 exit $failed
