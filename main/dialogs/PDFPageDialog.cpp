@@ -8,17 +8,12 @@
 #include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
+#include "main/document/DocumentMarks.h"
 #include "main/document/PDFPageImportOptions.h"
 #include "main/foundation/Alerts.h"
 #include "common/foundation/WidgetAccessors.h"
 
 namespace {
-
-PDFPageOptionsCommands& Commands()
-{
-    static PDFPageOptionsCommands commands;
-    return commands;
-}
 
 // Whether the frame holds options of its own (either form).
 bool FrameHasOptions(const UIDRef& frame)
@@ -69,7 +64,7 @@ public:
         const int32_t crop = SelectedItem(panel, kPDFPageCropWidgetID);
         const int16_t transparent = CheckBoxFlag(panel, kPDFPageTransparentWidgetID);
         const int16_t omit = CheckBoxFlag(panel, kPDFPageOmitMissingWidgetID);
-        if (Commands().set) Commands().set(GetDialogGlobals().pdfPageDialogFrame, page, &crop, &transparent, &omit);
+        SetPDFPageImportOptions(GetDialogGlobals().pdfPageDialogFrame, page, &crop, &transparent, &omit);
     }
 };
 CREATE_PMINTERFACE(ORVSPDFPageDialogController, kPDFPageDialogControllerImpl.Get())
@@ -90,7 +85,7 @@ protected:
     void Changed(ClassID change, WidgetID widget, InterfaceID) override
     {
         if (change == kTrueStateMessage && widget == kPDFPageRemoveWidgetID) {
-            if (Commands().remove) Commands().remove(GetDialogGlobals().pdfPageDialogFrame);
+            RemovePDFPageImportOptions(GetDialogGlobals().pdfPageDialogFrame);
             GetDialog()->Close();
             return;
         }
@@ -101,6 +96,9 @@ CREATE_PMINTERFACE(ORVSPDFPageDialogObserver, kPDFPageDialogObserverImpl.Get())
 
 }  // namespace
 
-void SetPDFPageOptionsCommands(const PDFPageOptionsCommands& commands) { Commands() = commands; }
 
-const PDFPageOptionsCommands& GetPDFPageOptionsCommands() { return Commands(); }
+bool OpenPDFPageNumberDialog(const UIDRef& frame)
+{
+    GetDialogGlobals().pdfPageDialogFrame = frame;
+    return RunLumenfieldDialog(kPDFPageDialogRsrc);
+}

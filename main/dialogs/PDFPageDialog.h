@@ -5,9 +5,8 @@
 // values with the frame, and the remove button (enabled only while the frame has options of its own) takes
 // them off the frame and closes the dialog, neither as OK nor as cancel.
 //
-// Storing and removing run as the item-mark operations of the document layer: named undoable command
-// sequences that also add or remove the frame's PDF page adornment. The dialog reaches them through
-// PDFPageOptionsCommands; until they are installed, OK and remove leave the frame as it is.
+// Storing and removing run as the item-mark operations of the document layer (DocumentMarks.h), each one named
+// undo step.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +30,5 @@ constexpr WidgetID kPDFPageRemoveWidgetID{0x1DB6B5};
 constexpr int32_t kLargestPDFPageNumber = 99999;
 constexpr const char* kPDFPageNumberRangeKey = "0x1DB400kORVSPDFPageNumberRangeError";
 
-// The operations that store and remove a frame's options. set: the frame, the page number and the crop kind,
-// transparent and omit flags; remove: the frame. Null: not available.
-struct PDFPageOptionsCommands {
-    void (*set)(const UIDRef& frame, int32_t page, const int32_t* cropKind, const int16_t* transparent,
-                const int16_t* omit) = nullptr;
-    void (*remove)(const UIDRef& frame) = nullptr;
-};
-void SetPDFPageOptionsCommands(const PDFPageOptionsCommands& commands);
-const PDFPageOptionsCommands& GetPDFPageOptionsCommands();
+// Keeps the frame for the dialog and opens it; true when the dialog was made.
+bool OpenPDFPageNumberDialog(const UIDRef& frame);

@@ -33,6 +33,13 @@ constexpr AddInDeclaration kAddIns[] = {{kPageItemBoss, kPageItemAddIns}, {kDocW
 constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSFrameTagSetDataCmdKey", "Set Item Data"},
     {"enUS", "0x1B9B00kORVSPricingFrameTagSetDataCmdKey", "Set Item Data"},
+    // The undo steps of the item marks, named after their menu actions.
+    {"enUS", "0x1B9D00kORVSMarkImageAsPassThruMenuKey", "Mark Image as Pass-Through"},
+    {"enUS", "0x1B9D00kORVSUnMarkImageAsPassThruMenuKey", "Unmark Image as Pass-Through"},
+    {"enUS", "0x1B9D00kORVSMarkAsVariableMenuKey", "Mark as Variable"},
+    {"enUS", "0x1B9D00kORVSUnMarkAsVariableMenuKey", "Unmark as Variable"},
+    {"enUS", "0x1B9D00kORVSSetPDFPageNumberMenuKey", "Set PDF Page Number"},
+    {"enUS", "0x1B9D00kORVSRemovePDFPageNumberMenuKey", "Remove PDF Page Number"},
     {"enUS", "0x1B9B00kORVSDocumentDefinitionUsesKeptPasswordKey",
      "This document brings its own record definition. It connects to a data source with the password you keep "
      "for that source, so its database requests would run as you. Use the document's record definition?"},

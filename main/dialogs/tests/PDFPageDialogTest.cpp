@@ -1,42 +1,22 @@
 // The PDF page dialog of one frame, driven as a user drives it: the frame's own options or the preference
 // defaults shown, the remove button offered only while the frame has options, the page number checked, OK
-// handing the shown values to the store operation and remove handing the frame to the remove operation and
-// closing the dialog without storing anything.
+// storing the shown values with the frame as one undo step, and remove taking them off and closing the dialog
+// without storing anything.
 #include "main/dialogs/PDFPageDialog.h"
 
 #include <cstring>
-#include <optional>
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/om/ISession.h"
 #include "host/testing/DocumentBuilder.h"
 #include "main/document/MainFrameTagData.h"
+#include "main/document/DocumentMarks.h"
 #include "main/document/PDFPageImportOptions.h"
+#include "host/doc/ICommandProcessor.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
 namespace {
-
-// What the dialog asked of the store and remove operations.
-struct StoredCall {
-    UIDRef frame;
-    int32_t page = 0;
-    int32_t crop = -1;
-    int16_t transparent = -1;
-    int16_t omit = -1;
-};
-std::optional<StoredCall> gStored;
-std::optional<UIDRef> gRemoved;
-
-void RecordSet(const UIDRef& frame, int32_t page, const int32_t* crop, const int16_t* transparent, const int16_t* omit)
-{
-    StoredCall call{frame, page};
-    if (crop) call.crop = *crop;
-    if (transparent) call.transparent = *transparent;
-    if (omit) call.omit = *omit;
-    gStored = call;
-}
-void RecordRemove(const UIDRef& frame) { gRemoved = frame; }
 
 class PDFPageDialogTest : public LumenfieldDialogTest {
 protected:
@@ -44,9 +24,6 @@ protected:
     {
         LumenfieldDialogTest::SetUp();
         if (HasFatalFailure()) return;
-        gStored.reset();
-        gRemoved.reset();
-        SetPDFPageOptionsCommands({&RecordSet, &RecordRemove});
         fDocument = std::make_unique<DocumentBuilder>();
         ASSERT_TRUE(fDocument->IsValid());
         fFrame = fDocument->Frame(fDocument->Page(0), {0, 0, 100, 100});
@@ -59,7 +36,6 @@ protected:
     }
     void TearDown() override
     {
-        SetPDFPageOptionsCommands({});
         // Closing the document frees the item data its undo steps still hold.
         if (fDocument && fDocument->IsValid()) {
             InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
@@ -93,15 +69,24 @@ protected:
         EXPECT_EQ(CheckBox(d, kPDFPageOmitMissingWidgetID), omit);
     }
 
-    // What OK handed to the store operation for the frame.
+    // Whether the frame holds options of its own (either form).
+    bool HasOptions() const
+    {
+        int32_t page = 0, crop = 0;
+        int16_t transparent = 0, omit = 0;
+        return GetPDFPageImportOptions(fFrame, page, crop, transparent, omit, nullptr) == 0;
+    }
+    // The options the frame keeps (as JSON) after OK.
     void ExpectStored(int32_t page, int32_t crop, int16_t transparent, int16_t omit) const
     {
-        ASSERT_TRUE(gStored);
-        EXPECT_EQ(gStored->frame, fFrame);
-        EXPECT_EQ(gStored->page, page);
-        EXPECT_EQ(gStored->crop, crop);
-        EXPECT_EQ(gStored->transparent, transparent);
-        EXPECT_EQ(gStored->omit, omit);
+        int32_t storedPage = 0, storedCrop = 0;
+        int16_t storedTransparent = 0, storedOmit = 0, found = 0;
+        ASSERT_EQ(GetPDFPageImportOptions(fFrame, storedPage, storedCrop, storedTransparent, storedOmit, &found), 0);
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(storedPage, page);
+        EXPECT_EQ(storedCrop, crop);
+        EXPECT_EQ(storedTransparent, transparent);
+        EXPECT_EQ(storedOmit, omit);
     }
 
     std::unique_ptr<DocumentBuilder> fDocument;
@@ -118,8 +103,7 @@ TEST_F(PDFPageDialogTest, AFrameWithoutOptionsShowsTheDefaultsAndOffersNoRemove)
                                 })
                                 .SetText(kPDFPageNumberWidgetID, "4")
                                 .PressCancel());
-    EXPECT_FALSE(gStored) << "cancel stores nothing";
-    EXPECT_FALSE(gRemoved);
+    EXPECT_FALSE(HasOptions()) << "cancel stores nothing";
 
     // OK stores the defaults as they stand, with the page typed.
     Run(kPDFPageDialogRsrc, DialogScript().SetText(kPDFPageNumberWidgetID, "4").PressOK());
@@ -141,7 +125,13 @@ TEST_F(PDFPageDialogTest, TheFramesOwnOptionsAreShownAndOKStoresWhatIsShown)
                                 .PressOK());
     EXPECT_EQ(LastOutcome(kPDFPageDialogRsrc), IDialog::kConfirmed);
     ExpectStored(12, 7, 0, 1);
-    EXPECT_FALSE(gRemoved);
+    // One undo step, named after the action, takes the store back.
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    ASSERT_TRUE(processor);
+    ASSERT_FALSE(processor->GetUndoNames().empty());
+    EXPECT_EQ(processor->GetUndoNames().back().GetUTF8String(), "Set PDF Page Number");
+    ASSERT_EQ(processor->Undo(), kSuccess);
+    ExpectStored(3, 4, 1, 0);
 }
 
 TEST_F(PDFPageDialogTest, AnOlderPageNumberAloneCountsAsOptionsOfTheFrame)
@@ -167,8 +157,8 @@ TEST_F(PDFPageDialogTest, TheRemoveButtonIsReconsideredAfterEachChange)
                                 .PressCancel());
 }
 
-// Remove hands the frame to the remove operation and closes the dialog, neither as OK nor as cancel: nothing is
-// stored afterwards, whatever was changed before.
+// Remove takes the options off the frame and closes the dialog, neither as OK nor as cancel: nothing is stored
+// afterwards, whatever was changed before.
 TEST_F(PDFPageDialogTest, RemoveTakesTheOptionsOffAndClosesWithoutStoring)
 {
     PutOptions(3, 4, 1, 0);
@@ -176,9 +166,7 @@ TEST_F(PDFPageDialogTest, RemoveTakesTheOptionsOffAndClosesWithoutStoring)
                                 .SetText(kPDFPageNumberWidgetID, "8")
                                 .Click(kPDFPageRemoveWidgetID));
     EXPECT_EQ(LastOutcome(kPDFPageDialogRsrc), IDialog::kClosed);
-    ASSERT_TRUE(gRemoved);
-    EXPECT_EQ(*gRemoved, fFrame);
-    EXPECT_FALSE(gStored);
+    EXPECT_FALSE(HasOptions());
 }
 
 TEST_F(PDFPageDialogTest, ThePageNumberMustBeAWholeNumberInRange)
@@ -192,7 +180,7 @@ TEST_F(PDFPageDialogTest, ThePageNumberMustBeAWholeNumberInRange)
                            {"1", 1}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
-        gStored.reset();
+        RemovePDFPageImportOptions(fFrame);
         HostSystem::Get().Reset();
         DialogScript script;
         script.SetText(kPDFPageNumberWidgetID, c.typed).PressOK();
@@ -207,31 +195,25 @@ TEST_F(PDFPageDialogTest, ThePageNumberMustBeAWholeNumberInRange)
         });
         UI().ExpectAllAnswered();
         if (c.stored == 0) {
-            EXPECT_FALSE(gStored);
+            EXPECT_FALSE(HasOptions());
         } else {
-            ASSERT_TRUE(gStored);
-            EXPECT_EQ(gStored->page, c.stored);
+            ExpectStored(c.stored, 5, 0, 1);
         }
     }
 }
 
-// Without the store and remove operations the dialog still opens and shows the frame, and leaves it as it is.
-TEST_F(PDFPageDialogTest, WithoutTheStoreOperationsTheFrameIsLeftAsItIs)
+// The opener keeps the frame for the dialog.
+TEST_F(PDFPageDialogTest, TheOpenerShowsTheFrameItIsGiven)
 {
-    SetPDFPageOptionsCommands({});
-    PutOptions(3, 4, 1, 0);
-    Run(kPDFPageDialogRsrc, DialogScript()
-                                .Inspect([](IDialog& d) { ExpectShown(d, "3", 4, 2, 0); })
-                                .SetText(kPDFPageNumberWidgetID, "6")
-                                .PressOK());
-    int32_t page = 0, crop = 0;
-    int16_t transparent = 0, omit = 0;
-    ASSERT_EQ(GetPDFPageImportOptions(fFrame, page, crop, transparent, omit, nullptr), 0);
-    EXPECT_EQ(page, 3);
-    Run(kPDFPageDialogRsrc, DialogScript().Click(kPDFPageRemoveWidgetID));
-    EXPECT_EQ(GetPDFPageImportOptions(fFrame, page, crop, transparent, omit, nullptr), 0);
-    EXPECT_FALSE(gStored);
-    EXPECT_FALSE(gRemoved);
+    PutOptions(6, 2, 0, 0);
+    GetDialogGlobals().pdfPageDialogFrame = UIDRef();
+    UI().ExpectDialog(kPDFPageDialogRsrc, DialogScript()
+                                              .Inspect([](IDialog& d) { ExpectShown(d, "6", 2, 0, 0); })
+                                              .SetText(kPDFPageNumberWidgetID, "7")
+                                              .PressOK());
+    EXPECT_TRUE(OpenPDFPageNumberDialog(fFrame));
+    EXPECT_EQ(GetDialogGlobals().pdfPageDialogFrame, fFrame);
+    ExpectStored(7, 2, 0, 0);
 }
 
 // Opened without a frame (from the command line, say) it shows the defaults and offers no remove.
