@@ -30,6 +30,7 @@ constexpr InterfaceEntry kPageItemInterfaces[] = {
     {IID_IPMPERSIST, kPMPersistImpl},        {IID_IHIERARCHY, kHierarchyImpl},
     {IID_IGEOMETRY, kGeometryImpl},          {IID_ILOCKPOSITION, kLockPositionImpl},
     {IID_IMASTEROVERRIDE, kMasterOverrideImpl}, {IID_ISUBJECT, kSubjectImpl},
+    {IID_IPAGEITEMADORNMENTLIST, kPageItemAdornmentListImpl},
 };
 constexpr InterfaceEntry kSplineItemInterfaces[] = {
     {IID_IGRAPHICATTRIBUTES, kGraphicAttributesImpl}, {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl}};

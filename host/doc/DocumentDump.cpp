@@ -13,6 +13,7 @@
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
@@ -164,6 +165,9 @@ private:
         }
         InterfacePtr<ILockPosition> lock(item, IID_ILOCKPOSITION);
         if (lock && lock->IsLocked()) line += " locked";
+        InterfacePtr<IPageItemAdornmentList> adornments(item, IID_IPAGEITEMADORNMENTLIST);
+        if (adornments)
+            for (const ClassID adornment : adornments->GetAdornments()) line += " adorned " + Hex(adornment.Get());
         InterfacePtr<IMasterOverride> overrideData(item, IID_IMASTEROVERRIDE);
         if (overrideData && overrideData->GetMasterItemUID()) line += " overrides " + std::to_string(overrideData->GetMasterItemUID());
         Line(depth, line + Data(uid));

@@ -41,6 +41,10 @@ ErrorCode MoveItems(const UIDList& items, const PMPoint& offset);
 ErrorCode RotateItems(const UIDList& items, double degrees, const std::optional<PMPoint>& centre = std::nullopt);
 // kLockItemsCmdBoss.
 ErrorCode LockItems(const UIDList& items, bool locked);
+// kAddPageItemAdornmentCmdBoss and kRemovePageItemAdornmentCmdBoss: each item gains or loses the adornment
+// class (IPageItemAdornmentList).
+ErrorCode AddAdornment(const UIDList& items, ClassID adornment);
+ErrorCode RemoveAdornment(const UIDList& items, ClassID adornment);
 // kSetZOrderCmdBoss. Moves each item among its siblings.
 enum class ZOrder : int32_t { kBringToFront = 0, kSendToBack = 1, kBringForward = 2, kSendBackward = 3 };
 ErrorCode SetZOrder(const UIDList& items, ZOrder order);

@@ -11,6 +11,7 @@
 #include "host/doc/IGraphicAttributes.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutCmdUtils.h"
@@ -264,6 +265,39 @@ protected:
     }
 };
 
+// Adds or removes the adornment class (itemClass of the data) on every listed page item.
+class PageItemAdornmentCmd : public LayoutCommand {
+public:
+    PageItemAdornmentCmd(IPMUnknown* boss, bool add) : LayoutCommand(boss, add ? "Add adornment" : "Remove adornment"), fAdd(add) {}
+
+protected:
+    ErrorCode Do() override
+    {
+        const ClassID adornment = Data()->itemClass;
+        if (!ItemsArePageItems() || adornment == ClassID()) return kInvalidCommandDataError;
+        for (const UID uid : fItems) {
+            InterfacePtr<IPageItemAdornmentList> list(DB(), uid, IID_IPAGEITEMADORNMENTLIST);
+            if (!list) return kInvalidCommandDataError;
+            if (fAdd)
+                list->AddAdornment(adornment);
+            else
+                list->RemoveAdornment(adornment);
+        }
+        return kSuccess;
+    }
+
+private:
+    bool fAdd;
+};
+class AddPageItemAdornmentCmd : public PageItemAdornmentCmd {
+public:
+    explicit AddPageItemAdornmentCmd(IPMUnknown* boss) : PageItemAdornmentCmd(boss, true) {}
+};
+class RemovePageItemAdornmentCmd : public PageItemAdornmentCmd {
+public:
+    explicit RemovePageItemAdornmentCmd(IPMUnknown* boss) : PageItemAdornmentCmd(boss, false) {}
+};
+
 class SetZOrderCmd : public LayoutCommand {
 public:
     explicit SetZOrderCmd(IPMUnknown* boss) : LayoutCommand(boss, "Arrange") {}
@@ -390,6 +424,16 @@ ErrorCode LockItems(const UIDList& items, bool locked)
     return RunLayout(kLockItemsCmdBoss, items, [&](ILayoutCmdData& data) { data.flag = locked; });
 }
 
+ErrorCode AddAdornment(const UIDList& items, ClassID adornment)
+{
+    return RunLayout(kAddPageItemAdornmentCmdBoss, items, [&](ILayoutCmdData& data) { data.itemClass = adornment; });
+}
+
+ErrorCode RemoveAdornment(const UIDList& items, ClassID adornment)
+{
+    return RunLayout(kRemovePageItemAdornmentCmdBoss, items, [&](ILayoutCmdData& data) { data.itemClass = adornment; });
+}
+
 ErrorCode SetZOrder(const UIDList& items, ZOrder order)
 {
     return RunLayout(kSetZOrderCmdBoss, items, [&](ILayoutCmdData& data) { data.option = static_cast<int32_t>(order); });
@@ -426,6 +470,8 @@ void RegisterPageItemCommands(ObjectModel& model)
     RegisterHostImplementation<RotateItemsCmd>(model, kRotateItemsCmdImpl);
     RegisterHostImplementation<LockItemsCmd>(model, kLockItemsCmdImpl);
     RegisterHostImplementation<SetZOrderCmd>(model, kSetZOrderCmdImpl);
+    RegisterHostImplementation<AddPageItemAdornmentCmd>(model, kAddPageItemAdornmentCmdImpl);
+    RegisterHostImplementation<RemovePageItemAdornmentCmd>(model, kRemovePageItemAdornmentCmdImpl);
     RegisterHostImplementation<ApplyAttributesCmd>(model, kApplyAttributesCmdImpl);
     RegisterLayoutCommandClasses(model, {{kNewPageItemCmdBoss, kNewPageItemCmdImpl},
                                          {kDeletePageItemCmdBoss, kDeletePageItemCmdImpl},
@@ -437,7 +483,9 @@ void RegisterPageItemCommands(ObjectModel& model)
                                          {kMoveItemsCmdBoss, kMoveItemsCmdImpl},
                                          {kRotateItemsCmdBoss, kRotateItemsCmdImpl},
                                          {kLockItemsCmdBoss, kLockItemsCmdImpl},
-                                         {kSetZOrderCmdBoss, kSetZOrderCmdImpl}});
+                                         {kSetZOrderCmdBoss, kSetZOrderCmdImpl},
+                                         {kAddPageItemAdornmentCmdBoss, kAddPageItemAdornmentCmdImpl},
+                                         {kRemovePageItemAdornmentCmdBoss, kRemovePageItemAdornmentCmdImpl}});
     const InterfaceEntry applyAttributes[] = {{IID_ICOMMAND, kApplyAttributesCmdImpl},
                                               {IID_IAPPLYATTRIBUTESCMDDATA, kApplyAttributesCmdDataImpl}};
     model.AddClass(kHostPluginID, kApplyAttributesCmdBoss, ClassID(), applyAttributes);

@@ -10,6 +10,7 @@
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/PersistentImpl.h"
@@ -258,6 +259,45 @@ private:
     bool fLocked = false;
 };
 
+class PageItemAdornmentList : public CPersistentImpl<IPageItemAdornmentList, PageItemAdornmentList> {
+public:
+    static constexpr ImplementationID kImplementationID = kPageItemAdornmentListImpl;
+    static constexpr const char* kJsonName = "adornments";
+    explicit PageItemAdornmentList(IPMUnknown* boss) : CPersistentImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a("classes", fClasses);
+    }
+    std::vector<ClassID> GetAdornments() const override
+    {
+        std::vector<ClassID> classes;
+        for (const int32_t id : fClasses) classes.push_back(ClassID(static_cast<uint32_t>(id)));
+        return classes;
+    }
+    bool HasAdornment(ClassID adornment) const override
+    {
+        return std::find(fClasses.begin(), fClasses.end(), Stored(adornment)) != fClasses.end();
+    }
+    void AddAdornment(ClassID adornment) override
+    {
+        if (HasAdornment(adornment)) return;
+        std::vector<int32_t> classes = fClasses;
+        classes.push_back(Stored(adornment));
+        SetField(fClasses, classes);
+    }
+    void RemoveAdornment(ClassID adornment) override
+    {
+        std::vector<int32_t> classes = fClasses;
+        classes.erase(std::remove(classes.begin(), classes.end(), Stored(adornment)), classes.end());
+        SetField(fClasses, classes);
+    }
+
+private:
+    static int32_t Stored(ClassID adornment) { return static_cast<int32_t>(adornment.Get()); }
+    std::vector<int32_t> fClasses;
+};
+
 class GraphicFrameData : public CPersistentImpl<IGraphicFrameData, GraphicFrameData> {
 public:
     static constexpr ImplementationID kImplementationID = kGraphicFrameDataImpl;
@@ -361,6 +401,7 @@ void RegisterPageItemImplementations(ObjectModel& model)
     RegisterPersistentHostImplementation<GroupGeometry>(model);
     RegisterPersistentHostImplementation<GraphicAttributes>(model);
     RegisterPersistentHostImplementation<LockPosition>(model);
+    RegisterPersistentHostImplementation<PageItemAdornmentList>(model);
     RegisterPersistentHostImplementation<GraphicFrameData>(model);
     RegisterPersistentHostImplementation<MultiColumnTextFrame>(model);
     RegisterPersistentHostImplementation<MasterOverride>(model);

@@ -232,6 +232,8 @@ constexpr InterfaceID IID_ILAYOUTCMDDATA{0x541F};        // the host's layout co
 constexpr InterfaceID IID_ISELECTIONMANAGER{0x5420};     // session: the selection and its suites
 constexpr InterfaceID IID_ILAYOUTTARGET{0x5421};         // layout suite boss: the selected items
 constexpr InterfaceID IID_IDOCUMENTSETUP{0x5422};        // document: page size of new pages
+constexpr InterfaceID IID_IPAGEITEMADORNMENTLIST{0x5423}; // page item: the adornment classes it carries
+constexpr InterfaceID IID_IADORNMENTSHAPE{0x5424};       // adornment boss: draws on a page item in the layout view
 
 // Classes of document objects.
 constexpr ClassID kSpreadLayerBoss{0x301};
@@ -278,6 +280,9 @@ constexpr ClassID kSetLayerCmdBoss{0x553E};
 constexpr ClassID kNewSwatchCmdBoss{0x553F};
 constexpr ClassID kSetZOrderCmdBoss{0x5540};
 constexpr ClassID kSetMasterSpreadCmdBoss{0x5541};  // name, prefix and based-on master of a master spread
+// The adornment commands: the listed items gain or lose the adornment class of ILayoutCmdData::itemClass.
+constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
+constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
 
 // Implementations of documents.
 constexpr ImplementationID kPMPersistImpl{0x5710};
@@ -312,6 +317,7 @@ constexpr ImplementationID kApplyAttributesCmdDataImpl{0x572C};
 constexpr ImplementationID kSelectionManagerImpl{0x572D};
 constexpr ImplementationID kLayoutTargetImpl{0x572E};
 constexpr ImplementationID kGroupGeometryImpl{0x572F};  // a group: bounds of its members
+constexpr ImplementationID kPageItemAdornmentListImpl{0x5730};
 // One implementation per host command class, in the order of the classes above.
 constexpr ImplementationID kDeletePageCmdImpl{0x5740};
 constexpr ImplementationID kApplyMasterCmdImpl{0x5741};
@@ -334,6 +340,8 @@ constexpr ImplementationID kSetLayerCmdImpl{0x5751};
 constexpr ImplementationID kNewSwatchCmdImpl{0x5752};
 constexpr ImplementationID kSetZOrderCmdImpl{0x5753};
 constexpr ImplementationID kSetMasterSpreadCmdImpl{0x5754};
+constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0x5755};
+constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x5756};
 
 // Text: stories, styles and their commands.
 constexpr InterfaceID IID_ITEXTMODEL{0x5800};        // a story: its text, attribute strands and frames

@@ -7,6 +7,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/CmdUtils.h"
 #include "host/doc/ICommandProcessor.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/FrontDocumentSlug.h"
@@ -57,16 +58,18 @@ void InNamedSequence(const char* nameKey, Steps steps)
     if (sequence) CmdUtils::EndCommandSequence(sequence);
 }
 
-void ToggleMark(const UIDRef& item, int32_t key, const char* markKey, const char* unmarkKey)
+void ToggleMark(const UIDRef& item, int32_t key, ClassID adornment, const char* markKey, const char* unmarkKey)
 {
     const bool marked = ItemHas(item, key);
     InNamedSequence(marked ? unmarkKey : markKey, [&](ICommandSequence*) {
         if (!item.IsValid()) return;
         if (marked) {
             RemoveItemEntry(item, key);
+            LayoutCmdUtils::RemoveAdornment(UIDList(item), adornment);
         } else {
             const char zeros[kMarkLength] = {};
-            StoreItemEntry(item, key, zeros, kMarkLength);
+            if (StoreItemEntry(item, key, zeros, kMarkLength))
+                LayoutCmdUtils::AddAdornment(UIDList(item), adornment);
         }
     });
 }
@@ -96,12 +99,13 @@ UIDRef TargetDocument(const UIDRef* document)
 
 void TogglePassThruImageMark(const UIDRef& item)
 {
-    ToggleMark(item, kPassThruImageKey, kMarkImageAsPassThruKey, kUnmarkImageAsPassThruKey);
+    ToggleMark(item, kPassThruImageKey, kPassThruImageAdornmentBoss, kMarkImageAsPassThruKey,
+               kUnmarkImageAsPassThruKey);
 }
 
 void ToggleVariableMark(const UIDRef& item)
 {
-    ToggleMark(item, kVariableMarkKey, kMarkAsVariableKey, kUnmarkAsVariableKey);
+    ToggleMark(item, kVariableMarkKey, kVariableMarkAdornmentBoss, kMarkAsVariableKey, kUnmarkAsVariableKey);
 }
 
 int16_t ItemHasVariableMarkDeep(const UIDRef& item)
@@ -138,6 +142,7 @@ void SetPDFPageImportOptions(const UIDRef& frame, int32_t pageNumber, const int3
         StoreItemEntry(frame, kPDFImportOptionsKey, text.data(), static_cast<int32_t>(text.size()));
         if (ItemHas(frame, kOlderPDFPageNumberKey))
             StoreItemEntry(frame, kOlderPDFPageNumberKey, &pageNumber, static_cast<int32_t>(sizeof pageNumber));
+        LayoutCmdUtils::AddAdornment(UIDList(frame), kPDFPageNumberAdornmentBoss);
     });
 }
 
@@ -147,6 +152,7 @@ void RemovePDFPageImportOptions(const UIDRef& frame)
     InNamedSequence(kRemovePDFPageNumberKey, [&](ICommandSequence*) {
         if (ItemHas(frame, kPDFImportOptionsKey)) RemoveItemEntry(frame, kPDFImportOptionsKey);
         if (ItemHas(frame, kOlderPDFPageNumberKey)) RemoveItemEntry(frame, kOlderPDFPageNumberKey);
+        LayoutCmdUtils::RemoveAdornment(UIDList(frame), kPDFPageNumberAdornmentBoss);
     });
 }
 

@@ -6,13 +6,20 @@
 //   document   rozO  the document's preflight information (JSON as UTF-8, no terminating zero)
 // The label sort order a document keeps ('rozN') is read and written by DocumentLabelSort (dialogs).
 //
-// Setting or clearing an item mark is one undoable step named after the menu action that asked for it.
+// Setting or clearing an item mark is one undoable step named after the menu action that asked for it; the mark's
+// adornment is added to or removed from the item in the same step, so the layout view shows it.
 #pragma once
 
 #include <cstdint>
 
+#include "host/base/IDs.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+
+// The adornments that draw the marks.
+constexpr ClassID kPassThruImageAdornmentBoss{0xE2C15};
+constexpr ClassID kVariableMarkAdornmentBoss{0xE2C0B};
+constexpr ClassID kPDFPageNumberAdornmentBoss{0x1B9E18};
 
 constexpr const char* kMarkImageAsPassThruKey = "0x1B9D00kORVSMarkImageAsPassThruMenuKey";
 constexpr const char* kUnmarkImageAsPassThruKey = "0x1B9D00kORVSUnMarkImageAsPassThruMenuKey";

@@ -8,6 +8,7 @@
 
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "main/document/PDFPageImportOptions.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/tests/StoryTestSupport.h"
@@ -55,6 +56,12 @@ protected:
         return o;
     }
 
+    static bool Adorned(const UIDRef& item, ClassID adornment)
+    {
+        InterfacePtr<IPageItemAdornmentList> list(item, IID_IPAGEITEMADORNMENTLIST);
+        return list && list->HasAdornment(adornment);
+    }
+
     FrameRuleQuery fSavedRuleQuery = GetPageItemCollectionsState().frameRuleQuery;
 };
 
@@ -63,12 +70,14 @@ TEST_F(DocumentMarksTest, TogglingAMarkTwiceIsTwoNamedUndoStepsAndLeavesNoEntry)
     struct Case {
         void (*toggle)(const UIDRef&);
         const char* key;
+        ClassID adornment;
         const char* markName;
         const char* unmarkName;
     };
     const Case kCases[] = {
-        {&TogglePassThruImageMark, "rozL", "Mark Image as Pass-Through", "Unmark Image as Pass-Through"},
-        {&ToggleVariableMark, "rozH", "Mark as Variable", "Unmark as Variable"},
+        {&TogglePassThruImageMark, "rozL", kPassThruImageAdornmentBoss, "Mark Image as Pass-Through",
+         "Unmark Image as Pass-Through"},
+        {&ToggleVariableMark, "rozH", kVariableMarkAdornmentBoss, "Mark as Variable", "Unmark as Variable"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.key);
@@ -76,8 +85,10 @@ TEST_F(DocumentMarksTest, TogglingAMarkTwiceIsTwoNamedUndoStepsAndLeavesNoEntry)
         const UIDRef frame = b.Frame(b.Page(0), {0, 0, 50, 50});
         c.toggle(frame);
         EXPECT_EQ(Entry(frame, kMainPageItemKind, c.key), std::string(4, '\0'));
+        EXPECT_TRUE(Adorned(frame, c.adornment));
         c.toggle(frame);
         EXPECT_EQ(Entry(frame, kMainPageItemKind, c.key), "-");
+        EXPECT_FALSE(Adorned(frame, c.adornment));
         const std::vector<std::string> names = UndoNames(b);
         ASSERT_GE(names.size(), 2u);
         EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
@@ -86,6 +97,7 @@ TEST_F(DocumentMarksTest, TogglingAMarkTwiceIsTwoNamedUndoStepsAndLeavesNoEntry)
         // Undoing the unmark brings the mark back as one step.
         ASSERT_EQ(Processor()->Undo(), kSuccess);
         EXPECT_EQ(Entry(frame, kMainPageItemKind, c.key), std::string(4, '\0'));
+        EXPECT_TRUE(Adorned(frame, c.adornment));
         // The other mark is a key of its own.
         EXPECT_EQ(Entry(frame, kMainPageItemKind, std::strcmp(c.key, "rozL") == 0 ? "rozH" : "rozL"), "-");
     }
@@ -165,6 +177,7 @@ TEST_F(DocumentMarksTest, PDFPageOptionsKeepWhatIsNotGivenAndUpdateTheOlderForm)
     EXPECT_EQ(o.transparent, 0);
     EXPECT_EQ(o.omit, 1);
     EXPECT_EQ(StoredPageNumber(older), 12);
+    EXPECT_TRUE(Adorned(older, kPDFPageNumberAdornmentBoss));
 
     // A frame without it gets none; values not given come from its options (here the preference defaults).
     const UIDRef plain = b.Frame(b.Page(0), {60, 0, 110, 50});
@@ -208,6 +221,7 @@ TEST_F(DocumentMarksTest, RemovingPDFPageOptionsTakesBothForms)
     int32_t page = 0, crop = 0;
     int16_t transparent = 0, omit = 0;
     EXPECT_EQ(GetPDFPageImportOptions(frame, page, crop, transparent, omit, nullptr), -1);
+    EXPECT_FALSE(Adorned(frame, kPDFPageNumberAdornmentBoss));
     EXPECT_EQ(UndoNames(b).back(), "Remove PDF Page Number");
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_EQ(StoredPageNumber(frame), 3);
