@@ -3,6 +3,7 @@
 #include "matrixcodes/TindrelPlugIn.h"
 
 #include "host/om/HostIDs.h"
+#include "matrixcodes/TNDRFrameSlugScriptProvider.h"
 #include "matrixcodes/TNDRSuites.h"
 
 namespace {
@@ -37,8 +38,14 @@ constexpr InterfaceEntry kStartupInterfaces[] = {
 };
 constexpr InterfaceEntry kFrameTagCommandInterfaces[] = {{IID_ICOMMAND, kTNDRFrameTagSetDataCmdImpl},
                                                           {IID_ITNDRFRAMETAGDATA, kTNDRFrameTagDataImpl}};
+// The script property of page items.
+constexpr InterfaceEntry kScriptProviderInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kTNDRScriptServiceProviderImpl},
+    {IID_ISCRIPTPROVIDER, kTNDRFrameSlugScriptProviderImpl},
+};
 constexpr ClassDeclaration kClasses[] = {
     {kTNDRStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kTNDRScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
     {kTNDRFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
 };
 
