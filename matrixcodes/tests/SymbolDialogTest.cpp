@@ -111,6 +111,9 @@ TEST_F(SymbolDialogTest, CreatePlacesTheSymbolAndItsOptionsBecomeTheDefaults)
                   })
                   .PressOK());
 
+    // One undoable step, named by the dialog's title.
+    ASSERT_FALSE(Processor()->GetUndoNames().empty());
+    EXPECT_EQ(Processor()->GetUndoNames().back().GetUTF8String(), kTNDRMainDialogCreateTitleKey);
     SymbolParamsRecord stored;
     ASSERT_EQ(ReadSymbolParams(frame, &stored, nullptr), 0);
     EXPECT_EQ(std::string(SymbolTextField(stored.data)), "TINDREL 2D");
