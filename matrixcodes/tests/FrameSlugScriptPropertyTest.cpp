@@ -107,6 +107,15 @@ TEST_F(FrameSlugScriptPropertyTest, BadTextsChangeNothing)
     ASSERT_EQ(Set(frame, "00 00 00 00 00 00 00 01"), kSuccess);
     EXPECT_EQ(Block(frame), std::string("\0\0\0\0\0\0\0\1", 8));
     EXPECT_FALSE(HasSymbolParams(frame));
+    // A block that is not one is stored as given and reads as a block without entries.
+    const std::string damaged = "00000100000000010000000C41514D6B00000004";
+    ASSERT_EQ(Set(frame, damaged), kSuccess);
+    EXPECT_FALSE(HasSymbolParams(frame));
+    SymbolParamsRecord record;
+    EXPECT_EQ(ReadSymbolParams(frame, &record, nullptr), 1);
+    std::string text;
+    ASSERT_EQ(Get(frame, text), kSuccess);
+    EXPECT_EQ(text, damaged);
     // An object that belongs to no document.
     PMString value;
     EXPECT_EQ(ScriptUtils::GetProperty(nullptr, kTNDRFrameSlugProperty, value), kFailure);
