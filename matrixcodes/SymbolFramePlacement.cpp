@@ -406,7 +406,10 @@ int16_t EncodeAndPlace2DSymbol(std::string_view utf8Data, const SymbolParamsReco
     if (replaced != 0) return replaced;
     const int32_t length = static_cast<int32_t>(PMString(text).CharCount());
 
-    if (mode == kSizeKeepSize || mode == kSizeKeepUnlessOverflow || mode == kSizeMatchPrevious)
+    // "Keep unless it overflows" starts a new symbol made with options (the dialog's, on a frame that held none)
+    // at 8 pt; otherwise it keeps the size as "keep size" does.
+    const bool newWithOptions = params && storedSymbology < 0;
+    if (mode == kSizeKeepSize || mode == kSizeMatchPrevious || (mode == kSizeKeepUnlessOverflow && !newWithOptions))
         KeepCurrentPointSize(story, 0, length);
     else
         SetTextPointSize(story, 0, length, mode == kSizeExplicit ? record.pointSize / double(kFixedOne) : kSymbolPointSize);

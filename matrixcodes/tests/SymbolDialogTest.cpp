@@ -339,6 +339,32 @@ TEST_F(SymbolDialogTest, ControlsFollowEachOther)
                   .PressCancel());
 }
 
+TEST_F(SymbolDialogTest, KeepSizeUnlessItOverflowsStartsANewSymbolAt8Points)
+{
+    ASSERT_TRUE(SymbolFontShipped());
+    struct Case { const char* why; bool stored; double size; };
+    const Case kCases[] = {
+        {"a new symbol", false, 8.0},
+        {"an edited symbol keeps the frame's size", true, 14.0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetTindrelState().Reset();
+        DocumentBuilder b;
+        const UIDRef frame = TextFrame(b, "fourteen points", 200, 200);
+        ASSERT_EQ(SetTextPointSize(GetFrameStory(frame), 0, 15, 14.0), 0);
+        if (c.stored) ASSERT_EQ(WriteSymbolParams(frame, TestSymbolParams(kSymbologyQRCode, "A")), 0);
+        Selection()->SelectItems(UIDList(frame));
+        RunDialog(DialogScript()
+                      .SetText(kTNDRDataTextWidgetID, "A")
+                      .ChooseItemAt(kTNDRSizeModeWidgetID, kSizeKeepUnlessOverflow)
+                      .PressOK());
+        double size = 0;
+        ASSERT_EQ(GetTextPointSize(GetFrameStory(frame), 0, &size), 0);
+        EXPECT_EQ(size, c.size);
+    }
+}
+
 TEST_F(SymbolDialogTest, DialogPositionAndPanelSizeAreKept)
 {
     ASSERT_TRUE(SymbolFontShipped());
