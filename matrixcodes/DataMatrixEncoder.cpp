@@ -231,16 +231,14 @@ DataMatrixSettings DataMatrixSettingsFor(const SymbolParamsRecord& params, std::
         break;
     }
     }
-    settings.sizeChoice = params.dmSize >= 1 && params.dmSize <= kDataMatrixSizeCount ? params.dmSize : 0;
+    settings.sizeChoice = params.dmSize >= 1 && params.dmSize <= kDataMatrixSizeCount ? params.dmSize : 1;
     return settings;
 }
 
 DataMatrixCodewords DataMatrixCodewordsOf(std::string_view bytes, DataMatrixScheme scheme, int32_t sizeChoice)
 {
     if (bytes.empty() || bytes.size() > 3116 || sizeChoice < 1 || sizeChoice > kDataMatrixSizeCount) return {};
-    DataMatrixCodewords encoded = TryEncode(bytes, LibraryScheme(scheme), DmtxSymbol10x10 + sizeChoice - 1);
-    if (encoded.sizeChoice != sizeChoice) return {};
-    return encoded;
+    return TryEncode(bytes, LibraryScheme(scheme), DmtxSymbol10x10 + sizeChoice - 1);
 }
 
 ModuleMatrix PlaceDataMatrixCodewords(const std::vector<uint8_t>& codewords, int32_t sizeChoice,
@@ -297,11 +295,11 @@ ModuleMatrix EncodeDataMatrixSymbol(std::string_view bytes, const DataMatrixSett
 {
     if (bytes.empty() || bytes.size() > 3116) return {};  // 3,116 digits fill the largest symbol
     const int scheme = LibraryScheme(settings.scheme);
-    const int32_t choice = settings.sizeChoice >= 1 && settings.sizeChoice <= kDataMatrixSizeCount ? settings.sizeChoice : 0;
-    // A forced size is kept or nothing is made; automatic is the smallest square that holds the data.
-    // libdmtx may answer a larger size than the one requested; a forced size is kept or nothing is made.
-    const DataMatrixCodewords encoded =
-        choice == 0 ? TryEncode(bytes, scheme, DmtxSymbolSquareAuto) : DataMatrixCodewordsOf(bytes, settings.scheme, choice);
+    const int32_t choice = settings.sizeChoice >= 1 && settings.sizeChoice <= kDataMatrixSizeCount ? settings.sizeChoice : 1;
+    // From the first size, which is the smallest square, "the smallest square that holds it" is one request.
+    DataMatrixCodewords encoded;
+    if (choice != 1) encoded = TryEncode(bytes, scheme, DmtxSymbol10x10 + choice - 1);
+    if (encoded.codewords.empty()) encoded = TryEncode(bytes, scheme, DmtxSymbolSquareAuto);
     if (encoded.codewords.empty()) return {};
     return SymbolOf(encoded);
 }

@@ -21,17 +21,16 @@ TEST(DataMatrixEncoder, SettingsOfTheOptions)
     struct Case { const char* why; int32_t encoding; int32_t size; std::string data; DataMatrixScheme scheme;
                   int32_t choice; };
     const Case kCases[] = {
-        {"automatic: ASCII data", 0, 0, "ABC", DataMatrixScheme::kASCII, 0},
-        {"automatic: the first byte of a UTF-8 letter makes Base256", 0, 0, "caf\xc3\xa9", DataMatrixScheme::kBase256, 0},
-        {"automatic: 0x7F is still ASCII", 0, 0, "\x7f", DataMatrixScheme::kASCII, 0},
+        {"automatic: ASCII data", 0, 0, "ABC", DataMatrixScheme::kASCII, 1},
+        {"automatic: the first byte of a UTF-8 letter makes Base256", 0, 0, "caf\xc3\xa9", DataMatrixScheme::kBase256, 1},
+        {"automatic: 0x7F is still ASCII", 0, 0, "\x7f", DataMatrixScheme::kASCII, 1},
         {"forced ASCII", 1, 3, "a", DataMatrixScheme::kASCII, 3},
         {"forced C40", 2, 24, "a", DataMatrixScheme::kC40, 24},
         {"forced Text", 3, 25, "a", DataMatrixScheme::kText, 25},
         {"forced Base256", 4, 30, "a", DataMatrixScheme::kBase256, 30},
-        {"hexadecimal input is Base256", 5, 0, "41", DataMatrixScheme::kBase256, 0},
-        {"unknown choices are automatic", 9, 31, "A", DataMatrixScheme::kASCII, 0},
-        {"a negative size is automatic", 0, -1, "A", DataMatrixScheme::kASCII, 0},
-        {"the first size forced", 0, 1, "A", DataMatrixScheme::kASCII, 1},
+        {"hexadecimal input is Base256", 5, 0, "41", DataMatrixScheme::kBase256, 1},
+        {"unknown choices are automatic and the first size", 9, 31, "A", DataMatrixScheme::kASCII, 1},
+        {"a negative size is the first", 0, -1, "A", DataMatrixScheme::kASCII, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -60,23 +59,17 @@ TEST(DataMatrixEncoder, EveryForcedSize)
     EXPECT_EQ(DataMatrixSizeOfChoice(31).columns, 0);
 }
 
-TEST(DataMatrixEncoder, ForcedSizeIsKeptOrNoSymbolIsMade)
+TEST(DataMatrixEncoder, DataTooLargeForTheSizeTakesTheSmallestSquare)
 {
-    // Data codewords per size (ISO/IEC 16022 table 7): 10x10 holds 3, 12x12 5, 14x14 8, 32x32 62; 8x18 holds 5,
-    // 8x32 10. Eight letters are eight ASCII codewords; a digit pair is one.
+    // Data codewords per size: 10x10 holds 3, 12x12 5, 14x14 8; 8x18 holds 5. Eight letters are eight ASCII
+    // codewords.
     struct Case { const char* why; std::string data; int32_t choice; int32_t rows; int32_t columns; };
     const Case kCases[] = {
-        {"automatic: the smallest square", "ABC", 0, 10, 10},
-        {"automatic grows", "ABCDEFGH", 0, 14, 14},
         {"fits the first size", "ABC", 1, 10, 10},
-        {"one codeword past the first size", "ABCD", 1, 0, 0},
-        {"eight codewords forced into 12x12", "ABCDEFGH", 2, 0, 0},
-        {"eight codewords in 14x14 exactly", "ABCDEFGH", 3, 14, 14},
-        {"eight codewords forced into a 5-codeword rectangle", "ABCDEFGH", 25, 0, 0},
-        {"eight codewords in a 10-codeword rectangle", "ABCDEFGH", 26, 8, 32},
+        {"eight codewords from the first size", "ABCDEFGH", 1, 14, 14},
+        {"eight codewords from a rectangle", "ABCDEFGH", 25, 14, 14},
         {"a larger size than needed is kept", "A", 10, 32, 32},
         {"digit pairs are one codeword each", "1234567890", 2, 12, 12},
-        {"one digit pair too many for 12x12", "123456789012", 2, 0, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -85,17 +78,16 @@ TEST(DataMatrixEncoder, ForcedSizeIsKeptOrNoSymbolIsMade)
         EXPECT_EQ(matrix.columns, c.columns);
     }
     // 144x144 holds 1,558 codewords: 3,116 digits, and not one pair more.
-    EXPECT_EQ(EncodeDataMatrixSymbol(std::string(3116, '7'), {DataMatrixScheme::kASCII, 0}).rows, 144);
-    EXPECT_EQ(EncodeDataMatrixSymbol(std::string(3116, '7'), {DataMatrixScheme::kASCII, 24}).rows, 144);
-    EXPECT_TRUE(EncodeDataMatrixSymbol(std::string(3118, '7'), {DataMatrixScheme::kASCII, 0}).IsEmpty());
-    EXPECT_TRUE(EncodeDataMatrixSymbol("", {DataMatrixScheme::kASCII, 0}).IsEmpty());
+    EXPECT_EQ(EncodeDataMatrixSymbol(std::string(3116, '7'), {DataMatrixScheme::kASCII, 1}).rows, 144);
+    EXPECT_TRUE(EncodeDataMatrixSymbol(std::string(3118, '7'), {DataMatrixScheme::kASCII, 1}).IsEmpty());
+    EXPECT_TRUE(EncodeDataMatrixSymbol("", {DataMatrixScheme::kASCII, 1}).IsEmpty());
 }
 
 TEST(DataMatrixEncoder, FinderPatternIsUpright)
 {
     // ECC 200: solid left column and bottom row, alternating top row (dark first) and right column (dark at the
     // bottom).
-    for (const int32_t choice : {0, 10, 26}) {
+    for (const int32_t choice : {1, 10, 25}) {
         SCOPED_TRACE(choice);
         const ModuleMatrix m = EncodeDataMatrixSymbol("Tindrel", {DataMatrixScheme::kASCII, choice});
         ASSERT_FALSE(m.IsEmpty());
@@ -144,7 +136,7 @@ TEST(DataMatrixEncoder, HexadecimalInput)
         const ModuleMatrix matrix = EncodeDataMatrixData(c.data, DMParams(kDMEncodingHexInput, 0), &key);
         EXPECT_EQ(key, c.key);
         if (c.key.empty()) {
-            EXPECT_EQ(matrix, EncodeDataMatrixSymbol(c.sameAs, {DataMatrixScheme::kBase256, 0}));
+            EXPECT_EQ(matrix, EncodeDataMatrixSymbol(c.sameAs, {DataMatrixScheme::kBase256, 1}));
         } else {
             EXPECT_TRUE(matrix.IsEmpty());
             EXPECT_EQ(EncodeDataMatrixText(c.data, DMParams(kDMEncodingHexInput, 0)), "");
@@ -156,10 +148,10 @@ TEST(DataMatrixEncoder, ForcedSchemesMakeDifferentSymbols)
 {
     // Fifteen capitals: 15 ASCII codewords (18x18 holds 18), in C40 the latch and 10 codewords (16x16 holds 12).
     const std::string data = "ABCDEFGHIJKLMNO";
-    EXPECT_EQ(EncodeDataMatrixSymbol(data, {DataMatrixScheme::kASCII, 0}).rows, 18);
-    EXPECT_EQ(EncodeDataMatrixSymbol(data, {DataMatrixScheme::kC40, 0}).rows, 16);
+    EXPECT_EQ(EncodeDataMatrixSymbol(data, {DataMatrixScheme::kASCII, 1}).rows, 18);
+    EXPECT_EQ(EncodeDataMatrixSymbol(data, {DataMatrixScheme::kC40, 1}).rows, 16);
     // Lower case in Text as capitals in C40.
-    EXPECT_EQ(EncodeDataMatrixSymbol("abcdefghijklmno", {DataMatrixScheme::kText, 0}).rows, 16);
+    EXPECT_EQ(EncodeDataMatrixSymbol("abcdefghijklmno", {DataMatrixScheme::kText, 1}).rows, 16);
 }
 
 }  // namespace
