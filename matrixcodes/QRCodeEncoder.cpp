@@ -67,6 +67,8 @@ QRSymbol EncodeQRCodeSymbol(std::string_view bytes, const QRSettings& settings)
     }
     const CodePtr code(QRcode_encodeInput(input.get()), &QRcode_free);
     if (!code || code->version < 1 || code->width != 17 + 4 * code->version) return symbol;
+    // The library grows a symbol whose data does not fit the version asked for; a forced version is kept.
+    if (settings.version != 0 && code->version != settings.version) return symbol;
     symbol.version = code->version;
     symbol.matrix = ModuleMatrix(code->width, code->width);
     for (int32_t row = 0; row < code->width; ++row) {

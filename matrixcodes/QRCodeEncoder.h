@@ -12,7 +12,7 @@
 enum class QRMode : uint8_t { kByte, kAlphanumeric, kNumeric };
 
 struct QRSettings {
-    int32_t version = 0;  // 0 automatic, else the smallest version to use (larger when the data needs it)
+    int32_t version = 0;  // 0 automatic (the smallest that holds the data), else the version to use
     char level = 'Q';     // 'L', 'M', 'Q' or 'H'
     QRMode mode = QRMode::kByte;
 };
@@ -22,8 +22,8 @@ struct QRSettings {
 // or "A"-"Z" (automatic never chooses numeric), else byte; `qrVersion` 1 to 40, anything else automatic.
 QRSettings QRSettingsFor(const SymbolParamsRecord& params, std::string_view bytes);
 
-// The symbol of the bytes; version 0 when it cannot be built (data the forced mode cannot hold, or more than
-// the largest symbol holds).
+// The symbol of the bytes; version 0 when it cannot be built (data the forced mode cannot hold, more than a
+// forced version holds, or more than the largest symbol holds).
 QRSymbol EncodeQRCodeSymbol(std::string_view bytes, const QRSettings& settings);
 
 // The symbol of prepared data (tilde sequences applied when the options' `tildeProcessing` is 1).

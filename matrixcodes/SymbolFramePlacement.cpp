@@ -27,7 +27,9 @@
 #include "matrixcodes/SymbolEncoding.h"
 #include "matrixcodes/SymbolFontText.h"
 #include "matrixcodes/SymbolFrameData.h"
+#include "matrixcodes/TNDRSuites.h"
 #include "matrixcodes/TindrelAlerts.h"
+#include "matrixcodes/TindrelCommandSequence.h"
 
 namespace {
 
@@ -141,22 +143,6 @@ int16_t ReplaceWholeText(const UIDRef& story, const PMString& text)
     return Status(placed);
 }
 
-class NamedSequence {
-public:
-    explicit NamedSequence(const char* nameKey) : fSequence(CmdUtils::BeginCommandSequence())
-    {
-        if (fSequence && nameKey) fSequence->SetName(PMString(nameKey));
-    }
-    ~NamedSequence()
-    {
-        if (fSequence) CmdUtils::EndCommandSequence(fSequence);
-    }
-    NamedSequence(const NamedSequence&) = delete;
-    NamedSequence& operator=(const NamedSequence&) = delete;
-
-private:
-    ICommandSequence* fSequence;
-};
 
 }  // namespace
 
@@ -347,7 +333,8 @@ int16_t FitPointSizeToFrame(const UIDRef& story, int32_t start, int32_t length)
 }
 
 int16_t EncodeAndPlace2DSymbol(std::string_view utf8Data, const SymbolParamsRecord* params, const UIDRef& frame,
-                               bool encode, bool storeParams, bool showAlerts, int16_t* stopFlag)
+                               bool encode, bool storeParams, bool showAlerts, int16_t* stopFlag,
+                               const char* commandNameKey)
 {
     if (stopFlag) *stopFlag = 0;
     if (!frame.IsValid()) return 1;
@@ -414,12 +401,15 @@ int16_t EncodeAndPlace2DSymbol(std::string_view utf8Data, const SymbolParamsReco
         }
     }
 
-    NamedSequence sequence("0x169b00kTNDRCreateEditTindrelCmdSeqNameKey");
+    NamedSequence sequence(commandNameKey ? commandNameKey : "0x169b00kTNDRCreateEditTindrelCmdSeqNameKey");
     const int16_t replaced = ReplaceWholeText(story, PMString(text));
     if (replaced != 0) return replaced;
     const int32_t length = static_cast<int32_t>(PMString(text).CharCount());
 
-    if (mode == kSizeKeepSize || mode == kSizeKeepUnlessOverflow || mode == kSizeMatchPrevious)
+    // "Keep unless it overflows" starts a new symbol made with options (the dialog's, on a frame that held none)
+    // at 8 pt; otherwise it keeps the size as "keep size" does.
+    const bool newWithOptions = params && storedSymbology < 0;
+    if (mode == kSizeKeepSize || mode == kSizeMatchPrevious || (mode == kSizeKeepUnlessOverflow && !newWithOptions))
         KeepCurrentPointSize(story, 0, length);
     else
         SetTextPointSize(story, 0, length, mode == kSizeExplicit ? record.pointSize / double(kFixedOne) : kSymbolPointSize);
@@ -487,7 +477,9 @@ int16_t PlacePlainTextInFrame(const UIDRef& frame, const PMString& text)
 void RemoveSymbol(const UIDRef& frame)
 {
     NamedSequence sequence("0x169b00kTNDRRemoveTindrelCmdSeqNameKey");
-    if (frame.IsValid()) RemoveSymbolData(frame);
+    UIDRef target = frame;
+    if (!target.IsValid()) GetSelectedSymbolFrame(target);
+    if (target.IsValid()) RemoveSymbolData(target);
 }
 
 void CheckSymbolFont(const UIDRef& document, int16_t* fontState, int16_t* documentFontState)

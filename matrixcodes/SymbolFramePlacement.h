@@ -70,17 +70,20 @@ int16_t FitPointSizeToFrame(const UIDRef& story, int32_t start, int32_t length);
 // Builds the symbol of the data text with the options (the frame's stored record when `params` is null) and
 // puts it into the frame: the text, the font, the point size by the size mode, the position and the size
 // steps. Without `encode` the data is placed as it stands, in the default font. With `storeParams` the
-// options and the data are stored with the frame. 0 done; 1 no frame, story or stored record, or an error text
-// was placed; else the failing command's error.
+// options and the data are stored with the frame. The changes form one command sequence named by the key
+// (none: "0x169b00kTNDRCreateEditTindrelCmdSeqNameKey"). 0 done; 1 no frame, story or stored record, or an
+// error text was placed; else the failing command's error.
 int16_t EncodeAndPlace2DSymbol(std::string_view utf8Data, const SymbolParamsRecord* params, const UIDRef& frame,
-                               bool encode, bool storeParams, bool showAlerts, int16_t* stopFlag);
+                               bool encode, bool storeParams, bool showAlerts, int16_t* stopFlag,
+                               const char* commandNameKey = nullptr);
 // The module request's worker: the text in the frame with its stored options.
 int16_t EncodeTextIntoSymbolFrame(const UIDRef& frame, std::string_view utf8Data, bool encode, bool storeParams,
                                   bool showAlerts, int16_t* stopFlag);
 // The text replaces the frame's story text in 12-point type in the default font. 1 when the text is empty or
 // the frame has no story.
 int16_t PlacePlainTextInFrame(const UIDRef& frame, const PMString& text);
-// The frame stops being a symbol frame in one named command sequence; its text stays.
+// The frame (an invalid reference: the single selected text frame) stops being a symbol frame in one named
+// command sequence; its text stays.
 void RemoveSymbol(const UIDRef& frame);
 
 // Name record 0 (the notice) of a font file's naming table, as UTF-8; empty when it has none. Only the first

@@ -15,6 +15,8 @@
 #include "matrixcodes/SymbolEPS.h"
 #include "matrixcodes/SymbolFrameData.h"
 #include "matrixcodes/SymbolFramePlacement.h"
+#include "matrixcodes/TNDRMainTBDialog.h"
+#include "matrixcodes/TNDRTemplateEditor.h"
 
 namespace {
 
@@ -176,10 +178,14 @@ void Handle2DCodeModuleMessage(ModuleRequestBlock* block)
     switch (block->selector) {
     case kExportSymbolFrameEPSSelector: block->status = ExportSymbolFrameEPS(block); break;
     case kClearSymbolTempFilesSelector: block->status = ClearSymbolTempFiles(); break;
+    case kOpenSymbolDialogSelector: OpenSymbolDialog(FrameArgument(block)); block->status = 0; break;
     case kRemoveSymbolSelector: RemoveSymbol(FrameArgument(block)); block->status = 0; break;
     case kEncodeTextIntoSymbolFrameSelector: block->status = EncodeTextRequest(block); break;
     case kPlacePlainTextInFrameSelector: block->status = PlacePlainTextRequest(block); break;
     case kCheckSymbolFontSelector: block->status = FontCheckRequest(block); break;
+    case kRunTemplateEditorSelector:
+        block->status = static_cast<int16_t>(RunTemplateEditor(Argument<const PMString>(block, 0)));
+        break;
     case kReadSymbolDataTextSelector: block->status = ReadSymbolDataText(block); break;
     default: block->status = RequestNotHandled; break;
     }

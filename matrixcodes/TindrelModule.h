@@ -10,6 +10,8 @@
 //         file, 7: int32* out version of the stored record, 8: byte out size mode is "match previous". A frame
 //         without a record answers 0 with slot 5 at 0. A record or file that cannot be written is reported.
 //   1331  ClearSymbolTempFiles: the temporary-files folder emptied; result 0.
+//   1332  the create and edit dialog for the frame (slot 0; missing or invalid: the single selected text frame),
+//         when it is a text frame. Result 0.
 //   1333  the symbol of the frame (slot 0) removed; its text stays. Result 0.
 //   1334  text into a symbol frame with its stored options: 0: UIDRef* frame, 1: char* UTF-8 text, 2: int32*
 //         its length, 3: byte encode, 4: byte store, 5: byte report errors, 6: int16* stop flag. -1 when the
@@ -17,11 +19,12 @@
 //   1335  plain text into a frame: 0: UIDRef* frame, 1: PMString* text.
 //   1336  font check: 0: IPMUnknown* document (or null), 1: int16* out font state, 2: int16* out state of the
 //         document's copy of the font; each 0, -6085 (missing) or -6086 (not the expected font, or too small).
+//   1337  the template editor with the template text of slot 0 (PMString*, null: empty): the status of the
+//         script-run request (0 ran; the scripting plug-in's error; -1 when it is not there).
 //   1338  a frame's data text: 0: UIDRef* frame, 1: PMString* out. -1 when either is missing or the frame has no
 //         record.
 //
-// The create/edit dialog (1332) and the template editor (1337) are not served yet: -1018, as any other
-// selector.
+// Any other selector answers -1018.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +35,12 @@
 
 constexpr int32_t kExportSymbolFrameEPSSelector = 1330;
 constexpr int32_t kClearSymbolTempFilesSelector = 1331;
+constexpr int32_t kOpenSymbolDialogSelector = 1332;
 constexpr int32_t kRemoveSymbolSelector = 1333;
 constexpr int32_t kEncodeTextIntoSymbolFrameSelector = 1334;
 constexpr int32_t kPlacePlainTextInFrameSelector = 1335;
 constexpr int32_t kCheckSymbolFontSelector = 1336;
+constexpr int32_t kRunTemplateEditorSelector = 1337;
 constexpr int32_t kReadSymbolDataTextSelector = 1338;
 
 // The session interface of the module service.

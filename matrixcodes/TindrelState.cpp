@@ -21,6 +21,9 @@ void TindrelState::ResetOwn()
 {
     MakeDefaultSymbolPrefs(fPrefs);
     fStarted = false;
+    fSymbolDialog.target = UIDRef();
+    MakeDefaultSymbolPrefs(fSymbolDialog.working);
+    fSymbolDialog.editing = false;
     fEPSNameCounter = 0;
     fMarkerGenerator.seed(kMarkerSeed);
 }

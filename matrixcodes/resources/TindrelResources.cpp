@@ -3,6 +3,8 @@
 #include "matrixcodes/TindrelPlugIn.h"
 
 #include "host/om/HostIDs.h"
+#include "matrixcodes/TNDRFrameSlugScriptProvider.h"
+#include "matrixcodes/TNDRSuites.h"
 
 namespace {
 
@@ -12,8 +14,20 @@ constexpr InterfaceEntry kSessionAddIns[] = {
 // Symbol frames keep their record in the frame-tag data of page items; documents carry the plug-in's store.
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ITNDRFRAMETAGDATA, kTNDRFrameTagDataPersistImpl}};
 constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_ITNDRDOCPREFS, kTNDRDocPrefsImpl}};
+// The selection suites: the concrete sides on the host's suite bosses of each kind of selection, the abstract
+// sides on its integrator boss.
+constexpr InterfaceEntry kLayoutSuiteAddIns[] = {{IID_ITNDRSUITEFRAME, kTNDRSuiteFrameLayoutCSBImpl}};
+constexpr InterfaceEntry kTextSuiteAddIns[] = {{IID_ITNDRSUITETEXT, kTNDRSuiteTextCSBImpl}};
+constexpr InterfaceEntry kTableSuiteAddIns[] = {{IID_ITNDRSUITETABLE, kTNDRSuiteTableCSBImpl}};
+constexpr InterfaceEntry kIntegratorSuiteAddIns[] = {{IID_ITNDRSUITEFRAME, kTNDRSuiteFrameASBImpl},
+                                                     {IID_ITNDRSUITETEXT, kTNDRSuiteTextASBImpl},
+                                                     {IID_ITNDRSUITETABLE, kTNDRSuiteTableASBImpl}};
 constexpr AddInDeclaration kAddIns[] = {
     {kSessionBoss, kSessionAddIns},
+    {kLayoutSuiteBoss, kLayoutSuiteAddIns},
+    {kTextSuiteBoss, kTextSuiteAddIns},
+    {kTableSuiteBoss, kTableSuiteAddIns},
+    {kIntegratorSuiteBoss, kIntegratorSuiteAddIns},
     {kPageItemBoss, kPageItemAddIns},
     {kDocWorkspaceBoss, kDocWorkspaceAddIns},
 };
@@ -24,8 +38,14 @@ constexpr InterfaceEntry kStartupInterfaces[] = {
 };
 constexpr InterfaceEntry kFrameTagCommandInterfaces[] = {{IID_ICOMMAND, kTNDRFrameTagSetDataCmdImpl},
                                                           {IID_ITNDRFRAMETAGDATA, kTNDRFrameTagDataImpl}};
+// The script property of page items.
+constexpr InterfaceEntry kScriptProviderInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kTNDRScriptServiceProviderImpl},
+    {IID_ISCRIPTPROVIDER, kTNDRFrameSlugScriptProviderImpl},
+};
 constexpr ClassDeclaration kClasses[] = {
     {kTNDRStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kTNDRScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
     {kTNDRFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
 };
 

@@ -61,7 +61,7 @@ TEST(QRCodeEncoder, VersionsOfForcedSettings)
         {"20 characters at H", twentyCharacters, {0, 'H', QRMode::kAlphanumeric}, 2},
         {"a forced version is kept when the data fits", "A", {5, 'L', QRMode::kAlphanumeric}, 5},
         {"the largest version", "A", {40, 'H', QRMode::kByte}, 40},
-        {"a forced version too small for the data grows", std::string(100, 'A'), {1, 'L', QRMode::kAlphanumeric}, 4},
+        {"25 characters fill version 1 at L", std::string(25, 'A'), {1, 'L', QRMode::kAlphanumeric}, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -81,6 +81,11 @@ TEST(QRCodeEncoder, NoSymbol)
         {"no data", "", {0, 'L', QRMode::kByte}},
         {"more than version 40 holds at H", std::string(1300, 'x'), {0, 'H', QRMode::kByte}},
         {"more than any symbol holds", std::string(8000, '1'), {0, 'L', QRMode::kNumeric}},
+        {"one character past a forced version 1", std::string(26, 'A'), {1, 'L', QRMode::kAlphanumeric}},
+        {"100 characters forced into version 1", std::string(100, 'A'), {1, 'L', QRMode::kAlphanumeric}},
+        {"20 characters forced into version 1 at Q", "ABCDEFGHIJ0123456789", {1, 'Q', QRMode::kAlphanumeric}},
+        {"18 bytes forced into version 1 at L", std::string(18, 'x'), {1, 'L', QRMode::kByte}},
+        {"more than version 39 holds (2,809 bytes), forced there", std::string(2900, 'x'), {39, 'L', QRMode::kByte}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -90,6 +95,8 @@ TEST(QRCodeEncoder, NoSymbol)
     }
     // Version 40 at L holds 2,953 bytes.
     EXPECT_EQ(EncodeQRCodeSymbol(std::string(2953, 'x'), {0, 'L', QRMode::kByte}).version, 40);
+    EXPECT_EQ(EncodeQRCodeSymbol(std::string(2953, 'x'), {40, 'L', QRMode::kByte}).version, 40);
+    EXPECT_EQ(EncodeQRCodeSymbol(std::string(2809, 'x'), {39, 'L', QRMode::kByte}).version, 39);
     EXPECT_EQ(EncodeQRCodeSymbol(std::string(2954, 'x'), {0, 'L', QRMode::kByte}).version, 0);
 }
 

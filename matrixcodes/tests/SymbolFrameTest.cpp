@@ -30,57 +30,13 @@
 #include "matrixcodes/TindrelPlugIn.h"
 #include "matrixcodes/TindrelState.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
+#include "matrixcodes/tests/TindrelDocumentFixture.h"
 
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
 
-class SymbolFrameTest : public StateFixture<&GetTindrelState, DocumentFixture> {
-protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        DocumentFixture::ConfigureHost(options);
-        // The memory layer that the frame-tag data is copied through.
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&TindrelPlugIn());
-    }
-
-    // A text frame of the size whose story holds the text.
-    UIDRef TextFrame(DocumentBuilder& b, const char* text = "placeholder", double width = 100, double height = 100)
-    {
-        const UIDRef frame = b.Frame(b.Page(0), {0, 0, width, height}, FrameType::kTextFrame);
-        UIDRef story;
-        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text), &story), kSuccess);
-        EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
-        return frame;
-    }
-
-    static bool SymbolFontShipped()
-    {
-#ifdef TINDREL_FONT_FILE
-        // As the plug-in finds it when loaded from the build's plug-in folder.
-        const std::filesystem::path library =
-            std::filesystem::path(TINDREL_FONT_FILE).parent_path().parent_path() / "plugins" / "libTindrel.so";
-        return AddShippedSymbolFont(library.string());
-#else
-        return false;
-#endif
-    }
-
-    // Sends a request to the module service with the arguments in its slots; answers the status.
-    static int16_t Send(int32_t selector, std::initializer_list<const void*> arguments)
-    {
-        std::vector<uint8_t> area(kArgumentAreaSize, 0);
-        uint32_t k = 0;
-        for (const void* argument : arguments) SetAreaPointer(area.data(), PointerSlotOffset(k++), argument);
-        ModuleRequestBlock block{};
-        block.selector = selector;
-        block.status = RequestNotHandled;
-        block.argumentArea = area.data();
-        Handle2DCodeModuleMessage(&block);
-        return static_cast<int16_t>(block.status);
-    }
-};
+class SymbolFrameTest : public TindrelDocumentFixture {};
 
 // The modules that the letters of a placed QR Code or Data Matrix text stand for: line L covers rows 4L to
 // 4L+3, letter c of it column c, the letter 'P' - value with value 8t + 4u + 2v + w.

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/script/ScriptProvider.h"
+#include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
 
 namespace {
@@ -58,6 +60,41 @@ TEST_F(TindrelBusTest, ShippedSymbolFontIsFound)
     EXPECT_EQ(request.block.status, 0);
     EXPECT_EQ(fontState, 0);
     EXPECT_EQ(copyState, -6085);  // no document, so no copy of the font beside it
+}
+
+}  // namespace
+
+namespace {
+
+// The template editor started over the bus: the plug-in asks the scripting plug-in for the suite's editor with the
+// template text as a script argument, and a missing editor reaches the sender as a failure after its alert.
+TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
+{
+    BusDouble scripting(InterfaceID(0x12D800));
+    std::string seenName;
+    std::string seenData;
+    scripting.OnSelector(1201, [&](ModuleRequestBlock& block) {
+        const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
+        if (name) seenName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+        seenData = ScriptArgs::Get(PMString("templateData")).value_or(PMString("(none)")).GetUTF8String();
+        block.status = -6151;
+    });
+    const PMString templateText("MECARD:N:Holt;;");
+    LongModuleRequest request;
+    request.Prepare(1337, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    SetAreaPointer(request.argument, PointerSlotOffset(0), &templateText);
+    UI().ExpectAlert("was not found", 1);
+    EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), RequestNotAnswered);
+    EXPECT_EQ(request.block.status, -6151);
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(seenName, (AppFolder() / "Plug-Ins" / "Talvern" / "Options" / "VDP" / "QVR 2D Template Editor.jsxbin").string());
+    EXPECT_EQ(seenData, "MECARD:N:Holt;;");
+
+    // Without a document there is no frame to open the create and edit dialog for: nothing opens, status 0.
+    request.Prepare(1332, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
+    EXPECT_EQ(request.block.status, 0);
+    EXPECT_TRUE(UI().Dialogs().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "matrixcodes/DataMatrixEncoder.h"
 #include "matrixcodes/SymbolEncoding.h"
 #include "matrixcodes/tests/oracle/SymbolReader.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
@@ -22,6 +23,30 @@ void ExpectReadBack(const std::string& data, SymbolParamsRecord params, const st
     const ReadSymbol read = ReadMatrix(build.matrix, params.symbology);
     ASSERT_TRUE(read.found) << read.error << " (" << build.matrix.rows << " x " << build.matrix.columns << ")";
     EXPECT_EQ(read.bytes, want);
+}
+
+// A forced QR version is kept: data that fits it reads back, data that does not gives the symbology's error
+// text, never a larger symbol. Whether it fits is told by the automatic symbol of the same data: the smallest
+// that holds it. A Data Matrix size is a wish: data that does not fit it takes the smallest square that holds it.
+void ExpectReadBackOrError(const std::string& data, SymbolParamsRecord params, const std::string& want)
+{
+    SymbolParamsRecord automatic = params;
+    automatic.qrVersion = 0;
+    automatic.dmSize = 0;
+    const SymbolBuild smallest = BuildSymbol(data, automatic);
+    ASSERT_FALSE(smallest.failed) << smallest.text;
+    bool fits = true;
+    if (params.symbology == kSymbologyQRCode && params.qrVersion != 0) {
+        fits = (smallest.matrix.rows - 17) / 4 <= static_cast<int32_t>(params.qrVersion);
+    }
+    if (fits) {
+        ExpectReadBack(data, params, want);
+        return;
+    }
+    const SymbolBuild build = BuildSymbol(data, params);
+    EXPECT_TRUE(build.failed);
+    EXPECT_EQ(build.text, FindSymbolEncoder(params.symbology)->errorText);
+    EXPECT_TRUE(build.matrix.IsEmpty());
 }
 
 std::string RandomBytes(size_t count, uint32_t seed)
@@ -53,7 +78,7 @@ TEST(SymbolDecodeOracle, QRCodeModesLevelsAndVersions)
                 params.qrEncoding = mode.choice;
                 params.qrCorrection = level;
                 params.qrVersion = version;
-                ExpectReadBack(mode.data, params, mode.data);
+                ExpectReadBackOrError(mode.data, params, mode.data);
             }
         }
     }
@@ -79,7 +104,7 @@ TEST(SymbolDecodeOracle, DataMatrixEncodationsAndSizes)
             SymbolParamsRecord params = Params(kSymbologyDataMatrix);
             params.dmEncoding = scheme.choice;
             params.dmSize = size;
-            ExpectReadBack(scheme.data, params, scheme.want);
+            ExpectReadBackOrError(scheme.data, params, scheme.want);
         }
     }
 }
@@ -135,6 +160,71 @@ TEST(SymbolDecodeOracle, PreparedData)
         params.lineEndMode = c.lineEndMode;
         params.dmEncoding = c.dmEncoding;
         ExpectReadBack(c.data, params, c.want);
+    }
+}
+
+TEST(SymbolDecodeOracle, ForcedVersionsAndSizesAtTheirCapacity)
+{
+    // Capacities from the tables of ISO/IEC 18004 and 16022: the last datum that fits reads back from a symbol of
+    // exactly the forced size; one more gives the error text.
+    struct Case { const char* why; int32_t symbology; int32_t option; int32_t level; int32_t mode; std::string data;
+                  bool fits; };
+    const std::string digits(17, '7');
+    const Case kCases[] = {
+        {"QR 1-L alphanumeric holds 25", kSymbologyQRCode, 1, 1, 2, std::string(25, 'A'), true},
+        {"QR 1-L alphanumeric, 26", kSymbologyQRCode, 1, 1, 2, std::string(26, 'A'), false},
+        {"QR 1-H numeric holds 17", kSymbologyQRCode, 1, 4, 3, digits, true},
+        {"QR 1-H numeric, 18", kSymbologyQRCode, 1, 4, 3, digits + "7", false},
+        {"QR 10-Q byte holds 151", kSymbologyQRCode, 10, 3, 1, std::string(151, 'b'), true},
+        {"QR 10-Q byte, 152", kSymbologyQRCode, 10, 3, 1, std::string(152, 'b'), false},
+        {"QR 40-H byte holds 1,273", kSymbologyQRCode, 40, 4, 1, std::string(1273, 'b'), true},
+        // Data Matrix: the chosen size when the data fits it, else the smallest square that holds it.
+        {"DM 10x10 holds 3 codewords", kSymbologyDataMatrix, 1, 0, 1, "ABC", true},
+        {"DM 10x10, 4 codewords", kSymbologyDataMatrix, 1, 0, 1, "ABCD", false},
+        {"DM 8x18 holds 5 codewords", kSymbologyDataMatrix, 25, 0, 1, "ABCDE", true},
+        {"DM 8x18, 6 codewords", kSymbologyDataMatrix, 25, 0, 1, "ABCDEF", false},
+        {"DM 16x48 holds 49 codewords", kSymbologyDataMatrix, 30, 0, 1, std::string(49, 'x'), true},
+        {"DM 16x48, 50 codewords", kSymbologyDataMatrix, 30, 0, 1, std::string(50, 'x'), false},
+        {"DM 120x120 holds 1,050 codewords", kSymbologyDataMatrix, 22, 0, 1, std::string(2100, '1'), true},
+        {"DM 120x120, 1,051 codewords", kSymbologyDataMatrix, 22, 0, 1, std::string(2102, '1'), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SymbolParamsRecord params = Params(c.symbology);
+        if (c.symbology == kSymbologyQRCode) {
+            params.qrVersion = static_cast<uint32_t>(c.option);
+            params.qrCorrection = c.level;
+            params.qrEncoding = c.mode;
+        } else {
+            params.dmSize = c.option;
+            params.dmEncoding = c.mode;
+        }
+        const SymbolBuild build = BuildSymbol(c.data, params);
+        if (!c.fits && c.symbology == kSymbologyQRCode) {
+            EXPECT_TRUE(build.failed);
+            EXPECT_EQ(build.text, FindSymbolEncoder(c.symbology)->errorText);
+            continue;
+        }
+        if (!c.fits) {
+            SymbolParamsRecord automatic = params;
+            automatic.dmSize = 0;
+            const SymbolBuild smallest = BuildSymbol(c.data, automatic);
+            ASSERT_FALSE(build.failed) << build.text;
+            EXPECT_EQ(build.matrix.rows, smallest.matrix.rows);
+            EXPECT_EQ(build.matrix.columns, build.matrix.rows) << "a square";
+            EXPECT_GT(build.matrix.rows * build.matrix.columns,
+                      DataMatrixSizeOfChoice(c.option).rows * DataMatrixSizeOfChoice(c.option).columns);
+            ExpectReadBack(c.data, params, c.data);
+            continue;
+        }
+        ASSERT_FALSE(build.failed) << build.text;
+        if (c.symbology == kSymbologyQRCode) {
+            EXPECT_EQ(build.matrix.rows, 17 + 4 * c.option);
+        } else {
+            EXPECT_EQ(build.matrix.rows, DataMatrixSizeOfChoice(c.option).rows);
+            EXPECT_EQ(build.matrix.columns, DataMatrixSizeOfChoice(c.option).columns);
+        }
+        ExpectReadBack(c.data, params, c.data);
     }
 }
 
