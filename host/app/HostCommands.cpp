@@ -314,21 +314,6 @@ UID TextFrameHolder(IDataBase* db, const std::string& text)
     return TextUtils::ColumnHolderOf(db, uid);
 }
 
-// The first provider that says the bytes are its format, else the first that might read them; -1 for none.
-int32_t ChooseImportProvider(MemoryStreamRead& stream)
-{
-    int32_t maybe = -1;
-    for (int32_t i = 0; i < ImportProviders::Count(); ++i) {
-        InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(i));
-        if (!provider) continue;
-        const IImportProvider::ImportAbility ability = provider->CanImportThisStream(&stream);
-        stream.Seek(0, IPMStream::SeekFrom::kStart);
-        if (ability == IImportProvider::kFullyCompatible) return i;
-        if (ability == IImportProvider::kMightBeAbleToImport && maybe < 0) maybe = i;
-    }
-    return maybe;
-}
-
 }  // namespace
 
 int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& frame, const std::string& textFile,
@@ -352,7 +337,7 @@ int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& 
     int status = 0;
     const UID holder = TextFrameHolder(db, frame);
     MemoryStreamRead stream(std::move(bytes));
-    const int32_t chosen = holder == kInvalidUID ? -1 : ChooseImportProvider(stream);
+    const int32_t chosen = holder == kInvalidUID ? -1 : ImportProviders::ChooseFor(&stream);
     InterfacePtr<IImportProvider> provider(chosen >= 0 ? ImportProviders::QueryNth(chosen) : nullptr);
     UIDRef story;
     std::string reason;

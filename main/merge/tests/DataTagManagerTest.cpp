@@ -254,6 +254,11 @@ TEST_F(DataTagManagerTest, IDsAreUniquePerDocumentAndNeverWrap)
     EXPECT_EQ(create(a), 101);
     EXPECT_EQ(create(a), 102) << "made twice before either is applied: still two IDs";
     EXPECT_EQ(create(b), 8) << "each document has its own";
+    // A tag laid onto the text after the document was last looked at is seen: the document changed.
+    Tag(a, 2, 2, 500);
+    EXPECT_EQ(create(a), 501);
+    // Made twice again with no change between: the IDs still follow the last given.
+    EXPECT_EQ(create(a), 502);
     // An ID at the top of the range: the lowest that no tag of the document holds.
     Tag(b, 2, 2, INT32_MAX);
     Tag(b, 4, 1, 1);
