@@ -16,6 +16,7 @@
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "main/document/DocumentRecordDefinition.h"
+#include "main/document/XPressTagsFileImport.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
@@ -338,6 +339,42 @@ TEST_F(TagTextTest, WrittenTagTextReadsBackAsTheSameLink)
         EXPECT_EQ(Text(tags[0].link.styleName), c.style);
     }
     GetMergePrefsState().productMode = kMergeProductMode;
+}
+
+TEST_F(TagTextTest, AConvertingXPressTagsImportTurnsItsTagTextIntoDataTags)
+{
+    // XPress Tags writes "<!" passages in square brackets, which tag text reads as well.
+    const std::string path = PathOf("letter.xtg");
+    WriteText(path, "<v1.70><e1>\r\nDear <!$A1;Name: Ann>, see you at <!$A2;Time: >seven<!!>.");
+    struct Case {
+        const char* why;
+        bool passInstalled;
+        bool convert;
+        const char* text;
+        size_t tags;
+    };
+    const Case kCases[] = {
+        {"converting, with the pass", true, true, "Dear Ann, see you at seven.\r", 2},
+        {"converting, no pass installed", false, true, "Dear [!$A1;Name: Ann], see you at [!$A2;Time: ]seven[!!].\r", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetXPressTagsFileImportState().tagTextPass = c.passInstalled ? &ApplyDataTagsInText : nullptr;
+        DocumentBuilder b;
+        const UIDRef story = NewStory(b.Document(), u"old");
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        EXPECT_EQ(ImportXPressTagsFile(model, path.c_str(), c.convert, 0, 0), 0);
+        EXPECT_EQ(StoryText(story), c.text);
+        const std::vector<Found> tags = Tags(story);
+        ASSERT_EQ(tags.size(), c.tags);
+        if (c.tags == 2) {
+            EXPECT_EQ(tags[0].text, "Ann");
+            EXPECT_EQ(Text(tags[0].link.linkName), "Name");
+            EXPECT_EQ(tags[1].text, "seven");
+            EXPECT_EQ(Text(tags[1].link.key), "A2");
+        }
+    }
+    GetXPressTagsFileImportState().tagTextPass = nullptr;
 }
 
 }  // namespace
