@@ -62,6 +62,8 @@ demo: build
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump examples/documents/postcard.indd
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins save examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.indd
 	cmp examples/documents/postcard.indd $(BUILD)/demo/postcard.indd && echo "postcard.indd saved again byte for byte"
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins import-text examples/documents/postcard.indd 37 examples/text/address.txt $(abspath $(BUILD))/demo/postcard-address.indd
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump $(abspath $(BUILD))/demo/postcard-address.indd
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

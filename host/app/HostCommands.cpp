@@ -6,15 +6,26 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <vector>
 
+#include "host/base/MemoryStream.h"
 #include "host/base/PMString.h"
 #include "host/doc/DocumentDump.h"
+#include "host/doc/IDataBase.h"
 #include "host/doc/IDocFileHandler.h"
+#include "host/doc/IGraphicFrameData.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
 #include "host/root/Host.h"
+#include "host/text/IImportProvider.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ImportProviders.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogMgr.h"
@@ -288,4 +299,80 @@ int ExportDocumentFile(Host& host, const std::string& path, const std::string& o
     }
     std::fprintf(out, "exported %s: %d page%s\n", output.c_str(), report.pagesWritten, report.pagesWritten == 1 ? "" : "s");
     return 0;
+}
+
+namespace {
+
+// The text frame that a UID names: the frame itself or its column holder; kInvalidUID when it is neither.
+UID TextFrameHolder(IDataBase* db, const std::string& text)
+{
+    int32_t number = 0;
+    if (!ParseNumber(text, number) || number <= 0 || !db->IsValidUID(static_cast<UID>(number))) return kInvalidUID;
+    const UID uid = static_cast<UID>(number);
+    InterfacePtr<IGraphicFrameData> frame(db, uid, IID_IGRAPHICFRAMEDATA);
+    if (frame && !frame->IsTextFrame()) return kInvalidUID;
+    return TextUtils::ColumnHolderOf(db, uid);
+}
+
+}  // namespace
+
+int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& frame, const std::string& textFile,
+                        const std::string& output, std::FILE* out, std::FILE* err)
+{
+    std::ifstream in(textFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(err, "veldspinner: cannot read %s\n", textFile.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(err, "veldspinner: cannot read %s\n", textFile.c_str());
+        return 1;
+    }
+    auto files = FileHandler(host);
+    if (!files) return 1;
+    const UIDRef document = OpenDocumentFile(*files, path, err);
+    if (!document.IsValid()) return 1;
+    IDataBase* db = document.GetDataBase();
+    int status = 0;
+    const UID holder = TextFrameHolder(db, frame);
+    MemoryStreamRead stream(std::move(bytes));
+    const int32_t chosen = holder == kInvalidUID ? -1 : ImportProviders::ChooseFor(&stream);
+    InterfacePtr<IImportProvider> provider(chosen >= 0 ? ImportProviders::QueryNth(chosen) : nullptr);
+    UIDRef story;
+    std::string reason;
+    if (holder == kInvalidUID) {
+        std::fprintf(err, "veldspinner: %s is not a text frame of %s\n", frame.c_str(), path.c_str());
+        status = 2;
+    } else if (!provider) {
+        std::fprintf(err, "veldspinner: no import filter reads %s\n", textFile.c_str());
+        status = 1;
+    } else if (provider->ImportThis(db, &stream, &story, &reason) != kSuccess || !story.IsValid()) {
+        std::fprintf(err, "veldspinner: %s: %s\n", textFile.c_str(), reason.empty() ? "the import failed" : reason.c_str());
+        status = 1;
+    }
+    if (status == 0) {
+        // The new story takes the place of the one the frame ran, in every frame of that thread.
+        std::vector<UID> frames{holder};
+        const UID previous = TextUtils::StoryOfFrame(db, holder);
+        if (previous != kInvalidUID) {
+            InterfacePtr<ITextModel> model(db, previous, IID_ITEXTMODEL);
+            if (model) frames = model->GetFrames();
+        }
+        ErrorCode code = TextCmdUtils::ThreadFrames(story, frames);
+        if (code == kSuccess && previous != kInvalidUID) code = TextCmdUtils::DeleteStory(UIDRef(db, previous));
+        if (code == kSuccess) code = files->SaveAs(document, IDFile(output));
+        if (code != kSuccess) {
+            const std::string why = files->GetErrorString();
+            std::fprintf(err, "veldspinner: %s\n", why.empty() ? "the text could not be placed or saved" : why.c_str());
+            status = 1;
+        } else {
+            InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+            std::fprintf(out, "imported %s (%s, %d characters) into frame %s; saved %s\n", textFile.c_str(),
+                         provider->GetFormatName(0).GetUTF8String().c_str(), model ? model->TotalLength() - 1 : 0,
+                         frame.c_str(), output.c_str());
+        }
+    }
+    files->Close(document);
+    return status;
 }

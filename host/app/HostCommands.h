@@ -39,3 +39,12 @@ int SaveDocumentFile(Host& host, const std::string& path, const std::string& sav
 // extension or a page that is not a number of the document.
 int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,
                        std::FILE* out, std::FILE* err);
+
+// Opens a document file, reads a text file (Tagged Text, RTF or plain text: the first import filter that
+// recognises its bytes, one that only might read them otherwise) into a new story and lets that story run
+// through the text frame (its UID as the dump prints it, or its column holder's) and the frames threaded with
+// it, in place of the story they ran; then saves the document as output. Answers 0, 1 with the reason on err
+// when a file cannot be read or written or no filter reads the text, 2 when frame is not a text frame of the
+// document.
+int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& frame, const std::string& textFile,
+                        const std::string& output, std::FILE* out, std::FILE* err);

@@ -6,6 +6,7 @@
 //   veldspinner [--plugins DIR] [--answer TEXT]... dump DOCUMENT
 //   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
 //   veldspinner [--plugins DIR] [--answer TEXT]... export DOCUMENT OUTPUT [PAGE]
+//   veldspinner [--plugins DIR] [--answer TEXT]... import-text DOCUMENT FRAME FILE OUTPUT
 //   veldspinner --help | --version
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
@@ -39,6 +40,9 @@ void PrintUsage(std::FILE* to)
                  "  export DOCUMENT OUTPUT [PAGE]\n"
                  "                      draw a document into OUTPUT, by its extension: .pdf and .ps take every\n"
                  "                      page, .eps and .png one page (PAGE, from 1; default 1)\n"
+                 "  import-text DOCUMENT FRAME FILE OUTPUT\n"
+                 "                      read a text file (Tagged Text, RTF or plain text) into the text frame\n"
+                 "                      FRAME (its number in the dump) in place of its story, save as OUTPUT\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
                  "  --answer TEXT   queue an answer for the next alert, chooser or dialog; a dialog's answer\n"
@@ -85,7 +89,7 @@ int main(int argc, char** argv)
     const bool known = ((command == "list" || command == "dialogs") && count == 0) ||
                        ((command == "dialog" || command == "dump") && count == 1) ||
                        ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2)) ||
-                       (command == "export" && (count == 2 || count == 3));
+                       (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && count == 4);
     if (!known) {
         std::fprintf(stderr, "veldspinner: unknown command or wrong arguments: '%s'\n", command.c_str());
         PrintUsage(stderr);
@@ -112,6 +116,8 @@ int main(int argc, char** argv)
     else if (command == "dump") status = DumpDocumentFile(host, operands[0], stdout, stderr);
     else if (command == "export")
         status = ExportDocumentFile(host, operands[0], operands[1], count > 2 ? operands[2] : std::string(), stdout, stderr);
+    else if (command == "import-text")
+        status = ImportTextIntoFrame(host, operands[0], operands[1], operands[2], operands[3], stdout, stderr);
     else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);
     // The host keeps every error of the run in one list: each is printed once, those of shutdown after it.
     size_t printed = 0;

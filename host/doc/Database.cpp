@@ -1,6 +1,7 @@
 #include "host/doc/Database.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "host/base/MemoryStream.h"
@@ -78,7 +79,22 @@ void UIDList::RemoveDuplicates()
 
 // ---- Database
 
-Database::Database(ObjectModel& model, ChangeJournal* journal) : fModel(model), fJournal(journal) {}
+namespace {
+
+// Each database counts its changes from a start of its own, so that no two databases of the session share a
+// change count and a cache keyed by database and count never takes a new document for one that was closed.
+uint64_t NewChangeCountStart()
+{
+    static std::atomic<uint64_t> databases{0};
+    return (databases.fetch_add(1) + 1) << 32;
+}
+
+}  // namespace
+
+Database::Database(ObjectModel& model, ChangeJournal* journal)
+    : fModel(model), fJournal(journal), fChangeCount(NewChangeCountStart())
+{
+}
 
 Database::~Database() { ReleaseAll(); }
 

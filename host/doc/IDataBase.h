@@ -49,7 +49,8 @@ public:
     // Whether the document changed since it was opened, made or last saved.
     virtual bool IsModified() const = 0;
     virtual void SetModified(bool modified) = 0;
-    // A count that grows with every change, undo and redo included: what caches of derived data compare.
+    // A count that grows with every change, undo and redo included, never the same in two databases of the
+    // session: what caches of derived data compare.
     virtual uint64_t GetChangeCount() const = 0;
 
     // Called through IPMPersist before an implementation of the object changes: records the implementation's

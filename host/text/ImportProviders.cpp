@@ -134,6 +134,21 @@ int32_t FindByFormatName(const PMString& name)
     return -1;
 }
 
+int32_t ChooseFor(IPMStream* stream)
+{
+    int32_t maybe = -1;
+    const int32_t count = Count();
+    for (int32_t i = 0; i < count; ++i) {
+        InterfacePtr<IImportProvider> provider(QueryNth(i));
+        if (!provider) continue;
+        const IImportProvider::ImportAbility ability = provider->CanImportThisStream(stream);
+        stream->Seek(0, IPMStream::SeekFrom::kStart);
+        if (ability == IImportProvider::kFullyCompatible) return i;
+        if (ability == IImportProvider::kMightBeAbleToImport && maybe < 0) maybe = i;
+    }
+    return maybe;
+}
+
 bool ReadRest(IPMStream* stream, std::string& bytes, std::string* error)
 {
     bytes.clear();

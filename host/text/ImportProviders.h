@@ -24,6 +24,9 @@ int32_t Count();
 IImportProvider* QueryNth(int32_t index);
 // The index of the first provider that reports the format name; -1 when none does.
 int32_t FindByFormatName(const PMString& name);
+// The provider for the stream's bytes: the first that says they are its format, else the first that might read
+// them; -1 when none can. Each is asked once, the stream standing at its start (it is rewound after each).
+int32_t ChooseFor(IPMStream* stream);
 
 // The rest of the stream, at most kMaxImportBytes; false when the stream fails or holds more.
 bool ReadRest(IPMStream* stream, std::string& bytes, std::string* error = nullptr);

@@ -64,68 +64,26 @@ bool Escaped(char16_t c)
            (c >= 123 && c <= 126) || c == 127;
 }
 
-}  // namespace
-
-PMString EncodeDataTagAttribute(const DataTagAttributeValue& value)
-{
-    std::u16string text;
-    auto append = [&](const std::string& ascii) { text.append(ascii.begin(), ascii.end()); };
-    append(std::to_string(value.uniqueID) + ";" + std::to_string(value.productMode) + ";");
-    for (const uint8_t byte : value.data) {
-        text.push_back(static_cast<char16_t>(kHexDigits[byte >> 4]));
-        text.push_back(static_cast<char16_t>(kHexDigits[byte & 0x0F]));
-    }
-    text.push_back(u';');
-    for (const PMString& label : value.labels) {
-        append(std::to_string(label.GetUTF16().size()) + ":");
-        text += label.GetUTF16();
-    }
-    PMString encoded(text);
-    encoded.SetTranslatable(false);
-    return encoded;
-}
-
-bool DecodeDataTagAttribute(const PMString& text, DataTagAttributeValue& value)
-{
-    const std::u16string& in = text.GetUTF16();
-    DataTagAttributeValue read;
-    size_t at = 0;
-    auto field = [&](std::u16string_view& out) {
-        const size_t end = in.find(u';', at);
-        if (end == std::u16string::npos) return false;
-        out = std::u16string_view(in).substr(at, end - at);
-        at = end + 1;
-        return true;
-    };
-    std::u16string_view id, mode, data;
-    if (!field(id) || !field(mode) || !field(data)) return false;
-    if (!ReadNumber(id, read.uniqueID) || !ReadNumber(mode, read.productMode) || data.size() % 2 != 0) return false;
-    for (const char16_t c : data)
-        if (HexValue(c) < 0) return false;
-    read.data = DecodeHex(data);
-    for (PMString& label : read.labels) {
-        const size_t colon = in.find(u':', at);
-        int32_t length = 0;
-        if (colon == std::u16string::npos || !ReadNumber(std::u16string_view(in).substr(at, colon - at), length) ||
-            length < 0 || static_cast<size_t>(length) > in.size() - colon - 1)
-            return false;
-        label = PMString(in.substr(colon + 1, static_cast<size_t>(length)));
-        label.SetTranslatable(false);
-        at = colon + 1 + static_cast<size_t>(length);
-    }
-    if (at != in.size()) return false;
-    value = std::move(read);
-    return true;
-}
-
-void ExportValue(const DataTagAttributeValue& attribute, PMString& text)
+std::u16string EscapedText(std::u16string_view text)
 {
     std::u16string out;
-    for (const PMString& label : attribute.labels) {
-        out += label.GetUTF16();
+    for (const char16_t c : text) {
+        if (Escaped(c)) out.push_back(u'\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+void ExportValue(const DataTagAttribute& attribute, PMString& text)
+{
+    std::u16string out;
+    for (const PMString* label : {&attribute.label.table, &attribute.label.key, &attribute.label.field, &attribute.label.value}) {
+        out += label->GetUTF16();
         out.push_back(u'_');
     }
-    const std::string mode = std::to_string(attribute.productMode) + "_";
+    const std::string mode = std::to_string(attribute.ProductMode()) + "_";
     out.append(mode.begin(), mode.end());
     for (const uint8_t byte : attribute.data) {
         out.push_back(static_cast<char16_t>(kHexDigits[byte >> 4]));
@@ -135,7 +93,7 @@ void ExportValue(const DataTagAttributeValue& attribute, PMString& text)
     text.SetTranslatable(false);
 }
 
-int32_t ImportValue(const PMString& text, DataTagAttributeValue* attribute)
+int32_t ImportValue(const PMString& text, DataTagAttribute* attribute)
 {
     if (!attribute || text.IsEmpty()) return kAttrImportNothing;
     std::u16string_view rest(text.GetUTF16());
@@ -156,59 +114,47 @@ int32_t ImportValue(const PMString& text, DataTagAttributeValue* attribute)
     }
     int32_t productMode = 0;
     if (!ReadNumber(mode, productMode)) return kAttrImportNotANumber;
-    for (int i = 0; i < 4; ++i) attribute->labels[i] = labels[i];
+    attribute->label = {labels[0], labels[1], labels[2], labels[3]};
     attribute->productMode = productMode;
     attribute->data = DecodeHex(rest);
     return kAttrImportDone;
 }
 
-std::u16string WriteValue(const DataTagAttributeValue& attribute)
+std::u16string WriteValue(const DataTagAttribute& attribute)
 {
     PMString text;
     ExportValue(attribute, text);
-    std::u16string out;
-    for (const char16_t c : text.GetUTF16()) {
-        if (Escaped(c)) out.push_back(u'\\');
-        out.push_back(c);
-    }
-    return out;
+    return EscapedText(text.GetUTF16());
 }
 
 void RegisterDataTagTaggedTextAttributes()
 {
     for (const TagNames& names : kTagNames) {
         TaggedText::CustomAttribute custom;
-        custom.attribute = names.attribute;
+        const ClassID attribute = names.attribute;
+        custom.attribute = attribute;
         custom.tag = TranslateKey(names.tagKey).GetUTF8String();
         custom.shortTag = TranslateKey(names.shortTagKey).GetUTF8String();
-        custom.exportValue = [](const PMString& stored, bool) {
-            DataTagAttributeValue value;
+        custom.exportValue = [attribute](const PMString& stored, bool) {
             // A value that is not a stored data tag is written as it stands, escaped.
-            if (!DecodeDataTagAttribute(stored, value)) {
-                std::u16string out;
-                for (const char16_t c : stored.GetUTF16()) {
-                    if (Escaped(c)) out.push_back(u'\\');
-                    out.push_back(c);
-                }
-                return out;
-            }
-            return WriteValue(value);
+            const std::optional<DataTagAttribute> tag = ReadTagAttribute({attribute, stored});
+            return tag ? WriteValue(*tag) : EscapedText(stored.GetUTF16());
         };
-        custom.importValue = [](const PMString& text, PMString& stored) {
-            DataTagAttributeValue value;
-            const int32_t result = ImportValue(text, &value);
+        custom.importValue = [attribute](const PMString& text, PMString& stored) {
+            DataTagAttribute tag{attribute, {}, 0, {}};
+            const int32_t result = ImportValue(text, &tag);
             if (result != kAttrImportDone) return result;
             // Each tag read is a data tag of its own: adjacent tags never share an ID. The number told here only
             // tells the tags of one text apart; the story made of the text gets IDs unique in its document.
-            value.uniqueID = ++GetAttrImportExportState().lastImportedID;
-            stored = EncodeDataTagAttribute(value);
+            tag.uniqueID = ++GetAttrImportExportState().lastImportedID;
+            stored = tag.ToTextAttribute().value;
             return result;
         };
-        custom.placeValue = [](IDataBase* db, const PMString& stored) {
-            DataTagAttributeValue value;
-            if (!db || !DecodeDataTagAttribute(stored, value)) return stored;
-            value.uniqueID = IssueDataTagID(db);
-            return EncodeDataTagAttribute(value);
+        custom.placeValue = [attribute](IDataBase* db, const PMString& stored) {
+            std::optional<DataTagAttribute> tag = ReadTagAttribute({attribute, stored});
+            if (!db || !tag) return stored;
+            tag->uniqueID = IssueDataTagID(db);
+            return tag->ToTextAttribute().value;
         };
         TaggedText::RegisterCustomAttribute(custom);
     }

@@ -8,41 +8,29 @@
 // Tagged Text files and the Tagged Text import of linked text. Both product modes' attribute classes take part,
 // each under the tag names of its string keys.
 //
-// In the story the attribute's value is its stored text form (see DataTagAttributeValue below).
+// In the story the attribute's value is the tag attributes' own stored form (TagAttributes.h): the reader turns
+// the value text into it and the writer reads it, so the data-tag manager finds imported tags as it finds any.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "host/base/PMString.h"
-
-// The fields of a data-tag attribute and their stored text form:
-//   unique ID ";" product mode ";" data in hexadecimal ";" then each of the four labels as its length in
-//   UTF-16 units, ":" and the label.
-struct DataTagAttributeValue {
-    PMString labels[4];  // table (owner), key, field, value
-    int32_t productMode = 0;
-    int32_t uniqueID = 0;
-    std::vector<uint8_t> data;
-};
-PMString EncodeDataTagAttribute(const DataTagAttributeValue& value);
-// False for a text that is not a stored data-tag attribute (the value is then left as it was).
-bool DecodeDataTagAttribute(const PMString& text, DataTagAttributeValue& value);
+#include "main/foundation/TagAttributes.h"
 
 // Results of ImportValue.
 constexpr int32_t kAttrImportDone = 0;
 constexpr int32_t kAttrImportNotANumber = 1;  // field 5 does not read as a number
 constexpr int32_t kAttrImportNothing = 3;     // an empty text, or no attribute
 
-// The value text of the attribute.
-void ExportValue(const DataTagAttributeValue& attribute, PMString& text);
-// Sets the attribute from a value text; on a failure the attribute is left unchanged. Labels missing from the
-// text keep their defaults (the translation keys of the default labels).
-int32_t ImportValue(const PMString& text, DataTagAttributeValue* attribute);
+// The value text of the attribute: its labels, product mode and data (its class and unique ID are not written).
+void ExportValue(const DataTagAttribute& attribute, PMString& text);
+// Sets the labels, product mode and data of the attribute from a value text; on a failure the attribute is left
+// unchanged. Labels missing from the text keep their defaults (the translation keys of the default labels).
+int32_t ImportValue(const PMString& text, DataTagAttribute* attribute);
 // The value text as it is written into Tagged Text: a backslash before every control character, every ASCII
 // punctuation character but '-' and '.', and DEL.
-std::u16string WriteValue(const DataTagAttributeValue& attribute);
+std::u16string WriteValue(const DataTagAttribute& attribute);
 
 struct AttrImportExportState {
     int32_t lastImportedID = 0;  // tells the data tags of one Tagged Text apart until they get their document IDs

@@ -164,18 +164,7 @@ ErrorCode ImportTextWithDetectedFilter(ITextModel* model, uint32_t& start, int32
     const std::string bytes = BytesOf(text, encoding);
     if (bytes.empty() || !story.IsValid()) return kFailure;
     MemoryStreamRead stream(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    int32_t chosen = -1;
-    int32_t maybe = -1;
-    const int32_t count = ImportProviders::Count();
-    for (int32_t i = 0; i < count && chosen < 0; ++i) {
-        InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(i));
-        if (!provider) continue;
-        const IImportProvider::ImportAbility ability = provider->CanImportThisStream(&stream);
-        if (ability == IImportProvider::kFullyCompatible) chosen = i;
-        else if (ability == IImportProvider::kMightBeAbleToImport && maybe < 0) maybe = i;
-        stream.Seek(0, IPMStream::SeekFrom::kStart);
-    }
-    if (chosen < 0) chosen = maybe;
+    const int32_t chosen = ImportProviders::ChooseFor(&stream);
     if (chosen < 0) return kFailure;
     if (chosen == ImportProviders::FindByFormatName(PMString(ImportProviders::kRTFFormat))) reportedKind = kMarkupRTF;
     else if (chosen == ImportProviders::FindByFormatName(PMString(ImportProviders::kTaggedTextFormat))) reportedKind = kMarkupTaggedText;

@@ -92,6 +92,11 @@ int16_t ImportXPressTagsFile(ITextModel* model, const char* path, bool convert, 
         uint32_t inserted = 0;
         (void)ReplaceTextRangeWithTaggedBytes(model, output.data(), written, start, length, inserted, true,
                                               kMarkupEncodingPlatform);
+        const TagTextPass pass = GetXPressTagsFileImportState().tagTextPass;
+        if (pass && model) {
+            const int32_t count = start == 0 && inserted == 0 ? model->TotalLength() - 1 : static_cast<int32_t>(inserted);
+            (void)pass(GetUIDRef(model), static_cast<int32_t>(start), count);
+        }
         return 0;
     }
     // The Tagged Text source itself, as plain text, keeping the formatting of the range's first character.

@@ -64,10 +64,25 @@ void CollectDataTagIDs(IDataBase* db, int32_t* largest, std::set<int32_t>* all)
     }
 }
 
+// The largest data-tag ID the document's stories hold, scanned again only when the document changed since the
+// last scan (a database's change count is never shared with another database, so a document opened where a
+// closed one lay cannot pass for it).
+int32_t LargestDataTagID(IDataBase* document)
+{
+    if (!document) return 0;
+    TagAttributeState::Scan& scan = GetTagAttributeState().scannedDataTagIDs[document];
+    if (!scan.valid || scan.changeCount != document->GetChangeCount()) {
+        scan.largest = 0;
+        CollectDataTagIDs(document, &scan.largest, nullptr);
+        scan.changeCount = document->GetChangeCount();
+        scan.valid = true;
+    }
+    return scan.largest;
+}
+
 int32_t IssueID(std::map<const IDataBase*, int32_t>& lastGiven, IDataBase* document, bool scanStories)
 {
-    int32_t largest = 0;
-    if (scanStories) CollectDataTagIDs(document, &largest, nullptr);
+    int32_t largest = scanStories ? LargestDataTagID(document) : 0;
     auto given = lastGiven.find(document);
     if (given != lastGiven.end() && given->second > largest) largest = given->second;
     int32_t id = 0;
@@ -106,15 +121,26 @@ void FillTagLabelKey(TagLabelKey& label, int16_t mode)
     for (PMString* text : {&label.table, &label.key, &label.field, &label.value}) text->SetTranslatable(false);
 }
 
+int32_t DataTagAttribute::ProductMode() const
+{
+    if (productMode) return *productMode;
+    return boss == kPricingTagAttributeBoss ? kPricingProductMode : kMergeProductMode;
+}
+
+bool DataTagAttribute::operator==(const DataTagAttribute& other) const
+{
+    return boss == other.boss && label == other.label && uniqueID == other.uniqueID && data == other.data &&
+           ProductMode() == other.ProductMode();
+}
+
 TextAttribute DataTagAttribute::ToTextAttribute() const
 {
-    std::u16string text = UTF8ToUTF16(std::to_string(uniqueID));
-    text += u' ';
+    std::u16string text = UTF8ToUTF16(std::to_string(uniqueID) + ";" + std::to_string(ProductMode()) + ";");
     for (const uint8_t byte : data) {
         text += kHexDigits[byte >> 4];
         text += kHexDigits[byte & 0xF];
     }
-    text += u' ';
+    text += u';';
     for (const PMString* labelText : {&label.table, &label.key, &label.field, &label.value}) {
         text += UTF8ToUTF16(std::to_string(labelText->GetUTF16().size()));
         text += u':';
@@ -130,7 +156,9 @@ std::optional<int32_t> ReadTagAttributeID(const PMString& value)
     size_t at = 0;
     const std::optional<int64_t> id =
         ReadNumber(value.GetUTF16(), at, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    if (!id || at >= value.GetUTF16().size() || value.GetUTF16()[at] != u' ') return std::nullopt;
+    if (!id || at >= value.GetUTF16().size()) return std::nullopt;
+    const char16_t separator = value.GetUTF16()[at];
+    if (separator != u';' && separator != u' ') return std::nullopt;
     return static_cast<int32_t>(*id);
 }
 
@@ -140,8 +168,20 @@ std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
     const std::optional<int32_t> id = ReadTagAttributeID(attribute.value);
     if (!id) return std::nullopt;
     DataTagAttribute tag{attribute.classID, {}, *id, {}};
-    size_t at = text.find(u' ') + 1;
-    while (at < text.size() && text[at] != u' ') {
+    size_t at = 0;
+    ReadNumber(text, at, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    // The separator after the ID tells the form: ';' with the mode after it, ' ' in the older form without.
+    const char16_t separator = text[at++];
+    if (separator == u';') {
+        const std::optional<int64_t> mode =
+            ReadNumber(text, at, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        if (!mode || at >= text.size() || text[at] != u';') return std::nullopt;
+        tag.productMode = static_cast<int32_t>(*mode);
+        ++at;
+    } else {
+        tag.productMode = tag.ProductMode();
+    }
+    while (at < text.size() && text[at] != separator) {
         if (at + 1 >= text.size()) return std::nullopt;
         const int high = HexValue(text[at]), low = HexValue(text[at + 1]);
         if (high < 0 || low < 0) return std::nullopt;

@@ -1,7 +1,8 @@
 // Lumenfield's tag attributes: the data tag laid over a run of text (class 0xC3906 in merge mode, 0xACE06 in
 // pricing mode) and the table tag of table cells (class 0xE2C19). Each holds four label strings (a TagLabelKey),
-// a unique ID and a data block, normally a VariableLinkInfoBlob. In a story the tag is a character attribute of
-// its class whose value text carries those fields (see ToTextAttribute).
+// a unique ID, a product mode number and a data block, normally a VariableLinkInfoBlob. In a story the tag is a
+// character attribute of its class whose value text carries those fields (see ToTextAttribute); that text is
+// written and read only here, whoever makes the tag (the data-tag manager, the Tagged Text reader, tag text).
 //
 // Unique IDs tell neighbouring tags apart: adjacent runs whose tags share an ID are one tag. They are therefore
 // issued per document: one above every data-tag ID the document's stories hold and above the last one given for
@@ -36,34 +37,51 @@ struct TagLabelKey {
 // "Highlight", field "Green", value "Spare".
 void FillTagLabelKey(TagLabelKey& label, int16_t mode);
 
-// A data-tag or table-tag attribute: its class, labels, unique ID and data (empty for none).
+// A data-tag or table-tag attribute: its class, labels, unique ID, data (empty for none) and product mode number
+// (none: the mode of its class, 1 for the pricing class, else 0; Tagged Text may carry another number, which is
+// kept as it came).
 struct DataTagAttribute {
     ClassID boss;
     TagLabelKey label;
     int32_t uniqueID = 0;
     std::vector<uint8_t> data;
-    bool operator==(const DataTagAttribute&) const = default;
+    std::optional<int32_t> productMode = std::nullopt;
 
-    // The character attribute of the tag's class. Its value text is "ID HEXDATA" followed by the four labels,
-    // each as its length in UTF-16 units, ':' and its text: "17 0001 11:Veldspinner9:Highlight5:Green5:Spare".
+    int32_t ProductMode() const;
+    // Equal fields, the product modes compared as ProductMode answers them.
+    bool operator==(const DataTagAttribute& other) const;
+
+    // The character attribute of the tag's class. Its value text is "ID;MODE;HEXDATA;" followed by the four
+    // labels, each as its length in UTF-16 units, ':' and its text:
+    // "17;0;0001;11:Veldspinner9:Highlight5:Green5:Spare".
     TextAttribute ToTextAttribute() const;
 };
 using TableTagAttribute = DataTagAttribute;
 
 // The tag an attribute of a story holds; nullopt when the value text is not a whole, well-formed tag (text of
-// documents is outside input: lengths are checked against the text).
+// documents is outside input: lengths are checked against the text). Documents saved before the product mode
+// was kept hold "ID HEXDATA labels" (a space after the ID and after the data, no mode): that form is read too,
+// with the mode of the attribute's class, and written in the form above when the tag is written again.
 std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute);
 // Only the unique ID of the value text, without decoding the rest; nullopt when the text does not begin with one.
 std::optional<int32_t> ReadTagAttributeID(const PMString& value);
 
 // The tag IDs given so far, per document (nullptr: attributes made without a document) and per kind.
+// The largest data-tag ID found in each document's stories and the document's change count at that scan.
 struct TagAttributeState {
+    struct Scan {
+        bool valid = false;
+        uint64_t changeCount = 0;
+        int32_t largest = 0;
+    };
     std::map<const IDataBase*, int32_t> lastDataTagID;
     std::map<const IDataBase*, int32_t> lastTableTagID;
+    std::map<const IDataBase*, Scan> scannedDataTagIDs;
     void Reset()
     {
         lastDataTagID.clear();
         lastTableTagID.clear();
+        scannedDataTagIDs.clear();
     }
 };
 TagAttributeState& GetTagAttributeState();

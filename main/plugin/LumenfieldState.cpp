@@ -30,6 +30,7 @@ void LumenfieldState::Reset()
     documentDefinition.Reset();
     documentWatch.Reset();
     taggedTextReplace.Reset();
+    xpressTagsFileImport.Reset();
     attrImportExport.Reset();
     intelligentMail.Reset();
     keywordLinks.Reset();
@@ -82,6 +83,7 @@ GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().grou
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
 TaggedTextReplaceState& GetTaggedTextReplaceState() { return GetLumenfieldState().taggedTextReplace; }
+XPressTagsFileImportState& GetXPressTagsFileImportState() { return GetLumenfieldState().xpressTagsFileImport; }
 AttrImportExportState& GetAttrImportExportState() { return GetLumenfieldState().attrImportExport; }
 ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().scratchDocument; }
 PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }

@@ -26,6 +26,7 @@
 #include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/document/TaggedTextReplace.h"
+#include "main/document/XPressTagsFileImport.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentWatch.h"
 #include "main/document/AttrImportExport.h"
@@ -83,6 +84,7 @@ struct LumenfieldState {
     DocumentDefinitionState documentDefinition;
     DocumentWatchState documentWatch;
     TaggedTextReplaceState taggedTextReplace;
+    XPressTagsFileImportState xpressTagsFileImport;
     AttrImportExportState attrImportExport;
     ScratchDocumentState scratchDocument;
     PlacedPictureRecordsState placedPictureRecords;

@@ -17,6 +17,8 @@
 #include "main/document/PageItemCollections.h"
 #include "main/document/AttrImportExport.h"
 #include "main/document/TaggedTextReplace.h"
+#include "main/document/XPressTagsFileImport.h"
+#include "main/merge/TagText.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
@@ -100,6 +102,8 @@ void RunEngineStartup()
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
     GetTaggedTextReplaceState().preview = &PreviewTaggedText;
+    // A converting XPress Tags import turns the tag text it brought into data tags.
+    GetXPressTagsFileImportState().tagTextPass = &ApplyDataTagsInText;
     RegisterDataTagTaggedTextAttributes();
     uint8_t name[256] = {};
     uint8_t flag = 0;

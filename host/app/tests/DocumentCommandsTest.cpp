@@ -121,3 +121,69 @@ TEST_F(DocumentCommandsTest, UnknownFormatsPagesAndFilesAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentCommandsTest, ImportedTextRunsThroughTheFrameInPlaceOfItsStory)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    struct Case {
+        const char* why;
+        const char* frame;  // as the dump numbers it
+        std::string text;
+        const char* format;
+        std::string composed;  // the dump's composition of the frame's column holder
+    };
+    const Case kCases[] = {
+        {"Tagged Text into the address frame", "37", "<ASCII-WIN>\r\n<cf:DejaVu Sans><cs:12>Ada Holt\r\n<cs:9>Port Alder",
+         "InDesign Tagged Text", "  frame 38 lines 2 last 19\n    line 0+9 column 0 baseline 11.14 x 0.00 \"Ada Holt\\r\"\n"},
+        {"plain text into the two-column frame, named by its column holder", "31", "Short note.", "Text Import Filter",
+         "  frame 31 lines 1 last 11\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::string text = PathOf("import.txt");
+        const std::string saved = PathOf("imported.indd");
+        WriteText(text, c.text);
+        ASSERT_EQ(ImportTextIntoFrame(GetHost(), kExample, c.frame, text, saved, out, err), 0) << Printed(err);
+        EXPECT_NE(Printed(out).find(std::string("(") + c.format + ", "), std::string::npos) << Printed(out);
+        ASSERT_EQ(DumpDocumentFile(GetHost(), saved, out, err), 0) << Printed(err);
+        const std::string dump = Printed(out);
+        EXPECT_NE(dump.find(c.composed), std::string::npos) << dump;
+        // The story that ran there before is gone; the other stories stay.
+        EXPECT_EQ(dump.find("Greetings from the ") != std::string::npos, true);
+        EXPECT_EQ(dump.find(std::string(c.frame) == "37" ? "12 Quay Street" : "The boats came in"), std::string::npos) << dump;
+        std::fclose(out);
+        std::fclose(err);
+        out = std::tmpfile();
+        err = std::tmpfile();
+    }
+
+    struct Refused {
+        const char* why;
+        const char* frame;
+        bool textExists;
+        int status;
+        const char* said;
+    };
+    const Refused kRefused[] = {
+        {"a graphic frame", "26", true, 2, "26 is not a text frame"},
+        {"no such object", "9999", true, 2, "9999 is not a text frame"},
+        {"not a number", "frame", true, 2, "frame is not a text frame"},
+        {"a page", "15", true, 2, "15 is not a text frame"},
+        {"a text file that is not there", "37", false, 1, "cannot read"},
+    };
+    for (const Refused& r : kRefused) {
+        SCOPED_TRACE(r.why);
+        const std::string text = PathOf(r.textExists ? "import.txt" : "missing.txt");
+        const std::string saved = PathOf("refused.indd");
+        EXPECT_EQ(ImportTextIntoFrame(GetHost(), kExample, r.frame, text, saved, out, err), r.status);
+        EXPECT_NE(Printed(err).find(r.said), std::string::npos) << Printed(err);
+        EXPECT_FALSE(std::filesystem::exists(saved));
+    }
+    std::fclose(out);
+    std::fclose(err);
+}
+
+}  // namespace

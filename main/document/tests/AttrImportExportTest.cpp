@@ -16,25 +16,29 @@
 
 namespace {
 
-DataTagAttributeValue Link(const char* table, const char* key, const char* field, const char* value, int32_t mode,
-                           std::vector<uint8_t> data, int32_t id = 0)
+DataTagAttribute Link(const char* table, const char* key, const char* field, const char* value, int32_t mode,
+                      std::vector<uint8_t> data, int32_t id = 0)
 {
-    DataTagAttributeValue link;
-    link.labels[0] = PMString(table);
-    link.labels[1] = PMString(key);
-    link.labels[2] = PMString(field);
-    link.labels[3] = PMString(value);
+    DataTagAttribute link{kMergeTagAttributeBoss, {PMString(table), PMString(key), PMString(field), PMString(value)}, id,
+                          std::move(data)};
     link.productMode = mode;
-    link.data = std::move(data);
-    link.uniqueID = id;
     return link;
 }
 
-std::string Labels(const DataTagAttributeValue& link)
+std::string Labels(const DataTagAttribute& link)
 {
     std::string out;
-    for (const PMString& label : link.labels) out += label.GetUTF8String() + "|";
+    for (const PMString* label : {&link.label.table, &link.label.key, &link.label.field, &link.label.value})
+        out += label->GetUTF8String() + "|";
     return out;
+}
+
+// The data tag a character of the story holds (of the class), read from its stored form.
+std::optional<DataTagAttribute> TagAt(ITextModel& model, int32_t position, ClassID boss = kMergeTagAttributeBoss)
+{
+    const std::optional<PMString> value = TextAttributes::Value(model.GetCharacterAttributes(position), boss);
+    if (!value) return std::nullopt;
+    return ReadTagAttribute({boss, *value});
 }
 
 TEST(AttrImportExportTest, ExportsAndImportsTheValueText)
@@ -64,16 +68,16 @@ TEST(AttrImportExportTest, ExportsAndImportsTheValueText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        DataTagAttributeValue link = Link("A", "B", "C", "D", 9, {0x77});
+        DataTagAttribute link = Link("A", "B", "C", "D", 9, {0x77});
         EXPECT_EQ(ImportValue(PMString(c.text), &link), c.result);
         EXPECT_EQ(Labels(link), c.labels);
-        EXPECT_EQ(link.productMode, c.mode);
+        EXPECT_EQ(link.ProductMode(), c.mode);
         EXPECT_EQ(link.data, c.data);
     }
     EXPECT_EQ(ImportValue(PMString("T_K_F_V_0_00"), nullptr), kAttrImportNothing);
 
     // A product mode without the underscore after it is no field: field 5 keeps its empty default.
-    DataTagAttributeValue link = Link("A", "B", "C", "D", 9, {});
+    DataTagAttribute link = Link("A", "B", "C", "D", 9, {});
     EXPECT_EQ(ImportValue(PMString("T_K_F_V_7"), &link), kAttrImportNotANumber);
     EXPECT_EQ(Labels(link), "A|B|C|D|");
 }
@@ -90,16 +94,16 @@ TEST(AttrImportExportTest, WritesTheValueTextEscaped)
 
 TEST(AttrImportExportTest, TheStoredFormKeepsEveryField)
 {
-    const DataTagAttributeValue link = Link("Own_er", "K;1:2", "", "\xC3\xA9", -1, {0, 1, 0xFE}, 42);
-    DataTagAttributeValue read;
-    ASSERT_TRUE(DecodeDataTagAttribute(EncodeDataTagAttribute(link), read));
-    EXPECT_EQ(Labels(read), Labels(link));
-    EXPECT_EQ(read.productMode, -1);
-    EXPECT_EQ(read.uniqueID, 42);
-    EXPECT_EQ(read.data, link.data);
+    const DataTagAttribute link = Link("Own_er", "K;1:2", "", "\xC3\xA9", -1, {0, 1, 0xFE}, 42);
+    const std::optional<DataTagAttribute> read = ReadTagAttribute(link.ToTextAttribute());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Labels(*read), Labels(link));
+    EXPECT_EQ(read->ProductMode(), -1);
+    EXPECT_EQ(read->uniqueID, 42);
+    EXPECT_EQ(read->data, link.data);
     for (const char* bad : {"", "1;0;", "1;0;ABC;0:0:0:0:", "1;0;AB;9:x0:0:0:", "x;0;;0:0:0:0:", "1;0;;0:0:0:0:extra"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(DecodeDataTagAttribute(PMString(bad), read));
+        EXPECT_FALSE(ReadTagAttribute({kMergeTagAttributeBoss, PMString(bad)}));
     }
 }
 
@@ -124,12 +128,12 @@ TEST_F(AttrImportExportStoryTest, DataTagsSurviveATripThroughTaggedText)
     DocumentBuilder b;
     UIDRef story;
     ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("ab cd ef"), &story), kSuccess);
-    const PMString first = EncodeDataTagAttribute(Link("Veldspinner", "Highlight", "Green", "Spare", 0, {0x00, 0x1F, 0xA0}, 7));
-    const PMString second = EncodeDataTagAttribute(Link("Veldspinner", "Name1", "<F>", "", 0, {0x41}, 8));
+    const TextAttribute first = Link("Veldspinner", "Highlight", "Green", "Spare", 0, {0x00, 0x1F, 0xA0}, 7).ToTextAttribute();
+    const TextAttribute second = Link("Veldspinner", "Name1", "<F>", "", 0, {0x41}, 8).ToTextAttribute();
     // The first tag runs over a change of size (one tag, two runs); the second lies right after it.
-    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 5, {{kMergeTagAttributeBoss, first}}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 5, {first}), kSuccess);
     ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 3, 2, {{kTextAttrPointSize, PMString("9")}}), kSuccess);
-    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 5, 3, {{kMergeTagAttributeBoss, second}}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 5, 3, {second}), kSuccess);
 
     for (const TaggedText::WriteOptions options : {TaggedText::WriteOptions{}, TaggedText::WriteOptions{TaggedText::Encoding::kUnicodeWin, true}}) {
         SCOPED_TRACE(options.longTags ? "Unicode, long tags" : "ASCII, short tags");
@@ -147,17 +151,15 @@ TEST_F(AttrImportExportStoryTest, DataTagsSurviveATripThroughTaggedText)
         ASSERT_EQ(TaggedText::Import(b.Document(), bytes, &copy, &error), kSuccess) << error;
         InterfacePtr<ITextModel> model(copy, IID_ITEXTMODEL);
         EXPECT_EQ(model->GetAllText().GetUTF8String(), "ab cd ef\r");
-        DataTagAttributeValue at0, at4, at5;
-        ASSERT_TRUE(DecodeDataTagAttribute(*TextAttributes::Value(model->GetCharacterAttributes(0), kMergeTagAttributeBoss), at0));
-        ASSERT_TRUE(DecodeDataTagAttribute(*TextAttributes::Value(model->GetCharacterAttributes(4), kMergeTagAttributeBoss), at4));
-        ASSERT_TRUE(DecodeDataTagAttribute(*TextAttributes::Value(model->GetCharacterAttributes(5), kMergeTagAttributeBoss), at5));
-        EXPECT_EQ(Labels(at0), "Veldspinner|Highlight|Green|Spare|");
-        EXPECT_EQ(at0.data, (std::vector<uint8_t>{0x00, 0x1F, 0xA0}));
-        EXPECT_EQ(Labels(at5), "Veldspinner|Name1|<F>||");
-        EXPECT_EQ(at5.data, std::vector<uint8_t>{0x41});
+        const std::optional<DataTagAttribute> at0 = TagAt(*model, 0), at4 = TagAt(*model, 4), at5 = TagAt(*model, 5);
+        ASSERT_TRUE(at0 && at4 && at5);
+        EXPECT_EQ(Labels(*at0), "Veldspinner|Highlight|Green|Spare|");
+        EXPECT_EQ(at0->data, (std::vector<uint8_t>{0x00, 0x1F, 0xA0}));
+        EXPECT_EQ(Labels(*at5), "Veldspinner|Name1|<F>||");
+        EXPECT_EQ(at5->data, std::vector<uint8_t>{0x41});
         // Split formatting keeps one tag; the adjacent tag is another.
-        EXPECT_EQ(at0.uniqueID, at4.uniqueID);
-        EXPECT_NE(at0.uniqueID, at5.uniqueID);
+        EXPECT_EQ(at0->uniqueID, at4->uniqueID);
+        EXPECT_NE(at0->uniqueID, at5->uniqueID);
         EXPECT_FALSE(TextAttributes::Value(model->GetCharacterAttributes(8), kMergeTagAttributeBoss));
     }
 }
@@ -172,10 +174,10 @@ TEST_F(AttrImportExportStoryTest, AValueThatIsNoLinkIsPassedOver)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     EXPECT_EQ(model->GetAllText().GetUTF8String(), "abc\r");
     EXPECT_FALSE(TextAttributes::Value(model->GetCharacterAttributes(0), kMergeTagAttributeBoss));
-    DataTagAttributeValue pricing;
-    ASSERT_TRUE(DecodeDataTagAttribute(*TextAttributes::Value(model->GetCharacterAttributes(2), kPricingTagAttributeBoss), pricing));
-    EXPECT_EQ(pricing.productMode, 1);
-    EXPECT_EQ(pricing.data, (std::vector<uint8_t>{1, 2}));
+    const std::optional<DataTagAttribute> pricing = TagAt(*model, 2, kPricingTagAttributeBoss);
+    ASSERT_TRUE(pricing);
+    EXPECT_EQ(pricing->ProductMode(), 1);
+    EXPECT_EQ(pricing->data, (std::vector<uint8_t>{1, 2}));
 }
 
 TEST_F(AttrImportExportStoryTest, ImportedDataTagsGetIDsUniqueInTheirDocument)
@@ -198,12 +200,14 @@ TEST_F(AttrImportExportStoryTest, ImportedDataTagsGetIDsUniqueInTheirDocument)
         ASSERT_EQ(TaggedText::Import(b.Document(), bytes, &imported, &error), kSuccess) << error;
         InterfacePtr<ITextModel> model(imported, IID_ITEXTMODEL);
         ASSERT_EQ(model->GetAllText().GetUTF8String(), "abc\r");
-        DataTagAttributeValue at[3];
-        for (int32_t i = 0; i < 3; ++i)
-            ASSERT_TRUE(DecodeDataTagAttribute(*TextAttributes::Value(model->GetCharacterAttributes(i), kMergeTagAttributeBoss), at[i]));
-        EXPECT_EQ(at[0].uniqueID, at[1].uniqueID);
-        ids.push_back(at[0].uniqueID);
-        ids.push_back(at[2].uniqueID);
+        std::optional<DataTagAttribute> at[3];
+        for (int32_t i = 0; i < 3; ++i) {
+            at[i] = TagAt(*model, i);
+            ASSERT_TRUE(at[i]);
+        }
+        EXPECT_EQ(at[0]->uniqueID, at[1]->uniqueID);
+        ids.push_back(at[0]->uniqueID);
+        ids.push_back(at[2]->uniqueID);
     }
     // Above the tag the document held, and never one ID for two tags.
     for (const int32_t id : ids) EXPECT_GT(id, existing->uniqueID);

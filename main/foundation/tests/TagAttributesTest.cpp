@@ -72,7 +72,46 @@ TEST_F(TagAttributesTest, ValueTextsCarryEveryFieldWhole)
         EXPECT_EQ(*read, c.tag);
         EXPECT_EQ(ReadTagAttributeID(attribute.value), c.tag.uniqueID);
     }
-    EXPECT_EQ(MergeTag(17).ToTextAttribute().value.GetUTF8String(), "17 AB 11:Veldspinner9:Highlight5:Green5:Spare");
+    EXPECT_EQ(MergeTag(17).ToTextAttribute().value.GetUTF8String(), "17;0;AB;11:Veldspinner9:Highlight5:Green5:Spare");
+    // A product mode other than its class's, as Tagged Text may bring, is kept.
+    DataTagAttribute odd = MergeTag(3);
+    odd.productMode = 7;
+    const std::optional<DataTagAttribute> oddRead = ReadTagAttribute(odd.ToTextAttribute());
+    ASSERT_TRUE(oddRead);
+    EXPECT_EQ(oddRead->ProductMode(), 7);
+    EXPECT_FALSE(*oddRead == MergeTag(3));
+}
+
+TEST_F(TagAttributesTest, TheOlderFormWithoutAModeIsStillRead)
+{
+    struct Case {
+        const char* why;
+        ClassID boss;
+        const char* text;
+        int32_t id;
+        int32_t mode;
+        std::vector<uint8_t> data;
+        const char* key;
+    };
+    const Case kCases[] = {
+        {"merge class", kMergeTagAttributeBoss, "17 AB 11:Veldspinner9:Highlight5:Green5:Spare", 17, 0, {0xAB}, "Highlight"},
+        {"pricing class, no data", kPricingTagAttributeBoss, "-4  8:Cartavel1:k0:1: ", -4, 1, {}, "k"},
+        {"a label holding the new form's separator", kMergeTagAttributeBoss, "2 0102 0:3:a;b0:0:", 2, 0, {1, 2}, "a;b"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::optional<DataTagAttribute> read = ReadTagAttribute({c.boss, PMString(c.text)});
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->uniqueID, c.id);
+        EXPECT_EQ(read->ProductMode(), c.mode);
+        EXPECT_EQ(read->data, c.data);
+        EXPECT_EQ(read->label.key.GetUTF8String(), c.key);
+        EXPECT_EQ(ReadTagAttributeID(PMString(c.text)), c.id);
+        // Written again in the one form of today, which reads back as the same tag.
+        const TextAttribute again = read->ToTextAttribute();
+        EXPECT_NE(again.value.GetUTF16().find(u';'), std::u16string::npos);
+        EXPECT_EQ(ReadTagAttribute(again), read);
+    }
 }
 
 TEST_F(TagAttributesTest, TextsThatAreNotAWholeTagAreRefused)
@@ -90,13 +129,22 @@ TEST_F(TagAttributesTest, TextsThatAreNotAWholeTagAreRefused)
         "17 AB 0:0:0:0:x",                             // text after the labels
         "17 AB 0:0:0:-1:",                             // a negative length
         "17 AB 0:0:0:99999999999999999999:",           // a length beyond any text
+        "17;0;AB;0:0:0:",                              // the same faults in today's form: a label missing
+        "17;x;AB;0:0:0:0:",                            // a mode that is no number
+        "17;0;AB 0:0:0:0:",                            // the data not ended by its separator
+        "17;0;ABC;0:0:0:0:",                           // an odd number of digits
+        "17;0 AB 0:0:0:0:",                            // the forms mixed
+        "17;99999999999;AB;0:0:0:0:",                  // a mode beyond int32
+        "17;0;AB;0:0:0:0:x",                           // text after the labels
     };
     for (const char* text : kTexts) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ReadTagAttribute({kMergeTagAttributeBoss, PMString(text)}));
     }
     EXPECT_FALSE(ReadTagAttributeID(PMString("12x")));
+    EXPECT_FALSE(ReadTagAttributeID(PMString("12")));
     EXPECT_EQ(ReadTagAttributeID(PMString("-12 ")), -12);
+    EXPECT_EQ(ReadTagAttributeID(PMString("-12;")), -12);
 }
 
 TEST_F(TagAttributesTest, LabelsByMode)

@@ -13,7 +13,9 @@
 #include "host/doc/ICommandProcessor.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TaggedText.h"
 #include "host/text/TextCmdUtils.h"
+#include "main/document/AttrImportExport.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
@@ -252,6 +254,11 @@ TEST_F(DataTagManagerTest, IDsAreUniquePerDocumentAndNeverWrap)
     EXPECT_EQ(create(a), 101);
     EXPECT_EQ(create(a), 102) << "made twice before either is applied: still two IDs";
     EXPECT_EQ(create(b), 8) << "each document has its own";
+    // A tag laid onto the text after the document was last looked at is seen: the document changed.
+    Tag(a, 2, 2, 500);
+    EXPECT_EQ(create(a), 501);
+    // Made twice again with no change between: the IDs still follow the last given.
+    EXPECT_EQ(create(a), 502);
     // An ID at the top of the range: the lowest that no tag of the document holds.
     Tag(b, 2, 2, INT32_MAX);
     Tag(b, 4, 1, 1);
@@ -400,6 +407,120 @@ TEST_F(DataTagManagerTest, ItemRecordsLiveInTheItemDataOfTheirMode)
         EXPECT_EQ(copy, nullptr);
     }
     GetMergePrefsState().productMode = kMergeProductMode;
+}
+
+}  // namespace
+
+namespace {
+
+// Tags read from a Tagged Text file are tags like any other for the manager: each found whole with its labels,
+// its data and an ID of its own, also after the story is written as Tagged Text and read again.
+class DataTagManagerTaggedTextTest : public DataTagManagerTest {
+protected:
+    void SetUp() override
+    {
+        DataTagManagerTest::SetUp();
+        RegisterDataTagTaggedTextAttributes();
+    }
+    void TearDown() override
+    {
+        UnregisterDataTagTaggedTextAttributes();
+        DataTagManagerTest::TearDown();
+    }
+    struct Seen {
+        int32_t start, length;
+        std::string labels;
+        std::vector<uint8_t> data;
+        int32_t id;
+    };
+    // Every tag run of the story, walked with GetNextDataTag from the start.
+    std::vector<Seen> Walk(const UIDRef& story)
+    {
+        InterfacePtr<IORVSDataTagManager> manager = Manager();
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        std::vector<Seen> seen;
+        int32_t start = 0, length = 0;
+        for (int guard = 0; guard < 20; ++guard) {
+            DataTagFound found;
+            Ptr blob = nullptr;
+            const int32_t before = start;
+            manager->GetNextDataTag(story, start, length, &found, &blob);
+            if (found.start < 0 || (!seen.empty() && found.start == seen.back().start)) {
+                if (blob) MemDisposePtr(blob);
+                break;
+            }
+            std::vector<uint8_t> data;
+            if (blob) {
+                data.assign(blob, blob + MemGetPtrSize(blob));
+                MemDisposePtr(blob);
+            }
+            const std::optional<PMString> value = TextAttributes::Value(model->GetCharacterAttributes(found.start), kMergeTagAttributeBoss);
+            const int32_t id = value ? ReadTagAttributeID(*value).value_or(-1) : -1;
+            seen.push_back({found.start, found.length,
+                            found.label.table.GetUTF8String() + "|" + found.label.key.GetUTF8String() + "|" +
+                                found.label.field.GetUTF8String() + "|" + found.label.value.GetUTF8String(),
+                            std::move(data), id});
+            length = 1;  // from here on: the tag after the one found
+            EXPECT_GE(start, before);
+        }
+        return seen;
+    }
+};
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    for (const uint8_t byte : bytes) {
+        out += "0123456789ABCDEF"[byte >> 4];
+        out += "0123456789ABCDEF"[byte & 0xF];
+    }
+    return out;
+}
+
+TEST_F(DataTagManagerTaggedTextTest, ImportedTagsAreFoundWithTheirLabelsDataAndIDs)
+{
+    DocumentBuilder b;
+    const std::vector<uint8_t> first = LinkBlob("Name"), second = LinkBlob("City");
+    // Two adjacent tags (the first over a change of size), text between, a third tag owned by another product
+    // that the manager does not see.
+    const std::string bytes = "<ASCII-WIN>\r\n<vsdt:Veldspinner_Highlight_Green_Spare_0_" + Hex(first) + ">Ann <cs:9>Lee<cs:>" +
+                              "<vsdt:Veldspinner_k2_f2_v2_0_" + Hex(second) + ">Oslo<vsdt:> and <vsdt:Other_k_f_v_0_01>x<vsdt:> end";
+    UIDRef story;
+    std::string error;
+    ASSERT_EQ(TaggedText::Import(b.Document(), bytes, &story, &error), kSuccess) << error;
+
+    const std::vector<Seen> seen = Walk(story);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].start, 0);
+    EXPECT_EQ(seen[0].length, 7);
+    EXPECT_EQ(seen[0].labels, "Veldspinner|Highlight|Green|Spare");
+    EXPECT_EQ(seen[0].data, first);
+    EXPECT_EQ(seen[1].start, 7);
+    EXPECT_EQ(seen[1].length, 4);
+    EXPECT_EQ(seen[1].labels, "Veldspinner|k2|f2|v2");
+    EXPECT_EQ(seen[1].data, second);
+    EXPECT_GT(seen[0].id, 0);
+    EXPECT_NE(seen[0].id, seen[1].id);
+
+    // Written as Tagged Text and read again: the same tags, with new IDs unique in the document.
+    const std::string written = TaggedText::Write(story);
+    UIDRef again;
+    ASSERT_EQ(TaggedText::Import(b.Document(), written, &again, &error), kSuccess) << error;
+    InterfacePtr<ITextModel> model(again, IID_ITEXTMODEL);
+    EXPECT_EQ(model->GetAllText().GetUTF8String(), "Ann LeeOslo and x end\r");
+    const std::vector<Seen> reread = Walk(again);
+    ASSERT_EQ(reread.size(), seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reread[i].start, seen[i].start);
+        EXPECT_EQ(reread[i].length, seen[i].length);
+        EXPECT_EQ(reread[i].labels, seen[i].labels);
+        EXPECT_EQ(reread[i].data, seen[i].data);
+        EXPECT_GT(reread[i].id, std::max(seen[0].id, seen[1].id));
+    }
+    EXPECT_NE(reread[0].id, reread[1].id);
+    // And written again, the text is the same.
+    EXPECT_EQ(TaggedText::Write(again), written);
 }
 
 }  // namespace
