@@ -1,12 +1,14 @@
 // The text merge at size: a one-page letter story with ten linked runs is merged record after record from a data
 // file of 10,000 records (one visitor a record, as each merge step makes one), against the bare edit of the same
-// stories: ten plain replacements a record of texts as long as the values. Both report records per second; the
-// merge also reports the resident memory after 1,000 records and after the last one, which must stay flat.
+// stories: ten plain replacements a record with the same values. Both report records per second; the
+// merge also reports the resident memory after 1,000 records and after the last one (both hold the document's
+// undo history of every edit, which the plain replacements report too) and what stays once the letter is closed.
 //
 //   build/bin/veldspinner_bench --benchmark_filter=TextMerge
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=TextMerge   (200 records)
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -41,6 +43,13 @@ double ResidentKilobytes()
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return 0;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+// The heap in use by this process in kilobytes (freed memory that the allocator keeps does not count).
+double HeapInUseKilobytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
 }
 
 // A document with the letter story.
@@ -176,12 +185,18 @@ void BM_TextMergeRecords(benchmark::State& state)
     const int64_t records = BenchSize(10000, 200);
     TextMergeSetup setup(records);
     if (!setup.Ready()) return FailBench(state, "the record definition or its data file could not be set up");
-    double afterThousand = 0, afterAll = 0;
+    // A first record merged into a letter of its own opens the data source, which stays open for the run.
+    MergeSessionData session;
+    const Letter warmUp = TextMergeSetup::NewLetter(files);
+    if (!warmUp.story.IsValid() || !MergeRecord(warmUp, 0, session))
+        return FailBench(state, "the first record did not merge");
+    files->Close(warmUp.document);
+    double afterThousand = 0, afterAll = 0, before = 0, afterClose = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        before = HeapInUseKilobytes();
         const Letter letter = TextMergeSetup::NewLetter(files);
         if (!letter.story.IsValid()) return FailBench(state, "the letter could not be made");
-        MergeSessionData session;
         state.ResumeTiming();
         for (int32_t r = 0; r < records; ++r) {
             if (!MergeRecord(letter, r, session)) return FailBench(state, "record " + std::to_string(r) + " did not merge");
@@ -193,12 +208,16 @@ void BM_TextMergeRecords(benchmark::State& state)
         const std::string last = "Title " + std::to_string((records - 1) * 7);
         if (text.find(last) == std::string::npos) return FailBench(state, "the last record's values are not in the letter");
         files->Close(letter.document);
+        afterClose = HeapInUseKilobytes();
         state.ResumeTiming();
     }
     state.counters["records_per_second"] =
         benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (afterThousand > 0) state.counters["rss_kB_at_1000"] = afterThousand;
     state.counters["rss_kB_at_end"] = afterAll;
+    // The document's undo history holds every edit until the document closes; what stays after the close is what
+    // the merge itself kept.
+    state.counters["heap_kB_kept_after_close"] = afterClose - before;
 }
 BENCHMARK(BM_TextMergeRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -211,6 +230,7 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return FailBench(state, "no document file handler");
     const int64_t records = BenchSize(10000, 200);
+    double afterThousand = 0, afterAll = 0;
     for (auto _ : state) {
         state.PauseTiming();
         UIDRef document, story;
@@ -228,6 +248,7 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
             return FailBench(state, "the letter could not be made");
         state.ResumeTiming();
         for (int32_t r = 0; r < records; ++r) {
+            if (r == 1000) afterThousand = ResidentKilobytes();
             int32_t shift = 0;
             for (int f = 0; f < kLinks; ++f) {
                 auto& run = runs[static_cast<size_t>(f)];
@@ -240,11 +261,14 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
             }
         }
         state.PauseTiming();
+        afterAll = ResidentKilobytes();
         files->Close(document);
         state.ResumeTiming();
     }
     state.counters["records_per_second"] =
         benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (afterThousand > 0) state.counters["rss_kB_at_1000"] = afterThousand;
+    state.counters["rss_kB_at_end"] = afterAll;
 }
 BENCHMARK(BM_TextMergePlainReplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
 

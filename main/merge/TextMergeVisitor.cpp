@@ -361,6 +361,7 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
 int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
 {
     fMerged = 1;
+    fValueUTF8 = fSession.utf8;
     int16_t status = EngineStatus();
     bool merge = true;
     status = EngineStatus() = PrepareLinkRun(story, status, merge);
@@ -402,7 +403,7 @@ int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
             int16_t produced = 0;
             int16_t isBarcode = 0;
             fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, &produced, fLookupStatus, 1,
-                                                   fSession.utf8 == 1 ? 1 : 0, &isBarcode, 0);
+                                                   fValueUTF8 == 1 ? 1 : 0, &isBarcode, 0);
             fSuspendTextSetting = produced;
             fBarcodeText = isBarcode;
         }
@@ -572,14 +573,15 @@ int16_t ORVSPullStoryCallback::ReapplyLinkTag(const UIDRef& story, int16_t statu
 int16_t ORVSPullStoryCallback::ApplyLinkRules(int16_t status)
 {
     if (status != 0 || !fMergeData) return status;
+    const bool evaluated = GetMergePrefs().applyRulesToLinkValues != 0 && fLinkInfo.ruleName[0] != 0 &&
+                           (fLookupStatus == kLinkValueFound || fLookupStatus == kLinkValueNoData);
     int16_t ruleError = 0;
-    const int16_t hadStatus = fLookupStatus;
     status = ApplyLinkRuleToValue(fLinkInfo, fRecordIndex, fLink, fCurrentItem, &fValue, &fValueLength,
-                                  &fSession.utf8, &fLookupStatus, fRuleActions.get(), fMergeKind, fAssetPass,
+                                  &fValueUTF8, &fLookupStatus, fRuleActions.get(), fMergeKind, fAssetPass,
                                   &ruleError, status);
     if (ruleError) SetAbort();
-    if (status == 0 && fLookupStatus != hadStatus) ExpandInlineLinkMarkersInBlock(&fValue, &fValueLength, fRecordIndex,
-                                                                                  fCurrentItem);
+    // What the rules wrote may hold markers of its own.
+    if (evaluated && status == 0) ExpandInlineLinkMarkersInBlock(&fValue, &fValueLength, fRecordIndex, fCurrentItem);
     return status;
 }
 
@@ -681,7 +683,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
         return status;
     }
 
-    PMString text = ValueText(fValue, fValueLength, fSession.utf8 == 1 && fBarcodeText == 0);
+    PMString text = ValueText(fValue, fValueLength, fValueUTF8 == 1 && fBarcodeText == 0);
     int16_t markupKind = fLink ? fLink->importFilter : 0;
     int16_t encoding = kMarkupEncodingUTF8;
     const bool isFile = fLink && fLink->isafile;
@@ -689,7 +691,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
         if (fMergeKind == kMergeKindLineTest) return status;
         LinkedTextFileRequest request;
         request.db = story.GetDataBase();
-        request.utf8 = fSession.utf8;
+        request.utf8 = fValueUTF8;
         request.checkOnly = fAssetPass != 0;
         request.definition = fSession.definition;
         request.link = fLink;
@@ -731,8 +733,11 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
                                                                markupKind, reportedKind, encoding);
         if (error != kSuccess) {
             if (ErrorUtils::PMGetGlobalErrorCode() != kCancel) return kTaggedTextImportFailed;
+            // A cancelled import stops the walk; the run keeps its text.
             SetAbort();
-        } else if (imported && inserted > 0) {
+            return status;
+        }
+        if (imported && inserted > 0) {
             int32_t length = static_cast<int32_t>(inserted);
             const bool taggedText = markupKind == kMarkupTaggedText ||
                                     (markupKind == kMarkupAnyFilter && reportedKind == kMarkupTaggedText);
@@ -783,10 +788,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
         fPrice.separateTrailingText = GetMergePrefs().separateTrailingPriceText != 0;
         FormatPriceText(fPrice, 0);
         if (fPrice.text.GetUTF16() != fNewText) {
-            const int32_t saved = fLookupStatus;
-            fLookupStatus = kLinkValueFound;
             status = WriteRunText(story, fPrice.text, 0, kMarkupEncodingUTF8, false, status);
-            fLookupStatus = static_cast<int16_t>(saved);
             if (fPendingTag) {
                 int32_t at = fPendingStart;
                 ApplyTextAttributesToRangeClipped(model, at, fPendingLength - fThreadEnd, {fPendingTag->ToTextAttribute()});

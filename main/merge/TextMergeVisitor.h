@@ -143,6 +143,7 @@ private:
     int16_t fBarcodeError = 0;
     int16_t fBarcodeText = 0;
     int16_t fSuspendTextSetting = 0;  // bar-code text was produced: the replacement keeps the run's settings
+    int16_t fValueUTF8 = 0;           // the run's value is UTF-8 (the data source's flag, as the rules left it)
     uint8_t fRunDeleted = 0;
     PriceTextRun fPrice;
 };
