@@ -230,9 +230,10 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return FailBench(state, "no document file handler");
     const int64_t records = BenchSize(10000, 200);
-    double afterThousand = 0, afterAll = 0;
+    double afterThousand = 0, afterAll = 0, before = 0, afterClose = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        before = HeapInUseKilobytes();
         UIDRef document, story;
         files->NewDocument(DocumentSetup{}, document, false);
         std::string text;
@@ -263,12 +264,14 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
         state.PauseTiming();
         afterAll = ResidentKilobytes();
         files->Close(document);
+        afterClose = HeapInUseKilobytes();
         state.ResumeTiming();
     }
     state.counters["records_per_second"] =
         benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (afterThousand > 0) state.counters["rss_kB_at_1000"] = afterThousand;
     state.counters["rss_kB_at_end"] = afterAll;
+    state.counters["heap_kB_kept_after_close"] = afterClose - before;
 }
 BENCHMARK(BM_TextMergePlainReplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
