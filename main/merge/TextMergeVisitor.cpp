@@ -10,6 +10,8 @@
 #include "host/base/StringTables.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
+#include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ISession.h"
 #include "host/text/ITextModel.h"
@@ -296,6 +298,38 @@ void ORVSPullStoryCallback::FreeValue()
     if (fValue) MemDisposePtr(fValue);
     fValue = nullptr;
     fValueLength = 0;
+}
+
+int32_t ORVSPullStoryCallback::VisitPageItem(IDataBase* db, UID uid, IFrameCallback* frameVisitor,
+                                             IStoryCallback* storyVisitor)
+{
+    if (!db || uid == kInvalidUID || fAbortWord == 1) return 0;
+    UIDRef item(db, uid);
+    const ClassID itemClass = db->GetClass(uid);
+    if (itemClass == kGroupItemBoss) {
+        InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
+        if (!hierarchy) return 0;
+        const std::vector<UID> children = hierarchy->GetChildren();
+        for (const UID child : children) {
+            if (fAbortWord == 1) break;
+            VisitPageItem(db, child, frameVisitor, storyVisitor);
+        }
+        return 0;
+    }
+    if (itemClass != kSplineItemBoss) return 0;
+    if (frameVisitor) frameVisitor->VisitItem(item, &fAbortWord);
+    if (!storyVisitor || fAbortWord == 1 || !item.ExistsInDB()) return 0;
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    if (!frame || !frame->IsTextFrame()) return 0;
+    const UID storyUID = TextUtils::StoryOfFrame(db, item.GetUID());
+    if (storyUID == kInvalidUID) return 0;
+    const UIDRef story(db, storyUID);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return 0;
+    int32_t start = 0;
+    int32_t length = model->TotalLength() - 1;
+    storyVisitor->VisitStory(story, start, length, item, &fAbortWord);
+    return 0;
 }
 
 int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*/, int32_t& /*length*/)

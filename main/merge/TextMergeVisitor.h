@@ -22,6 +22,7 @@
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
 
+class IDataBase;
 struct DataSourceSession;
 struct ExtractionRecord;
 struct RecordDefinition;
@@ -86,6 +87,13 @@ public:
     int16_t IsLinkRun(const UIDRef& story, const DataTagAttribute& tag) override;
     int32_t ProcessLinkRun(const UIDRef& story) override;
 
+    // Merges one page item of a selection: a group's children in order; a path item goes to the frame visitor
+    // (when given) and, when it is a text frame, its story (from index 0, without its final return) to the story
+    // visitor with the frame as item. The visitor's own abort word serves the walk; nothing happens once it is set
+    // or for no item.
+    int32_t VisitPageItem(IDataBase* db, UID uid, IFrameCallback* frameVisitor, IStoryCallback* storyVisitor);
+    int16_t AbortWord() const { return fAbortWord; }
+
     // The field count and the data file name (256-byte buffer) of the data source in use.
     void GetDataSourceInfo(int16_t* fieldCount, uint8_t* dataFileName) const;
     const MergeSessionData& SessionData() const { return fSession; }
@@ -143,7 +151,8 @@ private:
     int16_t fBarcodeError = 0;
     int16_t fBarcodeText = 0;
     int16_t fSuspendTextSetting = 0;  // bar-code text was produced: the replacement keeps the run's settings
-    int16_t fValueUTF8 = 0;           // the run's value is UTF-8 (the data source's flag, as the rules left it)
+    int16_t fValueUTF8 = 0;
+    int16_t fAbortWord = 0;           // the walk's abort word of page-item visits           // the run's value is UTF-8 (the data source's flag, as the rules left it)
     uint8_t fRunDeleted = 0;
     PriceTextRun fPrice;
 };

@@ -835,4 +835,51 @@ TEST_F(TextMergeTest, MergeJobsTakeTheRecordOfThePageSlot)
     EXPECT_EQ(run.slotsUsed[0], 1);
 }
 
+TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
+{
+    UseData(kFields, kRecords);
+    ExtractionRecord* name = AddLink("Name", "Name");
+    AddLink("City", "City");
+    fBuilder = std::make_unique<DocumentBuilder>();
+    DocumentBuilder& b = *fBuilder;
+    const auto textFrame = [&](double top, const std::string& text, const Piece& link, int32_t at) {
+        const UIDRef frame = b.Frame(b.Page(0), {10, top, 200, top + 40}, IGraphicFrameData::FrameType::kTextFrame);
+        UIDRef story;
+        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text), &story), kSuccess);
+        EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+        TagRange(story, at, PMString(link.text).CharCount(), link);
+        return std::make_pair(frame, story);
+    };
+    const auto [first, firstStory] = textFrame(10, "Hello <<n>>!", {"<<n>>", "Name"}, 6);
+    const auto [second, secondStory] = textFrame(60, "From <<c>>.", {"<<c>>", "City"}, 5);
+    const UIDRef group = b.Group({first, second});
+    GetLinkReportListState().options.collecting = true;
+    ASSERT_EQ(SelectDocumentLinkList(P("Letter").data(), 0), 0);
+
+    int16_t merged = 0;
+    ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_EQ(visitor.GetResult(), 0);
+    EXPECT_EQ(visitor.VisitPageItem(group.GetDataBase(), group.GetUID(), nullptr, &visitor), 0);
+    EXPECT_EQ(TextOf(firstStory), "Hello Anna!");
+    EXPECT_EQ(TextOf(secondStory), "From Bergen.");
+    EXPECT_EQ(merged, 1);
+    ASSERT_EQ(GetLinkReportListState().entries.size(), 2u);
+    EXPECT_EQ(GetLinkReportListState().entries.front().pageName, "1") << "a text link names the page of its frame";
+    ClearLinkReportLists();
+
+    // Once the walk's abort word is set nothing more is visited.
+    const auto [third, thirdStory] = textFrame(110, "<<n>>", {"<<n>>", "Name", "K9"}, 0);
+    const auto [fourth, fourthStory] = textFrame(160, "<<n>>", {"<<n>>", "Name"}, 0);
+    const UIDRef stopping = b.Group({third, fourth});
+    ORVSPullStoryCallback failing(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    GetMergeRunContext().missingDataPrompts = 0;
+    Put(name->name, "Gone");  // the link the frames name is gone: their lookups fail
+    UI().ExpectAlert("could not be looked up", 1);
+    failing.VisitPageItem(stopping.GetDataBase(), stopping.GetUID(), nullptr, &failing);
+    EXPECT_EQ(failing.AbortWord(), 1);
+    EXPECT_EQ(TextOf(thirdStory), "[badtag]");
+    EXPECT_EQ(TextOf(fourthStory), "<<n>>");
+    GetEngineGlobals().engineStatus = 0;
+}
+
 }  // namespace
