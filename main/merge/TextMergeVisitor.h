@@ -35,7 +35,6 @@ constexpr int16_t kTranslationTableExportFailed = 264;  // the definition's expo
 constexpr int16_t kTaggedTextImportFailed = 348;
 constexpr int16_t kLinkLookupStopMerge = -6;            // the data source asks to stop the merge
 constexpr int16_t kLinkLookupFailureResult = -6029;     // the run's result code of a failed lookup
-constexpr int16_t kRulesNoSuchLink = -1014;             // the rules companion does not know the link
 
 constexpr const char* kLinkLookupFailedKey = "0x1B9B00kORVSErrStr196Key";
 constexpr const char* kLinkDeletedTextKey = "0x1B9B00kORVSLinkDeletedStringKey";
@@ -52,9 +51,10 @@ struct MergeSessionData {
 
 // Fills data with the given definition and session, or, when either is missing, with the current record
 // definition and (when the run merges data, or a process-document run may read data) its acquired data source,
-// the definition brought up to date from it and its translation tables loaded. Answers 0 when the merge can go
-// on; 1 when there is no definition or no data source; the engine status takes the errors (262 and 264 for the
-// tables).
+// the definition brought up to date from it and its translation tables loaded (a run that merges no data has no
+// data source). Answers 0 when the merge can go on; 1 when there is no definition, when a data source to be
+// acquired is not there, or when a table cannot be loaded; the engine status takes the errors (262 and 264 for
+// the tables).
 int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition, DataSourceSession* session,
                             int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8);
 
@@ -67,7 +67,8 @@ int16_t ResolveLinkRecord(int16_t mergeKind, const VariableLinkInfo& info, const
 
 // Finishes a found value for the document: field spaces trimmed (an emptied value becomes lookup status -3), the
 // keyword link or data function evaluated, prefix and suffix put around good data (UTF-8 joined as UTF-8), inline
-// link markers expanded. Nothing without a value. Out of memory: 113.
+// link markers expanded. Without a value only the keyword link or data function of an empty field (-3) is
+// evaluated: a keyword has its value whatever the field held. Out of memory: 113.
 int16_t ComposeLinkValue(const ExtractionRecord* link, const StyleRecord* style, int16_t utf8, int32_t recordIndex,
                          const UIDRef& item, Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status);
 
