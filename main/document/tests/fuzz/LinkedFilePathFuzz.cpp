@@ -28,8 +28,8 @@ struct Tree {
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// The scratch tree, made once: a document folder and a search path with files, a file outside both, and links
-// from inside to outside (a file and a folder).
+// The scratch tree, made once and removed when the process ends: a document folder and a search path with files,
+// a file outside both, and links from inside to outside (a file and a folder).
 const Tree& ScratchTree()
 {
     static const Tree tree = [] {
@@ -50,6 +50,12 @@ const Tree& ScratchTree()
         std::error_code ignored;
         fs::create_symlink(t.secret, t.documents / "escape.txt", ignored);
         fs::create_directory_symlink(t.root, t.assets / "up", ignored);
+        // The tree itself is gone when exit handlers run: the handler keeps a copy of the path of its own.
+        static const fs::path* const made = new fs::path(t.root);
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(*made, ignored);
+        });
         return t;
     }();
     return tree;
