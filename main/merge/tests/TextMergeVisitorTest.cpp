@@ -882,4 +882,29 @@ TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
     GetEngineGlobals().engineStatus = 0;
 }
 
+TEST_F(TextMergeTest, ARulesEncodingAnswerHoldsForItsRunOnly)
+{
+    UseData({"Key", "Word"}, "K1,caf\xE9\r\n");
+    AddLink("Word", "Word");
+    BusDouble rules(kRulesCompanionInterface);
+    ASSERT_TRUE(rules.IsInstalled());
+    // The rule answers UTF-8 text and says so.
+    rules.OnSelector(kEvaluateLinkRulesSelector, [](ModuleRequestBlock& block) {
+        Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.replyArea, kRuleStoreBytesOffset));
+        int32_t* length = static_cast<int32_t*>(GetAreaPointer(block.replyArea, kRuleStoreLengthOffset));
+        auto* utf8 = static_cast<int16_t*>(GetAreaPointer(block.replyArea, kRuleResultFlagOffset));
+        if (*data) MemDisposePtr(*data);
+        const std::string answer = "r\xC3\xA9sum\xC3\xA9";
+        *data = MemNewPtr(static_cast<uint32_t>(answer.size()));
+        std::memcpy(*data, answer.data(), answer.size());
+        *length = static_cast<int32_t>(answer.size());
+        *utf8 = 1;
+        block.status = 0;
+    });
+    Piece ruled{"<<r>>", "Word"};
+    ruled.rule = "Accents";
+    EXPECT_EQ(Merge(NewStory({ruled, {" "}, {"<<w>>", "Word"}})), "r\xC3\xA9sum\xC3\xA9 caf\xC3\xA9")
+        << "the rule's UTF-8 text is read as UTF-8, the next run's platform text as platform text";
+}
+
 }  // namespace
