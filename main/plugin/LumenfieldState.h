@@ -36,6 +36,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/foundation/RecordRanges.h"
@@ -59,6 +60,7 @@ struct LumenfieldState {
     MergePrefsState mergePrefs;
     RequestModeState requestMode;
     MergeRunResultState mergeRunResult;
+    MergeRunContext mergeRunContext;
     RunRecordRange runRecordRange;
     ModalAlertRequest modalAlert;
     ProgressDialogState progressDialog;
