@@ -130,6 +130,12 @@ public:
     int GetSequenceDepth() const override { return static_cast<int>(fSequences.size()); }
 
     std::vector<PMString> GetUndoNames() const override { return NamesOf(fUndo); }
+    void SetUndoLimit(size_t steps) override
+    {
+        fUndoLimit = std::max<size_t>(steps, 1);
+        TrimUndo();
+    }
+    size_t GetUndoLimit() const override { return fUndoLimit; }
     std::vector<PMString> GetRedoNames() const override { return NamesOf(fRedo); }
 
     ErrorCode Undo() override
@@ -235,6 +241,13 @@ public:
 
 private:
 
+    // The oldest steps beyond the limit go, with what they held for undo.
+    void TrimUndo()
+    {
+        if (fUndo.size() <= fUndoLimit) return;
+        fUndo.erase(fUndo.begin(), fUndo.begin() + static_cast<std::ptrdiff_t>(fUndo.size() - fUndoLimit));
+    }
+
     // Commands run, sequences are open, or the history is being replayed.
     bool OperationOpen() const { return fDepth > 0 || !fSequences.empty() || fReplaying; }
 
@@ -283,6 +296,7 @@ private:
             if (step.name.IsEmpty()) step.name = fFirstCommandName;
             fUndo.push_back(std::move(step));
             fRedo.clear();
+            TrimUndo();
         }
         return kSuccess;
     }
@@ -409,6 +423,7 @@ private:
     PMString fFirstCommandName;
     std::vector<Step> fUndo;
     std::vector<Step> fRedo;
+    size_t fUndoLimit = kDefaultUndoLimit;
     ErrorCode fGlobalError = kSuccess;
     int fDepth = 0;            // commands being run (or shown to interceptors) now
     bool fReplaying = false;   // undoing or redoing: no command may be processed

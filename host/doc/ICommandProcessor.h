@@ -62,8 +62,13 @@ public:
     virtual ErrorCode EndCommandSequence(ICommandSequence* sequence) = 0;
     virtual int GetSequenceDepth() const = 0;
 
-    // The undo history, oldest step first: the last name is the step that Undo (or Redo) acts on next.
+    // The undo history, oldest step first: the last name is the step that Undo (or Redo) acts on next. It keeps
+    // the newest kDefaultUndoLimit steps unless told otherwise (at least 1): a long run of commands, a merge of
+    // thousands of records say, does not keep every step it made; the oldest steps are let go.
+    static constexpr size_t kDefaultUndoLimit = 100;
     virtual std::vector<PMString> GetUndoNames() const = 0;
+    virtual void SetUndoLimit(size_t steps) = 0;
+    virtual size_t GetUndoLimit() const = 0;
     virtual std::vector<PMString> GetRedoNames() const = 0;
     // Undo the last done step (its commands newest first), or redo the last undone one (its commands in order,
     // each first shown to the interceptors' InterceptRedoCommand). When a command fails, the commands of the step

@@ -267,6 +267,33 @@ TEST_F(CommandProcessorTest, ProcessUndoAndRedo)
     EXPECT_EQ(gWorld.log, (Lines{"do 5", "do 9", "undo 9", "undo 5", "do 5", "do 9", "undo 9", "do 3"}));
 }
 
+TEST_F(CommandProcessorTest, TheHistoryKeepsTheNewestStepsUpToItsLimit)
+{
+    auto processor = Processor();
+    EXPECT_EQ(processor->GetUndoLimit(), ICommandProcessor::kDefaultUndoLimit);
+    for (int32_t i = 1; i <= static_cast<int32_t>(ICommandProcessor::kDefaultUndoLimit) + 5; ++i)
+        ASSERT_EQ(CmdUtils::ProcessCommand(MakeCommand(i, "Set")), kSuccess);
+    EXPECT_EQ(UndoNames().size(), ICommandProcessor::kDefaultUndoLimit);
+
+    // A smaller limit lets the oldest steps go at once; what is left still undoes in order.
+    processor->SetUndoLimit(3);
+    EXPECT_EQ(UndoNames().size(), 3u);
+    ASSERT_EQ(CmdUtils::ProcessCommand(MakeCommand(500, "Set 500")), kSuccess);
+    ASSERT_EQ(CmdUtils::ProcessCommand(MakeCommand(600, "Set 600")), kSuccess);
+    EXPECT_EQ(UndoNames(), (Lines{"Set", "Set 500", "Set 600"}));
+    const int32_t last = static_cast<int32_t>(ICommandProcessor::kDefaultUndoLimit) + 5;
+    EXPECT_EQ(processor->Undo(), kSuccess);
+    EXPECT_EQ(processor->Undo(), kSuccess);
+    EXPECT_EQ(gWorld.value, last);
+    EXPECT_EQ(processor->Undo(), kSuccess);
+    EXPECT_EQ(gWorld.value, last - 1);
+    EXPECT_EQ(processor->Undo(), kNothingToUndoError) << "older steps were let go";
+    EXPECT_EQ(RedoNames().size(), 3u);
+
+    processor->SetUndoLimit(0);
+    EXPECT_EQ(processor->GetUndoLimit(), 1u) << "at least one step is kept";
+}
+
 TEST_F(CommandProcessorTest, FailingCommandSetsTheGlobalErrorAndLeavesNoStep)
 {
     struct Case {
