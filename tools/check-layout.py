@@ -22,8 +22,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 # Layers, lowest first. An area may include areas of its own layer or lower ones.
 HOST_LAYERS = [["base"], ["om"], ["doc", "ui"], ["text"], ["output"], ["script"], ["root"], ["app", "testing"]]
-MAIN_LAYERS = [["foundation"], ["datasource"], ["document"], ["merge", "jobs", "reports"], ["ui"], ["dialogs"], ["plugin"],
-               ["resources", "tools"]]
+# The reports read the link entries that the merge passes record, and the runs drive the merge passes, so the merge
+# lies below the runs and the reports.
+MAIN_LAYERS = [["foundation"], ["datasource"], ["document"], ["merge"], ["jobs", "reports"], ["ui"], ["dialogs"],
+               ["plugin"], ["resources", "tools"]]
 TOP_LEVEL_SHARED = {"host", "platform", "common"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 

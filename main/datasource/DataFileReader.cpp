@@ -14,6 +14,17 @@
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/TextEncodingDetector.h"
 
+char FieldDelimiterByte(int16_t fileType)
+{
+    switch (fileType) {
+    case kFileTypeComma: return ',';
+    case kFileTypeSpace: return ' ';
+    case kFileTypeSemicolon: return ';';
+    case kFileTypeCaret: return '^';
+    default: return '\t';
+    }
+}
+
 namespace {
 
 constexpr uint8_t kBOM[3] = {0xEF, 0xBB, 0xBF};
@@ -33,18 +44,6 @@ void SetText(uint8_t* slot, const void* bytes, size_t count)
     count = std::min<size_t>(count, kMaxDelimiterLength);
     slot[0] = static_cast<uint8_t>(count);
     if (count > 0) std::memcpy(slot + 1, bytes, count);
-}
-
-// The field delimiter of a fileType: 0 tab (and any unknown value), 1 comma, 2 space, 3 semicolon, 4 caret.
-char FieldDelimiterByte(int16_t fileType)
-{
-    switch (fileType) {
-    case kFileTypeComma: return ',';
-    case kFileTypeSpace: return ' ';
-    case kFileTypeSemicolon: return ';';
-    case kFileTypeCaret: return '^';
-    default: return '\t';
-    }
 }
 
 void SetRecordDelimiter(uint8_t* slot, int16_t osType)

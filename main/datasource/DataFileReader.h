@@ -309,6 +309,9 @@ int16_t AnalyseDataFileLayout(const char* path, DataFileLayout* layout, int16_t 
 void ChooseFieldDelimiter(const DataFileLayout& layout, int16_t fileType, const uint8_t* customDelimiter,
                           int16_t* fieldDelimiter, int32_t* fieldCount);
 
+// The field delimiter of a fileType: 0 tab (and any unknown value), 1 comma, 2 space, 3 semicolon, 4 caret.
+char FieldDelimiterByte(int16_t fileType);
+
 // ---- Set-up and verification
 
 // Fills the set-up from the definition; when the definition asks for a detection (osType 3, dataType 2 or an

@@ -40,6 +40,9 @@ void LumenfieldState::Reset()
     firstOn.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
+    mergeReport.Reset();
+    varLinkReport.Reset();
+    oversetReport.Reset();
     nameRequest.Reset();
     dialogGlobals.Reset();
     startupShutdown.Reset();
@@ -97,6 +100,9 @@ IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenf
 KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
+MergeReportState& GetMergeReportState() { return GetLumenfieldState().mergeReport; }
+VarLinkReportState& GetVarLinkReportState() { return GetLumenfieldState().varLinkReport; }
+OversetReportState& GetOversetReportState() { return GetLumenfieldState().oversetReport; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
 DialogGlobals& GetDialogGlobals() { return GetLumenfieldState().dialogGlobals; }
 StartupShutdownState& GetStartupShutdownState() { return GetLumenfieldState().startupShutdown; }

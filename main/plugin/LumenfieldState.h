@@ -52,6 +52,9 @@
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/StartupShutdown.h"
 #include "main/reports/AssetCollection.h"
+#include "main/reports/MergeReport.h"
+#include "main/reports/OversetReport.h"
+#include "main/reports/VarLinkReport.h"
 #include "main/ui/GetNameDialog.h"
 
 struct LumenfieldState {
@@ -98,6 +101,9 @@ struct LumenfieldState {
     FirstOnState firstOn;
     MergeListsState mergeLists;
     AssetCollectionState assetCollection;
+    MergeReportState mergeReport;
+    VarLinkReportState varLinkReport;
+    OversetReportState oversetReport;
     // ui
     NameRequest nameRequest;
     // dialogs

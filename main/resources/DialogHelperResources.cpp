@@ -56,7 +56,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSErrStr124Keyy", "The record definition could not be saved."},
     {"enUS", "0x1B9B00kORVSErrStr377Key", "The operation could not be completed."},
     // Numbered message texts.
-    {"enUS", "0x1B9B00kORVSMsgStr65Keyy", "The data file has changed since its index was built."},
+    {"enUS", "0x1B9B00kORVSMsgStr65Keyy", "Page"},
     {"enUS", "0x1B9B00kORVSMsgStr89Key", "Choose the file to place"},
     {"enUS", "0x1B9B00kORVSMsgStr90Key", "The picture ^0 could not be found for the link ^1^2."},
 };

@@ -152,7 +152,7 @@ TEST_F(AlertsTest, GetErrorAndMessageStrings)
         {true, 99, "0x1B9B00kORVSErrStr99Key"},                     // no text: the key itself
         {true, 0, ""},
         {true, 378, ""},
-        {false, 65, "The data file has changed since its index was built."},
+        {false, 65, "Page"},  // the merge report's page column
         {false, 237, ""},
     };
     for (const Case& c : kCases) {

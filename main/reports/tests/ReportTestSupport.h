@@ -1,0 +1,281 @@
+// Test support of the reports: a host with Lumenfield's strings, a record-definition set, and the merge report's
+// entries made the way the merge passes record them (through the link-entry lists), plus the golden files of the
+// report texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/TimeUtils.h"
+#include "host/testing/ScratchFolder.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/merge/LinkReportLists.h"
+#include "main/merge/VariableLinkInfo.h"
+#include "main/reports/MergeReport.h"
+#include "main/reports/ReportSettings.h"
+
+// One recorded link as the merge passes give it, built by naming what differs from the defaults:
+//   Link("City").Key("k1").Value("Oslo").Page("2")
+struct EntrySpec {
+    std::string linkName;
+    std::string key;
+    std::string value;     // what the merge put in
+    std::string previous;  // what the item held
+    int16_t status = 0;
+    int16_t secondary = 0;  // frame entries
+    int16_t changeKind = 0;
+    uint8_t locked = 0;
+    uint8_t prefixCompare = 0;
+    uint8_t keyCase = 0;
+    std::string page = "1";
+    std::string searchCriteria, styleName, ruleName;
+    std::string note1, note2, note3;
+    std::vector<std::string> auxKeys;
+    std::string fieldData;  // the label pairs block
+    int32_t runStart = 0;
+
+    EntrySpec& Key(std::string v)
+    {
+        key = std::move(v);
+        return *this;
+    }
+    EntrySpec& Value(std::string v)
+    {
+        value = std::move(v);
+        return *this;
+    }
+    EntrySpec& Previous(std::string v)
+    {
+        previous = std::move(v);
+        return *this;
+    }
+    EntrySpec& Status(int16_t v)
+    {
+        status = v;
+        return *this;
+    }
+    EntrySpec& Secondary(int16_t v)
+    {
+        secondary = v;
+        return *this;
+    }
+    EntrySpec& Change(int16_t v)
+    {
+        changeKind = v;
+        return *this;
+    }
+    EntrySpec& Locked(uint8_t v)
+    {
+        locked = v;
+        return *this;
+    }
+    EntrySpec& Prefix(uint8_t v)
+    {
+        prefixCompare = v;
+        return *this;
+    }
+    EntrySpec& KeyCase(uint8_t v)
+    {
+        keyCase = v;
+        return *this;
+    }
+    EntrySpec& Page(std::string v)
+    {
+        page = std::move(v);
+        return *this;
+    }
+    EntrySpec& Criteria(std::string v)
+    {
+        searchCriteria = std::move(v);
+        return *this;
+    }
+    EntrySpec& Style(std::string v)
+    {
+        styleName = std::move(v);
+        return *this;
+    }
+    EntrySpec& Rule(std::string v)
+    {
+        ruleName = std::move(v);
+        return *this;
+    }
+    EntrySpec& Note1(std::string v)
+    {
+        note1 = std::move(v);
+        return *this;
+    }
+    EntrySpec& Note2(std::string v)
+    {
+        note2 = std::move(v);
+        return *this;
+    }
+    EntrySpec& Note3(std::string v)
+    {
+        note3 = std::move(v);
+        return *this;
+    }
+    EntrySpec& Aux(std::vector<std::string> v)
+    {
+        auxKeys = std::move(v);
+        return *this;
+    }
+    EntrySpec& FieldData(std::string v)
+    {
+        fieldData = std::move(v);
+        return *this;
+    }
+    EntrySpec& RunStart(int32_t v)
+    {
+        runStart = v;
+        return *this;
+    }
+};
+inline EntrySpec Link(std::string name)
+{
+    EntrySpec spec;
+    spec.linkName = std::move(name);
+    return spec;
+}
+
+// A label-pairs block: each link name and its value length-prefixed, then an empty name.
+inline std::string LabelPairs(const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    std::string block;
+    for (const auto& [name, value] : pairs) block += PString(name) + PString(value);
+    return block + std::string(1, '\0');
+}
+
+class ReportTest : public DefinitionSetTest {
+protected:
+    void SetUp() override
+    {
+        DefinitionSetTest::SetUp();
+        if (HasFatalFailure()) return;
+        GetMergePrefs().verifyDefinitionAgainstData = 0;
+        GetMergePrefs().buildRecordNumberSection = 1;
+        MergeReportState& report = GetMergeReportState();
+        report.wanted = true;
+        report.showProgress = false;
+        Set(report_offsets::kFormat, int16_t{1});
+        SetByte(report_offsets::kMergeData, 1);
+    }
+    void TearDown() override
+    {
+        GetMergeReportState().Reset();
+        ClearMergeReportDocuments();
+        DefinitionSetTest::TearDown();
+    }
+
+    static void SetByte(size_t offset, uint8_t value) { SetReportByte(GetMergePrefs(), offset, value); }
+    static void Set(size_t offset, int16_t value) { SetReportInt16(GetMergePrefs(), offset, value); }
+    static void SetText(size_t offset, const std::string& text, size_t capacity = 257)
+    {
+        SetReportString(GetMergePrefs(), offset, text, capacity);
+    }
+    static void Columns(std::initializer_list<int> on)
+    {
+        for (int i = 0; i < kReportColumnSwitchCount; ++i)
+            SetByte(report_offsets::kColumns + static_cast<size_t>(i), 0);
+        for (int column : on) SetByte(report_offsets::kColumns + static_cast<size_t>(column), 1);
+    }
+
+    // The record definition in use for the next documents.
+    static void UseDefinitionName(const std::string& name) { Put(GetCurrentRecordDefinitionName(), name); }
+    // Makes the document's list current (as the run does before merging it).
+    static void Document(const std::string& name)
+    {
+        GetLinkReportListState().options.collecting = true;
+        ASSERT_EQ(SelectDocumentLinkList(P(name).data(), 0), 0);
+    }
+
+    static VariableLinkInfo LinkOf(const EntrySpec& spec, Handle* auxKeys)
+    {
+        VariableLinkInfo link;
+        Put(link.linkName, spec.linkName);
+        Put(link.key, spec.key);
+        Put(link.searchCriteria, spec.searchCriteria);
+        Put(link.styleName, spec.styleName);
+        Put(link.ruleName, spec.ruleName);
+        Put(link.note1, spec.note1);
+        Put(link.note2, spec.note2);
+        Put(link.note3, spec.note3);
+        *auxKeys = nullptr;
+        if (!spec.auxKeys.empty()) {
+            std::string block;
+            for (const std::string& key : spec.auxKeys) block += PString(key);
+            *auxKeys = MemNewHandle(static_cast<uint32_t>(block.size()));
+            std::memcpy(**auxKeys, block.data(), block.size());
+            link.auxKeys = *auxKeys;
+        }
+        return link;
+    }
+    static void AddText(const EntrySpec& spec)
+    {
+        Handle aux = nullptr;
+        const VariableLinkInfo link = LinkOf(spec, &aux);
+        EXPECT_EQ(AddTextLinkReportEntry(
+                      link, spec.changeKind, reinterpret_cast<const uint8_t*>(spec.previous.data()),
+                      static_cast<int32_t>(spec.previous.size()), reinterpret_cast<const uint8_t*>(spec.value.data()),
+                      static_cast<int32_t>(spec.value.size()), spec.status, {}, P(spec.page).data(), 1, spec.locked,
+                      spec.prefixCompare, reinterpret_cast<const uint8_t*>(spec.fieldData.data()),
+                      static_cast<int32_t>(spec.fieldData.size()), spec.runStart, UIDRef(), spec.keyCase, 0),
+                  0);
+        MemDisposeHandle(aux);
+    }
+    static void AddFrame(const EntrySpec& spec)
+    {
+        Handle aux = nullptr;
+        const VariableLinkInfo link = LinkOf(spec, &aux);
+        EXPECT_EQ(AddFrameLinkReportEntry(link, spec.changeKind, P(spec.previous).data(), P(spec.value).data(),
+                                          spec.status, spec.secondary, {}, P(spec.page).data(), 1, spec.locked,
+                                          spec.prefixCompare, reinterpret_cast<const uint8_t*>(spec.fieldData.data()),
+                                          static_cast<int32_t>(spec.fieldData.size()), UIDRef(), spec.keyCase, 0),
+                  0);
+        MemDisposeHandle(aux);
+    }
+
+    // Begins the report into the file (the save dialog answered with it).
+    int16_t Begin(const std::string& path)
+    {
+        UI().ExpectFileChosen(path);
+        int16_t cancelled = 9;
+        const int16_t status = BeginMergeReport(&cancelled);
+        EXPECT_EQ(cancelled, 0);
+        return status;
+    }
+
+    // The golden file's text with its line ends made CR LF, and "{DATE}" standing for today's date as the header
+    // writes it.
+    static std::string Golden(const std::string& name)
+    {
+        std::string text =
+            ReadWholeFile(std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "main/reports/tests/golden" / name);
+        EXPECT_FALSE(text.empty()) << name;
+        DateTimeRec date{};
+        SecondsToDateTimeRec(static_cast<int32_t>(GetCurrentTimeSeconds(nullptr)), &date);
+        char today[32];
+        std::snprintf(today, sizeof today, "%02d/%02d/%d", date.month, date.day, date.year);
+        for (size_t at; (at = text.find("{DATE}")) != std::string::npos;) text.replace(at, 6, today);
+        std::string crlf;
+        for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return crlf;
+    }
+    // The text with CR LF shown as a visible line break, for readable failure output.
+    static std::string Visible(std::string text)
+    {
+        std::string out;
+        for (char c : text) {
+            if (c == '\r') out += "\\r";
+            else if (c == '\t') out += "\\t";
+            else out += c;
+        }
+        return out;
+    }
+};
