@@ -37,6 +37,8 @@ void LumenfieldState::Reset()
     linkReportLists.Reset();
     firstOn.Reset();
     mergeLists.Reset();
+    mergeRun.Reset();
+    runResults.Reset();
     assetCollection.Reset();
     nameRequest.Reset();
     dialogGlobals.Reset();
@@ -92,6 +94,8 @@ DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldStat
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
+MergeRunState& GetMergeRunState() { return GetLumenfieldState().mergeRun; }
+RunResultListsState& GetRunResultListsState() { return GetLumenfieldState().runResults; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
 DialogGlobals& GetDialogGlobals() { return GetLumenfieldState().dialogGlobals; }
