@@ -39,6 +39,8 @@ void LumenfieldState::Reset()
     linkReportLists.Reset();
     firstOn.Reset();
     mergeLists.Reset();
+    mergeRun.Reset();
+    runResults.Reset();
     assetCollection.Reset();
     mergeReport.Reset();
     varLinkReport.Reset();
@@ -99,6 +101,8 @@ DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldStat
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
+MergeRunState& GetMergeRunState() { return GetLumenfieldState().mergeRun; }
+RunResultListsState& GetRunResultListsState() { return GetLumenfieldState().runResults; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 MergeReportState& GetMergeReportState() { return GetLumenfieldState().mergeReport; }
 VarLinkReportState& GetVarLinkReportState() { return GetLumenfieldState().varLinkReport; }

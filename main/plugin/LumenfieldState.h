@@ -44,6 +44,8 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/RunResults.h"
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/KeywordLinkValues.h"
@@ -100,6 +102,8 @@ struct LumenfieldState {
     LinkReportListState linkReportLists;
     FirstOnState firstOn;
     MergeListsState mergeLists;
+    MergeRunState mergeRun;
+    RunResultListsState runResults;
     AssetCollectionState assetCollection;
     MergeReportState mergeReport;
     VarLinkReportState varLinkReport;
