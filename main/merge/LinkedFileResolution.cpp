@@ -5,9 +5,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "host/doc/IDataBase.h"
-#include "host/doc/IDocument.h"
-#include "host/om/InterfacePtr.h"
+#include "main/document/LinkedTextFile.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/MergePrefs.h"
@@ -163,12 +161,8 @@ int16_t LinkedFileKindOfName(const std::string& name)
 void GetLinkedFileSearch(const RecordDefinition* definition, const UIDRef& document, LinkedFileSearch& search)
 {
     search = LinkedFileSearch();
-    IDataBase* db = document.GetDataBase();
-    if (db) {
-        InterfacePtr<IDocument> documentData(db, db->GetRootUID(), IID_IDOCUMENT);
-        const std::string file = documentData ? documentData->GetFile().GetPath() : std::string();
-        if (!file.empty()) search.documentFolder = fs::path(file).parent_path();
-    }
+    const IDFile folder = GetDocumentFolder(document.GetDataBase());
+    if (!folder.IsEmpty()) search.documentFolder = fs::path(folder.GetPath());
     const char* dataFile = GetCurrentDataFilePath();
     if (dataFile && *dataFile) search.dataFileFolder = fs::path(dataFile).parent_path();
     if (definition && definition->pictureSearchOn) {
