@@ -44,7 +44,7 @@
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
 #include "main/merge/FirstOnLinks.h"
-#include "main/merge/FrameMergeVisitor.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"
