@@ -159,24 +159,6 @@ int16_t GetMergeDocumentRef(UIDRef* document) { return Put(document, GetMergeRun
 int16_t GetWorkingCopyRef(UIDRef* copy) { return Put(copy, GetMergeRunState().workingCopy); }
 int32_t GetRunPhase() { return GetMergeRunState().runPhase; }
 
-int16_t CountLinkLookupFailure()
-{
-    ++GetMergeRunState().linkLookupFailures;
-    return 1;
-}
-
-int16_t CountEmptyLinkData()
-{
-    ++GetMergeRunState().emptyLinkData;
-    return 1;
-}
-
-int16_t CountSkippedLink()
-{
-    ++GetMergeRunState().skippedLinks;
-    return 1;
-}
-
 int32_t GetPageRuleCount() { return GetMergeRunState().pageRuleCount; }
 int32_t GetMergePassRepeatCount() { return GetMergeRunState().mergePassRepeatCount; }
 

@@ -69,10 +69,6 @@ struct MergeRunState {
     int32_t progressPercent = 0;
     UIDRef mergeDocument;
     UIDRef workingCopy;
-    // Link statuses met by the link passes.
-    int32_t linkLookupFailures = 0;
-    int32_t emptyLinkData = 0;
-    int32_t skippedLinks = 0;
     int32_t pageRuleCount = 0;        // pages of the document with page rules, counted at the start
     int32_t mergePassRepeatCount = 0; // repeat passes still to run of the current frame-and-story pass
     // Running page offsets: of the current job file and of the whole run.
@@ -154,10 +150,8 @@ int16_t GetPagesPerRecord(int32_t* pages);
 int16_t GetMergeDocumentRef(UIDRef* document);
 int16_t GetWorkingCopyRef(UIDRef* copy);
 int32_t GetRunPhase();
-// Each adds 1 to its link counter (lookup failed; empty without replacement text; link skipped). Answer 1.
-int16_t CountLinkLookupFailure();
-int16_t CountEmptyLinkData();
-int16_t CountSkippedLink();
+// The link counters (lookup failed; empty without replacement text; link skipped) are the merge visitors': see
+// CountLinkLookupFailure and its kin in main/foundation/MergeRunContext.h.
 int32_t GetPageRuleCount();
 int32_t GetMergePassRepeatCount();
 

@@ -8,6 +8,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
+#include "main/foundation/MergeRunContext.h"
 #include "common/foundation/PStringUtils.h"
 #include "main/document/PageItemCollections.h"
 #include "main/foundation/MergeRunResult.h"
@@ -258,9 +259,10 @@ void FillStatistics(int32_t sessionState, int32_t sixth, const RunStatisticsOuts
     Put(outs.pageSetsPrinted, run.pageSetsPrinted);
     Put(outs.pagesOmittedByRule, run.pagesOmittedByRule);
     CopyCodes(outs.conditionCodes);
-    Put(outs.skippedLinks, run.skippedLinks);
-    Put(outs.emptyDataLinks, run.emptyLinkData);
-    Put(outs.lookupFailures, run.linkLookupFailures);
+    const MergeRunContext& links = GetMergeRunContext();
+    Put(outs.skippedLinks, links.skippedLinks);
+    Put(outs.emptyDataLinks, links.emptyLinkData);
+    Put(outs.lookupFailures, links.linkLookupFailures);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ void LumenfieldState::Reset()
     mergeReport.Reset();
     varLinkReport.Reset();
     oversetReport.Reset();
+    frameMergeRun.Reset();
     nameRequest.Reset();
     dialogGlobals.Reset();
     startupShutdown.Reset();
@@ -107,6 +108,7 @@ AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().as
 MergeReportState& GetMergeReportState() { return GetLumenfieldState().mergeReport; }
 VarLinkReportState& GetVarLinkReportState() { return GetLumenfieldState().varLinkReport; }
 OversetReportState& GetOversetReportState() { return GetLumenfieldState().oversetReport; }
+FrameMergeRunState& GetFrameMergeRunState() { return GetLumenfieldState().frameMergeRun; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
 DialogGlobals& GetDialogGlobals() { return GetLumenfieldState().dialogGlobals; }
 StartupShutdownState& GetStartupShutdownState() { return GetLumenfieldState().startupShutdown; }

@@ -47,6 +47,7 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/RunResults.h"
 #include "main/merge/FirstOnLinks.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"
@@ -108,6 +109,7 @@ struct LumenfieldState {
     MergeReportState mergeReport;
     VarLinkReportState varLinkReport;
     OversetReportState oversetReport;
+    FrameMergeRunState frameMergeRun;
     // ui
     NameRequest nameRequest;
     // dialogs

@@ -1,6 +1,7 @@
 // The run state: the record-range accessors, the record arithmetic of every merge method, the page totals of a
 // build and the output file names.
 #include "main/jobs/MergeRunState.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/jobs/PageTotals.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +96,9 @@ TEST_F(MergeRunStateTest, AccessorsReadTheirWords)
     CountSkippedLink();
     CountSkippedLink();
     CountSkippedLink();
-    EXPECT_EQ(GetMergeRunState().linkLookupFailures, 1);
-    EXPECT_EQ(GetMergeRunState().emptyLinkData, 2);
-    EXPECT_EQ(GetMergeRunState().skippedLinks, 3);
+    EXPECT_EQ(GetMergeRunContext().linkLookupFailures, 1);
+    EXPECT_EQ(GetMergeRunContext().emptyLinkData, 2);
+    EXPECT_EQ(GetMergeRunContext().skippedLinks, 3);
 }
 
 // The data positions a whole run merges, pass by pass, as the run loop and the page sets use the state: each
