@@ -166,6 +166,7 @@ private:
         if (lock && lock->IsLocked()) line += " locked";
         InterfacePtr<IMasterOverride> overrideData(item, IID_IMASTEROVERRIDE);
         if (overrideData && overrideData->GetMasterItemUID()) line += " overrides " + std::to_string(overrideData->GetMasterItemUID());
+        if (overrideData && overrideData->IsKeptFromOverride()) line += " kept-from-override";
         Line(depth, line + Data(uid));
         InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
         if (hierarchy)
