@@ -35,11 +35,13 @@ struct FileChooserRequest {
     std::string proposedName;    // save: the proposed file name
     std::string startFolder;
     uint32_t optionFlags = 0;    // as the caller passed them
+    bool multipleSelection = false;  // open: the user may choose several files
 };
 
 struct FileChooserAnswer {
     std::string path;     // the chosen file, a full path
     int filterIndex = 0;  // the filter in force when the user confirmed
+    std::vector<std::string> morePaths;  // the further files of a multiple selection, in the user's order
 };
 
 // One new value of a progress bar in an open dialog, with what the dialog shows beside it.

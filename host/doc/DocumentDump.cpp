@@ -170,6 +170,7 @@ private:
             for (const ClassID adornment : adornments->GetAdornments()) line += " adorned " + Hex(adornment.Get());
         InterfacePtr<IMasterOverride> overrideData(item, IID_IMASTEROVERRIDE);
         if (overrideData && overrideData->GetMasterItemUID()) line += " overrides " + std::to_string(overrideData->GetMasterItemUID());
+        if (overrideData && overrideData->IsKeptFromOverride()) line += " kept-from-override";
         Line(depth, line + Data(uid));
         InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
         if (hierarchy)

@@ -376,6 +376,17 @@ public:
         return kSuccess;
     }
 
+    ErrorCode OpenLayoutWindow(const UIDRef& document) override
+    {
+        fError.clear();
+        Database* db = List()->Find(document.GetDataBase());
+        if (!db) return Failed(kDocumentNotOpenError, "no such open document");
+        auto documentData = DocumentOf(db);
+        documentData->SetHasWindow(true);
+        List()->SetFrontDocument(documentData.get());
+        return kSuccess;
+    }
+
     bool CanSave(const UIDRef& document) const override
     {
         Database* db = List()->Find(document.GetDataBase());

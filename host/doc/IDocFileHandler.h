@@ -51,6 +51,9 @@ public:
     virtual ErrorCode Revert(const UIDRef& document) = 0;
     // Closes without saving; the undo history of the document goes with it.
     virtual ErrorCode Close(const UIDRef& document) = 0;
+    // Gives a document opened without a window its layout window and brings it to the front (a document with a
+    // window is only brought to the front).
+    virtual ErrorCode OpenLayoutWindow(const UIDRef& document) = 0;
     // Whether Save can work: the document is open and has a file.
     virtual bool CanSave(const UIDRef& document) const = 0;
 

@@ -63,7 +63,8 @@ ErrorCode SetMasterSpread(const UIDRef& master, const PMString& name, const PMSt
 // kApplyMasterCmdBoss. The pages follow the master spread (kInvalidUID: none).
 ErrorCode ApplyMaster(const UIDList& pages, UID master);
 // kOverrideMasterItemsCmdBoss. Copies the items of each page's master page (and of the master spreads it is
-// based on) onto the page, each marked as overriding its master item; items already overridden there are left.
+// based on) onto the page, each marked as overriding its master item; items already overridden there and items
+// kept from overrides (IMasterOverride) are left.
 ErrorCode OverrideMasterItems(const UIDList& pages, UIDList* made);
 
 // kNewLayerCmdBoss and kSetLayerCmdBoss (an empty name and -1 leave what they stand for as it is).

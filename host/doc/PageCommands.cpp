@@ -250,6 +250,7 @@ private:
             masterSpread->GetItemsOnPage(index, items);
             for (const UID item : items) {
                 if (overridden.count(item)) continue;
+                if (InterfacePtr<IMasterOverride> masterItem(db, item, IID_IMASTEROVERRIDE); masterItem && masterItem->IsKeptFromOverride()) continue;
                 const UID layer = spread->GetSpreadLayerFor(LayoutUtils::GetDocumentLayerUID(UIDRef(db, item)));
                 if (layer == kInvalidUID) continue;
                 const UID copy = LayoutEdits::CopyTree(UIDRef(db, item), UIDRef(db, layer));

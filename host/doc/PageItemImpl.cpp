@@ -1,6 +1,7 @@
 // The implementations that page items, pages, spreads and layers share: hierarchy, geometry, graphic
 // attributes, lock, frame data, text frame columns and master overrides.
 #include <algorithm>
+#include <type_traits>
 
 #include "host/doc/Database.h"
 #include "host/doc/DocRegistration.h"
@@ -384,12 +385,21 @@ public:
     void Xfer(Archive& a)
     {
         a.Ref("master", fMasterItem);
+        // The file names the flag only where it is set, so that documents without it keep their bytes.
+        if constexpr (std::is_same_v<Archive, JsonWriteArchive>) {
+            if (fKeptFromOverride) a("keptFromOverride", fKeptFromOverride);
+        } else {
+            a("keptFromOverride", fKeptFromOverride);
+        }
     }
     UID GetMasterItemUID() const override { return fMasterItem; }
     void SetMasterItemUID(UID masterItem) override { SetField(fMasterItem, masterItem); }
+    bool IsKeptFromOverride() const override { return fKeptFromOverride; }
+    void SetKeptFromOverride(bool kept) override { SetField(fKeptFromOverride, kept); }
 
 private:
     UID fMasterItem = kInvalidUID;
+    bool fKeptFromOverride = false;
 };
 
 }  // namespace

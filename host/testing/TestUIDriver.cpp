@@ -83,6 +83,17 @@ void TestUIDriver::ExpectFileChosen(std::string path, int filterIndex)
     fQueue.push_back({Answer::Kind::kFile, std::move(path), filterIndex});
 }
 
+void TestUIDriver::ExpectFilesChosen(std::vector<std::string> paths, int filterIndex)
+{
+    if (paths.empty()) {
+        ADD_FAILURE() << "a multiple selection needs at least one file";
+        return;
+    }
+    Answer answer{Answer::Kind::kFile, paths.front(), filterIndex};
+    answer.morePaths.assign(paths.begin() + 1, paths.end());
+    fQueue.push_back(std::move(answer));
+}
+
 int TestUIDriver::ShowAlert(const AlertRequest& request)
 {
     ShownAlert shown{request.kind, request.message.GetUTF8String(), {}, request.defaultButton,
@@ -135,8 +146,8 @@ std::optional<std::string> TestUIDriver::ChooseFolder(const PMString& title, con
 
 std::optional<FileChooserAnswer> TestUIDriver::ChooseFile(const FileChooserRequest& request)
 {
-    ShownFileChooser shown{request.kind, request.title.GetUTF8String(), {}, request.filterIndex, request.proposedName,
-                           std::nullopt, false};
+    ShownFileChooser shown{request.kind,         request.title.GetUTF8String(), {}, request.filterIndex,
+                           request.proposedName, request.multipleSelection,  std::nullopt, false};
     for (const auto& filter : request.filters) shown.filters.push_back(filter.name.GetUTF8String());
     const char* what = request.kind == FileChooserRequest::Kind::kSave ? "save" : "open";
     const bool isChooserAnswer = !fQueue.empty() && (fQueue.front().kind == Answer::Kind::kFile ||
@@ -147,7 +158,9 @@ std::optional<FileChooserAnswer> TestUIDriver::ChooseFile(const FileChooserReque
     } else {
         const Answer answer = fQueue.front();
         fQueue.pop_front();
-        if (answer.kind == Answer::Kind::kFile) shown.answer = FileChooserAnswer{answer.text, answer.button};
+        if (answer.kind == Answer::Kind::kFile) shown.answer = FileChooserAnswer{answer.text, answer.button, answer.morePaths};
+        if (!answer.morePaths.empty() && !request.multipleSelection)
+            ADD_FAILURE() << "several files answered to a file chooser that takes one: \"" << shown.title << "\"";
         shown.expected = true;
     }
     fFileChoosers.push_back(shown);
@@ -235,6 +248,7 @@ bool TestUIDriver::RunScript(IDialog& dialog, const DialogScript& script)
         case Kind::kItem: problem = UserActions::ChooseItem(panel, step.widget, PMString(step.text)); break;
         case Kind::kItemAt: problem = UserActions::ChooseItemAt(panel, step.widget, step.value); break;
         case Kind::kRow: problem = UserActions::ChooseRow(panel, step.widget, step.value, step.add); break;
+        case Kind::kDrag: problem = UserActions::DragRow(panel, step.widget, step.value, step.end); break;
         case Kind::kClick: problem = UserActions::Click(panel, step.widget); break;
         case Kind::kPanel: problem = UserActions::SelectPanel(panel, step.widget, step.second); break;
         case Kind::kInspect: step.check(dialog); break;
@@ -282,6 +296,14 @@ DialogScript& DialogScript::ChooseItemAt(WidgetID widget, int index)
 DialogScript& DialogScript::ChooseRow(WidgetID widget, int index, bool add)
 {
     fSteps.push_back({Step::Kind::kRow, widget, {}, index, add});
+    return *this;
+}
+
+DialogScript& DialogScript::DragRow(WidgetID widget, int from, int dropBefore)
+{
+    Step step{Step::Kind::kDrag, widget, {}, from};
+    step.end = dropBefore;
+    fSteps.push_back(std::move(step));
     return *this;
 }
 

@@ -33,6 +33,8 @@ public:
     DialogScript& ChooseItem(WidgetID widget, std::string shownText);
     DialogScript& ChooseItemAt(WidgetID widget, int index);
     DialogScript& ChooseRow(WidgetID widget, int index, bool add = false);
+    // Drags a list-box row and drops it before another (the row count: below the last row).
+    DialogScript& DragRow(WidgetID widget, int from, int dropBefore);
     DialogScript& Click(WidgetID widget);
     DialogScript& SelectPanel(WidgetID switcher, WidgetID panel);
     // Runs a check of the test at this point of the dialog (its widgets, focus, whether it is open).
@@ -42,7 +44,7 @@ public:
     DialogScript& PressCancel();
 
     struct Step {
-        enum class Kind { kText, kSelect, kCheckBox, kItem, kItemAt, kRow, kClick, kPanel, kInspect, kOK, kCancel } kind{};
+        enum class Kind { kText, kSelect, kCheckBox, kItem, kItemAt, kRow, kDrag, kClick, kPanel, kInspect, kOK, kCancel } kind{};
         WidgetID widget{};
         std::string text{};
         int value = 0;
@@ -95,6 +97,8 @@ public:
     void ExpectDialogTitled(std::string titlePart, DialogScript script);
     // Answers the next file chooser (open or save) with a file and the filter the user kept.
     void ExpectFileChosen(std::string path, int filterIndex = 0);
+    // Answers the next file chooser, which must allow several files, with these files (at least one).
+    void ExpectFilesChosen(std::vector<std::string> paths, int filterIndex = 0);
 
     // Fails the running test for every queued answer that no alert, chooser or dialog took.
     void ExpectAllAnswered();
@@ -105,6 +109,7 @@ public:
         std::vector<std::string> filters;  // display names, UTF-8
         int filterIndex;                   // the filter offered first
         std::string proposedName;
+        bool multipleSelection;
         std::optional<FileChooserAnswer> answer;
         bool expected;
     };
@@ -143,6 +148,7 @@ private:
         std::string text;  // the alert text part, the folder or file, or the dialog title part
         int button = 0;    // the alert button, the filter index, or the dialog resource number (-1: by title)
         std::shared_ptr<DialogScript> script = nullptr;
+        std::vector<std::string> morePaths;  // a file answer's further files
     };
     // False when a step could not be done (the test has failed).
     bool RunScript(IDialog& dialog, const DialogScript& script);

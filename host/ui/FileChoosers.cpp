@@ -31,8 +31,9 @@ public:
     void SetOptionFlags(uint32_t flags) override { fFlags = flags; }
 
 protected:
+    // With more, the user may choose several files: the ones after the first go there.
     bool Run(FileChooserRequest::Kind kind, const IDFile& start, const std::string& proposedName, IDFile& chosen,
-             int32_t& filterIndex, const PMString& title)
+             int32_t& filterIndex, const PMString& title, std::vector<IDFile>* more = nullptr)
     {
         FileChooserRequest request;
         request.kind = kind;
@@ -42,9 +43,15 @@ protected:
         request.proposedName = proposedName;
         request.startFolder = start.GetPath();
         request.optionFlags = fFlags;
+        request.multipleSelection = more != nullptr;
         const auto answer = GetUIDriver().ChooseFile(request);
         if (!answer || answer->path.empty()) return false;
         chosen = IDFile(answer->path);
+        if (more) {
+            more->clear();
+            for (const std::string& path : answer->morePaths)
+                if (!path.empty()) more->push_back(IDFile(path));
+        }
         // A filter the chooser did not offer counts as the one offered first.
         filterIndex = answer->filterIndex >= 0 && answer->filterIndex < std::max<int32_t>(1, GetFilterCount())
                           ? answer->filterIndex
@@ -77,6 +84,17 @@ public:
     bool DoDialog(const IDFile& startFolder, IDFile& chosen, int32_t& filterIndex, const PMString& title) override
     {
         return Run(FileChooserRequest::Kind::kOpen, startFolder, std::string(), chosen, filterIndex, title);
+    }
+    bool DoMultipleDialog(const IDFile& startFolder, std::vector<IDFile>& chosen, int32_t& filterIndex,
+                          const PMString& title) override
+    {
+        IDFile first;
+        std::vector<IDFile> more;
+        if (!Run(FileChooserRequest::Kind::kOpen, startFolder, std::string(), first, filterIndex, title, &more)) return false;
+        chosen.clear();
+        chosen.push_back(first);
+        chosen.insert(chosen.end(), more.begin(), more.end());
+        return true;
     }
 };
 

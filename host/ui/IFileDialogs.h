@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -34,6 +35,10 @@ class IOpenFileDialog : public IFileChooserDialog {
 public:
     static constexpr InterfaceID kDefaultIID = IID_IOPENFILEDIALOG;
     virtual bool DoDialog(const IDFile& startFolder, IDFile& chosen, int32_t& filterIndex, const PMString& title) = 0;
+    // The same with several files allowed: on true, chosen holds every file chosen (at least one), in the order
+    // the user chose them; on false it is unchanged.
+    virtual bool DoMultipleDialog(const IDFile& startFolder, std::vector<IDFile>& chosen, int32_t& filterIndex,
+                                  const PMString& title) = 0;
 };
 
 class ISelectFolderDialog : public IPMUnknown {

@@ -12,13 +12,16 @@ void SDKFileOpenChooser::AddFilter(int32_t fileType, int32_t creator, const PMSt
 bool SDKFileOpenChooser::ShowDialog()
 {
     SetChosen(false);
+    fChosenFiles.clear();
     InterfacePtr<IOpenFileDialog> dialog(CreateObject2<IOpenFileDialog>(kOpenFileDialogBoss));
     if (!dialog) return false;
     for (const SDKFileFilter& filter : fFilters) dialog->AddFilter(filter.displayName, filter.extension);
-    IDFile chosen;
+    std::vector<IDFile> chosen(1);
     int32_t index = 0;  // each showing offers the first filter
-    if (!dialog->DoDialog(fStart, chosen, index, fTitle)) return false;
-    SetIDFile(chosen);
+    if (fMultiple ? !dialog->DoMultipleDialog(fStart, chosen, index, fTitle) : !dialog->DoDialog(fStart, chosen[0], index, fTitle))
+        return false;
+    fChosenFiles = chosen;
+    SetIDFile(chosen.front());
     SetChosen(true);
     fFilterIndex = index;
     return true;

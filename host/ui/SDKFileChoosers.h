@@ -41,16 +41,22 @@ public:
     void SetTitle(const PMString& title) { fTitle = title; }
     void SetStartFolder(const IDFile& folder) { fStart = folder; }
     void AddFilter(int32_t fileType, int32_t creator, const PMString& extension, const PMString& displayName);
+    // Lets the user choose several files; GetIDFile then answers the first of them.
+    void SetAllowMultipleSelection(bool allow) { fMultiple = allow; }
     // Answers whether a file was chosen (also IsChosen afterwards). Each showing offers the first filter;
     // GetFilterIndex answers the one the user kept.
     bool ShowDialog();
     int32_t GetFilterIndex() const { return fFilterIndex; }
+    // Every file chosen by the last showing, in the user's order (empty when none was chosen).
+    const std::vector<IDFile>& GetChosenFiles() const { return fChosenFiles; }
 
 private:
     PMString fTitle;
     IDFile fStart;
     std::vector<SDKFileFilter> fFilters;
     int32_t fFilterIndex = 0;
+    bool fMultiple = false;
+    std::vector<IDFile> fChosenFiles;
 };
 
 class SDKFileSaveChooser : public SDKFileHelper {

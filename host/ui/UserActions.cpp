@@ -9,6 +9,7 @@
 #include "host/ui/IEditBoxAttributes.h"
 #include "host/ui/IEventHandler.h"
 #include "host/ui/IListBoxController.h"
+#include "host/ui/IListBoxDropTarget.h"
 #include "host/ui/IListControlData.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISelectableDialog.h"
@@ -132,6 +133,22 @@ std::string ChooseRow(IPanelControlData* panel, WidgetID widgetID, int32_t index
     if (!rows || !controller) return Name(widgetID) + " is not a list box";
     if (index < 0 || index >= rows->Length()) return Name(widgetID) + " has no row " + std::to_string(index);
     controller->Select(index, true, true, add);
+    return {};
+}
+
+std::string DragRow(IPanelControlData* panel, WidgetID widgetID, int32_t from, int32_t dropBefore)
+{
+    std::string problem;
+    IControlView* widget = Reach(panel, widgetID, problem);
+    InterfacePtr<IListControlData> rows(widget, IID_ILISTCONTROLDATA);
+    if (!problem.empty()) return problem;
+    if (!rows) return Name(widgetID) + " is not a list box";
+    InterfacePtr<IListBoxDropTarget> target(widget, IID_ILISTBOXDROPTARGET);
+    if (!target) return Name(widgetID) + " does not let its rows be dragged";
+    if (from < 0 || from >= rows->Length()) return Name(widgetID) + " has no row " + std::to_string(from);
+    if (dropBefore < 0 || dropBefore > rows->Length())
+        return Name(widgetID) + " has no place before row " + std::to_string(dropBefore);
+    target->RowDropped(from, dropBefore);
     return {};
 }
 

@@ -28,6 +28,9 @@ std::string ChooseItem(IPanelControlData* panel, WidgetID widgetID, const PMStri
 std::string ChooseItemAt(IPanelControlData* panel, WidgetID widgetID, int32_t index);
 // Chooses a list-box row (alone, or added to the selection of a multiple-selection list).
 std::string ChooseRow(IPanelControlData* panel, WidgetID widgetID, int32_t index, bool add = false);
+// Drags the row `from` of a list box whose rows can be dragged (IListBoxDropTarget) and drops it before row
+// dropBefore (0 ... the row count, the count being below the last row).
+std::string DragRow(IPanelControlData* panel, WidgetID widgetID, int32_t from, int32_t dropBefore);
 std::string ChooseTreeNode(IPanelControlData* panel, WidgetID widgetID, const ITreeViewController::NodePath& path);
 // Clicks a widget (buttons press, check boxes toggle, radio buttons select).
 std::string Click(IPanelControlData* panel, WidgetID widgetID);

@@ -1,5 +1,7 @@
 #include "main/dialogs/AttachedDialogObserver.h"
 
+#include <utility>
+
 #include "host/ui/IDialog.h"
 
 void AttachedDialogObserver::AutoAttach()
@@ -19,7 +21,9 @@ void AttachedDialogObserver::Update(ClassID theChange, ISubject* theSubject, Int
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
     IDialog* dialog = GetDialog();
     if (!dialog || !dialog->IsOpen()) return;
+    void* const outer = std::exchange(fChangedBy, changedBy);
     Changed(theChange, WidgetOf(theSubject), protocol);
+    fChangedBy = outer;
 }
 
 std::vector<AttachedDialogObserver::Attachment> AttachedDialogObserver::Each(std::initializer_list<WidgetID> widgets,

@@ -25,6 +25,8 @@ public:
 protected:
     // A notification of one of the widgets (or of the dialog's own buttons) of the open dialog.
     virtual void Changed(ClassID change, WidgetID widget, InterfaceID protocol) = 0;
+    // While Changed runs: what the subject passed along with the change (null when nothing).
+    void* ChangedBy() const { return fChangedBy; }
 
     // The dialog's controller as the dialog's own class (null when it is another).
     template <class Controller>
@@ -39,4 +41,5 @@ protected:
 
 private:
     std::vector<Attachment> fAttached;
+    void* fChangedBy = nullptr;
 };

@@ -7,8 +7,11 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "host/base/StringTables.h"
 #include "host/om/HostIDs.h"
+#include "host/om/ISubject.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/IDialogController.h"
+#include "host/ui/IListBoxDropTarget.h"
+#include "host/ui/IListControlData.h"
 #include "host/ui/SDKFileChoosers.h"
 #include "main/dialogs/AttachedDialogObserver.h"
 #include "main/dialogs/DialogGlobals.h"
@@ -65,7 +68,14 @@ public:
         if (widget == kBatchListAddFilesWidgetID) {
             SDKFileOpenChooser chooser;
             chooser.SetTitle(TranslateKey(kBatchListChooseFileTitleKey));
-            if (chooser.ShowDialog()) AddBatchFile(fWorking, chooser.GetIDFile(), noDuplicates);
+            chooser.SetAllowMultipleSelection(true);
+            const PMString extension = TranslateKey(kBatchListExtensionKey);
+            chooser.AddFilter(0, 0, extension, PMString(kBatchListFamily1Key));
+            chooser.AddFilter(0, 0, extension, PMString(kBatchListFamily2Key));
+            chooser.AddFilter(0, 0, PMString(), PMString(kBatchListAllDocumentsKey));
+            if (chooser.ShowDialog()) {
+                for (const IDFile& file : chooser.GetChosenFiles()) AddBatchFile(fWorking, file, noDuplicates);
+            }
         } else if (widget == kBatchListScanFolderWidgetID) {
             SDKFolderChooser chooser;
             chooser.SetTitle(TranslateKey(kBatchListScanFolderTitleKey));
@@ -98,6 +108,12 @@ public:
             return;
         }
         Refill(select);
+    }
+
+    // A row dragged within the list: it moves to its new place and is selected there.
+    void MoveDropped(const BatchListRowDrop& drop)
+    {
+        if (MoveBatchItem(fWorking, drop.from, drop.to)) Refill(drop.to);
     }
 
     // The buttons follow the list and its selection; the count shows the rows.
@@ -149,7 +165,9 @@ protected:
     {
         auto* controller = ControllerAs<ORVSBatchListDialogController>();
         if (!controller) return;
-        if (change == kTrueStateMessage || (widget == kBatchListNoDuplicatesWidgetID && change == kFalseStateMessage))
+        if (change == kBatchListRowDroppedMessage && widget == kBatchListBoxWidgetID && ChangedBy())
+            controller->MoveDropped(*static_cast<const BatchListRowDrop*>(ChangedBy()));
+        else if (change == kTrueStateMessage || (widget == kBatchListNoDuplicatesWidgetID && change == kFalseStateMessage))
             controller->Act(widget);
         controller->RefreshButtons();
     }
@@ -163,10 +181,27 @@ private:
                   kBatchListMoveUpWidgetID, kBatchListMoveDownWidgetID},
                  IID_IBOOLEANCONTROLDATA);
         attached.emplace_back(kBatchListNoDuplicatesWidgetID, IID_ITRISTATECONTROLDATA);
+        attached.emplace_back(kBatchListBoxWidgetID, IID_IBATCHLISTROWDROP);
         attached.emplace_back(kBatchListBoxWidgetID, IID_ILISTCONTROLDATA);
         return attached;
     }
 };
 CREATE_PMINTERFACE(ORVSBatchListDialogObserver, kBatchListDialogObserverImpl.Get())
+
+// The list box's side of a row dragged within it: the row's new place, told to the dialog's observer.
+class ORVSBatchListDropTarget : public CPMUnknown<IListBoxDropTarget> {
+public:
+    explicit ORVSBatchListDropTarget(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void RowDropped(int32_t from, int32_t dropBefore) override
+    {
+        InterfacePtr<IListControlData> rows(this, IID_ILISTCONTROLDATA);
+        InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
+        if (!rows || !subject) return;
+        BatchListRowDrop drop{from, DropTargetIndex(from, dropBefore, rows->Length())};
+        if (drop.to < 0) return;
+        subject->Change(kBatchListRowDroppedMessage, IID_IBATCHLISTROWDROP, &drop);
+    }
+};
+CREATE_PMINTERFACE(ORVSBatchListDropTarget, kBatchListDropTargetImpl.Get())
 
 }  // namespace

@@ -15,6 +15,16 @@ constexpr int32_t kBatchListDialogRsrc = 271;
 constexpr ClassID kBatchListDialogBoss{0x1B9D0F};
 constexpr ImplementationID kBatchListDialogControllerImpl{0x1B9D0F};
 constexpr ImplementationID kBatchListDialogObserverImpl{0x1B9D10};
+// The list box lets its rows be dragged within it: its class takes the drop, and tells the dialog's observer
+// the row that moves and its new place.
+constexpr ClassID kBatchListBoxWidgetBoss{0x1B9D17};
+constexpr ImplementationID kBatchListDropTargetImpl{0x1B9D17};
+constexpr ClassID kBatchListRowDroppedMessage{0x1B9D18};
+constexpr InterfaceID IID_IBATCHLISTROWDROP{0x1B9D18};
+struct BatchListRowDrop {
+    int32_t from;
+    int32_t to;
+};
 
 constexpr WidgetID kBatchListDialogWidgetID{0x1DB810};
 constexpr WidgetID kBatchListBoxWidgetID{0x1DB812};
@@ -33,6 +43,12 @@ constexpr WidgetID kBatchListCountWidgetID{0x1DB81E};
 constexpr WidgetID kBatchListNoteWidgetID{0x1DB81F};
 
 constexpr const char* kBatchListChooseFileTitleKey = "0x1B9D00kZOTBatProcEditListChooseFileDialogTitleKey1";
+// The file-type entries of Add Files: two families of documents, both with the documents' extension, and then
+// every file.
+constexpr const char* kBatchListFamily1Key = "0x1B9D00kZOTBatProcEditListChooseFileDialogFamily1Key";
+constexpr const char* kBatchListFamily2Key = "0x1B9D00kZOTBatProcEditListChooseFileDialogFamily2Key";
+constexpr const char* kBatchListExtensionKey = "0x1B9D00kZOTBatProcEditListChooseFileDialogExtensionKey";
+constexpr const char* kBatchListAllDocumentsKey = "0x1B9D00kZOTBatProcEditListAllDocumentsKey";
 constexpr const char* kBatchListScanFolderTitleKey = "0x1B9D00kZOTBatProcEditListScanFolderDialogTitleKey";
 constexpr const char* kBatchListExportTitleKey = "0x1B9D00kZOTBatProcEditListExportListDialogTitleKey";
 constexpr const char* kBatchListExportFilenameKey = "0x1B9D00kZOTBatProcEditListExportListDialogDefaultFilenameKey";

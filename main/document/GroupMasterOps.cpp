@@ -4,6 +4,7 @@
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
+#include "host/doc/IMasterOverride.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
@@ -139,6 +140,24 @@ int16_t PageHasLayerRule(const UIDRef& document, int32_t pageIndex)
     return PageHasRuleAction(document, pageIndex, &codes);
 }
 
+void ClearMasterItemFlags(const UIDRef& document)
+{
+    IDataBase* db = document.GetDataBase();
+    InterfacePtr<IMasterSpreadList> masters(document, IID_IMASTERSPREADLIST);
+    if (!db || !masters) return;
+    for (UID masterUID : std::vector<UID>(masters->GetUIDs())) {
+        InterfacePtr<ISpread> master(UIDRef(db, masterUID), IID_ISPREAD);
+        for (int32_t page = 0; master && page < master->GetNumPages(); ++page) {
+            UIDList items(db);
+            master->GetItemsOnPage(page, items);
+            for (UID item : items) {
+                InterfacePtr<IMasterOverride> masterItem(UIDRef(db, item), IID_IMASTEROVERRIDE);
+                if (masterItem && masterItem->IsKeptFromOverride()) masterItem->SetKeptFromOverride(false);
+            }
+        }
+    }
+}
+
 ErrorCode DetachPagesFromMasters(const UIDRef& document, uint32_t mergeResultsCode)
 {
     switch (mergeResultsCode) {
@@ -155,6 +174,7 @@ ErrorCode DetachPagesFromMasters(const UIDRef& document, uint32_t mergeResultsCo
     IDataBase* db = document.GetDataBase();
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (!db || !pageList) return kSuccess;
+    ClearMasterItemFlags(document);
     UIDList pages(db);
     for (int32_t i = 0; i < pageList->GetPageCount(); ++i) {
         if (PageHasParentPageRule(document, i) == 0) pages.Append(pageList->GetNthPageUID(i));

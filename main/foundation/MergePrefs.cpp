@@ -16,6 +16,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WorkingFolders.h"
+#include "main/foundation/ProductModes.h"
 
 namespace {
 
@@ -530,6 +531,7 @@ void MergePrefsState::Reset()
 {
     std::memset(&record, 0, sizeof record);
     productMode = kMergeProductMode;
+    GetProductModeState().Reset();
 }
 
 MergePrefsRecord& GetMergePrefs()

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/RulesCompanionRequests.h"
 
 namespace {
 
@@ -41,8 +42,24 @@ int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame)
     }
     record.savedProductMode.Set(mode);
     SaveMergePrefs();
+    ProductModeState& modeState = GetProductModeState();
+    const ProductModeHooks hooks = modeState.hooks;
+    if (hooks.buildMenusForMode) hooks.buildMenusForMode(mode);
     state.productMode = mode;
+    if (hooks.isMainPanelShown && hooks.switchMainPanelToMode && hooks.isMainPanelShown()) {
+        hooks.switchMainPanelToMode(mode);
+        modeState.mainPanelInMode = 1;
+    } else {
+        modeState.mainPanelInMode = 0;
+    }
+    (void)RefreshRulesPalette();
     return 0;
+}
+
+ProductModeState& GetProductModeState()
+{
+    static ProductModeState state;
+    return state;
 }
 
 const char* GetProductModeName()

@@ -10,9 +10,28 @@
 
 #include "host/base/IDs.h"
 
+// The menus and the main panel as a mode switch reaches them. The menus and panels install these when they are
+// loaded; a switch skips what is not installed.
+struct ProductModeHooks {
+    void (*buildMenusForMode)(int16_t mode) = nullptr;
+    bool (*isMainPanelShown)() = nullptr;
+    void (*switchMainPanelToMode)(int16_t mode) = nullptr;
+};
+
+// Kept for the session with the merge preferences' state (and reset with it).
+struct ProductModeState {
+    ProductModeHooks hooks;
+    // Set once the main panel has been switched to the session's product mode.
+    uint8_t mainPanelInMode = 0;
+    void Reset() { *this = ProductModeState{}; }
+};
+ProductModeState& GetProductModeState();
+
 // Makes the mode current: with skipIfSame and the mode current already nothing happens. Otherwise the switches
 // are swapped as above (a mode other than 0 and 1 changes no switch), the mode is stored at 19908, the
-// preferences are saved and the session's product mode becomes the mode. Answers 0.
+// preferences are saved, the menus are built for the mode, and the session's product mode becomes the mode;
+// a main panel that is shown is switched to the mode at once, else it is marked as not in the mode (the panel
+// switches itself when it next appears); the rules companion is told that its rules changed. Answers 0.
 int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame);
 
 // The product word of the session's mode: "Cartavel" in every mode other than 0, else "Veldspinner".

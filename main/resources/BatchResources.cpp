@@ -4,6 +4,7 @@
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IListBoxDropTarget.h"
 #include "main/dialogs/BatchListDialog.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/ui/ZOTListBoxHelper.h"
@@ -19,14 +20,17 @@ constexpr InterfaceEntry kProgressInterfaces[] = {{IID_IDIALOGCONTROLLER, kMerge
 constexpr InterfaceEntry kListInterfaces[] = {{IID_IDIALOGCONTROLLER, kBatchListDialogControllerImpl},
                                               {IID_IOBSERVER, kBatchListDialogObserverImpl}};
 
+constexpr InterfaceEntry kListBoxInterfaces[] = {{IID_ILISTBOXDROPTARGET, kBatchListDropTargetImpl}};
+
 constexpr ClassDeclaration kClasses[] = {
     {kMergeBatchDocWatchBoss, ClassID(), kDocWatchInterfaces},
     {kMergeBatchProgressDialogBoss, kDialogBoss, kProgressInterfaces},
     {kBatchListDialogBoss, kDialogBoss, kListInterfaces},
+    {kBatchListBoxWidgetBoss, kListBoxWidgetBoss, kListBoxInterfaces},
 };
 
 constexpr ViewWidget kListWidgets[] = {
-    {.widgetClass = kListBoxWidgetBoss, .widgetID = kBatchListBoxWidgetID, .frame = {10, 10, 400, 250}, .maximum = 1,
+    {.widgetClass = kBatchListBoxWidgetBoss, .widgetID = kBatchListBoxWidgetID, .frame = {10, 10, 400, 250}, .maximum = 1,
      .rsrcID = kNameValueIconRowRsrc},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kBatchListAddFilesWidgetID, .frame = {410, 10, 530, 30},
      .text = "0x1B9D00kZOTBatProcEditListAddFilesKey"},
@@ -100,7 +104,11 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9D00kZOTBatProcEditListImportKey", "Import List..."},
     {"enUS", "0x1B9D00kZOTBatProcEditListNoDuplicatesKey", "No duplicates"},
     {"enUS", "0x1B9D00kZOTBatProcEditListSubfoldersKey", "Include subfolders"},
-    {"enUS", kBatchListChooseFileTitleKey, "Add a Document"},
+    {"enUS", kBatchListChooseFileTitleKey, "Add Documents"},
+    {"enUS", kBatchListFamily1Key, "Documents"},
+    {"enUS", kBatchListFamily2Key, "Templates"},
+    {"enUS", kBatchListExtensionKey, "indd"},
+    {"enUS", kBatchListAllDocumentsKey, "All Documents"},
     {"enUS", kBatchListScanFolderTitleKey, "Choose a Folder to Scan"},
     {"enUS", kBatchListExportTitleKey, "Export the Document List"},
     {"enUS", kBatchListExportFilenameKey, "Documents.txt"},

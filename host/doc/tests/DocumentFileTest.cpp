@@ -12,6 +12,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
 #include "host/doc/IHierarchy.h"
+#include "host/doc/IMasterOverride.h"
 #include "host/doc/LayoutEdits.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -26,7 +27,7 @@ class DocumentFileTest : public DocumentFixture {
 protected:
     void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(doctest::PlugIn()); }
 
-    // Three pages two to a spread, a master with a frame, two layers, a swatch, a group of two frames, a text
+    // Three pages two to a spread, a master with a frame kept from overrides, two layers, a swatch, a group of two frames, a text
     // frame of two columns, and notes on an item and on the document's workspace.
     UIDRef BuildSample()
     {
@@ -36,7 +37,8 @@ protected:
         DocumentBuilder b(setup);
         b.AddLayer("Pictures");
         b.AddSwatch("Sky", 60, 10, 0, 0);
-        b.Frame(b.MasterPage(0, 0), {36, 36, 576, 72}, FrameType::kTextFrame);
+        const UIDRef masterFrame = b.Frame(b.MasterPage(0, 0), {36, 36, 576, 72}, FrameType::kTextFrame);
+        InterfacePtr<IMasterOverride>(masterFrame, IID_IMASTEROVERRIDE)->SetKeptFromOverride(true);
         const UIDRef photo = b.Frame(b.Page(0), {72, 72, 300, 300}, FrameType::kGraphicFrame, "Pictures");
         const UIDRef left = b.Frame(b.Page(1), {10, 10, 20, 20});
         const UIDRef right = b.Frame(b.Page(1), {30, 10, 40.5, 20.25}, FrameType::kPath);
@@ -69,6 +71,13 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     EXPECT_NE(before.find("text-frame"), std::string::npos);
     EXPECT_NE(before.find("data 0x7E1011(20)"), std::string::npos) << before;        // 4 + "photo of the sea"
     EXPECT_NE(before.find("workspace-data 0x7E1012(18)"), std::string::npos) << before;  // 4 + "workspace note"
+    EXPECT_NE(before.find("kept-from-override"), std::string::npos) << before;
+    // The file names the flag of the one item that has it.
+    const std::string text = ReadText(path);
+    const std::string flagMember = "\"keptFromOverride\":true";
+    const size_t flag = text.find(flagMember);
+    ASSERT_NE(flag, std::string::npos);
+    EXPECT_EQ(text.find("keptFromOverride", flag + flagMember.size()), std::string::npos);
     ASSERT_EQ(Files()->Close(document), kSuccess);
 
     const UIDRef reopened = Open(path);
@@ -153,6 +162,9 @@ const Damage kDamages[] = {
      "geometry.bounds is not a rectangle"},
     {"a text where a number stands", [](const std::string& t) { return Replace(t, "\"fillTint\":[0-9.]+", "\"fillTint\":\"full\""); },
      "graphic.fillTint is not a number"},
+    {"a flag that is no boolean",
+     [](const std::string& t) { return Replace(t, "\"keptFromOverride\":true", "\"keptFromOverride\":\"yes\""); },
+     "override.keptFromOverride is not"},
     {"base64 of another size", [](const std::string& t) { return Replace(t, "\"size\":20", "\"size\":21"); }, "holds 20 bytes"},
     {"not base64", [](const std::string& t) { return Replace(t, "\"base64\":\"[^\"]*\"", "\"base64\":\"!!!!\""); }, "not base64"},
     {"data of a host part", [](const std::string& t) { return Replace(t, "\"impl\":\"0x7E1011\"", "\"impl\":\"0x5718\""); },

@@ -239,6 +239,8 @@ TEST_F(DialogTest, AScriptStepThatCannotBeDoneFailsTheTestAndTheDialogIsCancelle
         {"a widget the dialog lacks", DialogScript().SetText(WidgetID(0x7B0999), "x").PressOK(), "is not in the dialog"},
         {"text into a check box", DialogScript().SetText(kShowCheck, "x").PressOK(), "is not an edit box"},
         {"an item the list lacks", DialogScript().ChooseItem(kColourList, "Purple").PressOK(), "has no item \"Purple\""},
+        {"a row dragged in a list box that takes no drops", DialogScript().DragRow(kRowList, 0, 0).PressOK(),
+         "does not let its rows be dragged"},
         {"a script that leaves the dialog open", DialogScript().SetText(kNameEdit, "x"), "still open after its script"},
     };
     for (const Case& c : kCases) {

@@ -112,6 +112,45 @@ TEST_F(FileChooserTest, SDKChoosersKeepTheChosenFileAndOfferTheFirstFilterEachTi
 
 namespace {
 
+// An open chooser that allows several files answers them in the user's order; one that takes one file fails the
+// test when the driver answers several.
+TEST_F(FileChooserTest, SeveralFilesFromAnOpenChooser)
+{
+    struct Case {
+        const char* why;
+        std::function<void(TestUIDriver&)> queue;
+        std::vector<std::string> chosen;  // empty: cancelled
+    };
+    const Case kCases[] = {
+        {"three files", [](TestUIDriver& ui) { ui.ExpectFilesChosen({"/in/c.indd", "/in/a.indd", "/in/b.indd"}); },
+         {"/in/c.indd", "/in/a.indd", "/in/b.indd"}},
+        {"one file", [](TestUIDriver& ui) { ui.ExpectFileChosen("/in/a.indd"); }, {"/in/a.indd"}},
+        {"cancelled", [](TestUIDriver& ui) { ui.ExpectChooserCancelled(); }, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SDKFileOpenChooser open;
+        open.SetAllowMultipleSelection(true);
+        c.queue(UI());
+        EXPECT_EQ(open.ShowDialog(), !c.chosen.empty());
+        std::vector<std::string> paths;
+        for (const IDFile& file : open.GetChosenFiles()) paths.push_back(file.GetPath());
+        EXPECT_EQ(paths, c.chosen);
+        if (!c.chosen.empty()) EXPECT_EQ(open.GetIDFile().GetPath(), c.chosen.front());
+        EXPECT_TRUE(UI().FileChoosers().back().multipleSelection);
+    }
+
+    SDKFileOpenChooser single;
+    UI().ExpectFilesChosen({"/in/a.indd", "/in/b.indd"});
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(single.ShowDialog()), "several files answered to a file chooser that takes one");
+    EXPECT_FALSE(UI().FileChoosers().back().multipleSelection);
+    EXPECT_EQ(single.GetChosenFiles().size(), 1u) << "a chooser that takes one file takes the first";
+}
+
+}  // namespace
+
+namespace {
+
 // A save chooser given a folder and no file name opens in that folder and proposes no name, rather than
 // proposing the folder's own name in the folder above it.
 TEST_F(FileChooserTest, ASaveChooserProposingAFolderProposesNoName)

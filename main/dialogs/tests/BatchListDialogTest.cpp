@@ -3,7 +3,11 @@
 // again; the buttons that follow the list and its selection.
 #include "main/dialogs/BatchListDialog.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "common/batch/BatchProcessor.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
@@ -133,6 +137,84 @@ TEST_F(BatchListDialogTest, SortingAndDroppingDuplicates)
                                   .PressOK(),
         [&] { UI().ExpectFileChosen(File("B.indd")); });
     EXPECT_EQ(Listed(), (Names{"A.indd", "B.indd", "C.indd"}));
+}
+
+TEST_F(BatchListDialogTest, AddFilesTakesSeveralDocumentsAtOnce)
+{
+    struct Case {
+        const char* why;
+        bool noDuplicates;
+        Names chosen;
+        Names listed;
+    };
+    const Case cases[] = {
+        {"all of them, in the order chosen", false, {"c.indd", "a.indd", "d.indd", "c.indd"},
+         {"a.indd", "b.indd", "c.indd", "a.indd", "d.indd", "c.indd"}},
+        {"without duplicates", true, {"c.indd", "a.indd", "d.indd", "c.indd"}, {"a.indd", "b.indd", "c.indd", "d.indd"}},
+        {"one file", false, {"e.indd"}, {"a.indd", "b.indd", "e.indd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        List({"a.indd", "b.indd"});
+        Names paths;
+        for (const std::string& name : c.chosen) paths.push_back(File(name));
+        const size_t choosersBefore = UI().FileChoosers().size();
+        Run(kBatchListDialogRsrc,
+            DialogScript()
+                .SetCheckBox(kBatchListNoDuplicatesWidgetID, c.noDuplicates ? 2 : 0)
+                .Click(kBatchListAddFilesWidgetID)
+                .Inspect([&](IDialog& d) { EXPECT_EQ(Text(d, kBatchListCountWidgetID), std::to_string(c.listed.size())); })
+                .PressOK(),
+            [&] { UI().ExpectFilesChosen(paths); });
+        EXPECT_EQ(Listed(), c.listed);
+        ASSERT_EQ(UI().FileChoosers().size(), choosersBefore + 1);
+        const auto& shown = UI().FileChoosers().back();
+        EXPECT_TRUE(shown.multipleSelection);
+        EXPECT_EQ(shown.title, "Add Documents");
+        EXPECT_EQ(shown.filters, (Names{"Documents", "Templates", "All Documents"}));
+    }
+    // Cancelled: nothing is added.
+    List({"a.indd"});
+    Run(kBatchListDialogRsrc, DialogScript().Click(kBatchListAddFilesWidgetID).PressOK(), [&] { UI().ExpectChooserCancelled(); });
+    EXPECT_EQ(Listed(), (Names{"a.indd"}));
+}
+
+TEST_F(BatchListDialogTest, ARowDraggedWithinTheListMovesThereAndStaysSelected)
+{
+    struct Case {
+        int from, dropBefore;
+        Names shown;
+        int selected;
+    };
+    const Case cases[] = {
+        {0, 3, {"b.indd", "c.indd", "a.indd", "d.indd"}, 2},  // the first row below the third: third place
+        {0, 4, {"b.indd", "c.indd", "d.indd", "a.indd"}, 3},  // below the last row
+        {3, 0, {"d.indd", "a.indd", "b.indd", "c.indd"}, 0},
+        {2, 1, {"a.indd", "c.indd", "b.indd", "d.indd"}, 1},
+        {1, 1, {"a.indd", "b.indd", "c.indd", "d.indd"}, 1},  // dropped where it was
+        {1, 2, {"a.indd", "b.indd", "c.indd", "d.indd"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " before " + std::to_string(c.dropBefore));
+        List({"a.indd", "b.indd", "c.indd", "d.indd"});
+        Run(kBatchListDialogRsrc, DialogScript()
+                                      .DragRow(kBatchListBoxWidgetID, c.from, c.dropBefore)
+                                      .Inspect([&](IDialog& d) {
+                                          EXPECT_EQ(Shown(d), c.shown);
+                                          EXPECT_EQ(SelectedRow(d, kBatchListBoxWidgetID), c.selected);
+                                          EXPECT_EQ(Enabled(d, kBatchListMoveUpWidgetID), c.selected > 0);
+                                      })
+                                      .PressOK());
+        EXPECT_EQ(Listed(), c.shown);
+    }
+    // A drag that starts below the rows, or a drop past the end, cannot be made.
+    const std::pair<int, int> refused[] = {{4, 0}, {0, 5}, {-1, 2}};
+    for (const auto& [from, dropBefore] : refused) {
+        SCOPED_TRACE(std::to_string(from) + " before " + std::to_string(dropBefore));
+        List({"a.indd", "b.indd", "c.indd", "d.indd"});
+        EXPECT_NONFATAL_FAILURE(Run(kBatchListDialogRsrc, DialogScript().DragRow(kBatchListBoxWidgetID, from, dropBefore).PressOK()),
+                                "has no");
+    }
 }
 
 TEST_F(BatchListDialogTest, AListSavedAndLoadedAgainAndAScannedFolder)

@@ -6,6 +6,7 @@
 
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
+#include "host/doc/IMasterOverride.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/om/InterfacePtr.h"
@@ -134,6 +135,35 @@ TEST_F(GroupMasterOpsTest, PagesWithoutAParentPageRuleAreDetachedFromTheirMaster
     EXPECT_EQ(MasterSpreadUtils::GetAppliedMaster(b.Page(1)), b.Master(0).GetUID()) << "the rule keeps its master";
     EXPECT_TRUE(ItemsOnPage(b, 1).empty());
     EXPECT_TRUE(InterfacePtr<IDocumentLayer>(layer, IID_IDOCUMENTLAYER)->IsLocked()) << "locked again";
+}
+
+TEST_F(GroupMasterOpsTest, MasterItemsKeptFromOverridesAreFreedAndDetachedWithTheRest)
+{
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    DocumentBuilder b(setup);
+    const UIDRef kept = b.Frame(b.MasterPage(0, 0), {10, 10, 20, 20});
+    const UIDRef free = b.Frame(b.MasterPage(0, 0), {30, 10, 40, 20});
+    InterfacePtr<IMasterOverride>(kept, IID_IMASTEROVERRIDE)->SetKeptFromOverride(true);
+
+    // Overriding alone leaves the kept item on its master.
+    UIDList made(b.DB());
+    ASSERT_EQ(LayoutCmdUtils::OverrideMasterItems(UIDList(b.Page(1)), &made), kSuccess);
+    ASSERT_EQ(made.Length(), 1);
+    EXPECT_EQ(InterfacePtr<IMasterOverride>(made.GetRef(0), IID_IMASTEROVERRIDE)->GetMasterItemUID(), free.GetUID());
+
+    ClearMasterItemFlags(b.Document());
+    for (const UIDRef& item : {kept, free}) EXPECT_FALSE(InterfacePtr<IMasterOverride>(item, IID_IMASTEROVERRIDE)->IsKeptFromOverride());
+
+    // A page detached from its master keeps both master items, also when one of them was kept from overrides.
+    InterfacePtr<IMasterOverride>(kept, IID_IMASTEROVERRIDE)->SetKeptFromOverride(true);
+    EXPECT_EQ(DetachPagesFromMasters(b.Document(), 0), kSuccess);
+    std::set<UID> overridden;
+    for (UID item : ItemsOnPage(b, 0)) {
+        overridden.insert(InterfacePtr<IMasterOverride>(UIDRef(b.DB(), item), IID_IMASTEROVERRIDE)->GetMasterItemUID());
+    }
+    EXPECT_EQ(overridden, (std::set<UID>{kept.GetUID(), free.GetUID()}));
+    EXPECT_EQ(MasterSpreadUtils::GetAppliedMaster(b.Page(0)), kInvalidUID);
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/RulesCompanionRequests.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "common/foundation/MemoryLayer.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "common/foundation/WorkingFolders.h"
 
 namespace {
@@ -79,6 +84,66 @@ TEST_F(ProductModesTest, TheCurrentModeWithSkipChangesNothingAndWithoutItOnlySav
     ASSERT_EQ(SwitchProductMode(kMergeProductMode, 0), 0);
     EXPECT_EQ(Active(), (Switches{0, 0, 0, 0}));
     EXPECT_TRUE(std::filesystem::exists(PrefsFile()));
+}
+
+// What the menus and the main panel saw of the switches, in order.
+std::vector<std::string> sSeen;
+bool sPanelShown = false;
+
+void InstallRecordingHooks()
+{
+    ProductModeHooks& hooks = GetProductModeState().hooks;
+    hooks.buildMenusForMode = [](int16_t mode) {
+        sSeen.push_back("menus " + std::to_string(mode) + " while in " + std::to_string(GetMergePrefsState().productMode));
+    };
+    hooks.isMainPanelShown = [] { return sPanelShown; };
+    hooks.switchMainPanelToMode = [](int16_t mode) {
+        sSeen.push_back("panel " + std::to_string(mode) + " while in " + std::to_string(GetMergePrefsState().productMode));
+    };
+}
+
+TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRulesCompanion)
+{
+    BusDouble rules(FindModuleInterface(kRulesModuleCode));
+    rules.AnswerSelector(kRefreshRulesPaletteSelector, 0);
+    InstallRecordingHooks();
+    GetMergePrefs().savedProductMode.Set(kMergeProductMode);
+    struct Case {
+        const char* why;
+        int16_t mode, skipIfSame;
+        bool panelShown;
+        std::vector<std::string> seen;
+        uint8_t panelInMode;
+        size_t rulesRequests;
+    };
+    const Case cases[] = {
+        {"the current mode, skipped", kMergeProductMode, 1, true, {}, 0, 0},
+        {"to pricing, panel hidden", kPricingProductMode, 1, false, {"menus 1 while in 0"}, 0, 1},
+        {"to merge, panel shown", kMergeProductMode, 1, true, {"menus 0 while in 1", "panel 0 while in 0"}, 1, 1},
+        {"the current mode again, not skipped", kMergeProductMode, 0, false, {"menus 0 while in 0"}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        sSeen.clear();
+        sPanelShown = c.panelShown;
+        GetProductModeState().mainPanelInMode = 7;
+        const size_t requestsBefore = rules.Requests().size();
+        ASSERT_EQ(SwitchProductMode(c.mode, c.skipIfSame), 0);
+        EXPECT_EQ(sSeen, c.seen);
+        EXPECT_EQ(GetMergePrefsState().productMode, c.mode);
+        EXPECT_EQ(GetProductModeState().mainPanelInMode, c.seen.empty() ? 7 : c.panelInMode);
+        ASSERT_EQ(rules.Requests().size() - requestsBefore, c.rulesRequests);
+        if (c.rulesRequests) EXPECT_EQ(rules.Requests().back().selector, kRefreshRulesPaletteSelector);
+    }
+}
+
+TEST_F(ProductModesTest, WithoutMenusPanelOrRulesCompanionASwitchStillTakesPlace)
+{
+    GetMergePrefs().savedProductMode.Set(kMergeProductMode);
+    GetProductModeState().mainPanelInMode = 1;
+    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 1), 0);
+    EXPECT_EQ(GetMergePrefsState().productMode, kPricingProductMode);
+    EXPECT_EQ(GetProductModeState().mainPanelInMode, 0) << "the panel switches itself when it appears";
 }
 
 }  // namespace
