@@ -12,6 +12,7 @@ void LumenfieldState::Reset()
     mergePrefs.Reset();
     requestMode.Reset();
     mergeRunResult.Reset();
+    mergeRunContext.Reset();
     runRecordRange.Reset();
     modalAlert.Reset();
     progressDialog.Reset();
@@ -58,6 +59,7 @@ EngineGlobals& GetEngineGlobals() { return GetLumenfieldState().engineGlobals; }
 MergePrefsState& GetMergePrefsState() { return GetLumenfieldState().mergePrefs; }
 RequestModeState& GetRequestModeState() { return GetLumenfieldState().requestMode; }
 MergeRunResultState& GetMergeRunResultState() { return GetLumenfieldState().mergeRunResult; }
+MergeRunContext& GetMergeRunContext() { return GetLumenfieldState().mergeRunContext; }
 RunRecordRange& GetRunRecordRange() { return GetLumenfieldState().runRecordRange; }
 ModalAlertRequest& GetModalAlertRequest() { return GetLumenfieldState().modalAlert; }
 ProgressDialogState& GetProgressDialogState() { return GetLumenfieldState().progressDialog; }

@@ -35,6 +35,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/foundation/RecordRanges.h"
@@ -58,6 +59,7 @@ struct LumenfieldState {
     MergePrefsState mergePrefs;
     RequestModeState requestMode;
     MergeRunResultState mergeRunResult;
+    MergeRunContext mergeRunContext;
     RunRecordRange runRecordRange;
     ModalAlertRequest modalAlert;
     ProgressDialogState progressDialog;

@@ -1,0 +1,99 @@
+#include "main/foundation/MergeRunContext.h"
+
+#include <cstring>
+
+#include "common/foundation/MemoryLayer.h"
+#include "main/foundation/MergePrefs.h"
+
+int16_t CountSkippedLink()
+{
+    ++GetMergeRunContext().skippedLinks;
+    return 1;
+}
+
+int16_t CountEmptyLinkData()
+{
+    ++GetMergeRunContext().emptyLinkData;
+    return 1;
+}
+
+int16_t CountLinkLookupFailure()
+{
+    ++GetMergeRunContext().linkLookupFailures;
+    return 1;
+}
+
+int16_t ConfirmMissingFileAction(int16_t* choice, const PMString& linkName, const PMString& reason)
+{
+    MergeRunContext& run = GetMergeRunContext();
+    if (!run.missingDataPrompts) return 0;
+    if (run.missingDataChoice == 0) {
+        if (run.askMissingData) {
+            const int16_t answer = run.askMissingData(linkName, reason);
+            run.missingDataChoice =
+                answer == kMissingDataLeave || answer == kMissingDataDelete ? answer : kMissingDataWriteNote;
+        } else {
+            if (choice) *choice = kMissingDataDelete;
+            return 1;
+        }
+    }
+    if (choice) *choice = run.missingDataChoice;
+    return 1;
+}
+
+int32_t GetRecordNumberOfSlot(int32_t slot)
+{
+    const std::vector<int32_t>& records = GetMergeRunContext().slotRecords;
+    return slot >= 0 && static_cast<size_t>(slot) < records.size() ? records[static_cast<size_t>(slot)] : -1;
+}
+
+int32_t GetFirstRecordOfStep(int32_t step)
+{
+    const std::vector<int32_t>& firsts = GetMergeRunContext().stepFirstRecords;
+    return step >= 1 && static_cast<size_t>(step) <= firsts.size() ? firsts[static_cast<size_t>(step) - 1] : -1;
+}
+
+int32_t GetLongestDataRecordForLink(const uint8_t* linkName)
+{
+    if (!linkName) return 0;
+    const std::map<std::string, int32_t>& records = GetMergeRunContext().longestDataRecords;
+    const auto found = records.find(std::string(reinterpret_cast<const char*>(linkName + 1), linkName[0]));
+    return found == records.end() ? 0 : found->second;
+}
+
+int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* length, int16_t* missingCode,
+                           int16_t status)
+{
+    if (status != 0) return status;
+    MergeRunContext& run = GetMergeRunContext();
+    if (slot >= 0) {
+        if (run.slotsUsed.size() <= static_cast<size_t>(slot)) run.slotsUsed.resize(static_cast<size_t>(slot) + 1, 0);
+        run.slotsUsed[static_cast<size_t>(slot)] = 1;
+    }
+    if (record >= 0) return 0;
+    if (missingCode) *missingCode = -2;
+    if (!value || !length) return 0;
+    const uint8_t* pad = GetMergePrefs().textMarkers[kMarkerStackPad].text;
+    if (pad[0] == 0) return 0;
+    Ptr block = MemNewPtr(pad[0]);
+    if (!block) return 0;
+    std::memcpy(block, pad + 1, pad[0]);
+    if (*value) MemDisposePtr(*value);
+    *value = block;
+    *length = pad[0];
+    return 0;
+}
+
+int16_t RecordOversetItem(const UIDRef& item, int32_t recordIndex, int16_t status)
+{
+    if (status != 0) return status;
+    GetMergeRunContext().oversetItems.push_back({item, recordIndex, -1});
+    return 0;
+}
+
+int16_t RecordOversetOnSlot(int32_t slot, const UIDRef& item, int32_t recordIndex, int16_t status)
+{
+    if (status != 0) return status;
+    GetMergeRunContext().oversetItems.push_back({item, recordIndex, slot});
+    return 0;
+}

@@ -1,0 +1,95 @@
+// What the merge visitors read of the running merge: the flags and kind that the job control sets before it runs
+// a merge step, the three answer words the visitors share, the pass modes of the document passes, the run's
+// statistics of links without data, and the overset stories found. The job control fills it; the visitors only
+// read it (and count into it). A member of the plug-in's state object.
+//
+// Record slots of merge jobs: the job control lists the record of each page slot of the merge step and the first
+// record of each step; a slot or step it did not list answers -1.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+
+// Merge kinds: link-panel and single-step merges find the record by the link's key; merge jobs take it from the
+// item's page slot; the shortest and longest line tests take the record with the longest data.
+constexpr int16_t kMergeKindSingle = 1;
+constexpr int16_t kMergeKindJob = 2;
+constexpr int16_t kMergeKindLineTest = 3;
+
+// Choices of the missing-data question.
+constexpr int16_t kMissingDataLeave = 1;
+constexpr int16_t kMissingDataDelete = 2;
+constexpr int16_t kMissingDataWriteNote = 3;
+
+// One overset story recorded for the overset report.
+struct OversetEntry {
+    UIDRef item;
+    int32_t recordIndex = 0;
+    int32_t pageSlot = -1;  // merge jobs: the page slot the story was counted on; otherwise -1
+};
+
+struct MergeRunContext {
+    uint8_t mergeData = 0;          // the run merges data (merges); process-document and batch runs: their choice
+    uint8_t processDocument = 0;    // a process-document run
+    uint8_t batchRun = 0;           // a batch run
+    int16_t runKind = 0;            // one of the merge kinds; 0 before any run
+    int16_t answerWords[3] = {1, 1, 0};  // picture prompt, article prompt, clone option
+    int16_t actionFramePassMode = 0;     // 0 every story; 1 stories without action frames; 2 with them
+    uint8_t recomposeAfterPass = 0;      // a merged story asked for the document to be recomposed after the pass
+    uint8_t assetPass = 0;               // an asset collection runs: the merge only collects assets
+    uint8_t smartTagsTrimmed = 0;        // the smart-tags pass already trimmed the white space around tags
+    uint8_t silentLookupFailure = 0;     // pricing mode: a link lookup failed (no alert is shown there)
+
+    // The missing-data question: off, or asked once per run (the answer kept). The dialog that asks is
+    // installed by the user interface; without one the run deletes.
+    uint8_t missingDataPrompts = 0;
+    int16_t missingDataChoice = 0;  // 0 not asked yet
+    int16_t (*askMissingData)(const PMString& linkName, const PMString& reason) = nullptr;
+
+    // Merge jobs: the record of each page slot and the first record of each step (1-based step numbers).
+    std::vector<int32_t> slotRecords;
+    std::vector<int32_t> stepFirstRecords;
+    std::vector<uint8_t> slotsUsed;
+    // The line tests: the record with the longest data of each link the scan looked at.
+    std::map<std::string, int32_t> longestDataRecords;
+
+    // Statistics of the run.
+    int32_t skippedLinks = 0;         // beyond the run's records
+    int32_t emptyLinkData = 0;        // empty field left empty
+    int32_t linkLookupFailures = 0;   // the link or a named part of it missing
+    std::vector<OversetEntry> oversetItems;
+
+    void Reset() { *this = MergeRunContext{}; }
+};
+MergeRunContext& GetMergeRunContext();
+
+// Statistics; each answers 1.
+int16_t CountSkippedLink();
+int16_t CountEmptyLinkData();
+int16_t CountLinkLookupFailure();
+
+// 0 when the run asks no missing-data question. Otherwise 1 with *choice: the answer kept from earlier in the
+// run, else the installed question's answer (kept; 1 and 2 as they are, any other 3), else 2.
+int16_t ConfirmMissingFileAction(int16_t* choice, const PMString& linkName, const PMString& reason);
+
+// The record of the page slot (-1 when the slot has none) and the first record of step n (-1 when unknown).
+int32_t GetRecordNumberOfSlot(int32_t slot);
+int32_t GetFirstRecordOfStep(int32_t step);
+// The record the longest-data scan found for the link (length-prefixed name); 0 when it was not scanned.
+int32_t GetLongestDataRecordForLink(const uint8_t* linkName);
+
+// Marks the slot used by the record. A negative record (past the run's records) gives *missingCode -2 and the
+// preferences' stack-pad text as the value (a new block, or none when that text is empty). A pending status is
+// answered unchanged.
+int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* length, int16_t* missingCode,
+                           int16_t status);
+
+// The overset report's entries; each answers the status unchanged (a pending status records nothing).
+int16_t RecordOversetItem(const UIDRef& item, int32_t recordIndex, int16_t status);
+int16_t RecordOversetOnSlot(int32_t slot, const UIDRef& item, int32_t recordIndex, int16_t status);

@@ -1,0 +1,148 @@
+// The text merge: the story visitor that writes the current record's data into every text run tagged with a
+// variable link of the current mode. Each link run's value is looked up for the record the merge kind names,
+// finished (field spaces, keyword links and data functions, prefix and suffix, inline link markers, the rules
+// companion, bar-code data formats) and written over the run, or the run is deleted or left by the link's
+// no-data option; tagged-text and file values are imported as markup; price styles format merged prices; every
+// run is reported while a merge report collects. Lines left blank by deleted links are removed when the story
+// ends.
+//
+// The helpers below the class are the steps the frame merge shares: acquiring the run's data source, choosing
+// the record of a link and finishing a value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+#include "main/merge/PriceText.h"
+#include "main/merge/StoryCallback.h"
+#include "main/merge/VariableLinkInfo.h"
+
+struct DataSourceSession;
+struct ExtractionRecord;
+struct RecordDefinition;
+struct RuleActionList;
+struct StyleRecord;
+
+// Statuses of the text merge.
+constexpr int16_t kTranslationTableImportFailed = 262;  // the definition's import (second) table
+constexpr int16_t kTranslationTableExportFailed = 264;  // the definition's export (first) table
+constexpr int16_t kTaggedTextImportFailed = 348;
+constexpr int16_t kLinkLookupStopMerge = -6;            // the data source asks to stop the merge
+constexpr int16_t kLinkLookupFailureResult = -6029;     // the run's result code of a failed lookup
+constexpr int16_t kRulesNoSuchLink = -1014;             // the rules companion does not know the link
+
+constexpr const char* kLinkLookupFailedKey = "0x1B9B00kORVSErrStr196Key";
+constexpr const char* kLinkDeletedTextKey = "0x1B9B00kORVSLinkDeletedStringKey";
+constexpr const char* kNoLinkKey = "<No Link>";
+
+// The data source of a merge step, as the merge visitors hold it.
+struct MergeSessionData {
+    RecordDefinition* definition = nullptr;
+    DataSourceSession* session = nullptr;
+    int16_t fieldCount = 0;
+    int16_t utf8 = 0;                 // 1 when the data source delivers UTF-8 text
+    uint8_t dataFileName[256] = {};   // length-prefixed
+};
+
+// Fills data with the given definition and session, or, when either is missing, with the current record
+// definition and (when the run merges data, or a process-document run may read data) its acquired data source,
+// the definition brought up to date from it and its translation tables loaded. Answers 0 when the merge can go
+// on; 1 when there is no definition or no data source; the engine status takes the errors (262 and 264 for the
+// tables).
+int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition, DataSourceSession* session,
+                            int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8);
+
+// The record a link's value comes from for the merge kind: -1 (the current record) for single merges; merge jobs:
+// the record of the item's page slot plus the first record of the link key's step, less one, marked used (out of
+// the run's range the value and status of MergeRecordSlotUse come back); line tests: the record with the longest
+// data of the link. A pending status is answered unchanged.
+int16_t ResolveLinkRecord(int16_t mergeKind, const VariableLinkInfo& info, const UIDRef& item, int32_t* record,
+                          Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status);
+
+// Finishes a found value for the document: field spaces trimmed (an emptied value becomes lookup status -3), the
+// keyword link or data function evaluated, prefix and suffix put around good data (UTF-8 joined as UTF-8), inline
+// link markers expanded. Nothing without a value. Out of memory: 113.
+int16_t ComposeLinkValue(const ExtractionRecord* link, const StyleRecord* style, int16_t utf8, int32_t recordIndex,
+                         const UIDRef& item, Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status);
+
+class ORVSPullStoryCallback : public ORVSStoryCallback {
+public:
+    // Without a definition or a data source the visitor acquires them itself (AcquireMergeSession). GetResult is 1
+    // when it could not.
+    ORVSPullStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int16_t* mergedOut,
+                          int16_t* answer1, int16_t* answer2, int16_t* answer3, RecordDefinition* definition,
+                          DataSourceSession* session, int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8);
+    ~ORVSPullStoryCallback() override;
+    ORVSPullStoryCallback(const ORVSPullStoryCallback&) = delete;
+    ORVSPullStoryCallback& operator=(const ORVSPullStoryCallback&) = delete;
+
+    int16_t BeginStory(const UIDRef& story, int32_t& start, int32_t& length) override;
+    int32_t EndStory(const UIDRef& story) override;
+    int16_t IsLinkRun(const UIDRef& story, const DataTagAttribute& tag) override;
+    int32_t ProcessLinkRun(const UIDRef& story) override;
+
+    // The field count and the data file name (256-byte buffer) of the data source in use.
+    void GetDataSourceInfo(int16_t* fieldCount, uint8_t* dataFileName) const;
+    const MergeSessionData& SessionData() const { return fSession; }
+
+private:
+    int16_t PrepareLinkRun(const UIDRef& story, int16_t status, bool& merge);
+    int16_t ResolveMagicKey(const UIDRef& story, int16_t status, bool& merge);
+    int16_t ReapplyLinkTag(const UIDRef& story, int16_t status);
+    int16_t ApplyLinkRules(int16_t status);
+    void DecideRunAction();
+    void ReadPreviousRunText(const UIDRef& story);
+    int16_t ReplaceLinkRunText(const UIDRef& story, int16_t status);
+    int16_t WriteRunText(const UIDRef& story, PMString text, int16_t markupKind, int16_t encoding, bool isFile,
+                         int16_t status);
+    int16_t ApplyRunPriceStyle(const UIDRef& story, int16_t status);
+    int16_t ApplyRuleActions(const UIDRef& story, int16_t status);
+    int16_t RecordLinkRunReport(int16_t status);
+    void RemoveDeletedLines(const UIDRef& story);
+    int32_t FinishMergedStory(const UIDRef& story);
+    void SetAbort();
+    void FreeValue();
+
+    std::string fOwnerName;
+    MergeSessionData fSession;
+    VariableLinkInfo fLinkInfo;
+    uint8_t fMergeData = 0;
+    uint8_t fUpdate = 0;
+    uint8_t fDelete = 0;
+    uint8_t fLocked = 0;
+    uint8_t fAssociated = 0;
+    uint8_t fUnchanged = 1;
+    int16_t fDeleteLineMode = 0;
+    uint8_t fSpaceBefore = 0;
+    uint8_t fSpaceAfter = 0;
+    uint8_t fAssetPass = 0;
+    int16_t fLookupStatus = 0;
+    int32_t fAssetRecordIndex = -1;
+    Ptr fValue = nullptr;
+    int32_t fValueLength = 0;
+    const ExtractionRecord* fLink = nullptr;
+    const StyleRecord* fStyle = nullptr;
+    int16_t fMergeKind = 0;
+    int32_t fRecordIndex = 0;
+    std::unique_ptr<RuleActionList> fRuleActions;
+    std::u16string fPreviousText;
+    std::u16string fNewText;
+    struct DeleteLineEntry {
+        int32_t lineStart = 0;
+        int16_t force = 0;
+    };
+    std::vector<DeleteLineEntry> fDeleteLines;
+    int16_t fMerged = 0;
+    int16_t* fMergedOut = nullptr;
+    int16_t* fAnswers[3] = {};
+    int16_t fBarcodeError = 0;
+    int16_t fBarcodeText = 0;
+    int16_t fSuspendTextSetting = 0;  // bar-code text was produced: the replacement keeps the run's settings
+    uint8_t fRunDeleted = 0;
+    PriceTextRun fPrice;
+};
