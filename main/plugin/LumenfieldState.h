@@ -43,6 +43,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeLists.h"
+#include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/KeywordLinkValues.h"
@@ -94,6 +95,7 @@ struct LumenfieldState {
     DocumentWalkState documentWalk;
     LinkReportListState linkReportLists;
     FirstOnState firstOn;
+    DocumentPassState documentPasses;
     MergeListsState mergeLists;
     AssetCollectionState assetCollection;
     // ui
