@@ -10,6 +10,9 @@
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/ISwatch.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
@@ -343,4 +346,37 @@ int32_t FindItemByChainKey(UIDList& items, int32_t chain, int32_t position)
     }
     items.Clear();
     return found;
+}
+
+int32_t HighlightMergedText(ITextModel* model, int32_t start, int32_t length)
+{
+    if (!model || length <= 0 || start < 0) return 1;
+    const UIDRef story = ::GetUIDRef(model);
+    const UIDRef document = LayoutUtils::GetDocumentRef(story.GetDataBase());
+    InterfacePtr<ISwatchList> swatches(document, IID_ISWATCHLIST);
+    if (!swatches) return 1;
+    PMString colour("Black");
+    if (auto value = TextAttributes::Value(model->GetCharacterAttributes(start), kTextAttrColor); value && !value->IsEmpty())
+        colour = *value;
+    PMString tintName = colour;
+    tintName.Append(PMString(" 70%"));
+    tintName.SetTranslatable(false);
+    if (swatches->FindByName(tintName) == kInvalidUID) {
+        ISwatch::Space space = ISwatch::Space::kCMYK;
+        std::vector<double> values{0, 0, 0, 100};
+        if (const UID base = swatches->FindByName(colour); base != kInvalidUID) {
+            InterfacePtr<ISwatch> swatch(UIDRef(document.GetDataBase(), base), IID_ISWATCH);
+            if (swatch && (swatch->GetKind() == ISwatch::Kind::kProcess || swatch->GetKind() == ISwatch::Kind::kSpot)) {
+                space = swatch->GetSpace();
+                values = swatch->GetValues();
+            }
+        }
+        // A tint lightens towards paper: inks scale down, RGB light values move up.
+        for (double& v : values) v = space == ISwatch::Space::kRGB ? 255.0 - (255.0 - v) * 0.7 : v * 0.7;
+        UIDRef made;
+        if (LayoutCmdUtils::NewSwatch(document, tintName, ISwatch::Kind::kProcess, space, values, &made) != kSuccess)
+            return 1;
+    }
+    ApplyTextAttributesToRange(model, start, length, {TextAttribute{kTextAttrColor, tintName}});
+    return 1;
 }

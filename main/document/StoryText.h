@@ -35,6 +35,10 @@ int32_t GetTextRangeBounds(ITextModel* model, int32_t start, int32_t end, PMRect
 // Composes the story to its end when asked to, then writes whether text is left over (non-zero: overset). 0
 // done; kFailure when the story cannot be composed; 1 without a model.
 ErrorCode RecomposeStoryToEnd(ITextModel* model, int16_t recompose, int16_t& overset);
+// Marks merged text that could not be encoded (a bar code's data): the range takes a 70 % tint of the colour at
+// its start, a process swatch "<colour> 70%" made in the document the first time. Answers 1; nothing changes
+// for an empty range or when the swatch cannot be made.
+int32_t HighlightMergedText(ITextModel* model, int32_t start, int32_t length);
 // Whether a paragraph of the story's text is broken over more than one composed line: some line that does not
 // end at a paragraph or line end is followed, later in the text, by one of them.
 bool IsStoryParagraphWrapped(ITextModel* model);

@@ -243,8 +243,10 @@ struct MergePrefsRecord {
     LEInt16 pdfImportSetting20446;
     uint8_t trimFieldSpaces;                                 // 20448
     uint8_t switches20449[3];
-    uint8_t mergeSwitches20452[3];                           // 20452
-    uint8_t reserved20455;
+    uint8_t trimWhiteSpaceAroundTags;                        // 20452 (text merge: tabs and returns kept out of links)
+    uint8_t keepNoMatchStatus;                               // 20453 (text merge: the no-match text is no data)
+    uint8_t priceStylesInMergeMode;                          // 20454
+    uint8_t separateTrailingPriceText;                       // 20455
     uint8_t startupSwitches20456[8];                         // 20456
     uint8_t startupSwitches20464[4];                         // 20464
     LEInt16 startupSetting20468;                             // 20468
@@ -484,7 +486,8 @@ MERGE_PREFS_OFFSET(pdfCropOption, 20440);
 MERGE_PREFS_OFFSET(pdfImportSetting20444, 20444);
 MERGE_PREFS_OFFSET(pdfImportSetting20446, 20446);
 MERGE_PREFS_OFFSET(trimFieldSpaces, 20448);
-MERGE_PREFS_OFFSET(mergeSwitches20452, 20452);
+MERGE_PREFS_OFFSET(trimWhiteSpaceAroundTags, 20452);
+MERGE_PREFS_OFFSET(separateTrailingPriceText, 20455);
 MERGE_PREFS_OFFSET(startupSwitches20456, 20456);
 MERGE_PREFS_OFFSET(startupSwitches20464, 20464);
 MERGE_PREFS_OFFSET(startupSetting20468, 20468);

@@ -38,6 +38,8 @@ struct MergeRunContext {
     uint8_t mergeData = 0;          // the run merges data (merges); process-document and batch runs: their choice
     uint8_t processDocument = 0;    // a process-document run
     uint8_t batchRun = 0;           // a batch run
+    uint8_t processDocumentReadsData = 0;  // the preference that lets process-document runs read data
+    uint8_t assetPassFileLinksOnly = 0;    // the preference that limits asset passes of merge jobs to file links
     int16_t runKind = 0;            // one of the merge kinds; 0 before any run
     int16_t answerWords[3] = {1, 1, 0};  // picture prompt, article prompt, clone option
     int16_t actionFramePassMode = 0;     // 0 every story; 1 stories without action frames; 2 with them

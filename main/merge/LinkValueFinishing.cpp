@@ -7,7 +7,10 @@
 
 #include "common/foundation/PStringUtils.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordLookup.h"
+#include "main/document/PageInfo.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/VariableLinkInfo.h"
 
@@ -220,4 +223,72 @@ void ApplySearchReplaceToLinkNames(VariableLinkInfo& link)
         if (!Selects(p.part.matchText, p.name, false)) continue;
         SetPString(p.name, PStringBytes(p.replacement), kLinkNameCapacity);
     }
+}
+
+int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, int32_t recordIndex, const ExtractionRecord* link,
+                             const UIDRef& item, Ptr* value, int32_t* length, int16_t* utf8, int16_t* resultCode,
+                             RuleActionList* actions, int16_t mode, int16_t assetPass, int16_t* ruleError,
+                             int16_t status)
+{
+    if (status != 0) return status;
+    if (!value || !length || !resultCode || !utf8) return 0;
+    if (!GetMergePrefs().applyRulesToLinkValues || info.ruleName[0] == 0) return 0;
+    if (*resultCode != 0 && *resultCode != -3) return 0;
+    const bool hadData = *resultCode == 0;
+
+    RuleItemPlace place;
+    place.headerLine = GetMergePrefs().firstRecordHoldsFieldNames != 0;
+    RuleObjectRef itemRef{};
+    const bool validItem = item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID;
+    if (validItem) {
+        int32_t pageIndex = -1, spreadIndex = -1;
+        PageInfoOut out;
+        out.pageIndex = &pageIndex;
+        out.spreadIndex = &spreadIndex;
+        UIDRef at = item;
+        GetPageInfoOfItem(at, out);
+        place.itemPage = std::max(pageIndex, 0);
+        place.itemSpread = std::max(spreadIndex, 0);
+        itemRef = ToRuleObjectRef(item);
+    }
+    // Without data the rule sees no value; what it answers comes in a block of its own.
+    Ptr data = hadData ? *value : nullptr;
+    int32_t dataLength = hadData ? *length : 0;
+    const int16_t answer =
+        EvaluateLinkRules(validItem ? &itemRef : nullptr, info.ruleName, &data, &dataLength, utf8, actions, nullptr,
+                          recordIndex + 1, mode, link ? link->name : nullptr, info.key, info.searchCriteria,
+                          info.styleName, assetPass, place);
+    if (hadData) {
+        *value = data;
+        *length = dataLength;
+    }
+    if (answer == kRulesUnknownLink) {
+        if (!hadData && data) MemDisposePtr(data);
+        *resultCode = -1;
+        return 0;
+    }
+    if (answer != 0) {
+        if (!hadData && data) MemDisposePtr(data);
+        if (ruleError) *ruleError = 1;
+        return 0;
+    }
+    if (hadData) {
+        if (*value == nullptr || *length <= 0) {
+            if (*value) MemDisposePtr(*value);
+            *value = nullptr;
+            *length = 0;
+            *resultCode = -3;
+            return CopyNoDataText(link, 0, *utf8 == 1, value, length, 0);
+        }
+        return 0;
+    }
+    if (data && dataLength > 0) {
+        if (*value) MemDisposePtr(*value);
+        *value = data;
+        *length = dataLength;
+        *resultCode = 0;
+    } else if (data) {
+        MemDisposePtr(data);
+    }
+    return 0;
 }

@@ -7,8 +7,10 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
 
 struct ExtractionRecord;
+struct RuleActionList;
 struct StyleRecord;
 struct VariableLinkInfo;
 
@@ -37,6 +39,23 @@ enum PlaceholderNameOperation : int16_t {
 int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* style, int32_t utf8,
                             const int16_t* resultCode, Ptr* block, int32_t* length, int16_t* importFilter,
                             int16_t status);
+
+// The rules companion's answer when it knows no link of the rule's name.
+constexpr int16_t kRulesUnknownLink = -1014;
+
+// Runs the link's rule (the rule name of the link information) over the value, when the preferences apply rules
+// to link values, for values with data or without (result codes 0 and -3; -1 and -2 are left alone). The rules
+// companion gets the value (none for -3), the UTF-8 flag, the action list to fill, record index + 1, the mode
+// (the merge kind), the variable link's name, the link's key, search-criteria and style-record names and the
+// asset-pass flag. A companion that knows no such link turns the result code into -1; any other failure sets
+// *ruleError (or null). A rule that empties a value with data makes it -3 with the link's or the preferences'
+// no-data text (CopyNoDataText); a rule that gives a value without data makes it 0. The value block is
+// replaced as the companion answers. A pending status is answered unchanged; the companion's answer is not a
+// status of the chain (0 is answered).
+int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, int32_t recordIndex, const ExtractionRecord* link,
+                             const UIDRef& item, Ptr* value, int32_t* length, int16_t* utf8, int16_t* resultCode,
+                             RuleActionList* actions, int16_t mode, int16_t assetPass, int16_t* ruleError,
+                             int16_t status);
 
 // True when the text equals the preferences' end-of-data, stack-pad or no-data text exactly.
 bool IsMergeSubstitutionText(const PMString& text);

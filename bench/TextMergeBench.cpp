@@ -1,0 +1,251 @@
+// The text merge at size: a one-page letter story with ten linked runs is merged record after record from a data
+// file of 10,000 records (one visitor a record, as each merge step makes one), against the bare edit of the same
+// stories: ten plain replacements a record of texts as long as the values. Both report records per second; the
+// merge also reports the resident memory after 1,000 records and after the last one, which must stay flat.
+//
+//   build/bin/veldspinner_bench --benchmark_filter=TextMerge
+//   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=TextMerge   (200 records)
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/TagAttributes.h"
+#include "main/merge/TextMergeVisitor.h"
+#include "main/merge/VariableLinkInfo.h"
+
+namespace {
+
+constexpr int kLinks = 10;
+const char* const kFieldNames[kLinks] = {"Title", "First", "Last", "Street", "Number",
+                                         "Zip",   "City",  "Offer", "Amount", "Until"};
+
+// The resident set of this process in kilobytes (0 when it cannot be read).
+double ResidentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+// A document with the letter story.
+struct Letter {
+    UIDRef document;
+    UIDRef story;
+};
+
+class TextMergeSetup {
+public:
+    explicit TextMergeSetup(int64_t records) : fFolder("textmerge")
+    {
+        std::string data;
+        for (int64_t r = 0; r < records; ++r) {
+            data += "K" + std::to_string(r);
+            for (int f = 0; f < kLinks; ++f) data += "," + std::string(kFieldNames[f]) + " " + std::to_string(r * 7 + f);
+            data += "\r\n";
+        }
+        const std::string dataPath = (fFolder.Path() / "records.csv").string();
+        std::ofstream(dataPath, std::ios::binary) << data;
+
+        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+        GetMergePrefs().verifyDefinitionAgainstData = 0;
+        GetMergePrefs().buildRecordNumberSection = 1;
+        GetMergePrefs().useDocumentDefinition = 0;
+        GetMergePrefs().firstRecordHoldsFieldNames = 0;
+        if (InitDataSourceEngine(0) != 0) return;
+        RecordDefinitionSet* set = nullptr;
+        uint8_t name[256] = {};
+        PutText(name, "Set");
+        if (CreateRecordDefinitionSet(name, &GetRecordDefinitionState().sets, &set, 0) != 0) return;
+        RecordDefinitionNode* node = nullptr;
+        PutText(name, "Letters");
+        if (NewRecordDefinitionInSet(set, name, RecordDefinitionDefaults::kProgram, &node, 0) != 0 || !node) return;
+        RecordDefinition* definition = node->definition;
+        definition->osType = kOSTypeCRLF;
+        definition->fileType = kFileTypeComma;
+        uint8_t field[256] = {};
+        PutText(field, "Key");
+        InsertFieldName(definition, 1, field);
+        PutText(definition->keyField, "Key");
+        for (int f = 0; f < kLinks; ++f) {
+            PutText(field, kFieldNames[f]);
+            InsertFieldName(definition, static_cast<int16_t>(f + 2), field);
+            bool outOfMemory = false;
+            ExtractionRecord* link = InsertNewExtractionRecord(set, definition, field, &outOfMemory);
+            if (!link) return;
+            PutText(link->field, kFieldNames[f]);
+        }
+        const std::string index = BenchIndexPath(*definition);
+        if (index.empty() || CreateBlankIndexFile(index.c_str(), dataPath.c_str(), 0) != 0) return;
+        std::memcpy(definition->databasePath, index.data(), index.size() + 1);
+        SetCurrentRecordDefinition(name);
+        MergeRunContext& run = GetMergeRunContext();
+        run.mergeData = 1;
+        run.runKind = kMergeKindJob;
+        run.slotRecords = {0};
+        run.stepFirstRecords = {1};
+        fReady = true;
+    }
+    ~TextMergeSetup()
+    {
+        GetMergeRunContext().Reset();
+        ShutDownDataSourceEngine(0);
+        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+    }
+    bool Ready() const { return fReady; }
+
+    // A new document holding the letter: ten linked runs among plain text, each link tagged with step key "1";
+    // an invalid story when it cannot be made.
+    static Letter NewLetter(IDocFileHandler* files)
+    {
+        Letter letter;
+        files->NewDocument(DocumentSetup{}, letter.document, false);
+        std::string text;
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        for (int f = 0; f < kLinks; ++f) {
+            text += f % 3 == 0 ? "\r" : " Dear reader, ";
+            const std::string placeholder = "<<" + std::string(kFieldNames[f]) + ">>";
+            runs.emplace_back(static_cast<int32_t>(text.size()), static_cast<int32_t>(placeholder.size()));
+            text += placeholder;
+        }
+        text += "\rWith kind regards.";
+        if (TextCmdUtils::NewStory(letter.document, PMString(text), &letter.story) != kSuccess) return letter;
+        TagLabelKey label;
+        FillTagLabelKey(label, kMergeProductMode);
+        for (int f = 0; f < kLinks; ++f) {
+            VariableLinkInfo info;
+            PutText(info.linkName, kFieldNames[f]);
+            PutText(info.key, "1");
+            Ptr blob = nullptr;
+            if (EncodeLinkInfo(&info, &blob, 0) != 0) return Letter{};
+            const auto tag = CreateDataTagAttribute(label.table, label.key, label.field, label.value,
+                                                    reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
+                                                    letter.story.GetDataBase(), kMergeProductMode);
+            MemDisposePtr(blob);
+            if (!tag) return Letter{};
+            TextCmdUtils::ApplyCharacterAttributes(letter.story, runs[static_cast<size_t>(f)].first,
+                                                   runs[static_cast<size_t>(f)].second, {tag->ToTextAttribute()});
+        }
+        return letter;
+    }
+
+private:
+    BenchScratchFolder fFolder;
+    bool fReady = false;
+};
+
+// Merges the record into the story with a visitor of its own; false when the merge failed.
+bool MergeRecord(const Letter& letter, int32_t record, MergeSessionData& session)
+{
+    GetMergeRunContext().slotRecords[0] = record;
+    int16_t merged = 0;
+    int16_t answers[3] = {1, 1, 0};
+    ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], session.definition,
+                                  session.session, session.fieldCount, session.dataFileName, session.utf8);
+    if (visitor.GetResult() != 0) return false;
+    if (!session.session) session = visitor.SessionData();
+    InterfacePtr<ITextModel> model(letter.story, IID_ITEXTMODEL);
+    int32_t start = 0;
+    int32_t length = model->TotalLength();
+    int16_t abort = 0;
+    visitor.VisitStory(letter.story, start, length, UIDRef(), &abort);
+    return merged == 1 && abort == 0 && GetEngineGlobals().engineStatus == 0;
+}
+
+void BM_TextMergeRecords(benchmark::State& state)
+{
+    BenchHost host;
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    if (!files) return FailBench(state, "no document file handler");
+    const int64_t records = BenchSize(10000, 200);
+    TextMergeSetup setup(records);
+    if (!setup.Ready()) return FailBench(state, "the record definition or its data file could not be set up");
+    double afterThousand = 0, afterAll = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Letter letter = TextMergeSetup::NewLetter(files);
+        if (!letter.story.IsValid()) return FailBench(state, "the letter could not be made");
+        MergeSessionData session;
+        state.ResumeTiming();
+        for (int32_t r = 0; r < records; ++r) {
+            if (!MergeRecord(letter, r, session)) return FailBench(state, "record " + std::to_string(r) + " did not merge");
+            if (r + 1 == 1000) afterThousand = ResidentKilobytes();
+        }
+        state.PauseTiming();
+        afterAll = ResidentKilobytes();
+        const std::string text = InterfacePtr<ITextModel>(letter.story, IID_ITEXTMODEL)->GetAllText().GetUTF8String();
+        const std::string last = "Title " + std::to_string((records - 1) * 7);
+        if (text.find(last) == std::string::npos) return FailBench(state, "the last record's values are not in the letter");
+        files->Close(letter.document);
+        state.ResumeTiming();
+    }
+    state.counters["records_per_second"] =
+        benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (afterThousand > 0) state.counters["rss_kB_at_1000"] = afterThousand;
+    state.counters["rss_kB_at_end"] = afterAll;
+}
+BENCHMARK(BM_TextMergeRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The bare edit: the same ten runs of the same letter replaced by texts of the values' length, record after
+// record, through the same text command.
+void BM_TextMergePlainReplacements(benchmark::State& state)
+{
+    BenchHost host;
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    if (!files) return FailBench(state, "no document file handler");
+    const int64_t records = BenchSize(10000, 200);
+    for (auto _ : state) {
+        state.PauseTiming();
+        UIDRef document, story;
+        files->NewDocument(DocumentSetup{}, document, false);
+        std::string text;
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        for (int f = 0; f < kLinks; ++f) {
+            text += f % 3 == 0 ? "\r" : " Dear reader, ";
+            const std::string placeholder = "<<" + std::string(kFieldNames[f]) + ">>";
+            runs.emplace_back(static_cast<int32_t>(text.size()), static_cast<int32_t>(placeholder.size()));
+            text += placeholder;
+        }
+        text += "\rWith kind regards.";
+        if (TextCmdUtils::NewStory(document, PMString(text), &story) != kSuccess)
+            return FailBench(state, "the letter could not be made");
+        state.ResumeTiming();
+        for (int32_t r = 0; r < records; ++r) {
+            int32_t shift = 0;
+            for (int f = 0; f < kLinks; ++f) {
+                auto& run = runs[static_cast<size_t>(f)];
+                run.first += shift;
+                const std::string value = std::string(kFieldNames[f]) + " " + std::to_string(r * 7 + f);
+                if (TextCmdUtils::ReplaceText(story, run.first, run.second, PMString(value)) != kSuccess)
+                    return FailBench(state, "a replacement failed");
+                shift += static_cast<int32_t>(value.size()) - run.second;
+                run.second = static_cast<int32_t>(value.size());
+            }
+        }
+        state.PauseTiming();
+        files->Close(document);
+        state.ResumeTiming();
+    }
+    state.counters["records_per_second"] =
+        benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TextMergePlainReplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

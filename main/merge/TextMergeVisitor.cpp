@@ -1,0 +1,934 @@
+#include "main/merge/TextMergeVisitor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "common/foundation/NumberUtils.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/base/StringTables.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/ISession.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextUtils.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/DataFileSelection.h"
+#include "main/datasource/LinkValues.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/TranslationTables.h"
+#include "main/document/FrameStoryOps.h"
+#include "main/document/LinkedTextFile.h"
+#include "main/document/PageInfo.h"
+#include "main/document/StoryText.h"
+#include "main/document/TaggedTextReplace.h"
+#include "main/document/TextEditPrimitives.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/ProductModes.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/foundation/TagAttributes.h"
+#include "main/foundation/TextAndPathHelpers.h"
+#include "main/merge/BarcodeDataFormat.h"
+#include "main/merge/DataTagManager.h"
+#include "main/merge/FirstOnLinks.h"
+#include "main/merge/InlineLinkMarkers.h"
+#include "main/merge/KeywordLinkValues.h"
+#include "main/merge/LinkReportLists.h"
+#include "main/merge/LinkSpaceRemoval.h"
+#include "main/merge/LinkValueFinishing.h"
+#include "main/merge/LinkValueLookup.h"
+
+namespace {
+
+constexpr int16_t kMagicKeyDirect = 0;
+constexpr int16_t kMagicKeyFirstOnPage = 1;
+constexpr int16_t kMagicKeyFirstOnSpread = 2;
+constexpr int16_t kMagicKeyPreviousText = 3;
+constexpr int16_t kMagicKeyNextText = 4;
+constexpr int16_t kMagicKeyCurrentText = 5;
+constexpr int16_t kMagicKeyPreviousKey = 6;
+constexpr int16_t kMagicKeyNextKey = 7;
+constexpr int32_t kMagicKeyTextLimit = 64;
+constexpr int16_t kArticleLinkType = 2;
+constexpr int16_t kReportChangeUnchanged = 0;
+constexpr int16_t kReportChangeChanged = 1;
+constexpr int16_t kReportChangeDeleted = 2;
+
+int16_t& EngineStatus() { return GetEngineGlobals().engineStatus; }
+
+bool IsValidItem(const UIDRef& item) { return item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID; }
+
+void SetPString(uint8_t* destination, const std::string& bytes, size_t capacity)
+{
+    const size_t n = std::min(bytes.size(), capacity);
+    destination[0] = static_cast<uint8_t>(n);
+    if (n > 0) std::memcpy(destination + 1, bytes.data(), n);
+}
+
+std::string PBytes(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
+
+// The page index and spread index of the item (-1 each when it lies on no page).
+void PagePlaceOfItem(const UIDRef& item, int32_t& pageIndex, int32_t& spreadIndex, uint8_t* pageName = nullptr)
+{
+    pageIndex = -1;
+    spreadIndex = -1;
+    if (!IsValidItem(item)) return;
+    PageInfoOut out;
+    out.pageIndex = &pageIndex;
+    out.spreadIndex = &spreadIndex;
+    out.pageName = pageName;
+    UIDRef at = item;
+    GetPageInfoOfItem(at, out);
+}
+
+int32_t PageIndexOfItem(const UIDRef& item)
+{
+    int32_t page = -1, spread = -1;
+    PagePlaceOfItem(item, page, spread);
+    return page;
+}
+
+// The length of the data tag of that ID that begins at position: adjacent character runs carrying the mode's tag
+// with the ID, up to the end of the position's thread.
+int32_t TagExtent(ITextModel* model, int32_t position, int32_t uniqueID, int32_t threadEnd)
+{
+    ClassID boss;
+    GetTagAttributeBossID(boss);
+    int32_t end = position;
+    for (const TextRun& run : model->GetCharacterRuns()) {
+        if (run.start + run.length <= end) continue;
+        if (run.start > end) break;
+        const TextAttribute* attribute = TextAttributes::Find(run.attributes, boss);
+        if (!attribute) break;
+        const std::optional<DataTagAttribute> tag = ReadTagAttribute(*attribute);
+        if (!tag || tag->uniqueID != uniqueID) break;
+        end = run.start + run.length;
+    }
+    return std::min(end, threadEnd) - position;
+}
+
+std::u16string TextOf(ITextModel* model, int32_t start, int32_t length)
+{
+    if (!model || length <= 0) return {};
+    return model->GetText(start, length).GetUTF16();
+}
+
+// The value block as text: platform bytes or UTF-8.
+PMString ValueText(Ptr value, int32_t length, bool utf8)
+{
+    PMString text;
+    const std::string bytes = value && length > 0 ? std::string(value, static_cast<size_t>(length)) : std::string();
+    if (utf8) text.SetCString(bytes);
+    else text.SetPlatformString(bytes);
+    text.SetTranslatable(false);
+    return text;
+}
+
+// The page name the report and the missing-data question give an item: its page's name, or the pasteboard side.
+void PageNameOfItem(const UIDRef& item, uint8_t* pageName)
+{
+    pageName[0] = 0;
+    int32_t pageIndex = -1, spreadIndex = -1;
+    PagePlaceOfItem(item, pageIndex, spreadIndex, pageName);
+    if (pageIndex < 0 && IsValidItem(item)) {
+        PMString side;
+        GetPasteboardSideName(item, &side);
+        PMStringToPStringMax(side, pageName, kPStringMaxLength);
+    }
+}
+
+}  // namespace
+
+// ---- Helpers shared with the frame merge
+
+int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition, DataSourceSession* session,
+                            int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8)
+{
+    data = MergeSessionData();
+    if (definition && session) {
+        data.definition = definition;
+        data.session = session;
+        data.fieldCount = fieldCount;
+        data.utf8 = utf8;
+        if (dataFileName) CopyPString(data.dataFileName, dataFileName);
+        return 0;
+    }
+    int16_t& engine = EngineStatus();
+    engine = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, engine);
+    if (engine != 0 || !definition) return 1;
+    data.definition = definition;
+
+    const MergeRunContext& run = GetMergeRunContext();
+    if (run.mergeData || (run.processDocument && run.processDocumentReadsData)) {
+        // A batch run asks nothing: its data file was chosen when it was set up.
+        const bool noPrompt = run.batchRun != 0;
+        int16_t acquired = 0;
+        int16_t dataKind = 0;
+        engine = AcquireDataSource(definition, noPrompt, !noPrompt, false, &session, &acquired, &dataKind, nullptr,
+                                   engine, nullptr);
+        if (engine != 0 || !session) return 1;
+        data.session = session;
+        data.utf8 = dataKind == 1 ? 1 : 0;
+        data.fieldCount = static_cast<int16_t>(std::min<int32_t>(CountFieldNames(definition), INT16_MAX));
+        if (session->index) {
+            const IDFile file(std::string(session->index->header.dataFilePath,
+                                          strnlen(session->index->header.dataFilePath,
+                                                  sizeof session->index->header.dataFilePath)));
+            SetPString(data.dataFileName, file.GetName(), kPStringMaxLength);
+        }
+        engine = UpdateRecordDefinitionFromDataSource(definition, session, engine);
+        if (engine != 0) return 1;
+    }
+    if (LoadSecondTranslationTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0) {
+        engine = kTranslationTableImportFailed;
+        return 1;
+    }
+    if (LoadFirstTranslationTable(definition->exportTransTableOn ? definition->exportTransTable : nullptr) != 0) {
+        engine = kTranslationTableExportFailed;
+        return 1;
+    }
+    return 0;
+}
+
+int16_t ResolveLinkRecord(int16_t mergeKind, const VariableLinkInfo& info, const UIDRef& item, int32_t* record,
+                          Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status)
+{
+    if (status != 0) return status;
+    if (!record) return 0;
+    *record = -1;
+    if (mergeKind == kMergeKindJob) {
+        const int32_t slot = std::max(PageIndexOfItem(item), 0);
+        int32_t step = 0;
+        PStringToNum(info.key, &step);
+        const int32_t slotRecord = GetRecordNumberOfSlot(slot);
+        const int32_t firstOfStep = GetFirstRecordOfStep(step);
+        *record = slotRecord < 0 || firstOfStep < 0 ? -1 : slotRecord + firstOfStep - 1;
+        // A slot without a record lies past the run's records.
+        return MergeRecordSlotUse(slot, *record < 0 ? -1 : *record, value, length, lookupStatus, status);
+    }
+    if (mergeKind == kMergeKindLineTest) *record = GetLongestDataRecordForLink(info.linkName);
+    return 0;
+}
+
+int16_t ComposeLinkValue(const ExtractionRecord* link, const StyleRecord* style, int16_t utf8, int32_t recordIndex,
+                         const UIDRef& item, Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status)
+{
+    if (status != 0) return status;
+    if (!value || !length || !lookupStatus) return 0;
+    if (*value == nullptr) {
+        // A keyword link or data function has its value also when its field gave nothing.
+        if (*lookupStatus != kLinkValueNoData) return 0;
+        int32_t record = recordIndex;
+        return EvaluateKeywordLink(link, value, length, &record, item, UIDRef(), lookupStatus, status);
+    }
+    TrimFieldSpaces(value, length);
+    if (*length <= 0) *lookupStatus = kLinkValueNoData;
+    int32_t record = recordIndex;
+    status = EvaluateKeywordLink(link, value, length, &record, item, UIDRef(), lookupStatus, status);
+    status = AddLinkPrefixSuffix(link, style, utf8, lookupStatus, value, length, nullptr, status);
+    if (status == 0) ExpandInlineLinkMarkersInBlock(value, length, recordIndex, item);
+    return status;
+}
+
+// ---- The visitor
+
+ORVSPullStoryCallback::ORVSPullStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey,
+                                             int16_t* mergedOut, int16_t* answer1, int16_t* answer2, int16_t* answer3,
+                                             RecordDefinition* definition, DataSourceSession* session,
+                                             int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8)
+{
+    fResult = 1;
+    fMergedOut = mergedOut;
+    if (AcquireMergeSession(fSession, definition, session, fieldCount, dataFileName, utf8) != 0) return;
+
+    fOwnerName = GetProductModeName();
+    const MergeRunContext& run = GetMergeRunContext();
+    fMergeData = run.mergeData;
+    fAssetPass = run.assetPass;
+    fMergeKind = run.runKind;
+    fLinkInfo = VariableLinkInfo();
+    fLinkInfo.auxKeys = MemNewHandle(0);
+    fRuleActions.reset(new (std::nothrow) RuleActionList());
+    if (!fLinkInfo.auxKeys || !fRuleActions) return;
+
+    fProgress.show = showProgress;
+    fProgress.total = progressTotal;
+    if (showProgress && messageKey) {
+        fProgress.message = TranslateKey(messageKey).GetUTF8String();
+        uint8_t message[256] = {};
+        PMStringToPStringMax(PMString(fProgress.message), message, kPStringMaxLength);
+        UpdateMergeProgressDialog(message, 0, 1, 0, 0, 0);
+    }
+    fDeleteLines.clear();
+    fAnswers[0] = answer1;
+    fAnswers[1] = answer2;
+    fAnswers[2] = answer3;
+    fResult = 0;
+}
+
+ORVSPullStoryCallback::~ORVSPullStoryCallback()
+{
+    if (fProgress.show) UpdateMergeProgressDialog(nullptr, -1, 1, 0, 0, 0);
+    FreeValue();
+    if (fLinkInfo.auxKeys) MemDisposeHandle(fLinkInfo.auxKeys);
+}
+
+void ORVSPullStoryCallback::GetDataSourceInfo(int16_t* fieldCount, uint8_t* dataFileName) const
+{
+    if (fieldCount) *fieldCount = fSession.fieldCount;
+    if (dataFileName) CopyPString(dataFileName, fSession.dataFileName);
+}
+
+void ORVSPullStoryCallback::SetAbort()
+{
+    if (fAbort) *fAbort = 1;
+}
+
+void ORVSPullStoryCallback::FreeValue()
+{
+    if (fValue) MemDisposePtr(fValue);
+    fValue = nullptr;
+    fValueLength = 0;
+}
+
+int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*/, int32_t& /*length*/)
+{
+    const int16_t mode = GetMergeRunContext().actionFramePassMode;
+    if (mode == 0) return 1;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
+    int32_t actionFrames = 0;
+    if (model && manager) {
+        for (const UID frame : model->GetFrames()) {
+            Ptr record = nullptr;
+            manager->GetItemActionFrameData(UIDRef(story.GetDataBase(), frame), &record);
+            if (record) {
+                ++actionFrames;
+                MemDisposePtr(record);
+            }
+        }
+    }
+    return (actionFrames > 0 && mode == 2) || (actionFrames == 0 && mode == 1) ? 1 : 0;
+}
+
+int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttribute& tag)
+{
+    if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return 0;
+    const int32_t threadEnd = StoryThreadEnd(story, fPosition);
+    const int32_t extent = TagExtent(model, fPosition, tag.uniqueID, threadEnd);
+    if (extent <= 1 && fPosition + 1 >= threadEnd) return 0;
+    const std::u16string text = TextOf(model, fPosition, extent);
+    if (text.find(kTextChar_ObjectReplacement) != std::u16string::npos) return 0;
+
+    Handle auxKeys = fLinkInfo.auxKeys;
+    fLinkInfo = VariableLinkInfo();
+    fLinkInfo.auxKeys = auxKeys;
+    if (auxKeys) MemSetHandleSize(auxKeys, 0);
+    EngineStatus() = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
+                                    nullptr, EngineStatus());
+
+    fUpdate = fDelete = fSpaceBefore = fSpaceAfter = 0;
+    fLocked = fAssociated = 0;
+    fDeleteLineMode = 0;
+    fLookupStatus = 0;
+    fRuleActions->count = 0;
+    fRuleActions->actions[0].code = 0;
+    fRuleActions->actions[0].status = 0;
+    FreeValue();
+    fLink = nullptr;
+    fStyle = nullptr;
+    fAssetRecordIndex = -1;
+    fPreviousText.clear();
+    fNewText.clear();
+    fRunDeleted = 0;
+    fUnchanged = 1;
+    fBarcodeError = 0;
+    fBarcodeText = 0;
+    fSuspendTextSetting = 0;
+    fPrice = PriceTextRun();
+    return 1;
+}
+
+int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
+{
+    fMerged = 1;
+    int16_t status = EngineStatus();
+    bool merge = true;
+    status = EngineStatus() = PrepareLinkRun(story, status, merge);
+    if (merge) {
+        // Record and data.
+        int32_t record = -1;
+        status = EngineStatus() = ResolveLinkRecord(fMergeKind, fLinkInfo, fCurrentItem, &record, &fValue,
+                                                    &fValueLength, &fLookupStatus, status);
+        if (status == 0 && fLookupStatus == kLinkValueNoMatch) {
+            // Past the run's records: the slot gave its text; the link's options still apply.
+            ExtractionRecord* link = nullptr;
+            StyleRecord* style = nullptr;
+            FindExtractionRecord(fSession.definition, fLinkInfo.linkName, &link, 0);
+            if (fLinkInfo.styleName[0] != 0) FindStyleRecord(fSession.definition, fLinkInfo.styleName, &style, 0);
+            fLink = link;
+            fStyle = style;
+            fRecordIndex = record;
+        } else {
+            LinkDataLookup lookup;
+            lookup.recordIndex = record;
+            lookup.utf8 = fSession.utf8;
+            lookup.link = fLink;
+            lookup.item = fCurrentItem;
+            status = EngineStatus() = GetLinkDataForRecord(fSession.definition, fSession.session, &fLinkInfo, lookup,
+                                                           &fValue, &fValueLength, &fLookupStatus, status);
+            fLink = lookup.link;
+            fStyle = lookup.style;
+            fRecordIndex = lookup.recordIndex;
+        }
+        if (fLookupStatus == kLinkValueNoMatch && !GetMergePrefs().keepNoMatchStatus) fLookupStatus = kLinkValueFound;
+
+        status = EngineStatus() = ComposeLinkValue(fLink, fStyle, fSession.utf8, fRecordIndex, fCurrentItem, &fValue,
+                                                   &fValueLength, &fLookupStatus, status);
+        status = EngineStatus() = ApplyLinkRules(status);
+        DecideRunAction();
+        ReadPreviousRunText(story);
+
+        if (status == 0 && fLink && fValue) {
+            int16_t produced = 0;
+            int16_t isBarcode = 0;
+            fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, &produced, fLookupStatus, 1,
+                                                   fSession.utf8 == 1 ? 1 : 0, &isBarcode, 0);
+            fSuspendTextSetting = produced;
+            fBarcodeText = isBarcode;
+        }
+        status = EngineStatus() = ReplaceLinkRunText(story, status);
+        status = EngineStatus() = ApplyRunPriceStyle(story, status);
+        status = EngineStatus() = ApplyRuleActions(story, status);
+        status = EngineStatus() = RecordLinkRunReport(status);
+    }
+    FreeValue();
+    fBarcodeText = 0;
+    // The walk goes on behind the run as the merge left it.
+    fPosition = fPendingStart + fPendingLength;
+    fRunLength = 0;
+    return 0;
+}
+
+int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t status, bool& merge)
+{
+    merge = false;
+    if (status != 0) return status;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergeRunContext& run = GetMergeRunContext();
+    if (prefs.trimWhiteSpaceAroundTags && !run.smartTagsTrimmed && fPendingTag) {
+        PMString scratch;
+        int32_t start = fPendingStart;
+        int32_t length = fPendingLength;
+        const int32_t before = length;
+        TrimTaggedRangeWhiteSpace(story, start, length, fThreadEnd, scratch, *fPendingTag);
+        if (length != before || start != fPendingStart) {
+            // The characters trimmed stay where they were; the walk goes on behind the run.
+            fPendingStart = start;
+            fPendingLength = length;
+            if (fPendingLength - fThreadEnd <= 0) return 0;
+        }
+    }
+
+    ExtractionRecord* link = nullptr;
+    status = FindExtractionRecord(fSession.definition, fLinkInfo.linkName, &link, status);
+    if (status != 0) return status;
+    fLink = link;
+
+    if (fMergeKind == kMergeKindSingle) {
+        bool mergeIt = true;
+        status = ResolveMagicKey(story, status, mergeIt);
+        if (status != 0 || !mergeIt) return status;
+    }
+    if (fMergeKind == kMergeKindJob && fAssetPass && run.assetPassFileLinksOnly &&
+        (!fLink || fLink->type != kArticleLinkType))
+        return status;
+    merge = true;
+    return status;
+}
+
+int16_t ORVSPullStoryCallback::ResolveMagicKey(const UIDRef& story, int16_t status, bool& merge)
+{
+    merge = true;
+    const int16_t kind = fLink ? fLink->magicKey[0] : kMagicKeyDirect;
+    FirstOnState& firstOn = GetFirstOnState();
+    if (kind == kMagicKeyFirstOnPage || kind == kMagicKeyFirstOnSpread) {
+        ++firstOn.linkCount;
+        if (firstOn.pass == 0) {
+            merge = false;
+            return status;
+        }
+        SetPString(fLinkInfo.key, kNoLinkKey, kLinkKeyCapacity);
+        VariableLinkInfo found;
+        const std::string linkName = PBytes(fLink->magicKeyText);
+        bool hit = false;
+        if (firstOn.tracker) {
+            int32_t pageIndex = -1, spreadIndex = -1;
+            PagePlaceOfItem(fCurrentItem, pageIndex, spreadIndex);
+            hit = kind == kMagicKeyFirstOnPage
+                      ? firstOn.tracker->FindFirstOnPage(pageIndex, fLink->magicKey[1], fLink->magicKey[2], linkName, found)
+                      : firstOn.tracker->FindFirstOnSpread(spreadIndex, fLink->magicKey[1], fLink->magicKey[2], linkName,
+                                                           found);
+        }
+        if (hit) CopyPString(fLinkInfo.key, found.key);
+        return ReapplyLinkTag(story, status);
+    }
+    if (firstOn.pass != 0) {
+        merge = false;
+        return status;
+    }
+    if (kind == kMagicKeyDirect) return status;
+
+    SetPString(fLinkInfo.key, kNoLinkKey, kLinkKeyCapacity);
+    InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (kind >= kMagicKeyPreviousText && kind <= kMagicKeyNextKey && manager && model) {
+        const bool backward = kind == kMagicKeyPreviousText || kind == kMagicKeyPreviousKey;
+        const bool forward = kind == kMagicKeyNextText || kind == kMagicKeyNextKey;
+        const std::string wanted = PBytes(fLink->magicKeyText);
+        int32_t start = fPendingStart;
+        int32_t length = kind == kMagicKeyCurrentText ? 0 : fPendingLength;
+        VariableLinkInfo candidate;
+        Handle candidateKeys = MemNewHandle(0);
+        bool found = false;
+        for (int32_t guard = model->TotalLength() + 1; guard > 0; --guard) {
+            DataTagFound where;
+            Ptr blob = nullptr;
+            if (kind == kMagicKeyCurrentText) manager->GetDataTagAt(story, start, length, &where, &blob);
+            else if (backward) manager->GetPreviousDataTag(story, start, length, &where, &blob);
+            else manager->GetNextDataTag(story, start, length, &where, &blob);
+            if (where.start < 0 || where.label.table.GetUTF8String() != fOwnerName) {
+                if (blob) MemDisposePtr(blob);
+                break;
+            }
+            candidate = VariableLinkInfo();
+            candidate.auxKeys = candidateKeys;
+            const int16_t decoded = blob ? DecodeLinkInfoAndFree(blob, 1, &candidate, 0) : kLinkInfoMalformed;
+            if (decoded != 0) break;
+            start = where.start;
+            length = where.length;
+            if (kind == kMagicKeyCurrentText) {
+                found = true;
+                break;
+            }
+            ExtractionRecord* candidateLink = nullptr;
+            FindExtractionRecord(fSession.definition, candidate.linkName, &candidateLink, 0);
+            if (!candidateLink) break;
+            const bool noMagic = !forward || candidateLink->magicKey[0] == kMagicKeyDirect;
+            const bool named = wanted.empty() || PBytes(candidate.linkName) == wanted;
+            if (noMagic && named) {
+                found = true;
+                break;
+            }
+            // Go on from the candidate.
+        }
+        if (candidateKeys) MemDisposeHandle(candidateKeys);
+        candidate.auxKeys = nullptr;
+        if (found) {
+            if (kind == kMagicKeyPreviousKey || kind == kMagicKeyNextKey) {
+                CopyPString(fLinkInfo.key, candidate.key);
+            } else {
+                PMString text = model->GetText(start, std::min(length, kMagicKeyTextLimit));
+                text.SetTranslatable(false);
+                uint8_t key[256] = {};
+                PMStringToPStringMax(text, key, kPStringMaxLength);
+                StripAngleBracketCodes(key);
+                SetPString(fLinkInfo.key, PBytes(key), kLinkKeyCapacity);
+            }
+        }
+    }
+    return ReapplyLinkTag(story, status);
+}
+
+int16_t ORVSPullStoryCallback::ReapplyLinkTag(const UIDRef& story, int16_t status)
+{
+    if (status != 0 || !fPendingTag) return status;
+    Ptr blob = nullptr;
+    status = EncodeLinkInfo(&fLinkInfo, &blob, status);
+    if (status != 0) return status;
+    const TagLabelKey& label = fPendingTag->label;
+    const std::optional<DataTagAttribute> tag =
+        CreateDataTagAttribute(label.table, label.key, label.field, label.value, reinterpret_cast<uint8_t*>(blob),
+                               MemGetPtrSize(blob), story.GetDataBase(), GetMergePrefsState().productMode);
+    MemDisposePtr(blob);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (tag && model) {
+        int32_t start = fPendingStart;
+        ApplyTextAttributesToRangeClipped(model, start, fPendingLength - fThreadEnd, {tag->ToTextAttribute()});
+        fPendingTag = tag;
+    }
+    return status;
+}
+
+int16_t ORVSPullStoryCallback::ApplyLinkRules(int16_t status)
+{
+    if (status != 0 || !fMergeData) return status;
+    int16_t ruleError = 0;
+    const int16_t hadStatus = fLookupStatus;
+    status = ApplyLinkRuleToValue(fLinkInfo, fRecordIndex, fLink, fCurrentItem, &fValue, &fValueLength,
+                                  &fSession.utf8, &fLookupStatus, fRuleActions.get(), fMergeKind, fAssetPass,
+                                  &ruleError, status);
+    if (ruleError) SetAbort();
+    if (status == 0 && fLookupStatus != hadStatus) ExpandInlineLinkMarkersInBlock(&fValue, &fValueLength, fRecordIndex,
+                                                                                  fCurrentItem);
+    return status;
+}
+
+void ORVSPullStoryCallback::DecideRunAction()
+{
+    fUpdate = fValue != nullptr ? 1 : 0;
+    if (fLookupStatus == kLinkValueNoMatch) CountSkippedLink();
+    if (fLookupStatus == kLinkValueNoData && fLink) {
+        switch (fLink->nodata) {
+        case 0: CountEmptyLinkData(); break;
+        case 1: fUpdate = 0; break;
+        case 2: fDelete = 1; break;
+        case 4:
+            fDelete = 1;
+            fSpaceAfter = 1;
+            break;
+        case 5:
+            fDelete = 1;
+            fSpaceBefore = 1;
+            break;
+        case 6:
+            fDelete = 1;
+            fSpaceBefore = 1;
+            fSpaceAfter = 1;
+            break;
+        default: break;
+        }
+    }
+    fDeleteLineMode = fLink ? fLink->deleteline : 0;
+    fLocked = (fLinkInfo.locked || (fLink && fLink->locked)) ? 1 : 0;
+    fAssociated = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
+    if (fLookupStatus == kLinkValueBadTag) {
+        if (GetMergePrefsState().productMode == kMergeProductMode) {
+            ShowErrorAlertByKey(kLinkLookupFailedKey);
+            SetMergeResultCode(kLinkLookupFailureResult);
+            SetAbort();
+        } else {
+            GetMergeRunContext().silentLookupFailure = 1;
+        }
+        CountLinkLookupFailure();
+    }
+    if (fLookupStatus == kLinkLookupStopMerge) SetAbort();
+}
+
+void ORVSPullStoryCallback::ReadPreviousRunText(const UIDRef& story)
+{
+    if (!(GetLinkReportListState().options.collecting || fStyle) || !fPreviousText.empty()) return;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    fPreviousText = TextOf(model, fPendingStart, fPendingLength - fThreadEnd);
+}
+
+int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t status)
+{
+    fUnchanged = 1;
+    if (status != 0 || !fMergeData || !fUpdate || fLocked) return status;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return status;
+    const int32_t runLength = fPendingLength - fThreadEnd;
+
+    if (fDelete) {
+        if (fAssetPass) return status;
+        int16_t choice = 0;
+        PMString linkName;
+        if (fLink) MakePMStringFromPString(linkName, fLink->name, false);
+        uint8_t pageName[256] = {};
+        PageNameOfItem(fCurrentItem, pageName);
+        PMString pageText;
+        MakePMStringFromPString(pageText, pageName, false);
+        const int16_t asked = ConfirmMissingFileAction(&choice, linkName, pageText);
+        if (asked != 0 && choice == kMissingDataLeave) return status;
+        if (asked != 0 && choice == kMissingDataWriteNote) {
+            status = WriteRunText(story, TranslateKey(kLinkDeletedTextKey), 0, kMarkupEncodingUTF8, false, status);
+        } else {
+            ClassID boss;
+            GetTagAttributeBossID(boss);
+            int32_t start = fPendingStart;
+            ClearTextAttributeOnRange(model, start, runLength, boss);
+            start = fPendingStart;
+            int32_t length = runLength;
+            int32_t counter = 0;
+            ExtendRangeOverAdjacentSpaces(story, start, length, 0, fSpaceBefore, fThreadEnd ? 0 : fSpaceAfter, counter);
+            if (length > 0) DeleteTextRange(model, start, length, 0);
+            if (fDeleteLineMode != 0) {
+                int32_t lineStart = -1, lineLength = 0, threadStart = 0, threadLength = 0;
+                FindTextLineBounds(model, start, lineStart, lineLength, threadStart, threadLength);
+                if (lineStart >= 0) {
+                    if (fDeleteLines.empty() || fDeleteLines.back().lineStart != lineStart)
+                        fDeleteLines.push_back({lineStart, 0});
+                    fDeleteLines.back().force |= fDeleteLineMode == 2 ? 1 : 0;
+                }
+            }
+            fProgress.total -= length;
+            fRangeEnd -= length;
+            fPendingStart = start;
+            fPendingLength = fThreadEnd;
+            fRunDeleted = 1;
+        }
+        if (status == 0) fUnchanged = 0;
+        return status;
+    }
+
+    PMString text = ValueText(fValue, fValueLength, fSession.utf8 == 1 && fBarcodeText == 0);
+    int16_t markupKind = fLink ? fLink->importFilter : 0;
+    int16_t encoding = kMarkupEncodingUTF8;
+    const bool isFile = fLink && fLink->isafile;
+    if (isFile) {
+        if (fMergeKind == kMergeKindLineTest) return status;
+        LinkedTextFileRequest request;
+        request.db = story.GetDataBase();
+        request.utf8 = fSession.utf8;
+        request.checkOnly = fAssetPass != 0;
+        request.definition = fSession.definition;
+        request.link = fLink;
+        request.ask = fAnswers[1];
+        request.cancel = fAbort;
+        PMString fileText;
+        int16_t fileEncoding = 0;
+        const int16_t read = ReadLinkedTextFile(text, request, fileText, &fileEncoding, nullptr);
+        if (read != 0 || (fAbort && *fAbort) || fAssetPass) return status;
+        text = fileText;
+        encoding = fileEncoding;
+        markupKind = fLink->articleImportFilter;
+        ExpandInlineLinkMarkers(text, fRecordIndex, 1, nullptr, fCurrentItem);
+    }
+    if (fAssetPass) return status;
+    status = WriteRunText(story, text, markupKind, encoding, isFile, status);
+    if (status == 0) fUnchanged = 0;
+    if (GetLinkReportListState().options.collecting || fStyle)
+        fNewText = TextOf(model, fPendingStart, fPendingLength - fThreadEnd);
+    return status;
+}
+
+int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, int16_t markupKind, int16_t encoding,
+                                            bool isFile, int16_t status)
+{
+    if (status != 0) return status;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return status;
+    text.SetTranslatable(false);
+    const int32_t runLength = fPendingLength - fThreadEnd;
+    int32_t newLength = -1;
+
+    if (markupKind != 0 && fLookupStatus == kLinkValueFound) {
+        uint32_t start = static_cast<uint32_t>(fPendingStart);
+        int16_t imported = 0;
+        uint32_t inserted = 0;
+        int32_t reportedKind = 0;
+        const ErrorCode error = ReplaceTextRangeWithTaggedText(model, start, runLength, text, imported, inserted,
+                                                               markupKind, reportedKind, encoding);
+        if (error != kSuccess) {
+            if (ErrorUtils::PMGetGlobalErrorCode() != kCancel) return kTaggedTextImportFailed;
+            SetAbort();
+        } else if (imported && inserted > 0) {
+            int32_t length = static_cast<int32_t>(inserted);
+            const bool taggedText = markupKind == kMarkupTaggedText ||
+                                    (markupKind == kMarkupAnyFilter && reportedKind == kMarkupTaggedText);
+            if (taggedText && !isFile) {
+                // The import ends the text with a paragraph return of its own.
+                const std::u16string last = TextOf(model, fPendingStart + length - 1, 1);
+                if (last == u"\r" || last == u"\n") {
+                    int32_t at = fPendingStart + length - 1;
+                    DeleteTextRange(model, at, 1, 0);
+                    --length;
+                }
+            }
+            if (length > 0 && fPendingTag) {
+                int32_t at = fPendingStart;
+                ApplyTextAttributesToRangeClipped(model, at, length, {fPendingTag->ToTextAttribute()});
+            }
+            newLength = length;
+        }
+    }
+    if (newLength < 0) {
+        // Plain text: the run's first character keeps its formatting for the new text.
+        if (runLength > 1) {
+            int32_t at = fPendingStart + 1;
+            DeleteTextRange(model, at, runLength - 1, 0);
+        }
+        uint32_t start = static_cast<uint32_t>(fPendingStart);
+        const ErrorCode error = ReplaceTextRange(model, start, runLength > 0 ? 1 : 0, text, fSuspendTextSetting);
+        if (error != kSuccess) return static_cast<int16_t>(error);
+        newLength = text.CharCount();
+    }
+    const int32_t change = newLength - runLength;
+    fProgress.total += change;
+    fRangeEnd += change;
+    fPendingLength = newLength + fThreadEnd;
+    return status;
+}
+
+int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t status)
+{
+    if (status != 0) return status;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    const bool enabled = GetMergePrefsState().productMode == kPricingProductMode || GetMergePrefs().priceStylesInMergeMode;
+    if (model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty()) {
+        fPrice = PriceTextRun();
+        fPrice.text = PMString(fNewText);
+        fPrice.style = fStyle;
+        fPrice.enabled = true;
+        fPrice.separateTrailingText = GetMergePrefs().separateTrailingPriceText != 0;
+        FormatPriceText(fPrice, 0);
+        if (fPrice.text.GetUTF16() != fNewText) {
+            const int32_t saved = fLookupStatus;
+            fLookupStatus = kLinkValueFound;
+            status = WriteRunText(story, fPrice.text, 0, kMarkupEncodingUTF8, false, status);
+            fLookupStatus = static_cast<int16_t>(saved);
+            if (fPendingTag) {
+                int32_t at = fPendingStart;
+                ApplyTextAttributesToRangeClipped(model, at, fPendingLength - fThreadEnd, {fPendingTag->ToTextAttribute()});
+            }
+            fNewText = fPrice.text.GetUTF16();
+        }
+    }
+    // The mark of a value that could not be encoded as a bar code.
+    if (model && fBarcodeError != 0 && !fUnchanged) {
+        const int32_t length = fPendingLength - fThreadEnd - 1;
+        if (length > 0) HighlightMergedText(model, fPendingStart + 1, length);
+    }
+    return status;
+}
+
+int16_t ORVSPullStoryCallback::ApplyRuleActions(const UIDRef& story, int16_t status)
+{
+    if (status != 0 || !fMergeData || fAssetPass || !fRuleActions) return status;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return status;
+    const int16_t count = std::clamp<int16_t>(fRuleActions->count, 0, 33);
+    for (int16_t i = 0; i < count; ++i) {
+        const RuleActionRecord& action = fRuleActions->actions[i];
+        char name[sizeof action.text + 1] = {};
+        std::memcpy(name, action.text, sizeof action.text);
+        uint16_t reply = 0;
+        switch (action.code) {
+        case 10:
+            reply = ApplyParaStyleThroughRules(model, fPendingStart, fPendingLength, name, fRecordIndex, fLinkInfo.ruleName);
+            break;
+        case 11:
+            reply = ApplyCharStyleThroughRules(model, fPendingStart, fPendingLength, name, fRecordIndex, fLinkInfo.ruleName);
+            break;
+        case 33:
+            reply = ChangeTextCaseThroughRules(model, fPendingStart, fPendingLength, name, fRecordIndex, fLinkInfo.ruleName);
+            break;
+        default: continue;
+        }
+        if (reply != 0) {
+            SetAbort();
+            break;
+        }
+    }
+    return status;
+}
+
+int16_t ORVSPullStoryCallback::RecordLinkRunReport(int16_t status)
+{
+    if (status != 0) return status;
+    const LinkReportListState& reports = GetLinkReportListState();
+    if (!reports.options.collecting) return status;
+    const int16_t change = fRunDeleted ? kReportChangeDeleted
+                                       : (fNewText != fPreviousText && !fUnchanged ? kReportChangeChanged
+                                                                                   : kReportChangeUnchanged);
+    uint8_t pageName[256] = {};
+    PageNameOfItem(fCurrentItem, pageName);
+    const bool platform = fSession.definition == nullptr || fSession.definition->dataType == 0;
+    const auto bytesOf = [platform](const std::u16string& text) {
+        const PMString value(text);
+        return platform ? value.GetPlatformString() : value.GetUTF8String();
+    };
+    const std::string previous = bytesOf(fPreviousText);
+    const std::string merged = fUnchanged ? previous : bytesOf(fNewText);
+    const std::array<uint8_t, 8> callerBytes{};
+    return AddTextLinkReportEntry(fLinkInfo, change, reinterpret_cast<const uint8_t*>(previous.data()),
+                                  static_cast<int32_t>(previous.size()), reinterpret_cast<const uint8_t*>(merged.data()),
+                                  static_cast<int32_t>(merged.size()), fLookupStatus, callerBytes, pageName, fMergeData,
+                                  fLocked, fAssociated, nullptr, 0, fPendingStart, UIDRef(),
+                                  fSession.definition ? fSession.definition->useKeyfieldCase : 0, status);
+}
+
+void ORVSPullStoryCallback::RemoveDeletedLines(const UIDRef& story)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) {
+        fDeleteLines.clear();
+        return;
+    }
+    const bool trim = GetMergePrefs().trimWhiteSpaceAroundTags != 0;
+    const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    while (!fDeleteLines.empty()) {
+        const DeleteLineEntry entry = fDeleteLines.back();
+        fDeleteLines.pop_back();
+        int32_t lineStart = -1, lineLength = 0, threadStart = 0, threadLength = 0;
+        if (FindTextLineBounds(model, entry.lineStart, lineStart, lineLength, threadStart, threadLength) != 0 ||
+            lineStart < 0)
+            continue;
+        const std::u16string line = TextOf(model, lineStart, lineLength);
+        bool empty = line.empty();
+        if (!empty &&
+            (entry.force != 0 || std::all_of(line.begin(), line.end(), [](char16_t c) { return IsWhiteSpaceChar(c); }))) {
+            int32_t at = lineStart;
+            DeleteTextRange(model, at, lineLength, 0);
+            fProgress.total -= lineLength;
+            fRangeEnd -= lineLength;
+            fRangeStart = std::min(fRangeStart, fRangeEnd);
+            empty = true;
+        }
+        if (!trim || !empty || (!line.empty() && isBreak(line.back()))) continue;
+        // The last line of a thread left empty: the break before it goes too, so no empty paragraph stays.
+        if (FindTextLineBounds(model, lineStart, lineStart, lineLength, threadStart, threadLength) != 0 ||
+            lineLength != 0 || lineStart != threadStart + threadLength - 1 || lineStart - threadStart < 2)
+            continue;
+        const std::u16string before = TextOf(model, lineStart - 2, 2);
+        if (before.size() == 2 && isBreak(before[1]) && !isBreak(before[0])) {
+            int32_t at = lineStart - 1;
+            DeleteTextRange(model, at, 1, 0);
+            fProgress.total -= 1;
+            fRangeEnd -= 1;
+            fRangeStart = std::min(fRangeStart, fRangeEnd);
+        }
+    }
+}
+
+int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
+{
+    // Variable tables and action frames of stories are not kept on this host: there is nothing to apply.
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return 0;
+    MergeRunContext& run = GetMergeRunContext();
+    if (InterfacePtr<IGraphicFrameData> frame(fCurrentItem, IID_IGRAPHICFRAMEDATA); frame && frame->IsTextFrame())
+        run.recomposeAfterPass = 1;
+    int16_t overset = 0;
+    if (RecomposeStoryToEnd(model, 1, overset) == kSuccess && overset != 0) {
+        if (fMergeKind == kMergeKindJob)
+            RecordOversetOnSlot(std::max(PageIndexOfItem(fCurrentItem), 0), fCurrentItem, fRecordIndex, 0);
+        else
+            RecordOversetItem(fCurrentItem, fRecordIndex, 0);
+    }
+    return 0;
+}
+
+int32_t ORVSPullStoryCallback::EndStory(const UIDRef& story)
+{
+    if (fMergedOut) *fMergedOut |= fMerged;
+    int32_t result = 0;
+    if (fMergeData && !fAssetPass) {
+        RemoveDeletedLines(story);
+        const int16_t merged = fMergedOut ? *fMergedOut : fMerged;
+        if (merged == 1) result = FinishMergedStory(story);
+    }
+    fDeleteLines.clear();
+    fMerged = 0;
+    return result;
+}

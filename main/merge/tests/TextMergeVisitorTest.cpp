@@ -1,0 +1,838 @@
+// The text merge visitor over real stories and a real data file: tagged runs take the record's values, the
+// no-data modes with their spaces, deleted lines, prefixes and suffixes, placeholder texts, locked links,
+// keyword links, price styles, tagged-text values, text files named by values (and kept inside their folders),
+// the report entries and the run statistics.
+#include "main/merge/TextMergeVisitor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/bus/ModuleRequest.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/doc/IDocument.h"
+#include "host/om/HostIDs.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/BusDouble.h"
+#include "host/text/ITextModel.h"
+#include "host/ui/IDialog.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "main/foundation/Alerts.h"
+#include "host/text/TextCmdUtils.h"
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/document/LinkedTextFile.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/ProductModes.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/merge/FirstOnLinks.h"
+#include "main/merge/KeywordLinkValues.h"
+#include "main/merge/LinkReportLists.h"
+#include "main/merge/VariableLinkInfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr InterfaceID kRulesCompanionInterface{0xE6306};
+
+std::string WidgetText(IDialog& dialog, WidgetID widget)
+{
+    PMString text;
+    GetWidgetText(dialog.GetDialogPanel(), widget, text);
+    return text.GetUTF8String();
+}
+
+// One piece of a story: plain text, or the text of a link run (a link name and key).
+struct Piece {
+    Piece(std::string text_, std::string link_ = "", std::string key_ = "K1", std::string style_ = "")
+        : text(std::move(text_)), link(std::move(link_)), key(std::move(key_)), style(std::move(style_))
+    {
+    }
+    std::string text;
+    std::string link;
+    std::string key;
+    std::string style;
+    bool locked = false;
+    std::string rule;
+};
+
+class TextMergeTest : public MainDocumentTest {
+protected:
+    void SetUp() override
+    {
+        MainDocumentTest::SetUp();
+        if (HasFatalFailure()) return;
+        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+        MergePrefsRecord& prefs = GetMergePrefs();
+        prefs.useDocumentDefinition = 0;
+        prefs.verifyDefinitionAgainstData = 0;
+        prefs.buildRecordNumberSection = 1;
+        prefs.firstRecordHoldsFieldNames = 0;
+        SetMarker(kMarkerNoData, true, "[none]");
+        SetMarker(kMarkerNoMatch, true, "[nomatch]");
+        SetMarker(kMarkerBadTag, true, "[badtag]");
+        ASSERT_EQ(InitDataSourceEngine(0), 0);
+        ASSERT_EQ(CreateRecordDefinitionSet(P("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
+        MergeRunContext& run = GetMergeRunContext();
+        run.mergeData = 1;
+        run.runKind = kMergeKindSingle;
+    }
+    void TearDown() override
+    {
+        ShutDownDataSourceEngine(0);
+        GetDataSourceEngineState().deletionQueue.clear();
+        GetEngineGlobals().currentDefinitionName[0] = 0;
+        GetEngineGlobals().currentDefinition = nullptr;
+        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+        MainDocumentTest::TearDown();
+    }
+
+    static void SetMarker(int marker, bool enabled, const std::string& text)
+    {
+        MarkerStringEntry& entry = GetMergePrefs().textMarkers[marker];
+        entry.enabled = enabled ? 1 : 0;
+        Put(entry.text, text);
+    }
+
+    // The current definition "Mailing" over comma-separated records (CR LF) whose fields are named in order; the
+    // first field is the key.
+    void UseData(const std::vector<std::string>& fields, const std::string& records)
+    {
+        RecordDefinitionNode* node = nullptr;
+        ASSERT_EQ(NewRecordDefinitionInSet(fSet, P("Mailing").data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
+        fDefinition = node->definition;
+        fDefinition->osType = kOSTypeCRLF;
+        fDefinition->fileType = kFileTypeComma;
+        for (size_t i = 0; i < fields.size(); ++i)
+            ASSERT_TRUE(InsertFieldName(fDefinition, static_cast<int16_t>(i + 1), P(fields[i]).data()));
+        Put(fDefinition->keyField, fields.front());
+        const std::string path = WriteFileIn(TempFolder(), "records.csv", records);
+        const std::string index = IndexFolder() + "/Mailing";
+        ASSERT_EQ(CreateBlankIndexFile(index.c_str(), path.c_str(), 0), 0);
+        std::memcpy(fDefinition->databasePath, index.data(), index.size() + 1);
+        // The rules companion is told of the new definition; without it the answer is its absence.
+        const int16_t made = SetCurrentRecordDefinition(P("Mailing").data());
+        ASSERT_TRUE(made == 0 || made == static_cast<int16_t>(kRulesCompanionAbsent)) << made;
+    }
+    ExtractionRecord* AddLink(const std::string& name, const std::string& field)
+    {
+        bool outOfMemory = false;
+        ExtractionRecord* link = InsertNewExtractionRecord(fSet, fDefinition, P(name).data(), &outOfMemory);
+        EXPECT_NE(link, nullptr);
+        if (link) Put(link->field, field);
+        return link;
+    }
+
+    // A story of the pieces in a new document; each link piece carries a data tag of its own.
+    UIDRef NewStory(const std::vector<Piece>& pieces)
+    {
+        if (!fBuilder) fBuilder = std::make_unique<DocumentBuilder>();
+        std::string text;
+        for (const Piece& piece : pieces) text += piece.text;
+        UIDRef story;
+        EXPECT_EQ(TextCmdUtils::NewStory(fBuilder->Document(), PMString(text), &story), kSuccess);
+        int32_t at = 0;
+        for (const Piece& piece : pieces) {
+            const int32_t length = PMString(piece.text).CharCount();
+            if (!piece.link.empty()) TagRange(story, at, length, piece);
+            at += length;
+        }
+        return story;
+    }
+    static void TagRange(const UIDRef& story, int32_t start, int32_t length, const Piece& piece)
+    {
+        VariableLinkInfo info;
+        Put(info.linkName, piece.link);
+        Put(info.key, piece.key);
+        Put(info.ruleName, piece.rule);
+        Put(info.styleName, piece.style);
+        info.locked = piece.locked ? 1 : 0;
+        Ptr blob = nullptr;
+        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
+        TagLabelKey label;
+        FillTagLabelKey(label, GetMergePrefsState().productMode);
+        const auto tag = CreateDataTagAttribute(label.table, label.key, label.field, label.value,
+                                                reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
+                                                story.GetDataBase(), GetMergePrefsState().productMode);
+        MemDisposePtr(blob);
+        ASSERT_TRUE(tag.has_value());
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, start, length, {tag->ToTextAttribute()}), kSuccess);
+    }
+    // The story's text without its final paragraph end.
+    static std::string TextOf(const UIDRef& story)
+    {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        return model ? model->GetText(0, model->TotalLength() - 1).GetUTF8String() : "-";
+    }
+    // The story merged by a visitor made the way the document passes make it; answers its text.
+    std::string Merge(const UIDRef& story, int16_t* abort = nullptr, int32_t* walkResult = nullptr)
+    {
+        int16_t merged = 0;
+        int16_t answers[3] = {1, 1, 0};
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr,
+                                      0, nullptr, 0);
+        EXPECT_EQ(visitor.GetResult(), 0);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        int32_t start = 0;
+        int32_t length = model->TotalLength();
+        int16_t localAbort = 0;
+        const int32_t result = visitor.VisitStory(story, start, length, UIDRef(), abort ? abort : &localAbort);
+        if (walkResult) *walkResult = result;
+        EXPECT_EQ(merged, 1) << "a link run was processed";
+        EXPECT_EQ(length, model->TotalLength()) << "the range written back follows the text";
+        return TextOf(story);
+    }
+
+    RecordDefinitionSet* fSet = nullptr;
+    RecordDefinition* fDefinition = nullptr;
+    std::unique_ptr<DocumentBuilder> fBuilder;
+};
+
+constexpr const char* kRecords = "K1,Anna,Bergen,,12.99\r\nK2,Bo,  ,,0.99\r\n";
+const std::vector<std::string> kFields = {"Key", "Name", "City", "Empty", "Price"};
+
+TEST_F(TextMergeTest, EveryLinkRunOfAStoryTakesItsRecordsValue)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    AddLink("City", "City");
+    const UIDRef story = NewStory({{"Dear "}, {"<<Name>>", "Name"}, {" of "}, {"<<City>>", "City"}, {", and "},
+                                   {"<<Name2>>", "Name", "K2"}, {"!"}});
+    EXPECT_EQ(Merge(story), "Dear Anna of Bergen, and Bo!");
+    // The merged runs keep their tags: merged again, the same values come back.
+    EXPECT_EQ(Merge(story), "Dear Anna of Bergen, and Bo!");
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+}
+
+TEST_F(TextMergeTest, NoDataModesAndTheSpacesBesideTheRun)
+{
+    UseData(kFields, kRecords);
+    ExtractionRecord* empty = AddLink("Empty", "Empty");
+    AddLink("Name", "Name");
+    ExtractionRecord* locked = AddLink("Locked", "Name");
+    locked->locked = 1;
+    Put(empty->nodatastring, "n/a");
+    struct Case {
+        const char* why;
+        int16_t mode;
+        std::vector<Piece> story;
+        const char* merged;
+    };
+    const Case kCases[] = {
+        {"0: the no-data text is written", 0, {{"One "}, {"<<E>>", "Empty"}, {" two"}}, "One [none] two"},
+        {"1: the text is left", 1, {{"One "}, {"<<E>>", "Empty"}, {" two"}}, "One <<E>> two"},
+        {"2: the run is deleted", 2, {{"One "}, {"<<E>>", "Empty"}, {" two"}}, "One  two"},
+        {"3: the link's own text", 3, {{"One "}, {"<<E>>", "Empty"}, {" two"}}, "One n/a two"},
+        {"4: with the space after", 4, {{"One "}, {"<<E>>", "Empty"}, {" two"}}, "One two"},
+        {"5: with the space before", 5, {{"One "}, {"<<E>>", "Empty"}, {" two"}}, "One two"},
+        {"6: with both spaces", 6, {{"One "}, {"<<E>>", "Empty"}, {" two"}}, "Onetwo"},
+        {"4: a space of another link stays", 4, {{"Hi "}, {"<<E>>", "Empty"}, {" Y", "Locked"}, {"!"}}, "Hi  Y!"},
+        {"5: a space of another link stays", 5, {{"Hi ", "Locked"}, {"<<E>>", "Empty"}}, "Hi "},
+        {"4: nothing past the end of the story", 4, {{"Hi "}, {"<<E>>", "Empty"}}, "Hi "},
+        {"6: the space before at the end", 6, {{"Hi "}, {"<<E>>", "Empty"}}, "Hi"},
+        {"4: two empty links side by side", 4, {{"A "}, {"<<E>>", "Empty"}, {" "}, {"<<F>>", "Empty", "K2"}, {" B"}},
+         "A B"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        empty->nodata = c.mode;
+        EXPECT_EQ(Merge(NewStory(c.story)), c.merged);
+    }
+    // An empty field without any no-data text leaves the run as it is.
+    SetMarker(kMarkerNoData, false, "");
+    empty->nodata = 0;
+    EXPECT_EQ(Merge(NewStory({{"One "}, {"<<E>>", "Empty"}, {" two"}})), "One <<E>> two");
+    EXPECT_EQ(GetMergeRunContext().emptyLinkData, 2) << "mode 0 runs are counted as empty link data";
+}
+
+TEST_F(TextMergeTest, DeletedLinksRemoveTheirLines)
+{
+    UseData(kFields, kRecords);
+    ExtractionRecord* empty = AddLink("Empty", "Empty");
+    empty->nodata = 2;
+    AddLink("Name", "Name");
+    struct Case {
+        const char* why;
+        int16_t deleteline;
+        bool trim;
+        std::vector<Piece> story;
+        const char* merged;
+    };
+    const Case kCases[] = {
+        {"a line left blank goes", 1, false, {{"Name "}, {"<<N>>", "Name"}, {"\r"}, {"<<E>>", "Empty"}, {"\rEnd"}},
+         "Name Anna\rEnd"},
+        {"a line left with text stays", 1, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "Tel \rEnd"},
+        {"mode 2 removes it in any case", 2, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "End"},
+        {"off: the line stays", 0, false, {{"<<E>>", "Empty"}, {"\rEnd"}}, "\rEnd"},
+        {"white space counts as blank", 1, false, {{" \t"}, {"<<E>>", "Empty"}, {" \rEnd"}}, "End"},
+        {"two runs on one line, one line gone", 1, false,
+         {{"Top\r"}, {"<<E>>", "Empty"}, {" "}, {"<<F>>", "Empty", "K2"}, {"\rEnd"}}, "Top\rEnd"},
+        {"a link on another line is not touched", 1, false,
+         {{"<<E>>", "Empty"}, {"\r"}, {"<<N>>", "Name"}, {"\r\rEnd"}}, "Anna\r\rEnd"},
+        {"the last line: its break stays without the trim switch", 1, false, {{"Top\r"}, {"<<E>>", "Empty"}},
+         "Top\r"},
+        {"the last line: its break goes with the trim switch", 1, true, {{"Top\r"}, {"<<E>>", "Empty"}}, "Top"},
+        {"the last line with spaces, trimmed", 1, true, {{"Top\r  "}, {"<<E>>", "Empty"}}, "Top"},
+        {"an empty line before keeps its break", 1, true, {{"Top\r\r"}, {"<<E>>", "Empty"}}, "Top\r\r"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        empty->deleteline = c.deleteline;
+        GetMergePrefs().trimWhiteSpaceAroundTags = c.trim ? 1 : 0;
+        EXPECT_EQ(Merge(NewStory(c.story)), c.merged);
+    }
+}
+
+TEST_F(TextMergeTest, PrefixesAndSuffixesGoAroundGoodDataOnly)
+{
+    UseData(kFields, kRecords);
+    ExtractionRecord* name = AddLink("Name", "Name");
+    name->prefixOn = 1;
+    Put(name->prefix, "Ms ");
+    name->suffixOn = 1;
+    Put(name->suffix, ",");
+    ExtractionRecord* empty = AddLink("Empty", "Empty");
+    empty->prefixOn = 1;
+    Put(empty->prefix, "Tel ");
+    ExtractionRecord* priced = AddLink("Priced", "Name");
+    priced->prefixOn = 1;
+    Put(priced->prefix, "*");
+    bool outOfMemory = false;
+    ASSERT_NE(InsertNewStyleRecord(fSet, fDefinition, P("Euro").data(), &outOfMemory), nullptr);
+
+    struct Case {
+        const char* why;
+        Piece link;
+        bool withStyleRecord;
+        const char* merged;
+    };
+    const Case kCases[] = {
+        {"both around the value", {"<<x>>", "Name"}, false, "[Ms Anna,]"},
+        {"none around the no-data text", {"<<x>>", "Empty"}, false, "[[none]]"},
+        {"none with a price style", {"<<x>>", "Priced", "K1", "Euro"}, false, "[Anna]"},
+        {"with a price style when the preferences say so", {"<<x>>", "Priced", "K1", "Euro"}, true, "[*Anna]"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefs().prefixSuffixWithStyleRecord = c.withStyleRecord ? 1 : 0;
+        EXPECT_EQ(Merge(NewStory({{"["}, c.link, {"]"}})), c.merged);
+    }
+}
+
+
+TEST_F(TextMergeTest, PlaceholderTextsOfFailedLookups)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    // A record that no key finds: the no-match text is merged like data, unless its status is kept.
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<x>>", "Name", "K9"}, {"]"}})), "[[nomatch]]");
+    GetMergePrefs().keepNoMatchStatus = 1;
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<x>>", "Name", "K9"}, {"]"}})), "[[nomatch]]");
+    EXPECT_EQ(GetMergeRunContext().skippedLinks, 1) << "only the kept no-match status counts the link as skipped";
+
+    // A link that the definition lacks: the bad-tag text, the alert, the run's result code and the end of the walk.
+    UI().ExpectAlert("could not be looked up", 1);
+    int16_t abort = 0;
+    const UIDRef story = NewStory({{"<<a>>", "Gone"}, {" "}, {"<<b>>", "Name"}});
+    EXPECT_EQ(Merge(story, &abort), "[badtag] <<b>>") << "the walk stops after the failed link";
+    EXPECT_EQ(abort, 1);
+    EXPECT_EQ(GetMergeResultCode(), kLinkLookupFailureResult);
+    EXPECT_EQ(GetMergeRunContext().linkLookupFailures, 1);
+
+    // In pricing mode the failure is only noted.
+    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergeRunContext().linkLookupFailures = 0;
+    SetMergeResultCode(0);
+    abort = 0;
+    const UIDRef priced = NewStory({{"<<a>>", "Gone"}, {" "}, {"<<b>>", "Name"}});
+    EXPECT_EQ(Merge(priced, &abort), "[badtag] Anna");
+    EXPECT_EQ(abort, 0);
+    EXPECT_EQ(GetMergeRunContext().silentLookupFailure, 1);
+    EXPECT_EQ(GetMergeResultCode(), 0);
+    EXPECT_EQ(GetMergeRunContext().linkLookupFailures, 1);
+}
+
+TEST_F(TextMergeTest, LockedLinksKeepTheirTextAndAreStillReported)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    ExtractionRecord* lockedLink = AddLink("LockedName", "Name");
+    lockedLink->locked = 1;
+    GetLinkReportListState().options.collecting = true;
+    ASSERT_EQ(SelectDocumentLinkList(P("Letter").data(), 0), 0);
+
+    Piece lockedByTag{"<<a>>", "Name"};
+    lockedByTag.locked = true;
+    const UIDRef story = NewStory({lockedByTag, {" "}, {"<<b>>", "LockedName"}, {" "}, {"<<c>>", "Name"}});
+    EXPECT_EQ(Merge(story), "<<a>> <<b>> Anna");
+
+    std::vector<std::pair<int16_t, std::string>> entries;
+    for (const LinkReportEntry& entry : GetLinkReportListState().entries) entries.emplace_back(entry.changeKind, entry.textB);
+    ASSERT_EQ(entries.size(), 3u);
+    // The report's list is kept newest first.
+    EXPECT_EQ(entries[0], std::make_pair(int16_t{1}, std::string("Anna")));
+    EXPECT_EQ(entries[1], std::make_pair(int16_t{0}, std::string("<<b>>")));
+    EXPECT_EQ(entries[2], std::make_pair(int16_t{0}, std::string("<<a>>")));
+    EXPECT_EQ(GetLinkReportListState().entries.back().locked, 1);
+    EXPECT_EQ(GetLinkReportListState().entries.back().textA, "<<a>>");
+    ClearLinkReportLists();
+}
+
+TEST_F(TextMergeTest, KeywordLinksAndDataFunctions)
+{
+    UseData(kFields, kRecords);
+    ExtractionRecord* record = AddLink("_RecordNumber", "Empty");
+    ASSERT_NE(record, nullptr);
+    ExtractionRecord* padded = AddLink("Padded", "Price");
+    Put(padded->dataFunctionName, "_PadDataLeft");
+    padded->dataFunctionValues[1] = 8;
+    Put(padded->dataFunctionArgument, "0");
+    // "_RecordNumberX" is no keyword: a name that only begins with one is looked up as data.
+    AddLink("_RecordNumberX", "Name");
+    EXPECT_EQ(Merge(NewStory({{"#"}, {"<<r>>", "_RecordNumber", "K2"}, {" "}, {"<<p>>", "Padded"}, {" "},
+                              {"<<x>>", "_RecordNumberX"}})),
+              "#1 00012.99 Anna");
+    // Without any no-data text the keyword of an empty field still has its value.
+    SetMarker(kMarkerNoData, false, "");
+    EXPECT_EQ(Merge(NewStory({{"#"}, {"<<r>>", "_RecordNumber", "K1"}})), "#0");
+}
+
+TEST_F(TextMergeTest, PriceStylesFormatMergedPrices)
+{
+    UseData(kFields, kRecords);
+    AddLink("Price", "Price");
+    bool outOfMemory = false;
+    StyleRecord* style = InsertNewStyleRecord(fSet, fDefinition, P("Euro").data(), &outOfMemory);
+    ASSERT_NE(style, nullptr);
+    style->priceStyles[0].price.format = 3;
+    style->priceStyles[0].price.useRadix = 2;
+    style->priceStyles[0].currency.enable = 1;
+    Put(style->priceStyles[0].currency.symbol, "EUR ");
+    const std::vector<Piece> story = {{"Now "}, {"<<p>>", "Price", "K1", "Euro"}, {" only"}};
+    GetMergePrefs().priceStylesInMergeMode = 0;
+    EXPECT_EQ(Merge(NewStory(story)), "Now 12.99 only") << "merge mode without price styles";
+    GetMergePrefs().priceStylesInMergeMode = 1;
+    const UIDRef formatted = NewStory(story);
+    EXPECT_EQ(Merge(formatted), "Now EUR 12,99 only");
+    EXPECT_EQ(Merge(formatted), "Now EUR 12,99 only") << "the formatted run is still the link";
+    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefs().priceStylesInMergeMode = 0;
+    EXPECT_EQ(Merge(NewStory(story)), "Now EUR 12,99 only") << "pricing mode always formats";
+}
+
+TEST_F(TextMergeTest, TaggedTextValuesAreImported)
+{
+    UseData({"Key", "Body"}, "K1,<ASCII-WIN><cs:18>Big<cs:> deal\r\n");
+    ExtractionRecord* body = AddLink("Body", "Body");
+    body->importFilter = 1;
+    const UIDRef story = NewStory({{"A "}, {"<<body>>", "Body"}, {" Z"}});
+    EXPECT_EQ(Merge(story), "A Big deal Z") << "the import's paragraph return is gone";
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    EXPECT_EQ(TextAttributes::Value(model->GetCharacterAttributes(2), kTextAttrPointSize).value_or(PMString("-")),
+              PMString("18"));
+    EXPECT_FALSE(TextAttributes::Value(model->GetCharacterAttributes(6), kTextAttrPointSize).has_value());
+    // The imported text carries the link: it is merged again as one run.
+    EXPECT_EQ(Merge(story), "A Big deal Z");
+}
+
+TEST_F(TextMergeTest, FileValuesReachOnlyTheDocumentFolderAndTheSearchPath)
+{
+    const fs::path root = TempFolder();
+    fs::create_directories(root / "docs");
+    fs::create_directories(root / "assets" / "deep");
+    WriteFileIn(root / "docs", "inside.txt", "from the document folder");
+    WriteFileIn(root / "assets" / "deep", "nested.txt", "from a subfolder");
+    WriteFileIn(root / "assets", "top.txt", "from the search path");
+    WriteFileIn(root, "secret.txt", "SECRET");
+    WriteFileIn(root / "docs", "empty.txt", "");
+    fs::create_symlink(root / "secret.txt", root / "docs" / "escape.txt");
+    const std::string outside = (root / "secret.txt").string();
+    UseData({"Key", "File"}, "K1,inside.txt\r\nK2,../secret.txt\r\nK3," + outside + "\r\nK4,nested.txt\r\n"
+                             "K5,escape.txt\r\nK6,deep/nested.txt\r\nK7,./inside.txt\r\nK8,top.txt\r\n"
+                             "K9,missing.txt\r\nK10,empty.txt\r\n");
+    ExtractionRecord* file = AddLink("File", "File");
+    file->isafile = 1;
+    fDefinition->pictureSearchOn = 1;
+    fDefinition->subDirs = 1;
+    const std::string assets = (root / "assets").string();
+    std::memcpy(fDefinition->searchPath, assets.c_str(), assets.size() + 1);
+    GetMergePrefs().missingFileQuestionSwitch = 0;
+
+    fBuilder = std::make_unique<DocumentBuilder>();
+    InterfacePtr<IDocument> document(fBuilder->Document(), IID_IDOCUMENT);
+    ASSERT_TRUE(document);
+    document->SetFile(IDFile((root / "docs" / "letter.vsd").string()));
+
+    struct Case {
+        const char* key;
+        const char* merged;
+    };
+    const Case kCases[] = {
+        {"K1", "[from the document folder]"},
+        {"K2", "[<<f>>]"},  // "..": outside both folders
+        {"K3", "[<<f>>]"},  // an absolute path outside
+        {"K4", "[from a subfolder]"},
+        {"K5", "[<<f>>]"},  // a link inside that points outside
+        {"K6", "[from a subfolder]"},
+        {"K7", "[from the document folder]"},
+        {"K8", "[from the search path]"},
+        {"K9", "[<<f>>]"},
+        {"K10", "[<<f>>]"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", c.key}, {"]"}})), c.merged);
+    }
+    // Without subfolders a bare name is found only at the top of the search path.
+    fDefinition->subDirs = 0;
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K4"}, {"]"}})), "[<<f>>]");
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K8"}, {"]"}})), "[from the search path]");
+    // Without the search the search path is no place to read from.
+    fDefinition->pictureSearchOn = 0;
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K8"}, {"]"}})), "[<<f>>]");
+}
+
+TEST_F(TextMergeTest, AMissingFileAsksWhenTheRunMayAsk)
+{
+    const fs::path root = TempFolder();
+    const std::string chosen = WriteFileIn(root, "chosen.txt", "chosen text");
+    UseData({"Key", "File"}, "K1,missing.txt\r\n");
+    ExtractionRecord* file = AddLink("File", "File");
+    file->isafile = 1;
+    GetMergePrefs().missingFileQuestionSwitch = 1;
+    LinkedTextFileRequest request;
+    request.definition = fDefinition;
+    request.link = file;
+    int16_t ask = 1;
+    int16_t cancel = 0;
+    request.ask = &ask;
+    request.cancel = &cancel;
+    PMString text;
+    const PMString name("missing.txt");
+    std::string message;
+    const auto answer = [&](WidgetID button) {
+        UI().ExpectDialog(kModalAlertDialogRsrc, DialogScript()
+                                                     .Inspect([&](IDialog& dialog) {
+                                                         message = WidgetText(dialog, kModalAlertMessageWidgetID);
+                                                     })
+                                                     .Click(button));
+    };
+
+    answer(kModalAlertButton1WidgetID);
+    EXPECT_EQ(ReadLinkedTextFile(name, request, text, nullptr, nullptr), kLinkedFileNotRead);
+    EXPECT_EQ(message, "The picture missing.txt could not be found for the link File.");
+    EXPECT_EQ(cancel, 0);
+    answer(kModalAlertButton2WidgetID);
+    EXPECT_EQ(ReadLinkedTextFile(name, request, text, nullptr, nullptr), kLinkedFileNotRead);
+    EXPECT_EQ(cancel, 1) << "abort stops the merge";
+    // A file the user chooses is read in its place.
+    UI().ExpectDialog(kModalAlertDialogRsrc, DialogScript().Click(kModalAlertButton4WidgetID));
+    UI().ExpectFileChosen(chosen);
+    std::string read;
+    EXPECT_EQ(ReadLinkedTextFile(name, request, text, nullptr, &read), 0);
+    EXPECT_EQ(text.GetUTF8String(), "chosen text");
+    EXPECT_EQ(read, chosen);
+    answer(kModalAlertButton3WidgetID);
+    EXPECT_EQ(ReadLinkedTextFile(name, request, text, nullptr, nullptr), kLinkedFileNotRead);
+    EXPECT_EQ(ask, 0) << "no prompt from now on";
+    EXPECT_EQ(ReadLinkedTextFile(name, request, text, nullptr, nullptr), kLinkedFileNotRead) << "asked no more";
+    ask = 1;
+    request.silent = true;
+    EXPECT_EQ(ReadLinkedTextFile(name, request, text, nullptr, nullptr), kLinkedFileNotRead) << "a silent run asks nothing";
+}
+
+TEST_F(TextMergeTest, TheMissingDataQuestionDecidesADeletion)
+{
+    UseData(kFields, kRecords);
+    ExtractionRecord* empty = AddLink("Empty", "Empty");
+    empty->nodata = 2;
+    MergeRunContext& run = GetMergeRunContext();
+    static int16_t answer = 0;
+    static int32_t asked = 0;
+    run.askMissingData = [](const PMString&, const PMString&) -> int16_t {
+        ++asked;
+        return answer;
+    };
+    struct Case {
+        bool prompts;
+        int16_t answer;
+        const char* merged;
+    };
+    const Case kCases[] = {
+        {false, 0, "A  B"},
+        {true, kMissingDataLeave, "A <<e>> B"},
+        {true, kMissingDataDelete, "A  B"},
+        {true, kMissingDataWriteNote, "A [link removed: no data] B"},
+        {true, 7, "A [link removed: no data] B"},  // any other answer writes the note
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.answer);
+        run.missingDataPrompts = c.prompts ? 1 : 0;
+        run.missingDataChoice = 0;
+        answer = c.answer;
+        asked = 0;
+        EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty"}, {" B"}})), c.merged);
+        EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty", "K2"}, {" B"}})), c.merged) << "the answer is kept";
+        EXPECT_EQ(asked, c.prompts ? 1 : 0) << "asked once per run";
+    }
+    // Without a question installed the run deletes.
+    run.askMissingData = nullptr;
+    run.missingDataPrompts = 1;
+    run.missingDataChoice = 0;
+    EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty"}, {" B"}})), "A  B");
+}
+
+TEST_F(TextMergeTest, MagicKeysTakeTheirKeyFromTheText)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    AddLink("Key", "Key");
+    ExtractionRecord* previousText = AddLink("ByPreviousText", "City");
+    previousText->magicKey[0] = 3;
+    ExtractionRecord* currentText = AddLink("ByOwnText", "City");
+    currentText->magicKey[0] = 5;
+    ExtractionRecord* previousKey = AddLink("ByPreviousKey", "Name");
+    previousKey->magicKey[0] = 6;
+    ExtractionRecord* nextText = AddLink("ByNextText", "Name");
+    nextText->magicKey[0] = 4;
+    Put(nextText->magicKeyText, "Key");
+    ExtractionRecord* other = AddLink("Other", "Name");
+    other->magicKey[0] = 9;
+    struct Case {
+        const char* why;
+        std::vector<Piece> story;
+        const char* merged;
+    };
+    const Case kCases[] = {
+        {"3: the previous run's text, as merged", {{"<<k>>", "Key", "K1"}, {" "}, {"<<c>>", "ByPreviousText", "x"}},
+         "K1 Bergen"},
+        {"5: the run's own text", {{"("}, {"K1", "ByOwnText", "x"}, {")"}}, "(Bergen)"},
+        {"6: the previous run's key", {{"<<n>>", "Name", "K2"}, {" "}, {"<<p>>", "ByPreviousKey", "x"}}, "Bo Bo"},
+        {"4: the next run of the named link", {{"<<x>>", "ByNextText", "y"}, {" "}, {"K1", "Name", "K2"}, {" "},
+                                              {"K2", "Key", "K2"}}, "Bo Bo K2"},
+        {"without a run of the kind the key is none", {{"<<p>>", "ByPreviousKey", "x"}}, "[nomatch]"},
+        {"8 to 12: no key", {{"<<o>>", "Other", "K1"}}, "[nomatch]"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(Merge(NewStory(c.story)), c.merged);
+    }
+}
+
+TEST_F(TextMergeTest, FirstOnLinksWaitForTheSecondPass)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    ExtractionRecord* first = AddLink("FirstName", "Name");
+    first->magicKey[0] = 1;
+    Put(first->magicKeyText, "Name");
+    const UIDRef story = NewStory({{"<<f>>", "FirstName", "x"}, {" "}, {"<<n>>", "Name", "K2"}});
+    FirstOnState& firstOn = GetFirstOnState();
+    firstOn.pass = 0;
+    firstOn.linkCount = 0;
+    EXPECT_EQ(Merge(story), "<<f>> Bo") << "the first pass leaves first-on links";
+    EXPECT_EQ(firstOn.linkCount, 1);
+    // The second pass merges first-on links only; without a tracker nothing is found on the page.
+    firstOn.pass = 1;
+    EXPECT_EQ(Merge(story), "[nomatch] Bo");
+    EXPECT_EQ(firstOn.linkCount, 2);
+}
+
+TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
+{
+    UseData(kFields, kRecords);
+    ExtractionRecord* name = AddLink("Name", "Name");
+    name->nodata = 2;
+    AddLink("Empty", "Empty");
+    BusDouble rules(kRulesCompanionInterface);
+    ASSERT_TRUE(rules.IsInstalled());
+    static std::string ruleValue;
+    static int32_t ruleReply = 0;
+    static std::vector<std::string> seenValues;
+    rules.OnSelector(kEvaluateLinkRulesSelector, [](ModuleRequestBlock& block) {
+        Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.replyArea, kRuleStoreBytesOffset));
+        int32_t* length = static_cast<int32_t*>(GetAreaPointer(block.replyArea, kRuleStoreLengthOffset));
+        seenValues.push_back(*data ? std::string(*data, static_cast<size_t>(*length)) : std::string("(none)"));
+        if (*data) MemDisposePtr(*data);
+        *data = nullptr;
+        *length = 0;
+        if (!ruleValue.empty()) {
+            *data = MemNewPtr(static_cast<uint32_t>(ruleValue.size()));
+            std::memcpy(*data, ruleValue.data(), ruleValue.size());
+            *length = static_cast<int32_t>(ruleValue.size());
+        }
+        auto* actions = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList1Offset));
+        actions->count = 1;
+        actions->actions[0].code = 11;
+        std::strcpy(actions->actions[0].text, "Bold");
+        block.status = ruleReply;
+    });
+    static std::vector<std::pair<int32_t, int32_t>> styled;
+    rules.OnSelector(kApplyCharStyleSelector, [](ModuleRequestBlock& block) {
+        styled.emplace_back(GetAreaInt32(block.replyArea, kRuleStartOffset), GetAreaInt32(block.replyArea, kRuleLengthOffset));
+        block.status = 0;
+    });
+
+    Piece ruled{"<<n>>", "Name"};
+    ruled.rule = "Greeting";
+    Piece ruledEmpty{"<<e>>", "Empty"};
+    ruledEmpty.rule = "Greeting";
+    struct Case {
+        const char* why;
+        Piece link;
+        std::string value;
+        int32_t reply;
+        const char* merged;
+        const char* seen;
+    };
+    const Case kCases[] = {
+        {"a rule replaces the value", ruled, "Dear Anna", 0, "> Dear Anna <", "Anna"},
+        {"a rule that empties a value switches to no-data handling", ruled, "", 0, ">  <", "Anna"},
+        {"a rule that fills an empty field gives found data", ruledEmpty, "filled", 0, "> filled <", "(none)"},
+        {"a failed rule stops the walk", ruled, "x", 5, "> x <", "Anna"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ruleValue = c.value;
+        ruleReply = c.reply;
+        seenValues.clear();
+        styled.clear();
+        int16_t abort = 0;
+        EXPECT_EQ(Merge(NewStory({{"> "}, c.link, {" <"}}), &abort), c.merged);
+        ASSERT_EQ(seenValues.size(), 1u);
+        EXPECT_EQ(seenValues[0], c.seen);
+        EXPECT_EQ(abort, c.reply != 0 ? 1 : 0);
+        if (c.reply == 0 && std::string(c.merged) != ">  <") {
+            ASSERT_EQ(styled.size(), 1u) << "the rule's character style goes over the merged run";
+            EXPECT_EQ(styled[0], std::make_pair(int32_t{2}, int32_t(c.value.size())));
+        }
+    }
+    // Without a rule name the companion is not asked.
+    seenValues.clear();
+    EXPECT_EQ(Merge(NewStory({{"> "}, {"<<n>>", "Name"}, {" <"}})), "> Anna <");
+    EXPECT_TRUE(seenValues.empty());
+}
+
+TEST_F(TextMergeTest, ActionFramePassModesChooseStories)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    struct Case {
+        int16_t mode;
+        bool merged;
+    };
+    // A story without text frames has no action frame: modes 0 and 1 merge it, mode 2 passes it over.
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.mode);
+        const UIDRef story = NewStory({{"<<n>>", "Name"}});
+        GetMergeRunContext().actionFramePassMode = c.mode;
+        int16_t merged = 0;
+        int16_t answers[3] = {1, 1, 0};
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr,
+                                      0, nullptr, 0);
+        int32_t start = 0, length = 6;
+        int16_t abort = 0;
+        visitor.VisitStory(story, start, length, UIDRef(), &abort);
+        EXPECT_EQ(merged, c.merged ? 1 : 0);
+        EXPECT_EQ(TextOf(story), c.merged ? "Anna" : "<<n>>");
+    }
+}
+
+TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
+{
+    int16_t merged = 0;
+    {
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        EXPECT_EQ(visitor.GetResult(), 1) << "no current definition";
+    }
+    GetEngineGlobals().engineStatus = 0;
+    UseData(kFields, kRecords);
+    {
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        ASSERT_EQ(visitor.GetResult(), 0);
+        int16_t fieldCount = 0;
+        uint8_t name[256] = {};
+        visitor.GetDataSourceInfo(&fieldCount, name);
+        EXPECT_EQ(fieldCount, 5);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "records.csv");
+        EXPECT_NE(visitor.SessionData().session, nullptr);
+    }
+    // Without merging data no data source is opened, and the visitor is still usable.
+    GetMergeRunContext().mergeData = 0;
+    {
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        EXPECT_EQ(visitor.GetResult(), 0);
+        EXPECT_EQ(visitor.SessionData().session, nullptr);
+    }
+    // An import table that cannot be read ends the construction with its status.
+    GetMergeRunContext().mergeData = 1;
+    fDefinition->importTransTableOn = 1;
+    Put(fDefinition->importTransTable, "NoSuchTable");
+    {
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        EXPECT_EQ(visitor.GetResult(), 1);
+        EXPECT_EQ(GetEngineGlobals().engineStatus, kTranslationTableImportFailed);
+    }
+    GetEngineGlobals().engineStatus = 0;
+}
+
+TEST_F(TextMergeTest, BarCodeValuesAndTheMarkOfOnesThatCannotBeEncoded)
+{
+    UseData({"Key", "Zip"}, "K1,12345\r\nK2,1234567\r\n");
+    ExtractionRecord* zip = AddLink("Zip", "Zip");
+    Put(zip->dataFormat, "_BARCODE_POSTNET");
+    const UIDRef good = NewStory({{"["}, {"<<z>>", "Zip"}, {"]"}});
+    EXPECT_EQ(Merge(good), "[/123455/]");
+    InterfacePtr<ITextModel> goodModel(good, IID_ITEXTMODEL);
+    EXPECT_FALSE(TextAttributes::Value(goodModel->GetCharacterAttributes(2), kTextAttrColor).has_value());
+
+    UI().ExpectAlert("Bad ZIP code", 1);
+    const UIDRef bad = NewStory({{"["}, {"<<z>>", "Zip", "K2"}, {"]"}});
+    EXPECT_EQ(Merge(bad), "[Bad ZIP code]");
+    InterfacePtr<ITextModel> model(bad, IID_ITEXTMODEL);
+    const auto colourAt = [&](int32_t at) {
+        return TextAttributes::Value(model->GetCharacterAttributes(at), kTextAttrColor).value_or(PMString("-")).GetUTF8String();
+    };
+    EXPECT_EQ(colourAt(1), "-") << "the mark begins at the run's second character";
+    EXPECT_EQ(colourAt(2), "Black 70%");
+    EXPECT_EQ(colourAt(12), "Black 70%");
+    EXPECT_EQ(colourAt(13), "-");
+    EXPECT_TRUE(fBuilder->Swatch("Black 70%").IsValid());
+}
+
+TEST_F(TextMergeTest, MergeJobsTakeTheRecordOfThePageSlot)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    SetMarker(kMarkerStackPad, true, "[pad]");
+    MergeRunContext& run = GetMergeRunContext();
+    run.runKind = kMergeKindJob;
+    run.slotRecords = {0};
+    run.stepFirstRecords = {1, 2};
+    struct Case {
+        const char* step;
+        const char* merged;
+    };
+    // The item lies on no page: slot 0. Its record is the slot's record plus the step's first record less one.
+    const Case kCases[] = {
+        {"1", "[Anna]"},  // record 0 + 1 - 1
+        {"2", "[Bo]"},    // record 0 + 2 - 1
+        {"3", "[[pad]]"}, // a step the run does not know: past the run's records
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.step);
+        EXPECT_EQ(Merge(NewStory({{"["}, {"<<n>>", "Name", c.step}, {"]"}})), c.merged);
+    }
+    ASSERT_EQ(run.slotsUsed.size(), 1u);
+    EXPECT_EQ(run.slotsUsed[0], 1);
+}
+
+}  // namespace
