@@ -10,19 +10,19 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/merge/MergeParamsVisitors.h"
-#include "main/reports/AssetCollection.h"
 
 MergePassSwitches GetMergePassSwitches()
 {
     const MergePrefsRecord& prefs = GetMergePrefs();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&prefs);
     MergePassSwitches s;
     s.showProgress = prefs.mergeSwitches19855[2];
     s.mergeScope = prefs.mergePassSettings[2].Get();
-    s.picturesFirst = prefs.mergeSwitches20452[2];
+    s.picturesFirst = bytes[kPicturesFirstOffset];
     s.skipHiddenLayers = prefs.switches20545[1];
     s.skipOffPageItems = prefs.modeSwitch3156;
-    s.spreadLayerTable = prefs.mergeSwitches20452[0];
-    s.spreadLayerTableSecond = prefs.mergeSwitches20452[1];
+    s.spreadLayerTable = bytes[kSpreadLayerTableSwitchOffset];
+    s.spreadLayerTableSecond = bytes[kSpreadLayerTableSecondSwitchOffset];
     return s;
 }
 
@@ -50,9 +50,9 @@ const std::vector<SpreadLayerRow>* PassRows()
     return &GetSpreadLayerTableState().working.rows;
 }
 
-bool ShowsProgress(int16_t showProgress)
+bool ShowsProgress(const MergePassRun& run, int16_t showProgress)
 {
-    return GetMergePassSwitches().showProgress != 0 && IsAssetCollectionActive() == 0 && showProgress != 0;
+    return GetMergePassSwitches().showProgress != 0 && run.assetCollectionActive == 0 && showProgress != 0;
 }
 
 void CopyDataSourceState(int16_t fieldCount, const uint8_t* name, int16_t* fieldCountOut, uint8_t* nameOut)
@@ -107,7 +107,7 @@ WalkOptions MergePassWalkOptions(const MergePassRun& run)
     options.skipHiddenLayers = s.skipHiddenLayers;
     options.skipOffPageItems = s.skipOffPageItems;
     const bool bothSpreadLayerSwitches = s.spreadLayerTable != 0 && s.spreadLayerTableSecond != 0;
-    options.visitHiddenLayersAnyway = IsAssetCollectionActive() != 0 && run.flaggedPageCount > 0 &&
+    options.visitHiddenLayersAnyway = run.assetCollectionActive != 0 && run.flaggedPageCount > 0 &&
                                               GetDocumentMergeParams().hiddenFileFrameCount > 0 && !bothSpreadLayerSwitches
                                           ? 1
                                           : 0;
@@ -119,7 +119,7 @@ void RunPictureMergePass(const UIDRef& document, const MergePassRun& run, int16_
 {
     const WalkOptions options = MergePassWalkOptions(run);
     const std::vector<SpreadLayerRow>* rows = PassRows();
-    const int16_t show = ShowsProgress(showProgress) ? 1 : 0;
+    const int16_t show = ShowsProgress(run, showProgress) ? 1 : 0;
     int32_t items = 0;
     if (show != 0) {
         const int32_t counted = WalkDocumentItems(document, nullptr, nullptr, options, &items, nullptr, status, rows);
@@ -145,7 +145,7 @@ void RunTextMergePass(const UIDRef& document, const MergePassRun& run, int16_t* 
 {
     const WalkOptions options = MergePassWalkOptions(run);
     const std::vector<SpreadLayerRow>* rows = PassRows();
-    const int16_t show = ShowsProgress(showProgress) ? 1 : 0;
+    const int16_t show = ShowsProgress(run, showProgress) ? 1 : 0;
     int32_t items = 0, characters = 0;
     if (show != 0) {
         const int32_t counted = WalkDocumentItems(document, nullptr, nullptr, options, &items, &characters, status, rows);

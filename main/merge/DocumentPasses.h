@@ -36,6 +36,12 @@ constexpr int16_t kMergeScopeTextAndPictures = 0;
 constexpr int16_t kMergeScopeTextOnly = 1;
 constexpr int16_t kMergeScopePicturesOnly = 2;
 
+// Where the preferences keep the switches of the passes that have no name in the record: pictures first, and
+// the spread-layer table's two switches.
+constexpr uint32_t kPicturesFirstOffset = 20580;
+constexpr uint32_t kSpreadLayerTableSwitchOffset = 20452;
+constexpr uint32_t kSpreadLayerTableSecondSwitchOffset = 20582;
+
 // The switches of the preferences that the passes read.
 struct MergePassSwitches {
     int16_t showProgress = 0;
@@ -55,6 +61,7 @@ struct MergePassRun {
     int32_t pageSetCount = 1;
     int32_t jobType = 0;           // the run's merge-results code
     int32_t flaggedPageCount = 0;  // pages carrying one of the marks the job control counts
+    int16_t assetCollectionActive = 0;  // an asset collection runs (no progress bar; hidden file frames count)
     // The run's data source; a visitor acquires the current definition's itself when these are null.
     RecordDefinition* definition = nullptr;
     DataSourceSession* session = nullptr;

@@ -29,7 +29,6 @@
 #include "main/foundation/TagAttributes.h"
 #include "main/merge/BarcodeDataFormat.h"
 #include "main/merge/LinkAccess.h"
-#include "main/reports/AssetCollection.h"
 
 namespace {
 
@@ -139,6 +138,7 @@ protected:
         EXPECT_EQ(TextCmdUtils::ThreadFrames(l.story, {l.text.GetUID()}), kSuccess);
         return l;
     }
+    static void SetSwitch(uint32_t offset, uint8_t value) { reinterpret_cast<uint8_t*>(&GetMergePrefs())[offset] = value; }
     static std::string Name(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 };
 
@@ -169,7 +169,7 @@ TEST_F(DocumentPassesTest, MergeStepRunsThePassesInOrderAndStopsAfterAFailedFirs
         SCOPED_TRACE(c.what);
         log = PassLog{};
         GetMergePrefs().mergePassSettings[2].Set(c.scope);
-        GetMergePrefs().mergeSwitches20452[2] = static_cast<uint8_t>(c.picturesFirst);
+        SetSwitch(kPicturesFirstOffset, static_cast<uint8_t>(c.picturesFirst));
         pictureVisitorResult = c.pictureResult;
         textVisitorResult = c.textResult;
         pictureWalkFailure = c.pictureWalkFailure;
@@ -260,19 +260,17 @@ TEST_F(DocumentPassesTest, HiddenLayersAreVisitedAnywayOnlyForAnAssetCollectionO
         {true, 1, 0, 0, 0, 0}, {true, 1, 1, 1, 0, 1}, {true, 1, 1, 1, 1, 0},
     };
     for (const Case& c : cases) {
-        if (c.assets)
-            GetAssetCollectionState().perRecordAssets = std::make_unique<std::vector<std::vector<std::string>>>();
-        else
-            GetAssetCollectionState().perRecordAssets.reset();
         GetDocumentMergeParams().hiddenFileFrameCount = c.hiddenFileFrames;
-        GetMergePrefs().mergeSwitches20452[0] = c.switch1;
-        GetMergePrefs().mergeSwitches20452[1] = c.switch2;
+        SetSwitch(kSpreadLayerTableSwitchOffset, c.switch1);
+        SetSwitch(kSpreadLayerTableSecondSwitchOffset, c.switch2);
         MergePassRun run;
+        run.assetCollectionActive = c.assets ? 1 : 0;
         run.flaggedPageCount = c.flaggedPages;
         EXPECT_EQ(MergePassWalkOptions(run).visitHiddenLayersAnyway, c.want)
             << c.assets << " " << c.flaggedPages << " " << c.hiddenFileFrames << " " << int(c.switch1) << int(c.switch2);
     }
-    GetAssetCollectionState().perRecordAssets.reset();
+    SetSwitch(kSpreadLayerTableSwitchOffset, 0);
+    SetSwitch(kSpreadLayerTableSecondSwitchOffset, 0);
 }
 
 TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIsShown)
@@ -280,7 +278,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     DocumentBuilder b;
     MakeLayout(b);
     GetMergePrefs().mergePassSettings[2].Set(kMergeScopeTextAndPictures);
-    GetMergePrefs().mergeSwitches20452[2] = 1;
+    SetSwitch(kPicturesFirstOffset, 1);
     struct Case {
         const char* what;
         uint8_t preference;
@@ -302,16 +300,15 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GetMergePrefs().mergeSwitches19855[2] = c.preference;
-        if (c.assets) GetAssetCollectionState().perRecordAssets = std::make_unique<std::vector<std::vector<std::string>>>();
         log = PassLog{};
         MergePassRun run;
+        run.assetCollectionActive = c.assets ? 1 : 0;
         int16_t status = 0;
         RunMergeStepPasses(b.Document(), run, nullptr, nullptr, c.callerFlag, &status);
         std::vector<std::string> built;
         for (const std::string& e : log.events)
             if (e.find("visitor") != std::string::npos) built.push_back(e);
         EXPECT_EQ(built, c.want);
-        GetAssetCollectionState().perRecordAssets.reset();
     }
 }
 
