@@ -83,8 +83,26 @@ BuiltMergeVisitor<IFrameCallback> BuildFrameVisitor(const MergeVisitorArgs& args
 BuiltMergeVisitor<IStoryCallback> BuildStoryVisitor(const MergeVisitorArgs& args)
 {
     const StoryMergeVisitorFactory& factory = GetDocumentPassState().storyVisitorFactory;
-    return factory ? factory(args) : BuiltMergeVisitor<IStoryCallback>{};
+    return factory ? factory(args) : BuildTextMergeVisitor(args);
 }
+
+}  // namespace
+
+BuiltMergeVisitor<IStoryCallback> BuildTextMergeVisitor(const MergeVisitorArgs& args)
+{
+    static const MergePassRun kNoRun;
+    const MergePassRun& run = args.run ? *args.run : kNoRun;
+    auto visitor = std::make_unique<ORVSPullStoryCallback>(args.showProgress, args.progressTotal, args.messageKey,
+                                                           args.processedFlag, args.answers[0], args.answers[1],
+                                                           args.answers[2], run.definition, run.session, run.fieldCount,
+                                                           run.dataFileName, run.utf8);
+    BuiltMergeVisitor<IStoryCallback> built;
+    visitor->GetDataSourceInfo(&built.fieldCount, built.dataFileName);
+    built.visitor = std::move(visitor);
+    return built;
+}
+
+namespace {
 
 // A walk's failure becomes the status word unless the walk was cancelled through it.
 void TakeWalkResult(int32_t result, int16_t* status)

@@ -90,6 +90,10 @@ struct BuiltMergeVisitor {
 using FrameMergeVisitorFactory = std::function<BuiltMergeVisitor<IFrameCallback>(const MergeVisitorArgs&)>;
 using StoryMergeVisitorFactory = std::function<BuiltMergeVisitor<IStoryCallback>(const MergeVisitorArgs&)>;
 
+// The text merge visitor (ORVSPullStoryCallback) with the arguments and the run's data source: what the text
+// merge builds unless a builder is installed.
+BuiltMergeVisitor<IStoryCallback> BuildTextMergeVisitor(const MergeVisitorArgs& args);
+
 // The merge parameters of a document, as CollectDocumentMergeParams finds them.
 constexpr size_t kMaxUsedSequenceNumbers = 2002;
 struct DocumentMergeParams {
