@@ -224,13 +224,21 @@ UID NewPageItem(const UIDRef& parent, ClassID itemClass, const PMRect& bounds, I
         InterfacePtr<IGraphicAttributes> graphic(itemRef, IID_IGRAPHICATTRIBUTES);
         if (swatches && graphic) graphic->SetStrokeSwatch(swatches->GetBlackSwatchUID());
     }
-    if (frameType == IGraphicFrameData::FrameType::kTextFrame) {
-        const UID holder = AddChildObject(itemRef, kMultiColumnItemBoss);
-        SetGeometry(UIDRef(db, holder), Size(bounds), {});
-        for (int32_t i = 0; i < std::max(1, columns); ++i) AddChildObject(UIDRef(db, holder), kFrameItemBoss);
-        LayoutColumns(UIDRef(db, holder));
-    }
+    if (frameType == IGraphicFrameData::FrameType::kTextFrame) AddTextColumns(itemRef, columns);
     return item;
+}
+
+UID AddTextColumns(const UIDRef& frame, int32_t columns)
+{
+    IDataBase* db = frame.GetDataBase();
+    InterfacePtr<IGeometry> geometry(frame, IID_IGEOMETRY);
+    if (!geometry) return kInvalidUID;
+    const UID holder = AddChildObject(frame, kMultiColumnItemBoss);
+    if (holder == kInvalidUID) return kInvalidUID;
+    SetGeometry(UIDRef(db, holder), Size(geometry->GetInnerBounds()), {});
+    for (int32_t i = 0; i < std::max(1, columns); ++i) AddChildObject(UIDRef(db, holder), kFrameItemBoss);
+    LayoutColumns(UIDRef(db, holder));
+    return holder;
 }
 
 UID ActiveSpreadLayer(const UIDRef& spreadPageOrItem)

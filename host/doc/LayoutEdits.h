@@ -46,6 +46,9 @@ void ApplyMaster(const UIDRef& page, UID masterSpread);
 UID NewPageItem(const UIDRef& parent, ClassID itemClass, const PMRect& bounds,
                 IGraphicFrameData::FrameType frameType = IGraphicFrameData::FrameType::kGraphicFrame, int32_t columns = 1,
                 int32_t index = -1);
+// Gives a frame (whose geometry is set) a column holder of its inner size with the columns; the holder's UID,
+// kInvalidUID when the frame has no geometry.
+UID AddTextColumns(const UIDRef& frame, int32_t columns = 1);
 // The spread layer of the document's active layer on the spread (or on the spread of a page or item).
 UID ActiveSpreadLayer(const UIDRef& spreadPageOrItem);
 // Sets an item's bounds in its parent's coordinates; the item loses its rotation. A text frame's columns follow.

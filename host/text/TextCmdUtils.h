@@ -92,6 +92,13 @@ ErrorCode ClearParagraphAttributes(const UIDRef& story, int32_t start, int32_t l
 // The story runs through the frames in order (each a text frame or its column holder); a frame leaves the
 // story it ran through before.
 ErrorCode ThreadFrames(const UIDRef& story, const std::vector<UID>& frames);
+// A graphic frame turned into an empty text frame (its content removed, a new story running through it).
+constexpr ClassID kConvertToTextFrameCmdBoss{0x2C37};
+constexpr ImplementationID kConvertToTextFrameCmdImpl{0x5848};
+// Turns each graphic frame of the list into a text frame: its content goes, it gets one column and a new empty
+// story runs through it (kConvertToTextFrameCmdBoss). An item that is no graphic frame fails the command and
+// nothing changes.
+ErrorCode ConvertToTextFrames(const UIDList& frames);
 // A new style; the kind's root style is made first when the document has none. A name already taken by a style
 // of the kind is refused; the root style's name answers the root (made when missing).
 ErrorCode NewStyle(const UIDRef& document, ITextStyle::Kind kind, const PMString& name, UID basedOn,

@@ -5,6 +5,9 @@
 #include "host/doc/CmdUtils.h"
 #include "host/doc/Command.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/LayoutEdits.h"
 #include "host/om/HostImplementation.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
@@ -465,9 +468,50 @@ ErrorCode RunRange(const UIDRef& story, Operation operation, int32_t start, int3
     });
 }
 
+// Graphic frames into text frames. Each frame loses its content, takes a column holder and gets a new story of
+// its own; the nested story commands enter the history with this one.
+class ConvertToTextFrameCmd : public Command {
+public:
+    explicit ConvertToTextFrameCmd(IPMUnknown* boss) : Command(boss, "Convert to text frame") {}
+
+protected:
+    ErrorCode Do() override
+    {
+        IDataBase* db = fItems.GetDataBase();
+        if (!db || fItems.IsEmpty()) return kInvalidCommandDataError;
+        for (const UID uid : fItems) {
+            InterfacePtr<IGraphicFrameData> frame(db, uid, IID_IGRAPHICFRAMEDATA);
+            if (db->GetClass(uid) != kSplineItemBoss || !frame || !frame->IsGraphicFrame()) return kInvalidCommandDataError;
+        }
+        const UIDRef document(db, db->GetRootUID());
+        for (const UID uid : fItems) {
+            const UIDRef item(db, uid);
+            InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
+            while (hierarchy && hierarchy->GetChildCount() > 0)
+                LayoutEdits::DeleteTree(UIDRef(db, hierarchy->GetChildUID(hierarchy->GetChildCount() - 1)));
+            InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+            frame->SetFrameType(IGraphicFrameData::FrameType::kTextFrame);
+            if (LayoutEdits::AddTextColumns(item) == kInvalidUID) return kFailure;
+            UIDRef story;
+            ErrorCode result = TextCmdUtils::NewStory(document, PMString(), &story);
+            if (result == kSuccess) result = TextCmdUtils::ThreadFrames(story, {uid});
+            if (result != kSuccess) return result;
+        }
+        return kSuccess;
+    }
+};
+
 }  // namespace
 
 namespace TextCmdUtils {
+
+ErrorCode ConvertToTextFrames(const UIDList& frames)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
+    if (!command) return kNoCommandProcessorError;
+    command->SetItemList(frames);
+    return CmdUtils::ProcessCommand(command);
+}
 
 ErrorCode NewStory(const UIDRef& document, const PMString& text, UIDRef* story)
 {
@@ -702,4 +746,7 @@ void RegisterTextCommands(ObjectModel& model)
     RegisterHostImplementation<TextEditCmdData>(model, kTextEditCmdDataImpl);
     const InterfaceEntry interfaces[] = {{IID_ICOMMAND, kTextEditCmdImpl}, {IID_ITEXTEDITCMDDATA, kTextEditCmdDataImpl}};
     model.AddClass(kHostPluginID, kTextEditCmdBoss, ClassID(), interfaces);
+    RegisterHostImplementation<ConvertToTextFrameCmd>(model, TextCmdUtils::kConvertToTextFrameCmdImpl);
+    const InterfaceEntry convertInterfaces[] = {{IID_ICOMMAND, TextCmdUtils::kConvertToTextFrameCmdImpl}};
+    model.AddClass(kHostPluginID, TextCmdUtils::kConvertToTextFrameCmdBoss, ClassID(), convertInterfaces);
 }

@@ -40,6 +40,7 @@ void LumenfieldState::Reset()
     documentPasses.Reset();
     mergeLists.Reset();
     assetCollection.Reset();
+    frameMergeRun.Reset();
     nameRequest.Reset();
     dialogGlobals.Reset();
     startupShutdown.Reset();
@@ -97,6 +98,7 @@ IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenf
 KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
+FrameMergeRunState& GetFrameMergeRunState() { return GetLumenfieldState().frameMergeRun; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
 DialogGlobals& GetDialogGlobals() { return GetLumenfieldState().dialogGlobals; }
 StartupShutdownState& GetStartupShutdownState() { return GetLumenfieldState().startupShutdown; }

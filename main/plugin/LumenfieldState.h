@@ -45,6 +45,7 @@
 #include "main/jobs/MergeLists.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
+#include "main/merge/FrameMergeVisitor.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"
@@ -98,6 +99,7 @@ struct LumenfieldState {
     DocumentPassState documentPasses;
     MergeListsState mergeLists;
     AssetCollectionState assetCollection;
+    FrameMergeRunState frameMergeRun;
     // ui
     NameRequest nameRequest;
     // dialogs

@@ -1,0 +1,401 @@
+// The file road of the frame merge: a value that names a file is resolved through the search folders, placed
+// into the frame, or, when it is missing or cannot be placed, asked about, replaced by the link's replacement
+// file, marked in the frame, left or deleted by the link's missing-asset option. Items without data on this road
+// follow the link's no-data option.
+#include <algorithm>
+#include <cstring>
+
+#include "common/foundation/CaretPlaceholders.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/base/IDFile.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/document/FrameSnapshots.h"
+#include "main/document/FrameStoryOps.h"
+#include "main/document/ItemCommands.h"
+#include "main/document/PDFPageImportOptions.h"
+#include "main/document/PageInfo.h"
+#include "main/document/PlaceFileIntoFrame.h"
+#include "main/document/StoryText.h"
+#include "main/document/PlacedContentLinks.h"
+#include "main/document/TaggedTextReplace.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/RequestMode.h"
+#include "main/foundation/TextFileReading.h"
+#include "main/merge/FrameMergeVisitor.h"
+#include "main/merge/InlineLinkMarkers.h"
+#include "main/merge/LinkValueFinishing.h"
+#include "main/reports/AssetCollection.h"
+
+namespace {
+
+PMString Translated(const char* key)
+{
+    PMString text(key);
+    text.Translate();
+    return text;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsInPDF(const std::string& name)
+{
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".pdf";
+}
+
+// The asset of a record in the run's collection, once.
+void CollectAsset(int32_t record, const std::string& path)
+{
+    auto& lists = GetAssetCollectionState().perRecordAssets;
+    if (!lists || path.empty()) return;
+    const size_t index = static_cast<size_t>(std::max(0, record));
+    if (lists->size() <= index) lists->resize(index + 1);
+    std::vector<std::string>& assets = (*lists)[index];
+    if (std::find(assets.begin(), assets.end(), path) == assets.end()) assets.push_back(path);
+}
+
+}  // namespace
+
+bool ORVSPullFrameCallback::MayAsk() const
+{
+    return !RequestInProgress() || ShowPromptsWhenScripted();
+}
+
+int16_t& ORVSPullFrameCallback::PromptOptionInUse()
+{
+    if (fLink && fLink->type == kLinkTypeArticle && fArticlePrompt) return *fArticlePrompt;
+    if (fPicturePrompt) return *fPicturePrompt;
+    return fDefaultPrompt;
+}
+
+int16_t ORVSPullFrameCallback::FileRoad(int16_t status)
+{
+    if (status != 0) return status;
+    if (fMergeKind == kMergeKindLineTest) return 0;
+    ResolveFile();
+    if (!fCurrentItem.IsValid()) return 0;
+
+    // The name of the file the frame shows now.
+    InterfacePtr<IHierarchy> hierarchy(fCurrentItem, IID_IHIERARCHY);
+    if (!hierarchy) return 0;
+    uint8_t placed[256] = {};
+    int32_t linkStatus = 0;
+    GetPlacedGraphicLinkStatus(fCurrentItem, &linkStatus, placed);
+    fPlacedFileName = FileNameOf(std::string(reinterpret_cast<const char*>(placed + 1), placed[0]));
+
+    if (fMissingCode != kMissingNone) {
+        HandleMissingData();
+        fPlacement = kPlacementDone;
+        return 0;
+    }
+    fPlacement = DecidePlacement();
+    HandlePlacementResult();
+    return 0;
+}
+
+void ORVSPullFrameCallback::ResolveFile()
+{
+    fValueText = ValueAsText();
+    int16_t omit = 0;
+    int32_t page = 1;
+    GetPDFPageImportOptions(fCurrentItem, page, fCropKind, fTransparent, omit, nullptr);
+    fOmitIfMissing = omit;
+    if (fPDFPage == -1) fPDFPage = page;
+    if (fMissingCode != kMissingNone) {
+        if (!fValueText.empty() && fMissingCode == kMissingEmpty && fLink && fLink->nodata == kNoDataUseText)
+            fMissingCode = kMissingNone;
+        else
+            return;
+    }
+    IDataBase* db = fCurrentItem.GetDataBase();
+    GetLinkedFileSearch(fSession.definition, db ? UIDRef(db, db->GetRootUID()) : UIDRef(), fSearch);
+    LinkedFileOptions options;
+    options.ignoreExtension = fLink && fLink->ignoreFilenameExtension;
+    options.ownFile = fSymbolExported != 0;
+    LinkedFileAnswer answer;
+    ResolveLinkedFile(fValueText.substr(0, 1023), fSearch, options, answer, 0);
+    fFound = answer.found ? 1 : 0;
+    fFileKind = answer.fileKind;
+    if (fAssetPass) CollectAsset(fRecordNumber, answer.found ? answer.path : fValueText);
+    if (answer.found) fValueText = answer.path;
+}
+
+void ORVSPullFrameCallback::ResolveReplacement()
+{
+    fFound = 0;
+    if (!fLink || fLink->missingasset != kMissingAssetReplace) return;
+    const std::string replacement(fLink->missingassetstring,
+                                  strnlen(fLink->missingassetstring, sizeof fLink->missingassetstring));
+    if (replacement.empty()) {
+        fValueText = "???";
+        return;
+    }
+    LinkedFileAnswer answer;
+    ResolveLinkedFile(replacement, fSearch, LinkedFileOptions(), answer, 0);
+    if (fAssetPass) CollectAsset(fRecordNumber, answer.found ? answer.path : replacement);
+    PDFPlacePreferences defaults;
+    fPDFPage = 1;
+    fCropKind = GetMergePrefs().pdfCropOption.Get();
+    fTransparent = defaults.transparentBackground;
+    fFound = answer.found ? 1 : 0;
+    fFileKind = answer.fileKind;
+    fValueText = answer.found ? answer.path : replacement;
+}
+
+void ORVSPullFrameCallback::UseChosenFile(const std::string& path)
+{
+    fValueText = path;
+    fFileKind = LinkedFileKindOfName(FileNameOf(path));
+    if (fAssetPass) CollectAsset(fRecordNumber, path);
+    fFound = 1;
+}
+
+int16_t ORVSPullFrameCallback::DecidePlacement()
+{
+    const bool ok = fMergeData && fHasData && !fLocked;
+    int16_t& prompt = PromptOptionInUse();
+    const bool ask = GetFrameMergeRunState().placePrompts && prompt != 0 && MayAsk();
+    if (fAssetPass) {
+        const bool wasFound = fFound != 0;
+        fValueText = fPlacedFileName;
+        if (ok && !wasFound) {
+            ResolveReplacement();
+            return kPlacementNotPlaced;
+        }
+        return kPlacementDone;
+    }
+    if (!ok) {
+        fValueText = fPlacedFileName;
+        return kPlacementDone;
+    }
+    if (fFound) return PlaceLinkedFile();
+    if (RequestInProgress() && !ShowPromptsWhenScripted()) return kPlacementNotPlaced;
+    if (ask) {
+        if (!GetMergePrefs().pictureMarkers[kMarkerStackPad].enabled && IsMergeSubstitutionText(PMString(fValueText)))
+            return kPlacementNotPlaced;
+        const int16_t answer = AskPlaceErrorAction(PMString(kMissingFileQuestionKey), PMString(fValueText),
+                                                   fLink ? fLink->name : nullptr, nullptr);
+        switch (answer) {
+        case kPlaceErrorAbort:
+            SetAbort();
+            return kPlacementDone;
+        case kPlaceErrorFileChosen:
+            UseChosenFile(GetModalAlertRequest().chosenFile.GetUTF8String());
+            return PlaceLinkedFile();
+        case kPlaceErrorContinueWithoutAsking:
+            prompt = 0;
+            [[fallthrough]];
+        default:
+            ResolveReplacement();
+            return fFound ? PlaceLinkedFile() : kPlacementNotPlaced;
+        }
+    }
+    ResolveReplacement();
+    return fFound ? PlaceLinkedFile() : kPlacementNotPlaced;
+}
+
+int16_t ORVSPullFrameCallback::PlaceLinkedFile()
+{
+    if (fLink && fLink->type == kLinkTypeArticle && fLink->articleImportFilter != kMarkupAnyFilter)
+        return PlaceArticleText(fValueText);
+    if (fLink && fLink->type == kLinkTypeGroupedPicture) {
+        // Grouped pictures are imported by their companion, which this suite does not hold: the import fails.
+        PMString alert = Translated(kGroupedPictureErrorPart1Key);
+        alert.Append(PMString(FileNameOf(fValueText)));
+        alert.Append(Translated(kGroupedPictureErrorPart2Key));
+        ShowErrorAlertText(alert);
+        return kPlacementStop;
+    }
+    InterfacePtr<IHierarchy> hierarchy(fCurrentItem, IID_IHIERARCHY);
+    const UID before = hierarchy && hierarchy->GetChildCount() > 0 ? hierarchy->GetChildUID(0) : kInvalidUID;
+    PlaceFileArguments arguments;
+    arguments.database = fCurrentItem.GetDataBase();
+    arguments.file = fValueText;
+    arguments.frame = fCurrentItem.GetUID();
+    arguments.switchA = 1;
+    arguments.fittingKind = fLink ? fLink->picturePosition : 0;
+    arguments.refreshLink = fSymbolExported ? 1 : 0;
+    arguments.pdfPage = fPDFPage < 1 ? 1 : fPDFPage;
+    arguments.pdfCropKind = fCropKind;
+    arguments.transparentBackground = fTransparent;
+    arguments.hAlign = fLink ? fLink->hAlign : 0;
+    arguments.vAlign = fLink ? fLink->vAlign : 0;
+    arguments.pdfPageCount = 0;
+    const int32_t result = PlaceFileIntoFrame(arguments);
+    InterfacePtr<IHierarchy> after(fCurrentItem, IID_IHIERARCHY);
+    const UID now = after && after->GetChildCount() > 0 ? after->GetChildUID(0) : kInvalidUID;
+    if (now != before) GetFrameMergeRunState().frameDone.push_back(fCurrentItem.GetUID());
+    switch (result) {
+    case kPlaceResultDone: return kPlacementDone;
+    case kPlaceResultNotPlaceable: return kPlacementNotPlaceable;
+    case kPlaceResultPDFPageMissing: return kPlacementPDFPageMissing;
+    default: return kPlacementNotPlaced;
+    }
+}
+
+int16_t ORVSPullFrameCallback::PlaceArticleText(const std::string& file)
+{
+    if (fAbort && *fAbort) return kPlacementDone;
+    int16_t encoding = kTextFilePlatform;
+    PMString text;
+    ReadTextFile(text, IDFile(file), &encoding);
+    if (text.IsEmpty()) return kPlacementNotPlaceable;
+    int32_t count = 0;
+    ExpandInlineLinkMarkers(text, fRecordNumber, 1, &count, fCurrentItem);
+    if (!IsTextFrame()) return kPlacementNotPlaceable;
+    if (fLink->articleImportFilter == kMarkupPlainText) {
+        SetTextFrameText(fCurrentItem, text);
+        return kPlacementDone;
+    }
+    UIDRef story;
+    GetStoryRefOfFrame(story, fCurrentItem, 0, nullptr);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return kPlacementNotPlaceable;
+    uint32_t start = 0;
+    int16_t imported = 0;
+    uint32_t inserted = 0;
+    int32_t reported = fLink->articleImportFilter;
+    const int32_t kind = fLink->articleImportFilter;
+    const int32_t markupEncoding = encoding == kTextFileUTF8 ? kMarkupEncodingUTF8
+                                   : encoding == kTextFilePlatform ? kMarkupEncodingPlatform : 2;
+    if (ReplaceTextRangeWithTaggedText(model, start, model->TotalLength() - 1, text, imported, inserted, kind, reported,
+                                       markupEncoding) != kSuccess ||
+        !imported)
+        return kPlacementNotPlaceable;
+    return kPlacementDone;
+}
+
+void ORVSPullFrameCallback::ShowTextInFrame(const PMString& text)
+{
+    if (IsTextFrame()) {
+        SetTextFrameText(fCurrentItem, text);
+        return;
+    }
+    UIDRef item = fCurrentItem;
+    int32_t page = -1;
+    PageInfoOut out;
+    out.pageIndex = &page;
+    GetPageInfoOfItem(item, out);
+    MakeFrameSnapshot(fCurrentItem, text, 0, GetMergeRunContext().batchRun ? 0 : 1, page);
+}
+
+void ORVSPullFrameCallback::HandlePlacementResult()
+{
+    if (fPlacement == kPlacementDone) return;
+    if (fPlacement == kPlacementStop) {
+        SetAbort();
+        SetMergeResultCode(kPlacementStopResult);
+        return;
+    }
+    if (fPlacement == kPlacementNotPlaceable || fPlacement == kPlacementPDFPageMissing) {
+        int16_t& prompt = PromptOptionInUse();
+        if (!RequestInProgress() && GetFrameMergeRunState().placePrompts && prompt != 0 &&
+            fPlacement == kPlacementNotPlaceable) {
+            const std::string name = FileNameOf(fValueText);
+            const char* key = EndsInPDF(name) ? kPDFPlaceErrorKey : kFilePlaceErrorKey;
+            const int16_t answer =
+                AskPlaceErrorAction(PMString(key), PMString(name), fLink ? fLink->name : nullptr, nullptr);
+            if (answer == kPlaceErrorAbort) {
+                SetAbort();
+                return;
+            }
+            if (answer == kPlaceErrorContinueWithoutAsking) {
+                if (fPicturePrompt) *fPicturePrompt = 0;
+                else fDefaultPrompt = 0;
+            }
+            if (answer == kPlaceErrorFileChosen) {
+                UseChosenFile(GetModalAlertRequest().chosenFile.GetUTF8String());
+                fPlacement = PlaceLinkedFile();
+            }
+        }
+        if (fPlacement != kPlacementDone && fLink && fLink->missingasset == kMissingAssetReplace) {
+            ResolveReplacement();
+            if (fFound) fPlacement = PlaceLinkedFile();
+        }
+        if (fPlacement == kPlacementPDFPageMissing && fOmitIfMissing) {
+            UIDRef item = fCurrentItem;
+            int32_t page = -1;
+            PageInfoOut out;
+            out.pageIndex = &page;
+            GetPageInfoOfItem(item, out);
+            if (page >= 0) GetFrameMergeRunState().omittedPages.push_back(page);
+        }
+        if (fPlacement == kPlacementDone) return;
+    }
+    if (!fMergeData || !fHasData || fAssetPass || fLocked || !fLink) return;
+    switch (fLink->missingasset) {
+    case kMissingAssetMark:
+    case kMissingAssetReplace: {
+        PMString text;
+        if (fPlacement == kPlacementPDFPageMissing) {
+            text = Translated(kPDFPageImportErrorKey);
+            PMString page;
+            page.AppendNumber(fPDFPage);
+            const PMString value(fValueText);
+            ReplaceCaretPlaceholders(text, &page, &value);
+        } else {
+            text = PMString(fPlacement == kPlacementNotPlaceable ? kDamagedFileMark : kMissingFileMark);
+            text.SetTranslatable(false);
+            text.Append(PMString(fValueText));
+        }
+        ShowTextInFrame(text);
+        break;
+    }
+    case kMissingAssetDelete: DeletePageItem(fCurrentItem); break;
+    default: break;
+    }
+}
+
+void ORVSPullFrameCallback::HandleMissingData()
+{
+    if (!fMergeData || !fHasData || fAssetPass || fLocked) {
+        fValueText = fPlacedFileName;
+        return;
+    }
+    const PMString text(fValueText);
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const bool textFrame = IsTextFrame();
+    switch (fMissingCode) {
+    case kMissingEmpty: {
+        const int16_t nodata = fLink ? fLink->nodata : kNoDataLeaveEmpty;
+        if (nodata == kNoDataLeaveEmpty || nodata == kNoDataUseText) {
+            if (textFrame || !text.IsEmpty()) ShowTextInFrame(text);
+        } else if (nodata == kNoDataUseCopy) {
+            // Pre-placed copies belong to preflight runs, which keep none yet: the frame stays as it is.
+        } else {
+            int16_t choice = kMissingDataDelete;
+            PMString linkName;
+            MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
+            if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = kMissingDataDelete;
+            if (choice == kMissingDataDelete) DeleteItemAndSpaces();
+            else if (choice == kMissingDataWriteNote) ShowTextInFrame(Translated(kBoxDeletedTextKey));
+        }
+        break;
+    }
+    case kMissingBeyondRange:
+        if ((!textFrame && prefs.pictureMarkers[kMarkerStackPad].enabled) ||
+            (textFrame && prefs.textMarkers[kMarkerStackPad].enabled))
+            ShowTextInFrame(text);
+        break;
+    case kMissingLookupFailed:
+        if ((!textFrame && prefs.pictureMarkers[kMarkerBadTag].enabled) ||
+            (textFrame && prefs.textMarkers[kMarkerBadTag].enabled))
+            ShowTextInFrame(text);
+        break;
+    default: break;
+    }
+}

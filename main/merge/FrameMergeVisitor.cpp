@@ -1,0 +1,540 @@
+#include "main/merge/FrameMergeVisitor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "common/foundation/PStringUtils.h"
+#include "common/frametag/FrameTagDataBlock.h"
+#include "host/base/WindowsCodePage.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/document/FrameStoryOps.h"
+#include "main/document/ItemCommands.h"
+#include "main/document/StoryText.h"
+#include "main/document/PageInfo.h"
+#include "main/document/PlacedContentLinks.h"
+#include "main/document/TaggedTextReplace.h"
+#include "main/document/TextEditPrimitives.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MatrixSymbolRequests.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/ProductModes.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/merge/BarcodeDataFormat.h"
+#include "main/merge/InlineLinkMarkers.h"
+#include "main/merge/LinkValueFinishing.h"
+#include "main/merge/LinkReportLists.h"
+#include "main/merge/LinkSpaceRemoval.h"
+#include "main/merge/LinkValueLookup.h"
+#include "main/reports/AssetCollection.h"
+
+namespace {
+
+PMString Translated(const char* key)
+{
+    PMString text(key);
+    text.Translate();
+    return text;
+}
+
+std::string PText(const uint8_t* p) { return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : std::string(); }
+
+}  // namespace
+
+std::u16string DecodeLenientUTF8(const uint8_t* bytes, int32_t length)
+{
+    std::u16string out;
+    int32_t i = 0;
+    auto push = [&](char32_t c) {
+        if (c > 0xFFFF) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    };
+    while (i < length) {
+        const uint8_t lead = bytes[i];
+        int32_t extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xC0 && lead < 0xE0 ? 1 : 0;
+        if (lead < 0x80 || extra == 0 || i + extra >= length) {
+            // A single byte, a byte that leads nothing, or a sequence cut off by the end: the byte by itself.
+            push(lead);
+            ++i;
+            continue;
+        }
+        char32_t c = lead & (0x3F >> extra);
+        bool valid = true;
+        for (int32_t k = 1; k <= extra; ++k) {
+            const uint8_t next = bytes[i + k];
+            if ((next & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid || c > 0x10FFFF) {
+            push(lead);
+            ++i;
+            continue;
+        }
+        push(c);
+        i += extra + 1;
+    }
+    return out;
+}
+
+int16_t CheckFrameAgainstLinkType(const UIDRef& item, const ExtractionRecord* link, bool matrixSymbols)
+{
+    if (IsEmptyGraphicFrame(item) == 1) {
+        InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+        if (frame && frame->IsGraphicFrame()) return link && link->type == kLinkTypeText ? 1 : 0;
+    }
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    if (frame && frame->IsTextFrame()) {
+        if (matrixSymbols && CheckMatrixSymbolFrame(item) == 1) return 1;
+        return !link || (link->type != kLinkTypeArticle && link->type != kLinkTypeGroupedPicture) ? 1 : 0;
+    }
+    return link && link->type == kLinkTypeText ? 1 : 0;
+}
+
+ORVSPullFrameCallback::ORVSPullFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey,
+                                             int32_t scope, int16_t* processedOut, int16_t* picturePrompt,
+                                             int16_t* articlePrompt, int16_t* cloneOption,
+                                             RecordDefinition* definition, DataSourceSession* session,
+                                             int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8)
+{
+    fResult = 1;
+    if (AcquireMergeSession(fSession, definition, session, fieldCount, dataFileName, utf8) != 0) return;
+    fLinkInfo.auxKeys = MemNewHandle(0);
+    fRuleActions = std::make_unique<RuleActionList>();
+    if (!fLinkInfo.auxKeys) return;
+    const MergeRunContext& run = GetMergeRunContext();
+    fOwnerName = GetProductModeName();
+    fMergeData = run.mergeData;
+    fAssetPass = IsAssetCollectionActive() != 0 || run.assetPass != 0 ? 1 : 0;
+    fMergeKind = run.runKind;
+    fProcessedOut = processedOut;
+    fPicturePrompt = picturePrompt;
+    fArticlePrompt = articlePrompt;
+    fCloneOption = cloneOption;
+    fAbort = nullptr;
+    fScope = scope;
+    fProgress.show = showProgress;
+    fProgress.total = progressTotal;
+    if (showProgress && messageKey) {
+        fProgress.message = Translated(messageKey).GetPlatformString();
+        UpdateMergeProgressDialogByKey(messageKey, 0, 1, 0, 0, 0);
+    }
+    fResult = 0;
+}
+
+ORVSPullFrameCallback::~ORVSPullFrameCallback()
+{
+    FreeValue();
+    if (fLinkInfo.auxKeys) MemDisposeHandle(fLinkInfo.auxKeys);
+    if (fResult == 0 && fProgress.show) UpdateMergeProgressDialog(nullptr, -1, 1, 0, 0, 0);
+}
+
+void ORVSPullFrameCallback::GetDataSourceState(int16_t* fieldCount, uint8_t* dataFileName) const
+{
+    if (fieldCount) *fieldCount = fSession.fieldCount;
+    if (dataFileName) std::memcpy(dataFileName, fSession.dataFileName, size_t{fSession.dataFileName[0]} + 1);
+}
+
+bool ORVSPullFrameCallback::IsTextFrame() const
+{
+    InterfacePtr<IGraphicFrameData> frame(fCurrentItem, IID_IGRAPHICFRAMEDATA);
+    return frame && frame->IsTextFrame();
+}
+
+void ORVSPullFrameCallback::SetAbort()
+{
+    if (fAbort) *fAbort = 1;
+}
+
+void ORVSPullFrameCallback::FreeValue()
+{
+    if (fValue) MemDisposePtr(fValue);
+    fValue = nullptr;
+    fValueLength = 0;
+    fBarcodeText = 0;
+}
+
+std::string ORVSPullFrameCallback::ValueAsText() const
+{
+    if (!fValue || fValueLength <= 0) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(fValue);
+    if (fSession.utf8 == 1 && !fBarcodeText) return PMString(DecodeLenientUTF8(bytes, fValueLength)).GetUTF8String();
+    std::u16string text;
+    for (int32_t i = 0; i < fValueLength; ++i) text.push_back(WindowsCodePage::ToUnicode(bytes[i]));
+    return PMString(text).GetUTF8String();
+}
+
+int16_t ORVSPullFrameCallback::BeginItem()
+{
+    fPDFPage = -1;
+    if (fProcessedOut) *fProcessedOut = 0;
+    const bool textFrame = IsTextFrame();
+    const bool visit = textFrame ? fScope == kFrameScopeTextFrames || fScope == kFrameScopeAllItems
+                                 : fScope == kFrameScopeNoTextFrames || fScope == kFrameScopeAllItems;
+    return visit ? 1 : 0;
+}
+
+int16_t ORVSPullFrameCallback::AcceptData(const char* data)
+{
+    if (!data) return 0;
+    const std::vector<UID>& done = GetFrameMergeRunState().frameDone;
+    if (std::find(done.begin(), done.end(), fCurrentItem.GetUID()) != done.end()) return 0;
+    Handle auxKeys = fLinkInfo.auxKeys;  // kept for the whole pass
+    fLinkInfo = VariableLinkInfo();
+    fLinkInfo.auxKeys = auxKeys;
+    int16_t& status = GetEngineGlobals().engineStatus;
+    status = DecodeLinkInfoAndFree(const_cast<Ptr>(data), 0, &fLinkInfo, status);
+    FreeValue();
+    fHasData = fDelete = fLocked = fAssociateMe = fResetStyles = fSymbolExported = fTextRoad = fFound = 0;
+    fMarkupKind = 0;
+    fMissingCode = 0;
+    fFileKind = 0;
+    fLink = nullptr;
+    fStyle = nullptr;
+    fSearchKey = PMString();
+    fPDFPageCount = 1;
+    fRecordNumber = -1;
+    fPlacement = 0;
+    fPlacedFileName.clear();
+    fValueText.clear();
+    fBarcodeError = 0;
+    return 1;
+}
+
+int32_t ORVSPullFrameCallback::ProcessItemLink()
+{
+    int16_t& engine = GetEngineGlobals().engineStatus;
+    fProcessed = 1;
+    bool merge = false;
+    int16_t status = LookUpLink(merge, engine);
+    engine = status;
+    if (status != 0 || !merge) return 0;
+    status = FetchValue(status);
+    status = FinishValue(status);
+    engine = status;
+    if (status == 0) AccountOutcome();
+    if (status == 0 && fLink && fValue) {
+        fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, &fScratch, fMissingCode, 1, fSession.utf8,
+                                               &fBarcodeText, 0);
+    }
+    if (status == 0 && !(fAbort && *fAbort)) status = fTextRoad ? TextRoad(status) : FileRoad(status);
+    engine = status;
+    status = AddReportEntry(status);
+    engine = status;
+    FreeValue();
+    return 0;
+}
+
+int16_t ORVSPullFrameCallback::LookUpLink(bool& merge, int16_t status)
+{
+    merge = false;
+    if (status != 0) return status;
+    ExtractionRecord* link = nullptr;
+    status = FindExtractionRecord(fSession.definition, fLinkInfo.linkName, &link, 0);
+    if (status != 0) return status;
+    fLink = link;
+    fTextRoad = CheckFrameAgainstLinkType(fCurrentItem, fLink, GetFrameMergeRunState().matrixSymbols != 0) == 1 ? 1 : 0;
+    // First-on links are merged by the passes that track them, not here.
+    if (fMergeKind == kMergeKindSingle && fLink && (fLink->magicKey[0] == 1 || fLink->magicKey[0] == 2)) return 0;
+    if (fMergeKind == kMergeKindJob && fAssetPass && fTextRoad && GetMergeRunContext().assetPassFileLinksOnly) return 0;
+    merge = true;
+    return 0;
+}
+
+int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
+{
+    if (status != 0) return status;
+    fRecordNumber = -1;
+    if (fMergeKind == kMergeKindLineTest) fSearchKey = PMString("1");
+    else fSearchKey = MakePMStringFromPString(fSearchKey, fLinkInfo.key, false);
+    status = ResolveLinkRecord(fMergeKind, fLinkInfo, fCurrentItem, &fRecordNumber, &fValue, &fValueLength,
+                               &fMissingCode, status);
+    if (status != 0) return status;
+    LinkDataLookup lookup;
+    lookup.stringSet = 1;
+    lookup.utf8 = fSession.utf8;
+    lookup.recordIndex = fRecordNumber;
+    lookup.link = fLink;
+    lookup.item = fCurrentItem;
+    if (fMissingCode != kMissingBeyondRange) {
+        FreeValue();
+        status = GetLinkDataForRecord(fSession.definition, fSession.session, &fLinkInfo, lookup, &fValue,
+                                      &fValueLength, &fMissingCode, status);
+        if (status != 0) return status;
+        fLink = lookup.link;
+        fStyle = lookup.style;
+        if (lookup.recordIndex >= 0) fRecordNumber = lookup.recordIndex;
+    }
+    if (fMissingCode == kMissingBeyondRange && !GetMergePrefs().pictureMarkers[kMarkerStackPad].enabled)
+        fMissingCode = kMissingNone;
+    if (fLink && fLink->type == kLinkTypeOutsideImage) {
+        // The outside image companion is not part of this suite: an image link places nothing.
+        FreeValue();
+        fMissingCode = kMissingEmpty;
+    }
+    return 0;
+}
+
+int16_t ORVSPullFrameCallback::FinishValue(int16_t status)
+{
+    if (status != 0 || !fLink) return status;
+    status = ComposeLinkValue(fLink, fStyle, fSession.utf8, fRecordNumber, fCurrentItem, &fValue, &fValueLength,
+                              &fMissingCode, status);
+    fMarkupKind = fLink->importFilter;
+    // The link's rule may change the value (or give one to an empty field).
+    if (status != 0 || !fMergeData || fLinkInfo.ruleName[0] == 0) return status;
+    if (fMissingCode == kMissingLookupFailed || fMissingCode == kMissingBeyondRange) return status;
+    fRuleActions->count = 0;
+    int16_t ruleError = 0;
+    const int16_t before = fMissingCode;
+    status = ApplyLinkRuleToValue(fLinkInfo, fRecordNumber, fLink, fCurrentItem, &fValue, &fValueLength,
+                                  &fSession.utf8, &fMissingCode, fRuleActions.get(), fMergeKind, fAssetPass,
+                                  &ruleError, status);
+    if (ruleError) SetAbort();
+    if (status == 0 && fMissingCode != before)
+        ExpandInlineLinkMarkersInBlock(&fValue, &fValueLength, fRecordNumber, fCurrentItem);
+    return status;
+}
+
+void ORVSPullFrameCallback::AccountOutcome()
+{
+    fHasData = fValue ? 1 : 0;
+    fDelete = 0;
+    if (fMissingCode == kMissingBeyondRange) CountSkippedLink();
+    if (fMissingCode == kMissingEmpty && fLink) {
+        switch (fLink->nodata) {
+        case kNoDataLeaveEmpty: CountEmptyLinkData(); break;
+        case kNoDataUseCopy: fHasData = 0; break;
+        case kNoDataDelete:
+        case kNoDataDeleteSpaceAfter:
+        case kNoDataDeleteSpaceBefore:
+        case kNoDataDeleteBothSpaces: fDelete = 1; break;
+        default: break;
+        }
+    }
+    fLocked = (fLinkInfo.locked || (fLink && fLink->locked)) ? 1 : 0;
+    fAssociateMe = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
+    fResetStyles = fLink ? fLink->resetStyles : 0;
+    if (fMissingCode == kMissingLookupFailed) {
+        if (GetMergePrefsState().productMode != 0) {
+            GetMergeRunContext().silentLookupFailure = 1;
+        } else {
+            ShowErrorAlert(nullptr, 196);
+            SetMergeResultCode(kLinkLookupFailureResult);
+            SetAbort();
+        }
+        CountLinkLookupFailure();
+    }
+    if (fMissingCode == kMissingStop) SetAbort();
+}
+
+// ---- The text road
+
+int16_t ORVSPullFrameCallback::TextRoad(int16_t status)
+{
+    if (status != 0) return status;
+    if (!fMergeData || !fHasData || fAssetPass || fLocked) return 0;
+    fRangeStart = fRangeEnd = 0;
+    if (!IsTextFrame()) {
+        if (TextCmdUtils::ConvertToTextFrames(UIDList(fCurrentItem.GetDataBase(), {fCurrentItem.GetUID()})) != kSuccess)
+            return 0;
+    }
+    UIDRef story;
+    GetStoryRefOfFrame(story, fCurrentItem, 0, nullptr);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return 0;
+    fRangeEnd = model->TotalLength() - 1;
+    ClassID tagClass;
+    GetTagAttributeBossID(tagClass);
+    int32_t start = 0;
+    ClearTextAttributeOnRange(model, start, fRangeEnd, tagClass);
+    if (GetFrameMergeRunState().matrixSymbols && CheckMatrixSymbolFrame(fCurrentItem) == 1)
+        status = MatrixSymbolStep(status);
+    else
+        status = StoryTextStep(model, status);
+    // Merged text that could not be encoded as a bar code is marked.
+    IDataBase* db = fCurrentItem.GetDataBase();
+    if (status == 0 && fBarcodeError != 0 && db && db->IsValidUID(fCurrentItem.GetUID()) &&
+        fRangeEnd - fRangeStart - 1 > 0)
+        HighlightMergedText(model, fRangeStart + 1, fRangeEnd - fRangeStart - 1);
+    return status;
+}
+
+void ORVSPullFrameCallback::DeleteItemAndSpaces()
+{
+    IDataBase* db = fCurrentItem.GetDataBase();
+    UID anchorStory = kInvalidUID;
+    int32_t anchorPosition = -1;
+    const bool anchored = TextUtils::FindAnchor(db, fCurrentItem.GetUID(), &anchorStory, &anchorPosition);
+    DeletePageItem(fCurrentItem);
+    if (!anchored || !fLink) return;
+    UIDRef frame;
+    GetFirstTextFrameOfStory(frame, UIDRef(db, anchorStory));
+    RemoveLinkedSpacesAroundPosition(1, fLink->nodata, frame, anchorPosition);
+}
+
+int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
+{
+    if (status != 0) return status;
+    PMString text;
+    if (fDelete) {
+        int16_t choice = kMissingDataDelete;
+        PMString linkName;
+        MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
+        if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = kMissingDataDelete;
+        if (choice == kMissingDataLeave) return 0;
+        if (choice == kMissingDataDelete) {
+            DeleteItemAndSpaces();
+            return 0;
+        }
+        text = Translated(kLinkDeletedTextKey);
+    } else if (fValue) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(fValue);
+        if (fSession.utf8 == 1 && !fBarcodeText) {
+            text = PMString(DecodeLenientUTF8(bytes, fValueLength));
+        } else {
+            std::u16string platform;
+            for (int32_t i = 0; i < fValueLength; ++i) platform.push_back(WindowsCodePage::ToUnicode(bytes[i]));
+            text = PMString(platform);
+        }
+        if (fMarkupKind != kMarkupPlainText) {
+            uint32_t start = static_cast<uint32_t>(fRangeStart);
+            int16_t imported = 0;
+            uint32_t inserted = 0;
+            int32_t reported = fMarkupKind;
+            const int32_t encoding = fSession.utf8 == 1 ? kMarkupEncodingUTF8 : kMarkupEncodingPlatform;
+            if (ReplaceTextRangeWithTaggedText(model, start, fRangeEnd - fRangeStart, text, imported, inserted,
+                                               fMarkupKind, reported, encoding) != kSuccess) {
+                if (ErrorUtils::PMGetGlobalErrorCode() == 2) {
+                    SetAbort();
+                    return 0;
+                }
+                return kTaggedTextImportFailed;
+            }
+            if (imported) {
+                if (inserted != 0 && (fMarkupKind == kMarkupTaggedText ||
+                                      (fMarkupKind == kMarkupAnyFilter && reported == kMarkupTaggedText))) {
+                    int32_t last = fRangeStart + static_cast<int32_t>(inserted) - 1;
+                    DeleteTextRange(model, last, 1, 0);
+                    --inserted;
+                }
+                fRangeEnd = fRangeStart + static_cast<int32_t>(inserted);
+                return 0;
+            }
+        }
+    }
+    if (fRangeEnd - fRangeStart > 1) {
+        int32_t second = fRangeStart + 1;
+        DeleteTextRange(model, second, fRangeEnd - fRangeStart - 1, 0);
+    }
+    uint32_t start = static_cast<uint32_t>(fRangeStart);
+    ReplaceTextRange(model, start, fRangeEnd > fRangeStart ? 1 : 0, text, fScratch);
+    fRangeEnd = fRangeStart + text.CharCount();
+    return 0;
+}
+
+int16_t ORVSPullFrameCallback::MatrixSymbolStep(int16_t status)
+{
+    if (status != 0) return status;
+    std::string data;
+    if (fDelete) {
+        int16_t choice = kMissingDataDelete;
+        PMString linkName;
+        MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
+        if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = kMissingDataDelete;
+        if (choice == kMissingDataLeave) return 0;
+        if (choice == kMissingDataDelete) {
+            DeleteItemAndSpaces();
+            return 0;
+        }
+        data = Translated(kLinkDeletedTextKey).GetUTF8String();
+    } else {
+        data = fSession.utf8 == 1 ? std::string(fValue, static_cast<size_t>(fValueLength)) : ValueAsText();
+    }
+    const bool update = fMergeKind == kMergeKindSingle || fMergeKind == kMergeKindLineTest ||
+                        (fMergeKind == kMergeKindJob && (GetFrameMergeRunState().jobType == kJobBuildDocument ||
+                                                         GetFrameMergeRunState().jobType == kJobMergeCurrentDocument ||
+                                                         GetFrameMergeRunState().jobType == kJobPreview ||
+                                                         GetFrameMergeRunState().jobType == kJobOther20007));
+    EncodeMatrixBarcodeDataInFrame(fCurrentItem, data.data(), static_cast<int32_t>(data.size()), update, fAbort);
+    UIDRef story;
+    GetStoryRefOfFrame(story, fCurrentItem, 0, nullptr);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    fRangeEnd = model ? model->TotalLength() - 1 : 0;
+    return 0;
+}
+
+// ---- Report and end of item
+
+int16_t ORVSPullFrameCallback::AddReportEntry(int16_t status)
+{
+    if (status != 0 || !GetLinkReportListState().options.collecting || !GetLinkReportListState().current) return status;
+    const int16_t change = fDelete ? 2 : fValueText != fPlacedFileName ? 1 : 0;
+    uint8_t placed[256] = {};
+    uint8_t value[256] = {};
+    auto put = [](uint8_t* out, const std::string& text) {
+        const size_t n = std::min<size_t>(text.size(), 255);
+        out[0] = static_cast<uint8_t>(n);
+        std::memcpy(out + 1, text.data(), n);
+    };
+    put(placed, fPlacedFileName);
+    put(value, fValueText);
+    UIDRef item = fCurrentItem;
+    uint8_t pageName[256] = {};
+    int32_t pageIndex = -1;
+    PageInfoOut out;
+    out.pageIndex = &pageIndex;
+    out.pageName = pageName;
+    GetPageInfoOfItem(item, out);
+    if (pageIndex < 0) {
+        PMString side;
+        GetPasteboardSideName(fCurrentItem, &side);
+        put(pageName, side.GetUTF8String());
+    }
+    const std::array<uint8_t, 8> callerBytes{};
+    return AddFrameLinkReportEntry(fLinkInfo, change, placed, value, fMissingCode, fPlacement, callerBytes, pageName,
+                                   fMergeData, fLocked, fAssociateMe, nullptr, 0, fCurrentItem,
+                                   fSession.definition ? fSession.definition->useKeyfieldCase : 0, status);
+}
+
+int32_t ORVSPullFrameCallback::EndItem()
+{
+    if (fProcessedOut) *fProcessedOut |= fProcessed;
+    FrameMergeRunState& frames = GetFrameMergeRunState();
+    if (fProcessed && (fPlacement == kPlacementNotPlaced || fPlacement == kPlacementNotPlaceable)) {
+        if (fMergeKind == kMergeKindJob) {
+            if (frames.perPageAssetResults) {
+                UIDRef item = fCurrentItem;
+                int32_t page = -1;
+                PageInfoOut out;
+                out.pageIndex = &page;
+                GetPageInfoOfItem(item, out);
+                page = std::max(0, page);
+                if (fPlacement == kPlacementNotPlaced) ++frames.pageAssetResults[page].missing;
+                else ++frames.pageAssetResults[page].damaged;
+                frames.missingAssets.push_back({fCurrentItem, fRecordNumber, fValueText, fPlacement});
+            }
+        } else if (fPlacement == kPlacementNotPlaced) {
+            frames.missingAssets.push_back({fCurrentItem, fRecordNumber, fValueText, fPlacement});
+        }
+    }
+    fProcessed = 0;
+    return 0;
+}

@@ -1,0 +1,238 @@
+// The frame merge: the frame visitor that merges one record's data into the page items that carry a variable
+// link of their own (item data 'AQMp'). Each linked item's value is looked up for the record the merge kind
+// names and finished as the text merge finishes it; then it takes one of two roads:
+//
+// - the text road (text links, and most links on text frames): the value becomes the text of the frame's story;
+//   a graphic frame is made a text frame first, a matrix-symbol frame gets the value encoded by the symbol
+//   companion;
+// - the file road (FrameMergeFileRoad.cpp): the value names a file, found through the search folders
+//   (LinkedFileResolution.h) and placed into the frame (a picture, a PDF page, a document, an article's text).
+//
+// Around both, the link's no-data and missing-asset options decide what an item without data or without its file
+// shows (a mark, nothing, a replacement file, or the item deleted), asking the user where the run allows it;
+// missing and damaged files are listed for the run, per page in build runs; every item is reported while a merge
+// report collects.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+#include "main/merge/FrameCallback.h"
+#include "main/merge/LinkedFileResolution.h"
+#include "main/merge/TextMergeVisitor.h"
+#include "main/merge/VariableLinkInfo.h"
+
+struct ExtractionRecord;
+struct StyleRecord;
+
+// Visitor scopes.
+constexpr int32_t kFrameScopeTextFrames = 0;
+constexpr int32_t kFrameScopeNoTextFrames = 1;
+constexpr int32_t kFrameScopeAllItems = 2;
+
+// Link types of a variable link.
+constexpr int16_t kLinkTypeText = 0;
+constexpr int16_t kLinkTypePicture = 1;
+constexpr int16_t kLinkTypeArticle = 2;
+constexpr int16_t kLinkTypeGroupedPicture = 3;
+constexpr int16_t kLinkTypeOutsideImage = 4;
+
+// Lookup results of a link's data.
+constexpr int16_t kMissingNone = 0;
+constexpr int16_t kMissingLookupFailed = -1;
+constexpr int16_t kMissingBeyondRange = -2;
+constexpr int16_t kMissingEmpty = -3;
+constexpr int16_t kMissingStop = -6;
+
+// Placement results.
+constexpr int16_t kPlacementDone = 0;
+constexpr int16_t kPlacementStop = 1000;
+constexpr int16_t kPlacementNotPlaceable = 1001;
+constexpr int16_t kPlacementPDFPageMissing = 1002;
+constexpr int16_t kPlacementNotPlaced = 20000;
+
+// No-data options (`nodata`) and missing-asset options (`missingasset`) of a link.
+constexpr int16_t kNoDataLeaveEmpty = 0;
+constexpr int16_t kNoDataUseCopy = 1;
+constexpr int16_t kNoDataDelete = 2;
+constexpr int16_t kNoDataUseText = 3;
+constexpr int16_t kNoDataDeleteSpaceAfter = 4;
+constexpr int16_t kNoDataDeleteSpaceBefore = 5;
+constexpr int16_t kNoDataDeleteBothSpaces = 6;
+constexpr int16_t kMissingAssetMark = 0;
+constexpr int16_t kMissingAssetLeave = 1;
+constexpr int16_t kMissingAssetDelete = 2;
+constexpr int16_t kMissingAssetReplace = 3;
+
+// Job types of a run (its merge-results code) that the frame merge tells apart.
+constexpr int32_t kJobBuildDocument = 0x10001;
+constexpr int32_t kJobMergeCurrentDocument = 0x10002;
+constexpr int32_t kJobPreview = 0x20001;
+constexpr int32_t kJobPreflightReport = 0x20006;
+constexpr int32_t kJobOther20007 = 0x20007;
+
+// The run's result code when a placement stops the pass.
+constexpr int16_t kPlacementStopResult = -1006;
+
+// Texts of the file road.
+constexpr const char* kMissingFileQuestionKey = "0x1B9B00kORVSMsgStr90Key";
+constexpr const char* kPDFPlaceErrorKey = "0x1B9B00kORVSPDFPlaceErrorStringKey";
+constexpr const char* kFilePlaceErrorKey = "0x1B9E00kORVSFilePlaceErrorContinuePromptMsgKey";
+constexpr const char* kPDFPageImportErrorKey = "0x1B9B00kORVSPDFPageImportErrorKey";
+constexpr const char* kBoxDeletedTextKey = "0x1B9B00kORVSBoxDeletedStringKey";
+constexpr const char* kGroupedPictureErrorPart1Key = "0x1B9B00kORVSPlexifigImportErrPart1Key";
+constexpr const char* kGroupedPictureErrorPart2Key = "0x1B9B00kORVSPlexifigImportErrPart2Key";
+constexpr const char* kMissingFileMark = "<MISSING!> ";
+constexpr const char* kDamagedFileMark = "<DAMAGED!> ";
+
+// What the frame merge keeps for the whole run beside the merge run context: the run's switches that concern
+// frames, the frames merged in the pass, and the files that were missing or could not be placed. The job control
+// fills the switches and empties the lists when a run starts. A member of the plug-in's state object.
+struct FrameMergeRunState {
+    int32_t jobType = 0;             // the run's merge-results code
+    uint8_t placePrompts = 1;        // ask the user about files that are missing or cannot be placed
+    uint8_t matrixSymbols = 1;       // frames of the matrix-symbol companion are encoded, not filled
+    uint8_t perPageAssetResults = 0; // build runs count missing and damaged files per page
+    std::vector<UID> frameDone;      // frames whose content the pass replaced: never merged twice in one pass
+
+    struct MissingAsset {
+        UIDRef item;
+        int32_t record = 0;
+        std::string value;  // UTF-8
+        int16_t placement = 0;
+    };
+    std::vector<MissingAsset> missingAssets;
+    struct PageAssetResults {
+        int32_t missing = 0;
+        int32_t damaged = 0;
+    };
+    std::map<int32_t, PageAssetResults> pageAssetResults;  // by page index
+    std::vector<int32_t> omittedPages;  // pages left out of the build (a PDF page missing, with the frame's option)
+
+    void Reset() { *this = FrameMergeRunState{}; }
+};
+FrameMergeRunState& GetFrameMergeRunState();
+
+// The text of UTF-8 bytes, taken leniently: a sequence of two to four bytes is one code point; a byte that is
+// ASCII, leads no valid sequence or begins one cut off by the end is a code point by itself. Nothing past the
+// bytes is read.
+std::u16string DecodeLenientUTF8(const uint8_t* bytes, int32_t length);
+
+// 1 when the item's link takes the text road, 0 for the file road: an empty graphic frame takes a text link's
+// value as text and anything else as a file; a text frame takes text, unless the link is an article or grouped
+// picture (a frame of the matrix-symbol companion always takes text when those frames are served); other items
+// take only text links as text.
+int16_t CheckFrameAgainstLinkType(const UIDRef& item, const ExtractionRecord* link, bool matrixSymbols);
+
+class ORVSPullFrameCallback : public ORVSFrameCallback {
+public:
+    // Without a definition or a data source the visitor acquires them itself (AcquireMergeSession); GetResult is
+    // 1 when it could not. processedOut (or null) is OR-ed with 1 for each item processed. picturePrompt and
+    // articlePrompt (or null, counting as 1) say whether a missing file may be asked about; the visitor clears
+    // the one in use when the user answers "no prompt". cloneOption is kept for the pre-placed copies.
+    ORVSPullFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int32_t scope,
+                          int16_t* processedOut, int16_t* picturePrompt, int16_t* articlePrompt, int16_t* cloneOption,
+                          RecordDefinition* definition, DataSourceSession* session, int16_t fieldCount,
+                          const uint8_t* dataFileName, int16_t utf8);
+    ~ORVSPullFrameCallback() override;
+    ORVSPullFrameCallback(const ORVSPullFrameCallback&) = delete;
+    ORVSPullFrameCallback& operator=(const ORVSPullFrameCallback&) = delete;
+
+    int16_t BeginItem() override;
+    int16_t AcceptData(const char* data) override;
+    int32_t ProcessItemLink() override;
+    int32_t EndItem() override;
+
+    // The field count and the data file name (256-byte buffer) of the data source in use.
+    void GetDataSourceState(int16_t* fieldCount, uint8_t* dataFileName) const;
+
+    // What the last item came to (for the callers' checks and reports).
+    int16_t LastPlacement() const { return fPlacement; }
+    int16_t LastMissingCode() const { return fMissingCode; }
+    const std::string& LastValueText() const { return fValueText; }
+
+private:
+    // The steps of ProcessItemLink.
+    int16_t LookUpLink(bool& merge, int16_t status);
+    int16_t FetchValue(int16_t status);
+    int16_t FinishValue(int16_t status);
+    void AccountOutcome();
+    int16_t TextRoad(int16_t status);
+    int16_t StoryTextStep(class ITextModel* model, int16_t status);
+    int16_t MatrixSymbolStep(int16_t status);
+    int16_t AddReportEntry(int16_t status);
+    // Deletes the item after the missing-data question: the spaces around its anchor go by the no-data option.
+    void DeleteItemAndSpaces();
+
+    // The file road (FrameMergeFileRoad.cpp).
+    int16_t FileRoad(int16_t status);
+    void ResolveFile();
+    int16_t DecidePlacement();
+    void ResolveReplacement();
+    void UseChosenFile(const std::string& path);
+    int16_t PlaceLinkedFile();
+    int16_t PlaceArticleText(const std::string& file);
+    void HandlePlacementResult();
+    void HandleMissingData();
+    void ShowTextInFrame(const PMString& text);
+    int16_t& PromptOptionInUse();
+    bool MayAsk() const;
+
+    void SetAbort();
+    void FreeValue();
+    std::string ValueAsText() const;
+    bool IsTextFrame() const;
+
+    std::string fOwnerName;
+    MergeSessionData fSession;
+    LinkedFileSearch fSearch;
+    int32_t fScope = 0;
+    int16_t* fProcessedOut = nullptr;
+    int16_t* fPicturePrompt = nullptr;
+    int16_t* fArticlePrompt = nullptr;
+    int16_t* fCloneOption = nullptr;
+    int16_t fDefaultPrompt = 1;  // what a null prompt pointer stands for
+    uint8_t fMergeData = 0;
+    uint8_t fAssetPass = 0;
+    int16_t fMergeKind = 0;
+
+    // Per item.
+    VariableLinkInfo fLinkInfo;
+    uint8_t fHasData = 0;
+    uint8_t fDelete = 0;
+    uint8_t fLocked = 0;
+    uint8_t fAssociateMe = 0;
+    uint8_t fResetStyles = 0;
+    int16_t fMarkupKind = 0;
+    uint8_t fSymbolExported = 0;
+    uint8_t fTextRoad = 0;
+    int16_t fMissingCode = 0;
+    uint8_t fFound = 0;
+    int16_t fFileKind = 0;
+    Ptr fValue = nullptr;
+    int32_t fValueLength = 0;
+    const ExtractionRecord* fLink = nullptr;
+    const StyleRecord* fStyle = nullptr;
+    PMString fSearchKey;
+    int32_t fPDFPage = -1;
+    int32_t fCropKind = 0;
+    int16_t fTransparent = 1;
+    int16_t fOmitIfMissing = 0;
+    int32_t fPDFPageCount = 1;
+    int32_t fRecordNumber = -1;
+    int16_t fPlacement = 0;
+    std::string fPlacedFileName;
+    std::string fValueText;  // UTF-8
+    int16_t fProcessed = 0;
+    int32_t fRangeStart = 0;
+    int32_t fRangeEnd = 0;
+    int16_t fBarcodeError = 0;
+    int16_t fBarcodeText = 0;
+    std::unique_ptr<RuleActionList> fRuleActions;
+};

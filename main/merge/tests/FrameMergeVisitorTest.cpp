@@ -1,0 +1,567 @@
+// The frame merge against a real data file and document: the text road (story text, a graphic frame made a text
+// frame, matrix-symbol frames without their companion), the file road (found, missing with each answer to the
+// question, damaged, the missing-asset options), the no-data options on frames, the path confinement of record
+// values and the visitor's scope.
+#include "main/merge/FrameMergeVisitor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "common/frametag/FrameTagDataBlock.h"
+#include "host/doc/Command.h"
+#include "host/doc/ICommandInterceptor.h"
+#include "host/doc/ICommandProcessor.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/output/place/IPlacedContent.h"
+#include "host/output/place/PlaceUtils.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
+#include "host/testing/PlaceTestFiles.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/ui/IDialog.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
+#include "main/document/FrameStoryOps.h"
+#include "main/document/MainFrameTagData.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MatrixSymbolRequests.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/merge/VariableLinkInfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Refuses the commands of one class while it is installed.
+class RefusingInterceptor : public ICommandInterceptor {
+public:
+    explicit RefusingInterceptor(ClassID refused) : fRefused(refused) { Install(); }
+    ~RefusingInterceptor() { Deinstall(); }
+    IPMUnknown* QueryInterface(InterfaceID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    int32_t InterceptProcessCommand(ICommand* command) override
+    {
+        return command->GetCommandClass() == fRefused ? kCommandRefused : kLetCommandRun;
+    }
+    int32_t InterceptScheduleCommand(ICommand*) override { return kLetCommandRun; }
+    int32_t InterceptRunScheduledCommand(ICommand*) override { return kLetCommandRun; }
+    int32_t InterceptRedoCommand(ICommand*) override { return kLetCommandRun; }
+    void Install() override
+    {
+        InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+        if (processor) processor->InstallInterceptor(this);
+    }
+    void Deinstall() override
+    {
+        InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+        if (processor) processor->DeinstallInterceptor(this);
+    }
+
+private:
+    ClassID fRefused;
+};
+
+std::string WidgetText(IDialog& dialog, WidgetID widget)
+{
+    PMString text;
+    GetWidgetText(dialog.GetDialogPanel(), widget, text);
+    return text.GetUTF8String();
+}
+
+class FrameMergeTest : public DefinitionSetTest {
+protected:
+    void SetUp() override
+    {
+        DefinitionSetTest::SetUp();
+        if (HasFatalFailure()) return;
+        MergePrefsRecord& prefs = GetMergePrefs();
+        prefs.verifyDefinitionAgainstData = 0;
+        prefs.buildRecordNumberSection = 1;
+        prefs.firstRecordHoldsFieldNames = 0;
+        fJob = TempFolder() / "job";
+        fs::create_directories(fJob / "art");
+        PlaceTestFiles::WritePNG((fJob / "picture.png").string(), 40, 20);
+        PlaceTestFiles::WritePNG((fJob / "art" / "other.png").string(), 30, 30);
+        WriteWholeFile(fJob / "damaged.png", "\x89PNG\r\n\x1a\n this is no picture");
+        PlaceTestFiles::WritePNG((TempFolder() / "secret.png").string(), 10, 10);
+        fs::create_symlink(TempFolder() / "secret.png", fJob / "link.png");
+
+        fBuilder = std::make_unique<DocumentBuilder>();
+        InterfacePtr<IDocument> document(fBuilder->Document(), IID_IDOCUMENT);
+        ASSERT_TRUE(document);
+        document->SetFile(IDFile((fJob / "letter.indd").string()));
+
+        RecordDefinition* definition = fDefinition = NewDefinition("Current");
+        ASSERT_NE(definition, nullptr);
+        definition->osType = kOSTypeCRLF;
+        definition->fileType = kFileTypeComma;
+        ASSERT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
+        ASSERT_TRUE(InsertFieldName(definition, 2, P("File").data()));
+        ASSERT_TRUE(InsertFieldName(definition, 3, P("Text").data()));
+        Put(definition->keyField, "Key");
+        const std::string records = "found,picture.png,Hello\r\n"
+                                    "missing,gone.png,\r\n"
+                                    "damaged,damaged.png,\r\n"
+                                    "empty,,\r\n"
+                                    "dotdot,../secret.png,\r\n"
+                                    "absolute," + (TempFolder() / "secret.png").string() + ",\r\n"
+                                    "symlink,link.png,\r\n"
+                                    "nested,art/other.png,\r\n"
+                                    "utf,x,Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\r\n";
+        const std::string data = WriteFileIn(fJob, "data.csv", records);
+        const std::string index = IndexFolder() + "/Current";
+        ASSERT_EQ(CreateBlankIndexFile(index.c_str(), data.c_str(), 0), 0);
+        std::memcpy(definition->databasePath, index.data(), index.size() + 1);
+        SetCurrentRecordDefinition(P("Current").data());
+        int16_t result = 0;
+        ASSERT_EQ(AcquireDataSource(definition, true, false, false, &fSession, &result, nullptr, nullptr, 0, nullptr), 0);
+        ASSERT_NE(fSession, nullptr);
+
+        fPicture = AddLink("Picture", "File", kLinkTypePicture);
+        fText = AddLink("Greeting", "Text", kLinkTypeText);
+        ASSERT_TRUE(fPicture && fText);
+        fPicture->missingasset = kMissingAssetLeave;
+
+        MergeRunContext& run = GetMergeRunContext();
+        run.mergeData = 1;
+        run.runKind = kMergeKindSingle;
+        GetFrameMergeRunState().placePrompts = 0;
+    }
+    void TearDown() override
+    {
+        GetEngineGlobals().currentDefinitionName[0] = 0;
+        GetEngineGlobals().currentDefinition = nullptr;
+        // The document's item data are blocks of the memory service: the document goes before they are counted.
+        if (fBuilder && fBuilder->IsValid()) GetDocFileHandler()->Close(fBuilder->Document());
+        fBuilder.reset();
+        DefinitionSetTest::TearDown();
+    }
+    ExtractionRecord* AddLink(const std::string& name, const std::string& field, int16_t type)
+    {
+        bool outOfMemory = false;
+        ExtractionRecord* link = InsertNewExtractionRecord(fSet, fDefinition, P(name).data(), &outOfMemory);
+        if (!link) return nullptr;
+        Put(link->field, field);
+        link->type = type;
+        return link;
+    }
+    UIDRef Frame(bool text = false)
+    {
+        return fBuilder->Frame(fBuilder->Page(0), {100, 100, 200, 150},
+                               text ? IGraphicFrameData::FrameType::kTextFrame
+                                    : IGraphicFrameData::FrameType::kGraphicFrame);
+    }
+    UIDRef TextFrame(const std::u16string& text)
+    {
+        const UIDRef frame = Frame(true);
+        UIDRef story;
+        EXPECT_EQ(TextCmdUtils::NewStory(fBuilder->Document(), PMString(text), &story), kSuccess);
+        EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+        return frame;
+    }
+    static void Link(const UIDRef& frame, const std::string& link, const std::string& key)
+    {
+        VariableLinkInfo info;
+        Put(info.linkName, link);
+        Put(info.key, key);
+        Ptr blob = nullptr;
+        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(blob);
+        const int32_t length = (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
+        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, 0), 1);
+    }
+
+    struct Outcome {
+        int16_t placement = -1;
+        int16_t processed = 0;
+        int16_t abort = 0;
+        int16_t status = 0;
+        std::string valueText;
+        UIDRef item;
+    };
+    Outcome Merge(const UIDRef& frame, int32_t scope = kFrameScopeAllItems, int16_t utf8 = 0)
+    {
+        Outcome out;
+        ORVSPullFrameCallback visitor(0, 1, nullptr, scope, &out.processed, &fPicturePrompt, nullptr, nullptr,
+                                      fDefinition, fSession, 3, P("data.csv").data(), utf8);
+        EXPECT_EQ(visitor.GetResult(), 0);
+        UIDRef item = frame;
+        visitor.VisitItem(item, &out.abort);
+        out.placement = visitor.LastPlacement();
+        out.valueText = visitor.LastValueText();
+        out.status = GetEngineGlobals().engineStatus;
+        out.item = item;
+        return out;
+    }
+    // The file placed in the frame ("" when it holds none, "-" when the frame is gone).
+    std::string Placed(const UIDRef& frame) const
+    {
+        if (!frame.GetDataBase()->IsValidUID(frame.GetUID())) return "-";
+        const UIDRef content = PlaceUtils::GetPlacedContent(frame);
+        InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
+        return placed ? placed->GetRecord().path : std::string();
+    }
+    static bool IsSnapshot(const std::string& path) { return path.find("/snapshot-") != std::string::npos; }
+    static std::u16string StoryText(const UIDRef& frame)
+    {
+        UIDRef story;
+        GetStoryRefOfFrame(story, frame, 0, nullptr);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        return model ? model->GetAllText().GetUTF16() : u"(no story)";
+    }
+    static bool IsTextFrame(const UIDRef& frame)
+    {
+        InterfacePtr<IGraphicFrameData> data(frame, IID_IGRAPHICFRAMEDATA);
+        return data && data->IsTextFrame();
+    }
+
+    fs::path fJob;
+    std::unique_ptr<DocumentBuilder> fBuilder;
+    RecordDefinition* fDefinition = nullptr;
+    DataSourceSession* fSession = nullptr;
+    ExtractionRecord* fPicture = nullptr;
+    ExtractionRecord* fText = nullptr;
+    int16_t fPicturePrompt = 1;
+};
+
+TEST_F(FrameMergeTest, FoundFilesArePlacedIntoTheFrame)
+{
+    struct Case {
+        const char* key;
+        const char* file;
+    };
+    const Case kCases[] = {{"found", "picture.png"}, {"nested", "art/other.png"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.key);
+        const UIDRef frame = Frame();
+        Link(frame, "Picture", c.key);
+        const Outcome out = Merge(frame);
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.processed, 1);
+        EXPECT_EQ(out.placement, kPlacementDone);
+        EXPECT_EQ(Placed(frame), (fJob / c.file).string());
+        // The frame is merged once in a pass.
+        EXPECT_EQ(Merge(frame).processed, 0);
+        GetFrameMergeRunState().frameDone.clear();
+    }
+}
+
+// Record values are outside input: none of them places a file from outside the document's and the search folders.
+TEST_F(FrameMergeTest, RecordValuesReachNoFileOutsideTheFolders)
+{
+    for (const char* key : {"dotdot", "absolute", "symlink"}) {
+        SCOPED_TRACE(key);
+        const UIDRef frame = Frame();
+        Link(frame, "Picture", key);
+        const Outcome out = Merge(frame);
+        EXPECT_EQ(out.placement, kPlacementNotPlaced);
+        EXPECT_EQ(Placed(frame), "");
+    }
+    ASSERT_EQ(GetFrameMergeRunState().missingAssets.size(), 3u);
+    EXPECT_EQ(GetFrameMergeRunState().missingAssets[0].value, "../secret.png");
+}
+
+TEST_F(FrameMergeTest, MissingFileAnswers)
+{
+    GetFrameMergeRunState().placePrompts = 1;
+    struct Case {
+        const char* why;
+        WidgetID button;
+        int16_t placement;
+        int16_t abort;
+        int16_t promptAfter;
+        bool placed;
+    };
+    const Case kCases[] = {
+        {"continue", kModalAlertButton1WidgetID, kPlacementNotPlaced, 0, 1, false},
+        {"abort", kModalAlertButton2WidgetID, kPlacementDone, 1, 1, false},
+        {"no prompt", kModalAlertButton3WidgetID, kPlacementNotPlaced, 0, 0, false},
+        {"choose file", kModalAlertButton4WidgetID, kPlacementDone, 0, 1, true},
+    };
+    const std::string chosen = (fJob / "art" / "other.png").string();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fPicturePrompt = 1;
+        const UIDRef frame = Frame();
+        Link(frame, "Picture", "missing");
+        std::string message;
+        UI().ExpectDialog(kModalAlertDialogRsrc, DialogScript()
+                                                     .Inspect([&](IDialog& dialog) {
+                                                         message = WidgetText(dialog, kModalAlertMessageWidgetID);
+                                                     })
+                                                     .Click(c.button));
+        if (c.placed) UI().ExpectFileChosen(chosen);
+        const Outcome out = Merge(frame);
+        UI().ExpectAllAnswered();
+        EXPECT_NE(message.find("gone.png"), std::string::npos) << message;
+        EXPECT_EQ(out.placement, c.placement);
+        EXPECT_EQ(out.abort, c.abort);
+        EXPECT_EQ(fPicturePrompt, c.promptAfter);
+        EXPECT_EQ(Placed(frame), c.placed ? chosen : std::string());
+        GetFrameMergeRunState().frameDone.clear();
+    }
+    // After "no prompt" the next missing file of the pass is not asked about.
+    fPicturePrompt = 0;
+    const UIDRef frame = Frame();
+    Link(frame, "Picture", "missing");
+    EXPECT_EQ(Merge(frame).placement, kPlacementNotPlaced);
+}
+
+TEST_F(FrameMergeTest, DamagedFileIsAskedAboutAndMarked)
+{
+    GetFrameMergeRunState().placePrompts = 1;
+    fPicture->missingasset = kMissingAssetMark;
+    const UIDRef frame = Frame();
+    Link(frame, "Picture", "damaged");
+    std::string message;
+    UI().ExpectDialog(kModalAlertDialogRsrc, DialogScript()
+                                                 .Inspect([&](IDialog& dialog) {
+                                                     message = WidgetText(dialog, kModalAlertMessageWidgetID);
+                                                 })
+                                                 .Click(kModalAlertButton1WidgetID));
+    const Outcome out = Merge(frame);
+    EXPECT_EQ(out.placement, kPlacementNotPlaceable);
+    EXPECT_NE(message.find("damaged.png"), std::string::npos) << message;
+    // The frame shows the mark as a snapshot of its own.
+    EXPECT_TRUE(IsSnapshot(Placed(frame))) << Placed(frame);
+}
+
+TEST_F(FrameMergeTest, MissingAssetOptions)
+{
+    struct Case {
+        int16_t option;
+        const char* replacement;
+        const char* expected;  // "snapshot", "", "-" (deleted) or the file placed
+    };
+    const std::string replacement = (fJob / "picture.png").string();
+    const Case kCases[] = {
+        {kMissingAssetMark, "", "snapshot"},
+        {kMissingAssetLeave, "", ""},
+        {kMissingAssetDelete, "", "-"},
+        {kMissingAssetReplace, "picture.png", replacement.c_str()},
+        {kMissingAssetReplace, "also-gone.png", "snapshot"},  // the replacement missing too: marked
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.option) + " " + c.replacement);
+        fPicture->missingasset = c.option;
+        std::strncpy(fPicture->missingassetstring, c.replacement, sizeof fPicture->missingassetstring - 1);
+        const UIDRef frame = Frame();
+        Link(frame, "Picture", "missing");
+        Merge(frame);
+        const std::string placed = Placed(frame);
+        if (std::string(c.expected) == "snapshot") {
+            EXPECT_TRUE(IsSnapshot(placed)) << placed;
+        } else {
+            EXPECT_EQ(placed, c.expected);
+        }
+        GetFrameMergeRunState().frameDone.clear();
+    }
+}
+
+TEST_F(FrameMergeTest, NoDataOptionsOnFrames)
+{
+    // Empty fields give the no-data text of the picture set.
+    GetMergePrefs().pictureMarkers[kMarkerNoData].enabled = 1;
+    Put(GetMergePrefs().pictureMarkers[kMarkerNoData].text, "[none]");
+    struct Case {
+        int16_t nodata;
+        uint8_t prompts;
+        int16_t answer;
+        const char* expected;  // "snapshot", "" (left), "-" (deleted) or the file placed
+    };
+    const std::string picture = (fJob / "picture.png").string();
+    const Case kCases[] = {
+        {kNoDataLeaveEmpty, 0, 0, "snapshot"},  // the no-data text shown in the frame
+        {kNoDataDelete, 0, 0, "-"},
+        {kNoDataDeleteBothSpaces, 0, 0, "-"},
+        {kNoDataDelete, 1, kMissingDataLeave, ""},
+        {kNoDataDelete, 1, kMissingDataWriteNote, "snapshot"},
+        {kNoDataDelete, 1, kMissingDataDelete, "-"},
+        {kNoDataUseText, 0, 0, picture.c_str()},  // the link's no-data text names a file
+    };
+    static int16_t sAnswer = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.nodata) + " " + std::to_string(c.answer));
+        fPicture->nodata = c.nodata;
+        Put(fPicture->nodatastring, "picture.png");
+        MergeRunContext& run = GetMergeRunContext();
+        run.missingDataPrompts = c.prompts;
+        run.missingDataChoice = 0;
+        sAnswer = c.answer;
+        run.askMissingData = [](const PMString&, const PMString&) -> int16_t { return sAnswer; };
+        const UIDRef frame = Frame();
+        Link(frame, "Picture", "empty");
+        Merge(frame);
+        const std::string placed = Placed(frame);
+        if (std::string(c.expected) == "snapshot") {
+            EXPECT_TRUE(IsSnapshot(placed)) << placed;
+        } else {
+            EXPECT_EQ(placed, c.expected);
+        }
+        GetFrameMergeRunState().frameDone.clear();
+    }
+}
+
+TEST_F(FrameMergeTest, TextRoadWritesTheStory)
+{
+    // A text frame: the story takes the value, its closing paragraph mark stays.
+    const UIDRef text = TextFrame(u"Old text here");
+    Link(text, "Greeting", "found");
+    EXPECT_EQ(Merge(text).processed, 1);
+    EXPECT_EQ(StoryText(text), u"Hello\r");
+
+    // A graphic frame is made a text frame first.
+    const UIDRef graphic = Frame();
+    Link(graphic, "Greeting", "found");
+    Merge(graphic);
+    EXPECT_TRUE(IsTextFrame(graphic));
+    EXPECT_EQ(StoryText(graphic), u"Hello\r");
+
+    // When the conversion fails nothing is written.
+    const UIDRef refused = Frame();
+    Link(refused, "Greeting", "found");
+    {
+        RefusingInterceptor interceptor(TextCmdUtils::kConvertToTextFrameCmdBoss);
+        Merge(refused);
+    }
+    EXPECT_FALSE(IsTextFrame(refused));
+    EXPECT_EQ(StoryText(refused), u"(no story)");
+
+    // UTF-8 values: a four-byte sequence is one character.
+    const UIDRef utf = TextFrame(u"x");
+    Link(utf, "Greeting", "utf");
+    Merge(utf, kFrameScopeAllItems, 1);
+    EXPECT_EQ(StoryText(utf), u"Gr\u00FC\u00DFe \U0001F600\r");
+}
+
+TEST_F(FrameMergeTest, MatrixSymbolFramesGetTheValueEncodedByTheirCompanion)
+{
+    const UIDRef frame = TextFrame(u"symbol text");
+    Link(frame, "Greeting", "found");
+    std::string encoded;
+    uint8_t stored = 9;
+    {
+        BusDouble symbols(InterfaceID(0x169B00));
+        ASSERT_TRUE(symbols.IsInstalled());
+        symbols.OnSelector(kMatrixSymbolFrameSelector, [](ModuleRequestBlock& block) {
+            auto* isSymbol = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));
+            if (isSymbol) *isSymbol = 1;
+            block.status = 0;
+        });
+        symbols.OnSelector(kMatrixSymbolEncodeSelector, [&](ModuleRequestBlock& block) {
+            const auto* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
+            const auto* length = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
+            const auto* store = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(4)));
+            if (text && length) encoded.assign(text, static_cast<size_t>(*length));
+            if (store) stored = *store;
+            block.status = 0;
+        });
+        EXPECT_EQ(Merge(frame).processed, 1);
+    }
+    EXPECT_EQ(encoded, "Hello");
+    EXPECT_EQ(stored, 1);  // a single merge keeps the data with the symbol
+    EXPECT_EQ(StoryText(frame), u"symbol text\r");
+    // Without the companion the frame is an ordinary text frame.
+    GetFrameMergeRunState().frameDone.clear();
+    Merge(frame);
+    EXPECT_EQ(StoryText(frame), u"Hello\r");
+}
+
+// Build runs take the record from the item's page slot and count missing and damaged files per page.
+TEST_F(FrameMergeTest, BuildRunsCountFileResultsPerPage)
+{
+    MergeRunContext& run = GetMergeRunContext();
+    run.runKind = kMergeKindJob;
+    run.stepFirstRecords = {1};
+    GetFrameMergeRunState().perPageAssetResults = 1;
+    struct Case {
+        int32_t record;  // of the page slot
+        int16_t placement;
+        int32_t missing;
+        int32_t damaged;
+    };
+    const Case kCases[] = {
+        {0, kPlacementDone, 0, 0},          // found,picture.png
+        {1, kPlacementNotPlaced, 1, 0},     // missing,gone.png
+        {2, kPlacementNotPlaceable, 1, 1},  // damaged,damaged.png
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.record);
+        run.slotRecords = {c.record};
+        const UIDRef frame = Frame();
+        Link(frame, "Picture", "1");
+        EXPECT_EQ(Merge(frame).placement, c.placement);
+        const auto& results = GetFrameMergeRunState().pageAssetResults;
+        const auto page = results.find(0);
+        EXPECT_EQ(page == results.end() ? 0 : page->second.missing, c.missing);
+        EXPECT_EQ(page == results.end() ? 0 : page->second.damaged, c.damaged);
+        GetFrameMergeRunState().frameDone.clear();
+    }
+    const auto& missing = GetFrameMergeRunState().missingAssets;
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing[0].record, 1);
+    EXPECT_EQ(missing[0].value, "gone.png");
+    EXPECT_EQ(missing[1].placement, kPlacementNotPlaceable);
+    EXPECT_EQ(run.slotsUsed, std::vector<uint8_t>{1});
+}
+
+TEST_F(FrameMergeTest, ScopeChoosesTheItemsVisited)
+{
+    struct Case {
+        int32_t scope;
+        bool textFrame;
+        int16_t processed;
+    };
+    const Case kCases[] = {
+        {kFrameScopeTextFrames, true, 1},   {kFrameScopeTextFrames, false, 0}, {kFrameScopeNoTextFrames, true, 0},
+        {kFrameScopeNoTextFrames, false, 1}, {kFrameScopeAllItems, true, 1},   {kFrameScopeAllItems, false, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.scope) + (c.textFrame ? " text" : " graphic"));
+        const UIDRef frame = c.textFrame ? TextFrame(u"x") : Frame();
+        Link(frame, "Picture", "found");
+        EXPECT_EQ(Merge(frame, c.scope).processed, c.processed);
+        GetFrameMergeRunState().frameDone.clear();
+    }
+}
+
+TEST(FrameMergeUTF8Test, DecodingIsLenientAndStaysInsideTheBytes)
+{
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case kCases[] = {
+        {"abc", u"abc"},
+        {"\xC3\xA9", u"\u00E9"},
+        {"\xE2\x82\xAC", u"\u20AC"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"a\x80" "b", u"a\u0080b"},          // a continuation byte alone is a character by itself
+        {"\xE2\x82", u"\u00E2\u0082"},       // cut off by the end: each byte by itself
+        {"\xC3" "A", u"\u00C3A"},            // a lead byte without its continuation
+        {"\xF8\x80", u"\u00F8\u0080"},       // no valid lead byte
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(DecodeLenientUTF8(reinterpret_cast<const uint8_t*>(c.bytes.data()), static_cast<int32_t>(c.bytes.size())),
+                  c.text);
+    }
+}
+
+}  // namespace
