@@ -9,6 +9,7 @@
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
+#include "main/merge/FrameMergeVisitor.h"
 #include "main/merge/MergeParamsVisitors.h"
 
 MergePassSwitches GetMergePassSwitches()
@@ -77,7 +78,7 @@ MergeVisitorArgs VisitorArgs(const MergePassRun& run, int16_t show, int32_t tota
 BuiltMergeVisitor<IFrameCallback> BuildFrameVisitor(const MergeVisitorArgs& args)
 {
     const FrameMergeVisitorFactory& factory = GetDocumentPassState().frameVisitorFactory;
-    return factory ? factory(args) : BuiltMergeVisitor<IFrameCallback>{};
+    return factory ? factory(args) : BuildFrameMergeVisitor(args);
 }
 
 BuiltMergeVisitor<IStoryCallback> BuildStoryVisitor(const MergeVisitorArgs& args)
@@ -87,6 +88,20 @@ BuiltMergeVisitor<IStoryCallback> BuildStoryVisitor(const MergeVisitorArgs& args
 }
 
 }  // namespace
+
+BuiltMergeVisitor<IFrameCallback> BuildFrameMergeVisitor(const MergeVisitorArgs& args)
+{
+    static const MergePassRun kNoRun;
+    const MergePassRun& run = args.run ? *args.run : kNoRun;
+    auto visitor = std::make_unique<ORVSPullFrameCallback>(args.showProgress, args.progressTotal, args.messageKey, args.scope,
+                                                           args.processedFlag, args.answers[0], args.answers[1],
+                                                           args.answers[2], run.definition, run.session, run.fieldCount,
+                                                           run.dataFileName, run.utf8);
+    BuiltMergeVisitor<IFrameCallback> built;
+    visitor->GetDataSourceState(&built.fieldCount, built.dataFileName);
+    built.visitor = std::move(visitor);
+    return built;
+}
 
 BuiltMergeVisitor<IStoryCallback> BuildTextMergeVisitor(const MergeVisitorArgs& args)
 {

@@ -90,8 +90,9 @@ struct BuiltMergeVisitor {
 using FrameMergeVisitorFactory = std::function<BuiltMergeVisitor<IFrameCallback>(const MergeVisitorArgs&)>;
 using StoryMergeVisitorFactory = std::function<BuiltMergeVisitor<IStoryCallback>(const MergeVisitorArgs&)>;
 
-// The text merge visitor (ORVSPullStoryCallback) with the arguments and the run's data source: what the text
-// merge builds unless a builder is installed.
+// The frame merge visitor (ORVSPullFrameCallback) and the text merge visitor (ORVSPullStoryCallback) with the
+// arguments and the run's data source: what the passes build unless a builder is installed.
+BuiltMergeVisitor<IFrameCallback> BuildFrameMergeVisitor(const MergeVisitorArgs& args);
 BuiltMergeVisitor<IStoryCallback> BuildTextMergeVisitor(const MergeVisitorArgs& args);
 
 // The merge parameters of a document, as CollectDocumentMergeParams finds them.

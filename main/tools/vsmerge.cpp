@@ -5,8 +5,8 @@
 // Opens DOCUMENT, reads the record definition DEFINITION of DDF-FILE and uses DATA-FILE as its data (indexed as
 // the suite indexes data files), then merges each record of the range into a fresh copy of the document and
 // saves the copy: as OUTPUT for one record, as OUTPUT with "-N" before its extension for each record N of a
-// range. Records are numbered from 1, as the data records of the file are (a first line of field names does not
-// count). The document itself is never changed. Print the merged copy with `veldspinner dump OUTPUT`.
+// range. Records are numbered from 1, as the data records of the file are (the first line does not count when
+// the preferences say that it holds the field names, as they do by default). The document itself is never changed. Print the merged copy with `veldspinner dump OUTPUT`.
 //
 // The text and picture passes run in the order the preferences give; a link of the document whose variable link
 // the definition lacks, and values that name files outside the definition's search paths and the document's
@@ -35,6 +35,7 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/plugin/LumenfieldPlugIn.h"
@@ -146,7 +147,7 @@ DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
 
     DataSourceSession* session = nullptr;
     int16_t result = 0;
-    const int16_t status = AcquireDataSource(definition, true, false, false, &session, &result, nullptr, nullptr, 0,
+    const int16_t status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, nullptr, 0,
                                              dataPath.c_str());
     if (status != 0 || result < 0 || !session) {
         std::fprintf(stderr, "vsmerge: %s: the data file cannot be opened for \"%s\" (status %d, result %d)\n",
@@ -166,11 +167,12 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return false;
     }
-    // A merge job of one record: every page slot takes the record (0-based), links of step 1 read it.
+    // A merge job of one record: every page slot takes the record, links of step 1 read it. Record positions
+    // count the file's lines from 0; the line of field names is passed over.
     MergeRunContext& context = GetMergeRunContext();
     context.mergeData = 1;
     context.runKind = kMergeKindJob;
-    context.slotRecords.assign(1024, record - 1);
+    context.slotRecords.assign(1024, record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
     context.stepFirstRecords = {1};
     context.slotsUsed.clear();
     CollectDocumentMergeParams(document);
