@@ -32,7 +32,6 @@
 #include "main/merge/FrameMergeVisitor.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/merge/LinkValueFinishing.h"
-#include "main/reports/AssetCollection.h"
 
 namespace {
 
@@ -57,15 +56,14 @@ bool EndsInPDF(const std::string& name)
     return tail == ".pdf";
 }
 
-// The asset of a record in the run's collection, once.
-void CollectAsset(int32_t record, const std::string& path)
+// The asset of a record (the file found, or the value when none was), once per record and item.
+void CollectAsset(const UIDRef& item, int32_t record, const std::string& path, bool found)
 {
-    auto& lists = GetAssetCollectionState().perRecordAssets;
-    if (!lists || path.empty()) return;
-    const size_t index = static_cast<size_t>(std::max(0, record));
-    if (lists->size() <= index) lists->resize(index + 1);
-    std::vector<std::string>& assets = (*lists)[index];
-    if (std::find(assets.begin(), assets.end(), path) == assets.end()) assets.push_back(path);
+    if (path.empty()) return;
+    std::vector<FrameMergeRunState::CollectedAsset>& assets = GetFrameMergeRunState().assets;
+    for (const FrameMergeRunState::CollectedAsset& asset : assets)
+        if (asset.item == item && asset.record == record && asset.path == path) return;
+    assets.push_back({item, record, path, found});
 }
 
 }  // namespace
@@ -130,7 +128,7 @@ void ORVSPullFrameCallback::ResolveFile()
     ResolveLinkedFile(fValueText.substr(0, 1023), fSearch, options, answer, 0);
     fFound = answer.found ? 1 : 0;
     fFileKind = answer.fileKind;
-    if (fAssetPass) CollectAsset(fRecordNumber, answer.found ? answer.path : fValueText);
+    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found);
     if (answer.found) fValueText = answer.path;
 }
 
@@ -146,7 +144,7 @@ void ORVSPullFrameCallback::ResolveReplacement()
     }
     LinkedFileAnswer answer;
     ResolveLinkedFile(replacement, fSearch, LinkedFileOptions(), answer, 0);
-    if (fAssetPass) CollectAsset(fRecordNumber, answer.found ? answer.path : replacement);
+    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found);
     PDFPlacePreferences defaults;
     fPDFPage = 1;
     fCropKind = GetMergePrefs().pdfCropOption.Get();
@@ -160,7 +158,7 @@ void ORVSPullFrameCallback::UseChosenFile(const std::string& path)
 {
     fValueText = path;
     fFileKind = LinkedFileKindOfName(FileNameOf(path));
-    if (fAssetPass) CollectAsset(fRecordNumber, path);
+    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, path, true);
     fFound = 1;
 }
 
@@ -377,10 +375,7 @@ void ORVSPullFrameCallback::HandleMissingData()
         } else if (nodata == kNoDataUseCopy) {
             // Pre-placed copies belong to preflight runs, which keep none yet: the frame stays as it is.
         } else {
-            int16_t choice = kMissingDataDelete;
-            PMString linkName;
-            MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
-            if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = kMissingDataDelete;
+            const int16_t choice = MissingDataChoice();
             if (choice == kMissingDataDelete) DeleteItemAndSpaces();
             else if (choice == kMissingDataWriteNote) ShowTextInFrame(Translated(kBoxDeletedTextKey));
         }

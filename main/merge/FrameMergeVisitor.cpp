@@ -36,7 +36,6 @@
 #include "main/merge/LinkReportLists.h"
 #include "main/merge/LinkSpaceRemoval.h"
 #include "main/merge/LinkValueLookup.h"
-#include "main/reports/AssetCollection.h"
 
 namespace {
 
@@ -122,7 +121,7 @@ ORVSPullFrameCallback::ORVSPullFrameCallback(int16_t showProgress, int32_t progr
     const MergeRunContext& run = GetMergeRunContext();
     fOwnerName = GetProductModeName();
     fMergeData = run.mergeData;
-    fAssetPass = IsAssetCollectionActive() != 0 || run.assetPass != 0 ? 1 : 0;
+    fAssetPass = run.assetPass;
     fMergeKind = run.runKind;
     fProcessedOut = processedOut;
     fPicturePrompt = picturePrompt;
@@ -377,6 +376,15 @@ int16_t ORVSPullFrameCallback::TextRoad(int16_t status)
     return status;
 }
 
+int16_t ORVSPullFrameCallback::MissingDataChoice() const
+{
+    int16_t choice = kMissingDataDelete;
+    PMString linkName;
+    MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
+    if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = kMissingDataDelete;
+    return choice;
+}
+
 void ORVSPullFrameCallback::DeleteItemAndSpaces()
 {
     IDataBase* db = fCurrentItem.GetDataBase();
@@ -395,10 +403,7 @@ int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
     if (status != 0) return status;
     PMString text;
     if (fDelete) {
-        int16_t choice = kMissingDataDelete;
-        PMString linkName;
-        MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
-        if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = kMissingDataDelete;
+        const int16_t choice = MissingDataChoice();
         if (choice == kMissingDataLeave) return 0;
         if (choice == kMissingDataDelete) {
             DeleteItemAndSpaces();
@@ -455,10 +460,7 @@ int16_t ORVSPullFrameCallback::MatrixSymbolStep(int16_t status)
     if (status != 0) return status;
     std::string data;
     if (fDelete) {
-        int16_t choice = kMissingDataDelete;
-        PMString linkName;
-        MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
-        if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = kMissingDataDelete;
+        const int16_t choice = MissingDataChoice();
         if (choice == kMissingDataLeave) return 0;
         if (choice == kMissingDataDelete) {
             DeleteItemAndSpaces();

@@ -24,6 +24,7 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/merge/FrameCallback.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/merge/LinkedFileResolution.h"
 #include "main/merge/TextMergeVisitor.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -91,33 +92,6 @@ constexpr const char* kGroupedPictureErrorPart2Key = "0x1B9B00kORVSPlexifigImpor
 constexpr const char* kMissingFileMark = "<MISSING!> ";
 constexpr const char* kDamagedFileMark = "<DAMAGED!> ";
 
-// What the frame merge keeps for the whole run beside the merge run context: the run's switches that concern
-// frames, the frames merged in the pass, and the files that were missing or could not be placed. The job control
-// fills the switches and empties the lists when a run starts. A member of the plug-in's state object.
-struct FrameMergeRunState {
-    int32_t jobType = 0;             // the run's merge-results code
-    uint8_t placePrompts = 1;        // ask the user about files that are missing or cannot be placed
-    uint8_t matrixSymbols = 1;       // frames of the matrix-symbol companion are encoded, not filled
-    uint8_t perPageAssetResults = 0; // build runs count missing and damaged files per page
-    std::vector<UID> frameDone;      // frames whose content the pass replaced: never merged twice in one pass
-
-    struct MissingAsset {
-        UIDRef item;
-        int32_t record = 0;
-        std::string value;  // UTF-8
-        int16_t placement = 0;
-    };
-    std::vector<MissingAsset> missingAssets;
-    struct PageAssetResults {
-        int32_t missing = 0;
-        int32_t damaged = 0;
-    };
-    std::map<int32_t, PageAssetResults> pageAssetResults;  // by page index
-    std::vector<int32_t> omittedPages;  // pages left out of the build (a PDF page missing, with the frame's option)
-
-    void Reset() { *this = FrameMergeRunState{}; }
-};
-FrameMergeRunState& GetFrameMergeRunState();
 
 // The text of UTF-8 bytes, taken leniently: a sequence of two to four bytes is one code point; a byte that is
 // ASCII, leads no valid sequence or begins one cut off by the end is a code point by itself. Nothing past the
@@ -167,6 +141,8 @@ private:
     int16_t StoryTextStep(class ITextModel* model, int16_t status);
     int16_t MatrixSymbolStep(int16_t status);
     int16_t AddReportEntry(int16_t status);
+    // The answer to the run's missing-data question for the link (delete when the run asks none).
+    int16_t MissingDataChoice() const;
     // Deletes the item after the missing-data question: the spaces around its anchor go by the no-data option.
     void DeleteItemAndSpaces();
 

@@ -45,7 +45,7 @@
 #include "main/jobs/MergeLists.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
-#include "main/merge/FrameMergeVisitor.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"

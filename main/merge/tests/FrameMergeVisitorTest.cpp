@@ -101,6 +101,8 @@ protected:
         WriteWholeFile(fJob / "damaged.png", "\x89PNG\r\n\x1a\n this is no picture");
         PlaceTestFiles::WritePNG((TempFolder() / "secret.png").string(), 10, 10);
         fs::create_symlink(TempFolder() / "secret.png", fJob / "link.png");
+        WriteWholeFile(fJob / "note.txt", "Dear reader");
+        WriteWholeFile(fJob / "blank.txt", "");
 
         fBuilder = std::make_unique<DocumentBuilder>();
         InterfacePtr<IDocument> document(fBuilder->Document(), IID_IDOCUMENT);
@@ -123,6 +125,8 @@ protected:
                                     "absolute," + (TempFolder() / "secret.png").string() + ",\r\n"
                                     "symlink,link.png,\r\n"
                                     "nested,art/other.png,\r\n"
+                                    "article,note.txt,\r\n"
+                                    "blank,blank.txt,\r\n"
                                     "utf,x,Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\r\n";
         const std::string data = WriteFileIn(fJob, "data.csv", records);
         const std::string index = IndexFolder() + "/Current";
@@ -519,6 +523,58 @@ TEST_F(FrameMergeTest, BuildRunsCountFileResultsPerPage)
     EXPECT_EQ(missing[0].value, "gone.png");
     EXPECT_EQ(missing[1].placement, kPlacementNotPlaceable);
     EXPECT_EQ(run.slotsUsed, std::vector<uint8_t>{1});
+}
+
+// An asset pass (preflight, packaging) places, deletes and writes nothing, but records each file met.
+TEST_F(FrameMergeTest, AssetPassesOnlyCollect)
+{
+    GetMergeRunContext().assetPass = 1;
+    fPicture->missingasset = kMissingAssetDelete;
+    const UIDRef found = Frame();
+    Link(found, "Picture", "found");
+    const UIDRef missing = Frame();
+    Link(missing, "Picture", "missing");
+    const UIDRef text = TextFrame(u"kept");
+    Link(text, "Greeting", "found");
+    EXPECT_EQ(Merge(found).placement, kPlacementDone);
+    EXPECT_EQ(Merge(missing).placement, kPlacementNotPlaced);
+    Merge(text);
+    EXPECT_EQ(Placed(found), "");
+    EXPECT_EQ(Placed(missing), "");  // not deleted
+    EXPECT_EQ(StoryText(text), u"kept\r");
+    const auto& assets = GetFrameMergeRunState().assets;
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_EQ(assets[0].path, (fJob / "picture.png").string());
+    EXPECT_TRUE(assets[0].found);
+    EXPECT_EQ(assets[0].item, found);
+    EXPECT_EQ(assets[1].path, "gone.png");
+    EXPECT_FALSE(assets[1].found);
+}
+
+// An article link reads the file's text into a text frame; a file without text cannot be placed.
+TEST_F(FrameMergeTest, ArticleLinksReadTheirFileIntoTheFrame)
+{
+    ExtractionRecord* article = AddLink("Article", "File", kLinkTypeArticle);
+    ASSERT_NE(article, nullptr);
+    article->articleImportFilter = 0;
+    article->missingasset = kMissingAssetLeave;
+    struct Case {
+        const char* key;
+        int16_t placement;
+        std::u16string text;
+    };
+    const Case kCases[] = {
+        {"article", kPlacementDone, u"Dear reader\r"},
+        {"blank", kPlacementNotPlaceable, u"before\r"},
+        {"missing", kPlacementNotPlaced, u"before\r"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.key);
+        const UIDRef frame = TextFrame(u"before");
+        Link(frame, "Article", c.key);
+        EXPECT_EQ(Merge(frame).placement, c.placement);
+        EXPECT_EQ(StoryText(frame), c.text);
+    }
 }
 
 TEST_F(FrameMergeTest, ScopeChoosesTheItemsVisited)

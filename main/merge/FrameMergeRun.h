@@ -1,0 +1,47 @@
+// The run-wide state of the frame merge (FrameMergeVisitor.h): the run's switches that concern frames, the frames
+// merged in the pass, and the files that were missing, could not be placed or were collected.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/doc/UIDRef.h"
+
+// What the frame merge keeps for the whole run beside the merge run context: the run's switches that concern
+// frames, the frames merged in the pass, and the files that were missing or could not be placed. The job control
+// fills the switches and empties the lists when a run starts. A member of the plug-in's state object.
+struct FrameMergeRunState {
+    int32_t jobType = 0;             // the run's merge-results code
+    uint8_t placePrompts = 1;        // ask the user about files that are missing or cannot be placed
+    uint8_t matrixSymbols = 1;       // frames of the matrix-symbol companion are encoded, not filled
+    uint8_t perPageAssetResults = 0; // build runs count missing and damaged files per page
+    std::vector<UID> frameDone;      // frames whose content the pass replaced: never merged twice in one pass
+
+    struct MissingAsset {
+        UIDRef item;
+        int32_t record = 0;
+        std::string value;  // UTF-8
+        int16_t placement = 0;
+    };
+    std::vector<MissingAsset> missingAssets;
+    struct PageAssetResults {
+        int32_t missing = 0;
+        int32_t damaged = 0;
+    };
+    std::map<int32_t, PageAssetResults> pageAssetResults;  // by page index
+    std::vector<int32_t> omittedPages;  // pages left out of the build (a PDF page missing, with the frame's option)
+    // The files an asset pass (preflight, packaging) met: each item's use of a file for a record, with whether the
+    // file was found (the value as it stands when not). The asset reports read them.
+    struct CollectedAsset {
+        UIDRef item;
+        int32_t record = 0;
+        std::string path;
+        bool found = false;
+    };
+    std::vector<CollectedAsset> assets;
+
+    void Reset() { *this = FrameMergeRunState{}; }
+};
+FrameMergeRunState& GetFrameMergeRunState();
