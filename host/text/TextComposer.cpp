@@ -410,6 +410,10 @@ class ITextComposition : public IPMUnknown {
 public:
     static constexpr InterfaceID kDefaultIID = IID_ITEXTCOMPOSITION;
     virtual const StoryComposition* Get(const UIDRef& story) = 0;
+    // Whether Get would have to compose the story anew (nothing kept, or the kept result no longer matches).
+    virtual bool IsStale(const UIDRef& story) = 0;
+    // Drops the kept result, so that the next Get composes the story from the start.
+    virtual void Forget() = 0;
 };
 
 class TextComposition : public CPMUnknown<ITextComposition> {
@@ -429,6 +433,18 @@ public:
         Compose(story);
         fComposed = true;
         return &fResult;
+    }
+    bool IsStale(const UIDRef& story) override
+    {
+        if (!fComposed) return true;
+        if (fChangeCount == story.GetDataBase()->GetChangeCount()) return false;
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        return !model || !(ReadInputs(story, model.get()) == fInputs);
+    }
+    void Forget() override
+    {
+        fComposed = false;
+        fResult = {};
     }
 
 private:
@@ -676,6 +692,18 @@ const StoryComposition* GetComposition(const UIDRef& story)
 {
     InterfacePtr<ITextComposition> composition(CompositionOf(story));
     return composition ? composition->Get(story) : nullptr;
+}
+
+bool NeedsComposition(const UIDRef& story)
+{
+    InterfacePtr<ITextComposition> composition(CompositionOf(story));
+    return composition && composition->IsStale(story);
+}
+
+void ForgetComposition(const UIDRef& story)
+{
+    InterfacePtr<ITextComposition> composition(CompositionOf(story));
+    if (composition) composition->Forget();
 }
 
 namespace {

@@ -17,7 +17,8 @@ bool SendHandlePair(int32_t selector, const void* first, const void* second, int
 
 // A length-prefixed text of the definition as the companion takes it: the bytes after the length byte, and the
 // length.
-void SetTextPair(ODBCRequest& request, uint32_t slot, const uint8_t* text)
+template <uint32_t AreaSize>
+void SetTextPair(ShortModuleRequest<AreaSize>& request, uint32_t slot, const uint8_t* text)
 {
     SetCompanionSlotPointer(request, slot, text + 1);
     SetCompanionSlotInt32(request, slot + 1, text[0]);
@@ -104,6 +105,22 @@ uint16_t RequestOdbcLogin(const RecordDefinition* definition)
         SetTextPair(request, kRequestOdbcLoginFirstSlot + 4, login.password);
     }
     const uint16_t answer = SendModuleRequest(kOdbcModuleCode, &request.block);
+    WipeDataSourceLogin(&login);
+    return answer;
+}
+
+uint16_t ShowHttpSourceDialog(const RecordDefinition* definition)
+{
+    ShortModuleRequest<kHttpReplyAreaSize> request;
+    request.Prepare(kShowHttpSourceDialogSelector, RequestNotHandled);
+    DataSourceLogin login{};
+    if (definition && definition->httpDataSourceName[0] != 0) {
+        TakeDataSourceLogin(*definition, true, &login);
+        SetTextPair(request, kRequestOdbcLoginFirstSlot, login.source);
+        SetTextPair(request, kRequestOdbcLoginFirstSlot + 2, login.user);
+        SetTextPair(request, kRequestOdbcLoginFirstSlot + 4, login.password);
+    }
+    const uint16_t answer = SendModuleRequest(kHttpDataModuleCode, &request.block);
     WipeDataSourceLogin(&login);
     return answer;
 }

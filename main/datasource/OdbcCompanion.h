@@ -71,3 +71,9 @@ bool SendODBCStatement(void* environment, void* connection, const char* source, 
 // Hands the ODBC source, user and password of the definition (the current one; null sends empty slots) to the
 // companion. Answers the status word read as unsigned 16-bit: 0 done, 64518 (-1018) when nobody answered.
 uint16_t RequestOdbcLogin(const RecordDefinition* definition);
+
+// Opens the HTTP companion's data-source dialog ('AQML' 862) with the HTTP source, user and password of the
+// definition in the same three pairs (an empty source name, or no definition, sends three zero pairs). Answers
+// the status word read as unsigned 16-bit: 0 done, 64518 (-1018) when nobody answered.
+constexpr int32_t kShowHttpSourceDialogSelector = 862;
+uint16_t ShowHttpSourceDialog(const RecordDefinition* definition);

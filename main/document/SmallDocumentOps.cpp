@@ -8,8 +8,41 @@
 #include "host/doc/IPageList.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/MasterSpreadUtils.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/TextComposer.h"
+#include "host/text/TextUtils.h"
 #include "main/document/GroupMasterOps.h"
+
+int16_t RecomposeDocumentText(IDocument* document, int16_t reset)
+{
+    if (!document) return 0;
+    IDataBase* db = ::GetUIDRef(document).GetDataBase();
+    if (!db) return 0;
+    for (const UID story : TextUtils::GetStories(db)) {
+        const UIDRef storyRef(db, story);
+        if (reset != 0) TextComposer::ForgetComposition(storyRef);
+        TextComposer::GetComposition(storyRef);
+    }
+    return 0;
+}
+
+int16_t RecomposeDocumentTextByRef(const UIDRef& document, int16_t reset)
+{
+    if (!document.IsValid()) return 0;
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    return RecomposeDocumentText(doc.get(), reset);
+}
+
+int16_t TextFrameNeedsRecompose(const UIDRef& textItem)
+{
+    IDataBase* db = textItem.GetDataBase();
+    if (!db || !db->IsValidUID(textItem.GetUID())) return 0;
+    const UID story = TextUtils::StoryOfFrame(db, textItem.GetUID());
+    if (story == kInvalidUID) return 0;
+    return TextComposer::NeedsComposition(UIDRef(db, story)) ? 1 : 0;
+}
 
 ErrorCode ApplyMasterSpreadToRulePages(const UIDRef& document, const int32_t* masterIndex)
 {
@@ -25,7 +58,10 @@ ErrorCode ApplyMasterSpreadToRulePages(const UIDRef& document, const int32_t* ma
     }
     if (pages.IsEmpty()) return 1;
     if (const ErrorCode cleared = LayoutCmdUtils::ApplyMaster(pages, kInvalidUID); cleared != kSuccess) return cleared;
-    return LayoutCmdUtils::ApplyMaster(pages, masters[static_cast<size_t>(*masterIndex)]);
+    const ErrorCode applied = LayoutCmdUtils::ApplyMaster(pages, masters[static_cast<size_t>(*masterIndex)]);
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    RecomposeDocumentText(doc.get(), 0);
+    return applied;
 }
 
 ErrorCode DeleteFlaggedPages(const UIDRef& document, std::vector<int16_t>& deleteFlags)

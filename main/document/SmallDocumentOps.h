@@ -1,5 +1,5 @@
-// Small document operations that the merge, the selection suites and the request handler share: applying a
-// master spread to the pages that ask for one, deleting the pages a build run flagged, and emptying a folder of
+// Small document operations that the merge, the selection suites and the request handler share: recomposing a
+// document's text, applying a master spread to the pages that ask for one, deleting the pages a build run flagged, and emptying a folder of
 // the product's work folder.
 #pragma once
 
@@ -9,6 +9,16 @@
 #include "host/base/IDFile.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
+
+class IDocument;
+
+// Composes the text of every story of the document. With the reset flag every story's kept composition is
+// dropped first, so each is composed from the start. Answers 0 (also without a document).
+int16_t RecomposeDocumentText(IDocument* document, int16_t reset);
+// The same for a document named by reference; nothing when it is not a document.
+int16_t RecomposeDocumentTextByRef(const UIDRef& document, int16_t reset);
+// 1 when the text frame (or its column holder) runs a story whose composition is out of date, else 0.
+int16_t TextFrameNeedsRecompose(const UIDRef& textItem);
 
 // The pages with a parent-page rule first follow no master, then the master spread of that index. 1 when
 // nothing is done (invalid document, no index, no master spread of that index, no page with such a rule);

@@ -1,21 +1,50 @@
 // Requests to the copy-fitting companion ('AQMK'): sent through the plug-in's generic sender with a cleared
-// 360-byte request record whose first int16 receives the operation's result.
+// 360-byte request record whose first int16 receives the operation's result. Each wrapper answers 0xFFFF when
+// the companion is absent (nobody took the request), else the record's result, unless it says otherwise.
 #pragma once
 
 #include <cstdint>
 
+#include "host/doc/UIDRef.h"
+
 class ModuleRequestBus;
 
+constexpr int16_t kFitFrameWithCurrentSettingsSelector = 900;
 constexpr int16_t kGetFitSettingsSetNameSelector = 906;
 constexpr int16_t kSelectFitSettingsSetSelector = 907;
-// Record offsets of request 906.
+constexpr int16_t kHasFrameFitSettingsSelector = 909;
+constexpr int16_t kShowFitPanelSelector = 910;
+constexpr int16_t kHideFitPanelSelector = 911;
+constexpr int16_t kIsFitPanelShownSelector = 912;
+constexpr int16_t kFitFrameWithOwnSettingsSelector = 913;
+constexpr int16_t kPingFitCompanionSelector = 914;
+constexpr int16_t kFitWholeDocumentSelector = 915;
+// Record offsets.
 constexpr uint32_t kFitResultOffset = 0;
 constexpr uint32_t kFitSetNumberOffset = 4;
+constexpr uint32_t kFitFirstChoiceOffset = 6;
+constexpr uint32_t kFitSecondChoiceOffset = 8;
 constexpr uint32_t kFitSetNameOffset = 32;
+constexpr uint32_t kFitFrameOffset = 344;
+// What a wrapper answers when nobody took the request.
+constexpr uint16_t kFitCompanionAbsent = 0xFFFF;
 
 // The name (length-prefixed, 256 bytes) of the companion's settings set 1 to 10. Answers the record's result
 // (0 when the set has a name), or -1 when nothing answered; the name is empty on failure.
 int16_t GetFitSettingsSetName(ModuleRequestBus& bus, int16_t setNumber, uint8_t* name);
-// Makes the companion's settings set 1 to 10 (and its related lists) the current choice of its panel. Answers
-// the record's result, or -1 when nothing answered.
-int16_t SelectFitSettingsSet(ModuleRequestBus& bus, int16_t setNumber);
+
+// 0 when the companion is there.
+uint16_t PingFitCompanion(ModuleRequestBus& bus);
+// True only when the companion answers that its panel is shown.
+bool IsFitPanelShown(ModuleRequestBus& bus);
+uint16_t ShowFitPanel(ModuleRequestBus& bus);
+uint16_t HideFitPanel(ModuleRequestBus& bus);
+// Makes the set (and its two related lists) the panel's current choice.
+uint16_t SelectFitSettingsSet(ModuleRequestBus& bus, int16_t setNumber);
+// True when the frame carries copy-fit settings (a result of 0 or more).
+bool HasFrameFitSettings(ModuleRequestBus& bus, const UIDRef& frame);
+uint16_t FitFrameWithCurrentSettings(ModuleRequestBus& bus, const UIDRef& frame);
+// Sent only for a valid text frame; -1 otherwise.
+uint16_t FitFrameWithOwnSettings(ModuleRequestBus& bus, const UIDRef& frame);
+// The companion fits the front document's frames its scope covers; -1 when there is nothing to fit.
+uint16_t FitWholeDocumentRequest(ModuleRequestBus& bus);

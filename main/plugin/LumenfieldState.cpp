@@ -38,6 +38,7 @@ void LumenfieldState::Reset()
     documentWalk.Reset();
     linkReportLists.Reset();
     firstOn.Reset();
+    documentPasses.Reset();
     mergeLists.Reset();
     mergeRun.Reset();
     runResults.Reset();
@@ -96,6 +97,7 @@ AttrImportExportState& GetAttrImportExportState() { return GetLumenfieldState().
 ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().scratchDocument; }
 PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }
 FirstOnState& GetFirstOnState() { return GetLumenfieldState().firstOn; }
+DocumentPassState& GetDocumentPassState() { return GetLumenfieldState().documentPasses; }
 LinkReportListState& GetLinkReportListState() { return GetLumenfieldState().linkReportLists; }
 DocumentWalkState& GetDocumentWalkState() { return GetLumenfieldState().documentWalk; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }

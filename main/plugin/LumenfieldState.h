@@ -46,6 +46,7 @@
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/RunResults.h"
+#include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/FrameMergeRun.h"
 #include "main/merge/IntelligentMailEncoder.h"
@@ -102,6 +103,7 @@ struct LumenfieldState {
     DocumentWalkState documentWalk;
     LinkReportListState linkReportLists;
     FirstOnState firstOn;
+    DocumentPassState documentPasses;
     MergeListsState mergeLists;
     MergeRunState mergeRun;
     RunResultListsState runResults;

@@ -168,4 +168,49 @@ TEST_F(OdbcCompanionTest, LoginRequestCarriesTheDefinitionsSourceUserAndPassword
     EXPECT_TRUE(UI().Alerts().empty()) << "the password travels in the request only";
 }
 
+TEST_F(OdbcCompanionTest, HttpSourceDialogCarriesTheHttpLoginOrNothing)
+{
+    constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
+    auto definition = std::make_unique<RecordDefinition>();
+    std::memset(definition.get(), 0, sizeof(RecordDefinition));
+    const auto put = [](uint8_t* field, const std::string& text) {
+        field[0] = static_cast<uint8_t>(text.size());
+        std::memcpy(field + 1, text.data(), text.size());
+    };
+    put(definition->odbcDataSourceName, "NotThisOne");
+    put(definition->httpUserId, "ann");
+    put(definition->httpPassword, "pw");
+    EXPECT_EQ(ShowHttpSourceDialog(definition.get()), 64518) << "nobody there";
+
+    struct Case {
+        const char* why;
+        const char* source;
+        std::string want;
+    };
+    const Case kCases[] = {
+        {"an HTTP source: its three pairs", "Shop", "Shop|ann|pw|"},
+        {"no HTTP source name: three zero pairs", "", "|||"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        put(definition->httpDataSourceName, c.source);
+        BusDouble companion(kHttpCompanionInterface);
+        std::string texts;
+        int32_t preset = 0;
+        companion.OnSelector(862, [&](ModuleRequestBlock& block) {
+            preset = block.status;
+            for (uint32_t slot = 24; slot < 72; slot += 16) {
+                const auto* text = static_cast<const char*>(GetAreaPointer(block.replyArea, slot));
+                const int32_t length = GetAreaInt32(block.replyArea, slot + 8);
+                texts += (text ? std::string(text, static_cast<size_t>(length)) : std::string()) + "|";
+            }
+            block.status = 0;
+        });
+        EXPECT_EQ(ShowHttpSourceDialog(definition.get()), 0);
+        EXPECT_EQ(preset, -1018);
+        EXPECT_EQ(texts, c.want);
+    }
+    EXPECT_TRUE(UI().Alerts().empty());
+}
+
 }  // namespace

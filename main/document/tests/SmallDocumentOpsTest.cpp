@@ -7,7 +7,10 @@
 
 #include "host/doc/IPageList.h"
 #include "host/doc/MasterSpreadUtils.h"
+#include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/document/GroupMasterOps.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
@@ -98,6 +101,63 @@ TEST_F(SmallDocumentOpsTest, EmptyingAWorkSubfolderKeepsItAndRefusesPaths)
     // A missing subfolder is made and answered empty.
     EXPECT_EQ(EmptyWorkSubfolder("Fresh"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder.parent_path() / "Fresh"));
+}
+
+TEST_F(SmallDocumentOpsTest, RecomposingBringsEveryStoryUpToDate)
+{
+    DocumentBuilder b;
+    const UIDRef first = b.Frame(b.Page(0), PMRect(36, 36, 300, 200), IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef second = b.Frame(b.Page(0), PMRect(36, 300, 300, 500), IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef picture = b.Frame(b.Page(0), PMRect(320, 36, 500, 200));
+    UIDRef storyA, storyB;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(u"Dear reader"), &storyA), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(u"Second story"), &storyB), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(storyA, {first.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(storyB, {second.GetUID()}), kSuccess);
+    InterfacePtr<IDocument> document(b.Document(), IID_IDOCUMENT);
+    ASSERT_TRUE(document);
+
+    EXPECT_EQ(TextFrameNeedsRecompose(first), 1) << "never composed";
+    EXPECT_EQ(TextFrameNeedsRecompose(second), 1);
+    EXPECT_EQ(TextFrameNeedsRecompose(picture), 0) << "no story";
+    EXPECT_EQ(TextFrameNeedsRecompose(UIDRef()), 0);
+    EXPECT_EQ(RecomposeDocumentText(document.get(), 0), 0);
+    EXPECT_EQ(TextFrameNeedsRecompose(first), 0);
+    EXPECT_EQ(TextFrameNeedsRecompose(second), 0);
+
+    // An edit of one story makes only its frame stale; recomposing by reference mends it.
+    ASSERT_EQ(TextCmdUtils::InsertText(storyA, 4, PMString(u" dear")), kSuccess);
+    EXPECT_EQ(TextFrameNeedsRecompose(first), 1);
+    EXPECT_EQ(TextFrameNeedsRecompose(second), 0);
+    EXPECT_EQ(RecomposeDocumentTextByRef(b.Document(), 0), 0);
+    EXPECT_EQ(TextFrameNeedsRecompose(first), 0);
+
+    // The reset drops what was kept: the stories are composed anew and come out the same.
+    const StoryComposition* before = TextComposer::GetComposition(storyA);
+    ASSERT_NE(before, nullptr);
+    const size_t lines = before->frames.at(0).lines.size();
+    TextComposer::ForgetComposition(storyA);
+    EXPECT_EQ(TextFrameNeedsRecompose(first), 1);
+    EXPECT_EQ(RecomposeDocumentText(document.get(), 1), 0);
+    EXPECT_EQ(TextFrameNeedsRecompose(first), 0);
+    EXPECT_EQ(TextComposer::GetComposition(storyA)->frames.at(0).lines.size(), lines);
+    EXPECT_EQ(RecomposeDocumentText(nullptr, 1), 0);
+    EXPECT_EQ(RecomposeDocumentTextByRef(UIDRef(), 1), 0);
+}
+
+TEST_F(SmallDocumentOpsTest, ApplyingAMasterRecomposesTheText)
+{
+    DocumentBuilder b;
+    NewMaster(b, "B-Master", "B");
+    sPageRules = {{1, {kRuleApplyParentPage}}};
+    const UIDRef frame = b.Frame(b.Page(0), PMRect(36, 36, 300, 200), IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(u"Text"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    EXPECT_EQ(TextFrameNeedsRecompose(frame), 1);
+    const int32_t index = 1;
+    EXPECT_EQ(ApplyMasterSpreadToRulePages(b.Document(), &index), kSuccess);
+    EXPECT_EQ(TextFrameNeedsRecompose(frame), 0);
 }
 
 }  // namespace

@@ -1,0 +1,281 @@
+#include "main/foundation/CompanionRequests.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "common/foundation/ModuleRequestBus.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace {
+
+void PutSlots(uint8_t* area, std::initializer_list<const void*> values)
+{
+    uint32_t index = 0;
+    for (const void* value : values) SetAreaPointer(area, PointerSlotOffset(index++), value);
+}
+
+// ---- Linear bar codes.
+
+using LinearRequest = ShortModuleRequest<kLargeReplyAreaSize>;
+constexpr uint32_t kLinearTranslateOffset = 0;
+constexpr uint32_t kLinearCheckOffset = 1;
+constexpr uint32_t kLinearIndexOffset = 20;
+constexpr uint32_t kLinearLengthOffset = 100;
+constexpr uint32_t kLinearRatioOffset = 264;
+constexpr uint32_t kLinearTypeNameOffset = 904;
+
+uint16_t SendHeaderOnly(ModuleCode code, int32_t selector, int32_t preset = RequestNotHandled)
+{
+    HeaderOnlyModuleRequest request;
+    request.Prepare(selector, preset);
+    return SendModuleRequest(code, &request.block);
+}
+
+// ---- Long-form requests.
+
+int16_t SendMatrix(int32_t selector, std::initializer_list<const void*> slots)
+{
+    LongModuleRequest request;
+    request.Prepare(selector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    PutSlots(request.argument, slots);
+    return SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block);
+}
+
+uint16_t SendLong(ModuleCode code, int32_t selector, std::initializer_list<const void*> slots)
+{
+    LongModuleRequest request;
+    request.Prepare(selector, RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
+    PutSlots(request.argument, slots);
+    return SendModuleRequest(code, &request.block);
+}
+
+uint16_t SendSecondPointer(ModuleCode code, int32_t selector, std::initializer_list<const void*> slots)
+{
+    SecondPointerModuleRequest<kArgumentAreaSize> request;
+    request.Prepare(selector);
+    PutSlots(request.area, slots);
+    return SendModuleRequest(code, &request.block);
+}
+
+}  // namespace
+
+// ---- Linear bar codes.
+
+uint16_t PingLinearBarcodePlugIn() { return SendHeaderOnly(kLinearBarcodeModuleCode, kPingLinearBarcodeSelector); }
+
+uint16_t ShowLinearBarcodeDialog() { return SendHeaderOnly(kLinearBarcodeModuleCode, kShowLinearBarcodeDialogSelector); }
+
+uint16_t EncodeLinearBarcode(Ptr* data, int32_t* length, const uint8_t* typeName, const LinearBarcodeEncoding& options)
+{
+    LinearRequest request;
+    request.Prepare(kEncodeLinearBarcodeSelector, NoModuleForCode);
+    request.reply[kLinearTranslateOffset] = options.translate;
+    request.reply[kLinearCheckOffset] = options.checkOption;
+    SetAreaInt32(request.reply, kLinearLengthOffset, length ? *length : 0);
+    std::memcpy(request.reply + kLinearRatioOffset, &options.ratio, sizeof options.ratio);
+    PutSlots(request.reply, {data, options.recognised, options.hint});
+    if (typeName) std::memcpy(request.reply + kLinearTypeNameOffset, typeName, size_t{typeName[0]} + 1);
+    const uint16_t status = SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+    if (length) *length = GetAreaInt32(request.reply, kLinearLengthOffset);
+    return status;
+}
+
+uint16_t GetLinearBarcodeTypeEntry(int16_t index, PMString* name, int16_t* value1, int16_t* value2, int16_t* value3)
+{
+    LinearRequest request;
+    request.Prepare(kGetLinearBarcodeTypeEntrySelector);
+    SetAreaInt16(request.reply, kLinearIndexOffset, index);
+    PutSlots(request.reply, {name, value1, value2, value3});
+    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+}
+
+uint16_t ConvertLinearBarcodeText(const PMString& text, PMString* converted)
+{
+    LinearRequest request;
+    request.Prepare(kConvertLinearBarcodeTextSelector);
+    PMString copy = text;  // the request's own copy, gone when it returns
+    PutSlots(request.reply, {&copy, converted});
+    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+}
+
+uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text)
+{
+    LinearRequest request;
+    request.Prepare(kGetLinearBarcodeTypeTextSelector);
+    PutSlots(request.reply, {&typeName, text});
+    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+}
+
+// ---- Matrix symbols.
+
+int16_t CreateMatrixBarcode(const UIDRef& frame, MatrixBarcodeExport& r)
+{
+    return SendMatrix(kCreateMatrixBarcodeSelector, {&frame, &r.exportFile, &r.storeRecord, r.data, &r.length, &r.done,
+                                                     r.epsFile, &r.version, &r.matchPrevious});
+}
+
+int16_t DeleteBarcodeTempFolder() { return SendMatrix(kDeleteBarcodeTempFolderSelector, {}); }
+
+int16_t MatrixSymbolMenuRequest(int32_t selector, const UIDRef& frame) { return SendMatrix(selector, {&frame}); }
+
+int16_t MatrixSymbolMenuRequest(int32_t selector, const PMString& text) { return SendMatrix(selector, {&text}); }
+
+int16_t EncodeMatrixBarcodeInFrame(const UIDRef& frame, const char* text, int32_t length)
+{
+    uint8_t first = 0, second = 0, third = 1;
+    return SendMatrix(kEncodeMatrixBarcodeSelector, {&frame, text, &length, &first, &second, &third});
+}
+
+int16_t EncodeMatrixBarcode(const UIDRef& frame, const char* text, int32_t* length, uint8_t encode, uint8_t store,
+                            uint8_t reportErrors, int16_t* stop)
+{
+    return SendMatrix(kEncodeMatrixBarcodeSelector, {&frame, text, length, &encode, &store, &reportErrors, stop});
+}
+
+int16_t GetMatrixSymbolFrameText(const UIDRef& frame, PMString* text)
+{
+    return SendMatrix(kGetMatrixSymbolFrameTextSelector, {&frame, text});
+}
+
+// ---- Grouped pictures.
+
+namespace {
+uint16_t SendGroupedPictureImport(int32_t selector, const GroupedPictureImport& import, const void* picture)
+{
+    SecondPointerModuleRequest<kArgumentAreaSize> request;
+    request.Prepare(selector);
+    for (uint32_t i = 0; i < 10; ++i) SetAreaPointer(request.area, PointerSlotOffset(i), import.arguments[i]);
+    SetAreaPointer(request.area, PointerSlotOffset(4), picture);
+    return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
+}
+}  // namespace
+
+uint16_t PlaceGroupedPicture(const GroupedPictureImport& import, IDFile* file)
+{
+    return SendGroupedPictureImport(kPlaceGroupedPictureSelector, import, file);
+}
+
+uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const uint8_t* name)
+{
+    return SendGroupedPictureImport(kPlaceGroupedPictureFromTextSelector, import, name);
+}
+
+uint16_t ReplaceGroupedPictureContent(const void* first, const void* second, const void* third)
+{
+    return SendSecondPointer(kGroupedPictureModuleCode, kReplaceGroupedPictureContentSelector, {first, second, third});
+}
+
+uint16_t DeleteFrameGroupedPicture(const UIDRef& frame)
+{
+    return SendSecondPointer(kGroupedPictureModuleCode, kDeleteFrameGroupedPictureSelector, {&frame});
+}
+
+uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth)
+{
+    return SendSecondPointer(kGroupedPictureModuleCode, kGetGroupedPictureActionStatesSelector, {first, second, third, fourth});
+}
+
+uint16_t GroupedPictureSelectionAction(int32_t selector)
+{
+    if (selector < kFirstGroupedPictureActionSelector || selector > kLastGroupedPictureActionSelector)
+        return static_cast<uint16_t>(RequestNotHandled);
+    return SendSecondPointer(kGroupedPictureModuleCode, selector, {});
+}
+
+// ---- Data frames.
+
+uint16_t EditDataFrameInDialog(const UIDRef& frame) { return SendLong(kDataFrameModuleCode, kEditDataFrameSelector, {&frame}); }
+
+uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader)
+{
+    return SendLong(kDataFrameModuleCode, kQueryDataFrameHeaderSelector, {&frame, hasHeader});
+}
+
+uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** records, int32_t* count)
+{
+    return SendLong(kDataFrameModuleCode, kReadDataFrameRecordsSelector, {&frame, value, records, count});
+}
+
+// ---- Catalogue indexing.
+
+uint16_t GetIndexActionStates(uint8_t* flags5)
+{
+    if (!flags5) return static_cast<uint16_t>(RequestNotHandled);
+    return SendSecondPointer(kCatalogIndexModuleCode, kGetIndexActionStatesSelector,
+                             {flags5, flags5 + 1, flags5 + 2, flags5 + 3, flags5 + 4});
+}
+
+uint16_t IndexMenuRequest(int32_t selector)
+{
+    if (selector < kFirstIndexMenuSelector || selector > kLastIndexMenuSelector) return static_cast<uint16_t>(RequestNotHandled);
+    return SendSecondPointer(kCatalogIndexModuleCode, selector, {});
+}
+
+// ---- URL transfer.
+
+int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCode)
+{
+    LongModuleRequest request;
+    request.Prepare(kResolveUrlSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    PutSlots(request.argument, {&url, answer, errorCode});
+    return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
+}
+
+// ---- Scripting support.
+
+uint16_t RunScriptFile(const uint8_t* script, char** result, int32_t* resultLength, const IDFile* folder)
+{
+    return SendLong(kScriptingModuleCode, kRunScriptFileSelector, {script, result, resultLength, folder});
+}
+
+uint16_t GetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
+{
+    return SendLong(kScriptingModuleCode, kGetFrameScriptTagSelector,
+                    {&frame, tag.scriptName, &tag.parameters, &tag.flag, &tag.values[0], &tag.values[1], &tag.values[2]});
+}
+
+uint16_t SetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
+{
+    return SendLong(kScriptingModuleCode, kSetFrameScriptTagSelector,
+                    {&frame, tag.scriptName, &tag.parameters, &tag.flag, &tag.values[0], &tag.values[1], &tag.values[2]});
+}
+
+uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount)
+{
+    return SendLong(kScriptingModuleCode, kRequestPdfPageCountSelector, {pdfPath, pageCount});
+}
+
+// ---- Output optimizer, outside companion, output drivers.
+
+uint16_t ShowOptimizerDialog()
+{
+    LongModuleRequest request;
+    request.Prepare(kShowOptimizerDialogSelector, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    return SendModuleRequest(kOptimizerModuleCode, &request.block);
+}
+
+uint16_t SendAqmpRequest(void* const (&addresses)[9])
+{
+    SecondPointerModuleRequest<kArgumentAreaSize> request;
+    request.Prepare(kAqmpRequestSelector);
+    for (uint32_t i = 0; i < 9; ++i) SetAreaPointer(request.area, PointerSlotOffset(i), addresses[i]);
+    return SendModuleRequest(kAqmpModuleCode, &request.block);
+}
+
+int32_t QueryOutputRun(ModuleRequestBus& bus, int32_t outputKind, const OutputRunStatus& a)
+{
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const OutputDriverEntry* driver = nullptr;
+    for (const OutputDriverEntry& entry : prefs.outputDrivers)
+        if (entry.outputKind.Get() != 0 && entry.outputKind.Get() == outputKind) {
+            driver = &entry;
+            break;
+        }
+    if (!driver) return -1;
+    ModuleRequestReplyArea record[kOutputRunRecordSize] = {};
+    ModuleRequestArgumentArea argument[kArgumentAreaSize] = {};
+    SetAreaInt32(record, kOutputDriverCodeOffset, driver->moduleCode.Get());
+    PutSlots(argument, {a.runActive, a.cleared, a.counters[0], a.counters[1], a.counters[2], a.counters[3],
+                        a.cancelRequest, a.stop});
+    return bus.SendToOutputDriver(record, argument, kOutputRunStatusSelector);
+}

@@ -1,0 +1,395 @@
+// The one-request wrappers to the other companions: each request's code, selector, preset and form, where its
+// arguments sit, what comes back, and what an absent companion answers.
+#include "main/foundation/CompanionRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/testing/BusDouble.h"
+#include "main/foundation/CopyFitRequests.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
+#include "platform/memory/tests/SessionMemoryFixture.h"
+
+namespace {
+
+constexpr InterfaceID kCopyFit{0xF4B06};
+constexpr InterfaceID kLinear{0x122100};
+constexpr InterfaceID kMatrix{0x169B00};
+constexpr InterfaceID kGrouped{0x129A00};
+constexpr InterfaceID kDataFrames{0x182900};
+constexpr InterfaceID kCatalog{0x13C700};
+constexpr InterfaceID kUrl{0xFA406};
+constexpr InterfaceID kScripting{0x12D800};
+constexpr InterfaceID kOptimizer{0x11B806};
+constexpr InterfaceID kOutside{0x14D100};
+constexpr InterfaceID kPdfDriver{0x178C06};
+
+class CompanionRequestsTest : public LumenfieldFixture<SessionMemoryFixture> {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        SessionMemoryFixture::ConfigureHost(options);
+        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    }
+    ModuleRequestBus fBus;
+};
+
+// The request forms as the receiver sees them: header only; a reply area only (the slots there); the long form
+// (both areas, the slots in the argument area) without or with the sender code; the argument area only.
+enum class Form { kHeader, kShort, kLong, kLongSender, kSecond };
+
+struct Seen {
+    int32_t selector = 0;
+    int32_t preset = 0;
+    bool reply = false;
+    bool argument = false;
+    std::vector<const void*> slots;  // the first slots of the area that carries them
+    int32_t senderCode = 0;          // reply bytes 360..363 of a long-form request
+};
+
+// Variables the wrappers point the companion at.
+struct Vars {
+    UIDRef frame;
+    PMString text{u"1234"};
+    PMString out;
+    int16_t words[4] = {};
+    uint8_t flags[5] = {};
+    int32_t length = 4;
+    Ptr data = nullptr;
+    char bytes[8] = "ABCDEFG";
+    IDFile file;
+    std::string url = "https://example.org/x";
+    std::string answer;
+    int32_t code = 0;
+    FrameScriptTag tag;
+    MatrixBarcodeExport exportRequest;
+    GroupedPictureImport import;
+    uint8_t name[8] = {3, 'G', 'r', 'p'};
+};
+
+struct Case {
+    const char* what;
+    InterfaceID companion;
+    int32_t selector;
+    int32_t preset;
+    Form form;
+    size_t slotCount;  // how many slots to compare
+    std::function<int32_t(Vars&)> call;                    // sends; answers the wrapper's result
+    std::function<std::vector<const void*>(Vars&)> slots;  // the expected slots
+    int32_t absent;                                        // the wrapper's answer with nobody there
+};
+
+using Slots = std::vector<const void*>;
+// A slot that holds an address of the wrapper's own (any non-null value).
+const void* const kOwn = reinterpret_cast<const void*>(1);
+
+void ExpectSlots(const Slots& seen, const Slots& want)
+{
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (want[i] == kOwn)
+            EXPECT_NE(seen[i], nullptr);
+        else
+            EXPECT_EQ(seen[i], want[i]);
+    }
+}
+
+std::vector<Case> Cases()
+{
+    return {
+        {"1103 ping", kLinear, 1103, -1018, Form::kHeader, 0, [](Vars&) { return PingLinearBarcodePlugIn(); },
+         [](Vars&) { return Slots{}; }, 64518},
+        {"1102 dialog", kLinear, 1102, -1018, Form::kHeader, 0, [](Vars&) { return ShowLinearBarcodeDialog(); },
+         [](Vars&) { return Slots{}; }, 64518},
+        {"1104 type entry", kLinear, 1104, -1018, Form::kShort, 4,
+         [](Vars& v) { return GetLinearBarcodeTypeEntry(3, &v.out, &v.words[0], &v.words[1], &v.words[2]); },
+         [](Vars& v) { return Slots{&v.out, &v.words[0], &v.words[1], &v.words[2]}; }, 64518},
+        {"1106 type text", kLinear, 1106, -1018, Form::kShort, 2,
+         [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); }, [](Vars& v) { return Slots{&v.text, &v.out}; },
+         64518},
+        {"1330 symbol EPS", kMatrix, 1330, -1, Form::kLongSender, 9,
+         [](Vars& v) {
+             v.exportRequest.data = v.bytes;
+             v.exportRequest.epsFile = &v.file;
+             return CreateMatrixBarcode(v.frame, v.exportRequest);
+         },
+         [](Vars& v) {
+             MatrixBarcodeExport& r = v.exportRequest;
+             return Slots{&v.frame, &r.exportFile, &r.storeRecord, v.bytes, &r.length, &r.done, &v.file, &r.version,
+                          &r.matchPrevious};
+         },
+         -1708},
+        {"1331 temporary folder", kMatrix, 1331, -1, Form::kLongSender, 1, [](Vars&) { return DeleteBarcodeTempFolder(); },
+         [](Vars&) { return Slots{nullptr}; }, -1708},
+        {"1338 frame text", kMatrix, 1338, -1, Form::kLongSender, 2,
+         [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); }, [](Vars& v) { return Slots{&v.frame, &v.out}; },
+         -1708},
+        {"1334 all values given", kMatrix, 1334, -1, Form::kLongSender, 7,
+         [](Vars& v) { return EncodeMatrixBarcode(v.frame, v.bytes, &v.length, 1, 0, 1, &v.words[0]); },
+         [](Vars& v) {
+             return Slots{&v.frame, v.bytes, &v.length, kOwn, kOwn, kOwn, &v.words[0]};
+         },
+         -1708},
+        {"59 delete grouped picture", kGrouped, 59, -1018, Form::kSecond, 2,
+         [](Vars& v) { return DeleteFrameGroupedPicture(v.frame); }, [](Vars& v) { return Slots{&v.frame, nullptr}; }, 64518},
+        {"60 action states", kGrouped, 60, -1018, Form::kSecond, 4,
+         [](Vars& v) { return GetGroupedPictureActionStates(&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]); },
+         [](Vars& v) { return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]}; }, 64518},
+        {"56 place grouped picture: the file in the fifth slot", kGrouped, 56, -1018, Form::kSecond, 11,
+         [](Vars& v) {
+             for (int i = 0; i < 10; ++i) v.import.arguments[i] = &v.words[i % 4];
+             return PlaceGroupedPicture(v.import, &v.file);
+         },
+         [](Vars& v) {
+             return Slots{&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.file, &v.words[1],
+                          &v.words[2], &v.words[3], &v.words[0], &v.words[1], nullptr};
+         },
+         64518},
+        {"57 grouped picture by name", kGrouped, 57, -1018, Form::kSecond, 5,
+         [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
+         [](Vars& v) { return Slots{nullptr, nullptr, nullptr, nullptr, v.name}; }, 64518},
+        {"63 selection action", kGrouped, 63, -1018, Form::kSecond, 1,
+         [](Vars&) { return GroupedPictureSelectionAction(63); }, [](Vars&) { return Slots{nullptr}; }, 64518},
+        {"1352 data-frame header", kDataFrames, 1352, -1018, Form::kLong, 2,
+         [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
+         [](Vars& v) { return Slots{&v.frame, &v.words[0]}; }, 64518},
+        {"1353 data-frame records", kDataFrames, 1353, -1018, Form::kLong, 4,
+         [](Vars& v) { return ReadDataFrameRecords(v.frame, &v.words[1], reinterpret_cast<void**>(&v.data), &v.length); },
+         [](Vars& v) { return Slots{&v.frame, &v.words[1], &v.data, &v.length}; }, 64518},
+        {"1371 index states", kCatalog, 1371, -1018, Form::kSecond, 5,
+         [](Vars& v) { return GetIndexActionStates(v.flags); },
+         [](Vars& v) { return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]}; }, 64518},
+        {"1374 index palette", kCatalog, 1374, -1018, Form::kSecond, 1, [](Vars&) { return IndexMenuRequest(1374); },
+         [](Vars&) { return Slots{nullptr}; }, 64518},
+        {"1319 URL", kUrl, 1319, -1, Form::kLongSender, 3,
+         [](Vars& v) { return ResolveUrl(v.url, &v.answer, &v.code); },
+         [](Vars& v) { return Slots{&v.url, &v.answer, &v.code}; }, -1708},
+        {"1236 frame script tag", kScripting, 1236, -1018, Form::kLong, 7,
+         [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
+         [](Vars& v) {
+             return Slots{&v.frame, v.tag.scriptName, &v.tag.parameters, &v.tag.flag, &v.tag.values[0],
+                          &v.tag.values[1], &v.tag.values[2]};
+         },
+         64518},
+        {"1299 PDF page count", kScripting, 1299, -1018, Form::kLong, 2,
+         [](Vars& v) { return RequestPdfPageCount(v.bytes, &v.length); }, [](Vars& v) { return Slots{v.bytes, &v.length}; },
+         64518},
+        {"578 optimizer dialog", kOptimizer, 578, -1018, Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); },
+         [](Vars&) { return Slots{nullptr}; }, 64518},
+        {"1320 outside companion", kOutside, 1320, -1018, Form::kSecond, 10,
+         [](Vars& v) {
+             void* const addresses[9] = {&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.flags[0],
+                                         &v.flags[1], &v.flags[2], &v.length, &v.code};
+             return SendAqmpRequest(addresses);
+         },
+         [](Vars& v) {
+             return Slots{&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.flags[0],
+                          &v.flags[1], &v.flags[2], &v.length, &v.code, nullptr};
+         },
+         64518},
+    };
+}
+
+TEST_F(CompanionRequestsTest, EachRequestReachesItsCompanionWithItsArgumentsInPlace)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        Vars v;
+        std::vector<Seen> seen;
+        BusDouble companion(c.companion);
+        companion.OnSelector(c.selector, [&](ModuleRequestBlock& block) {
+            Seen s;
+            s.selector = block.selector;
+            s.preset = block.status;
+            s.reply = block.replyArea != nullptr;
+            s.argument = block.argumentArea != nullptr;
+            const uint8_t* area = c.form == Form::kShort ? block.replyArea : block.argumentArea;
+            for (size_t i = 0; area && i < c.slotCount; ++i)
+                s.slots.push_back(GetAreaPointer(area, PointerSlotOffset(static_cast<uint32_t>(i))));
+            if (block.replyArea && c.form != Form::kShort) s.senderCode = GetAreaInt32(block.replyArea, kSenderCodeOffset);
+            seen.push_back(s);
+            block.status = 0;
+        });
+        EXPECT_EQ(c.call(v), 0);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].preset, c.preset);
+        const bool longForm = c.form == Form::kLong || c.form == Form::kLongSender;
+        EXPECT_EQ(seen[0].reply, c.form == Form::kShort || longForm);
+        EXPECT_EQ(seen[0].argument, c.form == Form::kSecond || longForm);
+        ExpectSlots(seen[0].slots, c.slots(v));
+        EXPECT_EQ(seen[0].senderCode, c.form == Form::kLongSender ? kSenderModuleCode : 0);
+    }
+}
+
+TEST_F(CompanionRequestsTest, AnAbsentCompanionAnswersThePresetOfItsRequest)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        Vars v;
+        EXPECT_EQ(c.call(v), c.absent);
+    }
+    EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abc", 3), -1708);
+    // The companion there but failing looks like absence to the matrix-symbol and URL callers.
+    BusDouble matrix(kMatrix);
+    matrix.AnswerSelector(1334, -3);
+    EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abc", 3), -1708);
+}
+
+TEST_F(CompanionRequestsTest, SelectorsOutsideAFamilyAreNotSent)
+{
+    BusDouble grouped(kGrouped), catalog(kCatalog);
+    EXPECT_EQ(GroupedPictureSelectionAction(66), 64518);
+    EXPECT_EQ(GroupedPictureSelectionAction(60), 64518);
+    EXPECT_EQ(IndexMenuRequest(1371), 64518);
+    EXPECT_EQ(IndexMenuRequest(1377), 64518);
+    EXPECT_TRUE(grouped.Requests().empty());
+    EXPECT_TRUE(catalog.Requests().empty());
+}
+
+TEST_F(CompanionRequestsTest, TheMatrixSymbolEncodingInAFrameSendsItsThreeSwitches)
+{
+    BusDouble matrix(kMatrix);
+    std::vector<int> switches;
+    int32_t lengthSeen = -1;
+    matrix.OnSelector(1334, [&](ModuleRequestBlock& block) {
+        lengthSeen = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
+        for (uint32_t i = 3; i < 6; ++i) switches.push_back(*static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(i))));
+        block.status = 0;
+    });
+    EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abcde", 5), 0);
+    EXPECT_EQ(lengthSeen, 5);
+    EXPECT_EQ(switches, (std::vector<int>{0, 0, 1}));
+}
+
+TEST_F(CompanionRequestsTest, LinearEncodingSendsItsValuesAndTakesTheNewLengthBack)
+{
+    BusDouble linear(kLinear);
+    Ptr block = MemNewPtr(3);
+    std::memcpy(block, "123", 3);
+    int32_t length = 3;
+    double ratioSeen = 0;
+    std::string typeSeen;
+    linear.OnSelector(1100, [&](ModuleRequestBlock& b) {
+        EXPECT_EQ(b.status, -1);
+        EXPECT_EQ(b.replyArea[0], 1);
+        EXPECT_EQ(b.replyArea[1], 0);
+        EXPECT_EQ(GetAreaInt32(b.replyArea, 100), 3);
+        std::memcpy(&ratioSeen, b.replyArea + 264, sizeof ratioSeen);
+        typeSeen.assign(reinterpret_cast<const char*>(b.replyArea + 905), b.replyArea[904]);
+        Ptr* data = static_cast<Ptr*>(GetAreaPointer(b.replyArea, PointerSlotOffset(0)));
+        MemDisposePtr(*data);
+        *data = MemNewPtr(7);
+        std::memcpy(*data, "encoded", 7);
+        SetAreaInt32(b.replyArea, 100, 7);
+        b.status = 0;
+    });
+    LinearBarcodeEncoding options;
+    options.translate = 1;
+    options.ratio = 2.5;
+    const uint8_t type[] = {7, 'C', 'o', 'd', 'e', '1', '2', '8'};
+    EXPECT_EQ(EncodeLinearBarcode(&block, &length, type, options), 0);
+    EXPECT_EQ(length, 7);
+    EXPECT_EQ(std::string(block, 7), "encoded");
+    EXPECT_DOUBLE_EQ(ratioSeen, 2.5);
+    EXPECT_EQ(typeSeen, "Code128");
+    MemDisposePtr(block);
+}
+
+TEST_F(CompanionRequestsTest, CopyFittingAnswersFromTheRecordOrAsAbsent)
+{
+    uint8_t name[256];
+    std::memset(name, 'x', sizeof name);
+    // Absent: the name is empty, the panel counts as hidden and the show request answers 0xFFFF.
+    EXPECT_EQ(GetFitSettingsSetName(fBus, 2, name), -1);
+    EXPECT_EQ(name[0], 0);
+    EXPECT_FALSE(IsFitPanelShown(fBus));
+    EXPECT_EQ(ShowFitPanel(fBus), 0xFFFF);
+    EXPECT_EQ(PingFitCompanion(fBus), 0xFFFF);
+    EXPECT_FALSE(HasFrameFitSettings(fBus, UIDRef()));
+
+    BusDouble fit(kCopyFit);
+    bool panelShown = false;
+    fit.OnSelector(906, [](ModuleRequestBlock& b) {
+        const int16_t set = GetAreaInt16(b.replyArea, kFitSetNumberOffset);
+        if (set < 1 || set > 10) {
+            SetAreaInt16(b.replyArea, 0, -1);
+        } else {
+            const char text[] = "Tight";
+            b.replyArea[kFitSetNameOffset] = 5;
+            std::memcpy(b.replyArea + kFitSetNameOffset + 1, text, 5);
+            SetAreaInt16(b.replyArea, 0, 0);
+        }
+        b.status = 0;
+    });
+    fit.OnSelector(912, [&](ModuleRequestBlock& b) {
+        SetAreaInt16(b.replyArea, 0, panelShown ? 0 : -1);
+        b.status = 0;
+    });
+    fit.OnSelector(910, [&](ModuleRequestBlock& b) {
+        panelShown = true;
+        SetAreaInt16(b.replyArea, 0, -1);
+        b.status = 0;
+    });
+    UIDRef frameSeen;
+    fit.OnSelector(909, [&](ModuleRequestBlock& b) {
+        std::memcpy(&frameSeen, b.replyArea + kFitFrameOffset, sizeof frameSeen);
+        SetAreaInt16(b.replyArea, 0, frameSeen.GetUID() == UID(7) ? 0 : -1001);
+        b.status = 0;
+    });
+    EXPECT_EQ(GetFitSettingsSetName(fBus, 11, name), -1);
+    EXPECT_EQ(name[0], 0) << "set 11 has no name";
+    EXPECT_EQ(GetFitSettingsSetName(fBus, 3, name), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Tight");
+    EXPECT_FALSE(IsFitPanelShown(fBus));
+    EXPECT_EQ(ShowFitPanel(fBus), 0xFFFF) << "its result is always -1";
+    EXPECT_TRUE(IsFitPanelShown(fBus));
+    EXPECT_TRUE(HasFrameFitSettings(fBus, UIDRef(nullptr, UID(7))));
+    EXPECT_EQ(frameSeen.GetUID(), UID(7));
+    EXPECT_FALSE(HasFrameFitSettings(fBus, UIDRef(nullptr, UID(8))));
+    // Own settings go only for a valid text frame.
+    EXPECT_EQ(FitFrameWithOwnSettings(fBus, UIDRef(nullptr, UID(7))), 0xFFFF);
+    EXPECT_EQ(fit.Requests().size(), 7u) << "913 was not sent";
+}
+
+TEST_F(CompanionRequestsTest, OutputRunStatusGoesToTheRegisteredDriverOfTheKind)
+{
+    MergePrefsRecord& prefs = GetMergePrefs();
+    std::memset(prefs.outputDrivers, 0, sizeof prefs.outputDrivers);
+    BusDouble driver(kPdfDriver);
+    std::vector<const void*> slots;
+    int32_t codeSeen = 0;
+    driver.OnSelector(307, [&](ModuleRequestBlock& b) {
+        codeSeen = GetAreaInt32(b.replyArea, kOutputDriverCodeOffset);
+        for (uint32_t i = 0; i < 8; ++i) slots.push_back(GetAreaPointer(b.argumentArea, PointerSlotOffset(i)));
+        *static_cast<int32_t*>(GetAreaPointer(b.argumentArea, PointerSlotOffset(2))) = 40;
+        b.status = 0;
+    });
+    uint8_t active = 0, cancel = 0, stop = 0;
+    int32_t cleared = 5, counters[4] = {};
+    OutputRunStatus status{&active, &cleared, {&counters[0], &counters[1], &counters[2], &counters[3]}, &cancel, &stop};
+    EXPECT_EQ(QueryOutputRun(fBus, 3, status), -1) << "no driver registered";
+    EXPECT_TRUE(driver.Requests().empty());
+
+    prefs.outputDrivers[1].outputKind.Set(7);
+    prefs.outputDrivers[1].moduleCode.Set(MakeModuleCode("AQMf"));
+    prefs.outputDrivers[4].outputKind.Set(3);
+    prefs.outputDrivers[4].moduleCode.Set(MakeModuleCode("RozF"));
+    prefs.outputDrivers[6].outputKind.Set(3);
+    prefs.outputDrivers[6].moduleCode.Set(MakeModuleCode("RozD"));
+    EXPECT_EQ(QueryOutputRun(fBus, 3, status), 0);
+    EXPECT_EQ(codeSeen, MakeModuleCode("RozF")) << "the first entry of the kind";
+    EXPECT_EQ(slots, (std::vector<const void*>{&active, &cleared, &counters[0], &counters[1], &counters[2], &counters[3],
+                                               &cancel, &stop}));
+    EXPECT_EQ(counters[0], 40);
+    EXPECT_EQ(QueryOutputRun(fBus, 0, status), -1) << "free entries name no driver";
+    EXPECT_EQ(QueryOutputRun(fBus, 7, status), 0xFFFF) << "registered but absent";
+}
+
+}  // namespace

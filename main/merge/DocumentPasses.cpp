@@ -1,0 +1,348 @@
+#include "main/merge/DocumentPasses.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/doc/ISpreadList.h"
+#include "host/om/InterfacePtr.h"
+#include "main/document/SmallDocumentOps.h"
+#include "main/document/SpreadLayerTable.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/merge/FrameMergeVisitor.h"
+#include "main/merge/MergeParamsVisitors.h"
+
+MergePassSwitches GetMergePassSwitches()
+{
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&prefs);
+    MergePassSwitches s;
+    s.showProgress = prefs.mergeSwitches19855[2];
+    s.mergeScope = prefs.mergePassSettings[2].Get();
+    s.picturesFirst = bytes[kPicturesFirstOffset];
+    s.skipHiddenLayers = prefs.switches20545[1];
+    s.skipOffPageItems = prefs.modeSwitch3156;
+    s.spreadLayerTable = bytes[kSpreadLayerTableSwitchOffset];
+    s.spreadLayerTableSecond = bytes[kSpreadLayerTableSecondSwitchOffset];
+    return s;
+}
+
+bool AddUsedSequenceNumber(DocumentMergeParams& params, int32_t number)
+{
+    std::vector<int32_t>& set = params.usedSequenceNumbers;
+    const auto at = std::lower_bound(set.begin(), set.end(), number);
+    if (at != set.end() && *at == number) return false;
+    if (set.size() >= kMaxUsedSequenceNumbers) return false;
+    set.insert(at, number);
+    return true;
+}
+
+DocumentMergeParams& GetDocumentMergeParams() { return GetDocumentPassState().params; }
+
+namespace {
+
+// Job types that walk every master page: proof links, link report, shortest and longest line tests, preflight.
+bool IsProofOrReportJob(int32_t jobType) { return jobType >= 0x20002 && jobType <= 0x20006; }
+
+// The working spread-layer table's rows when the preference asks for them.
+const std::vector<SpreadLayerRow>* PassRows()
+{
+    if (GetMergePassSwitches().spreadLayerTable == 0) return nullptr;
+    return &GetSpreadLayerTableState().working.rows;
+}
+
+bool ShowsProgress(const MergePassRun& run, int16_t showProgress)
+{
+    return GetMergePassSwitches().showProgress != 0 && run.assetCollectionActive == 0 && showProgress != 0;
+}
+
+void CopyDataSourceState(int16_t fieldCount, const uint8_t* name, int16_t* fieldCountOut, uint8_t* nameOut)
+{
+    if (fieldCountOut) *fieldCountOut = fieldCount;
+    if (nameOut) std::memcpy(nameOut, name, size_t{name[0]} + 1);
+}
+
+MergeVisitorArgs VisitorArgs(const MergePassRun& run, int16_t show, int32_t total, const char* message, int16_t* processed)
+{
+    MergeVisitorArgs args;
+    args.showProgress = show;
+    args.progressTotal = total;
+    args.messageKey = message;
+    args.processedFlag = processed;
+    MergeRunContext& context = GetMergeRunContext();
+    for (int i = 0; i < 3; ++i) args.answers[i] = &context.answerWords[i];
+    args.run = &run;
+    return args;
+}
+
+BuiltMergeVisitor<IFrameCallback> BuildFrameVisitor(const MergeVisitorArgs& args)
+{
+    const FrameMergeVisitorFactory& factory = GetDocumentPassState().frameVisitorFactory;
+    return factory ? factory(args) : BuildFrameMergeVisitor(args);
+}
+
+BuiltMergeVisitor<IStoryCallback> BuildStoryVisitor(const MergeVisitorArgs& args)
+{
+    const StoryMergeVisitorFactory& factory = GetDocumentPassState().storyVisitorFactory;
+    return factory ? factory(args) : BuildTextMergeVisitor(args);
+}
+
+}  // namespace
+
+BuiltMergeVisitor<IFrameCallback> BuildFrameMergeVisitor(const MergeVisitorArgs& args)
+{
+    static const MergePassRun kNoRun;
+    const MergePassRun& run = args.run ? *args.run : kNoRun;
+    auto visitor = std::make_unique<ORVSPullFrameCallback>(args.showProgress, args.progressTotal, args.messageKey, args.scope,
+                                                           args.processedFlag, args.answers[0], args.answers[1],
+                                                           args.answers[2], run.definition, run.session, run.fieldCount,
+                                                           run.dataFileName, run.utf8);
+    BuiltMergeVisitor<IFrameCallback> built;
+    visitor->GetDataSourceState(&built.fieldCount, built.dataFileName);
+    built.visitor = std::move(visitor);
+    return built;
+}
+
+BuiltMergeVisitor<IStoryCallback> BuildTextMergeVisitor(const MergeVisitorArgs& args)
+{
+    static const MergePassRun kNoRun;
+    const MergePassRun& run = args.run ? *args.run : kNoRun;
+    auto visitor = std::make_unique<ORVSPullStoryCallback>(args.showProgress, args.progressTotal, args.messageKey,
+                                                           args.processedFlag, args.answers[0], args.answers[1],
+                                                           args.answers[2], run.definition, run.session, run.fieldCount,
+                                                           run.dataFileName, run.utf8);
+    BuiltMergeVisitor<IStoryCallback> built;
+    visitor->GetDataSourceInfo(&built.fieldCount, built.dataFileName);
+    built.visitor = std::move(visitor);
+    return built;
+}
+
+namespace {
+
+// A walk's failure becomes the status word unless the walk was cancelled through it.
+void TakeWalkResult(int32_t result, int16_t* status)
+{
+    if (result != 0 && status && *status == 0) *status = static_cast<int16_t>(result);
+}
+
+}  // namespace
+
+WalkOptions MergePassWalkOptions(const MergePassRun& run)
+{
+    const MergePassSwitches s = GetMergePassSwitches();
+    WalkOptions options;
+    options.firstPage = run.firstPage;
+    options.lastPage = run.lastPage;
+    if (run.pageSetCount > 1)
+        options.pageScope = kWalkDocumentPages;
+    else
+        options.pageScope = IsProofOrReportJob(run.jobType) ? kWalkAllPages : kWalkDocumentAndUsedMasterPages;
+    options.skipHiddenLayers = s.skipHiddenLayers;
+    options.skipOffPageItems = s.skipOffPageItems;
+    const bool bothSpreadLayerSwitches = s.spreadLayerTable != 0 && s.spreadLayerTableSecond != 0;
+    options.visitHiddenLayersAnyway = run.assetCollectionActive != 0 && run.flaggedPageCount > 0 &&
+                                              GetDocumentMergeParams().hiddenFileFrameCount > 0 && !bothSpreadLayerSwitches
+                                          ? 1
+                                          : 0;
+    return options;
+}
+
+void RunPictureMergePass(const UIDRef& document, const MergePassRun& run, int16_t* fieldCount, uint8_t* dataFileName,
+                         int16_t showProgress, int16_t* status)
+{
+    const WalkOptions options = MergePassWalkOptions(run);
+    const std::vector<SpreadLayerRow>* rows = PassRows();
+    const int16_t show = ShowsProgress(run, showProgress) ? 1 : 0;
+    int32_t items = 0;
+    if (show != 0) {
+        const int32_t counted = WalkDocumentItems(document, nullptr, nullptr, options, &items, nullptr, status, rows);
+        if (counted != 0) {
+            TakeWalkResult(counted, status);
+            return;
+        }
+    }
+    int16_t processed = 0;
+    MergeVisitorArgs args = VisitorArgs(run, show, items, kFramesPassMessageKey, &processed);
+    args.scope = kScopeAllButTextFrames;
+    BuiltMergeVisitor<IFrameCallback> frame = BuildFrameVisitor(args);
+    CopyDataSourceState(frame.fieldCount, frame.dataFileName, fieldCount, dataFileName);
+    if (!frame.visitor || frame.visitor->GetResult() != 0) {
+        if (status) *status = 1;
+        return;
+    }
+    TakeWalkResult(WalkDocumentItems(document, frame.visitor.get(), nullptr, options, nullptr, nullptr, status, rows), status);
+}
+
+void RunTextMergePass(const UIDRef& document, const MergePassRun& run, int16_t* fieldCount, uint8_t* dataFileName,
+                      int16_t showProgress, int16_t* status)
+{
+    const WalkOptions options = MergePassWalkOptions(run);
+    const std::vector<SpreadLayerRow>* rows = PassRows();
+    const int16_t show = ShowsProgress(run, showProgress) ? 1 : 0;
+    int32_t items = 0, characters = 0;
+    if (show != 0) {
+        const int32_t counted = WalkDocumentItems(document, nullptr, nullptr, options, &items, &characters, status, rows);
+        if (counted != 0) {
+            TakeWalkResult(counted, status);
+            return;
+        }
+    }
+    int16_t processed = 0;
+    MergeVisitorArgs frameArgs = VisitorArgs(run, 0, items, kFramesPassMessageKey, &processed);
+    frameArgs.scope = kScopeTextFrames;
+    BuiltMergeVisitor<IFrameCallback> frame = BuildFrameVisitor(frameArgs);
+    CopyDataSourceState(frame.fieldCount, frame.dataFileName, fieldCount, dataFileName);
+    if (!frame.visitor || frame.visitor->GetResult() != 0) {
+        if (status) *status = 1;
+        return;
+    }
+    BuiltMergeVisitor<IStoryCallback> story = BuildStoryVisitor(VisitorArgs(run, show, characters, kTextPassMessageKey, &processed));
+    CopyDataSourceState(story.fieldCount, story.dataFileName, fieldCount, dataFileName);
+    if (!story.visitor || story.visitor->GetResult() != 0) {
+        if (status) *status = 1;
+        return;
+    }
+
+    MergeRunContext& context = GetMergeRunContext();
+    DocumentPassState& state = GetDocumentPassState();
+    context.actionFramePassMode = state.params.actionFramesInStories > 0 ? 2 : 0;
+    do {
+        context.recomposeAfterPass = 0;
+        TakeWalkResult(WalkDocumentItems(document, frame.visitor.get(), story.visitor.get(), options, nullptr, nullptr,
+                                         status, rows),
+                       status);
+        if (context.recomposeAfterPass != 0) {
+            RecomposeDocumentTextByRef(document, 1);
+            context.recomposeAfterPass = 0;
+        }
+        if (state.applyActionFrames) state.applyActionFrames(document);
+        --context.actionFramePassMode;
+    } while (context.actionFramePassMode > 0);
+    context.actionFramePassMode = 0;
+}
+
+void RunMergeStepPasses(const UIDRef& document, const MergePassRun& run, int16_t* fieldCount, uint8_t* dataFileName,
+                        int16_t showProgress, int16_t* status)
+{
+    const MergePassSwitches s = GetMergePassSwitches();
+    if (s.mergeScope == kMergeScopeTextOnly) {
+        RunTextMergePass(document, run, fieldCount, dataFileName, showProgress, status);
+        return;
+    }
+    if (s.mergeScope == kMergeScopePicturesOnly) {
+        RunPictureMergePass(document, run, fieldCount, dataFileName, showProgress, status);
+        return;
+    }
+    const auto pictures = [&] { RunPictureMergePass(document, run, fieldCount, dataFileName, showProgress, status); };
+    const auto text = [&] { RunTextMergePass(document, run, fieldCount, dataFileName, showProgress, status); };
+    if (s.picturesFirst != 0) {
+        pictures();
+        if (!status || *status == 0) text();
+    } else {
+        text();
+        if (!status || *status == 0) pictures();
+    }
+}
+
+// ---- Merge parameters.
+
+namespace {
+
+WalkOptions CollectionWalkOptions()
+{
+    WalkOptions options;  // every page
+    options.pageScope = kWalkAllPages;
+    const MergePassSwitches s = GetMergePassSwitches();
+    options.skipHiddenLayers = s.skipHiddenLayers;
+    options.skipOffPageItems = s.skipOffPageItems;
+    options.visitHiddenLayersAnyway = 1;
+    return options;
+}
+
+FrameParamsOutputs CommonFrameOutputs(DocumentMergeParams& p)
+{
+    FrameParamsOutputs out;
+    out.consecutiveNumbering = &p.consecutiveNumberingUsed;
+    out.linearBarcodes = &p.linearBarcodesUsed;
+    out.groupedPictures = &p.groupedPictureLinksPresent;
+    out.articleCount = &p.articleLinkCount;
+    out.read2DBarcodeMisuse = p.matrixSymbolDataMisuse;
+    out.nestedItem = &p.nestedItemFlag;
+    out.ruleActions14To18 = &p.ruleActions14To18Flag;
+    out.hostTest = &p.hostTestFlag;
+    out.hiddenFileFrames = &p.hiddenFileFrameCount;
+    return out;
+}
+
+}  // namespace
+
+int16_t CollectTextMergeParams(const UIDRef& document, DocumentMergeParams& p)
+{
+    TextParamsOutputs textOut;
+    textOut.consecutiveNumbering = &p.consecutiveNumberingUsed;
+    textOut.linearBarcodes = &p.linearBarcodesUsed;
+    textOut.articleCount = &p.articleLinkCount;
+    textOut.actionFrameCount = &p.actionFramesInStories;
+    ORVSGetVsTextParamsCallback text(&p.textLinkCount, &p.highestSequenceNumber, textOut, &p,
+                                     GetDocumentPassState().countActionFrames);
+    if (text.GetResult() != 0) return static_cast<int16_t>(text.GetResult());
+    ORVSGetVsFrameParamsCallback frames(&p.textLinkCount, &p.highestSequenceNumber, kScopeTextFrames, CommonFrameOutputs(p), &p);
+    return static_cast<int16_t>(
+        WalkDocumentItems(document, &frames, &text, CollectionWalkOptions(), nullptr, nullptr, nullptr));
+}
+
+int16_t CollectDocumentMergeParams(const UIDRef& document)
+{
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    if (!document.IsValid() || !spreads) return 1;
+    DocumentMergeParams& p = GetDocumentMergeParams();
+    p = DocumentMergeParams{};
+    p.spreadCountValue = spreads->GetSpreadCount();
+
+    int32_t ruleAction29 = 0;
+    {
+        FrameParamsOutputs out = CommonFrameOutputs(p);
+        out.ruleAction29Count = &ruleAction29;
+        ORVSGetVsFrameParamsCallback frames(&p.frameLinkCount, &p.highestSequenceNumber, kScopeAllButTextFrames, out, &p);
+        if (frames.GetResult() != 0) return static_cast<int16_t>(frames.GetResult());
+        const int32_t walked = WalkDocumentItems(document, &frames, nullptr, CollectionWalkOptions(), nullptr, nullptr, nullptr);
+        if (walked != 0) return static_cast<int16_t>(walked);
+    }
+    if (const int16_t text = CollectTextMergeParams(document, p); text != 0) return text;
+    p.totalLinkCount = p.frameLinkCount + p.textLinkCount;
+    p.ruleAction29Count = ruleAction29;
+    return 0;
+}
+
+// ---- Record tables of the run.
+
+int32_t CountJobRecordsUsed(const std::vector<Ptr>& pageSetRecordArrays, int32_t index)
+{
+    const auto count = [](Ptr records) {
+        if (!records) return 0;
+        const int32_t n = MemGetPtrSize(records) / static_cast<int32_t>(sizeof(int32_t));
+        int32_t used = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t value;
+            std::memcpy(&value, records + static_cast<size_t>(i) * sizeof value, sizeof value);
+            if (value != -1) ++used;
+        }
+        return used;
+    };
+    if (index == -1) {
+        int32_t total = 0;
+        for (Ptr records : pageSetRecordArrays) total += count(records);
+        return total;
+    }
+    if (index < 0 || index >= static_cast<int32_t>(pageSetRecordArrays.size())) return 0;
+    return count(pageSetRecordArrays[static_cast<size_t>(index)]);
+}
+
+void ResetRecordRangePosition(RecordRangePosition& block, int32_t pageSetCount)
+{
+    block.positionCounter = 0;
+    if (block.rangeMode == 1)
+        block.currentPosition = block.recordsPerPageSet * pageSetCount;
+    else if (block.rangeMode >= 3 && block.rangeMode <= 5)
+        block.currentPosition = 1;
+}

@@ -1,0 +1,111 @@
+// vsmerge as a person runs it: three records of a data file merged into copies of the example letter, each copy's
+// dump compared with its golden file; the letter itself stays as it was; wrong arguments and missing files are
+// said on standard error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/testing/ProgramRun.h"
+#include "host/testing/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MergeProgramTest : public ::testing::Test {
+protected:
+    std::vector<std::pair<std::string, std::string>> Environment() const
+    {
+        return {{"XDG_CONFIG_HOME", fScratch / "roaming"}, {"VELDSPINNER_APP_DIR", fScratch / "app"}};
+    }
+    static std::string Source(const std::string& name) { return std::string(VELDSPINNER_SOURCE_DIR) + "/" + name; }
+    ProgramRun Merge(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), VELDSPINNER_VSMERGE);
+        return RunProgramKeepingErrorsApart(arguments, Environment());
+    }
+    // The data of the example definition "Mailing": its line of field names and three records, the second
+    // without a town.
+    fs::path WriteData() const
+    {
+        const fs::path data = fs::path(fScratch.Path()) / "three.csv";
+        std::ofstream(data, std::ios::binary) << "FirstName,LastName,Street,City,Zip\r\n"
+                                                 "Ann,Marsh,\"12 Quay St, Flat 2\",Leeds,LS1 4AP\r\n"
+                                                 "Ben,Holt,3 Mill Lane,,YO1 7HH\r\n"
+                                                 "Cara,\"O\"\"Neill\",9 Bridge Rd,Cork,T12\r\n";
+        return data;
+    }
+
+    ScratchFolder fScratch{"merge-program"};
+};
+
+TEST_F(MergeProgramTest, ThreeRecordsMergeIntoThreeCopiesThatDumpAsTheGoldenFiles)
+{
+    const std::string letter = Source("examples/documents/letter.indd");
+    const std::string before = ReadFile(letter);
+    const fs::path out = fs::path(fScratch.Path()) / "letter.indd";
+    const ProgramRun run = Merge({letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), "1-3", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    for (int record = 1; record <= 3; ++record) {
+        SCOPED_TRACE(record);
+        const std::string name = "letter-" + std::to_string(record) + ".indd";
+        EXPECT_NE(run.output.find("record " + std::to_string(record) + " merged into " + (out.parent_path() / name).string()),
+                  std::string::npos)
+            << run.output;
+        const ProgramRun dump = RunProgramKeepingErrorsApart({VELDSPINNER_PROGRAM, "dump", (out.parent_path() / name).string()},
+                                                             Environment());
+        ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+        EXPECT_EQ(dump.output, ReadFile(Source("main/tests/golden/merged-letter-" + std::to_string(record) + ".txt")));
+    }
+    EXPECT_EQ(ReadFile(letter), before) << "the letter itself is not changed";
+}
+
+TEST_F(MergeProgramTest, OneRecordGoesToTheOutputItself)
+{
+    const fs::path out = fs::path(fScratch.Path()) / "one.indd";
+    const ProgramRun run = Merge({Source("examples/documents/letter.indd"), Source("examples/ddf/mailing.ddf"), "Mailing",
+                                  WriteData().string(), "3", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const ProgramRun dump = RunProgramKeepingErrorsApart({VELDSPINNER_PROGRAM, "dump", out.string()}, Environment());
+    EXPECT_NE(dump.output.find("\"Dear Cara, \\r\""), std::string::npos) << dump.output;
+    EXPECT_NE(dump.output.find("\"We have news for you in Cork.\\r\""), std::string::npos) << dump.output;
+}
+
+TEST_F(MergeProgramTest, WrongArgumentsAndMissingFilesAreSaid)
+{
+    const std::string letter = Source("examples/documents/letter.indd"), ddf = Source("examples/ddf/mailing.ddf");
+    const std::string data = WriteData().string(), out = (fs::path(fScratch.Path()) / "x.indd").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"too few operands", {letter, ddf, "Mailing", data, "1"}, 2, "usage: vsmerge"},
+        {"record 0", {letter, ddf, "Mailing", data, "0", out}, 2, "is not a record number"},
+        {"a range backwards", {letter, ddf, "Mailing", data, "3-1", out}, 2, "is not a record number"},
+        {"no such definition", {letter, ddf, "Letterz", data, "1", out}, 1, "no definition \"Letterz\""},
+        {"no DDF file", {letter, ddf + ".missing", "Mailing", data, "1", out}, 1, "cannot be read"},
+        {"no document", {letter + ".missing", ddf, "Mailing", data, "1", out}, 1, "vsmerge: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = Merge(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output << run.errors;
+        EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace

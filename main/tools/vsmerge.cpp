@@ -1,0 +1,285 @@
+// vsmerge: merges records of a data file into a document from the command line, with Lumenfield's merge passes.
+//
+//   vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT
+//
+// Opens DOCUMENT, reads the record definition DEFINITION of DDF-FILE and uses DATA-FILE as its data (indexed as
+// the suite indexes data files), then merges each record of the range into a fresh copy of the document and
+// saves the copy: as OUTPUT for one record, as OUTPUT with "-N" before its extension for each record N of a
+// range. Records are numbered from 1, as the data records of the file are (the first line does not count when
+// the preferences say that it holds the field names, as they do by default). The document itself is never changed. Print the merged copy with `veldspinner dump OUTPUT`.
+//
+// The text and picture passes run in the order the preferences give; a link of the document whose variable link
+// the definition lacks, and values that name files outside the definition's search paths and the document's
+// folder, are left as the merge leaves them. Failures are said on standard error with the status number; the
+// exit status is 0 when every record was merged and saved, 1 otherwise, 2 for wrong arguments.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/app/ConsoleUIDriver.h"
+#include "host/base/UIDriver.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/root/Host.h"
+#include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionParser.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/merge/DocumentPasses.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/StartupShutdown.h"
+
+namespace {
+
+void PrintUsage(std::FILE* to)
+{
+    std::fprintf(to,
+                 "usage: vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
+                 "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
+                 "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
+                 "options:\n"
+                 "  --plugins DIR   the suite's plug-in folder (default: %s)\n"
+                 "  --help          print this text\n"
+                 "  --version       print the program's version\n",
+                 VELDSPINNER_PLUGIN_DIR);
+}
+
+// "N" or "FIRST-LAST", 1 <= FIRST <= LAST.
+bool ReadRange(const std::string& text, int32_t& first, int32_t& last)
+{
+    const size_t dash = text.find('-');
+    const auto number = [](std::string_view s, int32_t& out) {
+        const auto [end, problem] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return problem == std::errc() && end == s.data() + s.size() && out >= 1;
+    };
+    if (dash == std::string::npos) {
+        if (!number(text, first)) return false;
+        last = first;
+        return true;
+    }
+    return number(std::string_view(text).substr(0, dash), first) && number(std::string_view(text).substr(dash + 1), last) &&
+           first <= last;
+}
+
+std::string OutputFor(const std::string& output, int32_t record, bool range)
+{
+    if (!range) return output;
+    const std::filesystem::path path(output);
+    return (path.parent_path() / (path.stem().string() + "-" + std::to_string(record) + path.extension().string())).string();
+}
+
+std::string Shown(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
+
+struct Arguments {
+    std::string document, ddf, definition, data, output;
+    int32_t first = 0, last = 0;
+};
+
+// Reads the definition of the DDF file into the engine's sets, makes it current, and acquires DATA-FILE as its
+// data. Answers the session, or null after saying why.
+DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
+{
+    std::error_code error;
+    const std::string text = [&] {
+        std::string s;
+        if (std::FILE* f = std::fopen(a.ddf.c_str(), "rb")) {
+            char buffer[65536];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+            std::fclose(f);
+        }
+        return s;
+    }();
+    if (text.empty()) {
+        std::fprintf(stderr, "vsmerge: %s: the DDF file cannot be read or is empty\n", a.ddf.c_str());
+        return nullptr;
+    }
+    Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
+    if (!handle) {
+        std::fprintf(stderr, "vsmerge: no memory for the DDF file\n");
+        return nullptr;
+    }
+    std::memcpy(*handle, text.data(), text.size());
+    uint8_t setName[256];
+    const std::string stem = std::filesystem::path(a.ddf).stem().string().substr(0, 255);
+    setName[0] = static_cast<uint8_t>(stem.size());
+    std::memcpy(setName + 1, stem.data(), stem.size());
+    RecordDefinitionSet* set = nullptr;
+    const int16_t parsed = ParseRecordDefinitionSetFromSource(setName, -1, handle, &GetRecordDefinitionState().sets, &set,
+                                                              false, {}, nullptr, 0);
+    MemDisposeHandle(handle);
+    if (parsed != 0 || !set) {
+        std::fprintf(stderr, "vsmerge: %s: the DDF file cannot be read (status %d); check it with ddftool check\n",
+                     a.ddf.c_str(), parsed);
+        return nullptr;
+    }
+    uint8_t name[256];
+    const std::string wanted = a.definition.substr(0, 255);
+    name[0] = static_cast<uint8_t>(wanted.size());
+    std::memcpy(name + 1, wanted.data(), wanted.size());
+    RecordDefinition* definition = nullptr;
+    FindRecordDefinitionInList(set->definitions, name, &definition, 0);
+    if (!definition) {
+        std::fprintf(stderr, "vsmerge: %s: no definition \"%s\"\n", a.ddf.c_str(), wanted.c_str());
+        return nullptr;
+    }
+    const std::string dataPath = std::filesystem::absolute(a.data, error).string();
+    definition->dataAccessMode = kDataAccessDataFile;
+    SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
+    char indexPath[kDataFileIndexPathSize] = {};
+    FindIndexFileOfDataFile(dataPath.c_str(), definition->name, indexPath);
+    SetSlotPath(definition->databasePath, sizeof definition->databasePath, indexPath, std::strlen(indexPath));
+    EngineGlobals& globals = GetEngineGlobals();
+    std::memcpy(globals.currentDefinitionName, definition->name, size_t{definition->name[0]} + 1);
+    globals.currentDefinition = definition;
+
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    const int16_t status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, nullptr, 0,
+                                             dataPath.c_str());
+    if (status != 0 || result < 0 || !session) {
+        std::fprintf(stderr, "vsmerge: %s: the data file cannot be opened for \"%s\" (status %d, result %d)\n",
+                     a.data.c_str(), Shown(definition->name).c_str(), status, result);
+        return nullptr;
+    }
+    *out = definition;
+    return session;
+}
+
+// Merges one record into a fresh copy of the document and saves it.
+bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* definition, DataSourceSession* session,
+                 int32_t record, const std::string& output)
+{
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, false) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return false;
+    }
+    // A merge job of one record: every page slot takes the record, links of step 1 read it. Record positions
+    // count the file's lines from 0; the line of field names is passed over.
+    MergeRunContext& context = GetMergeRunContext();
+    context.mergeData = 1;
+    context.runKind = kMergeKindJob;
+    context.slotRecords.assign(1024, record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+    context.stepFirstRecords = {1};
+    context.slotsUsed.clear();
+    CollectDocumentMergeParams(document);
+
+    MergePassRun run;
+    run.jobType = 0x10002;  // merge into the current document
+    run.definition = definition;
+    run.session = session;
+    run.fieldCount = static_cast<int16_t>(CountFieldNames(definition));
+    int16_t status = 0, fieldCount = 0;
+    uint8_t dataFile[256] = {};
+    RunMergeStepPasses(document, run, &fieldCount, dataFile, 0, &status);
+    GetEngineGlobals().engineStatus = 0;
+    if (status != 0) {
+        std::fprintf(stderr, "vsmerge: record %d: the merge failed (status %d)\n", record, status);
+        files.Close(document);
+        return false;
+    }
+    const ErrorCode saved = files.SaveAs(document, IDFile(output));
+    files.Close(document);
+    if (saved != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s: %s\n", output.c_str(), files.GetErrorString().c_str());
+        return false;
+    }
+    std::printf("record %d merged into %s\n", record, output.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
+    std::vector<std::string> operands;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--plugins" && i + 1 < argc) {
+            pluginFolder = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("vsmerge %s\n", VELDSPINNER_VERSION);
+            return 0;
+        } else if (!arg.empty() && arg[0] != '-') {
+            operands.push_back(arg);
+        } else {
+            std::fprintf(stderr, "vsmerge: unexpected argument '%s'\n", arg.c_str());
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    Arguments a;
+    if (operands.size() != 6) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    a.document = operands[0];
+    a.ddf = operands[1];
+    a.definition = operands[2];
+    a.data = operands[3];
+    a.output = operands[5];
+    if (!ReadRange(operands[4], a.first, a.last)) {
+        std::fprintf(stderr, "vsmerge: '%s' is not a record number or a range FIRST-LAST (from 1)\n", operands[4].c_str());
+        return 2;
+    }
+    const std::filesystem::path memoryPlugIn = std::filesystem::path(pluginFolder) / "SessionMemory.so";
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(memoryPlugIn, missing)) {
+        std::fprintf(stderr, "vsmerge: the plug-in folder %s has no SessionMemory.so: build the suite (make) or name "
+                     "the build's plug-in folder with --plugins DIR\n", pluginFolder.c_str());
+        return 1;
+    }
+    std::string scratch = (std::filesystem::temp_directory_path() / "vsmerge-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+        std::fprintf(stderr, "vsmerge: no temporary folder for the host: set TMPDIR to a folder you may write to\n");
+        return 1;
+    }
+
+    ConsoleUIDriver driver;
+    IUIDriver* previous = SetUIDriver(&driver);
+    Host host;
+    HostOptions options;
+    options.pluginLibraries.push_back(memoryPlugIn);
+    options.workspaceFile = (std::filesystem::path(scratch) / "Workspace").string();
+    options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    int result = 1;
+    if (!host.Start(options)) {
+        for (const auto& error : host.Errors()) std::fprintf(stderr, "vsmerge: %s\n", error.c_str());
+    } else {
+        RunEngineStartup();
+        RecordDefinition* definition = nullptr;
+        DataSourceSession* session = PrepareData(a, &definition);
+        InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
+        InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+        if (session && files) {
+            result = 0;
+            for (int32_t record = a.first; record <= a.last; ++record)
+                if (!MergeRecord(*files, a, definition, session, record, OutputFor(a.output, record, a.first != a.last)))
+                    result = 1;
+        }
+        CloseAllDataSources(0);
+        RunEngineShutdown();
+        host.Shutdown();
+    }
+    SetUIDriver(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return result;
+}
