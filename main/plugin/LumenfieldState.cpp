@@ -37,6 +37,10 @@ void LumenfieldState::Reset()
     linkReportLists.Reset();
     firstOn.Reset();
     mergeLists.Reset();
+    pageSetTables.Reset();
+    workingCopies.Reset();
+    mergeJobQueue.Reset();
+    scriptFolders.Reset();
     assetCollection.Reset();
     nameRequest.Reset();
     dialogGlobals.Reset();
@@ -92,6 +96,10 @@ DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldStat
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
+PageSetTablesState& GetPageSetTablesState() { return GetLumenfieldState().pageSetTables; }
+WorkingCopyState& GetWorkingCopyState() { return GetLumenfieldState().workingCopies; }
+MergeJobQueueState& GetMergeJobQueueState() { return GetLumenfieldState().mergeJobQueue; }
+ScriptFolderState& GetScriptFolderState() { return GetLumenfieldState().scriptFolders; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
 DialogGlobals& GetDialogGlobals() { return GetLumenfieldState().dialogGlobals; }

@@ -41,7 +41,11 @@
 #include "main/foundation/RequestMode.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TagAttributes.h"
+#include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeLists.h"
+#include "main/jobs/PageSetTables.h"
+#include "main/jobs/ScriptFolders.h"
+#include "main/jobs/WorkingCopies.h"
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/IntelligentMailEncoder.h"
 #include "main/merge/KeywordLinkValues.h"
@@ -93,6 +97,10 @@ struct LumenfieldState {
     LinkReportListState linkReportLists;
     FirstOnState firstOn;
     MergeListsState mergeLists;
+    PageSetTablesState pageSetTables;
+    WorkingCopyState workingCopies;
+    MergeJobQueueState mergeJobQueue;
+    ScriptFolderState scriptFolders;
     AssetCollectionState assetCollection;
     // ui
     NameRequest nameRequest;

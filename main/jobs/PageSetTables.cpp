@@ -1,0 +1,286 @@
+#include "main/jobs/PageSetTables.h"
+
+#include <new>
+
+#include "host/base/HostClock.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/jobs/WorkingCopies.h"
+
+namespace {
+
+constexpr const char* kBuildingDocumentMessageKey = "0x1B9B00kORVSBuildingDocumentMessageStringKey";
+
+int32_t PageCountOf(const UIDRef& document)
+{
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    return pages ? pages->GetPageCount() : 0;
+}
+
+// Appends to a table, growing it by kPageSetTableGrowth entries when it is full; false when it cannot grow.
+template <typename Entry>
+bool Append(std::vector<Entry>& table, Entry entry)
+{
+    try {
+        if (table.size() == table.capacity()) table.reserve(table.size() + kPageSetTableGrowth);
+        table.push_back(std::move(entry));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+int16_t CopyTables(const PageSetTableCopy& from, PageSetTableCopy& to)
+{
+    try {
+        to.pageSets = from.pageSets;
+    } catch (const std::bad_alloc&) {
+        return kPageSetTableFull;
+    }
+    try {
+        to.builtPages = from.builtPages;
+    } catch (const std::bad_alloc&) {
+        return kBuiltPageTableFull;
+    }
+    to.pagesPerSet = from.pagesPerSet;
+    return 0;
+}
+
+bool HasWorkingCopy() { return GetWorkingCopyState().workingCopyDocument.IsValid(); }
+
+const BuiltPageEntry* BuiltPageAt(int32_t builtPage)
+{
+    const auto& pages = GetPageSetTablesState().live.builtPages;
+    if (builtPage < 0 || static_cast<size_t>(builtPage) >= pages.size()) return nullptr;
+    return &pages[static_cast<size_t>(builtPage)];
+}
+
+const PageSetEntry* PageSetAt(int32_t pageSet)
+{
+    const auto& sets = GetPageSetTablesState().live.pageSets;
+    if (pageSet < 0 || static_cast<size_t>(pageSet) >= sets.size()) return nullptr;
+    return &sets[static_cast<size_t>(pageSet)];
+}
+
+}  // namespace
+
+int16_t CreatePageSetTables(int16_t status)
+{
+    if (status != 0) return status;
+    PageSetTablesState& state = GetPageSetTablesState();
+    state.live = PageSetTableCopy{};
+    state.snapshot = PageSetTableCopy{};
+    state.created = true;
+    return 0;
+}
+
+int16_t FreePageSetTables(int16_t status)
+{
+    PageSetTablesState& state = GetPageSetTablesState();
+    state.live = PageSetTableCopy{};
+    state.snapshot = PageSetTableCopy{};
+    state.created = false;
+    return status;
+}
+
+int16_t ResetPageSetTables(const UIDRef& document, int16_t status)
+{
+    if (status != 0) return status;
+    PageSetTablesState& state = GetPageSetTablesState();
+    state.live.pageSets.clear();
+    state.live.builtPages.clear();
+    state.steppedPages = 0;
+    state.live.pagesPerSet = PageCountOf(document);
+    return 0;
+}
+
+int16_t ClearPageSetTables(int16_t status)
+{
+    PageSetTablesState& state = GetPageSetTablesState();
+    state.live.pageSets.clear();
+    state.live.builtPages.clear();
+    state.live.pagesPerSet = 0;
+    state.steppedPages = 0;
+    return status;
+}
+
+int16_t AddPageSetEntry(int16_t status)
+{
+    if (status != 0) return status;
+    PageSetTablesState& state = GetPageSetTablesState();
+    PageSetEntry entry;
+    entry.index = static_cast<int32_t>(state.live.pageSets.size());
+    try {
+        entry.beyondRangeRecords.assign(static_cast<size_t>(std::max(state.slotCount, 0)), -1);
+    } catch (const std::bad_alloc&) {
+        return kPageSetTableFull;
+    }
+    return Append(state.live.pageSets, std::move(entry)) ? 0 : kPageSetTableFull;
+}
+
+int16_t SnapshotPageSetTables(int16_t status)
+{
+    if (status != 0) return status;
+    PageSetTablesState& state = GetPageSetTablesState();
+    return CopyTables(state.live, state.snapshot);
+}
+
+int16_t RestorePageSetTables(int16_t status)
+{
+    if (status != 0) return status;
+    PageSetTablesState& state = GetPageSetTablesState();
+    return CopyTables(state.snapshot, state.live);
+}
+
+int16_t DuplicateTemplateSpread(const UIDRef& document, int16_t status)
+{
+    if (status != 0) return status;
+    PageSetTablesState& state = GetPageSetTablesState();
+    const int32_t stepped = state.steppedPages;
+    state.steppedPages += 1;
+    if (PageCountOf(document) != stepped || state.live.pagesPerSet <= 0) return 0;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    const UID templatePage = pages->GetNthPageUID(stepped % state.live.pagesPerSet);
+    const UID spread = LayoutUtils::GetSpreadUID(UIDRef(document.GetDataBase(), templatePage));
+    if (spread == kInvalidUID) return kBuiltPageTableFull;
+    UIDRef copy;
+    return LayoutCmdUtils::DuplicateSpread(UIDRef(document.GetDataBase(), spread), -1, &copy) == kSuccess ? 0
+                                                                                                            : kBuiltPageTableFull;
+}
+
+int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const PageSetBuildOptions& options, int16_t status)
+{
+    if (status != 0) return status;
+    if (!document.IsValid()) return 0;
+    PageSetTablesState& state = GetPageSetTablesState();
+    const bool showProgress = options.progress && recordsPerPass != 1;
+    status = UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, 0, showProgress ? 1 : 0, 0, status, 0);
+    int32_t shownPercent = 0;
+    uint32_t baseline = 0, running = 0;
+    bool runningStarted = false;
+    int32_t slowSets = 0;
+    while (status == 0 && static_cast<int32_t>(state.live.pageSets.size()) != recordsPerPass) {
+        const uint32_t start = GetHostClock().Ticks();
+        const int32_t setIndex = static_cast<int32_t>(state.live.pageSets.size());
+        for (int32_t j = 0; j < state.live.pagesPerSet && status == 0; ++j) {
+            status = DuplicateTemplateSpread(document, status);
+            if (status == 0 && !Append(state.live.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
+        }
+        status = AddPageSetEntry(status);
+        if (state.setBuiltHook) state.setBuiltHook(setIndex);
+        if (status != 0) break;
+        const int32_t sets = setIndex + 1;
+        if (options.adaptive) {
+            const uint32_t took = GetHostClock().Ticks() - start;
+            if (sets == 1) {
+                baseline = took;
+            } else if (sets <= 5) {
+                baseline = (baseline + took) / 2;
+            } else {
+                running = runningStarted ? (running + took) / 2 : took;
+                runningStarted = true;
+                // running > 1.2 x baseline, in integers.
+                if (static_cast<uint64_t>(running) * 5 > static_cast<uint64_t>(baseline) * 6 && ++slowSets == 10)
+                    recordsPerPass = sets;
+            }
+        }
+        if (recordsPerPass > 0) {
+            const int32_t percent = static_cast<int32_t>(static_cast<int64_t>(sets) * 100 / recordsPerPass);
+            if (percent - shownPercent >= 10) {
+                shownPercent = percent;
+                UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, static_cast<int16_t>(percent),
+                                               showProgress ? 1 : 0, 0, 0, 0);
+            }
+        }
+    }
+    UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, kProgressClose, showProgress ? 1 : 0, 0, 0, 0);
+    return status;
+}
+
+int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
+{
+    if (status != 0) return status;
+    InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
+    if (!pageList) return 0;
+    const PageSetTablesState& state = GetPageSetTablesState();
+    UIDList doomed(document.GetDataBase());
+    for (size_t i = 0; i < state.live.builtPages.size(); ++i) {
+        const BuiltPageEntry& page = state.live.builtPages[i];
+        const PageSetEntry* set = PageSetAt(page.pageSet);
+        if (!set || set->hasRangeRecord || page.pageSet == 0 || set->skip || page.omitFlags != 0 || page.deleted != 0)
+            continue;
+        if (static_cast<int32_t>(i) >= pageList->GetPageCount()) break;
+        doomed.Append(pageList->GetNthPageUID(static_cast<int32_t>(i)));
+    }
+    if (doomed.IsEmpty()) return 0;
+    return LayoutCmdUtils::DeletePages(doomed) == kSuccess ? 0 : kEmptyPageSetDeleteFailed;
+}
+
+int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags)
+{
+    if (!BuiltPageAt(builtPage)) return 1;
+    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].omitFlags |= flags;
+    return 0;
+}
+
+int16_t MarkBuiltPageDeleted(int32_t builtPage)
+{
+    if (!BuiltPageAt(builtPage)) return 1;
+    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].deleted = 1;
+    return 0;
+}
+
+int16_t GetBuiltPageInfo(int32_t builtPage, int32_t skipCount, int32_t& pageSet, int32_t& pageInSet, int32_t& first,
+                         int32_t& last)
+{
+    const BuiltPageEntry* page = BuiltPageAt(builtPage);
+    const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
+    if (!HasWorkingCopy() || !set) return 1;
+    pageSet = page->pageSet;
+    pageInSet = page->pageInSet;
+    first = set->lowestRecord - skipCount + 1;
+    last = set->highestRecord - skipCount + 1;
+    return 0;
+}
+
+int16_t GetPageSetPageLists(int32_t first, int32_t count, std::vector<int32_t>& pages, std::vector<int32_t>& flags)
+{
+    pages.clear();
+    flags.clear();
+    if (!HasWorkingCopy()) return 1;
+    const auto& built = GetPageSetTablesState().live.builtPages;
+    const int64_t end = static_cast<int64_t>(first) + count;
+    for (size_t i = 0; i < built.size(); ++i) {
+        const BuiltPageEntry& page = built[i];
+        const PageSetEntry* set = PageSetAt(page.pageSet);
+        if (!set || page.pageSet < first || page.pageSet >= end || !set->hasRangeRecord) continue;
+        pages.push_back(static_cast<int32_t>(i));
+        flags.push_back((page.omitFlags != 0 ? 1 : 0) | (set->skip ? 2 : 0) | (page.oversetFrames > 0 ? 4 : 0));
+    }
+    pages.shrink_to_fit();
+    flags.shrink_to_fit();
+    return 0;
+}
+
+int16_t CountPageSets(int32_t first, int32_t limit, int32_t& counted, int32_t& taken, int32_t& takenNotSkipped)
+{
+    counted = taken = takenNotSkipped = 0;
+    if (!HasWorkingCopy()) return 1;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const bool countEmpty = prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] == 0;
+    const bool skipMatters = prefs.outputRunSwitches[kSkipFlaggedPageSetsSwitch] != 0;
+    for (const PageSetEntry& set : GetPageSetTablesState().live.pageSets) {
+        if (!set.hasRangeRecord && !countEmpty) continue;
+        ++counted;
+        if (set.index < first || taken >= limit) continue;
+        ++taken;
+        if (!(set.skip && skipMatters)) ++takenNotSkipped;
+    }
+    return 0;
+}

@@ -1,0 +1,248 @@
+// Built pages and page sets: the build of a template of two spreads (and of one facing spread) into page sets,
+// the tables it fills, the adaptive stop, the removal of empty page sets and the drivers' page-set queries.
+#include "main/jobs/PageSetTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/DocumentBuilder.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/jobs/WorkingCopies.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
+
+namespace {
+
+class PageSetTablesTest : public LumenfieldFixture<DocumentFixture> {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    }
+    void TearDown() override
+    {
+        UI().ExpectAllAnswered();
+        LumenfieldFixture<DocumentFixture>::TearDown();
+    }
+    static int32_t PageCount(const DocumentBuilder& b) { return InterfacePtr<IPageList>(b.Document(), IID_IPAGELIST)->GetPageCount(); }
+    static int32_t SpreadCount(const DocumentBuilder& b) { return InterfacePtr<ISpreadList>(b.Document(), IID_ISPREADLIST)->Count(); }
+    // The number of items on the document page.
+    static int32_t ItemsOnPage(const DocumentBuilder& b, int32_t page)
+    {
+        const UIDRef pageRef = b.Page(page);
+        InterfacePtr<ISpread> spread(b.DB(), LayoutUtils::GetSpreadUID(pageRef), IID_ISPREAD);
+        UIDList items;
+        spread->GetItemsOnPage(spread->GetPageIndex(pageRef.GetUID()), items);
+        return items.Length();
+    }
+    static std::vector<std::pair<int32_t, int32_t>> BuiltPages()
+    {
+        std::vector<std::pair<int32_t, int32_t>> pages;
+        for (const BuiltPageEntry& page : GetPageSetTablesState().live.builtPages) pages.emplace_back(page.pageSet, page.pageInSet);
+        return pages;
+    }
+    // A template of the setup with a frame on its last page; its tables reset for a build of slots slots.
+    static DocumentBuilder Template(const DocumentSetup& setup, int32_t slots)
+    {
+        DocumentBuilder b(setup);
+        b.Frame(b.Page(setup.pageCount - 1), {72, 72, 144, 144});
+        GetPageSetTablesState().slotCount = slots;
+        EXPECT_EQ(CreatePageSetTables(0), 0);
+        EXPECT_EQ(ResetPageSetTables(b.Document(), 0), 0);
+        return b;
+    }
+};
+
+DocumentSetup Pages(int32_t count, int32_t perSpread)
+{
+    DocumentSetup setup;
+    setup.pageCount = count;
+    setup.pagesPerSpread = perSpread;
+    return setup;
+}
+
+TEST_F(PageSetTablesTest, EachSetCopiesEveryTemplateSpreadOnceWithItsItems)
+{
+    using Pages2 = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* why;
+        DocumentSetup setup;
+        int32_t recordsPerPass;
+        int32_t pages, spreads;  // of the built document
+        Pages2 built;            // (page set, page in set) of every built page
+    };
+    const Case cases[] = {
+        {"two single-page spreads, three sets: each set adds a copy of both spreads", Pages(2, 1), 3, 6, 6,
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}},
+        {"one facing spread of two pages, three sets: the spread is copied once per set, not once per page",
+         Pages(2, 2), 3, 6, 3, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}},
+        {"one set: the template pages themselves are page set 0", Pages(2, 1), 1, 2, 2, {{0, 0}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b = Template(c.setup, 2);
+        int32_t recordsPerPass = c.recordsPerPass;
+        EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+        EXPECT_EQ(recordsPerPass, c.recordsPerPass);
+        EXPECT_EQ(PageCount(b), c.pages);
+        EXPECT_EQ(SpreadCount(b), c.spreads);
+        EXPECT_EQ(BuiltPages(), c.built);
+        const auto& sets = GetPageSetTablesState().live.pageSets;
+        ASSERT_EQ(static_cast<int32_t>(sets.size()), c.recordsPerPass);
+        for (size_t i = 0; i < sets.size(); ++i) {
+            EXPECT_EQ(sets[i].index, static_cast<int32_t>(i));
+            EXPECT_EQ(sets[i].lowestRecord, kNoLowestRecord);
+            EXPECT_EQ(sets[i].beyondRangeRecords, (std::vector<int32_t>{-1, -1})) << "one free entry per slot";
+        }
+        // The frame of the template's last page is on the last page of every set, and nowhere else.
+        for (int32_t page = 0; page < c.pages; ++page)
+            EXPECT_EQ(ItemsOnPage(b, page), page % 2 == 1 ? 1 : 0) << "page " << page;
+        EXPECT_EQ(Files()->Close(b.Document()), kSuccess);
+    }
+}
+
+TEST_F(PageSetTablesTest, AnAdaptiveBuildStopsAtTheTenthSetThatIsTwentyPercentSlower)
+{
+    struct Case {
+        const char* why;
+        int64_t firstMilliseconds, laterMilliseconds;  // the time each set takes: sets 1-5, then the others
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"a steady build never lowers the count", 1000, 1000, 30},
+        {"sets that take 1.5 times as long from the sixth on: the tenth slow one is set 15", 1000, 1500, 15},
+        {"sets only 1.1 times as long never count as slow", 1000, 1100, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b = Template(Pages(1, 1), 1);
+        GetPageSetTablesState().setBuiltHook = [&](int32_t set) { Clock().Advance(set < 5 ? c.firstMilliseconds : c.laterMilliseconds); };
+        int32_t recordsPerPass = 30;
+        PageSetBuildOptions options;
+        options.adaptive = true;
+        EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, options, 0), 0);
+        EXPECT_EQ(recordsPerPass, c.want);
+        EXPECT_EQ(PageCount(b), c.want);
+        GetPageSetTablesState().setBuiltHook = nullptr;
+        EXPECT_EQ(Files()->Close(b.Document()), kSuccess);
+    }
+}
+
+TEST_F(PageSetTablesTest, ABuildShowsItsProgressAndPassesAStatusThrough)
+{
+    DocumentBuilder b = Template(Pages(2, 1), 1);
+    int32_t recordsPerPass = 4;
+    EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 77), 77);
+    EXPECT_EQ(PageCount(b), 2) << "nothing built";
+    PageSetBuildOptions options;
+    options.progress = true;
+    EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, options, 0), 0);
+    EXPECT_EQ(PageCount(b), 8);
+    std::vector<int32_t> shown;
+    for (const auto& update : UI().ProgressUpdates()) shown.push_back(update.value);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 100), shown.end()) << "the percent of the sets built reaches 100";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 50), shown.end());
+    EXPECT_EQ(BuildPageSets(UIDRef(), recordsPerPass, {}, 0), 0) << "no document: nothing to do";
+}
+
+TEST_F(PageSetTablesTest, OnlyThePagesOfEmptySetsThatAreNeitherFirstSkippedNorOmittedGo)
+{
+    struct Case {
+        const char* why;
+        std::vector<int16_t> rangeRecord;  // per page set
+        std::vector<int16_t> skip;
+        int32_t omitPage;  // a built page given omit flags (-1: none)
+        int32_t pagesLeft;
+    };
+    const Case cases[] = {
+        {"sets 2 and 3 without records go", {1, 1, 0, 0}, {0, 0, 0, 0}, -1, 4},
+        {"set 0 stays even without a record", {0, 1, 1, 1}, {0, 0, 0, 0}, -1, 8},
+        {"a skipped empty set stays", {1, 0, 1, 1}, {0, 1, 0, 0}, -1, 8},
+        {"an omitted page of an empty set stays, its partner goes", {1, 1, 1, 0}, {0, 0, 0, 0}, 6, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b = Template(Pages(2, 1), 1);
+        int32_t recordsPerPass = 4;
+        ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+        auto& sets = GetPageSetTablesState().live.pageSets;
+        for (size_t i = 0; i < sets.size(); ++i) {
+            sets[i].hasRangeRecord = c.rangeRecord[i];
+            sets[i].skip = c.skip[i];
+        }
+        if (c.omitPage >= 0) {
+            EXPECT_EQ(SetBuiltPageFlags(c.omitPage, 1), 0);
+        }
+        EXPECT_EQ(RemoveEmptyPageSetPages(b.Document(), 0), 0);
+        EXPECT_EQ(PageCount(b), c.pagesLeft);
+        EXPECT_EQ(Files()->Close(b.Document()), kSuccess);
+    }
+}
+
+TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
+{
+    DocumentBuilder b = Template(Pages(2, 1), 1);
+    int32_t recordsPerPass = 3;
+    ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+    auto& state = GetPageSetTablesState();
+    int32_t counted = 0, taken = 0, notSkipped = 0, set = 0, inSet = 0, first = 0, last = 0;
+    std::vector<int32_t> pages, flags;
+    EXPECT_EQ(CountPageSets(0, 10, counted, taken, notSkipped), 1) << "no working copy";
+    EXPECT_EQ(GetPageSetPageLists(0, 3, pages, flags), 1);
+    EXPECT_EQ(GetBuiltPageInfo(0, 1, set, inSet, first, last), 1);
+    GetWorkingCopyState().workingCopyDocument = b.Document();
+
+    // Set 0 holds records 1-2 (indexes 1 and 2 with the header record skipped), set 1 none, set 2 record 5.
+    state.live.pageSets[0].hasRangeRecord = 1;
+    state.live.pageSets[0].lowestRecord = 1;
+    state.live.pageSets[0].highestRecord = 2;
+    state.live.pageSets[2].hasRangeRecord = 1;
+    state.live.pageSets[2].lowestRecord = 5;
+    state.live.pageSets[2].highestRecord = 5;
+    state.live.pageSets[2].skip = 1;
+    state.live.builtPages[4].oversetFrames = 2;
+    EXPECT_EQ(SetBuiltPageFlags(1, 1), 0);
+    EXPECT_EQ(SetBuiltPageFlags(6, 1), 1) << "outside the table";
+    EXPECT_EQ(MarkBuiltPageDeleted(6), 1);
+
+    EXPECT_EQ(GetBuiltPageInfo(5, 1, set, inSet, first, last), 0);
+    EXPECT_EQ(std::vector<int32_t>({set, inSet, first, last}), (std::vector<int32_t>{2, 1, 5, 5}));
+    EXPECT_EQ(GetBuiltPageInfo(6, 1, set, inSet, first, last), 1);
+
+    EXPECT_EQ(GetPageSetPageLists(0, 3, pages, flags), 0);
+    EXPECT_EQ(pages, (std::vector<int32_t>{0, 1, 4, 5})) << "set 1 has no record of the range";
+    EXPECT_EQ(flags, (std::vector<int32_t>{0, 1, 2 | 4, 2}));
+    EXPECT_EQ(GetPageSetPageLists(1, 1, pages, flags), 0);
+    EXPECT_TRUE(pages.empty());
+
+    struct Case {
+        const char* why;
+        uint8_t emptyPreference, skipPreference;
+        int32_t first, limit;
+        int32_t counted, taken, notSkipped;
+    };
+    const Case cases[] = {
+        {"empty sets counted, skip flags ignored", 0, 0, 0, 10, 3, 3, 3},
+        {"empty sets left out", 1, 0, 0, 10, 2, 2, 2},
+        {"skipped sets not taken when the preference says so", 1, 1, 0, 10, 2, 2, 1},
+        {"from set 1 with a limit of one", 0, 1, 1, 1, 3, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefs().outputRunSwitches[kCountEmptyPageSetsSwitch] = c.emptyPreference;
+        GetMergePrefs().outputRunSwitches[kSkipFlaggedPageSetsSwitch] = c.skipPreference;
+        EXPECT_EQ(CountPageSets(c.first, c.limit, counted, taken, notSkipped), 0);
+        EXPECT_EQ(std::vector<int32_t>({counted, taken, notSkipped}), (std::vector<int32_t>{c.counted, c.taken, c.notSkipped}));
+    }
+}
+
+}  // namespace
