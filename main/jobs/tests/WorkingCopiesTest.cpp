@@ -59,7 +59,7 @@ protected:
     }
     // Keeps a requester, so that a step's failure can be seen to notify it (the kept requester is forgotten).
     static void KeepRequester() { KeepJobRequester(MakeModuleCode("RozF"), 530); }
-    static bool RequesterNotified() { return !GetJobRequesterState().hasRequester; }
+    static bool RequesterNotified() { return GetJobRequesterState().pending.empty(); }
 };
 
 TEST_F(WorkingCopiesTest, TwoDocumentsOfOneNameGetTwoCopiesInTheTempFolder)
