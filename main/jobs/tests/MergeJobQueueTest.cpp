@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host/testing/DocumentBuilder.h"
+#include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/plugin/IdleTask.h"
-#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace {
 
@@ -89,24 +88,18 @@ private:
     int32_t fDone = 0;
 };
 
-class MergeJobQueueTest : public LumenfieldFixture<DocumentFixture> {
+class MergeJobQueueTest : public MainDocumentTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
     void SetUp() override
     {
-        LumenfieldFixture<DocumentFixture>::SetUp();
+        MainDocumentTest::SetUp();
         fRun.setting = 7;
         InstallMergeRun(&fRun);
     }
     void TearDown() override
     {
         InstallMergeRun(nullptr);
-        UI().ExpectAllAnswered();
-        LumenfieldFixture<DocumentFixture>::TearDown();
+        MainDocumentTest::TearDown();
     }
     // One idle tick of the host, 500 ms on.
     void Tick()

@@ -14,25 +14,14 @@
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
-#include "host/testing/DocumentBuilder.h"
+#include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/WorkingCopies.h"
-#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace {
 
-class PageSetTablesTest : public LumenfieldFixture<DocumentFixture> {
+class PageSetTablesTest : public MainDocumentTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        LumenfieldFixture<DocumentFixture>::TearDown();
-    }
     static int32_t PageCount(const DocumentBuilder& b) { return InterfacePtr<IPageList>(b.Document(), IID_IPAGELIST)->GetPageCount(); }
     static int32_t SpreadCount(const DocumentBuilder& b) { return InterfacePtr<ISpreadList>(b.Document(), IID_ISPREADLIST)->Count(); }
     // The number of items on the document page.

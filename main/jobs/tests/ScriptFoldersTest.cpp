@@ -17,27 +17,16 @@
 #include "host/base/FileUtils.h"
 #include "host/script/IScriptArgs.h"
 #include "host/testing/BusDouble.h"
-#include "host/testing/DocumentBuilder.h"
 #include "host/testing/ScratchFolder.h"
+#include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ScriptFoldersTest : public LumenfieldFixture<DocumentFixture> {
+class ScriptFoldersTest : public MainDocumentTest {
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        LumenfieldFixture<DocumentFixture>::TearDown();
-    }
     static fs::path OptionsFolder(const char* name)
     {
         IDFile maker;

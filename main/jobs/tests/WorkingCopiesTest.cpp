@@ -11,33 +11,22 @@
 
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
-#include "host/testing/DocumentBuilder.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/foundation/JobRequester.h"
+#include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/PageSetTables.h"
-#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class WorkingCopiesTest : public LumenfieldFixture<DocumentFixture> {
+class WorkingCopiesTest : public MainDocumentTest {
 public:
     fs::path Folder() const { return TempFolder(); }
 
 protected:
-    void ConfigureHost(HostOptions& options) override
-    {
-        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-    }
-    void TearDown() override
-    {
-        UI().ExpectAllAnswered();
-        LumenfieldFixture<DocumentFixture>::TearDown();
-    }
     // A one-page document saved as the path (its folder made first), open with a window.
     UIDRef SavedDocument(const fs::path& path)
     {
