@@ -11,6 +11,7 @@
 #include "host/om/InterfacePtr.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProgressDialog.h"
+#include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/WorkingCopies.h"
 
 namespace {
@@ -66,6 +67,25 @@ const PageSetEntry* PageSetAt(int32_t pageSet)
     const auto& sets = GetPageSetTablesState().live.pageSets;
     if (pageSet < 0 || static_cast<size_t>(pageSet) >= sets.size()) return nullptr;
     return &sets[static_cast<size_t>(pageSet)];
+}
+
+// The page set of a built page while a run exists; null otherwise.
+PageSetEntry* RunPageSetOf(int32_t builtPage)
+{
+    if (IsMergeIdle()) return nullptr;
+    const BuiltPageEntry* page = BuiltPageAt(builtPage);
+    if (!page || !PageSetAt(page->pageSet)) return nullptr;
+    return &GetPageSetTablesState().live.pageSets[static_cast<size_t>(page->pageSet)];
+}
+
+int16_t CountProblem(int32_t builtPage, int32_t PageSetEntry::*count, int16_t skipSetting, int16_t status)
+{
+    if (status != 0) return status;
+    PageSetEntry* set = RunPageSetOf(builtPage);
+    if (!set) return 0;
+    set->*count += 1;
+    if (skipSetting == 1) set->skip = 1;
+    return 0;
 }
 
 }  // namespace
@@ -220,6 +240,30 @@ int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
     }
     if (doomed.IsEmpty()) return 0;
     return LayoutCmdUtils::DeletePages(doomed) == kSuccess ? 0 : kEmptyPageSetDeleteFailed;
+}
+
+int16_t CountPageSetDamaged(int32_t builtPage, int16_t status)
+{
+    return CountProblem(builtPage, &PageSetEntry::damaged, GetMergePrefs().outputSetting9594.Get(), status);
+}
+
+int16_t CountPageSetMissing(int32_t builtPage, int16_t status)
+{
+    return CountProblem(builtPage, &PageSetEntry::missing, GetMergePrefs().outputSetting9594.Get(), status);
+}
+
+int16_t CountPageSetOverset(int32_t builtPage, int16_t status)
+{
+    return CountProblem(builtPage, &PageSetEntry::overset, GetMergePrefs().outputSetting9592.Get(), status);
+}
+
+int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t which, int16_t status)
+{
+    if (status != 0) return status;
+    PageSetEntry* set = RunPageSetOf(builtPage);
+    if (!set || (which != 0 && which != 1)) return 0;
+    (which == 0 ? set->copiesFrame : set->duplicationFrame) = frame;
+    return 0;
 }
 
 int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags)

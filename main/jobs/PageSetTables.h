@@ -103,6 +103,16 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
 // set 0, of skipped sets, and pages that are omitted or marked deleted. 326 when the command fails.
 int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status);
 
+// Problem counts of the page set of a built page, while a run exists: a damaged or missing item adds to its
+// count and marks the set to skip when the preference word at 9594 is 1; overset text adds to the overset count
+// and marks it when the word at 9592 is 1. Nothing outside a run or for a page outside the table.
+int16_t CountPageSetDamaged(int32_t builtPage, int16_t status);
+int16_t CountPageSetMissing(int32_t builtPage, int16_t status);
+int16_t CountPageSetOverset(int32_t builtPage, int16_t status);
+// While a run exists, keeps the control frame (which 0: copies, 1: record duplication) in the page set of the
+// built page; nothing otherwise.
+int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t which, int16_t status);
+
 // ORs the flags into the page's omit flags; 1 for a page outside the table, else 0.
 int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags);
 // Marks the page deleted; 1 for an empty table or a page outside it, else 0.

@@ -16,6 +16,7 @@
 #include "host/om/InterfacePtr.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/WorkingCopies.h"
 
 namespace {
@@ -232,6 +233,54 @@ TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
         EXPECT_EQ(CountPageSets(c.first, c.limit, counted, taken, notSkipped), 0);
         EXPECT_EQ(std::vector<int32_t>({counted, taken, notSkipped}), (std::vector<int32_t>{c.counted, c.taken, c.notSkipped}));
     }
+}
+
+TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExists)
+{
+    DocumentBuilder b = Template(Pages(2, 1), 1);
+    int32_t recordsPerPass = 2;
+    ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10, 10});
+    const auto& sets = GetPageSetTablesState().live.pageSets;
+    EXPECT_EQ(CountPageSetDamaged(2, 0), 0);
+    EXPECT_EQ(SetPageSetControlFrame(2, frame, 0, 0), 0);
+    EXPECT_EQ(sets[1].damaged, 0) << "no run: nothing counted";
+    EXPECT_FALSE(sets[1].copiesFrame.IsValid());
+
+    GetMergeJobQueueState().runPhase = kRunRunning;
+    struct Case {
+        const char* why;
+        int16_t (*count)(int32_t, int16_t);
+        int16_t damagedOrMissingWord, oversetWord;  // preference words 9594 and 9592
+        int32_t damaged, missing, overset;
+        int16_t skip;
+    };
+    const Case cases[] = {
+        {"a damaged item, skipping off", CountPageSetDamaged, 0, 1, 1, 0, 0, 0},
+        {"a damaged item skips the set", CountPageSetDamaged, 1, 0, 1, 0, 0, 1},
+        {"a missing item skips the set", CountPageSetMissing, 1, 0, 0, 1, 0, 1},
+        {"overset text follows its own word", CountPageSetOverset, 1, 0, 0, 0, 1, 0},
+        {"overset text skips the set", CountPageSetOverset, 0, 1, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GetPageSetTablesState().live.pageSets[1] = PageSetEntry{};
+        GetMergePrefs().outputSetting9594.Set(c.damagedOrMissingWord);
+        GetMergePrefs().outputSetting9592.Set(c.oversetWord);
+        EXPECT_EQ(c.count(3, 0), 0);  // built page 3: page set 1
+        EXPECT_EQ(std::vector<int32_t>({sets[1].damaged, sets[1].missing, sets[1].overset}),
+                  (std::vector<int32_t>{c.damaged, c.missing, c.overset}));
+        EXPECT_EQ(sets[1].skip, c.skip);
+        EXPECT_EQ(sets[0].skip + sets[0].damaged + sets[0].missing + sets[0].overset, 0) << "the other set is untouched";
+    }
+    EXPECT_EQ(CountPageSetDamaged(4, 0), 0) << "outside the table";
+    EXPECT_EQ(CountPageSetDamaged(0, 12), 12);
+    EXPECT_EQ(SetPageSetControlFrame(2, frame, 1, 0), 0);
+    EXPECT_EQ(sets[1].duplicationFrame, frame);
+    EXPECT_FALSE(sets[1].copiesFrame.IsValid());
+    EXPECT_EQ(SetPageSetControlFrame(2, frame, 2, 0), 0);
+    EXPECT_FALSE(sets[1].copiesFrame.IsValid()) << "neither kind of control frame";
+    GetMergeJobQueueState().runPhase = kRunIdle;
 }
 
 }  // namespace
