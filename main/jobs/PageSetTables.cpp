@@ -9,6 +9,7 @@
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/SpreadLayerTable.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/jobs/MergeJobQueue.h"
@@ -52,6 +53,8 @@ int16_t CopyTables(const PageSetTableCopy& from, PageSetTableCopy& to)
     to.pagesPerSet = from.pagesPerSet;
     return 0;
 }
+
+bool LayerTableEnabled() { return GetMergePrefs().mergeSwitches20452[0] != 0; }
 
 bool HasWorkingCopy() { return GetWorkingCopyState().workingCopyDocument.IsValid(); }
 
@@ -185,7 +188,8 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
     uint32_t baseline = 0, running = 0;
     bool runningStarted = false;
     int32_t slowSets = 0;
-    while (status == 0 && static_cast<int32_t>(state.live.pageSets.size()) != recordsPerPass) {
+    // Up to the count asked for, never past it: tables that already hold as many sets (or more) get none.
+    while (status == 0 && static_cast<int32_t>(state.live.pageSets.size()) < recordsPerPass) {
         const uint32_t start = GetHostClock().Ticks();
         const int32_t setIndex = static_cast<int32_t>(state.live.pageSets.size());
         for (int32_t j = 0; j < state.live.pagesPerSet && status == 0; ++j) {
@@ -220,6 +224,7 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
         }
     }
     UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, kProgressClose, showProgress ? 1 : 0, 0, 0, 0);
+    if (status == 0 && LayerTableEnabled()) StartSpreadLayerRun(document, 0);
     return status;
 }
 

@@ -96,7 +96,8 @@ struct PageSetBuildOptions {
 };
 // Adds page sets to the document (template spreads copied by DuplicateTemplateSpread, one built-page entry per
 // page, one page-set entry per set) until there are recordsPerPass of them; adaptive mode may lower
-// recordsPerPass to the count reached. Nothing for a null document. The status of the first failing step.
+// recordsPerPass to the count reached. With the layer table on, the spread-layer table of the run is built
+// when it is empty (SpreadLayerTable.h). Nothing for a null document. The status of the first failing step.
 int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const PageSetBuildOptions& options, int16_t status);
 
 // Deletes, in one command, the pages of page sets that received no record of the range, except those of page

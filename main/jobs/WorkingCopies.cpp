@@ -14,6 +14,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "main/document/SmallDocumentOps.h"
+#include "main/document/SpreadLayerTable.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
@@ -213,6 +214,8 @@ int16_t EnsureWorkingDocument(int16_t status)
 int16_t FinishRecordSet(int16_t status)
 {
     ClearPageSetTables(0);
+    // The next set starts from the layer flags the build saw.
+    if (GetMergePrefs().mergeSwitches20452[0] != 0) RestoreSpreadLayerTableForNextRecord();
     WorkingCopyState& state = GetWorkingCopyState();
     if (!state.openedByRun || !state.workingDocument.IsValid()) return status;
     IDocFileHandler* files = GetDocFileHandler();

@@ -64,7 +64,8 @@ int16_t RollBackPageSetTables(const UIDRef& document, int16_t status);
 // working copy when the snapshot was taken, else the user's document, opened by the set) and, once per run,
 // saves the working copy and snapshots the tables. The pages are built by the caller.
 int16_t EnsureWorkingDocument(int16_t status);
-// Per record set: empties the page-set tables and closes a working document that the set opened.
+// Per record set: empties the page-set tables, closes a working document that the set opened and, with the
+// layer table on, puts the spread-layer table's flags back as the build saw them.
 int16_t FinishRecordSet(int16_t status);
 // At the end of a run: deletes the working copies the run made (those in "TempFiles" that no open document
 // uses) and forgets the run's files. Answers the status unchanged.

@@ -142,6 +142,14 @@ TEST_F(PageSetTablesTest, ABuildShowsItsProgressAndPassesAStatusThrough)
     EXPECT_NE(std::find(shown.begin(), shown.end(), 100), shown.end()) << "the percent of the sets built reaches 100";
     EXPECT_NE(std::find(shown.begin(), shown.end(), 50), shown.end());
     EXPECT_EQ(BuildPageSets(UIDRef(), recordsPerPass, {}, 0), 0) << "no document: nothing to do";
+    // Asked for no more sets than the tables hold (or for none), a build adds nothing and ends.
+    for (int32_t fewer : {4, 2, 0, -1}) {
+        SCOPED_TRACE(fewer);
+        recordsPerPass = fewer;
+        EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+        EXPECT_EQ(PageCount(b), 8);
+        EXPECT_EQ(GetPageSetTablesState().live.pageSets.size(), 4u);
+    }
 }
 
 TEST_F(PageSetTablesTest, OnlyThePagesOfEmptySetsThatAreNeitherFirstSkippedNorOmittedGo)
