@@ -118,14 +118,18 @@ int16_t SaveTempCopy(bool copyFonts, const UIDRef& document, int16_t status)
     IDFile folder;
     if (!files || name.empty() || !GetProductWorkFolder(folder, kTempFilesFolderName)) return Fail(kTempCopySaveFailed);
     if (copyFonts && GetMergePrefs().outputRunSwitches[kCopyDocumentFontsSwitch] != 0) CopyDocumentFontsFolder(document, folder);
-    IDFile copy;
-    if (!ClaimCopyFile(folder, name, copy)) return Fail(kTempCopySaveFailed);
+    WorkingCopyState& state = GetWorkingCopyState();
+    // The working copy saved again (an intermediate copy of the run) keeps its file; any other document gets
+    // a file of its own.
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    const bool again = !state.workingCopyFile.IsEmpty() && doc->GetFile() == state.workingCopyFile;
+    IDFile copy = state.workingCopyFile;
+    if (!again && !ClaimCopyFile(folder, name, copy)) return Fail(kTempCopySaveFailed);
     if (files->SaveAs(document, copy) != kSuccess) {
-        ::unlink(copy.GetPath().c_str());
+        if (!again) ::unlink(copy.GetPath().c_str());
         return Fail(kTempCopySaveFailed);
     }
-    WorkingCopyState& state = GetWorkingCopyState();
-    state.madeCopies.push_back(copy);
+    if (!again) state.madeCopies.push_back(copy);
     state.workingCopyFile = copy;
     state.savedWorkingCopy = 1;
     state.workingCopyDocument = document;

@@ -6,8 +6,8 @@
 //
 // Each working copy gets a name of its own in "TempFiles": the document's file name with a unique part before
 // the extension, held by making the file exclusively, so that two documents of the same name (from two
-// folders) never save over each other's copy. The copies a run made are deleted when the run releases its
-// files (ReleaseWorkingCopyFiles).
+// folders) never save over each other's copy; the working copy saved again keeps its file. The copies a run
+// made are deleted when the run releases its files (ReleaseWorkingCopyFiles).
 //
 // A failing step tells the requesting output driver at once (its completion with -1) and answers its status.
 #pragma once

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "host/doc/IDocument.h"
@@ -77,6 +78,10 @@ TEST_F(WorkingCopiesTest, TwoDocumentsOfOneNameGetTwoCopiesInTheTempFolder)
     EXPECT_EQ(FileOf(second), secondCopy);
     EXPECT_TRUE(fs::is_regular_file(TempFolder() / "a" / "letter.indd"));
     EXPECT_EQ(GetWorkingCopyState().savedWorkingCopy, 1);
+    // The working copy saved again (an intermediate copy) keeps its file.
+    ASSERT_EQ(SaveTempCopy(false, second, 0), 0);
+    EXPECT_EQ(GetWorkingCopyState().workingCopyFile.GetPath(), secondCopy);
+    EXPECT_EQ(std::distance(fs::directory_iterator(TempFilesFolder()), fs::directory_iterator()), 2);
 
     // Releasing the run's files deletes the copies that are no longer open, and only those.
     ASSERT_EQ(Files()->Close(first), kSuccess);
