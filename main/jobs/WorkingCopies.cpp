@@ -96,7 +96,7 @@ int16_t RememberSourceDocument(const UIDRef& document, int16_t status)
     if (status != 0) return status;
     IDocFileHandler* files = GetDocFileHandler();
     InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
-    if (!doc || !files) return kSourceDocumentFailed;
+    if (!doc || !files) return Fail(kSourceDocumentFailed);
     // A scripted run saves to the document's own file without asking; the user's run saves as the host does.
     // A save that fails is a failure of the step either way: going on would run the output from the file's
     // older contents.

@@ -95,9 +95,11 @@ protected:
         MainDocumentTest::SetUp();
         fRun.setting = 7;
         InstallMergeRun(&fRun);
+        InstallLumenfieldIdleTask();
     }
     void TearDown() override
     {
+        UninstallLumenfieldIdleTask();
         InstallMergeRun(nullptr);
         MainDocumentTest::TearDown();
     }
@@ -106,7 +108,7 @@ protected:
     {
         ++fRun.tick;
         Clock().Advance(kIdleTaskPeriod);
-        GetHost().RunIdleTasks(0);
+        ASSERT_EQ(GetHost().RunIdleTasks(0), 1);
     }
     void TickUntil(int tick)
     {

@@ -194,6 +194,7 @@ TEST_F(WorkingCopiesTest, FailedStepsNotifyTheRequesterAndAnswerTheirCodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         GetWorkingCopyState().Reset();
+        GetJobRequesterState().pending.clear();
         KeepRequester();
         EXPECT_EQ(c.step(*this), c.want);
         EXPECT_TRUE(RequesterNotified());
