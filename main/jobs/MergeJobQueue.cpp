@@ -36,6 +36,7 @@ int16_t SetRunRangeFromText(const PMString& text)
     if (parsed != 0) return parsed;
     run.first = first;
     run.last = last;
+    GetMergeRunState().allRecords = 0;
     MergePrefsRecord& prefs = GetMergePrefs();
     const std::string platform = text.GetPlatformString();
     prefs.preflightRangeAsText = 1;
@@ -45,7 +46,7 @@ int16_t SetRunRangeFromText(const PMString& text)
     std::memcpy(prefs.preflightRangeText + 1, platform.data(), length);
     CopyZeroTerminated(reinterpret_cast<uint8_t*>(&prefs) + offsetof(MergePrefsRecord, jobStartText), kCustomRangeTextSize,
                        text.GetUTF8String());
-    prefs.currentJobValues[0].Set(prefs.setting9436.Get() == 1 ? prefs.mergeRunSetting23388.Get() : 1);
+    prefs.currentJobValues[0].Set(prefs.setting9436.Get() == 1 ? GetMergeRunState().recordsPerStep : 1);
     prefs.currentJobValues[1].Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
     prefs.currentJobValues[2].Set(prefs.setting9436.Get());
     SaveMergePrefs();
@@ -57,6 +58,7 @@ void SetRunRangeToAllRecords()
     RunRecordRange& run = GetRunRecordRange();
     run.first = 0;
     run.last = 0;
+    GetMergeRunState().allRecords = 1;
     GetMergePrefs().preflightRangeAsText = 0;
 }
 
@@ -75,7 +77,7 @@ void QueueMergeJob(int32_t type, int32_t outputKind, const PMString* range)
     GetMergeJobQueueState().queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
 }
 
-bool IsMergeIdle() { return GetMergeJobQueueState().runPhase == kRunIdle; }
+bool IsMergeIdle() { return GetMergeRunState().runPhase == kRunIdle; }
 
 int16_t RunMergeJobQueueStep(int16_t status)
 {
@@ -83,13 +85,13 @@ int16_t RunMergeJobQueueStep(int16_t status)
     MergeJobQueueState& state = GetMergeJobQueueState();
     // A run that existed at any point of this tick keeps the queue waiting until the next one, so that a job
     // never starts in the tick that finished the run before it.
-    const bool idleAtStart = state.runPhase == kRunIdle;
+    const bool idleAtStart = IsMergeIdle();
     if (state.run) {
         status = state.run->PrepareMergeRun(0);
         status = state.run->AdvanceMergeRun(status);
         status = state.run->FinishMergeRun(status);
     }
-    if (!idleAtStart || state.runPhase != kRunIdle || state.queue.empty()) return status;
+    if (!idleAtStart || !IsMergeIdle() || state.queue.empty()) return status;
     const MergeJob job = state.queue.front();
     state.queue.pop_front();
     RunSessionScripts();

@@ -12,12 +12,9 @@
 #include <deque>
 
 #include "host/base/PMString.h"
+#include "main/jobs/MergeRunState.h"
 
-// The phases of the run (MergeRunPhase).
-constexpr int32_t kRunIdle = 0;
-constexpr int32_t kRunPrepared = 1;
-constexpr int32_t kRunRunning = 2;
-constexpr int32_t kRunFinishing = 3;
+// The run's phase (kRunIdle ... kRunFinishing) is the run state's (MergeRunState.h).
 
 // What a run produces (the job type; MergeResultCodes.h has the others).
 constexpr int32_t kMergeResultOutputRun = 1;
@@ -60,7 +57,6 @@ struct ProcessRunFlags {
 // A member of the plug-in's state object.
 struct MergeJobQueueState {
     std::deque<MergeJob> queue;
-    int32_t runPhase = kRunIdle;
     ProcessRunFlags flags;
     IMergeRun* run = nullptr;  // not owned
     void Reset() { *this = MergeJobQueueState{}; }

@@ -38,36 +38,36 @@ bool Append(std::vector<Entry>& table, Entry entry)
     }
 }
 
-int16_t CopyTables(const PageSetTableCopy& from, PageSetTableCopy& to)
+int16_t CopyTables(const std::vector<PageSetEntry>& fromSets, const std::vector<BuiltPageEntry>& fromPages,
+                   std::vector<PageSetEntry>& toSets, std::vector<BuiltPageEntry>& toPages)
 {
     try {
-        to.pageSets = from.pageSets;
+        toSets = fromSets;
     } catch (const std::bad_alloc&) {
         return kPageSetTableFull;
     }
     try {
-        to.builtPages = from.builtPages;
+        toPages = fromPages;
     } catch (const std::bad_alloc&) {
         return kBuiltPageTableFull;
     }
-    to.pagesPerSet = from.pagesPerSet;
     return 0;
 }
 
 bool LayerTableEnabled() { return GetMergePrefs().mergeSwitches20452[0] != 0; }
 
-bool HasWorkingCopy() { return GetWorkingCopyState().workingCopyDocument.IsValid(); }
+bool HasWorkingCopy() { return GetMergeRunState().workingCopy.IsValid(); }
 
 const BuiltPageEntry* BuiltPageAt(int32_t builtPage)
 {
-    const auto& pages = GetPageSetTablesState().live.builtPages;
+    const auto& pages = GetMergeRunState().builtPages;
     if (builtPage < 0 || static_cast<size_t>(builtPage) >= pages.size()) return nullptr;
     return &pages[static_cast<size_t>(builtPage)];
 }
 
 const PageSetEntry* PageSetAt(int32_t pageSet)
 {
-    const auto& sets = GetPageSetTablesState().live.pageSets;
+    const auto& sets = GetMergeRunState().pageSets;
     if (pageSet < 0 || static_cast<size_t>(pageSet) >= sets.size()) return nullptr;
     return &sets[static_cast<size_t>(pageSet)];
 }
@@ -77,8 +77,8 @@ PageSetEntry* RunPageSetOf(int32_t builtPage)
 {
     if (IsMergeIdle()) return nullptr;
     const BuiltPageEntry* page = BuiltPageAt(builtPage);
-    if (!page || !PageSetAt(page->pageSet)) return nullptr;
-    return &GetPageSetTablesState().live.pageSets[static_cast<size_t>(page->pageSet)];
+    if (!page || !PageSetAt(page->pageSetIndex)) return nullptr;
+    return &GetMergeRunState().pageSets[static_cast<size_t>(page->pageSetIndex)];
 }
 
 int16_t CountProblem(int32_t builtPage, int32_t PageSetEntry::*count, int16_t skipSetting, int16_t status)
@@ -87,7 +87,7 @@ int16_t CountProblem(int32_t builtPage, int32_t PageSetEntry::*count, int16_t sk
     PageSetEntry* set = RunPageSetOf(builtPage);
     if (!set) return 0;
     set->*count += 1;
-    if (skipSetting == 1) set->skip = 1;
+    if (skipSetting == 1) set->skipFlag = 1;
     return 0;
 }
 
@@ -97,7 +97,7 @@ int16_t CreatePageSetTables(int16_t status)
 {
     if (status != 0) return status;
     PageSetTablesState& state = GetPageSetTablesState();
-    state.live = PageSetTableCopy{};
+    ClearPageSetTables(0);
     state.snapshot = PageSetTableCopy{};
     state.created = true;
     return 0;
@@ -106,7 +106,7 @@ int16_t CreatePageSetTables(int16_t status)
 int16_t FreePageSetTables(int16_t status)
 {
     PageSetTablesState& state = GetPageSetTablesState();
-    state.live = PageSetTableCopy{};
+    ClearPageSetTables(0);
     state.snapshot = PageSetTableCopy{};
     state.created = false;
     return status;
@@ -115,50 +115,56 @@ int16_t FreePageSetTables(int16_t status)
 int16_t ResetPageSetTables(const UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
-    PageSetTablesState& state = GetPageSetTablesState();
-    state.live.pageSets.clear();
-    state.live.builtPages.clear();
-    state.steppedPages = 0;
-    state.live.pagesPerSet = PageCountOf(document);
+    MergeRunState& run = GetMergeRunState();
+    run.pageSets.clear();
+    run.builtPages.clear();
+    GetPageSetTablesState().steppedPages = 0;
+    run.pagesPerRecord = PageCountOf(document);
     return 0;
 }
 
 int16_t ClearPageSetTables(int16_t status)
 {
-    PageSetTablesState& state = GetPageSetTablesState();
-    state.live.pageSets.clear();
-    state.live.builtPages.clear();
-    state.live.pagesPerSet = 0;
-    state.steppedPages = 0;
+    MergeRunState& run = GetMergeRunState();
+    run.pageSets.clear();
+    run.builtPages.clear();
+    run.pagesPerRecord = 0;
+    GetPageSetTablesState().steppedPages = 0;
     return status;
 }
 
 int16_t AddPageSetEntry(int16_t status)
 {
     if (status != 0) return status;
-    PageSetTablesState& state = GetPageSetTablesState();
+    auto& sets = GetMergeRunState().pageSets;
     PageSetEntry entry;
-    entry.index = static_cast<int32_t>(state.live.pageSets.size());
+    entry.index = static_cast<int32_t>(sets.size());
     try {
-        entry.beyondRangeRecords.assign(static_cast<size_t>(std::max(state.slotCount, 0)), -1);
+        entry.beyondRangeRecords.assign(static_cast<size_t>(std::max(GetPageSetTablesState().slotCount, 0)), -1);
     } catch (const std::bad_alloc&) {
         return kPageSetTableFull;
     }
-    return Append(state.live.pageSets, std::move(entry)) ? 0 : kPageSetTableFull;
+    return Append(sets, std::move(entry)) ? 0 : kPageSetTableFull;
 }
 
 int16_t SnapshotPageSetTables(int16_t status)
 {
     if (status != 0) return status;
-    PageSetTablesState& state = GetPageSetTablesState();
-    return CopyTables(state.live, state.snapshot);
+    PageSetTableCopy& snapshot = GetPageSetTablesState().snapshot;
+    MergeRunState& run = GetMergeRunState();
+    status = CopyTables(run.pageSets, run.builtPages, snapshot.pageSets, snapshot.builtPages);
+    if (status == 0) snapshot.pagesPerSet = run.pagesPerRecord;
+    return status;
 }
 
 int16_t RestorePageSetTables(int16_t status)
 {
     if (status != 0) return status;
-    PageSetTablesState& state = GetPageSetTablesState();
-    return CopyTables(state.snapshot, state.live);
+    const PageSetTableCopy& snapshot = GetPageSetTablesState().snapshot;
+    MergeRunState& run = GetMergeRunState();
+    status = CopyTables(snapshot.pageSets, snapshot.builtPages, run.pageSets, run.builtPages);
+    if (status == 0) run.pagesPerRecord = snapshot.pagesPerSet;
+    return status;
 }
 
 int16_t DuplicateTemplateSpread(const UIDRef& document, int16_t status)
@@ -167,9 +173,10 @@ int16_t DuplicateTemplateSpread(const UIDRef& document, int16_t status)
     PageSetTablesState& state = GetPageSetTablesState();
     const int32_t stepped = state.steppedPages;
     state.steppedPages += 1;
-    if (PageCountOf(document) != stepped || state.live.pagesPerSet <= 0) return 0;
+    const int32_t pagesPerSet = GetMergeRunState().pagesPerRecord;
+    if (PageCountOf(document) != stepped || pagesPerSet <= 0) return 0;
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
-    const UID templatePage = pages->GetNthPageUID(stepped % state.live.pagesPerSet);
+    const UID templatePage = pages->GetNthPageUID(stepped % pagesPerSet);
     const UID spread = LayoutUtils::GetSpreadUID(UIDRef(document.GetDataBase(), templatePage));
     if (spread == kInvalidUID) return kBuiltPageTableFull;
     UIDRef copy;
@@ -182,6 +189,7 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
     if (status != 0) return status;
     if (!document.IsValid()) return 0;
     PageSetTablesState& state = GetPageSetTablesState();
+    MergeRunState& run = GetMergeRunState();
     const bool showProgress = options.progress && recordsPerPass != 1;
     status = UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, 0, showProgress ? 1 : 0, 0, status, 0);
     int32_t shownPercent = 0;
@@ -189,12 +197,12 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
     bool runningStarted = false;
     int32_t slowSets = 0;
     // Up to the count asked for, never past it: tables that already hold as many sets (or more) get none.
-    while (status == 0 && static_cast<int32_t>(state.live.pageSets.size()) < recordsPerPass) {
+    while (status == 0 && static_cast<int32_t>(run.pageSets.size()) < recordsPerPass) {
         const uint32_t start = GetHostClock().Ticks();
-        const int32_t setIndex = static_cast<int32_t>(state.live.pageSets.size());
-        for (int32_t j = 0; j < state.live.pagesPerSet && status == 0; ++j) {
+        const int32_t setIndex = static_cast<int32_t>(run.pageSets.size());
+        for (int32_t j = 0; j < run.pagesPerRecord && status == 0; ++j) {
             status = DuplicateTemplateSpread(document, status);
-            if (status == 0 && !Append(state.live.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
+            if (status == 0 && !Append(run.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
         }
         status = AddPageSetEntry(status);
         if (state.setBuiltHook) state.setBuiltHook(setIndex);
@@ -233,12 +241,13 @@ int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
     if (status != 0) return status;
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (!pageList) return 0;
-    const PageSetTablesState& state = GetPageSetTablesState();
+    const auto& builtPages = GetMergeRunState().builtPages;
     UIDList doomed(document.GetDataBase());
-    for (size_t i = 0; i < state.live.builtPages.size(); ++i) {
-        const BuiltPageEntry& page = state.live.builtPages[i];
-        const PageSetEntry* set = PageSetAt(page.pageSet);
-        if (!set || set->hasRangeRecord || page.pageSet == 0 || set->skip || page.omitFlags != 0 || page.deleted != 0)
+    for (size_t i = 0; i < builtPages.size(); ++i) {
+        const BuiltPageEntry& page = builtPages[i];
+        const PageSetEntry* set = PageSetAt(page.pageSetIndex);
+        if (!set || set->hasRangeRecord || page.pageSetIndex == 0 || set->skipFlag || page.omitFlags != 0 ||
+            page.deletedFlag != 0)
             continue;
         if (static_cast<int32_t>(i) >= pageList->GetPageCount()) break;
         doomed.Append(pageList->GetNthPageUID(static_cast<int32_t>(i)));
@@ -274,14 +283,14 @@ int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t w
 int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags)
 {
     if (!BuiltPageAt(builtPage)) return 1;
-    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].omitFlags |= flags;
+    GetMergeRunState().builtPages[static_cast<size_t>(builtPage)].omitFlags |= flags;
     return 0;
 }
 
 int16_t MarkBuiltPageDeleted(int32_t builtPage)
 {
     if (!BuiltPageAt(builtPage)) return 1;
-    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].deleted = 1;
+    GetMergeRunState().builtPages[static_cast<size_t>(builtPage)].deletedFlag = 1;
     return 0;
 }
 
@@ -289,10 +298,10 @@ int16_t GetBuiltPageInfo(int32_t builtPage, int32_t skipCount, int32_t& pageSet,
                          int32_t& last)
 {
     const BuiltPageEntry* page = BuiltPageAt(builtPage);
-    const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
+    const PageSetEntry* set = page ? PageSetAt(page->pageSetIndex) : nullptr;
     if (!HasWorkingCopy() || !set) return 1;
-    pageSet = page->pageSet;
-    pageInSet = page->pageInSet;
+    pageSet = page->pageSetIndex;
+    pageInSet = page->pageIndexInSet;
     first = set->lowestRecord - skipCount + 1;
     last = set->highestRecord - skipCount + 1;
     return 0;
@@ -303,14 +312,14 @@ int16_t GetPageSetPageLists(int32_t first, int32_t count, std::vector<int32_t>& 
     pages.clear();
     flags.clear();
     if (!HasWorkingCopy()) return 1;
-    const auto& built = GetPageSetTablesState().live.builtPages;
+    const auto& built = GetMergeRunState().builtPages;
     const int64_t end = static_cast<int64_t>(first) + count;
     for (size_t i = 0; i < built.size(); ++i) {
         const BuiltPageEntry& page = built[i];
-        const PageSetEntry* set = PageSetAt(page.pageSet);
-        if (!set || page.pageSet < first || page.pageSet >= end || !set->hasRangeRecord) continue;
+        const PageSetEntry* set = PageSetAt(page.pageSetIndex);
+        if (!set || page.pageSetIndex < first || page.pageSetIndex >= end || !set->hasRangeRecord) continue;
         pages.push_back(static_cast<int32_t>(i));
-        flags.push_back((page.omitFlags != 0 ? 1 : 0) | (set->skip ? 2 : 0) | (page.oversetFrames > 0 ? 4 : 0));
+        flags.push_back((page.omitFlags != 0 ? 1 : 0) | (set->skipFlag ? 2 : 0) | (page.oversetFrames > 0 ? 4 : 0));
     }
     pages.shrink_to_fit();
     flags.shrink_to_fit();
@@ -324,12 +333,12 @@ int16_t CountPageSets(int32_t first, int32_t limit, int32_t& counted, int32_t& t
     const MergePrefsRecord& prefs = GetMergePrefs();
     const bool countEmpty = prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] == 0;
     const bool skipMatters = prefs.outputRunSwitches[kSkipFlaggedPageSetsSwitch] != 0;
-    for (const PageSetEntry& set : GetPageSetTablesState().live.pageSets) {
+    for (const PageSetEntry& set : GetMergeRunState().pageSets) {
         if (!set.hasRangeRecord && !countEmpty) continue;
         ++counted;
         if (set.index < first || taken >= limit) continue;
         ++taken;
-        if (!(set.skip && skipMatters)) ++takenNotSkipped;
+        if (!(set.skipFlag && skipMatters)) ++takenNotSkipped;
     }
     return 0;
 }

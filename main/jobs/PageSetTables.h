@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "main/jobs/MergeRunState.h"
 
 constexpr int16_t kBuiltPageTableFull = 305;       // the built-page table cannot grow
 constexpr int16_t kPageSetTableFull = 306;         // the page-set table cannot grow
@@ -21,31 +22,8 @@ constexpr int16_t kEmptyPageSetDeleteFailed = 326; // deleting the pages of empt
 constexpr int32_t kPageSetTableGrowth = 256;       // both tables grow by this many entries at a time
 constexpr int32_t kNoLowestRecord = 2147483647;    // a page set's lowest record before it received one
 
-struct PageSetEntry {
-    int32_t index = 0;
-    int32_t baseOffset = 0;                  // added to the page set's first record
-    int32_t lowestRecord = kNoLowestRecord;  // lowest record index placed in the set
-    int32_t highestRecord = 0;               // highest record index placed
-    int32_t overset = 0;
-    int32_t missing = 0;
-    int32_t damaged = 0;
-    UIDRef copiesFrame;       // the control frame whose text gives the copies of this set
-    UIDRef duplicationFrame;  // the control frame of record duplication
-    int16_t hasRangeRecord = 0;
-    int16_t usedNoDataRecord = 0;
-    int16_t skip = 0;
-    std::vector<int32_t> beyondRangeRecords;  // one entry per sequence slot, -1 = free
-};
-
-struct BuiltPageEntry {
-    int32_t pageSet = 0;
-    int32_t pageInSet = 0;
-    int16_t omitFlags = 0;  // bit 1: leave the page out of the output
-    int16_t deleted = 0;
-    int32_t oversetFrames = 0;
-};
-
-// One copy of the two tables with the template's page count.
+// The live tables are the run's (MergeRunState: builtPages, pageSets and pagesPerRecord, the template's page
+// count); the snapshot is a copy of the three.
 struct PageSetTableCopy {
     std::vector<PageSetEntry> pageSets;
     std::vector<BuiltPageEntry> builtPages;
@@ -55,7 +33,6 @@ struct PageSetTableCopy {
 // A member of the plug-in's state object.
 struct PageSetTablesState {
     bool created = false;
-    PageSetTableCopy live;
     PageSetTableCopy snapshot;
     bool snapshotTaken = false;
     // Template pages DuplicateTemplateSpread has stepped through in the current build.

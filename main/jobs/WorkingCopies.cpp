@@ -19,6 +19,7 @@
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RequestMode.h"
+#include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 
 namespace {
@@ -132,7 +133,7 @@ int16_t SaveTempCopy(bool copyFonts, const UIDRef& document, int16_t status)
     if (!again) state.madeCopies.push_back(copy);
     state.workingCopyFile = copy;
     state.savedWorkingCopy = 1;
-    state.workingCopyDocument = document;
+    GetMergeRunState().workingCopy = document;
     status = SnapshotPageSetTables(0);
     GetPageSetTablesState().snapshotTaken = true;
     return status;
@@ -141,13 +142,13 @@ int16_t SaveTempCopy(bool copyFonts, const UIDRef& document, int16_t status)
 int16_t CloseTempCopy(UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
-    WorkingCopyState& state = GetWorkingCopyState();
+    MergeRunState& run = GetMergeRunState();
     IDocFileHandler* files = GetDocFileHandler();
-    if (state.workingCopyDocument.IsValid()) {
-        if (!files || files->Close(state.workingCopyDocument) != kSuccess) return Fail(kTempCopyCloseFailed);
-        if (state.workingDocument == state.workingCopyDocument) state.workingDocument = UIDRef();
+    if (run.workingCopy.IsValid()) {
+        if (!files || files->Close(run.workingCopy) != kSuccess) return Fail(kTempCopyCloseFailed);
+        if (run.mergeDocument == run.workingCopy) run.mergeDocument = UIDRef();
     }
-    state.workingCopyDocument = UIDRef();
+    run.workingCopy = UIDRef();
     document = UIDRef();
     return 0;
 }
@@ -155,9 +156,10 @@ int16_t CloseTempCopy(UIDRef& document, int16_t status)
 int16_t OpenTempCopy(UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
+    MergeRunState& run = GetMergeRunState();
     WorkingCopyState& state = GetWorkingCopyState();
-    if (state.workingCopyDocument.IsValid() && IsOpen(state.workingCopyDocument)) {
-        document = state.workingCopyDocument;
+    if (run.workingCopy.IsValid() && IsOpen(run.workingCopy)) {
+        document = run.workingCopy;
         return 0;
     }
     SetJobDocumentFile(&state.workingCopyFile);
@@ -167,7 +169,7 @@ int16_t OpenTempCopy(UIDRef& document, int16_t status)
         return Fail(kTempCopyOpenFailed);
     }
     document = opened;
-    state.workingCopyDocument = opened;
+    run.workingCopy = opened;
     return RestorePageSetTables(0);
 }
 
@@ -195,23 +197,23 @@ int16_t RollBackPageSetTables(const UIDRef& document, int16_t status)
 int16_t EnsureWorkingDocument(int16_t status)
 {
     if (status != 0) return status;
-    WorkingCopyState& state = GetWorkingCopyState();
+    MergeRunState& run = GetMergeRunState();
     PageSetTablesState& tables = GetPageSetTablesState();
-    if (state.workingDocument.IsValid() && IsOpen(state.workingDocument)) {
-        state.openedByRun = 0;
+    if (run.mergeDocument.IsValid() && IsOpen(run.mergeDocument)) {
+        run.range.OpenedByRun = 0;
         tables.snapshotTaken = true;
-        return ResetPageSetTables(state.workingDocument, 0);
+        return ResetPageSetTables(run.mergeDocument, 0);
     }
-    state.openedByRun = 1;
+    run.range.OpenedByRun = 1;
     UIDRef opened;
     if (tables.snapshotTaken) {
         status = OpenTempCopy(opened, 0);
-        if (status == 0) state.workingDocument = opened;
+        if (status == 0) run.mergeDocument = opened;
         return status;
     }
     status = ReopenSourceDocument(opened, 0);
     if (status != 0) return status;
-    state.workingDocument = opened;
+    run.mergeDocument = opened;
     return ResetPageSetTables(opened, 0);
 }
 
@@ -220,15 +222,15 @@ int16_t FinishRecordSet(int16_t status)
     ClearPageSetTables(0);
     // The next set starts from the layer flags the build saw.
     if (GetMergePrefs().mergeSwitches20452[0] != 0) RestoreSpreadLayerTableForNextRecord();
-    WorkingCopyState& state = GetWorkingCopyState();
-    if (!state.openedByRun || !state.workingDocument.IsValid()) return status;
+    MergeRunState& run = GetMergeRunState();
+    if (!run.range.OpenedByRun || !run.mergeDocument.IsValid()) return status;
     IDocFileHandler* files = GetDocFileHandler();
-    if (IsOpen(state.workingDocument) && (!files || files->Close(state.workingDocument) != kSuccess)) {
+    if (IsOpen(run.mergeDocument) && (!files || files->Close(run.mergeDocument) != kSuccess)) {
         NotifyJobRequester(0, kNotifyFailure);
         return status != 0 ? status : kTempCopyCloseFailed;
     }
-    if (state.workingCopyDocument == state.workingDocument) state.workingCopyDocument = UIDRef();
-    state.workingDocument = UIDRef();
+    if (run.workingCopy == run.mergeDocument) run.workingCopy = UIDRef();
+    run.mergeDocument = UIDRef();
     return status;
 }
 
@@ -258,7 +260,7 @@ int16_t GetRelativePathBaseFolder(IDataBase* database, char* buffer, int32_t siz
     if (!buffer || size <= 0) return 0;
     const WorkingCopyState& state = GetWorkingCopyState();
     std::string folder;
-    if (state.workingCopyDocument.IsValid() && !state.sourceFile.IsEmpty()) {
+    if (GetMergeRunState().workingCopy.IsValid() && !state.sourceFile.IsEmpty()) {
         folder = state.sourceFile.GetParent().GetPath();
     } else if (database) {
         InterfacePtr<IDocument> doc(LayoutUtils::GetDocumentRef(database), IID_IDOCUMENT);

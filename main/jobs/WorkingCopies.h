@@ -28,15 +28,14 @@ constexpr const char* kTempFilesFolderName = "TempFiles";
 constexpr const char* kDocumentFontsFolderName = "Document fonts";
 constexpr const char* kErrorCopyingDocumentFontsKey = "0x1B9E00kORVSErrorCopyingDocumentFontsFolderKey";
 
-// A member of the plug-in's state object.
+// The files of the run's working copies. The open working copy, the document the current record set merges
+// into, and whether the set opened it are the run state's (MergeRunState: workingCopy, mergeDocument and
+// range.OpenedByRun). A member of the plug-in's state object.
 struct WorkingCopyState {
     IDFile sourceFile;              // the user's document as RememberSourceDocument saved it
     bool sourceHadWindow = false;
     IDFile workingCopyFile;         // the copy in "TempFiles"
-    UIDRef workingCopyDocument;     // the open working copy, or none
     int16_t savedWorkingCopy = 0;   // 1 after SaveTempCopy succeeded in the run
-    UIDRef workingDocument;         // the document the current record set merges into
-    int16_t openedByRun = 0;        // the current set opened the working document and closes it afterwards
     std::vector<IDFile> madeCopies; // the copies the run saved, deleted when it releases its files
     void Reset() { *this = WorkingCopyState{}; }
 };

@@ -37,6 +37,8 @@ void LumenfieldState::Reset()
     linkReportLists.Reset();
     firstOn.Reset();
     mergeLists.Reset();
+    mergeRun.Reset();
+    runResults.Reset();
     pageSetTables.Reset();
     workingCopies.Reset();
     mergeJobQueue.Reset();
@@ -96,6 +98,8 @@ DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldStat
 IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenfieldState().intelligentMail; }
 KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
+MergeRunState& GetMergeRunState() { return GetLumenfieldState().mergeRun; }
+RunResultListsState& GetRunResultListsState() { return GetLumenfieldState().runResults; }
 PageSetTablesState& GetPageSetTablesState() { return GetLumenfieldState().pageSetTables; }
 WorkingCopyState& GetWorkingCopyState() { return GetLumenfieldState().workingCopies; }
 MergeJobQueueState& GetMergeJobQueueState() { return GetLumenfieldState().mergeJobQueue; }

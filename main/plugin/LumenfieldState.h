@@ -43,6 +43,8 @@
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeLists.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/RunResults.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/jobs/WorkingCopies.h"
@@ -97,6 +99,8 @@ struct LumenfieldState {
     LinkReportListState linkReportLists;
     FirstOnState firstOn;
     MergeListsState mergeLists;
+    MergeRunState mergeRun;
+    RunResultListsState runResults;
     PageSetTablesState pageSetTables;
     WorkingCopyState workingCopies;
     MergeJobQueueState mergeJobQueue;

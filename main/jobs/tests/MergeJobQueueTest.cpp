@@ -42,7 +42,7 @@ public:
         if (status != 0) return status;
         fType = GetMergePrefs().mergeSetting23364.Get();
         lastClearList = clearList;
-        GetMergeJobQueueState().runPhase = kRunPrepared;
+        GetMergeRunState().runPhase = kRunPrepared;
         Log("start");
         return 0;
     }
@@ -81,7 +81,7 @@ public:
     }
 
 private:
-    static int32_t& Phase() { return GetMergeJobQueueState().runPhase; }
+    static int32_t& Phase() { return GetMergeRunState().runPhase; }
     void Log(const std::string& what) { log.push_back(std::to_string(tick) + " " + std::to_string(fType) + " " + what); }
     int32_t fType = 0;
     int32_t fSaved = 0;
@@ -186,10 +186,10 @@ TEST_F(MergeJobQueueTest, AStatusLeftByTheEarlierStepStopsTheWholeTick)
     DocumentBuilder document;
     QueueMergeJob(0x10001, -1, nullptr);
     EXPECT_EQ(RunMergeJobQueueStep(0), 0);
-    ASSERT_EQ(GetMergeJobQueueState().runPhase, kRunPrepared);
+    ASSERT_EQ(GetMergeRunState().runPhase, kRunPrepared);
     QueueMergeJob(0x20001, 0, nullptr);
     EXPECT_EQ(RunMergeJobQueueStep(42), 42);
-    EXPECT_EQ(GetMergeJobQueueState().runPhase, kRunPrepared) << "the phase steps did not act";
+    EXPECT_EQ(GetMergeRunState().runPhase, kRunPrepared) << "the phase steps did not act";
     EXPECT_EQ(GetMergeJobQueueState().queue.size(), 1u) << "nor did the queue";
     EXPECT_FALSE(IsMergeIdle());
     EXPECT_EQ(fRun.log, (std::vector<std::string>{"0 65537 start"}));
@@ -225,7 +225,7 @@ TEST_F(MergeJobQueueTest, StartChecksTheFrontDocumentAndTheRange)
     PMString kept;
     GetPreflightRecordRangeText(kept);
     EXPECT_EQ(kept.GetUTF8String(), "2,4-6");
-    GetMergeJobQueueState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = kRunIdle;
 
     // No range: all records, and the run clears the list.
     EXPECT_EQ(StartMergeJob(0x10002, -1, nullptr, nullptr), 0);

@@ -37,7 +37,7 @@ protected:
     static std::vector<std::pair<int32_t, int32_t>> BuiltPages()
     {
         std::vector<std::pair<int32_t, int32_t>> pages;
-        for (const BuiltPageEntry& page : GetPageSetTablesState().live.builtPages) pages.emplace_back(page.pageSet, page.pageInSet);
+        for (const BuiltPageEntry& page : GetMergeRunState().builtPages) pages.emplace_back(page.pageSetIndex, page.pageIndexInSet);
         return pages;
     }
     // A template of the setup with a frame on its last page; its tables reset for a build of slots slots.
@@ -86,7 +86,7 @@ TEST_F(PageSetTablesTest, EachSetCopiesEveryTemplateSpreadOnceWithItsItems)
         EXPECT_EQ(PageCount(b), c.pages);
         EXPECT_EQ(SpreadCount(b), c.spreads);
         EXPECT_EQ(BuiltPages(), c.built);
-        const auto& sets = GetPageSetTablesState().live.pageSets;
+        const auto& sets = GetMergeRunState().pageSets;
         ASSERT_EQ(static_cast<int32_t>(sets.size()), c.recordsPerPass);
         for (size_t i = 0; i < sets.size(); ++i) {
             EXPECT_EQ(sets[i].index, static_cast<int32_t>(i));
@@ -148,7 +148,7 @@ TEST_F(PageSetTablesTest, ABuildShowsItsProgressAndPassesAStatusThrough)
         recordsPerPass = fewer;
         EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
         EXPECT_EQ(PageCount(b), 8);
-        EXPECT_EQ(GetPageSetTablesState().live.pageSets.size(), 4u);
+        EXPECT_EQ(GetMergeRunState().pageSets.size(), 4u);
     }
 }
 
@@ -172,10 +172,10 @@ TEST_F(PageSetTablesTest, OnlyThePagesOfEmptySetsThatAreNeitherFirstSkippedNorOm
         DocumentBuilder b = Template(Pages(2, 1), 1);
         int32_t recordsPerPass = 4;
         ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
-        auto& sets = GetPageSetTablesState().live.pageSets;
+        auto& sets = GetMergeRunState().pageSets;
         for (size_t i = 0; i < sets.size(); ++i) {
             sets[i].hasRangeRecord = c.rangeRecord[i];
-            sets[i].skip = c.skip[i];
+            sets[i].skipFlag = c.skip[i];
         }
         if (c.omitPage >= 0) {
             EXPECT_EQ(SetBuiltPageFlags(c.omitPage, 1), 0);
@@ -191,23 +191,22 @@ TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
     DocumentBuilder b = Template(Pages(2, 1), 1);
     int32_t recordsPerPass = 3;
     ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
-    auto& state = GetPageSetTablesState();
     int32_t counted = 0, taken = 0, notSkipped = 0, set = 0, inSet = 0, first = 0, last = 0;
     std::vector<int32_t> pages, flags;
     EXPECT_EQ(CountPageSets(0, 10, counted, taken, notSkipped), 1) << "no working copy";
     EXPECT_EQ(GetPageSetPageLists(0, 3, pages, flags), 1);
     EXPECT_EQ(GetBuiltPageInfo(0, 1, set, inSet, first, last), 1);
-    GetWorkingCopyState().workingCopyDocument = b.Document();
+    GetMergeRunState().workingCopy = b.Document();
 
     // Set 0 holds records 1-2 (indexes 1 and 2 with the header record skipped), set 1 none, set 2 record 5.
-    state.live.pageSets[0].hasRangeRecord = 1;
-    state.live.pageSets[0].lowestRecord = 1;
-    state.live.pageSets[0].highestRecord = 2;
-    state.live.pageSets[2].hasRangeRecord = 1;
-    state.live.pageSets[2].lowestRecord = 5;
-    state.live.pageSets[2].highestRecord = 5;
-    state.live.pageSets[2].skip = 1;
-    state.live.builtPages[4].oversetFrames = 2;
+    GetMergeRunState().pageSets[0].hasRangeRecord = 1;
+    GetMergeRunState().pageSets[0].lowestRecord = 1;
+    GetMergeRunState().pageSets[0].highestRecord = 2;
+    GetMergeRunState().pageSets[2].hasRangeRecord = 1;
+    GetMergeRunState().pageSets[2].lowestRecord = 5;
+    GetMergeRunState().pageSets[2].highestRecord = 5;
+    GetMergeRunState().pageSets[2].skipFlag = 1;
+    GetMergeRunState().builtPages[4].oversetFrames = 2;
     EXPECT_EQ(SetBuiltPageFlags(1, 1), 0);
     EXPECT_EQ(SetBuiltPageFlags(6, 1), 1) << "outside the table";
     EXPECT_EQ(MarkBuiltPageDeleted(6), 1);
@@ -249,13 +248,13 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     int32_t recordsPerPass = 2;
     ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
     const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10, 10});
-    const auto& sets = GetPageSetTablesState().live.pageSets;
+    const auto& sets = GetMergeRunState().pageSets;
     EXPECT_EQ(CountPageSetDamaged(2, 0), 0);
     EXPECT_EQ(SetPageSetControlFrame(2, frame, 0, 0), 0);
     EXPECT_EQ(sets[1].damaged, 0) << "no run: nothing counted";
     EXPECT_FALSE(sets[1].copiesFrame.IsValid());
 
-    GetMergeJobQueueState().runPhase = kRunRunning;
+    GetMergeRunState().runPhase = kRunRunning;
     struct Case {
         const char* why;
         int16_t (*count)(int32_t, int16_t);
@@ -272,14 +271,14 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        GetPageSetTablesState().live.pageSets[1] = PageSetEntry{};
+        GetMergeRunState().pageSets[1] = PageSetEntry{};
         GetMergePrefs().outputSetting9594.Set(c.damagedOrMissingWord);
         GetMergePrefs().outputSetting9592.Set(c.oversetWord);
         EXPECT_EQ(c.count(3, 0), 0);  // built page 3: page set 1
         EXPECT_EQ(std::vector<int32_t>({sets[1].damaged, sets[1].missing, sets[1].overset}),
                   (std::vector<int32_t>{c.damaged, c.missing, c.overset}));
-        EXPECT_EQ(sets[1].skip, c.skip);
-        EXPECT_EQ(sets[0].skip + sets[0].damaged + sets[0].missing + sets[0].overset, 0) << "the other set is untouched";
+        EXPECT_EQ(sets[1].skipFlag, c.skip);
+        EXPECT_EQ(sets[0].skipFlag + sets[0].damaged + sets[0].missing + sets[0].overset, 0) << "the other set is untouched";
     }
     EXPECT_EQ(CountPageSetDamaged(4, 0), 0) << "outside the table";
     EXPECT_EQ(CountPageSetDamaged(0, 12), 12);
@@ -288,7 +287,7 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     EXPECT_FALSE(sets[1].copiesFrame.IsValid());
     EXPECT_EQ(SetPageSetControlFrame(2, frame, 2, 0), 0);
     EXPECT_FALSE(sets[1].copiesFrame.IsValid()) << "neither kind of control frame";
-    GetMergeJobQueueState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = kRunIdle;
 }
 
 }  // namespace

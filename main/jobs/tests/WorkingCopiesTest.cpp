@@ -117,31 +117,31 @@ TEST_F(WorkingCopiesTest, TheTablesTravelWithTheCopyThroughCloseOpenAndRollBack)
     ASSERT_EQ(ResetPageSetTables(document, 0), 0);
     int32_t recordsPerPass = 1;
     ASSERT_EQ(BuildPageSets(document, recordsPerPass, {}, 0), 0);
-    GetPageSetTablesState().live.pageSets[0].lowestRecord = 4;
+    GetMergeRunState().pageSets[0].lowestRecord = 4;
     ASSERT_EQ(SaveTempCopy(false, document, 0), 0);
     EXPECT_TRUE(GetPageSetTablesState().snapshotTaken);
 
     UIDRef closed = document;
     ASSERT_EQ(CloseTempCopy(closed, 0), 0);
     EXPECT_FALSE(closed.IsValid());
-    EXPECT_FALSE(GetWorkingCopyState().workingCopyDocument.IsValid());
+    EXPECT_FALSE(GetMergeRunState().workingCopy.IsValid());
     ClearPageSetTables(0);
 
     UIDRef opened;
     ASSERT_EQ(OpenTempCopy(opened, 0), 0);
     EXPECT_EQ(FileOf(opened), GetWorkingCopyState().workingCopyFile.GetPath());
-    ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 1u) << "restored from the snapshot";
-    EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].lowestRecord, 4);
+    ASSERT_EQ(GetMergeRunState().pageSets.size(), 1u) << "restored from the snapshot";
+    EXPECT_EQ(GetMergeRunState().pageSets[0].lowestRecord, 4);
     UIDRef again;
     ASSERT_EQ(OpenTempCopy(again, 0), 0);
     EXPECT_EQ(again, opened) << "an open working copy is not opened twice";
 
     // A driver's changes after the snapshot are taken back by the roll-back.
-    GetPageSetTablesState().live.pageSets[0].lowestRecord = 9;
+    GetMergeRunState().pageSets[0].lowestRecord = 9;
     ASSERT_EQ(AddPageSetEntry(0), 0);
     ASSERT_EQ(RollBackPageSetTables(opened, 0), 0);
-    ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 1u);
-    EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].lowestRecord, 4);
+    ASSERT_EQ(GetMergeRunState().pageSets.size(), 1u);
+    EXPECT_EQ(GetMergeRunState().pageSets[0].lowestRecord, 4);
     EXPECT_EQ(RollBackPageSetTables(UIDRef(), 3), 3) << "no document: the status unchanged";
 
     // Relative picture paths resolve next to the user's document while the copy is open.
@@ -243,23 +243,23 @@ TEST_F(WorkingCopiesTest, EachRecordSetOpensTheWorkingDocumentWhenNeededAndClose
     // First set: no working document and no snapshot: the user's document is opened by the set.
     ASSERT_EQ(EnsureWorkingDocument(0), 0);
     WorkingCopyState& state = GetWorkingCopyState();
-    EXPECT_EQ(state.openedByRun, 1);
-    EXPECT_EQ(FileOf(state.workingDocument), source.string());
-    EXPECT_EQ(GetPageSetTablesState().live.pagesPerSet, 1);
-    ASSERT_EQ(SaveTempCopy(false, state.workingDocument, 0), 0);
+    EXPECT_EQ(GetMergeRunState().range.OpenedByRun, 1);
+    EXPECT_EQ(FileOf(GetMergeRunState().mergeDocument), source.string());
+    EXPECT_EQ(GetMergeRunState().pagesPerRecord, 1);
+    ASSERT_EQ(SaveTempCopy(false, GetMergeRunState().mergeDocument, 0), 0);
     ASSERT_EQ(FinishRecordSet(0), 0);
-    EXPECT_FALSE(state.workingDocument.IsValid()) << "closed by the set that opened it";
-    EXPECT_FALSE(state.workingCopyDocument.IsValid());
+    EXPECT_FALSE(GetMergeRunState().mergeDocument.IsValid()) << "closed by the set that opened it";
+    EXPECT_FALSE(GetMergeRunState().workingCopy.IsValid());
 
     // Next set: the snapshot was taken, so the working copy is opened.
     ASSERT_EQ(EnsureWorkingDocument(0), 0);
-    EXPECT_EQ(state.openedByRun, 1);
-    EXPECT_EQ(FileOf(state.workingDocument), state.workingCopyFile.GetPath());
+    EXPECT_EQ(GetMergeRunState().range.OpenedByRun, 1);
+    EXPECT_EQ(FileOf(GetMergeRunState().mergeDocument), state.workingCopyFile.GetPath());
     // A set that finds the document open keeps it open.
     ASSERT_EQ(EnsureWorkingDocument(0), 0);
-    EXPECT_EQ(state.openedByRun, 0);
+    EXPECT_EQ(GetMergeRunState().range.OpenedByRun, 0);
     ASSERT_EQ(FinishRecordSet(0), 0);
-    EXPECT_TRUE(state.workingDocument.IsValid());
+    EXPECT_TRUE(GetMergeRunState().mergeDocument.IsValid());
 }
 
 }  // namespace

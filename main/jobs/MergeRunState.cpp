@@ -1,0 +1,419 @@
+#include "main/jobs/MergeRunState.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PStringUtils.h"
+#include "main/document/SmallDocumentOps.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RecordRanges.h"
+
+namespace {
+
+MergeRangeBlock& Range() { return GetMergeRunState().range; }
+
+template <typename T>
+int16_t Put(T* out, T value)
+{
+    if (out) *out = value;
+    return 1;
+}
+
+bool IsStackMethod(int32_t method)
+{
+    return method == kMergeMethodCutAndStack || method == kMergeMethodStackRange || method == kMergeMethodStackSubset;
+}
+
+bool IsKnownMethod(int32_t method) { return method == kMergeMethodStepBy || IsStackMethod(method); }
+
+// The copies of a page set: its entry of the copies list, or the last entry before it, or 1.
+int32_t CopiesOfPageSet(int32_t pageSet)
+{
+    const std::vector<int32_t>& copies = GetMergeRunState().copiesPerPageSet;
+    if (copies.empty() || pageSet < 0) return 1;
+    return copies[std::min(static_cast<size_t>(pageSet), copies.size() - 1)];
+}
+
+// The copies a built page adds to the totals: 0 when it is omitted or its page set is skipped.
+int64_t CountedCopies(const BuiltPageEntry& page)
+{
+    if (page.omitFlags != 0) return 0;
+    const std::vector<PageSetEntry>& sets = GetMergeRunState().pageSets;
+    if (page.pageSetIndex >= 0 && static_cast<size_t>(page.pageSetIndex) < sets.size() &&
+        sets[static_cast<size_t>(page.pageSetIndex)].skipFlag != 0)
+        return 0;
+    return std::max<int32_t>(CopiesOfPageSet(page.pageSetIndex), 0);
+}
+
+int32_t PageOffset(int32_t runningOffset, int32_t builtPage)
+{
+    const std::vector<BuiltPageEntry>& pages = GetMergeRunState().builtPages;
+    if (builtPage < 0 || static_cast<size_t>(builtPage) >= pages.size()) return runningOffset;
+    int64_t total = runningOffset;
+    for (int32_t i = 0; i <= builtPage; ++i) total += CountedCopies(pages[static_cast<size_t>(i)]);
+    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+}
+
+const BuiltPageEntry* BuiltPage(int32_t index)
+{
+    const std::vector<BuiltPageEntry>& pages = GetMergeRunState().builtPages;
+    if (index < 0 || static_cast<size_t>(index) >= pages.size()) return nullptr;
+    return &pages[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+void ResetMergeRunState()
+{
+    MergeRunState& state = GetMergeRunState();
+    const MergeRunState kept = state;
+    state.Reset();
+    state.recordsPerStep = kept.recordsPerStep;
+    state.pricingFirstPage = kept.pricingFirstPage;
+    state.pricingLastPage = kept.pricingLastPage;
+    state.mergeSessionState = kept.mergeSessionState;
+    state.pricingSessionState = kept.pricingSessionState;
+    state.processActive = kept.processActive;
+    state.statisticsRefresh = kept.statisticsRefresh;
+    state.refreshStep = kept.refreshStep;
+}
+
+// ---- The record-range block
+
+int16_t GetMergeRecordCount(int32_t* count) { return Put(count, Range().RecordsToRun); }
+int16_t GetCurrentRecordNumber(int32_t* number) { return Put(number, Range().Position + 1); }
+int16_t GetUnitsToRun(int32_t* units) { return Put(units, Range().TotalUnits); }
+int16_t GetUnitsDone(int32_t* units) { return Put(units, Range().DoneUnits); }
+int16_t GetFirstRecordOffset(int32_t* offset) { return Put(offset, Range().SkipCount); }
+int16_t GetRangeFrom(int32_t* from) { return Put(from, Range().RangeFrom); }
+int16_t GetLastDataRecord(int32_t* last) { return Put(last, Range().RangeTo); }
+int16_t GetRangeStartRecord(int32_t* start) { return Put(start, Range().RangeStart); }
+int16_t GetRangeEndRecord(int32_t* end) { return Put(end, Range().RangeEnd); }
+int16_t GetRecordsPerSet(int32_t* records) { return Put(records, Range().RecordsPerSet); }
+int16_t GetMergeMode(int32_t* method) { return Put(method, Range().MergeMethod); }
+int16_t GetFirstDataRecordNumber(int32_t* number) { return Put(number, Range().FirstOffset + Range().SkipCount); }
+
+void GetRecordsPerPass(int32_t* records)
+{
+    Put(records, Range().MergeMethod == kMergeMethodStepBy ? Range().RecordsPerSet : 1);
+}
+
+int16_t GetNoDataInSet(int16_t* flag) { return Put(flag, Range().NoDataInSet); }
+int16_t GetFillWarning(int16_t* flag) { return Put(flag, Range().FillWarning); }
+
+int16_t SetFillWarning(int16_t flag)
+{
+    Range().FillWarning = flag;
+    return 1;
+}
+
+int16_t SetUnitsDone(int32_t units)
+{
+    Range().DoneUnits = units;
+    return 1;
+}
+
+int16_t SetUnitsToRun(int32_t units)
+{
+    Range().TotalUnits = std::min(units, Range().RecordsToRun);
+    return 1;
+}
+
+int16_t SetRecordsPerSet(int32_t records)
+{
+    Range().RecordsPerSet = records;
+    return 1;
+}
+
+int16_t SetMergeMode(int32_t method)
+{
+    Range().MergeMethod = method;
+    return 1;
+}
+
+int16_t SetRangeStartRecord(int32_t start)
+{
+    Range().RangeStart = start;
+    return 1;
+}
+
+int16_t SetRangeEndRecord(int32_t end)
+{
+    Range().RangeEnd = end;
+    return 1;
+}
+
+int16_t SetCurrentRecordNumber(int32_t number)
+{
+    const int64_t position = int64_t{number} - 1;
+    if (position < 0 || position >= Range().RecordsToRun) return 0;
+    Range().Position = static_cast<int32_t>(position);
+    return 1;
+}
+
+namespace {
+
+// A target position inside the range: RangeFrom - 1 <= t < RangeTo.
+bool InRange(int64_t target) { return target >= int64_t{Range().RangeFrom} - 1 && target < Range().RangeTo; }
+
+}  // namespace
+
+int16_t SetCurrentRecordInRange(int32_t number)
+{
+    const int64_t target = int64_t{number} - 1;
+    if (!InRange(target)) return 0;
+    Range().Position = static_cast<int32_t>(target);
+    return 1;
+}
+
+int16_t StepCurrentRecordBack(int32_t k)
+{
+    const int64_t target = int64_t{Range().Position} - k;
+    if (!InRange(target)) return 0;
+    Range().Position = static_cast<int32_t>(target);
+    return 1;
+}
+
+// ---- Further run values
+
+int16_t GetRecordsPerPassValue(int32_t* records) { return Put(records, GetMergeRunState().recordsPerPass); }
+
+int16_t SetRecordsPerPass(int32_t records)
+{
+    GetMergeRunState().recordsPerPass = records;
+    return 1;
+}
+
+int16_t GetPagesPerRecord(int32_t* pages) { return Put(pages, GetMergeRunState().pagesPerRecord); }
+int16_t GetMergeDocumentRef(UIDRef* document) { return Put(document, GetMergeRunState().mergeDocument); }
+int16_t GetWorkingCopyRef(UIDRef* copy) { return Put(copy, GetMergeRunState().workingCopy); }
+int32_t GetRunPhase() { return GetMergeRunState().runPhase; }
+
+int16_t CountLinkLookupFailure()
+{
+    ++GetMergeRunState().linkLookupFailures;
+    return 1;
+}
+
+int16_t CountEmptyLinkData()
+{
+    ++GetMergeRunState().emptyLinkData;
+    return 1;
+}
+
+int16_t CountSkippedLink()
+{
+    ++GetMergeRunState().skippedLinks;
+    return 1;
+}
+
+int32_t GetPageRuleCount() { return GetMergeRunState().pageRuleCount; }
+int32_t GetMergePassRepeatCount() { return GetMergeRunState().mergePassRepeatCount; }
+
+// ---- Record arithmetic
+
+int16_t SetUpMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep)
+{
+    if (!IsKnownMethod(method)) return kInvalidMergeMethod;
+    if (first < 1 || last < first || recordsPerStep < 1 || recordsToRun < 0) return kInvalidRecordRange;
+    MergeRangeBlock& range = Range();
+    const int64_t s = recordsPerStep;
+    const int64_t n = int64_t{last} - first + 1;
+    range.RecordsToRun = recordsToRun;
+    range.MergeMethod = method;
+    range.RecordsPerSet = recordsPerStep;
+    switch (method) {
+    case kMergeMethodStepBy:
+        range.RangeStart = first - 1;
+        range.RangeEnd = recordsToRun;
+        break;
+    case kMergeMethodCutAndStack:
+    case kMergeMethodStackRange:
+        range.RangeStart = 0;
+        range.RangeEnd = recordsToRun;
+        break;
+    default:  // stack subset
+        range.RangeStart = first - 1;
+        range.RangeEnd = last;
+        break;
+    }
+    range.RangeFrom = first;
+    range.RangeTo = last;
+    if (method == kMergeMethodCutAndStack || method == kMergeMethodStackSubset)
+        range.RangeTo = static_cast<int32_t>(first - 1 + (n + s - 1) / s);
+    range.Position = range.FirstOffset = first - 1;
+    range.TotalUnits = range.RangeTo - first + 1;
+    range.DoneUnits = 0;
+    GetMergeRunState().recordsPerPass =
+        method == kMergeMethodStepBy ? static_cast<int32_t>((range.TotalUnits - 1 + s) / s) : range.TotalUnits;
+    return 0;
+}
+
+int32_t UnitsOfNextPass()
+{
+    const MergeRangeBlock& range = Range();
+    const int64_t left = int64_t{range.TotalUnits} - range.DoneUnits;
+    if (left <= 0) return 0;
+    const int64_t perPass = GetMergeRunState().recordsPerPass;
+    int64_t units = 0;
+    if (range.MergeMethod == kMergeMethodStepBy) units = perPass * range.RecordsPerSet;
+    else if (IsStackMethod(range.MergeMethod)) units = perPass;
+    return static_cast<int32_t>(std::clamp<int64_t>(units, 0, left));
+}
+
+int32_t StackHeight()
+{
+    const MergeRangeBlock& range = Range();
+    if (range.RecordsPerSet < 1) return 0;
+    const int64_t height = (int64_t{range.RangeEnd} + range.RecordsPerSet - range.RangeStart - 1) / range.RecordsPerSet;
+    return static_cast<int32_t>(std::max<int64_t>(height, 0));
+}
+
+int32_t RecordPositionOfSlot(int32_t position, int32_t sequence)
+{
+    const int32_t method = Range().MergeMethod;
+    if (method == kMergeMethodStepBy) return position + sequence - 1;
+    if (IsStackMethod(method)) return position + (sequence - 1) * StackHeight();
+    return -1;
+}
+
+void AdvanceByPass(int32_t units)
+{
+    MergeRangeBlock& range = Range();
+    range.DoneUnits += units;
+    if (range.PreviewRun) return;
+    if (range.MergeMethod == kMergeMethodStepBy) range.Position += units;
+    else if (IsStackMethod(range.MergeMethod)) range.Position += GetMergeRunState().recordsPerPass;
+}
+
+// ---- Page totals
+
+int32_t GetPageOffsetInJobFile(int32_t builtPage) { return PageOffset(GetMergeRunState().jobFilePageOffset, builtPage); }
+int32_t GetPageOffsetInRun(int32_t builtPage) { return PageOffset(GetMergeRunState().runPageOffset, builtPage); }
+
+void AccumulatePageTotals()
+{
+    MergeRunState& state = GetMergeRunState();
+    int64_t added = 0;
+    for (const BuiltPageEntry& page : state.builtPages) added += CountedCopies(page);
+    state.jobFilePageOffset = static_cast<int32_t>(std::min<int64_t>(state.jobFilePageOffset + added, INT32_MAX));
+    state.runPageOffset = static_cast<int32_t>(std::min<int64_t>(state.runPageOffset + added, INT32_MAX));
+}
+
+void ResetJobFilePageOffset() { GetMergeRunState().jobFilePageOffset = 0; }
+
+int32_t CountUnomittedPagesInSet(int32_t builtPage)
+{
+    const BuiltPageEntry* page = BuiltPage(builtPage);
+    if (!page) return 0;
+    const int32_t setFirst = builtPage - page->pageIndexInSet;
+    int32_t count = 0;
+    for (int32_t i = 0; i < GetMergeRunState().pagesPerRecord; ++i) {
+        const BuiltPageEntry* other = BuiltPage(setFirst + i);
+        if (other && other->omitFlags == 0) ++count;
+    }
+    return count;
+}
+
+int32_t GetSetPageNumber(int32_t builtPage, int32_t* indexInSet)
+{
+    const BuiltPageEntry* page = BuiltPage(builtPage);
+    if (!page) return -1;
+    Put(indexInSet, page->pageIndexInSet);
+    if (page->omitFlags != 0) return -2;
+    int32_t number = 0;
+    for (int32_t i = builtPage - page->pageIndexInSet; i < builtPage; ++i) {
+        const BuiltPageEntry* other = BuiltPage(i);
+        if (other && other->omitFlags == 0) ++number;
+    }
+    return number;
+}
+
+void CountOversetFramesPerPage(const std::vector<int32_t>& builtPagesOfOversetFrames)
+{
+    std::vector<BuiltPageEntry>& pages = GetMergeRunState().builtPages;
+    for (int32_t index : builtPagesOfOversetFrames)
+        if (index >= 0 && static_cast<size_t>(index) < pages.size()) ++pages[static_cast<size_t>(index)].oversetFrames;
+}
+
+// ---- Folders and output names
+
+int16_t GetProductFolderPath(const char* subfolder, char** path)
+{
+    if (!path) return -1;
+    *path = nullptr;
+    IDFile folder;
+    if (!GetProductWorkFolder(folder, subfolder)) return -1;
+    const std::string& text = folder.GetPath();
+    Ptr block = MemNewPtr(static_cast<uint32_t>(text.size() + 1));
+    if (!block) return -1;
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    *path = block;
+    return 0;
+}
+
+int32_t OutputFormatIndex(const PMString& name)
+{
+    static const char* const kNames[] = {"None", "Native", "EPS", "PDF", "PostScript", "PPML", "VIPP", "VPS", "JDT"};
+    PMString lower = name;
+    lower.ToLower();
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kNames)); ++i) {
+        PMString candidate(kNames[i]);
+        candidate.ToLower();
+        if (candidate == lower) return i;
+    }
+    return 0;
+}
+
+int16_t BuildOutputFileName(int32_t formatIndex, const PMString& firstNumber, const PMString& secondNumber,
+                            uint8_t* baseName)
+{
+    if (!baseName) return 1;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    PMString numbers = firstNumber;
+    if (!firstNumber.IsEmpty() && !secondNumber.IsEmpty()) numbers.Append(std::string_view("-"));
+    numbers.Append(secondNumber);
+
+    PMString affix;
+    uint8_t affixBytes[4] = {};
+    std::memcpy(affixBytes, prefs.outputNamingString, sizeof affixBytes);
+    affixBytes[0] = std::min<uint8_t>(affixBytes[0], 3);
+    MakePMStringFromPString(affix, affixBytes, false);
+    const int16_t position = prefs.outputNamingSetting.Get();
+
+    PMString name;
+    UTF8PStringToPMString(name, baseName);
+    PMString part;
+    if (position == 2) {
+        part = affix;
+        part.Append(numbers);
+        name.Append(part);
+    } else if (position == 1) {
+        part = numbers;
+        part.Append(affix);
+        part.Append(name);
+        name = part;
+    }
+
+    int16_t result = 1;
+    if (formatIndex == 0) {
+        result = 0;
+    } else {
+        for (const OutputExtensionEntry& entry : prefs.outputExtensions) {
+            const int32_t kind = entry.outputKind.Get();
+            if (kind != formatIndex && kind != 0) continue;
+            uint8_t extension[8] = {};
+            std::memcpy(extension, entry.extension, sizeof extension);
+            extension[0] = std::min<uint8_t>(extension[0], 7);
+            PMString text;
+            MakePMStringFromPString(text, extension, false);
+            name.Append(text);
+            result = 0;
+            break;
+        }
+    }
+    PMStringToUTF8PString(name, baseName, 256);
+    return result;
+}

@@ -1,0 +1,251 @@
+// The state of the current merge run (build document, merge into the current document, output run, preflight,
+// previews): the record-range block, the run's counters and phase, the page totals of a build, the work folders
+// and output file names, and the small accessors through which the run's steps, the requests of the output
+// drivers, the link passes and the dialogs read and write it. One run exists at a time; its steps are spread
+// over idle ticks, menu actions and requests, so the state lives here and not on a stack. Nothing here is saved.
+//
+// The run's first and last record and its record-number list are the RunRecordRange of the foundation; the run's
+// result code is the foundation's MergeRunResultState (SetMergeResultCode).
+//
+// Accessors never fail: getters take an out pointer (null is allowed and writes nothing) and answer 1 unless a
+// result is named; setters that take a record number refuse values outside the run's range with 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/base/IDFile.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+
+// Merge methods (the range mode of the record-range block).
+constexpr int32_t kMergeMethodStepBy = 1;      // records in sets of RecordsPerSet (label sort when its flag is on)
+constexpr int32_t kMergeMethodCutAndStack = 3;
+constexpr int32_t kMergeMethodStackRange = 4;
+constexpr int32_t kMergeMethodStackSubset = 5;
+
+// Run phases.
+constexpr int32_t kRunIdle = 0;
+constexpr int32_t kRunPrepared = 1;
+constexpr int32_t kRunRunning = 2;
+constexpr int32_t kRunFinishing = 3;
+
+// Statuses of the run's record arithmetic.
+constexpr int16_t kInvalidRecordRange = -6026;
+constexpr int16_t kInvalidMergeMethod = -6081;
+
+// The record positions of the current run. Positions are 0-based indexes into the data records; record numbers
+// are positions + 1. The field order is the order of the words that the accessors name.
+struct MergeRangeBlock {
+    int32_t RecordsToRun = 0;   // 0: records to run
+    int32_t Position = 0;       // 1: current record position
+    int32_t TotalUnits = 0;     // 2: units to run (records, or record sets / stacks)
+    int32_t DoneUnits = 0;      // 3: units done
+    int32_t SkipCount = 0;      // 4: 1 when the data file's first record holds the field names
+    int32_t RangeFrom = 0;      // 5: first record number of the range
+    int32_t RangeTo = 0;        // 6: last record number of the range (the last stack for methods 3 and 5)
+    int32_t FirstOffset = 0;    // 7: RangeFrom - 1
+    int32_t RangeStart = 0;     // 8: start of the record window the method draws from (0-based)
+    int32_t RangeEnd = 0;       // 9: end of that window
+    int16_t OpenedByRun = 0;    // 10: the run opened the data source itself
+    int32_t RecordsPerSet = 0;  // 11: records per set (step)
+    int32_t MergeMethod = 0;    // 12: one of the merge methods above
+    int16_t NoDataInSet = 0;    // 13: a page set without data occurred
+    int16_t FillWarning = 0;    // 14: method 1 warns of unfilled sets at the end of the run
+    int16_t PreviewRun = 0;     // the data preview drives the run: the position does not advance
+    int16_t MergesOpenDocument = 0;
+};
+
+// One page of a build, in the order the pages were built.
+struct BuiltPageEntry {
+    int32_t pageSetIndex = 0;
+    int32_t pageIndexInSet = 0;
+    int16_t omitFlags = 0;     // non-zero: the page is left out of the output
+    int16_t deletedFlag = 0;
+    int32_t oversetFrames = 0;  // overset text frames on the page
+};
+
+// One page set (one record set's pages) of a build (PageSetTables.h builds and keeps them).
+struct PageSetEntry {
+    int16_t skipFlag = 0;  // non-zero: the whole set is left out of the output
+    int32_t index = 0;
+    int32_t baseOffset = 0;               // added to the page set's first record
+    int32_t lowestRecord = 2147483647;    // lowest record index placed in the set (none yet: the largest int32)
+    int32_t highestRecord = 0;            // highest record index placed
+    int32_t overset = 0;                  // overset frames, missing and damaged items reported for its pages
+    int32_t missing = 0;
+    int32_t damaged = 0;
+    UIDRef copiesFrame;                   // the control frame whose text gives the copies of this set
+    UIDRef duplicationFrame;              // the control frame of record duplication
+    int16_t hasRangeRecord = 0;           // a record of the run's range was placed
+    int16_t usedNoDataRecord = 0;         // a record beyond the range got a no-data text
+    std::vector<int32_t> beyondRangeRecords;  // one entry per sequence slot, -1 = free
+};
+
+// The five host settings saved around the collection of output files.
+constexpr int kSavedHostPrefCount = 5;
+
+struct MergeRunState {
+    MergeRangeBlock range;
+    int32_t runPhase = kRunIdle;
+    int32_t recordsPerPass = 0;   // record sets merged per pass (request 573, the output run request)
+    int32_t pagesPerRecord = 0;   // pages of one record's page set in the build
+    int16_t allRecords = 0;       // the run takes every record of the data
+    int32_t progressPercent = 0;
+    UIDRef mergeDocument;
+    UIDRef workingCopy;
+    // Link statuses met by the link passes.
+    int32_t linkLookupFailures = 0;
+    int32_t emptyLinkData = 0;
+    int32_t skippedLinks = 0;
+    int32_t pageRuleCount = 0;        // pages of the document with page rules, counted at the start
+    int32_t mergePassRepeatCount = 0; // repeat passes still to run of the current frame-and-story pass
+    // Running page offsets: of the current job file and of the whole run.
+    int32_t jobFilePageOffset = 0;
+    int32_t runPageOffset = 0;
+    // The build's tables: built pages, page sets, and copies per page set (the copies list of the run).
+    std::vector<BuiltPageEntry> builtPages;
+    std::vector<PageSetEntry> pageSets;
+    std::vector<int32_t> copiesPerPageSet;
+    int32_t savedHostPrefs[kSavedHostPrefCount] = {};
+    int16_t hostPrefsSaved = 0;
+    // Statistics that the output driver and the build report.
+    int32_t pageSetsOmitted = 0;
+    int32_t pageSetsPrinted = 0;
+    int32_t pagesOmittedByRule = 0;
+    uint8_t cancelRequest = 0;  // sent to the output driver with the next run-status query
+
+    // Kept from run to run (a new run does not reset them): what the requests set up for the next run (its
+    // records-per-step value, the pricing run's pages: 0 and 0 the whole document), the session states of the
+    // merge and the pricing session, whether a pricing run is active, the refresh flag the statistics requests
+    // remember, and the step that refresh runs (one step of the idle task, installed by the plug-in; none:
+    // nothing runs).
+    int32_t recordsPerStep = 1;
+    int32_t pricingFirstPage = 0;
+    int32_t pricingLastPage = 0;
+    int32_t mergeSessionState = 0;
+    int32_t pricingSessionState = 0;
+    int16_t processActive = 0;
+    uint8_t statisticsRefresh = 0;
+    void (*refreshStep)() = nullptr;
+
+    void Reset() { *this = MergeRunState{}; }
+};
+MergeRunState& GetMergeRunState();
+
+// Back to a fresh run: everything of the state above but what is kept from run to run. The run's record range
+// (RunRecordRange) is the requests' and the start's to set and stays.
+void ResetMergeRunState();
+
+// ---- Accessors of the record-range block
+
+int16_t GetMergeRecordCount(int32_t* count);          // RecordsToRun
+int16_t GetCurrentRecordNumber(int32_t* number);      // Position + 1
+int16_t GetUnitsToRun(int32_t* units);                // TotalUnits
+int16_t GetUnitsDone(int32_t* units);                 // DoneUnits
+int16_t GetFirstRecordOffset(int32_t* offset);        // SkipCount
+int16_t GetRangeFrom(int32_t* from);                  // RangeFrom
+int16_t GetLastDataRecord(int32_t* last);             // RangeTo
+int16_t GetRangeStartRecord(int32_t* start);          // RangeStart
+int16_t GetRangeEndRecord(int32_t* end);              // RangeEnd
+int16_t GetRecordsPerSet(int32_t* records);           // RecordsPerSet
+int16_t GetMergeMode(int32_t* method);                // MergeMethod
+int16_t GetFirstDataRecordNumber(int32_t* number);    // FirstOffset + SkipCount
+// RecordsPerSet with method 1, else 1.
+void GetRecordsPerPass(int32_t* records);
+int16_t GetNoDataInSet(int16_t* flag);
+int16_t GetFillWarning(int16_t* flag);
+int16_t SetFillWarning(int16_t flag);
+int16_t SetUnitsDone(int32_t units);
+// TotalUnits := min(units, RecordsToRun).
+int16_t SetUnitsToRun(int32_t units);
+int16_t SetRecordsPerSet(int32_t records);
+int16_t SetMergeMode(int32_t method);
+int16_t SetRangeStartRecord(int32_t start);
+int16_t SetRangeEndRecord(int32_t end);
+// Record number n: 1 and Position := n - 1 when 0 <= n - 1 < RecordsToRun; else 0 and nothing changes.
+int16_t SetCurrentRecordNumber(int32_t number);
+// Record number n: 1 and Position := n - 1 when RangeFrom - 1 <= n - 1 < RangeTo; else 0.
+int16_t SetCurrentRecordInRange(int32_t number);
+// 1 and Position -= k when RangeFrom - 1 <= Position - k < RangeTo; else 0.
+int16_t StepCurrentRecordBack(int32_t k);
+
+// ---- Further run values
+
+int16_t GetRecordsPerPassValue(int32_t* records);
+int16_t SetRecordsPerPass(int32_t records);
+int16_t GetPagesPerRecord(int32_t* pages);
+int16_t GetMergeDocumentRef(UIDRef* document);
+int16_t GetWorkingCopyRef(UIDRef* copy);
+int32_t GetRunPhase();
+// Each adds 1 to its link counter (lookup failed; empty without replacement text; link skipped). Answer 1.
+int16_t CountLinkLookupFailure();
+int16_t CountEmptyLinkData();
+int16_t CountSkippedLink();
+int32_t GetPageRuleCount();
+int32_t GetMergePassRepeatCount();
+
+// ---- The record arithmetic of the merge methods
+
+// Fixes the record-range block for a run over the records first to last (1-based record numbers, or positions
+// in the run's record list plus one), recordsToRun records of data in the window, records per step s:
+//  - method 1: window first - 1 .. recordsToRun; TotalUnits = last - first + 1; RecordsPerPass = the number of
+//    sets of s records;
+//  - method 4: window 0 .. recordsToRun; TotalUnits = last - first + 1, one record per unit;
+//  - methods 3 and 5: RangeTo := first - 1 + the number of stacks ceil((last - first + 1) / s); TotalUnits = that
+//    number of stacks; window 0 .. recordsToRun (3) or first - 1 .. last (5).
+// Position := FirstOffset := first - 1, DoneUnits := 0. Answers 0; kInvalidRecordRange when first < 1,
+// last < first or s < 1; kInvalidMergeMethod for any other method (its unit size would be 0, so a run over it
+// would never end). Nothing changes on a failure.
+int16_t SetUpMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep);
+// The units one pass consumes: RecordsPerPass x RecordsPerSet for method 1, RecordsPerPass for the stack
+// methods, capped at the units left; 0 when no units are left or the method is not one of the four.
+int32_t UnitsOfNextPass();
+// The stack height of the stack methods: how many records one stack holds, (RangeEnd - RangeStart + s - 1) / s;
+// 0 for a step below 1.
+int32_t StackHeight();
+// The 0-based data position of sequence number seq (1 to RecordsPerSet) of the unit at run position p:
+// method 1: p + seq - 1; stack methods: p + (seq - 1) x stack height; method 4 (one record per unit): p.
+// -1 for an unknown method.
+int32_t RecordPositionOfSlot(int32_t position, int32_t sequence);
+// Marks the pass done: DoneUnits += units; unless PreviewRun, Position advances (by the units for method 1, by
+// RecordsPerPass for the stack methods).
+void AdvanceByPass(int32_t units);
+
+// ---- Page totals of a build
+
+// The running offset (of the job file, or of the whole run) plus the copies of every counted built page from 0
+// to a. A page counts when it is not omitted and its page set is not skipped; its copies are those of its page
+// set (1 when the copies list has no entry for the set: the last entry given is carried forward). For a < 0, a
+// beyond the table or no table: the running offset alone.
+int32_t GetPageOffsetInJobFile(int32_t builtPage);
+int32_t GetPageOffsetInRun(int32_t builtPage);
+// Adds the copies of every counted page of the whole table to both running offsets.
+void AccumulatePageTotals();
+// Request 621: a job file is finished, so its running offset starts again at 0.
+void ResetJobFilePageOffset();
+// The not-omitted pages of a's page set (from the set's first page over pagesPerRecord pages); 0 outside the table.
+int32_t CountUnomittedPagesInSet(int32_t builtPage);
+// -1 outside the table; -2 when the page is omitted; otherwise the not-omitted pages of its set before it.
+// *indexInSet (or null) receives its page index in the set whenever the page exists.
+int32_t GetSetPageNumber(int32_t builtPage, int32_t* indexInSet);
+// Adds 1 to the overset count of the built page that holds each given frame page; pages outside the table are
+// ignored. The caller finds the page of each overset text frame (through its threaded parent when needed).
+void CountOversetFramesPerPage(const std::vector<int32_t>& builtPagesOfOversetFrames);
+
+// ---- Folders and output names
+
+// The product's work folder with the subfolder, as a platform path in a new block of the memory service that the
+// caller frees (MemDisposePtr): 0, or -1 when the folder cannot be made or the block allocated (*path null then).
+int16_t GetProductFolderPath(const char* subfolder, char** path);
+
+// Output formats by name, compared without case: "None" 0, "Native" 1, "EPS" 2, "PDF" 3, "PostScript" 4,
+// "PPML" 5, "VIPP" 6, "VPS" 7, "JDT" 8; any other name 0.
+int32_t OutputFormatIndex(const PMString& name);
+// The output file name: the number part (first, "-", second; either alone when the other is empty), the
+// preferences' output affix before it (position 2) or after it (position 1), the whole before the base name
+// (position 1) or after it (position 2), then the extension of the format's entry of the extension table. The
+// name is written back into baseName (length-prefixed UTF-8, at most 255 bytes). Answers 0; 1 when the base
+// name is missing (nothing changes) or no entry of the table fits the format (the name is still written).
+int16_t BuildOutputFileName(int32_t formatIndex, const PMString& firstNumber, const PMString& secondNumber,
+                            uint8_t* baseName);

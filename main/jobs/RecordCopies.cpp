@@ -1,0 +1,211 @@
+#include "main/jobs/RecordCopies.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "main/foundation/Alerts.h"
+#include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/merge/LinkValueLookup.h"
+
+namespace {
+
+PMString Number(int64_t value)
+{
+    PMString text;
+    text.AppendNumber(value);
+    text.SetTranslatable(false);
+    return text;
+}
+
+PMString Untranslated(const PMString& text)
+{
+    PMString copy = text;
+    copy.SetTranslatable(false);
+    return copy;
+}
+
+// The record number an alert names for a run position: through the run's list, counted from 1.
+PMString RecordNumberText(int32_t position) { return Number(int64_t{MapRecordThroughFilter(position, 0)} + 1); }
+
+// A value from the data above the cap: reported once, and the cap taken.
+int32_t Capped(int32_t value, const PMString& source, int32_t position, bool& reported)
+{
+    if (value <= kMaxRecordCopies) return value;
+    if (!reported) {
+        const PMString name = Untranslated(source);
+        const PMString record = RecordNumberText(position);
+        const PMString cap = Number(kMaxRecordCopies);
+        ShowErrorAlertByKeyWithParams(kRecordCopiesCappedKey, &name, &record, &cap);
+        reported = true;
+    }
+    return kMaxRecordCopies;
+}
+
+// The link value could not be used: numbered message 196 when it is missing, else the invalid-data alert.
+void ReportBadValue(const char* key, bool missing, const PMString& linkName, int32_t position)
+{
+    if (missing) {
+        ShowErrorAlert(nullptr, kMissingLinkValueError);
+        return;
+    }
+    const PMString name = Untranslated(linkName);
+    const PMString record = RecordNumberText(position);
+    ShowErrorAlertByKeyWithParams(key, &name, &record, nullptr);
+}
+
+// Without a record list, the run's range becomes one: first := 1, last := RecordsToRun := its length.
+void MakeListFromRange()
+{
+    RunRecordRange& run = GetRunRecordRange();
+    if (!run.list.empty()) return;
+    AppendRecordNumberRange(&run.list, run.first - 1, run.last - 1);
+    run.first = 1;
+    run.last = static_cast<int32_t>(run.list.size());
+    GetMergeRunState().range.RecordsToRun = run.last;
+}
+
+void TakeList(RecordList list)
+{
+    RunRecordRange& run = GetRunRecordRange();
+    run.list = std::move(list);
+    run.first = 1;
+    run.last = static_cast<int32_t>(run.list.size());
+    GetMergeRunState().range.RecordsToRun = run.last;
+}
+
+}  // namespace
+
+LinkNumberReader MakeLinkNumberReader(const RecordDefinition* definition, DataSourceSession* session,
+                                      const PMString& linkName)
+{
+    if (!definition || !session || linkName.IsEmpty()) return {};
+    return [definition, session, linkName](int32_t position, int32_t* number, bool* missing) -> int16_t {
+        int16_t code = 0;
+        const int16_t answer = GetLinkValueAsNumber(definition, session, linkName, position, 0, number, &code);
+        if (missing) *missing = answer != 0 && code == kLinkValueNoData;
+        return answer;
+    };
+}
+
+int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkName, int32_t sequence,
+                           const LinkNumberReader& reader, bool duplicationByList)
+{
+    const bool stacks = method == kMergeMethodCutAndStack || method == kMergeMethodStackRange ||
+                        method == kMergeMethodStackSubset;
+    if (method != kMergeMethodStepBy && !stacks) return kInvalidMergeMethod;
+    const RunRecordRange& run = GetRunRecordRange();
+    int64_t step = GetMergeRunState().recordsPerStep;
+    if (step < 1) return kInvalidRecordRange;
+    const int64_t first = run.first;
+    int64_t last = run.last;
+    int64_t offset = int64_t{sequence} - 1;  // the set's record of the sequence number
+    if (stacks) {
+        // One set per stack: the stacks follow the first record, as the run's last stack does.
+        const int64_t stackCount = (last + step - first) / step;
+        last = first - 1 + stackCount;
+        offset = stackCount * (int64_t{sequence} - 1);
+        step = 1;
+    }
+    std::vector<int32_t>& list = GetMergeRunState().copiesPerPageSet;
+    list.clear();
+    if (copies <= 0 && (linkName.IsEmpty() || !reader)) return 1;
+    bool reported = false;
+    for (int64_t i = first - 1; i < last; i += step) {
+        if (list.size() >= static_cast<size_t>(kMaxRunListLength)) return kRunListTooLong;
+        if (copies > 0) {
+            list.push_back(Capped(copies, Number(copies), static_cast<int32_t>(i), reported));
+            continue;
+        }
+        const int32_t position = static_cast<int32_t>(i + offset);
+        int32_t number = 0;
+        bool missing = false;
+        if (reader(position, &number, &missing) != 0 || number <= 0) {
+            ReportBadValue(duplicationByList ? kDuplicationInvalidDataKey : kCopiesInvalidDataKey, missing, linkName,
+                           position);
+            return 1;
+        }
+        list.push_back(Capped(number, linkName, position, reported));
+    }
+    return 0;
+}
+
+int16_t ExpandRecordCopies(const RecordDefinition* definition, DataSourceSession* session, int32_t method,
+                           int32_t copies, const PMString& linkName, int32_t sequence, bool duplicationByList)
+{
+    return ExpandRecordCopies(method, copies, linkName, sequence, MakeLinkNumberReader(definition, session, linkName),
+                              duplicationByList);
+}
+
+int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const LinkNumberReader& reader)
+{
+    if (count == 1) return 0;
+    if (count <= 0 && (linkName.IsEmpty() || !reader)) return 1;
+    MakeListFromRange();
+    const RecordList& old = GetRunRecordRange().list;
+    bool reported = false;
+    const PMString source = count > 0 ? Number(count) : linkName;
+    RecordList expanded;
+    for (size_t j = 0; j < old.size(); ++j) {
+        const int32_t position = static_cast<int32_t>(j);
+        int32_t times = count;
+        if (count <= 0) {
+            bool missing = false;
+            if (reader(position, &times, &missing) != 0 || times <= 0) {
+                ReportBadValue(kDuplicationInvalidDataKey, missing, linkName, position);
+                return 1;
+            }
+        }
+        times = Capped(times, source, position, reported);
+        if (expanded.size() + static_cast<size_t>(times) > static_cast<size_t>(kMaxRunListLength)) {
+            ShowErrorAlertByKey(kRunListTooLongKey);
+            return kRunListTooLong;
+        }
+        expanded.insert(expanded.end(), static_cast<size_t>(times), old[j]);
+    }
+    TakeList(std::move(expanded));
+    return 0;
+}
+
+int16_t ExpandRecordDuplication(const RecordDefinition* definition, DataSourceSession* session, int32_t count,
+                                const PMString& linkName)
+{
+    return ExpandRecordDuplication(count, linkName, MakeLinkNumberReader(definition, session, linkName));
+}
+
+int16_t ApplyLabelSort(const LabelSortSettings& settings)
+{
+    if (settings.columns < 1 || settings.rows < 1) {
+        ShowErrorAlertByKey(kLabelSortEmptySheetKey);
+        return kLabelSortEmptySheet;
+    }
+    const int64_t columns = settings.columns;
+    const int64_t rows = settings.rows;
+    const int64_t perSheet = columns * rows;
+    RunRecordRange& run = GetRunRecordRange();
+    // The padded length, checked before anything is made.
+    const int64_t length = run.list.empty() ? std::max<int64_t>(int64_t{run.last} - run.first + 1, 0)
+                                            : static_cast<int64_t>(run.list.size());
+    if (perSheet > kMaxRunListLength || (length + perSheet - 1) / perSheet * perSheet > kMaxRunListLength) {
+        ShowErrorAlertByKey(kRunListTooLongKey);
+        return kRunListTooLong;
+    }
+    MakeListFromRange();
+    // Sheet by sheet, row by row from the left.
+    RecordList placed = ApplyLabelSortOrder(run.list, settings);
+    if (settings.sequence != kLabelSortStackByRows) {
+        // Fed down the columns: each sheet's labels column by column.
+        RecordList byColumns;
+        byColumns.reserve(placed.size());
+        for (size_t sheet = 0; sheet < placed.size(); sheet += static_cast<size_t>(perSheet))
+            for (int64_t column = 0; column < columns; ++column)
+                for (int64_t row = 0; row < rows; ++row)
+                    byColumns.push_back(placed[sheet + static_cast<size_t>(row * columns + column)]);
+        placed = std::move(byColumns);
+    }
+    const int32_t first = run.first;
+    TakeList(std::move(placed));
+    run.first = first;
+    return 0;
+}

@@ -1,0 +1,77 @@
+// Before a run starts it may rewrite its record list or attach copies to every record set: copies per record set
+// (a fixed number, or a link whose value in each set's record gives them), record duplication (every record a
+// fixed number of times, or as many times as a link's value says) and label sort (the list reordered and padded
+// so that stacked and cut label sheets give piles of consecutive records).
+//
+// Counts that come from data or requests are capped at kMaxRecordCopies per record and the run's list at
+// kMaxRunListLength entries, so that a huge value can neither exhaust memory nor make a run that never ends; a
+// capped value is reported with kRecordCopiesCappedKey and the run goes on with the cap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "host/base/PMString.h"
+#include "main/merge/LabelSortOrder.h"
+
+struct DataSourceSession;
+struct RecordDefinition;
+
+constexpr int32_t kMaxRecordCopies = 10000;
+constexpr int32_t kMaxRunListLength = 10000000;
+
+// Messages.
+constexpr const char* kDuplicationAndCopiesFrameKey = "0x1B9C00kORVSRecordDuplicationAndCopiesControlFrameErrorKey";
+constexpr const char* kCopiesInvalidNumberKey = "0x1B9E00kORVSControlFrameCopiesInvalidNumberErrorKey";
+constexpr const char* kCopiesInvalidDataKey = "0x1B9E00kORVSControlFrameCopiesInvalidDataErrorKey";
+constexpr const char* kDuplicationInvalidDataKey = "0x1B9E00kORVSRecordDuplicationInvalidDataErrorKey";
+// ^0 the link name (or the count's source), ^1 the record number, ^2 the cap.
+constexpr const char* kRecordCopiesCappedKey = "0x1B9E00kORVSRecordCopiesCappedKey";
+// The run's list would grow past kMaxRunListLength entries.
+constexpr const char* kRunListTooLongKey = "0x1B9E00kORVSRunRecordListTooLongKey";
+// Label sheets without columns or rows.
+constexpr const char* kLabelSortEmptySheetKey = "0x1B9E00kORVSLabelSortEmptySheetKey";
+// The numbered error of a missing link value.
+constexpr int16_t kMissingLinkValueError = 196;
+
+// Statuses.
+constexpr int16_t kRunListTooLong = -6026;
+constexpr int16_t kLabelSortEmptySheet = -6026;
+
+// The number of copies from a link in the record at a run position: 0 with *number above 0; 1 otherwise, with
+// *missing set when the record holds no value.
+using LinkNumberReader = std::function<int16_t(int32_t position, int32_t* number, bool* missing)>;
+
+// The reader over the current data: the link's value in a run position (GetLinkValueAsNumber).
+LinkNumberReader MakeLinkNumberReader(const RecordDefinition* definition, DataSourceSession* session,
+                                      const PMString& linkName);
+
+// Appends one count per record set of the run to the copies list (emptied first): the given copies, or with
+// copies of 0 or less the link's value in the record of sequence number `sequence` of each set. Method 1 steps
+// over the run's records by the records-per-step value; the stack methods take one set per stack. Answers 0;
+// 1 for an empty link name or no reader, and when a value is missing or not a positive number (its alert named
+// the link and the record; the copies list is then left as far as it got); kInvalidMergeMethod for a method
+// that is not one of the four, kInvalidRecordRange for a step below 1.
+int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkName, int32_t sequence,
+                           const LinkNumberReader& reader, bool duplicationByList);
+int16_t ExpandRecordCopies(const RecordDefinition* definition, DataSourceSession* session, int32_t method,
+                           int32_t copies, const PMString& linkName, int32_t sequence, bool duplicationByList);
+
+// Repeats every record of the run: count times (count 2 or more), or with a count of 0 or less as often as the
+// link's value in that record says. A count of 1 changes nothing. Without a record list the run's range becomes
+// one first. On success the new list replaces the run's, first := 1 and last := RecordsToRun := its length.
+// Answers 0; 1 for an empty link name or no reader, or a value that is missing or not positive (its alert named
+// the link and the record; the list is unchanged); kRunListTooLong when the list would pass kMaxRunListLength
+// (with its alert; the list is unchanged).
+int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const LinkNumberReader& reader);
+int16_t ExpandRecordDuplication(const RecordDefinition* definition, DataSourceSession* session, int32_t count,
+                                const PMString& linkName);
+
+// Reorders and pads the run's list for label sheets of settings.columns x settings.rows labels, stacked by
+// columns (sequence 0) or rows (1), with blanks (-2) spread at the bottom of the last sheet (spreadBlanks) or at
+// the end of the last pile, reversed when asked. The labels of a sheet follow the feed: down the columns, column
+// by column, for sequence 0; along the rows, row by row, for sequence 1. Without a record list the run's range
+// becomes one first. Then last := RecordsToRun := the new length. Answers 0; kLabelSortEmptySheet (with its
+// alert, nothing changed) when columns or rows are below 1; kRunListTooLong when the padded list would pass
+// kMaxRunListLength.
+int16_t ApplyLabelSort(const LabelSortSettings& settings);

@@ -1,0 +1,188 @@
+#include "main/jobs/RunParameters.h"
+
+#include "main/foundation/CopyFitRequests.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRunState.h"
+
+namespace {
+
+// A merge session is running (state 2).
+bool MergeBusy() { return GetMergeRunState().mergeSessionState == 2; }
+bool PricingBusy() { return GetMergeRunState().processActive != 0; }
+
+// The skip-first flag, when given, becomes the preference; the range block's skip count follows the preference.
+void ApplySkipFirst(const uint8_t* skipFirst)
+{
+    MergePrefsRecord& prefs = GetMergePrefs();
+    if (skipFirst) prefs.firstRecordHoldsFieldNames = *skipFirst ? 1 : 0;
+    GetMergeRunState().range.SkipCount = prefs.firstRecordHoldsFieldNames ? 1 : 0;
+}
+
+// The copy-fit set argument: -2 untouched, -1 off, 0 on with set 12, 1 to 10 on with that set (and the
+// companion's panel told); anything else refused.
+int16_t ApplyCopyFitSet(int32_t set)
+{
+    MergePrefsRecord& prefs = GetMergePrefs();
+    if (set == kCopyFitUntouched) return 0;
+    if (set == kCopyFitOff) {
+        prefs.copyFitDuringOutput = 0;
+        return 0;
+    }
+    if (set < 0 || set > 10) return kCopyFitSetOutOfRange;
+    prefs.copyFitDuringOutput = 1;
+    prefs.copyFitSettingsIndex.Set(set == 0 ? kCopyFitDefaultSet : static_cast<int16_t>(set));
+    if (set > 0) SelectFitSettingsSet(GetEngineGlobals().bus, static_cast<int16_t>(set));  // its answer is not checked
+    return 0;
+}
+
+// A pass choice above 2 (compared unsigned) is refused.
+int16_t ApplyPassChoice(int32_t choice)
+{
+    if (static_cast<uint32_t>(choice) > 2) return kPassChoiceOutOfRange;
+    GetMergePrefs().variableLinkReportScope.Set(static_cast<int16_t>(choice));
+    return 0;
+}
+
+bool ValidRange(const int32_t* first, const int32_t* last)
+{
+    return first && last && *first >= 0 && *last >= 0 && *first <= *last;
+}
+
+// The record position target must lie in the range: RangeFrom - 1 <= t < RangeTo.
+bool ValidPosition(int64_t target)
+{
+    const MergeRangeBlock& range = GetMergeRunState().range;
+    return target >= int64_t{range.RangeFrom} - 1 && target < range.RangeTo;
+}
+
+}  // namespace
+
+int16_t SetMergeMethodFromCode(const int32_t* code)
+{
+    if (!code) return 0;
+    static constexpr int32_t kMethods[] = {kMergeMethodStepBy, kMergeMethodCutAndStack, kMergeMethodStackSubset,
+                                           kMergeMethodStackRange, kMergeMethodStepBy};
+    if (*code < 0 || *code > 4) return kInvalidMergeMethod;
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.setting9436.Set(kMethods[*code]);
+    prefs.jobSetting27436.Set(*code == 4 ? 1 : 0);
+    return 0;
+}
+
+int16_t SetMergeRecordRange(const int32_t* first, const int32_t* last, const uint8_t* skipFirst)
+{
+    if (MergeBusy()) return kRunParametersBusy;
+    if (!ValidRange(first, last)) return kInvalidRecordRange;
+    RunRecordRange& run = GetRunRecordRange();
+    run.first = *first;
+    run.last = *last;
+    ApplySkipFirst(skipFirst);
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.preflightRangeAsText = 0;
+    prefs.mergeRunSetting23380.Set(*first);
+    prefs.mergeRunSetting23384.Set(*last);
+    return 0;
+}
+
+int16_t SetRecordRangeText(const PMString* rangeText, const uint8_t* skipFirst, const int32_t* recordsPerSet,
+                           const int32_t* methodCode, int32_t recordCount)
+{
+    if (MergeBusy()) return kRunParametersBusy;
+    RunRecordRange& run = GetRunRecordRange();
+    if (!rangeText || rangeText->IsEmpty()) {
+        run.first = 0;
+        run.last = 0;
+        run.list.clear();
+    } else {
+        // A text that does not parse was reported by the parser and leaves the range as the parser left it.
+        ParseRecordRange(*rangeText, &run.first, &run.last, &run.list, nullptr, recordCount);
+    }
+    ApplySkipFirst(skipFirst);
+    if (recordsPerSet) GetMergeRunState().range.RecordsPerSet = *recordsPerSet;
+    return SetMergeMethodFromCode(methodCode);
+}
+
+int16_t SetMergeParams(const MergeParams& params)
+{
+    if (MergeBusy()) return kRunParametersBusy;
+    MergePrefsRecord& prefs = GetMergePrefs();
+    if (params.passChoice) {
+        if (const int16_t result = ApplyPassChoice(*params.passChoice)) return result;
+    }
+    if (params.copyFitSet) {
+        if (const int16_t result = ApplyCopyFitSet(*params.copyFitSet)) return result;
+    }
+    RunRecordRange& run = GetRunRecordRange();
+    MergeRunState& state = GetMergeRunState();
+    if (params.firstRecord) run.first = *params.firstRecord;
+    if (params.lastRecord) run.last = *params.lastRecord;
+    if (params.skipFirst) ApplySkipFirst(params.skipFirst);
+    if (params.recordsPerStep && *params.recordsPerStep != 0) state.recordsPerStep = *params.recordsPerStep;
+    if (const int16_t result = SetMergeMethodFromCode(params.methodCode)) return result;
+    state.range.MergeMethod = prefs.setting9436.Get();
+    if (params.pageSetNumbering) prefs.switches9430[4] = static_cast<uint8_t>(*params.pageSetNumbering);
+    uint8_t* optionBytes[4] = {&prefs.outputSwitches9596[0], &prefs.documentWalkSwitches[0],
+                               &prefs.documentWalkSwitches[1], &prefs.documentWalkSwitches[2]};
+    for (int i = 0; i < 4; ++i)
+        if (params.options[i]) *optionBytes[i] = *params.options[i];
+    // The label sort copy in the preferences: the feed direction is stored as given (zero-based).
+    if (params.labelRows) prefs.labelSortSettings[1].Set(*params.labelRows);
+    if (params.labelColumns) prefs.labelSortSettings[0].Set(*params.labelColumns);
+    if (params.labelReverse) prefs.labelSortSetting27434.Set(*params.labelReverse);
+    if (params.labelFeed) prefs.labelSortSettings[2].Set(*params.labelFeed);
+    if (params.labelEnd) prefs.labelSortSetting27432.Set(*params.labelEnd);
+    prefs.preflightRangeAsText = 0;
+    prefs.mergeRunSetting23380.Set(run.first);
+    prefs.mergeRunSetting23384.Set(run.last);
+    prefs.mergeRunSetting23388.Set(state.recordsPerStep);
+    SaveMergePrefs();
+    return 0;
+}
+
+int16_t SetPricingRecordRange(const int32_t* firstPage, const int32_t* lastPage)
+{
+    if (PricingBusy()) return kRunParametersBusy;
+    if (!ValidRange(firstPage, lastPage)) return kInvalidRecordRange;
+    GetMergeRunState().pricingFirstPage = *firstPage;
+    GetMergeRunState().pricingLastPage = *lastPage;
+    return 0;
+}
+
+int16_t SetPricingMergeParams(const int32_t* firstPage, const int32_t* lastPage, const int32_t* copyFitSet,
+                              const int32_t* passChoice, const uint8_t* option1, const uint8_t* option2)
+{
+    if (PricingBusy()) return kRunParametersBusy;
+    int16_t result = 0;
+    if (passChoice) result = ApplyPassChoice(*passChoice);
+    if (copyFitSet && result == 0) result = ApplyCopyFitSet(*copyFitSet);
+    if (firstPage && lastPage && result == 0) {
+        if (!ValidRange(firstPage, lastPage)) return kInvalidRecordRange;
+        GetMergeRunState().pricingFirstPage = *firstPage;
+        GetMergeRunState().pricingLastPage = *lastPage;
+        MergePrefsRecord& prefs = GetMergePrefs();
+        if (option1) prefs.documentWalkSwitches[0] = *option1;
+        if (option2) prefs.documentWalkSwitches[2] = *option2;
+        SaveMergePrefs();
+    }
+    return result;
+}
+
+int16_t MoveRecordPosition(int32_t delta)
+{
+    const int64_t target = int64_t{GetMergeRunState().range.Position} + delta;
+    if (!ValidPosition(target)) return 0;
+    GetMergeRunState().range.Position = static_cast<int32_t>(target);
+    return 1;
+}
+
+int16_t CanMoveRecordPosition(int32_t delta)
+{
+    return ValidPosition(int64_t{GetMergeRunState().range.Position} + delta) ? 1 : 0;
+}
+
+int16_t CanMoveRecordPositionBack(int32_t delta)
+{
+    return ValidPosition(int64_t{GetMergeRunState().range.Position} - delta) ? 1 : 0;
+}
