@@ -1,5 +1,7 @@
 #include "main/jobs/PageSetTables.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "host/base/HostClock.h"
@@ -89,6 +91,19 @@ int16_t CountProblem(int32_t builtPage, int32_t PageSetEntry::*count, int16_t sk
     set->*count += 1;
     if (skipSetting == 1) set->skipFlag = 1;
     return 0;
+}
+
+// Widens the set's lowest and highest record to the record.
+void Widen(PageSetEntry& set, int32_t record)
+{
+    set.lowestRecord = std::min(set.lowestRecord, record);
+    set.highestRecord = std::max(set.highestRecord, record);
+}
+
+int32_t BeyondRangeRecordsUsed(const PageSetEntry& set)
+{
+    return static_cast<int32_t>(std::count_if(set.beyondRangeRecords.begin(), set.beyondRangeRecords.end(),
+                                              [](int32_t record) { return record != -1; }));
 }
 
 }  // namespace
@@ -278,6 +293,96 @@ int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t w
     if (!set || (which != 0 && which != 1)) return 0;
     (which == 0 ? set->copiesFrame : set->duplicationFrame) = frame;
     return 0;
+}
+
+int16_t MergeRecordSlotUse(int32_t builtPage, int32_t record, Handle* text, int32_t* length, int16_t* flag, int16_t status)
+{
+    if (status != 0) return status;
+    if (flag) *flag = 0;
+    if (text) *text = nullptr;
+    if (length) *length = 0;
+    if (IsMergeIdle()) return 0;
+    const MergeRangeBlock& range = GetMergeRunState().range;
+    PageSetEntry* set = builtPage == -1 ? nullptr : RunPageSetOf(builtPage);
+    const int64_t dataEnd = static_cast<int64_t>(range.SkipCount) + range.RecordsToRun;
+    if (record < dataEnd && record < static_cast<int64_t>(range.SkipCount) + range.RangeEnd) {
+        if (set) {
+            set->hasRangeRecord = 1;
+            Widen(*set, record);
+        }
+        return 0;
+    }
+    if (flag) *flag = kBeyondRangeRecord;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const bool pastData = range.MergeMethod == kMergeMethodStepBy && record >= dataEnd;
+    const MarkerStringEntry& marker = prefs.textMarkers[pastData ? kMarkerEndOfFile : kMarkerStackPad];
+    if (text && marker.enabled) {
+        *text = MemNewHandle(marker.text[0]);
+        if (!*text) return kNoDataTextCopyFailed;
+        std::memcpy(**text, marker.text + 1, marker.text[0]);
+        if (length) *length = marker.text[0];
+    }
+    if (!set) return 0;
+    if (prefs.mergeSwitches19855[kUsedNoDataSwitch] != 0) set->usedNoDataRecord = 1;
+    auto& slots = set->beyondRangeRecords;
+    if (std::find(slots.begin(), slots.end(), record) == slots.end()) {
+        const auto free = std::find(slots.begin(), slots.end(), -1);
+        if (free == slots.end()) return kPageSetSlotsFull;
+        *free = record;
+    }
+    Widen(*set, record);
+    return 0;
+}
+
+int32_t GetRecordNumberOfSlot(int32_t builtPage)
+{
+    const BuiltPageEntry* page = BuiltPageAt(builtPage);
+    const PageSetEntry* set = page ? PageSetAt(page->pageSetIndex) : nullptr;
+    if (!set) return -1;
+    const MergeRangeBlock& range = GetMergeRunState().range;
+    const int64_t perSet = range.MergeMethod == kMergeMethodStepBy ? range.RecordsPerSet : 1;
+    return static_cast<int32_t>(perSet * page->pageSetIndex + set->baseOffset + range.SkipCount + range.Position);
+}
+
+int32_t GetFirstRecordOfStep(int32_t sequenceNumber)
+{
+    const int32_t method = GetMergeRunState().range.MergeMethod;
+    if (method == kMergeMethodStepBy) return sequenceNumber;
+    if (method != kMergeMethodCutAndStack && method != kMergeMethodStackRange && method != kMergeMethodStackSubset) return -1;
+    return static_cast<int32_t>(static_cast<int64_t>(StackHeight()) * (sequenceNumber - 1) + 1);
+}
+
+int16_t FlagPageSetsWithNoData(int16_t status)
+{
+    if (status != 0) return status;
+    MergeRunState& run = GetMergeRunState();
+    for (const PageSetEntry& set : run.pageSets)
+        if (set.hasRangeRecord && set.usedNoDataRecord) run.range.NoDataInSet |= 1;
+    return 0;
+}
+
+int16_t GetPageSetInfo(int32_t pageSet, uint8_t& skip, int32_t& first, int32_t& last, int32_t& overset, int32_t& missing,
+                       int32_t& noDataRecords, int32_t& damaged)
+{
+    const PageSetEntry* set = PageSetAt(pageSet);
+    if (!HasWorkingCopy() || !set) return 1;
+    const int32_t skipCount = GetMergeRunState().range.SkipCount;
+    skip = set->skipFlag != 0 ? 1 : 0;
+    first = set->lowestRecord - skipCount + 1;
+    last = set->highestRecord - skipCount + 1;
+    overset = set->overset;
+    missing = set->missing;
+    damaged = set->damaged;
+    noDataRecords = BeyondRangeRecordsUsed(*set);
+    return 0;
+}
+
+int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, int16_t status)
+{
+    PageSetBuildOptions options;
+    options.adaptive = adaptive;
+    options.progress = progress;
+    return BuildPageSets(document, GetMergeRunState().recordsPerPass, options, status);
 }
 
 int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
 #include "main/jobs/MergeRunState.h"
 
@@ -91,6 +92,34 @@ int16_t CountPageSetOverset(int32_t builtPage, int16_t status);
 // built page; nothing otherwise.
 int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t which, int16_t status);
 
+// The record bookkeeping of the merge passes. A record (0-based index into the data, the skipped first record
+// included) placed on a built page (-1: none): inside the run's range it marks the page set as having a range
+// record and widens its lowest and highest record; beyond the range the flag becomes kBeyondRangeRecord, the
+// no-data text of the preferences (the end-of-file marker past the data's end with method 1, else the stack-pad
+// marker, each when switched on) is copied into a new handle when text is given, and the record is kept in the
+// page set's slots. Nothing while no run exists. 308 when the text cannot be copied, 342 when the set's slots are
+// full.
+constexpr int16_t kBeyondRangeRecord = -2;
+constexpr int16_t kNoDataTextCopyFailed = 308;
+constexpr int16_t kPageSetSlotsFull = 342;
+int16_t MergeRecordSlotUse(int32_t builtPage, int32_t record, Handle* text, int32_t* length, int16_t* flag, int16_t status);
+// The record of the first slot of the built page's set: (RecordsPerSet with method 1, else 1) x page set + its
+// base offset + SkipCount + Position; -1 for a page outside the table.
+int32_t GetRecordNumberOfSlot(int32_t builtPage);
+// The offset of sequence number n within a set: n with method 1; (n - 1) stack heights + 1 with the stack
+// methods; -1 with any other method. The record of an item is GetRecordNumberOfSlot + GetFirstRecordOfStep - 1.
+int32_t GetFirstRecordOfStep(int32_t sequenceNumber);
+// Bit 1 of NoDataInSet when a page set has a record of the range and used a no-data record.
+int16_t FlagPageSetsWithNoData(int16_t status);
+// The page set's skip flag, first and last record (1-based), problem counts and the number of beyond-range
+// records it used; 1 for a set outside the table or without a working copy, else 0.
+int16_t GetPageSetInfo(int32_t pageSet, uint8_t& skip, int32_t& first, int32_t& last, int32_t& overset, int32_t& missing,
+                       int32_t& noDataRecords, int32_t& damaged);
+
+// The run's build of the working document's page sets: up to RecordsPerPass sets (BuildPageSets, which adaptive
+// mode may lower), with progress. Nothing for a null document.
+int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, int16_t status);
+
 // ORs the flags into the page's omit flags; 1 for a page outside the table, else 0.
 int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags);
 // Marks the page deleted; 1 for an empty table or a page outside it, else 0.
@@ -113,3 +142,6 @@ constexpr int kOpenWorkingCopyWithoutWindowSwitch = 0;  // 9576
 constexpr int kCountEmptyPageSetsSwitch = 3;            // 9579: 0 counts page sets without a range record
 constexpr int kSkipFlaggedPageSetsSwitch = 4;           // 9580
 constexpr int kCopyDocumentFontsSwitch = 7;             // 9583
+// Of the merge switches from byte 19855: 19857, a record beyond the range marks its page set as one that used
+// no data.
+constexpr int kUsedNoDataSwitch = 2;

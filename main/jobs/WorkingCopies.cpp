@@ -217,6 +217,18 @@ int16_t EnsureWorkingDocument(int16_t status)
     return ResetPageSetTables(opened, 0);
 }
 
+int16_t PrepareWorkingCopy(int16_t status)
+{
+    status = EnsureWorkingDocument(status);
+    const UIDRef document = GetMergeRunState().mergeDocument;
+    status = BuildDocumentPages(document, false, true, status);
+    PageSetTablesState& tables = GetPageSetTablesState();
+    if (status != 0 || tables.snapshotTaken) return status;
+    status = SaveTempCopy(false, document, 0);
+    tables.snapshotTaken = true;
+    return status;
+}
+
 int16_t FinishRecordSet(int16_t status)
 {
     ClearPageSetTables(0);

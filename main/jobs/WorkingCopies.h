@@ -63,6 +63,10 @@ int16_t RollBackPageSetTables(const UIDRef& document, int16_t status);
 // working copy when the snapshot was taken, else the user's document, opened by the set) and, once per run,
 // saves the working copy and snapshots the tables. The pages are built by the caller.
 int16_t EnsureWorkingDocument(int16_t status);
+// Per record set: EnsureWorkingDocument, then the working document's page sets are built (BuildDocumentPages)
+// and, the first time in the run, the working copy is saved with the tables' snapshot (also a failed save
+// counts as that first time).
+int16_t PrepareWorkingCopy(int16_t status);
 // Per record set: empties the page-set tables, closes a working document that the set opened and, with the
 // layer table on, puts the spread-layer table's flags back as the build saw them.
 int16_t FinishRecordSet(int16_t status);

@@ -290,4 +290,109 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     GetMergeRunState().runPhase = kRunIdle;
 }
 
+TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetTheNoDataTexts)
+{
+    DocumentBuilder b = Template(Pages(2, 1), 2);
+    int32_t recordsPerPass = 2;
+    ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);  // sets 0 (pages 0, 1) and 1 (pages 2, 3)
+    MergeRunState& run = GetMergeRunState();
+    run.range.SkipCount = 1;
+    run.range.RecordsToRun = 10;  // data records 1 to 10, indexes 1 to 10: the data ends before index 11
+    run.range.RangeEnd = 6;       // the window ends before index 7
+    run.range.MergeMethod = kMergeMethodStepBy;
+    run.range.RecordsPerSet = 2;
+    run.range.Position = 2;
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.textMarkers[kMarkerEndOfFile] = {1, {3, 'E', 'O', 'F'}};
+    prefs.textMarkers[kMarkerStackPad] = {1, {3, 'P', 'A', 'D'}};
+    prefs.mergeSwitches19855[kUsedNoDataSwitch] = 1;
+
+    int16_t flag = 7;
+    Handle text = nullptr;
+    int32_t length = 0;
+    EXPECT_EQ(MergeRecordSlotUse(0, 3, &text, &length, &flag, 0), 0);
+    EXPECT_EQ(flag, 0) << "no run: nothing";
+    EXPECT_EQ(run.pageSets[0].hasRangeRecord, 0);
+
+    run.runPhase = kRunRunning;
+    struct Case {
+        const char* why;
+        int32_t builtPage, record;
+        int16_t want, flag;
+        const char* text;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"inside the range", 0, 3, 0, 0, nullptr},
+        {"inside the range, the set widens", 1, 6, 0, 0, nullptr},
+        {"beyond the window but inside the data: the stack pad", 2, 8, 0, kBeyondRangeRecord, "PAD"},
+        {"past the end of the data with method 1: the end-of-file marker", 3, 12, 0, kBeyondRangeRecord, "EOF"},
+        {"a record the set has already", 3, 8, 0, kBeyondRangeRecord, "PAD"},
+        {"the set's two slots are full", 2, 13, kPageSetSlotsFull, kBeyondRangeRecord, "EOF"},
+        {"no built page: only the text", -1, 20, 0, kBeyondRangeRecord, "EOF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(MergeRecordSlotUse(c.builtPage, c.record, &text, &length, &flag, 0), c.want);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(text ? std::string(*text, static_cast<size_t>(length)) : "none", c.text ? c.text : "none");
+        if (text) MemDisposeHandle(text);
+    }
+    EXPECT_EQ(MergeRecordSlotUse(0, 3, &text, &length, &flag, 5), 5);
+    const auto& sets = run.pageSets;
+    EXPECT_EQ(std::vector<int32_t>({sets[0].hasRangeRecord, sets[0].lowestRecord, sets[0].highestRecord, sets[0].usedNoDataRecord}),
+              (std::vector<int32_t>{1, 3, 6, 0}));
+    EXPECT_EQ(std::vector<int32_t>({sets[1].hasRangeRecord, sets[1].lowestRecord, sets[1].highestRecord, sets[1].usedNoDataRecord}),
+              (std::vector<int32_t>{0, 8, 12, 1}));
+    EXPECT_EQ(sets[1].beyondRangeRecords, (std::vector<int32_t>{8, 12}));
+
+    // The record of a slot: 2 records per set x set 1 + skip 1 + position 2.
+    EXPECT_EQ(GetRecordNumberOfSlot(2), 5);
+    EXPECT_EQ(GetRecordNumberOfSlot(4), -1);
+    EXPECT_EQ(GetRecordNumberOfSlot(-1), -1);
+
+    // A set without a range record that used no data marks nothing; one with both does.
+    EXPECT_EQ(FlagPageSetsWithNoData(0), 0);
+    EXPECT_EQ(run.range.NoDataInSet, 0);
+    run.pageSets[1].hasRangeRecord = 1;
+    EXPECT_EQ(FlagPageSetsWithNoData(0), 0);
+    EXPECT_EQ(run.range.NoDataInSet & 1, 1);
+
+    uint8_t skip = 9;
+    int32_t first = 0, last = 0, overset = 0, missing = 0, noData = 0, damaged = 0;
+    EXPECT_EQ(GetPageSetInfo(1, skip, first, last, overset, missing, noData, damaged), 1) << "no working copy";
+    run.workingCopy = b.Document();
+    run.pageSets[1].missing = 2;
+    EXPECT_EQ(GetPageSetInfo(1, skip, first, last, overset, missing, noData, damaged), 0);
+    EXPECT_EQ(std::vector<int32_t>({skip, first, last, overset, missing, noData, damaged}),
+              (std::vector<int32_t>{0, 8, 12, 0, 2, 2, 0}));
+    EXPECT_EQ(GetPageSetInfo(2, skip, first, last, overset, missing, noData, damaged), 1);
+    run.runPhase = kRunIdle;
+}
+
+TEST_F(PageSetTablesTest, TheFirstRecordOfASequenceNumberFollowsTheMergeMethod)
+{
+    struct Case {
+        const char* why;
+        int32_t method, rangeStart, rangeEnd, recordsPerSet, sequence, want;
+    };
+    const Case cases[] = {
+        {"step by: the sequence number itself", kMergeMethodStepBy, 0, 10, 4, 3, 3},
+        // Records 1 to 10 in stacks of 4: three stacks; the set at position 0 holds records 1, 4, 7 and 10.
+        {"cut and stack, first slot", kMergeMethodCutAndStack, 0, 10, 4, 1, 1},
+        {"cut and stack, second slot", kMergeMethodCutAndStack, 0, 10, 4, 2, 4},
+        {"cut and stack, fourth slot", kMergeMethodCutAndStack, 0, 10, 4, 4, 10},
+        {"stack subset over records 3 to 8 in sets of 2: stacks of 3", kMergeMethodStackSubset, 2, 8, 2, 2, 4},
+        {"an unknown method", 2, 0, 10, 4, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MergeRangeBlock& range = GetMergeRunState().range;
+        range.MergeMethod = c.method;
+        range.RangeStart = c.rangeStart;
+        range.RangeEnd = c.rangeEnd;
+        range.RecordsPerSet = c.recordsPerSet;
+        EXPECT_EQ(GetFirstRecordOfStep(c.sequence), c.want);
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/doc/IDocument.h"
+#include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/document/SmallDocumentOps.h"
@@ -260,6 +261,34 @@ TEST_F(WorkingCopiesTest, EachRecordSetOpensTheWorkingDocumentWhenNeededAndClose
     EXPECT_EQ(GetMergeRunState().range.OpenedByRun, 0);
     ASSERT_EQ(FinishRecordSet(0), 0);
     EXPECT_TRUE(GetMergeRunState().mergeDocument.IsValid());
+}
+
+TEST_F(WorkingCopiesTest, TheFirstRecordSetBuildsAndSavesTheCopyAndTheNextOnesReopenIt)
+{
+    const fs::path source = TempFolder() / "run" / "label.indd";
+    const UIDRef document = SavedDocument(source);
+    ASSERT_EQ(RememberSourceDocument(document, 0), 0);
+    ASSERT_EQ(Files()->Close(document), kSuccess);
+    MergeRunState& run = GetMergeRunState();
+    run.recordsPerPass = 3;
+    GetPageSetTablesState().slotCount = 1;
+
+    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    EXPECT_EQ(run.builtPages.size(), 3u) << "three sets of the one-page template";
+    EXPECT_EQ(GetWorkingCopyState().madeCopies.size(), 1u);
+    EXPECT_EQ(FileOf(run.mergeDocument), GetWorkingCopyState().workingCopyFile.GetPath()) << "the document is the copy now";
+    ASSERT_EQ(FinishRecordSet(0), 0);
+    EXPECT_TRUE(run.builtPages.empty());
+    EXPECT_FALSE(run.mergeDocument.IsValid());
+
+    // The next set opens the copy, whose pages were built before it was saved: nothing more is built.
+    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    EXPECT_EQ(run.builtPages.size(), 3u) << "the tables of the snapshot";
+    EXPECT_EQ(FileOf(run.mergeDocument), GetWorkingCopyState().workingCopyFile.GetPath());
+    EXPECT_EQ(InterfacePtr<IPageList>(run.mergeDocument, IID_IPAGELIST)->GetPageCount(), 3);
+    EXPECT_EQ(GetWorkingCopyState().madeCopies.size(), 1u) << "saved once per run";
+    ASSERT_EQ(FinishRecordSet(0), 0);
+    EXPECT_EQ(PrepareWorkingCopy(4), 4);
 }
 
 }  // namespace
