@@ -28,41 +28,6 @@ bool IsStackMethod(int32_t method)
 
 bool IsKnownMethod(int32_t method) { return method == kMergeMethodStepBy || IsStackMethod(method); }
 
-// The copies of a page set: its entry of the copies list, or the last entry before it, or 1.
-int32_t CopiesOfPageSet(int32_t pageSet)
-{
-    const std::vector<int32_t>& copies = GetMergeRunState().copiesPerPageSet;
-    if (copies.empty() || pageSet < 0) return 1;
-    return copies[std::min(static_cast<size_t>(pageSet), copies.size() - 1)];
-}
-
-// The copies a built page adds to the totals: 0 when it is omitted or its page set is skipped.
-int64_t CountedCopies(const BuiltPageEntry& page)
-{
-    if (page.omitFlags != 0) return 0;
-    const std::vector<PageSetEntry>& sets = GetMergeRunState().pageSets;
-    if (page.pageSetIndex >= 0 && static_cast<size_t>(page.pageSetIndex) < sets.size() &&
-        sets[static_cast<size_t>(page.pageSetIndex)].skipFlag != 0)
-        return 0;
-    return std::max<int32_t>(CopiesOfPageSet(page.pageSetIndex), 0);
-}
-
-int32_t PageOffset(int32_t runningOffset, int32_t builtPage)
-{
-    const std::vector<BuiltPageEntry>& pages = GetMergeRunState().builtPages;
-    if (builtPage < 0 || static_cast<size_t>(builtPage) >= pages.size()) return runningOffset;
-    int64_t total = runningOffset;
-    for (int32_t i = 0; i <= builtPage; ++i) total += CountedCopies(pages[static_cast<size_t>(i)]);
-    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
-}
-
-const BuiltPageEntry* BuiltPage(int32_t index)
-{
-    const std::vector<BuiltPageEntry>& pages = GetMergeRunState().builtPages;
-    if (index < 0 || static_cast<size_t>(index) >= pages.size()) return nullptr;
-    return &pages[static_cast<size_t>(index)];
-}
-
 }  // namespace
 
 void ResetMergeRunState()
@@ -75,6 +40,9 @@ void ResetMergeRunState()
     state.pricingLastPage = kept.pricingLastPage;
     state.mergeSessionState = kept.mergeSessionState;
     state.pricingSessionState = kept.pricingSessionState;
+    state.sessionDocument = kept.sessionDocument;
+    state.savedDocument = kept.savedDocument;
+    state.savedDocumentPath = kept.savedDocumentPath;
     state.processActive = kept.processActive;
     state.statisticsRefresh = kept.statisticsRefresh;
     state.refreshStep = kept.refreshStep;
@@ -286,56 +254,6 @@ void AdvanceByPass(int32_t units)
     if (range.PreviewRun) return;
     if (range.MergeMethod == kMergeMethodStepBy) range.Position += units;
     else if (IsStackMethod(range.MergeMethod)) range.Position += GetMergeRunState().recordsPerPass;
-}
-
-// ---- Page totals
-
-int32_t GetPageOffsetInJobFile(int32_t builtPage) { return PageOffset(GetMergeRunState().jobFilePageOffset, builtPage); }
-int32_t GetPageOffsetInRun(int32_t builtPage) { return PageOffset(GetMergeRunState().runPageOffset, builtPage); }
-
-void AccumulatePageTotals()
-{
-    MergeRunState& state = GetMergeRunState();
-    int64_t added = 0;
-    for (const BuiltPageEntry& page : state.builtPages) added += CountedCopies(page);
-    state.jobFilePageOffset = static_cast<int32_t>(std::min<int64_t>(state.jobFilePageOffset + added, INT32_MAX));
-    state.runPageOffset = static_cast<int32_t>(std::min<int64_t>(state.runPageOffset + added, INT32_MAX));
-}
-
-void ResetJobFilePageOffset() { GetMergeRunState().jobFilePageOffset = 0; }
-
-int32_t CountUnomittedPagesInSet(int32_t builtPage)
-{
-    const BuiltPageEntry* page = BuiltPage(builtPage);
-    if (!page) return 0;
-    const int32_t setFirst = builtPage - page->pageIndexInSet;
-    int32_t count = 0;
-    for (int32_t i = 0; i < GetMergeRunState().pagesPerRecord; ++i) {
-        const BuiltPageEntry* other = BuiltPage(setFirst + i);
-        if (other && other->omitFlags == 0) ++count;
-    }
-    return count;
-}
-
-int32_t GetSetPageNumber(int32_t builtPage, int32_t* indexInSet)
-{
-    const BuiltPageEntry* page = BuiltPage(builtPage);
-    if (!page) return -1;
-    Put(indexInSet, page->pageIndexInSet);
-    if (page->omitFlags != 0) return -2;
-    int32_t number = 0;
-    for (int32_t i = builtPage - page->pageIndexInSet; i < builtPage; ++i) {
-        const BuiltPageEntry* other = BuiltPage(i);
-        if (other && other->omitFlags == 0) ++number;
-    }
-    return number;
-}
-
-void CountOversetFramesPerPage(const std::vector<int32_t>& builtPagesOfOversetFrames)
-{
-    std::vector<BuiltPageEntry>& pages = GetMergeRunState().builtPages;
-    for (int32_t index : builtPagesOfOversetFrames)
-        if (index >= 0 && static_cast<size_t>(index) < pages.size()) ++pages[static_cast<size_t>(index)].oversetFrames;
 }
 
 // ---- Folders and output names

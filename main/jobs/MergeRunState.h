@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/base/IDFile.h"
@@ -56,32 +57,6 @@ struct MergeRangeBlock {
     int16_t MergesOpenDocument = 0;
 };
 
-// One page of a build, in the order the pages were built.
-struct BuiltPageEntry {
-    int32_t pageSetIndex = 0;
-    int32_t pageIndexInSet = 0;
-    int16_t omitFlags = 0;     // non-zero: the page is left out of the output
-    int16_t deletedFlag = 0;
-    int32_t oversetFrames = 0;  // overset text frames on the page
-};
-
-// One page set (one record set's pages) of a build (PageSetTables.h builds and keeps them).
-struct PageSetEntry {
-    int16_t skipFlag = 0;  // non-zero: the whole set is left out of the output
-    int32_t index = 0;
-    int32_t baseOffset = 0;               // added to the page set's first record
-    int32_t lowestRecord = 2147483647;    // lowest record index placed in the set (none yet: the largest int32)
-    int32_t highestRecord = 0;            // highest record index placed
-    int32_t overset = 0;                  // overset frames, missing and damaged items reported for its pages
-    int32_t missing = 0;
-    int32_t damaged = 0;
-    UIDRef copiesFrame;                   // the control frame whose text gives the copies of this set
-    UIDRef duplicationFrame;              // the control frame of record duplication
-    int16_t hasRangeRecord = 0;           // a record of the run's range was placed
-    int16_t usedNoDataRecord = 0;         // a record beyond the range got a no-data text
-    std::vector<int32_t> beyondRangeRecords;  // one entry per sequence slot, -1 = free
-};
-
 // The five host settings saved around the collection of output files.
 constexpr int kSavedHostPrefCount = 5;
 
@@ -103,9 +78,7 @@ struct MergeRunState {
     // Running page offsets: of the current job file and of the whole run.
     int32_t jobFilePageOffset = 0;
     int32_t runPageOffset = 0;
-    // The build's tables: built pages, page sets, and copies per page set (the copies list of the run).
-    std::vector<BuiltPageEntry> builtPages;
-    std::vector<PageSetEntry> pageSets;
+    // The copies of each page set (record set) of the run, in page-set order (the copies list).
     std::vector<int32_t> copiesPerPageSet;
     int32_t savedHostPrefs[kSavedHostPrefCount] = {};
     int16_t hostPrefsSaved = 0;
@@ -125,6 +98,9 @@ struct MergeRunState {
     int32_t pricingLastPage = 0;
     int32_t mergeSessionState = 0;
     int32_t pricingSessionState = 0;
+    UIDRef sessionDocument;          // the merge session's document, when it has one
+    UIDRef savedDocument;            // the document a build saved last, and the file it was saved to
+    std::string savedDocumentPath;
     int16_t processActive = 0;
     uint8_t statisticsRefresh = 0;
     void (*refreshStep)() = nullptr;
@@ -211,27 +187,6 @@ int32_t RecordPositionOfSlot(int32_t position, int32_t sequence);
 // Marks the pass done: DoneUnits += units; unless PreviewRun, Position advances (by the units for method 1, by
 // RecordsPerPass for the stack methods).
 void AdvanceByPass(int32_t units);
-
-// ---- Page totals of a build
-
-// The running offset (of the job file, or of the whole run) plus the copies of every counted built page from 0
-// to a. A page counts when it is not omitted and its page set is not skipped; its copies are those of its page
-// set (1 when the copies list has no entry for the set: the last entry given is carried forward). For a < 0, a
-// beyond the table or no table: the running offset alone.
-int32_t GetPageOffsetInJobFile(int32_t builtPage);
-int32_t GetPageOffsetInRun(int32_t builtPage);
-// Adds the copies of every counted page of the whole table to both running offsets.
-void AccumulatePageTotals();
-// Request 621: a job file is finished, so its running offset starts again at 0.
-void ResetJobFilePageOffset();
-// The not-omitted pages of a's page set (from the set's first page over pagesPerRecord pages); 0 outside the table.
-int32_t CountUnomittedPagesInSet(int32_t builtPage);
-// -1 outside the table; -2 when the page is omitted; otherwise the not-omitted pages of its set before it.
-// *indexInSet (or null) receives its page index in the set whenever the page exists.
-int32_t GetSetPageNumber(int32_t builtPage, int32_t* indexInSet);
-// Adds 1 to the overset count of the built page that holds each given frame page; pages outside the table are
-// ignored. The caller finds the page of each overset text frame (through its threaded parent when needed).
-void CountOversetFramesPerPage(const std::vector<int32_t>& builtPagesOfOversetFrames);
 
 // ---- Folders and output names
 

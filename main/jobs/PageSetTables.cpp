@@ -15,6 +15,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/PageTotals.h"
 #include "main/jobs/WorkingCopies.h"
 
 namespace {
@@ -62,14 +63,14 @@ bool HasWorkingCopy() { return GetMergeRunState().workingCopy.IsValid(); }
 
 const BuiltPageEntry* BuiltPageAt(int32_t builtPage)
 {
-    const auto& pages = GetMergeRunState().builtPages;
+    const auto& pages = GetPageSetTablesState().live.builtPages;
     if (builtPage < 0 || static_cast<size_t>(builtPage) >= pages.size()) return nullptr;
     return &pages[static_cast<size_t>(builtPage)];
 }
 
 const PageSetEntry* PageSetAt(int32_t pageSet)
 {
-    const auto& sets = GetMergeRunState().pageSets;
+    const auto& sets = GetPageSetTablesState().live.pageSets;
     if (pageSet < 0 || static_cast<size_t>(pageSet) >= sets.size()) return nullptr;
     return &sets[static_cast<size_t>(pageSet)];
 }
@@ -79,8 +80,8 @@ PageSetEntry* RunPageSetOf(int32_t builtPage)
 {
     if (IsMergeIdle()) return nullptr;
     const BuiltPageEntry* page = BuiltPageAt(builtPage);
-    if (!page || !PageSetAt(page->pageSetIndex)) return nullptr;
-    return &GetMergeRunState().pageSets[static_cast<size_t>(page->pageSetIndex)];
+    if (!page || !PageSetAt(page->pageSet)) return nullptr;
+    return &GetPageSetTablesState().live.pageSets[static_cast<size_t>(page->pageSet)];
 }
 
 int16_t CountProblem(int32_t builtPage, int32_t PageSetEntry::*count, int16_t skipSetting, int16_t status)
@@ -89,7 +90,7 @@ int16_t CountProblem(int32_t builtPage, int32_t PageSetEntry::*count, int16_t sk
     PageSetEntry* set = RunPageSetOf(builtPage);
     if (!set) return 0;
     set->*count += 1;
-    if (skipSetting == 1) set->skipFlag = 1;
+    if (skipSetting == 1) set->skip = 1;
     return 0;
 }
 
@@ -129,10 +130,11 @@ int16_t FreePageSetTables(int16_t status)
 
 int16_t ResetPageSetTables(const UIDRef& document, int16_t status)
 {
+    PageSetTableCopy& live = GetPageSetTablesState().live;
     if (status != 0) return status;
     MergeRunState& run = GetMergeRunState();
-    run.pageSets.clear();
-    run.builtPages.clear();
+    live.pageSets.clear();
+    live.builtPages.clear();
     GetPageSetTablesState().steppedPages = 0;
     run.pagesPerRecord = PageCountOf(document);
     return 0;
@@ -140,9 +142,10 @@ int16_t ResetPageSetTables(const UIDRef& document, int16_t status)
 
 int16_t ClearPageSetTables(int16_t status)
 {
+    PageSetTableCopy& live = GetPageSetTablesState().live;
     MergeRunState& run = GetMergeRunState();
-    run.pageSets.clear();
-    run.builtPages.clear();
+    live.pageSets.clear();
+    live.builtPages.clear();
     run.pagesPerRecord = 0;
     GetPageSetTablesState().steppedPages = 0;
     return status;
@@ -151,7 +154,7 @@ int16_t ClearPageSetTables(int16_t status)
 int16_t AddPageSetEntry(int16_t status)
 {
     if (status != 0) return status;
-    auto& sets = GetMergeRunState().pageSets;
+    auto& sets = GetPageSetTablesState().live.pageSets;
     PageSetEntry entry;
     entry.index = static_cast<int32_t>(sets.size());
     try {
@@ -164,20 +167,22 @@ int16_t AddPageSetEntry(int16_t status)
 
 int16_t SnapshotPageSetTables(int16_t status)
 {
+    PageSetTableCopy& live = GetPageSetTablesState().live;
     if (status != 0) return status;
     PageSetTableCopy& snapshot = GetPageSetTablesState().snapshot;
     MergeRunState& run = GetMergeRunState();
-    status = CopyTables(run.pageSets, run.builtPages, snapshot.pageSets, snapshot.builtPages);
+    status = CopyTables(live.pageSets, live.builtPages, snapshot.pageSets, snapshot.builtPages);
     if (status == 0) snapshot.pagesPerSet = run.pagesPerRecord;
     return status;
 }
 
 int16_t RestorePageSetTables(int16_t status)
 {
+    PageSetTableCopy& live = GetPageSetTablesState().live;
     if (status != 0) return status;
     const PageSetTableCopy& snapshot = GetPageSetTablesState().snapshot;
     MergeRunState& run = GetMergeRunState();
-    status = CopyTables(snapshot.pageSets, snapshot.builtPages, run.pageSets, run.builtPages);
+    status = CopyTables(snapshot.pageSets, snapshot.builtPages, live.pageSets, live.builtPages);
     if (status == 0) run.pagesPerRecord = snapshot.pagesPerSet;
     return status;
 }
@@ -201,6 +206,7 @@ int16_t DuplicateTemplateSpread(const UIDRef& document, int16_t status)
 
 int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const PageSetBuildOptions& options, int16_t status)
 {
+    PageSetTableCopy& live = GetPageSetTablesState().live;
     if (status != 0) return status;
     if (!document.IsValid()) return 0;
     PageSetTablesState& state = GetPageSetTablesState();
@@ -212,12 +218,12 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
     bool runningStarted = false;
     int32_t slowSets = 0;
     // Up to the count asked for, never past it: tables that already hold as many sets (or more) get none.
-    while (status == 0 && static_cast<int32_t>(run.pageSets.size()) < recordsPerPass) {
+    while (status == 0 && static_cast<int32_t>(live.pageSets.size()) < recordsPerPass) {
         const uint32_t start = GetHostClock().Ticks();
-        const int32_t setIndex = static_cast<int32_t>(run.pageSets.size());
+        const int32_t setIndex = static_cast<int32_t>(live.pageSets.size());
         for (int32_t j = 0; j < run.pagesPerRecord && status == 0; ++j) {
             status = DuplicateTemplateSpread(document, status);
-            if (status == 0 && !Append(run.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
+            if (status == 0 && !Append(live.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
         }
         status = AddPageSetEntry(status);
         if (state.setBuiltHook) state.setBuiltHook(setIndex);
@@ -256,13 +262,13 @@ int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
     if (status != 0) return status;
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (!pageList) return 0;
-    const auto& builtPages = GetMergeRunState().builtPages;
+    const auto& builtPages = GetPageSetTablesState().live.builtPages;
     UIDList doomed(document.GetDataBase());
     for (size_t i = 0; i < builtPages.size(); ++i) {
         const BuiltPageEntry& page = builtPages[i];
-        const PageSetEntry* set = PageSetAt(page.pageSetIndex);
-        if (!set || set->hasRangeRecord || page.pageSetIndex == 0 || set->skipFlag || page.omitFlags != 0 ||
-            page.deletedFlag != 0)
+        const PageSetEntry* set = PageSetAt(page.pageSet);
+        if (!set || set->hasRangeRecord || page.pageSet == 0 || set->skip || page.omitFlags != 0 ||
+            page.deleted != 0)
             continue;
         if (static_cast<int32_t>(i) >= pageList->GetPageCount()) break;
         doomed.Append(pageList->GetNthPageUID(static_cast<int32_t>(i)));
@@ -337,11 +343,11 @@ int16_t MergeRecordSlotUse(int32_t builtPage, int32_t record, Handle* text, int3
 int32_t GetRecordNumberOfSlot(int32_t builtPage)
 {
     const BuiltPageEntry* page = BuiltPageAt(builtPage);
-    const PageSetEntry* set = page ? PageSetAt(page->pageSetIndex) : nullptr;
+    const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
     if (!set) return -1;
     const MergeRangeBlock& range = GetMergeRunState().range;
     const int64_t perSet = range.MergeMethod == kMergeMethodStepBy ? range.RecordsPerSet : 1;
-    return static_cast<int32_t>(perSet * page->pageSetIndex + set->baseOffset + range.SkipCount + range.Position);
+    return static_cast<int32_t>(perSet * page->pageSet + set->baseOffset + range.SkipCount + range.Position);
 }
 
 int32_t GetFirstRecordOfStep(int32_t sequenceNumber)
@@ -354,9 +360,10 @@ int32_t GetFirstRecordOfStep(int32_t sequenceNumber)
 
 int16_t FlagPageSetsWithNoData(int16_t status)
 {
+    PageSetTableCopy& live = GetPageSetTablesState().live;
     if (status != 0) return status;
     MergeRunState& run = GetMergeRunState();
-    for (const PageSetEntry& set : run.pageSets)
+    for (const PageSetEntry& set : live.pageSets)
         if (set.hasRangeRecord && set.usedNoDataRecord) run.range.NoDataInSet |= 1;
     return 0;
 }
@@ -367,7 +374,7 @@ int16_t GetPageSetInfo(int32_t pageSet, uint8_t& skip, int32_t& first, int32_t& 
     const PageSetEntry* set = PageSetAt(pageSet);
     if (!HasWorkingCopy() || !set) return 1;
     const int32_t skipCount = GetMergeRunState().range.SkipCount;
-    skip = set->skipFlag != 0 ? 1 : 0;
+    skip = set->skip != 0 ? 1 : 0;
     first = set->lowestRecord - skipCount + 1;
     last = set->highestRecord - skipCount + 1;
     overset = set->overset;
@@ -385,17 +392,50 @@ int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress,
     return BuildPageSets(document, GetMergeRunState().recordsPerPass, options, status);
 }
 
+int32_t GetPageOffsetInJobFile(int32_t builtPage)
+{
+    const PageSetTableCopy& live = GetPageSetTablesState().live;
+    return PageOffsetThrough(GetMergeRunState().jobFilePageOffset, builtPage, live.builtPages, live.pageSets);
+}
+
+int32_t GetPageOffsetInRun(int32_t builtPage)
+{
+    const PageSetTableCopy& live = GetPageSetTablesState().live;
+    return PageOffsetThrough(GetMergeRunState().runPageOffset, builtPage, live.builtPages, live.pageSets);
+}
+
+void AccumulatePageTotals()
+{
+    const PageSetTableCopy& live = GetPageSetTablesState().live;
+    AccumulatePageTotals(live.builtPages, live.pageSets);
+}
+
+int32_t CountUnomittedPagesInSet(int32_t builtPage)
+{
+    return CountUnomittedPagesInSet(builtPage, GetPageSetTablesState().live.builtPages, GetMergeRunState().pagesPerRecord);
+}
+
+int32_t GetSetPageNumber(int32_t builtPage, int32_t* indexInSet)
+{
+    return GetSetPageNumber(builtPage, GetPageSetTablesState().live.builtPages, indexInSet);
+}
+
+void CountOversetFramesPerPage(const std::vector<int32_t>& builtPagesOfOversetFrames)
+{
+    CountOversetFramesPerPage(builtPagesOfOversetFrames, GetPageSetTablesState().live.builtPages);
+}
+
 int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags)
 {
     if (!BuiltPageAt(builtPage)) return 1;
-    GetMergeRunState().builtPages[static_cast<size_t>(builtPage)].omitFlags |= flags;
+    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].omitFlags |= flags;
     return 0;
 }
 
 int16_t MarkBuiltPageDeleted(int32_t builtPage)
 {
     if (!BuiltPageAt(builtPage)) return 1;
-    GetMergeRunState().builtPages[static_cast<size_t>(builtPage)].deletedFlag = 1;
+    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].deleted = 1;
     return 0;
 }
 
@@ -403,10 +443,10 @@ int16_t GetBuiltPageInfo(int32_t builtPage, int32_t skipCount, int32_t& pageSet,
                          int32_t& last)
 {
     const BuiltPageEntry* page = BuiltPageAt(builtPage);
-    const PageSetEntry* set = page ? PageSetAt(page->pageSetIndex) : nullptr;
+    const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
     if (!HasWorkingCopy() || !set) return 1;
-    pageSet = page->pageSetIndex;
-    pageInSet = page->pageIndexInSet;
+    pageSet = page->pageSet;
+    pageInSet = page->pageInSet;
     first = set->lowestRecord - skipCount + 1;
     last = set->highestRecord - skipCount + 1;
     return 0;
@@ -417,14 +457,14 @@ int16_t GetPageSetPageLists(int32_t first, int32_t count, std::vector<int32_t>& 
     pages.clear();
     flags.clear();
     if (!HasWorkingCopy()) return 1;
-    const auto& built = GetMergeRunState().builtPages;
+    const auto& built = GetPageSetTablesState().live.builtPages;
     const int64_t end = static_cast<int64_t>(first) + count;
     for (size_t i = 0; i < built.size(); ++i) {
         const BuiltPageEntry& page = built[i];
-        const PageSetEntry* set = PageSetAt(page.pageSetIndex);
-        if (!set || page.pageSetIndex < first || page.pageSetIndex >= end || !set->hasRangeRecord) continue;
+        const PageSetEntry* set = PageSetAt(page.pageSet);
+        if (!set || page.pageSet < first || page.pageSet >= end || !set->hasRangeRecord) continue;
         pages.push_back(static_cast<int32_t>(i));
-        flags.push_back((page.omitFlags != 0 ? 1 : 0) | (set->skipFlag ? 2 : 0) | (page.oversetFrames > 0 ? 4 : 0));
+        flags.push_back((page.omitFlags != 0 ? 1 : 0) | (set->skip ? 2 : 0) | (page.oversetFrames > 0 ? 4 : 0));
     }
     pages.shrink_to_fit();
     flags.shrink_to_fit();
@@ -438,12 +478,12 @@ int16_t CountPageSets(int32_t first, int32_t limit, int32_t& counted, int32_t& t
     const MergePrefsRecord& prefs = GetMergePrefs();
     const bool countEmpty = prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] == 0;
     const bool skipMatters = prefs.outputRunSwitches[kSkipFlaggedPageSetsSwitch] != 0;
-    for (const PageSetEntry& set : GetMergeRunState().pageSets) {
+    for (const PageSetEntry& set : GetPageSetTablesState().live.pageSets) {
         if (!set.hasRangeRecord && !countEmpty) continue;
         ++counted;
         if (set.index < first || taken >= limit) continue;
         ++taken;
-        if (!(set.skipFlag && skipMatters)) ++takenNotSkipped;
+        if (!(set.skip && skipMatters)) ++takenNotSkipped;
     }
     return 0;
 }

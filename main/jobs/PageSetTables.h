@@ -23,8 +23,31 @@ constexpr int16_t kEmptyPageSetDeleteFailed = 326; // deleting the pages of empt
 constexpr int32_t kPageSetTableGrowth = 256;       // both tables grow by this many entries at a time
 constexpr int32_t kNoLowestRecord = 2147483647;    // a page set's lowest record before it received one
 
-// The live tables are the run's (MergeRunState: builtPages, pageSets and pagesPerRecord, the template's page
-// count); the snapshot is a copy of the three.
+struct PageSetEntry {
+    int32_t index = 0;
+    int32_t baseOffset = 0;                  // added to the page set's first record
+    int32_t lowestRecord = kNoLowestRecord;  // lowest record index placed in the set
+    int32_t highestRecord = 0;               // highest record index placed
+    int32_t overset = 0;                     // overset frames, missing and damaged items reported for its pages
+    int32_t missing = 0;
+    int32_t damaged = 0;
+    UIDRef copiesFrame;       // the control frame whose text gives the copies of this set
+    UIDRef duplicationFrame;  // the control frame of record duplication
+    int16_t hasRangeRecord = 0;    // a record of the run's range was placed
+    int16_t usedNoDataRecord = 0;  // a record beyond the range got a no-data text
+    int16_t skip = 0;              // the set is left out of the output
+    std::vector<int32_t> beyondRangeRecords;  // one entry per sequence slot, -1 = free
+};
+
+struct BuiltPageEntry {
+    int32_t pageSet = 0;
+    int32_t pageInSet = 0;
+    int16_t omitFlags = 0;  // bit 1: leave the page out of the output
+    int16_t deleted = 0;
+    int32_t oversetFrames = 0;
+};
+
+// The tables; the template's page count (pages per set) is the run state's pagesPerRecord while they are live.
 struct PageSetTableCopy {
     std::vector<PageSetEntry> pageSets;
     std::vector<BuiltPageEntry> builtPages;
@@ -34,6 +57,7 @@ struct PageSetTableCopy {
 // A member of the plug-in's state object.
 struct PageSetTablesState {
     bool created = false;
+    PageSetTableCopy live;
     PageSetTableCopy snapshot;
     bool snapshotTaken = false;
     // Template pages DuplicateTemplateSpread has stepped through in the current build.
@@ -119,6 +143,14 @@ int16_t GetPageSetInfo(int32_t pageSet, uint8_t& skip, int32_t& first, int32_t& 
 // The run's build of the working document's page sets: up to RecordsPerPass sets (BuildPageSets, which adaptive
 // mode may lower), with progress. Nothing for a null document.
 int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, int16_t status);
+
+// The page totals of the build (PageTotals.h) over these tables.
+int32_t GetPageOffsetInJobFile(int32_t builtPage);
+int32_t GetPageOffsetInRun(int32_t builtPage);
+void AccumulatePageTotals();
+int32_t CountUnomittedPagesInSet(int32_t builtPage);
+int32_t GetSetPageNumber(int32_t builtPage, int32_t* indexInSet);
+void CountOversetFramesPerPage(const std::vector<int32_t>& builtPagesOfOversetFrames);
 
 // ORs the flags into the page's omit flags; 1 for a page outside the table, else 0.
 int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags);

@@ -1,5 +1,7 @@
 #include "main/jobs/RunParameters.h"
 
+#include <algorithm>
+
 #include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -185,4 +187,18 @@ int16_t CanMoveRecordPosition(int32_t delta)
 int16_t CanMoveRecordPositionBack(int32_t delta)
 {
     return ValidPosition(int64_t{GetMergeRunState().range.Position} - delta) ? 1 : 0;
+}
+
+int16_t SetRecordsPerPassForBuild(bool limitRecords, bool hasPageRules, int32_t maxRecords, int32_t pageLimit)
+{
+    if (!limitRecords || hasPageRules) {
+        SetRecordsPerPass(1);
+        return 0;
+    }
+    const int64_t pagesPerRecord = GetMergeRunState().pagesPerRecord;
+    if (pagesPerRecord < 1 || maxRecords < 1) return kInvalidRecordRange;
+    const int64_t limit = pageLimit > 0 ? pageLimit : kDefaultPassPageLimit;
+    const int64_t records = std::min<int64_t>(maxRecords, (limit + pagesPerRecord - 1) / pagesPerRecord);
+    SetRecordsPerPass(static_cast<int32_t>(records));
+    return 0;
 }

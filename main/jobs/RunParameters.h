@@ -67,3 +67,12 @@ int16_t SetPricingMergeParams(const int32_t* firstPage, const int32_t* lastPage,
 int16_t MoveRecordPosition(int32_t delta);
 int16_t CanMoveRecordPosition(int32_t delta);
 int16_t CanMoveRecordPositionBack(int32_t delta);
+
+// The page limit of a build pass when the output parameters set none.
+constexpr int32_t kDefaultPassPageLimit = 250;
+// Records per pass of an output driver's build step (request 573), stored with SetRecordsPerPass: 1 when
+// limitRecords is off or the document carries page rules; otherwise min(maxRecords, ceil(pageLimit / p)) with p
+// the run's pages per record and a pageLimit of 0 or less meaning kDefaultPassPageLimit. Answers 0;
+// kInvalidRecordRange, storing nothing, when p or maxRecords is below 1 (a pass of no records would never end
+// the run).
+int16_t SetRecordsPerPassForBuild(bool limitRecords, bool hasPageRules, int32_t maxRecords, int32_t pageLimit);

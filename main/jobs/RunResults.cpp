@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/foundation/FileLayer.h"
 #include "common/foundation/MemoryLayer.h"
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
 #include "common/foundation/PStringUtils.h"
 #include "main/document/PageItemCollections.h"
 #include "main/foundation/MergeRunResult.h"
@@ -71,7 +74,7 @@ int16_t AddMissingFont(const uint8_t* name, const PMString* secondText, int32_t 
     for (auto entry = fonts.rbegin(); entry != fonts.rend(); ++entry) {
         uint8_t stored[256] = {};
         PMStringToPStringMax(entry->name, stored, 255);
-        if (EqualPStringsNoCase(stored, wanted)) return 1;
+        if (EqualPStringsNoCase(stored, wanted) == 0) return 1;
     }
     fonts.push_back(NameEntry(name, secondText, kind, count));
     return AddErrorListEntry(kErrorKindMissingFont, static_cast<int32_t>(fonts.size() - 1));
@@ -371,3 +374,45 @@ int16_t GetDriverOutputEntry(const int32_t* index, uint8_t* text1, uint8_t* text
 }
 
 void ClearOutputFiles() { Lists().outputFiles.clear(); }
+
+namespace {
+
+// The path of the document's file; empty when it has none.
+std::string DocumentFilePath(const UIDRef& document)
+{
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    return doc ? doc->GetFile().GetPath() : std::string();
+}
+
+}  // namespace
+
+int16_t GetSessionDocumentPath(PMString* path)
+{
+    const MergeRunState& run = GetMergeRunState();
+    std::string native;
+    if (run.sessionDocument.IsValid()) native = DocumentFilePath(run.sessionDocument);
+    else if (run.savedDocument.IsValid() || !run.savedDocumentPath.empty()) native = run.savedDocumentPath;
+    else return kNoSessionDocument;
+    if (path) path->Clear();
+    if (native.empty()) return 1;
+    std::vector<char> buffer(native.size() + 16);
+    if (NativePathToPosixPath(buffer.data(), buffer.size(), native.c_str(), 0) != 0) return 1;
+    if (path) {
+        UTF8CStringToPMString(buffer.data(), *path);
+        path->SetTranslatable(false);
+    }
+    return 0;
+}
+
+int16_t GetLastSavedDocument(PMString* path, UIDRef* document)
+{
+    const MergeRunState& run = GetMergeRunState();
+    if (path) {
+        path->Clear();
+        if (run.savedDocument.IsValid() || !run.savedDocumentPath.empty())
+            UTF8StringToPMString(run.savedDocumentPath, *path);
+        path->SetTranslatable(false);
+    }
+    Put(document, run.savedDocument);
+    return 0;
+}

@@ -168,3 +168,12 @@ int16_t GetDriverOutputEntry(const int32_t* index, uint8_t* text1, uint8_t* text
                              char** text5, uint8_t* text6);
 // Empties the registry (session set-up).
 void ClearOutputFiles();
+
+// 1277: the path of the merge session's document file, or else of the document a build saved, as a '/'-style
+// path ("/Volumes/" before a path that does not begin with '/'). 0 with a path; 1 when the document has no file
+// (empty path); kNoSessionDocument when there is neither a session document nor a saved build.
+constexpr int16_t kNoSessionDocument = -6022;
+int16_t GetSessionDocumentPath(PMString* path);
+// 1296: the file path (platform form) and the document of the last build that saved one; empty and the invalid
+// reference when none did. Answers 0.
+int16_t GetLastSavedDocument(PMString* path, UIDRef* document);

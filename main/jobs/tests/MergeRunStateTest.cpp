@@ -1,6 +1,7 @@
 // The run state: the record-range accessors, the record arithmetic of every merge method, the page totals of a
 // build and the output file names.
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/PageTotals.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,9 @@ TEST_F(MergeRunStateTest, EveryMergeMethodMergesEachRecordOfItsRangeExactlyOnce)
             EXPECT_EQ(positions.count(p), 1u) << "position " << p << " merged twice";
             EXPECT_GE(p, c.coveredFirst) << "a position before the range";
             // Past the range only the slots that pad the last set or stack.
-            if (p > c.coveredLast) EXPECT_LT(p, c.coveredFirst + c.totalUnits * c.step + c.step);
+            if (p > c.coveredLast) {
+                EXPECT_LT(p, c.coveredFirst + c.totalUnits * c.step + c.step);
+            }
         }
         EXPECT_EQ(GetMergeRunState().range.DoneUnits, c.totalUnits);
     }
@@ -222,75 +225,79 @@ TEST_F(MergeRunStateTest, APreviewRunDoesNotMoveThePosition)
     EXPECT_EQ(GetMergeRunState().range.DoneUnits, 6);
 }
 
-// Two page sets of three pages: set 0 with its middle page omitted, set 1 skipped; then a third set.
-void FillBuiltPages(std::vector<int32_t> copies)
+// A build's tables as the page totals read them.
+struct Page {
+    int32_t pageSet = 0;
+    int32_t pageInSet = 0;
+    int16_t omitFlags = 0;
+    int32_t oversetFrames = 0;
+};
+struct Set {
+    int16_t skip = 0;
+};
+
+// Three page sets of three pages: set 0 with its middle page omitted, set 1 skipped.
+std::vector<Page> BuiltPages()
 {
-    MergeRunState& state = GetMergeRunState();
-    state.pagesPerRecord = 3;
-    state.builtPages.clear();
+    std::vector<Page> pages;
     for (int32_t set = 0; set < 3; ++set)
-        for (int32_t page = 0; page < 3; ++page)
-            state.builtPages.push_back({set, page, static_cast<int16_t>(set == 0 && page == 1), 0, 0});
-    state.pageSets.assign(3, PageSetEntry{});
-    state.pageSets[1].skipFlag = 1;
-    state.copiesPerPageSet = std::move(copies);
+        for (int32_t page = 0; page < 3; ++page) pages.push_back({set, page, static_cast<int16_t>(set == 0 && page == 1), 0});
+    return pages;
 }
+const std::vector<Set> kSets = {{0}, {1}, {0}};
 
 TEST_F(MergeRunStateTest, PageOffsetsCountCopiesOfCountedPagesOnly)
 {
     struct Case {
         const char* why;
         std::vector<int32_t> copies;
-        int32_t builtPage, jobOffset, runOffset;
-        int32_t inJobFile, inRun;
+        int32_t builtPage, runningOffset;
+        int32_t offset;
     };
     const Case kCases[] = {
-        {"no copies list: one each", {}, 8, 0, 0, 5, 5},
-        {"the omitted page adds nothing", {}, 1, 0, 0, 1, 1},
-        {"the skipped set adds nothing", {}, 5, 0, 0, 2, 2},
-        {"copies of set 0, carried forward to set 2", {2}, 8, 0, 0, 10, 10},
-        {"copies per set", {2, 7, 3}, 8, 0, 0, 13, 13},
-        {"running offsets", {2, 7, 3}, 2, 100, 1000, 104, 1004},
-        {"before the table", {2}, -1, 100, 1000, 100, 1000},
-        {"past the table", {2}, 9, 100, 1000, 100, 1000},
+        {"no copies list: one each", {}, 8, 0, 5},
+        {"the omitted page adds nothing", {}, 1, 0, 1},
+        {"the skipped set adds nothing", {}, 5, 0, 2},
+        {"copies of set 0, carried forward to set 2", {2}, 8, 0, 10},
+        {"copies per set", {2, 7, 3}, 8, 0, 13},
+        {"a running offset", {2, 7, 3}, 2, 100, 104},
+        {"before the table", {2}, -1, 100, 100},
+        {"past the table", {2}, 9, 100, 100},
     };
+    const std::vector<Page> pages = BuiltPages();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        FillBuiltPages(c.copies);
-        GetMergeRunState().jobFilePageOffset = c.jobOffset;
-        GetMergeRunState().runPageOffset = c.runOffset;
-        EXPECT_EQ(GetPageOffsetInJobFile(c.builtPage), c.inJobFile);
-        EXPECT_EQ(GetPageOffsetInRun(c.builtPage), c.inRun);
+        GetMergeRunState().copiesPerPageSet = c.copies;
+        EXPECT_EQ(PageOffsetThrough(c.runningOffset, c.builtPage, pages, kSets), c.offset);
     }
-    FillBuiltPages({2, 7, 3});
+    EXPECT_EQ(PageOffsetThrough(7, 0, std::vector<Page>{}, kSets), 7) << "no table";
+    GetMergeRunState().copiesPerPageSet = {2, 7, 3};
     GetMergeRunState().jobFilePageOffset = 1;
     GetMergeRunState().runPageOffset = 50;
-    AccumulatePageTotals();
+    AccumulatePageTotals(pages, kSets);
     EXPECT_EQ(GetMergeRunState().jobFilePageOffset, 14);
     EXPECT_EQ(GetMergeRunState().runPageOffset, 63);
-    ResetJobFilePageOffset();
-    EXPECT_EQ(GetPageOffsetInJobFile(8), 13);
-    EXPECT_EQ(GetPageOffsetInRun(8), 76);
 }
 
 TEST_F(MergeRunStateTest, PagesOfASetAreNumberedWithoutTheOmittedOnes)
 {
-    FillBuiltPages({});
+    std::vector<Page> pages = BuiltPages();
     int32_t index = -9;
-    EXPECT_EQ(CountUnomittedPagesInSet(1), 2);
-    EXPECT_EQ(CountUnomittedPagesInSet(4), 3);
-    EXPECT_EQ(CountUnomittedPagesInSet(9), 0);
-    EXPECT_EQ(CountUnomittedPagesInSet(-1), 0);
-    EXPECT_EQ(GetSetPageNumber(2, &index), 1);
+    EXPECT_EQ(CountUnomittedPagesInSet(1, pages, 3), 2);
+    EXPECT_EQ(CountUnomittedPagesInSet(4, pages, 3), 3);
+    EXPECT_EQ(CountUnomittedPagesInSet(9, pages, 3), 0);
+    EXPECT_EQ(CountUnomittedPagesInSet(-1, pages, 3), 0);
+    EXPECT_EQ(GetSetPageNumber(2, pages, &index), 1);
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(GetSetPageNumber(1, &index), -2);
+    EXPECT_EQ(GetSetPageNumber(1, pages, &index), -2);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(GetSetPageNumber(5, nullptr), 2);
-    EXPECT_EQ(GetSetPageNumber(9, &index), -1);
+    EXPECT_EQ(GetSetPageNumber(5, pages, nullptr), 2);
+    EXPECT_EQ(GetSetPageNumber(9, pages, &index), -1);
 
-    CountOversetFramesPerPage({0, 4, 4, 9, -1});
-    EXPECT_EQ(GetMergeRunState().builtPages[0].oversetFrames, 1);
-    EXPECT_EQ(GetMergeRunState().builtPages[4].oversetFrames, 2);
+    CountOversetFramesPerPage({0, 4, 4, 9, -1}, pages);
+    EXPECT_EQ(pages[0].oversetFrames, 1);
+    EXPECT_EQ(pages[4].oversetFrames, 2);
+    EXPECT_EQ(pages[1].oversetFrames, 0);
 }
 
 TEST_F(MergeRunStateTest, OutputFileNamesTakeNumbersAffixAndExtension)
@@ -334,7 +341,9 @@ TEST_F(MergeRunStateTest, OutputFileNamesTakeNumbersAffixAndExtension)
         const int16_t result = BuildOutputFileName(OutputFormatIndex(PMString(c.format)), PMString(c.first),
                                                    PMString(c.second), c.base ? name : nullptr);
         EXPECT_EQ(result, c.result);
-        if (c.name) EXPECT_EQ(std::string(reinterpret_cast<char*>(name) + 1, name[0]), c.name);
+        if (c.name) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(name) + 1, name[0]), c.name);
+        }
     }
     // Ten entries that all name other kinds: nothing is appended and the answer is 1.
     for (OutputExtensionEntry& entry : prefs.outputExtensions) {

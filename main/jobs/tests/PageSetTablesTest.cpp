@@ -37,7 +37,7 @@ protected:
     static std::vector<std::pair<int32_t, int32_t>> BuiltPages()
     {
         std::vector<std::pair<int32_t, int32_t>> pages;
-        for (const BuiltPageEntry& page : GetMergeRunState().builtPages) pages.emplace_back(page.pageSetIndex, page.pageIndexInSet);
+        for (const BuiltPageEntry& page : GetPageSetTablesState().live.builtPages) pages.emplace_back(page.pageSet, page.pageInSet);
         return pages;
     }
     // A template of the setup with a frame on its last page; its tables reset for a build of slots slots.
@@ -86,7 +86,7 @@ TEST_F(PageSetTablesTest, EachSetCopiesEveryTemplateSpreadOnceWithItsItems)
         EXPECT_EQ(PageCount(b), c.pages);
         EXPECT_EQ(SpreadCount(b), c.spreads);
         EXPECT_EQ(BuiltPages(), c.built);
-        const auto& sets = GetMergeRunState().pageSets;
+        const auto& sets = GetPageSetTablesState().live.pageSets;
         ASSERT_EQ(static_cast<int32_t>(sets.size()), c.recordsPerPass);
         for (size_t i = 0; i < sets.size(); ++i) {
             EXPECT_EQ(sets[i].index, static_cast<int32_t>(i));
@@ -148,7 +148,7 @@ TEST_F(PageSetTablesTest, ABuildShowsItsProgressAndPassesAStatusThrough)
         recordsPerPass = fewer;
         EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
         EXPECT_EQ(PageCount(b), 8);
-        EXPECT_EQ(GetMergeRunState().pageSets.size(), 4u);
+        EXPECT_EQ(GetPageSetTablesState().live.pageSets.size(), 4u);
     }
 }
 
@@ -172,10 +172,10 @@ TEST_F(PageSetTablesTest, OnlyThePagesOfEmptySetsThatAreNeitherFirstSkippedNorOm
         DocumentBuilder b = Template(Pages(2, 1), 1);
         int32_t recordsPerPass = 4;
         ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
-        auto& sets = GetMergeRunState().pageSets;
+        auto& sets = GetPageSetTablesState().live.pageSets;
         for (size_t i = 0; i < sets.size(); ++i) {
             sets[i].hasRangeRecord = c.rangeRecord[i];
-            sets[i].skipFlag = c.skip[i];
+            sets[i].skip = c.skip[i];
         }
         if (c.omitPage >= 0) {
             EXPECT_EQ(SetBuiltPageFlags(c.omitPage, 1), 0);
@@ -199,14 +199,14 @@ TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
     GetMergeRunState().workingCopy = b.Document();
 
     // Set 0 holds records 1-2 (indexes 1 and 2 with the header record skipped), set 1 none, set 2 record 5.
-    GetMergeRunState().pageSets[0].hasRangeRecord = 1;
-    GetMergeRunState().pageSets[0].lowestRecord = 1;
-    GetMergeRunState().pageSets[0].highestRecord = 2;
-    GetMergeRunState().pageSets[2].hasRangeRecord = 1;
-    GetMergeRunState().pageSets[2].lowestRecord = 5;
-    GetMergeRunState().pageSets[2].highestRecord = 5;
-    GetMergeRunState().pageSets[2].skipFlag = 1;
-    GetMergeRunState().builtPages[4].oversetFrames = 2;
+    GetPageSetTablesState().live.pageSets[0].hasRangeRecord = 1;
+    GetPageSetTablesState().live.pageSets[0].lowestRecord = 1;
+    GetPageSetTablesState().live.pageSets[0].highestRecord = 2;
+    GetPageSetTablesState().live.pageSets[2].hasRangeRecord = 1;
+    GetPageSetTablesState().live.pageSets[2].lowestRecord = 5;
+    GetPageSetTablesState().live.pageSets[2].highestRecord = 5;
+    GetPageSetTablesState().live.pageSets[2].skip = 1;
+    GetPageSetTablesState().live.builtPages[4].oversetFrames = 2;
     EXPECT_EQ(SetBuiltPageFlags(1, 1), 0);
     EXPECT_EQ(SetBuiltPageFlags(6, 1), 1) << "outside the table";
     EXPECT_EQ(MarkBuiltPageDeleted(6), 1);
@@ -240,6 +240,19 @@ TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
         EXPECT_EQ(CountPageSets(c.first, c.limit, counted, taken, notSkipped), 0);
         EXPECT_EQ(std::vector<int32_t>({counted, taken, notSkipped}), (std::vector<int32_t>{c.counted, c.taken, c.notSkipped}));
     }
+
+    // Page totals: page 1 omitted, set 2 skipped, two copies of every set: pages 0, 2 and 3 count twice each.
+    GetMergeRunState().copiesPerPageSet = {2};
+    GetMergeRunState().runPageOffset = 10;
+    EXPECT_EQ(GetPageOffsetInRun(3), 10 + 2 + 2 + 2);
+    EXPECT_EQ(GetPageOffsetInRun(5), 16) << "the pages of the skipped set add nothing";
+    EXPECT_EQ(GetPageOffsetInRun(6), 10) << "outside the table: the running offset";
+    int32_t index = -1;
+    EXPECT_EQ(GetSetPageNumber(1, &index), -2);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(CountUnomittedPagesInSet(1), 1);
+    CountOversetFramesPerPage({3, 3, 9});
+    EXPECT_EQ(GetPageSetTablesState().live.builtPages[3].oversetFrames, 2);
 }
 
 TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExists)
@@ -248,7 +261,7 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     int32_t recordsPerPass = 2;
     ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
     const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10, 10});
-    const auto& sets = GetMergeRunState().pageSets;
+    const auto& sets = GetPageSetTablesState().live.pageSets;
     EXPECT_EQ(CountPageSetDamaged(2, 0), 0);
     EXPECT_EQ(SetPageSetControlFrame(2, frame, 0, 0), 0);
     EXPECT_EQ(sets[1].damaged, 0) << "no run: nothing counted";
@@ -271,14 +284,14 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        GetMergeRunState().pageSets[1] = PageSetEntry{};
+        GetPageSetTablesState().live.pageSets[1] = PageSetEntry{};
         GetMergePrefs().outputSetting9594.Set(c.damagedOrMissingWord);
         GetMergePrefs().outputSetting9592.Set(c.oversetWord);
         EXPECT_EQ(c.count(3, 0), 0);  // built page 3: page set 1
         EXPECT_EQ(std::vector<int32_t>({sets[1].damaged, sets[1].missing, sets[1].overset}),
                   (std::vector<int32_t>{c.damaged, c.missing, c.overset}));
-        EXPECT_EQ(sets[1].skipFlag, c.skip);
-        EXPECT_EQ(sets[0].skipFlag + sets[0].damaged + sets[0].missing + sets[0].overset, 0) << "the other set is untouched";
+        EXPECT_EQ(sets[1].skip, c.skip);
+        EXPECT_EQ(sets[0].skip + sets[0].damaged + sets[0].missing + sets[0].overset, 0) << "the other set is untouched";
     }
     EXPECT_EQ(CountPageSetDamaged(4, 0), 0) << "outside the table";
     EXPECT_EQ(CountPageSetDamaged(0, 12), 12);
@@ -312,7 +325,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     int32_t length = 0;
     EXPECT_EQ(MergeRecordSlotUse(0, 3, &text, &length, &flag, 0), 0);
     EXPECT_EQ(flag, 0) << "no run: nothing";
-    EXPECT_EQ(run.pageSets[0].hasRangeRecord, 0);
+    EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].hasRangeRecord, 0);
 
     run.runPhase = kRunRunning;
     struct Case {
@@ -338,7 +351,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
         if (text) MemDisposeHandle(text);
     }
     EXPECT_EQ(MergeRecordSlotUse(0, 3, &text, &length, &flag, 5), 5);
-    const auto& sets = run.pageSets;
+    const auto& sets = GetPageSetTablesState().live.pageSets;
     EXPECT_EQ(std::vector<int32_t>({sets[0].hasRangeRecord, sets[0].lowestRecord, sets[0].highestRecord, sets[0].usedNoDataRecord}),
               (std::vector<int32_t>{1, 3, 6, 0}));
     EXPECT_EQ(std::vector<int32_t>({sets[1].hasRangeRecord, sets[1].lowestRecord, sets[1].highestRecord, sets[1].usedNoDataRecord}),
@@ -353,7 +366,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     // A set without a range record that used no data marks nothing; one with both does.
     EXPECT_EQ(FlagPageSetsWithNoData(0), 0);
     EXPECT_EQ(run.range.NoDataInSet, 0);
-    run.pageSets[1].hasRangeRecord = 1;
+    GetPageSetTablesState().live.pageSets[1].hasRangeRecord = 1;
     EXPECT_EQ(FlagPageSetsWithNoData(0), 0);
     EXPECT_EQ(run.range.NoDataInSet & 1, 1);
 
@@ -361,7 +374,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     int32_t first = 0, last = 0, overset = 0, missing = 0, noData = 0, damaged = 0;
     EXPECT_EQ(GetPageSetInfo(1, skip, first, last, overset, missing, noData, damaged), 1) << "no working copy";
     run.workingCopy = b.Document();
-    run.pageSets[1].missing = 2;
+    GetPageSetTablesState().live.pageSets[1].missing = 2;
     EXPECT_EQ(GetPageSetInfo(1, skip, first, last, overset, missing, noData, damaged), 0);
     EXPECT_EQ(std::vector<int32_t>({skip, first, last, overset, missing, noData, damaged}),
               (std::vector<int32_t>{0, 8, 12, 0, 2, 2, 0}));

@@ -118,7 +118,7 @@ TEST_F(WorkingCopiesTest, TheTablesTravelWithTheCopyThroughCloseOpenAndRollBack)
     ASSERT_EQ(ResetPageSetTables(document, 0), 0);
     int32_t recordsPerPass = 1;
     ASSERT_EQ(BuildPageSets(document, recordsPerPass, {}, 0), 0);
-    GetMergeRunState().pageSets[0].lowestRecord = 4;
+    GetPageSetTablesState().live.pageSets[0].lowestRecord = 4;
     ASSERT_EQ(SaveTempCopy(false, document, 0), 0);
     EXPECT_TRUE(GetPageSetTablesState().snapshotTaken);
 
@@ -131,18 +131,18 @@ TEST_F(WorkingCopiesTest, TheTablesTravelWithTheCopyThroughCloseOpenAndRollBack)
     UIDRef opened;
     ASSERT_EQ(OpenTempCopy(opened, 0), 0);
     EXPECT_EQ(FileOf(opened), GetWorkingCopyState().workingCopyFile.GetPath());
-    ASSERT_EQ(GetMergeRunState().pageSets.size(), 1u) << "restored from the snapshot";
-    EXPECT_EQ(GetMergeRunState().pageSets[0].lowestRecord, 4);
+    ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 1u) << "restored from the snapshot";
+    EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].lowestRecord, 4);
     UIDRef again;
     ASSERT_EQ(OpenTempCopy(again, 0), 0);
     EXPECT_EQ(again, opened) << "an open working copy is not opened twice";
 
     // A driver's changes after the snapshot are taken back by the roll-back.
-    GetMergeRunState().pageSets[0].lowestRecord = 9;
+    GetPageSetTablesState().live.pageSets[0].lowestRecord = 9;
     ASSERT_EQ(AddPageSetEntry(0), 0);
     ASSERT_EQ(RollBackPageSetTables(opened, 0), 0);
-    ASSERT_EQ(GetMergeRunState().pageSets.size(), 1u);
-    EXPECT_EQ(GetMergeRunState().pageSets[0].lowestRecord, 4);
+    ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 1u);
+    EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].lowestRecord, 4);
     EXPECT_EQ(RollBackPageSetTables(UIDRef(), 3), 3) << "no document: the status unchanged";
 
     // Relative picture paths resolve next to the user's document while the copy is open.
@@ -274,16 +274,16 @@ TEST_F(WorkingCopiesTest, TheFirstRecordSetBuildsAndSavesTheCopyAndTheNextOnesRe
     GetPageSetTablesState().slotCount = 1;
 
     ASSERT_EQ(PrepareWorkingCopy(0), 0);
-    EXPECT_EQ(run.builtPages.size(), 3u) << "three sets of the one-page template";
+    EXPECT_EQ(GetPageSetTablesState().live.builtPages.size(), 3u) << "three sets of the one-page template";
     EXPECT_EQ(GetWorkingCopyState().madeCopies.size(), 1u);
     EXPECT_EQ(FileOf(run.mergeDocument), GetWorkingCopyState().workingCopyFile.GetPath()) << "the document is the copy now";
     ASSERT_EQ(FinishRecordSet(0), 0);
-    EXPECT_TRUE(run.builtPages.empty());
+    EXPECT_TRUE(GetPageSetTablesState().live.builtPages.empty());
     EXPECT_FALSE(run.mergeDocument.IsValid());
 
     // The next set opens the copy, whose pages were built before it was saved: nothing more is built.
     ASSERT_EQ(PrepareWorkingCopy(0), 0);
-    EXPECT_EQ(run.builtPages.size(), 3u) << "the tables of the snapshot";
+    EXPECT_EQ(GetPageSetTablesState().live.builtPages.size(), 3u) << "the tables of the snapshot";
     EXPECT_EQ(FileOf(run.mergeDocument), GetWorkingCopyState().workingCopyFile.GetPath());
     EXPECT_EQ(InterfacePtr<IPageList>(run.mergeDocument, IID_IPAGELIST)->GetPageCount(), 3);
     EXPECT_EQ(GetWorkingCopyState().madeCopies.size(), 1u) << "saved once per run";
