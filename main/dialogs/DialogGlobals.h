@@ -14,7 +14,7 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
-#include "main/merge/LabelSortOrder.h"
+#include "main/foundation/LabelSortOrder.h"
 
 class BatchProcessor;
 struct MergePrefsRecord;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
-#include "main/merge/LabelSortOrder.h"
+#include "main/foundation/LabelSortOrder.h"
 
 constexpr size_t kLabelSortBlockLength = 20;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "host/base/IDs.h"
-#include "main/merge/LabelSortOrder.h"
+#include "main/foundation/LabelSortOrder.h"
 
 struct MergePrefsRecord;
 

@@ -7,7 +7,6 @@
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/MergeRunState.h"
-#include "main/merge/LinkValueLookup.h"
 
 namespace {
 
@@ -77,18 +76,6 @@ void TakeList(RecordList list)
 
 }  // namespace
 
-LinkNumberReader MakeLinkNumberReader(const RecordDefinition* definition, DataSourceSession* session,
-                                      const PMString& linkName)
-{
-    if (!definition || !session || linkName.IsEmpty()) return {};
-    return [definition, session, linkName](int32_t position, int32_t* number, bool* missing) -> int16_t {
-        int16_t code = 0;
-        const int16_t answer = GetLinkValueAsNumber(definition, session, linkName, position, 0, number, &code);
-        if (missing) *missing = answer != 0 && code == kLinkValueNoData;
-        return answer;
-    };
-}
-
 int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkName, int32_t sequence,
                            const LinkNumberReader& reader, bool duplicationByList)
 {
@@ -131,13 +118,6 @@ int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkN
     return 0;
 }
 
-int16_t ExpandRecordCopies(const RecordDefinition* definition, DataSourceSession* session, int32_t method,
-                           int32_t copies, const PMString& linkName, int32_t sequence, bool duplicationByList)
-{
-    return ExpandRecordCopies(method, copies, linkName, sequence, MakeLinkNumberReader(definition, session, linkName),
-                              duplicationByList);
-}
-
 int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const LinkNumberReader& reader)
 {
     if (count == 1) return 0;
@@ -166,12 +146,6 @@ int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const L
     }
     TakeList(std::move(expanded));
     return 0;
-}
-
-int16_t ExpandRecordDuplication(const RecordDefinition* definition, DataSourceSession* session, int32_t count,
-                                const PMString& linkName)
-{
-    return ExpandRecordDuplication(count, linkName, MakeLinkNumberReader(definition, session, linkName));
 }
 
 int16_t ApplyLabelSort(const LabelSortSettings& settings)

@@ -12,10 +12,7 @@
 #include <functional>
 
 #include "host/base/PMString.h"
-#include "main/merge/LabelSortOrder.h"
-
-struct DataSourceSession;
-struct RecordDefinition;
+#include "main/foundation/LabelSortOrder.h"
 
 constexpr int32_t kMaxRecordCopies = 10000;
 constexpr int32_t kMaxRunListLength = 10000000;
@@ -39,12 +36,9 @@ constexpr int16_t kRunListTooLong = -6026;
 constexpr int16_t kLabelSortEmptySheet = -6026;
 
 // The number of copies from a link in the record at a run position: 0 with *number above 0; 1 otherwise, with
-// *missing set when the record holds no value.
+// *missing set when the record holds no value. The run makes it over its record definition and data source
+// (GetLinkValueAsNumber of the link passes, with the result code kLinkValueNoData as missing).
 using LinkNumberReader = std::function<int16_t(int32_t position, int32_t* number, bool* missing)>;
-
-// The reader over the current data: the link's value in a run position (GetLinkValueAsNumber).
-LinkNumberReader MakeLinkNumberReader(const RecordDefinition* definition, DataSourceSession* session,
-                                      const PMString& linkName);
 
 // Appends one count per record set of the run to the copies list (emptied first): the given copies, or with
 // copies of 0 or less the link's value in the record of sequence number `sequence` of each set. Method 1 steps
@@ -54,8 +48,6 @@ LinkNumberReader MakeLinkNumberReader(const RecordDefinition* definition, DataSo
 // that is not one of the four, kInvalidRecordRange for a step below 1.
 int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkName, int32_t sequence,
                            const LinkNumberReader& reader, bool duplicationByList);
-int16_t ExpandRecordCopies(const RecordDefinition* definition, DataSourceSession* session, int32_t method,
-                           int32_t copies, const PMString& linkName, int32_t sequence, bool duplicationByList);
 
 // Repeats every record of the run: count times (count 2 or more), or with a count of 0 or less as often as the
 // link's value in that record says. A count of 1 changes nothing. Without a record list the run's range becomes
@@ -64,8 +56,6 @@ int16_t ExpandRecordCopies(const RecordDefinition* definition, DataSourceSession
 // the link and the record; the list is unchanged); kRunListTooLong when the list would pass kMaxRunListLength
 // (with its alert; the list is unchanged).
 int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const LinkNumberReader& reader);
-int16_t ExpandRecordDuplication(const RecordDefinition* definition, DataSourceSession* session, int32_t count,
-                                const PMString& linkName);
 
 // Reorders and pads the run's list for label sheets of settings.columns x settings.rows labels, stacked by
 // columns (sequence 0) or rows (1), with blanks (-2) spread at the bottom of the last sheet (spreadBlanks) or at

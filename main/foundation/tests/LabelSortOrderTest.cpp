@@ -1,4 +1,4 @@
-#include "main/merge/LabelSortOrder.h"
+#include "main/foundation/LabelSortOrder.h"
 
 #include <gtest/gtest.h>
 
