@@ -6,6 +6,7 @@
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/base/StringTables.h"
+#include "host/script/IScriptArgs.h"
 #include "host/script/ScriptProvider.h"
 #include "matrixcodes/TindrelAlerts.h"
 #include "matrixcodes/TindrelRequests.h"
@@ -19,9 +20,11 @@ IDFile GetTemplateEditorFolder()
 
 int32_t RunTemplateEditor(const PMString* templateData)
 {
-    ScriptArgs::Clear();
-    ScriptArgs::Set(PMString(kTemplateSourceArgument), PMString(kTemplateSourceValue));
-    ScriptArgs::Set(PMString(kTemplateDataArgument), templateData ? *templateData : PMString());
+    if (IScriptArgs* args = GetScriptArgs()) {
+        args->Clear();
+        args->Set(PMString(kTemplateSourceArgument), PMString(kTemplateSourceValue));
+        args->Set(PMString(kTemplateDataArgument), templateData ? *templateData : PMString());
+    }
 
     // The script is named by its full path, so that the scripting plug-in never takes a file of that name from
     // anywhere else; a path too long for the request's 255 bytes goes as the bare name with the folder.

@@ -4,6 +4,7 @@
 
 #include "host/doc/DocRegistration.h"
 #include "host/doc/IGeometry.h"
+#include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/IPageList.h"
@@ -60,6 +61,40 @@ protected:
         InterfacePtr<ISpread> spreadData(db, spread, IID_ISPREAD);
         for (int32_t i = 0; i < spreadData->GetNumPages(); ++i)
             LayoutEdits::ApplyMaster(UIDRef(db, spreadData->GetNthPageUID(i)), master);
+        fItems = UIDList(db, {spread});
+        return kSuccess;
+    }
+};
+
+class DuplicateSpreadCmd : public LayoutCommand {
+public:
+    explicit DuplicateSpreadCmd(IPMUnknown* boss) : LayoutCommand(boss, "Duplicate spread") {}
+
+protected:
+    ErrorCode Do() override
+    {
+        if (fItems.Length() != 1 || !ItemsAreOfClass(kSpreadBoss)) return kInvalidCommandDataError;
+        IDataBase* db = DB();
+        const UIDRef source(db, fItems[0]);
+        InterfacePtr<ISpread> sourceSpread(source, IID_ISPREAD);
+        InterfacePtr<IHierarchy> sourceLayers(source, IID_IHIERARCHY);
+        if (!sourceSpread || !sourceLayers) return kInvalidCommandDataError;
+        const UID spread = LayoutEdits::NewSpread(db, Data()->index, sourceSpread->GetNumPages(), false);
+        if (spread == kInvalidUID) return kFailure;
+        InterfacePtr<ISpread> copySpread(db, spread, IID_ISPREAD);
+        for (int32_t i = 0; i < sourceSpread->GetNumPages(); ++i) {
+            InterfacePtr<IMasterPage> master(db, sourceSpread->GetNthPageUID(i), IID_IMASTERPAGE);
+            LayoutEdits::ApplyMaster(UIDRef(db, copySpread->GetNthPageUID(i)), master ? master->GetMasterSpreadUID() : kInvalidUID);
+        }
+        // The pages sit in the same places of both spreads, so the items keep their spread coordinates.
+        for (const UID layer : std::vector<UID>(sourceLayers->GetChildren())) {
+            if (layer == sourceSpread->GetPagesLayerUID()) continue;
+            InterfacePtr<ISpreadLayer> spreadLayer(db, layer, IID_ISPREADLAYER);
+            const UID target = spreadLayer ? copySpread->GetSpreadLayerFor(spreadLayer->GetDocumentLayerUID()) : kInvalidUID;
+            InterfacePtr<IHierarchy> items(db, layer, IID_IHIERARCHY);
+            if (target == kInvalidUID || !items) continue;
+            for (const UID item : std::vector<UID>(items->GetChildren())) LayoutEdits::CopyTree(UIDRef(db, item), UIDRef(db, target));
+        }
         fItems = UIDList(db, {spread});
         return kSuccess;
     }
@@ -283,6 +318,11 @@ ErrorCode NewSpread(const UIDRef& document, int32_t pages, int32_t index, UID ma
     }, spread);
 }
 
+ErrorCode DuplicateSpread(const UIDRef& spread, int32_t index, UIDRef* copy)
+{
+    return RunLayoutForRef(kDuplicateSpreadCmdBoss, UIDList(spread), [&](ILayoutCmdData& data) { data.index = index; }, copy);
+}
+
 ErrorCode DeletePages(const UIDList& pages) { return RunLayout(kDeletePageCmdBoss, pages, [](ILayoutCmdData& data) { data.flag = true; }); }
 
 ErrorCode NewMasterSpread(const UIDRef& document, const PMString& name, const PMString& prefix, int32_t pages, UID basedOn,
@@ -322,6 +362,7 @@ void RegisterPageCommands(ObjectModel& model)
 {
     RegisterHostImplementation<NewSpreadCmd>(model, kNewSpreadCmdImpl);
     RegisterHostImplementation<DeletePageCmd>(model, kDeletePageCmdImpl);
+    RegisterHostImplementation<DuplicateSpreadCmd>(model, kDuplicateSpreadCmdImpl);
     RegisterHostImplementation<NewMasterSpreadCmd>(model, kNewMasterSpreadCmdImpl);
     RegisterHostImplementation<SetMasterSpreadCmd>(model, kSetMasterSpreadCmdImpl);
     RegisterHostImplementation<ApplyMasterCmd>(model, kApplyMasterCmdImpl);
@@ -329,6 +370,7 @@ void RegisterPageCommands(ObjectModel& model)
     RegisterHostImplementation<ApplyMasterCmdData>(model, kApplyMasterCmdDataImpl);
     RegisterLayoutCommandClasses(model, {{kNewSpreadCmdBoss, kNewSpreadCmdImpl},
                                          {kDeletePageCmdBoss, kDeletePageCmdImpl},
+                                         {kDuplicateSpreadCmdBoss, kDuplicateSpreadCmdImpl},
                                          {kNewMasterSpreadCmdBoss, kNewMasterSpreadCmdImpl},
                                          {kSetMasterSpreadCmdBoss, kSetMasterSpreadCmdImpl},
                                          {kOverrideMasterItemsCmdBoss, kOverrideMasterItemsCmdImpl}});

@@ -283,6 +283,7 @@ constexpr ClassID kSetMasterSpreadCmdBoss{0x5541};  // name, prefix and based-on
 // The adornment commands: the listed items gain or lose the adornment class of ILayoutCmdData::itemClass.
 constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
 constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
+constexpr ClassID kDuplicateSpreadCmdBoss{0x5542};  // a copy of a spread, its pages and items, in the spread list
 
 // Implementations of documents.
 constexpr ImplementationID kPMPersistImpl{0x5710};
@@ -342,6 +343,7 @@ constexpr ImplementationID kSetZOrderCmdImpl{0x5753};
 constexpr ImplementationID kSetMasterSpreadCmdImpl{0x5754};
 constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0x5755};
 constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x5756};
+constexpr ImplementationID kDuplicateSpreadCmdImpl{0x5757};
 
 // Text: stories, styles and their commands.
 constexpr InterfaceID IID_ITEXTMODEL{0x5800};        // a story: its text, attribute strands and frames
@@ -455,3 +457,8 @@ constexpr ClassID kRelinkCmdBoss{0x5A14};                 // link pointed at ano
 constexpr ImplementationID kPlacedContentImpl{0x5A20};
 constexpr ImplementationID kPlaceCmdDataImpl{0x5A21};
 constexpr ImplementationID kPlaceCmdImpl{0x5A22};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Scripting (host/script). The host's own numbers lie in 0x5B00 to 0x5BFF.
+constexpr InterfaceID IID_ISCRIPTARGS{0x5B00};  // application: the named arguments handed to the next script run
+constexpr ImplementationID kScriptArgsImpl{0x5B01};

@@ -15,6 +15,7 @@
 #include "host/text/TextRegistration.h"
 #include "host/output/place/PlaceRegistration.h"
 #include "host/output/place/PlaceUtils.h"
+#include "host/script/ScriptRegistration.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostContext.h"
 #include "host/om/HostImplementation.h"
@@ -322,6 +323,7 @@ void Host::RegisterHostClasses()
     RegisterDocClasses(fModel);
     RegisterTextClasses(fModel);
     RegisterPlaceClasses(fModel);
+    RegisterScriptClasses(fModel);
 }
 
 bool Host::Start(const HostOptions& options)

@@ -22,12 +22,6 @@ InterfacePtr<IScriptProvider> ProviderOf(ScriptID property)
     return InterfacePtr<IScriptProvider>();
 }
 
-std::vector<std::pair<PMString, PMString>>& Arguments()
-{
-    static std::vector<std::pair<PMString, PMString>> arguments;
-    return arguments;
-}
-
 }  // namespace
 
 ErrorCode ScriptRequestData::ExtractRequestData(PMString& value) const
@@ -59,27 +53,3 @@ ErrorCode SetProperty(IPMUnknown* target, ScriptID property, const PMString& val
 
 }  // namespace ScriptUtils
 
-namespace ScriptArgs {
-
-void Clear() { Arguments().clear(); }
-
-void Set(const PMString& name, const PMString& value)
-{
-    auto& arguments = Arguments();
-    const auto found = std::find_if(arguments.begin(), arguments.end(), [&](const auto& a) { return a.first == name; });
-    if (found != arguments.end())
-        found->second = value;
-    else
-        arguments.emplace_back(name, value);
-}
-
-std::optional<PMString> Get(const PMString& name)
-{
-    for (const auto& [key, value] : Arguments())
-        if (key == name) return value;
-    return std::nullopt;
-}
-
-std::vector<std::pair<PMString, PMString>> All() { return Arguments(); }
-
-}  // namespace ScriptArgs

@@ -1,5 +1,5 @@
 // Host scripting as plug-ins serve it: script providers, which serve properties of script objects by four-letter
-// script IDs, and the script arguments, named texts that a script being started reads by name.
+// script IDs. (The arguments a script being started reads are the application's IScriptArgs.)
 //
 // A plug-in declares a boss that serves IK2ServiceProvider for kScriptProviderService and IScriptProvider (most
 // derive the latter from CScriptProvider, whose handlers leave everything to the host's default handling).
@@ -80,12 +80,3 @@ ErrorCode GetProperty(IPMUnknown* target, ScriptID property, PMString& value);
 ErrorCode SetProperty(IPMUnknown* target, ScriptID property, const PMString& value);
 }  // namespace ScriptUtils
 
-// The script arguments of the session: whoever starts a script clears them and sets the ones the script reads.
-namespace ScriptArgs {
-void Clear();
-void Set(const PMString& name, const PMString& value);
-// The value of a named argument; none when it is not set.
-std::optional<PMString> Get(const PMString& name);
-// Every argument, in the order they were first set.
-std::vector<std::pair<PMString, PMString>> All();
-}  // namespace ScriptArgs

@@ -225,6 +225,9 @@ int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCo
 
 uint16_t RunScriptFile(const uint8_t* script, char** result, int32_t* resultLength, const IDFile* folder)
 {
+    // Nothing is answered unless the scripting plug-in answers.
+    if (result) *result = nullptr;
+    if (resultLength) *resultLength = 0;
     return SendLong(kScriptingModuleCode, kRunScriptFileSelector, {script, result, resultLength, folder});
 }
 

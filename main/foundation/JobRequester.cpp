@@ -6,26 +6,21 @@
 
 void KeepJobRequester(ModuleCode requester, int32_t selector)
 {
-    JobRequesterState& state = GetJobRequesterState();
-    state.hasRequester = true;
-    state.requester = requester;
-    state.requestSelector = selector;
+    GetJobRequesterState().pending.push_back(PendingJobRequest{requester, selector});
 }
 
 int16_t NotifyJobRequester(uint8_t flag, int32_t result)
 {
     JobRequesterState& state = GetJobRequesterState();
-    if (!state.hasRequester) return 0;
+    if (state.pending.empty()) return 0;
+    const PendingJobRequest pending = state.pending.back();
+    state.pending.pop_back();
     ShortModuleRequest<kJobCompletionRecordSize> request;
     request.Prepare(kJobCompletionSelector, -1);
     SetAreaInt32(request.reply, 0, result);
-    SetAreaInt32(request.reply, 4, state.requestSelector);
+    SetAreaInt32(request.reply, 4, pending.requestSelector);
     request.reply[8] = flag;
-    const ModuleCode requester = state.requester;
-    state.hasRequester = false;
-    state.requester = 0;
-    state.requestSelector = 0;
-    (void)SendModuleRequest(requester, &request.block);
+    (void)SendModuleRequest(pending.requester, &request.block);
     return 0;
 }
 

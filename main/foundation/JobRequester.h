@@ -1,10 +1,15 @@
-// What Lumenfield keeps about the output job another plug-in started: the plug-in that asked for an
-// asynchronous job (its module code and the completion record that names the request), told once when the
-// job's document was saved or closed; and the document file a script is about to open for the current job,
-// whose opening makes its record definition current.
+// What Lumenfield keeps about the output job another plug-in started: the plug-ins that asked for asynchronous
+// steps (each one's module code and the selector its completion record names), each told once, when its step
+// ended or the job's document was saved or closed; and the document file a script is about to open for the
+// current job, whose opening makes its record definition current.
+//
+// A request may arrive while another asynchronous request is still in flight (a script's request inside a
+// driver's step): each request in flight keeps its own requester, and a completion goes to the one kept last,
+// so the outer request's requester is still told when its own step ends.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/bus/ModuleRequest.h"
 #include "host/base/IDFile.h"
@@ -15,20 +20,24 @@
 constexpr uint32_t kJobCompletionRecordSize = 12;
 constexpr int32_t kJobCompletionSelector = 402;
 
-struct JobRequesterState {
-    bool hasRequester = false;
+struct PendingJobRequest {
     ModuleCode requester = 0;
     int32_t requestSelector = 0;
+};
+
+struct JobRequesterState {
+    std::vector<PendingJobRequest> pending;  // the requests in flight, the innermost last
     bool hasJobDocument = false;
     IDFile jobDocumentFile;
     void Reset() { *this = JobRequesterState{}; }
 };
 JobRequesterState& GetJobRequesterState();
 
-// The request handler keeps the sender of an asynchronous job request and the request's selector.
+// The request handler keeps the sender of an asynchronous job request and the request's selector, on top of
+// those still in flight.
 void KeepJobRequester(ModuleCode requester, int32_t selector);
-// Sends the completion (request 402) to the kept requester and forgets it, answered or not; nothing without
-// one. Answers 0.
+// Sends the completion (request 402) to the requester kept last and forgets it, answered or not; nothing
+// without one. Answers 0.
 int16_t NotifyJobRequester(uint8_t flag, int32_t result);
 
 // Keeps the file of a document a script is about to open (null: forgets it). Answers 1.

@@ -237,21 +237,22 @@ struct MergePrefsRecord {
     uint8_t mergeModeSwitches[4];                            // 20429 (saved copies of 3129, 3133, 3144, 3156)
     uint8_t pricingModeSwitches[4];                          // 20433
     uint8_t linkPanelButtonLayout;                           // 20437
-    uint8_t reserved20438[2];
+    uint8_t priceStylesInMergeMode;                          // 20438 (text merge: price styles outside pricing mode)
+    uint8_t separateTrailingPriceText;                       // 20439 (text merge)
     LEInt32 pdfCropOption;                                   // 20440
     LEInt16 pdfImportSetting20444;                           // 20444
     LEInt16 pdfImportSetting20446;
     uint8_t trimFieldSpaces;                                 // 20448
     uint8_t switches20449[3];
-    uint8_t trimWhiteSpaceAroundTags;                        // 20452 (text merge: tabs and returns kept out of links)
-    uint8_t keepNoMatchStatus;                               // 20453 (text merge: the no-match text is no data)
-    uint8_t priceStylesInMergeMode;                          // 20454
-    uint8_t separateTrailingPriceText;                       // 20455
+    uint8_t layerTableEnabled;                               // 20452 runs build the spread-layer table
+    uint8_t layerTableInAssetRuns;                           // 20453 page rules evaluated in asset runs too
+    uint8_t keepExistingRules;                               // 20454 the data-source set-up alert's check box
+    uint8_t reserved20455;
     uint8_t startupSwitches20456[8];                         // 20456
     uint8_t startupSwitches20464[4];                         // 20464
     LEInt16 startupSetting20468;                             // 20468
     uint8_t firstBatchReportSwitch;                          // 20470
-    uint8_t reserved20471;
+    uint8_t keepNoMatchStatus;                               // 20471 (text merge: the no-match text is no data)
     LEInt32 setting20472;                                    // 20472
     LEInt16 variableLinkReportScope;                         // 20476
     uint8_t batchUsesDocumentDefinition;                     // 20478
@@ -486,8 +487,11 @@ MERGE_PREFS_OFFSET(pdfCropOption, 20440);
 MERGE_PREFS_OFFSET(pdfImportSetting20444, 20444);
 MERGE_PREFS_OFFSET(pdfImportSetting20446, 20446);
 MERGE_PREFS_OFFSET(trimFieldSpaces, 20448);
-MERGE_PREFS_OFFSET(trimWhiteSpaceAroundTags, 20452);
-MERGE_PREFS_OFFSET(separateTrailingPriceText, 20455);
+MERGE_PREFS_OFFSET(layerTableEnabled, 20452);
+MERGE_PREFS_OFFSET(keepExistingRules, 20454);
+MERGE_PREFS_OFFSET(priceStylesInMergeMode, 20438);
+MERGE_PREFS_OFFSET(separateTrailingPriceText, 20439);
+MERGE_PREFS_OFFSET(keepNoMatchStatus, 20471);
 MERGE_PREFS_OFFSET(startupSwitches20456, 20456);
 MERGE_PREFS_OFFSET(startupSwitches20464, 20464);
 MERGE_PREFS_OFFSET(startupSetting20468, 20468);

@@ -1,5 +1,3 @@
 #include "main/jobs/MergeRunSteps.h"
 
 int16_t ServeMergeRun(int16_t status) { return status; }
-
-int16_t ServeJobQueue(int16_t status) { return status; }

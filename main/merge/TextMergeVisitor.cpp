@@ -460,7 +460,7 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
     if (status != 0) return status;
     const MergePrefsRecord& prefs = GetMergePrefs();
     const MergeRunContext& run = GetMergeRunContext();
-    if (prefs.trimWhiteSpaceAroundTags && !run.smartTagsTrimmed && fPendingTag) {
+    if (prefs.modeSwitch3133 && !run.smartTagsTrimmed && fPendingTag) {
         PMString scratch;
         int32_t start = fPendingStart;
         int32_t length = fPendingLength;
@@ -901,7 +901,7 @@ void ORVSPullStoryCallback::RemoveDeletedLines(const UIDRef& story)
         fDeleteLines.clear();
         return;
     }
-    const bool trim = GetMergePrefs().trimWhiteSpaceAroundTags != 0;
+    const bool trim = GetMergePrefs().modeSwitch3133 != 0;
     const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
     while (!fDeleteLines.empty()) {
         const DeleteLineEntry entry = fDeleteLines.back();

@@ -9,6 +9,7 @@
 #include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunSteps.h"
 
 namespace {
@@ -49,7 +50,7 @@ uint32_t RunIdleTick()
     globals.engineStatus = ProcessFileDeletionQueue(globals.engineStatus);
     ReportEngineStatus(globals);
     globals.engineStatus = ServeMergeRun(0);
-    globals.engineStatus = ServeJobQueue(globals.engineStatus);
+    globals.engineStatus = RunMergeJobQueueStep(globals.engineStatus);
 
     if (globals.copyFitQuestionAsked == 0) {
         uint8_t name[256];

@@ -42,6 +42,10 @@ void LumenfieldState::Reset()
     mergeLists.Reset();
     mergeRun.Reset();
     runResults.Reset();
+    pageSetTables.Reset();
+    workingCopies.Reset();
+    mergeJobQueue.Reset();
+    scriptFolders.Reset();
     assetCollection.Reset();
     mergeReport.Reset();
     varLinkReport.Reset();
@@ -106,6 +110,10 @@ KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLin
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 MergeRunState& GetMergeRunState() { return GetLumenfieldState().mergeRun; }
 RunResultListsState& GetRunResultListsState() { return GetLumenfieldState().runResults; }
+PageSetTablesState& GetPageSetTablesState() { return GetLumenfieldState().pageSetTables; }
+WorkingCopyState& GetWorkingCopyState() { return GetLumenfieldState().workingCopies; }
+MergeJobQueueState& GetMergeJobQueueState() { return GetLumenfieldState().mergeJobQueue; }
+ScriptFolderState& GetScriptFolderState() { return GetLumenfieldState().scriptFolders; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 MergeReportState& GetMergeReportState() { return GetLumenfieldState().mergeReport; }
 VarLinkReportState& GetVarLinkReportState() { return GetLumenfieldState().varLinkReport; }

@@ -43,9 +43,13 @@
 #include "main/foundation/RequestMode.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TagAttributes.h"
+#include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/RunResults.h"
+#include "main/jobs/PageSetTables.h"
+#include "main/jobs/ScriptFolders.h"
+#include "main/jobs/WorkingCopies.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/FrameMergeRun.h"
@@ -107,6 +111,10 @@ struct LumenfieldState {
     MergeListsState mergeLists;
     MergeRunState mergeRun;
     RunResultListsState runResults;
+    PageSetTablesState pageSetTables;
+    WorkingCopyState workingCopies;
+    MergeJobQueueState mergeJobQueue;
+    ScriptFolderState scriptFolders;
     AssetCollectionState assetCollection;
     MergeReportState mergeReport;
     VarLinkReportState varLinkReport;

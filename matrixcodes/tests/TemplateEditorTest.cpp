@@ -11,6 +11,7 @@
 
 #include "common/foundation/WorkingFolders.h"
 #include "host/doc/ISelectionManager.h"
+#include "host/script/IScriptArgs.h"
 #include "host/script/ScriptProvider.h"
 #include "host/testing/BusDouble.h"
 #include "matrixcodes/TNDRActionComponent.h"
@@ -43,8 +44,11 @@ protected:
             if (name) seen.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
             if (const auto* folder = static_cast<const IDFile*>(GetAreaPointer(area, PointerSlotOffset(3)))) seen.folder = folder->GetPath();
             seen.resultAsked = GetAreaPointer(area, PointerSlotOffset(1)) || GetAreaPointer(area, PointerSlotOffset(2));
-            seen.source = ScriptArgs::Get(PMString(kTemplateSourceArgument)).value_or(PMString("(none)")).GetUTF8String();
-            if (auto data = ScriptArgs::Get(PMString(kTemplateDataArgument))) seen.data = data->GetUTF8String();
+            IScriptArgs* args = GetScriptArgs();
+            PMString source("(none)"), data;
+            if (args) args->Get(PMString(kTemplateSourceArgument), source);
+            seen.source = source.GetUTF8String();
+            if (args && args->Get(PMString(kTemplateDataArgument), data)) seen.data = data.GetUTF8String();
             runs.push_back(seen);
             block.status = status;
         });

@@ -76,19 +76,4 @@ TEST_F(ScriptProviderTest, PropertiesGoToTheProviderThatServesThem)
     EXPECT_EQ(ScriptUtils::SetProperty(nullptr, kOtherProperty, PMString("x")), kScriptNotHandled);
 }
 
-TEST_F(ScriptProviderTest, ScriptArgumentsAreSetByNameAndCleared)
-{
-    ScriptArgs::Clear();
-    ScriptArgs::Set(PMString("templateSource"), PMString("2D"));
-    ScriptArgs::Set(PMString("templateData"), PMString("one"));
-    ScriptArgs::Set(PMString("templateData"), PMString("two"));  // replaces, keeps its place
-    ASSERT_EQ(ScriptArgs::All().size(), 2u);
-    EXPECT_EQ(ScriptArgs::All()[0].first, PMString("templateSource"));
-    EXPECT_EQ(ScriptArgs::Get(PMString("templateData")).value_or(PMString()), PMString("two"));
-    EXPECT_FALSE(ScriptArgs::Get(PMString("missing")).has_value());
-    ScriptArgs::Clear();
-    EXPECT_TRUE(ScriptArgs::All().empty());
-    EXPECT_FALSE(ScriptArgs::Get(PMString("templateSource")).has_value());
-}
-
 }  // namespace

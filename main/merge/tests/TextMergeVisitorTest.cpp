@@ -286,7 +286,7 @@ TEST_F(TextMergeTest, DeletedLinksRemoveTheirLines)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         empty->deleteline = c.deleteline;
-        GetMergePrefs().trimWhiteSpaceAroundTags = c.trim ? 1 : 0;
+        GetMergePrefs().modeSwitch3133 = c.trim ? 1 : 0;
         EXPECT_EQ(Merge(NewStory(c.story)), c.merged);
     }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/script/IScriptArgs.h"
 #include "host/script/ScriptProvider.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
@@ -76,7 +77,9 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     scripting.OnSelector(1201, [&](ModuleRequestBlock& block) {
         const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
         if (name) seenName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-        seenData = ScriptArgs::Get(PMString("templateData")).value_or(PMString("(none)")).GetUTF8String();
+        PMString data("(none)");
+        if (IScriptArgs* args = GetScriptArgs()) args->Get(PMString("templateData"), data);
+        seenData = data.GetUTF8String();
         block.status = -6151;
     });
     const PMString templateText("MECARD:N:Holt;;");

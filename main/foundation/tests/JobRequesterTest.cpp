@@ -1,0 +1,45 @@
+// The requesters of asynchronous job steps: a request that arrives while another is in flight keeps its own
+// requester, its completion goes to it, and the outer requester is still told when its step ends.
+#include "main/foundation/JobRequester.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/testing/BusDouble.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
+
+namespace {
+
+class JobRequesterTest : public LumenfieldHostTest {};
+
+// The completion record as the double saw it: result, selector of the request, flag.
+std::vector<int32_t> Completion(const BusDouble::SeenRequest& seen)
+{
+    return {GetAreaInt32(seen.reply.data(), 0), GetAreaInt32(seen.reply.data(), 4), seen.reply[8]};
+}
+
+TEST_F(JobRequesterTest, ANestedRequestIsToldFirstAndTheOuterOneStillHearsOfItsStep)
+{
+    BusDouble pdf(FindModuleInterface(kPdfDriverModuleCode));
+    BusDouble ppml(FindModuleInterface(kPpmlDriverModuleCode));
+    ASSERT_TRUE(pdf.IsInstalled() && ppml.IsInstalled());
+    for (BusDouble* driver : {&pdf, &ppml}) {
+        driver->RecordAreaBytes(kJobCompletionRecordSize, 0);
+        driver->AnswerSelector(kJobCompletionSelector, 0);
+    }
+    KeepJobRequester(kPdfDriverModuleCode, 530);   // the driver's step, in flight
+    KeepJobRequester(kPpmlDriverModuleCode, 533);  // a request that arrives meanwhile
+    EXPECT_EQ(NotifyJobRequester(1, -1), 0);
+    ASSERT_EQ(ppml.Requests().size(), 1u);
+    EXPECT_EQ(Completion(ppml.Requests()[0]), (std::vector<int32_t>{-1, 533, 1}));
+    EXPECT_TRUE(pdf.Requests().empty()) << "the outer request is still in flight";
+    EXPECT_EQ(NotifyJobRequester(0, 0), 0);
+    ASSERT_EQ(pdf.Requests().size(), 1u);
+    EXPECT_EQ(Completion(pdf.Requests()[0]), (std::vector<int32_t>{0, 530, 0}));
+    EXPECT_EQ(NotifyJobRequester(0, 0), 0) << "nobody left: nothing is sent";
+    EXPECT_EQ(pdf.Requests().size() + ppml.Requests().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "main/jobs/MergeJobQueue.h"
+
+#include "host/base/CAlert.h"
+#include "host/base/StringTables.h"
+#include "host/doc/IDocument.h"
+#include "main/document/DocumentQueries.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/jobs/ScriptFolders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The custom-range text of the preferences: a zero-terminated text of up to 1023 bytes from byte 26108.
+constexpr size_t kCustomRangeTextSize = 1024;
+static_assert(offsetof(MergePrefsRecord, jobStartText) + kCustomRangeTextSize <= offsetof(MergePrefsRecord, currentJobValues));
+
+void CopyZeroTerminated(uint8_t* area, size_t size, const std::string& text)
+{
+    const size_t length = std::min(text.size(), size - 1);
+    std::memset(area, 0, size);
+    std::memcpy(area, text.data(), length);
+}
+
+// The run's range from the text; the parser shows its own alert and its result is answered.
+int16_t SetRunRangeFromText(const PMString& text)
+{
+    RunRecordRange& run = GetRunRecordRange();
+    int32_t first = 0, last = 0;
+    const int16_t parsed = ParseRecordRange(text, &first, &last, &run.list, nullptr, INT32_MAX);
+    if (parsed != 0) return parsed;
+    run.first = first;
+    run.last = last;
+    GetMergeRunState().allRecords = 0;
+    MergePrefsRecord& prefs = GetMergePrefs();
+    const std::string platform = text.GetPlatformString();
+    prefs.preflightRangeAsText = 1;
+    const size_t length = std::min<size_t>(platform.size(), 255);
+    std::memset(prefs.preflightRangeText, 0, sizeof prefs.preflightRangeText);
+    prefs.preflightRangeText[0] = static_cast<uint8_t>(length);
+    std::memcpy(prefs.preflightRangeText + 1, platform.data(), length);
+    CopyZeroTerminated(reinterpret_cast<uint8_t*>(&prefs) + offsetof(MergePrefsRecord, jobStartText), kCustomRangeTextSize,
+                       text.GetUTF8String());
+    prefs.currentJobValues[0].Set(prefs.setting9436.Get() == 1 ? GetMergeRunState().recordsPerStep : 1);
+    prefs.currentJobValues[1].Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
+    prefs.currentJobValues[2].Set(prefs.setting9436.Get());
+    SaveMergePrefs();
+    return 0;
+}
+
+void SetRunRangeToAllRecords()
+{
+    RunRecordRange& run = GetRunRecordRange();
+    run.first = 0;
+    run.last = 0;
+    GetMergeRunState().allRecords = 1;
+    GetMergePrefs().preflightRangeAsText = 0;
+}
+
+}  // namespace
+
+IMergeRun* InstallMergeRun(IMergeRun* run)
+{
+    IMergeRun*& installed = GetMergeJobQueueState().run;
+    IMergeRun* previous = installed;
+    installed = run;
+    return previous;
+}
+
+void QueueMergeJob(int32_t type, int32_t outputKind, const PMString* range)
+{
+    GetMergeJobQueueState().queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
+}
+
+bool IsMergeIdle() { return GetMergeRunState().runPhase == kRunIdle; }
+
+int16_t RunMergeJobQueueStep(int16_t status)
+{
+    if (status != 0) return status;
+    MergeJobQueueState& state = GetMergeJobQueueState();
+    // A run that existed at any point of this tick keeps the queue waiting until the next one, so that a job
+    // never starts in the tick that finished the run before it.
+    const bool idleAtStart = IsMergeIdle();
+    if (state.run) {
+        status = state.run->PrepareMergeRun(0);
+        status = state.run->AdvanceMergeRun(status);
+        status = state.run->FinishMergeRun(status);
+    }
+    if (!idleAtStart || !IsMergeIdle() || state.queue.empty()) return status;
+    const MergeJob job = state.queue.front();
+    state.queue.pop_front();
+    RunSessionScripts();
+    const uint8_t options = 0;
+    StartMergeJob(static_cast<uint32_t>(job.type), job.outputKind, &options, job.range.IsEmpty() ? nullptr : &job.range);
+    return status;
+}
+
+int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options, const PMString* range)
+{
+    IDocument* front = GetFrontDocument();
+    if (!front) {
+        CAlert::InformationAlert(TranslateKey(kNoOpenDocumentMessageKey));
+        return 0;
+    }
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.mergeSetting23364.Set(static_cast<int32_t>(type));
+    if (type == kMergeResultOutputRun) {
+        if (front->GetFile().IsEmpty()) {
+            ShowErrorAlertByKey(kDocumentNotSavedMessageKey);
+            return 0;
+        }
+        prefs.selectedOutputKind.Set(outputKind);
+        prefs.currentJobOutputKind.Set(outputKind);
+    }
+    bool clearList = true;
+    if (range) {
+        if (SetRunRangeFromText(*range) != 0) return 0;
+        clearList = false;
+    } else {
+        SetRunRangeToAllRecords();
+    }
+    ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+    flags.applyPageRules = 1;
+    prefs.switches20862[0] = 0;
+    flags.batchRun = 0;
+    flags.writeProcessReport = 0;
+    flags.runConfirmed = 1;
+    EngineGlobals& globals = GetEngineGlobals();
+    IMergeRun* run = GetMergeJobQueueState().run;
+    globals.engineStatus = run ? run->RunMergeJob(globals.engineStatus, false, options, clearList) : kMergeRunAbsent;
+    return globals.engineStatus;
+}

@@ -1,0 +1,81 @@
+// The merge job queue and its dispatcher. At most one merge run exists at a time, and nothing runs at once: a
+// start only prepares the run (RunMergeJob), and the idle task moves it on one phase step per tick (prepare,
+// work, finish), through RunMergeJobQueueStep every 500 ms. Starts that cannot run now (a dialog that is still
+// open) append a MergeJob to the queue; the dispatcher starts the queued jobs first in, first out, one per tick
+// in which no run existed.
+//
+// The run itself (its checks, record arithmetic and the work of each phase) is an IMergeRun that the plug-in
+// installs; without one, a start answers kMergeRunAbsent and no run exists.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "host/base/PMString.h"
+#include "main/jobs/MergeRunState.h"
+
+// The run's phase (kRunIdle ... kRunFinishing) is the run state's (MergeRunState.h).
+
+// What a run produces (the job type; MergeResultCodes.h has the others).
+constexpr int32_t kMergeResultOutputRun = 1;
+
+// A start while no merge run is installed in the plug-in: the component does not answer.
+constexpr int16_t kMergeRunAbsent = -1018;
+
+constexpr const char* kNoOpenDocumentMessageKey = "0x1B9E00kORVSNoOpenDocumentMessageKey";
+constexpr const char* kDocumentNotSavedMessageKey = "0x1B9B00kORVSDocumentNotSavedMsgKey";
+
+// One entry of the queue.
+struct MergeJob {
+    int32_t type = 0;        // the merge-results code
+    int32_t outputKind = 0;  // the output driver's kind for an output run; 0 or -1 otherwise
+    PMString range;          // record-range text; empty for all records
+};
+
+// The merge run the dispatcher drives. RunMergeJob checks and prepares a run and, on success, sets the phase
+// to kRunPrepared; each phase step acts only in its own phase and passes any other call's status through.
+class IMergeRun {
+public:
+    virtual ~IMergeRun() = default;
+    virtual int16_t RunMergeJob(int16_t status, bool showDialog, const uint8_t* options, bool clearList) = 0;
+    virtual int16_t PrepareMergeRun(int16_t status) = 0;
+    virtual int16_t AdvanceMergeRun(int16_t status) = 0;
+    virtual int16_t FinishMergeRun(int16_t status) = 0;
+};
+
+// The bytes of the plug-in's state that start and steer a run.
+struct ProcessRunFlags {
+    uint8_t processRequested = 0;
+    uint8_t processActive = 0;
+    uint8_t batchRun = 0;
+    uint8_t writeProcessReport = 0;
+    uint8_t applyPageRules = 0;
+    uint8_t processErrorPending = 0;
+    uint8_t runConfirmed = 0;
+};
+
+// A member of the plug-in's state object.
+struct MergeJobQueueState {
+    std::deque<MergeJob> queue;
+    ProcessRunFlags flags;
+    IMergeRun* run = nullptr;  // not owned
+    void Reset() { *this = MergeJobQueueState{}; }
+};
+MergeJobQueueState& GetMergeJobQueueState();
+
+// Installs the merge run (null: none); answers the one it replaces.
+IMergeRun* InstallMergeRun(IMergeRun* run);
+
+// Appends a job at the end of the queue (range empty when absent).
+void QueueMergeJob(int32_t type, int32_t outputKind, const PMString* range);
+// The dispatcher, once per idle tick with the status the earlier idle step left. A non-zero status is answered
+// unchanged and nothing happens. Otherwise the run's phase steps act (prepare, work, finish: a run moves by at
+// most one phase per step), and when no run existed during the whole tick the first queued job is started.
+// Answers the status of the phase steps.
+int16_t RunMergeJobQueueStep(int16_t status);
+// Whether no run exists.
+bool IsMergeIdle();
+// Starts a run of the type on the front document without the merge dialog. options (may be null) replaces the
+// preference that asks to verify the data file; a null range runs all records. Answers what RunMergeJob
+// answered (also written to the engine status), or 0 when no run could start (its alert was shown).
+int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options, const PMString* range);

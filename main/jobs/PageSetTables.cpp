@@ -1,0 +1,489 @@
+#include "main/jobs/PageSetTables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "host/base/HostClock.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "main/document/SpreadLayerTable.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/PageTotals.h"
+#include "main/jobs/WorkingCopies.h"
+
+namespace {
+
+constexpr const char* kBuildingDocumentMessageKey = "0x1B9B00kORVSBuildingDocumentMessageStringKey";
+
+int32_t PageCountOf(const UIDRef& document)
+{
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    return pages ? pages->GetPageCount() : 0;
+}
+
+// Appends to a table, growing it by kPageSetTableGrowth entries when it is full; false when it cannot grow.
+template <typename Entry>
+bool Append(std::vector<Entry>& table, Entry entry)
+{
+    try {
+        if (table.size() == table.capacity()) table.reserve(table.size() + kPageSetTableGrowth);
+        table.push_back(std::move(entry));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+int16_t CopyTables(const std::vector<PageSetEntry>& fromSets, const std::vector<BuiltPageEntry>& fromPages,
+                   std::vector<PageSetEntry>& toSets, std::vector<BuiltPageEntry>& toPages)
+{
+    try {
+        toSets = fromSets;
+    } catch (const std::bad_alloc&) {
+        return kPageSetTableFull;
+    }
+    try {
+        toPages = fromPages;
+    } catch (const std::bad_alloc&) {
+        return kBuiltPageTableFull;
+    }
+    return 0;
+}
+
+bool LayerTableEnabled() { return GetMergePrefs().layerTableEnabled != 0; }
+
+bool HasWorkingCopy() { return GetMergeRunState().workingCopy.IsValid(); }
+
+const BuiltPageEntry* BuiltPageAt(int32_t builtPage)
+{
+    const auto& pages = GetPageSetTablesState().live.builtPages;
+    if (builtPage < 0 || static_cast<size_t>(builtPage) >= pages.size()) return nullptr;
+    return &pages[static_cast<size_t>(builtPage)];
+}
+
+const PageSetEntry* PageSetAt(int32_t pageSet)
+{
+    const auto& sets = GetPageSetTablesState().live.pageSets;
+    if (pageSet < 0 || static_cast<size_t>(pageSet) >= sets.size()) return nullptr;
+    return &sets[static_cast<size_t>(pageSet)];
+}
+
+// The page set of a built page while a run exists; null otherwise.
+PageSetEntry* RunPageSetOf(int32_t builtPage)
+{
+    if (IsMergeIdle()) return nullptr;
+    const BuiltPageEntry* page = BuiltPageAt(builtPage);
+    if (!page || !PageSetAt(page->pageSet)) return nullptr;
+    return &GetPageSetTablesState().live.pageSets[static_cast<size_t>(page->pageSet)];
+}
+
+int16_t CountProblem(int32_t builtPage, int32_t PageSetEntry::*count, int16_t skipSetting, int16_t status)
+{
+    if (status != 0) return status;
+    PageSetEntry* set = RunPageSetOf(builtPage);
+    if (!set) return 0;
+    set->*count += 1;
+    if (skipSetting == 1) set->skip = 1;
+    return 0;
+}
+
+// Widens the set's lowest and highest record to the record.
+void Widen(PageSetEntry& set, int32_t record)
+{
+    set.lowestRecord = std::min(set.lowestRecord, record);
+    set.highestRecord = std::max(set.highestRecord, record);
+}
+
+int32_t BeyondRangeRecordsUsed(const PageSetEntry& set)
+{
+    return static_cast<int32_t>(std::count_if(set.beyondRangeRecords.begin(), set.beyondRangeRecords.end(),
+                                              [](int32_t record) { return record != -1; }));
+}
+
+}  // namespace
+
+int16_t CreatePageSetTables(int16_t status)
+{
+    if (status != 0) return status;
+    PageSetTablesState& state = GetPageSetTablesState();
+    ClearPageSetTables(0);
+    state.snapshot = PageSetTableCopy{};
+    state.created = true;
+    return 0;
+}
+
+int16_t FreePageSetTables(int16_t status)
+{
+    PageSetTablesState& state = GetPageSetTablesState();
+    ClearPageSetTables(0);
+    state.snapshot = PageSetTableCopy{};
+    state.created = false;
+    return status;
+}
+
+int16_t ResetPageSetTables(const UIDRef& document, int16_t status)
+{
+    PageSetTableCopy& live = GetPageSetTablesState().live;
+    if (status != 0) return status;
+    MergeRunState& run = GetMergeRunState();
+    live.pageSets.clear();
+    live.builtPages.clear();
+    GetPageSetTablesState().steppedPages = 0;
+    run.pagesPerRecord = PageCountOf(document);
+    return 0;
+}
+
+int16_t ClearPageSetTables(int16_t status)
+{
+    PageSetTableCopy& live = GetPageSetTablesState().live;
+    MergeRunState& run = GetMergeRunState();
+    live.pageSets.clear();
+    live.builtPages.clear();
+    run.pagesPerRecord = 0;
+    GetPageSetTablesState().steppedPages = 0;
+    return status;
+}
+
+int16_t AddPageSetEntry(int16_t status)
+{
+    if (status != 0) return status;
+    auto& sets = GetPageSetTablesState().live.pageSets;
+    PageSetEntry entry;
+    entry.index = static_cast<int32_t>(sets.size());
+    try {
+        entry.beyondRangeRecords.assign(static_cast<size_t>(std::max(GetPageSetTablesState().slotCount, 0)), -1);
+    } catch (const std::bad_alloc&) {
+        return kPageSetTableFull;
+    }
+    return Append(sets, std::move(entry)) ? 0 : kPageSetTableFull;
+}
+
+int16_t SnapshotPageSetTables(int16_t status)
+{
+    PageSetTableCopy& live = GetPageSetTablesState().live;
+    if (status != 0) return status;
+    PageSetTableCopy& snapshot = GetPageSetTablesState().snapshot;
+    MergeRunState& run = GetMergeRunState();
+    status = CopyTables(live.pageSets, live.builtPages, snapshot.pageSets, snapshot.builtPages);
+    if (status == 0) snapshot.pagesPerSet = run.pagesPerRecord;
+    return status;
+}
+
+int16_t RestorePageSetTables(int16_t status)
+{
+    PageSetTableCopy& live = GetPageSetTablesState().live;
+    if (status != 0) return status;
+    const PageSetTableCopy& snapshot = GetPageSetTablesState().snapshot;
+    MergeRunState& run = GetMergeRunState();
+    status = CopyTables(snapshot.pageSets, snapshot.builtPages, live.pageSets, live.builtPages);
+    if (status == 0) run.pagesPerRecord = snapshot.pagesPerSet;
+    return status;
+}
+
+int16_t DuplicateTemplateSpread(const UIDRef& document, int16_t status)
+{
+    if (status != 0) return status;
+    PageSetTablesState& state = GetPageSetTablesState();
+    const int32_t stepped = state.steppedPages;
+    state.steppedPages += 1;
+    const int32_t pagesPerSet = GetMergeRunState().pagesPerRecord;
+    if (PageCountOf(document) != stepped || pagesPerSet <= 0) return 0;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    const UID templatePage = pages->GetNthPageUID(stepped % pagesPerSet);
+    const UID spread = LayoutUtils::GetSpreadUID(UIDRef(document.GetDataBase(), templatePage));
+    if (spread == kInvalidUID) return kBuiltPageTableFull;
+    UIDRef copy;
+    return LayoutCmdUtils::DuplicateSpread(UIDRef(document.GetDataBase(), spread), -1, &copy) == kSuccess ? 0
+                                                                                                            : kBuiltPageTableFull;
+}
+
+int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const PageSetBuildOptions& options, int16_t status)
+{
+    PageSetTableCopy& live = GetPageSetTablesState().live;
+    if (status != 0) return status;
+    if (!document.IsValid()) return 0;
+    PageSetTablesState& state = GetPageSetTablesState();
+    MergeRunState& run = GetMergeRunState();
+    const bool showProgress = options.progress && recordsPerPass != 1;
+    status = UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, 0, showProgress ? 1 : 0, 0, status, 0);
+    int32_t shownPercent = 0;
+    uint32_t baseline = 0, running = 0;
+    bool runningStarted = false;
+    int32_t slowSets = 0;
+    // Up to the count asked for, never past it: tables that already hold as many sets (or more) get none.
+    while (status == 0 && static_cast<int32_t>(live.pageSets.size()) < recordsPerPass) {
+        const uint32_t start = GetHostClock().Ticks();
+        const int32_t setIndex = static_cast<int32_t>(live.pageSets.size());
+        for (int32_t j = 0; j < run.pagesPerRecord && status == 0; ++j) {
+            status = DuplicateTemplateSpread(document, status);
+            if (status == 0 && !Append(live.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
+        }
+        status = AddPageSetEntry(status);
+        if (state.setBuiltHook) state.setBuiltHook(setIndex);
+        if (status != 0) break;
+        const int32_t sets = setIndex + 1;
+        if (options.adaptive) {
+            const uint32_t took = GetHostClock().Ticks() - start;
+            if (sets == 1) {
+                baseline = took;
+            } else if (sets <= 5) {
+                baseline = (baseline + took) / 2;
+            } else {
+                running = runningStarted ? (running + took) / 2 : took;
+                runningStarted = true;
+                // running > 1.2 x baseline, in integers.
+                if (static_cast<uint64_t>(running) * 5 > static_cast<uint64_t>(baseline) * 6 && ++slowSets == 10)
+                    recordsPerPass = sets;
+            }
+        }
+        if (recordsPerPass > 0) {
+            const int32_t percent = static_cast<int32_t>(static_cast<int64_t>(sets) * 100 / recordsPerPass);
+            if (percent - shownPercent >= 10) {
+                shownPercent = percent;
+                UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, static_cast<int16_t>(percent),
+                                               showProgress ? 1 : 0, 0, 0, 0);
+            }
+        }
+    }
+    UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, kProgressClose, showProgress ? 1 : 0, 0, 0, 0);
+    if (status == 0 && LayerTableEnabled()) StartSpreadLayerRun(document, 0);
+    return status;
+}
+
+int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
+{
+    if (status != 0) return status;
+    InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
+    if (!pageList) return 0;
+    const auto& builtPages = GetPageSetTablesState().live.builtPages;
+    UIDList doomed(document.GetDataBase());
+    for (size_t i = 0; i < builtPages.size(); ++i) {
+        const BuiltPageEntry& page = builtPages[i];
+        const PageSetEntry* set = PageSetAt(page.pageSet);
+        if (!set || set->hasRangeRecord || page.pageSet == 0 || set->skip || page.omitFlags != 0 ||
+            page.deleted != 0)
+            continue;
+        if (static_cast<int32_t>(i) >= pageList->GetPageCount()) break;
+        doomed.Append(pageList->GetNthPageUID(static_cast<int32_t>(i)));
+    }
+    if (doomed.IsEmpty()) return 0;
+    return LayoutCmdUtils::DeletePages(doomed) == kSuccess ? 0 : kEmptyPageSetDeleteFailed;
+}
+
+int16_t CountPageSetDamaged(int32_t builtPage, int16_t status)
+{
+    return CountProblem(builtPage, &PageSetEntry::damaged, GetMergePrefs().outputSetting9594.Get(), status);
+}
+
+int16_t CountPageSetMissing(int32_t builtPage, int16_t status)
+{
+    return CountProblem(builtPage, &PageSetEntry::missing, GetMergePrefs().outputSetting9594.Get(), status);
+}
+
+int16_t CountPageSetOverset(int32_t builtPage, int16_t status)
+{
+    return CountProblem(builtPage, &PageSetEntry::overset, GetMergePrefs().outputSetting9592.Get(), status);
+}
+
+int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t which, int16_t status)
+{
+    if (status != 0) return status;
+    PageSetEntry* set = RunPageSetOf(builtPage);
+    if (!set || (which != 0 && which != 1)) return 0;
+    (which == 0 ? set->copiesFrame : set->duplicationFrame) = frame;
+    return 0;
+}
+
+int16_t MergeRecordSlotUse(int32_t builtPage, int32_t record, Handle* text, int32_t* length, int16_t* flag, int16_t status)
+{
+    if (status != 0) return status;
+    if (flag) *flag = 0;
+    if (text) *text = nullptr;
+    if (length) *length = 0;
+    if (IsMergeIdle()) return 0;
+    const MergeRangeBlock& range = GetMergeRunState().range;
+    PageSetEntry* set = builtPage == -1 ? nullptr : RunPageSetOf(builtPage);
+    const int64_t dataEnd = static_cast<int64_t>(range.SkipCount) + range.RecordsToRun;
+    if (record < dataEnd && record < static_cast<int64_t>(range.SkipCount) + range.RangeEnd) {
+        if (set) {
+            set->hasRangeRecord = 1;
+            Widen(*set, record);
+        }
+        return 0;
+    }
+    if (flag) *flag = kBeyondRangeRecord;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const bool pastData = range.MergeMethod == kMergeMethodStepBy && record >= dataEnd;
+    const MarkerStringEntry& marker = prefs.textMarkers[pastData ? kMarkerEndOfFile : kMarkerStackPad];
+    if (text && marker.enabled) {
+        *text = MemNewHandle(marker.text[0]);
+        if (!*text) return kNoDataTextCopyFailed;
+        std::memcpy(**text, marker.text + 1, marker.text[0]);
+        if (length) *length = marker.text[0];
+    }
+    if (!set) return 0;
+    if (prefs.mergeSwitches19855[kUsedNoDataSwitch] != 0) set->usedNoDataRecord = 1;
+    auto& slots = set->beyondRangeRecords;
+    if (std::find(slots.begin(), slots.end(), record) == slots.end()) {
+        const auto free = std::find(slots.begin(), slots.end(), -1);
+        if (free == slots.end()) return kPageSetSlotsFull;
+        *free = record;
+    }
+    Widen(*set, record);
+    return 0;
+}
+
+int32_t GetBuiltPageRecordNumber(int32_t builtPage)
+{
+    const BuiltPageEntry* page = BuiltPageAt(builtPage);
+    const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
+    if (!set) return -1;
+    const MergeRangeBlock& range = GetMergeRunState().range;
+    const int64_t perSet = range.MergeMethod == kMergeMethodStepBy ? range.RecordsPerSet : 1;
+    return static_cast<int32_t>(perSet * page->pageSet + set->baseOffset + range.SkipCount + range.Position);
+}
+
+int32_t GetStackFirstRecordOfStep(int32_t sequenceNumber)
+{
+    const int32_t method = GetMergeRunState().range.MergeMethod;
+    if (method == kMergeMethodStepBy) return sequenceNumber;
+    if (method != kMergeMethodCutAndStack && method != kMergeMethodStackRange && method != kMergeMethodStackSubset) return -1;
+    return static_cast<int32_t>(static_cast<int64_t>(StackHeight()) * (sequenceNumber - 1) + 1);
+}
+
+int16_t FlagPageSetsWithNoData(int16_t status)
+{
+    PageSetTableCopy& live = GetPageSetTablesState().live;
+    if (status != 0) return status;
+    MergeRunState& run = GetMergeRunState();
+    for (const PageSetEntry& set : live.pageSets)
+        if (set.hasRangeRecord && set.usedNoDataRecord) run.range.NoDataInSet |= 1;
+    return 0;
+}
+
+int16_t GetPageSetInfo(int32_t pageSet, uint8_t& skip, int32_t& first, int32_t& last, int32_t& overset, int32_t& missing,
+                       int32_t& noDataRecords, int32_t& damaged)
+{
+    const PageSetEntry* set = PageSetAt(pageSet);
+    if (!HasWorkingCopy() || !set) return 1;
+    const int32_t skipCount = GetMergeRunState().range.SkipCount;
+    skip = set->skip != 0 ? 1 : 0;
+    first = set->lowestRecord - skipCount + 1;
+    last = set->highestRecord - skipCount + 1;
+    overset = set->overset;
+    missing = set->missing;
+    damaged = set->damaged;
+    noDataRecords = BeyondRangeRecordsUsed(*set);
+    return 0;
+}
+
+int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, int16_t status)
+{
+    PageSetBuildOptions options;
+    options.adaptive = adaptive;
+    options.progress = progress;
+    return BuildPageSets(document, GetMergeRunState().recordsPerPass, options, status);
+}
+
+int32_t GetPageOffsetInJobFile(int32_t builtPage)
+{
+    const PageSetTableCopy& live = GetPageSetTablesState().live;
+    return PageOffsetThrough(GetMergeRunState().jobFilePageOffset, builtPage, live.builtPages, live.pageSets);
+}
+
+int32_t GetPageOffsetInRun(int32_t builtPage)
+{
+    const PageSetTableCopy& live = GetPageSetTablesState().live;
+    return PageOffsetThrough(GetMergeRunState().runPageOffset, builtPage, live.builtPages, live.pageSets);
+}
+
+void AccumulatePageTotals()
+{
+    const PageSetTableCopy& live = GetPageSetTablesState().live;
+    AccumulatePageTotals(live.builtPages, live.pageSets);
+}
+
+int32_t CountUnomittedPagesInSet(int32_t builtPage)
+{
+    return CountUnomittedPagesInSet(builtPage, GetPageSetTablesState().live.builtPages, GetMergeRunState().pagesPerRecord);
+}
+
+int32_t GetSetPageNumber(int32_t builtPage, int32_t* indexInSet)
+{
+    return GetSetPageNumber(builtPage, GetPageSetTablesState().live.builtPages, indexInSet);
+}
+
+void CountOversetFramesPerPage(const std::vector<int32_t>& builtPagesOfOversetFrames)
+{
+    CountOversetFramesPerPage(builtPagesOfOversetFrames, GetPageSetTablesState().live.builtPages);
+}
+
+int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags)
+{
+    if (!BuiltPageAt(builtPage)) return 1;
+    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].omitFlags |= flags;
+    return 0;
+}
+
+int16_t MarkBuiltPageDeleted(int32_t builtPage)
+{
+    if (!BuiltPageAt(builtPage)) return 1;
+    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].deleted = 1;
+    return 0;
+}
+
+int16_t GetBuiltPageInfo(int32_t builtPage, int32_t skipCount, int32_t& pageSet, int32_t& pageInSet, int32_t& first,
+                         int32_t& last)
+{
+    const BuiltPageEntry* page = BuiltPageAt(builtPage);
+    const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
+    if (!HasWorkingCopy() || !set) return 1;
+    pageSet = page->pageSet;
+    pageInSet = page->pageInSet;
+    first = set->lowestRecord - skipCount + 1;
+    last = set->highestRecord - skipCount + 1;
+    return 0;
+}
+
+int16_t GetPageSetPageLists(int32_t first, int32_t count, std::vector<int32_t>& pages, std::vector<int32_t>& flags)
+{
+    pages.clear();
+    flags.clear();
+    if (!HasWorkingCopy()) return 1;
+    const auto& built = GetPageSetTablesState().live.builtPages;
+    const int64_t end = static_cast<int64_t>(first) + count;
+    for (size_t i = 0; i < built.size(); ++i) {
+        const BuiltPageEntry& page = built[i];
+        const PageSetEntry* set = PageSetAt(page.pageSet);
+        if (!set || page.pageSet < first || page.pageSet >= end || !set->hasRangeRecord) continue;
+        pages.push_back(static_cast<int32_t>(i));
+        flags.push_back((page.omitFlags != 0 ? 1 : 0) | (set->skip ? 2 : 0) | (page.oversetFrames > 0 ? 4 : 0));
+    }
+    pages.shrink_to_fit();
+    flags.shrink_to_fit();
+    return 0;
+}
+
+int16_t CountPageSets(int32_t first, int32_t limit, int32_t& counted, int32_t& taken, int32_t& takenNotSkipped)
+{
+    counted = taken = takenNotSkipped = 0;
+    if (!HasWorkingCopy()) return 1;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const bool countEmpty = prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] == 0;
+    const bool skipMatters = prefs.outputRunSwitches[kSkipFlaggedPageSetsSwitch] != 0;
+    for (const PageSetEntry& set : GetPageSetTablesState().live.pageSets) {
+        if (!set.hasRangeRecord && !countEmpty) continue;
+        ++counted;
+        if (set.index < first || taken >= limit) continue;
+        ++taken;
+        if (!(set.skip && skipMatters)) ++takenNotSkipped;
+    }
+    return 0;
+}

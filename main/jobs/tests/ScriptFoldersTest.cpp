@@ -1,0 +1,199 @@
+// Script folders: where option, preprocessing and session scripts are found and in which order; what a run is
+// told by its preprocessing script (through a double of the scripting plug-in, and without one: the absent
+// road, where a present preprocessing script stops the run and each session script shows its alert).
+#include "main/jobs/ScriptFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/foundation/ModuleRequestBus.h"
+#include "main/foundation/CompanionRequests.h"
+#include "common/foundation/WorkingFolders.h"
+#include "host/base/FileUtils.h"
+#include "host/script/IScriptArgs.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/ScratchFolder.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/MergePrefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScriptFoldersTest : public MainDocumentTest {
+protected:
+    static fs::path OptionsFolder(const char* name)
+    {
+        IDFile maker;
+        GetPluginMakerFolder(maker);
+        return fs::path(maker.GetPath()) / kOptionsFolderName / name;
+    }
+    static void Touch(const fs::path& file)
+    {
+        fs::create_directories(file.parent_path());
+        WriteWholeFile(file, "// script");
+    }
+    static fs::path AppScripts() { return fs::path(FileUtils::GetAppFolder().GetPath()) / "Scripts"; }
+    static std::string ModeArgument()
+    {
+        PMString value;
+        return GetScriptArgs() && GetScriptArgs()->Get(PMString(kScriptModeArgumentName), value) ? value.GetUTF8String() : "";
+    }
+};
+
+TEST_F(ScriptFoldersTest, OptionScriptsAreFoundInTheModeFolderThenInCustomSourceFirst)
+{
+    Touch(OptionsFolder("VDP") / "Report.jsxbin");
+    Touch(OptionsFolder("VDP") / "Report.jsx");
+    Touch(OptionsFolder("VDP") / "Only.jsxbin");
+    Touch(OptionsFolder("Custom") / "Shared.jsx");
+    Touch(OptionsFolder("Custom") / "Report.jsx");
+    Touch(OptionsFolder("Catalog") / "Prices.jsx");
+    fs::create_directories(OptionsFolder("VDP") / "Folder.jsx");
+    struct Case {
+        const char* why;
+        int16_t mode;
+        const char* name;
+        int16_t want;
+        const char* found;   // the name afterwards
+        const char* folder;  // the option folder it was found in
+    };
+    const Case cases[] = {
+        {"the source beside a compiled script is taken", kMergeProductMode, "Report.jsxbin", 0, "Report.jsx", "VDP"},
+        {"a compiled script alone keeps its name", kMergeProductMode, "Only.jsxbin", 0, "Only.jsxbin", "VDP"},
+        {"Custom is searched second", kMergeProductMode, "Shared.jsx", 0, "Shared.jsx", "Custom"},
+        {"pricing mode searches Catalog", kPricingProductMode, "Prices.jsx", 0, "Prices.jsx", "Catalog"},
+        {"merge mode does not search Catalog", kMergeProductMode, "Prices.jsx", 2, "Prices.jsx", nullptr},
+        {"a folder is no script", kMergeProductMode, "Folder.jsx", 2, "Folder.jsx", nullptr},
+        {"a missing script", kMergeProductMode, "Nothing.jsx", 2, "Nothing.jsx", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefsState().productMode = c.mode;
+        PMString name(c.name);
+        IDFile folder;
+        EXPECT_EQ(FindOptionScriptFile(name, folder), c.want);
+        EXPECT_EQ(name.GetUTF8String(), c.found);
+        if (c.folder) {
+            EXPECT_EQ(fs::path(folder.GetPath()), OptionsFolder(c.folder));
+        }
+    }
+}
+
+TEST_F(ScriptFoldersTest, SessionScriptsAreListedInByteOrderWithoutHiddenFilesFoldersOrOtherFiles)
+{
+    IDFile folder;
+    EXPECT_EQ(FindSessionScriptsFolder(folder), 1) << "neither place exists";
+    const fs::path second = AppScripts() / kMakerFolderName / "Session";
+    const fs::path first = AppScripts() / "Scripts Panel" / kMakerFolderName / "Session";
+    for (const char* name : {"b.jsx", "a.jsxbin", ".hidden.jsx", "notes.txt", "Z.jsx"}) Touch(second / name);
+    fs::create_directories(second / "sub.jsx");
+    ASSERT_EQ(FindSessionScriptsFolder(folder), 0);
+    EXPECT_EQ(fs::path(folder.GetPath()), second);
+    std::vector<std::string> listed;
+    PMString name;
+    for (int32_t i = 0; ListScriptFileAt(folder, i, name) == 0; ++i) listed.push_back(name.GetUTF8String());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Z.jsx", "a.jsxbin", "b.jsx"})) << "ascending byte order";
+    EXPECT_EQ(ListScriptFileAt(folder, -1, name), 1);
+    EXPECT_EQ(ListScriptFileAt(IDFile((second / "none").string()), 0, name), 1);
+
+    fs::create_directories(first);
+    ASSERT_EQ(FindSessionScriptsFolder(folder), 0);
+    EXPECT_EQ(fs::path(folder.GetPath()), first) << "the scripts panel's folder comes first";
+}
+
+TEST_F(ScriptFoldersTest, WithoutTheScriptingPlugInEachSessionScriptShowsItsAlertAndThePreprocessingScriptStopsTheRun)
+{
+    EXPECT_EQ(RunSessionScripts(), 1) << "no session folder";
+    const fs::path session = AppScripts() / kMakerFolderName / "Session";
+    Touch(session / "b.jsx");
+    Touch(session / "a.jsxbin");
+    UI().ExpectAlert("[a.jsxbin]", 1);
+    UI().ExpectAlert("[b.jsx]", 1);
+    EXPECT_EQ(RunSessionScripts(), 0);
+
+    GetMergePrefsState().productMode = kMergeProductMode;
+    EXPECT_EQ(RunMergePreprocessingScript(), 0) << "no preprocessing script: the run goes on";
+    EXPECT_EQ(ModeArgument(), "VDP");
+    Touch(OptionsFolder("Common") / kMergePreprocessingScriptName);
+    EXPECT_EQ(RunMergePreprocessingScript(), kScriptingNotAnswering);
+    EXPECT_EQ(RunWorkflowPreprocessingScript(), 0) << "only the merge script is there";
+    GetMergePrefsState().productMode = kPricingProductMode;
+    RunWorkflowPreprocessingScript();
+    EXPECT_EQ(ModeArgument(), "Catalog");
+}
+
+TEST_F(ScriptFoldersTest, ThePreprocessingScriptsAnswerDecidesWhetherTheRunGoesOn)
+{
+    BusDouble scripting(FindModuleInterface(kScriptingModuleCode));
+    ASSERT_TRUE(scripting.IsInstalled());
+    std::optional<std::string> answer;
+    std::string ranName, ranFolder;
+    int16_t runStatus = 0;
+    scripting.OnSelector(kRunScriptFileSelector, [&](ModuleRequestBlock& block) {
+        const uint8_t* area = block.argumentArea;
+        const auto* name = static_cast<const uint8_t*>(GetAreaPointer(area, PointerSlotOffset(0)));
+        auto** text = static_cast<char**>(GetAreaPointer(area, PointerSlotOffset(1)));
+        auto* length = static_cast<int32_t*>(GetAreaPointer(area, PointerSlotOffset(2)));
+        const auto* folder = static_cast<const IDFile*>(GetAreaPointer(area, PointerSlotOffset(3)));
+        ranName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+        ranFolder = folder ? folder->GetPath() : "";
+        if (answer && text) {
+            *text = static_cast<char*>(std::malloc(answer->size() + 1));
+            std::memcpy(*text, answer->c_str(), answer->size() + 1);
+            if (length) *length = static_cast<int32_t>(answer->size());
+        }
+        block.status = runStatus;
+    });
+    Touch(OptionsFolder("Common") / kMergePreprocessingScriptName);
+    struct Case {
+        const char* why;
+        std::optional<std::string> answer;
+        int16_t status;
+        int16_t want;
+    };
+    const Case cases[] = {
+        {"a script that answers 0 lets the run go on", "0", 0, 0},
+        {"a script that answers 2 stops it", "2", 0, 2},
+        {"a negative number stops it too", "-7", 0, -7},
+        {"a text that is no number lets it go on", "abc", 0, 0},
+        {"a number followed by text is no number", "2 records", 0, 0},
+        {"no answer lets it go on", std::nullopt, 0, 0},
+        {"a script that could not run stops the run with the scripting plug-in's status", "0", kScriptFileNotFound,
+         kScriptFileNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        answer = c.answer;
+        runStatus = c.status;
+        EXPECT_EQ(RunMergePreprocessingScript(), c.want);
+        EXPECT_EQ(ranName, kMergePreprocessingScriptName);
+        EXPECT_EQ(fs::path(ranFolder), OptionsFolder("Common"));
+    }
+}
+
+TEST_F(ScriptFoldersTest, TheCurrentPageReferenceNamesAPageOfTheDocumentOrNone)
+{
+    DocumentSetup setup;
+    setup.pageCount = 3;
+    DocumentBuilder b(setup);
+    struct Case {
+        int32_t page;
+        UID want;
+    };
+    const Case cases[] = {{2, b.Page(1).GetUID()}, {0, kInvalidUID}, {3, b.Page(2).GetUID()}, {4, kInvalidUID}, {-1, kInvalidUID}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        SetCurrentPageRef(c.page, b.Document());
+        EXPECT_EQ(GetScriptFolderState().pageDocument, b.Document()) << "the document is kept";
+        EXPECT_EQ(GetScriptFolderState().page.GetUID(), c.want);
+    }
+}
+
+}  // namespace
