@@ -6,6 +6,8 @@
 #include "common/frametag/FrameTagDataAccess.h"
 #include "common/frametag/FrameTagDataFamily.h"
 #include "host/base/IPMStream.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "matrixcodes/StoredSymbolParams.h"
 #include "matrixcodes/TindrelPlugIn.h"
 
@@ -64,8 +66,12 @@ int16_t WriteSymbolParams(const UIDRef& frame, const SymbolParamsRecord& record)
     Ptr data = MemNewPtr(static_cast<uint32_t>(stored.size()));
     if (!data) return 1;
     std::memcpy(data, stored.data(), stored.size());
+    // The record and its adornment are one undoable step.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     const int16_t made = SetSymbolFrameTagDataEntry(kFrameTagPageItemKind, frame, kSymbolFrameDataKey, data,
                                                     static_cast<int32_t>(stored.size()));
+    if (made == 1) LayoutCmdUtils::AddAdornment(UIDList(frame), kTNDRSymbolAdornmentBoss);
+    if (sequence) CmdUtils::EndCommandSequence(sequence);
     return made == 1 ? 0 : 1;
 }
 
@@ -76,7 +82,11 @@ bool HasSymbolParams(const UIDRef& frame)
 
 int16_t RemoveSymbolData(const UIDRef& frame)
 {
-    return SetSymbolFrameTagDataEntry(kFrameTagPageItemKind, frame, kSymbolFrameDataKey, nullptr, 0) == 1 ? 0 : 1;
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    const int16_t removed = SetSymbolFrameTagDataEntry(kFrameTagPageItemKind, frame, kSymbolFrameDataKey, nullptr, 0);
+    if (removed == 1) LayoutCmdUtils::RemoveAdornment(UIDList(frame), kTNDRSymbolAdornmentBoss);
+    if (sequence) CmdUtils::EndCommandSequence(sequence);
+    return removed == 1 ? 0 : 1;
 }
 
 REGISTER_FRAME_TAG_DATA_FAMILY(SymbolFrameFamily)

@@ -7,10 +7,13 @@
 #include <cstdint>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/base/IDs.h"
 #include "host/doc/UIDRef.h"
 #include "matrixcodes/SymbolParams.h"
 
 constexpr int32_t kSymbolFrameDataKey = 0x41514D6B;  // 'AQMk'
+// The adornment that marks symbol frames in the layout view; added when a record is stored, removed with it.
+constexpr ClassID kTNDRSymbolAdornmentBoss{0x169B0D};
 
 // Kind 0: the reference is a document (its workspace store); kind 1: a page item. True when the key was found:
 // `data` (may be null) gets a copy the caller frees, `length` (may be null) its length.

@@ -8,10 +8,12 @@
 #include "host/doc/CmdUtils.h"
 #include "host/doc/Command.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "matrixcodes/FrameSlugHexText.h"
+#include "matrixcodes/SymbolFrameData.h"
 
 namespace {
 
@@ -67,8 +69,13 @@ public:
             if (!block) return kPropertyFailed;
             std::memcpy(block, bytes->data(), bytes->size());
         }
-        // The symbol adornment that marks a frame holding a symbol record has no counterpart in this host.
-        return StoreBlock(item, block);
+        // One undoable step: the block, and the adornment when the block holds a symbol record.
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        const ErrorCode stored = StoreBlock(item, block);
+        if (stored == kSuccess && HasSymbolParams(item))
+            LayoutCmdUtils::AddAdornment(UIDList(item), kTNDRSymbolAdornmentBoss);
+        if (sequence) CmdUtils::EndCommandSequence(sequence);
+        return stored;
     }
 };
 CREATE_PMINTERFACE(TNDRFrameSlugScriptProvider, kTNDRFrameSlugScriptProviderImpl.Get())

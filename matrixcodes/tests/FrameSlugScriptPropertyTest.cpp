@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/frametag/IFrameTagData.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IGeometry.h"
 #include "matrixcodes/FrameSlugHexText.h"
@@ -22,6 +23,11 @@ class FrameSlugScriptPropertyTest : public TindrelDocumentFixture {
 protected:
     // The page item's boss, as a script object.
     static InterfacePtr<IGeometry> Item(const UIDRef& frame) { return InterfacePtr<IGeometry>(frame, IID_IGEOMETRY); }
+    static bool Adorned(const UIDRef& frame)
+    {
+        InterfacePtr<IPageItemAdornmentList> adornments(frame, IID_IPAGEITEMADORNMENTLIST);
+        return adornments && adornments->HasAdornment(kTNDRSymbolAdornmentBoss);
+    }
     static ErrorCode Get(const UIDRef& frame, std::string& text)
     {
         PMString value;
@@ -81,9 +87,11 @@ TEST_F(FrameSlugScriptPropertyTest, SettingTheTextOfOneSymbolFrameMakesAnotherOn
     EXPECT_EQ(std::string(SymbolTextField(read.data)), "copied settings");
     EXPECT_EQ(read.dmSize, 9);
     EXPECT_EQ(GetFrameStoryText(target), "target") << "the text stays";
+    EXPECT_TRUE(Adorned(target)) << "a symbol frame carries the symbol adornment";
     // The change is one undoable step.
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_FALSE(HasSymbolParams(target));
+    EXPECT_FALSE(Adorned(target));
 }
 
 TEST_F(FrameSlugScriptPropertyTest, BadTextsChangeNothing)

@@ -11,6 +11,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/frametag/IFrameTagData.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/base/IDFile.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
@@ -85,6 +86,9 @@ TEST_F(SymbolFrameTest, RecordIsStoredOnceAndReadsBack)
     record.pdfRows = 11;
     ASSERT_EQ(WriteSymbolParams(frame, record), 0);
     EXPECT_TRUE(HasSymbolParams(frame));
+    InterfacePtr<IPageItemAdornmentList> adornments(frame, IID_IPAGEITEMADORNMENTLIST);
+    ASSERT_TRUE(adornments);
+    EXPECT_EQ(adornments->GetAdornments(), std::vector<ClassID>{kTNDRSymbolAdornmentBoss}) << "added once";
 
     Ptr stored = nullptr;
     int32_t length = 0;
@@ -114,6 +118,7 @@ TEST_F(SymbolFrameTest, RecordIsStoredOnceAndReadsBack)
     const std::string text = StoryText(frame);
     RemoveSymbol(frame);
     EXPECT_FALSE(HasSymbolParams(frame));
+    EXPECT_FALSE(adornments->HasAdornment(kTNDRSymbolAdornmentBoss));
     EXPECT_TRUE(GetSymbolFrameTagDataEntry(1, frame, 0x41424344, nullptr, nullptr));
     EXPECT_EQ(StoryText(frame), text);
 }
