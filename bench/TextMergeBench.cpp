@@ -176,6 +176,18 @@ bool MergeRecord(const Letter& letter, int32_t record, MergeSessionData& session
     return merged == 1 && abort == 0 && GetEngineGlobals().engineStatus == 0;
 }
 
+// The rate and the memory figures both benchmarks print. The document's undo history holds every edit until the
+// document closes; what stays after the close is what the run itself kept.
+void ReportMemoryAndRate(benchmark::State& state, int64_t records, double rssAtThousand, double rssAtEnd,
+                         double heapKeptAfterClose)
+{
+    state.counters["records_per_second"] =
+        benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (rssAtThousand > 0) state.counters["rss_kB_at_1000"] = rssAtThousand;
+    state.counters["rss_kB_at_end"] = rssAtEnd;
+    state.counters["heap_kB_kept_after_close"] = heapKeptAfterClose;
+}
+
 void BM_TextMergeRecords(benchmark::State& state)
 {
     BenchHost host;
@@ -211,13 +223,7 @@ void BM_TextMergeRecords(benchmark::State& state)
         afterClose = HeapInUseKilobytes();
         state.ResumeTiming();
     }
-    state.counters["records_per_second"] =
-        benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    if (afterThousand > 0) state.counters["rss_kB_at_1000"] = afterThousand;
-    state.counters["rss_kB_at_end"] = afterAll;
-    // The document's undo history holds every edit until the document closes; what stays after the close is what
-    // the merge itself kept.
-    state.counters["heap_kB_kept_after_close"] = afterClose - before;
+    ReportMemoryAndRate(state, records, afterThousand, afterAll, afterClose - before);
 }
 BENCHMARK(BM_TextMergeRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -267,11 +273,7 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
         afterClose = HeapInUseKilobytes();
         state.ResumeTiming();
     }
-    state.counters["records_per_second"] =
-        benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    if (afterThousand > 0) state.counters["rss_kB_at_1000"] = afterThousand;
-    state.counters["rss_kB_at_end"] = afterAll;
-    state.counters["heap_kB_kept_after_close"] = afterClose - before;
+    ReportMemoryAndRate(state, records, afterThousand, afterAll, afterClose - before);
 }
 BENCHMARK(BM_TextMergePlainReplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
