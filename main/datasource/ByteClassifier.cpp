@@ -186,9 +186,10 @@ bool ProcessorHasAVX2()
 }  // namespace
 
 MarkedBytes::MarkedBytes(int32_t bytes)
-    : fFirst(static_cast<size_t>(std::max(bytes, 0)) + 1 + kFirstSlack + kWordBytes),
-      fOthers(static_cast<size_t>(std::max(bytes, 0)) + 1),
-      fFirstBefore(static_cast<size_t>(std::max(bytes, 0)) + 1)
+    : fSize(std::max(bytes, 0)),
+      fFirst(new int32_t[static_cast<size_t>(fSize) + 1 + kFirstSlack + kWordBytes]),
+      fOthers(new int32_t[static_cast<size_t>(fSize) + 1]),
+      fFirstBefore(new int32_t[static_cast<size_t>(fSize) + 1])
 {
     fFirst[0] = kNoMarkedByte;
     fOthers[0] = kNoMarkedByte;
@@ -227,8 +228,8 @@ const char* ByteClassifierName(ByteClassifier classifier)
 void FindMarkedBytes(ByteClassifier classifier, const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes,
                      int32_t count, MarkedBytes& marked)
 {
-    count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(marked.fOthers.size()) - 1);
-    Sink sink{marked.fFirst.data(), marked.fOthers.data(), marked.fFirstBefore.data(), 0, 0};
+    count = std::clamp<int32_t>(count, 0, marked.fSize);
+    Sink sink{marked.fFirst.get(), marked.fOthers.get(), marked.fFirstBefore.get(), 0, 0};
     if (chosen.count > 0) {
         const int32_t whole = count / kWordBytes;
         if (!IsByteClassifierAvailable(classifier)) classifier = ByteClassifier::kPlain;

@@ -33,7 +33,7 @@ constexpr int32_t kReadAlignment = 64;
 // A buffer with more than one marked byte other than the quick field delimiter in this many bytes is dense: the
 // scanner goes through the next kBuffersByteByByte buffers a byte at a time (see RecordScanner::Fill).
 constexpr int32_t kDenseMarkSpacing = 16;
-constexpr int32_t kBuffersByteByByte = 7;
+constexpr int32_t kBuffersByteByByte = 2;  // about a quarter of a megabyte
 // The scanner's buffer: a read's bytes after those kept, and room to align the read.
 constexpr int32_t kScannerBufferBytes = kScannerReadBufferSize + kMaxDelimiterLength + 1 + kReadAlignment;
 // Bytes past the buffer and past the keys of a batch that a key copy may read or write (it copies 16 at a time).
