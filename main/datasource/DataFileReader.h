@@ -194,6 +194,8 @@ private:
     // that holds nothing but quick field delimiters before its quick record delimiter (within the look-ahead).
     // Stops at the first record that is not so, which is left to the general scan.
     void ScanPlainRecords(RecordBatch& batch);
+    template <bool kOthersEndRecords, bool kOneByteRecord>
+    void PlainRecordsLoop(RecordBatch& batch);
     // Moves fNextField and fNextOther to the first marked bytes at or after fStart.
     void SkipMarkedBefore()
     {
