@@ -6,7 +6,9 @@
 //     field) against the same lookups in SQLite (the 12 fields in a table with an index on the key, one prepared
 //     statement selecting the field by key), when SQLite was found at configure time;
 //   - a full scan of records and fields (RecordScanner over the file, with the fastest byte classifier of this
-//     processor and with the plain one) against wc -l of the file;
+//     processor and with the plain one) against wc -l of the file, in interleaved rounds (best of 9, of 3 in quick
+//     mode), with the ratio of the best wall times and of the best CPU times; BM_ScanAgainstLineCount runs this
+//     comparison alone;
 //   - the peak memory of the build and the memory of the loaded index after the lookups.
 // Ratios are "ours against the reference" in speed: above 1 we are faster. A step that fails on either side, or
 // answers differ between the two sides, fails the benchmark (and so `make bench`).
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if VELDSPINNER_HAVE_SQLITE
@@ -54,6 +58,8 @@ constexpr int kLookedUpField = 7;  // 1-based
 
 int Records() { return static_cast<int>(BenchSize(1'000'000, 10'000)); }
 int Lookups() { return static_cast<int>(BenchSize(100'000, 10'000)); }
+// Interleaved rounds of the scan against wc -l.
+int ScanRounds() { return static_cast<int>(BenchSize(9, 3)); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -223,9 +229,17 @@ BuildResult BuildInChild(RecordDefinition* definition, const std::string& indexP
 struct ScanResult {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0;  // the scanning thread's CPU time
     int64_t records = 0;
     int64_t fields = 0;
 };
+
+double ThreadCpuSeconds()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 ScanResult ScanFile(const std::string& dataPath, ByteClassifier classifier)
 {
@@ -237,6 +251,7 @@ ScanResult ScanFile(const std::string& dataPath, ByteClassifier classifier)
     setup.recordDelimiter[1] = '\n';
     setup.keyField = 0;
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     DataFileByteSource source;
     if (source.Open(dataPath.c_str(), 0) != 0) return result;
     RecordScanner scanner(setup, source, classifier);
@@ -248,8 +263,73 @@ ScanResult ScanFile(const std::string& dataPath, ByteClassifier classifier)
         for (int32_t i = 0; i < batch.Count(); ++i) result.fields += batch.FieldCount(i);
     }
     result.seconds = SecondsSince(start);
+    result.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     result.ok = true;
     return result;
+}
+
+// The full scan against wc -l of the same file, run in turns (wc -l, the classified scan, the scan a byte at a
+// time) so that a passing load on the machine falls on all three alike; each keeps its shortest time and its
+// shortest CPU time over the rounds. wc -l runs as a child process (its time includes starting it); the scan
+// runs in this thread and includes opening the file.
+struct ScanComparison {
+    ChildResult wc;
+    ScanResult scan;
+    ScanResult plainScan;
+    int rounds = 0;
+    std::vector<double> ratios;  // of each round, wall time: wc -l's over the classified scan's
+};
+
+ScanComparison CompareScanWithLineCount(const std::string& dataPath, int rounds)
+{
+    ScanComparison c;
+    c.rounds = rounds;
+    for (int round = 0; round < rounds; ++round) {
+        const ChildResult wc = RunProgram({"wc", "-l", dataPath});
+        const ScanResult scan = ScanFile(dataPath, BestByteClassifier());
+        const ScanResult plain = ScanFile(dataPath, ByteClassifier::kPlain);
+        if (round == 0) {
+            c.wc = wc;
+            c.scan = scan;
+            c.plainScan = plain;
+        } else {
+            c.wc.ok = c.wc.ok && wc.ok;
+            c.wc.seconds = std::min(c.wc.seconds, wc.seconds);
+            c.wc.cpuSeconds = std::min(c.wc.cpuSeconds, wc.cpuSeconds);
+            for (auto [best, next] : {std::pair{&c.scan, &scan}, std::pair{&c.plainScan, &plain}}) {
+                // Every round must work and count the same.
+                best->ok = best->ok && next->ok && next->records == best->records && next->fields == best->fields;
+                best->seconds = std::min(best->seconds, next->seconds);
+                best->cpuSeconds = std::min(best->cpuSeconds, next->cpuSeconds);
+            }
+        }
+        if (!c.wc.ok || !c.scan.ok || !c.plainScan.ok) break;
+        if (scan.seconds > 0) c.ratios.push_back(wc.seconds / scan.seconds);
+    }
+    return c;
+}
+
+// Prints the comparison's numbers: best wall and CPU times of each side, the ratios of the best wall times (the
+// measure of the goal) and of the best CPU times (steadier on a loaded machine), and the spread of the rounds.
+void PrintScanComparison(const ScanComparison& c, double megabytes)
+{
+    if (!c.wc.ok || !c.scan.ok || c.scan.seconds <= 0 || c.wc.seconds <= 0) {
+        std::printf("  scan against wc -l: a step failed (wc -l %s, scan %s, a byte at a time %s)\n",
+                    c.wc.ok ? "ok" : "failed", c.scan.ok ? "ok" : "failed", c.plainScan.ok ? "ok" : "failed");
+        return;
+    }
+    std::vector<double> ratios = c.ratios;
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    std::printf("  scan against wc -l, best of %d interleaved rounds: ours %.1f ms (CPU %.1f ms, %s), a byte at a "
+                "time %.1f ms (CPU %.1f ms), wc -l %.1f ms (CPU %.1f ms)\n",
+                c.rounds, c.scan.seconds * 1e3, c.scan.cpuSeconds * 1e3, ByteClassifierName(BestByteClassifier()),
+                c.plainScan.seconds * 1e3, c.plainScan.cpuSeconds * 1e3, c.wc.seconds * 1e3, c.wc.cpuSeconds * 1e3);
+    std::printf("  scan ratio: ours %.2f GB/s, wc -l %.2f GB/s: %.2f of wc -l's rate (best times; CPU times %.2f; "
+                "rounds %.2f to %.2f, median %.2f)\n",
+                megabytes / c.scan.seconds / 1000, megabytes / c.wc.seconds / 1000, c.wc.seconds / c.scan.seconds,
+                c.scan.cpuSeconds > 0 ? c.wc.cpuSeconds / c.scan.cpuSeconds : 0, ratios.front(), ratios.back(),
+                median);
 }
 
 struct LookupResult {
@@ -413,9 +493,10 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         const ChildResult sort =
             BestOf(3, [&] { return RunProgram({"sort", "-t", ",", "-k1,1", "-o", sortedPath, dataPath}); });
         std::filesystem::remove(sortedPath);
-        const ChildResult wc = BestOf(3, [&] { return RunProgram({"wc", "-l", dataPath}); });
-        const ScanResult scan = BestOf(3, [&] { return ScanFile(dataPath, BestByteClassifier()); });
-        const ScanResult plainScan = BestOf(3, [&] { return ScanFile(dataPath, ByteClassifier::kPlain); });
+        const ScanComparison scanned = CompareScanWithLineCount(dataPath, ScanRounds());
+        const ChildResult& wc = scanned.wc;
+        const ScanResult& scan = scanned.scan;
+        const ScanResult& plainScan = scanned.plainScan;
 
         std::mt19937 random(7);
         std::vector<std::string> keys;
@@ -440,9 +521,9 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         theirs = LookUpThroughSQLite((folder / "comparison.db").string(), dataPath, keys, &sqliteLoadSeconds);
 #endif
 
-        std::printf("\nData-source comparison (build, sort, scan and wc -l: best of 3 runs): %d records of %d fields, "
-                    "%.1f MB (%s)\n",
-                    records, kFields, megabytes, dataPath.c_str());
+        std::printf("\nData-source comparison (build and sort: best of 3 runs; scan and wc -l: best of %d interleaved "
+                    "rounds): %d records of %d fields, %.1f MB (%s)\n",
+                    ScanRounds(), records, kFields, megabytes, dataPath.c_str());
         std::printf("  %-40s %-22s %-26s %s\n", "", "ours", "reference", "speed ratio (>1: ours faster)");
         PrintRow("index build vs LC_ALL=C sort -t, -k1,1", build.child.ok ? Format("%.2f s", build.child.seconds) : "failed",
                  sort.ok ? Format("%.2f s", sort.seconds) : "failed",
@@ -481,12 +562,7 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
                     static_cast<long long>(ours.found), static_cast<long long>(theirs.found),
                     static_cast<long long>(ours.valueBytes), static_cast<long long>(theirs.valueBytes),
                     sqliteLoadSeconds);
-        if (scanRate > 0 && wcRate > 0) {
-            std::printf("  scan ratio: ours %.2f GB/s (%s; a byte at a time %.2f GB/s), wc -l %.2f GB/s: %.2f of wc "
-                        "-l's rate\n",
-                        scanRate / 1000, ByteClassifierName(BestByteClassifier()), plainRate / 1000, wcRate / 1000,
-                        scanRate / wcRate);
-        }
+        PrintScanComparison(scanned, megabytes);
         std::printf("\n");
         std::fflush(stdout);
 
@@ -532,5 +608,37 @@ void BM_DataSourceComparison(benchmark::State& state)
     RunComparison(state, scratch.Path());
 }
 BENCHMARK(BM_DataSourceComparison)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The scan against wc -l alone, on the same file as the comparison's, to be run by itself
+// (--benchmark_filter=ScanAgainstLineCount) while the scanner is worked on.
+void BM_ScanAgainstLineCount(benchmark::State& state)
+{
+    const BenchScratchFolder scratch("scan-against-wc");
+    const int records = Records();
+    const std::string dataPath = (scratch.Path() / "data.txt").string();
+    if (!WriteDataFile(dataPath, records)) {
+        FailBench(state, "the data file could not be written");
+        return;
+    }
+    const double megabytes = static_cast<double>(std::filesystem::file_size(dataPath)) / 1e6;
+    for (auto _ : state) {
+        const ScanComparison c = CompareScanWithLineCount(dataPath, ScanRounds());
+        std::printf("\nFull scan against wc -l: %d records of %d fields, %.1f MB\n", records, kFields, megabytes);
+        PrintScanComparison(c, megabytes);
+        std::printf("\n");
+        std::fflush(stdout);
+        if (!c.wc.ok) FailBench(state, "wc -l failed");
+        else if (!c.scan.ok || c.scan.records != records + 1 ||
+                 c.scan.fields != static_cast<int64_t>(records) * kFields + 1)
+            FailBench(state, "the scan failed or counted otherwise");
+        else if (!c.plainScan.ok || c.plainScan.records != c.scan.records || c.plainScan.fields != c.scan.fields)
+            FailBench(state, "the scan a byte at a time failed or counted otherwise");
+        state.counters["scan_ms"] = c.scan.seconds * 1e3;
+        state.counters["wc_ms"] = c.wc.seconds * 1e3;
+        state.counters["ratio"] = c.scan.seconds > 0 ? c.wc.seconds / c.scan.seconds : 0;
+        state.counters["cpu_ratio"] = c.scan.cpuSeconds > 0 ? c.wc.cpuSeconds / c.scan.cpuSeconds : 0;
+    }
+}
+BENCHMARK(BM_ScanAgainstLineCount)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

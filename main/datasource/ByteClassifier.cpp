@@ -64,9 +64,18 @@ struct Sink {
     int32_t otherCount;
 };
 
-// Appends the positions of one word's marks (the word begins at `base`). BitCount is the population count to use:
-// inlined into each classifier's own loop, with that classifier's instructions.
-template <int32_t (*BitCount)(uint64_t)>
+// The position of the lowest set bit of a word of marks. AddWord asks it of no bit too (past the last, as it
+// writes eight at a time), where any value will do: without the processor's bit instructions the top bit is set
+// first, as the count of no bit is undefined.
+inline int32_t PortableLowestBit(uint64_t bits)
+{
+    return __builtin_ctzll(bits | kTopBit);
+}
+
+// Appends the positions of one word's marks (the word begins at `base`). BitCount and LowestBit are the population
+// count and the lowest bit's position to use: inlined into each classifier's own loop, with that classifier's
+// instructions.
+template <int32_t (*BitCount)(uint64_t), int32_t (*LowestBit)(uint64_t) = PortableLowestBit>
 inline __attribute__((always_inline)) void AddWord(const WordMarks& marks, bool keepFirstApart, int32_t base, Sink& sink)
 {
     const uint64_t first = keepFirstApart ? marks.first : 0;
@@ -79,13 +88,13 @@ inline __attribute__((always_inline)) void AddWord(const WordMarks& marks, bool 
         others &= others - 1;
     }
     if (first == 0) return;
-    // Eight at a time: past the last one the position is that of bit 63, written where the next word's go.
+    // Eight at a time: past the last one the positions (of no bit) are written where the next word's go.
     int32_t* out = sink.first + sink.firstCount;
     uint64_t rest = first;
     do {
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
-            out[k] = base + __builtin_ctzll(rest | kTopBit);
+            out[k] = base + LowestBit(rest);
             rest &= rest - 1;
         }
         out += 8;
@@ -147,9 +156,19 @@ __attribute__((target("popcnt"))) inline int32_t HardwareBitCount(uint64_t bits)
     return static_cast<int32_t>(__builtin_popcountll(bits));
 }
 
-// The whole blocks of 64 bytes, 32 bytes at a time, with the processor's bit instructions.
-VELDSPINNER_SCALAR_STORES __attribute__((target("avx2,bmi,popcnt"))) void AVX2Words(const ChosenBytes& chosen, bool keepFirstApart,
-                                                           const uint8_t* bytes, int32_t words, Sink& sinkOut)
+// The processor's count of trailing zeros gives 64 for no bit: nothing need be set first.
+__attribute__((target("bmi"))) inline int32_t HardwareLowestBit(uint64_t bits)
+{
+    return static_cast<int32_t>(_tzcnt_u64(bits));
+}
+
+// The whole blocks of 64 bytes, 32 bytes at a time, with the processor's bit instructions; kThree: a third byte
+// is chosen (with two, one comparison less a half).
+template <bool kThree>
+VELDSPINNER_SCALAR_STORES __attribute__((target("avx2,bmi,popcnt"))) void AVX2WordsOf(const ChosenBytes& chosen,
+                                                                                     bool keepFirstApart,
+                                                                                     const uint8_t* bytes,
+                                                                                     int32_t words, Sink& sinkOut)
 {
     Sink sink = sinkOut;
     const Targets t = TargetsOf(chosen);
@@ -162,14 +181,20 @@ VELDSPINNER_SCALAR_STORES __attribute__((target("avx2,bmi,popcnt"))) void AVX2Wo
         for (int k = 0; k < 2; ++k) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * k));
             const __m256i isA = _mm256_cmpeq_epi8(v, a);
-            const __m256i hit =
-                _mm256_or_si256(_mm256_or_si256(isA, _mm256_cmpeq_epi8(v, b)), _mm256_cmpeq_epi8(v, c));
+            __m256i hit = _mm256_or_si256(isA, _mm256_cmpeq_epi8(v, b));
+            if constexpr (kThree) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, c));
             marks.any |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hit))) << (32 * k);
             marks.first |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(isA))) << (32 * k);
         }
-        AddWord<HardwareBitCount>(marks, keepFirstApart, w * kWordBytes, sink);
+        AddWord<HardwareBitCount, HardwareLowestBit>(marks, keepFirstApart, w * kWordBytes, sink);
     }
     sinkOut = sink;
+}
+
+void AVX2Words(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sink)
+{
+    if (chosen.count > 2) AVX2WordsOf<true>(chosen, keepFirstApart, bytes, words, sink);
+    else AVX2WordsOf<false>(chosen, keepFirstApart, bytes, words, sink);
 }
 
 bool ProcessorHasAVX2()
@@ -186,9 +211,10 @@ bool ProcessorHasAVX2()
 }  // namespace
 
 MarkedBytes::MarkedBytes(int32_t bytes)
-    : fFirst(static_cast<size_t>(std::max(bytes, 0)) + 1 + kFirstSlack + kWordBytes),
-      fOthers(static_cast<size_t>(std::max(bytes, 0)) + 1),
-      fFirstBefore(static_cast<size_t>(std::max(bytes, 0)) + 1)
+    : fSize(std::max(bytes, 0)),
+      fFirst(new int32_t[static_cast<size_t>(fSize) + 1 + kFirstSlack + kWordBytes]),
+      fOthers(new int32_t[static_cast<size_t>(fSize) + 1]),
+      fFirstBefore(new int32_t[static_cast<size_t>(fSize) + 1])
 {
     fFirst[0] = kNoMarkedByte;
     fOthers[0] = kNoMarkedByte;
@@ -227,8 +253,8 @@ const char* ByteClassifierName(ByteClassifier classifier)
 void FindMarkedBytes(ByteClassifier classifier, const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes,
                      int32_t count, MarkedBytes& marked)
 {
-    count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(marked.fOthers.size()) - 1);
-    Sink sink{marked.fFirst.data(), marked.fOthers.data(), marked.fFirstBefore.data(), 0, 0};
+    count = std::clamp<int32_t>(count, 0, marked.fSize);
+    Sink sink{marked.fFirst.get(), marked.fOthers.get(), marked.fFirstBefore.get(), 0, 0};
     if (chosen.count > 0) {
         const int32_t whole = count / kWordBytes;
         if (!IsByteClassifierAvailable(classifier)) classifier = ByteClassifier::kPlain;

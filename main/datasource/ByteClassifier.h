@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,17 +42,19 @@ class MarkedBytes {
 public:
     // Makes room for blocks of up to `bytes` bytes.
     explicit MarkedBytes(int32_t bytes);
-    const int32_t* First() const { return fFirst.data(); }
-    const int32_t* Others() const { return fOthers.data(); }
-    const int32_t* FirstBefore() const { return fFirstBefore.data(); }
+    const int32_t* First() const { return fFirst.get(); }
+    const int32_t* Others() const { return fOthers.get(); }
+    const int32_t* FirstBefore() const { return fFirstBefore.get(); }
     int32_t FirstCount() const { return fFirstCount; }
     int32_t OtherCount() const { return fOtherCount; }
 
 private:
     friend void FindMarkedBytes(ByteClassifier, const ChosenBytes&, bool, const uint8_t*, int32_t, MarkedBytes&);
-    std::vector<int32_t> fFirst;  // with room for the positions written past the last (eight at a time)
-    std::vector<int32_t> fOthers;
-    std::vector<int32_t> fFirstBefore;
+    // Left uninitialised until a block is classified (they are large, and a scanner is often made for little).
+    int32_t fSize;                       // positions the lists have room for, besides their ends
+    std::unique_ptr<int32_t[]> fFirst;  // with room for the positions written past the last (eight at a time)
+    std::unique_ptr<int32_t[]> fOthers;
+    std::unique_ptr<int32_t[]> fFirstBefore;
     int32_t fFirstCount = 0;
     int32_t fOtherCount = 0;
 };

@@ -33,7 +33,7 @@ constexpr int32_t kReadAlignment = 64;
 // A buffer with more than one marked byte other than the quick field delimiter in this many bytes is dense: the
 // scanner goes through the next kBuffersByteByByte buffers a byte at a time (see RecordScanner::Fill).
 constexpr int32_t kDenseMarkSpacing = 16;
-constexpr int32_t kBuffersByteByByte = 7;
+constexpr int32_t kBuffersByteByByte = 2;  // about a quarter of a megabyte
 // The scanner's buffer: a read's bytes after those kept, and room to align the read.
 constexpr int32_t kScannerBufferBytes = kScannerReadBufferSize + kMaxDelimiterLength + 1 + kReadAlignment;
 // Bytes past the buffer and past the keys of a batch that a key copy may read or write (it copies 16 at a time).
@@ -413,11 +413,29 @@ bool RecordScanner::Begin()
 
 void RecordScanner::ScanPlainRecords(RecordBatch& batch)
 {
-    const int32_t lookAhead = kMaxDelimiterLength;
     if (!fClassifiedNow || fQuickRecord < 0 || fFinished || fFailed || fStart >= fEnd ||
-        (fEnd - fStart < lookAhead && !fSourceEnded))
+        (fEnd - fStart < kMaxDelimiterLength && !fSourceEnded))
         return;
     if (!fNextMarkedExact) SkipMarkedBefore();
+    // The loop is built for the common set-ups apart, so that what they leave out costs nothing: without a
+    // qualifier (and with a quick field delimiter, or none but the record delimiter) the only other marked byte is
+    // the record delimiter's first, and every other marked byte ends a record; a one-byte record delimiter has no
+    // second byte to check.
+    const bool othersEndRecords =
+        fMarked.count == (fQuickField >= 0 ? 2 : 1) && fMarked.bytes[fMarked.count - 1] == fQuickRecord;
+    if (fQuickRecordSecond < 0) {
+        if (othersEndRecords) PlainRecordsLoop<true, true>(batch);
+        else PlainRecordsLoop<false, true>(batch);
+    } else {
+        if (othersEndRecords) PlainRecordsLoop<true, false>(batch);
+        else PlainRecordsLoop<false, false>(batch);
+    }
+}
+
+template <bool kOthersEndRecords, bool kOneByteRecord>
+void RecordScanner::PlainRecordsLoop(RecordBatch& batch)
+{
+    const int32_t lookAhead = kMaxDelimiterLength;
     // Everything the loop reads or writes is held here: its stores into the arrays would otherwise make the
     // compiler read the members again after each one.
     const int32_t bytesHeld = fEnd;
@@ -429,9 +447,6 @@ void RecordScanner::ScanPlainRecords(RecordBatch& batch)
     const int32_t* const others = fMarkedAt.Others();
     const int32_t* const firstBefore = fMarkedAt.FirstBefore();
     const auto quickRecord = static_cast<uint8_t>(fQuickRecord);
-    // Without a qualifier (and with a quick field delimiter, or none but the record delimiter), the only other
-    // marked byte is the record delimiter's first: every other marked byte ends a record.
-    const bool othersEndRecords = fMarked.count == (fQuickField >= 0 ? 2 : 1) && fMarked.bytes[fMarked.count - 1] == quickRecord;
     const int32_t quickRecordSecond = fQuickRecordSecond;
     const bool quickRecordSecondMarked = fQuickRecordSecondMarked;
     const int32_t keyField = fSetup.keyField;
@@ -447,9 +462,9 @@ void RecordScanner::ScanPlainRecords(RecordBatch& batch)
     int32_t count = batch.fCount;
     while (count < RecordBatch::kCapacity) {
         const int32_t end = others[nextOther];
-        if (end >= limit || (!othersEndRecords && buffer[end] != quickRecord)) break;
+        if (end >= limit || (!kOthersEndRecords && buffer[end] != quickRecord)) break;
         int32_t next = end + 1;  // where the next record starts
-        if (quickRecordSecond >= 0) {
+        if (!kOneByteRecord) {
             if (end + 1 >= bytesHeld || buffer[end + 1] != quickRecordSecond) break;
             next = end + 2;
         }

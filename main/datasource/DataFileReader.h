@@ -19,7 +19,8 @@
 constexpr int32_t kMaxRecordFields = 1500;
 constexpr int32_t kMaxRecordKeyLength = 64;
 constexpr int32_t kMaxDelimiterLength = 64;
-constexpr int32_t kScannerReadBufferSize = 32768;
+// Bytes the scanner reads at a time: from the system's file cache, large reads copy much faster than small ones.
+constexpr int32_t kScannerReadBufferSize = 131072;
 // Bytes read at a time by the detections of PrepareRecordScanner.
 constexpr int32_t kDetectionPieceSize = 262144;
 
@@ -193,6 +194,8 @@ private:
     // that holds nothing but quick field delimiters before its quick record delimiter (within the look-ahead).
     // Stops at the first record that is not so, which is left to the general scan.
     void ScanPlainRecords(RecordBatch& batch);
+    template <bool kOthersEndRecords, bool kOneByteRecord>
+    void PlainRecordsLoop(RecordBatch& batch);
     // Moves fNextField and fNextOther to the first marked bytes at or after fStart.
     void SkipMarkedBefore()
     {

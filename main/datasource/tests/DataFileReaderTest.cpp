@@ -254,8 +254,10 @@ TEST(RecordScanner, ClassifiedScansFindWhatThePlainScanFinds)
         for (const std::string& snippet : kSnippets) {
             for (int32_t offset : offsets) {
                 SCOPED_TRACE("snippet at " + std::to_string(offset));
-                // Short fields before the snippet, so that the delimiters before it are many and dense.
+                // Short fields before the snippet, so that the delimiters before it are many and dense; further
+                // back, long lines, so that the offsets near the read buffer's edge stay quick to check.
                 std::string data;
+                while (static_cast<int32_t>(data.size()) + 1024 + 512 <= offset) data += std::string(1021, 'x') + ",y\n";
                 while (static_cast<int32_t>(data.size()) + 4 <= offset) data += "ab,c";
                 data.resize(static_cast<size_t>(offset), 'x');
                 ExpectSameScanEveryWay(s.setup, data + snippet + "t,u\n" + snippet);
@@ -302,6 +304,84 @@ TEST(RecordScanner, DenseQualifiersSwitchTheScanAndBackWithoutChangingIt)
     add("\"q\",\"r\"\r\n", 2 * static_cast<size_t>(kScannerReadBufferSize));
     add("k,\"long quoted text, with a comma\",v\r\n", 4 * static_cast<size_t>(kScannerReadBufferSize));
     ExpectSameScanEveryWay(MakeSetup(",", "\"", "\r\n", 1), data);
+}
+
+TEST(RecordScanner, PlainRecordsOfEveryLengthHandOverWhereverTheyEnd)
+{
+    // Records of 0 to 140 bytes put their ends at every place of a 64-byte word and of the read buffer; among
+    // them come records that the scan of plain records must leave to the record-at-a-time scan (a qualifier, a
+    // CR alone, a field delimiter's first byte alone, too long a key, UTF-16 text, a word of nothing but
+    // delimiters), so that the two hand over at every place.
+    struct Setup {
+        const char* why;
+        ScannerSetup setup;
+        std::string field;
+        std::string record;
+    };
+    const Setup kSetups[] = {
+        {"comma, CR LF, no qualifier, key first", MakeSetup(",", "", "\r\n", 0), ",", "\r\n"},
+        {"comma, quote, LF, key third", MakeSetup(",", "\"", "\n", 2), ",", "\n"},
+        {"tab, quote, CR, no key", MakeSetup("\t", "\"", "\r", -1), "\t", "\r"},
+        {"semicolon, quote, CR LF, key second", MakeSetup(";", "\"", "\r\n", 1), ";", "\r\n"},
+        {"two-byte field delimiter, LF", MakeSetup("||", "", "\n", 0), "||", "\n"},
+        {"NUL field delimiter, CR LF", MakeSetup(std::string(1, '\0'), "", "\r\n", 1), std::string(1, '\0'), "\r\n"},
+    };
+    std::mt19937 random(121);
+    for (const Setup& s : kSetups) {
+        SCOPED_TRACE(s.why);
+        std::string data;
+        while (data.size() < static_cast<size_t>(kScannerReadBufferSize) * 2 + 5000) {
+            std::string record;
+            switch (random() % 16) {
+            case 0: record = "\"q" + s.field + "r\"" + s.field + "x"; break;
+            case 1: record = "a\rb" + s.field + "c"; break;
+            case 2: record = "a|b" + s.field + "|"; break;
+            case 3: record = std::string(80, 'k') + s.field + std::string(70, 'v') + s.field + "w"; break;
+            case 4: record = std::string("\xFF\xFE" "a\0,\0b\0", 8); break;
+            case 5:
+                for (int f = 0; f < 70; ++f) record += s.field;
+                break;
+            default: {
+                const size_t length = random() % 141;
+                while (record.size() < length) {
+                    if (!record.empty() && random() % 5 == 0) record += s.field;
+                    else record += static_cast<char>('a' + random() % 26);
+                }
+                break;
+            }
+            }
+            data += record + s.record;
+        }
+        ExpectSameScanEveryWay(s.setup, data);
+        // The same with the last record left open, and cut inside its record delimiter.
+        ExpectSameScanEveryWay(s.setup, data.substr(0, data.size() - 1));
+    }
+}
+
+TEST(RecordScanner, LongFieldsAmongPlainRecords)
+{
+    // A quoted field with delimiters, line ends and doubled quotes inside, and unquoted fields, each of many words
+    // of 64 bytes, in records the record-at-a-time scan takes; plain records between them.
+    std::mt19937 random(8192);
+    std::string quoted = "\"";
+    while (quoted.size() < 20'000) {
+        const uint32_t r = random() % 12;
+        quoted += r == 0 ? "," : r == 1 ? "\r\n" : r == 2 ? "\"\"" : r == 3 ? "\n" : std::string(1, static_cast<char>('a' + r));
+    }
+    quoted += "\"";
+    const std::string longText(20'000, 'x');
+    std::string data;
+    for (int round = 0; round < 3; ++round) {
+        data += "k1," + quoted + ",v\r\n";
+        for (int i = 0; i < 50; ++i) data += "p" + std::to_string(i) + ",q,r\r\n";
+        data += "k2," + longText + ",\"q\"\r\n";
+        data += longText + "," + longText + "\r\n";
+    }
+    for (int32_t keyField : {0, 1}) {
+        SCOPED_TRACE("key field " + std::to_string(keyField));
+        ExpectSameScanEveryWay(MakeSetup(",", "\"", "\r\n", keyField), data);
+        ExpectSameScanEveryWay(MakeSetup(",", "", "\r\n", keyField), data);
+    }
 }
 
 TEST(RecordScanner, ClassifiedScansStopAtTooManyFieldsAsThePlainScanDoes)
