@@ -7,12 +7,16 @@
 
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PStringUtils.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/LinkValues.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionSet.h"
 #include "main/dialogs/DialogGlobals.h"
+#include "main/document/DocumentDefinitionUpkeep.h"
 #include "main/document/DocumentMarks.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
@@ -21,6 +25,7 @@
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
+#include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
@@ -74,7 +79,7 @@ int16_t SetShowPromptsWhenScripted(const Request& request)
 
 int16_t SetRecordDefinitionsChanged(const Request&)
 {
-    GetDocumentDefinitionState().recordDefinitionsChanged = 1;
+    (void)RequestDefinitionListRefresh();
     return 0;
 }
 
@@ -122,6 +127,76 @@ int16_t ReportDefinitionNames(const Request& request)
     return 0;
 }
 
+// Results of the information requests.
+constexpr int16_t kNoCurrentDefinition = -6002;
+constexpr int16_t kNoSuchLink = -6006;
+
+RecordDefinition* CurrentDefinition()
+{
+    RecordDefinition* definition = nullptr;
+    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
+    return definition;
+}
+
+// 512: the link whose index is at reply offset 32: its name at 56 (emptied first), at 36 the number of the first
+// field-name entry named like the link's field (ignoring case; -1 for none), 8 zero bytes at 40, its
+// delete-line flag at 49 and its no-data handling at 52.
+int16_t ReportLinkAt(const Request& request)
+{
+    uint8_t* reply = request.Reply();
+    reply[kMergeReplyNameOffset] = 0;
+    const RecordDefinition* definition = CurrentDefinition();
+    if (!definition) return kNoCurrentDefinition;
+    ExtractionRecord* link = nullptr;
+    GetExtractionRecordAt(definition, GetAreaInt32(reply, 32), &link, 0);
+    if (!link) return kNoSuchLink;
+    CopyPString(reply + kMergeReplyNameOffset, 256, link->name);
+    int32_t fieldNumber = -1;
+    for (const FieldNameEntry& entry : definition->fieldNames) {
+        if (EqualPStringsNoCase(entry.name, link->field) == 0) {
+            fieldNumber = entry.fieldNumber;
+            break;
+        }
+    }
+    SetAreaInt32(reply, 36, fieldNumber);
+    std::memset(reply + 40, 0, 8);
+    reply[49] = static_cast<uint8_t>(link->deleteline);
+    SetAreaInt32(reply, 52, link->nodata);
+    return 0;
+}
+
+// 529: the run's filtered record list when it holds records (flag byte 356 set), else the data source's record
+// count; the header-record flag of the run at 352.
+int16_t ReportRecordCount(const Request& request)
+{
+    uint8_t* reply = request.Reply();
+    const RecordList& list = GetRunRecordRange().list;
+    int32_t count = 0;
+    if (!list.empty()) {
+        count = static_cast<int32_t>(list.size());
+        reply[356] = 1;
+    } else {
+        (void)CountCurrentDataRecords(0, &count, nullptr, 0);
+        reply[356] = 0;
+    }
+    SetAreaInt32(reply, 344, count);
+    SetAreaInt16(reply, 352, static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0 ? 1 : 0));
+    return 0;
+}
+
+// 584: P0 the link name (length-prefixed), P1 receives its type (int16).
+int16_t ReportLinkType(const Request& request)
+{
+    const RecordDefinition* definition = CurrentDefinition();
+    if (!definition) return kNoCurrentDefinition;
+    const auto* name = request.P<const uint8_t>(0);
+    ExtractionRecord* link = nullptr;
+    if (name) FindExtractionRecord(definition, name, &link, 0);
+    if (!link) return kNoSuchLink;
+    Put(request.P<int16_t>(1), link->type);
+    return 0;
+}
+
 // 1292: the data source's name at reply offset 56.
 int16_t ReportDataSourceName(const Request& request)
 {
@@ -145,6 +220,20 @@ int16_t InstallDefinitionOfDocument(const Request& request)
         InstallDocumentRecordDefinition(RefAt(request, 0), RefAt(request, 1), request.P<const int16_t>(2), name);
     Put(request.P<PMString>(3), name);
     return result;
+}
+
+// 1405: P0 the path (C string) of a DDF file that becomes the current set; the definition lists reload. A
+// request names its file: without one nothing is asked and the answer is -1.
+int16_t ReadDefinitionSetFromFile(const Request& request)
+{
+    const char* path = request.P<const char>(0);
+    if (!path || path[0] == 0) return -1;
+    uint8_t name[256];
+    CopyPString(name, sizeof name, GetCurrentRecordDefinitionName());
+    bool cancelled = false;
+    const int16_t status = OpenRecordDefinitionFile(&cancelled, name, path, 0);
+    (void)RequestDefinitionListRefresh();
+    return status;
 }
 
 // 614 and 615: the document file a script is about to open (P0, IDFile).
@@ -363,6 +452,18 @@ int16_t DeleteBuiltPage(const Request& request)
     return MarkBuiltPageDeleted(page ? *page : -1);
 }
 
+// 1294: P0 receives the address of the run's copies list (its first element and its end, read in place), or
+// null when the list is empty.
+int16_t ReportCopiesList(const Request& request)
+{
+    std::vector<int32_t>& copies = GetMergeRunState().copiesPerPageSet;
+    MergeModuleState::CopiesList& view = GetMergeModuleState().copiesList;
+    view.first = copies.data();
+    view.end = copies.data() + copies.size();
+    Put<const void*>(request.P<const void*>(0), copies.empty() ? nullptr : &view);
+    return 0;
+}
+
 // ---- Working copies (asynchronous: each ends with a completion to the sender)
 
 // The engine steps take and leave the engine status, which the frame reports after the request.
@@ -550,10 +651,10 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {504, C, nullptr, false},                     // driver step: merge the next records
     {506, M, SetRecordRange, false},              // record range of the run
     {508, M, nullptr, false},                     // initialise a merge session
-    {512, D, nullptr, false},                     // information on the n-th variable link
+    {512, D, ReportLinkAt, false},                // information on the n-th variable link
     {525, D, nullptr, false},                     // data of a variable link for a record or key
     {528, D, ReportDefinitionNames, false},       // current and document record-definition names
-    {529, D, nullptr, false},                     // record count of the run's data
+    {529, D, ReportRecordCount, false},           // record count of the run's data
     {530, C, SaveWorkingCopy, kAsync},            // save the working copy
     {531, C, OpenWorkingCopy, kAsync},            // open the working copy
     {532, C, CloseWorkingCopy, kAsync},           // close the working copy
@@ -592,7 +693,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {581, C, nullptr, false},                     // link information of listed items
     {582, C, nullptr, false},                     // numbering-utility export
     {583, C, nullptr, false},                     // numbering-utility operation
-    {584, C, nullptr, false},                     // type of a named variable link
+    {584, C, ReportLinkType, false},              // type of a named variable link
     {586, C, RollBackPageSets, false},            // roll the page-set tables back
     {587, C, nullptr, false},                     // pass-through image mark of an item
     {588, C, nullptr, false},                     // items collected by name box
@@ -694,11 +795,11 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1291, C, nullptr, false},                    // output-parameter preferences
     {1292, D, ReportDataSourceName, false},       // name of the data source
     {1293, M, nullptr, false},                    // record positions into record numbers
-    {1294, M, nullptr, false},                    // copies per page set
+    {1294, M, ReportCopiesList, false},           // copies per page set
     {1296, C, ReportLastSavedDocument, false},    // the document the last build saved
     {1297, C, nullptr, false},                    // the document-watch event flag
     {1404, C, nullptr, false},                    // write the record-definition set
-    {1405, C, nullptr, false},                    // read a record-definition set
+    {1405, C, ReadDefinitionSetFromFile, false},  // read a record-definition set
     {1406, C, nullptr, false},                    // numbering data of an item
     {1407, C, nullptr, false},                    // whether a spread holds variable content
     {1417, C, SetLayerVisibility, false},         // show or hide a layer in the layer table

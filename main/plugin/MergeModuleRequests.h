@@ -106,9 +106,14 @@ const MergeSelectorEntry* FindMergeSelector(int32_t selector);
 constexpr int16_t kOperationNotCarried = static_cast<int16_t>(RequestNotHandled);
 
 // The dispatcher's replaceable step: the product-mode switch (SwitchProductMode unless a test installs
-// another). A member of LumenfieldState.
+// another); and the record through which request 1294 hands out the run's copies list (the first element and
+// the end of its int32 array, valid until the list changes). A member of LumenfieldState.
 struct MergeModuleState {
     int16_t (*switchProductMode)(int16_t mode, int16_t skipIfSame) = nullptr;  // null: SwitchProductMode
+    struct CopiesList {
+        int32_t* first = nullptr;
+        int32_t* end = nullptr;
+    } copiesList;
     void Reset() { *this = MergeModuleState{}; }
 };
 MergeModuleState& GetMergeModuleState();

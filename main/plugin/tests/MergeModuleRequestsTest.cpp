@@ -538,6 +538,12 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     TestRequest(621).Send();
     EXPECT_EQ(run.jobFilePageOffset, 0);
 
+    // 1405 reads the file a request names; it asks for none.
+    TestRequest read(1405);
+    read.Send();
+    EXPECT_EQ(read.Result(), -1);
+    EXPECT_TRUE(UI().FileChoosers().empty());
+
     // 1274: the record definitions changed.
     TestRequest(1274).Send();
     EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 1);
