@@ -24,6 +24,7 @@
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/RunParameters.h"
 #include "main/jobs/RunResults.h"
 #include "main/plugin/MergeModules.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
@@ -129,7 +130,9 @@ TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
         request.Send();
         EXPECT_EQ(request.block.status, c.status);
         EXPECT_EQ(request.ReplyUntouched(), c.replyUntouched);
-        if (!c.replyUntouched) EXPECT_EQ(request.Result(), c.result);
+        if (!c.replyUntouched) {
+            EXPECT_EQ(request.Result(), c.result);
+        }
         EXPECT_EQ(ProductMode(), c.modeAfter);
         EXPECT_EQ(SwitchRecorder::asked.size(), c.switches);
     }
@@ -264,7 +267,9 @@ TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), c.result);
-        if (c.selector == 532) EXPECT_FALSE(out.IsValid()) << "the invalid reference when none is open";
+        if (c.selector == 532) {
+            EXPECT_FALSE(out.IsValid()) << "the invalid reference when none is open";
+        }
 
         ASSERT_EQ(driver.Requests().size(), 1u);
         const BusDouble::SeenRequest& seen = driver.Requests()[0];
@@ -333,8 +338,11 @@ TEST_F(MergeModuleRequestsTest, APendingEngineErrorIsReportedOnceAndReset)
         EXPECT_EQ(UI().Alerts().size(), alertsBefore + (c.alert ? 1 : 0));
         EXPECT_EQ(globals.engineStatus, 0);
         EXPECT_EQ(globals.errorParameter[0], 0) << "the detail text is used once";
-        if (c.logged) EXPECT_EQ(ReadWholeFile(log), c.logged);
-        else EXPECT_FALSE(std::filesystem::exists(log));
+        if (c.logged) {
+            EXPECT_EQ(ReadWholeFile(log), c.logged);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(log));
+        }
     }
     SetJobLogFilePath(nullptr);
 }
