@@ -16,6 +16,8 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/dialogs/DialogGlobals.h"
+#include "main/dialogs/DialogSupport.h"
+#include "main/dialogs/EditDataStringDialog.h"
 #include "main/document/DocumentDefinitionUpkeep.h"
 #include "main/document/DocumentMarks.h"
 #include "main/document/DocumentRecordDefinition.h"
@@ -104,6 +106,22 @@ int16_t AppendRequestLogText(const Request& request)
     const int32_t* length = request.P<const int32_t>(1);
     if (!text || !length || *length < 0) return 0;
     return AppendToJobLogFile(text, *length);
+}
+
+// 1239: the edit-data-string dialog on the text at P0 (PMString, in and out), titled by P1 when given. -1 when
+// the dialog cannot be opened; a confirmed edit is written back.
+int16_t EditDataString(const Request& request)
+{
+    PMString* text = request.P<PMString>(0);
+    if (!text) return 0;
+    DialogGlobals& globals = GetDialogGlobals();
+    const PMString* title = request.P<const PMString>(1);
+    globals.editDataStringTitle = title ? *title : PMString();
+    globals.editDataString = *text;
+    globals.editDataStringCancelled = true;
+    if (!RunLumenfieldDialog(kEditDataStringDialogRsrc)) return -1;
+    if (!globals.editDataStringCancelled) *text = globals.editDataString;
+    return 0;
 }
 
 // ---- Record definition, data source and document
@@ -755,7 +773,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1235, M, ReportMergeError, false},           // one entry of the error list
     {1237, C, nullptr, false},                    // one field of the current definition
     {1238, P, nullptr, false},                    // data of a link for a record (pricing)
-    {1239, C, nullptr, false},                    // edit a data string
+    {1239, C, EditDataString, false},             // edit a data string
     {1240, M, StartSessionJob, false},            // preflight job
     {1241, M, nullptr, false},                    // one row of the preflight asset report
     {1242, P, nullptr, false},                    // data of a link by key

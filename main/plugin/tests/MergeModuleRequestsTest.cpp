@@ -14,9 +14,12 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "common/foundation/WidgetAccessors.h"
 #include "host/om/InterfacePtr.h"
+#include "host/ui/IDialog.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/ScratchFolder.h"
+#include "main/dialogs/EditDataStringDialog.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
@@ -42,9 +45,14 @@ struct TestRequest {
     std::array<uint8_t, kLongReplyAreaSize> reply{};
     std::array<uint8_t, kArgumentAreaSize> arguments{};
 
+    std::array<uint8_t, kLongReplyAreaSize> sent{};
+
     explicit TestRequest(int32_t selector, bool withReply = true, bool withArguments = true)
     {
         reply.fill(kUntouched);
+        // The one pointer of the reply area (528's name buffer) is not given.
+        SetAreaPointer(reply.data(), kMergeReplyNameBufferOffset, nullptr);
+        sent = reply;
         arguments.fill(0);
         block.status = 4711;  // whatever the sender preset
         block.selector = selector;
@@ -55,12 +63,7 @@ struct TestRequest {
     void SetI(uint32_t offset, int32_t value) { SetAreaInt32(arguments.data(), offset, value); }
     void SetSender(ModuleCode code) { SetAreaInt32(reply.data(), kMergeReplySenderCodeOffset, code); }
     int32_t Result() const { return GetAreaInt32(reply.data(), 0); }
-    bool ReplyUntouched() const
-    {
-        for (uint8_t byte : reply)
-            if (byte != kUntouched) return false;
-        return true;
-    }
+    bool ReplyUntouched() const { return reply == sent; }
     void Send() { HandleMergeModuleMessage(&block); }
 };
 
@@ -502,7 +505,7 @@ TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
     EXPECT_EQ(reported[1], 2);
     EXPECT_EQ(reported[2], 0) << "a code already stored is stored once";
 
-    const uint8_t name[] = "\4a.pdf";
+    const uint8_t name[] = "\5a.pdf";
     const char utf8[] = "/out/a.pdf";
     TestRequest registerFile(1252);
     registerFile.SetP(0, name);
@@ -599,6 +602,46 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     start.Send();
     EXPECT_EQ(start.Result(), -6022);
     EXPECT_EQ(run.mergeSessionState, 0);
+}
+
+TEST_F(MergeModuleRequestsTest, EditDataStringWritesBackOnlyAConfirmedEdit)
+{
+    struct Case {
+        const char* why;
+        bool giveText;
+        bool ok;
+        std::string after;
+    };
+    const Case kCases[] = {
+        {"confirmed", true, true, "<<Name>> and more"},
+        {"cancelled", true, false, "<<Name>>"},
+        {"no text given: no dialog", false, false, "<<Name>>"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        PMString text("<<Name>>");
+        const PMString title("Symbol data");
+        if (c.giveText) {
+            DialogScript script;
+            script.Inspect([](IDialog& dialog) {
+                PMString shown;
+                GetWidgetText(dialog.GetDialogPanel(), kDataStringTextWidgetID, shown);
+                EXPECT_EQ(shown.GetUTF8String(), "<<Name>>");
+            });
+            script.SetText(kDataStringTextWidgetID, "<<Name>> and more");
+            if (c.ok) script.PressOK();
+            else script.PressCancel();
+            UI().ExpectDialog(kEditDataStringDialogRsrc, script);
+        }
+        const size_t dialogsBefore = UI().Dialogs().size();
+        TestRequest request(1239);
+        if (c.giveText) request.SetP(0, &text);
+        request.SetP(1, &title);
+        request.Send();
+        EXPECT_EQ(request.Result(), 0);
+        EXPECT_EQ(text.GetUTF8String(), c.after);
+        EXPECT_EQ(UI().Dialogs().size(), dialogsBefore + (c.giveText ? 1 : 0));
+    }
 }
 
 // ---- The module objects on the session
