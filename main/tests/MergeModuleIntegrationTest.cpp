@@ -8,6 +8,7 @@
 #include "host/doc/UIDRef.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
 
 namespace {
 
@@ -26,20 +27,7 @@ constexpr ModuleRoute kRoutes[] = {
     {kPricingModuleCode, InterfaceID(0x1B9B07)},
 };
 
-struct LongRequest {
-    ModuleRequestBlock block{};
-    std::array<uint8_t, kLongReplyAreaSize> reply{};
-    std::array<uint8_t, kArgumentAreaSize> arguments{};
-    explicit LongRequest(int32_t selector)
-    {
-        reply.fill(0xAB);
-        block.status = RequestNotHandled;
-        block.selector = selector;
-        block.replyArea = reply.data();
-        block.argumentArea = arguments.data();
-    }
-    int32_t Result() const { return GetAreaInt32(reply.data(), 0); }
-};
+using LongRequest = MergeModuleTestRequest;
 
 TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
 {
@@ -66,8 +54,7 @@ TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
         if (c.written) {
             EXPECT_EQ(request.Result(), c.result);
         } else {
-            EXPECT_EQ(request.reply[0], 0xAB);
-            EXPECT_EQ(request.reply[3], 0xAB);
+            EXPECT_TRUE(request.ReplyUntouched());
         }
     }
 
@@ -85,8 +72,8 @@ TEST_F(MergeModuleIntegrationTest, AnAsynchronousStepCompletesToItsSender)
 
     UIDRef copy(reinterpret_cast<IDataBase*>(0x10), 7);
     LongRequest close(532);
-    SetAreaInt32(close.reply.data(), kSenderCodeOffset, kPdfDriverModuleCode);
-    SetAreaPointer(close.arguments.data(), PointerSlotOffset(0), &copy);
+    close.SetSender(kPdfDriverModuleCode);
+    close.SetP(0, &copy);
     EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &close.block), 0);
     EXPECT_EQ(close.block.status, 0);
     EXPECT_EQ(close.Result(), 0);

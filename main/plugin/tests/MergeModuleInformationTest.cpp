@@ -13,29 +13,11 @@
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
 
 namespace {
 
-struct InfoRequest {
-    ModuleRequestBlock block{};
-    std::array<uint8_t, kLongReplyAreaSize> reply{};
-    std::array<uint8_t, kArgumentAreaSize> arguments{};
-    explicit InfoRequest(int32_t selector)
-    {
-        reply.fill(0xAB);
-        block.selector = selector;
-        block.replyArea = reply.data();
-        block.argumentArea = arguments.data();
-    }
-    void SetP(uint32_t k, const void* value) { SetAreaPointer(arguments.data(), PointerSlotOffset(k), value); }
-    int32_t Result() const { return GetAreaInt32(reply.data(), 0); }
-    std::string ReplyName() const { return std::string(reinterpret_cast<const char*>(reply.data() + 57), reply[56]); }
-    void Send()
-    {
-        block.status = -1018;
-        HandleMergeModuleMessage(&block);
-    }
-};
+using InfoRequest = MergeModuleTestRequest;
 
 class MergeModuleInformationTest : public DefinitionSetTest {
 protected:

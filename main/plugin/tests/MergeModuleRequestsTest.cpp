@@ -31,41 +31,14 @@
 #include "main/jobs/RunResults.h"
 #include "main/plugin/MergeModules.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
 
 namespace {
 
-constexpr uint8_t kUntouched = 0xAB;
 constexpr const char* kError64 = "The record definition \"Mailing\" is not in the set of record definitions.";
 constexpr const char* kError377 = "The operation could not be completed.";
 
-// A request as a sender keeps it in its frame: the long-form reply area and the argument area, both filled
-// with a pattern so that what the dispatcher wrote shows.
-struct TestRequest {
-    ModuleRequestBlock block{};
-    std::array<uint8_t, kLongReplyAreaSize> reply{};
-    std::array<uint8_t, kArgumentAreaSize> arguments{};
-
-    std::array<uint8_t, kLongReplyAreaSize> sent{};
-
-    explicit TestRequest(int32_t selector, bool withReply = true, bool withArguments = true)
-    {
-        reply.fill(kUntouched);
-        // The one pointer of the reply area (528's name buffer) is not given.
-        SetAreaPointer(reply.data(), kMergeReplyNameBufferOffset, nullptr);
-        sent = reply;
-        arguments.fill(0);
-        block.status = 4711;  // whatever the sender preset
-        block.selector = selector;
-        block.replyArea = withReply ? reply.data() : nullptr;
-        block.argumentArea = withArguments ? arguments.data() : nullptr;
-    }
-    void SetP(uint32_t k, const void* value) { SetAreaPointer(arguments.data(), PointerSlotOffset(k), value); }
-    void SetI(uint32_t offset, int32_t value) { SetAreaInt32(arguments.data(), offset, value); }
-    void SetSender(ModuleCode code) { SetAreaInt32(reply.data(), kMergeReplySenderCodeOffset, code); }
-    int32_t Result() const { return GetAreaInt32(reply.data(), 0); }
-    bool ReplyUntouched() const { return reply == sent; }
-    void Send() { HandleMergeModuleMessage(&block); }
-};
+using TestRequest = MergeModuleTestRequest;
 
 int16_t& ProductMode() { return GetMergePrefsState().productMode; }
 
