@@ -22,6 +22,7 @@
 #include "main/document/DocumentMarks.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
+#include "main/document/PageInfo.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
@@ -271,6 +272,15 @@ int16_t ExpandMarkersOfText(const Request& request)
     const int32_t* record = request.P<const int32_t>(1);
     int32_t count = 0;
     (void)ExpandInlineLinkMarkers(*text, record ? *record : 0, 1, &count, RefAt(request, 2));
+    return 0;
+}
+
+// 548: P0 the item; P1 receives whether it holds variable content (byte), P2 the test's detail (int16).
+int16_t ReportVariableItem(const Request& request)
+{
+    const VariableItemResult found = IsVariablePageItem(RefAt(request, 0));
+    Put<uint8_t>(request.P<uint8_t>(1), found.variable ? 1 : 0);
+    Put(request.P<int16_t>(2), found.detail);
     return 0;
 }
 
@@ -687,7 +697,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {543, C, ReportBuiltPage, false},             // page set and records of a built page
     {546, D, EnsureFrontDefinition, false},       // the front document's record definition
     {547, C, nullptr, false},                     // text of a built page's control box
-    {548, C, nullptr, false},                     // whether an item carries variable content
+    {548, C, ReportVariableItem, false},          // whether an item carries variable content
     {549, C, nullptr, false},                     // record-definitions dialog
     {550, P, nullptr, false},                     // initialise a pricing session
     {553, P, nullptr, false},                     // change link keys (pricing)

@@ -21,6 +21,7 @@
 #include "host/testing/ScratchFolder.h"
 #include "main/dialogs/EditDataStringDialog.h"
 #include "main/document/DocumentRecordDefinition.h"
+#include "main/document/PageInfo.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
@@ -527,6 +528,24 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     read.Send();
     EXPECT_EQ(read.Result(), -1);
     EXPECT_TRUE(UI().FileChoosers().empty());
+
+    // 548: the installed variable-item test decides.
+    GetPageInfoState().variableItemTest = [](const UIDRef& item) {
+        return VariableItemResult{item.GetUID() == UID(7), 3};
+    };
+    for (const UID uid : {UID(7), UID(8)}) {
+        const UIDRef item(reinterpret_cast<IDataBase*>(0x10), uid);
+        uint8_t variable = 9;
+        int16_t detail = 0;
+        TestRequest query(548);
+        query.SetP(0, &item);
+        query.SetP(1, &variable);
+        query.SetP(2, &detail);
+        query.Send();
+        EXPECT_EQ(query.Result(), 0);
+        EXPECT_EQ(variable, uid == UID(7) ? 1 : 0);
+        EXPECT_EQ(detail, 3);
+    }
 
     // 1274: the record definitions changed.
     TestRequest(1274).Send();
