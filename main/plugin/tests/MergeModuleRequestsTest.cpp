@@ -64,6 +64,27 @@ protected:
         SwitchRecorder::answer = 0;
         GetMergeModuleState().switchProductMode = SwitchRecorder::Switch;
     }
+    void TearDown() override
+    {
+        if (fDetailMade) {
+            MemDisposePtr(GetEngineGlobals().errorParameter);
+            GetEngineGlobals().errorParameter = nullptr;
+        }
+        LumenfieldHostTest::TearDown();
+    }
+    // The detail-text buffer of the engine globals (start-up makes it; a test host without start-up gets one).
+    Ptr DetailText()
+    {
+        EngineGlobals& globals = GetEngineGlobals();
+        if (!globals.errorParameter) {
+            globals.errorParameter = MemNewPtrClear(kErrorParameterBufferSize);
+            fDetailMade = globals.errorParameter != nullptr;
+        }
+        return globals.errorParameter;
+    }
+
+private:
+    bool fDetailMade = false;
 };
 
 // ---- The frame
@@ -296,8 +317,7 @@ TEST_F(MergeModuleRequestsTest, APendingEngineErrorIsReportedOnceAndReset)
          "The record definition \"Mailing\" is not in the set of record definitions.\r\n"},
     };
     EngineGlobals& globals = GetEngineGlobals();
-    if (!globals.errorParameter) globals.errorParameter = MemNewPtrClear(kErrorParameterBufferSize);
-    ASSERT_NE(globals.errorParameter, nullptr);
+    ASSERT_NE(DetailText(), nullptr);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         std::filesystem::remove(log);
@@ -327,7 +347,7 @@ TEST_F(MergeModuleRequestsTest, APendingEngineErrorIsReportedOnceAndReset)
 TEST_F(MergeModuleRequestsTest, TheDetailTextIsEmptiedAfterTheAlert)
 {
     EngineGlobals& globals = GetEngineGlobals();
-    if (!globals.errorParameter) globals.errorParameter = MemNewPtrClear(kErrorParameterBufferSize);
+    ASSERT_NE(DetailText(), nullptr);
     globals.engineStatus = 64;
     std::memcpy(globals.errorParameter, "\7Mailing", 8);
     UI().ExpectAlert(kError64, 1);
