@@ -92,10 +92,13 @@ bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, st
     return true;
 }
 
-void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces)
+void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces,
+                           AddInPlace place)
 {
     fFound.clear();
-    fAddIns.push_back({owner, classID, {interfaces.begin(), interfaces.end()}});
+    AddInRecord record{owner, classID, {interfaces.begin(), interfaces.end()}};
+    if (place == AddInPlace::kBeforeOthers) fAddIns.insert(fAddIns.begin(), std::move(record));
+    else fAddIns.push_back(std::move(record));
 }
 
 bool ObjectModel::AddResources(const PlugInResources& resources)

@@ -24,8 +24,11 @@ public:
     bool RegisterImplementation(PluginID owner, const ImplementationRegistration& registration);
     // Declares a class with its own interfaces; false when the class ID is taken.
     bool AddClass(PluginID owner, ClassID classID, ClassID parentID, std::span<const InterfaceEntry> interfaces);
-    // Adds interfaces to an existing (or later) class.
-    void AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces);
+    // Adds interfaces to an existing (or later) class. Where two add-ins serve one interface the earlier one
+    // answers; an add-in made to stand in (the test kit's doubles) goes before all others.
+    enum class AddInPlace { kAfterOthers, kBeforeOthers };
+    void AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces,
+                  AddInPlace place = AddInPlace::kAfterOthers);
     // Reads a plug-in's class and add-in tables. Answers false (and adds nothing) when a class ID is taken.
     bool AddResources(const PlugInResources& resources);
     // Forgets every class, add-in and implementation that the plug-in brought.

@@ -141,7 +141,8 @@ BusDouble::BusDouble(InterfaceID interfaceID) : fInterfaceID(interfaceID), fStat
         return;
     }
     const InterfaceEntry entries[] = {{interfaceID, fState->implementationID}};
-    model.AddAddIn(fState->owner, kSessionBoss, entries);
+    // The double stands in for whatever else serves the interface, a plug-in the host loaded included.
+    model.AddAddIn(fState->owner, kSessionBoss, entries, ObjectModel::AddInPlace::kBeforeOthers);
     gSlots[slot] = fState.get();
     fState->slot = slot;
     fState->host = host;

@@ -2,7 +2,8 @@
 // IModuleRequestHandler under the given interface ID on the running host's session (a registration of the
 // test kit and an add-in to the session class, both removed again by the destructor), answers the selectors a
 // test names, and records every request it is handed. A request whose selector it was not told about is left
-// untouched, so the sender's preset stays, as when nobody answers. An absent companion is simply no double.
+// untouched, so the sender's preset stays, as when nobody answers. An absent companion is simply no double. A
+// double stands in for a plug-in the host loaded that serves the same interface, for its lifetime.
 //
 //     BusDouble rules(InterfaceID(0xE6306));
 //     rules.AnswerSelector(2017, 0, {3, 'O', 'n', 'e'});   // status 0 and these bytes at the reply area's start

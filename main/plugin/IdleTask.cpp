@@ -20,6 +20,8 @@ void RefreshMenusAndPanels() {}
 // Documents are redrawn here once the host has documents; with none open the request is only cleared.
 void RedrawOpenDocuments() {}
 
+}  // namespace
+
 void ReportEngineStatus(EngineGlobals& globals)
 {
     if (globals.engineStatus == 0) return;
@@ -32,8 +34,6 @@ void ReportEngineStatus(EngineGlobals& globals)
     }
     globals.engineStatus = 0;
 }
-
-}  // namespace
 
 uint32_t RunIdleTick()
 {

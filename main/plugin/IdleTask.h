@@ -23,6 +23,13 @@ struct IdleTaskState {
 };
 IdleTaskState& GetIdleTaskState();
 
+struct EngineGlobals;
+
+// Reports a non-zero engine status once and resets it: the numbered error text (1 to 377; other numbers show
+// nothing) with the pending detail text put in for ^1, which is then emptied. The alert follows the request
+// mode (no alert while scripted unless prompts are allowed; the text goes to the request log).
+void ReportEngineStatus(EngineGlobals& globals);
+
 // One tick; answers the delay until the next: always 500.
 uint32_t RunIdleTick();
 

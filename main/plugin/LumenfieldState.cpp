@@ -55,6 +55,7 @@ void LumenfieldState::Reset()
     dialogGlobals.Reset();
     startupShutdown.Reset();
     idleTask.Reset();
+    mergeModule.Reset();
     batchProcessor = MakeMergeBatchProcessor();
     batchProgress.Reset();
     GetFoundationState().Reset();
@@ -123,3 +124,4 @@ NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
 DialogGlobals& GetDialogGlobals() { return GetLumenfieldState().dialogGlobals; }
 StartupShutdownState& GetStartupShutdownState() { return GetLumenfieldState().startupShutdown; }
 IdleTaskState& GetIdleTaskState() { return GetLumenfieldState().idleTask; }
+MergeModuleState& GetMergeModuleState() { return GetLumenfieldState().mergeModule; }

@@ -58,6 +58,7 @@
 #include "main/merge/LinkReportLists.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
+#include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/StartupShutdown.h"
 #include "main/reports/AssetCollection.h"
 #include "main/reports/MergeReport.h"
@@ -127,6 +128,7 @@ struct LumenfieldState {
     // plugin
     StartupShutdownState startupShutdown;
     IdleTaskState idleTask;
+    MergeModuleState mergeModule;
     BatchProcessor batchProcessor = MakeMergeBatchProcessor();
     BatchProgressState batchProgress;
 

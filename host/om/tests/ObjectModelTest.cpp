@@ -121,6 +121,28 @@ TEST_F(ObjectModelTest, AddInsMadeLaterAreSeenByLiveBossesAndGoWithTheirPlugIn)
     EXPECT_EQ(model.ImplementationsOf(kOtherPlugIn), std::vector<ImplementationID>{});
 }
 
+TEST_F(ObjectModelTest, AnAddInMadeToStandInAnswersBeforeTheOthersWhileItIsThere)
+{
+    constexpr PluginID kStandInPlugIn{0x7900};
+    constexpr ImplementationID kStandInImpl{0x770104};
+    constexpr InterfaceEntry kStandIn[] = {{IID_IEXTRA, kStandInImpl}};
+    ASSERT_TRUE(model.RegisterImplementation(kOtherPlugIn, MakeImplementationRegistration<CounterImpl>(kExtraImpl)));
+    ASSERT_TRUE(model.RegisterImplementation(kStandInPlugIn, MakeImplementationRegistration<CounterImpl>(kStandInImpl)));
+    model.AddAddIn(kOtherPlugIn, kBaseBoss, kExtraInterfaces);
+
+    // Of two plain add-ins the earlier answers.
+    model.AddAddIn(kStandInPlugIn, kBaseBoss, kStandIn);
+    EXPECT_EQ(model.FindImplementation(kBaseBoss, IID_IEXTRA), kExtraImpl);
+    model.RemovePlugIn(kStandInPlugIn);
+
+    ASSERT_TRUE(model.RegisterImplementation(kStandInPlugIn, MakeImplementationRegistration<CounterImpl>(kStandInImpl)));
+    model.AddAddIn(kStandInPlugIn, kBaseBoss, kStandIn, ObjectModel::AddInPlace::kBeforeOthers);
+    EXPECT_EQ(model.FindImplementation(kBaseBoss, IID_IEXTRA), kStandInImpl);
+    EXPECT_EQ(model.FindImplementation(kDerivedBoss, IID_IEXTRA), kStandInImpl);
+    model.RemovePlugIn(kStandInPlugIn);
+    EXPECT_EQ(model.FindImplementation(kBaseBoss, IID_IEXTRA), kExtraImpl);
+}
+
 TEST_F(ObjectModelTest, TakenIDsAreRefused)
 {
     EXPECT_FALSE(model.RegisterImplementation(kOtherPlugIn, MakeImplementationRegistration<NameImpl>(kNameImpl)));

@@ -1,0 +1,938 @@
+#include "main/plugin/MergeModuleRequests.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "common/foundation/FileLayer.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/base/IDFile.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/LinkValues.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/dialogs/DialogGlobals.h"
+#include "main/dialogs/DialogSupport.h"
+#include "main/dialogs/EditDataStringDialog.h"
+#include "main/document/DocumentDefinitionUpkeep.h"
+#include "main/document/DocumentMarks.h"
+#include "main/document/DocumentRecordDefinition.h"
+#include "main/document/DocumentSlug.h"
+#include "main/document/PageInfo.h"
+#include "main/document/SpreadLayerTable.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/JobRequester.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/ProductModes.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/foundation/RequestMode.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/PageSetTables.h"
+#include "main/jobs/RunParameters.h"
+#include "main/jobs/RunResults.h"
+#include "main/jobs/WorkingCopies.h"
+#include "main/merge/InlineLinkMarkers.h"
+#include "main/plugin/IdleTask.h"
+
+namespace {
+
+using Request = MergeModuleRequest;
+
+// ---- Small helpers
+
+int16_t& EngineStatus() { return GetEngineGlobals().engineStatus; }
+
+UIDRef RefAt(const Request& request, uint32_t k)
+{
+    const UIDRef* ref = request.P<UIDRef>(k);
+    return ref ? *ref : UIDRef();
+}
+
+template <typename T>
+void Put(T* out, T value)
+{
+    if (out) *out = value;
+}
+
+// Copies a length-prefixed text into a buffer of the given size, cut to fit.
+void CopyPString(uint8_t* buffer, size_t size, const uint8_t* text)
+{
+    if (!buffer || size == 0) return;
+    const size_t length = text ? std::min<size_t>(text[0], size - 1) : 0;
+    buffer[0] = static_cast<uint8_t>(length);
+    if (length > 0) std::memcpy(buffer + 1, text + 1, length);
+}
+
+// ---- Requests the frame answers itself
+
+int16_t DoNothing(const Request&) { return 0; }
+
+int16_t SwitchToPricingMode(const Request&);
+int16_t SwitchToMergeMode(const Request&);
+
+int16_t SetShowPromptsWhenScripted(const Request& request)
+{
+    if (const uint8_t* flag = request.P<uint8_t>(0)) GetRequestModeState().showPromptsWhenScripted = *flag != 0;
+    return 0;
+}
+
+int16_t SetRecordDefinitionsChanged(const Request&)
+{
+    (void)RequestDefinitionListRefresh();
+    return 0;
+}
+
+// 1204: a missing or empty path ends logging; a path starts a new, empty log there.
+int16_t SetRequestLog(const Request& request)
+{
+    const char* path = request.P<const char>(0);
+    if (!path || path[0] == 0) {
+        SetJobLogFilePath(nullptr);
+        return 0;
+    }
+    SetJobLogFilePath(path);
+    int16_t systemError = 0;
+    (void)DeleteFileAtPath(path, &systemError, 0);  // a log that is not there yet is no failure
+    return 0;
+}
+
+// 1214: the text (P0) of the length at P1, and a line end.
+int16_t AppendRequestLogText(const Request& request)
+{
+    const auto* text = request.P<const uint8_t>(0);
+    const int32_t* length = request.P<const int32_t>(1);
+    if (!text || !length || *length < 0) return 0;
+    return AppendToJobLogFile(text, *length);
+}
+
+// 1239: the edit-data-string dialog on the text at P0 (PMString, in and out), titled by P1 when given. -1 when
+// the dialog cannot be opened; a confirmed edit is written back.
+int16_t EditDataString(const Request& request)
+{
+    PMString* text = request.P<PMString>(0);
+    if (!text) return 0;
+    DialogGlobals& globals = GetDialogGlobals();
+    const PMString* title = request.P<const PMString>(1);
+    globals.editDataStringTitle = title ? *title : PMString();
+    globals.editDataString = *text;
+    globals.editDataStringCancelled = true;
+    if (!RunLumenfieldDialog(kEditDataStringDialogRsrc)) return -1;
+    if (!globals.editDataStringCancelled) *text = globals.editDataString;
+    return 0;
+}
+
+// ---- Record definition, data source and document
+
+// 546: the refresh flag of the variable-link panel learns of an installed definition.
+int16_t EnsureFrontDefinition(const Request&)
+{
+    return EnsureFrontDocumentRecordDefinition(&GetDialogGlobals().varLinkPanelRefreshFlag);
+}
+
+// 528: the current definition's name at reply offset 56; the name kept in the global settings record into the
+// buffer at reply offset 320 when one is given.
+int16_t ReportDefinitionNames(const Request& request)
+{
+    uint8_t* reply = request.Reply();
+    CopyPString(reply + kMergeReplyNameOffset, 256, GetCurrentRecordDefinitionName());
+    if (auto* buffer = static_cast<uint8_t*>(GetAreaPointer(reply, kMergeReplyNameBufferOffset))) {
+        const uint8_t* slugName = GetEngineGlobals().frontDocumentSettings + kDocumentSlugNameOffset;
+        CopyPString(buffer, 48, slugName);
+    }
+    return 0;
+}
+
+// Results of the information requests.
+constexpr int16_t kNoCurrentDefinition = -6002;
+constexpr int16_t kNoSuchLink = -6006;
+
+RecordDefinition* CurrentDefinition()
+{
+    RecordDefinition* definition = nullptr;
+    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
+    return definition;
+}
+
+// 512: the link whose index is at reply offset 32: its name at 56 (emptied first), at 36 the number of the first
+// field-name entry named like the link's field (ignoring case; -1 for none), 8 zero bytes at 40, its
+// delete-line flag at 49 and its no-data handling at 52.
+int16_t ReportLinkAt(const Request& request)
+{
+    uint8_t* reply = request.Reply();
+    reply[kMergeReplyNameOffset] = 0;
+    const RecordDefinition* definition = CurrentDefinition();
+    if (!definition) return kNoCurrentDefinition;
+    ExtractionRecord* link = nullptr;
+    GetExtractionRecordAt(definition, GetAreaInt32(reply, 32), &link, 0);
+    if (!link) return kNoSuchLink;
+    CopyPString(reply + kMergeReplyNameOffset, 256, link->name);
+    int32_t fieldNumber = -1;
+    for (const FieldNameEntry& entry : definition->fieldNames) {
+        if (EqualPStringsNoCase(entry.name, link->field) == 0) {
+            fieldNumber = entry.fieldNumber;
+            break;
+        }
+    }
+    SetAreaInt32(reply, 36, fieldNumber);
+    std::memset(reply + 40, 0, 8);
+    reply[49] = static_cast<uint8_t>(link->deleteline);
+    SetAreaInt32(reply, 52, link->nodata);
+    return 0;
+}
+
+// 529: the run's filtered record list when it holds records (flag byte 356 set), else the data source's record
+// count; the header-record flag of the run at 352.
+int16_t ReportRecordCount(const Request& request)
+{
+    uint8_t* reply = request.Reply();
+    const RecordList& list = GetRunRecordRange().list;
+    int32_t count = 0;
+    if (!list.empty()) {
+        count = static_cast<int32_t>(list.size());
+        reply[356] = 1;
+    } else {
+        (void)CountCurrentDataRecords(0, &count, nullptr, 0);
+        reply[356] = 0;
+    }
+    SetAreaInt32(reply, 344, count);
+    SetAreaInt16(reply, 352, static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0 ? 1 : 0));
+    return 0;
+}
+
+// 584: P0 the link name (length-prefixed), P1 receives its type (int16).
+int16_t ReportLinkType(const Request& request)
+{
+    const RecordDefinition* definition = CurrentDefinition();
+    if (!definition) return kNoCurrentDefinition;
+    const auto* name = request.P<const uint8_t>(0);
+    ExtractionRecord* link = nullptr;
+    if (name) FindExtractionRecord(definition, name, &link, 0);
+    if (!link) return kNoSuchLink;
+    Put(request.P<int16_t>(1), link->type);
+    return 0;
+}
+
+// 1292: the data source's name at reply offset 56.
+int16_t ReportDataSourceName(const Request& request)
+{
+    GetDataSourceNamePString(request.Reply() + kMergeReplyNameOffset);
+    return 0;
+}
+
+// 2025: the current definition made current again under its own name.
+int16_t ReselectCurrentDefinition(const Request&)
+{
+    uint8_t name[256];
+    CopyPString(name, sizeof name, GetCurrentRecordDefinitionName());
+    return SetCurrentRecordDefinition(name);
+}
+
+// 1260: P0 source document, P1 destination, P2 replace flag (int16), P3 out name (PMString).
+int16_t InstallDefinitionOfDocument(const Request& request)
+{
+    PMString name;
+    const int16_t result =
+        InstallDocumentRecordDefinition(RefAt(request, 0), RefAt(request, 1), request.P<const int16_t>(2), name);
+    Put(request.P<PMString>(3), name);
+    return result;
+}
+
+// 1405: P0 the path (C string) of a DDF file that becomes the current set; the definition lists reload. A
+// request names its file: without one nothing is asked and the answer is -1.
+int16_t ReadDefinitionSetFromFile(const Request& request)
+{
+    const char* path = request.P<const char>(0);
+    if (!path || path[0] == 0) return -1;
+    uint8_t name[256];
+    CopyPString(name, sizeof name, GetCurrentRecordDefinitionName());
+    bool cancelled = false;
+    const int16_t status = OpenRecordDefinitionFile(&cancelled, name, path, 0);
+    (void)RequestDefinitionListRefresh();
+    return status;
+}
+
+// 614 and 615: the document file a script is about to open (P0, IDFile).
+int16_t RememberJobDocumentFile(const Request& request)
+{
+    SetJobDocumentFile(request.P<const IDFile>(0));
+    return 0;
+}
+
+int16_t ForgetJobDocumentFile(const Request&) { return ClearJobDocumentFile(); }
+
+// 1275: P0 the text (PMString, in and out), P1 the record (int32), P2 the item (UIDRef).
+int16_t ExpandMarkersOfText(const Request& request)
+{
+    PMString* text = request.P<PMString>(0);
+    if (!text) return 0;
+    const int32_t* record = request.P<const int32_t>(1);
+    int32_t count = 0;
+    (void)ExpandInlineLinkMarkers(*text, record ? *record : 0, 1, &count, RefAt(request, 2));
+    return 0;
+}
+
+// 548: P0 the item; P1 receives whether it holds variable content (byte), P2 the test's detail (int16).
+int16_t ReportVariableItem(const Request& request)
+{
+    const VariableItemResult found = IsVariablePageItem(RefAt(request, 0));
+    Put<uint8_t>(request.P<uint8_t>(1), found.variable ? 1 : 0);
+    Put(request.P<int16_t>(2), found.detail);
+    return 0;
+}
+
+// 1279: P0 frame, P1 page (int32), P2 crop kind (int32), P3 transparent (int16), P4 omit (int16).
+int16_t SetPageImportOptionsOfFrame(const Request& request)
+{
+    const UIDRef* frame = request.P<const UIDRef>(0);
+    const int32_t* page = request.P<const int32_t>(1);
+    if (!frame || !page) return 0;
+    SetPDFPageImportOptions(*frame, *page, request.P<const int32_t>(2), request.P<const int16_t>(3),
+                            request.P<const int16_t>(4));
+    return 0;
+}
+
+// 1417: P0 layer name (PMString), P1 visible (int16).
+int16_t SetLayerVisibility(const Request& request)
+{
+    const int16_t* visible = request.P<const int16_t>(1);
+    SetLayerVisibleInTable(&GetSpreadLayerTableState().working, request.P<const PMString>(0), visible ? *visible : 0);
+    return 0;
+}
+
+// ---- Run parameters
+
+int16_t SetRecordRange(const Request& request)
+{
+    return SetMergeRecordRange(request.P<const int32_t>(0), request.P<const int32_t>(1), request.P<const uint8_t>(2));
+}
+
+// 610. The listed records are kept whatever the data holds: the start checks of the job cut the list to the
+// record count of the data source they open.
+int16_t SetRangeFromText(const Request& request)
+{
+    return SetRecordRangeText(request.P<const PMString>(0), request.P<const uint8_t>(1), request.P<const int32_t>(2),
+                              request.P<const int32_t>(3), std::numeric_limits<int32_t>::max());
+}
+
+int16_t SetRunParameters(const Request& request)
+{
+    MergeParams params;
+    params.firstRecord = request.P<const int32_t>(0);
+    params.lastRecord = request.P<const int32_t>(1);
+    params.skipFirst = request.P<const uint8_t>(2);
+    params.recordsPerStep = request.P<const int32_t>(3);
+    params.methodCode = request.P<const int32_t>(4);
+    params.copyFitSet = request.P<const int32_t>(5);
+    params.passChoice = request.P<const int32_t>(6);
+    params.pageSetNumbering = request.P<const int32_t>(7);
+    for (uint32_t k = 0; k < 4; ++k) params.options[k] = request.P<const uint8_t>(8 + k);
+    params.labelRows = request.P<const int32_t>(12);
+    params.labelColumns = request.P<const int32_t>(13);
+    params.labelReverse = request.P<const int16_t>(14);
+    params.labelFeed = request.P<const int32_t>(15);
+    params.labelEnd = request.P<const int16_t>(16);
+    return SetMergeParams(params);
+}
+
+int16_t SetPricingRange(const Request& request)
+{
+    return SetPricingRecordRange(request.P<const int32_t>(0), request.P<const int32_t>(1));
+}
+
+int16_t SetPricingParameters(const Request& request)
+{
+    return SetPricingMergeParams(request.P<const int32_t>(0), request.P<const int32_t>(1), request.P<const int32_t>(2),
+                                 request.P<const int32_t>(3), request.P<const uint8_t>(4), request.P<const uint8_t>(5));
+}
+
+// ---- Run state, page sets and output names
+
+// 537: the "TempFiles" folder as a new C string at P0 (the sender frees it with the memory service).
+int16_t ReportTempFilesFolder(const Request& request)
+{
+    char** out = request.P<char*>(0);
+    if (!out) return -1;
+    *out = nullptr;
+    return GetProductFolderPath(kTempFilesFolderName, out);
+}
+
+// 538: P0 format name, P1 and P2 number texts (PMString each), P3 the base name in and out (length-prefixed).
+int16_t MakeOutputFileName(const Request& request)
+{
+    auto* baseName = request.P<uint8_t>(3);
+    if (!baseName) return -1;
+    const PMString* format = request.P<const PMString>(0);
+    const PMString* first = request.P<const PMString>(1);
+    const PMString* second = request.P<const PMString>(2);
+    return BuildOutputFileName(format ? OutputFormatIndex(*format) : 0, first ? *first : PMString(),
+                               second ? *second : PMString(), baseName);
+}
+
+// 576: the output run's record window, I100 and I104.
+int16_t SetOutputRecordWindow(const Request& request)
+{
+    MergeRangeBlock& range = GetMergeRunState().range;
+    range.RangeStart = request.I(kMergeArgumentI100);
+    range.RangeEnd = request.I(kMergeArgumentI104);
+    return 0;
+}
+
+// 621: a job file is finished.
+int16_t ResetJobFilePageOffset(const Request&)
+{
+    GetMergeRunState().jobFilePageOffset = 0;
+    return 0;
+}
+
+// The page-set queries answer about the working copy, which P0 receives.
+void ReportWorkingCopy(const Request& request) { Put(request.P<UIDRef>(0), GetMergeRunState().workingCopy); }
+
+// 539: I100 first page set, I104 limit; P1 counted, P2 taken, P3 taken and not skipped.
+int16_t CountRunPageSets(const Request& request)
+{
+    ReportWorkingCopy(request);
+    int32_t counted = 0, taken = 0, takenNotSkipped = 0;
+    const int16_t result =
+        CountPageSets(request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), counted, taken, takenNotSkipped);
+    Put(request.P<int32_t>(1), counted);
+    Put(request.P<int32_t>(2), taken);
+    Put(request.P<int32_t>(3), takenNotSkipped);
+    return result;
+}
+
+// A new block of the memory service holding the numbers (null for none, or when it cannot be had).
+int32_t* NewNumberBlock(const std::vector<int32_t>& numbers)
+{
+    if (numbers.empty()) return nullptr;
+    Ptr block = MemNewPtr(static_cast<uint32_t>(numbers.size() * sizeof(int32_t)));
+    if (block) std::memcpy(block, numbers.data(), numbers.size() * sizeof(int32_t));
+    return reinterpret_cast<int32_t*>(block);
+}
+
+// 540: I100 first page set, I104 count; P1 and P2 receive the page and flag arrays (blocks of the memory service
+// that the sender frees; their size gives the count).
+int16_t ListPageSetPages(const Request& request)
+{
+    ReportWorkingCopy(request);
+    int32_t** pagesOut = request.P<int32_t*>(1);
+    int32_t** flagsOut = request.P<int32_t*>(2);
+    Put<int32_t*>(pagesOut, nullptr);
+    Put<int32_t*>(flagsOut, nullptr);
+    std::vector<int32_t> pages, flags;
+    const int16_t result =
+        GetPageSetPageLists(request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), pages, flags);
+    if (result != 0) return result;
+    if (pagesOut) *pagesOut = NewNumberBlock(pages);
+    if (flagsOut) *flagsOut = NewNumberBlock(flags);
+    return 0;
+}
+
+// 541: I100 built page, B0 its flags (1 without an argument area).
+int16_t FlagBuiltPage(const Request& request)
+{
+    const int16_t flags = request.Arguments() ? request.B(0) : 1;
+    return SetBuiltPageFlags(request.I(kMergeArgumentI100), flags);
+}
+
+// 542: I100 page set; P1 skip flag (byte), P2 first, P3 last, P4 overset, P5 missing, P6 no-data records,
+// P7 damaged (int32 each).
+int16_t ReportPageSet(const Request& request)
+{
+    ReportWorkingCopy(request);
+    uint8_t skip = 0;
+    int32_t first = 0, last = 0, overset = 0, missing = 0, noData = 0, damaged = 0;
+    const int16_t result =
+        GetPageSetInfo(request.I(kMergeArgumentI100), skip, first, last, overset, missing, noData, damaged);
+    if (result != 0) return result;
+    Put(request.P<uint8_t>(1), skip);
+    Put(request.P<int32_t>(2), first);
+    Put(request.P<int32_t>(3), last);
+    Put(request.P<int32_t>(4), overset);
+    Put(request.P<int32_t>(5), missing);
+    Put(request.P<int32_t>(6), noData);
+    Put(request.P<int32_t>(7), damaged);
+    return 0;
+}
+
+// 543: I100 built page; P1 page set, P2 page in set, P3 first and P4 last record (int32 each).
+int16_t ReportBuiltPage(const Request& request)
+{
+    ReportWorkingCopy(request);
+    int32_t pageSet = 0, pageInSet = 0, first = 0, last = 0;
+    const int16_t result = GetBuiltPageInfo(request.I(kMergeArgumentI100), GetMergeRunState().range.SkipCount,
+                                            pageSet, pageInSet, first, last);
+    if (result != 0) return result;
+    Put(request.P<int32_t>(1), pageSet);
+    Put(request.P<int32_t>(2), pageInSet);
+    Put(request.P<int32_t>(3), first);
+    Put(request.P<int32_t>(4), last);
+    return 0;
+}
+
+// 579: P1 the built page (int32); a missing page is outside the table.
+int16_t DeleteBuiltPage(const Request& request)
+{
+    const int32_t* page = request.P<const int32_t>(1);
+    return MarkBuiltPageDeleted(page ? *page : -1);
+}
+
+// 1294: P0 receives the address of the run's copies list (its first element and its end, read in place), or
+// null when the list is empty.
+int16_t ReportCopiesList(const Request& request)
+{
+    std::vector<int32_t>& copies = GetMergeRunState().copiesPerPageSet;
+    MergeModuleState::CopiesList& view = GetMergeModuleState().copiesList;
+    view.first = copies.data();
+    view.end = copies.data() + copies.size();
+    Put<const void*>(request.P<const void*>(0), copies.empty() ? nullptr : &view);
+    return 0;
+}
+
+// ---- Working copies (asynchronous: each ends with a completion to the sender)
+
+// The engine steps take and leave the engine status, which the frame reports after the request.
+int16_t RunStep(int16_t step)
+{
+    EngineStatus() = step;
+    return step;
+}
+
+bool WorkingCopyOpen()
+{
+    const UIDRef copy = GetMergeRunState().workingCopy;
+    return copy.IsValid();
+}
+
+// 530: B0 also copies the "Document fonts" folder; P0 the document.
+int16_t SaveWorkingCopy(const Request& request)
+{
+    return RunStep(SaveTempCopy(request.B(0) != 0, RefAt(request, 0), EngineStatus()));
+}
+
+// 531: opens the working copy unless it is open; P0 receives it.
+int16_t OpenWorkingCopy(const Request& request)
+{
+    UIDRef document = GetMergeRunState().workingCopy;
+    if (!WorkingCopyOpen()) {
+        const int16_t status = RunStep(OpenTempCopy(document, EngineStatus()));
+        if (status != 0) return status;
+    }
+    Put(request.P<UIDRef>(0), document);
+    return 0;
+}
+
+// 532: closes the working copy; P0 receives the invalid reference (also when none was open).
+int16_t CloseWorkingCopy(const Request& request)
+{
+    UIDRef document = GetMergeRunState().workingCopy;
+    if (WorkingCopyOpen()) {
+        const int16_t status = RunStep(CloseTempCopy(document, EngineStatus()));
+        if (status != 0) return status;
+    }
+    Put(request.P<UIDRef>(0), UIDRef());
+    return 0;
+}
+
+// 533: P0 the user's document, saved and remembered.
+int16_t RememberUserDocument(const Request& request)
+{
+    return RunStep(RememberSourceDocument(RefAt(request, 0), EngineStatus()));
+}
+
+// 534: the remembered document opened again; P0 receives it.
+int16_t ReopenUserDocument(const Request& request)
+{
+    UIDRef document;
+    const int16_t status = RunStep(ReopenSourceDocument(document, EngineStatus()));
+    if (status == 0) Put(request.P<UIDRef>(0), document);
+    return status;
+}
+
+// 586: P0 the document; the roll-back's status goes to the engine status, the result is 0.
+int16_t RollBackPageSets(const Request& request)
+{
+    EngineStatus() = RollBackPageSetTables(RefAt(request, 0), EngineStatus());
+    return 0;
+}
+
+// ---- Run results
+
+RunStatisticsOuts StatisticsOuts(const Request& request)
+{
+    RunStatisticsOuts outs;
+    outs.sessionState = request.P<int32_t>(2);
+    outs.percentDone = request.P<int32_t>(3);
+    outs.missingFonts = request.P<int32_t>(4);
+    outs.oversetBoxes = request.P<int32_t>(5);
+    outs.missingPictures = request.P<int32_t>(6);
+    outs.pageSetsOmitted = request.P<int32_t>(7);
+    outs.pageSetsPrinted = request.P<int32_t>(8);
+    outs.pagesOmittedByRule = request.P<int32_t>(9);
+    outs.conditionCodes = request.P<int32_t>(10);
+    outs.skippedLinks = request.P<int32_t>(11);
+    outs.emptyDataLinks = request.P<int32_t>(12);
+    outs.lookupFailures = request.P<int32_t>(13);
+    return outs;
+}
+
+int16_t ReportMergeStatistics(const Request& request)
+{
+    return GetMergeStatistics(request.P<const uint8_t>(0), request.P<const uint8_t>(1), StatisticsOuts(request));
+}
+
+int16_t ReportPricingStatistics(const Request& request)
+{
+    return GetPricingMergeStatistics(request.P<const uint8_t>(1), StatisticsOuts(request));
+}
+
+int16_t ReportMergeError(const Request& request)
+{
+    return GetMergeError(request.P<const int32_t>(0), request.P<const int32_t>(1), request.P<int32_t>(2),
+                         request.P<int32_t>(3), request.P<uint8_t>(4), request.P<UIDRef>(5), request.P<char*>(6));
+}
+
+int16_t ReportJobStatusCounts(const Request& request)
+{
+    return GetJobStatusCounts(request.P<int32_t>(0), request.P<int32_t>(1), request.P<int32_t>(2),
+                              request.P<int32_t>(3));
+}
+
+int16_t AddConditionCode(const Request& request) { return SendJobConditionCode(request.P<const int32_t>(0)); }
+
+int16_t RegisterDriverOutputFile(const Request& request)
+{
+    return RegisterOutputFile(request.P<const uint8_t>(0), request.P<const uint8_t>(1), request.P<const uint8_t>(2),
+                              request.P<const char>(3), request.P<const char>(4), request.P<const uint8_t>(5));
+}
+
+int16_t ReportDriverOutputFile(const Request& request)
+{
+    return GetDriverOutputEntry(request.P<const int32_t>(0), request.P<uint8_t>(1), request.P<uint8_t>(2),
+                                request.P<uint8_t>(3), request.P<char*>(4), request.P<char*>(5),
+                                request.P<uint8_t>(6));
+}
+
+int16_t ReportSessionDocumentPath(const Request& request)
+{
+    PMString path;
+    const int16_t result = GetSessionDocumentPath(&path);
+    Put(request.P<PMString>(0), path);
+    return result;
+}
+
+int16_t ReportLastSavedDocument(const Request& request)
+{
+    PMString path;
+    UIDRef document;
+    const int16_t result = GetLastSavedDocument(&path, &document);
+    Put(request.P<PMString>(0), path);
+    Put(request.P<UIDRef>(1), document);
+    return result;
+}
+
+// ---- Job starts of a merge session
+
+// Session jobs start only from an initialised session; without one the session is dropped and the request
+// refused. The start checks that follow an initialised session are not carried.
+int16_t StartSessionJob(const Request&)
+{
+    MergeRunState& run = GetMergeRunState();
+    if (run.mergeSessionState != 1) {
+        run.mergeSessionState = 0;
+        return kRunParametersBusy;
+    }
+    return kOperationNotCarried;
+}
+
+// ---- The product modes
+
+// The switch is asked for only when the mode differs.
+int16_t SwitchMode(int16_t mode)
+{
+    if (GetMergePrefsState().productMode == mode) return 0;
+    auto* switchMode = GetMergeModuleState().switchProductMode;
+    return (switchMode ? switchMode : SwitchProductMode)(mode, 1);
+}
+
+int16_t SwitchToPricingMode(const Request&) { return SwitchMode(kPricingProductMode); }
+int16_t SwitchToMergeMode(const Request&) { return SwitchMode(kMergeProductMode); }
+
+// ---- The table
+
+constexpr SelectorGroup D = SelectorGroup::kDirect;
+constexpr SelectorGroup M = SelectorGroup::kMergeMode;
+constexpr SelectorGroup P = SelectorGroup::kPricingMode;
+constexpr SelectorGroup C = SelectorGroup::kCurrentMode;
+constexpr bool kAsync = true;
+
+// Every selector the plug-in answers, in ascending order; a null operation is one the plug-in does not carry.
+constexpr MergeSelectorEntry kSelectorTable[] = {
+    {59, C, nullptr, false},                      // remove grouped pictures marked for deletion
+    {302, D, nullptr, false},                     // register an output driver
+    {305, D, nullptr, false},                     // register an output driver's kind
+    {401, D, nullptr, false},                     // version handshake (answered by the frame)
+    {503, D, nullptr, false},                     // set the data file and report its record count
+    {504, C, nullptr, false},                     // driver step: merge the next records
+    {506, M, SetRecordRange, false},              // record range of the run
+    {508, M, nullptr, false},                     // initialise a merge session
+    {512, D, ReportLinkAt, false},                // information on the n-th variable link
+    {525, D, nullptr, false},                     // data of a variable link for a record or key
+    {528, D, ReportDefinitionNames, false},       // current and document record-definition names
+    {529, D, ReportRecordCount, false},           // record count of the run's data
+    {530, C, SaveWorkingCopy, kAsync},            // save the working copy
+    {531, C, OpenWorkingCopy, kAsync},            // open the working copy
+    {532, C, CloseWorkingCopy, kAsync},           // close the working copy
+    {533, C, RememberUserDocument, kAsync},       // save and remember the user's document
+    {534, C, ReopenUserDocument, kAsync},         // reopen the user's document
+    {537, C, ReportTempFilesFolder, false},       // path of "TempFiles"
+    {538, C, MakeOutputFileName, false},          // output file name for a format
+    {539, C, CountRunPageSets, false},            // count the page sets
+    {540, C, ListPageSetPages, false},            // page and flag arrays of page sets
+    {541, M, FlagBuiltPage, false},               // flag a built page
+    {542, C, ReportPageSet, false},               // one page set
+    {543, C, ReportBuiltPage, false},             // page set and records of a built page
+    {546, D, EnsureFrontDefinition, false},       // the front document's record definition
+    {547, C, nullptr, false},                     // text of a built page's control box
+    {548, C, ReportVariableItem, false},          // whether an item carries variable content
+    {549, C, nullptr, false},                     // record-definitions dialog
+    {550, P, nullptr, false},                     // initialise a pricing session
+    {553, P, nullptr, false},                     // change link keys (pricing)
+    {557, P, nullptr, false},                     // tag a text range (pricing)
+    {558, P, nullptr, false},                     // assign a document's record definition (pricing)
+    {559, P, nullptr, false},                     // set the data file (pricing)
+    {560, P, SetPricingRange, false},             // pricing record range
+    {561, P, SetPricingParameters, false},        // pricing run parameters
+    {562, P, nullptr, false},                     // start a pricing session
+    {566, P, nullptr, false},                     // state record of the run (pricing)
+    {567, P, ReportPricingStatistics, false},     // results of the last pricing run
+    {568, C, nullptr, false},                     // link keys of the front document
+    {570, C, nullptr, kAsync},                    // resource check before output
+    {571, C, DoNothing, false},                   // nothing
+    {572, C, nullptr, kAsync},                    // collect the output files
+    {573, C, nullptr, false},                     // driver step: preprocessing and build
+    {575, C, nullptr, false},                     // placed-picture record of a frame
+    {576, C, SetOutputRecordWindow, false},       // record window of the output run
+    {579, M, DeleteBuiltPage, false},             // mark a built page deleted
+    {580, C, nullptr, false},                     // the selected page items
+    {581, C, nullptr, false},                     // link information of listed items
+    {582, C, nullptr, false},                     // numbering-utility export
+    {583, C, nullptr, false},                     // numbering-utility operation
+    {584, C, ReportLinkType, false},              // type of a named variable link
+    {586, C, RollBackPageSets, false},            // roll the page-set tables back
+    {587, C, nullptr, false},                     // pass-through image mark of an item
+    {588, C, nullptr, false},                     // items collected by name box
+    {589, C, nullptr, false},                     // items whose numbering data fall in a range
+    {590, P, nullptr, false},                     // one variable link (pricing)
+    {591, P, nullptr, false},                     // the link stored on an item (pricing)
+    {592, P, nullptr, false},                     // links of an item (pricing)
+    {593, M, nullptr, false},                     // one record definition
+    {594, M, nullptr, false},                     // one variable link
+    {595, C, nullptr, false},                     // one field of the current definition
+    {596, M, nullptr, false},                     // one rule set
+    {597, M, nullptr, false},                     // links of an item
+    {598, M, nullptr, false},                     // the link stored on an item
+    {599, P, nullptr, false},                     // one record definition (pricing)
+    {610, M, SetRangeFromText, false},            // record range from a text
+    {611, M, nullptr, false},                     // label sort parameters
+    {612, C, nullptr, false},                     // document-information JSON
+    {613, M, nullptr, false},                     // copies of each record
+    {614, C, RememberJobDocumentFile, false},     // the document file a script opens
+    {615, C, ForgetJobDocumentFile, false},       // forget it
+    {616, C, nullptr, false},                     // preflight information into the working copy
+    {617, C, nullptr, false},                     // bounds of the listed items
+    {618, C, nullptr, false},                     // preflight information for the output run
+    {620, C, nullptr, false},                     // one export pass
+    {621, C, ResetJobFilePageOffset, false},      // a job file is finished
+    {622, C, nullptr, false},                     // one search criteria
+    {623, C, nullptr, false},                     // perform action 0x1B9C1D
+    {624, P, nullptr, false},                     // assign an object rule (pricing)
+    {625, P, nullptr, false},                     // read an object rule (pricing)
+    {626, M, nullptr, false},                     // assign an object rule
+    {627, M, nullptr, false},                     // read an object rule
+    {628, M, nullptr, false},                     // change link keys
+    {1203, M, nullptr, false},                    // state record of the run
+    {1204, M, SetRequestLog, false},              // the request log file
+    {1205, M, SetRunParameters, false},           // merge run parameters
+    {1206, M, ReportMergeStatistics, false},      // results of the last run
+    {1207, M, nullptr, false},                    // assign a document's record definition
+    {1208, M, nullptr, false},                    // data of a link for a record
+    {1209, M, nullptr, false},                    // set the data file
+    {1210, M, StartSessionJob, false},            // output job, PPML driver
+    {1211, M, StartSessionJob, false},            // merge job
+    {1212, M, StartSessionJob, false},            // build-document job
+    {1213, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
+    {1214, C, AppendRequestLogText, false},       // a text into the request log
+    {1216, M, nullptr, false},                    // an item's sequence number
+    {1217, C, nullptr, false},                    // find an item by script name
+    {1218, C, nullptr, false},                    // set an item's script name
+    {1219, C, nullptr, false},                    // read an item's script name
+    {1220, M, nullptr, false},                    // check a document's resources
+    {1221, M, nullptr, false},                    // clear the picture search folders
+    {1222, M, nullptr, false},                    // add a picture search folder
+    {1223, C, AddConditionCode, false},           // add a job condition code
+    {1229, M, nullptr, false},                    // error-handling preferences
+    {1230, M, nullptr, false},                    // marker texts
+    {1231, M, nullptr, false},                    // output-parameter preferences
+    {1232, M, nullptr, false},                    // clean up the plug-in's files
+    {1233, P, nullptr, false},                    // text tags into links or back (pricing)
+    {1234, C, nullptr, false},                    // link texts of a range of records
+    {1235, M, ReportMergeError, false},           // one entry of the error list
+    {1237, C, nullptr, false},                    // one field of the current definition
+    {1238, P, nullptr, false},                    // data of a link for a record (pricing)
+    {1239, C, EditDataString, false},             // edit a data string
+    {1240, M, StartSessionJob, false},            // preflight job
+    {1241, M, nullptr, false},                    // one row of the preflight asset report
+    {1242, P, nullptr, false},                    // data of a link by key
+    {1244, P, nullptr, false},                    // store a link on an item (pricing)
+    {1246, M, StartSessionJob, false},            // output job, PDF driver
+    {1248, M, StartSessionJob, false},            // output job, PostScript driver
+    {1250, M, StartSessionJob, false},            // output job, optimized PostScript driver
+    {1251, M, ReportDriverOutputFile, false},     // one entry of the drivers' output list
+    {1252, C, RegisterDriverOutputFile, false},   // register a written output file
+    {1253, C, ReportJobStatusCounts, false},      // job status counts and condition codes
+    {1254, P, nullptr, false},                    // search the records (pricing)
+    {1255, M, nullptr, false},                    // the picture search folders
+    {1256, C, nullptr, false},                    // product mode and a general preference
+    {1257, M, nullptr, false},                    // text tags into links or back
+    {1258, M, nullptr, false},                    // search the records
+    {1260, C, InstallDefinitionOfDocument, false}, // install a document's record definition
+    {1261, M, nullptr, false},                    // general preferences
+    {1262, C, SwitchToPricingMode, false},        // switch to pricing mode
+    {1263, C, SwitchToMergeMode, false},          // switch to merge mode
+    {1264, P, nullptr, false},                    // check a document's resources (pricing)
+    {1265, P, nullptr, false},                    // add a picture search folder (pricing)
+    {1266, P, nullptr, false},                    // clear the picture search folders (pricing)
+    {1267, P, nullptr, false},                    // clean up the plug-in's files (pricing)
+    {1268, P, nullptr, false},                    // one rule set (pricing)
+    {1269, P, nullptr, false},                    // the picture search folders (pricing)
+    {1270, M, nullptr, false},                    // store a link on an item
+    {1271, M, nullptr, false},                    // tag a text range
+    {1273, P, nullptr, false},                    // update the selection with data
+    {1274, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
+    {1275, C, ExpandMarkersOfText, false},        // expand inline link markers
+    {1277, C, ReportSessionDocumentPath, false},  // path of the session's document
+    {1278, C, nullptr, false},                    // type and name of an item's link
+    {1279, C, SetPageImportOptionsOfFrame, false}, // PDF page import options of a frame
+    {1288, C, nullptr, false},                    // general preferences
+    {1289, C, nullptr, false},                    // error-handling preferences
+    {1290, C, nullptr, false},                    // marker texts
+    {1291, C, nullptr, false},                    // output-parameter preferences
+    {1292, D, ReportDataSourceName, false},       // name of the data source
+    {1293, M, nullptr, false},                    // record positions into record numbers
+    {1294, M, ReportCopiesList, false},           // copies per page set
+    {1296, C, ReportLastSavedDocument, false},    // the document the last build saved
+    {1297, C, nullptr, false},                    // the document-watch event flag
+    {1404, C, nullptr, false},                    // write the record-definition set
+    {1405, C, ReadDefinitionSetFromFile, false},  // read a record-definition set
+    {1406, C, nullptr, false},                    // numbering data of an item
+    {1407, C, nullptr, false},                    // whether a spread holds variable content
+    {1417, C, SetLayerVisibility, false},         // show or hide a layer in the layer table
+    {1419, C, nullptr, false},                    // copy-fitting output options
+    {1420, C, nullptr, false},                    // set the copy-fitting output options
+    {2021, D, nullptr, false},                    // rules: the definition has a rule set
+    {2024, D, nullptr, false},                    // rules: the rules changed
+    {2025, D, ReselectCurrentDefinition, false},  // rules: make the definition current again
+};
+
+constexpr bool TableIsAscending()
+{
+    for (size_t i = 1; i < std::size(kSelectorTable); ++i)
+        if (kSelectorTable[i - 1].selector >= kSelectorTable[i].selector) return false;
+    return true;
+}
+static_assert(TableIsAscending(), "the selector table is searched by halves");
+
+// ---- The frame
+
+void WriteResult(uint8_t* reply, int16_t result)
+{
+    SetAreaInt32(reply, kMergeReplyResultOffset, static_cast<int32_t>(result));
+}
+
+void AnswerDirect(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
+{
+    if (entry.selector == kVersionHandshakeSelector) {
+        if (block.argumentArea) {
+            SetAreaInt32(block.argumentArea, kVersionMajorOffset, kMergeModuleVersionMajor);
+            SetAreaInt32(block.argumentArea, kVersionMinorOffset, kMergeModuleVersionMinor);
+        }
+        return;
+    }
+    if (!entry.operation) {
+        // The registration record is the driver's; a driver that could not register must not read as one
+        // that did.
+        if (entry.selector == kRegisterOutputDriverSelector || entry.selector == kRegisterOutputKindSelector) {
+            block.status = RequestNotHandled;
+        } else if (block.replyArea) {
+            WriteResult(block.replyArea, kOperationNotCarried);
+        }
+        return;
+    }
+    if (!block.replyArea) return;
+    WriteResult(block.replyArea, entry.operation(MergeModuleRequest(block)));
+}
+
+void AnswerInMode(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
+{
+    block.status = kNoReplyAreaStatus;
+    if (!block.replyArea) return;
+
+    int16_t switched = 0;
+    if (entry.group == SelectorGroup::kMergeMode) switched = SwitchMode(kMergeProductMode);
+    if (entry.group == SelectorGroup::kPricingMode) switched = SwitchMode(kPricingProductMode);
+    WriteResult(block.replyArea, switched);
+    if (switched != 0) {
+        block.status = RequestHandled;
+        return;
+    }
+
+    // The sender of an asynchronous step is told when the step ends. The host serves every step before the
+    // request returns, so a step that did not report its end itself (or is not carried) reports it here.
+    size_t pendingDepth = 0;
+    if (entry.asynchronous) {
+        KeepJobRequester(GetAreaInt32(block.replyArea, kMergeReplySenderCodeOffset), entry.selector);
+        pendingDepth = GetJobRequesterState().pending.size();
+    }
+
+    const int16_t result = entry.operation ? entry.operation(MergeModuleRequest(block)) : kOperationNotCarried;
+    WriteResult(block.replyArea, result);
+    block.status = RequestHandled;
+
+    if (entry.asynchronous) {
+        const JobRequesterState& requesters = GetJobRequesterState();
+        if (requesters.pending.size() == pendingDepth && requesters.pending.back().requestSelector == entry.selector)
+            NotifyJobRequester(0, result);
+    }
+}
+
+}  // namespace
+
+std::span<const MergeSelectorEntry> GetMergeSelectorTable() { return kSelectorTable; }
+
+const MergeSelectorEntry* FindMergeSelector(int32_t selector)
+{
+    const auto* end = std::end(kSelectorTable);
+    const auto* found = std::lower_bound(std::begin(kSelectorTable), end, selector,
+                                         [](const MergeSelectorEntry& e, int32_t s) { return e.selector < s; });
+    return found != end && found->selector == selector ? found : nullptr;
+}
+
+void HandleMergeModuleMessage(ModuleRequestBlock* block)
+{
+    if (!block) return;
+    block->status = RequestHandled;
+    const int32_t selector = block->selector;
+    if (const MergeSelectorEntry* entry = FindMergeSelector(selector)) {
+        if (entry->group == SelectorGroup::kDirect)
+            AnswerDirect(*block, *entry);
+        else
+            AnswerInMode(*block, *entry);
+    }
+    ReportEngineStatus(GetEngineGlobals());
+    if (selector == kPricingSetDataFileSelector || selector == kMergeSetDataFileSelector)
+        GetRequestModeState().requestInProgress = false;
+}

@@ -1,0 +1,122 @@
+// Lumenfield's incoming side of the module message bus: every request that another plug-in or a host script
+// sends to the codes 'RozM' and 'RozL' reaches HandleMergeModuleMessage through one of the two module objects on
+// the session (MergeModules.h). The selector alone decides what happens; which code was used does not matter.
+//
+// The frame of every request:
+//   1. status 0;
+//   2. the direct group is answered through the reply area without a mode switch (401 through the argument
+//      area); a selector outside the table is left alone (status 0, reply untouched);
+//   3. the answered group needs a reply area: status -1, and without one nothing runs;
+//   4. merge-mode selectors switch to mode 0, pricing-mode selectors to mode 1 (only when the mode differs); a
+//      failing switch is the answer;
+//   5. the asynchronous steps keep the sender's code (reply offset 360) for their completion (request 402);
+//   6. the operation runs, its int16 result goes sign-extended into the reply's first int32, status 0;
+//   7. after every request a non-zero engine status is reported once (its numbered error text, the detail
+//      text put in) and reset;
+//   8. after 559 and 1209 the scripted-run flag is cleared.
+//
+// Arguments of the operations, in the argument area (2440 bytes, native byte order): flag bytes B0 to B4 at
+// offsets 0 to 4, int32 arguments I100, I104, I108, I112 at those offsets, and pointer arguments P0, P1 ... at
+// 584 + 8k. A missing argument area reads as null pointers and zero integers; a null pointer is an argument not
+// given (inputs keep their defaults, outputs are skipped).
+//
+// Selectors whose operation the plug-in does not carry answer status 0 with the result -1018 (the bus's "not
+// handled"); the asynchronous ones among them still send their completion, with that result, so that the
+// sender's step ends. The registration selectors 302 and 305, whose reply area is the driver's record, leave
+// the record alone and answer the status -1018 instead.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "common/bus/ModuleRequest.h"
+
+// Offsets of the reply area that the dispatcher itself reads or writes.
+constexpr uint32_t kMergeReplyResultOffset = 0;
+constexpr uint32_t kMergeReplyNameOffset = 56;         // length-prefixed name, 256 bytes
+constexpr uint32_t kMergeReplyNameBufferOffset = 320;  // pointer to a buffer for a second name (528)
+constexpr uint32_t kMergeReplySenderCodeOffset = 360;  // the sender's module code (long form)
+// Offsets of the argument area.
+constexpr uint32_t kMergeArgumentI100 = 100;
+constexpr uint32_t kMergeArgumentI104 = 104;
+constexpr uint32_t kMergeArgumentI108 = 108;
+constexpr uint32_t kMergeArgumentI112 = 112;
+constexpr uint32_t kVersionMajorOffset = 180;
+constexpr uint32_t kVersionMinorOffset = 184;
+constexpr int32_t kMergeModuleVersionMajor = 5;
+constexpr int32_t kMergeModuleVersionMinor = 12;
+
+// The status of an answered-group request that came without a reply area.
+constexpr int32_t kNoReplyAreaStatus = -1;
+
+// Selectors the frame itself knows.
+constexpr int32_t kVersionHandshakeSelector = 401;
+constexpr int32_t kRegisterOutputDriverSelector = 302;
+constexpr int32_t kRegisterOutputKindSelector = 305;
+constexpr int32_t kPricingSetDataFileSelector = 559;
+constexpr int32_t kMergeSetDataFileSelector = 1209;
+
+enum class SelectorGroup : uint8_t {
+    kDirect,       // answered through the reply area, no mode switch
+    kMergeMode,    // switches to merge mode first
+    kPricingMode,  // switches to pricing mode first
+    kCurrentMode,  // runs in whatever mode is current
+};
+
+// What an operation sees of a request: the block and its areas, read without alignment assumptions.
+class MergeModuleRequest {
+public:
+    explicit MergeModuleRequest(ModuleRequestBlock& block) : fBlock(block) {}
+
+    int32_t Selector() const { return fBlock.selector; }
+    uint8_t* Reply() const { return fBlock.replyArea; }
+    uint8_t* Arguments() const { return fBlock.argumentArea; }
+    // Flag byte Bk (k 0 to 4); 0 without an argument area.
+    uint8_t B(uint32_t k) const { return fBlock.argumentArea ? fBlock.argumentArea[k] : 0; }
+    // The int32 at an argument offset (I100 ...); 0 without an argument area.
+    int32_t I(uint32_t offset) const { return fBlock.argumentArea ? GetAreaInt32(fBlock.argumentArea, offset) : 0; }
+    // Pointer argument Pk; null without an argument area.
+    template <typename T>
+    T* P(uint32_t k) const
+    {
+        return fBlock.argumentArea ? static_cast<T*>(GetAreaPointer(fBlock.argumentArea, PointerSlotOffset(k)))
+                                   : nullptr;
+    }
+
+private:
+    ModuleRequestBlock& fBlock;
+};
+
+// An operation answers its int16 result; the frame writes it into the reply's result word.
+using MergeModuleOperation = int16_t (*)(const MergeModuleRequest& request);
+
+struct MergeSelectorEntry {
+    int32_t selector;
+    SelectorGroup group;
+    MergeModuleOperation operation;  // null: the plug-in does not carry the operation
+    bool asynchronous;               // answered through a completion request (402)
+};
+
+// The whole selector table, in ascending selector order.
+std::span<const MergeSelectorEntry> GetMergeSelectorTable();
+// The entry of a selector; null for a selector outside the table.
+const MergeSelectorEntry* FindMergeSelector(int32_t selector);
+
+// The result of a selector whose operation the plug-in does not carry.
+constexpr int16_t kOperationNotCarried = static_cast<int16_t>(RequestNotHandled);
+
+// The dispatcher's replaceable step: the product-mode switch (SwitchProductMode unless a test installs
+// another); and the record through which request 1294 hands out the run's copies list (the first element and
+// the end of its int32 array, valid until the list changes). A member of LumenfieldState.
+struct MergeModuleState {
+    int16_t (*switchProductMode)(int16_t mode, int16_t skipIfSame) = nullptr;  // null: SwitchProductMode
+    struct CopiesList {
+        int32_t* first = nullptr;
+        int32_t* end = nullptr;
+    } copiesList;
+    void Reset() { *this = MergeModuleState{}; }
+};
+MergeModuleState& GetMergeModuleState();
+
+// The dispatcher behind both module objects. Everything is answered in the block; a null block is ignored.
+void HandleMergeModuleMessage(ModuleRequestBlock* block);

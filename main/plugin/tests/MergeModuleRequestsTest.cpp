@@ -1,0 +1,676 @@
+// The request entry of Lumenfield: the frame every request goes through (status, groups, mode switches, the
+// completion of asynchronous steps, the engine status after the request, the scripted-run flag), the request
+// log, and the operations the table reaches.
+#include "main/plugin/MergeModuleRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "host/om/InterfacePtr.h"
+#include "host/ui/IDialog.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/ScratchFolder.h"
+#include "main/dialogs/EditDataStringDialog.h"
+#include "main/document/DocumentRecordDefinition.h"
+#include "main/document/PageInfo.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/JobRequester.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/foundation/RequestMode.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/RunParameters.h"
+#include "main/jobs/RunResults.h"
+#include "main/plugin/MergeModules.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
+
+namespace {
+
+constexpr const char* kError64 = "The record definition \"Mailing\" is not in the set of record definitions.";
+constexpr const char* kError377 = "The operation could not be completed.";
+
+using TestRequest = MergeModuleTestRequest;
+
+int16_t& ProductMode() { return GetMergePrefsState().productMode; }
+
+// The mode switch as the tests see it: it counts the switches it was asked for and can fail.
+struct SwitchRecorder {
+    static inline std::vector<int16_t> asked;
+    static inline int16_t answer = 0;
+    static int16_t Switch(int16_t mode, int16_t)
+    {
+        asked.push_back(mode);
+        if (answer == 0) ProductMode() = mode;
+        return answer;
+    }
+};
+
+class MergeModuleRequestsTest : public LumenfieldHostTest {
+protected:
+    void SetUp() override
+    {
+        LumenfieldHostTest::SetUp();
+        SwitchRecorder::asked.clear();
+        SwitchRecorder::answer = 0;
+        GetMergeModuleState().switchProductMode = SwitchRecorder::Switch;
+    }
+    void TearDown() override
+    {
+        if (fDetailMade) {
+            MemDisposePtr(GetEngineGlobals().errorParameter);
+            GetEngineGlobals().errorParameter = nullptr;
+        }
+        LumenfieldHostTest::TearDown();
+    }
+    // The detail-text buffer of the engine globals (start-up makes it; a test host without start-up gets one).
+    Ptr DetailText()
+    {
+        EngineGlobals& globals = GetEngineGlobals();
+        if (!globals.errorParameter) {
+            globals.errorParameter = MemNewPtrClear(kErrorParameterBufferSize);
+            fDetailMade = globals.errorParameter != nullptr;
+        }
+        return globals.errorParameter;
+    }
+
+private:
+    bool fDetailMade = false;
+};
+
+// ---- The frame
+
+TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
+{
+    struct Case {
+        const char* why;
+        int32_t selector;
+        int16_t modeBefore;
+        bool withReply;
+        int32_t status;
+        bool replyUntouched;
+        int32_t result;  // when the reply was written
+        int16_t modeAfter;
+        size_t switches;
+    };
+    const Case kCases[] = {
+        {"571 does nothing and answers 0", 571, 0, true, 0, false, 0, 0, 0},
+        {"a selector outside the list leaves the reply alone", 9999, 1, true, 0, true, 0, 1, 0},
+        {"a selector below the list", 58, 0, true, 0, true, 0, 0, 0},
+        {"answered group without a reply area: -1, nothing runs", 506, 1, false, -1, true, 0, 1, 0},
+        {"direct group without a reply area is ignored", 1292, 0, false, 0, true, 0, 0, 0},
+        {"1263 in pricing mode switches to merge mode", 1263, 1, true, 0, false, 0, 0, 1},
+        {"1262 in merge mode switches to pricing mode", 1262, 0, true, 0, false, 0, 1, 1},
+        {"1262 in pricing mode asks for no switch", 1262, 1, true, 0, false, 0, 1, 0},
+        {"a merge-mode selector in pricing mode switches first", 593, 1, true, 0, false, kOperationNotCarried, 0, 1},
+        {"a merge-mode selector in merge mode switches nothing", 593, 0, true, 0, false, kOperationNotCarried, 0, 0},
+        {"a pricing-mode selector in merge mode switches first", 550, 0, true, 0, false, kOperationNotCarried, 1, 1},
+        {"a current-mode selector answers in either mode", 595, 1, true, 0, false, kOperationNotCarried, 1, 0},
+        {"a direct selector never switches", 528, 1, true, 0, false, 0, 1, 0},
+        {"the driver registration leaves the record alone", 302, 0, true, RequestNotHandled, true, 0, 0, 0},
+        {"the kind registration too", 305, 1, true, RequestNotHandled, true, 0, 1, 0},
+        {"a direct selector not carried answers -1018", 525, 0, true, 0, false, kOperationNotCarried, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SwitchRecorder::asked.clear();
+        ProductMode() = c.modeBefore;
+        TestRequest request(c.selector, c.withReply);
+        request.Send();
+        EXPECT_EQ(request.block.status, c.status);
+        EXPECT_EQ(request.ReplyUntouched(), c.replyUntouched);
+        if (!c.replyUntouched) {
+            EXPECT_EQ(request.Result(), c.result);
+        }
+        EXPECT_EQ(ProductMode(), c.modeAfter);
+        EXPECT_EQ(SwitchRecorder::asked.size(), c.switches);
+    }
+}
+
+TEST_F(MergeModuleRequestsTest, AFailingSwitchIsTheAnswerAndTheOperationDoesNotRun)
+{
+    RunRecordRange& range = GetRunRecordRange();
+    range.first = 7;
+    range.last = 9;
+    ProductMode() = kPricingProductMode;
+    SwitchRecorder::answer = -6099;
+    const int32_t first = 2, last = 4;
+    TestRequest request(506);
+    request.SetP(0, &first);
+    request.SetP(1, &last);
+    request.Send();
+    EXPECT_EQ(request.block.status, 0);
+    EXPECT_EQ(request.Result(), -6099);
+    EXPECT_EQ(ProductMode(), kPricingProductMode);
+    EXPECT_EQ(range.first, 7);
+    EXPECT_EQ(range.last, 9);
+
+    // With the switch working the same request switches and stores the range.
+    SwitchRecorder::answer = 0;
+    request.Send();
+    EXPECT_EQ(request.Result(), 0);
+    EXPECT_EQ(ProductMode(), kMergeProductMode);
+    EXPECT_EQ(range.first, 2);
+    EXPECT_EQ(range.last, 4);
+}
+
+TEST_F(MergeModuleRequestsTest, VersionHandshakeWritesIntoTheArgumentArea)
+{
+    TestRequest request(kVersionHandshakeSelector);
+    request.Send();
+    EXPECT_EQ(request.block.status, 0);
+    EXPECT_EQ(GetAreaInt32(request.arguments.data(), 180), 5);
+    EXPECT_EQ(GetAreaInt32(request.arguments.data(), 184), 12);
+    EXPECT_TRUE(request.ReplyUntouched());
+
+    TestRequest bare(kVersionHandshakeSelector, true, false);
+    bare.Send();
+    EXPECT_EQ(bare.block.status, 0);
+    EXPECT_TRUE(bare.ReplyUntouched());
+}
+
+// The groups as the selector list gives them, written out here apart from the table.
+TEST_F(MergeModuleRequestsTest, TheTableGroupsEverySelectorOnce)
+{
+    const std::set<int32_t> direct = {302, 305, 401, 503, 512, 525, 528, 529, 546, 1292, 2021, 2024, 2025};
+    std::set<int32_t> merge = {506,  508,  541,  579,  593,  594,  596,  597,  598,  610,  611,  613,  626,
+                               627,  628,  1216, 1220, 1221, 1222, 1229, 1230, 1231, 1232, 1235, 1240, 1241,
+                               1246, 1248, 1250, 1251, 1255, 1257, 1258, 1261, 1270, 1271, 1293, 1294};
+    for (int32_t s = 1203; s <= 1213; ++s) merge.insert(s);
+    std::set<int32_t> pricing = {550, 553, 566, 567, 590,  591,  592,  599,  624,  625,  1233,
+                                 1238, 1242, 1244, 1254, 1264, 1265, 1266, 1267, 1268, 1269, 1273};
+    for (int32_t s = 557; s <= 562; ++s) pricing.insert(s);
+    const std::set<int32_t> asynchronous = {530, 531, 532, 533, 534, 570, 572};
+
+    std::set<int32_t> seen;
+    for (const MergeSelectorEntry& entry : GetMergeSelectorTable()) {
+        SCOPED_TRACE(entry.selector);
+        EXPECT_TRUE(seen.insert(entry.selector).second);
+        EXPECT_EQ(entry.group == SelectorGroup::kDirect, direct.count(entry.selector) == 1);
+        EXPECT_EQ(entry.group == SelectorGroup::kMergeMode, merge.count(entry.selector) == 1);
+        EXPECT_EQ(entry.group == SelectorGroup::kPricingMode, pricing.count(entry.selector) == 1);
+        EXPECT_EQ(entry.asynchronous, asynchronous.count(entry.selector) == 1);
+        EXPECT_EQ(FindMergeSelector(entry.selector), &entry);
+    }
+    for (int32_t s : direct) EXPECT_TRUE(seen.count(s)) << s;
+    for (int32_t s : merge) EXPECT_TRUE(seen.count(s)) << s;
+    for (int32_t s : pricing) EXPECT_TRUE(seen.count(s)) << s;
+    EXPECT_EQ(FindMergeSelector(9999), nullptr);
+    EXPECT_EQ(FindMergeSelector(0), nullptr);
+}
+
+// Every selector of the table with an argument area of null pointers and zero integers, and with none at all:
+// each answers, none crashes. The request is scripted so that engine errors go to the (absent) log.
+TEST_F(MergeModuleRequestsTest, EverySelectorSurvivesMissingArguments)
+{
+    const BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+    for (bool withArguments : {true, false}) {
+        for (const MergeSelectorEntry& entry : GetMergeSelectorTable()) {
+            SCOPED_TRACE(testing::Message() << entry.selector << (withArguments ? " zero arguments" : " no area"));
+            GetRequestModeState().requestInProgress = true;
+            GetRequestModeState().showPromptsWhenScripted = false;
+            TestRequest request(entry.selector, true, withArguments);
+            request.reply.fill(0);
+            request.SetSender(kPdfDriverModuleCode);
+            request.Send();
+            const bool registration = entry.selector == 302 || entry.selector == 305;
+            EXPECT_EQ(request.block.status, registration ? RequestNotHandled : 0);
+            EXPECT_EQ(GetEngineGlobals().engineStatus, 0) << "reported and reset after the request";
+            EXPECT_TRUE(GetJobRequesterState().pending.empty()) << "every asynchronous step was completed";
+        }
+    }
+    EXPECT_TRUE(UI().Alerts().empty());
+}
+
+// ---- Completion of asynchronous steps
+
+TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
+{
+    struct Case {
+        const char* why;
+        int32_t selector;
+        int32_t result;      // of the request
+        int32_t completion;  // of the 402
+    };
+    const Case kCases[] = {
+        {"532 with no working copy completes at once", 532, 0, 0},
+        {"570 is not carried and still completes", 570, kOperationNotCarried, kOperationNotCarried},
+        {"572 likewise", 572, kOperationNotCarried, kOperationNotCarried},
+        {"531 without a working copy file fails and completes with -1", 531, 323, -1},
+        {"530 without a document fails and completes with -1", 530, 322, -1},
+    };
+    GetRequestModeState().requestInProgress = true;  // the failures' alerts go to the request log
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+        driver.RecordAreaBytes(kJobCompletionRecordSize, 0);
+        driver.AnswerSelector(kJobCompletionSelector, 0);
+        // An outer request of another sender is in flight; its requester must stay.
+        GetJobRequesterState().pending = {PendingJobRequest{kPpmlDriverModuleCode, 306}};
+
+        // P0 is the document of 530 and an out of 532; 532 must overwrite what the sender left there.
+        UIDRef out(reinterpret_cast<IDataBase*>(0x10), 5);
+        TestRequest request(c.selector);
+        request.SetSender(kPdfDriverModuleCode);
+        if (c.selector == 532) request.SetP(0, &out);
+        request.Send();
+        EXPECT_EQ(request.block.status, 0);
+        EXPECT_EQ(request.Result(), c.result);
+        if (c.selector == 532) {
+            EXPECT_FALSE(out.IsValid()) << "the invalid reference when none is open";
+        }
+
+        ASSERT_EQ(driver.Requests().size(), 1u);
+        const BusDouble::SeenRequest& seen = driver.Requests()[0];
+        EXPECT_EQ(seen.selector, kJobCompletionSelector);
+        ASSERT_EQ(seen.reply.size(), kJobCompletionRecordSize);
+        EXPECT_EQ(GetAreaInt32(seen.reply.data(), 0), c.completion);
+        EXPECT_EQ(GetAreaInt32(seen.reply.data(), 4), c.selector);
+        ASSERT_EQ(GetJobRequesterState().pending.size(), 1u);
+        EXPECT_EQ(GetJobRequesterState().pending[0].requester, kPpmlDriverModuleCode);
+        GetJobRequesterState().pending.clear();
+    }
+}
+
+TEST_F(MergeModuleRequestsTest, AStepWithoutAReplyAreaKeepsNoRequester)
+{
+    BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+    TestRequest request(532, false);
+    request.Send();
+    EXPECT_EQ(request.block.status, kNoReplyAreaStatus);
+    EXPECT_TRUE(driver.Requests().empty());
+    EXPECT_TRUE(GetJobRequesterState().pending.empty());
+}
+
+// ---- The engine status after the request
+
+TEST_F(MergeModuleRequestsTest, APendingEngineErrorIsReportedOnceAndReset)
+{
+    ScratchFolder folder("merge-module");
+    const std::string log = folder / "requests.log";
+    struct Case {
+        const char* why;
+        int16_t engineStatus;
+        const char* detail;
+        bool scripted;
+        bool prompts;
+        const char* alert;   // null: none
+        const char* logged;  // null: no log file
+    };
+    const Case kCases[] = {
+        {"a numbered error", 377, "", false, false, kError377, nullptr},
+        {"the detail text goes in for ^1", 64, "Mailing", false, false, kError64, nullptr},
+        {"a number without a message shows nothing", 500, "", false, false, nullptr, nullptr},
+        {"one past the last message shows nothing", 378, "Mailing", false, false, nullptr, nullptr},
+        {"negative numbers show nothing", -6022, "", false, false, nullptr, nullptr},
+        {"scripted: logged, not shown", 377, "", true, false, nullptr, "The operation could not be completed.\r\n"},
+        {"scripted with prompts: shown and logged", 64, "Mailing", true, true, kError64,
+         "The record definition \"Mailing\" is not in the set of record definitions.\r\n"},
+    };
+    EngineGlobals& globals = GetEngineGlobals();
+    ASSERT_NE(DetailText(), nullptr);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove(log);
+        GetRequestModeState().requestInProgress = c.scripted;
+        GetRequestModeState().showPromptsWhenScripted = c.prompts;
+        SetJobLogFilePath(c.logged ? log.c_str() : nullptr);
+        globals.engineStatus = c.engineStatus;
+        globals.errorParameter[0] = static_cast<char>(std::strlen(c.detail));
+        std::memcpy(globals.errorParameter + 1, c.detail, std::strlen(c.detail));
+        const size_t alertsBefore = UI().Alerts().size();
+        if (c.alert) UI().ExpectAlert(c.alert, 1);
+
+        TestRequest request(571);
+        request.Send();
+        EXPECT_EQ(UI().Alerts().size(), alertsBefore + (c.alert ? 1 : 0));
+        EXPECT_EQ(globals.engineStatus, 0);
+        EXPECT_EQ(globals.errorParameter[0], 0) << "the detail text is used once";
+        if (c.logged) {
+            EXPECT_EQ(ReadWholeFile(log), c.logged);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(log));
+        }
+    }
+    SetJobLogFilePath(nullptr);
+}
+
+TEST_F(MergeModuleRequestsTest, TheDetailTextIsEmptiedAfterTheAlert)
+{
+    EngineGlobals& globals = GetEngineGlobals();
+    ASSERT_NE(DetailText(), nullptr);
+    globals.engineStatus = 64;
+    std::memcpy(globals.errorParameter, "\7Mailing", 8);
+    UI().ExpectAlert(kError64, 1);
+    TestRequest(571).Send();
+    EXPECT_EQ(globals.errorParameter[0], 0);
+    // The next error has no detail to put in.
+    globals.engineStatus = 64;
+    UI().ExpectAlert("is not in the set of record definitions", 1);
+    TestRequest(9999).Send();
+    EXPECT_EQ(UI().Alerts().back().text.find("Mailing"), std::string::npos);
+    EXPECT_EQ(globals.engineStatus, 0) << "reported after a selector outside the list too";
+}
+
+TEST_F(MergeModuleRequestsTest, ScriptedRunFlagIsClearedAfterSettingTheDataFile)
+{
+    struct Case {
+        int32_t selector;
+        bool cleared;
+    };
+    const Case kCases[] = {{559, true}, {1209, true}, {571, false}, {9999, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.selector);
+        GetRequestModeState().requestInProgress = true;
+        TestRequest request(c.selector);
+        request.Send();
+        EXPECT_EQ(GetRequestModeState().requestInProgress, !c.cleared);
+        // Also when the request came without a reply area.
+        GetRequestModeState().requestInProgress = true;
+        TestRequest bare(c.selector, false);
+        bare.Send();
+        EXPECT_EQ(GetRequestModeState().requestInProgress, !c.cleared);
+    }
+}
+
+// ---- The request log and the prompts of scripted requests
+
+TEST_F(MergeModuleRequestsTest, RequestLogStartsEmptyTakesTextsAndEnds)
+{
+    ScratchFolder folder("merge-module");
+    const std::string log = folder / "requests.log";
+    WriteWholeFile(log, "an older log\r\n");
+
+    TestRequest start(1204);
+    start.SetP(0, log.c_str());
+    start.Send();
+    EXPECT_EQ(start.Result(), 0);
+    EXPECT_FALSE(std::filesystem::exists(log)) << "a new log starts empty";
+
+    const char text[] = "record 12 merged";
+    const int32_t length = 16;
+    TestRequest line(1214);
+    line.SetP(0, text);
+    line.SetP(1, &length);
+    line.Send();
+    line.Send();
+    EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n");
+
+    TestRequest noLength(1214);
+    noLength.SetP(0, text);
+    noLength.Send();
+    EXPECT_EQ(noLength.Result(), 0);
+    EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n");
+
+    const char empty[] = "";
+    TestRequest end(1204);
+    end.SetP(0, empty);
+    end.Send();
+    line.Send();
+    EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n") << "logging ended";
+}
+
+TEST_F(MergeModuleRequestsTest, PromptsWhileScriptedFollowTheByte)
+{
+    const uint8_t on = 1, off = 0;
+    TestRequest request(1213);
+    request.SetP(0, &on);
+    request.Send();
+    EXPECT_TRUE(GetRequestModeState().showPromptsWhenScripted);
+    request.SetP(0, nullptr);
+    request.Send();
+    EXPECT_TRUE(GetRequestModeState().showPromptsWhenScripted) << "no byte changes nothing";
+    request.SetP(0, &off);
+    request.Send();
+    EXPECT_FALSE(GetRequestModeState().showPromptsWhenScripted);
+}
+
+// ---- Operations reached through the table
+
+TEST_F(MergeModuleRequestsTest, RunParametersArriveInSlotOrder)
+{
+    const int32_t first = 3, last = 8, tooLate = 2;
+    const uint8_t skip = 1;
+    TestRequest range(506);
+    range.SetP(0, &first);
+    range.SetP(1, &last);
+    range.SetP(2, &skip);
+    range.Send();
+    EXPECT_EQ(range.Result(), 0);
+    EXPECT_EQ(GetRunRecordRange().first, 3);
+    EXPECT_EQ(GetRunRecordRange().last, 8);
+    EXPECT_EQ(GetMergeRunState().range.SkipCount, 1);
+
+    range.SetP(1, &tooLate);
+    range.Send();
+    EXPECT_EQ(range.Result(), kInvalidRecordRange);
+    EXPECT_EQ(GetRunRecordRange().last, 8);
+
+    // 1205's label end flag is its seventeenth argument.
+    const int16_t labelEnd = 1;
+    const int32_t passChoice = 3;
+    TestRequest params(1205);
+    params.SetP(16, &labelEnd);
+    params.Send();
+    EXPECT_EQ(params.Result(), 0);
+    params.SetP(6, &passChoice);
+    params.Send();
+    EXPECT_EQ(params.Result(), kPassChoiceOutOfRange);
+
+    const int32_t pageFirst = 4, pageLast = 2;
+    TestRequest pricing(560);
+    pricing.SetP(0, &pageFirst);
+    pricing.SetP(1, &pageLast);
+    pricing.Send();
+    EXPECT_EQ(pricing.Result(), kInvalidRecordRange);
+    EXPECT_EQ(ProductMode(), kPricingProductMode);
+}
+
+TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
+{
+    const int32_t codes[] = {4, 2, 4};
+    for (int32_t code : codes) {
+        TestRequest add(1223);
+        add.SetP(0, &code);
+        add.Send();
+        EXPECT_EQ(add.Result(), 0);
+    }
+    int32_t fonts = -1, boxes = -1, pictures = -1;
+    int32_t reported[kReportedConditionCodes] = {};
+    TestRequest counts(1253);
+    counts.SetP(0, &fonts);
+    counts.SetP(1, &boxes);
+    counts.SetP(2, &pictures);
+    counts.SetP(3, reported);
+    counts.Send();
+    EXPECT_EQ(fonts, 0);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(pictures, 0);
+    EXPECT_EQ(reported[0], 4);
+    EXPECT_EQ(reported[1], 2);
+    EXPECT_EQ(reported[2], 0) << "a code already stored is stored once";
+
+    const uint8_t name[] = "\5a.pdf";
+    const char utf8[] = "/out/a.pdf";
+    TestRequest registerFile(1252);
+    registerFile.SetP(0, name);
+    registerFile.SetP(3, utf8);
+    registerFile.Send();
+    EXPECT_EQ(registerFile.Result(), 0);
+
+    const int32_t index = 0, pastEnd = 1;
+    uint8_t text1[256] = {}, text2[256] = {};
+    char* text4 = nullptr;
+    TestRequest entry(1251);
+    entry.SetP(0, &index);
+    entry.SetP(1, text1);
+    entry.SetP(2, text2);
+    entry.SetP(4, &text4);
+    entry.Send();
+    EXPECT_EQ(entry.Result(), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text1 + 1), text1[0]), "a.pdf");
+    EXPECT_EQ(text2[0], 0);
+    ASSERT_NE(text4, nullptr);
+    EXPECT_STREQ(text4, "/out/a.pdf");
+    MemDisposePtr(text4);
+    entry.SetP(0, &pastEnd);
+    entry.SetP(4, nullptr);
+    entry.Send();
+    EXPECT_EQ(entry.Result(), kOutputEntryPastEnd);
+}
+
+TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
+{
+    // 576 and 621: the output run's window and the job file's page offset.
+    MergeRunState& run = GetMergeRunState();
+    run.jobFilePageOffset = 9;
+    TestRequest window(576);
+    window.SetI(kMergeArgumentI100, 10);
+    window.SetI(kMergeArgumentI104, 19);
+    window.Send();
+    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(run.range.RangeStart, 10);
+    EXPECT_EQ(run.range.RangeEnd, 19);
+    TestRequest(621).Send();
+    EXPECT_EQ(run.jobFilePageOffset, 0);
+
+    // 1405 reads the file a request names; it asks for none.
+    TestRequest read(1405);
+    read.Send();
+    EXPECT_EQ(read.Result(), -1);
+    EXPECT_TRUE(UI().FileChoosers().empty());
+
+    // 548: the installed variable-item test decides.
+    GetPageInfoState().variableItemTest = [](const UIDRef& item) {
+        return VariableItemResult{item.GetUID() == UID(7), 3};
+    };
+    for (const UID uid : {UID(7), UID(8)}) {
+        const UIDRef item(reinterpret_cast<IDataBase*>(0x10), uid);
+        uint8_t variable = 9;
+        int16_t detail = 0;
+        TestRequest query(548);
+        query.SetP(0, &item);
+        query.SetP(1, &variable);
+        query.SetP(2, &detail);
+        query.Send();
+        EXPECT_EQ(query.Result(), 0);
+        EXPECT_EQ(variable, uid == UID(7) ? 1 : 0);
+        EXPECT_EQ(detail, 3);
+    }
+
+    // 1274: the record definitions changed.
+    TestRequest(1274).Send();
+    EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 1);
+
+    // 538: the output name; -1 without the base name. The numbers go after the base name (affix position 2).
+    GetMergePrefs().outputNamingSetting.Set(2);
+    GetMergePrefs().outputNamingString[0] = 0;  // no affix
+    const PMString format("PDF"), firstNumber("1"), secondNumber("5");
+    uint8_t baseName[256] = "\3job";
+    TestRequest name(538);
+    name.SetP(0, &format);
+    name.SetP(1, &firstNumber);
+    name.SetP(2, &secondNumber);
+    name.Send();
+    EXPECT_EQ(name.Result(), -1);
+    name.SetP(3, baseName);
+    name.Send();
+    EXPECT_NE(name.Result(), -1);
+    const std::string built(reinterpret_cast<char*>(baseName + 1), baseName[0]);
+    EXPECT_EQ(built.rfind("job1-5", 0), 0u) << built;
+
+    // 579: a page outside the (empty) table, given or not.
+    const int32_t page = 3;
+    TestRequest deleted(579);
+    deleted.SetP(1, &page);
+    deleted.Send();
+    EXPECT_EQ(deleted.Result(), 1);
+
+    // 528: the current definition's name, and the document's into the buffer given at reply offset 320.
+    const uint8_t current[] = "\7Mailing";
+    std::memcpy(GetCurrentRecordDefinitionName(), current, sizeof current);
+    std::memcpy(GetEngineGlobals().frontDocumentSettings + 60, "\5Promo", 6);
+    uint8_t documentName[48];
+    std::memset(documentName, 0xEE, sizeof documentName);
+    TestRequest names(528);
+    SetAreaPointer(names.reply.data(), kMergeReplyNameBufferOffset, documentName);
+    names.Send();
+    EXPECT_EQ(names.Result(), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(names.reply.data() + 57), names.reply[56]), "Mailing");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(documentName + 1), documentName[0]), "Promo");
+
+    // Session jobs without a session drop it and are refused.
+    run.mergeSessionState = 2;
+    TestRequest start(1211);
+    start.Send();
+    EXPECT_EQ(start.Result(), -6022);
+    EXPECT_EQ(run.mergeSessionState, 0);
+}
+
+TEST_F(MergeModuleRequestsTest, EditDataStringWritesBackOnlyAConfirmedEdit)
+{
+    struct Case {
+        const char* why;
+        bool giveText;
+        bool ok;
+        std::string after;
+    };
+    const Case kCases[] = {
+        {"confirmed", true, true, "<<Name>> and more"},
+        {"cancelled", true, false, "<<Name>>"},
+        {"no text given: no dialog", false, false, "<<Name>>"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        PMString text("<<Name>>");
+        const PMString title("Symbol data");
+        if (c.giveText) {
+            DialogScript script;
+            script.Inspect([](IDialog& dialog) {
+                PMString shown;
+                GetWidgetText(dialog.GetDialogPanel(), kDataStringTextWidgetID, shown);
+                EXPECT_EQ(shown.GetUTF8String(), "<<Name>>");
+            });
+            script.SetText(kDataStringTextWidgetID, "<<Name>> and more");
+            if (c.ok) script.PressOK();
+            else script.PressCancel();
+            UI().ExpectDialog(kEditDataStringDialogRsrc, script);
+        }
+        const size_t dialogsBefore = UI().Dialogs().size();
+        TestRequest request(1239);
+        if (c.giveText) request.SetP(0, &text);
+        request.SetP(1, &title);
+        request.Send();
+        EXPECT_EQ(request.Result(), 0);
+        EXPECT_EQ(text.GetUTF8String(), c.after);
+        EXPECT_EQ(UI().Dialogs().size(), dialogsBefore + (c.giveText ? 1 : 0));
+    }
+}
+
+// ---- The module objects on the session
+
+TEST_F(MergeModuleRequestsTest, BothModulesOnTheSessionReachTheDispatcher)
+{
+    for (InterfaceID id : {IID_IORVSVELDSPINNERMODULE, IID_IORVSCARTAVELMODULE}) {
+        SCOPED_TRACE(id.Get());
+        InterfacePtr<IModuleRequestHandler> module(GetExecutionContextSession(), id);
+        ASSERT_NE(module, nullptr);
+        ProductMode() = kMergeProductMode;
+        TestRequest request(1262);
+        module->HandleModuleRequest(&request.block);
+        EXPECT_EQ(request.block.status, 0);
+        EXPECT_EQ(request.Result(), 0);
+        EXPECT_EQ(ProductMode(), kPricingProductMode) << "the selector decides, not the code";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A request to Lumenfield's request entry as a sender keeps it in its frame: the long-form reply area and the
+// argument area. The reply area is filled with a pattern (its one pointer, at 320, null) so that what the
+// dispatcher wrote shows; the argument area starts as zeros (no pointers, zero integers).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/bus/ModuleRequest.h"
+#include "main/plugin/MergeModuleRequests.h"
+
+struct MergeModuleTestRequest {
+    static constexpr uint8_t kPattern = 0xAB;
+
+    ModuleRequestBlock block{};
+    std::array<uint8_t, kLongReplyAreaSize> reply{};
+    std::array<uint8_t, kArgumentAreaSize> arguments{};
+    std::array<uint8_t, kLongReplyAreaSize> sent{};
+
+    explicit MergeModuleTestRequest(int32_t selector, bool withReply = true, bool withArguments = true)
+    {
+        reply.fill(kPattern);
+        SetAreaPointer(reply.data(), kMergeReplyNameBufferOffset, nullptr);
+        sent = reply;
+        block.status = 4711;  // whatever the sender preset
+        block.selector = selector;
+        block.replyArea = withReply ? reply.data() : nullptr;
+        block.argumentArea = withArguments ? arguments.data() : nullptr;
+    }
+    void SetP(uint32_t k, const void* value) { SetAreaPointer(arguments.data(), PointerSlotOffset(k), value); }
+    void SetI(uint32_t offset, int32_t value) { SetAreaInt32(arguments.data(), offset, value); }
+    void SetSender(ModuleCode code) { SetAreaInt32(reply.data(), kMergeReplySenderCodeOffset, code); }
+    int32_t Result() const { return GetAreaInt32(reply.data(), kMergeReplyResultOffset); }
+    std::string ReplyName() const
+    {
+        return std::string(reinterpret_cast<const char*>(reply.data() + kMergeReplyNameOffset + 1),
+                           reply[kMergeReplyNameOffset]);
+    }
+    bool ReplyUntouched() const { return reply == sent; }
+    // Straight to the dispatcher, as both module objects hand it on.
+    void Send() { HandleMergeModuleMessage(&block); }
+};

@@ -1,0 +1,96 @@
+// Requests to Lumenfield as another plug-in sends them: routed over the bus by module code to the loaded
+// library's module objects on the session, and a completion coming back to the sender.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/doc/UIDRef.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/HostFixture.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
+
+namespace {
+
+class MergeModuleIntegrationTest : public HostFixture {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.pluginLibraries.push_back(BuiltPlugIn("Lumenfield"));
+    }
+};
+
+// A sender's router that knows Lumenfield's two codes, as the companions' routers do.
+constexpr ModuleRoute kRoutes[] = {
+    {kMergeModuleCode, InterfaceID(0x1B9B08)},
+    {kPricingModuleCode, InterfaceID(0x1B9B07)},
+};
+
+using LongRequest = MergeModuleTestRequest;
+
+TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
+{
+    struct Case {
+        const char* why;
+        ModuleCode code;
+        int32_t selector;
+        bool written;
+        int32_t result;
+    };
+    const Case kCases[] = {
+        {"571 under 'RozM'", kMergeModuleCode, 571, true, 0},
+        {"571 under 'RozL'", kPricingModuleCode, 571, true, 0},
+        {"to pricing mode under 'RozM'", kMergeModuleCode, 1262, true, 0},
+        {"back to merge mode under 'RozL'", kPricingModuleCode, 1263, true, 0},
+        {"a selector it does not carry", kPricingModuleCode, 1406, true, -1018},
+        {"a selector outside the list", kMergeModuleCode, 9999, false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        LongRequest request(c.selector);
+        EXPECT_EQ(RouteModuleRequest(kRoutes, c.code, &request.block), 0);
+        EXPECT_EQ(request.block.status, 0);
+        if (c.written) {
+            EXPECT_EQ(request.Result(), c.result);
+        } else {
+            EXPECT_TRUE(request.ReplyUntouched());
+        }
+    }
+
+    LongRequest handshake(401);
+    EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &handshake.block), 0);
+    EXPECT_EQ(GetAreaInt32(handshake.arguments.data(), 180), 5);
+    EXPECT_EQ(GetAreaInt32(handshake.arguments.data(), 184), 12);
+}
+
+TEST_F(MergeModuleIntegrationTest, AnAsynchronousStepCompletesToItsSender)
+{
+    BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+    driver.RecordAreaBytes(12, 0);
+    driver.AnswerSelector(402, 0);
+
+    UIDRef copy(reinterpret_cast<IDataBase*>(0x10), 7);
+    LongRequest close(532);
+    close.SetSender(kPdfDriverModuleCode);
+    close.SetP(0, &copy);
+    EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &close.block), 0);
+    EXPECT_EQ(close.block.status, 0);
+    EXPECT_EQ(close.Result(), 0);
+    EXPECT_FALSE(copy.IsValid()) << "no working copy is open: the invalid reference";
+
+    ASSERT_EQ(driver.Requests().size(), 1u);
+    EXPECT_EQ(driver.Requests()[0].selector, 402);
+    ASSERT_EQ(driver.Requests()[0].reply.size(), 12u);
+    EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 0), 0);
+    EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 4), 532);
+
+    // Without a reply area nothing runs and nobody is told.
+    LongRequest bare(532);
+    bare.block.replyArea = nullptr;
+    EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &bare.block), 0);
+    EXPECT_EQ(bare.block.status, -1);
+    EXPECT_EQ(driver.Requests().size(), 1u);
+}
+
+}  // namespace
