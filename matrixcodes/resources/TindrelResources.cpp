@@ -3,7 +3,9 @@
 #include "matrixcodes/TindrelPlugIn.h"
 
 #include "host/om/HostIDs.h"
+#include "matrixcodes/SymbolFrameData.h"
 #include "matrixcodes/TNDRFrameSlugScriptProvider.h"
+#include "matrixcodes/TNDRFrameTagAdornment.h"
 #include "matrixcodes/TNDRSuites.h"
 
 namespace {
@@ -43,8 +45,11 @@ constexpr InterfaceEntry kScriptProviderInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kTNDRScriptServiceProviderImpl},
     {IID_ISCRIPTPROVIDER, kTNDRFrameSlugScriptProviderImpl},
 };
+// The mark of symbol frames in the layout view.
+constexpr InterfaceEntry kSymbolAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kTNDRFrameTagAdornmentImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kTNDRStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kTNDRSymbolAdornmentBoss, ClassID(), kSymbolAdornmentInterfaces},
     {kTNDRScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
     {kTNDRFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
 };
