@@ -6,6 +6,7 @@
 #include "matrixcodes/SymbolFrameData.h"
 #include "matrixcodes/TNDRFrameSlugScriptProvider.h"
 #include "matrixcodes/TNDRFrameTagAdornment.h"
+#include "matrixcodes/TNDRTildeModeWarning.h"
 #include "matrixcodes/TNDRSuites.h"
 
 namespace {
@@ -16,6 +17,8 @@ constexpr InterfaceEntry kSessionAddIns[] = {
 // Symbol frames keep their record in the frame-tag data of page items; documents carry the plug-in's store.
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ITNDRFRAMETAGDATA, kTNDRFrameTagDataPersistImpl}};
 constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_ITNDRDOCPREFS, kTNDRDocPrefsImpl}};
+// The warnings switched off, kept with the session's workspace.
+constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_ITNDRWARNINGSETTINGS, kTNDRWarningSettingsImpl}};
 // The selection suites: the concrete sides on the host's suite bosses of each kind of selection, the abstract
 // sides on its integrator boss.
 constexpr InterfaceEntry kLayoutSuiteAddIns[] = {{IID_ITNDRSUITEFRAME, kTNDRSuiteFrameLayoutCSBImpl}};
@@ -32,6 +35,7 @@ constexpr AddInDeclaration kAddIns[] = {
     {kIntegratorSuiteBoss, kIntegratorSuiteAddIns},
     {kPageItemBoss, kPageItemAddIns},
     {kDocWorkspaceBoss, kDocWorkspaceAddIns},
+    {kWorkspaceBoss, kWorkspaceAddIns},
 };
 
 constexpr InterfaceEntry kStartupInterfaces[] = {
