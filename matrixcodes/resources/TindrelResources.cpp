@@ -51,8 +51,14 @@ constexpr InterfaceEntry kScriptProviderInterfaces[] = {
 };
 // The mark of symbol frames in the layout view.
 constexpr InterfaceEntry kSymbolAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kTNDRFrameTagAdornmentImpl}};
+// The frame suite's selection extension.
+constexpr InterfaceEntry kSelectionExtInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kTNDRSelectionExtServiceImpl},
+    {IID_ISELECTIONEXTENSION, kTNDRSuiteFrameSelectionExtImpl},
+};
 constexpr ClassDeclaration kClasses[] = {
     {kTNDRStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kTNDRSuiteFrameSelectionExtBoss, ClassID(), kSelectionExtInterfaces},
     {kTNDRSymbolAdornmentBoss, ClassID(), kSymbolAdornmentInterfaces},
     {kTNDRScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
     {kTNDRFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
