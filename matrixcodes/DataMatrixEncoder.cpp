@@ -2,6 +2,7 @@
 
 #include <dmtx.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -159,8 +160,6 @@ private:
     std::vector<int> fModules;  // -1 not yet placed, 0 light, 1 dark
 };
 
-constexpr int32_t kLargestChoice = 24;  // 144 x 144
-
 // The symbol as libdmtx places it, read row by row from the top.
 ModuleMatrix LibraryMatrix(const DmtxEncode& encode)
 {
@@ -201,6 +200,129 @@ DataMatrixCodewords TryEncode(std::string_view bytes, int scheme, int sizeReques
     return result;
 }
 
+constexpr int32_t kLargestChoice = 24;  // 144 x 144
+
+// ---- The ASCII encodation and the Reed-Solomon correction of ECC 200 (ISO/IEC 16022, 5.2.3 and annex E)
+
+// GF(256) with the prime polynomial x^8 + x^5 + x^3 + x^2 + 1 (301), generator 2.
+struct GaloisTables {
+    std::array<uint8_t, 512> exp{};  // doubled, so that exp[log a + log b] needs no reduction
+    std::array<int16_t, 256> log{};
+};
+constexpr GaloisTables MakeGaloisTables()
+{
+    GaloisTables tables;
+    int32_t value = 1;
+    for (int32_t i = 0; i < 255; ++i) {
+        tables.exp[static_cast<size_t>(i)] = static_cast<uint8_t>(value);
+        tables.exp[static_cast<size_t>(i + 255)] = static_cast<uint8_t>(value);
+        tables.log[static_cast<size_t>(value)] = static_cast<int16_t>(i);
+        value <<= 1;
+        if (value & 0x100) value ^= 301;
+    }
+    tables.log[0] = -1;
+    return tables;
+}
+constexpr GaloisTables kGalois = MakeGaloisTables();
+
+uint8_t GaloisMultiply(uint8_t a, uint8_t b)
+{
+    if (a == 0 || b == 0) return 0;
+    return kGalois.exp[static_cast<size_t>(kGalois.log[a] + kGalois.log[b])];
+}
+
+// The coefficients of (x + 2^1)(x + 2^2)...(x + 2^n), the coefficient of x^k at k (that of x^n is 1).
+std::vector<uint8_t> CorrectionGenerator(int32_t n)
+{
+    std::vector<uint8_t> g(static_cast<size_t>(n) + 1, 0);
+    g[0] = 1;
+    for (int32_t i = 1; i <= n; ++i) {
+        const uint8_t root = kGalois.exp[static_cast<size_t>(i)];
+        for (int32_t k = i; k >= 1; --k) g[static_cast<size_t>(k)] = g[static_cast<size_t>(k - 1)] ^ GaloisMultiply(root, g[static_cast<size_t>(k)]);
+        g[0] = GaloisMultiply(root, g[0]);
+    }
+    return g;
+}
+
+// The data codewords of the bytes in ASCII encodation: two digits in one codeword (130 + their value), a byte
+// of 0x80 and above as the upper shift 235 and the byte - 127, any other byte as byte + 1.
+std::vector<uint8_t> ASCIIDataCodewords(std::string_view bytes)
+{
+    std::vector<uint8_t> words;
+    words.reserve(bytes.size());
+    const auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (digit(c) && i + 1 < bytes.size() && digit(static_cast<unsigned char>(bytes[i + 1]))) {
+            words.push_back(static_cast<uint8_t>(130 + 10 * (c - '0') + (bytes[i + 1] - '0')));
+            i += 2;
+        } else if (c >= 0x80) {
+            words.push_back(235);
+            words.push_back(static_cast<uint8_t>(c - 127));
+            ++i;
+        } else {
+            words.push_back(static_cast<uint8_t>(c + 1));
+            ++i;
+        }
+    }
+    return words;
+}
+
+// Data codewords filled up to the size's capacity and followed by the correction codewords of its blocks;
+// empty when they do not fit.
+std::vector<uint8_t> CompleteCodewords(std::vector<uint8_t> words, int32_t sizeChoice)
+{
+    const int sizeIndex = DmtxSymbol10x10 + sizeChoice - 1;
+    const int dataWords = dmtxGetSymbolAttribute(DmtxSymAttribSymbolDataWords, sizeIndex);
+    const int errorWords = dmtxGetSymbolAttribute(DmtxSymAttribSymbolErrorWords, sizeIndex);
+    const int blocks = dmtxGetSymbolAttribute(DmtxSymAttribInterleavedBlocks, sizeIndex);
+    if (dataWords <= 0 || errorWords <= 0 || blocks <= 0 || errorWords % blocks != 0 ||
+        words.size() > static_cast<size_t>(dataWords)) {
+        return {};
+    }
+    // The first pad is 129; each later one is scrambled by its 1-based position p (the 253-state algorithm).
+    const size_t data = static_cast<size_t>(dataWords);
+    if (words.size() < data) words.push_back(129);
+    while (words.size() < data) {
+        const int32_t position = static_cast<int32_t>(words.size()) + 1;
+        int32_t pad = 129 + (149 * position) % 253 + 1;
+        if (pad > 254) pad -= 254;
+        words.push_back(static_cast<uint8_t>(pad));
+    }
+    // Block b holds the data codewords b, b + blocks, ...; its correction codeword j goes to data + j * blocks + b.
+    const int32_t perBlock = errorWords / blocks;
+    const std::vector<uint8_t> generator = CorrectionGenerator(perBlock);
+    words.resize(data + static_cast<size_t>(errorWords), 0);
+    std::vector<uint8_t> remainder(static_cast<size_t>(perBlock));
+    for (int32_t b = 0; b < blocks; ++b) {
+        std::fill(remainder.begin(), remainder.end(), 0);
+        for (size_t k = static_cast<size_t>(b); k < data; k += static_cast<size_t>(blocks)) {
+            const uint8_t feedback = words[k] ^ remainder[0];
+            for (int32_t j = 0; j + 1 < perBlock; ++j)
+                remainder[static_cast<size_t>(j)] = remainder[static_cast<size_t>(j) + 1] ^
+                                                    GaloisMultiply(feedback, generator[static_cast<size_t>(perBlock - 1 - j)]);
+            remainder[static_cast<size_t>(perBlock) - 1] = GaloisMultiply(feedback, generator[0]);
+        }
+        for (int32_t j = 0; j < perBlock; ++j)
+            words[data + static_cast<size_t>(j * blocks + b)] = remainder[static_cast<size_t>(j)];
+    }
+    return words;
+}
+
+// The size that takes the data codewords: the choice when they fit it, else the smallest square that holds
+// them; 0 when none does.
+int32_t SizeChoiceFor(size_t dataCodewords, int32_t choice)
+{
+    const auto fits = [dataCodewords](int32_t c) {
+        return static_cast<size_t>(dmtxGetSymbolAttribute(DmtxSymAttribSymbolDataWords, DmtxSymbol10x10 + c - 1)) >=
+               dataCodewords;
+    };
+    if (choice >= 1 && choice <= kDataMatrixSizeCount && fits(choice)) return choice;
+    for (int32_t square = 1; square <= kLargestChoice; ++square)
+        if (fits(square)) return square;
+    return 0;
+}
+
 ModuleMatrix SymbolOf(const DataMatrixCodewords& encoded)
 {
     if (encoded.sizeChoice != kLargestChoice) return encoded.libraryMatrix;
@@ -239,6 +361,15 @@ DataMatrixCodewords DataMatrixCodewordsOf(std::string_view bytes, DataMatrixSche
 {
     if (bytes.empty() || bytes.size() > 3116 || sizeChoice < 1 || sizeChoice > kDataMatrixSizeCount) return {};
     return TryEncode(bytes, LibraryScheme(scheme), DmtxSymbol10x10 + sizeChoice - 1);
+}
+
+DataMatrixCodewords DataMatrixASCIICodewords(std::string_view bytes, int32_t sizeChoice)
+{
+    DataMatrixCodewords result;
+    if (bytes.empty() || bytes.size() > 3116 || sizeChoice < 1 || sizeChoice > kDataMatrixSizeCount) return result;
+    result.codewords = CompleteCodewords(ASCIIDataCodewords(bytes), sizeChoice);
+    if (!result.codewords.empty()) result.sizeChoice = sizeChoice;
+    return result;
 }
 
 ModuleMatrix PlaceDataMatrixCodewords(const std::vector<uint8_t>& codewords, int32_t sizeChoice,
@@ -294,8 +425,14 @@ ModuleMatrix PlaceDataMatrixCodewords(const std::vector<uint8_t>& codewords, int
 ModuleMatrix EncodeDataMatrixSymbol(std::string_view bytes, const DataMatrixSettings& settings)
 {
     if (bytes.empty() || bytes.size() > 3116) return {};  // 3,116 digits fill the largest symbol
-    const int scheme = LibraryScheme(settings.scheme);
     const int32_t choice = settings.sizeChoice >= 1 && settings.sizeChoice <= kDataMatrixSizeCount ? settings.sizeChoice : 1;
+    if (settings.scheme == DataMatrixScheme::kASCII) {
+        std::vector<uint8_t> words = ASCIIDataCodewords(bytes);
+        const int32_t size = SizeChoiceFor(words.size(), choice);
+        if (size == 0) return {};
+        return PlaceDataMatrixCodewords(CompleteCodewords(std::move(words), size), size, true);
+    }
+    const int scheme = LibraryScheme(settings.scheme);
     // From the first size, which is the smallest square, "the smallest square that holds it" is one request.
     DataMatrixCodewords encoded;
     if (choice != 1) encoded = TryEncode(bytes, scheme, DmtxSymbol10x10 + choice - 1);

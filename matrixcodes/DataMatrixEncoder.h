@@ -42,6 +42,12 @@ struct DataMatrixCodewords {
 };
 // libdmtx's codewords for the bytes at one size choice; an empty result when they do not fit it.
 DataMatrixCodewords DataMatrixCodewordsOf(std::string_view bytes, DataMatrixScheme scheme, int32_t sizeChoice);
+// The encoder's own codewords of the ASCII encodation at one size choice, as libdmtx writes them: the data
+// codewords (digit pairs in one, bytes of 0x80 and above after an upper shift), the pad codewords, and the
+// Reed-Solomon correction of each block, interleaved; `libraryMatrix` stays empty. An empty result when they do
+// not fit the size. ASCII symbols are made from these: libdmtx draws every symbol into a picture of its own,
+// which costs several times the encoding, and the plug-in only wants the modules.
+DataMatrixCodewords DataMatrixASCIICodewords(std::string_view bytes, int32_t sizeChoice);
 // Places codewords into a symbol of a size choice by the ECC 200 placement (ISO/IEC 16022 annex F), drawing the
 // finder and alignment patterns. With `rotateLargestCorrection`, the 144 x 144 symbol gets the placement readers
 // expect: the correction codewords of block b in the column of block (b + 2) mod 10. libdmtx places them

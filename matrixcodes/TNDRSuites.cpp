@@ -10,6 +10,8 @@
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/CPMUnknown.h"
+#include "host/doc/Command.h"
+#include "host/om/IServices.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
@@ -217,6 +219,41 @@ public:
     }
 };
 CREATE_PMINTERFACE(TNDRSuiteFrameASB, kTNDRSuiteFrameASBImpl.Get())
+
+// The selection extension of the frame suite (the host's selection extension around the layout side): a change of
+// the plug-in's frame-tag data that touches a selected item makes the frame suite a changed suite.
+class TNDRSuiteFrameSelectionExt : public CPMUnknown<ISelectionExtension> {
+public:
+    explicit TNDRSuiteFrameSelectionExt(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+    std::vector<InterfaceID> GetObservedProtocols() const override { return {IID_ITNDRFRAMETAGDATA}; }
+    void SelectionAttributeChanged(std::vector<InterfaceID>& changedSuites, const UIDList& selection,
+                                   const SelectionChange& change) override
+    {
+        if (change.protocol != IID_ITNDRFRAMETAGDATA) return;
+        // The items the command changed, else the item that told the change.
+        const UIDList* commandItems = change.command ? change.command->GetItemList() : nullptr;
+        const UIDList changed = commandItems && !commandItems->IsEmpty() ? *commandItems : UIDList(change.item);
+        if (SelectionContainsAny(selection, changed)) AddChangedSuite(changedSuites, IID_ITNDRSUITEFRAME);
+    }
+
+private:
+    // True when the lists share a database and one of the changed items is selected.
+    static bool SelectionContainsAny(const UIDList& selection, const UIDList& items)
+    {
+        if (!selection.GetDataBase() || selection.GetDataBase() != items.GetDataBase()) return false;
+        for (const UID uid : items)
+            if (selection.Contains(uid)) return true;
+        return false;
+    }
+};
+CREATE_PMINTERFACE(TNDRSuiteFrameSelectionExt, kTNDRSuiteFrameSelectionExtImpl.Get())
+
+class TNDRSelectionExtServiceProvider : public CServiceProvider {
+public:
+    explicit TNDRSelectionExtServiceProvider(IPMUnknown* boss) : CServiceProvider(boss, kSelectionExtensionService) {}
+};
+CREATE_PMINTERFACE(TNDRSelectionExtServiceProvider, kTNDRSelectionExtServiceImpl.Get())
 
 // ---- Text suite
 

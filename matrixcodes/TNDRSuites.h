@@ -27,6 +27,11 @@ constexpr ImplementationID kTNDRSuiteFrameASBImpl{0x169B1F};
 constexpr ImplementationID kTNDRSuiteFrameLayoutCSBImpl{0x169B20};
 constexpr ImplementationID kTNDRSuiteTableASBImpl{0x169B22};
 constexpr ImplementationID kTNDRSuiteTableCSBImpl{0x169B23};
+// The frame suite's selection extension, announced as a service of its own boss: a change of the plug-in's
+// frame-tag data on selected items makes the frame suite a changed suite of the selection.
+constexpr ClassID kTNDRSuiteFrameSelectionExtBoss{0x169B21};
+constexpr ImplementationID kTNDRSuiteFrameSelectionExtImpl{0x169B21};
+constexpr ImplementationID kTNDRSelectionExtServiceImpl{0x169B16};
 
 // The frame suite. "Frames" are the selected items that have graphic-frame data; a frame "carries frame-tag
 // data" when the plug-in's frame-tag data on it holds a block.

@@ -5,11 +5,22 @@
 // story: its focus) and the table selection (a rectangle of cells) work the same way through kTextSuiteBoss
 // (ITextTarget) and kTableSuiteBoss (ITableTarget). One kind is selected at a time; the text layer checks ranges
 // and cells against the story or table (TextSelection).
+//
+// Selection extensions: a plug-in announces a boss serving ISelectionExtension under kSelectionExtensionService.
+// While page items are selected the selection follows their subjects for the protocols the extensions name (the
+// data interfaces whose set-data commands tell the item's observers); on such a change it asks every extension
+// which suites the change concerns and, when any, tells its own observers (AttachSelectionObserver) the sorted
+// set of changed suites, so that panels and menus watching the selection update.
 #pragma once
+
+#include <vector>
 
 #include "host/doc/UIDRef.h"
 #include "host/om/HostIDs.h"
 #include "host/om/IPMUnknown.h"
+
+class ICommand;
+class IObserver;
 
 class ISelectionManager : public IPMUnknown {
 public:
@@ -38,7 +49,36 @@ public:
     virtual IPMUnknown* QueryConcreteSuite(InterfaceID suite) const = 0;
     // The abstract suite that serves the interface, with a reference added; nullptr when none does.
     virtual IPMUnknown* QueryAbstractSuite(InterfaceID suite) const = 0;
+
+    // Observers of the selection's suites: each hears kSelectionAttributeChangedMessage under the protocol
+    // IID_ISELECTIONMANAGER with changedBy the changed suites (a const std::vector<InterfaceID>*, sorted, each
+    // once) and no subject. Attaching adds no reference; attaching twice attaches once. A selection that tells
+    // no changes (a test's stand-in) keeps no observers.
+    virtual void AttachSelectionObserver(IObserver*) {}
+    virtual void DetachSelectionObserver(IObserver*) {}
 };
+
+// A change of a selected page item's data, as the item's subject told it.
+struct SelectionChange {
+    UIDRef item;                  // the item whose subject told the change
+    ClassID message;              // the change message (for a command, its class)
+    InterfaceID protocol;         // the data interface that changed
+    ICommand* command = nullptr;  // the command that changed it, when the change came from one
+};
+
+class ISelectionExtension : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_ISELECTIONEXTENSION;
+    // The protocols (data interfaces) whose changes the extension wants to hear of.
+    virtual std::vector<InterfaceID> GetObservedProtocols() const = 0;
+    // Adds the interface of each of its suites that the change to the selected items concerns to
+    // changedSuites (kept sorted, each once; see AddChangedSuite).
+    virtual void SelectionAttributeChanged(std::vector<InterfaceID>& changedSuites, const UIDList& selection,
+                                           const SelectionChange& change) = 0;
+};
+
+// Adds the suite to the sorted set unless it is there.
+void AddChangedSuite(std::vector<InterfaceID>& changedSuites, InterfaceID suite);
 
 // On kLayoutSuiteBoss: the items a concrete layout suite works on.
 class ILayoutTarget : public IPMUnknown {

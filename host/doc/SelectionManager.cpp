@@ -8,10 +8,14 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
 #include "host/doc/LayoutUtils.h"
+#include "host/doc/Command.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostImplementation.h"
+#include "host/om/IServices.h"
+#include "host/om/ISubject.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/om/UnownedObserver.h"
 #include "host/om/ObjectModel.h"
 #include "host/om/Utils.h"
 
@@ -61,9 +65,25 @@ public:
     int32_t fCells[4] = {0, 0, 0, 0};
 };
 
+// The selection extensions that plug-ins announce, each with a reference.
+std::vector<InterfacePtr<ISelectionExtension>> SelectionExtensions()
+{
+    std::vector<InterfacePtr<ISelectionExtension>> extensions;
+    InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), IID_IK2SERVICEREGISTRY);
+    const int count = registry ? registry->GetServiceProviderCount(kSelectionExtensionService) : 0;
+    for (int i = 0; i < count; ++i) {
+        InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kSelectionExtensionService, i));
+        InterfacePtr<ISelectionExtension> extension(provider, IID_ISELECTIONEXTENSION);
+        if (extension) extensions.push_back(std::move(extension));
+    }
+    return extensions;
+}
+
 class SelectionManager : public CPMUnknown<ISelectionManager> {
 public:
-    explicit SelectionManager(IPMUnknown* boss) : CPMUnknown(boss) {}
+    explicit SelectionManager(IPMUnknown* boss) : CPMUnknown(boss), fWatcher(*this) {}
+    // The selection goes with the session, when no command changes items any more: nothing to detach from.
+    ~SelectionManager() override = default;
 
     void SelectItems(const UIDList& items, bool addToSelection) override
     {
@@ -71,11 +91,13 @@ public:
         if (!addToSelection || items.GetDataBase() != fItems.GetDataBase()) fItems = UIDList(items.GetDataBase());
         for (const UID uid : items)
             if (LayoutUtils::IsPageItem(UIDRef(items.GetDataBase(), uid)) && !fItems.Contains(uid)) fItems.Append(uid);
+        Watch();
     }
     void DeselectAll() override
     {
         fItems = UIDList();
         ClearTextAndCells();
+        Unwatch();
     }
     Kind GetSelectionKind() const override
     {
@@ -154,7 +176,87 @@ public:
     }
     IPMUnknown* QueryAbstractSuite(InterfaceID suite) const override { return CreateObject(kIntegratorSuiteBoss, suite); }
 
+    void AttachSelectionObserver(IObserver* observer) override
+    {
+        if (observer && std::find(fObservers.begin(), fObservers.end(), observer) == fObservers.end())
+            fObservers.push_back(observer);
+    }
+    void DetachSelectionObserver(IObserver* observer) override
+    {
+        fObservers.erase(std::remove(fObservers.begin(), fObservers.end(), observer), fObservers.end());
+    }
+
 private:
+    // Hears the selected items' subjects for the extensions' protocols. It is no boss: the selection attaches it
+    // by hand and detaches it before it goes.
+    class ItemWatcher final : public UnownedObserver {
+    public:
+        explicit ItemWatcher(SelectionManager& owner) : fOwner(owner) {}
+        void Update(ClassID change, ISubject* subject, InterfaceID protocol, void* changedBy) override
+        {
+            fOwner.ItemChanged(change, subject, protocol, changedBy);
+        }
+
+    private:
+        SelectionManager& fOwner;
+    };
+    struct Watched {
+        UIDRef item;
+        ISubject* subject = nullptr;
+        InterfaceID protocol;
+    };
+
+    // Follows the subjects of the selected page items for every protocol an extension names.
+    void Watch()
+    {
+        Unwatch();
+        const UIDList items = GetLayoutSelection();
+        if (items.IsEmpty()) return;
+        std::vector<InterfaceID> protocols;
+        for (const InterfacePtr<ISelectionExtension>& extension : SelectionExtensions())
+            for (const InterfaceID protocol : extension->GetObservedProtocols())
+                if (std::find(protocols.begin(), protocols.end(), protocol) == protocols.end()) protocols.push_back(protocol);
+        for (const UID uid : items) {
+            const UIDRef item(items.GetDataBase(), uid);
+            InterfacePtr<ISubject> subject(item, IID_ISUBJECT);
+            if (!subject) continue;
+            for (const InterfaceID protocol : protocols) {
+                subject->AttachObserver(&fWatcher, protocol);
+                fWatched.push_back({item, subject.get(), protocol});
+            }
+        }
+    }
+    // Detaches from the subjects of items that are still there (a closed document took its items along).
+    void Unwatch()
+    {
+        for (const Watched& watched : fWatched) {
+            if (!IsOpen(watched.item.GetDataBase()) || !watched.item.GetDataBase()->IsValidUID(watched.item.GetUID()))
+                continue;
+            InterfacePtr<ISubject> subject(watched.item, IID_ISUBJECT);
+            if (subject) subject->DetachObserver(&fWatcher, watched.protocol);
+        }
+        fWatched.clear();
+    }
+    // A selected item's data changed: the extensions say which suites it concerns, the observers hear of them.
+    // For these protocols the host's commands pass themselves as changedBy.
+    void ItemChanged(ClassID message, ISubject* subject, InterfaceID protocol, void* changedBy)
+    {
+        const UIDList selection = GetLayoutSelection();
+        if (selection.IsEmpty()) return;
+        SelectionChange change{UIDRef(), message, protocol, static_cast<ICommand*>(changedBy)};
+        for (const Watched& watched : fWatched)
+            if (watched.subject == subject) change.item = watched.item;
+        std::vector<InterfaceID> changedSuites;
+        for (const InterfacePtr<ISelectionExtension>& extension : SelectionExtensions())
+            extension->SelectionAttributeChanged(changedSuites, selection, change);
+        if (changedSuites.empty()) return;
+        // An observer may detach itself while it hears the change.
+        const std::vector<IObserver*> observers = fObservers;
+        for (IObserver* observer : observers)
+            if (std::find(fObservers.begin(), fObservers.end(), observer) != fObservers.end())
+                observer->Update(kSelectionAttributeChangedMessage, nullptr, IID_ISELECTIONMANAGER, &changedSuites);
+    }
+
     // The story or table is asked only while its document is open.
     static bool Alive(const UIDRef& object)
     {
@@ -168,6 +270,9 @@ private:
         fTable = UIDRef();
     }
 
+    ItemWatcher fWatcher;
+    std::vector<Watched> fWatched;
+    std::vector<IObserver*> fObservers;
     UIDList fItems;
     UIDRef fStory;
     int32_t fStart = 0;
@@ -182,6 +287,13 @@ constexpr InterfaceEntry kTextSuiteInterfaces[] = {{IID_ITEXTTARGET, kTextTarget
 constexpr InterfaceEntry kTableSuiteInterfaces[] = {{IID_ITABLETARGET, kTableTargetImpl}};
 
 }  // namespace
+
+void AddChangedSuite(std::vector<InterfaceID>& changedSuites, InterfaceID suite)
+{
+    const auto at = std::lower_bound(changedSuites.begin(), changedSuites.end(), suite,
+                                     [](InterfaceID a, InterfaceID b) { return a.Get() < b.Get(); });
+    if (at == changedSuites.end() || *at != suite) changedSuites.insert(at, suite);
+}
 
 void RegisterSelectionImplementations(ObjectModel& model)
 {

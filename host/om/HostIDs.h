@@ -234,6 +234,9 @@ constexpr InterfaceID IID_ILAYOUTTARGET{0x5421};         // layout suite boss: t
 constexpr InterfaceID IID_IDOCUMENTSETUP{0x5422};        // document: page size of new pages
 constexpr InterfaceID IID_IPAGEITEMADORNMENTLIST{0x5423}; // page item: the adornment classes it carries
 constexpr InterfaceID IID_IADORNMENTSHAPE{0x5424};       // adornment boss: draws on a page item in the layout view
+constexpr InterfaceID IID_ISELECTIONEXTENSION{0x5425};   // selection extension boss: which suites a change concerns
+constexpr ServiceID kSelectionExtensionService{0x5425};     // the selection extensions of plug-ins
+constexpr ClassID kSelectionAttributeChangedMessage{0x5426};  // to selection observers: suites whose data changed
 
 // Classes of document objects.
 constexpr ClassID kSpreadLayerBoss{0x301};

@@ -1,6 +1,7 @@
 #include "host/output/LayoutAdornments.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "host/doc/IDataBase.h"
@@ -19,31 +20,37 @@ struct Shape {
     int32_t priority = 0;
 };
 
-int32_t DrawItemAdornments(const UIDRef& item, IGraphicsPort& port)
+int32_t DrawItemAdornments(const UIDRef& item, IGraphicsPort& port, const LayoutViewDrawing& view)
 {
     int32_t drawn = 0;
     InterfacePtr<IPageItemAdornmentList> list(item, IID_IPAGEITEMADORNMENTLIST);
     if (list) {
+        const bool output = (view.flags & kDrawFlagOutput) != 0;
         std::vector<Shape> shapes;
         for (const ClassID adornment : list->GetAdornments()) {
             InterfacePtr<IAdornmentShape> shape = CreateObject2<IAdornmentShape>(adornment);
-            if (!shape) continue;
+            if (!shape || (output && !shape->WillPrint())) continue;
             const int32_t priority = shape->GetDrawPriority();
             shapes.push_back({std::move(shape), priority});
         }
         std::stable_sort(shapes.begin(), shapes.end(),
                          [](const Shape& a, const Shape& b) { return a.priority < b.priority; });
-        const PMRect bounds = TransformUtils::GetSpreadBounds(item);
+        AdornmentDrawData data;
+        data.flags = view.flags;
+        data.viewMatrix = view.viewMatrix;
+        data.spreadBounds = TransformUtils::GetSpreadBounds(item);
+        data.viewBounds = view.viewMatrix.TransformBounds(data.spreadBounds);
         for (Shape& s : shapes) {
             port.gsave();
-            s.shape->Draw(item, bounds, port);
+            s.shape->Draw(item, data, port);
             port.grestore();
             ++drawn;
         }
     }
     InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
     if (hierarchy)
-        for (const UID child : hierarchy->GetChildren()) drawn += DrawItemAdornments(UIDRef(item.GetDataBase(), child), port);
+        for (const UID child : hierarchy->GetChildren())
+            drawn += DrawItemAdornments(UIDRef(item.GetDataBase(), child), port, view);
     return drawn;
 }
 
@@ -58,7 +65,7 @@ bool LayerShown(IDataBase* db, UID spreadLayer)
 
 }  // namespace
 
-int32_t DrawSpreadAdornments(const UIDRef& spread, IGraphicsPort& port)
+int32_t DrawSpreadAdornments(const UIDRef& spread, IGraphicsPort& port, const LayoutViewDrawing& view)
 {
     InterfacePtr<IHierarchy> hierarchy(spread, IID_IHIERARCHY);
     if (!hierarchy) return 0;
@@ -68,7 +75,55 @@ int32_t DrawSpreadAdornments(const UIDRef& spread, IGraphicsPort& port)
         if (!LayerShown(db, layer)) continue;
         InterfacePtr<IHierarchy> items(db, layer, IID_IHIERARCHY);
         if (!items) continue;
-        for (const UID item : items->GetChildren()) drawn += DrawItemAdornments(UIDRef(db, item), port);
+        for (const UID item : items->GetChildren()) drawn += DrawItemAdornments(UIDRef(db, item), port, view);
     }
     return drawn;
+}
+
+const AdornmentIcon* FindAdornmentIcon(std::span<const AdornmentIcon> icons, int32_t number)
+{
+    for (const AdornmentIcon& icon : icons) {
+        if (icon.number != number) continue;
+        if (icon.width <= 0 || icon.height <= 0 || icon.rows.size() != static_cast<size_t>(icon.height)) return nullptr;
+        for (const char* row : icon.rows)
+            if (!row || std::strlen(row) != static_cast<size_t>(icon.width)) return nullptr;
+        return &icon;
+    }
+    return nullptr;
+}
+
+int32_t DrawAdornmentIcon(IGraphicsPort& port, const AdornmentIcon& icon, const PMPoint& origin, double xStep,
+                          double yStep)
+{
+    const auto colorOf = [&icon](char letter) -> const AdornmentIconColor* {
+        for (const AdornmentIconColor& color : icon.palette)
+            if (color.letter == letter) return &color;
+        return nullptr;
+    };
+    // The rectangle of pixels [first, last) of a row, whichever way the steps point.
+    const auto pixels = [&](int32_t row, int32_t first, int32_t last) {
+        const double x1 = origin.x + xStep * first, x2 = origin.x + xStep * last;
+        const double y1 = origin.y + yStep * row, y2 = origin.y + yStep * (row + 1);
+        return PMRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    };
+    int32_t filled = 0;
+    const AdornmentIconColor* current = nullptr;  // the colour set on the port
+    for (int32_t row = 0; row < icon.height && row < static_cast<int32_t>(icon.rows.size()); ++row) {
+        const char* letters = icon.rows[static_cast<size_t>(row)];
+        if (!letters) continue;
+        const int32_t width = std::min<int32_t>(icon.width, static_cast<int32_t>(std::strlen(letters)));
+        for (int32_t column = 0; column < width;) {
+            const AdornmentIconColor* color = colorOf(letters[column]);
+            int32_t end = column + 1;
+            while (end < width && letters[end] == letters[column]) ++end;
+            if (color) {
+                if (color != current) port.setrgbcolor(color->red, color->green, color->blue);
+                current = color;
+                port.fillrect(pixels(row, column, end));
+                ++filled;
+            }
+            column = end;
+        }
+    }
+    return filled;
 }

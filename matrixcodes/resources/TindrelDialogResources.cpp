@@ -5,6 +5,7 @@
 #include "matrixcodes/TNDRActionComponent.h"
 #include "matrixcodes/TNDRMainTBDialog.h"
 #include "matrixcodes/TNDRPrefsDialog.h"
+#include "matrixcodes/TNDRTildeModeWarning.h"
 #include "matrixcodes/TindrelPlugIn.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, 
 constexpr ClassDeclaration kClasses[] = {
     {kTNDRPrefsDialogBoss, kDialogBoss, kPrefsDialogInterfaces},
     {kTNDRMainTBDialogBoss, kDialogBoss, kMainDialogInterfaces},
+    {kTNDRTildeModeWarningDialogBoss, kDialogBoss, {}},  // the host's own controller
     {kTNDRActionComponentBoss, ClassID(), kActionComponentInterfaces},
 };
 
@@ -149,7 +151,23 @@ constexpr ViewWidget kMainWidgets[] = {
      .text = "0x169b00kTNDRCancelButtonKey"},
 };
 
+// ---- The tilde-mode warning
+
+constexpr ViewWidget kTildeModeWarningWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kTNDRTildeModeWarningMessageWidgetID, .frame = {10, 10, 390, 70},
+     .text = kTNDRTildeModeWarningMessageKey},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kTNDRTildeModeWarningDontShowWidgetID, .frame = {10, 80, 390, 100},
+     .text = "0x169b00kTNDRDontShowAgainKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {300, 110, 390, 130},
+     .text = kTNDRContinueButtonTitleKey},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {200, 110, 290, 130},
+     .text = kTNDRCancelButtonTitleKey},
+};
+
 constexpr ViewResource kViews[] = {
+    {.number = kTNDRTildeModeWarningRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kTNDRTildeModeWarningDialogBoss, .widgetID = kTNDRTildeModeWarningDialogWidgetID,
+              .frame = {0, 0, 400, 140}, .text = kTNDRTildeModeWarningTitleKey, .children = kTildeModeWarningWidgets}},
     {.number = kTNDRPrefsDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kTNDRPrefsDialogBoss, .widgetID = kTNDRPrefsDialogWidgetID, .frame = {0, 0, 520, 420},
               .text = "0x169b00kTNDRPrefsDialogTitleKey", .children = kPrefsWidgets}},
@@ -159,6 +177,12 @@ constexpr ViewResource kViews[] = {
 };
 
 constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x169b00kTNDRTildeModeWarningTitleKey", "Tilde Sequences"},
+    {"enUS", "0x169b00kTNDRTildeModeWarningMessageKey",
+     "The data holds tilde sequences: they are replaced by the characters and check digits they stand for."},
+    {"enUS", "0x169b00kTNDRDontShowAgainKey", "Do not show this warning again"},
+    {"enUS", "0x169b00kTNDRContinueButtonTitleKey", "Continue"},
+    {"enUS", "0x169b00kTNDRCancelButtonTitleKey", "Cancel"},
     {"enUS", "0x169b00kTNDRPrefsMenuKey", "Tindrel Preferences..."},
     {"enUS", "0x169b00kTNDRPrefsDialogTitleKey", "Tindrel Preferences"},
     {"enUS", "0x169b00kTNDRPrefsPopupLabelKey", "Image format:"},

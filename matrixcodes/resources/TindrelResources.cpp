@@ -3,7 +3,10 @@
 #include "matrixcodes/TindrelPlugIn.h"
 
 #include "host/om/HostIDs.h"
+#include "matrixcodes/SymbolFrameData.h"
 #include "matrixcodes/TNDRFrameSlugScriptProvider.h"
+#include "matrixcodes/TNDRFrameTagAdornment.h"
+#include "matrixcodes/TNDRTildeModeWarning.h"
 #include "matrixcodes/TNDRSuites.h"
 
 namespace {
@@ -14,6 +17,8 @@ constexpr InterfaceEntry kSessionAddIns[] = {
 // Symbol frames keep their record in the frame-tag data of page items; documents carry the plug-in's store.
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ITNDRFRAMETAGDATA, kTNDRFrameTagDataPersistImpl}};
 constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_ITNDRDOCPREFS, kTNDRDocPrefsImpl}};
+// The warnings switched off, kept with the session's workspace.
+constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_ITNDRWARNINGSETTINGS, kTNDRWarningSettingsImpl}};
 // The selection suites: the concrete sides on the host's suite bosses of each kind of selection, the abstract
 // sides on its integrator boss.
 constexpr InterfaceEntry kLayoutSuiteAddIns[] = {{IID_ITNDRSUITEFRAME, kTNDRSuiteFrameLayoutCSBImpl}};
@@ -30,6 +35,7 @@ constexpr AddInDeclaration kAddIns[] = {
     {kIntegratorSuiteBoss, kIntegratorSuiteAddIns},
     {kPageItemBoss, kPageItemAddIns},
     {kDocWorkspaceBoss, kDocWorkspaceAddIns},
+    {kWorkspaceBoss, kWorkspaceAddIns},
 };
 
 constexpr InterfaceEntry kStartupInterfaces[] = {
@@ -43,8 +49,17 @@ constexpr InterfaceEntry kScriptProviderInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kTNDRScriptServiceProviderImpl},
     {IID_ISCRIPTPROVIDER, kTNDRFrameSlugScriptProviderImpl},
 };
+// The mark of symbol frames in the layout view.
+constexpr InterfaceEntry kSymbolAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kTNDRFrameTagAdornmentImpl}};
+// The frame suite's selection extension.
+constexpr InterfaceEntry kSelectionExtInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kTNDRSelectionExtServiceImpl},
+    {IID_ISELECTIONEXTENSION, kTNDRSuiteFrameSelectionExtImpl},
+};
 constexpr ClassDeclaration kClasses[] = {
     {kTNDRStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kTNDRSuiteFrameSelectionExtBoss, ClassID(), kSelectionExtInterfaces},
+    {kTNDRSymbolAdornmentBoss, ClassID(), kSymbolAdornmentInterfaces},
     {kTNDRScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
     {kTNDRFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
 };

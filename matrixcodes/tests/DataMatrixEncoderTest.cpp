@@ -122,6 +122,75 @@ TEST(DataMatrixEncoder, OwnPlacementAgreesWithTheLibrary)
     EXPECT_TRUE(PlaceDataMatrixCodewords(largest.codewords, 1, true).IsEmpty()) << "codewords of another size";
 }
 
+// The symbol libdmtx makes of ASCII data at a size choice (the largest size with the placement readers expect);
+// empty when the data does not fit.
+ModuleMatrix LibrarySymbol(const std::string& data, int32_t choice)
+{
+    const DataMatrixCodewords lib = DataMatrixCodewordsOf(data, DataMatrixScheme::kASCII, choice);
+    if (lib.codewords.empty()) return {};
+    return choice == 24 ? PlaceDataMatrixCodewords(lib.codewords, 24, true) : lib.libraryMatrix;
+}
+
+TEST(DataMatrixEncoder, OwnASCIICodewordsAreLibdmtxs)
+{
+    // ASCII symbols are made by the encoder's own encodation and correction; libdmtx, which made them before,
+    // is the reference: the same codewords at every size, and the same symbol.
+    struct Case { const char* why; std::string data; };
+    const Case kCases[] = {
+        {"letters", "Tindrel"},
+        {"digit pairs and an odd digit at the end", "12345"},
+        {"digits between letters", "1a22b333c4444d"},
+        {"line ends and control bytes", "A\r\nB\t\x01\x1f"},
+        {"bytes of 0x80 and above after an upper shift", "caf\xc3\xa9 \xff\x80"},
+        {"0x7F and the space", "\x7f \x7f"},
+        {"an address of a mailing", "Anna Schmidt\r\n1 Harbour Street\r\nLEEDS LS1 4AB\r\nCustomer 100000"},
+        {"one codeword: many pads", "A"},
+        {"three codewords fill the first size exactly", "ABC"},
+        {"a data codeword short of 12 x 12: one pad", "ABCD"},
+        {"the largest symbol filled with digits", std::string(3116, '7')},
+        {"text of 1,000 bytes", std::string(1000, 'x')},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        for (int32_t choice = 1; choice <= kDataMatrixSizeCount; ++choice) {
+            SCOPED_TRACE(choice);
+            const DataMatrixCodewords ours = DataMatrixASCIICodewords(c.data, choice);
+            const DataMatrixCodewords lib = DataMatrixCodewordsOf(c.data, DataMatrixScheme::kASCII, choice);
+            EXPECT_EQ(ours.codewords, lib.codewords);
+            EXPECT_EQ(ours.sizeChoice, lib.sizeChoice);
+            if (!lib.codewords.empty()) {
+                EXPECT_EQ(EncodeDataMatrixSymbol(c.data, {DataMatrixScheme::kASCII, choice}), LibrarySymbol(c.data, choice));
+            }
+        }
+    }
+}
+
+TEST(DataMatrixEncoder, OwnASCIISymbolsAreLibdmtxsForGeneratedData)
+{
+    // Mixed digits, letters, line ends and high bytes of 1 to 300 bytes, from a fixed generator: the smallest
+    // square is the one libdmtx takes, and the symbol is libdmtx's.
+    const char kAlphabet[] = "0123456789012345ABCXYZabcxyz \r\n-./\x7f\x80\xc3\xa9\xff";
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    for (int n = 0; n < 150; ++n) {
+        std::string data(1 + next() % 300, ' ');
+        for (char& ch : data) ch = kAlphabet[next() % (sizeof kAlphabet - 1)];
+        SCOPED_TRACE(::testing::PrintToString(data));
+        const ModuleMatrix ours = EncodeDataMatrixSymbol(data, {DataMatrixScheme::kASCII, 1});
+        ASSERT_FALSE(ours.IsEmpty());
+        int32_t choice = 1;
+        while (choice <= 24 && DataMatrixSizeOfChoice(choice).rows != ours.rows) ++choice;
+        ASSERT_LE(choice, 24);
+        EXPECT_EQ(ours, LibrarySymbol(data, choice));
+        if (choice > 1) {
+            EXPECT_TRUE(LibrarySymbol(data, choice - 1).IsEmpty()) << "a smaller square holds it";
+        }
+    }
+}
+
 TEST(DataMatrixEncoder, HexadecimalInput)
 {
     struct Case { const char* why; std::string data; std::string key; std::string sameAs; };

@@ -45,7 +45,10 @@ protected:
     static ActionState State(ActionID action)
     {
         InterfacePtr<IActionManager> actions(QueryActionManager());
-        return actions ? actions->GetActionState(action) : ActionState{action};
+        if (actions) return actions->GetActionState(action);
+        ActionState none;
+        none.actionID = action;
+        return none;
     }
     // Runs the create or edit action with the script acting in the dialog.
     void RunDialog(DialogScript script)
@@ -353,7 +356,9 @@ TEST_F(SymbolDialogTest, KeepSizeUnlessItOverflowsStartsANewSymbolAt8Points)
         DocumentBuilder b;
         const UIDRef frame = TextFrame(b, "fourteen points", 200, 200);
         ASSERT_EQ(SetTextPointSize(GetFrameStory(frame), 0, 15, 14.0), 0);
-        if (c.stored) ASSERT_EQ(WriteSymbolParams(frame, TestSymbolParams(kSymbologyQRCode, "A")), 0);
+        if (c.stored) {
+            ASSERT_EQ(WriteSymbolParams(frame, TestSymbolParams(kSymbologyQRCode, "A")), 0);
+        }
         Selection()->SelectItems(UIDList(frame));
         RunDialog(DialogScript()
                       .SetText(kTNDRDataTextWidgetID, "A")

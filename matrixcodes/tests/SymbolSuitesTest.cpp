@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "common/frametag/IFrameTagData.h"
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/ISelectionManager.h"
+#include "host/testing/ChangedSuitesLog.h"
 #include "host/text/ITableModel.h"
 #include "matrixcodes/SymbolFrameData.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
@@ -73,6 +75,64 @@ TEST_F(SymbolSuitesTest, FrameSuiteWorksOnTheSelectedFrames)
     EXPECT_EQ(plainData->GetName().GetUTF8String(), "") << "a frame without data is not named";
     EXPECT_EQ(suite->GetSelectedFrames(frames, 0), 0);
     EXPECT_EQ(frames.UIDs(), (std::vector<UID>{plain.GetUID(), symbolB.GetUID(), symbolA.GetUID()}));
+}
+
+TEST_F(SymbolSuitesTest, AChangeOfSelectedFramesDataMakesTheFrameSuiteAChangedSuite)
+{
+    DocumentBuilder b;
+    const UIDRef first = TextFrame(b, "first");
+    const UIDRef second = TextFrame(b, "second");
+    const UIDRef other = TextFrame(b, "other");
+    ChangedSuitesLog log;
+    Selection()->AttachSelectionObserver(&log);
+    const std::vector<uint32_t> kFrameSuite{IID_ITNDRSUITEFRAME.Get()};
+
+    struct Step {
+        const char* why;
+        std::function<void()> act;
+        size_t heard;  // sets heard so far
+    };
+    const Step kSteps[] = {
+        {"nothing selected: a symbol record stored on a frame concerns no suite",
+         [&] { ASSERT_EQ(WriteSymbolParams(first, TestSymbolParams(kSymbologyQRCode, "1")), 0); }, 0},
+        {"two frames selected: a record stored on one of them",
+         [&] {
+             Selection()->SelectItems(UIDList(b.DB(), {first.GetUID(), second.GetUID()}));
+             ASSERT_EQ(WriteSymbolParams(second, TestSymbolParams(kSymbologyDataMatrix, "2")), 0);
+         },
+         1},
+        {"a record stored on a frame that is not selected", [&] {
+             ASSERT_EQ(WriteSymbolParams(other, TestSymbolParams(kSymbologyPDF417, "3")), 0);
+         }, 1},
+        {"the record removed from a selected frame", [&] { ASSERT_EQ(RemoveSymbolData(first), 0); }, 2},
+        {"undoing the removal changes the data again", [&] { ASSERT_EQ(Processor()->Undo(), kSuccess); }, 3},
+        {"the selection moved on: the frame left behind is not followed",
+         [&] {
+             Selection()->SelectItems(UIDList(other));
+             ASSERT_EQ(RemoveSymbolData(first), 0);
+         },
+         3},
+        {"the selected frame is", [&] { ASSERT_EQ(RemoveSymbolData(other), 0); }, 4},
+        {"nothing selected any more",
+         [&] {
+             Selection()->DeselectAll();
+             ASSERT_EQ(WriteSymbolParams(other, TestSymbolParams(kSymbologyQRCode, "4")), 0);
+         },
+         4},
+        {"an observer that detached hears nothing",
+         [&] {
+             Selection()->SelectItems(UIDList(other));
+             Selection()->DetachSelectionObserver(&log);
+             ASSERT_EQ(RemoveSymbolData(other), 0);
+         },
+         4},
+    };
+    for (const Step& s : kSteps) {
+        SCOPED_TRACE(s.why);
+        s.act();
+        ASSERT_EQ(log.heard.size(), s.heard);
+        for (const std::vector<uint32_t>& heard : log.heard) EXPECT_EQ(heard, kFrameSuite) << "the frame suite, once";
+    }
 }
 
 TEST_F(SymbolSuitesTest, SelectedItemsBecomeFrames)

@@ -1,5 +1,6 @@
 // Page-item adornments: the add and remove commands (undoable, each class once, saved with the document, shown in
-// the dump) and the layout view's drawing of them in priority order, hidden layers and unknown classes left out.
+// the dump), the layout view's drawing of them in priority order (hidden layers and unknown classes left out,
+// view coordinates, draw flags, marks that print), and the icons adornments draw at their size on screen.
 #include "host/output/LayoutAdornments.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/TransformUtils.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
@@ -25,36 +27,52 @@ constexpr PluginID kPlugInID{kPrefix};
 constexpr ClassID kOutlineAdornmentBoss{kPrefix + 0x01};  // priority 5: strokes the item's bounds
 constexpr ClassID kBadgeAdornmentBoss{kPrefix + 0x02};    // priority -3: a filled square at the top-left corner
 constexpr ClassID kUnservedAdornmentBoss{kPrefix + 0x03}; // no plug-in serves it
+constexpr ClassID kPrintedAdornmentBoss{kPrefix + 0x04};  // a mark that prints: writes the flags it was given
 constexpr ImplementationID kOutlineImpl{kPrefix + 0x11};
 constexpr ImplementationID kBadgeImpl{kPrefix + 0x12};
+constexpr ImplementationID kPrintedImpl{kPrefix + 0x14};
 
 class OutlineAdornment : public CPMUnknown<IAdornmentShape> {
 public:
     explicit OutlineAdornment(IPMUnknown* boss) : CPMUnknown(boss) {}
     int32_t GetDrawPriority() const override { return 5; }
-    void Draw(const UIDRef&, const PMRect& bounds, IGraphicsPort& port) override
+    void Draw(const UIDRef&, const AdornmentDrawData& data, IGraphicsPort& port) override
     {
         port.setrgbcolor(1, 0, 0);
-        port.strokerect(bounds);
+        port.strokerect(data.viewBounds);
     }
 };
 class BadgeAdornment : public CPMUnknown<IAdornmentShape> {
 public:
     explicit BadgeAdornment(IPMUnknown* boss) : CPMUnknown(boss) {}
     int32_t GetDrawPriority() const override { return -3; }
-    void Draw(const UIDRef&, const PMRect& bounds, IGraphicsPort& port) override
+    void Draw(const UIDRef&, const AdornmentDrawData& data, IGraphicsPort& port) override
     {
+        const PMRect& bounds = data.viewBounds;
         port.fillrect({bounds.left, bounds.top, bounds.left + 4, bounds.top + 4});
+    }
+};
+class PrintedAdornment : public CPMUnknown<IAdornmentShape> {
+public:
+    explicit PrintedAdornment(IPMUnknown* boss) : CPMUnknown(boss) {}
+    int32_t GetDrawPriority() const override { return 0; }
+    bool WillPrint() const override { return true; }
+    void Draw(const UIDRef&, const AdornmentDrawData& data, IGraphicsPort& port) override
+    {
+        port.showtext(PMString(std::to_string(data.flags).c_str()), data.spreadBounds.LeftTop());
     }
 };
 CREATE_PMINTERFACE(OutlineAdornment, kOutlineImpl.Get())
 CREATE_PMINTERFACE(BadgeAdornment, kBadgeImpl.Get())
+CREATE_PMINTERFACE(PrintedAdornment, kPrintedImpl.Get())
 
 constexpr InterfaceEntry kOutlineInterfaces[] = {{IID_IADORNMENTSHAPE, kOutlineImpl}};
 constexpr InterfaceEntry kBadgeInterfaces[] = {{IID_IADORNMENTSHAPE, kBadgeImpl}};
+constexpr InterfaceEntry kPrintedInterfaces[] = {{IID_IADORNMENTSHAPE, kPrintedImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kOutlineAdornmentBoss, ClassID(), kOutlineInterfaces},
     {kBadgeAdornmentBoss, ClassID(), kBadgeInterfaces},
+    {kPrintedAdornmentBoss, ClassID(), kPrintedInterfaces},
 };
 const PlugInResources kResources{kPlugInID, "AdornmentTestPlugIn", "1.0", kClasses, {}, {}};
 PlugInShell gPlugIn(kResources);
@@ -71,10 +89,10 @@ protected:
             for (const ClassID id : list->GetAdornments()) ids.push_back(id.Get());
         return ids;
     }
-    static std::vector<std::string> Draw(const UIDRef& spread)
+    static std::vector<std::string> Draw(const UIDRef& spread, const LayoutViewDrawing& view = {})
     {
         RecordingGraphicsPort port;
-        DrawSpreadAdornments(spread, port);
+        DrawSpreadAdornments(spread, port, view);
         EXPECT_EQ(port.OpenSaves(), 0);
         return port.Lines();
     }
@@ -154,6 +172,126 @@ TEST_F(LayoutAdornmentsTest, TheLayoutViewDrawsByPriorityAndLeavesOutHiddenLayer
     InterfacePtr<IDocumentLayer> layer(hidden, IID_IDOCUMENTLAYER);
     layer->SetVisible(false);
     EXPECT_EQ(Draw(spread).size(), 10u);
+}
+
+TEST_F(LayoutAdornmentsTest, AdornmentsDrawInViewCoordinates)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {10, 20, 110, 70});
+    ASSERT_EQ(LayoutCmdUtils::AddAdornment(UIDList(frame), kOutlineAdornmentBoss), kSuccess);
+    const PMRect spreadBounds = TransformUtils::GetSpreadBounds(frame);
+
+    struct Case {
+        const char* why;
+        PMMatrix viewMatrix;
+        PMRect want;  // the spread bounds taken through the matrix by hand
+    };
+    const Case kCases[] = {
+        {"the identity: view and spread coordinates agree", {}, spreadBounds},
+        {"zoom 200 % scrolled by (-30, 15)", {2, 0, 0, 2, -30, 15},
+         {2 * spreadBounds.left - 30, 2 * spreadBounds.top + 15, 2 * spreadBounds.right - 30,
+          2 * spreadBounds.bottom + 15}},
+        {"a view mirrored left to right at 50 %", {-0.5, 0, 0, 0.5, 400, 0},
+         {400 - 0.5 * spreadBounds.right, 0.5 * spreadBounds.top, 400 - 0.5 * spreadBounds.left,
+          0.5 * spreadBounds.bottom}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        LayoutViewDrawing view;
+        view.viewMatrix = c.viewMatrix;
+        const std::vector<std::string> lines = Draw(b.Spread(0), view);
+        ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[2], "stroke " + FormatNumber(c.want.left) + " " + FormatNumber(c.want.top) + " " +
+                                FormatNumber(c.want.right) + " " + FormatNumber(c.want.bottom));
+    }
+}
+
+TEST_F(LayoutAdornmentsTest, ADrawingForOutputAsksOnlyMarksThatPrint)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {10, 20, 110, 70});
+    ASSERT_EQ(LayoutCmdUtils::AddAdornment(UIDList(frame), kOutlineAdornmentBoss), kSuccess);
+    ASSERT_EQ(LayoutCmdUtils::AddAdornment(UIDList(frame), kPrintedAdornmentBoss), kSuccess);
+
+    struct Case {
+        const char* why;
+        uint32_t flags;
+        size_t lines;             // gsave and grestore around each mark that draws
+        std::string printedSays;  // the flags the printing mark was given
+    };
+    const Case kCases[] = {
+        {"the layout view asks both", kDrawFlagLayoutView, 7, std::to_string(kDrawFlagLayoutView)},
+        {"a preview of the view too: each mark decides", kDrawFlagLayoutView | kDrawFlagPreviewMode, 7,
+         std::to_string(kDrawFlagLayoutView | kDrawFlagPreviewMode)},
+        {"print or export: only the mark that prints", kDrawFlagOutput, 3, std::to_string(kDrawFlagOutput)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        LayoutViewDrawing view;
+        view.flags = c.flags;
+        RecordingGraphicsPort port;
+        EXPECT_EQ(DrawSpreadAdornments(b.Spread(0), port, view), c.lines == 7 ? 2 : 1);
+        ASSERT_EQ(port.Lines().size(), c.lines) << ::testing::PrintToString(port.Lines());
+        const std::string& printed = port.Lines()[1];  // priority 0 draws before the outline's 5
+        EXPECT_NE(printed.find("\"" + c.printedSays + "\""), std::string::npos) << printed;
+    }
+}
+
+TEST_F(LayoutAdornmentsTest, IconsDrawOneViewUnitPerPixelInRunsOfAColour)
+{
+    constexpr const char* kRows[] = {"RR.K",
+                                     "..KK"};
+    constexpr AdornmentIconColor kPalette[] = {{'R', 1, 0, 0}, {'K', 0, 0, 0}};
+    const AdornmentIcon icon{7, 4, 2, kRows, kPalette};
+
+    struct Case {
+        const char* why;
+        PMPoint origin;
+        double xStep, yStep;
+        std::vector<std::string> want;  // worked out by hand from the rows above
+    };
+    const Case kCases[] = {
+        {"columns right and rows down", {10, 20}, 1, 1,
+         {"rgb 1 0 0", "fill 10 20 12 21", "rgb 0 0 0", "fill 13 20 14 21", "fill 12 21 14 22"}},
+        {"a mirrored view: columns leftwards", {10, 20}, -1, 1,
+         {"rgb 1 0 0", "fill 8 20 10 21", "rgb 0 0 0", "fill 6 20 7 21", "fill 6 21 8 22"}},
+        {"a view turned upside down: rows upwards", {10, 20}, 1, -1,
+         {"rgb 1 0 0", "fill 10 19 12 20", "rgb 0 0 0", "fill 13 19 14 20", "fill 12 18 14 19"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        RecordingGraphicsPort port;
+        EXPECT_EQ(DrawAdornmentIcon(port, icon, c.origin, c.xStep, c.yStep), 3);
+        EXPECT_EQ(port.Lines(), c.want);
+    }
+}
+
+TEST_F(LayoutAdornmentsTest, AnIconWhoseRowsDoNotMatchItsSizeCannotBeLoaded)
+{
+    constexpr const char* kGood[] = {"ab", "ba"};
+    constexpr const char* kShortRow[] = {"ab", "b"};
+    constexpr const char* kOneRow[] = {"ab"};
+    constexpr const char* kNullRow[] = {"ab", nullptr};
+    const AdornmentIcon icons[] = {
+        {1, 2, 2, kGood, {}},
+        {2, 2, 2, kShortRow, {}},
+        {3, 2, 2, kOneRow, {}},
+        {4, 2, 2, kNullRow, {}},
+        {5, 0, 0, {}, {}},
+    };
+    struct Case {
+        int32_t number;
+        bool loads;
+    };
+    const Case kCases[] = {{1, true}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.number);
+        const AdornmentIcon* found = FindAdornmentIcon(icons, c.number);
+        EXPECT_EQ(found != nullptr, c.loads);
+        if (found) {
+            EXPECT_EQ(found->number, c.number);
+        }
+    }
 }
 
 }  // namespace

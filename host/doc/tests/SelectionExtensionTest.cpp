@@ -1,0 +1,167 @@
+// Selection extensions: while page items are selected the selection follows their subjects for the protocols the
+// extensions name, asks the extensions which suites a change concerns and tells its observers the sorted set.
+#include "host/doc/ISelectionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/om/CPMUnknown.h"
+#include "host/testing/ChangedSuitesLog.h"
+#include "host/om/IServices.h"
+#include "host/om/ISubject.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+#include "host/testing/DocumentBuilder.h"
+
+namespace {
+
+constexpr uint32_t kPrefix = 0x7E3300;
+constexpr InterfaceID IID_IWATCHEDDATA{kPrefix + 1};   // followed by both extensions
+constexpr InterfaceID IID_IOTHERDATA{kPrefix + 2};     // followed by the first only
+constexpr InterfaceID IID_IUNWATCHEDDATA{kPrefix + 3}; // followed by none
+constexpr InterfaceID IID_ISUITEONE{kPrefix + 0x11};
+constexpr InterfaceID IID_ISUITETWO{kPrefix + 0x12};
+constexpr InterfaceID IID_ISUITETHREE{kPrefix + 0x13};
+constexpr ClassID kFirstExtensionBoss{kPrefix + 0x21};
+constexpr ClassID kSecondExtensionBoss{kPrefix + 0x22};
+constexpr ClassID kChangeMessage{kPrefix + 0x23};
+constexpr ImplementationID kFirstExtensionImpl{kPrefix + 0x31};
+constexpr ImplementationID kSecondExtensionImpl{kPrefix + 0x32};
+constexpr ImplementationID kServiceImpl{kPrefix + 0x33};
+
+// What the first extension was last told.
+SelectionChange gLastChange;
+UIDList gLastSelection;
+
+// Names suites three and one for the watched data (out of order), suite two for the other data.
+class FirstExtension : public CPMUnknown<ISelectionExtension> {
+public:
+    explicit FirstExtension(IPMUnknown* boss) : CPMUnknown(boss) {}
+    std::vector<InterfaceID> GetObservedProtocols() const override { return {IID_IWATCHEDDATA, IID_IOTHERDATA}; }
+    void SelectionAttributeChanged(std::vector<InterfaceID>& changed, const UIDList& selection,
+                                   const SelectionChange& change) override
+    {
+        gLastChange = change;
+        gLastSelection = selection;
+        if (change.protocol == IID_IWATCHEDDATA) {
+            AddChangedSuite(changed, IID_ISUITETHREE);
+            AddChangedSuite(changed, IID_ISUITEONE);
+        } else if (change.protocol == IID_IOTHERDATA) {
+            AddChangedSuite(changed, IID_ISUITETWO);
+        }
+    }
+};
+// Names suite one again for the watched data.
+class SecondExtension : public CPMUnknown<ISelectionExtension> {
+public:
+    explicit SecondExtension(IPMUnknown* boss) : CPMUnknown(boss) {}
+    std::vector<InterfaceID> GetObservedProtocols() const override { return {IID_IWATCHEDDATA}; }
+    void SelectionAttributeChanged(std::vector<InterfaceID>& changed, const UIDList&, const SelectionChange& change) override
+    {
+        if (change.protocol == IID_IWATCHEDDATA) AddChangedSuite(changed, IID_ISUITEONE);
+    }
+};
+class ExtensionService : public CServiceProvider {
+public:
+    explicit ExtensionService(IPMUnknown* boss) : CServiceProvider(boss, kSelectionExtensionService) {}
+};
+CREATE_PMINTERFACE(FirstExtension, kFirstExtensionImpl.Get())
+CREATE_PMINTERFACE(SecondExtension, kSecondExtensionImpl.Get())
+CREATE_PMINTERFACE(ExtensionService, kServiceImpl.Get())
+
+constexpr InterfaceEntry kFirstInterfaces[] = {{IID_IK2SERVICEPROVIDER, kServiceImpl},
+                                               {IID_ISELECTIONEXTENSION, kFirstExtensionImpl}};
+constexpr InterfaceEntry kSecondInterfaces[] = {{IID_IK2SERVICEPROVIDER, kServiceImpl},
+                                                {IID_ISELECTIONEXTENSION, kSecondExtensionImpl}};
+constexpr ClassDeclaration kClasses[] = {
+    {kFirstExtensionBoss, ClassID(), kFirstInterfaces},
+    {kSecondExtensionBoss, ClassID(), kSecondInterfaces},
+};
+const PlugInResources kResources{PluginID(kPrefix), "SelectionExtensionTestPlugIn", "1.0", kClasses, {}, {}};
+PlugInShell gPlugIn(kResources);
+
+
+class SelectionExtensionTest : public DocumentFixture {
+protected:
+    void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(&gPlugIn); }
+    ISelectionManager* Selection() const
+    {
+        InterfacePtr<ISelectionManager> selection(Session(), IID_ISELECTIONMANAGER);
+        return selection.get();
+    }
+    // The item's subject tells its observers of a change, as a set-data command does after it is done.
+    static void Change(const UIDRef& item, InterfaceID protocol, void* changedBy = nullptr)
+    {
+        InterfacePtr<ISubject> subject(item, IID_ISUBJECT);
+        ASSERT_TRUE(subject);
+        subject->Change(kChangeMessage, protocol, changedBy);
+    }
+};
+
+TEST_F(SelectionExtensionTest, ObserversHearTheSuitesThatAChangeOfSelectedItemsConcerns)
+{
+    DocumentBuilder b;
+    const UIDRef first = b.Frame(b.Page(0), {0, 0, 10, 10});
+    const UIDRef second = b.Frame(b.Page(0), {20, 0, 30, 10});
+    ChangedSuitesLog log;
+    Selection()->AttachSelectionObserver(&log);
+    Selection()->AttachSelectionObserver(&log);  // once
+    const std::vector<uint32_t> kOneAndThree{IID_ISUITEONE.Get(), IID_ISUITETHREE.Get()};
+    const std::vector<uint32_t> kTwo{IID_ISUITETWO.Get()};
+
+    struct Step {
+        const char* why;
+        UIDList select;  // the selection before the change (empty: nothing selected)
+        UIDRef changed;
+        InterfaceID protocol;
+        std::vector<std::vector<uint32_t>> want;  // what the observer heard, in all
+    };
+    const Step kSteps[] = {
+        {"nothing selected: no item is followed", UIDList(), first, IID_IWATCHEDDATA, {}},
+        {"a selected item's watched data: both extensions, sorted, each suite once", UIDList(first), first,
+         IID_IWATCHEDDATA, {kOneAndThree}},
+        {"data no extension follows", UIDList(first), first, IID_IUNWATCHEDDATA, {kOneAndThree}},
+        {"an item that is not selected", UIDList(first), second, IID_IWATCHEDDATA, {kOneAndThree}},
+        {"the other data of one of two selected items", UIDList(b.DB(), {first.GetUID(), second.GetUID()}), second,
+         IID_IOTHERDATA, {kOneAndThree, kTwo}},
+        {"the selection moved on: the item left behind is not followed", UIDList(second), first, IID_IWATCHEDDATA,
+         {kOneAndThree, kTwo}},
+    };
+    for (const Step& s : kSteps) {
+        SCOPED_TRACE(s.why);
+        if (s.select.IsEmpty()) Selection()->DeselectAll();
+        else Selection()->SelectItems(s.select);
+        Change(s.changed, s.protocol);
+        EXPECT_EQ(log.heard, s.want);
+    }
+
+    // The extension is told the item, the message, the command and the selection.
+    int commandStandIn = 0;
+    Selection()->SelectItems(UIDList(first));
+    Change(first, IID_IOTHERDATA, &commandStandIn);
+    EXPECT_EQ(gLastChange.item, first);
+    EXPECT_EQ(gLastChange.message, kChangeMessage);
+    EXPECT_EQ(gLastChange.protocol, IID_IOTHERDATA);
+    EXPECT_EQ(static_cast<void*>(gLastChange.command), static_cast<void*>(&commandStandIn));
+    EXPECT_EQ(gLastSelection.UIDs(), std::vector<UID>{first.GetUID()});
+    ASSERT_EQ(log.heard.size(), 3u);
+
+    // A text selection, or an observer that detached, hears nothing more.
+    Selection()->SelectText(UIDRef(), 0, 0);
+    Change(first, IID_IWATCHEDDATA);
+    Selection()->SelectItems(UIDList(first));
+    Selection()->DetachSelectionObserver(&log);
+    Change(first, IID_IWATCHEDDATA);
+    EXPECT_EQ(log.heard.size(), 3u);
+}
+
+TEST_F(SelectionExtensionTest, AddChangedSuiteKeepsTheSetSortedAndEachSuiteOnce)
+{
+    std::vector<InterfaceID> suites;
+    for (const InterfaceID id : {IID_ISUITETWO, IID_ISUITEONE, IID_ISUITETHREE, IID_ISUITEONE, IID_ISUITETWO})
+        AddChangedSuite(suites, id);
+    EXPECT_EQ(suites, (std::vector<InterfaceID>{IID_ISUITEONE, IID_ISUITETWO, IID_ISUITETHREE}));
+}
+
+}  // namespace
