@@ -636,6 +636,7 @@ public:
             ++tagRequests;
             if (auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset))) {
                 CStringToPString(tag->collectionName, "Offer box");
+                CStringToPString(tag->setText, tagSetText.c_str());
                 tag->status = 0;
             }
             block.status = 0;
@@ -685,6 +686,7 @@ public:
         bool operator==(const TextRequest&) const = default;
     };
     bool deleteFrame = false;
+    std::string tagSetText;
     int32_t frameAnswer = 0;
     std::string pdfPageText = "3";
     int tagRequests = 0;
@@ -732,7 +734,9 @@ TEST_F(FrameMergeTest, FrameRulesRunBeforeTheItemIsMerged)
         EXPECT_EQ(out.abort, c.abort);
         EXPECT_EQ(out.processed, c.deleteFrame ? 0 : 1);
         EXPECT_EQ(Placed(frame), c.placed);
-        EXPECT_EQ(out.pdfPage, -1) << "only asset passes take the rules' PDF page";
+        if (c.placed[0] != 0 && std::string(c.placed) != "-") {
+            EXPECT_EQ(out.pdfPage, 1) << "the frame's own PDF page: only asset passes take the rules' one";
+        }
         EXPECT_EQ(rules.frameMode, 0);
         GetFrameMergeRunState().frameDone.clear();
     }
@@ -746,7 +750,7 @@ TEST_F(FrameMergeTest, FrameRulesRunBeforeTheItemIsMerged)
     EXPECT_EQ(Merge(frame).pdfPage, 3);
     EXPECT_EQ(rules.frameMode, 1);
     rules.pdfPageText = "third";
-    EXPECT_EQ(Merge(frame).pdfPage, -1) << "a text that is no number";
+    EXPECT_EQ(Merge(frame).pdfPage, 1) << "a text that is no number: the frame's own PDF page";
     GetMergeRunContext().assetPass = 0;
 
     // Without the rules preference, or in a run that merges no data, frames are not asked about.
@@ -759,10 +763,23 @@ TEST_F(FrameMergeTest, FrameRulesRunBeforeTheItemIsMerged)
     }
 }
 
-TEST_F(FrameMergeTest, FrameRulesOfMergeJobsTakeTheRecordOfThePageSlot)
+TEST_F(FrameMergeTest, TheRecordOfFrameRules)
 {
     GetMergePrefs().applyRulesToLinkValues = 1;
     RulesCompanionDouble rules;
+    // Single merges find the record whose key is the tag's number text.
+    struct Case {
+        const char* key;
+        int32_t record;
+    };
+    for (const Case& c : {Case{"damaged", 3}, Case{"found", 1}, Case{"nobody", 0}}) {
+        SCOPED_TRACE(c.key);
+        rules.tagSetText = c.key;
+        Merge(Frame());
+        EXPECT_EQ(rules.frameRecord, c.record) << "the third line of the data is record 3; none: 0";
+    }
+    // Merge jobs take the record of the page's slot.
+    rules.tagSetText.clear();
     MergeRunContext& run = GetMergeRunContext();
     run.runKind = kMergeKindJob;
     run.slotRecords = {4};
