@@ -444,7 +444,7 @@ int16_t ORVSPullFrameCallback::TextRoad(int16_t status)
         HighlightMergedText(model, fRangeStart + 1, fRangeEnd - fRangeStart - 1);
     // The styles and case that the link's rules handed back go over the merged text.
     if (fRuleActions->count > 0 &&
-        !ApplyRuleTextActions(*fRuleActions, model, fRangeStart, fRangeEnd - fRangeStart, fRecordNumber + 1,
+        !ApplyRuleTextActions(*fRuleActions, model, fRangeStart, fRangeEnd - fRangeStart, fRecordNumber,
                               fLinkInfo.ruleName))
         SetAbort();
     return status;
