@@ -872,11 +872,11 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     const fs::path symbol = TempFolder() / "symbols" / "symbol-1.png";
     fs::create_directories(symbol.parent_path());
     PlaceTestFiles::WritePNG(symbol.string(), 12, 12);
-    BusDouble symbols(InterfaceID(0x169B00));
-    ASSERT_TRUE(symbols.IsInstalled());
+    auto symbols = std::make_unique<BusDouble>(InterfaceID(0x169B00));
+    ASSERT_TRUE(symbols->IsInstalled());
     std::string data;
     uint8_t exported = 9;
-    symbols.OnSelector(kMatrixSymbolFrameSelector, [&](ModuleRequestBlock& block) {
+    symbols->OnSelector(kMatrixSymbolFrameSelector, [&](ModuleRequestBlock& block) {
         auto slot = [&](int k) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(k)); };
         exported = *static_cast<const uint8_t*>(slot(1));
         const auto* text = static_cast<const char*>(slot(3));
@@ -911,6 +911,14 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
         EXPECT_EQ(Placed(frame), c.placed);
         GetFrameMergeRunState().frameDone.clear();
     }
+    // Without the companion the value is placed as it stands.
+    symbols.reset();
+    GetFrameMergeRunState().jobType = 0;
+    GetMergeRunContext().assetPass = 0;
+    const UIDRef frame = Frame();
+    Link(frame, "Picture", "found");
+    Merge(frame);
+    EXPECT_EQ(Placed(frame), (fJob / "picture.png").string());
 }
 
 }  // namespace
