@@ -25,6 +25,7 @@
 #include "host/text/TextUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
@@ -292,6 +293,9 @@ protected:
     void TearDown() override
     {
         fRequestHandler.reset();
+        ShutDownDataSourceEngine(0);
+        GetEngineGlobals().currentDefinition = nullptr;
+        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
         RulesCompanionIntegrationTest::TearDown();
     }
 
