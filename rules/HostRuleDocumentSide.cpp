@@ -136,7 +136,12 @@ int16_t HostRuleDocumentSide::DeletePageItem(const RuleItemRef& item)
     return StatusOf(LayoutCmdUtils::DeleteItems(UIDList(ref)));
 }
 
-int16_t HostRuleDocumentSide::SetItemNonPrinting(const RuleItemRef&) { return kRuleActionFailed; }
+int16_t HostRuleDocumentSide::SetItemNonPrinting(const RuleItemRef& item)
+{
+    GraphicAttributeChanges changes;
+    changes.nonPrinting = true;
+    return ApplyToItem(item, changes);
+}
 
 int16_t HostRuleDocumentSide::SetFrameFillColor(const RuleItemRef& item, std::string_view swatchName)
 {

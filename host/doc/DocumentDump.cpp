@@ -162,6 +162,7 @@ private:
             if (graphic->GetStrokeSwatch())
                 line += " stroke " + SwatchName(graphic->GetStrokeSwatch()) + "@" + Number(graphic->GetStrokeTint()) + " weight " +
                         Number(graphic->GetStrokeWeight()) + " type " + Hex(graphic->GetStrokeType().Get());
+            if (graphic->IsNonPrinting()) line += " nonprinting";
         }
         InterfacePtr<ILockPosition> lock(item, IID_ILOCKPOSITION);
         if (lock && lock->IsLocked()) line += " locked";

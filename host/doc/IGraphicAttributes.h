@@ -1,5 +1,6 @@
 // The graphic attributes of a page item: fill and stroke (swatch UIDs, kInvalidUID for none), their tints in
-// percent, the stroke's weight in points and its type (a stroke-type class such as kSolidPathStrokerBoss).
+// percent, the stroke's weight in points and its type (a stroke-type class such as kSolidPathStrokerBoss), and
+// whether the item is left out of print and export (non-printing; it is still shown).
 #pragma once
 
 #include "host/doc/UIDRef.h"
@@ -16,6 +17,7 @@ public:
     virtual double GetStrokeTint() const = 0;
     virtual double GetStrokeWeight() const = 0;
     virtual ClassID GetStrokeType() const = 0;
+    virtual bool IsNonPrinting() const = 0;
 
     virtual void SetFillSwatch(UID swatch) = 0;
     virtual void SetStrokeSwatch(UID swatch) = 0;
@@ -23,4 +25,5 @@ public:
     virtual void SetStrokeTint(double percent) = 0;
     virtual void SetStrokeWeight(double points) = 0;
     virtual void SetStrokeType(ClassID strokeType) = 0;
+    virtual void SetNonPrinting(bool nonPrinting) = 0;
 };

@@ -56,6 +56,7 @@ struct GraphicAttributeChanges {
     std::optional<double> strokeTint;
     std::optional<double> strokeWeight;
     std::optional<ClassID> strokeType;
+    std::optional<bool> nonPrinting;
 };
 
 // The apply-attributes command's data: the attributes to set on the listed items.

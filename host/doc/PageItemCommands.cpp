@@ -348,6 +348,7 @@ protected:
             if (changes.strokeTint) graphic->SetStrokeTint(std::clamp(*changes.strokeTint, 0.0, 100.0));
             if (changes.strokeWeight) graphic->SetStrokeWeight(std::clamp(*changes.strokeWeight, 0.0, 1000.0));
             if (changes.strokeType) graphic->SetStrokeType(*changes.strokeType);
+            if (changes.nonPrinting) graphic->SetNonPrinting(*changes.nonPrinting);
         }
         return kSuccess;
     }

@@ -219,6 +219,7 @@ public:
         a("strokeTint", fStrokeTint);
         a("strokeWeight", fStrokeWeight);
         a("strokeType", fStrokeType);
+        a("nonPrinting", fNonPrinting);
     }
 
     UID GetFillSwatch() const override { return fFill; }
@@ -227,12 +228,14 @@ public:
     double GetStrokeTint() const override { return fStrokeTint; }
     double GetStrokeWeight() const override { return fStrokeWeight; }
     ClassID GetStrokeType() const override { return fStrokeType; }
+    bool IsNonPrinting() const override { return fNonPrinting; }
     void SetFillSwatch(UID swatch) override { SetField(fFill, swatch); }
     void SetStrokeSwatch(UID swatch) override { SetField(fStroke, swatch); }
     void SetFillTint(double percent) override { SetField(fFillTint, percent); }
     void SetStrokeTint(double percent) override { SetField(fStrokeTint, percent); }
     void SetStrokeWeight(double points) override { SetField(fStrokeWeight, points); }
     void SetStrokeType(ClassID strokeType) override { SetField(fStrokeType, strokeType); }
+    void SetNonPrinting(bool nonPrinting) override { SetField(fNonPrinting, nonPrinting); }
 
 private:
     UID fFill = kInvalidUID;
@@ -241,6 +244,7 @@ private:
     double fStrokeTint = 100;
     double fStrokeWeight = 1;
     ClassID fStrokeType = kSolidPathStrokerBoss;
+    bool fNonPrinting = false;
 };
 
 class LockPosition : public CPersistentImpl<ILockPosition, LockPosition> {

@@ -395,6 +395,11 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
 
 void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)
 {
+    if (fOptions.flags & kDrawFlagOutput) {
+        // Output leaves non-printing items out.
+        InterfacePtr<IGraphicAttributes> graphic(item, IID_IGRAPHICATTRIBUTES);
+        if (graphic && graphic->IsNonPrinting()) return;
+    }
     if (SendEvent(kDrawItemEvent, context, item, pageIndex)) return;
     IDataBase* db = item.GetDataBase();
     const ClassID classID = db->GetClass(item.GetUID());

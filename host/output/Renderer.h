@@ -31,7 +31,7 @@ struct RenderColor {
 bool GetSwatchColor(IDataBase* db, UID swatch, double tint, RenderColor& color);
 
 struct RenderOptions {
-    // Flags of the draw events; kDrawFlagOutput makes the renderer leave out non-printing layers too.
+    // Flags of the draw events; kDrawFlagOutput makes the renderer leave out non-printing layers and items too.
     uint32_t flags = 0;
     bool drawPaper = true;  // the page is painted white first
     std::vector<IDrwEvtHandler*> drawHandlers;

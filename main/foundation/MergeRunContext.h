@@ -58,6 +58,7 @@ struct MergeRunContext {
     std::vector<int32_t> slotRecords;
     std::vector<int32_t> stepFirstRecords;
     std::vector<uint8_t> slotsUsed;
+    int32_t pagesPerRecord = 0;  // pages of one record's page set (0: not known); the rules' page within a record
     // The line tests: the record with the longest data of each link the scan looked at.
     std::map<std::string, int32_t> longestDataRecords;
 

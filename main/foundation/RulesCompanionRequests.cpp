@@ -1,5 +1,6 @@
 #include "main/foundation/RulesCompanionRequests.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RequestMode.h"
 
@@ -390,11 +392,7 @@ int16_t EvaluateLinkRules(const RuleObjectRef* item, const uint8_t* linkName, Pt
     const bool validItem = item != nullptr;
     const int32_t page = validItem ? place.itemPage + 1 : 1;
     const int32_t spread = validItem ? place.itemSpread + 1 : 1;
-    int32_t pageInRecord = page;
-    if (mode == 2 && place.pagesPerRecord != 0 && place.pagesPerRecord < page) {
-        pageInRecord = page % place.pagesPerRecord;
-        if (pageInRecord == 0) pageInRecord = place.pagesPerRecord;
-    }
+    const int32_t pageInRecord = PageWithinRecord(mode, page, place.pagesPerRecord);
 
     RulesCompanionState& state = GetRulesCompanionState();
     RuleEvaluationContext& context = state.context;
@@ -489,4 +487,74 @@ int16_t GetRuleEvaluationContextValues(int32_t* dataRecordNumber, int32_t* pageI
     if (text3) CopyPString(text3, context.text3);
     if (text4) CopyPString(text4, context.text4);
     return state.mergeRunInProgress ? 0 : kNoMergeRunInProgress;
+}
+
+// ---- Frame rules
+
+int32_t PageWithinRecord(int16_t mode, int32_t page, int32_t pagesPerRecord)
+{
+    if (mode != 2 || pagesPerRecord == 0 || pagesPerRecord >= page) return page;
+    const int32_t within = page % pagesPerRecord;
+    return within == 0 ? pagesPerRecord : within;
+}
+
+int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionList* results, int16_t reportOnly,
+                           const RuleItemPlace& place, const RuleTagRecordFinder& findRecord)
+{
+    if (mode == 3) return 0;
+    const int32_t page = std::max(place.itemPage + 1, 1);
+    const int32_t spread = std::max(place.itemSpread + 1, 1);
+    RuleTagRecord tag;
+    const int16_t tagStatus = AsStatus(GetFrameRuleTag(frame, &tag, nullptr));
+    if (tagStatus == static_cast<int16_t>(kRulesCompanionAbsent) || tagStatus == kRulesFrameTagNotFound) return 0;
+    static constexpr uint8_t kNoName[1] = {0};
+    if (tagStatus != 0) return ReportRuleError(kNoName, kFrameRuleError, tagStatus);
+    int32_t step = 0;
+    PStringToNum(tag.setText, &step);
+    step = std::max(step, 1);
+
+    RulesCompanionState& state = GetRulesCompanionState();
+    RuleEvaluationContext& context = state.context;
+    context = RuleEvaluationContext();
+    const int32_t slot = std::max(place.itemPage, 0);
+    int32_t record = -1;  // 0-based; none in other modes
+    if (mode == 1) {
+        if (findRecord) record = findRecord(tag.keyText, tag.setText);
+        CopyPString(context.text2, tag.setText);
+        CopyPString(context.text3, tag.keyText);
+    } else if (mode == 2) {
+        const int32_t slotRecord = GetRecordNumberOfSlot(slot);
+        const int32_t firstOfStep = GetFirstRecordOfStep(step);
+        if (slotRecord >= 0 && firstOfStep >= 0) record = slotRecord + firstOfStep - 1;
+    }
+    if (record >= 0) {
+        // A record found by key is counted as the data source counts it; a slot's record, as the file does.
+        context.recordNumber = record + 1;
+        context.dataRecordNumber = mode == 2 && place.headerLine ? record : record + 1;
+    }
+    const int32_t pageInRecord = PageWithinRecord(mode, page, place.pagesPerRecord);
+    context.pageNumber = page;
+    context.pageInRecord = pageInRecord;
+    context.spreadNumber = spread;
+    context.spreadOfPageInRecord = place.spreadOfPageInRecord + 1;
+    MergePrefsRecord& prefs = GetMergePrefs();
+    context.rulesSwitch = prefs.rulesRequestSwitch;
+    context.item = frame;
+    CopyPString(context.definitionName, GetCurrentRecordDefinitionName());
+    CopyPString(context.linkName, tag.collectionName);
+    context.number = step;
+    MergeRecordSlotUse(slot, record, nullptr, nullptr, nullptr, 0);
+    state.currentPageInRecord = pageInRecord;
+    state.currentItem = context.item;
+
+    int16_t modeWord = reportOnly;
+    if (results) results->count = 0;
+    const int16_t result = AsStatus(EvaluateFrameRulesRequest(&context, results, nullptr, &modeWord));
+    if (context.rulesSwitch != prefs.rulesRequestSwitch) {
+        prefs.rulesRequestSwitch = context.rulesSwitch;
+        SaveMergePrefs();
+    }
+    if (result == static_cast<int16_t>(kRulesCompanionAbsent)) return 0;
+    if (result < 0) return ReportRuleError(tag.collectionName, kFrameRuleError, result);
+    return result;
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "common/foundation/MemoryLayer.h"
@@ -274,3 +275,33 @@ int16_t GetRuleEvaluationContextValues(int32_t* dataRecordNumber, int32_t* pageI
                                        uint8_t* linkName, int32_t* pageNumber, int32_t* spreadNumber,
                                        int32_t* jobKind, RuleObjectRef* item, int32_t* number, uint8_t* text1,
                                        uint8_t* text2, uint8_t* text3, uint8_t* text4);
+
+// ---- Frame rules
+
+// Action codes of the lists that the merge itself reads: the text-run actions of link rules (paragraph style,
+// character style, case) and the page of a placed PDF chosen by a frame rule.
+constexpr int16_t kRuleActionParaStyle = 10;
+constexpr int16_t kRuleActionCharStyle = 11;
+constexpr int16_t kRuleActionSetPDFPage = 30;
+constexpr int16_t kRuleActionChangeCase = 33;
+
+// The page within a record of a 1-based page: in mode 2 (merge jobs), with pages per record set and fewer than
+// the page, the page modulo the pages per record (0 read as the pages per record); otherwise the page itself.
+int32_t PageWithinRecord(int16_t mode, int32_t page, int32_t pagesPerRecord);
+
+// The record (0-based) whose key is the key text, looked up with the search criteria of that name (empty: none)
+// in the merge's data source; -1 when there is none. The merge supplies it for tags that find their record by
+// key.
+using RuleTagRecordFinder = std::function<int32_t(const uint8_t* criteriaName, const uint8_t* keyText)>;
+
+// Evaluates the rules of the frame's rule tag; mode 3 does nothing. The tag is asked of the companion: a frame
+// without one (or no companion) answers 0. The context gets the record by the mode (1: the tag's number text
+// found as a key with the criteria its key text names; 2: the record of the page's slot plus the first record
+// of the tag's step, its set text read as a number of at least 1; other modes none), the frame's page and
+// spread, the page within the record, the frame, the current definition's name and the tag's name; the page's
+// slot is marked used and the companion carries the actions out, filling results (action list 1; null for
+// none). reportOnly asks for the data actions only (asset passes). A changed rules switch is saved. A tag that
+// cannot be read otherwise, and a negative answer of the evaluation, go through ReportRuleError (type 2) and
+// its answer, 0 or -2000, is returned.
+int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionList* results, int16_t reportOnly,
+                           const RuleItemPlace& place, const RuleTagRecordFinder& findRecord);

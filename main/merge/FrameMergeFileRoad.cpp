@@ -24,6 +24,7 @@
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/TaggedTextReplace.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
@@ -105,9 +106,33 @@ int16_t ORVSPullFrameCallback::FileRoad(int16_t status)
     return 0;
 }
 
+// A frame of the matrix-symbol companion on the file road places the EPS file of its symbol made from the value:
+// the companion exports it when the run merges the frame's data (single merges; merge jobs that build, merge the
+// current document or preview), and the file replaces the value except in preflight reports. Without the
+// companion, or for a frame that is no symbol frame, the value stays.
+void ORVSPullFrameCallback::ExportSymbolFrame()
+{
+    const FrameMergeRunState& frames = GetFrameMergeRunState();
+    if (!frames.matrixSymbols) return;
+    const bool replace = frames.jobType != kJobPreflightReport;
+    MatrixBarcodeExport request;
+    request.exportFile = fMergeData && fHasData && !fAssetPass && !fLocked && SymbolUpdatedInRun() ? 1 : 0;
+    request.storeRecord = request.exportFile;
+    request.data = fValue;
+    request.length = fValue ? static_cast<uint32_t>(std::min(fValueLength, int32_t{4095})) : 0;
+    IDFile eps;
+    request.epsFile = &eps;
+    if (CreateMatrixBarcode(fCurrentItem, request) != 0 || !request.done || !request.exportFile) return;
+    const std::string path = eps.GetPath();
+    if (!replace || path.empty()) return;
+    fValueText = path;
+    fSymbolExported = 1;
+}
+
 void ORVSPullFrameCallback::ResolveFile()
 {
     fValueText = ValueAsText();
+    ExportSymbolFrame();
     int16_t omit = 0;
     int32_t page = 1;
     GetPDFPageImportOptions(fCurrentItem, page, fCropKind, fTransparent, omit, nullptr);

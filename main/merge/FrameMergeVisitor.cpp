@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "common/foundation/NumberUtils.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/frametag/FrameTagDataBlock.h"
 #include "host/base/WindowsCodePage.h"
@@ -16,6 +17,7 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/ItemCommands.h"
+#include "main/document/MainFrameTagData.h"
 #include "main/document/StoryText.h"
 #include "main/document/PageInfo.h"
 #include "main/document/PlacedContentLinks.h"
@@ -31,6 +33,7 @@
 #include "main/foundation/ProgressDialog.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/BarcodeDataFormat.h"
+#include "main/merge/FirstOnLinks.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/merge/LinkValueFinishing.h"
 #include "main/merge/LinkReportLists.h"
@@ -117,6 +120,7 @@ ORVSPullFrameCallback::ORVSPullFrameCallback(int16_t showProgress, int32_t progr
     if (AcquireMergeSession(fSession, definition, session, fieldCount, dataFileName, utf8) != 0) return;
     fLinkInfo.auxKeys = MemNewHandle(0);
     fRuleActions = std::make_unique<RuleActionList>();
+    fFrameRuleActions = std::make_unique<RuleActionList>();
     if (!fLinkInfo.auxKeys) return;
     const MergeRunContext& run = GetMergeRunContext();
     fOwnerName = GetProductModeName();
@@ -187,7 +191,37 @@ int16_t ORVSPullFrameCallback::BeginItem()
     const bool textFrame = IsTextFrame();
     const bool visit = textFrame ? fScope == kFrameScopeTextFrames || fScope == kFrameScopeAllItems
                                  : fScope == kFrameScopeNoTextFrames || fScope == kFrameScopeAllItems;
-    return visit ? 1 : 0;
+    if (!visit) return 0;
+    return EvaluateRulesOfFrame() ? 1 : 0;
+}
+
+bool ORVSPullFrameCallback::EvaluateRulesOfFrame()
+{
+    if (!fMergeData || !GetMergePrefs().applyRulesToLinkValues) return true;
+    fFrameRuleActions->count = 0;
+    RecordDefinition* definition = fSession.definition;
+    DataSourceSession* session = fSession.session;
+    const RuleTagRecordFinder findRecord = [definition, session](const uint8_t* criteriaName, const uint8_t* keyText) {
+        return FindRuleTagRecord(definition, session, criteriaName, keyText);
+    };
+    const int16_t result = EvaluateFrameRules(ToRuleObjectRef(fCurrentItem), fMergeKind, fFrameRuleActions.get(),
+                                              fAssetPass, RulePlaceOfItem(fCurrentItem, fMergeKind), findRecord);
+    if (result < 0) SetAbort();
+    // A rule may have deleted the frame.
+    IDataBase* db = fCurrentItem.GetDataBase();
+    if (!db || !db->IsValidUID(fCurrentItem.GetUID())) return false;
+    if (fAssetPass) {
+        // The page of a placed PDF that a rule chose ("Set PDF Page Number to Import:").
+        const int16_t count = std::clamp<int16_t>(fFrameRuleActions->count, 0, 33);
+        for (int16_t i = 0; i < count; ++i) {
+            const RuleActionRecord& action = fFrameRuleActions->actions[i];
+            if (action.code != kRuleActionSetPDFPage) continue;
+            const size_t length = strnlen(action.text, 32);
+            int32_t page = 0;
+            if (length > 0 && ParseSignedDecimal(action.text, static_cast<int16_t>(length), &page) == 0) fPDFPage = page;
+        }
+    }
+    return true;
 }
 
 int16_t ORVSPullFrameCallback::AcceptData(const char* data)
@@ -214,6 +248,7 @@ int16_t ORVSPullFrameCallback::AcceptData(const char* data)
     fPlacedFileName.clear();
     fValueText.clear();
     fBarcodeError = 0;
+    fRuleActions->count = 0;
     return 1;
 }
 
@@ -250,11 +285,45 @@ int16_t ORVSPullFrameCallback::LookUpLink(bool& merge, int16_t status)
     if (status != 0) return status;
     fLink = link;
     fTextRoad = CheckFrameAgainstLinkType(fCurrentItem, fLink, GetFrameMergeRunState().matrixSymbols != 0) == 1 ? 1 : 0;
-    // First-on links are merged by the passes that track them, not here.
-    if (fMergeKind == kMergeKindSingle && fLink && (fLink->magicKey[0] == 1 || fLink->magicKey[0] == 2)) return 0;
+    if (fMergeKind == kMergeKindSingle) {
+        // A merge with first-on links runs twice: the first pass merges every other link and counts the first-on
+        // links, the second merges only them, each with the key of the first occurrence on its page or spread.
+        const bool firstOnLink = fLink && (fLink->magicKey[0] == kFirstOnPageLink || fLink->magicKey[0] == kFirstOnSpreadLink);
+        FirstOnState& firstOn = GetFirstOnState();
+        if (firstOnLink) ++firstOn.linkCount;
+        if (firstOnLink != (firstOn.pass != 0)) return 0;
+        if (firstOnLink) TakeFirstOnKey();
+    }
     if (fMergeKind == kMergeKindJob && fAssetPass && fTextRoad && GetMergeRunContext().assetPassFileLinksOnly) return 0;
     merge = true;
     return 0;
+}
+
+void ORVSPullFrameCallback::TakeFirstOnKey()
+{
+    std::memset(fLinkInfo.key, 0, sizeof fLinkInfo.key);
+    const size_t noLink = std::strlen(kNoLinkKey);
+    fLinkInfo.key[0] = static_cast<uint8_t>(noLink);
+    std::memcpy(fLinkInfo.key + 1, kNoLinkKey, noLink);
+    if (FirstOnLinkTracker* tracker = GetFirstOnState().tracker) {
+        int32_t pageIndex = -1, spreadIndex = -1;
+        PageInfoOut out;
+        out.pageIndex = &pageIndex;
+        out.spreadIndex = &spreadIndex;
+        UIDRef item = fCurrentItem;
+        GetPageInfoOfItem(item, out);
+        const std::string linkName(reinterpret_cast<const char*>(fLink->magicKeyText + 1), fLink->magicKeyText[0]);
+        VariableLinkInfo found;
+        const bool hit = fLink->magicKey[0] == kFirstOnPageLink
+                             ? tracker->FindFirstOnPage(pageIndex, fLink->magicKey[1], fLink->magicKey[2], linkName, found)
+                             : tracker->FindFirstOnSpread(spreadIndex, fLink->magicKey[1], fLink->magicKey[2], linkName, found);
+        if (hit) CopyPString(fLinkInfo.key, found.key);
+    }
+    // The item keeps the key it was merged with.
+    Ptr blob = nullptr;
+    if (EncodeLinkInfo(&fLinkInfo, &blob, 0) == 0 && blob)
+        SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, fDataKey, blob, MemGetPtrSize(blob),
+                             GetMergePrefsState().productMode);
 }
 
 int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
@@ -368,11 +437,16 @@ int16_t ORVSPullFrameCallback::TextRoad(int16_t status)
         status = MatrixSymbolStep(status);
     else
         status = StoryTextStep(model, status);
-    // Merged text that could not be encoded as a bar code is marked.
     IDataBase* db = fCurrentItem.GetDataBase();
-    if (status == 0 && fBarcodeError != 0 && db && db->IsValidUID(fCurrentItem.GetUID()) &&
-        fRangeEnd - fRangeStart - 1 > 0)
+    if (status != 0 || !db || !db->IsValidUID(fCurrentItem.GetUID())) return status;
+    // Merged text that could not be encoded as a bar code is marked.
+    if (fBarcodeError != 0 && fRangeEnd - fRangeStart - 1 > 0)
         HighlightMergedText(model, fRangeStart + 1, fRangeEnd - fRangeStart - 1);
+    // The styles and case that the link's rules handed back go over the merged text.
+    if (fRuleActions->count > 0 &&
+        !ApplyRuleTextActions(*fRuleActions, model, fRangeStart, fRangeEnd - fRangeStart, fRecordNumber,
+                              fLinkInfo.ruleName))
+        SetAbort();
     return status;
 }
 
@@ -470,17 +544,21 @@ int16_t ORVSPullFrameCallback::MatrixSymbolStep(int16_t status)
     } else {
         data = fSession.utf8 == 1 ? std::string(fValue, static_cast<size_t>(fValueLength)) : ValueAsText();
     }
-    const bool update = fMergeKind == kMergeKindSingle || fMergeKind == kMergeKindLineTest ||
-                        (fMergeKind == kMergeKindJob && (GetFrameMergeRunState().jobType == kJobBuildDocument ||
-                                                         GetFrameMergeRunState().jobType == kJobMergeCurrentDocument ||
-                                                         GetFrameMergeRunState().jobType == kJobPreview ||
-                                                         GetFrameMergeRunState().jobType == kJobOther20007));
-    EncodeMatrixBarcodeDataInFrame(fCurrentItem, data.data(), static_cast<int32_t>(data.size()), update, fAbort);
+    EncodeMatrixBarcodeDataInFrame(fCurrentItem, data.data(), static_cast<int32_t>(data.size()), SymbolUpdatedInRun(),
+                                   fAbort);
     UIDRef story;
     GetStoryRefOfFrame(story, fCurrentItem, 0, nullptr);
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     fRangeEnd = model ? model->TotalLength() - 1 : 0;
     return 0;
+}
+
+bool ORVSPullFrameCallback::SymbolUpdatedInRun() const
+{
+    const int32_t job = GetFrameMergeRunState().jobType;
+    return fMergeKind == kMergeKindSingle || fMergeKind == kMergeKindLineTest ||
+           (fMergeKind == kMergeKindJob && (job == kJobBuildDocument || job == kJobMergeCurrentDocument ||
+                                            job == kJobPreview || job == kJobOther20007));
 }
 
 // ---- Report and end of item

@@ -37,6 +37,10 @@ constexpr int32_t kFrameScopeTextFrames = 0;
 constexpr int32_t kFrameScopeNoTextFrames = 1;
 constexpr int32_t kFrameScopeAllItems = 2;
 
+// First-on kinds of a link's magic key: the first occurrence on the page, or on the spread.
+constexpr int16_t kFirstOnPageLink = 1;
+constexpr int16_t kFirstOnSpreadLink = 2;
+
 // Link types of a variable link.
 constexpr int16_t kLinkTypeText = 0;
 constexpr int16_t kLinkTypePicture = 1;
@@ -130,10 +134,16 @@ public:
     int16_t LastPlacement() const { return fPlacement; }
     int16_t LastMissingCode() const { return fMissingCode; }
     const std::string& LastValueText() const { return fValueText; }
+    int32_t LastPDFPage() const { return fPDFPage; }  // -1 when no frame rule chose one
 
 private:
+    // The frame's rules (BeginItem): false when they deleted the item.
+    bool EvaluateRulesOfFrame();
     // The steps of ProcessItemLink.
     int16_t LookUpLink(bool& merge, int16_t status);
+    // A first-on link takes the key of the first occurrence that the tracker finds ("<No Link>" without one),
+    // kept with the item.
+    void TakeFirstOnKey();
     int16_t FetchValue(int16_t status);
     int16_t FinishValue(int16_t status);
     void AccountOutcome();
@@ -148,6 +158,10 @@ private:
 
     // The file road (FrameMergeFileRoad.cpp).
     int16_t FileRoad(int16_t status);
+    void ExportSymbolFrame();
+    // Whether the run updates matrix symbols with their data: single merges, line tests, and merge jobs that
+    // build, merge the current document or preview.
+    bool SymbolUpdatedInRun() const;
     void ResolveFile();
     int16_t DecidePlacement();
     void ResolveReplacement();
@@ -210,5 +224,6 @@ private:
     int32_t fRangeEnd = 0;
     int16_t fBarcodeError = 0;
     int16_t fBarcodeText = 0;
-    std::unique_ptr<RuleActionList> fRuleActions;
+    std::unique_ptr<RuleActionList> fRuleActions;       // the link's rules
+    std::unique_ptr<RuleActionList> fFrameRuleActions;  // the frame's rules
 };

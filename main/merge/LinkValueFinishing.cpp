@@ -8,6 +8,8 @@
 #include "common/foundation/PStringUtils.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordLookup.h"
+#include "main/foundation/MergeRunContext.h"
+#include "host/doc/IDataBase.h"
 #include "main/document/PageInfo.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
@@ -236,26 +238,15 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, int32_t recordIndex, 
     if (*resultCode != 0 && *resultCode != -3) return 0;
     const bool hadData = *resultCode == 0;
 
-    RuleItemPlace place;
-    place.headerLine = GetMergePrefs().firstRecordHoldsFieldNames != 0;
+    const RuleItemPlace place = RulePlaceOfItem(item, mode);
     RuleObjectRef itemRef{};
     const bool validItem = item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID;
-    if (validItem) {
-        int32_t pageIndex = -1, spreadIndex = -1;
-        PageInfoOut out;
-        out.pageIndex = &pageIndex;
-        out.spreadIndex = &spreadIndex;
-        UIDRef at = item;
-        GetPageInfoOfItem(at, out);
-        place.itemPage = std::max(pageIndex, 0);
-        place.itemSpread = std::max(spreadIndex, 0);
-        itemRef = ToRuleObjectRef(item);
-    }
+    if (validItem) itemRef = ToRuleObjectRef(item);
     // Without data the rule sees no value; what it answers comes in a block of its own.
     Ptr data = hadData ? *value : nullptr;
     int32_t dataLength = hadData ? *length : 0;
     const int16_t answer =
-        EvaluateLinkRules(validItem ? &itemRef : nullptr, info.ruleName, &data, &dataLength, utf8, actions, nullptr,
+        EvaluateLinkRules(validItem ? &itemRef : nullptr, info.ruleName, &data, &dataLength, utf8, nullptr, actions,
                           recordIndex + 1, mode, link ? link->name : nullptr, info.key, info.searchCriteria,
                           info.styleName, assetPass, place);
     if (hadData) {
@@ -291,4 +282,64 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, int32_t recordIndex, 
         MemDisposePtr(data);
     }
     return 0;
+}
+
+RuleItemPlace RulePlaceOfItem(const UIDRef& item, int16_t mode)
+{
+    RuleItemPlace place;
+    place.headerLine = GetMergePrefs().firstRecordHoldsFieldNames != 0;
+    place.pagesPerRecord = GetMergeRunContext().pagesPerRecord;
+    if (item.GetDataBase() == nullptr || item.GetUID() == kInvalidUID) return place;
+    int32_t pageIndex = -1, spreadIndex = -1;
+    PageInfoOut out;
+    out.pageIndex = &pageIndex;
+    out.spreadIndex = &spreadIndex;
+    UIDRef at = item;
+    GetPageInfoOfItem(at, out);
+    place.itemPage = std::max(pageIndex, 0);
+    place.itemSpread = std::max(spreadIndex, 0);
+    // The spread of the page within the record: the same spread unless merge jobs count pages per record.
+    place.spreadOfPageInRecord = place.itemSpread;
+    const int32_t pageInRecord = PageWithinRecord(mode, place.itemPage + 1, place.pagesPerRecord);
+    if (pageInRecord != place.itemPage + 1) {
+        int32_t spread = -1;
+        const UIDRef document(item.GetDataBase(), item.GetDataBase()->GetRootUID());
+        if (GetSpreadIndexOfPage(document, pageInRecord - 1, &spread) == 0 && spread >= 0) place.spreadOfPageInRecord = spread;
+    }
+    return place;
+}
+
+int32_t FindRuleTagRecord(RecordDefinition* definition, DataSourceSession* session, const uint8_t* criteriaName,
+                          const uint8_t* keyText)
+{
+    if (!session || !keyText) return -1;
+    SearchCriteria* criteria = nullptr;
+    int16_t named = 0;
+    if (definition && criteriaName && criteriaName[0] != 0 &&
+        FindSearchCriteria(definition, criteriaName, &criteria, &named, 0) != 0)
+        criteria = nullptr;
+    int32_t record = -1;
+    bool found = false;
+    if (FindRecordByKey(session, keyText, criteria, &record, &found, 0) != 0 || !found) return -1;
+    return record;
+}
+
+bool ApplyRuleTextActions(const RuleActionList& actions, ITextModel* model, int32_t start, int32_t length,
+                          int32_t recordNumber, const uint8_t* ruleName)
+{
+    const int16_t count = std::clamp<int16_t>(actions.count, 0, 33);
+    for (int16_t i = 0; i < count; ++i) {
+        const RuleActionRecord& action = actions.actions[i];
+        char name[sizeof action.text + 1] = {};
+        std::memcpy(name, action.text, sizeof action.text);
+        uint16_t reply = 0;
+        switch (action.code) {
+        case kRuleActionParaStyle: reply = ApplyParaStyleThroughRules(model, start, length, name, recordNumber, ruleName); break;
+        case kRuleActionCharStyle: reply = ApplyCharStyleThroughRules(model, start, length, name, recordNumber, ruleName); break;
+        case kRuleActionChangeCase: reply = ChangeTextCaseThroughRules(model, start, length, name, recordNumber, ruleName); break;
+        default: continue;
+        }
+        if (reply != 0) return false;
+    }
+    return true;
 }

@@ -9,8 +9,12 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
+class ITextModel;
+struct DataSourceSession;
 struct ExtractionRecord;
+struct RecordDefinition;
 struct RuleActionList;
+struct RuleItemPlace;
 struct StyleRecord;
 struct VariableLinkInfo;
 
@@ -45,7 +49,8 @@ constexpr int16_t kRulesUnknownLink = -1014;
 
 // Runs the link's rule (the rule name of the link information) over the value, when the preferences apply rules
 // to link values, for values with data or without (result codes 0 and -3; -1 and -2 are left alone). The rules
-// companion gets the value (none for -3), the UTF-8 flag, the action list to fill, record index + 1, the mode
+// companion gets the value (none for -3), the UTF-8 flag, the action list to fill with the text-run actions
+// (styles, case: the companion's second list), record index + 1, the mode
 // (the merge kind), the variable link's name, the link's key, search-criteria and style-record names and the
 // asset-pass flag. A companion that knows no such link turns the result code into -1; any other failure sets
 // *ruleError (or null). A rule that empties a value with data makes it -3 with the link's or the preferences'
@@ -56,6 +61,21 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, int32_t recordIndex, 
                              const UIDRef& item, Ptr* value, int32_t* length, int16_t* utf8, int16_t* resultCode,
                              RuleActionList* actions, int16_t mode, int16_t assetPass, int16_t* ruleError,
                              int16_t status);
+
+// Where the item lies for its rules (RulesCompanionRequests.h): its page and spread, the run's pages per record,
+// the spread of the page within the record in that mode, and whether the data file has a header line.
+RuleItemPlace RulePlaceOfItem(const UIDRef& item, int16_t mode);
+
+// The record (0-based) of a rule tag found by key: the first record of the session whose key is the key text,
+// with the definition's search criteria of that name (none when the name is empty or unknown); -1 when none.
+int32_t FindRuleTagRecord(RecordDefinition* definition, DataSourceSession* session, const uint8_t* criteriaName,
+                          const uint8_t* keyText);
+
+// Carries out the text-run actions that a link's rules handed back, in order, on [start, start + length) of the
+// story: paragraph style (10), character style (11) and case (33) through the rules companion; other codes are
+// not text-run actions. False when the companion refused one (the merge stops), true otherwise.
+bool ApplyRuleTextActions(const RuleActionList& actions, ITextModel* model, int32_t start, int32_t length,
+                          int32_t recordNumber, const uint8_t* ruleName);
 
 // True when the text equals the preferences' end-of-data, stack-pad or no-data text exactly.
 bool IsMergeSubstitutionText(const PMString& text);

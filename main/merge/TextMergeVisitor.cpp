@@ -843,29 +843,8 @@ int16_t ORVSPullStoryCallback::ApplyRuleActions(const UIDRef& story, int16_t sta
     if (status != 0 || !fMergeData || fAssetPass || !fRuleActions) return status;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return status;
-    const int16_t count = std::clamp<int16_t>(fRuleActions->count, 0, 33);
-    for (int16_t i = 0; i < count; ++i) {
-        const RuleActionRecord& action = fRuleActions->actions[i];
-        char name[sizeof action.text + 1] = {};
-        std::memcpy(name, action.text, sizeof action.text);
-        uint16_t reply = 0;
-        switch (action.code) {
-        case 10:
-            reply = ApplyParaStyleThroughRules(model, fPendingStart, fPendingLength, name, fRecordIndex, fLinkInfo.ruleName);
-            break;
-        case 11:
-            reply = ApplyCharStyleThroughRules(model, fPendingStart, fPendingLength, name, fRecordIndex, fLinkInfo.ruleName);
-            break;
-        case 33:
-            reply = ChangeTextCaseThroughRules(model, fPendingStart, fPendingLength, name, fRecordIndex, fLinkInfo.ruleName);
-            break;
-        default: continue;
-        }
-        if (reply != 0) {
-            SetAbort();
-            break;
-        }
-    }
+    if (!ApplyRuleTextActions(*fRuleActions, model, fPendingStart, fPendingLength, fRecordIndex, fLinkInfo.ruleName))
+        SetAbort();
     return status;
 }
 

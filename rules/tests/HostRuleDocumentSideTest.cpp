@@ -102,6 +102,16 @@ TEST_F(HostRuleDocumentSideTest, ADeletedFrameComesBackWithUndo)
     EXPECT_NE(Attributes()->GetFillSwatch(), fDoc->Swatch("Gold").GetUID()) << "nothing after the deletion ran";
 }
 
+TEST_F(HostRuleDocumentSideTest, AFrameOmittedFromPrintStopsTheRuleAndComesBackWithUndo)
+{
+    ASSERT_EQ(Evaluate({Action(32), Action(14, "Gold")}), 0);
+    EXPECT_TRUE(fFrame.ExistsInDB()) << "still shown, only left out of print";
+    EXPECT_TRUE(Attributes()->IsNonPrinting());
+    EXPECT_NE(Attributes()->GetFillSwatch(), fDoc->Swatch("Gold").GetUID()) << "nothing after it ran";
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_FALSE(Attributes()->IsNonPrinting());
+}
+
 TEST_F(HostRuleDocumentSideTest, LayersOfThePageRulesDocument)
 {
     BusDouble merge(InterfaceID(0x1B9B08));

@@ -10,6 +10,7 @@
 #include "DocTestPlugIn.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/IGraphicAttributes.h"
 #include "host/doc/IDocumentList.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMasterOverride.h"
@@ -27,8 +28,8 @@ class DocumentFileTest : public DocumentFixture {
 protected:
     void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(doctest::PlugIn()); }
 
-    // Three pages two to a spread, a master with a frame kept from overrides, two layers, a swatch, a group of two frames, a text
-    // frame of two columns, and notes on an item and on the document's workspace.
+    // Three pages two to a spread, a master with a frame kept from overrides, two layers, a swatch, a group of two frames (one
+    // left out of print), a text frame of two columns, and notes on an item and on the document's workspace.
     UIDRef BuildSample()
     {
         DocumentSetup setup;
@@ -42,6 +43,7 @@ protected:
         const UIDRef photo = b.Frame(b.Page(0), {72, 72, 300, 300}, FrameType::kGraphicFrame, "Pictures");
         const UIDRef left = b.Frame(b.Page(1), {10, 10, 20, 20});
         const UIDRef right = b.Frame(b.Page(1), {30, 10, 40.5, 20.25}, FrameType::kPath);
+        InterfacePtr<IGraphicAttributes>(right, IID_IGRAPHICATTRIBUTES)->SetNonPrinting(true);
         b.Group({left, right});
         b.Frame(b.Page(2), {0.1, 0.2, 500.3, 600}, FrameType::kTextFrame, nullptr, 2);
         EXPECT_EQ(doctest::SetNote(UIDList(photo), "photo of the sea"), kSuccess);
@@ -72,6 +74,7 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     EXPECT_NE(before.find("data 0x7E1011(20)"), std::string::npos) << before;        // 4 + "photo of the sea"
     EXPECT_NE(before.find("workspace-data 0x7E1012(18)"), std::string::npos) << before;  // 4 + "workspace note"
     EXPECT_NE(before.find("kept-from-override"), std::string::npos) << before;
+    EXPECT_NE(before.find("nonprinting"), std::string::npos) << before;
     // The file names the flag of the one item that has it.
     const std::string text = ReadText(path);
     const std::string flagMember = "\"keptFromOverride\":true";

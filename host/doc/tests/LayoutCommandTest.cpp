@@ -114,6 +114,13 @@ const Case kCases[] = {
          return L::ApplyAttributes(s.List({s.g}), changes);
      },
      "fill \"Sky\"@50", nullptr},
+    {"a frame left out of print",
+     [](Sample& s) {
+         GraphicAttributeChanges changes;
+         changes.nonPrinting = true;
+         return L::ApplyAttributes(s.List({s.a}), changes);
+     },
+     "nonprinting", nullptr},
     {"a spread of two pages inserted first",
      [](Sample& s) { UIDRef spread; return L::NewSpread(s.b.Document(), 2, 0, s.b.Master(0).GetUID(), &spread); },
      "pages 4 spreads 3", nullptr},

@@ -87,25 +87,31 @@ TEST_F(RendererTest, APageShowsItsItemsAndItsMasterItems)
     EXPECT_EQ(PixelAt(second, 300, 750, 36), kBlack);
 }
 
-TEST_F(RendererTest, HiddenLayersAndForOutputNonPrintingLayersAreLeftOut)
+TEST_F(RendererTest, HiddenLayersAndForOutputNonPrintingLayersAndItemsAreLeftOut)
 {
     OutputTestDocument doc;
     InterfacePtr<IDocumentLayer> art(doc.builder.Layer("Art"), IID_IDOCUMENTLAYER);
     ASSERT_TRUE(art);
     const std::string png = PathOf("p.png");
+    InterfacePtr<IGraphicAttributes> green(doc.green, IID_IGRAPHICATTRIBUTES);
+    ASSERT_TRUE(green);
     struct Case {
         bool visible, printable;
         uint32_t flags;
         int32_t rgb;
+        bool nonPrintingItem = false;
     } cases[] = {
         {true, true, kDrawFlagOutput, kGreen},
         {false, true, 0, kWhite},
         {true, false, kDrawFlagOutput, kWhite},
         {true, false, 0, kGreen},  // on screen a non-printing layer shows
+        {true, true, kDrawFlagOutput, kWhite, true},  // a non-printing item on a printing layer
+        {true, true, 0, kGreen, true},  // shows on screen
     };
     for (const Case& c : cases) {
         art->SetVisible(c.visible);
         art->SetPrintable(c.printable);
+        green->SetNonPrinting(c.nonPrintingItem);
         RenderOptions options;
         options.flags = c.flags;
         Renderer renderer(options);
@@ -115,7 +121,8 @@ TEST_F(RendererTest, HiddenLayersAndForOutputNonPrintingLayersAreLeftOut)
         cairo_destroy(context);
         cairo_surface_flush(surface);
         EXPECT_EQ(PixelOf(surface, 100, 100), c.rgb)
-            << "visible " << c.visible << " printable " << c.printable << " flags " << c.flags;
+            << "visible " << c.visible << " printable " << c.printable << " flags " << c.flags << " non-printing item "
+            << c.nonPrintingItem;
         cairo_surface_destroy(surface);
     }
 }

@@ -11,6 +11,8 @@
 
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/testing/BusDouble.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
 #include "main/foundation/tests/RulesCompanionTestSupport.h"
 
 namespace {
@@ -18,6 +20,19 @@ namespace {
 constexpr InterfaceID kRulesInterface{0xE6306};
 
 class RulesCompanionRequestsTest : public RulesCompanionFixture {};
+
+// An item on page 5 (spread 3) of a merge with two pages per record, whose page within the record lies on the
+// first spread, and a data file with a header line.
+RuleItemPlace OnPageFive()
+{
+    RuleItemPlace place;
+    place.itemPage = 4;
+    place.itemSpread = 2;
+    place.pagesPerRecord = 2;
+    place.spreadOfPageInRecord = 0;
+    place.headerLine = true;
+    return place;
+}
 
 TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
 {
@@ -114,12 +129,7 @@ TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
     });
     RuleObjectRef item{};
     item[0] = 9;
-    RuleItemPlace place;
-    place.itemPage = 4;            // page 5
-    place.itemSpread = 2;
-    place.pagesPerRecord = 2;
-    place.spreadOfPageInRecord = 0;
-    place.headerLine = true;
+    const RuleItemPlace place = OnPageFive();
     const auto link = P("Greeting");
     const auto number = P("17");
     const auto text3 = P("K-7");
@@ -288,6 +298,176 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentPassesReadRuleTagsThroughTheCompan
     EXPECT_EQ(seenFrame, ToRuleObjectRef(frame));
     EXPECT_EQ(seenFrame[8], 42) << "the UID after the database's address";
     EXPECT_EQ(QueryPageRuleActionCodes(UIDRef(), 3, codes), -1005);
+}
+
+// A companion whose frame carries the tag "Offer box" (set text, the record step, "2"; key text "ByName"), and
+// that keeps what each frame evaluation was sent.
+class FrameRulesCompanion {
+public:
+    FrameRulesCompanion() : fRules(kRulesInterface)
+    {
+        fRules.OnSelector(2001, [this](ModuleRequestBlock& block) {
+            std::memcpy(askedFrame.data(), block.replyArea + 96, 16);
+            auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, 128));
+            if (tagStatus == 0 && tag) {
+                CStringToPString(tag->collectionName, "Offer box");
+                CStringToPString(tag->setText, setText.c_str());
+                CStringToPString(tag->keyText, "ByName");
+                tag->status = 0;
+            }
+            block.status = tagStatus;
+        });
+        fRules.OnSelector(2006, [this](ModuleRequestBlock& block) {
+            seen = *static_cast<const RuleEvaluationContext*>(GetAreaPointer(block.replyArea, 136));
+            seenMode = *static_cast<const int16_t*>(GetAreaPointer(block.replyArea, 160));
+            if (auto* list = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, 144))) {
+                list->count = 1;
+                list->actions[0].code = 13;
+            }
+            ++evaluations;
+            block.status = answer;
+        });
+    }
+    int32_t tagStatus = 0;
+    int32_t answer = 0;
+    std::string setText = "2";
+    RuleObjectRef askedFrame{};
+    RuleEvaluationContext seen;
+    int16_t seenMode = -1;
+    int evaluations = 0;
+
+private:
+    BusDouble fRules;
+};
+
+TEST_F(RulesCompanionRequestsTest, TheContextOfAFrameEvaluationByMode)
+{
+    FrameRulesCompanion rules;
+    MergeRunContext& run = GetMergeRunContext();
+    run.slotRecords = {0, 0, 0, 0, 12};  // page 5 holds record 12 of the step's first record set
+    run.stepFirstRecords = {1, 31};      // the tag's step 2 begins with record 31
+    RuleObjectRef frame{};
+    frame[0] = 7;
+    const RuleItemPlace place = OnPageFive();
+    std::string criteriaAsked, keyAsked;
+    const RuleTagRecordFinder finder = [&](const uint8_t* criteria, const uint8_t* key) {
+        criteriaAsked = Text(criteria);
+        keyAsked = Text(key);
+        return 6;
+    };
+    struct Case {
+        int16_t mode;
+        int32_t record;      // at 0
+        int32_t dataRecord;  // at 560
+        int32_t pageInRecord;
+        const char* text2;
+        const char* text3;
+    };
+    const Case kCases[] = {
+        {1, 7, 7, 5, "2", "ByName"},  // record 6 (0-based) found by key: 7 at both, whatever the header line
+        {2, 43, 42, 1, "", ""},       // slot record 12 + step's first record 31; one less with the header line
+        {0, 0, 0, 5, "", ""},         // other modes name no record
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.mode);
+        RuleActionList results;
+        EXPECT_EQ(EvaluateFrameRules(frame, c.mode, &results, 0, place, finder), 0);
+        EXPECT_EQ(rules.askedFrame, frame);
+        EXPECT_EQ(rules.seen.recordNumber, c.record);
+        EXPECT_EQ(rules.seen.dataRecordNumber, c.dataRecord);
+        EXPECT_EQ(rules.seen.pageNumber, 5);
+        EXPECT_EQ(rules.seen.pageInRecord, c.pageInRecord);
+        EXPECT_EQ(rules.seen.spreadNumber, 3);
+        EXPECT_EQ(rules.seen.spreadOfPageInRecord, 1);
+        EXPECT_EQ(rules.seen.item, frame);
+        EXPECT_EQ(rules.seen.page, RuleObjectRef{}) << "no page for frame rules";
+        EXPECT_EQ(Text(rules.seen.definitionName), "Mailing");
+        EXPECT_EQ(Text(rules.seen.linkName), "Offer box") << "the tag's name";
+        EXPECT_EQ(rules.seen.number, 2) << "the tag's record step";
+        EXPECT_EQ(Text(rules.seen.text2), c.text2);
+        EXPECT_EQ(Text(rules.seen.text3), c.text3);
+        EXPECT_EQ(rules.seenMode, 0);
+        EXPECT_EQ(results.count, 1) << "the companion's actions come back in the caller's list";
+        EXPECT_EQ(GetRulesCompanionState().currentItem, frame);
+        EXPECT_EQ(run.slotsUsed, (std::vector<uint8_t>{0, 0, 0, 0, 1})) << "the page's slot is marked used";
+        run.slotsUsed.clear();
+    }
+    EXPECT_EQ(criteriaAsked, "ByName") << "the key text names the search criteria";
+    EXPECT_EQ(keyAsked, "2") << "the number text is the key";
+
+    // A step below 1 counts as 1; a report-only evaluation (asset passes) travels as the mode word.
+    rules.setText = "0";
+    EXPECT_EQ(EvaluateFrameRules(frame, 2, nullptr, 1, place, finder), 0);
+    EXPECT_EQ(rules.seen.number, 1);
+    EXPECT_EQ(rules.seen.recordNumber, 13) << "slot record 12 + first record 1 of step 1";
+    EXPECT_EQ(rules.seenMode, 1);
+    // Mode 3 asks nothing.
+    const int before = rules.evaluations;
+    EXPECT_EQ(EvaluateFrameRules(frame, 3, nullptr, 0, place, finder), 0);
+    EXPECT_EQ(rules.evaluations, before);
+}
+
+TEST_F(RulesCompanionRequestsTest, HowFrameEvaluationsEnd)
+{
+    RuleObjectRef frame{};
+    frame[0] = 7;
+    EXPECT_EQ(EvaluateFrameRules(frame, 1, nullptr, 0, RuleItemPlace(), nullptr), 0)
+        << "a merge without the companion is a merge without rules";
+    FrameRulesCompanion rules;
+    struct Case {
+        const char* why;
+        int32_t tagStatus;
+        int32_t answer;
+        int button;  // 0: no question
+        const char* alert;
+        int16_t want;
+        int evaluations;
+        int16_t resultCode;
+    };
+    const Case kCases[] = {
+        {"no tag on the frame", -1004, 0, 0, "", 0, 0, 0},
+        {"the tag request not taken", -1018, 0, 0, "", 0, 0, 0},
+        {"a tag that cannot be read", -1019, 0, 1, "The frame rule \"\" failed: there is no document. Continue the merge?", 0, 0, 0},
+        {"rules carried out", 0, 0, 0, "", 0, 1, 0},
+        {"the evaluation not taken", 0, -1018, 0, "", 0, 1, 0},
+        {"a missing style ends the merge without a question", 0, -1065, 0, "", -2000, 1, -6099},
+        {"a failed action, answered abort", 0, -1016, 2,
+         "The frame rule \"Offer box\" failed: one of its actions could not be carried out. Continue the merge?", -2000, 1, 0},
+        {"a failed action, answered continue", 0, -1016, 1,
+         "The frame rule \"Offer box\" failed: one of its actions could not be carried out. Continue the merge?", 0, 1, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergeRunResultState().Reset();
+        rules.tagStatus = c.tagStatus;
+        rules.answer = c.answer;
+        rules.evaluations = 0;
+        const size_t alerts = UI().Alerts().size();
+        if (c.button) UI().ExpectAlert(c.alert, c.button);
+        EXPECT_EQ(EvaluateFrameRules(frame, 1, nullptr, 0, RuleItemPlace(), nullptr), c.want);
+        EXPECT_EQ(rules.evaluations, c.evaluations);
+        EXPECT_EQ(UI().Alerts().size(), alerts + (c.button ? 1 : 0));
+        EXPECT_EQ(GetMergeResultCode(), c.resultCode);
+    }
+}
+
+TEST(PageWithinRecordTest, MergeJobsCountPagesPerRecord)
+{
+    struct Case {
+        int16_t mode;
+        int32_t page;
+        int32_t pagesPerRecord;
+        int32_t want;
+    };
+    const Case kCases[] = {
+        {2, 5, 2, 1}, {2, 6, 2, 2}, {2, 2, 2, 2}, {2, 1, 3, 1}, {2, 7, 3, 1}, {2, 9, 3, 3},
+        {2, 5, 0, 5},  // pages per record not known
+        {1, 5, 2, 5},  // only merge jobs count them
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.page) + "/" + std::to_string(c.pagesPerRecord));
+        EXPECT_EQ(PageWithinRecord(c.mode, c.page, c.pagesPerRecord), c.want);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "common/foundation/PStringUtils.h"
 #include "common/frametag/FrameTagDataBlock.h"
 #include "host/doc/Command.h"
 #include "host/doc/ICommandInterceptor.h"
@@ -42,6 +43,9 @@
 #include "main/foundation/MatrixSymbolRequests.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/merge/VariableLinkInfo.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/merge/FirstOnLinks.h"
 
 namespace {
 
@@ -196,6 +200,7 @@ protected:
         int16_t processed = 0;
         int16_t abort = 0;
         int16_t status = 0;
+        int32_t pdfPage = -1;
         std::string valueText;
         UIDRef item;
     };
@@ -209,6 +214,7 @@ protected:
         visitor.VisitItem(item, &out.abort);
         out.placement = visitor.LastPlacement();
         out.valueText = visitor.LastValueText();
+        out.pdfPage = visitor.LastPDFPage();
         out.status = GetEngineGlobals().engineStatus;
         out.item = item;
         return out;
@@ -618,6 +624,301 @@ TEST(FrameMergeUTF8Test, DecodingIsLenientAndStaysInsideTheBytes)
         EXPECT_EQ(DecodeLenientUTF8(reinterpret_cast<const uint8_t*>(c.bytes.data()), static_cast<int32_t>(c.bytes.size())),
                   c.text);
     }
+}
+
+// A rules companion on the bus: every frame carries the tag "Offer box"; a frame evaluation deletes the frame
+// when asked to, or answers a failure; a link evaluation hands back the text-run actions given.
+class RulesCompanionDouble {
+public:
+    RulesCompanionDouble() : fRules(InterfaceID(0xE6306))
+    {
+        fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
+            ++tagRequests;
+            if (auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset))) {
+                CStringToPString(tag->collectionName, "Offer box");
+                CStringToPString(tag->setText, tagSetText.c_str());
+                tag->status = 0;
+            }
+            block.status = 0;
+        });
+        fRules.OnSelector(kEvaluateFrameRulesSelector, [this](ModuleRequestBlock& block) {
+            const auto* context = static_cast<const RuleEvaluationContext*>(GetAreaPointer(block.replyArea, kRuleContextOffset));
+            frameMode = *static_cast<const int16_t*>(GetAreaPointer(block.replyArea, kRuleModeOffset));
+            frameRecord = context->recordNumber;
+            if (deleteFrame) {
+                IDataBase* db = nullptr;
+                UID uid = kInvalidUID;
+                std::memcpy(&db, context->item.data(), sizeof db);
+                std::memcpy(&uid, context->item.data() + 8, sizeof uid);
+                LayoutCmdUtils::DeleteItems(UIDList(UIDRef(db, uid)));
+            }
+            if (auto* list = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList1Offset))) {
+                list->count = 1;
+                list->actions[0].code = kRuleActionSetPDFPage;
+                std::strcpy(list->actions[0].text, pdfPageText.c_str());
+            }
+            block.status = frameAnswer;
+        });
+        fRules.OnSelector(kEvaluateLinkRulesSelector, [this](ModuleRequestBlock& block) {
+            auto* list = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList2Offset));
+            list->count = 0;
+            for (const auto& [code, text] : textActions) {
+                list->actions[list->count].code = code;
+                std::strcpy(list->actions[list->count].text, text.c_str());
+                ++list->count;
+            }
+            block.status = 0;
+        });
+        for (int32_t selector : {kApplyCharStyleSelector, kApplyParaStyleSelector, kChangeTextCaseSelector}) {
+            fRules.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
+                textRequests.push_back({selector, static_cast<const char*>(GetAreaPointer(block.replyArea, kRuleStyleNameOffset)),
+                                        GetAreaInt32(block.replyArea, kRuleStartOffset),
+                                        GetAreaInt32(block.replyArea, kRuleLengthOffset)});
+                block.status = textAnswer;
+            });
+        }
+    }
+    struct TextRequest {
+        int32_t selector;
+        std::string name;
+        int32_t start;
+        int32_t length;
+        bool operator==(const TextRequest&) const = default;
+    };
+    bool deleteFrame = false;
+    std::string tagSetText;
+    int32_t frameAnswer = 0;
+    std::string pdfPageText = "3";
+    int tagRequests = 0;
+    int16_t frameMode = -1;
+    int32_t frameRecord = -1;
+    std::vector<std::pair<int16_t, std::string>> textActions;
+    int32_t textAnswer = 0;
+    std::vector<TextRequest> textRequests;
+
+private:
+    BusDouble fRules;
+};
+
+TEST_F(FrameMergeTest, FrameRulesRunBeforeTheItemIsMerged)
+{
+    GetMergePrefs().applyRulesToLinkValues = 1;
+    RulesCompanionDouble rules;
+    struct Case {
+        const char* why;
+        bool deleteFrame;
+        int32_t answer;
+        int button;  // the continue question's answer, 0 when none is asked
+        int16_t abort;
+        const char* placed;  // "-": the frame is gone
+    };
+    const std::string picture = (fJob / "picture.png").string();
+    const Case kCases[] = {
+        {"a rule that does not fire leaves the frame to the merge", false, 0, 0, 0, picture.c_str()},
+        {"a rule that deletes the frame: nothing is merged into it", true, 0, 0, 0, "-"},
+        {"a failed rule, continued", false, -1016, 1, 0, picture.c_str()},
+        {"a failed rule, stopped: the item is not merged and the walk ends", false, -1016, 2, 1, ""},
+        {"a missing style ends the merge without a question", false, -1065, 0, 1, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        rules.deleteFrame = c.deleteFrame;
+        rules.frameAnswer = c.answer;
+        if (c.button)
+            UI().ExpectAlert("The frame rule \"Offer box\" failed: one of its actions could not be carried out. "
+                             "Continue the merge?",
+                             c.button);
+        const UIDRef frame = Frame();
+        Link(frame, "Picture", "found");
+        const Outcome out = Merge(frame);
+        EXPECT_EQ(out.abort, c.abort);
+        EXPECT_EQ(out.processed, c.deleteFrame ? 0 : 1);
+        EXPECT_EQ(Placed(frame), c.placed);
+        if (c.placed[0] != 0 && std::string(c.placed) != "-") {
+            EXPECT_EQ(out.pdfPage, 1) << "the frame's own PDF page: only asset passes take the rules' one";
+        }
+        EXPECT_EQ(rules.frameMode, 0);
+        GetFrameMergeRunState().frameDone.clear();
+    }
+
+    // An asset pass asks for the data actions only and takes the PDF page a rule chose.
+    GetMergeRunContext().assetPass = 1;
+    const UIDRef frame = Frame();
+    Link(frame, "Picture", "found");
+    rules.deleteFrame = false;
+    rules.frameAnswer = 0;
+    EXPECT_EQ(Merge(frame).pdfPage, 3);
+    EXPECT_EQ(rules.frameMode, 1);
+    rules.pdfPageText = "third";
+    EXPECT_EQ(Merge(frame).pdfPage, 1) << "a text that is no number: the frame's own PDF page";
+    GetMergeRunContext().assetPass = 0;
+
+    // Without the rules preference, or in a run that merges no data, frames are not asked about.
+    for (const bool prefs : {false, true}) {
+        GetMergePrefs().applyRulesToLinkValues = prefs ? 1 : 0;
+        GetMergeRunContext().mergeData = prefs ? 0 : 1;
+        const int before = rules.tagRequests;
+        Merge(Frame());
+        EXPECT_EQ(rules.tagRequests, before);
+    }
+}
+
+TEST_F(FrameMergeTest, TheRecordOfFrameRules)
+{
+    GetMergePrefs().applyRulesToLinkValues = 1;
+    RulesCompanionDouble rules;
+    // Single merges find the record whose key is the tag's number text.
+    struct Case {
+        const char* key;
+        int32_t record;
+    };
+    for (const Case& c : {Case{"damaged", 3}, Case{"found", 1}, Case{"nobody", 0}}) {
+        SCOPED_TRACE(c.key);
+        rules.tagSetText = c.key;
+        Merge(Frame());
+        EXPECT_EQ(rules.frameRecord, c.record) << "the third line of the data is record 3; none: 0";
+    }
+    // Merge jobs take the record of the page's slot.
+    rules.tagSetText.clear();
+    MergeRunContext& run = GetMergeRunContext();
+    run.runKind = kMergeKindJob;
+    run.slotRecords = {4};
+    run.stepFirstRecords = {1};
+    Merge(Frame());
+    EXPECT_EQ(rules.frameRecord, 5) << "slot record 4 (0-based) is record 5";
+    EXPECT_EQ(run.slotsUsed, std::vector<uint8_t>{1});
+}
+
+TEST_F(FrameMergeTest, TheLinkRulesStyleTheTextOfTheTextRoad)
+{
+    GetMergePrefs().applyRulesToLinkValues = 1;
+    RulesCompanionDouble rules;
+    rules.textActions = {{kRuleActionCharStyle, "Bold"}, {kRuleActionChangeCase, "UPPERCASE"}, {13, "not a text action"}};
+    VariableLinkInfo info;
+    const UIDRef text = TextFrame(u"Old text");
+    {
+        Put(info.linkName, "Greeting");
+        Put(info.key, "found");
+        Put(info.ruleName, "Greeting rule");
+        Ptr blob = nullptr;
+        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
+        ASSERT_EQ(SetFrameTagDataEntry(text, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), 0), 1);
+    }
+    Outcome out = Merge(text);
+    EXPECT_EQ(StoryText(text), u"Hello\r");
+    using Request = RulesCompanionDouble::TextRequest;
+    EXPECT_EQ(rules.textRequests, (std::vector<Request>{{kApplyCharStyleSelector, "Bold", 0, 5},
+                                                        {kChangeTextCaseSelector, "UPPERCASE", 0, 5}}))
+        << "in the rules' order, over the merged text";
+    EXPECT_EQ(out.abort, 0);
+
+    // A style the companion cannot apply stops the walk.
+    rules.textRequests.clear();
+    rules.textAnswer = -1065;
+    GetFrameMergeRunState().frameDone.clear();
+    out = Merge(text);
+    EXPECT_EQ(rules.textRequests.size(), 1u);
+    EXPECT_EQ(out.abort, 1);
+}
+
+TEST_F(FrameMergeTest, FirstOnLinksTakeTheKeyOfTheFirstOccurrenceOnTheirPage)
+{
+    ExtractionRecord* first = AddLink("First picture", "File", kLinkTypePicture);
+    ASSERT_NE(first, nullptr);
+    first->magicKey[0] = kFirstOnPageLink;
+    first->magicKey[1] = 0;  // topmost, then leftmost
+    first->magicKey[2] = 0;
+    Put(first->magicKeyText, "Picture");
+    // Occurrences of "Picture" on the page: the topmost holds the key "nested".
+    const UIDRef lower = fBuilder->Frame(fBuilder->Page(0), {10, 300, 60, 350});
+    Link(lower, "Picture", "found");
+    const UIDRef upper = fBuilder->Frame(fBuilder->Page(0), {200, 20, 260, 60});
+    Link(upper, "Picture", "nested");
+    const UIDRef frame = Frame();
+    Link(frame, "First picture", "anything");
+
+    FirstOnState& firstOn = GetFirstOnState();
+    FirstOnLinkTracker tracker(fBuilder->Document());
+    firstOn.tracker = &tracker;
+    firstOn.pass = 0;
+    firstOn.linkCount = 0;
+    Merge(frame);
+    EXPECT_EQ(Placed(frame), "") << "the first pass leaves first-on links";
+    EXPECT_EQ(firstOn.linkCount, 1);
+
+    firstOn.pass = 1;
+    Merge(lower);
+    EXPECT_EQ(Placed(lower), "") << "the second pass merges first-on links only";
+    Merge(frame);
+    EXPECT_EQ(Placed(frame), (fJob / "art" / "other.png").string());
+    EXPECT_EQ(firstOn.linkCount, 2);
+    // The frame keeps the key it was merged with.
+    Ptr blob = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(GetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), &blob, &length, 0), 1);
+    VariableLinkInfo kept;
+    kept.auxKeys = MemNewHandle(0);
+    ASSERT_EQ(DecodeLinkInfoAndFree(blob, 0, &kept, 0), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.key + 1), kept.key[0]), "nested");
+    MemDisposeHandle(kept.auxKeys);
+    MemDisposePtr(blob);
+    firstOn.Reset();
+}
+
+// A symbol frame of the matrix-symbol companion on the file road places the EPS file the companion made of the
+// value; the companion answers with a file outside the search folders, which only it may name.
+TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
+{
+    const fs::path symbol = TempFolder() / "symbols" / "symbol-1.png";
+    fs::create_directories(symbol.parent_path());
+    PlaceTestFiles::WritePNG(symbol.string(), 12, 12);
+    auto symbols = std::make_unique<BusDouble>(InterfaceID(0x169B00));
+    ASSERT_TRUE(symbols->IsInstalled());
+    std::string data;
+    uint8_t exported = 9;
+    symbols->OnSelector(kMatrixSymbolFrameSelector, [&](ModuleRequestBlock& block) {
+        auto slot = [&](int k) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(k)); };
+        exported = *static_cast<const uint8_t*>(slot(1));
+        const auto* text = static_cast<const char*>(slot(3));
+        const auto* length = static_cast<const uint32_t*>(slot(4));
+        data = text && length ? std::string(text, *length) : std::string();
+        *static_cast<uint8_t*>(slot(5)) = 1;
+        if (exported) *static_cast<IDFile*>(slot(6)) = IDFile(symbol.string());
+        block.status = 0;
+    });
+    struct Case {
+        const char* why;
+        int32_t jobType;
+        uint8_t assetPass;
+        uint8_t exported;
+        std::string placed;
+    };
+    const std::string picture = (fJob / "picture.png").string();
+    const Case kCases[] = {
+        {"a single merge places the symbol", 0, 0, 1, symbol.string()},
+        {"a preflight report keeps the value", kJobPreflightReport, 0, 1, picture},
+        {"an asset pass exports nothing", 0, 1, 0, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetFrameMergeRunState().jobType = c.jobType;
+        GetMergeRunContext().assetPass = c.assetPass;
+        const UIDRef frame = Frame();
+        Link(frame, "Picture", "found");
+        Merge(frame);
+        EXPECT_EQ(data, "picture.png") << "the value is the symbol's data";
+        EXPECT_EQ(exported, c.exported);
+        EXPECT_EQ(Placed(frame), c.placed);
+        GetFrameMergeRunState().frameDone.clear();
+    }
+    // Without the companion the value is placed as it stands.
+    symbols.reset();
+    GetFrameMergeRunState().jobType = 0;
+    GetMergeRunContext().assetPass = 0;
+    const UIDRef frame = Frame();
+    Link(frame, "Picture", "found");
+    Merge(frame);
+    EXPECT_EQ(Placed(frame), (fJob / "picture.png").string());
 }
 
 }  // namespace

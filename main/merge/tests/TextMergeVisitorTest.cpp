@@ -669,7 +669,8 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
             std::memcpy(*data, ruleValue.data(), ruleValue.size());
             *length = static_cast<int32_t>(ruleValue.size());
         }
-        auto* actions = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList1Offset));
+        // The companion hands text-run actions (styles, case) back in its second list.
+        auto* actions = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList2Offset));
         actions->count = 1;
         actions->actions[0].code = 11;
         std::strcpy(actions->actions[0].text, "Bold");
