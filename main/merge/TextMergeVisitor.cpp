@@ -389,6 +389,7 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     fBarcodeText = 0;
     fSuspendTextSetting = 0;
     fPrice = PriceTextRun();
+    fPriceAttributes = PriceAttributes();
     return 1;
 }
 
@@ -665,6 +666,7 @@ void ORVSPullStoryCallback::ReadPreviousRunText(const UIDRef& story)
     if (!(GetLinkReportListState().options.collecting || fStyle) || !fPreviousText.empty()) return;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     fPreviousText = TextOf(model, fPendingStart, fPendingLength - fThreadEnd);
+    if (fStyle && model) SamplePriceAttributes(model, fPendingStart, fPreviousText, fPriceAttributes);
 }
 
 int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t status)
@@ -718,6 +720,8 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
     }
 
     PMString text = ValueText(fValue, fValueLength, fValueUTF8 == 1 && fBarcodeText == 0);
+    // The price styling of the previous record does not stay on the run.
+    if (fStyle && !fAssetPass) ResetPriceAttributes(model, fPendingStart, runLength, fPriceAttributes);
     int16_t markupKind = fLink ? fLink->importFilter : 0;
     int16_t encoding = kMarkupEncodingUTF8;
     const bool isFile = fLink && fLink->isafile;
@@ -814,7 +818,8 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
     if (status != 0) return status;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     const bool enabled = GetMergePrefsState().productMode == kPricingProductMode || GetMergePrefs().priceStylesInMergeMode;
-    if (model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty()) {
+    const bool priced = model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty();
+    if (priced) {
         fPrice = PriceTextRun();
         fPrice.text = PMString(fNewText);
         fPrice.style = fStyle;
@@ -835,6 +840,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
         const int32_t length = fPendingLength - fThreadEnd - 1;
         if (length > 0) HighlightMergedText(model, fPendingStart + 1, length);
     }
+    if (priced) status = StylePriceText(model, fPendingStart, fPendingLength - fThreadEnd, fPrice, fPriceAttributes, status);
     return status;
 }
 

@@ -17,10 +17,12 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
 #include "host/text/ITextModel.h"
+#include "host/text/KerningPositionAttributes.h"
 #include "host/ui/IDialog.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "main/foundation/Alerts.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
@@ -428,6 +430,161 @@ TEST_F(TextMergeTest, PriceStylesFormatMergedPrices)
     EXPECT_EQ(Merge(NewStory(story)), "Now EUR 12,99 only") << "pricing mode always formats";
 }
 
+// Each character of the range with the attributes the price styling sets: "c(size,shift)" with "^" for
+// superscript, "_" for underline and "k" with a kerning other than 0.
+std::string PriceStyleDump(const UIDRef& story, int32_t start, int32_t length)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    const auto number = [](const AttributeList& list, ClassID id) {
+        const auto value = TextAttributes::Value(list, id);
+        return value ? value->GetUTF8String() : std::string("0");
+    };
+    std::string dump;
+    for (int32_t at = start; at < start + length; ++at) {
+        const AttributeList list = TextUtils::EffectiveAttributes(story, at);
+        dump += model->GetText(at, 1).GetUTF8String() + "(" + number(list, kTextAttrPointSize) + "," +
+                number(list, kTextAttrBaselineShift);
+        if (number(list, kTextAttrPosition) == "1") dump += "^";
+        if (number(list, kTextAttrUnderline) == "1") dump += "_";
+        if (number(list, kTextAttrKerning) != "0") dump += "k" + number(list, kTextAttrKerning);
+        dump += ")";
+    }
+    return dump;
+}
+
+TEST_F(TextMergeTest, PriceStylesSetThePartsOfAPriceThroughTextAttributes)
+{
+    UseData({"Key", "Price"}, "K1,12.99\r\nK2,12.99 each\r\nK3,$12.99\r\n");
+    AddLink("Price", "Price");
+    bool outOfMemory = false;
+    StyleRecord* style = InsertNewStyleRecord(fSet, fDefinition, P("Euro").data(), &outOfMemory);
+    ASSERT_NE(style, nullptr);
+    GetMergePrefs().priceStylesInMergeMode = 1;
+    GetMergePrefs().separateTrailingPriceText = 1;
+    constexpr int32_t kHalf = 32768;  // 0.5 in 16.16
+    constexpr int32_t kQuarter = 16384;
+    struct Case {
+        const char* why;
+        const char* key;
+        void (*setUp)(PriceStyle&);
+        const char* dump;  // by hand from the 20-point text: sizes and shifts are fractions of 20 points
+    };
+    const Case kCases[] = {
+        {"cents at half the size, raised by a quarter of it", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.specialCentsOn = 1;
+             p.price.specialCents[0] = kHalf;
+             p.price.specialCents[1] = kQuarter;
+         },
+         "1(20,0)2(20,0)9(10,5)9(10,5)"},
+        {"a comma for the separator, the two cents superscript", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.useRadix = 2;
+         },
+         "1(20,0)2(20,0),(20,0)9(20,0^)9(20,0^)"},
+        {"the separator styled with the cents", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.useRadix = 4;
+         },
+         "1(20,0)2(20,0),(20,0^)9(20,0^)9(20,0^)"},
+        {"cents below 2 points take 2", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.specialCentsOn = 1;
+             p.price.specialCents[0] = 3277;  // 0.05 of 20 points
+         },
+         "1(20,0)2(20,0)9(2,0)9(2,0)"},
+        {"cents above 720 points take 720", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.specialCentsOn = 1;
+             p.price.specialCents[0] = 40 * 65536;
+         },
+         "1(20,0)2(20,0)9(720,0)9(720,0)"},
+        {"the cents underlined, the trailing text styled but not underlined", "K2",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.underline = 1;
+         },
+         "1(20,0)2(20,0)9(20,0^_)9(20,0^_) (20,0^)e(20,0^)a(20,0^)c(20,0^)h(20,0^)"},
+        {"kerning before the cents, in thousandths of an em", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.kernCentsOn = 1;
+             p.price.kernCents = 50 * 65536;
+         },
+         "1(20,0)2(20,0k50)9(20,0^)9(20,0^)"},
+        {"a symbol first, superscript", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 1;
+             p.currency.enable = 1;
+             Put(p.currency.symbol, "$");
+             p.currency.superior = 1;
+         },
+         "$(20,0^)1(20,0)2(20,0)"},
+        {"a symbol after the price, sized and shifted, kerned before it", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 1;
+             p.currency.enable = 1;
+             Put(p.currency.symbol, "EUR");
+             p.currency.insAfter = 1;
+             p.currency.sizeSymbolOn = 1;
+             p.currency.sizeSymbol[0] = kHalf;
+             p.currency.sizeSymbol[1] = kHalf;
+             p.currency.kernSymbolOn = 1;
+             p.currency.kernSymbol = 20 * 65536;
+         },
+         "1(20,0)2(20,0k20)E(10,5)U(10,5)R(10,5)"},
+        {"a symbol already there is styled, not added again", "K3",
+         [](PriceStyle& p) {
+             p.price.format = 1;
+             p.currency.enable = 1;
+             Put(p.currency.symbol, "$");
+             p.currency.superior = 1;
+         },
+         "$(20,0^)1(20,0)2(20,0)"},
+        {"no price format: the price is not styled", "K1", [](PriceStyle&) {},
+         "1(20,0)2(20,0).(20,0)9(20,0)9(20,0)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::memset(style->priceStyles, 0, sizeof style->priceStyles);
+        style->checkPrice = 0;
+        c.setUp(style->priceStyles[0]);
+        const UIDRef story = NewStory({{"Now "}, {"<<p>>", "Price", c.key, "Euro"}, {" only"}});
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, model->TotalLength() - 1,
+                                                         {TextAttribute{kTextAttrPointSize, PMString("20")}}),
+                  kSuccess);
+        Merge(story);
+        const int32_t runLength = model->TotalLength() - 1 - 4 - 5;
+        EXPECT_EQ(PriceStyleDump(story, 4, runLength), c.dump);
+    }
+
+    // Merged again with a style that sets nothing, the run takes back the size of its first digit.
+    std::memset(style->priceStyles, 0, sizeof style->priceStyles);
+    kCases[0].setUp(style->priceStyles[0]);
+    const UIDRef story = NewStory({{"Now "}, {"<<p>>", "Price", "K1", "Euro"}, {" only"}});
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, model->TotalLength() - 1,
+                                                     {TextAttribute{kTextAttrPointSize, PMString("20")}}),
+              kSuccess);
+    EXPECT_EQ(Merge(story), "Now 1299 only");
+    EXPECT_EQ(PriceStyleDump(story, 4, 4), "1(20,0)2(20,0)9(10,5)9(10,5)");
+    style->priceStyles[0].price.format = 0;
+    EXPECT_EQ(Merge(story), "Now 12.99 only");
+    EXPECT_EQ(PriceStyleDump(story, 4, 5), "1(20,0)2(20,0).(20,0)9(20,0)9(20,0)");
+    // Outside pricing mode without the switch nothing is formatted or styled.
+    GetMergePrefs().priceStylesInMergeMode = 0;
+    style->priceStyles[0].price.format = 3;
+    style->priceStyles[0].price.specialCentsOn = 0;
+    EXPECT_EQ(Merge(story), "Now 12.99 only");
+    EXPECT_EQ(PriceStyleDump(story, 4, 5), "1(20,0)2(20,0).(20,0)9(20,0)9(20,0)");
+}
+
 TEST_F(TextMergeTest, TaggedTextValuesAreImported)
 {
     UseData({"Key", "Body"}, "K1,<ASCII-WIN><cs:18>Big<cs:> deal\r\n");
@@ -465,6 +622,8 @@ TEST_F(TextMergeTest, FileValuesReachOnlyTheDocumentFolderAndTheSearchPath)
     const std::string assets = (root / "assets").string();
     std::memcpy(fDefinition->searchPath, assets.c_str(), assets.size() + 1);
     GetMergePrefs().missingFileQuestionSwitch = 0;
+    // The data file lies beside the file kept outside: its folder is searched only when asked for, below.
+    GetMergePrefs().searchPathSwitches[0] = 0;
 
     fBuilder = std::make_unique<DocumentBuilder>();
     InterfacePtr<IDocument> document(fBuilder->Document(), IID_IDOCUMENT);
@@ -498,6 +657,11 @@ TEST_F(TextMergeTest, FileValuesReachOnlyTheDocumentFolderAndTheSearchPath)
     // Without the search the search path is no place to read from.
     fDefinition->pictureSearchOn = 0;
     EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K8"}, {"]"}})), "[<<f>>]");
+    // Text files are looked for where pictures are: with the data file's folder searched, the file beside the
+    // data file is in reach, by name or by its path; ".." still leads nowhere.
+    GetMergePrefs().searchPathSwitches[0] = 1;
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K3"}, {"]"}})), "[SECRET]");
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K2"}, {"]"}})), "[<<f>>]");
 }
 
 TEST_F(TextMergeTest, AMissingFileAsksWhenTheRunMayAsk)
