@@ -15,7 +15,7 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/TagAttributes.h"
+#include "main/merge/tests/LinkRunTestSupport.h"
 
 namespace {
 
@@ -128,22 +128,7 @@ protected:
         std::vector<UID> uids;
         for (const UIDRef& frame : frames) uids.push_back(frame.GetUID());
         EXPECT_EQ(TextCmdUtils::ThreadFrames(story, uids), kSuccess);
-        for (const TextLink& link : links) {
-            const VariableLinkInfo info = Link(link.name, link.key);
-            Ptr blob = nullptr;
-            EXPECT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-            TagLabelKey label;
-            FillTagLabelKey(label, GetMergePrefsState().productMode);
-            const auto tag = CreateDataTagAttribute(label.table, label.key, label.field, label.value,
-                                                    reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
-                                                    story.GetDataBase(), GetMergePrefsState().productMode);
-            MemDisposePtr(blob);
-            EXPECT_TRUE(tag.has_value());
-            if (tag) {
-                EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, link.start, link.length, {tag->ToTextAttribute()}),
-                          kSuccess);
-            }
-        }
+        for (const TextLink& link : links) TagLinkRun(story, link.start, link.length, Link(link.name, link.key));
         return story;
     }
     static UIDRef TextFrame(DocumentBuilder& b, const UIDRef& page, const PMRect& box)
@@ -156,25 +141,28 @@ TEST_F(FirstOnTrackerTest, TextLinksCountWhereTheirTextIsComposed)
 {
     DocumentSetup setup;
     setup.pageCount = 2;
+    setup.pagesPerSpread = 2;
     DocumentBuilder b(setup);
-    // Page 0: a frame link at (10, 30), and a text frame at (200, 50) whose first line holds "Item" (key "line1")
-    // and "Other" twice (left and right), its second line "Item" again (key "line2").
-    LinkedFrame(b, b.Page(0), 10, 30, "Item", "frame");
-    const UIDRef text = TextFrame(b, b.Page(0), {200, 50, 400, 250});
+    // The right page of a spread, in its own coordinates: a frame link at (300, 30), and a text frame at (100, 50)
+    // whose first line holds "Item" (key "line1") and "Other" twice (left and right), its second line "Item"
+    // again (key "line2"). Text and frames are compared in the page's coordinates, neither the spread's (where
+    // the text would lie right of the frame) nor the text frame's own (where the text would lie above it).
+    LinkedFrame(b, b.Page(1), 300, 30, "Item", "frame");
+    const UIDRef text = TextFrame(b, b.Page(1), {100, 50, 280, 250});
     LinkedStory(b, "ab cd ef\rgh", {text},
                 {{0, 2, "Item", "line1"}, {3, 2, "Other", "left"}, {6, 2, "Other", "right"}, {9, 2, "Item", "line2"}});
     FirstOnLinkTracker tracker(b.Document());
     struct Case {
         int32_t t, f;
         const char* name;
-        const char* key;  // by the layout: the frame's top 30 and left 10 against the text's top 50 and left 200
+        const char* key;  // by the layout: the frame's top 30 and left 300 against the text's top 50 and left 100
     };
     const Case kCases[] = {
         {0, 0, "Item", "frame"},   // topmost: the frame above the text frame
         {3, 0, "Item", "line2"},   // bottommost: the second line of text
-        {0, 1, "Item", "frame"},   // leftmost
-        {2, 1, "Item", "line1"},   // rightmost, then topmost: both lines start at 200; the first is higher
-        {3, 1, "Item", "line2"},   // rightmost, then bottommost
+        {0, 1, "Item", "line1"},   // leftmost, then topmost: both lines start at 100; the first is higher
+        {1, 1, "Item", "line2"},   // leftmost, then bottommost
+        {2, 1, "Item", "frame"},   // rightmost
         {0, 0, "Other", "left"},   // one line: the left one
         {1, 0, "Other", "right"},  // topmost, then rightmost
         {0, 0, "", "frame"},
@@ -183,7 +171,7 @@ TEST_F(FirstOnTrackerTest, TextLinksCountWhereTheirTextIsComposed)
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.t) + "," + std::to_string(c.f) + " " + c.name);
         VariableLinkInfo out;
-        ASSERT_TRUE(tracker.FindFirstOnPage(0, c.t, c.f, c.name, out));
+        ASSERT_TRUE(tracker.FindFirstOnPage(1, c.t, c.f, c.name, out));
         EXPECT_EQ(KeyOf(out), c.key);
     }
 }

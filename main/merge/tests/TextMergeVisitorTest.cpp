@@ -37,6 +37,7 @@
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"
+#include "main/merge/tests/LinkRunTestSupport.h"
 #include "main/merge/VariableLinkInfo.h"
 
 namespace {
@@ -157,16 +158,7 @@ protected:
         Put(info.ruleName, piece.rule);
         Put(info.styleName, piece.style);
         info.locked = piece.locked ? 1 : 0;
-        Ptr blob = nullptr;
-        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-        TagLabelKey label;
-        FillTagLabelKey(label, GetMergePrefsState().productMode);
-        const auto tag = CreateDataTagAttribute(label.table, label.key, label.field, label.value,
-                                                reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
-                                                story.GetDataBase(), GetMergePrefsState().productMode);
-        MemDisposePtr(blob);
-        ASSERT_TRUE(tag.has_value());
-        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, start, length, {tag->ToTextAttribute()}), kSuccess);
+        TagLinkRun(story, start, length, info);
     }
     // The story's text without its final paragraph end.
     static std::string TextOf(const UIDRef& story)
@@ -463,6 +455,21 @@ TEST_F(TextMergeTest, PriceStylesSetThePartsOfAPriceThroughTextAttributes)
     GetMergePrefs().separateTrailingPriceText = 1;
     constexpr int32_t kHalf = 32768;  // 0.5 in 16.16
     constexpr int32_t kQuarter = 16384;
+    constexpr auto kDollarsWithASuperiorSymbolFirst = [](PriceStyle& p) {
+        p.price.format = 1;
+        p.currency.enable = 1;
+        Put(p.currency.symbol, "$");
+        p.currency.superior = 1;
+    };
+    // "Now <<p>> only" set in 20 points, its link of the record.
+    const auto priceStory = [this](const char* key) {
+        const UIDRef story = NewStory({{"Now "}, {"<<p>>", "Price", key, "Euro"}, {" only"}});
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, model->TotalLength() - 1,
+                                                         {TextAttribute{kTextAttrPointSize, PMString("20")}}),
+                  kSuccess);
+        return story;
+    };
     struct Case {
         const char* why;
         const char* key;
@@ -517,14 +524,7 @@ TEST_F(TextMergeTest, PriceStylesSetThePartsOfAPriceThroughTextAttributes)
              p.price.kernCents = 50 * 65536;
          },
          "1(20,0)2(20,0k50)9(20,0^)9(20,0^)"},
-        {"a symbol first, superscript", "K1",
-         [](PriceStyle& p) {
-             p.price.format = 1;
-             p.currency.enable = 1;
-             Put(p.currency.symbol, "$");
-             p.currency.superior = 1;
-         },
-         "$(20,0^)1(20,0)2(20,0)"},
+        {"a symbol first, superscript", "K1", kDollarsWithASuperiorSymbolFirst, "$(20,0^)1(20,0)2(20,0)"},
         {"a symbol after the price, sized and shifted, kerned before it", "K1",
          [](PriceStyle& p) {
              p.price.format = 1;
@@ -538,13 +538,7 @@ TEST_F(TextMergeTest, PriceStylesSetThePartsOfAPriceThroughTextAttributes)
              p.currency.kernSymbol = 20 * 65536;
          },
          "1(20,0)2(20,0k20)E(10,5)U(10,5)R(10,5)"},
-        {"a symbol already there is styled, not added again", "K3",
-         [](PriceStyle& p) {
-             p.price.format = 1;
-             p.currency.enable = 1;
-             Put(p.currency.symbol, "$");
-             p.currency.superior = 1;
-         },
+        {"a symbol already there is styled, not added again", "K3", kDollarsWithASuperiorSymbolFirst,
          "$(20,0^)1(20,0)2(20,0)"},
         {"no price format: the price is not styled", "K1", [](PriceStyle&) {},
          "1(20,0)2(20,0).(20,0)9(20,0)9(20,0)"},
@@ -554,27 +548,21 @@ TEST_F(TextMergeTest, PriceStylesSetThePartsOfAPriceThroughTextAttributes)
         std::memset(style->priceStyles, 0, sizeof style->priceStyles);
         style->checkPrice = 0;
         c.setUp(style->priceStyles[0]);
-        const UIDRef story = NewStory({{"Now "}, {"<<p>>", "Price", c.key, "Euro"}, {" only"}});
+        const UIDRef story = priceStory(c.key);
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, model->TotalLength() - 1,
-                                                         {TextAttribute{kTextAttrPointSize, PMString("20")}}),
-                  kSuccess);
         Merge(story);
         const int32_t runLength = model->TotalLength() - 1 - 4 - 5;
         EXPECT_EQ(PriceStyleDump(story, 4, runLength), c.dump);
     }
 
-    // Merged again with a style that sets nothing, the run takes back the size of its first digit.
+    // Merged again with a style that sets nothing, the run takes back the formatting of its first digit: the
+    // superscript of the symbol that began it (and that the new text would take over) does not remain.
     std::memset(style->priceStyles, 0, sizeof style->priceStyles);
-    kCases[0].setUp(style->priceStyles[0]);
-    const UIDRef story = NewStory({{"Now "}, {"<<p>>", "Price", "K1", "Euro"}, {" only"}});
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, model->TotalLength() - 1,
-                                                     {TextAttribute{kTextAttrPointSize, PMString("20")}}),
-              kSuccess);
-    EXPECT_EQ(Merge(story), "Now 1299 only");
-    EXPECT_EQ(PriceStyleDump(story, 4, 4), "1(20,0)2(20,0)9(10,5)9(10,5)");
-    style->priceStyles[0].price.format = 0;
+    kDollarsWithASuperiorSymbolFirst(style->priceStyles[0]);
+    const UIDRef story = priceStory("K1");
+    EXPECT_EQ(Merge(story), "Now $12 only");
+    EXPECT_EQ(PriceStyleDump(story, 4, 3), "$(20,0^)1(20,0)2(20,0)");
+    std::memset(style->priceStyles, 0, sizeof style->priceStyles);
     EXPECT_EQ(Merge(story), "Now 12.99 only");
     EXPECT_EQ(PriceStyleDump(story, 4, 5), "1(20,0)2(20,0).(20,0)9(20,0)9(20,0)");
     // Outside pricing mode without the switch nothing is formatted or styled.
@@ -808,6 +796,66 @@ TEST_F(TextMergeTest, FirstOnLinksWaitForTheSecondPass)
     firstOn.pass = 1;
     EXPECT_EQ(Merge(story), "[nomatch] Bo");
     EXPECT_EQ(firstOn.linkCount, 2);
+}
+
+TEST_F(TextMergeTest, AFirstOnTextLinkTakesTheKeyOfTheTextOccurrenceItsOrderFinds)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    ExtractionRecord* first = AddLink("FirstName", "Name");
+    first->magicKey[0] = 1;
+    Put(first->magicKeyText, "Name");
+    // Page 0: a header frame above a body frame whose first line holds the link of record K2 (left) and K1 (right),
+    // its second line K1 again.
+    fBuilder = std::make_unique<DocumentBuilder>();
+    const UIDRef page = fBuilder->Page(0);
+    const UIDRef headerFrame = fBuilder->Frame(page, {0, 0, 300, 40}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef bodyFrame = fBuilder->Frame(page, {0, 100, 300, 300}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef header = NewStory({{"<<f>>", "FirstName", "x"}});
+    const UIDRef body = NewStory({{"<<a>>", "Name", "K2"}, {" "}, {"<<b>>", "Name", "K1"}, {"\r"}, {"<<c>>", "Name", "K1"}});
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(header, {headerFrame.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(body, {bodyFrame.GetUID()}), kSuccess);
+    const auto mergeIn = [](const UIDRef& story, const UIDRef& frame) {
+        int16_t merged = 0;
+        int16_t answers[3] = {1, 1, 0};
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr, 0,
+                                      nullptr, 0);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        int32_t start = 0;
+        int32_t length = model->TotalLength();
+        int16_t abort = 0;
+        visitor.VisitStory(story, start, length, frame, &abort);
+    };
+    struct Case {
+        int16_t corner;
+        int16_t axis;
+        const char* merged;  // the name of the record whose key the order finds
+    };
+    const Case kCases[] = {
+        {0, 0, "Bo"},    // topmost, then leftmost: K2
+        {1, 0, "Anna"},  // topmost, then rightmost: K1 on the first line
+        {2, 0, "Anna"},  // bottommost: the second line
+        {0, 1, "Bo"},    // leftmost, then topmost: K2 begins the first line
+    };
+    FirstOnState& firstOn = GetFirstOnState();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.corner) + "," + std::to_string(c.axis));
+        first->magicKey[1] = c.corner;
+        first->magicKey[2] = c.axis;
+        FirstOnLinkTracker tracker(fBuilder->Document());
+        firstOn.Reset();
+        firstOn.tracker = &tracker;
+        mergeIn(header, headerFrame);
+        mergeIn(body, bodyFrame);
+        EXPECT_EQ(TextOf(body), "Bo Anna\rAnna");
+        ASSERT_EQ(firstOn.linkCount, 1) << "the first pass met the first-on link";
+        firstOn.pass = 1;
+        firstOn.linkCount = 0;
+        mergeIn(header, headerFrame);
+        EXPECT_EQ(TextOf(header), c.merged);
+        EXPECT_EQ(firstOn.linkCount, 1);
+        firstOn.Reset();
+    }
 }
 
 TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
