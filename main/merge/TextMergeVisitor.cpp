@@ -15,6 +15,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/ISession.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/DataFileSelection.h"
@@ -949,8 +950,16 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
     MergeRunContext& run = GetMergeRunContext();
-    if (InterfacePtr<IGraphicFrameData> frame(fCurrentItem, IID_IGRAPHICFRAMEDATA); frame && frame->IsTextFrame())
-        run.recomposeAfterPass = 1;
+    // The document is recomposed after the pass when the text behind the current item's text frame no longer
+    // matches its composition. The walk's current item is the column holder that shows the run; the text frame
+    // is the spline that owns it.
+    UIDRef textFrame;
+    GetOwningGraphicFrame(textFrame, fCurrentItem, 1);
+    if (InterfacePtr<IGraphicFrameData> frame(textFrame, IID_IGRAPHICFRAMEDATA); frame && frame->IsTextFrame()) {
+        const UID shown = TextUtils::StoryOfFrame(textFrame.GetDataBase(), textFrame.GetUID());
+        if (shown != kInvalidUID && TextComposer::NeedsComposition(UIDRef(textFrame.GetDataBase(), shown)))
+            run.recomposeAfterPass = 1;
+    }
     int16_t overset = 0;
     if (RecomposeStoryToEnd(model, 1, overset) == kSuccess && overset != 0) {
         if (fMergeKind == kMergeKindJob)

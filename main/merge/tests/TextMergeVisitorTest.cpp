@@ -22,6 +22,7 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "main/foundation/Alerts.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinition.h"
@@ -159,6 +160,19 @@ protected:
         Put(info.styleName, piece.style);
         info.locked = piece.locked ? 1 : 0;
         TagLinkRun(story, start, length, info);
+    }
+    // The story merged with the text frame that shows it as the current item.
+    static void MergeInFrame(const UIDRef& story, const UIDRef& frame)
+    {
+        int16_t merged = 0;
+        int16_t answers[3] = {1, 1, 0};
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr, 0,
+                                      nullptr, 0);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        int32_t start = 0;
+        int32_t length = model->TotalLength();
+        int16_t abort = 0;
+        visitor.VisitStory(story, start, length, frame, &abort);
     }
     // The story's text without its final paragraph end.
     static std::string TextOf(const UIDRef& story)
@@ -815,17 +829,6 @@ TEST_F(TextMergeTest, AFirstOnTextLinkTakesTheKeyOfTheTextOccurrenceItsOrderFind
     const UIDRef body = NewStory({{"<<a>>", "Name", "K2"}, {" "}, {"<<b>>", "Name", "K1"}, {"\r"}, {"<<c>>", "Name", "K1"}});
     ASSERT_EQ(TextCmdUtils::ThreadFrames(header, {headerFrame.GetUID()}), kSuccess);
     ASSERT_EQ(TextCmdUtils::ThreadFrames(body, {bodyFrame.GetUID()}), kSuccess);
-    const auto mergeIn = [](const UIDRef& story, const UIDRef& frame) {
-        int16_t merged = 0;
-        int16_t answers[3] = {1, 1, 0};
-        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr, 0,
-                                      nullptr, 0);
-        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-        int32_t start = 0;
-        int32_t length = model->TotalLength();
-        int16_t abort = 0;
-        visitor.VisitStory(story, start, length, frame, &abort);
-    };
     struct Case {
         int16_t corner;
         int16_t axis;
@@ -845,16 +848,44 @@ TEST_F(TextMergeTest, AFirstOnTextLinkTakesTheKeyOfTheTextOccurrenceItsOrderFind
         FirstOnLinkTracker tracker(fBuilder->Document());
         firstOn.Reset();
         firstOn.tracker = &tracker;
-        mergeIn(header, headerFrame);
-        mergeIn(body, bodyFrame);
+        MergeInFrame(header, headerFrame);
+        MergeInFrame(body, bodyFrame);
         EXPECT_EQ(TextOf(body), "Bo Anna\rAnna");
         ASSERT_EQ(firstOn.linkCount, 1) << "the first pass met the first-on link";
         firstOn.pass = 1;
         firstOn.linkCount = 0;
-        mergeIn(header, headerFrame);
+        MergeInFrame(header, headerFrame);
         EXPECT_EQ(TextOf(header), c.merged);
         EXPECT_EQ(firstOn.linkCount, 1);
         firstOn.Reset();
+    }
+}
+
+TEST_F(TextMergeTest, TheDocumentIsRecomposedAfterThePassOnlyWhenMergedTextChanged)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    ExtractionRecord* locked = AddLink("Locked", "Name");
+    locked->locked = 1;
+    fBuilder = std::make_unique<DocumentBuilder>();
+    struct Case {
+        const char* why;
+        const char* link;
+        uint8_t recompose;
+    };
+    const Case kCases[] = {
+        {"a locked link leaves the composed text as it was", "Locked", 0},
+        {"a merged value changes it", "Name", 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), {0, 0, 300, 100}, IGraphicFrameData::FrameType::kTextFrame);
+        const UIDRef story = NewStory({{"Dear "}, {"<<n>>", c.link}});
+        ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+        ASSERT_NE(TextComposer::GetComposition(story), nullptr);
+        GetMergeRunContext().recomposeAfterPass = 0;
+        MergeInFrame(story, frame);
+        EXPECT_EQ(GetMergeRunContext().recomposeAfterPass, c.recompose);
     }
 }
 
