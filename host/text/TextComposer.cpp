@@ -21,7 +21,6 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ComposerFonts.h"
 #include "host/text/ITextModel.h"
-#include "host/text/KerningPositionAttributes.h"
 #include "host/text/TextRegistration.h"
 #include "host/text/TextUtils.h"
 

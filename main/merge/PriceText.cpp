@@ -8,7 +8,6 @@
 #include "host/doc/IDataBase.h"
 #include "host/om/HostIDs.h"
 #include "host/text/ITextModel.h"
-#include "host/text/KerningPositionAttributes.h"
 #include "host/text/TextAttributes.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/RecordDefinition.h"

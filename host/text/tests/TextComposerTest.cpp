@@ -12,7 +12,6 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ComposerFonts.h"
-#include "host/text/KerningPositionAttributes.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TaggedText.h"
 #include "host/text/TextCmdUtils.h"

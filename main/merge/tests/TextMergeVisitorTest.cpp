@@ -17,7 +17,6 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
 #include "host/text/ITextModel.h"
-#include "host/text/KerningPositionAttributes.h"
 #include "host/ui/IDialog.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "main/foundation/Alerts.h"
