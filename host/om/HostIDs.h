@@ -372,6 +372,11 @@ constexpr ClassID kTextAttrStrikethru{0x5829};
 constexpr ClassID kTextAttrCase{0x582A};
 constexpr ClassID kTextAttrHorizontalScale{0x582B};
 constexpr ClassID kTextAttrBaselineShift{0x582C};
+// Kerning after the character, in thousandths of an em (as a number text).
+constexpr ClassID kTextAttrKerning{0x582D};
+// The character's position: 0 normal, 1 superscript, 2 subscript, set at 58.3 % of the size and raised or
+// lowered by 33.3 % of it.
+constexpr ClassID kTextAttrPosition{0x5830};
 constexpr ClassID kTextAttrSpaceBefore{0x582E};
 constexpr ClassID kTextAttrSpaceAfter{0x582F};
 constexpr ImplementationID kTextModelImpl{0x5840};

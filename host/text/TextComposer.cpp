@@ -85,6 +85,14 @@ SpanFormat FormatOf(const AttributeList& attributes)
     format.tracking = std::clamp(Number(attributes, kTextAttrTracking, 0), -1000.0, 10000.0);
     format.horizontalScale = std::clamp(Number(attributes, kTextAttrHorizontalScale, 100), 1.0, 1000.0) / 100;
     format.baselineShift = std::clamp(Number(attributes, kTextAttrBaselineShift, 0), -5000.0, 5000.0);
+    // Kerning after a character widens it as tracking does.
+    format.tracking = std::clamp(format.tracking + Number(attributes, kTextAttrKerning, 0), -1000.0, 10000.0);
+    const int32_t position = static_cast<int32_t>(std::clamp(Number(attributes, kTextAttrPosition, 0), 0.0, 2.0));
+    if (position != 0) {
+        const double raise = format.size * 0.333;
+        format.size = std::max(format.size * 0.583, 0.1);
+        format.baselineShift += position == 1 ? raise : -raise;
+    }
     if (auto color = TextAttributes::Value(attributes, kTextAttrColor)) format.color = *color;
     format.underline = Flag(attributes, kTextAttrUnderline);
     format.strikethrough = Flag(attributes, kTextAttrStrikethru);

@@ -1,106 +1,12 @@
 #include "main/document/LinkedTextFile.h"
 
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <vector>
-
 #include "host/base/StringTables.h"
 #include "host/doc/IDataBase.h"
-#include "host/doc/IDocument.h"
-#include "host/doc/LayoutUtils.h"
-#include "host/om/InterfacePtr.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/LinkedFileResolution.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/TextFileReading.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// The real form of an existing folder, or empty.
-fs::path RealFolder(const std::string& path)
-{
-    if (path.empty()) return {};
-    std::error_code error;
-    const fs::path real = fs::canonical(fs::path(path), error);
-    if (error || !fs::is_directory(real, error) || error) return {};
-    return real;
-}
-
-// Whether the real path lies inside the real folder (or is it).
-bool LiesUnder(const fs::path& real, const fs::path& folder)
-{
-    if (folder.empty()) return false;
-    const fs::path relative = real.lexically_relative(folder);
-    if (relative.empty()) return false;
-    const auto first = relative.begin();
-    return first == relative.end() || *first != "..";
-}
-
-// The candidate's real path when it is a regular file under one of the roots.
-bool AcceptCandidate(const fs::path& candidate, const std::vector<fs::path>& roots, std::string& resolved)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(candidate, error) || error) return false;
-    const fs::path real = fs::canonical(candidate, error);
-    if (error) return false;
-    for (const fs::path& root : roots) {
-        if (LiesUnder(real, root)) {
-            resolved = real.string();
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
-IDFile GetDocumentFolder(IDataBase* db)
-{
-    if (!db) return IDFile();
-    InterfacePtr<IDocument> document(LayoutUtils::GetDocumentRef(db), IID_IDOCUMENT);
-    if (!document) return IDFile();
-    const IDFile file = document->GetFile();
-    return file.IsEmpty() ? IDFile() : file.GetParent();
-}
-
-bool ResolveConfinedLinkedFile(const std::string& reference, const IDFile& documentFolder,
-                               const RecordDefinition* definition, std::string& resolved)
-{
-    resolved.clear();
-    if (reference.empty() || reference.find('\0') != std::string::npos) return false;
-    const fs::path documentRoot = RealFolder(documentFolder.GetPath());
-    fs::path searchRoot;
-    bool subfolders = false;
-    if (definition && definition->pictureSearchOn) {
-        searchRoot = RealFolder(std::string(definition->searchPath, strnlen(definition->searchPath,
-                                                                            sizeof definition->searchPath)));
-        subfolders = definition->subDirs != 0;
-    }
-    std::vector<fs::path> roots;
-    if (!documentRoot.empty()) roots.push_back(documentRoot);
-    if (!searchRoot.empty()) roots.push_back(searchRoot);
-    if (roots.empty()) return false;
-
-    const fs::path named(reference);
-    if (named.is_absolute()) return AcceptCandidate(named, roots, resolved);
-    for (const fs::path& root : roots) {
-        if (AcceptCandidate(root / named, roots, resolved)) return true;
-    }
-    // A bare name in the search path's subfolders, the first in the order the folders are listed.
-    if (subfolders && !searchRoot.empty() && named.has_filename() && named.parent_path().empty() &&
-        named.filename() != "." && named.filename() != "..") {
-        std::error_code error;
-        fs::recursive_directory_iterator walk(searchRoot, fs::directory_options::skip_permission_denied, error);
-        for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
-            if (walk->path().filename() == named.filename() && AcceptCandidate(walk->path(), roots, resolved))
-                return true;
-        }
-    }
-    return false;
-}
 
 int16_t ReadLinkedTextFile(const PMString& fileName, const LinkedTextFileRequest& request, PMString& text,
                            int16_t* encoding, std::string* resolvedPath)
@@ -123,8 +29,15 @@ int16_t ReadLinkedTextFile(const PMString& fileName, const LinkedTextFileRequest
     else nameText.SetPlatformString(name);
     const std::string path = nameText.GetUTF8String();
 
-    std::string found;
-    if (!ResolveConfinedLinkedFile(path, GetDocumentFolder(request.db), request.definition, found)) {
+    LinkedFileSearch search;
+    GetLinkedFileSearch(request.definition, request.db ? UIDRef(request.db, request.db->GetRootUID()) : UIDRef(),
+                        search);
+    LinkedFileOptions options;
+    options.ignoreExtension = request.link && request.link->ignoreFilenameExtension;
+    LinkedFileAnswer answer;
+    ResolveLinkedFile(path, search, options, answer, 0);
+    std::string found = answer.path;
+    if (!answer.found) {
         const bool mayAsk = GetMergePrefs().missingFileQuestionSwitch != 0 && !request.silent &&
                             (request.ask == nullptr || *request.ask != 0);
         if (!mayAsk) return kLinkedFileNotRead;

@@ -1,29 +1,19 @@
 // Text files named by record values: a link whose value names a file has that file's text merged instead of the
-// value. Record values are outside input, so a reference may only reach files under the record definition's
-// search path (with its subfolders when the definition says so) and under the folder of the document merged
-// into: absolute paths, "./" and "../" parts and symbolic links are resolved first and the file refused when it
-// lies anywhere else.
+// value. The file is found as a frame's file is (ResolveLinkedFile of LinkedFileResolution.h): the document's
+// folder, the data file's folder, the record definition's search path and the global search folders, each
+// where its switch is on. Record values are outside input, so the file found must lie inside one of those
+// folders: absolute paths, "./" and "../" parts and symbolic links are resolved first and the file refused
+// when it lies anywhere else.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 
 class IDataBase;
 struct ExtractionRecord;
 struct RecordDefinition;
-
-// The folder of the document the database belongs to; empty when the document was never saved.
-IDFile GetDocumentFolder(IDataBase* db);
-
-// The file the reference names, found in this order: an absolute path as it is; a relative path below the
-// document folder, then below the search path; a bare name also in the search path's subfolders when the
-// definition searches them. Only a regular file whose real path lies under the document folder or the search
-// path (when the definition's search is on) is answered; resolved receives its real path. False otherwise.
-bool ResolveConfinedLinkedFile(const std::string& reference, const IDFile& documentFolder,
-                               const RecordDefinition* definition, std::string& resolved);
 
 // Answers of ReadLinkedTextFile beside 0 (found and read).
 constexpr int16_t kLinkedFileNotRead = 1;
@@ -40,7 +30,7 @@ struct LinkedTextFileRequest {
     int16_t* cancel = nullptr;                    // set when the user stops the merge
 };
 
-// Finds the file the name holds (ResolveConfinedLinkedFile) and reads its text. A missing file, when the
+// Finds the file the name holds (ResolveLinkedFile) and reads its text. A missing file, when the
 // missing-file question of the preferences is on and the request may ask, asks what to do: continue (1), stop
 // (*cancel set, 1), stop asking (*ask cleared, 1) or a file the user chose, which is read instead. Answers 0
 // when found and read (with checkOnly: found), 1 otherwise, also for an empty file. *encoding receives the text

@@ -10,12 +10,21 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutUtils.h"
+#include "host/doc/IGraphicFrameData.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/HostIDs.h"
+#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextComposer.h"
+#include "host/text/TextUtils.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/FrameStoryOps.h"
 #include "main/document/PageInfo.h"
+#include "main/document/StoryText.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/ProductModes.h"
+#include "main/merge/DataTagManager.h"
 
 namespace {
 
@@ -41,8 +50,87 @@ bool Better(double position, double candidate, bool largest, bool& decided)
     return decided && (largest ? difference > 0 : difference < 0);
 }
 
-// Visits one item of the entry's page: groups through their members, every other item through the visitor.
-bool VisitItemForFirstOn(const UIDRef& item, UID page, IFrameCallback& visitor)
+// Decodes a link of the page into link and its name; false for a link that does not count as an occurrence
+// (undecodable, or a first-on link of the current definition).
+bool DecodeOccurrenceLink(const uint8_t* data, int32_t length, VariableLinkInfo& link, std::string& name)
+{
+    link = VariableLinkInfo();
+    EngineGlobals& globals = GetEngineGlobals();
+    globals.engineStatus = DecodeLinkInfo(data, length, &link, nullptr, nullptr, globals.engineStatus);
+    if (globals.engineStatus != 0) return false;
+    ExtractionRecord* record = nullptr;
+    if (globals.currentDefinition && FindExtractionRecord(globals.currentDefinition, link.linkName, &record, 0) == 0 &&
+        record && (record->magicKey[0] == 1 || record->magicKey[0] == 2))
+        return false;
+    name.assign(reinterpret_cast<const char*>(link.linkName + 1), link.linkName[0]);
+    return true;
+}
+
+// A rectangle in spread coordinates as the entry keeps positions: relative to the page's top-left corner for a
+// page entry, as it is for a spread entry.
+PMRect EntryPosition(const FirstOnPageEntry& entry, IDataBase* db, UID page, const PMRect& spreadRect)
+{
+    if (entry.kind != kFirstOnPageEntry) return spreadRect;
+    const PMRect bounds = TransformUtils::GetSpreadBounds(UIDRef(db, page));
+    return {spreadRect.left - bounds.left, spreadRect.top - bounds.top, spreadRect.right - bounds.left,
+            spreadRect.bottom - bounds.top};
+}
+
+struct FirstOnVisitors {
+    IFrameCallback& frames;
+    ORVSCalcFirstOnTextLinksCallback& texts;
+};
+
+bool VisitItemForFirstOn(const UIDRef& item, UID page, FirstOnVisitors& visitors);
+
+// The text of the text frame: the story's composed range in that frame, from the first tag run that begins in
+// it (a run that continues from an earlier frame counts there), then the items anchored in that range.
+bool VisitTextRangesForFirstOn(const UIDRef& frame, UID page, FirstOnVisitors& visitors)
+{
+    IDataBase* db = frame.GetDataBase();
+    const UID storyUID = TextUtils::StoryOfFrame(db, frame.GetUID());
+    if (storyUID == kInvalidUID) return true;
+    const UIDRef story(db, storyUID);
+    const StoryComposition* composition = TextComposer::GetComposition(story);
+    if (!composition) return true;
+    int32_t first = -1, last = -1;
+    for (const ComposedFrame& composed : composition->frames) {
+        if (composed.textFrame == frame.GetUID() || composed.frame == frame.GetUID()) {
+            first = composed.firstIndex;
+            last = composed.lastIndex;
+            break;
+        }
+    }
+    if (first < 0 || last < first) return true;
+    const int32_t end = last + 1;
+    int32_t start = first;
+    InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
+    if (manager) {
+        int32_t runStart = start, runLength = 0;
+        DataTagFound found;
+        Ptr blob = nullptr;
+        manager->GetDataTagAt(story, runStart, runLength, &found, &blob);
+        if (blob) MemDisposePtr(blob);
+        if (found.start >= 0 && found.start < start) start = found.start + found.length;
+    }
+    if (start < end) {
+        int32_t walkStart = start;
+        int32_t walkLength = end - start;
+        int16_t abort = 0;
+        visitors.texts.SetLimit(end);
+        visitors.texts.VisitStory(story, walkStart, walkLength, frame, &abort);
+        if (GetEngineGlobals().engineStatus != 0) return false;
+    }
+    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story)) {
+        if (anchored.position < first || anchored.position >= end || anchored.item == kInvalidUID) continue;
+        if (!VisitItemForFirstOn(UIDRef(db, anchored.item), page, visitors)) return false;
+    }
+    return true;
+}
+
+// Visits one item of the entry's page: groups through their members, every other item through the frame
+// visitor, and a text frame's text through the text visitor.
+bool VisitItemForFirstOn(const UIDRef& item, UID page, FirstOnVisitors& visitors)
 {
     if (LayoutUtils::GetOwnerPageUID(item) != page) return true;
     if (item.GetDataBase()->GetClass(item.GetUID()) == kGroupItemBoss) {
@@ -50,11 +138,14 @@ bool VisitItemForFirstOn(const UIDRef& item, UID page, IFrameCallback& visitor)
         if (!hierarchy) return false;
         const std::vector<UID> children = hierarchy->GetChildren();
         for (UID child : children)
-            if (!VisitItemForFirstOn(UIDRef(item.GetDataBase(), child), page, visitor)) return false;
+            if (!VisitItemForFirstOn(UIDRef(item.GetDataBase(), child), page, visitors)) return false;
         return true;
     }
     UIDRef visited = item;
-    return visitor.VisitItem(visited, nullptr) == 0;
+    if (visitors.frames.VisitItem(visited, nullptr) != 0) return false;
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    if (frame && frame->IsTextFrame()) return VisitTextRangesForFirstOn(item, page, visitors);
+    return true;
 }
 
 }  // namespace
@@ -135,29 +226,44 @@ ORVSCalcFirstOnFrameLinksCallback::ORVSCalcFirstOnFrameLinksCallback(FirstOnPage
 int16_t ORVSCalcFirstOnFrameLinksCallback::AcceptData(const char* data)
 {
     if (!data) return 0;
-    fLink = VariableLinkInfo();
-    EngineGlobals& globals = GetEngineGlobals();
-    globals.engineStatus = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<Ptr>(data)),
-                                          &fLink, nullptr, nullptr, globals.engineStatus);
-    if (globals.engineStatus != 0) return 0;
-    // First-on links never count as occurrences.
-    ExtractionRecord* record = nullptr;
-    if (globals.currentDefinition && FindExtractionRecord(globals.currentDefinition, fLink.linkName, &record, 0) == 0 &&
-        record && (record->magicKey[0] == 1 || record->magicKey[0] == 2))
-        return 0;
-    fLinkName.assign(reinterpret_cast<const char*>(fLink.linkName + 1), fLink.linkName[0]);
-    return 1;
+    return DecodeOccurrenceLink(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<Ptr>(data)), fLink,
+                                fLinkName)
+               ? 1
+               : 0;
 }
 
 int32_t ORVSCalcFirstOnFrameLinksCallback::ProcessItemLink()
 {
-    PMRect position = TransformUtils::GetSpreadBounds(fCurrentItem);
-    if (fEntry.kind == kFirstOnPageEntry) {
-        const PMRect page = TransformUtils::GetSpreadBounds(UIDRef(fCurrentItem.GetDataBase(), fPage));
-        position = {position.left - page.left, position.top - page.top, position.right - page.left,
-                    position.bottom - page.top};
-    }
+    const PMRect position = EntryPosition(fEntry, fCurrentItem.GetDataBase(), fPage,
+                                          TransformUtils::GetSpreadBounds(fCurrentItem));
     RecordFirstOnOccurrence(fEntry, fLinkName, position, fLink);
+    return 0;
+}
+
+ORVSCalcFirstOnTextLinksCallback::ORVSCalcFirstOnTextLinksCallback(FirstOnPageEntry& entry, UID page)
+    : fEntry(entry), fPage(page), fOwnerName(GetProductModeName())
+{
+}
+
+int16_t ORVSCalcFirstOnTextLinksCallback::IsLinkRun(const UIDRef&, const DataTagAttribute& tag)
+{
+    if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
+    return DecodeOccurrenceLink(tag.data.data(), static_cast<int32_t>(tag.data.size()), fLink, fLinkName) ? 1 : 0;
+}
+
+int32_t ORVSCalcFirstOnTextLinksCallback::ProcessLinkRun(const UIDRef& story)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    const int32_t end = std::min(fPendingStart + fPendingLength - fThreadEnd, fLimit);
+    PMRect bounds;
+    if (!model || end <= fPendingStart || GetTextRangeBounds(model, fPendingStart, end, bounds) != 0 ||
+        bounds.left > bounds.right)
+        return 0;  // not composed: nothing to record
+    PMRect spreadRect;
+    if (ConvertItemRectCoordinates(3, fCurrentItem, bounds, &spreadRect, nullptr, nullptr, nullptr, nullptr) != kSuccess)
+        return 0;
+    RecordFirstOnOccurrence(fEntry, fLinkName, EntryPosition(fEntry, fCurrentItem.GetDataBase(), fPage, spreadRect),
+                            fLink);
     return 0;
 }
 
@@ -173,9 +279,11 @@ bool FirstOnLinkTracker::CollectPageOccurrences(FirstOnPageEntry& entry)
     const UID page = spread->GetNthPageUID(inSpread);
     UIDList items(db);
     spread->GetItemsOnPage(inSpread, items);
-    ORVSCalcFirstOnFrameLinksCallback visitor(entry, page);
+    ORVSCalcFirstOnFrameLinksCallback frames(entry, page);
+    ORVSCalcFirstOnTextLinksCallback texts(entry, page);
+    FirstOnVisitors visitors{frames, texts};
     for (int32_t i = 0; i < items.Length(); ++i)
-        if (!VisitItemForFirstOn(items.GetRef(i), page, visitor)) return false;
+        if (!VisitItemForFirstOn(items.GetRef(i), page, visitors)) return false;
     return true;
 }
 
@@ -186,13 +294,15 @@ bool FirstOnLinkTracker::CollectSpreadOccurrences(FirstOnPageEntry& entry)
     IDataBase* db = fDocument.GetDataBase();
     InterfacePtr<ISpread> spread(UIDRef(db, spreads->GetNthSpreadUID(entry.index)), IID_ISPREAD);
     if (!spread) return false;
-    ORVSCalcFirstOnFrameLinksCallback visitor(entry, kInvalidUID);
+    ORVSCalcFirstOnFrameLinksCallback frames(entry, kInvalidUID);
+    ORVSCalcFirstOnTextLinksCallback texts(entry, kInvalidUID);
+    FirstOnVisitors visitors{frames, texts};
     for (int32_t pageInSpread = 0; pageInSpread < spread->GetNumPages(); ++pageInSpread) {
         UIDList items(db);
         spread->GetItemsOnPage(pageInSpread, items);
         const UID page = spread->GetNthPageUID(pageInSpread);
         for (int32_t i = 0; i < items.Length(); ++i)
-            if (!VisitItemForFirstOn(items.GetRef(i), page, visitor)) return false;
+            if (!VisitItemForFirstOn(items.GetRef(i), page, visitors)) return false;
     }
     return true;
 }

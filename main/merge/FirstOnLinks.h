@@ -8,8 +8,9 @@
 // bit 1 of t asks for the largest primary coordinate, bit 0 for the largest secondary one. Coordinates closer
 // than 1e-8 are equal, and a candidate is replaced only by a strictly better position.
 //
-// Frame links are recorded in the entry's coordinates (page or spread). Text links are not recorded yet: their
-// positions are the bounds of composed text, which the tracker does not read until the composer answers them.
+// Frame links are recorded by the frame's bounds, text links by the bounds of their composed text (a run that is
+// not composed is not recorded; a run counts in the frame where it begins), both in the entry's coordinates
+// (page or spread). The items anchored in a frame's text are visited after it.
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "host/base/PMRect.h"
 #include "host/doc/UIDRef.h"
 #include "main/merge/FrameCallback.h"
+#include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
 
 enum : int32_t { kFirstOnPageEntry = 2, kFirstOnSpreadEntry = 3 };
@@ -61,6 +63,25 @@ public:
 private:
     FirstOnPageEntry& fEntry;
     UID fPage;  // the page whose coordinates a page entry takes
+    VariableLinkInfo fLink;
+    std::string fLinkName;
+};
+
+// The story visitor that records the text links of a page or spread entry: each run of the range by the bounds
+// of its composed text up to the limit (the end of the frame the walk is given as its item), in that entry's
+// coordinates.
+class ORVSCalcFirstOnTextLinksCallback : public ORVSStoryCallback {
+public:
+    ORVSCalcFirstOnTextLinksCallback(FirstOnPageEntry& entry, UID page);
+    void SetLimit(int32_t limit) { fLimit = limit; }
+    int16_t IsLinkRun(const UIDRef& story, const DataTagAttribute& tag) override;
+    int32_t ProcessLinkRun(const UIDRef& story) override;
+
+private:
+    FirstOnPageEntry& fEntry;
+    UID fPage;
+    std::string fOwnerName;
+    int32_t fLimit = 0;
     VariableLinkInfo fLink;
     std::string fLinkName;
 };

@@ -25,7 +25,7 @@
 #include "host/doc/UIDRef.h"
 #include "main/merge/FrameCallback.h"
 #include "main/merge/FrameMergeRun.h"
-#include "main/merge/LinkedFileResolution.h"
+#include "main/document/LinkedFileResolution.h"
 #include "main/merge/TextMergeVisitor.h"
 #include "main/merge/VariableLinkInfo.h"
 

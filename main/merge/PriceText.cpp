@@ -1,6 +1,17 @@
 #include "main/merge/PriceText.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "host/doc/IDataBase.h"
+#include "host/om/HostIDs.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextAttributes.h"
+#include "host/text/TextUtils.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/TextEditPrimitives.h"
 
 namespace {
 
@@ -34,7 +45,150 @@ std::u16string SymbolText(const CurrencyFormat& currency)
     return symbol.GetUTF16();
 }
 
+constexpr const char* kPositionNormal = "0";
+constexpr const char* kPositionSuperscript = "1";
+
+double Fixed(int32_t value) { return value / 65536.0; }
+
+double LimitPriceSize(double size)
+{
+    if (size < kPriceMinimumSize - 0.00000001) return kPriceMinimumSize;
+    if (size > kPriceMaximumSize + 0.00000001) return kPriceMaximumSize;
+    return size;
+}
+
+// A number as an attribute value: the shortest text that reads back as the same number.
+PMString NumberText(double value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return PMString(std::string(buffer, end).c_str());
+}
+
+double AttributeNumber(const AttributeList& attributes, ClassID classID, double fallback)
+{
+    const std::optional<PMString> value = TextAttributes::Value(attributes, classID);
+    if (!value || value->IsEmpty()) return fallback;
+    bool ok = false;
+    const double number = value->GetAsDouble(&ok);
+    return ok && std::isfinite(number) ? number : fallback;
+}
+
+void Sample(ITextModel* model, int32_t position, PriceAttributes& sampled)
+{
+    const AttributeList attributes = TextUtils::EffectiveAttributes(::GetUIDRef(model), position);
+    sampled.pointSize = AttributeNumber(attributes, kTextAttrPointSize, 12);
+    sampled.baselineShift = AttributeNumber(attributes, kTextAttrBaselineShift, 0);
+    sampled.kerning = AttributeNumber(attributes, kTextAttrKerning, 0);
+}
+
+// One attribute over one range, through the host's text-attribute command.
+void ApplyOne(ITextModel* model, int32_t start, int32_t length, ClassID classID, const PMString& value)
+{
+    if (length > 0) ApplyTextAttributesToRange(model, start, length, {TextAttribute{classID, value}});
+}
+
 }  // namespace
+
+void SamplePriceAttributes(ITextModel* model, int32_t runStart, const std::u16string& previousText,
+                           PriceAttributes& sampled)
+{
+    if (!model) return;
+    Sample(model, runStart, sampled);
+    for (size_t i = 0; i < previousText.size(); ++i) {
+        if (IsDigit16(previousText[i]) || IsSeparator(previousText[i])) {
+            Sample(model, runStart + static_cast<int32_t>(i), sampled);
+            return;
+        }
+    }
+}
+
+void ResetPriceAttributes(ITextModel* model, int32_t runStart, int32_t runLength, const PriceAttributes& sampled)
+{
+    if (!model || runLength <= 0) return;
+    ApplyOne(model, runStart, runLength, kTextAttrPointSize, NumberText(sampled.pointSize));
+    ApplyOne(model, runStart, runLength, kTextAttrBaselineShift, NumberText(sampled.baselineShift));
+    ApplyOne(model, runStart, runLength, kTextAttrKerning, NumberText(sampled.kerning));
+    ApplyOne(model, runStart, runLength, kTextAttrPosition, PMString(kPositionNormal));
+    ApplyOne(model, runStart, runLength, kTextAttrUnderline, PMString("0"));
+}
+
+int16_t StylePriceText(ITextModel* model, int32_t runStart, int32_t runLength, const PriceTextRun& run,
+                       const PriceAttributes& sampled, int16_t status)
+{
+    if (status != 0) return status;
+    if (!model || !run.style || !run.enabled || !run.priceFlag || runLength <= 0) return 0;
+    const PriceStyle& style = run.style->priceStyles[std::clamp(run.styleIndex, 0, 2)];
+    const std::u16string text = model->GetText(runStart, runLength).GetUTF16();
+    const int32_t length = static_cast<int32_t>(text.size());
+    const int32_t runEnd = runStart + length;
+    const int32_t trailing = std::min(static_cast<int32_t>(run.trailingText.size()), length);
+
+    // Where the symbol stands: directly after the price (before the trailing text), or first.
+    const std::u16string symbol = SymbolText(style.currency);
+    const int32_t symbolLength = static_cast<int32_t>(symbol.size());
+    bool symbolAfter = false;
+    bool symbolFirst = false;
+    if (style.currency.enable && symbolLength > 0) {
+        const int32_t priceEnd = length - trailing;
+        if (style.currency.insAfter)
+            symbolAfter = priceEnd >= symbolLength && text.compare(static_cast<size_t>(priceEnd - symbolLength),
+                                                                   static_cast<size_t>(symbolLength), symbol) == 0;
+        else
+            symbolFirst = length >= symbolLength && text.compare(0, static_cast<size_t>(symbolLength), symbol) == 0;
+    }
+    const int32_t symbolAfterLength = symbolAfter ? symbolLength : 0;
+
+    double shift = 0;  // the baseline shift sampled at the first digit (cents styling only)
+    if (style.price.format == 3) {
+        const PriceFormat& price = style.price;
+        const int32_t centsEnd = runEnd - trailing - symbolAfterLength;
+        const int32_t centsStart =
+            std::max(runStart, centsEnd - (price.useRadix == 3 || price.useRadix == 4 ? 3 : 2));
+        PriceAttributes digit;
+        Sample(model, std::min(runStart + (symbolFirst ? symbolLength : 0), runEnd - 1), digit);
+        const double size = digit.pointSize;
+        shift = digit.baselineShift;
+        if (centsEnd > centsStart) {
+            if (centsStart - 1 >= runStart)
+                ApplyOne(model, centsStart - 1, 1, kTextAttrKerning, NumberText(Fixed(price.kernCents)));
+            const double centsSize = LimitPriceSize(Fixed(price.specialCents[0]) * size);
+            // From the cents on, the trailing text included.
+            const int32_t end = runEnd - symbolAfterLength;
+            for (int32_t at = centsStart; at < end; ++at) {
+                if (price.specialCentsOn) {
+                    ApplyOne(model, at, 1, kTextAttrPointSize, NumberText(centsSize));
+                    ApplyOne(model, at, 1, kTextAttrBaselineShift,
+                             NumberText(Fixed(price.specialCents[1]) * size + shift));
+                } else {
+                    ApplyOne(model, at, 1, kTextAttrPosition, PMString(kPositionSuperscript));
+                    ApplyOne(model, at, 1, kTextAttrBaselineShift, NumberText(shift));
+                }
+                if (price.underline && at < end - trailing) ApplyOne(model, at, 1, kTextAttrUnderline, PMString("1"));
+            }
+        }
+    }
+
+    if (symbolAfter || symbolFirst) {
+        const CurrencyFormat& currency = style.currency;
+        const int32_t start = symbolFirst ? runStart : runEnd - trailing - symbolLength;
+        const int32_t end = symbolFirst ? runStart + symbolLength : runEnd;
+        const double symbolSize = LimitPriceSize(Fixed(currency.sizeSymbol[0]) * sampled.pointSize);
+        for (int32_t at = start; at < end; ++at) {
+            if (currency.superior) {
+                ApplyOne(model, at, 1, kTextAttrPosition, PMString(kPositionSuperscript));
+            } else if (currency.sizeSymbolOn) {
+                ApplyOne(model, at, 1, kTextAttrPointSize, NumberText(symbolSize));
+                ApplyOne(model, at, 1, kTextAttrBaselineShift,
+                         NumberText(Fixed(currency.sizeSymbol[1]) * symbolSize + shift));
+            }
+        }
+        const int32_t kerned = symbolFirst ? end - 1 : start - 1;
+        if (end > start && kerned >= runStart)
+            ApplyOne(model, kerned, 1, kTextAttrKerning, NumberText(Fixed(currency.kernSymbol)));
+    }
+    return 0;
+}
 
 int16_t FormatPriceText(PriceTextRun& run, int16_t status)
 {

@@ -15,6 +15,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/ISession.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/DataFileSelection.h"
@@ -389,6 +390,7 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     fBarcodeText = 0;
     fSuspendTextSetting = 0;
     fPrice = PriceTextRun();
+    fPriceAttributes = PriceAttributes();
     return 1;
 }
 
@@ -665,6 +667,7 @@ void ORVSPullStoryCallback::ReadPreviousRunText(const UIDRef& story)
     if (!(GetLinkReportListState().options.collecting || fStyle) || !fPreviousText.empty()) return;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     fPreviousText = TextOf(model, fPendingStart, fPendingLength - fThreadEnd);
+    if (fStyle && model) SamplePriceAttributes(model, fPendingStart, fPreviousText, fPriceAttributes);
 }
 
 int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t status)
@@ -718,6 +721,8 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
     }
 
     PMString text = ValueText(fValue, fValueLength, fValueUTF8 == 1 && fBarcodeText == 0);
+    // The price styling of the previous record does not stay on the run.
+    if (fStyle && !fAssetPass) ResetPriceAttributes(model, fPendingStart, runLength, fPriceAttributes);
     int16_t markupKind = fLink ? fLink->importFilter : 0;
     int16_t encoding = kMarkupEncodingUTF8;
     const bool isFile = fLink && fLink->isafile;
@@ -814,7 +819,8 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
     if (status != 0) return status;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     const bool enabled = GetMergePrefsState().productMode == kPricingProductMode || GetMergePrefs().priceStylesInMergeMode;
-    if (model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty()) {
+    const bool priced = model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty();
+    if (priced) {
         fPrice = PriceTextRun();
         fPrice.text = PMString(fNewText);
         fPrice.style = fStyle;
@@ -835,6 +841,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
         const int32_t length = fPendingLength - fThreadEnd - 1;
         if (length > 0) HighlightMergedText(model, fPendingStart + 1, length);
     }
+    if (priced) status = StylePriceText(model, fPendingStart, fPendingLength - fThreadEnd, fPrice, fPriceAttributes, status);
     return status;
 }
 
@@ -922,8 +929,16 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
     MergeRunContext& run = GetMergeRunContext();
-    if (InterfacePtr<IGraphicFrameData> frame(fCurrentItem, IID_IGRAPHICFRAMEDATA); frame && frame->IsTextFrame())
-        run.recomposeAfterPass = 1;
+    // The document is recomposed after the pass when the text behind the current item's text frame no longer
+    // matches its composition. The walk's current item is the column holder that shows the run; the text frame
+    // is the spline that owns it.
+    UIDRef textFrame;
+    GetOwningGraphicFrame(textFrame, fCurrentItem, 1);
+    if (InterfacePtr<IGraphicFrameData> frame(textFrame, IID_IGRAPHICFRAMEDATA); frame && frame->IsTextFrame()) {
+        const UID shown = TextUtils::StoryOfFrame(textFrame.GetDataBase(), textFrame.GetUID());
+        if (shown != kInvalidUID && TextComposer::NeedsComposition(UIDRef(textFrame.GetDataBase(), shown)))
+            run.recomposeAfterPass = 1;
+    }
     int16_t overset = 0;
     if (RecomposeStoryToEnd(model, 1, overset) == kSuccess && overset != 0) {
         if (fMergeKind == kMergeKindJob)

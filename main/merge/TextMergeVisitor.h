@@ -156,4 +156,5 @@ private:
     int16_t fAbortWord = 0;           // the walk's abort word of page-item visits           // the run's value is UTF-8 (the data source's flag, as the rules left it)
     uint8_t fRunDeleted = 0;
     PriceTextRun fPrice;
+    PriceAttributes fPriceAttributes;  // sampled from the run's text before the merge
 };

@@ -257,7 +257,7 @@ TEST_F(TextComposerTest, AlignmentPlacesAndJustificationWidensTheLines)
     }
 }
 
-TEST_F(TextComposerTest, TrackingScaleAndBaselineShiftChangeTheGlyphs)
+TEST_F(TextComposerTest, TrackingKerningScalePositionAndBaselineShiftChangeTheGlyphs)
 {
     const double a = Advance();
     struct Case {
@@ -276,6 +276,13 @@ TEST_F(TextComposerTest, TrackingScaleAndBaselineShiftChangeTheGlyphs)
         {"horizontal scale of 50 % halves the advances", {Attr(kTextAttrHorizontalScale, "50")}, a / 2, 0.5, 0,
          "abcdefghijkl\r"},
         {"baseline shift raises the run", {Attr(kTextAttrBaselineShift, "3")}, a, 1, 3, "abcdefghij|kl\r"},
+        {"kerning of 100 thousandths after each character widens it as tracking does",
+         {Attr(kTextAttrKerning, "100")}, a + 1, 1, 0, "abcdefghi|jkl\r"},
+        {"superscript sets 58.3 % of the size, 33.3 % of it up", {Attr(kTextAttrPosition, "1")}, a * 0.583, 1, 3.33,
+         "abcdefghijkl\r"},
+        {"subscript sets it as far down", {Attr(kTextAttrPosition, "2")}, a * 0.583, 1, -3.33, "abcdefghijkl\r"},
+        {"superscript on a shifted run adds its raise", {Attr(kTextAttrPosition, "1"), Attr(kTextAttrBaselineShift, "1")},
+         a * 0.583, 1, 4.33, "abcdefghijkl\r"},
     };
     for (const Case& c : cases) {
         DocumentBuilder b;

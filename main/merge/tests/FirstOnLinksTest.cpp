@@ -7,10 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "host/om/HostIDs.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/merge/tests/LinkRunTestSupport.h"
 
 namespace {
 
@@ -102,7 +107,98 @@ protected:
                   1);
         return frame;
     }
+    // A tagged run of a story: the characters [start, start + length) carry a link of the current mode.
+    struct TextLink {
+        int32_t start;
+        int32_t length;
+        std::string name;
+        std::string key;
+    };
+    // A story threaded through the text frames, set in a monospaced face of 10 points, with its link runs.
+    UIDRef LinkedStory(DocumentBuilder& b, const std::string& text, const std::vector<UIDRef>& frames,
+                       const std::vector<TextLink>& links)
+    {
+        UIDRef story;
+        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text.c_str()), &story), kSuccess);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, model->TotalLength(),
+                                                         {TextAttribute{kTextAttrFontFamily, PMString("DejaVu Sans Mono")},
+                                                          TextAttribute{kTextAttrPointSize, PMString("10")}}),
+                  kSuccess);
+        std::vector<UID> uids;
+        for (const UIDRef& frame : frames) uids.push_back(frame.GetUID());
+        EXPECT_EQ(TextCmdUtils::ThreadFrames(story, uids), kSuccess);
+        for (const TextLink& link : links) TagLinkRun(story, link.start, link.length, Link(link.name, link.key));
+        return story;
+    }
+    static UIDRef TextFrame(DocumentBuilder& b, const UIDRef& page, const PMRect& box)
+    {
+        return b.Frame(page, box, IGraphicFrameData::FrameType::kTextFrame);
+    }
 };
+
+TEST_F(FirstOnTrackerTest, TextLinksCountWhereTheirTextIsComposed)
+{
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    setup.pagesPerSpread = 2;
+    DocumentBuilder b(setup);
+    // The right page of a spread, in its own coordinates: a frame link at (300, 30), and a text frame at (100, 50)
+    // whose first line holds "Item" (key "line1") and "Other" twice (left and right), its second line "Item"
+    // again (key "line2"). Text and frames are compared in the page's coordinates, neither the spread's (where
+    // the text would lie right of the frame) nor the text frame's own (where the text would lie above it).
+    LinkedFrame(b, b.Page(1), 300, 30, "Item", "frame");
+    const UIDRef text = TextFrame(b, b.Page(1), {100, 50, 280, 250});
+    LinkedStory(b, "ab cd ef\rgh", {text},
+                {{0, 2, "Item", "line1"}, {3, 2, "Other", "left"}, {6, 2, "Other", "right"}, {9, 2, "Item", "line2"}});
+    FirstOnLinkTracker tracker(b.Document());
+    struct Case {
+        int32_t t, f;
+        const char* name;
+        const char* key;  // by the layout: the frame's top 30 and left 300 against the text's top 50 and left 100
+    };
+    const Case kCases[] = {
+        {0, 0, "Item", "frame"},   // topmost: the frame above the text frame
+        {3, 0, "Item", "line2"},   // bottommost: the second line of text
+        {0, 1, "Item", "line1"},   // leftmost, then topmost: both lines start at 100; the first is higher
+        {1, 1, "Item", "line2"},   // leftmost, then bottommost
+        {2, 1, "Item", "frame"},   // rightmost
+        {0, 0, "Other", "left"},   // one line: the left one
+        {1, 0, "Other", "right"},  // topmost, then rightmost
+        {0, 0, "", "frame"},
+        {3, 0, "", "line2"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.t) + "," + std::to_string(c.f) + " " + c.name);
+        VariableLinkInfo out;
+        ASSERT_TRUE(tracker.FindFirstOnPage(1, c.t, c.f, c.name, out));
+        EXPECT_EQ(KeyOf(out), c.key);
+    }
+}
+
+TEST_F(FirstOnTrackerTest, ARunCountsInTheFrameWhereItBeginsAndOversetTextNotAtAll)
+{
+    DocumentSetup setup;
+    setup.pageCount = 3;
+    DocumentBuilder b(setup);
+    // One line fits in each of the two threaded frames (page 0, then page 1): "ab" with the run that goes on to
+    // "cd" on page 1, then "ef" of its own on page 1.
+    const UIDRef first = TextFrame(b, b.Page(0), {0, 0, 200, 15});
+    const UIDRef second = TextFrame(b, b.Page(1), {0, 0, 200, 15});
+    LinkedStory(b, "ab\rcd ef", {first, second}, {{0, 5, "Item", "p0"}, {6, 2, "Item", "p1"}});
+    // Page 2: a frame too small for its second line, whose run is overset.
+    const UIDRef small = TextFrame(b, b.Page(2), {0, 0, 200, 15});
+    LinkedStory(b, "gh\rij", {small}, {{0, 2, "Item", "p2"}, {3, 2, "Gone", "overset"}});
+    FirstOnLinkTracker tracker(b.Document());
+    VariableLinkInfo out;
+    ASSERT_TRUE(tracker.FindFirstOnPage(0, 3, 0, "Item", out));
+    EXPECT_EQ(KeyOf(out), "p0");
+    ASSERT_TRUE(tracker.FindFirstOnPage(1, 0, 0, "Item", out));
+    EXPECT_EQ(KeyOf(out), "p1") << "the run that began on page 0 does not count on page 1";
+    ASSERT_TRUE(tracker.FindFirstOnPage(2, 0, 0, "", out));
+    EXPECT_EQ(KeyOf(out), "p2");
+    EXPECT_FALSE(tracker.FindFirstOnPage(2, 0, 0, "Gone", out)) << "overset text has no position";
+}
 
 TEST_F(FirstOnTrackerTest, PagesAreExaminedOnceAndSpreadsAreFilled)
 {

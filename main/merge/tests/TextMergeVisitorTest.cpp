@@ -21,6 +21,8 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "main/foundation/Alerts.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
+#include "host/text/TextUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
@@ -35,6 +37,7 @@
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"
+#include "main/merge/tests/LinkRunTestSupport.h"
 #include "main/merge/VariableLinkInfo.h"
 
 namespace {
@@ -155,16 +158,20 @@ protected:
         Put(info.ruleName, piece.rule);
         Put(info.styleName, piece.style);
         info.locked = piece.locked ? 1 : 0;
-        Ptr blob = nullptr;
-        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-        TagLabelKey label;
-        FillTagLabelKey(label, GetMergePrefsState().productMode);
-        const auto tag = CreateDataTagAttribute(label.table, label.key, label.field, label.value,
-                                                reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
-                                                story.GetDataBase(), GetMergePrefsState().productMode);
-        MemDisposePtr(blob);
-        ASSERT_TRUE(tag.has_value());
-        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, start, length, {tag->ToTextAttribute()}), kSuccess);
+        TagLinkRun(story, start, length, info);
+    }
+    // The story merged with the text frame that shows it as the current item.
+    static void MergeInFrame(const UIDRef& story, const UIDRef& frame)
+    {
+        int16_t merged = 0;
+        int16_t answers[3] = {1, 1, 0};
+        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr, 0,
+                                      nullptr, 0);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        int32_t start = 0;
+        int32_t length = model->TotalLength();
+        int16_t abort = 0;
+        visitor.VisitStory(story, start, length, frame, &abort);
     }
     // The story's text without its final paragraph end.
     static std::string TextOf(const UIDRef& story)
@@ -428,6 +435,157 @@ TEST_F(TextMergeTest, PriceStylesFormatMergedPrices)
     EXPECT_EQ(Merge(NewStory(story)), "Now EUR 12,99 only") << "pricing mode always formats";
 }
 
+// Each character of the range with the attributes the price styling sets: "c(size,shift)" with "^" for
+// superscript, "_" for underline and "k" with a kerning other than 0.
+std::string PriceStyleDump(const UIDRef& story, int32_t start, int32_t length)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    const auto number = [](const AttributeList& list, ClassID id) {
+        const auto value = TextAttributes::Value(list, id);
+        return value ? value->GetUTF8String() : std::string("0");
+    };
+    std::string dump;
+    for (int32_t at = start; at < start + length; ++at) {
+        const AttributeList list = TextUtils::EffectiveAttributes(story, at);
+        dump += model->GetText(at, 1).GetUTF8String() + "(" + number(list, kTextAttrPointSize) + "," +
+                number(list, kTextAttrBaselineShift);
+        if (number(list, kTextAttrPosition) == "1") dump += "^";
+        if (number(list, kTextAttrUnderline) == "1") dump += "_";
+        if (number(list, kTextAttrKerning) != "0") dump += "k" + number(list, kTextAttrKerning);
+        dump += ")";
+    }
+    return dump;
+}
+
+TEST_F(TextMergeTest, PriceStylesSetThePartsOfAPriceThroughTextAttributes)
+{
+    UseData({"Key", "Price"}, "K1,12.99\r\nK2,12.99 each\r\nK3,$12.99\r\n");
+    AddLink("Price", "Price");
+    bool outOfMemory = false;
+    StyleRecord* style = InsertNewStyleRecord(fSet, fDefinition, P("Euro").data(), &outOfMemory);
+    ASSERT_NE(style, nullptr);
+    GetMergePrefs().priceStylesInMergeMode = 1;
+    GetMergePrefs().separateTrailingPriceText = 1;
+    constexpr int32_t kHalf = 32768;  // 0.5 in 16.16
+    constexpr int32_t kQuarter = 16384;
+    constexpr auto kDollarsWithASuperiorSymbolFirst = [](PriceStyle& p) {
+        p.price.format = 1;
+        p.currency.enable = 1;
+        Put(p.currency.symbol, "$");
+        p.currency.superior = 1;
+    };
+    // "Now <<p>> only" set in 20 points, its link of the record.
+    const auto priceStory = [this](const char* key) {
+        const UIDRef story = NewStory({{"Now "}, {"<<p>>", "Price", key, "Euro"}, {" only"}});
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, model->TotalLength() - 1,
+                                                         {TextAttribute{kTextAttrPointSize, PMString("20")}}),
+                  kSuccess);
+        return story;
+    };
+    struct Case {
+        const char* why;
+        const char* key;
+        void (*setUp)(PriceStyle&);
+        const char* dump;  // by hand from the 20-point text: sizes and shifts are fractions of 20 points
+    };
+    const Case kCases[] = {
+        {"cents at half the size, raised by a quarter of it", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.specialCentsOn = 1;
+             p.price.specialCents[0] = kHalf;
+             p.price.specialCents[1] = kQuarter;
+         },
+         "1(20,0)2(20,0)9(10,5)9(10,5)"},
+        {"a comma for the separator, the two cents superscript", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.useRadix = 2;
+         },
+         "1(20,0)2(20,0),(20,0)9(20,0^)9(20,0^)"},
+        {"the separator styled with the cents", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.useRadix = 4;
+         },
+         "1(20,0)2(20,0),(20,0^)9(20,0^)9(20,0^)"},
+        {"cents below 2 points take 2", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.specialCentsOn = 1;
+             p.price.specialCents[0] = 3277;  // 0.05 of 20 points
+         },
+         "1(20,0)2(20,0)9(2,0)9(2,0)"},
+        {"cents above 720 points take 720", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.specialCentsOn = 1;
+             p.price.specialCents[0] = 40 * 65536;
+         },
+         "1(20,0)2(20,0)9(720,0)9(720,0)"},
+        {"the cents underlined, the trailing text styled but not underlined", "K2",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.underline = 1;
+         },
+         "1(20,0)2(20,0)9(20,0^_)9(20,0^_) (20,0^)e(20,0^)a(20,0^)c(20,0^)h(20,0^)"},
+        {"kerning before the cents, in thousandths of an em", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 3;
+             p.price.kernCentsOn = 1;
+             p.price.kernCents = 50 * 65536;
+         },
+         "1(20,0)2(20,0k50)9(20,0^)9(20,0^)"},
+        {"a symbol first, superscript", "K1", kDollarsWithASuperiorSymbolFirst, "$(20,0^)1(20,0)2(20,0)"},
+        {"a symbol after the price, sized and shifted, kerned before it", "K1",
+         [](PriceStyle& p) {
+             p.price.format = 1;
+             p.currency.enable = 1;
+             Put(p.currency.symbol, "EUR");
+             p.currency.insAfter = 1;
+             p.currency.sizeSymbolOn = 1;
+             p.currency.sizeSymbol[0] = kHalf;
+             p.currency.sizeSymbol[1] = kHalf;
+             p.currency.kernSymbolOn = 1;
+             p.currency.kernSymbol = 20 * 65536;
+         },
+         "1(20,0)2(20,0k20)E(10,5)U(10,5)R(10,5)"},
+        {"a symbol already there is styled, not added again", "K3", kDollarsWithASuperiorSymbolFirst,
+         "$(20,0^)1(20,0)2(20,0)"},
+        {"no price format: the price is not styled", "K1", [](PriceStyle&) {},
+         "1(20,0)2(20,0).(20,0)9(20,0)9(20,0)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::memset(style->priceStyles, 0, sizeof style->priceStyles);
+        style->checkPrice = 0;
+        c.setUp(style->priceStyles[0]);
+        const UIDRef story = priceStory(c.key);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        Merge(story);
+        const int32_t runLength = model->TotalLength() - 1 - 4 - 5;
+        EXPECT_EQ(PriceStyleDump(story, 4, runLength), c.dump);
+    }
+
+    // Merged again with a style that sets nothing, the run takes back the formatting of its first digit: the
+    // superscript of the symbol that began it (and that the new text would take over) does not remain.
+    std::memset(style->priceStyles, 0, sizeof style->priceStyles);
+    kDollarsWithASuperiorSymbolFirst(style->priceStyles[0]);
+    const UIDRef story = priceStory("K1");
+    EXPECT_EQ(Merge(story), "Now $12 only");
+    EXPECT_EQ(PriceStyleDump(story, 4, 3), "$(20,0^)1(20,0)2(20,0)");
+    std::memset(style->priceStyles, 0, sizeof style->priceStyles);
+    EXPECT_EQ(Merge(story), "Now 12.99 only");
+    EXPECT_EQ(PriceStyleDump(story, 4, 5), "1(20,0)2(20,0).(20,0)9(20,0)9(20,0)");
+    // Outside pricing mode without the switch nothing is formatted or styled.
+    GetMergePrefs().priceStylesInMergeMode = 0;
+    style->priceStyles[0].price.format = 3;
+    style->priceStyles[0].price.specialCentsOn = 0;
+    EXPECT_EQ(Merge(story), "Now 12.99 only");
+    EXPECT_EQ(PriceStyleDump(story, 4, 5), "1(20,0)2(20,0).(20,0)9(20,0)9(20,0)");
+}
+
 TEST_F(TextMergeTest, TaggedTextValuesAreImported)
 {
     UseData({"Key", "Body"}, "K1,<ASCII-WIN><cs:18>Big<cs:> deal\r\n");
@@ -465,6 +623,8 @@ TEST_F(TextMergeTest, FileValuesReachOnlyTheDocumentFolderAndTheSearchPath)
     const std::string assets = (root / "assets").string();
     std::memcpy(fDefinition->searchPath, assets.c_str(), assets.size() + 1);
     GetMergePrefs().missingFileQuestionSwitch = 0;
+    // The data file lies beside the file kept outside: its folder is searched only when asked for, below.
+    GetMergePrefs().searchPathSwitches[0] = 0;
 
     fBuilder = std::make_unique<DocumentBuilder>();
     InterfacePtr<IDocument> document(fBuilder->Document(), IID_IDOCUMENT);
@@ -498,6 +658,11 @@ TEST_F(TextMergeTest, FileValuesReachOnlyTheDocumentFolderAndTheSearchPath)
     // Without the search the search path is no place to read from.
     fDefinition->pictureSearchOn = 0;
     EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K8"}, {"]"}})), "[<<f>>]");
+    // Text files are looked for where pictures are: with the data file's folder searched, the file beside the
+    // data file is in reach, by name or by its path; ".." still leads nowhere.
+    GetMergePrefs().searchPathSwitches[0] = 1;
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K3"}, {"]"}})), "[SECRET]");
+    EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K2"}, {"]"}})), "[<<f>>]");
 }
 
 TEST_F(TextMergeTest, AMissingFileAsksWhenTheRunMayAsk)
@@ -644,6 +809,83 @@ TEST_F(TextMergeTest, FirstOnLinksWaitForTheSecondPass)
     firstOn.pass = 1;
     EXPECT_EQ(Merge(story), "[nomatch] Bo");
     EXPECT_EQ(firstOn.linkCount, 2);
+}
+
+TEST_F(TextMergeTest, AFirstOnTextLinkTakesTheKeyOfTheTextOccurrenceItsOrderFinds)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    ExtractionRecord* first = AddLink("FirstName", "Name");
+    first->magicKey[0] = 1;
+    Put(first->magicKeyText, "Name");
+    // Page 0: a header frame above a body frame whose first line holds the link of record K2 (left) and K1 (right),
+    // its second line K1 again.
+    fBuilder = std::make_unique<DocumentBuilder>();
+    const UIDRef page = fBuilder->Page(0);
+    const UIDRef headerFrame = fBuilder->Frame(page, {0, 0, 300, 40}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef bodyFrame = fBuilder->Frame(page, {0, 100, 300, 300}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef header = NewStory({{"<<f>>", "FirstName", "x"}});
+    const UIDRef body = NewStory({{"<<a>>", "Name", "K2"}, {" "}, {"<<b>>", "Name", "K1"}, {"\r"}, {"<<c>>", "Name", "K1"}});
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(header, {headerFrame.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(body, {bodyFrame.GetUID()}), kSuccess);
+    struct Case {
+        int16_t corner;
+        int16_t axis;
+        const char* merged;  // the name of the record whose key the order finds
+    };
+    const Case kCases[] = {
+        {0, 0, "Bo"},    // topmost, then leftmost: K2
+        {1, 0, "Anna"},  // topmost, then rightmost: K1 on the first line
+        {2, 0, "Anna"},  // bottommost: the second line
+        {0, 1, "Bo"},    // leftmost, then topmost: K2 begins the first line
+    };
+    FirstOnState& firstOn = GetFirstOnState();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.corner) + "," + std::to_string(c.axis));
+        first->magicKey[1] = c.corner;
+        first->magicKey[2] = c.axis;
+        FirstOnLinkTracker tracker(fBuilder->Document());
+        firstOn.Reset();
+        firstOn.tracker = &tracker;
+        MergeInFrame(header, headerFrame);
+        MergeInFrame(body, bodyFrame);
+        EXPECT_EQ(TextOf(body), "Bo Anna\rAnna");
+        ASSERT_EQ(firstOn.linkCount, 1) << "the first pass met the first-on link";
+        firstOn.pass = 1;
+        firstOn.linkCount = 0;
+        MergeInFrame(header, headerFrame);
+        EXPECT_EQ(TextOf(header), c.merged);
+        EXPECT_EQ(firstOn.linkCount, 1);
+        firstOn.Reset();
+    }
+}
+
+TEST_F(TextMergeTest, TheDocumentIsRecomposedAfterThePassOnlyWhenMergedTextChanged)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    ExtractionRecord* locked = AddLink("Locked", "Name");
+    locked->locked = 1;
+    fBuilder = std::make_unique<DocumentBuilder>();
+    struct Case {
+        const char* why;
+        const char* link;
+        uint8_t recompose;
+    };
+    const Case kCases[] = {
+        {"a locked link leaves the composed text as it was", "Locked", 0},
+        {"a merged value changes it", "Name", 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), {0, 0, 300, 100}, IGraphicFrameData::FrameType::kTextFrame);
+        const UIDRef story = NewStory({{"Dear "}, {"<<n>>", c.link}});
+        ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+        ASSERT_NE(TextComposer::GetComposition(story), nullptr);
+        GetMergeRunContext().recomposeAfterPass = 0;
+        MergeInFrame(story, frame);
+        EXPECT_EQ(GetMergeRunContext().recomposeAfterPass, c.recompose);
+    }
 }
 
 TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)

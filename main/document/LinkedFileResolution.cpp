@@ -1,11 +1,15 @@
-#include "main/merge/LinkedFileResolution.h"
+#include "main/document/LinkedFileResolution.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <system_error>
 
-#include "main/document/LinkedTextFile.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/om/InterfacePtr.h"
+
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/MergePrefs.h"
@@ -147,6 +151,15 @@ void Found(LinkedFileAnswer& answer, const fs::path& path, bool ownFile)
 }
 
 }  // namespace
+
+IDFile GetDocumentFolder(IDataBase* db)
+{
+    if (!db) return IDFile();
+    InterfacePtr<IDocument> document(LayoutUtils::GetDocumentRef(db), IID_IDOCUMENT);
+    if (!document) return IDFile();
+    const IDFile file = document->GetFile();
+    return file.IsEmpty() ? IDFile() : file.GetParent();
+}
 
 int16_t LinkedFileKindOfName(const std::string& name)
 {

@@ -1,5 +1,6 @@
-// Finding the file that a record value names for a picture, PDF, document or article link. A value is a file
-// name, a path relative to the document ("./..."), an absolute path or a URL. Names are looked for in the
+// Finding the file that a record value names: for a picture, PDF, document or article link of a frame, and for a
+// text link whose value names a text file (LinkedTextFile.h); both go through ResolveLinkedFile. A value is a
+// file name, a path relative to the document ("./..."), an absolute path or a URL. Names are looked for in the
 // document's folder, the data file's folder, the record definition's picture search folder and the global
 // search folders of the preferences, in that order, each where its switch is on.
 //
@@ -14,9 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
 
+class IDataBase;
 struct RecordDefinition;
+
+// The folder of the document the database belongs to; empty when the document was never saved.
+IDFile GetDocumentFolder(IDataBase* db);
 
 // The folders a value may be resolved in, in search order.
 struct LinkedFileSearch {

@@ -1,6 +1,6 @@
 // Finding the file a record value names: the search order of the folders, the forms of a value, and that no value
 // reaches a file outside the allowed folders (".." steps, absolute paths, symbolic links).
-#include "main/merge/LinkedFileResolution.h"
+#include "main/document/LinkedFileResolution.h"
 
 #include <gtest/gtest.h>
 
