@@ -11,6 +11,7 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
+#include "host/doc/IFrameFittingSettings.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/LayoutEdits.h"
@@ -40,6 +41,7 @@ protected:
         const UIDRef masterFrame = b.Frame(b.MasterPage(0, 0), {36, 36, 576, 72}, FrameType::kTextFrame);
         InterfacePtr<IMasterOverride>(masterFrame, IID_IMASTEROVERRIDE)->SetKeptFromOverride(true);
         const UIDRef photo = b.Frame(b.Page(0), {72, 72, 300, 300}, FrameType::kGraphicFrame, "Pictures");
+        InterfacePtr<IFrameFittingSettings>(photo, IID_IFRAMEFITTINGSETTINGS)->Set({4, {1.5, 2, 3, 4}, 2, 1});
         const UIDRef left = b.Frame(b.Page(1), {10, 10, 20, 20});
         const UIDRef right = b.Frame(b.Page(1), {30, 10, 40.5, 20.25}, FrameType::kPath);
         b.Group({left, right});
@@ -72,6 +74,7 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     EXPECT_NE(before.find("data 0x7E1011(20)"), std::string::npos) << before;        // 4 + "photo of the sea"
     EXPECT_NE(before.find("workspace-data 0x7E1012(18)"), std::string::npos) << before;  // 4 + "workspace note"
     EXPECT_NE(before.find("kept-from-override"), std::string::npos) << before;
+    EXPECT_NE(before.find("fitting 4 crop 1.5 2 3 4 empty 2 auto 1"), std::string::npos) << before;
     // The file names the flag of the one item that has it.
     const std::string text = ReadText(path);
     const std::string flagMember = "\"keptFromOverride\":true";
