@@ -276,6 +276,7 @@ public:
     }
     FrameFittingSettings Get() const override { return fSettings; }
     void Set(const FrameFittingSettings& settings) override { SetField(fSettings, settings); }
+    bool OmittedFromFile() const override { return fSettings == FrameFittingSettings(); }
 
 private:
     FrameFittingSettings fSettings;

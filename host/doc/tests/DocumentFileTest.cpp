@@ -81,6 +81,10 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     const size_t flag = text.find(flagMember);
     ASSERT_NE(flag, std::string::npos);
     EXPECT_EQ(text.find("keptFromOverride", flag + flagMember.size()), std::string::npos);
+    // Fitting settings are written for the one frame that does not keep the defaults.
+    const size_t fitting = text.find("\"fitting\":");
+    ASSERT_NE(fitting, std::string::npos);
+    EXPECT_EQ(text.find("\"fitting\":", fitting + 1), std::string::npos);
     ASSERT_EQ(Files()->Close(document), kSuccess);
 
     const UIDRef reopened = Open(path);
