@@ -4,7 +4,7 @@
 // poppler into a recording (the limit of this drawing stack: no layout walk, no hooks, no finishing pass). Reports
 // pages per second of both, their ratio (export_ratio: ours over raw cairo; the goal is 0.7 or more), both file
 // sizes and how many pictures each file holds (the picture placed on every page is stored once). The stories are
-// composed before either is timed. Both drawings run once untimed and then three times in turn (once each in
+// composed before either is timed. Both drawings run once untimed and then five times in turn (once each in
 // quick mode); the fastest time of each is compared, and first_round_ratio gives the untimed round's ratio.
 //
 //   build/bin/veldspinner_bench --benchmark_filter=Export
@@ -225,7 +225,7 @@ void BM_ExportPDFAgainstRawCairo(benchmark::State& state)
     // One round runs both drawings, ours first. The first round is not compared (the libraries load their code
     // and tables and the heap grows in it, which a long export pays once); then the fastest of the timed rounds
     // of each counts, which keeps the other work of a busy machine out of the comparison as far as it can be.
-    const int rounds = BenchQuick() ? 1 : 3;
+    const int rounds = BenchQuick() ? 1 : 5;
     for (auto _ : state) {
         double ours = 0, raw = 0, firstOurs = 0, firstRaw = 0;
         ExportReport report;

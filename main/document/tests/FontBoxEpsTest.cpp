@@ -37,6 +37,17 @@ protected:
     void ConfigureHost(HostOptions& options) override { options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory")); }
     ScratchFolder scratch{"fontbox"};
     std::string At(const std::string& name) const { return scratch.Path() + "/" + name; }
+    // The page exported as the font box EPS, with a "fonts" folder made for what is cut out of it; empty when the
+    // export failed.
+    std::string ExportedEps(const UIDRef& document, UID page)
+    {
+        Ptr path = nullptr;
+        if (ExportFontBoxEPS(document, page, &path) != kSuccess || !path) return {};
+        const std::string eps(path);
+        MemDisposePtr(path);
+        fs::create_directory(At("fonts"));
+        return eps;
+    }
     // The extraction's entries as "name|file|status" lines.
     static std::vector<std::string> Entries(const FontResourceEntry* head)
     {
@@ -234,11 +245,8 @@ TEST_F(FontBoxEpsTest, TheFontsOfAnExportedFontBoxAreCutOut)
     ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 2, 1, {{kTextAttrFontFamily, PMString("DejaVu Serif")}}),
               kSuccess);
     ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
-    Ptr path = nullptr;
-    ASSERT_EQ(ExportFontBoxEPS(b.Document(), b.Page(0).GetUID(), &path), kSuccess);
-    const std::string eps(path);
-    MemDisposePtr(path);
-    fs::create_directory(At("fonts"));
+    const std::string eps = ExportedEps(b.Document(), b.Page(0).GetUID());
+    ASSERT_FALSE(eps.empty());
     FontResourceEntry* head = nullptr;
     int32_t count = 0;
     ASSERT_EQ(ExtractFontResources(eps.c_str(), At("fonts").c_str(), nullptr, &head, true, &count), 0);
@@ -371,11 +379,8 @@ TEST_F(FontBoxCollectionTest, TheExportedFontBoxCarriesEveryFont)
     int32_t added = 0;
     ASSERT_EQ(CollectFontsOnFontBox(b.Document(), &page, &added), kSuccess);
     ASSERT_EQ(added, 3);
-    Ptr path = nullptr;
-    ASSERT_EQ(ExportFontBoxEPS(b.Document(), page, &path), kSuccess);
-    const std::string eps(path);
-    MemDisposePtr(path);
-    fs::create_directory(At("fonts"));
+    const std::string eps = ExportedEps(b.Document(), page);
+    ASSERT_FALSE(eps.empty());
     FontResourceEntry* head = nullptr;
     int32_t count = 0;
     ASSERT_EQ(ExtractFontResources(eps.c_str(), At("fonts").c_str(), nullptr, &head, true, &count), 0);
