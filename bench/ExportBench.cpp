@@ -4,7 +4,8 @@
 // poppler into a recording (the limit of this drawing stack: no layout walk, no hooks, no finishing pass). Reports
 // pages per second of both, their ratio (export_ratio: ours over raw cairo; the goal is 0.7 or more), both file
 // sizes and how many pictures each file holds (the picture placed on every page is stored once). The stories are
-// composed before either is timed.
+// composed before either is timed. Both drawings run once untimed and then five times in turn (once each in
+// quick mode); the fastest time of each is compared, and first_round_ratio gives the untimed round's ratio.
 //
 //   build/bin/veldspinner_bench --benchmark_filter=Export
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=Export   (20 pages)
@@ -17,6 +18,7 @@
 #include <poppler.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -220,16 +222,32 @@ void BM_ExportPDFAgainstRawCairo(benchmark::State& state)
     for (const UIDRef& frame : pictureFrames) pictures.Append(frame.GetUID());
     PlaceUtils::FitContent(PlaceUtils::FitOperation::kContentProportionally, pictures);
     const std::filesystem::path path = BenchFolder() / "export-bench.pdf";
+    // One round runs both drawings, ours first. The first round is not compared (the libraries load their code
+    // and tables and the heap grows in it, which a long export pays once); then the fastest of the timed rounds
+    // of each counts, which keeps the other work of a busy machine out of the comparison as far as it can be.
+    const int rounds = BenchQuick() ? 1 : 5;
     for (auto _ : state) {
-        auto start = Clock::now();
+        double ours = 0, raw = 0, firstOurs = 0, firstRaw = 0;
         ExportReport report;
-        if (ExportPDF(document, {}, path.string(), {}, &report) != kSuccess) return FailBench(state, "export: " + report.message);
-        const double ours = SecondsSince(start);
-        start = Clock::now();
-        const std::string rawPdf = DrawRaw(pages, 612, 792, png, placedPdf);
-        const double raw = SecondsSince(start);
+        std::string rawPdf;
+        for (int round = 0; round <= rounds; ++round) {
+            auto start = Clock::now();
+            report = {};
+            if (ExportPDF(document, {}, path.string(), {}, &report) != kSuccess) return FailBench(state, "export: " + report.message);
+            const double oursNow = SecondsSince(start);
+            start = Clock::now();
+            rawPdf = DrawRaw(pages, 612, 792, png, placedPdf);
+            const double rawNow = SecondsSince(start);
+            if (round == 0) {
+                firstOurs = oursNow;
+                firstRaw = rawNow;
+            } else {
+                ours = round == 1 ? oursNow : std::min(ours, oursNow);
+                raw = round == 1 ? rawNow : std::min(raw, rawNow);
+            }
+        }
         // The finishing pass alone (document information, metadata, rewriting), over the raw file.
-        start = Clock::now();
+        auto start = Clock::now();
         std::string finished, problem;
         PdfFinishing finishing;
         finishing.title = "bench";
@@ -239,6 +257,7 @@ void BM_ExportPDFAgainstRawCairo(benchmark::State& state)
         state.counters["export_pages_per_s"] = pageCount / ours;
         state.counters["raw_pages_per_s"] = pageCount / raw;
         state.counters["export_ratio"] = raw / ours;
+        state.counters["first_round_ratio"] = firstRaw / firstOurs;
         state.counters["export_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
         state.counters["raw_MB"] = static_cast<double>(rawPdf.size()) / 1e6;
         if (!report.warnings.empty()) return FailBench(state, "placed content left out: " + report.warnings.front());

@@ -33,7 +33,8 @@ constexpr InterfaceEntry kPageItemInterfaces[] = {
     {IID_IPAGEITEMADORNMENTLIST, kPageItemAdornmentListImpl},
 };
 constexpr InterfaceEntry kSplineItemInterfaces[] = {
-    {IID_IGRAPHICATTRIBUTES, kGraphicAttributesImpl}, {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl}};
+    {IID_IGRAPHICATTRIBUTES, kGraphicAttributesImpl}, {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl},
+    {IID_IFRAMEFITTINGSETTINGS, kFrameFittingSettingsImpl}};
 constexpr InterfaceEntry kGroupItemInterfaces[] = {{IID_IGEOMETRY, kGroupGeometryImpl}};
 constexpr InterfaceEntry kMultiColumnItemInterfaces[] = {
     {IID_IPMPERSIST, kPMPersistImpl}, {IID_IHIERARCHY, kHierarchyImpl},

@@ -12,6 +12,7 @@
 #include "host/doc/IGraphicAttributes.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
+#include "host/doc/IFrameFittingSettings.h"
 #include "host/doc/ILockPosition.h"
 #include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/IMasterOverride.h"
@@ -163,6 +164,14 @@ private:
                 line += " stroke " + SwatchName(graphic->GetStrokeSwatch()) + "@" + Number(graphic->GetStrokeTint()) + " weight " +
                         Number(graphic->GetStrokeWeight()) + " type " + Hex(graphic->GetStrokeType().Get());
             if (graphic->IsNonPrinting()) line += " nonprinting";
+        }
+        InterfacePtr<IFrameFittingSettings> fitting(item, IID_IFRAMEFITTINGSETTINGS);
+        if (fitting && !(fitting->Get() == FrameFittingSettings())) {
+            const FrameFittingSettings settings = fitting->Get();
+            const PMRect& crop = settings.cropAmounts;
+            line += " fitting " + std::to_string(settings.referencePoint) + " crop " + Number(crop.left) + " " + Number(crop.top) +
+                    " " + Number(crop.right) + " " + Number(crop.bottom) + " empty " +
+                    std::to_string(settings.emptyFrameFitting) + " auto " + std::to_string(settings.autoFit);
         }
         InterfacePtr<ILockPosition> lock(item, IID_ILOCKPOSITION);
         if (lock && lock->IsLocked()) line += " locked";

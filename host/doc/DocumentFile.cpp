@@ -350,7 +350,7 @@ std::string Write(const Database& db)
         writer.String(Hex(classID.Get()));
         for (const ImplementationID implementation : db.PersistentImplementations(classID)) {
             HostPersistentData* host = HostPart(db, uid, implementation);
-            if (!host) continue;
+            if (!host || host->OmittedFromFile()) continue;
             writer.Key(host->JsonName());
             host->WriteJson(writer);
         }

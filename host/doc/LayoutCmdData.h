@@ -8,6 +8,7 @@
 
 #include "host/base/PMRect.h"
 #include "host/base/PMString.h"
+#include "host/doc/IFrameFittingSettings.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/ISwatch.h"
 #include "host/doc/UIDRef.h"
@@ -64,4 +65,11 @@ class IApplyAttributesCmdData : public IPMUnknown {
 public:
     static constexpr InterfaceID kDefaultIID = IID_IAPPLYATTRIBUTESCMDDATA;
     GraphicAttributeChanges changes;
+};
+
+// The frame fitting settings command's data: the settings the listed frames take.
+class IFrameFittingCmdData : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IFRAMEFITTINGCMDDATA;
+    FrameFittingSettings settings;
 };

@@ -41,6 +41,8 @@ ErrorCode MoveItems(const UIDList& items, const PMPoint& offset);
 ErrorCode RotateItems(const UIDList& items, double degrees, const std::optional<PMPoint>& centre = std::nullopt);
 // kLockItemsCmdBoss.
 ErrorCode LockItems(const UIDList& items, bool locked);
+// kFrameFittingSettingsCmdBoss. Every listed item must be a path (a frame or a plain spline).
+ErrorCode SetFrameFittingSettings(const UIDList& frames, const FrameFittingSettings& settings);
 // kAddPageItemAdornmentCmdBoss and kRemovePageItemAdornmentCmdBoss: each item gains or loses the adornment
 // class (IPageItemAdornmentList).
 ErrorCode AddAdornment(const UIDList& items, ClassID adornment);

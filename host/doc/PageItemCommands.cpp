@@ -8,6 +8,7 @@
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IDocumentLayer.h"
+#include "host/doc/IFrameFittingSettings.h"
 #include "host/doc/IGraphicAttributes.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
@@ -354,6 +355,24 @@ protected:
     }
 };
 
+class FrameFittingSettingsCmd : public LayoutCommand {
+public:
+    explicit FrameFittingSettingsCmd(IPMUnknown* boss) : LayoutCommand(boss, "Frame fitting options") {}
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<IFrameFittingCmdData> data(this, IID_IFRAMEFITTINGCMDDATA);
+        if (!data || !ItemsArePageItems()) return kInvalidCommandDataError;
+        const FrameFittingSettings& settings = data->settings;
+        if (settings.referencePoint < 0 || settings.referencePoint > 8) return kInvalidCommandDataError;
+        for (const UID uid : fItems)
+            if (!InterfacePtr<IFrameFittingSettings>(DB(), uid, IID_IFRAMEFITTINGSETTINGS)) return kInvalidCommandDataError;
+        for (const UID uid : fItems) InterfacePtr<IFrameFittingSettings>(DB(), uid, IID_IFRAMEFITTINGSETTINGS)->Set(settings);
+        return kSuccess;
+    }
+};
+
 class LayoutCmdData : public CPMUnknown<ILayoutCmdData> {
 public:
     explicit LayoutCmdData(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -361,6 +380,10 @@ public:
 class ApplyAttributesCmdData : public CPMUnknown<IApplyAttributesCmdData> {
 public:
     explicit ApplyAttributesCmdData(IPMUnknown* boss) : CPMUnknown(boss) {}
+};
+class FrameFittingCmdData : public CPMUnknown<IFrameFittingCmdData> {
+public:
+    explicit FrameFittingCmdData(IPMUnknown* boss) : CPMUnknown(boss) {}
 };
 
 }  // namespace
@@ -446,6 +469,12 @@ ErrorCode ApplyAttributes(const UIDList& items, const GraphicAttributeChanges& c
                                                [&](IApplyAttributesCmdData& data) { data.changes = changes; });
 }
 
+ErrorCode SetFrameFittingSettings(const UIDList& frames, const FrameFittingSettings& settings)
+{
+    return RunCommand<IFrameFittingCmdData>(kFrameFittingSettingsCmdBoss, frames,
+                                            [&](IFrameFittingCmdData& data) { data.settings = settings; });
+}
+
 }  // namespace LayoutCmdUtils
 
 void RegisterLayoutCommandClasses(ObjectModel& model, std::initializer_list<LayoutCommandClass> commands)
@@ -460,6 +489,8 @@ void RegisterPageItemCommands(ObjectModel& model)
 {
     RegisterHostImplementation<LayoutCmdData>(model, kLayoutCmdDataImpl);
     RegisterHostImplementation<ApplyAttributesCmdData>(model, kApplyAttributesCmdDataImpl);
+    RegisterHostImplementation<FrameFittingCmdData>(model, kFrameFittingCmdDataImpl);
+    RegisterHostImplementation<FrameFittingSettingsCmd>(model, kFrameFittingSettingsCmdImpl);
     RegisterHostImplementation<NewPageItemCmd>(model, kNewPageItemCmdImpl);
     RegisterHostImplementation<DeletePageItemCmd>(model, kDeletePageItemCmdImpl);
     RegisterHostImplementation<DuplicateCmd>(model, kDuplicateCmdImpl);
@@ -490,4 +521,7 @@ void RegisterPageItemCommands(ObjectModel& model)
     const InterfaceEntry applyAttributes[] = {{IID_ICOMMAND, kApplyAttributesCmdImpl},
                                               {IID_IAPPLYATTRIBUTESCMDDATA, kApplyAttributesCmdDataImpl}};
     model.AddClass(kHostPluginID, kApplyAttributesCmdBoss, ClassID(), applyAttributes);
+    const InterfaceEntry frameFitting[] = {{IID_ICOMMAND, kFrameFittingSettingsCmdImpl},
+                                           {IID_IFRAMEFITTINGCMDDATA, kFrameFittingCmdDataImpl}};
+    model.AddClass(kHostPluginID, kFrameFittingSettingsCmdBoss, ClassID(), frameFitting);
 }

@@ -1,11 +1,12 @@
 // The implementations that page items, pages, spreads and layers share: hierarchy, geometry, graphic
-// attributes, lock, frame data, text frame columns and master overrides.
+// attributes, lock, frame data and fitting settings, text frame columns and master overrides.
 #include <algorithm>
 #include <type_traits>
 
 #include "host/doc/Database.h"
 #include "host/doc/DocRegistration.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IFrameFittingSettings.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IGraphicAttributes.h"
 #include "host/doc/IGraphicFrameData.h"
@@ -264,6 +265,27 @@ private:
     bool fLocked = false;
 };
 
+class FrameFittingSettingsData : public CPersistentImpl<IFrameFittingSettings, FrameFittingSettingsData> {
+public:
+    static constexpr ImplementationID kImplementationID = kFrameFittingSettingsImpl;
+    static constexpr const char* kJsonName = "fitting";
+    explicit FrameFittingSettingsData(IPMUnknown* boss) : CPersistentImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a("referencePoint", fSettings.referencePoint);
+        a("cropAmounts", fSettings.cropAmounts);
+        a("emptyFrameFitting", fSettings.emptyFrameFitting);
+        a("autoFit", fSettings.autoFit);
+    }
+    FrameFittingSettings Get() const override { return fSettings; }
+    void Set(const FrameFittingSettings& settings) override { SetField(fSettings, settings); }
+    bool OmittedFromFile() const override { return fSettings == FrameFittingSettings(); }
+
+private:
+    FrameFittingSettings fSettings;
+};
+
 class PageItemAdornmentList : public CPersistentImpl<IPageItemAdornmentList, PageItemAdornmentList> {
 public:
     static constexpr ImplementationID kImplementationID = kPageItemAdornmentListImpl;
@@ -415,6 +437,7 @@ void RegisterPageItemImplementations(ObjectModel& model)
     RegisterPersistentHostImplementation<GroupGeometry>(model);
     RegisterPersistentHostImplementation<GraphicAttributes>(model);
     RegisterPersistentHostImplementation<LockPosition>(model);
+    RegisterPersistentHostImplementation<FrameFittingSettingsData>(model);
     RegisterPersistentHostImplementation<PageItemAdornmentList>(model);
     RegisterPersistentHostImplementation<GraphicFrameData>(model);
     RegisterPersistentHostImplementation<MultiColumnTextFrame>(model);

@@ -169,6 +169,10 @@ public:
     virtual void ReadWriteStream(IPMStream& stream) = 0;
     virtual void WriteJson(JsonWriter& writer) = 0;
     virtual void ReadJson(JsonValue value, DocumentReadContext& context) = 0;
+    // True when the document file leaves this implementation out: one whose fields all hold their defaults may
+    // say so (a file without its member reads back as the defaults), so that files of documents that never set
+    // it stay as they were before it existed.
+    virtual bool OmittedFromFile() const { return false; }
 };
 
 // Base of the host's persistent implementations. Self declares kImplementationID, kJsonName and Xfer.

@@ -237,6 +237,8 @@ constexpr InterfaceID IID_IADORNMENTSHAPE{0x5424};       // adornment boss: draw
 constexpr InterfaceID IID_ISELECTIONEXTENSION{0x5425};   // selection extension boss: which suites a change concerns
 constexpr ServiceID kSelectionExtensionService{0x5425};     // the selection extensions of plug-ins
 constexpr ClassID kSelectionAttributeChangedMessage{0x5426};  // to selection observers: suites whose data changed
+constexpr InterfaceID IID_IFRAMEFITTINGSETTINGS{0x5427};  // spline: the frame's fitting settings
+constexpr InterfaceID IID_IFRAMEFITTINGCMDDATA{0x2C0B};   // frame fitting settings command: the settings to set
 
 // Classes of document objects.
 constexpr ClassID kSpreadLayerBoss{0x301};
@@ -287,6 +289,7 @@ constexpr ClassID kSetMasterSpreadCmdBoss{0x5541};  // name, prefix and based-on
 constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
 constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
 constexpr ClassID kDuplicateSpreadCmdBoss{0x5542};  // a copy of a spread, its pages and items, in the spread list
+constexpr ClassID kFrameFittingSettingsCmdBoss{0x2C35};  // the listed frames take the settings of IFrameFittingCmdData
 
 // Implementations of documents.
 constexpr ImplementationID kPMPersistImpl{0x5710};
@@ -322,6 +325,8 @@ constexpr ImplementationID kSelectionManagerImpl{0x572D};
 constexpr ImplementationID kLayoutTargetImpl{0x572E};
 constexpr ImplementationID kGroupGeometryImpl{0x572F};  // a group: bounds of its members
 constexpr ImplementationID kPageItemAdornmentListImpl{0x5730};
+constexpr ImplementationID kFrameFittingSettingsImpl{0x5731};
+constexpr ImplementationID kFrameFittingCmdDataImpl{0x5732};
 // One implementation per host command class, in the order of the classes above.
 constexpr ImplementationID kDeletePageCmdImpl{0x5740};
 constexpr ImplementationID kApplyMasterCmdImpl{0x5741};
@@ -347,6 +352,7 @@ constexpr ImplementationID kSetMasterSpreadCmdImpl{0x5754};
 constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0x5755};
 constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x5756};
 constexpr ImplementationID kDuplicateSpreadCmdImpl{0x5757};
+constexpr ImplementationID kFrameFittingSettingsCmdImpl{0x5758};
 
 // Text: stories, styles and their commands.
 constexpr InterfaceID IID_ITEXTMODEL{0x5800};        // a story: its text, attribute strands and frames

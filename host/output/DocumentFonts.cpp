@@ -1,7 +1,14 @@
 #include "host/output/DocumentFonts.h"
 
 #include <algorithm>
+#include <map>
 
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
+#include "host/output/place/IPlacedContent.h"
+#include "host/output/place/LinkManager.h"
+#include "host/output/place/PictureCache.h"
+#include "host/text/ComposerFonts.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
 
@@ -29,4 +36,80 @@ std::vector<DocumentFont> GetDocumentFonts(const UIDRef& document)
                 }
     }
     return fonts;
+}
+
+namespace HostFontManager {
+
+namespace {
+
+// The families numbered so far, both ways.
+struct FontUIDs {
+    std::map<std::string, int32_t> byFamily;
+    std::vector<std::string> families;  // font UID n is families[n - 1]
+};
+
+FontUIDs& UIDs()
+{
+    static FontUIDs uids;
+    return uids;
+}
+
+}  // namespace
+
+bool FindFont(const std::string& name, Font& font)
+{
+    if (name.empty()) return false;
+    const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(PMString(name.c_str()), PMString(""));
+    if (!resolved.face || resolved.missing) return false;
+    font = {resolved.face->family, resolved.face->style};
+    return true;
+}
+
+int32_t GetFontUID(const std::string& family)
+{
+    if (family.empty()) return 0;
+    FontUIDs& uids = UIDs();
+    if (const auto found = uids.byFamily.find(family); found != uids.byFamily.end()) return found->second;
+    uids.families.push_back(family);
+    const int32_t uid = static_cast<int32_t>(uids.families.size());
+    uids.byFamily.emplace(family, uid);
+    return uid;
+}
+
+std::string GetFamilyOfUID(int32_t fontUID)
+{
+    const FontUIDs& uids = UIDs();
+    if (fontUID < 1 || static_cast<size_t>(fontUID) > uids.families.size()) return {};
+    return uids.families[static_cast<size_t>(fontUID) - 1];
+}
+
+}  // namespace HostFontManager
+
+bool GetDocumentFontList(const UIDRef& document, DocumentFontList& list)
+{
+    list = {};
+    InterfacePtr<IDocument> isDocument(document, IID_IDOCUMENT);
+    if (!isDocument) return false;
+    for (const DocumentFont& font : GetDocumentFonts(document))
+        list.fonts.push_back({HostFontManager::GetFontUID(font.family), font.family, font.style});
+    // The fonts of placed PDF pages and EPS files (an EPS file through its converted PDF), each name once; a file
+    // that cannot be read names none.
+    for (const UIDRef& content : LinkManager::GetLinks(document)) {
+        InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
+        if (!placed) continue;
+        const PlacedContentRecord& record = placed->GetRecord();
+        if (record.kind != PlacedKind::kPDF && record.kind != PlacedKind::kEPS) continue;
+        std::string error;
+        const auto pdf = PictureCache::GetPDF(record.path, record.kind, error);
+        if (!pdf) continue;
+        for (const PictureImport::PDFFile::PageFont& font : pdf->GetPageFonts(record.kind == PlacedKind::kEPS ? 0 : record.pageIndex)) {
+            const bool known = std::any_of(list.placedFonts.begin(), list.placedFonts.end(),
+                                           [&font](const PlacedFontEntry& entry) { return entry.name == font.name; });
+            if (known) continue;
+            HostFontManager::Font installed;
+            list.placedFonts.push_back({font.name, HostFontManager::FindFont(font.name, installed) ? DocumentFontState::kInstalled
+                                                                                                  : DocumentFontState::kMissing});
+        }
+    }
+    return true;
 }

@@ -138,28 +138,30 @@ bool DrawPlacedDocumentPage(cairo_t* context, const std::string& path, int32_t p
 
 }  // namespace
 
-Renderer::Renderer(RenderOptions options) : fOptions(std::move(options))
+struct Renderer::GlyphBuffer {
+    std::vector<cairo_glyph_t> glyphs;
+};
+
+Renderer::Renderer(RenderOptions options) : fOptions(std::move(options)), fGlyphs(std::make_unique<GlyphBuffer>())
 {
     PlacedContentDrawing::SetPlacedDocumentDrawer(DrawPlacedDocumentPage);
 }
 
 namespace {
 
-// What a placed PDF page or EPS file shows and where it sits in the item: equal texts draw equal pictures.
+// What a placed PDF page or EPS file shows and where it sits in the item: equal keys draw equal pictures. The
+// numbers go into the key as their bytes (two numbers give the same bytes exactly when they are the same number).
 std::string PlacedFormKey(const UIDRef& item, const UIDRef& content, const PlacedContentRecord& record)
 {
-    std::string key = record.path + '\n';
-    auto add = [&key](double value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g ", value);
-        key += text;
-    };
+    std::string key = record.path;
+    key += '\n';
+    auto add = [&key](double value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
     add(static_cast<double>(record.kind));
     add(record.pageIndex);
     add(record.crop);
     add(record.transparentBackground);
+    add(static_cast<double>(record.clipPath.size()));
     for (const double v : record.clipPath) add(v);
-    key += '|';
     const PMRect box = TransformUtils::GetInnerBounds(content);
     for (const double v : {box.left, box.top, box.right, box.bottom}) add(v);
     if (!(content == item)) {
@@ -172,13 +174,13 @@ std::string PlacedFormKey(const UIDRef& item, const UIDRef& content, const Place
 
 }  // namespace
 
-void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item)
+void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item, const PMMatrix& toSpread)
 {
-    const PMMatrix toSpread = TransformUtils::InnerToSpreadMatrix(item);
     std::string message;
     PlacedContentDrawing::DrawResult result = PlacedContentDrawing::DrawResult::kNothingToDraw;
     const UIDRef content = PlaceUtils::GetPlacedContent(item);
     InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
+    if (!placed) return;  // an empty frame
     const bool vector = placed && (placed->GetRecord().kind == PlacedKind::kPDF || placed->GetRecord().kind == PlacedKind::kEPS);
     if (vector) {
         // A placed PDF page or EPS file is drawn once into a recording that each later drawing of the same
@@ -188,7 +190,7 @@ void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item)
         if (known == fPlacedForms.end()) {
             cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &kFormExtents);
             cairo_t* recorder = cairo_create(recording);
-            result = PlacedContentDrawing::DrawPlacedContent(recorder, item, PMMatrix{}, &message);
+            result = PlacedContentDrawing::DrawPlacedContent(recorder, item, content, PMMatrix{}, &message);
             cairo_destroy(recorder);
             if (result != PlacedContentDrawing::DrawResult::kDrawn) {
                 cairo_surface_destroy(recording);
@@ -206,7 +208,7 @@ void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item)
             cairo_restore(context);
         }
     } else {
-        result = PlacedContentDrawing::DrawPlacedContent(context, item, toSpread, &message);
+        result = PlacedContentDrawing::DrawPlacedContent(context, item, content, toSpread, &message);
     }
     if (result == PlacedContentDrawing::DrawResult::kLinkMissing || result == PlacedContentDrawing::DrawResult::kContentDamaged)
         fProblems.push_back(message);
@@ -242,8 +244,15 @@ const cairo_user_data_key_t kFaceKey{};
 
 cairo_font_face_t* Renderer::FontFace(const std::string& file, int32_t faceIndex)
 {
+    if (fLastFaceFile && faceIndex == fLastFaceIndex && file == *fLastFaceFile) return fLastFace;
+    auto remember = [this, faceIndex](const std::pair<const std::pair<std::string, int32_t>, cairo_font_face_t*>& entry) {
+        fLastFaceFile = &entry.first.first;  // map keys stay where they are while the map lives
+        fLastFaceIndex = faceIndex;
+        fLastFace = entry.second;
+        return fLastFace;
+    };
     const auto key = std::make_pair(file, faceIndex);
-    if (auto found = fFaces.find(key); found != fFaces.end()) return found->second;
+    if (auto found = fFaces.find(key); found != fFaces.end()) return remember(*found);
     cairo_font_face_t* made = nullptr;
     auto* loaded = new LoadedFace;
     if (!file.empty() && FT_Init_FreeType(&loaded->library) == 0 &&
@@ -259,8 +268,7 @@ cairo_font_face_t* Renderer::FontFace(const std::string& file, int32_t faceIndex
         if (loaded->library) FT_Done_FreeType(loaded->library);
         delete loaded;
     }
-    fFaces.emplace(key, made);  // a file that cannot be loaded is not tried again
-    return made;
+    return remember(*fFaces.emplace(key, made).first);  // a file that cannot be loaded is not tried again
 }
 
 void Renderer::DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run)
@@ -275,7 +283,8 @@ void Renderer::DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyph
         if (run.fillSwatch != kInvalidUID) return;
         color = {0, 0, 0};
     }
-    std::vector<cairo_glyph_t> glyphs(count);
+    std::vector<cairo_glyph_t>& glyphs = fGlyphs->glyphs;
+    glyphs.resize(count);
     double x = run.frameOrigin.x, y = run.frameOrigin.y;
     for (size_t i = 0; i < count; ++i) {
         glyphs[i].index = run.glyphs[i];
@@ -300,7 +309,7 @@ void Renderer::DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyph
     if (run.strikethrough) rule(-run.pointSize * 0.3);
 }
 
-void Renderer::DrawText(cairo_t* context, const UIDRef& textFrame)
+void Renderer::DrawText(cairo_t* context, const UIDRef& textFrame, const PMMatrix& toSpread)
 {
     IDataBase* db = textFrame.GetDataBase();
     InterfacePtr<IGraphicFrameData> frame(textFrame, IID_IGRAPHICFRAMEDATA);
@@ -323,7 +332,7 @@ void Renderer::DrawText(cairo_t* context, const UIDRef& textFrame)
     for (const ComposedFrame& composed : composition->frames) {
         if (composed.frame != holder || composed.lines.empty()) continue;
         cairo_save(context);
-        Transform(context, TransformUtils::InnerToSpreadMatrix(textFrame));
+        Transform(context, toSpread);
         for (const ComposedLine& line : composed.lines)
             for (const ComposedGlyphRun& run : line.runs) DrawGlyphRun(context, db, run);
         cairo_restore(context);
@@ -372,8 +381,8 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
     }
     // The frame's content lies over its fill and under its stroke.
     InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    if (frame && frame->IsTextFrame()) DrawText(context, item);
-    else if (frame && frame->IsGraphicFrame()) DrawPlaced(context, item);
+    if (frame && frame->IsTextFrame()) DrawText(context, item, toSpread);
+    else if (frame && frame->IsGraphicFrame()) DrawPlaced(context, item, toSpread);
     const double weight = graphic->GetStrokeWeight();
     if (weight > 0 && GetSwatchColor(db, graphic->GetStrokeSwatch(), graphic->GetStrokeTint(), color)) {
         path();
@@ -410,7 +419,7 @@ void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)
     } else if (classID == kSplineItemBoss) {
         DrawSpline(context, item);
     } else if (PlacedContentDrawing::HasPlacedContent(item)) {
-        DrawPlaced(context, item);
+        DrawPlaced(context, item, TransformUtils::InnerToSpreadMatrix(item));
     }
     SendEvent(kDrawItemDoneEvent, context, item, pageIndex);
 }
@@ -505,8 +514,9 @@ void Renderer::DrawLayers(cairo_t* context, const UIDRef& spread, int32_t pageIn
     InterfacePtr<IHierarchy> tree(spread, IID_IHIERARCHY);
     InterfacePtr<ISpread> spreadData(spread, IID_ISPREAD);
     if (!tree || !spreadData) return;
+    // The items of a master page are those that reach into it (only master items are filtered by page).
     UIDList onPage(db);
-    if (pageIndex >= 0) spreadData->GetItemsOnPage(pageIndex, onPage);
+    if (overridden && pageIndex >= 0) spreadData->GetItemsOnPage(pageIndex, onPage);
     for (int32_t l = 1; l < tree->GetChildCount(); ++l) {
         const UID layerUID = tree->GetChildUID(l);
         InterfacePtr<ISpreadLayer> spreadLayer(db, layerUID, IID_ISPREADLAYER);

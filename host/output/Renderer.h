@@ -5,16 +5,17 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/base/PMMatrix.h"
 #include "host/base/PMRect.h"
 #include "host/doc/UIDRef.h"
 #include "host/output/OutputHooks.h"
+#include "host/output/place/PictureCache.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -64,8 +65,9 @@ private:
     void DrawItems(cairo_t* context, IDataBase* db, const std::vector<UID>& items, int32_t pageIndex, bool forms);
     void DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex);
     void DrawSpline(cairo_t* context, const UIDRef& item);
-    void DrawText(cairo_t* context, const UIDRef& textFrame);
-    void DrawPlaced(cairo_t* context, const UIDRef& item);
+    // The frame's content, drawn with the matrix from the frame's inner coordinates to the spread.
+    void DrawText(cairo_t* context, const UIDRef& textFrame, const PMMatrix& toSpread);
+    void DrawPlaced(cairo_t* context, const UIDRef& item, const PMMatrix& toSpread);
     void DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
     // The face of a font file, loaded once for the renderer (so each font is one subset in a PDF).
     cairo_font_face_t* FontFace(const std::string& file, int32_t faceIndex);
@@ -78,10 +80,19 @@ private:
     void CloseGroup(cairo_t* page, const FormDecision& decision);
 
     RenderOptions fOptions;
+    // The files of placed content are looked up on disk once while the renderer draws.
+    PictureCache::StampScope fStamps;
     std::unique_ptr<Group> fGroup;  // the open form group, drawn into its own recording
     // Forms by the items they hold, so that a group made of the same items is drawn again from its form.
     std::map<std::vector<UID>, cairo_surface_t*> fForms;
     std::map<std::pair<std::string, int32_t>, cairo_font_face_t*> fFaces;
+    // The face found last: a story's runs mostly share one font.
+    const std::string* fLastFaceFile = nullptr;
+    int32_t fLastFaceIndex = 0;
+    cairo_font_face_t* fLastFace = nullptr;
+    // The glyph positions of the run being drawn, kept for the next run.
+    struct GlyphBuffer;
+    std::unique_ptr<GlyphBuffer> fGlyphs;
     // The story of each column holder, found once while the document does not change (the page-by-page
     // lookup of the text layer would look through every story for every frame).
     IDataBase* fStoriesOf = nullptr;

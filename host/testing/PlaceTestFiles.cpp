@@ -100,6 +100,7 @@ std::string Box(const char* name, const PMRect& r)
 void WritePDF(const std::string& path, const std::vector<PDFPage>& pages)
 {
     std::vector<std::string> objects;
+    std::vector<std::string> fontObjects;
     const size_t count = pages.size();
     // 1 catalog, 2 pages, then per page: page object and content stream.
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
@@ -108,14 +109,24 @@ void WritePDF(const std::string& path, const std::vector<PDFPage>& pages)
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
     for (size_t i = 0; i < count; ++i) {
         const PDFPage& page = pages[i];
+        // Fonts are objects after every page's two.
+        std::string fonts;
+        std::ostringstream text;
+        for (size_t f = 0; f < page.fonts.size(); ++f) {
+            fonts += "/F" + std::to_string(f) + " " + std::to_string(3 + 2 * count + fontObjects.size() + f) + " 0 R ";
+            text << " BT /F" << f << " 30 Tf 5 " << 8 + 40 * f << " Td (HH) Tj ET";
+        }
+        for (const std::string& font : page.fonts) fontObjects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /" + font + " >>");
         objects.push_back("<< /Type /Page /Parent 2 0 R" + Box("MediaBox", page.media) + Box("CropBox", page.crop) +
                           Box("BleedBox", page.bleed) + Box("TrimBox", page.trim) + Box("ArtBox", page.art) + " /Contents " +
-                          std::to_string(4 + 2 * i) + " 0 R /Resources << >> >>");
+                          std::to_string(4 + 2 * i) + " 0 R /Resources << " + (fonts.empty() ? "" : "/Font << " + fonts + ">> ") +
+                          ">> >>");
         std::ostringstream content;
         content << "0 0.5 0 rg " << page.mark.left << " " << page.mark.top << " " << page.mark.right - page.mark.left << " "
-                << page.mark.bottom - page.mark.top << " re f";
+                << page.mark.bottom - page.mark.top << " re f" << text.str();
         objects.push_back("<< /Length " + std::to_string(content.str().size()) + " >>\nstream\n" + content.str() + "\nendstream");
     }
+    objects.insert(objects.end(), fontObjects.begin(), fontObjects.end());
     std::string text = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {

@@ -18,11 +18,14 @@ void WriteJPEG(const std::string& path, int width, int height, int dpi = 0);
 void WriteTIFF(const std::string& path, int width, int height, double dpi = 0);
 
 // A PDF file of pages; each page has its media box and, when not empty, crop, bleed, trim and art boxes (PDF
-// user space: left, bottom, right, top) and draws a filled green rectangle at `mark` (user space).
+// user space: left, bottom, right, top) and draws a filled green rectangle at `mark` (user space). A page with
+// fonts then sets "HH" in each of them (Type 1 fonts by name, not carried by the file), 30 points high, the
+// first with its baseline at (5, 8) and each further one 40 points higher.
 struct PDFPage {
     PMRect media{0, 0, 612, 792};
     PMRect crop, bleed, trim, art;
     PMRect mark{100, 100, 200, 150};
+    std::vector<std::string> fonts;  // base font names as PDF names ("Helvetica", "DejaVu#20Sans")
 };
 void WritePDF(const std::string& path, const std::vector<PDFPage>& pages);
 // An EPS file whose bounding box is (0 0 width height), filled with grey.

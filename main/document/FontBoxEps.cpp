@@ -17,6 +17,7 @@
 #include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
+#include "host/output/DocumentFonts.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/ProgressDialog.h"
@@ -251,4 +252,88 @@ ErrorCode ExportFontBoxEPS(const UIDRef& document, UID fontBoxPage, Ptr* path)
         std::memcpy(*path, target.c_str(), target.size());
     }
     return kSuccess;
+}
+
+// ---- Collecting the fonts on the font box
+
+int16_t IsFontListed(const FontListEntry& entry)
+{
+    const std::vector<FontListEntry>& fonts = GetFontBoxState().fonts;
+    return std::find(fonts.begin(), fonts.end(), entry) != fonts.end() ? 1 : 0;
+}
+
+namespace {
+
+constexpr int32_t kCollectProgressMessage = 217;
+
+// The font box as the collection makes it: its page and frame, and where the next sample goes.
+struct FontBox {
+    UIDRef page;
+    UIDRef frame;
+    int32_t position = 0;
+};
+
+// Sets the entry's sample (making the font box first when there is none yet) and collects the entry.
+ErrorCode AddToFontBox(const UIDRef& document, FontBox& box, const FontListEntry& entry, const PMString& sampleStyle,
+                       int32_t& added)
+{
+    FontBoxState& state = GetFontBoxState();
+    if (!box.frame.IsValid()) {
+        if (const ErrorCode code = state.createFontBox(document, box.page, box.frame); code != kSuccess) return code;
+    }
+    if (const ErrorCode code = state.addFontSample(box.frame, box.position, entry.fontUID, sampleStyle); code != kSuccess)
+        return code;
+    state.fonts.push_back(entry);
+    ++added;
+    return kSuccess;
+}
+
+}  // namespace
+
+ErrorCode CollectFontsOnFontBox(const UIDRef& document, UID* fontBoxPage, int32_t* fontsAdded)
+{
+    if (fontBoxPage) *fontBoxPage = kInvalidUID;
+    if (fontsAdded) *fontsAdded = 0;
+    uint8_t message[256] = {};
+    GetMessageString(message, kCollectProgressMessage);
+    DocumentFontList list;
+    const FontBoxState& state = GetFontBoxState();
+    if (!GetDocumentFontList(document, list) || !state.createFontBox || !state.addFontSample) return 1;
+
+    const size_t total = list.fonts.size() + list.placedFonts.size();
+    size_t done = 0;
+    int16_t shown = 0;
+    auto advance = [&]() {
+        ++done;
+        const int16_t percent = static_cast<int16_t>(done * 100 / total);
+        if (percent - shown < 10) return;
+        shown = percent;
+        UpdateMergeProgressDialog(message, percent, 1, 0, 0, 0);
+    };
+
+    FontBox box;
+    int32_t added = 0;
+    ErrorCode result = kSuccess;
+    for (const DocumentFontListEntry& font : list.fonts) {
+        const FontListEntry entry{font.fontUID, PMString(font.fontName.c_str()), PMString(font.styleName.c_str())};
+        if (!IsFontListed(entry)) result = AddToFontBox(document, box, entry, entry.styleName, added);
+        if (result != kSuccess) break;
+        advance();
+    }
+    for (size_t i = 0; result == kSuccess && i < list.placedFonts.size(); ++i) {
+        const PlacedFontEntry& font = list.placedFonts[i];
+        if (font.state == DocumentFontState::kMissing) {
+            advance();
+            continue;
+        }
+        HostFontManager::Font found;
+        if (!HostFontManager::FindFont(font.name, found)) break;  // the fonts so far are exported
+        const FontListEntry entry{HostFontManager::GetFontUID(found.family), PMString(font.name.c_str()), PMString("")};
+        // The sample is set in the font as the manager names it: its family's UID and its own style.
+        if (!IsFontListed(entry)) result = AddToFontBox(document, box, entry, PMString(found.style.c_str()), added);
+        if (result == kSuccess) advance();
+    }
+    if (fontsAdded) *fontsAdded = added;
+    if (fontBoxPage && box.page.IsValid()) *fontBoxPage = box.page.GetUID();
+    return result;
 }

@@ -1,4 +1,4 @@
-// The font box EPS: the document's fonts exported on one page as EPS, whose font resources are cut out into
+// The font box EPS: the document's fonts set on a page of their own (the font box), exported on one page as EPS, whose font resources are cut out into
 // ".pfa" files of their own for an output driver. The export writes "VSfontbox.eps" into the product's
 // TempFiles folder; the extraction finds each "%%BeginResource: font NAME" and its "%%EndResource" and copies
 // what lies between into NAME.pfa in the output folder.
@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/base/PMString.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 
@@ -61,3 +63,39 @@ void FreeFontResourceList(FontResourceEntry* head);
 // product work folder; the path (zero-terminated UTF-8 in a new memory-service block the caller frees) when path
 // is not null. 0, the export's error, or 1 when the page is not in the document or the folder cannot be made.
 ErrorCode ExportFontBoxEPS(const UIDRef& document, UID fontBoxPage, Ptr* path);
+
+// One font of the document's font list as the collection keeps it: the family's font UID, the font's name and its
+// style (empty for a font found by name). Two entries are one font when all three are equal.
+struct FontListEntry {
+    int32_t fontUID = 0;
+    PMString fontName;
+    PMString styleName;
+    bool operator==(const FontListEntry&) const = default;
+};
+
+// The job control's two steps that build the font box (CreateFontBox and AddFontSample), installed by the
+// plug-in's start-up: the collection lies below the job control and reaches them through these.
+using FontBoxCreator = ErrorCode (*)(const UIDRef& document, UIDRef& page, UIDRef& textFrame);
+using FontSampleAdder = ErrorCode (*)(const UIDRef& textFrame, int32_t& position, int32_t fontUID, const PMString& styleName);
+
+// A member of the plug-in's state: the fonts collected so far, in the order found (the font-collection request
+// empties it at the start of a run of its own), and the hooks.
+struct FontBoxState {
+    std::vector<FontListEntry> fonts;
+    FontBoxCreator createFontBox = nullptr;
+    FontSampleAdder addFontSample = nullptr;
+    void Reset() { *this = FontBoxState(); }
+};
+FontBoxState& GetFontBoxState();
+
+// 1 when the collected fonts hold an entry of the same font UID, font name and style name.
+int16_t IsFontListed(const FontListEntry& entry);
+
+// Sets a sample of every font of the document's font list that is not collected yet on the font box (made when
+// the first such font is met) and collects it: first the faces of the text, then the installed fonts that
+// placed files use (looked up by name in the host's font manager, with an empty style; a name the manager
+// cannot find ends the collection without an error). Progress shows message 217 and moves every 10 percent.
+// fontBoxPage receives the font box's page when one was made (else kInvalidUID), fontsAdded the number of
+// samples set. 0; 1 when the document has no font list (or the font box steps are not installed); or the
+// error of making the font box or of setting a sample, which ends the collection.
+ErrorCode CollectFontsOnFontBox(const UIDRef& document, UID* fontBoxPage, int32_t* fontsAdded);

@@ -5,7 +5,9 @@
 //  3. A locked frame is unlocked (and locked again at the end).
 //  4. The clipping of the frame's first child is saved and set to none while the file is placed.
 //  5. The PDF place preferences take the page, crop and transparency asked for (and are put back at the end).
-//  6. Place switches come from the content the frame holds, when it keeps them.
+//  6. Place switches come from the content the frame holds, when it keeps them. Unless the fitting kind is 4,
+//     the frame's fitting settings are reset (reference point 4, no crop amounts, no fitting of an empty frame,
+//     no auto-fit).
 //  7. The file is imported into the place gun; a failure clears the global error code and answers 1001 (1002
 //     when the PDF file lacks the page).
 //  8. Unless the fitting kind is 4, the frame's old children are deleted, the last first; a delete that fails
@@ -248,6 +250,13 @@ int32_t PlaceFileIntoFrame(const PlaceFileArguments& args)
                 switchA = static_cast<int16_t>(kept->GetRecord().importSwitchA);
             }
         }
+    }
+    // Frame fitting settings.
+    if (args.frame != kInvalidUID && args.fittingKind != kPicturePositionAsItIs) {
+        FrameFittingSettings reset;
+        reset.referencePoint = 4;
+        // A frame that keeps no fitting settings (a group) is placed into all the same.
+        if (LayoutCmdUtils::SetFrameFittingSettings(UIDList(frame), reset) != kSuccess) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     }
     // Import.
     const ErrorCode imported = PlaceUtils::ImportIntoPlaceGun(db, args.file, switchA, switchB);

@@ -16,6 +16,7 @@
 #include "main/document/ItemPlacementGeometry.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/document/PageInfo.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/foundation/MergePrefs.h"
 
 namespace {
@@ -152,4 +153,49 @@ bool FindNamedEntryIndex(IPMUnknown* object, const char* name, int32_t* index)
         }
     }
     return false;
+}
+
+int16_t ReadDataFrameFields(const UIDRef& item, Handle* handle, int16_t status)
+{
+    if (status != 0) return status;
+    void* block = nullptr;
+    int32_t length = 0;
+    int16_t flag = 0;
+    if (ReadDataFrameRecords(item, &flag, &block, &length) != 0 || !block) return 0;
+    const uint8_t* bytes = static_cast<const uint8_t*>(block);
+    auto int32At = [bytes](int32_t offset) {
+        int32_t value = 0;
+        std::memcpy(&value, bytes + offset, sizeof value);
+        return value;
+    };
+    if (handle) {
+        if (!*handle) *handle = MemNewHandle(0);
+        constexpr int32_t kHeader = 16;
+        if (*handle && length > kHeader && int32At(4) == 1) {
+            // Reads the entry's text at `at` into a length-prefixed string and steps past its terminator; false when
+            // it has no terminator before the entry's end.
+            auto readText = [bytes](int32_t& at, int32_t end, uint8_t (&text)[256]) {
+                const void* zero = std::memchr(bytes + at, 0, static_cast<size_t>(end - at));
+                if (!zero) return false;
+                const int32_t size = static_cast<int32_t>(static_cast<const uint8_t*>(zero) - (bytes + at));
+                text[0] = static_cast<uint8_t>(size > 255 ? 255 : size);
+                std::memcpy(text + 1, bytes + at, text[0]);
+                at += size + 1;
+                return true;
+            };
+            for (int32_t at = kHeader; at + 4 <= length;) {
+                const int32_t entryLength = int32At(at);
+                if (entryLength < 6 || entryLength > length - at) break;
+                const int32_t end = at + entryLength;
+                int32_t cursor = at + 4;
+                uint8_t first[256], second[256];
+                if (!readText(cursor, end, first) || !readText(cursor, end, second)) break;
+                MemAppendBytes(second, *handle, second[0] + 1);
+                MemAppendBytes(first, *handle, first[0] + 1);
+                at = end;
+            }
+        }
+    }
+    MemDisposePtr(static_cast<Ptr>(block));
+    return 0;
 }

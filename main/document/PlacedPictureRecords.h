@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/foundation/MemoryLayer.h"
 #include "common/frametag/FrameTagDataBlock.h"
 #include "host/base/IDs.h"
 #include "host/base/PMRect.h"
@@ -64,6 +65,23 @@ int16_t SetFramePlacedPictureIndex(const UIDRef& frame, int32_t index, int16_t f
 // or the media area (the spread resized about its centre to the media size) on each side, 0 where it does not.
 PMRect GetBleedOverhang(PMRect& out, const UIDRef& item);
 PMRect GetMediaOverhang(PMRect& out, const UIDRef& item);
+
+// The data-frame fields of an item, asked of the data-frame companion ('RozG', request 1353): a non-zero status
+// is answered unchanged and nothing is asked. When the companion answers a block (an absent companion answers
+// none: 0 and nothing appended), and a handle pointer is given, the handle is made when it holds none and, for
+// a block of kind 1, each field pair is appended as two length-prefixed texts, its second text first. The block
+// is freed; 0.
+//
+// The block (machine order), as the companion hands it out in a memory-service block of the length it answers:
+//   offset size  meaning
+//        0    4  (not read here)
+//        4    4  kind: 1 holds field pairs
+//        8    8  (not read here)
+//       16    -  entries to the end: int32 entry length (the entry's bytes, its length field included), then
+//                two zero-terminated texts
+// The walk stops at an entry that does not fit in what is left or whose texts lack their terminators; texts
+// longer than 255 bytes are cut.
+int16_t ReadDataFrameFields(const UIDRef& item, Handle* handle, int16_t status);
 
 // Whether one of the object's master spreads has exactly the name; its index out (-1 when none).
 bool FindNamedEntryIndex(IPMUnknown* object, const char* name, int32_t* index);

@@ -7,6 +7,7 @@ void LumenfieldState::Reset()
     pageItemCollections.Reset();
     scratchDocument.Reset();
     placedPictureRecords.Reset();
+    fontBox.Reset();
     groupMasterOps.Reset();
     spreadLayerTables.Reset();
     mergePrefs.Reset();
@@ -94,6 +95,7 @@ DataFileMapFunction& GetDataFileMapFunction() { return GetLumenfieldState().data
 PageInfoState& GetPageInfoState() { return GetLumenfieldState().pageInfo; }
 PageItemCollectionsState& GetPageItemCollectionsState() { return GetLumenfieldState().pageItemCollections; }
 GroupMasterOpsState& GetGroupMasterOpsState() { return GetLumenfieldState().groupMasterOps; }
+FontBoxState& GetFontBoxState() { return GetLumenfieldState().fontBox; }
 SpreadLayerTableState& GetSpreadLayerTableState() { return GetLumenfieldState().spreadLayerTables; }
 DocumentWatchState& GetDocumentWatchState() { return GetLumenfieldState().documentWatch; }
 TaggedTextReplaceState& GetTaggedTextReplaceState() { return GetLumenfieldState().taggedTextReplace; }

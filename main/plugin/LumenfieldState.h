@@ -19,6 +19,7 @@
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/dialogs/DialogGlobals.h"
+#include "main/document/FontBoxEps.h"
 #include "main/document/GroupMasterOps.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/PlacedPictureRecords.h"
@@ -102,6 +103,7 @@ struct LumenfieldState {
     AttrImportExportState attrImportExport;
     ScratchDocumentState scratchDocument;
     PlacedPictureRecordsState placedPictureRecords;
+    FontBoxState fontBox;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
     KeywordLinkState keywordLinks;

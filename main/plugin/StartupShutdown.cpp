@@ -32,6 +32,8 @@
 #include "main/plugin/IdleTask.h"
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/WorkingFolders.h"
+#include "main/document/FontBoxEps.h"
+#include "main/jobs/FontBox.h"
 #include "main/jobs/MergeLists.h"
 #include "main/reports/AssetCollection.h"
 
@@ -101,6 +103,9 @@ void RunEngineStartup()
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
+    // The font collection sets its samples on the job control's font box.
+    GetFontBoxState().createFontBox = &CreateFontBox;
+    GetFontBoxState().addFontSample = &AddFontSample;
     GetTaggedTextReplaceState().preview = &PreviewTaggedText;
     // A converting XPress Tags import turns the tag text it brought into data tags.
     GetXPressTagsFileImportState().tagTextPass = &ApplyDataTagsInText;

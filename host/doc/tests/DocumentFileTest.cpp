@@ -12,6 +12,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IGraphicAttributes.h"
 #include "host/doc/IDocumentList.h"
+#include "host/doc/IFrameFittingSettings.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/LayoutEdits.h"
@@ -41,6 +42,7 @@ protected:
         const UIDRef masterFrame = b.Frame(b.MasterPage(0, 0), {36, 36, 576, 72}, FrameType::kTextFrame);
         InterfacePtr<IMasterOverride>(masterFrame, IID_IMASTEROVERRIDE)->SetKeptFromOverride(true);
         const UIDRef photo = b.Frame(b.Page(0), {72, 72, 300, 300}, FrameType::kGraphicFrame, "Pictures");
+        InterfacePtr<IFrameFittingSettings>(photo, IID_IFRAMEFITTINGSETTINGS)->Set({4, {1.5, 2, 3, 4}, 2, 1});
         const UIDRef left = b.Frame(b.Page(1), {10, 10, 20, 20});
         const UIDRef right = b.Frame(b.Page(1), {30, 10, 40.5, 20.25}, FrameType::kPath);
         InterfacePtr<IGraphicAttributes>(right, IID_IGRAPHICATTRIBUTES)->SetNonPrinting(true);
@@ -75,12 +77,17 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     EXPECT_NE(before.find("workspace-data 0x7E1012(18)"), std::string::npos) << before;  // 4 + "workspace note"
     EXPECT_NE(before.find("kept-from-override"), std::string::npos) << before;
     EXPECT_NE(before.find("nonprinting"), std::string::npos) << before;
+    EXPECT_NE(before.find("fitting 4 crop 1.5 2 3 4 empty 2 auto 1"), std::string::npos) << before;
     // The file names the flag of the one item that has it.
     const std::string text = ReadText(path);
     const std::string flagMember = "\"keptFromOverride\":true";
     const size_t flag = text.find(flagMember);
     ASSERT_NE(flag, std::string::npos);
     EXPECT_EQ(text.find("keptFromOverride", flag + flagMember.size()), std::string::npos);
+    // Fitting settings are written for the one frame that does not keep the defaults.
+    const size_t fitting = text.find("\"fitting\":");
+    ASSERT_NE(fitting, std::string::npos);
+    EXPECT_EQ(text.find("\"fitting\":", fitting + 1), std::string::npos);
     ASSERT_EQ(Files()->Close(document), kSuccess);
 
     const UIDRef reopened = Open(path);

@@ -57,13 +57,41 @@ bool ReadOfKind(const std::string& path, const LinkStamp& stamp, PlacedKind kind
     return true;
 }
 
-}  // namespace
+// The stamps read while a StampScope is open, and how many scopes are open.
+struct KeptStamps {
+    int32_t depth = 0;
+    std::map<std::string, LinkStamp> stamps;
+};
 
-LinkStamp StampOf(const std::string& path)
+KeptStamps& Kept()
+{
+    static KeptStamps kept;
+    return kept;
+}
+
+LinkStamp ReadStamp(const std::string& path)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     return {static_cast<double>(info.st_size), static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9};
+}
+
+}  // namespace
+
+LinkStamp StampOf(const std::string& path)
+{
+    KeptStamps& kept = Kept();
+    if (kept.depth == 0) return ReadStamp(path);
+    auto found = kept.stamps.find(path);
+    if (found == kept.stamps.end()) found = kept.stamps.emplace(path, ReadStamp(path)).first;
+    return found->second;
+}
+
+StampScope::StampScope() { ++Kept().depth; }
+
+StampScope::~StampScope()
+{
+    if (--Kept().depth == 0) Kept().stamps.clear();
 }
 
 std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error)

@@ -10,8 +10,20 @@
 
 namespace PictureCache {
 
-// The file's stamp now: size -1 when the file does not exist.
+// The file's stamp now: size -1 when the file does not exist. While a StampScope is open, each path's stamp is
+// read from the file system once and answered again from memory.
 LinkStamp StampOf(const std::string& path);
+
+// A drawing of many pages (an export) keeps its files' stamps as they were when it first looked: a picture placed
+// on every page is looked up on disk once, not once per page. Scopes nest; the stamps are forgotten when the
+// outermost one closes.
+class StampScope {
+public:
+    StampScope();
+    ~StampScope();
+    StampScope(const StampScope&) = delete;
+    StampScope& operator=(const StampScope&) = delete;
+};
 
 // Null with a message when the file is missing, damaged or of another kind than asked.
 std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error);

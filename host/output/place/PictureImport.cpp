@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 #include <poppler.h>
 #include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-font.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 #include <signal.h>
@@ -415,9 +416,12 @@ bool DecodeRaster(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture
     }
 }
 
+PDFFile::PDFFile() = default;
+
 PDFFile::~PDFFile()
 {
     if (fDocument) g_object_unref(fDocument);
+    fReader.reset();
 }
 
 bool PDFFile::Open(std::vector<uint8_t> bytes, std::string& error)
@@ -434,8 +438,8 @@ bool PDFFile::Open(std::vector<uint8_t> bytes, std::string& error)
     }();
     (void)quiet;
     // The boxes through poppler's C++ interface, the drawing through its cairo one.
-    std::unique_ptr<poppler::document> boxes(
-        poppler::document::load_from_raw_data(reinterpret_cast<const char*>(fBytes.data()), int(fBytes.size())));
+    fReader.reset(poppler::document::load_from_raw_data(reinterpret_cast<const char*>(fBytes.data()), int(fBytes.size())));
+    poppler::document* boxes = fReader.get();
     if (!boxes || boxes->is_locked()) {
         error = boxes ? "the PDF file is protected by a password" : "the PDF file is damaged and cannot be read";
         return false;
@@ -537,6 +541,25 @@ bool PDFFile::DrawPage(cairo_t* context, int32_t pageIndex, int32_t crop, bool t
     cairo_restore(context);
     g_object_unref(page);
     return true;
+}
+
+std::vector<PDFFile::PageFont> PDFFile::GetPageFonts(int32_t pageIndex) const
+{
+    std::vector<PageFont> fonts;
+    if (!fReader || !fDocument || pageIndex < 0 || pageIndex >= GetPageCount()) return fonts;
+    std::unique_ptr<poppler::font_iterator> pages(fReader->create_font_iterator(pageIndex));
+    if (!pages || !pages->has_next()) return fonts;
+    for (const poppler::font_info& font : pages->next()) {
+        std::string name = font.name();
+        // A subset's name carries a tag of six capitals and a plus sign before the font's own name.
+        if (name.size() > 7 && name[6] == '+' &&
+            std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }))
+            name.erase(0, 7);
+        if (name.empty()) continue;
+        const PageFont entry{name, font.is_embedded()};
+        if (std::find(fonts.begin(), fonts.end(), entry) == fonts.end()) fonts.push_back(entry);
+    }
+    return fonts;
 }
 
 bool ReadDocumentPages(std::span<const uint8_t> bytes, PMRect& pageBox, int32_t& pageCount, std::string& error)

@@ -18,6 +18,9 @@
 
 typedef struct _PopplerDocument PopplerDocument;
 typedef struct _PopplerPage PopplerPage;
+namespace poppler {
+class document;
+}
 
 namespace PictureImport {
 
@@ -57,7 +60,10 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 // An opened PDF file: poppler's document, the page count and the boxes of each page in PDF user space.
 class PDFFile {
 public:
+    PDFFile();
     ~PDFFile();
+    PDFFile(const PDFFile&) = delete;
+    PDFFile& operator=(const PDFFile&) = delete;
     // Opens the bytes (kept while the file is open). False with a message for bytes that poppler cannot read, a
     // file with no pages or an encrypted file.
     bool Open(std::vector<uint8_t> bytes, std::string& error);
@@ -70,9 +76,18 @@ public:
     // y grows downwards; nothing outside the box is clipped here. A white box is laid first when the
     // background is not transparent.
     bool DrawPage(cairo_t* context, int32_t pageIndex, int32_t crop, bool transparentBackground) const;
+    // The fonts the page uses, each once: its name (without a subset's tag) and whether the file carries it.
+    struct PageFont {
+        std::string name;
+        bool embedded = false;
+        bool operator==(const PageFont&) const = default;
+    };
+    std::vector<PageFont> GetPageFonts(int32_t pageIndex) const;
 
 private:
     std::vector<uint8_t> fBytes;
+    // poppler's C++ reading of the file (page boxes, fonts), open as long as its drawing one.
+    std::unique_ptr<poppler::document> fReader;
     PopplerDocument* fDocument = nullptr;
     struct Boxes {
         PMRect media, crop, bleed, trim, art;

@@ -75,7 +75,12 @@ DrawResult DrawContent(cairo_t* context, const PlacedContentRecord& record, cons
 
 DrawResult DrawPlacedContent(cairo_t* context, const UIDRef& item, const PMMatrix& itemToContext, std::string* message)
 {
-    const UIDRef content = PlaceUtils::GetPlacedContent(item);
+    return DrawPlacedContent(context, item, PlaceUtils::GetPlacedContent(item), itemToContext, message);
+}
+
+DrawResult DrawPlacedContent(cairo_t* context, const UIDRef& item, const UIDRef& content, const PMMatrix& itemToContext,
+                             std::string* message)
+{
     InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
     InterfacePtr<IGeometry> contentGeometry(content, IID_IGEOMETRY);
     if (!context || !placed || !contentGeometry) return DrawResult::kNothingToDraw;

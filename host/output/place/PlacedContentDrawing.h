@@ -30,6 +30,9 @@ enum class DrawResult : int32_t {
 // reason for a result other than kDrawn and kNothingToDraw.
 DrawResult DrawPlacedContent(cairo_t* context, const UIDRef& item, const PMMatrix& itemToContext,
                              std::string* message = nullptr);
+// The same for a caller that has found the item's placed content already (PlaceUtils::GetPlacedContent).
+DrawResult DrawPlacedContent(cairo_t* context, const UIDRef& item, const UIDRef& content, const PMMatrix& itemToContext,
+                             std::string* message = nullptr);
 
 // Whether the item is a graphic frame that holds placed content, or a placed content item.
 bool HasPlacedContent(const UIDRef& item);

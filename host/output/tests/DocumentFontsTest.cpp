@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/output/place/PlaceUtils.h"
 #include "host/output/tests/OutputTestDocument.h"
+#include "host/testing/PlaceTestFiles.h"
 #include "host/text/TextCmdUtils.h"
 
 namespace {
@@ -37,6 +39,47 @@ TEST_F(DocumentFontsTest, EachFaceOnceWithItsState)
     EXPECT_EQ(fonts[2].family, "No Such Family Here");
     EXPECT_EQ(fonts[2].state, DocumentFontState::kMissing);
     EXPECT_FALSE(fonts[2].fontFile.empty()) << "the fallback's file";
+}
+
+// The font list as the output asks for it: the faces of the text with their families' font UIDs, and the fonts
+// that a placed PDF page uses, each name once, installed or missing on this machine.
+TEST_F(DocumentFontsTest, TheFontListNumbersFamiliesAndNamesTheFontsOfPlacedFiles)
+{
+    DocumentFontList list;
+    EXPECT_FALSE(GetDocumentFontList(UIDRef(), list));
+    OutputTestDocument doc;
+    PlaceTestFiles::PDFPage page;
+    page.fonts = {"DejaVu#20Serif", "No#20Such#20Font#20Here", "DejaVu#20Serif"};
+    const std::string pdf = PathOf("fonts.pdf");
+    PlaceTestFiles::WritePDF(pdf, {page});
+    std::string message;
+    ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), pdf, 0, 0, &message), kSuccess) << message;
+    UIDRef content;
+    ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(doc.builder.Frame(doc.builder.Page(0), {300, 40, 400, 80}), &content), kSuccess);
+    PlaceUtils::ClearPlaceGun(doc.builder.DB());
+
+    ASSERT_TRUE(GetDocumentFontList(doc.Document(), list));
+    ASSERT_EQ(list.fonts.size(), 1u);
+    EXPECT_EQ(list.fonts[0].fontName, "DejaVu Sans");
+    const int32_t sans = list.fonts[0].fontUID;
+    EXPECT_GT(sans, 0);
+    EXPECT_EQ(HostFontManager::GetFontUID("DejaVu Sans"), sans) << "a family keeps its number";
+    EXPECT_EQ(HostFontManager::GetFamilyOfUID(sans), "DejaVu Sans");
+    const int32_t serif = HostFontManager::GetFontUID("DejaVu Serif");
+    EXPECT_NE(serif, sans);
+    EXPECT_EQ(HostFontManager::GetFamilyOfUID(serif), "DejaVu Serif");
+    EXPECT_EQ(HostFontManager::GetFontUID(""), 0);
+    EXPECT_EQ(HostFontManager::GetFamilyOfUID(0), "");
+    EXPECT_EQ(HostFontManager::GetFamilyOfUID(1 << 30), "");
+
+    const std::vector<PlacedFontEntry> want = {{"DejaVu Serif", DocumentFontState::kInstalled},
+                                               {"No Such Font Here", DocumentFontState::kMissing}};
+    EXPECT_EQ(list.placedFonts, want);
+    HostFontManager::Font font;
+    ASSERT_TRUE(HostFontManager::FindFont("DejaVu Serif", font));
+    EXPECT_EQ(font.family, "DejaVu Serif");
+    EXPECT_FALSE(HostFontManager::FindFont("No Such Font Here", font));
+    EXPECT_FALSE(HostFontManager::FindFont("", font));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "host/doc/IDataBase.h"
@@ -12,6 +13,7 @@
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/output/tests/support/PdfFacts.h"
+#include "host/testing/PlaceTestFiles.h"
 
 namespace {
 
@@ -109,6 +111,43 @@ TEST_F(PlacedContentExportTest, APlacedPdfPageStaysVectorAndIsOneFormOnEveryPage
     ASSERT_EQ(ExportPNG(doc.Document(), 0, 72, png), kSuccess);
     EXPECT_EQ(PixelAt(png, 320, 60, 72), 0xFF0000);  // the square's middle
     EXPECT_EQ(PixelAt(png, 303, 43, 72), 0xFFFFFF);  // the placed page's margin
+}
+
+// A placed PDF page whose text is set in a font that the file does not carry (one of the standard fonts): the
+// page is drawn with the machine's font for it, in the PDF and in a picture, and again in a second export after
+// the first one let the file go.
+TEST_F(PlacedContentExportTest, APlacedPdfPageWithoutItsFontIsDrawnWithTheMachinesFont)
+{
+    // "HH" in Helvetica, which the file does not carry, on a 100 by 40 page.
+    PlaceTestFiles::PDFPage page;
+    page.media = {0, 0, 100, 40};
+    page.mark = {0, 0, 0, 0};
+    page.fonts = {"Helvetica"};
+    const std::string placed = PathOf("standard-font.pdf");
+    PlaceTestFiles::WritePDF(placed, {page});
+
+    OutputTestDocument doc;
+    std::string message;
+    ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), placed, 0, 0, &message), kSuccess) << message;
+    UIDRef content1;
+    ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(doc.builder.Frame(doc.builder.Page(0), {300, 40, 400, 80}), &content1), kSuccess);
+    PlaceUtils::ClearPlaceGun(doc.builder.DB());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string path = PathOf("standard-font-out.pdf");
+        ExportReport report;
+        ASSERT_EQ(ExportPDF(doc.Document(), {}, path, {}, &report), kSuccess) << report.message;
+        EXPECT_TRUE(report.warnings.empty());
+        const std::string png = PathOf("standard-font.png");
+        ASSERT_EQ(ExportPNG(doc.Document(), 0, 72, png, &report), kSuccess) << report.message;
+        EXPECT_TRUE(report.warnings.empty());
+        // Somewhere on the first stem of the first H (x 5 to about 8, y 8 to 30 in the page's upward space)
+        // the picture is dark.
+        int32_t darkest = 0xFFFFFF;
+        for (double y = 50; y <= 70; y += 1)
+            for (double x = 305; x <= 309; x += 0.5) darkest = std::min(darkest, PixelAt(png, x, y, 72) & 0xFF);
+        EXPECT_LT(darkest, 0x80) << "the text is drawn";
+    }
 }
 
 }  // namespace

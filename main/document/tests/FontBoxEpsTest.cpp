@@ -12,8 +12,19 @@
 #include <filesystem>
 
 #include "common/foundation/FileLayer.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/ISpread.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/PlaceTestFiles.h"
 #include "host/testing/ScratchFolder.h"
+#include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
+#include "host/text/TextUtils.h"
+#include "main/document/PlaceFileIntoFrame.h"
+#include "main/jobs/FontBox.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
 namespace {
@@ -26,6 +37,17 @@ protected:
     void ConfigureHost(HostOptions& options) override { options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory")); }
     ScratchFolder scratch{"fontbox"};
     std::string At(const std::string& name) const { return scratch.Path() + "/" + name; }
+    // The page exported as the font box EPS, with a "fonts" folder made for what is cut out of it; empty when the
+    // export failed.
+    std::string ExportedEps(const UIDRef& document, UID page)
+    {
+        Ptr path = nullptr;
+        if (ExportFontBoxEPS(document, page, &path) != kSuccess || !path) return {};
+        const std::string eps(path);
+        MemDisposePtr(path);
+        fs::create_directory(At("fonts"));
+        return eps;
+    }
     // The extraction's entries as "name|file|status" lines.
     static std::vector<std::string> Entries(const FontResourceEntry* head)
     {
@@ -223,11 +245,8 @@ TEST_F(FontBoxEpsTest, TheFontsOfAnExportedFontBoxAreCutOut)
     ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 2, 1, {{kTextAttrFontFamily, PMString("DejaVu Serif")}}),
               kSuccess);
     ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
-    Ptr path = nullptr;
-    ASSERT_EQ(ExportFontBoxEPS(b.Document(), b.Page(0).GetUID(), &path), kSuccess);
-    const std::string eps(path);
-    MemDisposePtr(path);
-    fs::create_directory(At("fonts"));
+    const std::string eps = ExportedEps(b.Document(), b.Page(0).GetUID());
+    ASSERT_FALSE(eps.empty());
     FontResourceEntry* head = nullptr;
     int32_t count = 0;
     ASSERT_EQ(ExtractFontResources(eps.c_str(), At("fonts").c_str(), nullptr, &head, true, &count), 0);
@@ -240,6 +259,164 @@ TEST_F(FontBoxEpsTest, TheFontsOfAnExportedFontBoxAreCutOut)
     }
     EXPECT_FALSE(fs::exists(eps));
     FreeFontResourceList(head);
+}
+
+// The font box's side of the font-collection request: each face of the text and each installed font of a placed
+// file set once on a font box made for the first of them; a second run finds them all collected.
+class FontBoxCollectionTest : public FontBoxEpsTest {
+protected:
+    void SetUp() override
+    {
+        FontBoxEpsTest::SetUp();
+        GetFontBoxState().Reset();
+        GetFontBoxState().createFontBox = &CreateFontBox;
+        GetFontBoxState().addFontSample = &AddFontSample;
+    }
+    // A text frame on the first page with "one two three": "two" in bold, "three" in DejaVu Serif, all of it
+    // DejaVu Sans otherwise; and, when asked, a placed PDF page using DejaVu Serif, DejaVu Sans Mono and a font
+    // this machine lacks.
+    void Build(DocumentBuilder& b, bool withPlacedPage)
+    {
+        const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 180}, IGraphicFrameData::FrameType::kTextFrame);
+        UIDRef story;
+        ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("one two three"), &story), kSuccess);
+        ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, 13, {{kTextAttrFontFamily, PMString("DejaVu Sans")}}), kSuccess);
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 4, 3, {{kTextAttrFontStyle, PMString("Bold")}}), kSuccess);
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 8, 5, {{kTextAttrFontFamily, PMString("DejaVu Serif")}}), kSuccess);
+        ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+        if (!withPlacedPage) return;
+        PlaceTestFiles::PDFPage page;
+        page.fonts = {"DejaVu#20Serif", "No#20Such#20Font#20Here", "DejaVu#20Sans#20Mono"};
+        const std::string pdf = At("fonts.pdf");
+        PlaceTestFiles::WritePDF(pdf, {page});
+        PlaceFileArguments place;
+        place.database = b.DB();
+        place.file = pdf;
+        place.frame = b.Frame(b.Page(0), {300, 300, 400, 400}).GetUID();
+        ASSERT_EQ(PlaceFileIntoFrame(place), kPlaceResultDone);
+    }
+    // The font box's story text, and the families its characters are set in, one per sample.
+    static std::pair<std::string, std::vector<std::string>> FontBoxText(const UIDRef& document, UID page)
+    {
+        UIDList items(document.GetDataBase());
+        InterfacePtr<IHierarchy> tree(UIDRef(document.GetDataBase(), page), IID_IHIERARCHY);
+        InterfacePtr<ISpread> spread(UIDRef(document.GetDataBase(), tree->GetSpreadUID()), IID_ISPREAD);
+        spread->GetItemsOnPage(spread->GetPageIndex(page), items);
+        if (items.Length() != 1) return {"items: " + std::to_string(items.Length()), {}};
+        const UIDRef story(document.GetDataBase(), TextUtils::StoryOfFrame(document.GetDataBase(), items.At(0)));
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        std::vector<std::string> families;
+        for (const ComposedLine& line : TextComposer::GetLines(items.GetRef(0)))
+            for (const ComposedGlyphRun& run : line.runs) {
+                const std::string face = run.font.family + " " + run.font.style + " " + std::to_string(static_cast<int>(run.pointSize));
+                if (families.empty() || families.back() != face) families.push_back(face);
+            }
+        return {model->GetAllText().GetUTF8String(), families};
+    }
+};
+
+TEST_F(FontBoxCollectionTest, EachFontIsSetOnceOnAFontBoxOfItsOwn)
+{
+    DocumentBuilder b;
+    Build(b, true);
+    InterfacePtr<IPageList> pages(b.Document(), IID_IPAGELIST);
+    const int32_t pageCount = pages->GetPageCount();
+    UID page = kInvalidUID;
+    int32_t added = -1;
+    ASSERT_EQ(CollectFontsOnFontBox(b.Document(), &page, &added), kSuccess);
+    // Three faces of the text, then the two installed fonts of the placed page (DejaVu Serif again by its name,
+    // with no style, is a font of its own in the list).
+    EXPECT_EQ(added, 5);
+    ASSERT_NE(page, kInvalidUID);
+    EXPECT_EQ(pages->GetPageCount(), pageCount + 1);
+    EXPECT_NE(Dump(b.Document()).find("\"VS_Font_Layer\""), std::string::npos);
+    const auto [text, faces] = FontBoxText(b.Document(), page);
+    EXPECT_EQ(text, "i i i i i \r");
+    // The samples' faces in order, neighbours of one face once: DejaVu Serif's two samples show one face.
+    ASSERT_EQ(faces.size(), 4u) << ::testing::PrintToString(faces);
+    EXPECT_EQ(faces[0].rfind("DejaVu Sans ", 0), 0u) << faces[0];
+    EXPECT_EQ(faces[1], "DejaVu Sans Bold 1");
+    EXPECT_EQ(faces[2].rfind("DejaVu Serif ", 0), 0u) << faces[2];
+    EXPECT_EQ(faces[3].rfind("DejaVu Sans Mono ", 0), 0u) << faces[3];
+    EXPECT_EQ(faces[3].substr(faces[3].size() - 2), " 1") << faces[3];
+    const std::vector<FontListEntry>& fonts = GetFontBoxState().fonts;
+    ASSERT_EQ(fonts.size(), 5u);
+    EXPECT_EQ(fonts[1].styleName, PMString("Bold"));
+    EXPECT_EQ(fonts[3].fontName, PMString("DejaVu Serif"));
+    EXPECT_EQ(fonts[3].styleName, PMString(""));
+    EXPECT_EQ(fonts[3].fontUID, fonts[2].fontUID) << "one family, one font UID";
+
+    // What is listed, by all three parts.
+    struct Case {
+        const char* why;
+        FontListEntry entry;
+        int16_t want;
+    } cases[] = {
+        {"a collected font", fonts[1], 1},
+        {"another style of it", {fonts[1].fontUID, fonts[1].fontName, PMString("Italic")}, 0},
+        {"another font UID", {fonts[1].fontUID + 1000, fonts[1].fontName, fonts[1].styleName}, 0},
+        {"another name", {fonts[1].fontUID, PMString("DejaVu"), fonts[1].styleName}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(IsFontListed(c.entry), c.want);
+    }
+
+    // A second run, after the request deleted the font box page: everything is collected already, no font box
+    // is made.
+    ASSERT_EQ(LayoutCmdUtils::DeletePages(UIDList(UIDRef(b.DB(), page))), kSuccess);
+    ASSERT_EQ(CollectFontsOnFontBox(b.Document(), &page, &added), kSuccess);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(page, kInvalidUID);
+    EXPECT_EQ(pages->GetPageCount(), pageCount);
+}
+
+TEST_F(FontBoxCollectionTest, TheExportedFontBoxCarriesEveryFont)
+{
+    DocumentBuilder b;
+    Build(b, false);
+    UID page = kInvalidUID;
+    int32_t added = 0;
+    ASSERT_EQ(CollectFontsOnFontBox(b.Document(), &page, &added), kSuccess);
+    ASSERT_EQ(added, 3);
+    const std::string eps = ExportedEps(b.Document(), page);
+    ASSERT_FALSE(eps.empty());
+    FontResourceEntry* head = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(ExtractFontResources(eps.c_str(), At("fonts").c_str(), nullptr, &head, true, &count), 0);
+    EXPECT_EQ(count, 3) << ::testing::PrintToString(Entries(head));
+    FreeFontResourceList(head);
+}
+
+TEST_F(FontBoxCollectionTest, FailuresEndTheCollection)
+{
+    DocumentBuilder b;
+    Build(b, false);
+    UID page = 7;
+    int32_t added = 7;
+    EXPECT_EQ(CollectFontsOnFontBox(UIDRef(), &page, &added), 1) << "no document, no font list";
+    EXPECT_EQ(page, kInvalidUID);
+    EXPECT_EQ(added, 0);
+
+    GetFontBoxState().createFontBox = [](const UIDRef&, UIDRef&, UIDRef&) -> ErrorCode { return kCommandRefusedError; };
+    EXPECT_EQ(CollectFontsOnFontBox(b.Document(), &page, &added), kCommandRefusedError);
+    EXPECT_EQ(added, 0);
+    EXPECT_TRUE(GetFontBoxState().fonts.empty());
+
+    // The second sample fails: the first stays collected and the font box is reported.
+    static int samples = 0;
+    samples = 0;
+    GetFontBoxState().createFontBox = &CreateFontBox;
+    GetFontBoxState().addFontSample = [](const UIDRef& frame, int32_t& position, int32_t font, const PMString& style) -> ErrorCode {
+        return ++samples == 2 ? kCommandRefusedError : AddFontSample(frame, position, font, style);
+    };
+    EXPECT_EQ(CollectFontsOnFontBox(b.Document(), &page, &added), kCommandRefusedError);
+    EXPECT_EQ(added, 1);
+    EXPECT_NE(page, kInvalidUID);
+    EXPECT_EQ(GetFontBoxState().fonts.size(), 1u);
+
+    GetFontBoxState().addFontSample = nullptr;
+    EXPECT_EQ(CollectFontsOnFontBox(b.Document(), &page, &added), 1) << "no font box steps installed";
 }
 
 }  // namespace

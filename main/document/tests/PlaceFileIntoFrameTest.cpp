@@ -12,6 +12,7 @@
 #include "host/doc/Command.h"
 #include "host/doc/ICommandInterceptor.h"
 #include "host/doc/ICommandProcessor.h"
+#include "host/doc/IFrameFittingSettings.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
@@ -263,6 +264,7 @@ TEST_F(PlaceFileIntoFrameTest, LockPreferencesAndClippingComeBackOnEveryFailure)
         {"place fails", {kPlaceItemInGraphicFrameCmdBoss}, false, kPlaceResultDone, 0, kCommandRefusedError},
         {"fitting fails", {kFitContentPropCmdBoss}, false, kPlaceResultDone, 1, kCommandRefusedError},
         {"lock fails", {kLockItemsCmdBoss}, false, kPlaceResultDone, 1, kSuccess},
+        {"fitting settings reset fails", {kFrameFittingSettingsCmdBoss}, false, kPlaceResultDone, 1, kSuccess},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,6 +296,36 @@ TEST_F(PlaceFileIntoFrameTest, LockPreferencesAndClippingComeBackOnEveryFailure)
         EXPECT_FALSE(PlaceUtils::IsPlaceGunLoaded(builder->DB()));
         EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), c.errorAfter);
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+}
+
+// Every fitting kind but 4 (old content kept as it is) resets the frame's fitting settings before the place, as a
+// step of its own that undo takes back.
+TEST_F(PlaceFileIntoFrameTest, TheFrameFittingSettingsAreResetUnlessTheContentIsKeptAsItIs)
+{
+    const FrameFittingSettings own{1, {5, 6, 7, 8}, 2, 1};
+    const FrameFittingSettings reset{4, {}, 0, 0};
+    const struct {
+        int16_t kind;
+        FrameFittingSettings after;
+    } cases[] = {
+        {kPicturePositionOriginal, reset},
+        {kPicturePositionFitProportionally, reset},
+        {kPicturePositionAsItIs, own},
+        {kPicturePositionStretch, reset},
+        {42, reset},  // a kind without fitting still resets the settings
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        frame = builder->Frame(builder->Page(0), {100, 100, 200, 150});
+        ASSERT_EQ(LayoutCmdUtils::SetFrameFittingSettings(UIDList(frame), own), kSuccess);
+        const size_t steps = Processor()->GetUndoNames().size();
+        ASSERT_EQ(PlaceFileIntoFrame(Args(png, c.kind)), kPlaceResultDone);
+        InterfacePtr<IFrameFittingSettings> settings(frame, IID_IFRAMEFITTINGSETTINGS);
+        EXPECT_EQ(settings->Get(), c.after);
+        while (Processor()->GetUndoNames().size() > steps) ASSERT_EQ(Processor()->Undo(), kSuccess);
+        EXPECT_EQ(settings->Get(), own);
+        EXPECT_EQ(ChildCount(), 0);
     }
 }
 

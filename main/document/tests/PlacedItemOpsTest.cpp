@@ -4,7 +4,9 @@
 // placed-picture records with their overhangs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IDataBase.h"
@@ -16,6 +18,7 @@
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/PlaceUtils.h"
+#include "host/testing/BusDouble.h"
 #include "host/testing/PlaceTestFiles.h"
 #include "main/document/ClippingPaths.h"
 #include "main/document/ItemCommands.h"
@@ -395,6 +398,85 @@ TEST_F(ItemSortingTest, ItemsAreSortedByVariableContent)
     for (const UIDRef& item : {fixed, variable, b.Page(0), fixed}) EXPECT_EQ(sorter.Visit(item), 1);
     EXPECT_EQ(sorter.GetFixedItems().UIDs(), (std::vector<UID>{fixed.GetUID(), fixed.GetUID()}));
     EXPECT_EQ(sorter.GetVariableItems().UIDs(), (std::vector<UID>{variable.GetUID()}));
+}
+
+// The data-frame fields of an item as the data-frame companion answers them: field pairs of a kind-1 block
+// appended second text first; other kinds, an absent companion or a running failure append nothing; an entry
+// that runs past the block ends the walk without reading beyond it.
+TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
+{
+    // A block: total length, kind, eight bytes, then entries {int32 length, first text, second text}.
+    auto blockOf = [](int32_t kind, const std::vector<std::pair<std::string, std::string>>& pairs, int32_t cutLast = 0) {
+        std::vector<uint8_t> bytes(16, 0);
+        for (const auto& [first, second] : pairs) {
+            const int32_t length = static_cast<int32_t>(4 + first.size() + 1 + second.size() + 1);
+            const size_t at = bytes.size();
+            bytes.resize(at + 4);
+            std::memcpy(bytes.data() + at, &length, 4);
+            bytes.insert(bytes.end(), first.begin(), first.end());
+            bytes.push_back(0);
+            bytes.insert(bytes.end(), second.begin(), second.end());
+            bytes.push_back(0);
+        }
+        bytes.resize(bytes.size() - static_cast<size_t>(cutLast));
+        const int32_t total = static_cast<int32_t>(bytes.size());
+        std::memcpy(bytes.data(), &total, 4);
+        std::memcpy(bytes.data() + 4, &kind, 4);
+        return bytes;
+    };
+    // The handle's length-prefixed texts in order.
+    auto textsOf = [](Handle handle) {
+        std::vector<std::string> texts;
+        const int32_t size = MemGetHandleSize(handle);
+        for (int32_t at = 0; at < size;) {
+            const uint8_t length = static_cast<uint8_t>((*handle)[at]);
+            texts.emplace_back(*handle + at + 1, length);
+            at += length + 1;
+        }
+        return texts;
+    };
+    const std::string longText(300, 'x');
+    struct Case {
+        const char* why;
+        bool companion;
+        std::vector<uint8_t> block;
+        int16_t status;
+        std::vector<std::string> want;
+        bool handleMade;
+    } cases[] = {
+        {"two pairs, second text first", true, blockOf(1, {{"Name", "Holt"}, {"City", "Leeds"}}), 0,
+         {"Holt", "Name", "Leeds", "City"}, true},
+        {"a block of kind 2 appends nothing", true, blockOf(2, {{"Name", "Holt"}}), 0, {}, true},
+        {"a header alone", true, blockOf(1, {}), 0, {}, true},
+        {"a last entry cut short ends the walk", true, blockOf(1, {{"Name", "Holt"}, {"City", "Leeds"}}, 3), 0,
+         {"Holt", "Name"}, true},
+        {"a text longer than 255 bytes is cut", true, blockOf(1, {{"Long", longText}}), 0, {longText.substr(0, 255), "Long"}, true},
+        {"no companion: no block, no handle", false, {}, 0, {}, false},
+        {"a running failure is answered unchanged", true, blockOf(1, {{"Name", "Holt"}}), -43, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::unique_ptr<BusDouble> dataFrames;
+        if (c.companion) {
+            dataFrames = std::make_unique<BusDouble>(InterfaceID(0x182900));
+            const std::vector<uint8_t> block = c.block;
+            dataFrames->OnSelector(1353, [block](ModuleRequestBlock& request) {
+                Ptr answer = MemNewPtr(static_cast<uint32_t>(block.size()));
+                std::memcpy(answer, block.data(), block.size());
+                *static_cast<void**>(GetAreaPointer(request.argumentArea, 600)) = answer;
+                *static_cast<int32_t*>(GetAreaPointer(request.argumentArea, 608)) = static_cast<int32_t>(block.size());
+                request.status = 0;
+            });
+        }
+        Handle handle = nullptr;
+        EXPECT_EQ(ReadDataFrameFields(frame, &handle, c.status), c.status);
+        EXPECT_EQ(handle != nullptr, c.handleMade);
+        if (handle) {
+            EXPECT_EQ(textsOf(handle), c.want);
+            MemDisposeHandle(handle);
+        }
+        if (dataFrames) EXPECT_EQ(dataFrames->Requests().size(), c.status == 0 ? 1u : 0u);
+    }
 }
 
 }  // namespace

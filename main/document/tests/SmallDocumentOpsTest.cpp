@@ -106,9 +106,9 @@ TEST_F(SmallDocumentOpsTest, EmptyingAWorkSubfolderKeepsItAndRefusesPaths)
 TEST_F(SmallDocumentOpsTest, RecomposingBringsEveryStoryUpToDate)
 {
     DocumentBuilder b;
-    const UIDRef first = b.Frame(b.Page(0), PMRect(36, 36, 300, 200), IGraphicFrameData::FrameType::kTextFrame);
-    const UIDRef second = b.Frame(b.Page(0), PMRect(36, 300, 300, 500), IGraphicFrameData::FrameType::kTextFrame);
-    const UIDRef picture = b.Frame(b.Page(0), PMRect(320, 36, 500, 200));
+    const UIDRef first = b.Frame(b.Page(0), PMRect{36, 36, 300, 200}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef second = b.Frame(b.Page(0), PMRect{36, 300, 300, 500}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef picture = b.Frame(b.Page(0), PMRect{320, 36, 500, 200});
     UIDRef storyA, storyB;
     ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(u"Dear reader"), &storyA), kSuccess);
     ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(u"Second story"), &storyB), kSuccess);
@@ -150,7 +150,7 @@ TEST_F(SmallDocumentOpsTest, ApplyingAMasterRecomposesTheText)
     DocumentBuilder b;
     NewMaster(b, "B-Master", "B");
     sPageRules = {{1, {kRuleApplyParentPage}}};
-    const UIDRef frame = b.Frame(b.Page(0), PMRect(36, 36, 300, 200), IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef frame = b.Frame(b.Page(0), PMRect{36, 36, 300, 200}, IGraphicFrameData::FrameType::kTextFrame);
     UIDRef story;
     ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(u"Text"), &story), kSuccess);
     ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);

@@ -14,6 +14,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/LinkManager.h"
+#include "host/output/place/PictureCache.h"
 #include "host/output/place/PictureImport.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/place/PlacedContentDrawing.h"
@@ -227,6 +228,25 @@ TEST_F(PlaceTest, LinksFollowTheirFile)
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_EQ(LinkManager::GetLinkName(content), png);
     EXPECT_EQ(LinkManager::GetStatus(content), LinkStatus::kMissing);
+}
+
+// While a drawing keeps its files' stamps (a StampScope is open), a file is looked up once: a link keeps the
+// status it had when the drawing began. When the last scope closes, the file system is asked again.
+TEST_F(PlaceTest, ADrawingSeesItsFilesAsTheyWereWhenItBegan)
+{
+    const UIDRef content = Place(png, frame);
+    {
+        PictureCache::StampScope drawing;
+        EXPECT_EQ(LinkManager::GetStatus(content), LinkStatus::kNormal);
+        {
+            PictureCache::StampScope nested;
+            std::filesystem::remove(png);
+            EXPECT_EQ(LinkManager::GetStatus(content), LinkStatus::kNormal);
+        }
+        EXPECT_EQ(LinkManager::GetStatus(content), LinkStatus::kNormal) << "an inner scope keeps the outer one's stamps";
+    }
+    EXPECT_EQ(LinkManager::GetStatus(content), LinkStatus::kMissing);
+    EXPECT_LT(PictureCache::StampOf(png).size, 0);
 }
 
 TEST_F(PlaceTest, PlacedContentIsKeptInTheDocumentFile)
