@@ -1,6 +1,8 @@
 #include "main/foundation/RulesCompanionRequests.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/foundation/CaretPlaceholders.h"
@@ -9,12 +11,16 @@
 #include "common/foundation/PStringUtils.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RequestMode.h"
 
@@ -489,4 +495,94 @@ int16_t GetRuleEvaluationContextValues(int32_t* dataRecordNumber, int32_t* pageI
     if (text3) CopyPString(text3, context.text3);
     if (text4) CopyPString(text4, context.text4);
     return state.mergeRunInProgress ? 0 : kNoMergeRunInProgress;
+}
+
+// ---- The page-rules pass of a merge
+
+int16_t EvaluatePageRules(const UIDRef& document, int32_t firstSpread, int32_t lastSpread, int32_t firstPage,
+                          int32_t lastPage, int16_t mode, RecordDefinition* definition, DataSourceSession* session,
+                          int16_t flag)
+{
+    (void)definition;
+    (void)session;
+    const MergeRunContext& run = GetMergeRunContext();
+    if (mode == 3 || run.assetPass) return 0;
+    InterfacePtr<IDocument> theDocument(document, IID_IDOCUMENT);
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!theDocument || !spreads || !pages) return 0;
+    const int32_t last = lastSpread < 0 ? spreads->Count() - 1 : std::min(lastSpread, spreads->Count() - 1);
+    const bool pageRange = firstPage != 0 || lastPage != 0;
+    // The two action lists are large; they live for the pass only.
+    auto lists = std::make_unique<RuleActionList[]>(2);
+    RulesCompanionState& state = GetRulesCompanionState();
+    MergePrefsRecord& prefs = GetMergePrefs();
+    const bool headerLine = prefs.firstRecordHoldsFieldNames != 0;
+    int16_t result = 0;
+    for (int32_t s = std::max(firstSpread, 0); s <= last; ++s) {
+        InterfacePtr<ISpread> spread(UIDRef(document.GetDataBase(), spreads->GetNthUID(s)), IID_ISPREAD);
+        if (!spread) continue;
+        for (int32_t i = 0; i < spread->GetNumPages(); ++i) {
+            const UID pageUID = spread->GetNthPageUID(i);
+            const int32_t pageIndex = pages->GetPageIndex(pageUID);
+            const int32_t pageNumber = pageIndex + 1;
+            if (pageIndex < 0 || (pageRange && (pageNumber < firstPage || pageNumber > lastPage))) continue;
+            RuleTagRecord tag;
+            result = AsStatus(GetPageRuleTag(theDocument.get(), pageNumber, &tag, nullptr));
+            if (result == static_cast<int16_t>(kRulesCompanionAbsent) || result == kRulesPageTagNotFound) {
+                result = 0;
+                continue;
+            }
+            if (result != 0) {
+                if (ReportRuleError(tag.collectionName, kPageRuleError, result) == kRuleErrorStopsMerge)
+                    return kRuleErrorStopsMerge;
+                continue;
+            }
+            int32_t step = 1;
+            PStringToNum(tag.setText, &step);
+            step = std::max(step, 1);
+            int32_t pageInRecord = pageNumber;
+            if (run.pagesPerRecord != 0 && run.pagesPerRecord < pageNumber) {
+                pageInRecord = pageNumber % run.pagesPerRecord;
+                if (pageInRecord == 0) pageInRecord = run.pagesPerRecord;
+            }
+            RuleEvaluationContext& context = state.context;
+            context = RuleEvaluationContext();
+            int32_t record = -1;
+            if (mode == 2) {
+                const int32_t slotRecord = GetRecordNumberOfSlot(pageIndex);
+                const int32_t firstOfStep = GetFirstRecordOfStep(step);
+                if (slotRecord >= 0 && firstOfStep >= 0) {
+                    record = slotRecord + firstOfStep - 1;
+                    context.recordNumber = record + 1;
+                    context.dataRecordNumber = headerLine ? record : record + 1;
+                }
+            }
+            context.pageNumber = pageNumber;
+            context.pageInRecord = pageInRecord;
+            context.spreadNumber = s + 1;
+            context.spreadOfPageInRecord = s + 1;
+            context.page = ToRuleObjectRef(UIDRef(document.GetDataBase(), pageUID));
+            context.rulesSwitch = prefs.rulesRequestSwitch;
+            CopyPString(context.definitionName, GetCurrentRecordDefinitionName());
+            CopyText(context.linkName, tag.collectionName);
+            context.number = step;
+            MergeRecordSlotUse(pageIndex, record, nullptr, nullptr, nullptr, 0);
+            state.currentPageInRecord = pageInRecord;
+            state.currentItem = RuleObjectRef{};
+            int16_t modeWord = 0;
+            result = AsStatus(EvaluatePageRulesRequest(theDocument.get(), &context, &lists[0], &lists[1], &modeWord, flag));
+            if (context.rulesSwitch != prefs.rulesRequestSwitch) {
+                prefs.rulesRequestSwitch = context.rulesSwitch;
+                SaveMergePrefs();
+            }
+            if (result == static_cast<int16_t>(kRulesCompanionAbsent)) {
+                result = 0;
+            } else if (result < 0) {
+                if (ReportRuleError(tag.collectionName, kPageRuleError, result) == kRuleErrorStopsMerge)
+                    return kRuleErrorStopsMerge;
+            }
+        }
+    }
+    return result;
 }

@@ -33,6 +33,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/WorkingFolders.h"
 #include "main/jobs/MergeLists.h"
+#include "main/jobs/MergeRun.h"
 #include "main/reports/AssetCollection.h"
 
 namespace {
@@ -98,6 +99,8 @@ void RunEngineStartup()
     status = InitDataSourceEngine(status);
     // An index build whose data file is gone asks the user for the file through the data-source choice.
     InstallDataSourceChoiceHooks();
+    // The job queue's starts run through the plug-in's merge run.
+    InstallLumenfieldMergeRun();
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
@@ -148,6 +151,7 @@ void RunEngineShutdown()
     status = FreeMergeLists(status);
     status = EndAssetCollection(status);
     (void)status;
+    UninstallLumenfieldMergeRun();
     UnregisterDataTagTaggedTextAttributes();
     ReleaseEngineGlobals();
     GetRecordDefinitionFileState().Reset();
