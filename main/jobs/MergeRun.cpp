@@ -42,7 +42,6 @@
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/jobs/WorkingCopies.h"
-#include "main/reports/OversetReport.h"
 
 namespace {
 
@@ -238,11 +237,13 @@ void SetMergeStateChanged() { GetMergeRunJobState().runFinishedFlag = 1; }
 
 int16_t ShowOversetTextReport(int16_t mode)
 {
-    // The report lists the frames whose text did not fit; the merge passes recorded them as they went.
-    GetMergeRunJobState().oversetReportShown = 1;
-    (void)mode;
+    // The report lists the frames whose text did not fit, as the merge passes recorded them; the report's
+    // dialog belongs to the reports above this layer and is shown through the hook they install.
+    MergeRunJobState& job = GetMergeRunJobState();
+    job.oversetReportShown = 1;
+    const int16_t result = job.showOversetReport ? job.showOversetReport(mode) : 0;
     SetMergeStateChanged();
-    return CountOversetReportEntries() > 0 ? 1 : 0;
+    return result;
 }
 
 int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeFlag, int16_t passOption,
@@ -334,19 +335,10 @@ int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
     if (!run.mergeDocument.IsValid()) return 0;
     MergeRunJobState& job = GetMergeRunJobState();
     job.merging = 1;
-    switch (JobType()) {
-    case kMergeResultOutputRun:
-    case kMergeResultBuildDocument:
-    case kMergeResultMergeCurrentDocument:
-    case kMergeResultPreview:
-    case kMergeResultShortestLineTest:
-    case kMergeResultLongestLineTest:
-    case kMergeResultPreflightReport:
+    // Every type that merges record sets (proof links merge through their own passes).
+    const int32_t type = JobType();
+    if (IsMergingType(type) && type != kMergeResultProofLinks)
         status = MergeOneRecordSet(run.mergeDocument, PassOrder(), true, 1, stopFlag, status);
-        break;
-    default:
-        break;
-    }
     job.merging = 0;
     return status;
 }

@@ -100,6 +100,9 @@ struct MergeRunJobState {
     int32_t reportLast = 0;
     ICommandSequence* sequence = nullptr;  // the run's command sequence while it merges
     MergeRunDialogs dialogs;
+    // Shows the overset-text report after a merge (mode 0) or a line test (1) and answers its result; installed
+    // by the reports, none: nothing is shown.
+    std::function<int16_t(int16_t mode)> showOversetReport;
     std::function<void(const MergeRunStep&)> stepObserver;
     void Reset() { *this = MergeRunJobState{}; }
 };
@@ -129,8 +132,8 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
 // The passes find an item's record through the merge run context: fills it from the page-set tables (the
 // record of each built page's first slot and the offset of each sequence number).
 void PublishPageSetRecords();
-// ShowOversetTextReport (mode 0 after a merge, 1 after a line test): the overset report of the front document;
-// answers the report's result (1 when it was shown).
+// ShowOversetTextReport (mode 0 after a merge, 1 after a line test): the overset report of the front document
+// through the installed showOversetReport; answers its result (0 without one). The run may end afterwards.
 int16_t ShowOversetTextReport(int16_t mode);
 // RunFinishedFlag := 1; the dialogs a run waits for call it when they close.
 void SetMergeStateChanged();

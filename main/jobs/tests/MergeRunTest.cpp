@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,8 +38,7 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RecordCopies.h"
-#include "main/merge/TagText.h"
-#include "main/merge/VariableLinkInfo.h"
+#include "main/merge/tests/LinkTagTestSupport.h"
 
 namespace {
 
@@ -286,26 +286,10 @@ protected:
         int32_t at = 0;
         for (const Piece& piece : pieces) {
             const int32_t length = PMString(piece.text).CharCount();
-            if (!piece.link.empty()) Tag(story, at, length, piece);
+            if (!piece.link.empty()) TagLinkRun(story, at, length, piece.link, piece.step);
             at += length;
         }
         return story;
-    }
-    static void Tag(const UIDRef& story, int32_t start, int32_t length, const Piece& piece)
-    {
-        VariableLinkInfo info;
-        Put(info.linkName, piece.link);
-        Put(info.key, piece.step);
-        Ptr blob = nullptr;
-        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-        TagLabelKey label;
-        FillTagLabelKey(label, GetMergePrefsState().productMode);
-        const auto tag = CreateDataTagAttribute(label.table, label.key, label.field, label.value,
-                                                reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
-                                                story.GetDataBase(), GetMergePrefsState().productMode);
-        MemDisposePtr(blob);
-        ASSERT_TRUE(tag.has_value());
-        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, start, length, {tag->ToTextAttribute()}), kSuccess);
     }
     DocumentBuilder& Builder()
     {
@@ -527,6 +511,49 @@ TEST_F(MergeRunTest, PageRulesThatStopTheMergeEndTheRunWithoutCountingTheSet)
     ASSERT_FALSE(steps.empty());
     for (const MergeRunStep& step : steps) EXPECT_EQ(step.doneUnits, 0) << "the stopped set is not counted";
     EXPECT_EQ(StoryTexts().find("Anna"), std::string::npos) << "the passes did not run";
+}
+
+}  // namespace
+
+namespace {
+
+// The page-rules pass asks the companion for the rule tag of each page in its range, by page number.
+TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
+{
+    DocumentSetup setup;
+    setup.pageCount = 4;
+    fBuilder = std::make_unique<DocumentBuilder>(setup);
+    BusDouble rules(kRulesInterface);
+    ASSERT_TRUE(rules.IsInstalled());
+    rules.RecordAreaBytes(208, 0);
+    rules.AnswerSelector(kGetPageRuleTagSelector, 0);
+    rules.AnswerSelector(kEvaluatePageRulesSelector, 0);
+    struct Case {
+        const char* why;
+        int32_t firstPage, lastPage;
+        int16_t mode;
+        std::vector<int32_t> asked;  // page numbers, from the spec's worked example
+    };
+    const Case kCases[] = {
+        {"no page range: every page", 0, 0, 2, {1, 2, 3, 4}},
+        {"pages 2 to 3 leave out 1 and 4", 2, 3, 2, {2, 3}},
+        {"mode 3 evaluates nothing", 0, 0, 3, {}},
+    };
+    size_t seen = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(EvaluatePageRules(fBuilder->Document(), 0, -1, c.firstPage, c.lastPage, c.mode, nullptr, nullptr, 0), 0);
+        std::vector<int32_t> asked;
+        const auto& requests = rules.Requests();
+        for (; seen < requests.size(); ++seen) {
+            const BusDouble::SeenRequest& request = requests[seen];
+            if (request.selector != kGetPageRuleTagSelector || request.reply.size() < 36) continue;
+            int32_t page = 0;
+            std::memcpy(&page, request.reply.data() + kRulePageNumberOffset, sizeof page);
+            asked.push_back(page);
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
 }
 
 }  // namespace
