@@ -505,12 +505,13 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     if (status == 0) {
         switch (type) {
         case kMergeResultOutputRun:
-            // The output driver of the selected kind takes the run over; without one the run ends here.
+            // The output driver of the selected kind would take the run over. Without one the run ends here,
+            // and so it does with one while the output-run requests are not in this plug-in: either way the
+            // user is told that no output was made.
             range.FillWarning = fillWarning ? 1 : 0;
-            if (FindOutputDriverEntry(prefs, prefs.selectedOutputKind.Get()) < 0) {
-                ShowErrorAlertByKey(kNoOutputDriverKey);
-                cancelled = true;
-            }
+            ShowErrorAlertByKey(FindOutputDriverEntry(prefs, prefs.selectedOutputKind.Get()) < 0 ? kNoOutputDriverKey
+                                                                                              : kJobTypeNotAvailableKey);
+            cancelled = true;
             run.mergeDocument = UIDRef();
             break;
         case kMergeResultBuildDocument:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/doc/IPageList.h"
@@ -199,6 +200,10 @@ TEST_F(MergeRunArithmeticTest, FixedCopiesGiveOneCountPerPageSetTheRunBuilds)
 // One text frame on a page of the document, running a story of the pieces: plain text, or "<<...>>" link runs
 // of a link name and step (sequence number).
 struct Piece {
+    Piece(std::string text_, std::string link_ = "", std::string step_ = "1")
+        : text(std::move(text_)), link(std::move(link_)), step(std::move(step_))
+    {
+    }
     std::string text;
     std::string link;
     std::string step;
@@ -318,21 +323,21 @@ protected:
         return texts;
     }
 
-    // Starts a run of the type over the range text (null: all records) as the menu would without the merge
+    // Queues a run of the type over the range text (null: all records) as the menu would without the merge
     // dialog, and answers the phases seen after each idle tick's dispatcher step until the run is idle again.
-    std::vector<int32_t> RunTickByTick(int32_t type, const char* range, int16_t* lastStatus = nullptr)
+    std::vector<int32_t> RunTickByTick(int32_t type, const char* range, int32_t outputKind = 0)
     {
         PMString text(range ? range : "");
-        QueueMergeJob(type, 0, range ? &text : nullptr);
+        QueueMergeJob(type, outputKind, range ? &text : nullptr);
         std::vector<int32_t> phases;
-        int16_t status = 0;
+        // As the idle task does, the tick's answer is kept as the engine status (the first one stays).
+        int16_t& engineStatus = GetEngineGlobals().engineStatus;
         for (int tick = 0; tick < 10; ++tick) {
-            status = RunMergeJobQueueStep(0);
-            if (status == 0) status = GetEngineGlobals().engineStatus;
+            const int16_t answered = RunMergeJobQueueStep(0);
+            if (engineStatus == 0) engineStatus = answered;
             phases.push_back(GetRunPhase());
             if (IsMergeIdle() && GetMergeJobQueueState().queue.empty()) break;
         }
-        if (lastStatus) *lastStatus = status;
         return phases;
     }
 
@@ -439,6 +444,7 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
         {"the first record lies beyond the data", "5-6", kMergeResultBuildDocument, kRecordBeyondData, nullptr},
         {"a job type whose parts are not here", nullptr, kMergeResultPreview, kMergeRunTypeNotAvailable,
          "This kind of run is not installed"},
+        {"an output run of a document never saved", nullptr, kMergeResultOutputRun, 0, "Save the document once"},
     };
     UseData(kThree);
     AddStory({{"<<Name>>", "Name", "1"}});
@@ -554,6 +560,28 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
         }
         EXPECT_EQ(asked, c.asked);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An output run goes to the driver registered for its kind; without one the user is told and the run ends in
+// the ticks that follow, with nothing merged.
+TEST_F(MergeRunTest, AnOutputRunWithoutItsDriverEndsAndSaysSo)
+{
+    UseData(kThree);
+    AddStory({{"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(Files()->SaveAs(fBuilder->Document(), IDFile(PathOf("letter.indd"))), kSuccess);
+    UI().ExpectAlert("No output driver of the chosen kind", 1);
+    std::vector<MergeRunStep> steps;
+    GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
+    const std::vector<int32_t> phases = RunTickByTick(kMergeResultOutputRun, "1-2", 5);  // 5: no driver of it
+    EXPECT_EQ(phases.back(), kRunIdle);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front().phase, kRunFinishing) << "the preparation ended the run";
+    EXPECT_EQ(PageCount(), 1);
+    EXPECT_EQ(StoryTexts().find("Anna"), std::string::npos);
 }
 
 }  // namespace
