@@ -471,7 +471,16 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (prefs.jobSetting27436.Get() != 0) {
+        // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
         if (!Ask(job.dialogs.labelSortDialog)) return 0;
+        LabelSortSettings sheet;
+        sheet.columns = prefs.labelSortSettings[0].Get();
+        sheet.rows = prefs.labelSortSettings[1].Get();
+        sheet.sequence = prefs.labelSortSettings[2].Get();
+        sheet.spreadBlanks = prefs.labelSortSetting27432.Get() != 0 ? 1 : 0;
+        sheet.reverse = prefs.labelSortSetting27434.Get();
+        sheet.labelSortOn = 1;
+        if (const int16_t sorted = ApplyLabelSort(sheet)) return sorted;
     }
     RefreshKeywordLinkValues(document);
 
