@@ -585,3 +585,30 @@ TEST_F(MergeRunTest, AnOutputRunWithoutItsDriverEndsAndSaysSo)
 }
 
 }  // namespace
+
+namespace {
+
+// With label sort on, the run reorders its records for the sheets the preferences describe before it builds:
+// every record still gets exactly one page set.
+TEST_F(MergeRunTest, LabelSortReordersTheRunsRecordsWithoutLosingOne)
+{
+    UseData("K1,Ann\r\nK2,Ben\r\nK3,Cara\r\nK4,Dev\r\nK5,Eve\r\n");
+    AddStory({{"Label "}, {"<<Name>>", "Name", "1"}});
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.jobSetting27436.Set(1);
+    prefs.labelSortSettings[0].Set(2);  // two columns
+    prefs.labelSortSettings[1].Set(1);  // one row
+    prefs.labelSortSettings[2].Set(kLabelSortStackByColumns);
+    RunTickByTick(kMergeResultBuildDocument, "1-5");
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_FALSE(GetRunRecordRange().list.empty()) << "the range became the sorted list";
+    const std::string texts = StoryTexts();
+    for (const char* name : {"Label Ann", "Label Ben", "Label Cara", "Label Dev", "Label Eve"}) {
+        SCOPED_TRACE(name);
+        const size_t at = texts.find(name);
+        ASSERT_NE(at, std::string::npos) << texts;
+        EXPECT_EQ(texts.find(name, at + 1), std::string::npos) << "merged once";
+    }
+}
+
+}  // namespace
