@@ -64,6 +64,9 @@ demo: build
 	cmp examples/documents/postcard.indd $(BUILD)/demo/postcard.indd && echo "postcard.indd saved again byte for byte"
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins import-text examples/documents/postcard.indd 37 examples/text/address.txt $(abspath $(BUILD))/demo/postcard-address.indd
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump $(abspath $(BUILD))/demo/postcard-address.indd
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build --pdf $(abspath $(BUILD))/demo/letters.pdf examples/documents/letter.indd examples/ddf/mailing.ddf Mailing examples/data/addresses.csv 1-4 $(abspath $(BUILD))/demo/letters.indd
+	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/letters.pdf; \
+	else echo "qpdf is not installed: the merged PDF is not checked"; fi
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

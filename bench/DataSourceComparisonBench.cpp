@@ -39,6 +39,7 @@
 #include <sqlite3.h>
 #endif
 
+#include "bench/BenchChild.h"
 #include "bench/BenchSupport.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
@@ -113,19 +114,6 @@ bool WriteDataFile(const std::string& path, int records)
     return std::fclose(out) == 0 && written;
 }
 
-struct ChildResult {
-    bool ok = false;
-    double seconds = 0;
-    double cpuSeconds = 0;   // user and system time of the child
-    long peakKilobytes = 0;  // ru_maxrss of the child
-};
-
-double CpuSeconds(const struct rusage& usage)
-{
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The best of a few runs (shortest time) of a step that answers a result with ok and seconds; a failed run
 // ends the series.
 template <typename Step>
@@ -138,38 +126,6 @@ auto BestOf(int runs, Step step)
         if (next.seconds < best.seconds) best = next;
     }
     return best;
-}
-
-// Runs a program as a child with LC_ALL=C, its standard output to /dev/null.
-ChildResult RunProgram(std::vector<std::string> arguments)
-{
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "LC_ALL=", 7) != 0) environment.emplace_back(*e);
-    }
-    environment.emplace_back("LC_ALL=C");
-    std::vector<char*> argv, envp;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ChildResult result;
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid) return result;
-    result.seconds = SecondsSince(start);
-    result.cpuSeconds = CpuSeconds(usage);
-    result.peakKilobytes = usage.ru_maxrss;
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
 }
 
 struct BuildResult {
@@ -285,7 +241,7 @@ ScanComparison CompareScanWithLineCount(const std::string& dataPath, int rounds)
     ScanComparison c;
     c.rounds = rounds;
     for (int round = 0; round < rounds; ++round) {
-        const ChildResult wc = RunProgram({"wc", "-l", dataPath});
+        const ChildResult wc = RunBenchChild({"wc", "-l", dataPath});
         const ScanResult scan = ScanFile(dataPath, BestByteClassifier());
         const ScanResult plain = ScanFile(dataPath, ByteClassifier::kPlain);
         if (round == 0) {
@@ -491,7 +447,7 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         // Each timed comparison is the best of three runs on both sides.
         const BuildResult build = BestOf(3, [&] { return BuildInChild(definition.get(), indexPath, dataPath); });
         const ChildResult sort =
-            BestOf(3, [&] { return RunProgram({"sort", "-t", ",", "-k1,1", "-o", sortedPath, dataPath}); });
+            BestOf(3, [&] { return RunBenchChild({"sort", "-t", ",", "-k1,1", "-o", sortedPath, dataPath}); });
         std::filesystem::remove(sortedPath);
         const ScanComparison scanned = CompareScanWithLineCount(dataPath, ScanRounds());
         const ChildResult& wc = scanned.wc;

@@ -309,13 +309,14 @@ void DeleteTree(const UIDRef& object)
     for (auto uid = gone.rbegin(); uid != gone.rend(); ++uid) db->DeleteUID(*uid);
 }
 
-UID CopyTree(const UIDRef& source, const UIDRef& parent, int32_t index)
+UID CopyTree(const UIDRef& source, const UIDRef& parent, int32_t index, std::vector<std::pair<UID, UID>>* copies)
 {
     auto* db = static_cast<Database*>(source.GetDataBase());
     // Copies are made top-down: each copy is added under the copy of its parent, in child order.
     const UID top = db->NewUID(db->GetClass(source.GetUID()));
     if (top == kInvalidUID) return kInvalidUID;
     CopyImplementations(*db, source.GetUID(), top);
+    if (copies) copies->emplace_back(source.GetUID(), top);
     InterfacePtr<IHierarchy> parentHierarchy(parent, IID_IHIERARCHY);
     parentHierarchy->AddChild(top, index);
     InterfacePtr<IMasterOverride> overrideData(db, top, IID_IMASTEROVERRIDE);
@@ -331,11 +332,37 @@ UID CopyTree(const UIDRef& source, const UIDRef& parent, int32_t index)
             const UID copy = db->NewUID(db->GetClass(child));
             if (copy == kInvalidUID) continue;
             CopyImplementations(*db, child, copy);
+            if (copies) copies->emplace_back(child, copy);
             toHierarchy->AddChild(copy);
             pending.emplace_back(child, copy);
         }
     }
     return top;
+}
+
+UID CopyObject(IDataBase* db, UID source)
+{
+    auto* database = static_cast<Database*>(db);
+    if (!database || !database->IsValidUID(source)) return kInvalidUID;
+    const UID copy = database->NewUID(database->GetClass(source));
+    if (copy != kInvalidUID) CopyImplementations(*database, source, copy);
+    return copy;
+}
+
+namespace {
+CopiedItemsHook& CopiedItemsHookSlot()
+{
+    // Installed once by the text area when the host registers its classes; the same for every host.
+    static CopiedItemsHook hook = nullptr;
+    return hook;
+}
+}  // namespace
+
+void SetCopiedItemsHook(CopiedItemsHook hook) { CopiedItemsHookSlot() = hook; }
+
+void RunCopiedItemsHook(IDataBase* db, const std::vector<std::pair<UID, UID>>& copies)
+{
+    if (CopiedItemsHookSlot() && !copies.empty()) CopiedItemsHookSlot()(db, copies);
 }
 
 void MoveToParent(const UIDRef& object, const UIDRef& parent, int32_t index)

@@ -3,6 +3,9 @@
 // it; outside one, nothing is recorded. Edits assume valid arguments: commands check them first.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <memory>
 #include <vector>
 
@@ -60,8 +63,19 @@ UID GroupItems(const UIDList& items);
 
 // Takes the object and everything under it out of the document.
 void DeleteTree(const UIDRef& object);
-// A copy of the object and everything under it (plug-in data included) under the parent at the index.
-UID CopyTree(const UIDRef& source, const UIDRef& parent, int32_t index = -1);
+// A copy of the object and everything under it (plug-in data included) under the parent at the index. With
+// copies, each object copied and its copy are appended to it.
+UID CopyTree(const UIDRef& source, const UIDRef& parent, int32_t index = -1,
+             std::vector<std::pair<UID, UID>>* copies = nullptr);
+// A copy of one object with its persistent data (its hierarchy left empty) under a new UID of its class;
+// kInvalidUID when none can be made.
+UID CopyObject(IDataBase* db, UID source);
+// What belongs to copied items without lying in their trees (the story a text frame shows) is copied by the
+// area that owns it: a duplicated spread hands every item it copied and its copy to the hook that area
+// installed (the text area's gives each story whose frames were all copied a copy shown in the copied frames).
+using CopiedItemsHook = void (*)(IDataBase* db, const std::vector<std::pair<UID, UID>>& copies);
+void SetCopiedItemsHook(CopiedItemsHook hook);
+void RunCopiedItemsHook(IDataBase* db, const std::vector<std::pair<UID, UID>>& copies);
 // Moves the object under another parent at the index, keeping where it lies on the spread.
 void MoveToParent(const UIDRef& object, const UIDRef& parent, int32_t index = -1);
 

@@ -87,14 +87,17 @@ protected:
             LayoutEdits::ApplyMaster(UIDRef(db, copySpread->GetNthPageUID(i)), master ? master->GetMasterSpreadUID() : kInvalidUID);
         }
         // The pages sit in the same places of both spreads, so the items keep their spread coordinates.
+        std::vector<std::pair<UID, UID>> copies;
         for (const UID layer : std::vector<UID>(sourceLayers->GetChildren())) {
             if (layer == sourceSpread->GetPagesLayerUID()) continue;
             InterfacePtr<ISpreadLayer> spreadLayer(db, layer, IID_ISPREADLAYER);
             const UID target = spreadLayer ? copySpread->GetSpreadLayerFor(spreadLayer->GetDocumentLayerUID()) : kInvalidUID;
             InterfacePtr<IHierarchy> items(db, layer, IID_IHIERARCHY);
             if (target == kInvalidUID || !items) continue;
-            for (const UID item : std::vector<UID>(items->GetChildren())) LayoutEdits::CopyTree(UIDRef(db, item), UIDRef(db, target));
+            for (const UID item : std::vector<UID>(items->GetChildren()))
+                LayoutEdits::CopyTree(UIDRef(db, item), UIDRef(db, target), -1, &copies);
         }
+        LayoutEdits::RunCopiedItemsHook(db, copies);
         fItems = UIDList(db, {spread});
         return kSuccess;
     }

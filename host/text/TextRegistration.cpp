@@ -1,6 +1,15 @@
 #include "host/text/TextRegistration.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "host/doc/DocumentDump.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/LayoutEdits.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
 #include "host/om/HostIDs.h"
 #include "host/om/ObjectModel.h"
 #include "host/text/TextComposer.h"
@@ -13,6 +22,76 @@ constexpr InterfaceEntry kStoryInterfaces[] = {
     {IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTMODEL, kTextModelImpl}, {IID_ITEXTCOMPOSITION, kTextCompositionImpl}};
 constexpr InterfaceEntry kStyleInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTSTYLE, kTextStyleImpl}};
 
+// The story of each column holder, found by a scan of the database's stories. A duplicated spread asks for the
+// stories of the same template frames again and again while the document grows, so the last scan is kept per
+// database and each answer is checked against the story's own frame list before it is used (a stale entry
+// costs a new scan, never a wrong answer).
+struct StoryOfHolderCache {
+    IDataBase* db = nullptr;
+    std::unordered_map<UID, UID> storyOf;
+};
+
+UID CachedStoryOfHolder(StoryOfHolderCache& cache, IDataBase* db, UID holder)
+{
+    const auto valid = [&](UID story) {
+        if (!db->IsValidUID(story) || db->GetClass(story) != kTextStoryBoss) return false;
+        InterfacePtr<ITextModel> model(UIDRef(db, story), IID_ITEXTMODEL);
+        if (!model) return false;
+        const std::vector<UID> frames = model->GetFrames();
+        return std::find(frames.begin(), frames.end(), holder) != frames.end();
+    };
+    if (cache.db == db) {
+        const auto found = cache.storyOf.find(holder);
+        if (found != cache.storyOf.end() && valid(found->second)) return found->second;
+    }
+    cache.db = db;
+    cache.storyOf.clear();
+    for (const UID story : TextUtils::GetStories(db)) {
+        InterfacePtr<ITextModel> model(UIDRef(db, story), IID_ITEXTMODEL);
+        if (!model) continue;
+        for (const UID frame : model->GetFrames()) cache.storyOf[frame] = story;
+    }
+    const auto found = cache.storyOf.find(holder);
+    return found == cache.storyOf.end() ? kInvalidUID : found->second;
+}
+
+StoryOfHolderCache& HolderCache()
+{
+    static StoryOfHolderCache cache;
+    return cache;
+}
+
+// Copied text frames show copies of their stories: each story whose frames were all copied gets a copy (text,
+// attributes and styles) threaded through the copies of its frames, in the same order. A story that anchors
+// items (inline frames, tables) is left to its frames: its anchors cannot be shared by two stories.
+void CopyStoriesOfCopiedFrames(IDataBase* db, const std::vector<std::pair<UID, UID>>& copies)
+{
+    const std::unordered_map<UID, UID> copyOf(copies.begin(), copies.end());
+    std::vector<UID> stories;
+    for (const auto& [source, copy] : copies) {
+        if (TextUtils::ColumnHolderOf(db, source) != source) continue;
+        const UID story = CachedStoryOfHolder(HolderCache(), db, source);
+        if (story != kInvalidUID && std::find(stories.begin(), stories.end(), story) == stories.end())
+            stories.push_back(story);
+    }
+    for (const UID story : stories) {
+        InterfacePtr<ITextModel> model(UIDRef(db, story), IID_ITEXTMODEL);
+        if (!model) continue;
+        const std::vector<UID> frames = model->GetFrames();
+        std::vector<UID> copiedFrames;
+        for (const UID frame : frames) {
+            const auto copy = copyOf.find(frame);
+            if (copy == copyOf.end()) break;
+            copiedFrames.push_back(copy->second);
+        }
+        if (frames.empty() || copiedFrames.size() != frames.size()) continue;
+        if (!TextUtils::GetAnchoredItems(UIDRef(db, story)).empty()) continue;
+        const UID copy = LayoutEdits::CopyObject(db, story);
+        InterfacePtr<ITextModel> copyModel(UIDRef(db, copy), IID_ITEXTMODEL);
+        if (copyModel) copyModel->SetFrames(copiedFrames);
+    }
+}
+
 }  // namespace
 
 void RegisterTextClasses(ObjectModel& model)
@@ -24,6 +103,7 @@ void RegisterTextClasses(ObjectModel& model)
     model.AddClass(kHostPluginID, kTextStoryBoss, ClassID(), kStoryInterfaces);
     model.AddClass(kHostPluginID, kTextStyleBoss, ClassID(), kStyleInterfaces);
     ImportProviders::RegisterImportProviders(model);
+    LayoutEdits::SetCopiedItemsHook(&CopyStoriesOfCopiedFrames);
     SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });
     SetDocumentDumpSection("text-composition",
                            [](const UIDRef& document) { return TextComposer::DumpComposition(document); });

@@ -70,6 +70,7 @@ int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* le
         if (run.slotsUsed.size() <= static_cast<size_t>(slot)) run.slotsUsed.resize(static_cast<size_t>(slot) + 1, 0);
         run.slotsUsed[static_cast<size_t>(slot)] = 1;
     }
+    if (run.recordSlotUse) return run.recordSlotUse(slot, record, value, length, missingCode, status);
     if (record >= 0) return 0;
     if (missingCode) *missingCode = -2;
     if (!value || !length) return 0;

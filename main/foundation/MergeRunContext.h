@@ -27,6 +27,11 @@ constexpr int16_t kMissingDataLeave = 1;
 constexpr int16_t kMissingDataDelete = 2;
 constexpr int16_t kMissingDataWriteNote = 3;
 
+// The bookkeeping of a record placed in a page slot that a running merge job installs (the page-set tables'):
+// the same arguments and answer as MergeRecordSlotUse.
+using RecordSlotUse = int16_t (*)(int32_t slot, int32_t record, Ptr* value, int32_t* length, int16_t* missingCode,
+                                  int16_t status);
+
 // One overset story recorded for the overset report.
 struct OversetEntry {
     UIDRef item;
@@ -58,7 +63,8 @@ struct MergeRunContext {
     std::vector<int32_t> slotRecords;
     std::vector<int32_t> stepFirstRecords;
     std::vector<uint8_t> slotsUsed;
-    int32_t pagesPerRecord = 0;  // pages of one record's page set (0: not known); the rules' page within a record
+    int32_t pagesPerRecord = 0;  // pages of one page set of the run (0: not known); the rules' page within a record
+    RecordSlotUse recordSlotUse = nullptr;   // the running job's bookkeeping, while it merges
     // The line tests: the record with the longest data of each link the scan looked at.
     std::map<std::string, int32_t> longestDataRecords;
 
@@ -87,9 +93,10 @@ int32_t GetFirstRecordOfStep(int32_t step);
 // The record the longest-data scan found for the link (length-prefixed name); 0 when it was not scanned.
 int32_t GetLongestDataRecordForLink(const uint8_t* linkName);
 
-// Marks the slot used by the record. A negative record (past the run's records) gives *missingCode -2 and the
-// preferences' stack-pad text as the value (a new block, or none when that text is empty). A pending status is
-// answered unchanged.
+// Marks the slot used by the record. While a merge job runs, its page sets keep the record (recordSlotUse): a
+// record beyond the run's range gives *missingCode -2 and the no-data text of the preferences as the value.
+// Outside a job a negative record (past the run's records) gives *missingCode -2 and the preferences' stack-pad
+// text as the value (a new block, or none when that text is empty). A pending status is answered unchanged.
 int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* length, int16_t* missingCode,
                            int16_t status);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/foundation/CaretPlaceholders.h"
@@ -10,6 +11,9 @@
 #include "common/foundation/PStringUtils.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "main/foundation/Alerts.h"
@@ -498,6 +502,30 @@ int32_t PageWithinRecord(int16_t mode, int32_t page, int32_t pagesPerRecord)
     return within == 0 ? pagesPerRecord : within;
 }
 
+// The record of a frame's or page's rule tag by the mode (1: the tag's number text found as a key with the
+// criteria its key text names; 2: the record of the page's slot plus the first record of the tag's step; other
+// modes none), written into the context's record fields; answers it (0-based), or -1.
+int32_t FillTagRecord(RuleEvaluationContext& context, int16_t mode, const RuleTagRecord& tag, int32_t step,
+                      int32_t slot, bool headerLine, const RuleTagRecordFinder& findRecord)
+{
+    int32_t record = -1;
+    if (mode == 1) {
+        if (findRecord) record = findRecord(tag.keyText, tag.setText);
+        CopyPString(context.text2, tag.setText);
+        CopyPString(context.text3, tag.keyText);
+    } else if (mode == 2) {
+        const int32_t slotRecord = GetRecordNumberOfSlot(slot);
+        const int32_t firstOfStep = GetFirstRecordOfStep(step);
+        if (slotRecord >= 0 && firstOfStep >= 0) record = slotRecord + firstOfStep - 1;
+    }
+    if (record >= 0) {
+        // A record found by key is counted as the data source counts it; a slot's record, as the file does.
+        context.recordNumber = record + 1;
+        context.dataRecordNumber = mode == 2 && headerLine ? record : record + 1;
+    }
+    return record;
+}
+
 int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionList* results, int16_t reportOnly,
                            const RuleItemPlace& place, const RuleTagRecordFinder& findRecord)
 {
@@ -517,21 +545,7 @@ int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionL
     RuleEvaluationContext& context = state.context;
     context = RuleEvaluationContext();
     const int32_t slot = std::max(place.itemPage, 0);
-    int32_t record = -1;  // 0-based; none in other modes
-    if (mode == 1) {
-        if (findRecord) record = findRecord(tag.keyText, tag.setText);
-        CopyPString(context.text2, tag.setText);
-        CopyPString(context.text3, tag.keyText);
-    } else if (mode == 2) {
-        const int32_t slotRecord = GetRecordNumberOfSlot(slot);
-        const int32_t firstOfStep = GetFirstRecordOfStep(step);
-        if (slotRecord >= 0 && firstOfStep >= 0) record = slotRecord + firstOfStep - 1;
-    }
-    if (record >= 0) {
-        // A record found by key is counted as the data source counts it; a slot's record, as the file does.
-        context.recordNumber = record + 1;
-        context.dataRecordNumber = mode == 2 && place.headerLine ? record : record + 1;
-    }
+    const int32_t record = FillTagRecord(context, mode, tag, step, slot, place.headerLine, findRecord);
     const int32_t pageInRecord = PageWithinRecord(mode, page, place.pagesPerRecord);
     context.pageNumber = page;
     context.pageInRecord = pageInRecord;
@@ -556,5 +570,83 @@ int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionL
     }
     if (result == static_cast<int16_t>(kRulesCompanionAbsent)) return 0;
     if (result < 0) return ReportRuleError(tag.collectionName, kFrameRuleError, result);
+    return result;
+}
+
+// ---- The page-rules pass of a merge
+
+int16_t EvaluatePageRules(const UIDRef& document, int32_t firstSpread, int32_t lastSpread, int32_t firstPage,
+                          int32_t lastPage, int16_t mode, RecordDefinition* definition, DataSourceSession* session,
+                          int16_t flag, const RuleTagRecordFinder& findRecord)
+{
+    // The definition and the session reach the by-key look-up through findRecord, which the merge supplies.
+    (void)definition;
+    (void)session;
+    const MergeRunContext& run = GetMergeRunContext();
+    if (mode == 3 || run.assetPass) return 0;
+    InterfacePtr<IDocument> theDocument(document, IID_IDOCUMENT);
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!theDocument || !spreads || !pages) return 0;
+    const int32_t last = lastSpread < 0 ? spreads->Count() - 1 : std::min(lastSpread, spreads->Count() - 1);
+    const bool pageRange = firstPage != 0 || lastPage != 0;
+    // The two action lists are large; they live for the pass only.
+    auto lists = std::make_unique<RuleActionList[]>(2);
+    RulesCompanionState& state = GetRulesCompanionState();
+    MergePrefsRecord& prefs = GetMergePrefs();
+    const bool headerLine = prefs.firstRecordHoldsFieldNames != 0;
+    int16_t result = 0;
+    for (int32_t s = std::max(firstSpread, 0); s <= last; ++s) {
+        InterfacePtr<ISpread> spread(UIDRef(document.GetDataBase(), spreads->GetNthUID(s)), IID_ISPREAD);
+        if (!spread) continue;
+        for (int32_t i = 0; i < spread->GetNumPages(); ++i) {
+            const UID pageUID = spread->GetNthPageUID(i);
+            const int32_t pageIndex = pages->GetPageIndex(pageUID);
+            const int32_t pageNumber = pageIndex + 1;
+            if (pageIndex < 0 || (pageRange && (pageNumber < firstPage || pageNumber > lastPage))) continue;
+            RuleTagRecord tag;
+            result = AsStatus(GetPageRuleTag(theDocument.get(), pageNumber, &tag, nullptr));
+            if (result == static_cast<int16_t>(kRulesCompanionAbsent) || result == kRulesPageTagNotFound) {
+                result = 0;
+                continue;
+            }
+            if (result != 0) {
+                if (ReportRuleError(tag.collectionName, kPageRuleError, result) == kRuleErrorStopsMerge)
+                    return kRuleErrorStopsMerge;
+                continue;
+            }
+            int32_t step = 1;
+            PStringToNum(tag.setText, &step);
+            step = std::max(step, 1);
+            const int32_t pageInRecord = PageWithinRecord(mode, pageNumber, run.pagesPerRecord);
+            RuleEvaluationContext& context = state.context;
+            context = RuleEvaluationContext();
+            const int32_t record = FillTagRecord(context, mode, tag, step, pageIndex, headerLine, findRecord);
+            context.pageNumber = pageNumber;
+            context.pageInRecord = pageInRecord;
+            context.spreadNumber = s + 1;
+            context.spreadOfPageInRecord = s + 1;
+            context.page = ToRuleObjectRef(UIDRef(document.GetDataBase(), pageUID));
+            context.rulesSwitch = prefs.rulesRequestSwitch;
+            CopyPString(context.definitionName, GetCurrentRecordDefinitionName());
+            CopyText(context.linkName, tag.collectionName);
+            context.number = step;
+            MergeRecordSlotUse(pageIndex, record, nullptr, nullptr, nullptr, 0);
+            state.currentPageInRecord = pageInRecord;
+            state.currentItem = RuleObjectRef{};
+            int16_t modeWord = 0;
+            result = AsStatus(EvaluatePageRulesRequest(theDocument.get(), &context, &lists[0], &lists[1], &modeWord, flag));
+            if (context.rulesSwitch != prefs.rulesRequestSwitch) {
+                prefs.rulesRequestSwitch = context.rulesSwitch;
+                SaveMergePrefs();
+            }
+            if (result == static_cast<int16_t>(kRulesCompanionAbsent)) {
+                result = 0;
+            } else if (result < 0) {
+                if (ReportRuleError(tag.collectionName, kPageRuleError, result) == kRuleErrorStopsMerge)
+                    return kRuleErrorStopsMerge;
+            }
+        }
+    }
     return result;
 }

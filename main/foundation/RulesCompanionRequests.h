@@ -305,3 +305,19 @@ using RuleTagRecordFinder = std::function<int32_t(const uint8_t* criteriaName, c
 // its answer, 0 or -2000, is returned.
 int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionList* results, int16_t reportOnly,
                            const RuleItemPlace& place, const RuleTagRecordFinder& findRecord);
+
+// ---- The page-rules pass of a merge
+
+struct RecordDefinition;
+struct DataSourceSession;
+// Evaluates the page rules of the pages of spreads firstSpread to lastSpread (0-based; -1 for the last) whose
+// page number (1-based) lies in firstPage to lastPage (both 0: every page). Mode 3 and asset passes do nothing.
+// For each page whose rule tag the companion gives, the context is filled (mode 2: the record of the page's
+// slot plus the first record of the tag's step, as the merge passes find an item's record; mode 1: the tag's
+// number text found as a key through findRecord, as for frames; other modes leave the record fields 0), the
+// page's slot is marked used, and the evaluation is sent; a changed rules switch is saved. A page without a tag,
+// and a companion that does not answer, count as 0; other failures go through ReportRuleError (type 3), whose
+// -2000 stops the pass. Answers the status of the last request.
+int16_t EvaluatePageRules(const UIDRef& document, int32_t firstSpread, int32_t lastSpread, int32_t firstPage,
+                          int32_t lastPage, int16_t mode, RecordDefinition* definition, DataSourceSession* session,
+                          int16_t flag, const RuleTagRecordFinder& findRecord = {});

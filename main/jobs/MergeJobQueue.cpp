@@ -96,8 +96,10 @@ int16_t RunMergeJobQueueStep(int16_t status)
     state.queue.pop_front();
     RunSessionScripts();
     const uint8_t options = 0;
-    StartMergeJob(static_cast<uint32_t>(job.type), job.outputKind, &options, job.range.IsEmpty() ? nullptr : &job.range);
-    return status;
+    // A start that failed answers its status, so that the idle task keeps it and shows it.
+    const int16_t started =
+        StartMergeJob(static_cast<uint32_t>(job.type), job.outputKind, &options, job.range.IsEmpty() ? nullptr : &job.range);
+    return status != 0 ? status : started;
 }
 
 int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options, const PMString* range)

@@ -301,17 +301,15 @@ int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t w
     return 0;
 }
 
-int16_t MergeRecordSlotUse(int32_t builtPage, int32_t record, Handle* text, int32_t* length, int16_t* flag, int16_t status)
+int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32_t* length, int16_t* flag, int16_t status)
 {
     if (status != 0) return status;
     if (flag) *flag = 0;
-    if (text) *text = nullptr;
-    if (length) *length = 0;
     if (IsMergeIdle()) return 0;
     const MergeRangeBlock& range = GetMergeRunState().range;
     PageSetEntry* set = builtPage == -1 ? nullptr : RunPageSetOf(builtPage);
     const int64_t dataEnd = static_cast<int64_t>(range.SkipCount) + range.RecordsToRun;
-    if (record < dataEnd && record < static_cast<int64_t>(range.SkipCount) + range.RangeEnd) {
+    if (record >= 0 && record < dataEnd && record < static_cast<int64_t>(range.SkipCount) + range.RangeEnd) {
         if (set) {
             set->hasRangeRecord = 1;
             Widen(*set, record);
@@ -323,12 +321,14 @@ int16_t MergeRecordSlotUse(int32_t builtPage, int32_t record, Handle* text, int3
     const bool pastData = range.MergeMethod == kMergeMethodStepBy && record >= dataEnd;
     const MarkerStringEntry& marker = prefs.textMarkers[pastData ? kMarkerEndOfFile : kMarkerStackPad];
     if (text && marker.enabled) {
-        *text = MemNewHandle(marker.text[0]);
-        if (!*text) return kNoDataTextCopyFailed;
-        std::memcpy(**text, marker.text + 1, marker.text[0]);
+        Ptr block = MemNewPtr(marker.text[0]);
+        if (!block) return kNoDataTextCopyFailed;
+        std::memcpy(block, marker.text + 1, marker.text[0]);
+        if (*text) MemDisposePtr(*text);
+        *text = block;
         if (length) *length = marker.text[0];
     }
-    if (!set) return 0;
+    if (!set || record < 0) return 0;
     if (prefs.mergeSwitches19855[kUsedNoDataSwitch] != 0) set->usedNoDataRecord = 1;
     auto& slots = set->beyondRangeRecords;
     if (std::find(slots.begin(), slots.end(), record) == slots.end()) {

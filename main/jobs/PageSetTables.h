@@ -116,17 +116,18 @@ int16_t CountPageSetOverset(int32_t builtPage, int16_t status);
 // built page; nothing otherwise.
 int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t which, int16_t status);
 
-// The record bookkeeping of the merge passes. A record (0-based index into the data, the skipped first record
-// included) placed on a built page (-1: none): inside the run's range it marks the page set as having a range
-// record and widens its lowest and highest record; beyond the range the flag becomes kBeyondRangeRecord, the
-// no-data text of the preferences (the end-of-file marker past the data's end with method 1, else the stack-pad
-// marker, each when switched on) is copied into a new handle when text is given, and the record is kept in the
-// page set's slots. Nothing while no run exists. 308 when the text cannot be copied, 342 when the set's slots are
-// full.
+// The record bookkeeping of the merge passes, which they reach through MergeRecordSlotUse of the merge run
+// context while a run merges (the run installs it there). A record (0-based index into the data, the skipped
+// first record included) placed on a built page (-1: none): inside the run's range it marks the page set as
+// having a range record and widens its lowest and highest record; beyond the range (a negative record too) the
+// flag becomes kBeyondRangeRecord, the no-data text of the preferences (the end-of-file marker past the data's
+// end with method 1, else the stack-pad marker, each when switched on) replaces *text as a new block of the
+// memory service when text is given, and the record is kept in the page set's slots. Nothing while no run
+// exists. 308 when the text cannot be copied, 342 when the set's slots are full.
 constexpr int16_t kBeyondRangeRecord = -2;
 constexpr int16_t kNoDataTextCopyFailed = 308;
 constexpr int16_t kPageSetSlotsFull = 342;
-int16_t MergeRecordSlotUse(int32_t builtPage, int32_t record, Handle* text, int32_t* length, int16_t* flag, int16_t status);
+int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32_t* length, int16_t* flag, int16_t status);
 // The record of the first slot of the built page's set: (RecordsPerSet with method 1, else 1) x page set + its
 // base offset + SkipCount + Position; -1 for a page outside the table.
 int32_t GetBuiltPageRecordNumber(int32_t builtPage);

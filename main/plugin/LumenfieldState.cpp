@@ -46,6 +46,7 @@ void LumenfieldState::Reset()
     pageSetTables.Reset();
     workingCopies.Reset();
     mergeJobQueue.Reset();
+    mergeRunJob.Reset();
     scriptFolders.Reset();
     assetCollection.Reset();
     mergeReport.Reset();
@@ -116,6 +117,7 @@ RunResultListsState& GetRunResultListsState() { return GetLumenfieldState().runR
 PageSetTablesState& GetPageSetTablesState() { return GetLumenfieldState().pageSetTables; }
 WorkingCopyState& GetWorkingCopyState() { return GetLumenfieldState().workingCopies; }
 MergeJobQueueState& GetMergeJobQueueState() { return GetLumenfieldState().mergeJobQueue; }
+MergeRunJobState& GetMergeRunJobState() { return GetLumenfieldState().mergeRunJob; }
 ScriptFolderState& GetScriptFolderState() { return GetLumenfieldState().scriptFolders; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 MergeReportState& GetMergeReportState() { return GetLumenfieldState().mergeReport; }

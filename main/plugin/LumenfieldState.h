@@ -45,6 +45,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/RunResults.h"
@@ -117,6 +118,7 @@ struct LumenfieldState {
     PageSetTablesState pageSetTables;
     WorkingCopyState workingCopies;
     MergeJobQueueState mergeJobQueue;
+    MergeRunJobState mergeRunJob;
     ScriptFolderState scriptFolders;
     AssetCollectionState assetCollection;
     MergeReportState mergeReport;

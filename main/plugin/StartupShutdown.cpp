@@ -35,6 +35,7 @@
 #include "main/document/FontBoxEps.h"
 #include "main/jobs/FontBox.h"
 #include "main/jobs/MergeLists.h"
+#include "main/jobs/MergeRun.h"
 #include "main/reports/AssetCollection.h"
 
 namespace {
@@ -100,6 +101,8 @@ void RunEngineStartup()
     status = InitDataSourceEngine(status);
     // An index build whose data file is gone asks the user for the file through the data-source choice.
     InstallDataSourceChoiceHooks();
+    // The job queue's starts run through the plug-in's merge run.
+    InstallLumenfieldMergeRun();
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
@@ -153,6 +156,7 @@ void RunEngineShutdown()
     status = FreeMergeLists(status);
     status = EndAssetCollection(status);
     (void)status;
+    UninstallLumenfieldMergeRun();
     UnregisterDataTagTaggedTextAttributes();
     ReleaseEngineGlobals();
     GetRecordDefinitionFileState().Reset();

@@ -1,6 +1,14 @@
 // vsmerge: merges records of a data file into a document from the command line, with Lumenfield's merge passes.
 //
 //   vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT
+//   vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet] DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT
+//
+// build runs Lumenfield's merge run as the merge menu would: it opens DOCUMENT, queues a build-document job over
+// the records of RANGE ("all", "5", "1-3", "1-3, 7"), runs the host's idle loop until the job has ended, and
+// saves the built document (a page set for every set of records) as OUTPUT, with the merge report beside it
+// (OUTPUT's name with "-report.txt", or --report FILE) and, with --pdf, the document exported to PDF as
+// `veldspinner export` does. Each step of the run prints a line on standard error with the records done, the
+// records to run and the rate (--quiet: none). A run that fails or stops says why and exits with 1.
 //
 // Opens DOCUMENT, reads the record definition DEFINITION of DDF-FILE and uses DATA-FILE as its data (indexed as
 // the suite indexes data files), then merges each record of the range into a fresh copy of the document and
@@ -15,6 +23,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +46,16 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/MergeResultCodes.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/merge/LinkReportLists.h"
+#include "main/plugin/IdleTask.h"
+#include "main/reports/MergeReport.h"
+#include "host/base/StringTables.h"
+#include "host/output/DocumentExport.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/StartupShutdown.h"
@@ -47,10 +66,17 @@ void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
                  "usage: vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
+                 "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
+                 "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
                  "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
                  "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
+                 "  build: one document built from DOCUMENT with a page set per set of records of RANGE (\"all\",\n"
+                 "  \"1-3, 7\"), saved as OUTPUT with its merge report; progress on standard error\n"
                  "options:\n"
                  "  --plugins DIR   the suite's plug-in folder (default: %s)\n"
+                 "  --pdf FILE      build: also export the built document to FILE as PDF\n"
+                 "  --report FILE   build: write the merge report to FILE (default: OUTPUT's name with -report.txt)\n"
+                 "  --quiet         build: no progress lines\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -87,9 +113,9 @@ struct Arguments {
     int32_t first = 0, last = 0;
 };
 
-// Reads the definition of the DDF file into the engine's sets, makes it current, and acquires DATA-FILE as its
-// data. Answers the session, or null after saying why.
-DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
+// Reads the definition of the DDF file into the engine's sets, makes it current with DATA-FILE as its data
+// file. Answers the definition, or null after saying why.
+RecordDefinition* LoadDefinition(const Arguments& a)
 {
     std::error_code error;
     const std::string text = [&] {
@@ -144,7 +170,17 @@ DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
     EngineGlobals& globals = GetEngineGlobals();
     std::memcpy(globals.currentDefinitionName, definition->name, size_t{definition->name[0]} + 1);
     globals.currentDefinition = definition;
+    return definition;
+}
 
+// LoadDefinition, then DATA-FILE acquired as the definition's data. Answers the session, or null after saying
+// why.
+DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
+{
+    RecordDefinition* definition = LoadDefinition(a);
+    if (!definition) return nullptr;
+    std::error_code error;
+    const std::string dataPath = std::filesystem::absolute(a.data, error).string();
     DataSourceSession* session = nullptr;
     int16_t result = 0;
     const int16_t status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, nullptr, 0,
@@ -201,16 +237,174 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
     return true;
 }
 
+// ---- build: the merge run over the idle loop
+
+struct BuildOptions {
+    std::string range = "all";
+    std::string pdf;
+    std::string report;
+    bool quiet = false;
+};
+
+// The words of an engine status: its numbered error text when it has one.
+std::string StatusWords(int16_t status)
+{
+    if (status > 0 && status <= kErrorStringCount) {
+        const std::string text = TranslateKey(ErrorStringKey(status).GetPlatformString().c_str()).GetPlatformString();
+        if (!text.empty() && text.find("kORVSErrStr") == std::string::npos)
+            return text + " (status " + std::to_string(status) + ")";
+    }
+    return "status " + std::to_string(status);
+}
+
+// What the command line sees of the run: the last counts of the working phase and the first failure.
+struct BuildWatch {
+    bool started = false;
+    int32_t done = 0;
+    int32_t total = 0;
+    int16_t status = 0;
+    std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+};
+
+void PrintStep(const BuildWatch& watch, const char* what, bool quiet)
+{
+    if (quiet) return;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - watch.begin).count();
+    const double rate = seconds > 0 ? watch.done / seconds : 0;
+    std::fprintf(stderr, "vsmerge: %s: %d of %d records, %.1f records/s\n", what, watch.done, watch.total, rate);
+}
+
+int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
+{
+    if (!LoadDefinition(a)) return 1;
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    MergePrefsRecord& prefs = GetMergePrefs();
+    const int32_t method = prefs.setting9436.Get();
+    if (method != kMergeMethodStepBy && method != kMergeMethodCutAndStack && method != kMergeMethodStackRange &&
+        method != kMergeMethodStackSubset)
+        prefs.setting9436.Set(kMergeMethodStepBy);
+
+    // The merge report collects the links the passes merge; its file is the chooser's answer.
+    const std::string reportPath =
+        o.report.empty() ? (std::filesystem::path(a.output).parent_path() /
+                            (std::filesystem::path(a.output).stem().string() + "-report.txt")).string()
+                         : o.report;
+    MergeReportState& report = GetMergeReportState();
+    report.wanted = true;
+    report.showProgress = false;
+    if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) console->QueueAnswer(reportPath);
+    int16_t cancelled = 0;
+    int16_t status = BeginMergeReport(&cancelled);
+    const std::string documentName = std::filesystem::path(a.document).stem().string().substr(0, 255);
+    std::vector<uint8_t> docName(1, static_cast<uint8_t>(documentName.size()));
+    docName.insert(docName.end(), documentName.begin(), documentName.end());
+    status = SelectDocumentLinkList(docName.data(), status);
+    if (status != 0 || cancelled) {
+        std::fprintf(stderr, "vsmerge: %s: the merge report cannot be written (%s)\n", reportPath.c_str(),
+                     StatusWords(status).c_str());
+        files.Close(document);
+        return 1;
+    }
+
+    BuildWatch watch;
+    MergeRunJobState& job = GetMergeRunJobState();
+    job.stepObserver = [&](const MergeRunStep& step) {
+        if (step.status != 0 && watch.status == 0) watch.status = step.status;
+        if (step.phase == kRunIdle) {
+            PrintStep(watch, "finished", o.quiet);
+            return;
+        }
+        watch.started = true;
+        watch.done = step.doneUnits;
+        watch.total = step.totalUnits;
+        PrintStep(watch, step.phase == kRunRunning && step.doneUnits == 0 ? "started" : "merged", o.quiet);
+    };
+    PMString range(o.range);
+    QueueMergeJob(kMergeResultBuildDocument, 0, o.range == "all" ? nullptr : &range);
+    InstallLumenfieldIdleTask();
+    EngineGlobals& globals = GetEngineGlobals();
+    int16_t startStatus = 0;
+    host.RunIdleTasksUntil(
+        [&] {
+            if (globals.engineStatus != 0 && startStatus == 0) startStatus = globals.engineStatus;
+            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
+        },
+        24u * 3600u * 1000u);
+    job.stepObserver = nullptr;
+    if (startStatus == 0) startStatus = globals.engineStatus;
+    const int16_t failure = watch.status != 0 ? watch.status : startStatus;
+
+    bool ok = true;
+    if (failure != 0) {
+        std::fprintf(stderr, "vsmerge: the merge failed: %s\n", StatusWords(failure).c_str());
+        ok = false;
+    } else if (!watch.started) {
+        std::fprintf(stderr, "vsmerge: the merge did not start (a question was answered No or a dialog was cancelled)\n");
+        ok = false;
+    } else if (watch.done < watch.total) {
+        std::fprintf(stderr, "vsmerge: the merge stopped after %d of %d records\n", watch.done, watch.total);
+        ok = false;
+    }
+    globals.engineStatus = 0;
+
+    const uint8_t* definitionName = GetCurrentRecordDefinitionName();
+    status = WriteMergeReportDocument(static_cast<int16_t>(std::min<int32_t>(watch.done, INT16_MAX)),
+                                      ok ? 0 : (failure > 0 ? failure : 0), nullptr, definitionName, docName.data());
+    status = WriteUnassignedKeysSection(status);
+    if (!CloseMergeReportFile() || status != 0) {
+        std::fprintf(stderr, "vsmerge: %s: the merge report could not be written (%s)\n", reportPath.c_str(),
+                     StatusWords(status).c_str());
+        ok = false;
+    }
+    ClearMergeReportDocuments();
+    report.wanted = false;
+
+    if (ok) {
+        if (files.SaveAs(document, IDFile(a.output)) != kSuccess) {
+            std::fprintf(stderr, "vsmerge: %s: %s\n", a.output.c_str(), files.GetErrorString().c_str());
+            ok = false;
+        }
+    }
+    if (ok && !o.pdf.empty()) {
+        ExportReport exported;
+        if (ExportPDF(document, PDFExportSettings{}, o.pdf, {}, &exported) != kSuccess) {
+            std::fprintf(stderr, "vsmerge: %s: %s\n", o.pdf.c_str(), exported.message.c_str());
+            ok = false;
+        } else {
+            for (const std::string& warning : exported.warnings) std::fprintf(stderr, "vsmerge: %s\n", warning.c_str());
+        }
+    }
+    files.Close(document);
+    if (ok) {
+        std::printf("%d records built into %s\n", watch.done, a.output.c_str());
+        if (!o.pdf.empty()) std::printf("exported to %s\n", o.pdf.c_str());
+        std::printf("merge report: %s\n", reportPath.c_str());
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::vector<std::string> operands;
+    BuildOptions build;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--plugins" && i + 1 < argc) {
             pluginFolder = argv[++i];
+        } else if (arg == "--pdf" && i + 1 < argc) {
+            build.pdf = argv[++i];
+        } else if (arg == "--report" && i + 1 < argc) {
+            build.report = argv[++i];
+        } else if (arg == "--quiet") {
+            build.quiet = true;
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -226,7 +420,9 @@ int main(int argc, char** argv)
         }
     }
     Arguments a;
-    if (operands.size() != 6) {
+    const bool building = !operands.empty() && operands[0] == "build" && operands.size() == 7;
+    if (building) operands.erase(operands.begin());
+    if (operands.size() != 6 || (!building && (!build.pdf.empty() || !build.report.empty() || build.quiet))) {
         PrintUsage(stderr);
         return 2;
     }
@@ -235,7 +431,8 @@ int main(int argc, char** argv)
     a.definition = operands[2];
     a.data = operands[3];
     a.output = operands[5];
-    if (!ReadRange(operands[4], a.first, a.last)) {
+    if (building) build.range = operands[4];
+    if (!building && !ReadRange(operands[4], a.first, a.last)) {
         std::fprintf(stderr, "vsmerge: '%s' is not a record number or a range FIRST-LAST (from 1)\n", operands[4].c_str());
         return 2;
     }
@@ -264,10 +461,16 @@ int main(int argc, char** argv)
         for (const auto& error : host.Errors()) std::fprintf(stderr, "vsmerge: %s\n", error.c_str());
     } else {
         RunEngineStartup();
-        RecordDefinition* definition = nullptr;
-        DataSourceSession* session = PrepareData(a, &definition);
         InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
         InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+        RecordDefinition* definition = nullptr;
+        DataSourceSession* session = nullptr;
+        if (building) {
+            if (files) result = BuildDocument(host, *files, a, build);
+            UninstallLumenfieldIdleTask();
+        } else {
+            session = PrepareData(a, &definition);
+        }
         if (session && files) {
             result = 0;
             for (int32_t record = a.first; record <= a.last; ++record)

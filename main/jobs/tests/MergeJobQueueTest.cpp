@@ -245,7 +245,8 @@ TEST_F(MergeJobQueueTest, WithoutAMergeRunAStartSaysSoAndNoRunExists)
     EXPECT_TRUE(IsMergeIdle());
     GetEngineGlobals().engineStatus = 0;
     QueueMergeJob(0x10001, -1, nullptr);
-    EXPECT_EQ(RunMergeJobQueueStep(0), 0);
+    // The refusal is the tick's answer, which the idle task keeps as the engine status and shows.
+    EXPECT_EQ(RunMergeJobQueueStep(0), kMergeRunAbsent);
     EXPECT_TRUE(GetMergeJobQueueState().queue.empty()) << "the job was taken, and refused";
     EXPECT_TRUE(IsMergeIdle());
 }

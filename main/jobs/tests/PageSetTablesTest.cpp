@@ -321,9 +321,9 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     prefs.mergeSwitches19855[kUsedNoDataSwitch] = 1;
 
     int16_t flag = 7;
-    Handle text = nullptr;
+    Ptr text = nullptr;
     int32_t length = 0;
-    EXPECT_EQ(MergeRecordSlotUse(0, 3, &text, &length, &flag, 0), 0);
+    EXPECT_EQ(UsePageSetRecordSlot(0, 3, &text, &length, &flag, 0), 0);
     EXPECT_EQ(flag, 0) << "no run: nothing";
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].hasRangeRecord, 0);
 
@@ -345,12 +345,13 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(MergeRecordSlotUse(c.builtPage, c.record, &text, &length, &flag, 0), c.want);
+        EXPECT_EQ(UsePageSetRecordSlot(c.builtPage, c.record, &text, &length, &flag, 0), c.want);
         EXPECT_EQ(flag, c.flag);
-        EXPECT_EQ(text ? std::string(*text, static_cast<size_t>(length)) : "none", c.text ? c.text : "none");
-        if (text) MemDisposeHandle(text);
+        EXPECT_EQ(text ? std::string(text, static_cast<size_t>(length)) : "none", c.text ? c.text : "none");
+        if (text) MemDisposePtr(text);
+        text = nullptr;
     }
-    EXPECT_EQ(MergeRecordSlotUse(0, 3, &text, &length, &flag, 5), 5);
+    EXPECT_EQ(UsePageSetRecordSlot(0, 3, &text, &length, &flag, 5), 5);
     const auto& sets = GetPageSetTablesState().live.pageSets;
     EXPECT_EQ(std::vector<int32_t>({sets[0].hasRangeRecord, sets[0].lowestRecord, sets[0].highestRecord, sets[0].usedNoDataRecord}),
               (std::vector<int32_t>{1, 3, 6, 0}));

@@ -1,0 +1,103 @@
+// A duplicated spread's text frames show copies of their stories: the copy has the text and its attributes,
+// edits of one story leave the other alone, a thread inside the spread stays a thread of the copies, a story
+// that also runs through frames outside the spread is not copied, and undo takes the copies back with the spread.
+#include <gtest/gtest.h>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/ISpread.h"
+#include "host/om/HostIDs.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/DocumentBuilder.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+
+namespace {
+
+class CopiedFrameStoriesTest : public DocumentFixture {
+protected:
+    static std::string TextOf(IDataBase* db, UID story)
+    {
+        InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
+        return model ? model->GetText(0, model->TotalLength() - 1).GetUTF8String() : "-";
+    }
+    // The frames of the duplicated spread that show text, in the spread's order of items.
+    static std::vector<UID> TextFramesOf(const UIDRef& spread)
+    {
+        InterfacePtr<ISpread> data(spread, IID_ISPREAD);
+        UIDList items(spread.GetDataBase());
+        data->GetItemsOnPage(0, items);
+        std::vector<UID> frames;
+        for (const UID item : items)
+            if (TextUtils::StoryOfFrame(spread.GetDataBase(), item) != kInvalidUID) frames.push_back(item);
+        return frames;
+    }
+};
+
+TEST_F(CopiedFrameStoriesTest, ADuplicatedSpreadsFramesShowCopiesOfTheirStories)
+{
+    DocumentBuilder b;
+    const auto text = IGraphicFrameData::FrameType::kTextFrame;
+    const UIDRef alone = b.Frame(b.Page(0), {10, 10, 200, 40}, text);
+    const UIDRef head = b.Frame(b.Page(0), {10, 60, 200, 90}, text);
+    const UIDRef tail = b.Frame(b.Page(0), {10, 100, 200, 130}, text);
+    UIDRef single, threaded;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Dear reader"), &single), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(single, {alone.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("One thread"), &threaded), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(threaded, {head.GetUID(), tail.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(single, 0, 4, {{kTextAttrPointSize, PMString("20")}}), kSuccess);
+    const size_t storiesBefore = TextUtils::GetStories(b.DB()).size();
+
+    UIDRef copy;
+    ASSERT_EQ(LayoutCmdUtils::DuplicateSpread(b.Spread(0), -1, &copy), kSuccess);
+    EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), storiesBefore + 2);
+    const UID copiedSingle = TextUtils::StoryOfFrame(b.DB(), TextFramesOf(copy).at(0));
+    ASSERT_NE(copiedSingle, kInvalidUID);
+    EXPECT_NE(copiedSingle, single.GetUID());
+    EXPECT_EQ(TextOf(b.DB(), copiedSingle), "Dear reader");
+    InterfacePtr<ITextModel> copiedModel(b.DB(), copiedSingle, IID_ITEXTMODEL);
+    ASSERT_TRUE(copiedModel);
+    EXPECT_EQ(copiedModel->GetCharacterRuns(), InterfacePtr<ITextModel>(single, IID_ITEXTMODEL)->GetCharacterRuns())
+        << "the attributes come along";
+    // The two frames of the thread show one copied story, in the same order.
+    const std::vector<UID> copiedFrames = TextFramesOf(copy);
+    ASSERT_EQ(copiedFrames.size(), 3u);
+    int32_t headIndex = -1, tailIndex = -1;
+    const UID copiedThread = TextUtils::StoryOfFrame(b.DB(), copiedFrames[1], &headIndex);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), copiedFrames[2], &tailIndex), copiedThread);
+    EXPECT_EQ(TextOf(b.DB(), copiedThread), "One thread");
+    EXPECT_LT(headIndex, tailIndex);
+
+    // The copy is a story of its own.
+    ASSERT_EQ(TextCmdUtils::ReplaceText(UIDRef(b.DB(), copiedSingle), 0, 4, PMString("Hello")), kSuccess);
+    EXPECT_EQ(TextOf(b.DB(), copiedSingle), "Hello reader");
+    EXPECT_EQ(TextOf(b.DB(), single.GetUID()), "Dear reader");
+
+    // Undo of the edit and of the duplication takes the copies back.
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), storiesBefore);
+}
+
+TEST_F(CopiedFrameStoriesTest, AStoryThatRunsOutsideTheSpreadIsNotCopied)
+{
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    DocumentBuilder b(setup);
+    const auto text = IGraphicFrameData::FrameType::kTextFrame;
+    const UIDRef first = b.Frame(b.Page(0), {10, 10, 200, 40}, text);
+    const UIDRef second = b.Frame(b.Page(1), {10, 10, 200, 40}, text);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Across spreads"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {first.GetUID(), second.GetUID()}), kSuccess);
+    const size_t storiesBefore = TextUtils::GetStories(b.DB()).size();
+    UIDRef copy;
+    ASSERT_EQ(LayoutCmdUtils::DuplicateSpread(b.Spread(0), -1, &copy), kSuccess);
+    EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), storiesBefore);
+    EXPECT_TRUE(TextFramesOf(copy).empty()) << "the copied frame is left without text";
+}
+
+}  // namespace

@@ -1,0 +1,649 @@
+#include "main/jobs/MergeRun.h"
+
+#include <algorithm>
+#include <string>
+#include <cstring>
+#include <vector>
+
+#include "host/base/StringTables.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/ErrorUtils.h"
+#include "host/doc/ICommandProcessor.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpreadList.h"
+#include "host/om/InterfacePtr.h"
+#include "main/datasource/DataFileSelection.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/LinkValues.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/TranslationTables.h"
+#include "main/document/DocumentQueries.h"
+#include "main/document/GroupMasterOps.h"
+#include "main/document/ItemCommands.h"
+#include "main/document/PlaceFileIntoFrame.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/CompanionRequests.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/merge/DocumentPasses.h"
+#include "main/merge/KeywordLinkValues.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/PageSetTables.h"
+#include "main/jobs/RecordCopies.h"
+#include "main/jobs/RunResults.h"
+#include "main/jobs/ScriptFolders.h"
+#include "main/jobs/WorkingCopies.h"
+
+namespace {
+
+bool IsMergingType(int32_t type)
+{
+    switch (type) {
+    case kMergeResultOutputRun:
+    case kMergeResultBuildDocument:
+    case kMergeResultMergeCurrentDocument:
+    case kMergeResultPreview:
+    case kMergeResultProofLinks:
+    case kMergeResultShortestLineTest:
+    case kMergeResultLongestLineTest:
+    case kMergeResultPreflightReport:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLineTest(int32_t type) { return type == kMergeResultShortestLineTest || type == kMergeResultLongestLineTest; }
+
+// The types this plug-in runs to the end; the others need parts that are not here (the data preview window,
+// the proof and report passes, the line tests and the asset collection).
+bool IsAvailableType(int32_t type)
+{
+    return type == kMergeResultOutputRun || type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument;
+}
+
+int32_t JobType() { return GetMergePrefs().mergeSetting23364.Get(); }
+
+void Notify(int16_t status)
+{
+    const MergeRunJobState& job = GetMergeRunJobState();
+    if (!job.stepObserver) return;
+    const MergeRunState& run = GetMergeRunState();
+    job.stepObserver(MergeRunStep{run.runPhase, run.range.DoneUnits, run.range.TotalUnits, status});
+}
+
+bool Ask(const std::function<bool()>& dialog) { return !dialog || dialog(); }
+
+// Pages of the document that carry a page rule, as the rules companion tells (none without it).
+int32_t CountPagesWithPageRules(const UIDRef& document)
+{
+    const PageRuleQuery query = GetGroupMasterOpsState().pageRuleQuery;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!query || !pages) return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < pages->GetPageCount(); ++i) {
+        std::vector<int32_t> codes;
+        if (query(document, i + 1, codes) == 0) ++count;
+    }
+    return count;
+}
+
+// The run state of a new run: what a start resets before it checks anything.
+void ResetRunForStart(bool clearList)
+{
+    MergeRunState& run = GetMergeRunState();
+    run.progressPercent = 0;
+    run.cancelRequest = 0;
+    run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
+    run.copiesPerPageSet.clear();
+    RunResultListsState& results = GetRunResultListsState();
+    results.missingFonts.clear();
+    results.missingPictures.clear();
+    results.oversetBoxes.clear();
+    results.errorList.clear();
+    ClearReportedConditionCodes();
+    ResetOversetCounters();
+    SetMergeResultCode(0);
+    if (clearList) GetRunRecordRange().list.clear();
+    MergeRunContext& context = GetMergeRunContext();
+    context.skippedLinks = context.emptyLinkData = context.linkLookupFailures = 0;
+    context.oversetItems.clear();
+    context.missingDataChoice = 0;
+    ClearKeywordLinkValues();
+    MergeRunJobState& job = GetMergeRunJobState();
+    job.runFinishedFlag = 1;
+    job.stopFlag = 0;
+    job.mergedSets = job.usedRecords = 0;
+    job.reportPassCounter = 0;
+    job.oversetReportShown = 0;
+    GetRulesCompanionState().mergeJobKind = 2;
+}
+
+// The document must hold what the pass order merges; answers the message number, or 0.
+int16_t MissingLinksMessage(int16_t passOrder, const DocumentMergeParams& params)
+{
+    if (passOrder == kPassOrderTextAndFrames && params.totalLinkCount == 0) return kNoVariableLinksMessage;
+    if (passOrder == kPassOrderFramesOnly && params.frameLinkCount == 0) return kNoFrameLinksMessage;
+    if (passOrder == kPassOrderTextOnly && params.textLinkCount == 0) return kNoTextLinksMessage;
+    return 0;
+}
+
+int16_t PassOrder() { return GetMergePrefs().variableLinkReportScope.Get(); }
+
+RecordDefinition* CurrentDefinition()
+{
+    EngineGlobals& globals = GetEngineGlobals();
+    if (globals.currentDefinition) return globals.currentDefinition;
+    RecordDefinition* definition = nullptr;
+    if (globals.currentDefinitionName[0] != 0 && FindRecordDefinition(globals.currentDefinitionName, &definition, 0) == 0)
+        return definition;
+    return nullptr;
+}
+
+void SavePlaceSettings()
+{
+    MergeRunJobState& job = GetMergeRunJobState();
+    PDFPlacePreferences place;
+    GetPDFPlacePreferences(place);
+    job.savedCropKind = place.cropKind;
+    job.savedTransparentBackground = place.transparentBackground;
+    job.savedPlacePage = place.page;
+    job.placeSettingsSaved = 1;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const int32_t crop = prefs.pdfCropOption.Get();
+    if (crop == 0) return;
+    place.cropKind = crop;
+    place.transparentBackground = prefs.pdfImportSetting20444.Get();
+    SetPDFPlacePreferences(place);
+}
+
+void RestorePlaceSettings()
+{
+    MergeRunJobState& job = GetMergeRunJobState();
+    if (!job.placeSettingsSaved) return;
+    PDFPlacePreferences place;
+    place.page = job.savedPlacePage;
+    place.cropKind = job.savedCropKind;
+    place.transparentBackground = job.savedTransparentBackground;
+    SetPDFPlacePreferences(place);
+    job.placeSettingsSaved = 0;
+}
+
+// The command sequence of the run's merging: one undo step named after the job type.
+ICommandSequence*& RunSequence() { return GetMergeRunJobState().sequence; }
+
+void BeginRunSequence()
+{
+    ICommandSequence*& sequence = RunSequence();
+    if (sequence) return;
+    sequence = CmdUtils::BeginCommandSequence();
+    PMString name;
+    GetMergeResultsStepName(JobType(), name);
+    if (sequence && !name.IsEmpty()) sequence->SetName(name);
+}
+
+void EndRunSequence()
+{
+    ICommandSequence*& sequence = RunSequence();
+    if (!sequence) return;
+    CmdUtils::EndCommandSequence(sequence);
+    sequence = nullptr;
+}
+
+// The records of no-data slots the page sets used, summed over the sets.
+int32_t CountNoDataRecordsUsed()
+{
+    int32_t used = 0;
+    const auto& sets = GetPageSetTablesState().live.pageSets;
+    for (const PageSetEntry& set : sets)
+        used += static_cast<int32_t>(std::count_if(set.beyondRangeRecords.begin(), set.beyondRangeRecords.end(),
+                                                   [](int32_t record) { return record != -1; }));
+    return used;
+}
+
+}  // namespace
+
+// ---- Operations
+
+void PublishPageSetRecords()
+{
+    MergeRunContext& context = GetMergeRunContext();
+    const auto& pages = GetPageSetTablesState().live.builtPages;
+    context.slotRecords.resize(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) context.slotRecords[i] = GetBuiltPageRecordNumber(static_cast<int32_t>(i));
+    const int32_t sequences = std::max(GetMergeRunState().range.RecordsPerSet, 1);
+    context.stepFirstRecords.resize(static_cast<size_t>(sequences));
+    for (int32_t n = 1; n <= sequences; ++n) context.stepFirstRecords[static_cast<size_t>(n - 1)] = GetStackFirstRecordOfStep(n);
+    context.slotsUsed.clear();
+    context.pagesPerRecord = GetMergeRunState().pagesPerRecord;
+    context.recordSlotUse = &UsePageSetRecordSlot;
+}
+
+int16_t SetUpRunRecordArithmetic(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep)
+{
+    return SetUpMergeRange(method, first, last, recordsToRun, recordsPerStep);
+}
+
+void SetMergeStateChanged() { GetMergeRunJobState().runFinishedFlag = 1; }
+
+int16_t ShowOversetTextReport(int16_t mode)
+{
+    // The report lists the frames whose text did not fit, as the merge passes recorded them; the report's
+    // dialog belongs to the reports above this layer and is shown through the hook they install.
+    MergeRunJobState& job = GetMergeRunJobState();
+    job.oversetReportShown = 1;
+    const int16_t result = job.showOversetReport ? job.showOversetReport(mode) : 0;
+    SetMergeStateChanged();
+    return result;
+}
+
+int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeFlag, int16_t passOption,
+                          int16_t* stopFlag, int16_t status)
+{
+    if (status != 0) return status;
+    InterfacePtr<IDocument> resolved(document, IID_IDOCUMENT);
+    if (!resolved) return 0;
+    if (!mergeFlag) {
+        AdvanceByPass(UnitsOfNextPass());
+        return 0;
+    }
+    MergeRunState& run = GetMergeRunState();
+    const MergeRangeBlock& range = run.range;
+    const int32_t type = JobType();
+    int16_t localStop = 0;
+    int16_t& stop = stopFlag ? *stopFlag : localStop;
+
+    PublishPageSetRecords();
+    MergeRunContext& context = GetMergeRunContext();
+    context.mergeData = 1;
+    context.runKind = IsLineTest(type) ? kMergeKindLineTest : kMergeKindJob;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    context.missingDataPrompts =
+        range.MergesOpenDocument && prefs.askMissingFileOncePerRun != 0 && !(range.PreviewRun && prefs.missingFileQuestionSwitch != 0)
+            ? 1
+            : 0;
+
+    EngineGlobals& globals = GetEngineGlobals();
+    const MergeRunJobState& job = GetMergeRunJobState();
+    if (GetMergeJobQueueState().flags.applyPageRules && prefs.applyRulesToLinkValues != 0) {
+        RecordDefinition* definition = CurrentDefinition();
+        if (!definition) globals.engineStatus = kNoCurrentRecordDefinition;
+        if (definition && stopFlag) {
+            const int16_t mode = IsLineTest(type) ? 3 : 2;
+            const int16_t rules = EvaluatePageRules(document, 0, -1, 0, 0, mode, definition, job.session,
+                                                    GetMergeRunState().recordsPerPass > 1 ? 1 : 0);
+            if (rules == kRulesStoppedMerge) stop |= 1;
+        }
+    }
+
+    int16_t textResult = 0, frameResult = 0;
+    if (stop == 0) {
+        MergePassRun pass;
+        pass.jobType = type;
+        pass.pageSetCount = std::max<int32_t>(static_cast<int32_t>(GetPageSetTablesState().live.pageSets.size()), 1);
+        pass.definition = job.definition;
+        pass.session = job.session;
+        pass.fieldCount = job.fieldCount;
+        uint8_t dataFile[256] = {};
+        int16_t fieldCount = 0;
+        const bool framesFirst = prefs.modeSwitch3144 != 0;
+        const auto text = [&] {
+            RunTextMergePass(document, pass, &fieldCount, dataFile, passOption, &textResult);
+            if (textResult > 0) stop |= 1;
+        };
+        const auto frames = [&] {
+            RunPictureMergePass(document, pass, &fieldCount, dataFile, passOption, &frameResult);
+            if (frameResult > 0) stop |= 1;
+        };
+        if (passOrder == kPassOrderTextOnly) {
+            text();
+        } else if (passOrder == kPassOrderFramesOnly) {
+            frames();
+        } else if (framesFirst) {
+            frames();
+            if (stop == 0) text();
+        } else {
+            text();
+            if (stop == 0) frames();
+        }
+    }
+    if (stop != 0) return 0;
+
+    // After the passes: the overset frames counted on their built pages.
+    std::vector<int32_t> oversetPages;
+    for (const OversetEntry& entry : context.oversetItems)
+        if (entry.pageSlot >= 0) oversetPages.push_back(entry.pageSlot);
+    CountOversetFramesPerPage(oversetPages);
+
+    if (globals.engineStatus != 0 || std::min(textResult, frameResult) < 0) return globals.engineStatus;
+    AdvanceByPass(UnitsOfNextPass());
+    return 0;
+}
+
+int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
+{
+    MergeRunState& run = GetMergeRunState();
+    if (!run.mergeDocument.IsValid()) return 0;
+    MergeRunJobState& job = GetMergeRunJobState();
+    job.merging = 1;
+    // Every type that merges record sets (proof links merge through their own passes).
+    const int32_t type = JobType();
+    if (IsMergingType(type) && type != kMergeResultProofLinks)
+        status = MergeOneRecordSet(run.mergeDocument, PassOrder(), true, 1, stopFlag, status);
+    job.merging = 0;
+    return status;
+}
+
+// ---- The phase steps
+
+int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* options, bool clearList)
+{
+    if (status != 0) return status;
+    ResetRunForStart(clearList);
+    MergeRunState& run = GetMergeRunState();
+    MergeRunJobState& job = GetMergeRunJobState();
+    MergePrefsRecord& prefs = GetMergePrefs();
+    ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+    const int32_t type = JobType();
+
+    IDocument* front = GetFrontDocument();
+    if (!front) {
+        ShowErrorAlertByKey(kNoOpenDocumentMessageKey);
+        return 0;
+    }
+    const UIDRef document = LayoutUtils::GetDocumentRef(::GetDataBase(front));
+    run.mergeDocument = document;
+    run.workingCopy = UIDRef();
+    run.pageRuleCount = CountPagesWithPageRules(document);
+    const int16_t collected = CollectDocumentMergeParams(document);
+    if (collected != 0) return collected;
+    const DocumentMergeParams& params = GetDocumentMergeParams();
+    run.recordsPerStep = std::max(params.highestSequenceNumber, 1);
+    GetPageSetTablesState().slotCount = run.recordsPerStep;
+
+    if ((params.frameLinkCount > 0 || params.articleLinkCount > 0) && front->GetFile().IsEmpty()) {
+        ShowErrorAlertByKey(kDocumentNotSavedMessageKey);
+        return 0;
+    }
+    if (params.consecutiveNumberingUsed && !Ask(job.dialogs.numberingDialog)) return 0;
+
+    // Companions the document needs: each only a warning.
+    if (params.linearBarcodesUsed && PingLinearBarcodePlugIn() == static_cast<uint16_t>(kMergeRunAbsent))
+        ShowErrorAlertByKey(kNoLinearBarcodesWarningKey);
+    if (params.matrixSymbolDataMisuse[0] != 0) {
+        PMString names;
+        MakePMStringFromPString(names, params.matrixSymbolDataMisuse, false);
+        ShowErrorAlertTextWithParams(TranslateKey(kMatrixDataFunctionWarningKey), nullptr, &names, nullptr);
+    }
+
+    if (const int16_t script = RunMergePreprocessingScript(); script != 0 && script != kScriptingNotAnswering) return script;
+
+    if (showDialog && Ask(job.dialogs.mergeDialog)) {
+        flags.applyPageRules = 1;
+        prefs.switches20862[0] = 0;
+        flags.batchRun = 0;
+        flags.writeProcessReport = 0;
+        flags.runConfirmed = 1;
+    } else if (showDialog) {
+        flags.runConfirmed = 0;
+    }
+    if (prefs.applyRulesToLinkValues == 0 && !AskYesNoByKey(kRulesDisabledWarningKey, true, kAlertQuestionIcon)) return 0;
+    if (!flags.runConfirmed) return 0;
+    flags.runConfirmed = 0;
+
+    if (!IsAvailableType(type)) {
+        ShowErrorAlertByKey(kJobTypeNotAvailableKey);
+        return kMergeRunTypeNotAvailable;
+    }
+
+    RecordDefinition* definition = CurrentDefinition();
+    if (!definition) return kNoCurrentRecordDefinition;
+    MergeRangeBlock& range = run.range;
+    range = MergeRangeBlock{};
+    range.SkipCount = prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0;
+    range.MergeMethod = prefs.setting9436.Get();
+
+    if (const int16_t message = MissingLinksMessage(PassOrder(), params)) {
+        ShowErrorAlert(nullptr, message);
+        return 0;
+    }
+
+    status = RelinkDataFileFromFullPath(definition, 0);
+    if (status != 0) return status;
+    // The Verify Data File dialog's answer lets the acquisition ask about the data.
+    bool verifyAnswer = false;
+    if (options ? *options != 0 : prefs.switch9425 != 0) {
+        if (!Ask(job.dialogs.verifyDataFileDialog)) return 0;
+        verifyAnswer = true;
+    }
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    // The definition's own data file is the source it names; it is taken without a question when it is there.
+    const std::string dataFile(definition->databaseFullPath,
+                               strnlen(definition->databaseFullPath, sizeof definition->databaseFullPath));
+    status = AcquireDataSource(definition, false, verifyAnswer, false, &session, &result, nullptr, nullptr, 0,
+                               dataFile.empty() ? nullptr : dataFile.c_str());
+    if (status != 0) return status;
+    if (!session || result < 0) return result < 0 ? result : kNoCurrentRecordDefinition;
+    status = UpdateRecordDefinitionFromDataSource(definition, session, 0);
+    if (status != 0) return status;
+    int32_t available = 0;
+    status = GetRunRecordCounts(session, range.SkipCount, &range.RecordsToRun, &available, 0);
+    if (status != 0) return status;
+    job.definition = definition;
+    job.session = session;
+    job.fieldCount = static_cast<int16_t>(std::min<int32_t>(CountFieldNames(definition), INT16_MAX));
+
+    RunRecordRange& records = GetRunRecordRange();
+    if (records.first == 0 && records.last == 0) {
+        records.first = 1;
+        records.last = range.RecordsToRun;
+    }
+    if (!records.list.empty()) {
+        const int32_t firstIndex = records.first >= 1 && static_cast<size_t>(records.first) <= records.list.size()
+                                       ? records.list[static_cast<size_t>(records.first - 1)]
+                                       : INT32_MAX;
+        if (firstIndex == INT32_MAX || int64_t{firstIndex} + 1 > available) return kRecordBeyondData;
+        TrimRecordNumbersFrom(records.list, available);
+        range.RecordsToRun = static_cast<int32_t>(records.list.size());
+        records.last = range.RecordsToRun;
+    } else {
+        if (records.first > range.RecordsToRun) return kRecordBeyondData;
+        if (records.last > range.RecordsToRun) records.last = range.RecordsToRun;
+    }
+    job.reportFirst = records.first;
+    job.reportLast = records.last;
+
+    if (LoadSecondTranslationTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0 ||
+        LoadFirstTranslationTable(definition->exportTransTableOn ? definition->exportTransTable : nullptr) != 0)
+        return kRunTranslationTableFailed;
+
+    if (type == kMergeResultBuildDocument && run.pageRuleCount > 0 &&
+        !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
+        return 0;
+    if (prefs.jobSetting27436.Get() != 0) {
+        // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
+        if (!Ask(job.dialogs.labelSortDialog)) return 0;
+        LabelSortSettings sheet;
+        sheet.columns = prefs.labelSortSettings[0].Get();
+        sheet.rows = prefs.labelSortSettings[1].Get();
+        sheet.sequence = prefs.labelSortSettings[2].Get();
+        sheet.spreadBlanks = prefs.labelSortSetting27432.Get() != 0 ? 1 : 0;
+        sheet.reverse = prefs.labelSortSetting27434.Get();
+        sheet.labelSortOn = 1;
+        if (const int16_t sorted = ApplyLabelSort(sheet)) return sorted;
+    }
+    RefreshKeywordLinkValues(document);
+
+    run.runPhase = kRunPrepared;
+    return 0;
+}
+
+int16_t MergeRun::PrepareMergeRun(int16_t status)
+{
+    MergeRunState& run = GetMergeRunState();
+    if (run.runPhase != kRunPrepared) return status;
+    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRangeBlock& range = run.range;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const int32_t type = JobType();
+    job.mergeInProgress = 1;
+    DeselectAll();
+    (void)DeleteBarcodeTempFolder();
+    SavePlaceSettings();
+
+    const RunRecordRange& records = GetRunRecordRange();
+    const int32_t method = IsLineTest(type) ? kMergeMethodStepBy : range.MergeMethod;
+    const int32_t perStep = IsLineTest(type) ? 1 : run.recordsPerStep;
+    const int32_t recordsToRun = range.RecordsToRun;
+    const int32_t skip = range.SkipCount;
+    status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
+    range.SkipCount = skip;
+    const bool fillWarning = method == kMergeMethodStepBy && prefs.mergeSwitches19855[0] == 1;
+
+    bool cancelled = false;
+    if (status == 0) {
+        switch (type) {
+        case kMergeResultOutputRun:
+            // The output driver of the selected kind would take the run over. Without one the run ends here,
+            // and so it does with one while the output-run requests are not in this plug-in: either way the
+            // user is told that no output was made.
+            range.FillWarning = fillWarning ? 1 : 0;
+            ShowErrorAlertByKey(FindOutputDriverEntry(prefs, prefs.selectedOutputKind.Get()) < 0 ? kNoOutputDriverKey
+                                                                                              : kJobTypeNotAvailableKey);
+            cancelled = true;
+            run.mergeDocument = UIDRef();
+            break;
+        case kMergeResultBuildDocument:
+            range.FillWarning = fillWarning ? 1 : 0;
+            if (prefs.switch20428 != 0) job.runFinishedFlag = 0;
+            break;
+        case kMergeResultMergeCurrentDocument:
+            range.MergesOpenDocument = 1;
+            run.recordsPerPass = 1;
+            if (method == kMergeMethodStepBy) {
+                range.TotalUnits = range.RecordsPerSet;
+                range.FillWarning = fillWarning ? 1 : 0;
+            } else {
+                range.TotalUnits = 1;
+            }
+            if (prefs.switch20428 != 0) job.runFinishedFlag = 0;
+            break;
+        default:
+            break;
+        }
+    }
+    job.reportPassCounter = 0;
+    run.runPhase = cancelled || status != 0 ? kRunFinishing : kRunRunning;
+    if (run.mergeSessionState == 1) run.mergeSessionState = 2;
+    Notify(status);
+    return status;
+}
+
+int16_t MergeRun::AdvanceMergeRun(int16_t status)
+{
+    MergeRunState& run = GetMergeRunState();
+    if (run.runPhase != kRunRunning) return status;
+    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRangeBlock& range = run.range;
+    const int32_t type = JobType();
+    if (type == kMergeResultOutputRun) {
+        // No driver runs this job (PrepareMergeRun found none): it has ended.
+        job.runFinishedFlag = 1;
+    } else if (type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument) {
+        if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence();
+        while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
+            const int32_t doneBefore = range.DoneUnits;
+            status = PrepareWorkingCopy(status);
+            status = MergeNextRecordSet(&job.stopFlag, status);
+            if (type == kMergeResultBuildDocument) status = RemoveEmptyPageSetPages(run.mergeDocument, status);
+            job.mergedSets += run.recordsPerPass;
+            job.usedRecords += CountNoDataRecordsUsed();
+            if (status == 0) FlagPageSetsWithNoData(0);
+            status = FinishRecordSet(status);
+            run.progressPercent =
+                range.TotalUnits > 0 ? static_cast<int32_t>(int64_t{range.DoneUnits} * 100 / range.TotalUnits) : 100;
+            Notify(status);
+            // A set that consumed nothing would repeat for ever.
+            if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
+        }
+        EndRunSequence();
+        if (GetMergePrefs().switch20428 != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
+    }
+    if (status != 0 || job.stopFlag != 0) {
+        job.runFinishedFlag = 1;
+        run.runPhase = kRunFinishing;
+    } else if (job.runFinishedFlag) {
+        run.runPhase = kRunFinishing;
+    }
+    return status;
+}
+
+int16_t MergeRun::FinishMergeRun(int16_t status)
+{
+    MergeRunState& run = GetMergeRunState();
+    if (run.runPhase != kRunFinishing) return status;
+    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRangeBlock& range = run.range;
+    const int32_t type = JobType();
+    RestorePlaceSettings();
+    EndRunSequence();
+    if (IsMergingType(type)) {
+        if (range.NoDataInSet && range.FillWarning) ShowErrorAlert(nullptr, kUnfilledSetsMessage);
+        run.mergeDocument = UIDRef();
+        range.FillWarning = range.NoDataInSet = range.PreviewRun = range.MergesOpenDocument = 0;
+        range.TotalUnits = range.DoneUnits = 0;
+        GetMergeRunContext().missingDataChoice = 0;
+        GetMergeRunContext().missingDataPrompts = 0;
+        GetMergeRunContext().runKind = 0;
+        GetMergeRunContext().recordSlotUse = nullptr;
+        GetWorkingCopyState().savedWorkingCopy = 0;
+    }
+    job.definition = nullptr;
+    job.session = nullptr;
+    job.fieldCount = 0;
+    status = CloseAllDataSources(status);
+    status = ReleaseWorkingCopyFiles(status);
+    ClearPageSetTables(0);
+    GetPageSetTablesState().snapshotTaken = false;
+
+    job.runFinishedFlag = 1;
+    job.reportPassCounter = 0;
+    run.runPhase = kRunIdle;
+    if (run.mergeSessionState == 2) run.mergeSessionState = 0;
+    (void)DeleteBarcodeTempFolder();
+    job.stopFlag = 0;
+    job.mergeInProgress = 0;
+    if (type != kMergeResultOutputRun) run.progressPercent = 100;
+    ClearKeywordLinkValues();
+    DeselectAll();
+    Notify(status);
+    return status;
+}
+
+// ---- Installation
+
+namespace {
+MergeRun& TheMergeRun()
+{
+    // The run keeps no state of its own (it is all in the plug-in's state object), so one object serves.
+    static MergeRun run;
+    return run;
+}
+}  // namespace
+
+void InstallLumenfieldMergeRun() { InstallMergeRun(&TheMergeRun()); }
+
+void UninstallLumenfieldMergeRun()
+{
+    if (GetMergeJobQueueState().run == &TheMergeRun()) InstallMergeRun(nullptr);
+}

@@ -1,0 +1,142 @@
+// The merge run: the checks and preparation of a start (RunMergeJob), the three idle-time phase steps that the
+// job queue's dispatcher calls (PrepareMergeRun, AdvanceMergeRun, FinishMergeRun), the record sets merged into
+// the working document through page rules and the text and frame passes (MergeNextRecordSet, MergeOneRecordSet),
+// and the small operations around them that dialogs, requests and passes call.
+//
+// One run exists at a time; its state is the run state's (MergeRunState.h: the record-range block, the phase,
+// records per pass, the working document) and the MergeRunJobState below. The plug-in installs the run in the
+// job queue at start-up (InstallLumenfieldMergeRun).
+//
+// What each job type does:
+//  - build document (0x10001): the page sets of every record set are built into the working document, each
+//    item merged with the record of its page set's slot, and page sets that received no record of the range
+//    are removed again;
+//  - merge current document (0x10002): one record set merged into the document's own pages;
+//  - output run (1): handed to the output driver registered for the selected kind; without one the run ends
+//    at once after saying that no driver is installed;
+//  - preview, proof links, the reports, line tests and preflight: these need the data preview window, the proof
+//    and report passes and the asset collection of other parts of the plug-in; a start of one of them is
+//    refused as a component that does not answer (kMergeRunTypeNotAvailable) until they exist.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+#include "main/jobs/MergeJobQueue.h"
+
+class ICommandSequence;
+struct RecordDefinition;
+struct DataSourceSession;
+
+// Statuses and messages of the run.
+constexpr int16_t kRecordBeyondData = 191;            // the first record (or the list's) lies beyond the data
+constexpr int16_t kRunTranslationTableFailed = 262;   // a translation table of the definition did not load
+constexpr int16_t kUnfilledSetsMessage = 198;         // a page set mixed range records and no-data records
+constexpr int16_t kNoVariableLinksMessage = 331;
+constexpr int16_t kNoTextLinksMessage = 332;
+constexpr int16_t kNoFrameLinksMessage = 333;
+constexpr int16_t kMergeRunTypeNotAvailable = kMergeRunAbsent;  // a job type whose parts are not in this plug-in
+constexpr int16_t kNoCurrentRecordDefinition = -6002;
+constexpr int16_t kRulesStoppedMerge = -2000;
+
+constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
+constexpr const char* kBuildWithPageRulesWarningKey = "0x1B9E00kVSBuildDocWithPageRulesWarning";
+constexpr const char* kNoLinearBarcodesWarningKey = "0x1B9B00kORVSNoWexmoorWarningKey";
+constexpr const char* kNoGroupedPicturesWarningKey = "0x1B9B00kORVSNoPlexifigModuleWarningKey";
+constexpr const char* kMatrixDataFunctionWarningKey =
+    "0x1DB400kORVSReadTindrelDataFuncAssignedToNonTindrelFrameWarningKey";
+constexpr const char* kMergeProgressMessageKey = "0x1B9B00kORVSExecutingPreFlightMessageStringKey";
+constexpr const char* kMergeProgressDoneMessageKey = "0x1B9B00kORVSLoadingPreFlightRptDlgMessageStringKey";
+constexpr const char* kNoOutputDriverKey = "0x1B9E00kORVSNoOutputDriverForKindKey";
+constexpr const char* kJobTypeNotAvailableKey = "0x1B9E00kORVSMergeJobTypeNotAvailableKey";
+
+// Pass orders of MergeOneRecordSet (the preferences' pass choice).
+constexpr int16_t kPassOrderTextAndFrames = 0;
+constexpr int16_t kPassOrderTextOnly = 1;
+constexpr int16_t kPassOrderFramesOnly = 2;
+
+// What the run reports to whoever watches it (the command line's progress lines, tests): after each phase step
+// that acted, the phase it left the run in and the units done and to run.
+struct MergeRunStep {
+    int32_t phase = 0;       // the phase after the step
+    int32_t doneUnits = 0;
+    int32_t totalUnits = 0;
+    int16_t status = 0;
+};
+
+// The questions a run asks and the dialogs it opens. Each answers whether the user went on (true) or
+// cancelled; without an installed answer the run goes on, as a headless run must. The merge dialog is asked
+// only with the show-dialog flag.
+struct MergeRunDialogs {
+    std::function<bool()> mergeDialog;
+    std::function<bool()> numberingDialog;
+    std::function<bool()> verifyDataFileDialog;
+    std::function<bool()> labelSortDialog;
+};
+
+// The run's own state beyond the run state. A member of the plug-in's state object.
+struct MergeRunJobState {
+    int16_t runFinishedFlag = 1;  // 1 when the run may end; a run that waits for a dialog clears it
+    int16_t stopFlag = 0;         // a pass, page rules or a prompt stopped the run
+    int16_t merging = 0;          // a record set is being merged
+    uint8_t mergeInProgress = 0;  // a run is working on documents (document observers read it)
+    int32_t mergedSets = 0;       // totals of the run
+    int32_t usedRecords = 0;
+    int32_t reportPassCounter = 0;
+    int16_t oversetReportShown = 0;
+    // The host's PDF place settings as the run found them.
+    int16_t placeSettingsSaved = 0;
+    int32_t savedCropKind = 0;
+    int16_t savedTransparentBackground = 0;
+    int32_t savedPlacePage = 1;
+    // The run's data source.
+    RecordDefinition* definition = nullptr;
+    DataSourceSession* session = nullptr;
+    int16_t fieldCount = 0;
+    // The first and last record as the start set them, for the reports.
+    int32_t reportFirst = 0;
+    int32_t reportLast = 0;
+    ICommandSequence* sequence = nullptr;  // the run's command sequence while it merges
+    MergeRunDialogs dialogs;
+    // Shows the overset-text report after a merge (mode 0) or a line test (1) and answers its result; installed
+    // by the reports, none: nothing is shown.
+    std::function<int16_t(int16_t mode)> showOversetReport;
+    std::function<void(const MergeRunStep&)> stepObserver;
+    void Reset() { *this = MergeRunJobState{}; }
+};
+MergeRunJobState& GetMergeRunJobState();
+
+// The run the job queue drives.
+class MergeRun : public IMergeRun {
+public:
+    int16_t RunMergeJob(int16_t status, bool showDialog, const uint8_t* options, bool clearList) override;
+    int16_t PrepareMergeRun(int16_t status) override;
+    int16_t AdvanceMergeRun(int16_t status) override;
+    int16_t FinishMergeRun(int16_t status) override;
+};
+
+// Installs the plug-in's merge run in the job queue (start-up) and takes it out again (shutdown).
+void InstallLumenfieldMergeRun();
+void UninstallLumenfieldMergeRun();
+
+// Merges the next unit of the run into the working document; 0 without a working document.
+int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status);
+// One record set: page rules (when the run applies them and rules are enabled), then the text and frame passes
+// in the pass order, then the set is counted. A pass or rule that stops sets the stop flag and the set is not
+// counted; a pass failure leaves the engine status, which is answered. Without mergeFlag only the counters
+// advance. A document that cannot be resolved answers 0.
+int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeFlag, int16_t passOption,
+                          int16_t* stopFlag, int16_t status);
+// The passes find an item's record through the merge run context: fills it from the page-set tables (the
+// record of each built page's first slot and the offset of each sequence number).
+void PublishPageSetRecords();
+// ShowOversetTextReport (mode 0 after a merge, 1 after a line test): the overset report of the front document
+// through the installed showOversetReport; answers its result (0 without one). The run may end afterwards.
+int16_t ShowOversetTextReport(int16_t mode);
+// RunFinishedFlag := 1; the dialogs a run waits for call it when they close.
+void SetMergeStateChanged();
+// The record arithmetic of PrepareMergeRun for the run's first and last record and method; 0, or the status of
+// SetUpMergeRange.
+int16_t SetUpRunRecordArithmetic(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep);

@@ -1,0 +1,614 @@
+// The merge run: the records each merge method places in the page sets of a run (every record of the range
+// exactly once), and whole runs driven tick by tick through the job queue's dispatcher over a real document and
+// data file: a build of two-record page sets, a merge into the current document, cut and stack, a run that
+// fails or is stopped by page rules, and the host settings a run puts back.
+#include "main/jobs/MergeRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpreadList.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/BusDouble.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
+#include "main/document/GroupMasterOps.h"
+#include "main/document/PlaceFileIntoFrame.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/ProductModes.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/PageSetTables.h"
+#include "main/jobs/RecordCopies.h"
+#include "main/merge/tests/LinkTagTestSupport.h"
+
+namespace {
+
+constexpr InterfaceID kRulesInterface{0xE6306};
+
+// ---- Record arithmetic
+
+// What a run over the method's page sets placed: the record numbers (1-based, data records) that slots inside
+// the run's records received, in slot order, and how many passes the run took.
+struct Placed {
+    std::vector<int32_t> records;
+    int32_t passes = 0;
+    int32_t sets = 0;
+};
+
+// Runs the arithmetic as the run does: every pass builds RecordsPerPass page sets of one page, publishes their
+// records to the merge run context, and the passes take the record of sequence n on a page as the context's
+// slot record + first record of the step - 1, mapped through the run's record list.
+Placed PlaceRecords(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t perStep, int32_t skip)
+{
+    Placed placed;
+    ResetMergeRunState();
+    if (SetUpRunRecordArithmetic(method, first, last, recordsToRun, perStep) != 0) return placed;
+    MergeRunState& run = GetMergeRunState();
+    run.range.SkipCount = skip;
+    run.runPhase = kRunRunning;
+    while (run.range.DoneUnits < run.range.TotalUnits && placed.passes < 100) {
+        ClearPageSetTables(0);
+        GetPageSetTablesState().slotCount = perStep;
+        run.pagesPerRecord = 1;
+        auto& pages = GetPageSetTablesState().live.builtPages;
+        for (int32_t p = 0; p < run.recordsPerPass; ++p) {
+            EXPECT_EQ(AddPageSetEntry(0), 0);
+            pages.push_back(BuiltPageEntry{p, 0, 0, 0, 0});
+        }
+        placed.sets += run.recordsPerPass;
+        PublishPageSetRecords();
+        for (int32_t page = 0; page < static_cast<int32_t>(pages.size()); ++page) {
+            for (int32_t sequence = 1; sequence <= perStep; ++sequence) {
+                const int32_t index = GetRecordNumberOfSlot(page) + GetFirstRecordOfStep(sequence) - 1;
+                // Past the run's records or the method's window: a no-data slot.
+                if (index - skip >= std::min(recordsToRun, run.range.RangeEnd)) continue;
+                const int32_t data = MapRecordThroughFilter(index, skip);
+                if (data == kBlankLabelRecord) continue;
+                placed.records.push_back(data - skip + 1);
+            }
+        }
+        AdvanceByPass(UnitsOfNextPass());
+        ++placed.passes;
+    }
+    run.runPhase = kRunIdle;
+    return placed;
+}
+
+std::map<int32_t, int32_t> Counts(const std::vector<int32_t>& records)
+{
+    std::map<int32_t, int32_t> counts;
+    for (int32_t record : records) ++counts[record];
+    return counts;
+}
+
+class MergeRunArithmeticTest : public LumenfieldHostTest {};
+
+TEST_F(MergeRunArithmeticTest, EveryMethodPlacesEachRecordOfTheRangeExactlyOnce)
+{
+    struct Case {
+        const char* why;  // expected values worked out by hand from the method's definition
+        int32_t method, first, last, data, perStep, skip;
+        int32_t sets;                 // page sets the run builds
+        std::vector<int32_t> extra;   // records past `last` that a set still takes (inside the data)
+    };
+    const Case kCases[] = {
+        {"step by 4 over 1-10: three sets, 11 and 12 past the data", kMergeMethodStepBy, 1, 10, 10, 4, 0, 3, {}},
+        {"step by 2 over 3-7 of 10: the last set also takes 8", kMergeMethodStepBy, 3, 7, 10, 2, 0, 3, {8}},
+        {"step by 1 over 2-2", kMergeMethodStepBy, 2, 2, 5, 1, 0, 1, {}},
+        {"step by 3 with the field-name line skipped", kMergeMethodStepBy, 1, 5, 5, 3, 1, 2, {}},
+        {"cut and stack 1-10 by 4: three stacks of height 3", kMergeMethodCutAndStack, 1, 10, 10, 4, 0, 3, {}},
+        {"cut and stack 1-6 by 2: stacks 1-3 and 4-6", kMergeMethodCutAndStack, 1, 6, 6, 2, 0, 3, {}},
+        {"stack range over the stacks at positions 1-3 of 6 records: all six", kMergeMethodStackRange, 1, 3, 6, 2, 0, 3,
+         {4, 5, 6}},
+        {"stack subset 3-8 by 2: the window is the subset", kMergeMethodStackSubset, 3, 8, 10, 2, 0, 3, {}},
+        {"stack subset 2-6 by 3 of 9", kMergeMethodStackSubset, 2, 6, 9, 3, 0, 2, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetRunRecordRange().Reset();
+        const Placed placed = PlaceRecords(c.method, c.first, c.last, c.data, c.perStep, c.skip);
+        EXPECT_EQ(placed.sets, c.sets);
+        EXPECT_EQ(GetMergeRunState().range.DoneUnits, GetMergeRunState().range.TotalUnits) << "the run ends";
+        std::map<int32_t, int32_t> expected;
+        for (int32_t r = c.first; r <= c.last; ++r) expected[r] = 1;
+        for (int32_t r : c.extra) expected[r] = 1;
+        EXPECT_EQ(Counts(placed.records), expected);
+    }
+}
+
+TEST_F(MergeRunArithmeticTest, DuplicationAndLabelSortListsArePlacedThroughTheRunsList)
+{
+    struct Case {
+        const char* why;
+        int32_t first, last, perStep;
+        int32_t duplication;  // 0: label sort of two columns, one row
+        std::map<int32_t, int32_t> expected;
+    };
+    const Case kCases[] = {
+        {"every record twice, one per set", 1, 3, 1, 2, {{1, 2}, {2, 2}, {3, 2}}},
+        {"every record three times, two per set", 2, 3, 2, 3, {{2, 3}, {3, 3}}},
+        {"label sort of five records on two-label sheets", 1, 5, 2, 0, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ResetMergeRunState();
+        RunRecordRange& range = GetRunRecordRange();
+        range.Reset();
+        range.first = c.first;
+        range.last = c.last;
+        GetMergeRunState().range.RecordsToRun = 10;
+        if (c.duplication > 0) {
+            ASSERT_EQ(ExpandRecordDuplication(c.duplication, PMString(""), LinkNumberReader{}), 0);
+        } else {
+            LabelSortSettings sheet;
+            sheet.columns = 2;
+            sheet.rows = 1;
+            ASSERT_EQ(ApplyLabelSort(sheet), 0);
+        }
+        const int32_t listed = static_cast<int32_t>(range.list.size());
+        const Placed placed = PlaceRecords(kMergeMethodStepBy, 1, listed, listed, c.perStep, 0);
+        EXPECT_EQ(Counts(placed.records), c.expected);
+    }
+}
+
+TEST_F(MergeRunArithmeticTest, FixedCopiesGiveOneCountPerPageSetTheRunBuilds)
+{
+    struct Case {
+        int32_t method, first, last, perStep;
+    };
+    const Case kCases[] = {
+        {kMergeMethodStepBy, 1, 10, 4},
+        {kMergeMethodStepBy, 3, 7, 2},
+        {kMergeMethodCutAndStack, 1, 10, 4},
+        {kMergeMethodStackSubset, 3, 8, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.method * 100 + c.first);
+        const Placed placed = PlaceRecords(c.method, c.first, c.last, 10, c.perStep, 0);
+        RunRecordRange& range = GetRunRecordRange();
+        range.Reset();
+        range.first = c.first;
+        range.last = c.last;
+        GetMergeRunState().recordsPerStep = c.perStep;
+        ASSERT_EQ(ExpandRecordCopies(c.method, 2, PMString(""), 1, LinkNumberReader{}, false), 0);
+        EXPECT_EQ(GetMergeRunState().copiesPerPageSet, std::vector<int32_t>(static_cast<size_t>(placed.sets), 2));
+    }
+}
+
+// ---- Whole runs
+
+// One text frame on a page of the document, running a story of the pieces: plain text, or "<<...>>" link runs
+// of a link name and step (sequence number).
+struct Piece {
+    Piece(std::string text_, std::string link_ = "", std::string step_ = "1")
+        : text(std::move(text_)), link(std::move(link_)), step(std::move(step_))
+    {
+    }
+    std::string text;
+    std::string link;
+    std::string step;
+};
+
+class MergeRunTest : public MainDocumentTest {
+protected:
+    void SetUp() override
+    {
+        MainDocumentTest::SetUp();
+        if (HasFatalFailure()) return;
+        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+        MergePrefsRecord& prefs = GetMergePrefs();
+        prefs.useDocumentDefinition = 0;
+        prefs.verifyDefinitionAgainstData = 0;
+        prefs.firstRecordHoldsFieldNames = 0;
+        prefs.applyRulesToLinkValues = 1;
+        prefs.switch9425 = 0;
+        prefs.switch20428 = 0;
+        prefs.setting9436.Set(kMergeMethodStepBy);
+        MarkerStringEntry& eof = prefs.textMarkers[kMarkerEndOfFile];
+        eof.enabled = 1;
+        Put(eof.text, "[end]");
+        MarkerStringEntry& pad = prefs.textMarkers[kMarkerStackPad];
+        pad.enabled = 1;
+        Put(pad.text, "[pad]");
+        ASSERT_EQ(InitDataSourceEngine(0), 0);
+        ASSERT_EQ(CreateRecordDefinitionSet(Pv("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
+        InstallLumenfieldMergeRun();
+    }
+    void TearDown() override
+    {
+        UninstallLumenfieldMergeRun();
+        CloseAllDataSources(0);
+        ShutDownDataSourceEngine(0);
+        GetDataSourceEngineState().deletionQueue.clear();
+        GetEngineGlobals().currentDefinitionName[0] = 0;
+        GetEngineGlobals().currentDefinition = nullptr;
+        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+        MainDocumentTest::TearDown();
+    }
+
+    static std::vector<uint8_t> Pv(const std::string& text)
+    {
+        std::vector<uint8_t> p(256, 0);
+        Put(p.data(), text);
+        return p;
+    }
+
+    // The current definition "Mailing" over the records (CR LF, comma separated) of Key,Name, with its link
+    // "Name".
+    void UseData(const std::string& records)
+    {
+        RecordDefinitionNode* node = nullptr;
+        ASSERT_EQ(NewRecordDefinitionInSet(fSet, Pv("Mailing").data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
+        RecordDefinition* definition = node->definition;
+        definition->osType = kOSTypeCRLF;
+        definition->fileType = kFileTypeComma;
+        ASSERT_TRUE(InsertFieldName(definition, 1, Pv("Key").data()));
+        ASSERT_TRUE(InsertFieldName(definition, 2, Pv("Name").data()));
+        Put(definition->keyField, "Key");
+        const std::string path = WriteFileIn(TempFolder(), "records.csv", records);
+        const std::string index = IndexFolder() + "/Mailing";
+        ASSERT_EQ(CreateBlankIndexFile(index.c_str(), path.c_str(), 0), 0);
+        std::memcpy(definition->databasePath, index.data(), index.size() + 1);
+        std::memcpy(definition->databaseFullPath, path.data(), path.size() + 1);
+        const int16_t made = SetCurrentRecordDefinition(Pv("Mailing").data());
+        ASSERT_TRUE(made == 0 || made == static_cast<int16_t>(kRulesCompanionAbsent)) << made;
+        bool outOfMemory = false;
+        ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, Pv("Name").data(), &outOfMemory);
+        ASSERT_NE(link, nullptr);
+        Put(link->field, "Name");
+    }
+
+    // A text frame at the top of page 0 running a story of the pieces; each link piece carries a data tag.
+    UIDRef AddStory(const std::vector<Piece>& pieces, double top = 10)
+    {
+        DocumentBuilder& b = Builder();
+        const UIDRef frame = b.Frame(b.Page(0), {10, top, 300, top + 40}, IGraphicFrameData::FrameType::kTextFrame);
+        std::string text;
+        for (const Piece& piece : pieces) text += piece.text;
+        UIDRef story;
+        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text), &story), kSuccess);
+        EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+        int32_t at = 0;
+        for (const Piece& piece : pieces) {
+            const int32_t length = PMString(piece.text).CharCount();
+            if (!piece.link.empty()) TagLinkRun(story, at, length, piece.link, piece.step);
+            at += length;
+        }
+        return story;
+    }
+    DocumentBuilder& Builder()
+    {
+        if (!fBuilder) fBuilder = std::make_unique<DocumentBuilder>();
+        return *fBuilder;
+    }
+    int32_t PageCount() const
+    {
+        InterfacePtr<IPageList> pages(fBuilder->Document(), IID_IPAGELIST);
+        return pages ? pages->GetPageCount() : -1;
+    }
+    int32_t SpreadCount() const
+    {
+        InterfacePtr<ISpreadList> spreads(fBuilder->Document(), IID_ISPREADLIST);
+        return spreads ? spreads->Count() : -1;
+    }
+    // The composed lines of every story of the document, in the dump's order, one a line.
+    std::string StoryTexts() const
+    {
+        const std::string dump = Dump(fBuilder->Document());
+        std::string texts;
+        for (size_t at = dump.find("    line "); at != std::string::npos; at = dump.find("    line ", at + 1)) {
+            const size_t end = dump.find('\n', at);
+            texts += dump.substr(at, end - at) + "\n";
+        }
+        return texts;
+    }
+
+    // Queues a run of the type over the range text (null: all records) as the menu would without the merge
+    // dialog, and answers the phases seen after each idle tick's dispatcher step until the run is idle again.
+    std::vector<int32_t> RunTickByTick(int32_t type, const char* range, int32_t outputKind = 0)
+    {
+        PMString text(range ? range : "");
+        QueueMergeJob(type, outputKind, range ? &text : nullptr);
+        std::vector<int32_t> phases;
+        // As the idle task does, the tick's answer is kept as the engine status (the first one stays).
+        int16_t& engineStatus = GetEngineGlobals().engineStatus;
+        for (int tick = 0; tick < 10; ++tick) {
+            const int16_t answered = RunMergeJobQueueStep(0);
+            if (engineStatus == 0) engineStatus = answered;
+            phases.push_back(GetRunPhase());
+            if (IsMergeIdle() && GetMergeJobQueueState().queue.empty()) break;
+        }
+        return phases;
+    }
+
+    RecordDefinitionSet* fSet = nullptr;
+    std::unique_ptr<DocumentBuilder> fBuilder;
+};
+
+constexpr const char* kThree = "K1,Anna\r\nK2,Bo\r\nK3,Cy\r\n";
+
+TEST_F(MergeRunTest, ABuildOfTwoRecordSetsMakesTwoSpreadsAndPadsTheLastSet)
+{
+    UseData(kThree);
+    AddStory({{"Dear "}, {"<<Name>>", "Name", "1"}, {" and "}, {"<<Name>>", "Name", "2"}});
+    ASSERT_EQ(PageCount(), 1);
+    std::vector<MergeRunStep> steps;
+    GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
+
+    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-3");
+    EXPECT_EQ(phases.back(), kRunIdle);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    // Records 1-3 by two: two page sets, the second with record 3 and the end-of-data marker.
+    EXPECT_EQ(PageCount(), 2) << Dump(fBuilder->Document());
+    EXPECT_EQ(SpreadCount(), 2);
+    const std::string texts = StoryTexts();
+    EXPECT_NE(texts.find("Dear Anna and Bo"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Dear Cy and [end]"), std::string::npos) << texts;
+    ASSERT_FALSE(steps.empty());
+    const auto merged = std::find_if(steps.begin(), steps.end(), [](const MergeRunStep& s) { return s.doneUnits > 0; });
+    ASSERT_NE(merged, steps.end());
+    EXPECT_EQ(merged->doneUnits, 3);
+    EXPECT_EQ(merged->totalUnits, 3);
+    EXPECT_EQ(steps.back().phase, kRunIdle);
+    EXPECT_FALSE(GetMergeRunContext().recordSlotUse) << "the page sets' bookkeeping is not left behind";
+}
+
+TEST_F(MergeRunTest, ThePhasesMoveOneStepAtATimeAndOtherStepsPassTheStatusThrough)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    MergeRun run;
+    GetMergePrefs().mergeSetting23364.Set(kMergeResultBuildDocument);
+    GetMergeJobQueueState().flags.runConfirmed = 1;
+    GetRunRecordRange().first = 2;
+    GetRunRecordRange().last = 3;
+    ASSERT_EQ(run.RunMergeJob(0, false, nullptr, true), 0);
+    ASSERT_EQ(GetRunPhase(), kRunPrepared);
+    // Steps of other phases do nothing and answer the status they were given.
+    EXPECT_EQ(run.AdvanceMergeRun(7), 7);
+    EXPECT_EQ(run.FinishMergeRun(7), 7);
+    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    EXPECT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunRunning);
+    const MergeRangeBlock& range = GetMergeRunState().range;
+    EXPECT_EQ(range.TotalUnits, 2);
+    EXPECT_EQ(range.Position, 1);
+    EXPECT_EQ(run.PrepareMergeRun(0), 0) << "a second prepare does nothing";
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunFinishing);
+    EXPECT_EQ(range.DoneUnits, 2);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(range.DoneUnits, 0);
+    EXPECT_EQ(PageCount(), 2);
+    const std::string texts = StoryTexts();
+    EXPECT_NE(texts.find("To Bo"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("To Cy"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("To Anna"), std::string::npos) << "record 1 is outside the range";
+}
+
+TEST_F(MergeRunTest, MergeIntoTheCurrentDocumentFillsItsOwnPagesWithOneSet)
+{
+    UseData(kThree);
+    AddStory({{"<<Name>>", "Name", "1"}, {"/"}, {"<<Name>>", "Name", "2"}});
+    RunTickByTick(kMergeResultMergeCurrentDocument, "2-3");
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_EQ(PageCount(), 1) << "no pages are built";
+    EXPECT_NE(StoryTexts().find("Bo/Cy"), std::string::npos) << StoryTexts();
+}
+
+TEST_F(MergeRunTest, CutAndStackPutsEveryStackHeightApartOnAPage)
+{
+    UseData("K1,A\r\nK2,B\r\nK3,C\r\nK4,D\r\n");
+    AddStory({{"<<Name>>", "Name", "1"}, {"+"}, {"<<Name>>", "Name", "2"}});
+    GetMergePrefs().setting9436.Set(kMergeMethodCutAndStack);
+    RunTickByTick(kMergeResultBuildDocument, nullptr);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_EQ(PageCount(), 2);
+    // Four records by two: stacks of height 2, page set 0 holds 1 and 3, page set 1 holds 2 and 4.
+    const std::string texts = StoryTexts();
+    EXPECT_NE(texts.find("A+C"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("B+D"), std::string::npos) << texts;
+}
+
+TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
+{
+    struct Case {
+        const char* why;
+        const char* range;
+        int32_t type;
+        int16_t status;
+        const char* alert;  // expected alert text, or null
+    };
+    const Case kCases[] = {
+        {"the first record lies beyond the data", "5-6", kMergeResultBuildDocument, kRecordBeyondData, nullptr},
+        {"a job type whose parts are not here", nullptr, kMergeResultPreview, kMergeRunTypeNotAvailable,
+         "This kind of run is not installed"},
+        {"an output run of a document never saved", nullptr, kMergeResultOutputRun, 0, "Save the document once"},
+    };
+    UseData(kThree);
+    AddStory({{"<<Name>>", "Name", "1"}});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        if (c.alert) UI().ExpectAlert(c.alert, 1);
+        const PMString range(c.range ? c.range : "");
+        EXPECT_EQ(StartMergeJob(static_cast<uint32_t>(c.type), 0, nullptr, c.range ? &range : nullptr), c.status);
+        EXPECT_TRUE(IsMergeIdle());
+        GetEngineGlobals().engineStatus = 0;
+    }
+    EXPECT_EQ(PageCount(), 1);
+}
+
+TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
+{
+    UseData(kThree);
+    AddStory({{"<<Name>>", "Name", "1"}});
+    PDFPlacePreferences before;
+    before.cropKind = 4;
+    before.transparentBackground = 1;
+    SetPDFPlacePreferences(before);
+    GetMergePrefs().pdfCropOption.Set(6);
+    GetMergePrefs().pdfImportSetting20444.Set(0);
+
+    MergeRun run;
+    GetMergePrefs().mergeSetting23364.Set(kMergeResultBuildDocument);
+    GetMergeJobQueueState().flags.runConfirmed = 1;
+    GetRunRecordRange().first = 1;
+    GetRunRecordRange().last = 3;
+    ASSERT_EQ(run.RunMergeJob(0, false, nullptr, true), 0);
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    PDFPlacePreferences during;
+    GetPDFPlacePreferences(during);
+    EXPECT_EQ(during.cropKind, 6) << "the run places PDF pages with its own crop";
+    EXPECT_EQ(during.transparentBackground, 0);
+    // A failure of the working step ends the run without merging.
+    EXPECT_EQ(run.AdvanceMergeRun(326), 326);
+    EXPECT_EQ(GetRunPhase(), kRunFinishing);
+    EXPECT_EQ(run.FinishMergeRun(326), 326);
+    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    PDFPlacePreferences after;
+    GetPDFPlacePreferences(after);
+    EXPECT_EQ(after.cropKind, before.cropKind);
+    EXPECT_EQ(after.transparentBackground, before.transparentBackground);
+    EXPECT_EQ(PageCount(), 1) << "nothing was built";
+}
+
+TEST_F(MergeRunTest, PageRulesThatStopTheMergeEndTheRunWithoutCountingTheSet)
+{
+    UseData(kThree);
+    AddStory({{"<<Name>>", "Name", "1"}});
+    BusDouble rules(kRulesInterface);
+    ASSERT_TRUE(rules.IsInstalled());
+    rules.AnswerSelector(kGetPageRuleTagSelector, 0);
+    std::vector<int32_t> records;
+    rules.OnSelector(kEvaluatePageRulesSelector, [&](ModuleRequestBlock& block) {
+        records.push_back(GetRulesCompanionState().context.recordNumber);
+        block.status = -1065;  // a missing item: the merge stops without a question
+    });
+    // The companion says every page carries a rule: the build asks first.
+    GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
+    UI().ExpectAlert("carry page rules", 1);
+    std::vector<MergeRunStep> steps;
+    GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
+    RunTickByTick(kMergeResultBuildDocument, "1-2");
+    EXPECT_TRUE(IsMergeIdle());
+    EXPECT_EQ(records, (std::vector<int32_t>{1})) << "the first page's rule asked once, for record 1";
+    EXPECT_EQ(GetMergeResultCode(), -6099);
+    ASSERT_FALSE(steps.empty());
+    for (const MergeRunStep& step : steps) EXPECT_EQ(step.doneUnits, 0) << "the stopped set is not counted";
+    EXPECT_EQ(StoryTexts().find("Anna"), std::string::npos) << "the passes did not run";
+}
+
+}  // namespace
+
+namespace {
+
+// The page-rules pass asks the companion for the rule tag of each page in its range, by page number.
+TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
+{
+    DocumentSetup setup;
+    setup.pageCount = 4;
+    fBuilder = std::make_unique<DocumentBuilder>(setup);
+    BusDouble rules(kRulesInterface);
+    ASSERT_TRUE(rules.IsInstalled());
+    rules.RecordAreaBytes(208, 0);
+    rules.AnswerSelector(kGetPageRuleTagSelector, 0);
+    rules.AnswerSelector(kEvaluatePageRulesSelector, 0);
+    struct Case {
+        const char* why;
+        int32_t firstPage, lastPage;
+        int16_t mode;
+        std::vector<int32_t> asked;  // page numbers, from the spec's worked example
+    };
+    const Case kCases[] = {
+        {"no page range: every page", 0, 0, 2, {1, 2, 3, 4}},
+        {"pages 2 to 3 leave out 1 and 4", 2, 3, 2, {2, 3}},
+        {"mode 3 evaluates nothing", 0, 0, 3, {}},
+    };
+    size_t seen = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(EvaluatePageRules(fBuilder->Document(), 0, -1, c.firstPage, c.lastPage, c.mode, nullptr, nullptr, 0), 0);
+        std::vector<int32_t> asked;
+        const auto& requests = rules.Requests();
+        for (; seen < requests.size(); ++seen) {
+            const BusDouble::SeenRequest& request = requests[seen];
+            if (request.selector != kGetPageRuleTagSelector || request.reply.size() < 36) continue;
+            int32_t page = 0;
+            std::memcpy(&page, request.reply.data() + kRulePageNumberOffset, sizeof page);
+            asked.push_back(page);
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An output run goes to the driver registered for its kind; without one the user is told and the run ends in
+// the ticks that follow, with nothing merged.
+TEST_F(MergeRunTest, AnOutputRunWithoutItsDriverEndsAndSaysSo)
+{
+    UseData(kThree);
+    AddStory({{"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(Files()->SaveAs(fBuilder->Document(), IDFile(PathOf("letter.indd"))), kSuccess);
+    UI().ExpectAlert("No output driver of the chosen kind", 1);
+    std::vector<MergeRunStep> steps;
+    GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
+    const std::vector<int32_t> phases = RunTickByTick(kMergeResultOutputRun, "1-2", 5);  // 5: no driver of it
+    EXPECT_EQ(phases.back(), kRunIdle);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front().phase, kRunFinishing) << "the preparation ended the run";
+    EXPECT_EQ(PageCount(), 1);
+    EXPECT_EQ(StoryTexts().find("Anna"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// With label sort on, the run reorders its records for the sheets the preferences describe before it builds:
+// every record still gets exactly one page set.
+TEST_F(MergeRunTest, LabelSortReordersTheRunsRecordsWithoutLosingOne)
+{
+    UseData("K1,Ann\r\nK2,Ben\r\nK3,Cara\r\nK4,Dev\r\nK5,Eve\r\n");
+    AddStory({{"Label "}, {"<<Name>>", "Name", "1"}});
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.jobSetting27436.Set(1);
+    prefs.labelSortSettings[0].Set(2);  // two columns
+    prefs.labelSortSettings[1].Set(1);  // one row
+    prefs.labelSortSettings[2].Set(kLabelSortStackByColumns);
+    RunTickByTick(kMergeResultBuildDocument, "1-5");
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_FALSE(GetRunRecordRange().list.empty()) << "the range became the sorted list";
+    const std::string texts = StoryTexts();
+    for (const char* name : {"Label Ann", "Label Ben", "Label Cara", "Label Dev", "Label Eve"}) {
+        SCOPED_TRACE(name);
+        const size_t at = texts.find(name);
+        ASSERT_NE(at, std::string::npos) << texts;
+        EXPECT_EQ(texts.find(name, at + 1), std::string::npos) << "merged once";
+    }
+}
+
+}  // namespace

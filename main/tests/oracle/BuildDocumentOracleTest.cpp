@@ -1,0 +1,120 @@
+// vsmerge build as a person runs it, read back by outside tools: three records of a data file built into one
+// document and its PDF; pdftotext finds each record's greeting on its own page, and qpdf finds the PDF sound.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/testing/ProgramRun.h"
+#include "host/testing/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class BuildDocumentOracleTest : public ::testing::Test {
+protected:
+    std::vector<std::pair<std::string, std::string>> Environment() const
+    {
+        return {{"XDG_CONFIG_HOME", fScratch / "roaming"}, {"VELDSPINNER_APP_DIR", fScratch / "app"}};
+    }
+    static std::string Source(const std::string& name) { return std::string(VELDSPINNER_SOURCE_DIR) + "/" + name; }
+    fs::path Scratch(const std::string& name) const { return fs::path(fScratch.Path()) / name; }
+    // The data of the example definition "Mailing": its line of field names and three records.
+    fs::path WriteData() const
+    {
+        const fs::path data = Scratch("three.csv");
+        std::ofstream(data, std::ios::binary) << "FirstName,LastName,Street,City,Zip\r\n"
+                                                 "Ann,Marsh,12 Quay St,Leeds,LS1 4AP\r\n"
+                                                 "Ben,Holt,3 Mill Lane,York,YO1 7HH\r\n"
+                                                 "Cara,Neill,9 Bridge Rd,Cork,T12\r\n";
+        return data;
+    }
+    ProgramRun Build(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), {VELDSPINNER_VSMERGE, "build"});
+        return RunProgramKeepingErrorsApart(arguments, Environment());
+    }
+    // The text of one page of the PDF (1-based) as pdftotext reads it.
+    static std::string PageText(const fs::path& pdf, int page)
+    {
+        const ProgramRun run = RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"});
+        return run.exitCode == 0 ? run.output : "(pdftotext failed: " + run.output + ")";
+    }
+
+    ScratchFolder fScratch{"build-document-oracle"};
+};
+
+TEST_F(BuildDocumentOracleTest, ThreeRecordsBuildThreePagesEachWithItsRecord)
+{
+    REQUIRE_TOOL("pdftotext");
+    REQUIRE_TOOL("pdfinfo");
+    const fs::path out = Scratch("letters.indd");
+    const fs::path pdf = Scratch("letters.pdf");
+    const std::string letter = Source("examples/documents/letter.indd");
+    const std::string before = ReadFile(letter);
+    const ProgramRun run = Build({"--pdf", pdf.string(), letter, Source("examples/ddf/mailing.ddf"), "Mailing",
+                                  WriteData().string(), "1-3", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("merged: 3 of 3 records"), std::string::npos) << run.errors;
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_TRUE(fs::exists(Scratch("letters-report.txt")));
+    EXPECT_EQ(ReadFile(letter), before) << "the letter itself is not changed";
+
+    const ProgramRun info = RunTool({"pdfinfo", pdf.string()});
+    ASSERT_EQ(info.exitCode, 0) << info.output;
+    const size_t pages = info.output.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info.output;
+    EXPECT_EQ(std::stoi(info.output.substr(pages + 6)), 3) << info.output;
+    struct Case {
+        int page;
+        const char* has;
+        const char* hasNot;
+    };
+    const Case kCases[] = {{1, "Dear Ann", "Ben"}, {2, "Dear Ben", "Cara"}, {3, "Dear Cara", "Ann"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.page);
+        const std::string text = PageText(pdf, c.page);
+        EXPECT_NE(text.find(c.has), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.hasNot), std::string::npos) << text;
+    }
+    if (!ToolPath("qpdf").empty()) {
+        const ProgramRun check = RunTool({"qpdf", "--check", pdf.string()});
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+    }
+}
+
+TEST_F(BuildDocumentOracleTest, AFailedBuildSaysWhyAndWritesNoDocument)
+{
+    REQUIRE_TOOL("pdftotext");
+    const fs::path out = Scratch("none.indd");
+    struct Case {
+        const char* why;
+        const char* range;
+        const char* said;
+    };
+    const Case kCases[] = {
+        {"a range past the data", "7-9", "the merge failed: The first record of the range lies beyond"},
+        {"a range that is no range", "3-1", "the merge did not start"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const ProgramRun run = Build({"--quiet", Source("examples/documents/letter.indd"), Source("examples/ddf/mailing.ddf"),
+                                      "Mailing", WriteData().string(), c.range, out.string()});
+        EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+        EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("records/s"), std::string::npos) << "--quiet prints no progress";
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace
