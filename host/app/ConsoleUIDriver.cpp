@@ -338,6 +338,7 @@ bool ConsoleUIDriver::RunDialogStep(IDialog& dialog, const std::string& step)
 
 void ConsoleUIDriver::ShowProgress(const ProgressReport& report)
 {
+    if (!fShowProgress) return;
     fOut << "progress: " << OneLine(report.title.GetUTF8String()) << ":";
     for (const PMString& text : report.texts) fOut << ' ' << OneLine(text.GetUTF8String());
     fOut << ' ' << report.value << '/' << report.maximum << '\n';

@@ -41,6 +41,8 @@ public:
     // that fits none of the alert's buttons is reported and the default button is pressed.
     void QueueAnswer(std::string answer);
     size_t QueuedAnswerCount() const { return fAnswers.size(); }
+    // Whether progress reports are printed (they are unless a tool is asked to be quiet).
+    void SetShowProgress(bool show) { fShowProgress = show; }
 
     int ShowAlert(const AlertRequest& request) override;
     std::optional<std::string> ChooseFolder(const PMString& title, const std::string& startFolder) override;
@@ -55,6 +57,7 @@ private:
 
     std::ostream& fOut;
     std::deque<std::string> fAnswers;
+    bool fShowProgress = true;
 };
 
 // The steps of a dialog's answer: split at ";" that is not escaped, with "\;" and "\\" unescaped.

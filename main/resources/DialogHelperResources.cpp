@@ -48,6 +48,10 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSExecutingPreFlightMessageStringKey", "Running the preflight..."},
     // Place errors.
     {"enUS", "0x1B9B00kORVSPDFPlaceErrorStringKey", "The PDF file ^0 could not be placed for the link ^1^2."},
+    {"enUS", "0x1B9B00kORVSPDFPageImportErrorKey", "[page ^0 of ^1 could not be placed]"},
+    {"enUS", "0x1B9B00kORVSBoxDeletedStringKey", "[frame removed: no data]"},
+    {"enUS", "0x1B9B00kORVSPlexifigImportErrPart1Key", "The grouped picture "},
+    {"enUS", "0x1B9B00kORVSPlexifigImportErrPart2Key", " could not be imported: the grouped-picture plug-in is not installed."},
     {"enUS", "0x1B9E00kORVSFilePlaceErrorContinuePromptMsgKey",
      "The file ^0 could not be placed for the link ^1^2. Continue the merge?"},
     // Numbered error texts.

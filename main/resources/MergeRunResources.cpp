@@ -16,6 +16,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSRulesDisabledWarningKey", "Rules are switched off. Merge without rules?"},
     {"enUS", "0x1B9E00kVSBuildDocWithPageRulesWarning",
      "Pages of this document carry page rules, which a built document applies to every page set. Build it?"},
+    {"enUS", "0x1B9B00kORVSNoPlexifigModuleWarningKey",
+     "The document uses grouped pictures, but the grouped-picture plug-in is not installed: they are left as they are."},
     {"enUS", "0x1B9B00kORVSNoWexmoorWarningKey",
      "The document uses bar codes, but the bar-code plug-in is not installed: bar codes are left as they are."},
     {"enUS", "0x1DB400kORVSReadTindrelDataFuncAssignedToNonTindrelFrameWarningKey",

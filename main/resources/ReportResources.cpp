@@ -94,6 +94,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSVarLnkRptWriteReportNewLineStringKey", "\r\n"},
     // The overset text report.
     {"enUS", "0x1B9B00kORVSProcessingDocumentFramesMessageStringKey", "Looking at the document's frames..."},
+    {"enUS", "0x1B9B00kORVSProcessingDocumentTextMessageStringKey", "Merging the document's text..."},
 };
 
 const PlugInResources kFragment{kLumenfieldPluginID, "", "", {}, {}, kStrings};

@@ -297,7 +297,10 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     MergeReportState& report = GetMergeReportState();
     report.wanted = true;
     report.showProgress = false;
-    if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) console->QueueAnswer(reportPath);
+    if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) {
+        console->QueueAnswer(reportPath);
+        if (o.quiet) console->SetShowProgress(false);
+    }
     int16_t cancelled = 0;
     int16_t status = BeginMergeReport(&cancelled);
     const std::string documentName = std::filesystem::path(a.document).stem().string().substr(0, 255);

@@ -66,6 +66,8 @@ TEST_F(BuildDocumentOracleTest, ThreeRecordsBuildThreePagesEachWithItsRecord)
                                   WriteData().string(), "1-3", out.string()});
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_NE(run.errors.find("merged: 3 of 3 records"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("progress: Lumenfield: Merging the document's text..."), std::string::npos)
+        << "the steps show their progress in words: " << run.errors;
     EXPECT_TRUE(fs::exists(out));
     EXPECT_TRUE(fs::exists(Scratch("letters-report.txt")));
     EXPECT_EQ(ReadFile(letter), before) << "the letter itself is not changed";
@@ -113,6 +115,7 @@ TEST_F(BuildDocumentOracleTest, AFailedBuildSaysWhyAndWritesNoDocument)
         EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
         EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
         EXPECT_EQ(run.errors.find("records/s"), std::string::npos) << "--quiet prints no progress";
+        EXPECT_EQ(run.errors.find("progress:"), std::string::npos) << "nor the steps' progress: " << run.errors;
         EXPECT_FALSE(fs::exists(out));
     }
 }
