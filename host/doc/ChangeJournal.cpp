@@ -99,6 +99,7 @@ void JournalStep::NoteTouched()
     for (Database* db : touched) {
         db->NoteChange();
         db->NotePageStructureChange();
+        db->NoteTextFlowChange();
     }
 }
 

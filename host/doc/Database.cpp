@@ -92,7 +92,7 @@ uint64_t NewChangeCountStart()
 }  // namespace
 
 Database::Database(ObjectModel& model, ChangeJournal* journal)
-    : fModel(model), fJournal(journal), fChangeCount(NewChangeCountStart())
+    : fModel(model), fJournal(journal), fChangeCount(NewChangeCountStart()), fTextFlowCount(fChangeCount)
 {
 }
 
@@ -264,6 +264,7 @@ bool Database::InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss)
     slot->classID = classID;
     ++fCount;
     AttachObject(boss, uid);
+    NoteLife(classID);
     SetNextUID(uid + 1);
     return true;
 }
@@ -367,6 +368,7 @@ void Database::TakeContents(Database& other)
     fPersistentByClass.clear();
     for (const UID uid : GetUIDs()) AttachObject(GetObject(uid), uid);
     ++fPageStructureCount;
+    ++fTextFlowCount;
     fTransactionStep.reset();
     fTransactionDepth = 0;
     NoteChange();

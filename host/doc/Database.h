@@ -89,6 +89,12 @@ public:
     // rebuilt for every change of a page item.
     uint64_t GetPageStructureCount() const { return fPageStructureCount; }
     void NotePageStructureChange() { ++fPageStructureCount; }
+    // A count that grows whenever the frames of a story may have changed (stories or column holders made or
+    // deleted, a story's frame list set, objects loaded or taken over, any undo or redo): what the index of
+    // frames to stories compares, so that it is not rebuilt for every edit of a story's text. Like the change
+    // count it starts at a value of this database's own.
+    uint64_t GetTextFlowCount() const { return fTextFlowCount; }
+    void NoteTextFlowChange() { ++fTextFlowCount; }
 
     // Takes every object of the other database (which is left empty), and its next UID, root and opaque data;
     // the objects now answer this database. The objects held before are released.
@@ -107,6 +113,7 @@ private:
     void NoteLife(ClassID classID)
     {
         if (classID == kPageBoss || classID == kSpreadBoss || classID == kMasterPagesBoss) ++fPageStructureCount;
+        if (classID == kTextStoryBoss || classID == kMultiColumnItemBoss) ++fTextFlowCount;
     }
     Entry* Slot(UID uid);  // made when missing
     JournalStep* ActiveStep() const;
@@ -122,6 +129,7 @@ private:
     bool fModified = false;
     uint64_t fChangeCount = 0;
     uint64_t fPageStructureCount = 0;
+    uint64_t fTextFlowCount = 0;
     int32_t fTransactionDepth = 0;
     std::unique_ptr<JournalStep> fTransactionStep;
     std::unordered_map<UID, std::vector<OpaqueData>> fOpaque;

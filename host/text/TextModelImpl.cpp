@@ -1,6 +1,7 @@
 // The host's persistent story and style implementations.
 #include <algorithm>
 
+#include "host/doc/Database.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/PersistentImpl.h"
 #include "host/om/ObjectModel.h"
@@ -234,6 +235,7 @@ public:
     {
         std::vector<int32_t> numbers(frames.begin(), frames.end());
         SetField(fFrames, numbers);
+        if (auto* db = static_cast<Database*>(Ref().GetDataBase())) db->NoteTextFlowChange();
     }
 
 private:

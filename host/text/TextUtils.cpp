@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
+#include "host/doc/Database.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
@@ -64,19 +66,44 @@ UID ColumnHolderOf(IDataBase* db, UID frame)
     return kInvalidUID;
 }
 
+namespace {
+// Which story each column holder shows, and its place in the story's frames: made from every story when first
+// asked and again only after the database's text flow changed, so that finding the story of a frame does not
+// look at every object of the document each time. The few last databases asked keep their index.
+struct FrameStoryIndex {
+    uint64_t flowCount = 0;
+    std::unordered_map<UID, std::pair<UID, int32_t>> holders;
+};
+
+const FrameStoryIndex& FrameStoryIndexOf(IDataBase* db)
+{
+    static std::unordered_map<const IDataBase*, FrameStoryIndex> indexes;
+    const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
+    auto found = indexes.find(db);
+    if (found != indexes.end() && found->second.flowCount == flowCount) return found->second;
+    if (found == indexes.end() && indexes.size() >= 8) indexes.clear();
+    FrameStoryIndex& index = indexes[db];
+    index.flowCount = flowCount;
+    index.holders.clear();
+    // Stories in UID order: a holder named by two stories belongs to the first, as a search in that order finds.
+    for (const UID story : GetStories(db)) {
+        InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
+        const std::vector<UID> frames = model->GetFrames();
+        for (size_t i = 0; i < frames.size(); ++i) index.holders.try_emplace(frames[i], story, static_cast<int32_t>(i));
+    }
+    return index;
+}
+}  // namespace
+
 UID StoryOfFrame(IDataBase* db, UID frame, int32_t* index)
 {
     const UID holder = ColumnHolderOf(db, frame);
     if (holder == kInvalidUID) return kInvalidUID;
-    for (const UID story : GetStories(db)) {
-        InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
-        const std::vector<UID> frames = model->GetFrames();
-        const auto it = std::find(frames.begin(), frames.end(), holder);
-        if (it == frames.end()) continue;
-        if (index) *index = static_cast<int32_t>(it - frames.begin());
-        return story;
-    }
-    return kInvalidUID;
+    const FrameStoryIndex& stories = FrameStoryIndexOf(db);
+    const auto found = stories.holders.find(holder);
+    if (found == stories.holders.end()) return kInvalidUID;
+    if (index) *index = found->second.second;
+    return found->second.first;
 }
 
 AttributeList ResolveStyle(IDataBase* db, UID style)

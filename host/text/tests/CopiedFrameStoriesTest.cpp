@@ -101,3 +101,44 @@ TEST_F(CopiedFrameStoriesTest, AStoryThatRunsOutsideTheSpreadIsNotCopied)
 }
 
 }  // namespace
+
+namespace {
+
+// The story of a frame is looked up in an index of the database's stories that is made again only when the flow
+// of text through frames may have changed: every way of changing it must be seen.
+TEST_F(CopiedFrameStoriesTest, TheStoryOfAFrameFollowsEveryChangeOfTheStoriesFrames)
+{
+    DocumentBuilder b;
+    const auto text = IGraphicFrameData::FrameType::kTextFrame;
+    const UIDRef first = b.Frame(b.Page(0), {10, 10, 200, 40}, text);
+    const UIDRef second = b.Frame(b.Page(0), {10, 60, 200, 90}, text);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Dear reader"), &story), kSuccess);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), first.GetUID()), kInvalidUID) << "asked before any frame shows it";
+
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {first.GetUID()}), kSuccess);
+    int32_t index = -1;
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), first.GetUID(), &index), story.GetUID()) << "threaded";
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID()), kInvalidUID);
+
+    // Edits of the text keep the index; a longer thread is seen.
+    ASSERT_EQ(TextCmdUtils::ReplaceText(story, 0, 4, PMString("Hello")), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {first.GetUID(), second.GetUID()}), kSuccess);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID(), &index), story.GetUID()) << "added to the thread";
+    EXPECT_EQ(index, 1);
+
+    // Undo takes the second frame out of the thread again.
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID()), kInvalidUID) << "after undo";
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID()), story.GetUID()) << "after redo";
+
+    // A deleted story shows in no frame.
+    ASSERT_EQ(TextCmdUtils::DeleteStory(story), kSuccess);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), first.GetUID()), kInvalidUID) << "after the story was deleted";
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), first.GetUID()), story.GetUID()) << "the deletion undone";
+}
+
+}  // namespace
