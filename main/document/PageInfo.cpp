@@ -30,6 +30,16 @@ UIDRef DocumentOf(IDataBase* db) { return LayoutUtils::GetDocumentRef(db); }
 // The index of the first spread of the list that holds the page, -1 when none; its position there too.
 int32_t FindSpreadHolding(IDataBase* db, const IUIDListData& spreads, UID page, int32_t* indexInSpread)
 {
+    // The page's own spread first: a built document has thousands of spreads, and this is asked for every link.
+    const int32_t own = spreads.IndexOf(LayoutUtils::GetSpreadUID(UIDRef(db, page)));
+    if (own >= 0) {
+        InterfacePtr<ISpread> spread(UIDRef(db, spreads.GetNthUID(own)), IID_ISPREAD);
+        const int32_t at = spread ? spread->GetPageIndex(page) : -1;
+        if (at >= 0) {
+            if (indexInSpread) *indexInSpread = at;
+            return own;
+        }
+    }
     for (int32_t i = 0; i < spreads.Count(); ++i) {
         InterfacePtr<ISpread> spread(UIDRef(db, spreads.GetNthUID(i)), IID_ISPREAD);
         if (!spread) continue;
