@@ -39,6 +39,7 @@
 #include "main/merge/LinkReportLists.h"
 #include "main/merge/LinkSpaceRemoval.h"
 #include "main/merge/LinkValueLookup.h"
+#include "main/merge/PriceText.h"
 
 namespace {
 
@@ -492,6 +493,14 @@ int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
             std::u16string platform;
             for (int32_t i = 0; i < fValueLength; ++i) platform.push_back(WindowsCodePage::ToUnicode(bytes[i]));
             text = PMString(platform);
+        }
+        if (fStyle && fRangeEnd > fRangeStart) {
+            // A link with a style record: the size, shift, kerning, position and underline of the text go back to
+            // the story's own before the value is written, so that the previous record's price styling goes.
+            PriceAttributes sampled;
+            SamplePriceAttributes(model, fRangeStart, model->GetText(fRangeStart, fRangeEnd - fRangeStart).GetUTF16(),
+                                  sampled);
+            ResetPriceAttributes(model, fRangeStart, fRangeEnd - fRangeStart, sampled);
         }
         if (fMarkupKind != kMarkupPlainText) {
             uint32_t start = static_cast<uint32_t>(fRangeStart);

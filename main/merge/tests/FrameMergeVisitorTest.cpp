@@ -30,6 +30,8 @@
 #include "host/testing/PlaceTestFiles.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextAttributes.h"
+#include "host/text/TextUtils.h"
 #include "host/ui/IDialog.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "main/datasource/CurrentRecordDefinition.h"
@@ -458,6 +460,40 @@ TEST_F(FrameMergeTest, TextRoadWritesTheStory)
     Link(utf, "Greeting", "utf");
     Merge(utf, kFrameScopeAllItems, 1);
     EXPECT_EQ(StoryText(utf), u"Gr\u00FC\u00DFe \U0001F600\r");
+}
+
+// A link with a style record starts from the story's own size and position: the superscript a previous record's
+// price left on the frame's text does not stay on the new value.
+TEST_F(FrameMergeTest, TheTextRoadResetsAStyledLinksPriceAttributes)
+{
+    bool outOfMemory = false;
+    ASSERT_NE(InsertNewStyleRecord(fSet, fDefinition, P("Euro").data(), &outOfMemory), nullptr);
+    const auto positionAt = [](const UIDRef& frame, int32_t at) {
+        UIDRef story;
+        GetStoryRefOfFrame(story, frame, 0, nullptr);
+        const auto value = TextAttributes::Value(TextUtils::EffectiveAttributes(story, at), kTextAttrPosition);
+        return value ? value->GetUTF8String() : std::string("0");
+    };
+    for (const bool styled : {true, false}) {
+        SCOPED_TRACE(styled ? "with a style record" : "without");
+        const UIDRef frame = TextFrame(u"$12.99");
+        UIDRef story;
+        GetStoryRefOfFrame(story, frame, 0, nullptr);
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 1, {{kTextAttrPosition, PMString("1")}}), kSuccess);
+        VariableLinkInfo info;
+        Put(info.linkName, "Greeting");
+        Put(info.key, "found");
+        if (styled) Put(info.styleName, "Euro");
+        Ptr blob = nullptr;
+        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(blob);
+        const int32_t length = (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
+        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, 0), 1);
+        EXPECT_EQ(Merge(frame).processed, 1);
+        EXPECT_EQ(StoryText(frame), u"Hello\r");
+        // The value takes the formatting of the story's first character, reset or not.
+        EXPECT_EQ(positionAt(frame, 0), styled ? "0" : "1");
+    }
 }
 
 TEST_F(FrameMergeTest, MatrixSymbolFramesGetTheValueEncodedByTheirCompanion)
