@@ -26,6 +26,8 @@ constexpr uint32_t kFitFirstChoiceOffset = 6;
 constexpr uint32_t kFitSecondChoiceOffset = 8;
 constexpr uint32_t kFitSetNameOffset = 32;
 constexpr uint32_t kFitFrameOffset = 344;
+// The settings set that fits only frames with settings of their own.
+constexpr int16_t kFitOwnSettingsSet = 12;
 // What a wrapper answers when nobody took the request.
 constexpr uint16_t kFitCompanionAbsent = 0xFFFF;
 

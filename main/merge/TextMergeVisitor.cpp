@@ -29,6 +29,7 @@
 #include "main/document/TaggedTextReplace.h"
 #include "main/document/TextEditPrimitives.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
@@ -938,6 +939,18 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
         const UID shown = TextUtils::StoryOfFrame(textFrame.GetDataBase(), textFrame.GetUID());
         if (shown != kInvalidUID && TextComposer::NeedsComposition(UIDRef(textFrame.GetDataBase(), shown)))
             run.recomposeAfterPass = 1;
+    }
+    // Copy fitting: with the copy-fitting companion there and fitting switched on, the companion fits the text
+    // frame; with settings set 12 only frames that carry fit settings of their own, prepared first.
+    MergePrefsRecord& prefs = GetMergePrefs();
+    if (textFrame.IsValid() && prefs.startupSwitches20456[4] != 0 && prefs.copyFitDuringOutput != 0) {
+        ModuleRequestBus& bus = GetEngineGlobals().bus;
+        if (prefs.copyFitSettingsIndex.Get() != kFitOwnSettingsSet) {
+            FitFrameWithCurrentSettings(bus, textFrame);
+        } else if (HasFrameFitSettings(bus, textFrame)) {
+            FitFrameWithOwnSettings(bus, textFrame);
+            FitFrameWithCurrentSettings(bus, textFrame);
+        }
     }
     int16_t overset = 0;
     if (RecomposeStoryToEnd(model, 1, overset) == kSuccess && overset != 0) {

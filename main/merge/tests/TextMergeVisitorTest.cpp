@@ -19,6 +19,7 @@
 #include "host/text/ITextModel.h"
 #include "host/ui/IDialog.h"
 #include "common/foundation/WidgetAccessors.h"
+#include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/Alerts.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
@@ -885,6 +886,55 @@ TEST_F(TextMergeTest, TheDocumentIsRecomposedAfterThePassOnlyWhenMergedTextChang
         GetMergeRunContext().recomposeAfterPass = 0;
         MergeInFrame(story, frame);
         EXPECT_EQ(GetMergeRunContext().recomposeAfterPass, c.recompose);
+    }
+}
+
+// After a story's links were merged the copy-fitting companion fits its frame: every frame with any settings set
+// but 12, and with set 12 only a frame that carries settings of its own, prepared first.
+TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    fBuilder = std::make_unique<DocumentBuilder>();
+    struct Case {
+        const char* why;
+        uint8_t companionThere;
+        uint8_t fitting;
+        int16_t settingsSet;
+        bool ownSettings;
+        std::vector<int32_t> asked;
+    };
+    const Case kCases[] = {
+        {"fitting with the current settings", 1, 1, 3, false, {900}},
+        {"set 12 and a frame with settings of its own", 1, 1, 12, true, {909, 913, 900}},
+        {"set 12 and a frame without", 1, 1, 12, false, {909}},
+        {"fitting switched off", 1, 0, 3, true, {}},
+        {"no companion at the start", 0, 1, 3, true, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        MergePrefsRecord& prefs = GetMergePrefs();
+        prefs.startupSwitches20456[4] = c.companionThere;
+        prefs.copyFitDuringOutput = c.fitting;
+        prefs.copyFitSettingsIndex.Set(c.settingsSet);
+        std::vector<int32_t> asked;
+        UIDRef fitted;
+        BusDouble fit(InterfaceID(0xF4B06));
+        ASSERT_TRUE(fit.IsInstalled());
+        for (const int32_t selector : {kFitFrameWithCurrentSettingsSelector, kHasFrameFitSettingsSelector,
+                                       kFitFrameWithOwnSettingsSelector}) {
+            fit.OnSelector(selector, [&, selector](ModuleRequestBlock& block) {
+                asked.push_back(selector);
+                SetAreaInt16(block.replyArea, kFitResultOffset,
+                             selector == kHasFrameFitSettingsSelector && !c.ownSettings ? -1 : 0);
+                block.status = 0;
+            });
+        }
+        const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), {0, 0, 300, 100}, IGraphicFrameData::FrameType::kTextFrame);
+        const UIDRef story = NewStory({{"Dear "}, {"<<n>>", "Name"}});
+        ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+        MergeInFrame(story, frame);
+        EXPECT_EQ(asked, c.asked);
     }
 }
 
