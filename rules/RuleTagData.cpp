@@ -17,6 +17,9 @@ struct RuleFrameFamily {
     static constexpr ImplementationID kCommandImpl = kORVSFrameTagSetDataCmdImpl;
     static constexpr const char* kWriterName = kCorvalePlugInName;
     static constexpr const char* kCommandNameKey = "0xE6300kORVSFrameTagSetDataCmdKey";
+    // A frame carries the rules frame-tag adornment exactly while its block holds a rule tag.
+    static constexpr ClassID kAdornment = kORVSFrameTagAdornmentBoss;
+    static constexpr int32_t kAdornedEntryKey = kRuleTagKey;
 };
 
 // The pages' family: the same fields, stored in the same order, under the page interface and command.

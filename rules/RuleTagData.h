@@ -22,6 +22,8 @@ constexpr InterfaceID IID_IORVSDATATAGMANAGER{0xE6309};
 
 constexpr ClassID kORVSFrameTagSetDataCmdBoss{0xE6306};
 constexpr ClassID kORVSPageTagSetDataCmdBoss{0xE631D};
+// The adornment that marks rule-tagged frames in the layout view.
+constexpr ClassID kORVSFrameTagAdornmentBoss{0xE6320};
 
 constexpr ImplementationID kORVSDocPrefsImpl{0xE6302};
 constexpr ImplementationID kORVSFrameTagDataImpl{0xE6309};

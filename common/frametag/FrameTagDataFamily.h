@@ -20,11 +20,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/frametag/FrameTagDataBlock.h"
 #include "common/frametag/IFrameTagData.h"
 #include "host/base/IPMStream.h"
 #include "host/base/StreamUtil.h"
 #include "host/doc/Command.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/IPMPersist.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/ISubject.h"
@@ -281,6 +283,9 @@ constexpr InterfaceID CommandDataInterfaceOf()
 }
 
 // The set-data command: the item list's page items each take the command's own data (a copy of its block each).
+// A family that marks its items in the layout view names its adornment class (kAdornment) and the block entry
+// that calls for it (kAdornedEntryKey): the command then adds or removes the adornment with the data, in the same
+// undoable step, so that an item carries it exactly while its block holds that entry.
 template <typename Family>
 class FrameTagSetDataCmd : public Command {
 public:
@@ -296,6 +301,16 @@ protected:
             if (!item) return kFailure;
             Ptr copy = data->CopyData();
             if (data->GetData() && !copy) return kFailure;
+            if constexpr (requires { Family::kAdornment; }) {
+                const bool adorned = FindFrameTagDataEntry(data->GetData(), Family::kAdornedEntryKey, nullptr, nullptr) == 1;
+                InterfacePtr<IPageItemAdornmentList> adornments(fItems.GetDataBase(), uid, IID_IPAGEITEMADORNMENTLIST);
+                if (adornments && adornments->HasAdornment(Family::kAdornment) != adorned) {
+                    if (adorned)
+                        adornments->AddAdornment(Family::kAdornment);
+                    else
+                        adornments->RemoveAdornment(Family::kAdornment);
+                }
+            }
             item->SetAll(data->GetString1(), data->GetString2(), data->GetString3(), data->GetString4(), data->GetType(), copy);
         }
         return kSuccess;

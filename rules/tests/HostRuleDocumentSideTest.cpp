@@ -8,6 +8,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGraphicAttributes.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/MasterSpreadUtils.h"
@@ -170,8 +171,12 @@ TEST_F(HostRuleDocumentSideTest, AFrameTagKeepsTheOtherEntriesAndIsUndone)
                   return other;
               }(), 3),
               1);
+    InterfacePtr<IPageItemAdornmentList> adornments(fFrame, IID_IPAGEITEMADORNMENTLIST);
+    ASSERT_TRUE(adornments);
+    EXPECT_FALSE(adornments->HasAdornment(kORVSFrameTagAdornmentBoss)) << "another entry is no rule tag";
     ASSERT_EQ(WriteFrameRuleTag(frame, Tag("Offers")), 0);
     EXPECT_EQ(TagNameOf(frame), "Offers");
+    EXPECT_EQ(adornments->GetAdornments(), std::vector<ClassID>{kORVSFrameTagAdornmentBoss}) << "a tagged frame is marked";
     Ptr copy = nullptr;
     int32_t length = 0;
     EXPECT_EQ(GetRuleTagDataEntry(fFrame, kRuleTagPageItemKind, FrameTagKey("rozX"), &copy, &length), 1);
@@ -183,10 +188,16 @@ TEST_F(HostRuleDocumentSideTest, AFrameTagKeepsTheOtherEntriesAndIsUndone)
 
     ASSERT_EQ(WriteFrameRuleTag(frame, Tag("Prices")), 0);
     EXPECT_EQ(TagNameOf(frame), "Prices");
+    EXPECT_EQ(adornments->GetAdornments().size(), 1u) << "a new tag over an old one keeps the one mark";
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_EQ(TagNameOf(frame), "Offers") << "undo brings the earlier tag back";
     ASSERT_EQ(ClearFrameRuleTag(frame), 0);
     EXPECT_EQ(TagNameOf(frame), "(none)");
+    EXPECT_FALSE(adornments->HasAdornment(kORVSFrameTagAdornmentBoss)) << "the mark goes with the tag";
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_TRUE(adornments->HasAdornment(kORVSFrameTagAdornmentBoss)) << "and comes back with undo";
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_FALSE(adornments->HasAdornment(kORVSFrameTagAdornmentBoss));
     EXPECT_EQ(GetRuleTagDataEntry(fFrame, kRuleTagPageItemKind, FrameTagKey("rozX"), nullptr, &length), 1)
         << "removing the tag keeps the other entry";
     // The main plug-in's data is another family: its interface on the frame knows nothing of the tag.
