@@ -4,6 +4,7 @@
 
 #include "host/om/HostIDs.h"
 #include "matrixcodes/SymbolFrameData.h"
+#include "matrixcodes/TNDRAppPrefs.h"
 #include "matrixcodes/TNDRFrameSlugScriptProvider.h"
 #include "matrixcodes/TNDRFrameTagAdornment.h"
 #include "matrixcodes/TNDRTildeModeWarning.h"
@@ -17,8 +18,9 @@ constexpr InterfaceEntry kSessionAddIns[] = {
 // Symbol frames keep their record in the frame-tag data of page items; documents carry the plug-in's store.
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ITNDRFRAMETAGDATA, kTNDRFrameTagDataPersistImpl}};
 constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_ITNDRDOCPREFS, kTNDRDocPrefsImpl}};
-// The warnings switched off, kept with the session's workspace.
-constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_ITNDRWARNINGSETTINGS, kTNDRWarningSettingsImpl}};
+// The warnings switched off and the plug-in's block of bytes, kept with the session's workspace.
+constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_ITNDRWARNINGSETTINGS, kTNDRWarningSettingsImpl},
+                                               {IID_ITNDRAPPPREFS, kTNDRAppPrefsImpl}};
 // The selection suites: the concrete sides on the host's suite bosses of each kind of selection, the abstract
 // sides on its integrator boss.
 constexpr InterfaceEntry kLayoutSuiteAddIns[] = {{IID_ITNDRSUITEFRAME, kTNDRSuiteFrameLayoutCSBImpl}};
