@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PStringUtils.h"
+#include "common/foundation/WorkingFolders.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
@@ -86,7 +88,24 @@ int16_t SetRecordDefinitionsChanged(const Request&)
     return 0;
 }
 
-// 1204: a missing or empty path ends logging; a path starts a new, empty log there.
+// Whether the path lies inside the suite's maker folder (links and ".." resolved).
+bool IsInsideMakerFolder(const std::filesystem::path& path)
+{
+    IDFile maker;
+    GetMakerFolder(maker);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(maker.GetPath(), error);
+    if (error || folder.empty()) return false;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    const std::filesystem::path relative = file.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// 1204: a missing or empty path ends logging; a path starts the log there. A log in the suite's own folders
+// starts empty (the older file is deleted); a file elsewhere is the script's and is never deleted: the log goes on
+// after what it holds. A folder, a link or anything else that is no regular file is refused (-1), and the log
+// stays as it was.
 int16_t SetRequestLog(const Request& request)
 {
     const char* path = request.P<const char>(0);
@@ -94,9 +113,15 @@ int16_t SetRequestLog(const Request& request)
         SetJobLogFilePath(nullptr);
         return 0;
     }
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    const bool exists = !error && status.type() != std::filesystem::file_type::not_found;
+    if (exists && status.type() != std::filesystem::file_type::regular) return -1;
     SetJobLogFilePath(path);
-    int16_t systemError = 0;
-    (void)DeleteFileAtPath(path, &systemError, 0);  // a log that is not there yet is no failure
+    if (exists && IsInsideMakerFolder(path)) {
+        int16_t systemError = 0;
+        (void)DeleteFileAtPath(path, &systemError, 0);
+    }
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "common/foundation/WidgetAccessors.h"
+#include "common/foundation/WorkingFolders.h"
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IDialog.h"
 #include "host/testing/BusDouble.h"
@@ -386,15 +387,17 @@ TEST_F(MergeModuleRequestsTest, ScriptedRunFlagIsClearedAfterSettingTheDataFile)
 
 TEST_F(MergeModuleRequestsTest, RequestLogStartsEmptyTakesTextsAndEnds)
 {
-    ScratchFolder folder("merge-module");
-    const std::string log = folder / "requests.log";
+    IDFile maker;
+    GetMakerFolder(maker);
+    std::filesystem::create_directories(maker.GetPath());
+    const std::string log = (std::filesystem::path(maker.GetPath()) / "requests.log").string();
     WriteWholeFile(log, "an older log\r\n");
 
     TestRequest start(1204);
     start.SetP(0, log.c_str());
     start.Send();
     EXPECT_EQ(start.Result(), 0);
-    EXPECT_FALSE(std::filesystem::exists(log)) << "a new log starts empty";
+    EXPECT_FALSE(std::filesystem::exists(log)) << "a new log in the suite's folder starts empty";
 
     const char text[] = "record 12 merged";
     const int32_t length = 16;
@@ -417,6 +420,56 @@ TEST_F(MergeModuleRequestsTest, RequestLogStartsEmptyTakesTextsAndEnds)
     end.Send();
     line.Send();
     EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n") << "logging ended";
+}
+
+// A request names the log's path: only a log in the suite's own folders is deleted to start empty. A file of the
+// script's elsewhere is kept and the log goes on after it; a folder or a link is refused and logging stays as it was.
+TEST_F(MergeModuleRequestsTest, RequestLogNeverDeletesWhatIsNotTheSuites)
+{
+    ScratchFolder folder("merge-module-log");
+    const std::string own = folder / "own.log";
+    WriteWholeFile(own, "the script's notes\r\n");
+    const std::string target = folder / "target.txt";
+    WriteWholeFile(target, "kept");
+    const std::string link = folder / "link.log";
+    std::filesystem::create_symlink(target, link);
+    const std::string subfolder = folder / "a folder";
+    std::filesystem::create_directories(subfolder);
+
+    const char text[] = "record 3 merged";
+    const int32_t length = 15;
+    TestRequest line(1214);
+    line.SetP(0, text);
+    line.SetP(1, &length);
+
+    TestRequest start(1204);
+    start.SetP(0, own.c_str());
+    start.Send();
+    EXPECT_EQ(start.Result(), 0);
+    line.Send();
+    EXPECT_EQ(ReadWholeFile(own), "the script's notes\r\nrecord 3 merged\r\n") << "kept, and the log goes on after it";
+
+    struct Case {
+        const char* why;
+        std::string path;
+    };
+    const Case kCases[] = {{"a folder", subfolder}, {"a link", link}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        TestRequest refused(1204);
+        refused.SetP(0, c.path.c_str());
+        refused.Send();
+        EXPECT_EQ(refused.Result(), -1);
+        EXPECT_TRUE(std::filesystem::exists(c.path));
+    }
+    EXPECT_EQ(ReadWholeFile(target), "kept");
+    line.Send();
+    EXPECT_EQ(ReadWholeFile(own), "the script's notes\r\nrecord 3 merged\r\nrecord 3 merged\r\n")
+        << "a refused path leaves the log where it was";
+    const char empty[] = "";
+    TestRequest end(1204);
+    end.SetP(0, empty);
+    end.Send();
 }
 
 TEST_F(MergeModuleRequestsTest, PromptsWhileScriptedFollowTheByte)
