@@ -8,6 +8,11 @@ function(veldspinner_tests name label)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  # The plain tree compiles test code at -O1: at -O2 GoogleTest's macros cost about half again as much compile time,
+  # which the tests do not win back in run time. The code under test keeps the build type's level.
+  if(NOT VELDSPINNER_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} vhost_testing GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}"
