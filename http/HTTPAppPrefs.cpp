@@ -1,50 +1,13 @@
 #include "http/HTTPAppPrefs.h"
 
-#include <cstring>
-
-#include "host/base/IPMStream.h"
-#include "host/base/StreamUtil.h"
-#include "host/om/ISession.h"
-#include "host/om/InterfacePtr.h"
+#include "common/foundation/WorkspaceBytes.h"
 #include "host/om/shell/PlugInShell.h"
 
-void HTTPAppPrefs::SetData(Ptr data)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-    if (data) fData.assign(bytes, bytes + MemGetPtrSize(data));
-    else fData.clear();
-    fHasData = data != nullptr;
-    // The change is kept with the workspace when the session ends.
-    InterfacePtr<IWorkspace> workspace(Boss(), IID_IWORKSPACE);
-    if (workspace) workspace->SetModified();
-}
+// The change is kept with the workspace when the session ends.
+void HTTPAppPrefs::SetData(Ptr data) { SetWorkspaceBytes(Boss(), fData, data); }
 
-Ptr HTTPAppPrefs::GetDataCopy() const
-{
-    if (!fHasData) return nullptr;
-    Ptr copy = MemNewPtr(static_cast<uint32_t>(fData.size()));
-    if (copy && !fData.empty()) std::memcpy(copy, fData.data(), fData.size());
-    return copy;
-}
+Ptr HTTPAppPrefs::GetDataCopy() const { return CopyWorkspaceBytes(fData); }
 
-void HTTPAppPrefs::ReadWrite(IPMStream* stream, ImplementationID)
-{
-    if (!stream) return;
-    int32_t size = fHasData ? static_cast<int32_t>(fData.size()) : -1;
-    stream->XferInt32(size);
-    if (stream->IsWriting()) {
-        if (!fData.empty()) stream->XferByte(fData.data(), fData.size());
-        return;
-    }
-    fHasData = false;
-    fData.clear();
-    if (!StreamUtil::Holds(stream, size)) return;
-    fData.resize(static_cast<size_t>(size));
-    if (size > 0 && stream->XferByte(fData.data(), fData.size()) != fData.size()) {
-        fData.clear();
-        return;
-    }
-    fHasData = true;
-}
+void HTTPAppPrefs::ReadWrite(IPMStream* stream, ImplementationID) { ReadWriteWorkspaceBytes(stream, fData); }
 
 CREATE_PERSIST_PMINTERFACE(HTTPAppPrefs, kHTTPAppPrefsImpl.Get())

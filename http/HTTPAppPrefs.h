@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "host/om/CPMUnknown.h"
 #include "common/foundation/MemoryLayer.h"
@@ -31,6 +32,5 @@ public:
     void ReadWrite(IPMStream* stream, ImplementationID implementationID);
 
 private:
-    bool fHasData = false;
-    std::vector<uint8_t> fData;
+    std::optional<std::string> fData;
 };

@@ -1,8 +1,10 @@
 #include "common/foundation/WorkspaceBytes.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "host/base/IPMStream.h"
+#include "host/base/StreamUtil.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 
@@ -16,14 +18,7 @@ void ReadWriteWorkspaceBytes(IPMStream* stream, std::optional<std::string>& byte
         return;
     }
     bytes.reset();
-    if (stream->GetStreamState() != IPMStream::StreamState::kGood || length < 0) return;
-    // The length read is believed only as far as the stream reaches.
-    const int64_t here = stream->GetPosition();
-    const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
-    if (here < 0 || end < here || stream->Seek(here, IPMStream::SeekFrom::kStart) != here || length > end - here) {
-        stream->SetStreamState(IPMStream::StreamState::kFailure);
-        return;
-    }
+    if (!StreamUtil::Holds(stream, length)) return;
     std::string read(static_cast<size_t>(length), '\0');
     if (length > 0 && stream->XferByte(reinterpret_cast<uint8_t*>(read.data()), read.size()) != read.size()) return;
     bytes = std::move(read);
@@ -33,4 +28,23 @@ void MarkWorkspaceChanged(IPMUnknown* boss)
 {
     InterfacePtr<IWorkspace> workspace(boss, IID_IWORKSPACE);
     if (workspace) workspace->SetModified();
+}
+
+void SetWorkspaceBytes(IPMUnknown* boss, std::optional<std::string>& bytes, Ptr block)
+{
+    MarkWorkspaceChanged(boss);
+    if (!block) {
+        bytes.reset();
+        return;
+    }
+    const int32_t size = MemGetPtrSize(block);
+    bytes = std::string(block, static_cast<size_t>(size > 0 ? size : 0));
+}
+
+Ptr CopyWorkspaceBytes(const std::optional<std::string>& bytes)
+{
+    if (!bytes) return nullptr;
+    Ptr copy = MemNewPtr(static_cast<uint32_t>(bytes->size()));
+    if (copy && !bytes->empty()) std::memcpy(copy, bytes->data(), bytes->size());
+    return copy;
 }

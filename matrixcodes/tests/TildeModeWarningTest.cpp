@@ -80,14 +80,8 @@ TEST_F(TildeModeWarningTest, TheChoiceIsKeptWithTheWorkspace)
         EXPECT_TRUE(settings->IsTildeModeWarningOff());
         EXPECT_TRUE(workspace->IsModified());
     }
-    const auto workspaceFile = GetHost().WorkspaceFile();
-    ShutdownHost();
     Host host;
-    HostOptions options;
-    options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-    options.linkedPlugIns.push_back(&TindrelPlugIn());
-    options.workspaceFile = workspaceFile;
-    ASSERT_TRUE(host.Start(options));
+    ASSERT_TRUE(StartNextSession(host));
     {
         InterfacePtr<IWorkspace> workspace(host.GetSession()->QueryWorkspace());
         InterfacePtr<ITNDRWarningSettings> settings(workspace, IID_ITNDRWARNINGSETTINGS);

@@ -50,14 +50,8 @@ TEST_F(TindrelAppPrefsTest, TheBlockIsACopyKeptWithTheWorkspace)
         EXPECT_EQ(Read(*prefs), std::string("kept\0bytes", 10)) << "a copy of the block is kept";
         EXPECT_TRUE(workspace->IsModified());
     }
-    const auto workspaceFile = GetHost().WorkspaceFile();
-    ShutdownHost();
     Host host;
-    HostOptions options;
-    options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
-    options.linkedPlugIns.push_back(&TindrelPlugIn());
-    options.workspaceFile = workspaceFile;
-    ASSERT_TRUE(host.Start(options));
+    ASSERT_TRUE(StartNextSession(host));
     {
         InterfacePtr<IWorkspace> workspace(host.GetSession()->QueryWorkspace());
         InterfacePtr<ITNDRAppPrefs> prefs(workspace, IID_ITNDRAPPPREFS);

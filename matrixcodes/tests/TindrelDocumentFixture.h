@@ -59,6 +59,19 @@ protected:
 #endif
     }
 
+    // Ends this test's host and starts `next` over the same workspace file with Tindrel loaded, as the next session
+    // of the application would; the caller shuts `next` down. False when it does not start.
+    bool StartNextSession(Host& next)
+    {
+        const auto workspaceFile = GetHost().WorkspaceFile();
+        ShutdownHost();
+        HostOptions options;
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.linkedPlugIns.push_back(&TindrelPlugIn());
+        options.workspaceFile = workspaceFile;
+        return next.Start(options);
+    }
+
     // Sends a request to the module service with the arguments in its slots; answers the status.
     static int16_t Send(int32_t selector, std::initializer_list<const void*> arguments)
     {

@@ -538,7 +538,7 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
         const char* why;
         int32_t firstPage, lastPage;
         int16_t mode;
-        std::vector<int32_t> asked;  // page numbers, from the spec's worked example
+        std::vector<int32_t> asked;  // page numbers, from the worked example of the page-rules pass
     };
     const Case kCases[] = {
         {"no page range: every page", 0, 0, 2, {1, 2, 3, 4}},
