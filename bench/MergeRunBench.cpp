@@ -7,8 +7,10 @@
 //
 //   build/bin/veldspinner_bench --benchmark_filter=MergeRun
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=MergeRun   (25 and 50 records)
+//   VELDSPINNER_BENCH_MERGERUN_RECORDS=2000 build/bin/veldspinner_bench --benchmark_filter=MergeRun   (that size only)
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,9 +82,20 @@ void BM_MergeRunBuildDocument(benchmark::State& state)
     state.counters["pdf_kB"] = pdfKilobytes;
     state.counters["peak_kB_per_page"] = static_cast<double>(document.peakKilobytes) / n;
 }
+// The sizes measured: 1,000 and 10,000 records (25 and 50 in quick mode), or the one size that
+// VELDSPINNER_BENCH_MERGERUN_RECORDS names, so that the growth between them can be looked at more closely.
+void MergeRunSizes(benchmark::internal::Benchmark* registered)
+{
+    const char* asked = std::getenv("VELDSPINNER_BENCH_MERGERUN_RECORDS");
+    const long records = asked ? std::strtol(asked, nullptr, 10) : 0;
+    if (records > 0) {
+        registered->Arg(records);
+        return;
+    }
+    registered->Arg(BenchQuick() ? 25 : 1000)->Arg(BenchQuick() ? 50 : 10000);
+}
 BENCHMARK(BM_MergeRunBuildDocument)
-    ->Arg(BenchQuick() ? 25 : 1000)
-    ->Arg(BenchQuick() ? 50 : 10000)
+    ->Apply(MergeRunSizes)
     ->Unit(benchmark::kSecond)
     ->UseManualTime()
     ->Iterations(1);

@@ -177,7 +177,7 @@ UID Database::NewUID(ClassID classID)
     slot->classID = classID;
     ++fCount;
     AttachObject(boss, uid);
-    NoteLife(classID);
+    NoteLife(classID, true);
     if (JournalStep* step = ActiveStep()) step->RecordNew(*this, uid, classID, boss);
     NoteChange();
     return uid;
@@ -190,7 +190,7 @@ bool Database::DeleteUID(UID uid)
     Entry* slot = Slot(uid);
     IPMUnknown* boss = std::exchange(slot->boss, nullptr);
     --fCount;
-    NoteLife(slot->classID);
+    NoteLife(slot->classID, false);
     if (JournalStep* step = ActiveStep()) step->RecordDelete(*this, uid, slot->classID, boss);
     NoteChange();
     boss->Release();
@@ -243,8 +243,29 @@ void Database::PreDirty(UID uid, ImplementationID implementationID)
 {
     if (!Find(uid)) return;
     NoteChange();
-    if (implementationID == kSpreadListImpl || implementationID == kMasterSpreadListImpl) ++fPageStructureCount;
+    // The spread list notes where it changed itself (NoteSpreadListEdit).
+    if (implementationID == kMasterSpreadListImpl) ++fPageStructureCount;
     if (JournalStep* step = ActiveStep()) step->RecordChange(*this, uid, implementationID);
+}
+
+void Database::NoteSpreadListEdit(int32_t index)
+{
+    fPageEdits.firstListIndex = std::min(fPageEdits.firstListIndex, static_cast<size_t>(std::max(index, 0)));
+}
+
+void Database::NoteSpreadPagesEdit(UID spread)
+{
+    // Edits of one spread come in runs (a spread made page by page): each spread is kept once a run.
+    constexpr size_t kMaxEditedSpreads = 256;
+    std::vector<UID>& spreads = fPageEdits.spreads;
+    if (spread == kInvalidUID || (!spreads.empty() && spreads.back() == spread)) return;
+    if (spreads.size() < kMaxEditedSpreads) {
+        spreads.push_back(spread);
+        return;
+    }
+    // Too many to follow one by one: the page list reads every spread again.
+    fPageEdits = {};
+    ++fPageStructureCount;
 }
 
 void Database::SetNextUID(UID uid)
@@ -264,7 +285,7 @@ bool Database::InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss)
     slot->classID = classID;
     ++fCount;
     AttachObject(boss, uid);
-    NoteLife(classID);
+    NoteLife(classID, false);
     SetNextUID(uid + 1);
     return true;
 }

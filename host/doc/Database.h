@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/doc/ChangeJournal.h"
@@ -84,11 +86,23 @@ public:
         ++fChangeCount;
         fModified = true;
     }
-    // A count that grows whenever pages or spreads may have come, gone or changed order (pages and spreads made
-    // or deleted, the spread lists changed, any undo or redo): what the page list compares, so that it is not
-    // rebuilt for every change of a page item.
+    // A count that grows whenever pages or spreads may have come, gone or changed order in a way the page list
+    // does not follow edit by edit (pages and spreads deleted or read, the master spread list changed, any undo
+    // or redo): what the page list compares, so that it is not read again for every change of a page item.
     uint64_t GetPageStructureCount() const { return fPageStructureCount; }
     void NotePageStructureChange() { ++fPageStructureCount; }
+    // The edits the page list follows without reading every spread again: the first index of the spread list
+    // where spreads were inserted or removed, and the spreads whose pages' layer gained or lost pages (or whose
+    // layers changed). The page list takes them when asked; it reads again only the spreads from the first one
+    // edited. Past a number of edited spreads the edits count as a change of the structure instead.
+    struct PageEdits {
+        size_t firstListIndex = SIZE_MAX;
+        std::vector<UID> spreads;
+    };
+    void NoteSpreadListEdit(int32_t index);
+    void NoteSpreadPagesEdit(UID spread);
+    bool HasPageEdits() const { return fPageEdits.firstListIndex != SIZE_MAX || !fPageEdits.spreads.empty(); }
+    PageEdits TakePageEdits() { return std::exchange(fPageEdits, {}); }
     // A count that grows whenever the frames of a story may have changed (stories or column holders made or
     // deleted, a story's frame list set, objects loaded or taken over, any undo or redo): what the index of
     // frames to stories compares, so that it is not rebuilt for every edit of a story's text. Like the change
@@ -110,9 +124,11 @@ private:
     using Page = std::array<Entry, kPageSize>;
 
     const Entry* Find(UID uid) const;
-    void NoteLife(ClassID classID)
+    // An object made (made) or deleted or read. A new page or spread is in no spread yet: it changes the page
+    // list when it is added to one, which notes the edit.
+    void NoteLife(ClassID classID, bool made)
     {
-        if (classID == kPageBoss || classID == kSpreadBoss || classID == kMasterPagesBoss) ++fPageStructureCount;
+        if (!made && (classID == kPageBoss || classID == kSpreadBoss || classID == kMasterPagesBoss)) ++fPageStructureCount;
         if (classID == kTextStoryBoss || classID == kMultiColumnItemBoss) ++fTextFlowCount;
     }
     Entry* Slot(UID uid);  // made when missing
@@ -129,6 +145,7 @@ private:
     bool fModified = false;
     uint64_t fChangeCount = 0;
     uint64_t fPageStructureCount = 0;
+    PageEdits fPageEdits;
     uint64_t fTextFlowCount = 0;
     int32_t fTransactionDepth = 0;
     std::unique_ptr<JournalStep> fTransactionStep;

@@ -135,6 +135,26 @@ public:
     {
         a.Refs("uids", fUIDs);
     }
+    // The page list follows where the list changed.
+    void Insert(UID uid, int32_t index) override
+    {
+        const int32_t at = index < 0 || index > Count() ? Count() : index;
+        UIDListImpl::Insert(uid, index);
+        NoteEdit(at);
+    }
+    void Remove(UID uid) override
+    {
+        const int32_t at = IndexOf(uid);
+        if (at < 0) return;
+        UIDListImpl::Remove(uid);
+        NoteEdit(at);
+    }
+
+private:
+    void NoteEdit(int32_t index) const
+    {
+        if (auto* db = static_cast<Database*>(GetDataBase(this))) db->NoteSpreadListEdit(index);
+    }
 };
 
 class MasterSpreadList : public UIDListImpl<IMasterSpreadList, MasterSpreadList> {
@@ -196,7 +216,11 @@ private:
     }
 };
 
-// Derived from the spreads: rebuilt when pages or spreads may have changed since it was last built.
+// Derived from the spreads. Read in full when first asked and after a change of the page structure that it does
+// not follow (pages or spreads deleted, a document read, undo and redo); after the edits that the database notes
+// for it (spreads inserted into or removed from the list, pages added to or removed from a spread) only the
+// spreads from the first one edited on are read again, so that a merge that appends spread after spread, asking
+// for the pages in between, reads each spread once.
 class PageList : public CPMUnknown<IPageList> {
 public:
     explicit PageList(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -245,28 +269,72 @@ private:
     void Update() const
     {
         auto* db = static_cast<Database*>(GetDataBase(this));
-        if (!db || (fBuilt && fStructureCount == db->GetPageStructureCount())) return;
-        fPages.clear();
-        fIndex.clear();
-        InterfacePtr<ISpreadList> spreads(this, IID_ISPREADLIST);
-        if (spreads) {
-            for (const UID spreadUID : spreads->GetUIDs()) {
-                InterfacePtr<ISpread> spread(db, spreadUID, IID_ISPREAD);
-                if (!spread) continue;
-                for (int32_t i = 0; i < spread->GetNumPages(); ++i) {
-                    fIndex.emplace(spread->GetNthPageUID(i), static_cast<int32_t>(fPages.size()));
-                    fPages.push_back(spread->GetNthPageUID(i));
-                }
-            }
+        if (!db) return;
+        if (fDB != db || fStructureCount != db->GetPageStructureCount()) {
+            // Edits noted before are part of what is read now.
+            db->TakePageEdits();
+            Drop(0);
+            fDB = db;
+            fStructureCount = db->GetPageStructureCount();
+            ReadSpreads(db);
+            return;
         }
-        fBuilt = true;
-        fStructureCount = db->GetPageStructureCount();
+        if (!db->HasPageEdits()) return;
+        const Database::PageEdits edits = db->TakePageEdits();
+        // Spreads before the first one edited keep their places and pages; the rest are read again.
+        size_t from = std::min(edits.firstListIndex, fSpreads.size());
+        for (const UID spread : edits.spreads) {
+            const auto found = fSpreadIndex.find(spread);
+            if (found != fSpreadIndex.end()) from = std::min(from, found->second);
+        }
+        Drop(from);
+        ReadSpreads(db);
     }
 
-    mutable bool fBuilt = false;
+    // Forgets the spreads from the index on, and their pages.
+    void Drop(size_t from) const
+    {
+        if (from >= fSpreads.size()) return;
+        const size_t firstPage = fFirstPages[from];
+        for (size_t i = from; i < fSpreads.size(); ++i) {
+            const auto found = fSpreadIndex.find(fSpreads[i]);
+            if (found != fSpreadIndex.end() && found->second == i) fSpreadIndex.erase(found);
+        }
+        for (size_t i = firstPage; i < fPages.size(); ++i) {
+            const auto found = fIndex.find(fPages[i]);
+            if (found != fIndex.end() && found->second == static_cast<int32_t>(i)) fIndex.erase(found);
+        }
+        fSpreads.resize(from);
+        fFirstPages.resize(from);
+        fPages.resize(firstPage);
+    }
+
+    // Reads the spreads of the list that follow those kept, and their pages.
+    void ReadSpreads(Database* db) const
+    {
+        InterfacePtr<ISpreadList> spreads(this, IID_ISPREADLIST);
+        if (!spreads) return;
+        const std::vector<UID>& uids = spreads->GetUIDs();
+        for (size_t i = fSpreads.size(); i < uids.size(); ++i) {
+            fSpreadIndex.emplace(uids[i], i);
+            fSpreads.push_back(uids[i]);
+            fFirstPages.push_back(fPages.size());
+            InterfacePtr<ISpread> spread(db, uids[i], IID_ISPREAD);
+            if (!spread) continue;
+            for (int32_t p = 0; p < spread->GetNumPages(); ++p) {
+                fIndex.emplace(spread->GetNthPageUID(p), static_cast<int32_t>(fPages.size()));
+                fPages.push_back(spread->GetNthPageUID(p));
+            }
+        }
+    }
+
+    mutable const Database* fDB = nullptr;  // the database the list was read from
     mutable uint64_t fStructureCount = 0;
+    mutable std::vector<UID> fSpreads;                      // the spread list as read
+    mutable std::vector<size_t> fFirstPages;                // the index of each spread's first page
+    mutable std::unordered_map<UID, size_t> fSpreadIndex;   // spread -> its first index in fSpreads
     mutable std::vector<UID> fPages;
-    mutable std::unordered_map<UID, int32_t> fIndex;
+    mutable std::unordered_map<UID, int32_t> fIndex;        // page -> its first index in fPages
 };
 
 }  // namespace

@@ -134,15 +134,18 @@ UID NewSpread(IDataBase* db, int32_t index, int32_t pageCount, bool master)
         const UID page = AddChildObject(UIDRef(db, pagesLayer), kPageBoss);
         SetGeometry(UIDRef(db, page), {0, 0, setup->GetPageWidth(), setup->GetPageHeight()}, {});
     }
+    int32_t firstMoved = 0;
     if (master) {
         InterfacePtr<IMasterSpreadList> masters(document, IID_IMASTERSPREADLIST);
         masters->Insert(spread, index);
     } else {
         InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
         spreads->Insert(spread, index);
+        firstMoved = index < 0 ? spreads->Count() - 1 : std::min(index, spreads->Count() - 1);
     }
     LayoutPages(spreadRef);
-    LayoutSpreads(db);
+    // The spreads before the new one stay where they are.
+    LayoutSpreads(db, firstMoved);
     return spread;
 }
 
@@ -171,13 +174,20 @@ void LayoutPages(const UIDRef& spread)
     geometry->SetInnerBounds({0, 0, x, height});
 }
 
-void LayoutSpreads(IDataBase* db)
+void LayoutSpreads(IDataBase* db, int32_t from)
 {
     const UIDRef document = Document(db);
     InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    const std::vector<UID>& uids = spreads->GetUIDs();
+    const size_t first = static_cast<size_t>(std::clamp(from, 0, static_cast<int32_t>(uids.size())));
     double y = 0;
-    for (const UID spread : spreads->GetUIDs()) {
-        InterfacePtr<IGeometry> geometry(db, spread, IID_IGEOMETRY);
+    if (first > 0) {
+        // Below the spread before, as a layout of every spread places it.
+        InterfacePtr<IGeometry> before(db, uids[first - 1], IID_IGEOMETRY);
+        if (before) y = before->GetInnerToParentMatrix().ty + (before->GetInnerBounds().Height() + kSpreadGap);
+    }
+    for (size_t i = first; i < uids.size(); ++i) {
+        InterfacePtr<IGeometry> geometry(db, uids[i], IID_IGEOMETRY);
         geometry->SetInnerToParentMatrix(PMMatrix::Translation(0, y));
         y += geometry->GetInnerBounds().Height() + kSpreadGap;
     }

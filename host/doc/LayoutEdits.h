@@ -37,9 +37,10 @@ bool IsValidSetup(const DocumentSetup& setup);
 UID NewSpread(IDataBase* db, int32_t index, int32_t pageCount, bool master);
 // A new master spread with its name and prefix, based on a master spread or on none.
 UID NewMasterSpread(IDataBase* db, const PMString& name, const PMString& prefix, int32_t pageCount, UID basedOn);
-// Places the pages of the spread side by side and the spreads on the pasteboard.
+// Places the pages of the spread side by side, and the spreads on the pasteboard: the spreads from the index
+// of the list on one below the other (after the spread before it), and every master spread.
 void LayoutPages(const UIDRef& spread);
-void LayoutSpreads(IDataBase* db);
+void LayoutSpreads(IDataBase* db, int32_t from = 0);
 // Applies a master spread to a page (kInvalidUID: none); the page follows the master page at its own position
 // in its spread, the last one when the master spread has fewer pages.
 void ApplyMaster(const UIDRef& page, UID masterSpread);

@@ -128,10 +128,14 @@ public:
     void SetParentUID(UID parent) override { SetField(fParent, parent); }
 
 private:
-    // Pages that come or go change the document's page list.
-    static void NotePages(IDataBase* db, UID child)
+    // Pages that come or go change the pages of the spread whose pages' layer this is; a spread whose layers
+    // change may have another pages' layer. The document's page list reads such spreads again.
+    void NotePages(IDataBase* db, UID child) const
     {
-        if (db && db->GetClass(child) == kPageBoss) static_cast<Database*>(db)->NotePageStructureChange();
+        if (!db) return;
+        const UID self = Ref().GetUID();
+        if (db->GetClass(self) == kSpreadBoss) static_cast<Database*>(db)->NoteSpreadPagesEdit(self);
+        else if (db->GetClass(child) == kPageBoss) static_cast<Database*>(db)->NoteSpreadPagesEdit(fParent);
     }
 
     UID fParent = kInvalidUID;
