@@ -92,12 +92,20 @@ protected:
     }
 };
 
-UIDRef SpreadAt(const DocumentBuilder& b, int32_t index) { return b.Spread(index); }
-
 UIDRef PagesLayerOf(const UIDRef& spread)
 {
     InterfacePtr<ISpread> data(spread, IID_ISPREAD);
     return UIDRef(spread.GetDataBase(), data->GetPagesLayerUID());
+}
+
+// Moves a spread in the list (to -1: the end), as the list's own edits do.
+ErrorCode MoveSpread(const DocumentBuilder& b, int32_t from, int32_t to)
+{
+    InterfacePtr<ISpreadList> spreads(b.Document(), IID_ISPREADLIST);
+    const UID spread = spreads->GetNthUID(from);
+    spreads->Remove(spread);
+    spreads->Insert(spread, to);
+    return kSuccess;
 }
 
 // Edits made outside commands (as builders of documents make them) have no undo step.
@@ -110,11 +118,11 @@ struct Case {
 
 const Case kCases[] = {
     {"the last spread duplicated at the end (as a merge does)",
-     [](DocumentBuilder& b) { UIDRef copy; return L::DuplicateSpread(SpreadAt(b, 2), -1, &copy); }, true, 6},
+     [](DocumentBuilder& b) { UIDRef copy; return L::DuplicateSpread(b.Spread(2), -1, &copy); }, true, 6},
     {"the first spread duplicated at the end",
-     [](DocumentBuilder& b) { UIDRef copy; return L::DuplicateSpread(SpreadAt(b, 0), -1, &copy); }, true, 7},
+     [](DocumentBuilder& b) { UIDRef copy; return L::DuplicateSpread(b.Spread(0), -1, &copy); }, true, 7},
     {"the last spread duplicated between the first two",
-     [](DocumentBuilder& b) { UIDRef copy; return L::DuplicateSpread(SpreadAt(b, 2), 1, &copy); }, true, 6},
+     [](DocumentBuilder& b) { UIDRef copy; return L::DuplicateSpread(b.Spread(2), 1, &copy); }, true, 6},
     {"a spread of two pages inserted first",
      [](DocumentBuilder& b) { UIDRef spread; return L::NewSpread(b.Document(), 2, 0, b.Master(0).GetUID(), &spread); }, true, 7},
     {"a spread of one page appended", [](DocumentBuilder& b) { UIDRef spread; return L::NewSpread(b.Document(), 1, -1, kInvalidUID, &spread); },
@@ -133,47 +141,31 @@ const Case kCases[] = {
     {"a master applied to a page", [](DocumentBuilder& b) { return L::ApplyMaster(UIDList(b.Page(3)), kInvalidUID); }, true, 5},
     {"a layer added to every spread", [](DocumentBuilder& b) { UIDRef layer; return L::NewLayer(b.Document(), "Top", -1, &layer); },
      true, 5},
-    {"the last spread moved to the front",
-     [](DocumentBuilder& b) {
-         InterfacePtr<ISpreadList> spreads(b.Document(), IID_ISPREADLIST);
-         const UID last = spreads->GetNthUID(2);
-         spreads->Remove(last);
-         spreads->Insert(last, 0);
-         return kSuccess;
-     },
-     false, 5},
-    {"the first spread moved to the end",
-     [](DocumentBuilder& b) {
-         InterfacePtr<ISpreadList> spreads(b.Document(), IID_ISPREADLIST);
-         const UID first = spreads->GetNthUID(0);
-         spreads->Remove(first);
-         spreads->Insert(first, -1);
-         return kSuccess;
-     },
-     false, 5},
+    {"the last spread moved to the front", [](DocumentBuilder& b) { return MoveSpread(b, 2, 0); }, false, 5},
+    {"the first spread moved to the end", [](DocumentBuilder& b) { return MoveSpread(b, 0, -1); }, false, 5},
     {"a page added first to the middle spread",
      [](DocumentBuilder& b) {
          const UID page = b.DB()->NewUID(kPageBoss);
-         InterfacePtr<IHierarchy>(PagesLayerOf(SpreadAt(b, 1)), IID_IHIERARCHY)->AddChild(page, 0);
+         InterfacePtr<IHierarchy>(PagesLayerOf(b.Spread(1)), IID_IHIERARCHY)->AddChild(page, 0);
          return kSuccess;
      },
      false, 6},
     {"a page taken out of the first spread",
      [](DocumentBuilder& b) {
-         InterfacePtr<IHierarchy>(PagesLayerOf(SpreadAt(b, 0)), IID_IHIERARCHY)->RemoveChild(b.Page(0).GetUID());
+         InterfacePtr<IHierarchy>(PagesLayerOf(b.Spread(0)), IID_IHIERARCHY)->RemoveChild(b.Page(0).GetUID());
          return kSuccess;
      },
      false, 4},
     {"the last page moved into the first spread",
      [](DocumentBuilder& b) {
-         LayoutEdits::MoveToParent(b.Page(4), PagesLayerOf(SpreadAt(b, 0)), 1);
+         LayoutEdits::MoveToParent(b.Page(4), PagesLayerOf(b.Spread(0)), 1);
          return kSuccess;
      },
      false, 5},
     {"a layer put before the middle spread's pages' layer (the spread shows no pages)",
      [](DocumentBuilder& b) {
          const UID layer = b.DB()->NewUID(kSpreadLayerBoss);
-         InterfacePtr<IHierarchy>(SpreadAt(b, 1), IID_IHIERARCHY)->AddChild(layer, 0);
+         InterfacePtr<IHierarchy>(b.Spread(1), IID_IHIERARCHY)->AddChild(layer, 0);
          return kSuccess;
      },
      false, 3},
@@ -181,10 +173,10 @@ const Case kCases[] = {
      [](DocumentBuilder& b) {
          ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
          UIDRef copy;
-         ErrorCode code = L::DuplicateSpread(SpreadAt(b, 0), -1, &copy);
+         ErrorCode code = L::DuplicateSpread(b.Spread(0), -1, &copy);
          InterfacePtr<IPageList> pages(b.Document(), IID_IPAGELIST);
          if (code == kSuccess && pages->GetPageCount() != 7) code = kFailure;
-         if (code == kSuccess) code = L::DuplicateSpread(SpreadAt(b, 2), 1, &copy);
+         if (code == kSuccess) code = L::DuplicateSpread(b.Spread(2), 1, &copy);
          CmdUtils::EndCommandSequence(sequence);
          return code;
      },
@@ -226,7 +218,7 @@ TEST_F(PageListTest, SpreadsAppendedOneByOneAreListedAsTheyCome)
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     for (int32_t copies = 1; copies <= 60; ++copies) {
         UIDRef copy;
-        ASSERT_EQ(L::DuplicateSpread(SpreadAt(b, copies % 3), -1, &copy), kSuccess);
+        ASSERT_EQ(L::DuplicateSpread(b.Spread(copies % 3), -1, &copy), kSuccess);
         InterfacePtr<IPageList> pages(b.Document(), IID_IPAGELIST);
         InterfacePtr<ISpread> copied(copy, IID_ISPREAD);
         // The copy's pages are the last ones.
@@ -248,7 +240,7 @@ TEST_F(PageListTest, ARevertedDocumentListsThePagesOfItsFile)
     ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess) << Files()->GetErrorString();
     const std::vector<UID> saved = Listed(b.Document());
     UIDRef copy;
-    ASSERT_EQ(L::DuplicateSpread(SpreadAt(b, 0), -1, &copy), kSuccess);
+    ASSERT_EQ(L::DuplicateSpread(b.Spread(0), -1, &copy), kSuccess);
     ASSERT_EQ(L::DeletePages(UIDList(b.Page(2))), kSuccess);
     const std::vector<UID> changed = Listed(b.Document());
     ASSERT_EQ(changed.size(), 6u);
