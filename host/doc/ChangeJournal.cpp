@@ -100,6 +100,7 @@ void JournalStep::NoteTouched()
         db->NoteChange();
         db->NotePageStructureChange();
         db->NoteTextFlowChange();
+        db->ForgetOverridingItems();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "host/base/MemoryStream.h"
 
 #include "host/doc/ErrorUtils.h"
+#include "host/doc/IMasterOverride.h"
 #include "host/doc/IPMPersist.h"
 #include "host/doc/PersistentImpl.h"
 #include "host/om/CPMUnknown.h"
@@ -268,6 +269,27 @@ void Database::NoteSpreadPagesEdit(UID spread)
     ++fPageStructureCount;
 }
 
+std::vector<UID> Database::GetOverridingItems(UID masterItem) const
+{
+    if (!fOverridesIndexed) {
+        fOverrides.clear();
+        for (const UID uid : GetUIDs()) {
+            InterfacePtr<IMasterOverride> overrideData(const_cast<Database*>(this), uid, IID_IMASTEROVERRIDE);
+            if (overrideData && overrideData->GetMasterItemUID() != kInvalidUID) fOverrides[overrideData->GetMasterItemUID()].push_back(uid);
+        }
+        fOverridesIndexed = true;
+    }
+    const auto found = fOverrides.find(masterItem);
+    return found == fOverrides.end() ? std::vector<UID>() : found->second;
+}
+
+void Database::NoteMasterItem(UID item, UID masterItem)
+{
+    if (!fOverridesIndexed || masterItem == kInvalidUID) return;
+    std::vector<UID>& items = fOverrides[masterItem];
+    if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+}
+
 void Database::SetNextUID(UID uid)
 {
     if (uid > fNextUID) fNextUID = uid;
@@ -286,6 +308,7 @@ bool Database::InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss)
     ++fCount;
     AttachObject(boss, uid);
     NoteLife(classID, false);
+    ForgetOverridingItems();
     SetNextUID(uid + 1);
     return true;
 }
@@ -390,6 +413,7 @@ void Database::TakeContents(Database& other)
     for (const UID uid : GetUIDs()) AttachObject(GetObject(uid), uid);
     ++fPageStructureCount;
     ++fTextFlowCount;
+    ForgetOverridingItems();
     fTransactionStep.reset();
     fTransactionDepth = 0;
     NoteChange();

@@ -110,6 +110,19 @@ public:
     uint64_t GetTextFlowCount() const { return fTextFlowCount; }
     void NoteTextFlowChange() { ++fTextFlowCount; }
 
+    // The items that override the master item (see IMasterOverride), so that deleting master items does not
+    // look at every object of the document. Made from every object when first asked, and again after objects
+    // were read or taken over or a change undone or redone; in between, the master-override data notes each
+    // item whose master item is set (NoteMasterItem). The list may also name items that are gone or override
+    // something else by now: callers check each.
+    std::vector<UID> GetOverridingItems(UID masterItem) const;
+    void NoteMasterItem(UID item, UID masterItem);
+    void ForgetOverridingItems()
+    {
+        fOverridesIndexed = false;
+        fOverrides.clear();
+    }
+
     // Takes every object of the other database (which is left empty), and its next UID, root and opaque data;
     // the objects now answer this database. The objects held before are released.
     void TakeContents(Database& other);
@@ -146,6 +159,8 @@ private:
     uint64_t fChangeCount = 0;
     uint64_t fPageStructureCount = 0;
     PageEdits fPageEdits;
+    mutable bool fOverridesIndexed = false;
+    mutable std::unordered_map<UID, std::vector<UID>> fOverrides;  // master item -> items overriding it
     uint64_t fTextFlowCount = 0;
     int32_t fTransactionDepth = 0;
     std::unique_ptr<JournalStep> fTransactionStep;

@@ -311,10 +311,12 @@ void DeleteTree(const UIDRef& object)
     hierarchy.reset();
     // Items that override a master item that goes override nothing any more.
     const std::unordered_set<UID> goneSet(gone.begin(), gone.end());
-    for (const UID uid : db->GetUIDs()) {
-        if (goneSet.count(uid)) continue;
-        InterfacePtr<IMasterOverride> overrideData(db, uid, IID_IMASTEROVERRIDE);
-        if (overrideData && goneSet.count(overrideData->GetMasterItemUID())) overrideData->SetMasterItemUID(kInvalidUID);
+    for (const UID master : gone) {
+        for (const UID uid : static_cast<Database*>(db)->GetOverridingItems(master)) {
+            if (goneSet.count(uid)) continue;
+            InterfacePtr<IMasterOverride> overrideData(db, uid, IID_IMASTEROVERRIDE);
+            if (overrideData && overrideData->GetMasterItemUID() == master) overrideData->SetMasterItemUID(kInvalidUID);
+        }
     }
     for (auto uid = gone.rbegin(); uid != gone.rend(); ++uid) db->DeleteUID(*uid);
 }

@@ -421,13 +421,31 @@ public:
         } else {
             a("keptFromOverride", fKeptFromOverride);
         }
+        // Data read into an item of a document (a copy of an item) may make it override a master item.
+        if constexpr (std::is_same_v<Archive, StreamArchive>) {
+            if (!a.stream.IsWriting()) NoteMasterItem();
+        } else if constexpr (std::is_same_v<Archive, JsonReadArchive>) {
+            NoteMasterItem();
+        }
     }
     UID GetMasterItemUID() const override { return fMasterItem; }
-    void SetMasterItemUID(UID masterItem) override { SetField(fMasterItem, masterItem); }
+    void SetMasterItemUID(UID masterItem) override
+    {
+        SetField(fMasterItem, masterItem);
+        NoteMasterItem();
+    }
     bool IsKeptFromOverride() const override { return fKeptFromOverride; }
     void SetKeptFromOverride(bool kept) override { SetField(fKeptFromOverride, kept); }
 
 private:
+    // The database's index of overriding items learns of the item's master item.
+    void NoteMasterItem() const
+    {
+        if (fMasterItem == kInvalidUID) return;
+        const UIDRef self = Ref();
+        if (auto* db = static_cast<Database*>(self.GetDataBase())) db->NoteMasterItem(self.GetUID(), fMasterItem);
+    }
+
     UID fMasterItem = kInvalidUID;
     bool fKeptFromOverride = false;
 };
