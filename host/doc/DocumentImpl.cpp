@@ -1,6 +1,7 @@
 // The document object: IDocument, its setup, its lists of spreads, master spreads, layers and swatches, and
 // its page list.
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 
 #include "host/doc/Database.h"
@@ -89,10 +90,16 @@ public:
     {
         return index >= 0 && index < Count() ? fUIDs[static_cast<size_t>(index)] : kInvalidUID;
     }
+    // The first place of the UID, from an index of places made when first asked after the list moved.
     int32_t IndexOf(UID uid) const override
     {
-        const auto found = std::find(fUIDs.begin(), fUIDs.end(), uid);
-        return found == fUIDs.end() ? -1 : static_cast<int32_t>(found - fUIDs.begin());
+        if (!fIndexed) {
+            fIndex.clear();
+            for (size_t i = 0; i < fUIDs.size(); ++i) fIndex.emplace(fUIDs[i], static_cast<int32_t>(i));
+            fIndexed = true;
+        }
+        const auto found = fIndex.find(uid);
+        return found == fIndex.end() ? -1 : found->second;
     }
     const std::vector<UID>& GetUIDs() const override { return fUIDs; }
     void Insert(UID uid, int32_t index) override
@@ -100,6 +107,9 @@ public:
         this->PreDirty();
         if (index < 0 || index > Count()) index = Count();
         fUIDs.insert(fUIDs.begin() + index, uid);
+        // Appended, no place moves (a UID listed before keeps its first place); elsewhere the places after it do.
+        if (fIndexed && index == Count() - 1) fIndex.emplace(uid, index);
+        else fIndexed = false;
     }
     void Remove(UID uid) override
     {
@@ -107,9 +117,24 @@ public:
         if (index < 0) return;
         this->PreDirty();
         fUIDs.erase(fUIDs.begin() + index);
+        // The last one removed: no place moves.
+        if (fIndexed && index == Count()) fIndex.erase(uid);
+        else fIndexed = false;
     }
 
 protected:
+    // The list's field in every form; UIDs read from a stream or a file move every place.
+    template <typename Archive>
+    void XferUIDs(Archive& a)
+    {
+        a.Refs("uids", fUIDs);
+        if constexpr (std::is_same_v<Archive, StreamArchive>) {
+            if (!a.stream.IsWriting()) fIndexed = false;
+        } else if constexpr (std::is_same_v<Archive, JsonReadArchive>) {
+            fIndexed = false;
+        }
+    }
+
     // The first object of the list whose name (as the getter reads it from the interface) equals the name.
     template <typename Named>
     UID FindNamed(const PMString& name) const
@@ -123,6 +148,10 @@ protected:
     }
 
     std::vector<UID> fUIDs;
+
+private:
+    mutable bool fIndexed = false;
+    mutable std::unordered_map<UID, int32_t> fIndex;  // UID -> its first place
 };
 
 class SpreadList : public UIDListImpl<ISpreadList, SpreadList> {
@@ -133,7 +162,7 @@ public:
     template <typename Archive>
     void Xfer(Archive& a)
     {
-        a.Refs("uids", fUIDs);
+        this->XferUIDs(a);
     }
     // The page list follows where the list changed.
     void Insert(UID uid, int32_t index) override
@@ -165,7 +194,7 @@ public:
     template <typename Archive>
     void Xfer(Archive& a)
     {
-        a.Refs("uids", fUIDs);
+        this->XferUIDs(a);
     }
 };
 
@@ -177,7 +206,7 @@ public:
     template <typename Archive>
     void Xfer(Archive& a)
     {
-        a.Refs("uids", fUIDs);
+        this->XferUIDs(a);
         a.Ref("active", fActive);
     }
     UID GetActiveLayerUID() const override { return fActive; }
@@ -196,7 +225,7 @@ public:
     template <typename Archive>
     void Xfer(Archive& a)
     {
-        a.Refs("uids", fUIDs);
+        this->XferUIDs(a);
     }
     UID FindByName(const PMString& name) const override { return FindNamed<ISwatch>(name); }
     UID GetNoneSwatchUID() const override { return FindKind(ISwatch::Kind::kNone); }

@@ -69,6 +69,13 @@ protected:
                 EXPECT_EQ(pages->GetPageIndex(gone), -1) << "page " << gone;
             }
         }
+        // The spread list finds each spread at its place, and no page.
+        InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+        const std::vector<UID>& listed = spreads->GetUIDs();
+        for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(spreads->IndexOf(listed[i]), static_cast<int32_t>(i)) << "spread " << i;
+        if (!want.empty()) {
+            EXPECT_EQ(spreads->IndexOf(want.front()), -1);
+        }
     }
 
     // Spreads lie one below the other, 36 points apart, the first at the top.
@@ -189,9 +196,10 @@ TEST_F(PageListTest, AfterEachChangeThePagesAreThoseOfTheSpreads)
         SCOPED_TRACE(c.why);
         DocumentBuilder b(ThreeSpreads());
         ASSERT_TRUE(b.IsValid());
-        // Asked before the change, so that the list has something to follow.
+        // Asked before the change, so that the lists have something to follow.
         const std::vector<UID> before = Listed(b.Document());
         ASSERT_EQ(before.size(), 5u);
+        ExpectListed(b.Document(), {});
         ASSERT_EQ(c.change(b), kSuccess);
         EXPECT_EQ(static_cast<int32_t>(Walk(b.Document()).size()), c.pagesAfter);
         ExpectListed(b.Document(), before);
