@@ -108,6 +108,7 @@ constexpr ClassID kColorSampleWidgetBoss{0x5111};            // text and real-nu
 constexpr ClassID kDialogBoss{0x5112};                       // a dialog: window, panel, default controller
 constexpr ClassID kSelectableDialogSwitcherWidgetBoss{0x5113};
 constexpr ClassID kPalettePanelWidgetBoss{0x5114};
+constexpr WidgetID kMergeHiddenHostPanelWidgetID{0x24700};  // a host panel that a merge run hides while it works
 constexpr ClassID kOpenFileDialogBoss{0x5115};
 constexpr ClassID kSelectFolderDialogBoss{0x5116};
 

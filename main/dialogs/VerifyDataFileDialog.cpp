@@ -18,6 +18,12 @@ bool ConfirmDataFileIfWanted(bool* chooseAnew)
 {
     if (chooseAnew) *chooseAnew = false;
     if (!GetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset)) return true;
+    return ConfirmDataFile(chooseAnew);
+}
+
+bool ConfirmDataFile(bool* chooseAnew)
+{
+    if (chooseAnew) *chooseAnew = false;
     RecordDefinition* definition = nullptr;
     if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return true;
     if (definition->databasePath[0] == 0 || !FileExistsAtPath(definition->databasePath)) return true;

@@ -27,3 +27,5 @@ constexpr WidgetID kVerifyRecordCountWidgetID{0x1DB469};
 // the definition's index file exists and the data source has a name, the dialog is shown. Answers true to go
 // on (*chooseAnew then says whether the user asked for another data file), false when the user cancelled.
 bool ConfirmDataFileIfWanted(bool* chooseAnew);
+// The same without the preference: for openers that decide themselves (a merge run, from its options).
+bool ConfirmDataFile(bool* chooseAnew);

@@ -118,7 +118,7 @@ struct PlaceholderSearchReplaceSettings {
 };
 static_assert(sizeof(PlaceholderSearchReplaceSettings) == 22071 - 21416);
 
-// The head of each block that its reader owns (from offset 27444).
+// The head of each block that its reader owns (from offset 28736).
 struct OwnedBlockHead {
     LEInt32 value0;
     LEInt32 value4;
@@ -371,9 +371,16 @@ struct MergePrefsRecord {
     LEInt16 labelSortSetting27434;
     LEInt16 jobSetting27436;                                 // 27436
     uint8_t jobSetting27438;
-    uint8_t reserved27439[5];
-    OwnedBlockHead block27444;                               // 27444
-    uint8_t block27444Rest[27707 - 27453];
+    uint8_t reserved27439;
+    // Record duplication (the record duplication dialog's block): whether a run asks for it, the copies source
+    // last chosen (0 none, 1 a fixed number, 2 or more a variable link), the fixed number last entered and the
+    // link's name (UTF-8, zero-terminated; the slot ends where the preflight clone byte at 27707 begins, so a
+    // name is kept to 254 bytes).
+    uint8_t recordDuplicationOn;                             // 27440
+    uint8_t reserved27441[3];
+    LEInt32 duplicationSource;                               // 27444
+    LEInt32 duplicationCopies;                               // 27448
+    char duplicationLinkName[27707 - 27452];                 // 27452
     uint8_t shareClonesOfEqualPlacements;                    // 27707
     LEInt32 block27708;                                      // 27708
     uint8_t block27712;                                      // 27712
@@ -596,7 +603,10 @@ MERGE_PREFS_OFFSET(labelSortSetting27432, 27432);
 MERGE_PREFS_OFFSET(labelSortSetting27434, 27434);
 MERGE_PREFS_OFFSET(jobSetting27436, 27436);
 MERGE_PREFS_OFFSET(jobSetting27438, 27438);
-MERGE_PREFS_OFFSET(block27444, 27444);
+MERGE_PREFS_OFFSET(recordDuplicationOn, 27440);
+MERGE_PREFS_OFFSET(duplicationSource, 27444);
+MERGE_PREFS_OFFSET(duplicationCopies, 27448);
+MERGE_PREFS_OFFSET(duplicationLinkName, 27452);
 MERGE_PREFS_OFFSET(shareClonesOfEqualPlacements, 27707);
 MERGE_PREFS_OFFSET(block27708, 27708);
 MERGE_PREFS_OFFSET(block27712, 27712);

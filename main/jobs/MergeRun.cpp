@@ -10,6 +10,8 @@
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/ICommandProcessor.h"
 #include "common/foundation/PStringUtils.h"
+#include "common/foundation/PluginDialogs.h"
+#include "host/om/HostIDs.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/LayoutUtils.h"
@@ -21,6 +23,7 @@
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/TranslationTables.h"
+#include "main/document/ControlBoxes.h"
 #include "main/document/DocumentQueries.h"
 #include "main/document/GroupMasterOps.h"
 #include "main/document/ItemCommands.h"
@@ -36,6 +39,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/KeywordLinkValues.h"
+#include "main/merge/LinkValueLookup.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RecordCopies.h"
@@ -83,6 +87,9 @@ void Notify(int16_t status)
 
 bool Ask(const std::function<bool()>& dialog) { return !dialog || dialog(); }
 
+// A dialog of the start: opened only when the start asks for dialogs and the dialog is installed.
+bool AskWhenShown(bool showDialog, const std::function<bool()>& dialog) { return !showDialog || Ask(dialog); }
+
 // Pages of the document that carry a page rule, as the rules companion tells (none without it).
 int32_t CountPagesWithPageRules(const UIDRef& document)
 {
@@ -125,7 +132,69 @@ void ResetRunForStart(bool clearList)
     job.mergedSets = job.usedRecords = 0;
     job.reportPassCounter = 0;
     job.oversetReportShown = 0;
+    job.fileNameControlFrame = job.copiesControlFrame = UIDRef();
+    job.controlBoxFound = 0;
+    job.duplicationByList = 0;
     GetRulesCompanionState().mergeJobKind = 2;
+}
+
+// The run's reader of a link's number in a record (copies and duplication counts): the link's value at the run
+// position through the run's definition and data source; a value the record does not hold counts as missing.
+LinkNumberReader RunLinkReader(const PMString& linkName)
+{
+    const MergeRunJobState& job = GetMergeRunJobState();
+    if (linkName.IsEmpty() || !job.definition || !job.session) return {};
+    RecordDefinition* definition = job.definition;
+    DataSourceSession* session = job.session;
+    return [definition, session, linkName](int32_t position, int32_t* number, bool* missing) -> int16_t {
+        int16_t resultCode = kLinkValueFound;
+        const int16_t read = GetLinkValueAsNumber(definition, session, linkName, position, 0, number, &resultCode);
+        *missing = resultCode == kLinkValueNoData;
+        return read;
+    };
+}
+
+bool IsDuplicatingType(int32_t type)
+{
+    return type == kMergeResultBuildDocument || type == kMergeResultOutputRun || type == kMergeResultPreview ||
+           type == kMergeResultPreflightReport;
+}
+
+// Copies per record set and record duplication, after the range is fixed. With duplication on, a copies control
+// frame refuses the run (the two exclude each other), the duplication choice is asked for (or taken from the
+// preferences) and the run's list repeats its records, except for an output run of one record per set, which
+// hands the duplicates to the driver as copies. An output run with a copies control frame reads its copies from
+// the frame. False when the run ends (cancelled or refused; the alert was shown).
+bool ApplyCopiesAndDuplication(int32_t type, bool showDialog)
+{
+    MergeRunJobState& job = GetMergeRunJobState();
+    const MergeRunState& run = GetMergeRunState();
+    int32_t count = 1;
+    PMString link;
+    if (GetMergePrefs().recordDuplicationOn != 0) {
+        if (job.copiesControlFrame.IsValid()) {
+            ShowErrorAlertByKey(kDuplicationAndCopiesFrameKey);
+            return false;
+        }
+        GetStoredDuplicationChoice(GetMergePrefs(), &count, &link);
+        if (IsDuplicatingType(type) && showDialog && job.dialogs.duplicationDialog &&
+            !job.dialogs.duplicationDialog(&count, &link))
+            return false;
+        if (run.recordsPerStep <= 1 && type == kMergeResultOutputRun) job.duplicationByList = 1;
+        else if (ExpandRecordDuplication(count, link, RunLinkReader(link)) != 0) return false;
+    }
+    if (type != kMergeResultOutputRun || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
+    int32_t copies = 1;
+    PMString copiesLink;
+    int32_t sequence = 1;
+    if (job.duplicationByList) {
+        copies = count;
+        copiesLink = link;
+    } else if (ReadControlFrameCopies(job.copiesControlFrame, &copies, &copiesLink, &sequence) != 0) {
+        return false;
+    }
+    return ExpandRecordCopies(run.range.MergeMethod, copies, copiesLink, sequence, RunLinkReader(copiesLink),
+                              job.duplicationByList != 0) == 0;
 }
 
 // The document must hold what the pass order merges; answers the message number, or 0.
@@ -374,7 +443,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         ShowErrorAlertByKey(kDocumentNotSavedMessageKey);
         return 0;
     }
-    if (params.consecutiveNumberingUsed && !Ask(job.dialogs.numberingDialog)) return 0;
+    if (params.consecutiveNumberingUsed && !AskWhenShown(showDialog, job.dialogs.numberingDialog)) return 0;
 
     // Companions the document needs: each only a warning.
     if (params.linearBarcodesUsed && PingLinearBarcodePlugIn() == static_cast<uint16_t>(kMergeRunAbsent))
@@ -416,13 +485,20 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         ShowErrorAlert(nullptr, message);
         return 0;
     }
+    // The template's control boxes; two of a kind, or one on the pasteboard that the user does not accept,
+    // end the run here.
+    int16_t boxesCancelled = 0;
+    job.controlBoxFound =
+        FindNumberingFrames(document, &boxesCancelled, &job.fileNameControlFrame, &job.copiesControlFrame);
+    if (boxesCancelled) return 0;
 
     status = RelinkDataFileFromFullPath(definition, 0);
     if (status != 0) return status;
-    // The Verify Data File dialog's answer lets the acquisition ask about the data.
+    // The Verify Data File dialog: its answer lets the acquisition ask about the data, or choose another file.
     bool verifyAnswer = false;
-    if (options ? *options != 0 : prefs.switch9425 != 0) {
-        if (!Ask(job.dialogs.verifyDataFileDialog)) return 0;
+    bool chooseAnew = false;
+    if ((options ? *options != 0 : prefs.switch9425 != 0) && showDialog && job.dialogs.verifyDataFileDialog) {
+        if (!job.dialogs.verifyDataFileDialog(&chooseAnew)) return 0;
         verifyAnswer = true;
     }
     DataSourceSession* session = nullptr;
@@ -430,8 +506,8 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     // The definition's own data file is the source it names; it is taken without a question when it is there.
     const std::string dataFile(definition->databaseFullPath,
                                strnlen(definition->databaseFullPath, sizeof definition->databaseFullPath));
-    status = AcquireDataSource(definition, false, verifyAnswer, false, &session, &result, nullptr, nullptr, 0,
-                               dataFile.empty() ? nullptr : dataFile.c_str());
+    status = AcquireDataSource(definition, false, verifyAnswer, chooseAnew, &session, &result, nullptr, nullptr, 0,
+                               dataFile.empty() || chooseAnew ? nullptr : dataFile.c_str());
     if (status != 0) return status;
     if (!session || result < 0) return result < 0 ? result : kNoCurrentRecordDefinition;
     status = UpdateRecordDefinitionFromDataSource(definition, session, 0);
@@ -470,9 +546,10 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (type == kMergeResultBuildDocument && run.pageRuleCount > 0 &&
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
+    if (!ApplyCopiesAndDuplication(type, showDialog)) return 0;
     if (prefs.jobSetting27436.Get() != 0) {
         // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
-        if (!Ask(job.dialogs.labelSortDialog)) return 0;
+        if (!AskWhenShown(showDialog, job.dialogs.labelSortDialog)) return 0;
         LabelSortSettings sheet;
         sheet.columns = prefs.labelSortSettings[0].Get();
         sheet.rows = prefs.labelSortSettings[1].Get();
@@ -496,8 +573,13 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     MergeRangeBlock& range = run.range;
     const MergePrefsRecord& prefs = GetMergePrefs();
     const int32_t type = JobType();
+    // The start-of-run scripts of the session folder (a script that cannot be run is reported and the run goes
+    // on), then the host's panel that a run hides while it works.
+    (void)RunSessionScripts();
     job.mergeInProgress = 1;
     DeselectAll();
+    job.hostPanelWasShown = IsHostPanelVisible(kMergeHiddenHostPanelWidgetID);
+    if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
     (void)DeleteBarcodeTempFolder();
     SavePlaceSettings();
 
@@ -626,6 +708,8 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     if (type != kMergeResultOutputRun) run.progressPercent = 100;
     ClearKeywordLinkValues();
     DeselectAll();
+    if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);
+    job.hostPanelWasShown = 0;
     Notify(status);
     return status;
 }

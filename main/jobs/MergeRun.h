@@ -66,14 +66,19 @@ struct MergeRunStep {
     int16_t status = 0;
 };
 
-// The questions a run asks and the dialogs it opens. Each answers whether the user went on (true) or
-// cancelled; without an installed answer the run goes on, as a headless run must. The merge dialog is asked
-// only with the show-dialog flag.
+// The dialogs a run opens, installed by the plug-in's start-up where the dialog exists. Each answers whether
+// the user went on (true) or cancelled (the run then ends with status 0). They are opened only when the start
+// asks for dialogs (the show-dialog flag); a start without it (the job queue, scripts, the command line) and a
+// dialog that is not installed go on with what the preferences hold, as a headless run must.
 struct MergeRunDialogs {
     std::function<bool()> mergeDialog;
     std::function<bool()> numberingDialog;
-    std::function<bool()> verifyDataFileDialog;
+    // *chooseAnew: the user asked to choose another data file.
+    std::function<bool(bool* chooseAnew)> verifyDataFileDialog;
+    // On OK the sheet is in the preferences' label sort block.
     std::function<bool()> labelSortDialog;
+    // On OK *count is 1 for none, 2 or more for a fixed number, 0 with *linkName for a variable link.
+    std::function<bool(int32_t* count, PMString* linkName)> duplicationDialog;
 };
 
 // The run's own state beyond the run state. A member of the plug-in's state object.
@@ -99,6 +104,16 @@ struct MergeRunJobState {
     int32_t reportFirst = 0;
     int32_t reportLast = 0;
     ICommandSequence* sequence = nullptr;  // the run's command sequence while it merges
+    // The template's control boxes, found at the start: the file-name and the copies box (invalid when none), and
+    // whether boxes exist with the first one on a page.
+    UIDRef fileNameControlFrame;
+    UIDRef copiesControlFrame;
+    int16_t controlBoxFound = 0;
+    // An output run of one record per page set leaves its duplication to the driver: the list is kept and the
+    // duplicates become the copies of each set.
+    int16_t duplicationByList = 0;
+    // Whether the host panel the run hides was shown when the run started.
+    int16_t hostPanelWasShown = 0;
     MergeRunDialogs dialogs;
     // Shows the overset-text report after a merge (mode 0) or a line test (1) and answers its result; installed
     // by the reports, none: nothing is shown.

@@ -164,11 +164,12 @@ int32_t GetMergePassRepeatCount() { return GetMergeRunState().mergePassRepeatCou
 
 // ---- Record arithmetic
 
-int16_t SetUpMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep)
+int16_t ComputeMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep,
+                          MergeRangeBlock* block, int32_t* recordsPerPass)
 {
     if (!IsKnownMethod(method)) return kInvalidMergeMethod;
     if (first < 1 || last < first || recordsPerStep < 1 || recordsToRun < 0) return kInvalidRecordRange;
-    MergeRangeBlock& range = Range();
+    MergeRangeBlock& range = *block;
     const int64_t s = recordsPerStep;
     const int64_t n = int64_t{last} - first + 1;
     range.RecordsToRun = recordsToRun;
@@ -196,8 +197,19 @@ int16_t SetUpMergeRange(int32_t method, int32_t first, int32_t last, int32_t rec
     range.Position = range.FirstOffset = first - 1;
     range.TotalUnits = range.RangeTo - first + 1;
     range.DoneUnits = 0;
-    GetMergeRunState().recordsPerPass =
+    *recordsPerPass =
         method == kMergeMethodStepBy ? static_cast<int32_t>((range.TotalUnits - 1 + s) / s) : range.TotalUnits;
+    return 0;
+}
+
+int16_t SetUpMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep)
+{
+    MergeRangeBlock range = Range();
+    int32_t recordsPerPass = 0;
+    const int16_t status = ComputeMergeRange(method, first, last, recordsToRun, recordsPerStep, &range, &recordsPerPass);
+    if (status != 0) return status;
+    Range() = range;
+    GetMergeRunState().recordsPerPass = recordsPerPass;
     return 0;
 }
 
@@ -213,21 +225,24 @@ int32_t UnitsOfNextPass()
     return static_cast<int32_t>(std::clamp<int64_t>(units, 0, left));
 }
 
-int32_t StackHeight()
+int32_t StackHeightOf(const MergeRangeBlock& range)
 {
-    const MergeRangeBlock& range = Range();
     if (range.RecordsPerSet < 1) return 0;
     const int64_t height = (int64_t{range.RangeEnd} + range.RecordsPerSet - range.RangeStart - 1) / range.RecordsPerSet;
     return static_cast<int32_t>(std::max<int64_t>(height, 0));
 }
 
-int32_t RecordPositionOfSlot(int32_t position, int32_t sequence)
+int32_t StackHeight() { return StackHeightOf(Range()); }
+
+int32_t RecordPositionOfSlotIn(const MergeRangeBlock& range, int32_t position, int32_t sequence)
 {
-    const int32_t method = Range().MergeMethod;
+    const int32_t method = range.MergeMethod;
     if (method == kMergeMethodStepBy) return position + sequence - 1;
-    if (IsStackMethod(method)) return position + (sequence - 1) * StackHeight();
+    if (IsStackMethod(method)) return position + (sequence - 1) * StackHeightOf(range);
     return -1;
 }
+
+int32_t RecordPositionOfSlot(int32_t position, int32_t sequence) { return RecordPositionOfSlotIn(Range(), position, sequence); }
 
 void AdvanceByPass(int32_t units)
 {

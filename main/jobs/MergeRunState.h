@@ -168,16 +168,22 @@ int32_t GetMergePassRepeatCount();
 // last < first or s < 1; kInvalidMergeMethod for any other method (its unit size would be 0, so a run over it
 // would never end). Nothing changes on a failure.
 int16_t SetUpMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep);
+// The same arithmetic into a block of the caller's (the rest of the block is left as it was) and the record sets
+// per pass, without touching the run: what a run over these records would do, asked before it is set up.
+int16_t ComputeMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep,
+                          MergeRangeBlock* block, int32_t* recordsPerPass);
 // The units one pass consumes: RecordsPerPass x RecordsPerSet for method 1, RecordsPerPass for the stack
 // methods, capped at the units left; 0 when no units are left or the method is not one of the four.
 int32_t UnitsOfNextPass();
 // The stack height of the stack methods: how many records one stack holds, (RangeEnd - RangeStart + s - 1) / s;
 // 0 for a step below 1.
 int32_t StackHeight();
+int32_t StackHeightOf(const MergeRangeBlock& range);
 // The 0-based data position of sequence number seq (1 to RecordsPerSet) of the unit at run position p:
-// method 1: p + seq - 1; stack methods: p + (seq - 1) x stack height; method 4 (one record per unit): p.
-// -1 for an unknown method.
+// method 1: p + seq - 1; the stack methods (method 4 too, whose units are single records): p + (seq - 1) x
+// stack height. -1 for an unknown method.
 int32_t RecordPositionOfSlot(int32_t position, int32_t sequence);
+int32_t RecordPositionOfSlotIn(const MergeRangeBlock& range, int32_t position, int32_t sequence);
 // Marks the pass done: DoneUnits += units; unless PreviewRun, Position advances (by the units for method 1, by
 // RecordsPerPass for the stack methods).
 void AdvanceByPass(int32_t units);

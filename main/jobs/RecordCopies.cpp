@@ -1,9 +1,19 @@
 #include "main/jobs/RecordCopies.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "common/foundation/NumberUtils.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "main/document/FrameStoryOps.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/merge/LinkAccess.h"
+#include "main/merge/VariableLinkInfo.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/MergeRunState.h"
@@ -76,6 +86,100 @@ void TakeList(RecordList list)
 
 }  // namespace
 
+int16_t ReadControlFrameCopies(const UIDRef& frame, int32_t* copies, PMString* linkName, int32_t* sequence)
+{
+    if (!frame.IsValid()) return 1;
+    *copies = 0;
+    linkName->Clear();
+    *sequence = 1;
+    UIDRef story;
+    GetStoryRefOfFrame(story, frame, 0, nullptr);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) {
+        ShowErrorAlertByKey(kCopiesInvalidNumberKey);
+        return 1;
+    }
+    // The story's text without its final return.
+    const int32_t textLength = std::max(model->TotalLength() - 1, 0);
+
+    // The links of the story, in text order.
+    VariableLinkInfo link;
+    int32_t linkCount = 0;
+    int32_t linkStart = 0;
+    int32_t linkLength = 0;
+    int32_t start = 0;
+    int32_t length = 0;
+    while (linkCount < 2) {
+        VariableLinkInfo found;
+        int32_t foundStart = 0;
+        int32_t foundLength = 0;
+        if (GetNextTextLinkInfo(model, start, length, &found, &foundStart, &foundLength) != 0 || found.status != 0) break;
+        if (linkCount > 0 && foundStart <= linkStart) break;
+        if (linkCount == 0) {
+            link = found;
+            linkStart = foundStart;
+            linkLength = foundLength;
+        }
+        ++linkCount;
+        start = foundStart;
+        length = foundLength;
+    }
+
+    if (linkCount == 0) {
+        // A fixed number: the whole text, digits only.
+        const std::u16string text = model->GetText(0, textLength).GetUTF16();
+        int64_t number = 0;
+        bool digits = !text.empty();
+        for (char16_t c : text) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            number = std::min<int64_t>(number * 10 + (c - u'0'), INT32_MAX);
+        }
+        if (!digits || number < 1) {
+            ShowErrorAlertByKey(kCopiesInvalidNumberKey);
+            return 1;
+        }
+        *copies = static_cast<int32_t>(number);
+        return 0;
+    }
+    if (linkCount > 1) {
+        ShowErrorAlertByKey(kCopiesMultipleLinksKey);
+        return 1;
+    }
+    if (linkStart > 0 || linkLength < textLength) {
+        ShowErrorAlertByKey(kCopiesLinkAndTextKey);
+        return 1;
+    }
+    if (link.ruleName[0] != 0) {
+        ShowErrorAlertByKey(kCopiesRuleKey);
+        return 1;
+    }
+    MakePMStringFromPString(*linkName, link.linkName, false);
+    linkName->SetTranslatable(false);
+    int32_t number = 0;
+    PStringToNum(link.key, &number);
+    *sequence = std::max(number, 1);
+    return 0;
+}
+
+void GetStoredDuplicationChoice(const MergePrefsRecord& prefs, int32_t* count, PMString* linkName)
+{
+    linkName->Clear();
+    const int32_t source = prefs.duplicationSource.Get();
+    if (source <= 0) {
+        *count = 1;
+    } else if (source == 1) {
+        *count = std::max(prefs.duplicationCopies.Get(), 1);
+    } else {
+        *count = 0;
+        const char* name = prefs.duplicationLinkName;
+        *linkName = PMString(std::string_view(name, strnlen(name, sizeof prefs.duplicationLinkName)));
+        linkName->SetTranslatable(false);
+    }
+}
+
 int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkName, int32_t sequence,
                            const LinkNumberReader& reader, bool duplicationByList)
 {
@@ -83,29 +187,27 @@ int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkN
                         method == kMergeMethodStackSubset;
     if (method != kMergeMethodStepBy && !stacks) return kInvalidMergeMethod;
     const RunRecordRange& run = GetRunRecordRange();
-    int64_t step = GetMergeRunState().recordsPerStep;
+    const int32_t step = GetMergeRunState().recordsPerStep;
     if (step < 1) return kInvalidRecordRange;
-    const int64_t first = run.first;
-    int64_t last = run.last;
-    int64_t offset = int64_t{sequence} - 1;  // the set's record of the sequence number
-    if (stacks) {
-        // One set per stack: the stacks follow the first record, as the run's last stack does.
-        const int64_t stackCount = (last + step - first) / step;
-        last = first - 1 + stackCount;
-        offset = stackCount * (int64_t{sequence} - 1);
-        step = 1;
-    }
+    // The record sets as the run will make them, and the record each set's sequence number is merged with.
+    MergeRangeBlock sets;
+    int32_t setCount = 0;
+    const int32_t recordsToRun = std::max(GetMergeRunState().range.RecordsToRun, run.last);
+    if (ComputeMergeRange(method, run.first, run.last, recordsToRun, step, &sets, &setCount) != 0)
+        return kInvalidRecordRange;
     std::vector<int32_t>& list = GetMergeRunState().copiesPerPageSet;
     list.clear();
     if (copies <= 0 && (linkName.IsEmpty() || !reader)) return 1;
     bool reported = false;
-    for (int64_t i = first - 1; i < last; i += step) {
+    for (int64_t set = 0; set < setCount; ++set) {
         if (list.size() >= static_cast<size_t>(kMaxRunListLength)) return kRunListTooLong;
+        // Method 1 steps over the records by the step; the stack methods take one set per unit.
+        const int64_t i = int64_t{run.first} - 1 + (stacks ? set : set * step);
         if (copies > 0) {
             list.push_back(Capped(copies, Number(copies), static_cast<int32_t>(i), reported));
             continue;
         }
-        const int32_t position = static_cast<int32_t>(i + offset);
+        const int32_t position = RecordPositionOfSlotIn(sets, static_cast<int32_t>(i), sequence);
         int32_t number = 0;
         bool missing = false;
         if (reader(position, &number, &missing) != 0 || number <= 0) {

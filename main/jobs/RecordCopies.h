@@ -12,7 +12,10 @@
 #include <functional>
 
 #include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
 #include "main/foundation/LabelSortOrder.h"
+
+struct MergePrefsRecord;
 
 constexpr int32_t kMaxRecordCopies = 10000;
 constexpr int32_t kMaxRunListLength = 10000000;
@@ -20,6 +23,9 @@ constexpr int32_t kMaxRunListLength = 10000000;
 // Messages.
 constexpr const char* kDuplicationAndCopiesFrameKey = "0x1B9C00kORVSRecordDuplicationAndCopiesControlFrameErrorKey";
 constexpr const char* kCopiesInvalidNumberKey = "0x1B9E00kORVSControlFrameCopiesInvalidNumberErrorKey";
+constexpr const char* kCopiesMultipleLinksKey = "0x1B9E00kORVSControlFrameCopiesMultipleVariableLinksErrorKey";
+constexpr const char* kCopiesLinkAndTextKey = "0x1B9E00kORVSControlFrameCopiesBothLinkAndStaticTextError";
+constexpr const char* kCopiesRuleKey = "0x1B9E00kORVSControlFrameCopiesRuleErrorKey";
 constexpr const char* kCopiesInvalidDataKey = "0x1B9E00kORVSControlFrameCopiesInvalidDataErrorKey";
 constexpr const char* kDuplicationInvalidDataKey = "0x1B9E00kORVSRecordDuplicationInvalidDataErrorKey";
 // ^0 the link name (or the count's source), ^1 the record number, ^2 the cap.
@@ -40,9 +46,22 @@ constexpr int16_t kLabelSortEmptySheet = -6026;
 // (GetLinkValueAsNumber of the link passes, with the result code kLinkValueNoData as missing).
 using LinkNumberReader = std::function<int16_t(int32_t position, int32_t* number, bool* missing)>;
 
+// The copies a control frame gives: its text as a whole number above 0 (*copies), or, when its story is one
+// variable link and nothing else, that link (*linkName, and its sequence number, the link's key, in *sequence)
+// whose value in each record set gives the copies (*copies 0). Answers 0; 1 for a null frame and, after its
+// alert, for a text that is no such number, two or more links, a link beside other text, or a link with a rule.
+int16_t ReadControlFrameCopies(const UIDRef& frame, int32_t* copies, PMString* linkName, int32_t* sequence);
+
+// The record duplication the preferences hold (the record duplication dialog's last choice): *count 1 for none,
+// the fixed number for a fixed number, 0 with *linkName for a variable link.
+void GetStoredDuplicationChoice(const MergePrefsRecord& prefs, int32_t* count, PMString* linkName);
+
 // Appends one count per record set of the run to the copies list (emptied first): the given copies, or with
-// copies of 0 or less the link's value in the record of sequence number `sequence` of each set. Method 1 steps
-// over the run's records by the records-per-step value; the stack methods take one set per stack. Answers 0;
+// copies of 0 or less the link's value in the record of sequence number `sequence` of each set. The sets are
+// those the run builds (ComputeMergeRange): method 1 steps over the run's records by the records-per-step value;
+// the stack methods take one set per unit of the run, a stack for methods 3 and 5 and a record of the range for
+// method 4, and a set's record of the sequence number is the one the run merges there (RecordPositionOfSlot,
+// over the run's RecordsToRun). Answers 0;
 // 1 for an empty link name or no reader, and when a value is missing or not a positive number (its alert named
 // the link and the record; the copies list is then left as far as it got); kInvalidMergeMethod for a method
 // that is not one of the four, kInvalidRecordRange for a step below 1.

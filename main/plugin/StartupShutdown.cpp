@@ -30,6 +30,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/plugin/EngineGlobalsSetup.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/MergeRunDialogHooks.h"
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/WorkingFolders.h"
 #include "main/document/FontBoxEps.h"
@@ -103,6 +104,7 @@ void RunEngineStartup()
     InstallDataSourceChoiceHooks();
     // The job queue's starts run through the plug-in's merge run.
     InstallLumenfieldMergeRun();
+    InstallMergeRunDialogs();
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
@@ -156,6 +158,7 @@ void RunEngineShutdown()
     status = FreeMergeLists(status);
     status = EndAssetCollection(status);
     (void)status;
+    UninstallMergeRunDialogs();
     UninstallLumenfieldMergeRun();
     UnregisterDataTagTaggedTextAttributes();
     ReleaseEngineGlobals();

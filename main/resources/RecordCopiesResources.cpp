@@ -21,7 +21,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9E00kORVSRecordDuplicationInvalidDataErrorKey",
      "The variable link ^0 gives no positive number of duplicates in record ^1."},
     {"enUS", "0x1B9E00kORVSRecordCopiesCappedKey",
-     "The number of copies from ^0 in record ^1 is more than ^2; ^2 copies are made of each such record."},
+     "The number of copies from ^0 in record ^1 is more than ^2; that many copies are made of each such record."},
     {"enUS", "0x1B9E00kORVSRunRecordListTooLongKey",
      "The copies or labels of this run would make more records than a run can hold. Choose fewer records or "
      "copies."},

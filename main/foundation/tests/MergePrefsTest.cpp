@@ -110,7 +110,7 @@ constexpr NumberDefault kNumberDefaults[] = {
     {26108, 1, 0}, {27144, 4, 0}, {27148, 4, 0}, {27152, 4, 0}, {27156, 1, 0}, {27348, 1, 0},
     {27412, 4, 0}, {27416, 1, '0'}, {27420, 4, 1}, {27424, 4, 1}, {27428, 4, 0}, {27432, 2, 1}, {27434, 2, 0},
     {27436, 2, 0}, {27438, 1, 0},
-    {27444, 4, 0}, {27448, 4, 1}, {27452, 1, 0}, {27707, 1, 0}, {27708, 4, 1}, {27712, 1, 0},
+    {27440, 1, 0}, {27444, 4, 0}, {27448, 4, 1}, {27452, 1, 0}, {27706, 1, 0}, {27707, 1, 0}, {27708, 4, 1}, {27712, 1, 0},
     {28736, 4, 0}, {28740, 4, 4}, {28744, 1, 0}, {29768, 4, 0}, {29772, 4, 1}, {29776, 1, 0},
     {30800, 4, 0}, {30804, 4, 1}, {30808, 1, 0}, {31832, 4, 0}, {31836, 1, 0}, {31840, 4, 0}, {31844, 4, 0},
 };
@@ -204,7 +204,7 @@ TEST_F(MergePrefsTest, RestoreDefaultsKeepsTheDriverTableAndTheStartUpSwitches)
     for (size_t offset = 23852; offset < 23856; ++offset) EXPECT_EQ(bytes[offset], 0x33) << offset;
     for (size_t offset = 23860; offset < 23860 + 840; ++offset) ASSERT_EQ(bytes[offset], 0x33) << offset;
     // Ranges without a default are kept too.
-    for (size_t offset : {37u, 3362u, 5000u, 24700u, 27460u}) EXPECT_EQ(bytes[offset], 0x33) << offset;
+    for (size_t offset : {37u, 3362u, 5000u, 24700u, 27441u}) EXPECT_EQ(bytes[offset], 0x33) << offset;
     // Defaulted fields are rewritten.
     EXPECT_TRUE(IsMergePrefsRecordCurrent(record));
     EXPECT_EQ(bytes[3124], 1);

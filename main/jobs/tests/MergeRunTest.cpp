@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <string>
@@ -39,6 +41,16 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RecordCopies.h"
+#include "main/document/ControlBoxes.h"
+#include "main/dialogs/LabelSortDialog.h"
+#include "main/plugin/MergeRunDialogHooks.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PluginDialogs.h"
+#include "common/foundation/WorkingFolders.h"
+#include "host/base/FileUtils.h"
+#include "host/om/HostIDs.h"
+#include "host/om/shell/PlugInShell.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
 namespace {
@@ -181,6 +193,8 @@ TEST_F(MergeRunArithmeticTest, FixedCopiesGiveOneCountPerPageSetTheRunBuilds)
         {kMergeMethodStepBy, 3, 7, 2},
         {kMergeMethodCutAndStack, 1, 10, 4},
         {kMergeMethodStackSubset, 3, 8, 2},
+        {kMergeMethodStackRange, 1, 3, 2},
+        {kMergeMethodStackRange, 2, 7, 4},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.method * 100 + c.first);
@@ -189,6 +203,7 @@ TEST_F(MergeRunArithmeticTest, FixedCopiesGiveOneCountPerPageSetTheRunBuilds)
         range.Reset();
         range.first = c.first;
         range.last = c.last;
+        GetMergeRunState().range.RecordsToRun = 10;
         GetMergeRunState().recordsPerStep = c.perStep;
         ASSERT_EQ(ExpandRecordCopies(c.method, 2, PMString(""), 1, LinkNumberReader{}, false), 0);
         EXPECT_EQ(GetMergeRunState().copiesPerPageSet, std::vector<int32_t>(static_cast<size_t>(placed.sets), 2));
@@ -253,9 +268,9 @@ protected:
         return p;
     }
 
-    // The current definition "Mailing" over the records (CR LF, comma separated) of Key,Name, with its link
-    // "Name".
-    void UseData(const std::string& records)
+    // The current definition "Mailing" over the records (CR LF, comma separated) of Key,Name (and the further
+    // fields), with a link of each field but Key, named after it.
+    void UseData(const std::string& records, const std::vector<std::string>& further = {})
     {
         RecordDefinitionNode* node = nullptr;
         ASSERT_EQ(NewRecordDefinitionInSet(fSet, Pv("Mailing").data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
@@ -264,6 +279,8 @@ protected:
         definition->fileType = kFileTypeComma;
         ASSERT_TRUE(InsertFieldName(definition, 1, Pv("Key").data()));
         ASSERT_TRUE(InsertFieldName(definition, 2, Pv("Name").data()));
+        for (size_t f = 0; f < further.size(); ++f)
+            ASSERT_TRUE(InsertFieldName(definition, static_cast<int16_t>(3 + f), Pv(further[f]).data()));
         Put(definition->keyField, "Key");
         const std::string path = WriteFileIn(TempFolder(), "records.csv", records);
         const std::string index = IndexFolder() + "/Mailing";
@@ -273,16 +290,21 @@ protected:
         const int16_t made = SetCurrentRecordDefinition(Pv("Mailing").data());
         ASSERT_TRUE(made == 0 || made == static_cast<int16_t>(kRulesCompanionAbsent)) << made;
         bool outOfMemory = false;
-        ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, Pv("Name").data(), &outOfMemory);
-        ASSERT_NE(link, nullptr);
-        Put(link->field, "Name");
+        std::vector<std::string> linked{"Name"};
+        linked.insert(linked.end(), further.begin(), further.end());
+        for (const std::string& name : linked) {
+            ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, Pv(name).data(), &outOfMemory);
+            ASSERT_NE(link, nullptr);
+            Put(link->field, name);
+        }
     }
 
     // A text frame at the top of page 0 running a story of the pieces; each link piece carries a data tag.
-    UIDRef AddStory(const std::vector<Piece>& pieces, double top = 10)
+    UIDRef AddStory(const std::vector<Piece>& pieces, double top = 10, UIDRef* frameOut = nullptr)
     {
         DocumentBuilder& b = Builder();
         const UIDRef frame = b.Frame(b.Page(0), {10, top, 300, top + 40}, IGraphicFrameData::FrameType::kTextFrame);
+        if (frameOut) *frameOut = frame;
         std::string text;
         for (const Piece& piece : pieces) text += piece.text;
         UIDRef story;
@@ -611,4 +633,288 @@ TEST_F(MergeRunTest, LabelSortReordersTheRunsRecordsWithoutLosingOne)
     }
 }
 
+
+// ---- Copies, duplication and the run's dialogs
+
+// Makes the frame a control box of the kind (item data 'rozG', the kind in native order).
+void MakeControlBox(const UIDRef& frame, int32_t kind)
+{
+    Ptr data = MemNewPtr(sizeof kind);
+    std::memcpy(data, &kind, sizeof kind);
+    ASSERT_EQ(WriteItemFrameTagDataEntry(frame, kControlBoxKey, data, sizeof kind, 0), 1);
+}
+
+// Starts a run of the type over first-last as a start request would (no merge dialog), straight through the
+// run's RunMergeJob; answers its status.
+int16_t StartRun(int32_t type, int32_t first, int32_t last, bool showDialog = false)
+{
+    GetMergePrefs().mergeSetting23364.Set(type);
+    GetMergeJobQueueState().flags.runConfirmed = 1;
+    GetRunRecordRange().first = first;
+    GetRunRecordRange().last = last;
+    MergeRun run;
+    return run.RunMergeJob(0, showDialog, nullptr, true);
+}
+
+// Records with a count field: K1 Anna 2, K2 Bo 5, K3 Cy 1.
+constexpr const char* kCounted = "K1,Anna,2\r\nK2,Bo,5\r\nK3,Cy,1\r\n";
+
+TEST_F(MergeRunTest, AnOutputRunTakesItsCopiesFromTheControlFrame)
+{
+    struct Case {
+        const char* why;
+        std::vector<Piece> frame;          // the copies control frame's story
+        const char* alert;                 // the alert that refuses it, or null
+        std::vector<int32_t> copies;       // one per record set of records 1-3
+    };
+    const Case kCases[] = {
+        {"a fixed number", {{"3"}}, nullptr, {3, 3, 3}},
+        {"the count of each record", {{"<<Copies>>", "Copies", "1"}}, nullptr, {2, 5, 1}},
+        {"a letter after the digits", {{"3x"}}, "whole number and nothing else", {}},
+        {"no number at all", {{""}}, "whole number and nothing else", {}},
+        {"a link beside text", {{"<<Copies>>", "Copies", "1"}, {" copies"}}, "a variable link or a number", {}},
+        {"two links", {{"<<Copies>>", "Copies", "1"}, {"<<Name>>", "Name", "1"}}, "only one variable link", {}},
+    };
+    UseData(kCounted, {"Copies"});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fBuilder.reset();  // a new front document for each case
+        AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+        UIDRef frame;
+        AddStory(c.frame, 100, &frame);
+        MakeControlBox(frame, kCopiesControlBox);
+        if (c.alert) UI().ExpectAlert(c.alert, 1);
+        EXPECT_EQ(StartRun(kMergeResultOutputRun, 1, 3), 0);
+        EXPECT_EQ(GetRunPhase(), c.alert ? kRunIdle : kRunPrepared);
+        EXPECT_EQ(GetMergeRunJobState().copiesControlFrame, frame);
+        if (!c.alert) {
+            EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.copies);
+        }
+        GetMergeRunState().runPhase = kRunIdle;
+        GetEngineGlobals().engineStatus = 0;
+        CloseAllDataSources(0);
+    }
+}
+
+TEST_F(MergeRunTest, DuplicationAndACopiesControlFrameExcludeEachOther)
+{
+    UseData(kCounted, {"Copies"});
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    UIDRef frame;
+    AddStory({{"2"}}, 100, &frame);
+    MakeControlBox(frame, kCopiesControlBox);
+    GetMergePrefs().recordDuplicationOn = 1;
+    UI().ExpectAlert("cannot be used together", 1);
+    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_TRUE(IsMergeIdle());
+}
+
+TEST_F(MergeRunTest, DuplicationRepeatsTheRunsRecordsAsThePreferencesSay)
+{
+    struct Case {
+        const char* why;
+        int32_t type;
+        int32_t source, fixed;   // the stored choice: 0 none, 1 the fixed number, 2 the link "Copies"
+        RecordList list;         // the run's list afterwards (0-based records)
+        std::vector<int32_t> copies;
+    };
+    const Case kCases[] = {
+        {"none", kMergeResultBuildDocument, 0, 4, {}, {}},
+        {"a fixed number", kMergeResultBuildDocument, 1, 2, {0, 0, 1, 1, 2, 2}, {}},
+        {"the count of each record", kMergeResultBuildDocument, 2, 1, {0, 0, 1, 1, 1, 1, 1, 2}, {}},
+        // One record a set in an output run: the driver repeats them, as copies of each set.
+        {"an output run hands the counts to the driver", kMergeResultOutputRun, 2, 1, {}, {2, 5, 1}},
+        {"an output run with a fixed number", kMergeResultOutputRun, 1, 3, {}, {3, 3, 3}},
+    };
+    UseData(kCounted, {"Copies"});
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        MergePrefsRecord& prefs = GetMergePrefs();
+        prefs.recordDuplicationOn = 1;
+        prefs.duplicationSource.Set(c.source);
+        prefs.duplicationCopies.Set(c.fixed);
+        std::strcpy(prefs.duplicationLinkName, "Copies");
+        EXPECT_EQ(StartRun(c.type, 1, 3), 0);
+        EXPECT_EQ(GetRunPhase(), kRunPrepared);
+        EXPECT_EQ(GetRunRecordRange().list, c.list);
+        EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.copies);
+        if (!c.list.empty()) {
+            EXPECT_EQ(GetRunRecordRange().last, static_cast<int32_t>(c.list.size()));
+        }
+        GetMergeRunState().runPhase = kRunIdle;
+        CloseAllDataSources(0);
+    }
+}
+
+TEST_F(MergeRunTest, DuplicatedRecordsAreBuiltTickByTick)
+{
+    UseData(kCounted, {"Copies"});
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.recordDuplicationOn = 1;
+    prefs.duplicationSource.Set(2);
+    std::strcpy(prefs.duplicationLinkName, "Copies");
+    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-3");
+    EXPECT_EQ(phases.back(), kRunIdle);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_EQ(PageCount(), 8) << "2 + 5 + 1 page sets";
+    const std::string texts = StoryTexts();
+    size_t bos = 0;
+    for (size_t at = texts.find("To Bo"); at != std::string::npos; at = texts.find("To Bo", at + 1)) ++bos;
+    EXPECT_EQ(bos, 5u) << texts;
+}
+
+TEST_F(MergeRunTest, DuplicationCountsFromTheDataAreCappedPerRecordAndReported)
+{
+    UseData("K1,Anna,2\r\nK2,Bo,20000\r\nK3,Cy,x\r\n", {"Copies"});
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.recordDuplicationOn = 1;
+    prefs.duplicationSource.Set(2);
+    std::strcpy(prefs.duplicationLinkName, "Copies");
+
+    UI().ExpectAlert("more than 10000", 1);
+    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    const RecordList& list = GetRunRecordRange().list;
+    EXPECT_EQ(list.size(), static_cast<size_t>(2 + kMaxRecordCopies));
+    EXPECT_EQ(std::count(list.begin(), list.end(), 1), kMaxRecordCopies);
+    ASSERT_EQ(UI().Alerts().size(), 1u);
+    EXPECT_NE(UI().Alerts()[0].text.find("record 2"), std::string::npos) << UI().Alerts()[0].text;
+    GetMergeRunState().runPhase = kRunIdle;
+    CloseAllDataSources(0);
+
+    // A count that is no number refuses the run and names the record.
+    UI().ExpectAlert("more than 10000", 1);
+    UI().ExpectAlert("no positive number of duplicates in record 3", 1);
+    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_TRUE(IsMergeIdle());
+}
+
+TEST_F(MergeRunTest, ACancelledDialogEndsTheStartWithNoRun)
+{
+    struct Case {
+        const char* why;
+        std::function<void(MergePrefsRecord&)> turnOn;
+        std::function<void(MergeRunDialogs&, bool)> install;  // the dialog, answering the flag
+    };
+    const Case kCases[] = {
+        {"label sort", [](MergePrefsRecord& p) { p.jobSetting27436.Set(1); },
+         [](MergeRunDialogs& d, bool ok) { d.labelSortDialog = [ok] { return ok; }; }},
+        {"record duplication", [](MergePrefsRecord& p) { p.recordDuplicationOn = 1; },
+         [](MergeRunDialogs& d, bool ok) { d.duplicationDialog = [ok](int32_t*, PMString*) { return ok; }; }},
+        {"verify data file", [](MergePrefsRecord& p) { p.switch9425 = 1; },
+         [](MergeRunDialogs& d, bool ok) { d.verifyDataFileDialog = [ok](bool*) { return ok; }; }},
+    };
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    const MergePrefsRecord prefs = GetMergePrefs();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefs() = prefs;
+        c.turnOn(GetMergePrefs());
+        MergeRunDialogs& dialogs = GetMergeRunJobState().dialogs;
+        // Cancelled: status 0 and no run.
+        dialogs = MergeRunDialogs{};
+        c.install(dialogs, false);
+        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
+        EXPECT_TRUE(IsMergeIdle());
+        CloseAllDataSources(0);
+        // A start without dialogs does not ask: the run is prepared.
+        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, false), 0);
+        EXPECT_EQ(GetRunPhase(), kRunPrepared);
+        GetMergeRunState().runPhase = kRunIdle;
+        CloseAllDataSources(0);
+        // Confirmed: the run is prepared.
+        dialogs = MergeRunDialogs{};
+        c.install(dialogs, true);
+        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
+        EXPECT_EQ(GetRunPhase(), kRunPrepared);
+        GetMergeRunState().runPhase = kRunIdle;
+        CloseAllDataSources(0);
+    }
+    GetMergeRunJobState().dialogs = MergeRunDialogs{};
+}
+
+TEST_F(MergeRunTest, TheInstalledDialogsOpenThroughTheHostWhenTheStartAsksForThem)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    GetMergePrefs().jobSetting27436.Set(1);
+    InstallMergeRunDialogs();
+    // Cancelling the label sort dialog ends the start without a run.
+    UI().ExpectDialog(kLabelSortDialogRsrc, DialogScript().PressCancel());
+    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
+    EXPECT_TRUE(IsMergeIdle());
+    UI().ExpectAllAnswered();
+    CloseAllDataSources(0);
+    // Without the show-dialog flag (the queue, scripts) nothing is opened and the run is prepared.
+    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, false), 0);
+    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    GetMergeRunState().runPhase = kRunIdle;
+    UninstallMergeRunDialogs();
+}
+
+TEST_F(MergeRunTest, TwoCopiesBoxesEndTheStart)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    for (double top : {100.0, 160.0}) {
+        UIDRef frame;
+        AddStory({{"2"}}, top, &frame);
+        MakeControlBox(frame, kCopiesControlBox);
+    }
+    UI().ExpectAlert("more than one", 1);
+    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_TRUE(IsMergeIdle());
+}
+
+
+// A stand-in for the host's panel that a run hides while it works.
+constexpr int32_t kHiddenPanelRsrc = 9041;
+const ViewResource kRunTestViews[] = {
+    {.number = kHiddenPanelRsrc, .kind = ViewKind::kPalettePanel,
+     .root = {.widgetClass = kPalettePanelWidgetBoss, .widgetID = kMergeHiddenHostPanelWidgetID, .frame = {0, 0, 200, 100},
+              .text = "Pages", .translatable = false}},
+};
+const PlugInResources kRunTestResources{.pluginID = kLumenfieldPluginID, .views = kRunTestViews};
+
+}  // namespace
+
+REGISTER_RESOURCE_FRAGMENT(MergeRunTest, kRunTestResources)
+
+namespace {
+
+TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilItEnds)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    const std::filesystem::path session =
+        std::filesystem::path(FileUtils::GetAppFolder().GetPath()) / "Scripts" / kMakerFolderName / "Session";
+    std::filesystem::create_directories(session);
+    WriteFileIn(session.string(), "start.jsx", "// a start-of-run script");
+    ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);
+    ASSERT_NE(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0);
+
+    MergeRun run;
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    // Without the scripting plug-in the script cannot run: it is reported and the run goes on.
+    UI().ExpectAlert("[start.jsx]", 1);
+    EXPECT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunRunning);
+    EXPECT_EQ(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0) << "hidden while the run works";
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    EXPECT_NE(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0) << "shown again";
+
+    // A panel that was hidden stays hidden.
+    ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    UI().ExpectAlert("[start.jsx]", 1);
+    EXPECT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    EXPECT_EQ(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0);
+}
 }  // namespace

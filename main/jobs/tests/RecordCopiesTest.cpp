@@ -134,10 +134,15 @@ TEST_F(RecordCopiesTest, CopiesGiveOneCountPerRecordSet)
         {"cut and stack: one per stack", 3, 1, 10, 4, 0, 1, {{0, 1}, {1, 2}, {2, 3}}, {1, 2, 3}, {0, 1, 2}},
         {"cut and stack, second sequence number", 3, 1, 10, 4, 0, 2, {{3, 1}, {4, 2}, {5, 3}}, {1, 2, 3}, {3, 4, 5}},
         {"stack subset from record 3: one per stack", 5, 3, 12, 4, 7, 1, {}, {7, 7, 7}, {}},
+        // Stack range builds one set per record of the range; the stacks are as high as the data (here 6
+        // records by 2: 3), so sequence number 2 of the set at position p is the record p + 3.
+        {"stack range: one per record of the range", 4, 1, 3, 2, 2, 1, {}, {2, 2, 2}, {}},
+        {"stack range, second sequence number", 4, 1, 3, 2, 0, 2, {{3, 1}, {4, 2}, {5, 3}}, {1, 2, 3}, {3, 4, 5}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         Run(c.first, c.last);
+        if (c.method == kMergeMethodStackRange) GetMergeRunState().range.RecordsToRun = 6;
         GetMergeRunState().recordsPerStep = c.step;
         std::vector<int32_t> asked;
         EXPECT_EQ(ExpandRecordCopies(c.method, c.copies, PMString("Copies"), c.sequence, Values(c.values, &asked), false), 0);
