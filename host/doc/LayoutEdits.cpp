@@ -92,6 +92,40 @@ UID SwatchAcross(IDataBase* fromDB, UID swatch, IDataBase* toDB)
     return LayoutEdits::NewSwatch(toDB, source->GetName(), source->GetKind(), source->GetSpace(), source->GetValues());
 }
 
+// A copy of the object and everything under it, from its database into the parent's (the same one or another),
+// under the parent at the index; the copies stand for no master item. Copies are made top-down: each copy is
+// added under the copy of its parent, in child order. With copies, each object copied and its copy are appended.
+UID CopyTreeBetween(const UIDRef& source, const UIDRef& parent, int32_t index, std::vector<std::pair<UID, UID>>* copies)
+{
+    auto* fromDB = static_cast<Database*>(source.GetDataBase());
+    auto* toDB = static_cast<Database*>(parent.GetDataBase());
+    const UID top = toDB->NewUID(fromDB->GetClass(source.GetUID()));
+    if (top == kInvalidUID) return kInvalidUID;
+    CopyImplementations(*fromDB, source.GetUID(), *toDB, top);
+    if (copies) copies->emplace_back(source.GetUID(), top);
+    InterfacePtr<IHierarchy> parentHierarchy(parent, IID_IHIERARCHY);
+    parentHierarchy->AddChild(top, index);
+    InterfacePtr<IMasterOverride> overrideData(toDB, top, IID_IMASTEROVERRIDE);
+    if (overrideData) overrideData->SetMasterItemUID(kInvalidUID);
+    std::vector<std::pair<UID, UID>> pending{{source.GetUID(), top}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        InterfacePtr<IHierarchy> fromHierarchy(fromDB, from, IID_IHIERARCHY);
+        InterfacePtr<IHierarchy> toHierarchy(toDB, to, IID_IHIERARCHY);
+        if (!fromHierarchy || !toHierarchy) continue;
+        for (const UID child : fromHierarchy->GetChildren()) {
+            const UID copy = toDB->NewUID(fromDB->GetClass(child));
+            if (copy == kInvalidUID) continue;
+            CopyImplementations(*fromDB, child, *toDB, copy);
+            if (copies) copies->emplace_back(child, copy);
+            toHierarchy->AddChild(copy);
+            pending.emplace_back(child, copy);
+        }
+    }
+    return top;
+}
+
 }  // namespace
 
 namespace LayoutEdits {
@@ -328,65 +362,20 @@ void DeleteTree(const UIDRef& object)
 
 UID CopyTree(const UIDRef& source, const UIDRef& parent, int32_t index, std::vector<std::pair<UID, UID>>* copies)
 {
-    auto* db = static_cast<Database*>(source.GetDataBase());
-    // Copies are made top-down: each copy is added under the copy of its parent, in child order.
-    const UID top = db->NewUID(db->GetClass(source.GetUID()));
-    if (top == kInvalidUID) return kInvalidUID;
-    CopyImplementations(*db, source.GetUID(), top);
-    if (copies) copies->emplace_back(source.GetUID(), top);
-    InterfacePtr<IHierarchy> parentHierarchy(parent, IID_IHIERARCHY);
-    parentHierarchy->AddChild(top, index);
-    InterfacePtr<IMasterOverride> overrideData(db, top, IID_IMASTEROVERRIDE);
-    if (overrideData) overrideData->SetMasterItemUID(kInvalidUID);
-    std::vector<std::pair<UID, UID>> pending{{source.GetUID(), top}};
-    while (!pending.empty()) {
-        const auto [from, to] = pending.back();
-        pending.pop_back();
-        InterfacePtr<IHierarchy> fromHierarchy(db, from, IID_IHIERARCHY);
-        InterfacePtr<IHierarchy> toHierarchy(db, to, IID_IHIERARCHY);
-        if (!fromHierarchy || !toHierarchy) continue;
-        for (const UID child : fromHierarchy->GetChildren()) {
-            const UID copy = db->NewUID(db->GetClass(child));
-            if (copy == kInvalidUID) continue;
-            CopyImplementations(*db, child, copy);
-            if (copies) copies->emplace_back(child, copy);
-            toHierarchy->AddChild(copy);
-            pending.emplace_back(child, copy);
-        }
-    }
-    return top;
+    return CopyTreeBetween(source, parent, index, copies);
 }
 
 UID CopyTreeAcross(const UIDRef& source, const UIDRef& parent, int32_t index)
 {
-    if (source.GetDataBase() == parent.GetDataBase()) return CopyTree(source, parent, index);
-    auto* fromDB = static_cast<Database*>(source.GetDataBase());
-    auto* toDB = static_cast<Database*>(parent.GetDataBase());
-    if (!fromDB || !toDB || !fromDB->IsValidUID(source.GetUID())) return kInvalidUID;
-    InterfacePtr<IHierarchy> parentHierarchy(parent, IID_IHIERARCHY);
-    if (!parentHierarchy) return kInvalidUID;
-    const UID top = toDB->NewUID(fromDB->GetClass(source.GetUID()));
-    if (top == kInvalidUID) return kInvalidUID;
-    std::vector<std::pair<UID, UID>> copied{{source.GetUID(), top}};
-    CopyImplementations(*fromDB, source.GetUID(), *toDB, top);
-    parentHierarchy->AddChild(top, index);
-    for (size_t next = 0; next < copied.size(); ++next) {
-        const auto [from, to] = copied[next];
-        InterfacePtr<IHierarchy> fromHierarchy(fromDB, from, IID_IHIERARCHY);
-        InterfacePtr<IHierarchy> toHierarchy(toDB, to, IID_IHIERARCHY);
-        if (!fromHierarchy || !toHierarchy) continue;
-        for (const UID child : fromHierarchy->GetChildren()) {
-            const UID copy = toDB->NewUID(fromDB->GetClass(child));
-            if (copy == kInvalidUID) continue;
-            CopyImplementations(*fromDB, child, *toDB, copy);
-            toHierarchy->AddChild(copy);
-            copied.emplace_back(child, copy);
-        }
-    }
-    // What the copies refer to outside their tree: swatches by name, never a master item of the other document.
+    IDataBase* fromDB = source.GetDataBase();
+    IDataBase* toDB = parent.GetDataBase();
+    if (!fromDB || !toDB || !fromDB->IsValidUID(source.GetUID()) || !InterfacePtr<IHierarchy>(parent, IID_IHIERARCHY))
+        return kInvalidUID;
+    if (fromDB == toDB) return CopyTree(source, parent, index);
+    std::vector<std::pair<UID, UID>> copied;
+    const UID top = CopyTreeBetween(source, parent, index, &copied);
+    // What the copies refer to outside their tree: the target's swatches of the same names.
     for (const auto& [from, to] : copied) {
-        InterfacePtr<IMasterOverride> overrideData(toDB, to, IID_IMASTEROVERRIDE);
-        if (overrideData) overrideData->SetMasterItemUID(kInvalidUID);
         InterfacePtr<IGraphicAttributes> attributes(toDB, to, IID_IGRAPHICATTRIBUTES);
         if (!attributes) continue;
         attributes->SetFillSwatch(SwatchAcross(fromDB, attributes->GetFillSwatch(), toDB));
