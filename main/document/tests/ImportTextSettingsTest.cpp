@@ -19,10 +19,17 @@ namespace {
 
 class ImportTextSettingsTest : public MainDocumentTest {
 protected:
-    InterfacePtr<ITextImportSettings> SessionOptions()
+    // The session's import options, set as the user left them.
+    InterfacePtr<ITextImportSettings> SessionOptions(bool quotes, bool removeFormatting)
     {
         InterfacePtr<IWorkspace> workspace(GetHost().GetSession()->QueryWorkspace());
-        return InterfacePtr<ITextImportSettings>(workspace, IID_ITEXTIMPORTSETTINGS);
+        InterfacePtr<ITextImportSettings> options(workspace, IID_ITEXTIMPORTSETTINGS);
+        EXPECT_TRUE(options);
+        if (options) {
+            options->SetUseTypographersQuotes(quotes);
+            options->SetRemoveTextFormatting(removeFormatting);
+        }
+        return options;
     }
     static void SetDocumentQuotes(const DocumentBuilder& b, bool on)
     {
@@ -61,10 +68,8 @@ TEST_F(ImportTextSettingsTest, TheImportFollowsTheDocumentAndTheSessionKeepsItsO
         SCOPED_TRACE(c.why);
         DocumentBuilder b;
         SetDocumentQuotes(b, c.documentQuotes);
-        InterfacePtr<ITextImportSettings> session(SessionOptions());
+        InterfacePtr<ITextImportSettings> session(SessionOptions(c.sessionQuotes, c.sessionRemoveFormatting));
         ASSERT_TRUE(session);
-        session->SetUseTypographersQuotes(c.sessionQuotes);
-        session->SetRemoveTextFormatting(c.sessionRemoveFormatting);
 
         UIDRef story;
         ASSERT_EQ(Import(b, c.bytes, c.kind, story), 0);
@@ -87,10 +92,8 @@ TEST_F(ImportTextSettingsTest, TheSessionOptionsAreBackAfterAFailedImport)
 {
     DocumentBuilder b;
     SetDocumentQuotes(b, true);
-    InterfacePtr<ITextImportSettings> session(SessionOptions());
+    InterfacePtr<ITextImportSettings> session(SessionOptions(false, true));
     ASSERT_TRUE(session);
-    session->SetUseTypographersQuotes(false);
-    session->SetRemoveTextFormatting(true);
     const size_t storiesBefore = TextUtils::GetStories(b.DB()).size();
 
     // A tag that is never closed: the filter takes the bytes, then cannot read them.
@@ -107,10 +110,8 @@ TEST_F(ImportTextSettingsTest, SaveAndRestoreAreAPair)
 {
     DocumentBuilder b;
     SetDocumentQuotes(b, true);
-    InterfacePtr<ITextImportSettings> session(SessionOptions());
+    InterfacePtr<ITextImportSettings> session(SessionOptions(false, true));
     ASSERT_TRUE(session);
-    session->SetUseTypographersQuotes(false);
-    session->SetRemoveTextFormatting(true);
 
     // Restore without a save changes nothing.
     RestoreImportTextSettings();
