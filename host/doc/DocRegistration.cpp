@@ -1,5 +1,6 @@
 #include "host/doc/DocRegistration.h"
 
+#include "host/doc/Clipboard.h"
 #include "host/om/HostIDs.h"
 #include "host/om/ObjectModel.h"
 
@@ -59,6 +60,7 @@ void RegisterDocClasses(ObjectModel& model)
     RegisterPageCommands(model);
     RegisterLayerCommands(model);
     RegisterSelectionImplementations(model);
+    RegisterClipboard(model);
 
     const PluginID host = kHostPluginID;
     model.AddClass(host, kDocBoss, ClassID(), kDocInterfaces);

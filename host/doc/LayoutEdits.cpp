@@ -14,6 +14,7 @@
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/ISpread.h"
+#include "host/doc/ISwatch.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/TransformUtils.h"
@@ -58,21 +59,71 @@ void LayoutColumns(const UIDRef& holder)
                     PMMatrix::Translation(bounds.left + i * (width + gutter), bounds.top));
 }
 
-void CopyImplementations(const Database& db, UID from, UID to)
+// Copies the persistent data of one object into another of the same class, in the same database or another.
+void CopyImplementations(const Database& fromDB, UID from, const Database& toDB, UID to)
 {
-    const ObjectModel& model = db.GetObjectModel();
-    for (const ImplementationID implementation : db.PersistentImplementations(db.GetClass(from))) {
+    const ObjectModel& model = fromDB.GetObjectModel();
+    for (const ImplementationID implementation : fromDB.PersistentImplementations(fromDB.GetClass(from))) {
         if (implementation == kHierarchyImpl) continue;
-        IPMUnknown* source = db.ImplementationObject(from, implementation, false);
+        IPMUnknown* source = fromDB.ImplementationObject(from, implementation, false);
         const ImplementationRegistration* registration = model.FindRegistration(implementation);
         if (!source || !registration || !registration->readWrite) continue;
         MemoryStreamWrite out;
         registration->readWrite(source, &out, implementation);
         MemoryStreamRead in(out.GetBytes());
-        IPMUnknown* target = db.ImplementationObject(to, implementation);
+        IPMUnknown* target = toDB.ImplementationObject(to, implementation);
         if (target) registration->readWrite(target, &in, implementation);
     }
-    if (const auto* opaque = db.GetOpaqueData(from)) const_cast<Database&>(db).SetOpaqueData(to, *opaque);
+    if (const auto* opaque = fromDB.GetOpaqueData(from)) const_cast<Database&>(toDB).SetOpaqueData(to, *opaque);
+}
+
+void CopyImplementations(const Database& db, UID from, UID to) { CopyImplementations(db, from, db, to); }
+
+// The swatch of the target database that stands for a swatch of the source: the one of the same name, made
+// (with the source's kind and values) when the target has none.
+UID SwatchAcross(IDataBase* fromDB, UID swatch, IDataBase* toDB)
+{
+    InterfacePtr<ISwatch> source(fromDB, swatch, IID_ISWATCH);
+    if (!source) return kInvalidUID;
+    InterfacePtr<ISwatchList> swatches(toDB, toDB->GetRootUID(), IID_ISWATCHLIST);
+    if (!swatches) return kInvalidUID;
+    const UID found = swatches->FindByName(source->GetName());
+    if (found != kInvalidUID) return found;
+    return LayoutEdits::NewSwatch(toDB, source->GetName(), source->GetKind(), source->GetSpace(), source->GetValues());
+}
+
+// A copy of the object and everything under it, from its database into the parent's (the same one or another),
+// under the parent at the index; the copies stand for no master item. Copies are made top-down: each copy is
+// added under the copy of its parent, in child order. With copies, each object copied and its copy are appended.
+UID CopyTreeBetween(const UIDRef& source, const UIDRef& parent, int32_t index, std::vector<std::pair<UID, UID>>* copies)
+{
+    auto* fromDB = static_cast<Database*>(source.GetDataBase());
+    auto* toDB = static_cast<Database*>(parent.GetDataBase());
+    const UID top = toDB->NewUID(fromDB->GetClass(source.GetUID()));
+    if (top == kInvalidUID) return kInvalidUID;
+    CopyImplementations(*fromDB, source.GetUID(), *toDB, top);
+    if (copies) copies->emplace_back(source.GetUID(), top);
+    InterfacePtr<IHierarchy> parentHierarchy(parent, IID_IHIERARCHY);
+    parentHierarchy->AddChild(top, index);
+    InterfacePtr<IMasterOverride> overrideData(toDB, top, IID_IMASTEROVERRIDE);
+    if (overrideData) overrideData->SetMasterItemUID(kInvalidUID);
+    std::vector<std::pair<UID, UID>> pending{{source.GetUID(), top}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        InterfacePtr<IHierarchy> fromHierarchy(fromDB, from, IID_IHIERARCHY);
+        InterfacePtr<IHierarchy> toHierarchy(toDB, to, IID_IHIERARCHY);
+        if (!fromHierarchy || !toHierarchy) continue;
+        for (const UID child : fromHierarchy->GetChildren()) {
+            const UID copy = toDB->NewUID(fromDB->GetClass(child));
+            if (copy == kInvalidUID) continue;
+            CopyImplementations(*fromDB, child, *toDB, copy);
+            if (copies) copies->emplace_back(child, copy);
+            toHierarchy->AddChild(copy);
+            pending.emplace_back(child, copy);
+        }
+    }
+    return top;
 }
 
 }  // namespace
@@ -323,31 +374,24 @@ void DeleteTree(const UIDRef& object)
 
 UID CopyTree(const UIDRef& source, const UIDRef& parent, int32_t index, std::vector<std::pair<UID, UID>>* copies)
 {
-    auto* db = static_cast<Database*>(source.GetDataBase());
-    // Copies are made top-down: each copy is added under the copy of its parent, in child order.
-    const UID top = db->NewUID(db->GetClass(source.GetUID()));
-    if (top == kInvalidUID) return kInvalidUID;
-    CopyImplementations(*db, source.GetUID(), top);
-    if (copies) copies->emplace_back(source.GetUID(), top);
-    InterfacePtr<IHierarchy> parentHierarchy(parent, IID_IHIERARCHY);
-    parentHierarchy->AddChild(top, index);
-    InterfacePtr<IMasterOverride> overrideData(db, top, IID_IMASTEROVERRIDE);
-    if (overrideData) overrideData->SetMasterItemUID(kInvalidUID);
-    std::vector<std::pair<UID, UID>> pending{{source.GetUID(), top}};
-    while (!pending.empty()) {
-        const auto [from, to] = pending.back();
-        pending.pop_back();
-        InterfacePtr<IHierarchy> fromHierarchy(db, from, IID_IHIERARCHY);
-        InterfacePtr<IHierarchy> toHierarchy(db, to, IID_IHIERARCHY);
-        if (!fromHierarchy || !toHierarchy) continue;
-        for (const UID child : fromHierarchy->GetChildren()) {
-            const UID copy = db->NewUID(db->GetClass(child));
-            if (copy == kInvalidUID) continue;
-            CopyImplementations(*db, child, copy);
-            if (copies) copies->emplace_back(child, copy);
-            toHierarchy->AddChild(copy);
-            pending.emplace_back(child, copy);
-        }
+    return CopyTreeBetween(source, parent, index, copies);
+}
+
+UID CopyTreeAcross(const UIDRef& source, const UIDRef& parent, int32_t index)
+{
+    IDataBase* fromDB = source.GetDataBase();
+    IDataBase* toDB = parent.GetDataBase();
+    if (!fromDB || !toDB || !fromDB->IsValidUID(source.GetUID()) || !InterfacePtr<IHierarchy>(parent, IID_IHIERARCHY))
+        return kInvalidUID;
+    if (fromDB == toDB) return CopyTree(source, parent, index);
+    std::vector<std::pair<UID, UID>> copied;
+    const UID top = CopyTreeBetween(source, parent, index, &copied);
+    // What the copies refer to outside their tree: the target's swatches of the same names.
+    for (const auto& [from, to] : copied) {
+        InterfacePtr<IGraphicAttributes> attributes(toDB, to, IID_IGRAPHICATTRIBUTES);
+        if (!attributes) continue;
+        attributes->SetFillSwatch(SwatchAcross(fromDB, attributes->GetFillSwatch(), toDB));
+        attributes->SetStrokeSwatch(SwatchAcross(fromDB, attributes->GetStrokeSwatch(), toDB));
     }
     return top;
 }

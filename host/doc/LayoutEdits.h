@@ -68,6 +68,11 @@ void DeleteTree(const UIDRef& object);
 // copies, each object copied and its copy are appended to it.
 UID CopyTree(const UIDRef& source, const UIDRef& parent, int32_t index = -1,
              std::vector<std::pair<UID, UID>>* copies = nullptr);
+// The same from one document's database into another's (into the same database it is CopyTree): the copies
+// keep their data (plug-in data included), refer to the target's swatches of the same names (made there when
+// missing) and to no master item. What lies outside the tree, such as the story a text frame shows, is not
+// copied. kInvalidUID when nothing could be copied.
+UID CopyTreeAcross(const UIDRef& source, const UIDRef& parent, int32_t index = -1);
 // A copy of one object with its persistent data (its hierarchy left empty) under a new UID of its class;
 // kInvalidUID when none can be made.
 UID CopyObject(IDataBase* db, UID source);

@@ -355,6 +355,15 @@ constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x5756};
 constexpr ImplementationID kDuplicateSpreadCmdImpl{0x5757};
 constexpr ImplementationID kFrameFittingSettingsCmdImpl{0x5758};
 
+// The clipboard (Clipboard.h): the session's controller of the process-wide scrap, and the paste command that
+// puts a copy of the scrap's items into a target.
+constexpr InterfaceID IID_ICLIPBOARDCONTROLLER{0x7514};
+constexpr InterfaceID IID_IPASTECMDDATA{0xF01};
+constexpr ClassID kPasteCmdBoss{0xF07};
+constexpr ImplementationID kClipboardControllerImpl{0x5760};
+constexpr ImplementationID kPasteCmdImpl{0x5761};
+constexpr ImplementationID kPasteCmdDataImpl{0x5762};
+
 // Text: stories, styles and their commands.
 constexpr InterfaceID IID_ITEXTMODEL{0x5800};        // a story: its text, attribute strands and frames
 constexpr InterfaceID IID_ITEXTSTYLE{0x5801};        // a paragraph or character style
@@ -420,6 +429,15 @@ constexpr ImplementationID kImportServiceProviderImpl{0x5844};  // answers kImpo
 constexpr ImplementationID kTextImportProviderImpl{0x5845};
 constexpr ImplementationID kTaggedTextImportProviderImpl{0x5846};
 constexpr ImplementationID kRTFImportProviderImpl{0x5847};
+// The options of the text import filters, kept on the session workspace, and the document's text preferences on
+// its workspace (TextImportSettings.h).
+constexpr InterfaceID IID_ITEXTIMPORTSETTINGS{35338};
+constexpr InterfaceID IID_ITEXTPREFERENCES{580};
+constexpr ImplementationID kTextImportSettingsImpl{0x5880};
+constexpr ImplementationID kTextPreferencesImpl{0x5881};
+// Page items: how an item anchored in text is placed (IAnchoredObjectSettings.h).
+constexpr InterfaceID IID_IANCHOREDOBJECTSETTINGS{0x23B};
+constexpr ImplementationID kAnchoredObjectSettingsImpl{0x5882};
 
 // Document signals: a service provider that answers these service IDs has its boss's responder (IResponder)
 // called for each document event. A responder to a "before" signal cancels the operation by setting the global

@@ -11,6 +11,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextImportSettings.h"
 #include "host/text/TextStrand.h"
 #include "host/text/TextUtils.h"
 
@@ -385,6 +386,7 @@ ErrorCode ImportPlainText(const UIDRef& document, std::string_view bytes, UIDRef
         if (decoded[i] == '\r' && i + 1 < decoded.size() && decoded[i + 1] == '\n') continue;
         text.push_back(decoded[i] == '\n' ? kTextChar_CR : decoded[i]);
     }
+    if (TextImportSettings::Current().useTypographersQuotes) TextImportSettings::ApplyTypographersQuotes(text);
     const ErrorCode result = TextCmdUtils::NewStory(document, PMString(text), story);
     if (result != kSuccess && error) *error = "the text could not be put into the document";
     return result;
@@ -403,6 +405,18 @@ ErrorCode Import(const UIDRef& document, std::string_view bytes, UIDRef* story, 
 
 ErrorCode ImportParsed(const UIDRef& document, Parsed parsed, UIDRef* story, std::string* error)
 {
+    // The session's import options: quotes change one character for one, so the runs stay where they are.
+    const TextImportSettings::Options options = TextImportSettings::Current();
+    if (options.useTypographersQuotes) TextImportSettings::ApplyTypographersQuotes(parsed.text);
+    if (options.removeTextFormatting) {
+        const auto length = static_cast<int32_t>(parsed.text.size());
+        parsed.characterRuns.clear();
+        parsed.paragraphRuns.clear();
+        if (length > 0) {
+            parsed.characterRuns.push_back({0, length, {}});
+            parsed.paragraphRuns.push_back({0, length, {}});
+        }
+    }
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     StyleCache styles;
     ErrorCode result = kSuccess;

@@ -65,11 +65,13 @@ bool Parse(std::string_view bytes, Parsed& out, std::string& error);
 // lacks are made. kInvalidCommandDataError with the message for bytes that cannot be read.
 ErrorCode Import(const UIDRef& document, std::string_view bytes, UIDRef* story, std::string* error = nullptr);
 // A new story of the document from text and runs that were read already (by this reader or another of the
-// same form), in one undo step.
+// same form), in one undo step. The session's import options apply (TextImportSettings.h): typographer's
+// quotes, and the removal of every formatting and attribute.
 ErrorCode ImportParsed(const UIDRef& document, Parsed parsed, UIDRef* story, std::string* error = nullptr);
 
 // A new story of the document from plain text: UTF-16 or UTF-8 after a byte-order mark, UTF-8 when the bytes
-// are valid UTF-8, Windows-1252 otherwise; every line end (CR LF, LF, CR) ends a paragraph.
+// are valid UTF-8, Windows-1252 otherwise; every line end (CR LF, LF, CR) ends a paragraph. The session's
+// typographer's quotes option applies.
 ErrorCode ImportPlainText(const UIDRef& document, std::string_view bytes, UIDRef* story, std::string* error = nullptr);
 // The text of bytes by their byte-order mark or Tagged Text header (Windows-1252 when neither says otherwise).
 bool DecodeBytes(std::string_view bytes, std::u16string& text, std::string& error);

@@ -9,10 +9,12 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/LayoutEdits.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/IAnchoredObjectSettings.h"
 #include "host/text/ITextModel.h"
 #include "host/om/HostIDs.h"
 #include "host/om/ObjectModel.h"
 #include "host/text/TextComposer.h"
+#include "host/text/TextImportSettings.h"
 #include "host/text/ImportProviders.h"
 #include "host/text/TextUtils.h"
 
@@ -103,6 +105,8 @@ void RegisterTextClasses(ObjectModel& model)
     model.AddClass(kHostPluginID, kTextStoryBoss, ClassID(), kStoryInterfaces);
     model.AddClass(kHostPluginID, kTextStyleBoss, ClassID(), kStyleInterfaces);
     ImportProviders::RegisterImportProviders(model);
+    TextImportSettings::RegisterTextImportSettings(model);
+    RegisterAnchoredObjectSettings(model);
     LayoutEdits::SetCopiedItemsHook(&CopyStoriesOfCopiedFrames);
     SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });
     SetDocumentDumpSection("text-composition",

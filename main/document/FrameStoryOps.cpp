@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "host/doc/Clipboard.h"
 #include "host/doc/CmdUtils.h"
+#include "host/doc/Command.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMultiColumnTextFrame.h"
@@ -18,6 +22,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 #include "host/ui/IActionComponent.h"
+#include "main/document/PlacedContentLinks.h"
+#include "main/foundation/TextAndPathHelpers.h"
 
 namespace {
 constexpr ErrorCode kNotDone = 1;
@@ -183,4 +189,69 @@ ErrorCode ConvertItemRectCoordinates(int32_t kind, const UIDRef& item, PMRect& r
     if (top) *top = rect.top;
     if (bottom) *bottom = rect.bottom;
     return kSuccess;
+}
+
+namespace {
+constexpr const char* kPasteClipboardSequenceKey = "0x1B9B00kORVSPasteClipboardSequenceStringKey";
+}  // namespace
+
+void AlignPastedContent(const UIDRef& target)
+{
+    IDataBase* db = target.GetDataBase();
+    if (!db || !db->IsValidUID(target.GetUID())) return;
+    const ClassID targetClass = db->GetClass(target.GetUID());
+    InterfacePtr<IHierarchy> hierarchy(target, IID_IHIERARCHY);
+    if (!hierarchy) return;
+    UID content = kInvalidUID, frame = kInvalidUID;
+    if (targetClass == kSplineItemBoss) {
+        if (hierarchy->GetChildCount() == 0) return;
+        content = hierarchy->GetChildUID(0);
+        frame = target.GetUID();
+    } else if (targetClass == kPlacedContentBoss) {
+        content = target.GetUID();
+        frame = hierarchy->GetParentUID();
+    } else {
+        return;
+    }
+    InterfacePtr<IGeometry> contentGeometry(db, content, IID_IGEOMETRY);
+    InterfacePtr<IGeometry> frameGeometry(db, frame, IID_IGEOMETRY);
+    InterfacePtr<IGraphicFrameData> frameData(db, frame, IID_IGRAPHICFRAMEDATA);
+    if (!contentGeometry || !frameGeometry || !frameData) return;
+    // The content's bounds in the frame's coordinates, moved so that their top-left corner is the frame's.
+    const PMMatrix toFrame = contentGeometry->GetInnerToParentMatrix();
+    const PMRect bounds = toFrame.TransformBounds(contentGeometry->GetInnerBounds());
+    const PMRect frameBounds = frameGeometry->GetInnerBounds();
+    const double dx = frameBounds.left - bounds.left, dy = frameBounds.top - bounds.top;
+    if (dx != 0 || dy != 0) contentGeometry->SetInnerToParentMatrix(toFrame.Then(PMMatrix::Translation(dx, dy)));
+    // A path that received content holds it as a graphic frame.
+    frameData->SetFrameType(IGraphicFrameData::FrameType::kGraphicFrame);
+}
+
+ErrorCode PasteClipboardIntoItem(const UIDRef& target)
+{
+    InterfacePtr<IClipboardController> clipboard(ClipboardUtils::QueryClipboard());
+    if (!clipboard || !clipboard->CanPaste()) return kNotDone;
+    if (const ErrorCode prepared = clipboard->PrepareForPaste(); prepared != kSuccess) return prepared;
+    if (clipboard->GetFlavor() != ScrapFlavor::kPageItemFlavor || !clipboard->IsScrapReady()) return kSuccess;
+    const UIDList root = clipboard->GetScrapRoot();
+    if (!CanPasteItemIntoFrame(target, root) || root.IsEmpty()) return kSuccess;
+
+    PMString name(kPasteClipboardSequenceKey);
+    name.Translate();
+    ICommandSequence* sequence = BeginStepCommandSequence(name, 1);
+    ErrorCode result = kNotDone;
+    InterfacePtr<ICommand> paste(CmdUtils::CreateCommand(kPasteCmdBoss));
+    InterfacePtr<IPasteCmdData> data(paste, IID_IPASTECMDDATA);
+    if (paste && data) {
+        data->scrapRoot = root;
+        data->target = target;
+        data->offset = PMPoint{0, 0};
+        data->pasteOffset = clipboard->GetPasteOffset();
+        data->scrapText = clipboard->GetScrapText();
+        paste->SetItemList(UIDList(target));
+        result = CmdUtils::ProcessCommand(paste);
+    }
+    AlignPastedContent(target);
+    EndCommandSequenceIfAny(sequence);
+    return result;
 }

@@ -42,3 +42,13 @@ int32_t GetPasteboardSideName(const UIDRef& item, PMString* name);
 // laid out, answers 1.
 ErrorCode ConvertItemRectCoordinates(int32_t kind, const UIDRef& item, PMRect& rect, PMRect* out, double* left,
                                      double* right, double* top, double* bottom);
+
+// Pastes the clipboard's page item into the frame as its content, in one undo step named "Paste Into": answers
+// the paste command's result; 1 when there is no clipboard or nothing to paste, or the clipboard's own error when
+// its data cannot be made ready; 0 with nothing pasted when the scrap holds no page item, is not whole, or the
+// frame cannot take it (CanPasteItemIntoFrame). The pasted content is aligned (AlignPastedContent).
+ErrorCode PasteClipboardIntoItem(const UIDRef& target);
+// For a frame (its first child is the content) or for placed content (its parent is the frame): moves the
+// content so that its top-left corner lies at the frame's, and makes the frame a graphic frame. Other items are
+// left as they are.
+void AlignPastedContent(const UIDRef& target);

@@ -6,11 +6,14 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IGeometry.h"
+#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/IAnchoredObjectSettings.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStyle.h"
 #include "host/text/ImportProviders.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextImportSettings.h"
 #include "host/text/TextUtils.h"
 #include "main/document/DocumentQueries.h"
 #include "main/foundation/EngineGlobals.h"
@@ -212,6 +215,16 @@ ErrorCode AnchorItemAtTextPosition(const UIDRef& story, int32_t& position, const
     return TextCmdUtils::AnchorItem(story, position, item.GetUID());
 }
 
+int32_t CopyAnchoredObjectSettings(const UIDRef& newItem, const IAnchoredObjectSettings* replaced)
+{
+    if (!replaced || !newItem.GetDataBase() || !TextUtils::FindAnchor(newItem.GetDataBase(), newItem.GetUID(), nullptr, nullptr))
+        return 1;
+    InterfacePtr<IAnchoredObjectSettings> settings(newItem, IID_IANCHOREDOBJECTSETTINGS);
+    if (!settings) return 1;
+    replaced->CopyTo(*settings);
+    return 0;
+}
+
 PMString& GetCharacterStyleNameAt(PMString& name, ITextModel* model, int32_t& position, int32_t length)
 {
     (void)length;
@@ -304,7 +317,47 @@ int32_t ImportBytesThroughFilter(IDataBase* db, const uint8_t* bytes, int32_t co
     if (provider->CanImportThisStream(&stream) == IImportProvider::kCannotImport) return -2;
     if (stream.Seek(0, IPMStream::SeekFrom::kStart) != 0) return -1;
     UIDRef made;
-    if (provider->ImportThis(db, &stream, &made) != kSuccess || !made.IsValid()) return -1;
+    SaveImportTextSettings(db);
+    db->BeginTransaction();
+    const ErrorCode imported = provider->ImportThis(db, &stream, &made);
+    db->EndTransaction();
+    RestoreImportTextSettings();
+    if (imported != kSuccess || !made.IsValid()) return -1;
     story = made;
     return 0;
+}
+
+namespace {
+
+InterfacePtr<ITextImportSettings> QuerySessionImportSettings()
+{
+    ISession* session = GetExecutionContextSession();
+    if (!session) return InterfacePtr<ITextImportSettings>();
+    InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+    return InterfacePtr<ITextImportSettings>(workspace, IID_ITEXTIMPORTSETTINGS);
+}
+
+}  // namespace
+
+void SaveImportTextSettings(IDataBase* document)
+{
+    InterfacePtr<ITextImportSettings> settings(QuerySessionImportSettings());
+    if (!settings) return;
+    EngineGlobals& globals = GetEngineGlobals();
+    globals.savedImportQuotes = settings->GetUseTypographersQuotes();
+    globals.savedImportRemoveFormatting = settings->GetRemoveTextFormatting();
+    globals.savedImportSettings = true;
+    settings->SetUseTypographersQuotes(TextImportSettings::DocumentUsesTypographersQuotes(document));
+    settings->SetRemoveTextFormatting(false);
+}
+
+void RestoreImportTextSettings()
+{
+    EngineGlobals& globals = GetEngineGlobals();
+    if (!globals.savedImportSettings) return;
+    globals.savedImportSettings = false;
+    InterfacePtr<ITextImportSettings> settings(QuerySessionImportSettings());
+    if (!settings) return;
+    settings->SetUseTypographersQuotes(globals.savedImportQuotes);
+    settings->SetRemoveTextFormatting(globals.savedImportRemoveFormatting);
 }

@@ -12,6 +12,7 @@
 #include "host/doc/UIDRef.h"
 #include "host/text/TextAttributes.h"
 
+class IAnchoredObjectSettings;
 class ITextModel;
 
 ErrorCode ApplyTextAttributesToRange(ITextModel* model, int32_t start, int32_t length, const AttributeList& attributes);
@@ -45,6 +46,11 @@ ErrorCode CopyStoryTextIntoRange(int32_t& copied, int32_t& start, int32_t length
 // Anchors a page item at the position (the position stays); 1 when the story has no text or the item no
 // geometry.
 ErrorCode AnchorItemAtTextPosition(const UIDRef& story, int32_t& position, const UIDRef& item);
+// Gives the new item the anchoring of the item it replaces (its settings as replaced holds them): 0 copied; 1
+// when the new item is anchored in no story (it has no anchor to hold the settings) or either side has none.
+// With AnchorItemAtTextPosition and a delete of the old item, this replaces an anchored item by another at the
+// same text position with the same anchoring.
+int32_t CopyAnchoredObjectSettings(const UIDRef& newItem, const IAnchoredObjectSettings* replaced);
 // The name of the character (paragraph) style in effect at the position; empty when none is applied.
 PMString& GetCharacterStyleNameAt(PMString& name, ITextModel* model, int32_t& position, int32_t length);
 PMString& GetParagraphStyleNameAt(PMString& name, ITextModel* model, int32_t& position, int32_t length);
@@ -61,7 +67,13 @@ enum : int32_t { kImportFilterText = 0, kImportFilterTaggedText = 1, kImportFilt
 int32_t FindImportProviderIndex(const PMString& name);
 // Stores the providers' indexes for the three kinds (at start-up, when the providers are registered).
 void StoreImportFilterIndexes();
+// Keeps the session's two text-import options (typographer's quotes, removal of text formatting) and sets them
+// for an import into the document: quotes as the document's text preference says, formatting kept. Restore
+// puts the kept options back (nothing when none are kept). ImportBytesThroughFilter calls both around its import.
+void SaveImportTextSettings(IDataBase* document);
+void RestoreImportTextSettings();
 // Imports the bytes through the filter kept for the kind into a new story of the database's document, written to
 // story: 0 imported, -2 the filter refuses the bytes, -1 otherwise (no such filter, bad arguments, the import
-// failed). A kind whose index is not stored yet is looked up first.
+// failed). A kind whose index is not stored yet is looked up first. The import runs in a transaction of the
+// database with the document's import options; the session's options are back afterwards, whatever the outcome.
 int32_t ImportBytesThroughFilter(IDataBase* db, const uint8_t* bytes, int32_t count, int32_t filterKind, UIDRef& story);

@@ -35,6 +35,11 @@ struct EngineGlobals {
     Handle handles[kEngineHandleCount] = {};
     Ptr jobLogPathText = nullptr;  // the path of request 1204, zero-terminated, or none
     int32_t importFilterIndexes[kImportFilterCount] = {-1, -1, -1};
+    // The session's two text-import options, kept while a filter import runs with the document's own
+    // (SaveImportTextSettings); savedImportSettings tells whether they are kept.
+    bool savedImportSettings = false;
+    bool savedImportQuotes = false;
+    bool savedImportRemoveFormatting = false;
     std::vector<PMString> monthNames;
     // The run's flags and counters.
     uint8_t runBusy = 0;

@@ -365,6 +365,22 @@ public:
     int32_t SetItemChartTagData(const UIDRef& item, Ptr data) override { return SetEntry(item, "AQMq", data, CurrentMode()); }
     int32_t GetItemChartTagData(const UIDRef& item, Ptr* data) override { return GetEntry(item, "AQMq", data, CurrentMode()); }
     int32_t RemoveItemChartTagData(const UIDRef& item) override { return SetEntry(item, "AQMq", nullptr, CurrentMode()); }
+    int32_t ApplyItemTagAttribute(const TableCellTarget& cells, const TagLabelKey& label, const char* data) override
+    {
+        return ApplyTableCellTag(cells, label, data);
+    }
+    int32_t GetItemTagAttribute(const TableCellTarget& cells, TagLabelKey& label, Ptr* data) override
+    {
+        return GetTableCellTag(cells, label, data);
+    }
+    int32_t ApplyItemTagAttributeWithoutData(const TableCellTarget& cells, const TagLabelKey& label) override
+    {
+        return ApplyTableCellTagWithoutData(cells, label);
+    }
+    int32_t RemoveItemTagAttribute(const TableCellTarget& cells, const TagLabelKey& label) override
+    {
+        return RemoveTableCellTag(cells, label);
+    }
     int32_t SetItemActionFrameData(const UIDRef& item, Ptr data) override { return SetEntry(item, "rozP", data, kMergeProductMode); }
     int32_t GetItemActionFrameData(const UIDRef& item, Ptr* data) override
     {

@@ -16,6 +16,7 @@
 #include "host/doc/UIDRef.h"
 #include "host/om/IPMUnknown.h"
 #include "main/foundation/TagAttributes.h"
+#include "main/merge/TableCellTags.h"
 
 constexpr InterfaceID IID_IORVSDATATAGMANAGER{0x1B9C01};
 constexpr ImplementationID kORVSDataTagManagerImpl{0x1B9C05};
@@ -89,6 +90,15 @@ public:
     virtual int32_t SetItemChartTagData(const UIDRef& item, Ptr data) = 0;
     virtual int32_t GetItemChartTagData(const UIDRef& item, Ptr* data) = 0;
     virtual int32_t RemoveItemChartTagData(const UIDRef& item) = 0;
+
+    // The table tag of table cells (TableCellTags.h): the target is a table and a rectangle of its slots.
+    // ApplyItemTagAttribute puts a new tag with the labels and the data text on the cells (no data: 0, nothing
+    // done); GetItemTagAttribute reads the tag of the area's first cell; ApplyItemTagAttributeWithoutData puts a
+    // tag without data; RemoveItemTagAttribute takes the tag with these labels off the cells.
+    virtual int32_t ApplyItemTagAttribute(const TableCellTarget& cells, const TagLabelKey& label, const char* data) = 0;
+    virtual int32_t GetItemTagAttribute(const TableCellTarget& cells, TagLabelKey& label, Ptr* data) = 0;
+    virtual int32_t ApplyItemTagAttributeWithoutData(const TableCellTarget& cells, const TagLabelKey& label) = 0;
+    virtual int32_t RemoveItemTagAttribute(const TableCellTarget& cells, const TagLabelKey& label) = 0;
     virtual int32_t SetItemActionFrameData(const UIDRef& item, Ptr data) = 0;
     virtual int32_t GetItemActionFrameData(const UIDRef& item, Ptr* data) = 0;
     virtual int32_t RemoveItemActionFrameData(const UIDRef& item) = 0;

@@ -48,6 +48,7 @@ constexpr StringTableEntry kStrings[] = {
      "install that copy?"},
     {"enUS", "0x1B9E00kORVSLeftPasteboardString", "Left Pasteboard"},
     {"enUS", "0x1B9E00kORVSRightPasteboardString", "Right Pasteboard"},
+    {"enUS", "0x1B9B00kORVSPasteClipboardSequenceStringKey", "Paste Into"},
 };
 
 const PlugInResources kDocumentDataResources{.pluginID = kLumenfieldPluginID, .classes = kClasses, .addIns = kAddIns,
