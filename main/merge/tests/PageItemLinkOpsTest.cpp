@@ -13,14 +13,20 @@
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "common/bus/ModuleRequest.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/FrameCallback.h"
+#include "main/merge/KeyChangeVisitors.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/TagText.h"
@@ -184,6 +190,103 @@ TEST_F(PageItemLinkOpsTest, AKeyLongerThanALinkKeyIsCutToIt)
     const Key key(longKey);
     EXPECT_EQ(ChangeKeysInPageItem(picture, key.bytes, kChangeKeysAllLinks, nullptr), 0);
     EXPECT_EQ(FrameLink(picture), "P=" + std::string(kLinkKeyCapacity, 'k'));
+}
+
+// The scripting plug-in and the rules companion on the bus, each with the one tag a frame carries: a script tag
+// of the name given (none when empty) and a rule tag of the activity word given (none when -1), and what the
+// key change stores back.
+class TagCompanions {
+public:
+    TagCompanions() : fScripting(InterfaceID(0x12D800)), fRules(InterfaceID(0xE6306))
+    {
+        fScripting.OnSelector(kGetFrameScriptTagSelector, [this](ModuleRequestBlock& block) {
+            if (scriptName.empty()) return;
+            auto* name = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
+            CStringToPString(name, scriptName.c_str());
+            block.status = 0;
+        });
+        fScripting.OnSelector(kSetFrameScriptTagSelector, [this](ModuleRequestBlock& block) {
+            storedScriptName = Text(static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))));
+            block.status = 0;
+        });
+        fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
+            if (ruleActivity == -1) return;
+            auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset));
+            CStringToPString(tag->setText, "old");
+            tag->status = ruleActivity;
+            block.status = 0;
+        });
+        fRules.OnSelector(kSetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
+            const auto* tag = static_cast<const RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset));
+            storedSetText = Text(tag->setText);
+            block.status = ruleStoreFails ? -1 : 0;
+        });
+    }
+    std::string scriptName;
+    int32_t ruleActivity = -1;
+    bool ruleStoreFails = false;
+    std::string storedScriptName = "-";
+    std::string storedSetText = "-";
+
+private:
+    BusDouble fScripting;
+    BusDouble fRules;
+};
+
+TEST_F(PageItemLinkOpsTest, AFramesScriptAndRuleTagsTakeTheKey)
+{
+    struct Case {
+        const char* why;
+        std::string scriptName;
+        int32_t ruleActivity;
+        bool ruleStoreFails;
+        const char* storedScript;
+        const char* storedSetText;
+        int16_t engineStatus;
+    };
+    const Case kCases[] = {
+        {"a SEQ- script tag takes the key behind its prefix, which keeps its case", "seq-17", -1, false, "seq-42", "-", 0},
+        {"another script tag is left alone", "SEQX9", -1, false, "-", "-", 0},
+        {"so is one of three characters", "SEQ", -1, false, "-", "-", 0},
+        {"a rule tag that counts gets the key as its set name", "", 0, false, "-", "42", 0},
+        {"one that does not count keeps it", "", 1, false, "-", "-", 0},
+        {"a rule tag that cannot be stored again", "", 0, true, "-", "42", kRuleTagStoreFailed},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetEngineGlobals().engineStatus = 0;
+        TagCompanions companions;
+        companions.scriptName = c.scriptName;
+        companions.ruleActivity = c.ruleActivity;
+        companions.ruleStoreFails = c.ruleStoreFails;
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {0, 0, 50, 50});  // no link of its own
+        const Key key("42");
+        int32_t changed = 0;
+        EXPECT_EQ(ChangeKeysInPageItem(frame, key.bytes, kChangeKeysAllLinks, &changed), 0);
+        EXPECT_EQ(companions.storedScriptName, c.storedScript);
+        EXPECT_EQ(companions.storedSetText, c.storedSetText);
+        EXPECT_EQ(GetEngineGlobals().engineStatus, c.engineStatus);
+        EXPECT_EQ(changed, 0) << "only links are counted";
+        EXPECT_EQ(FrameLink(frame), "-") << "a frame without a link gets none";
+    }
+    GetEngineGlobals().engineStatus = 0;
+
+    // With the rules companion there, the tests of a frame's rule tag and of a group's script tags answer.
+    TagCompanions companions;
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 50, 50});
+    const UIDRef text = b.Frame(b.Page(0), {100, 0, 150, 50}, FrameType::kTextFrame);
+    const UIDRef group = b.Group({frame, text});
+    EXPECT_FALSE(HasActiveFrameRuleTag(frame));
+    companions.ruleActivity = 0;
+    EXPECT_TRUE(HasActiveFrameRuleTag(frame));
+    companions.ruleActivity = 2;
+    EXPECT_FALSE(HasActiveFrameRuleTag(frame));
+    EXPECT_FALSE(GroupHasScriptTaggedItem(group));
+    companions.scriptName = "run";
+    EXPECT_TRUE(GroupHasScriptTaggedItem(group)) << "the text frame's column is asked for";
+    EXPECT_FALSE(GroupHasScriptTaggedItem(frame)) << "not a group";
 }
 
 // The link-checking visitors' part as the check sees it: the frame visitor finds frames with a link, the story
