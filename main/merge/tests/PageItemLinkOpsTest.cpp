@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/doc/IDocFileHandler.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
@@ -17,9 +21,14 @@
 #include "common/foundation/PStringUtils.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/testing/PlaceTestFiles.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/document/MainFrameTagData.h"
+#include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
@@ -368,6 +377,41 @@ TEST_F(PageItemLinkOpsTest, VariableContentIsFoundInFramesStoriesThreadsAndMarks
     }
 }
 
+TEST_F(PageItemLinkOpsTest, AGraphicFramePlacedWithAVariablePicturesNameIsVariableContent)
+{
+    struct Case {
+        const char* why;
+        const char* file;
+        int16_t ignoreMarks;
+        int16_t want;
+    };
+    const Case kCases[] = {
+        {"begins with DDG, in either case", "dDg_chart.png", 0, 1},
+        {"the letters D, D alone are not enough", "dd.png", 0, 0},
+        {"begins with markbird", "MarkBird-7.png", 0, 1},
+        {"seven letters of it are not", "markbir.png", 0, 0},
+        {"the name counts, not the folder", "ddg/plain.png", 0, 0},
+        {"a mark, so not when marks are ignored", "ddg_chart.png", 1, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {0, 0, 100, 100});
+        const std::string path = PathOf(c.file);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        PlaceTestFiles::WritePNG(path, 10, 10);
+        PlaceFileArguments args;
+        args.database = b.DB();
+        args.file = path;
+        args.frame = frame.GetUID();
+        ASSERT_EQ(PlaceFileIntoFrame(args), kPlaceResultDone);
+        int16_t found = 0;
+        FindFrameLink frames(&found);
+        FindTextLink stories(&found);
+        EXPECT_EQ(CheckItemForVariableContent(frame, &frames, &stories, &found, c.ignoreMarks), c.want);
+    }
+}
+
 TEST_F(PageItemLinkOpsTest, ItemMarksAreReadByTheirEntries)
 {
     DocumentBuilder b;
@@ -425,6 +469,59 @@ TEST_F(PageItemLinkOpsTest, LinksArePutOnFramesAndTakenOffThroughTheFrameSuite)
     EXPECT_EQ(FrameLink(one), "-");
     EXPECT_EQ(FrameLink(two), "-");
     EXPECT_EQ(RemoveVariableLinksFromFrames(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame's link against the current record definition's link definitions.
+class FrameVariableLinkTest : public DefinitionSetTest {
+protected:
+    void TearDown() override
+    {
+        GetEngineGlobals().currentDefinitionName[0] = 0;
+        GetEngineGlobals().currentDefinition = nullptr;
+        // The document's item data are blocks of the memory service: the document goes before they are counted.
+        if (fBuilder && fBuilder->IsValid()) GetDocFileHandler()->Close(fBuilder->Document());
+        fBuilder.reset();
+        DefinitionSetTest::TearDown();
+    }
+    std::unique_ptr<DocumentBuilder> fBuilder;
+};
+
+TEST_F(FrameVariableLinkTest, TheLinkDefinitionOfAFramesLinkIsFoundInTheCurrentDefinition)
+{
+    fBuilder = std::make_unique<DocumentBuilder>();
+    DocumentBuilder& b = *fBuilder;
+    const UIDRef linked = b.Frame(b.Page(0), {0, 0, 50, 50});
+    const UIDRef unknown = b.Frame(b.Page(0), {0, 60, 50, 110});
+    const UIDRef bare = b.Frame(b.Page(0), {0, 120, 50, 170});
+    VariableLinkInfo info = MakeTextLink("Photo", "k-1");
+    ASSERT_EQ(SetFrameLinkInfo(linked, &info), 0);
+    info = MakeTextLink("Gone", "k-2");
+    ASSERT_EQ(SetFrameLinkInfo(unknown, &info), 0);
+
+    uint8_t key[256] = {};
+    ExtractionRecord* link = nullptr;
+    EXPECT_EQ(FindFrameVariableLink(linked, &link, key), 1) << "no current definition";
+    EXPECT_EQ(Text(key), "k-1") << "the key is copied all the same";
+
+    RecordDefinition* definition = NewDefinition("Current");
+    ASSERT_NE(definition, nullptr);
+    bool outOfMemory = false;
+    ExtractionRecord* photo = InsertNewExtractionRecord(fSet, definition, P("Photo").data(), &outOfMemory);
+    ASSERT_NE(photo, nullptr);
+    SetCurrentRecordDefinition(P("Current").data());
+
+    std::memset(key, 0, sizeof key);
+    EXPECT_EQ(FindFrameVariableLink(linked, &link, key), 0);
+    EXPECT_EQ(link, photo);
+    EXPECT_EQ(Text(key), "k-1");
+    EXPECT_EQ(FindFrameVariableLink(linked, nullptr, nullptr), 0) << "both outputs may be left out";
+    EXPECT_EQ(FindFrameVariableLink(unknown, &link, key), 1) << "no such link definition";
+    EXPECT_EQ(link, nullptr);
+    EXPECT_EQ(FindFrameVariableLink(bare, &link, key), 1) << "no link";
 }
 
 }  // namespace
