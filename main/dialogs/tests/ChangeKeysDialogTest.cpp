@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/base/HostClock.h"
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
@@ -257,6 +258,16 @@ TEST_F(ChangeKeysDialogTest, TheLinksOfTheSelectedTextGetTheKey)
     EXPECT_EQ(TextLinkText(story, 15), "c=1") << "outside the selection";
     EXPECT_EQ(GetDialogGlobals().changeKeysChangedLinks, 2);
     EXPECT_EQ(GetDialogGlobals().changeKeysScope, kChangeKeysScopeText);
+    // One step of the undo history, named for merge mode; undoing it gives the links their keys back.
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    ASSERT_TRUE(processor);
+    ASSERT_FALSE(processor->GetUndoNames().empty());
+    EXPECT_EQ(processor->GetUndoNames().back().GetUTF8String(), "Change Sequence Numbers");
+    EXPECT_EQ(processor->Undo(), kSuccess);
+    EXPECT_EQ(TextLinkText(story, 0), "a=1");
+    EXPECT_EQ(TextLinkText(story, 5), "b=1");
+    EXPECT_EQ(processor->Redo(), kSuccess);
+    EXPECT_EQ(TextLinkText(story, 5), "b=T");
 
     // An insertion point in a link changes that link alone; one outside any link changes nothing.
     Selection()->SelectText(story, 15, 0);
@@ -267,6 +278,16 @@ TEST_F(ChangeKeysDialogTest, TheLinksOfTheSelectedTextGetTheKey)
     ChangeTo("V");
     EXPECT_EQ(GetDialogGlobals().changeKeysChangedLinks, 0);
     EXPECT_EQ(TextLinkText(story, 15), "c=U");
+
+    // In pricing mode the pricing links change, under the step name of that mode.
+    GetMergePrefsState().productMode = kPricingProductMode;
+    TagLinkRun(story, 8, 5, MakeTextLink("p", "1"));
+    Selection()->SelectText(story, 8, 5);
+    ChangeTo("W");
+    EXPECT_EQ(TextLinkText(story, 8), "p=W");
+    EXPECT_EQ(processor->GetUndoNames().back().GetUTF8String(), "Change Keys");
+    GetMergePrefsState().productMode = kMergeProductMode;
+    EXPECT_EQ(TextLinkText(story, 15), "c=U") << "the merge link is not the pricing mode's";
 }
 
 TEST_F(ChangeKeysDialogTest, TheLinksOfTheSelectedCellsGetTheKey)
