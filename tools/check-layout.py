@@ -24,7 +24,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 HOST_LAYERS = [["base"], ["om"], ["doc", "ui"], ["text"], ["output"], ["script"], ["root"], ["app", "testing"]]
 # The reports read the link entries that the merge passes record, and the runs drive the merge passes, so the merge
 # lies below the runs and the reports.
-MAIN_LAYERS = [["foundation"], ["datasource"], ["document"], ["merge"], ["jobs", "reports"], ["ui"], ["dialogs"],
+MAIN_LAYERS = [["foundation"], ["datasource"], ["document"], ["merge"], ["jobs", "reports", "suites"], ["ui"], ["dialogs"],
                ["plugin"], ["resources", "tools"]]
 TOP_LEVEL_SHARED = {"host", "platform", "common"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -50,7 +50,25 @@ KeywordLinkKind FindKeywordLink(const PMString& linkText)
     return kKeywordNone;
 }
 
-bool IsKeywordLinkName(const PMString& name) { return FindKeywordLink(name) != kKeywordNone; }
+namespace {
+
+// The keywords whose texts name a keyword link on a page item, in the order they are compared.
+const KeywordLinkKind kItemKeywordNames[] = {
+    kKeywordDate,           kKeywordDateLong,          kKeywordTime,
+    kKeywordDocumentName,   kKeywordPageNumber,        kKeywordPageName,
+    kKeywordRecordNumber,   kKeywordConsecutiveNumber, kKeywordPageSetPageNumber,
+    kKeywordPageSetPageCount, kKeywordJobCount,        kKeywordDay,
+    kKeywordMonth,          kKeywordMonthName,         kKeywordTimeStart,
+};
+
+}  // namespace
+
+bool IsKeywordLinkName(const PMString& name)
+{
+    for (const KeywordLinkKind kind : kItemKeywordNames)
+        if (MatchesKeywordText(name, kKeywordLinkNameKeys[kind])) return true;
+    return false;
+}
 
 bool IsKeywordVariableLink(const RecordDefinition* definition, const ExtractionRecord* link)
 {

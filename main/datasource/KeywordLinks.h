@@ -54,7 +54,10 @@ bool MatchesKeywordText(const PMString& linkText, const char* stringKey);
 // The first keyword, in testing order, whose text the link text is; kKeywordNone when it is none.
 KeywordLinkKind FindKeywordLink(const PMString& linkText);
 
-// Whether the name is the translated text of one of the keywords (whole text, letter case counts).
+// Whether the name is the translated text of one of the fifteen keywords that name a link on its own (date and
+// long date, time and start time, document and page name, page, record, consecutive and page-set numbers, page-set
+// page count, job count, day, month and month name): whole text, letter case counts. The other keywords are data
+// functions and do not make a name a keyword link.
 bool IsKeywordLinkName(const PMString& name);
 // Whether the link of the definition is a keyword link: it has no data field (its field is no field of the
 // definition) and a data function, or its name is a keyword text.

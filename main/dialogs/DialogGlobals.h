@@ -154,6 +154,15 @@ struct DialogGlobals {
     // The frame whose PDF page options the dialog shows and changes; invalid when none.
     UIDRef pdfPageDialogFrame;
 
+    // ---- Change keys (275)
+
+    int16_t* changeKeysOpenerFlag = nullptr;
+    int16_t changeKeysChanged = 0;
+    // What the selection offered when the dialog opened (ChangeKeysDialog.h).
+    int16_t changeKeysScope = 1;
+    // How many links the last OK gave the new key.
+    int32_t changeKeysChangedLinks = 0;
+
     void Reset() { *this = DialogGlobals(); }
 };
 DialogGlobals& GetDialogGlobals();

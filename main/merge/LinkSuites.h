@@ -14,8 +14,13 @@
 #include "host/text/TableGrid.h"
 
 struct VariableLinkInfo;
-// The settings of a key change (the key-rewriting visitors' parameters); the suites hand them on unread.
-struct ChangeKeysParams;
+// The settings of a key change: the new key of every link (length-prefixed) and the counter the key-change
+// visitors raise once for each link they rewrite (null: not counted). The text passed beside them is handed on
+// unread.
+struct ChangeKeysParams {
+    uint8_t key[256] = {};
+    int32_t* changed = nullptr;
+};
 
 constexpr InterfaceID IID_IORVSSUITETEXT{0x1B9B02};
 constexpr InterfaceID IID_IORVSSUITETABLE{0x1B9B03};

@@ -22,6 +22,7 @@
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/merge/DataTagManager.h"
+#include "main/merge/PageItemLinkOps.h"
 
 namespace {
 
@@ -462,4 +463,11 @@ int32_t ApplyDataTagsInTextFrame(const UIDRef& frame)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
     return ApplyDataTagsInText(story, 0, model->TotalLength() - 1);
+}
+
+int32_t ChangeKeysInTextFrame(const UIDRef& frame, const ChangeKeysParams& params)
+{
+    InterfacePtr<IGraphicFrameData> data(frame, IID_IGRAPHICFRAMEDATA);
+    if (!data || !data->IsTextFrame()) return 0;
+    return ChangeKeysInPageItem(frame, params.key, kChangeKeysAllLinks, params.changed);
 }

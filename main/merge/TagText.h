@@ -21,6 +21,7 @@
 
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
+#include "main/merge/LinkSuites.h"
 #include "main/merge/VariableLinkInfo.h"
 
 // Error codes of a tag (0: valid).
@@ -77,3 +78,6 @@ int32_t WriteLinkAsTagText(const UIDRef& story, int32_t position, int32_t length
                            int32_t* openingLength, int32_t* closingLength);
 // ApplyDataTagsInText over the story of a text frame (all but its final return); nothing for other items.
 int32_t ApplyDataTagsInTextFrame(const UIDRef& frame);
+// Gives the links of a text frame (its own link, its story's and those of the items anchored in it) the key of
+// the parameters (ChangeKeysInPageItem, every link); 0 and nothing for other items.
+int32_t ChangeKeysInTextFrame(const UIDRef& frame, const ChangeKeysParams& params);

@@ -43,6 +43,42 @@ TEST_F(KeywordLinksTest, EveryKeywordIsFoundByItsWholeTextAndNoOtherHidesIt)
     EXPECT_TRUE(IsKeywordLinkName(PMString("_Date")));
 }
 
+TEST_F(KeywordLinksTest, FifteenKeywordsNameAKeywordLinkByTheirWholeText)
+{
+    struct Case {
+        const char* name;
+        bool keyword;
+    };
+    const Case kCases[] = {
+        {"_Date", true},         {"_LongDate", true},        {"_Time", true},       {"_DocumentName", true},
+        {"_PageNumber", true},   {"_PageName", true},        {"_RecordNumber", true}, {"_ConsecutiveNumber", true},
+        {"_PageSetPageNumber", true}, {"_PageSetPageCount", true}, {"_JobCount", true}, {"_Day", true},
+        {"_Month", true},        {"_MonthName", true},       {"_StartTime", true},
+        // Keywords of the data functions are no names of keyword links.
+        {"_Year", false},        {"_LongYear", false},       {"_JobsToProcess", false}, {"_SheetCounter", false},
+        {"_DataFileName", false}, {"_PadDataLeft", false},
+        // Whole text, letter case counting.
+        {"_date", false},        {"_Date ", false},          {"_DateX", false},     {"", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsKeywordLinkName(PMString(c.name)), c.keyword);
+    }
+
+    // A link without a field of the definition but with a data function is a keyword link whatever its name;
+    // with a field, its name decides.
+    RecordDefinition definition{};
+    ExtractionRecord link{};
+    std::memcpy(link.name, P("Photo").data(), 64);
+    std::memcpy(link.dataFunctionName, P("Upper").data(), 64);
+    EXPECT_TRUE(IsKeywordVariableLink(&definition, &link));
+    link.dataFunctionName[0] = 0;
+    EXPECT_FALSE(IsKeywordVariableLink(&definition, &link));
+    std::memcpy(link.name, P("_Day").data(), 64);
+    EXPECT_TRUE(IsKeywordVariableLink(&definition, &link));
+    EXPECT_FALSE(IsKeywordVariableLink(&definition, nullptr));
+}
+
 TEST_F(KeywordLinksTest, KeywordsTranslateToTextLinkFunctionsAndBack)
 {
     struct Case {

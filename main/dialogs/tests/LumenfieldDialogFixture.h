@@ -18,6 +18,8 @@
 #include "host/base/HostSystem.h"
 #include "host/testing/BusDouble.h"
 #include "main/datasource/CompanionRequestArea.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
@@ -70,6 +72,16 @@ protected:
         UI().ExpectDialog(rsrcNumber, std::move(script));
         if (queueMore) queueMore();
         EXPECT_TRUE(RunLumenfieldDialog(rsrcNumber)) << "dialog " << rsrcNumber << " could not be made";
+    }
+    // Closes a document the test made: closing frees the item data its undo steps still hold.
+    static void CloseDocument(const UIDRef& document)
+    {
+        if (!document.IsValid()) return;
+        InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IDocFileHandler> files(application.get(), IID_IDOCFILEHANDLER);
+        if (files) {
+            EXPECT_EQ(files->Close(document), kSuccess);
+        }
     }
     // The outcome of the last run of the dialog (IDialog::Outcome), -1 when it was not shown.
     int LastOutcome(int32_t rsrcNumber) const

@@ -37,11 +37,7 @@ protected:
     void TearDown() override
     {
         // Closing the document frees the item data its undo steps still hold.
-        if (fDocument && fDocument->IsValid()) {
-            InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
-            InterfacePtr<IDocFileHandler> files(application.get(), IID_IDOCFILEHANDLER);
-            if (files) EXPECT_EQ(files->Close(fDocument->Document()), kSuccess);
-        }
+        if (fDocument && fDocument->IsValid()) CloseDocument(fDocument->Document());
         fDocument.reset();
         LumenfieldDialogTest::TearDown();
     }
