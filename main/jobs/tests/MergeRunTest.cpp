@@ -442,7 +442,7 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
     };
     const Case kCases[] = {
         {"the first record lies beyond the data", "5-6", kMergeResultBuildDocument, kRecordBeyondData, nullptr},
-        {"a job type whose parts are not here", nullptr, kMergeResultPreview, kMergeRunTypeNotAvailable,
+        {"a job type whose parts are not here", nullptr, kMergeResultProofLinks, kMergeRunTypeNotAvailable,
          "This kind of run is not installed"},
         {"an output run of a document never saved", nullptr, kMergeResultOutputRun, 0, "Save the document once"},
     };
