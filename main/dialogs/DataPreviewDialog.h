@@ -17,12 +17,12 @@
 #include "host/base/IDs.h"
 #include "host/ui/IControlView.h"
 
-constexpr ClassID kDataPreviewDialogBoss{0x1B9F60};
-constexpr ImplementationID kDataPreviewDialogControllerImpl{0x1B9F60};
-constexpr ImplementationID kDataPreviewDialogObserverImpl{0x1B9F61};
-constexpr ImplementationID kDataPreviewDlgDocWatchObserverImpl{0x1B9F62};
+constexpr ClassID kDataPreviewDialogBoss{0x1B9CF0};
+constexpr ImplementationID kDataPreviewDialogControllerImpl{0x1B9CF0};
+constexpr ImplementationID kDataPreviewDialogObserverImpl{0x1B9CF1};
+constexpr ImplementationID kDataPreviewDlgDocWatchObserverImpl{0x1B9CF2};
 // The dialog's document observer sits on the dialog's boss under an interface of its own.
-constexpr InterfaceID IID_IORVSDATAPREVIEWDOCWATCHOBSERVER{0x1B9F63};
+constexpr InterfaceID IID_IORVSDATAPREVIEWDOCWATCHOBSERVER{0x1B9CF3};
 constexpr int32_t kDataPreviewRowRsrc = 1143;
 
 constexpr WidgetID kDataPreviewDialogWidgetID{0x1B9DAC};

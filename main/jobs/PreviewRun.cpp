@@ -61,16 +61,11 @@ void TakeBackShownRecord()
     if (!names.empty() && names.back() == PreviewStepName()) (void)processor->Undo();
 }
 
+// The run's definition; outside a run the current one, when it is loaded.
 const RecordDefinition* PreviewDefinition()
 {
     const MergeRunJobState& job = GetMergeRunJobState();
-    if (job.definition) return job.definition;
-    EngineGlobals& globals = GetEngineGlobals();
-    if (globals.currentDefinition) return globals.currentDefinition;
-    RecordDefinition* definition = nullptr;
-    if (globals.currentDefinitionName[0] != 0 && FindRecordDefinition(globals.currentDefinitionName, &definition, 0) == 0)
-        return definition;
-    return nullptr;
+    return job.definition ? job.definition : GetEngineGlobals().currentDefinition;
 }
 
 PMString Text(const char* text)

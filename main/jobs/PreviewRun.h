@@ -54,14 +54,14 @@ int32_t MapPreviewRecordNumber(int32_t position, int32_t direction);
 
 // ---- The link rows of the window
 
-// One row of the preview: the link at *linkIndex of the run's record definition (the current one outside a
-// run). A non-zero status is answered at once; the outs are cleared; a negative index answers 0. A missing link
-// sets *linkIndex to -1 and answers the look-up's status. Otherwise the name; the field text: the link's field
-// number in three digits ("007"), "FNC" for a data-function link without a field (link type 0), "KWD" for any
-// other keyword link without a field, "---" for a link whose field the definition does not have; the data
-// text: a keyword or data-function link's function as shown, or its name, without a fetch; any other link's
-// value for the current record (position plus the skipped header), converted from UTF-8 or the platform
-// encoding as the data source is. With useSecondTable a definition whose import table did not load answers 262.
-// A value result of -6 sets 1 in *pageSetFlag; -3 empties the text. Answers the fetch's status.
+// One row of the preview: the link at *linkIndex of the run's record definition (outside a run the current
+// one, when it is loaded). A non-zero status is answered at once; the outs are cleared; a negative index answers
+// 0. A missing link sets *linkIndex to -1 and answers the look-up's status. Otherwise the name; the field text:
+// the link's field number in three digits ("007"), "FNC" for a data-function link without a field (link type
+// 0), "KWD" for any other keyword link without a field, "---" for a link whose field the definition does not
+// have; the data text: a keyword or data-function link's function as shown, or its name, without a fetch; any
+// other link's value for the current record (position plus the skipped header), converted from UTF-8 or the
+// platform encoding as the data source is. With useSecondTable a definition whose import table did not load
+// answers 262. A value result of -6 sets 1 in *pageSetFlag; -3 empties the text. Answers the fetch's status.
 int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldText, PMString* dataText, int16_t status,
                           int16_t* pageSetFlag, int16_t useSecondTable);

@@ -28,103 +28,52 @@
 #include "host/ui/IWindow.h"
 #include "host/ui/UserActions.h"
 #include "common/foundation/WidgetAccessors.h"
-#include "main/datasource/CurrentRecordDefinition.h"
-#include "main/datasource/DataFileIndexBuild.h"
-#include "main/datasource/DataSourceEngine.h"
-#include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
-#include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
-#include "main/foundation/ProductModes.h"
 #include "main/foundation/RecordRanges.h"
-#include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PreviewRun.h"
+#include "main/jobs/tests/MergeRunFixture.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
 namespace {
 
 constexpr const char* kFive = "K1,Anna\r\nK2,Bo\r\nK3,Cy\r\nK4,Di\r\nK5,Ed\r\n";
 
-class DataPreviewTest : public MainDocumentTest {
+class DataPreviewTest : public MergeRunFixture {
 protected:
     void SetUp() override
     {
-        MainDocumentTest::SetUp();
+        MergeRunFixture::SetUp();
         if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
         MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.useDocumentDefinition = 0;
-        prefs.verifyDefinitionAgainstData = 0;
-        prefs.firstRecordHoldsFieldNames = 0;
-        prefs.applyRulesToLinkValues = 1;
-        prefs.switch9425 = 0;
-        prefs.switch20428 = 0;
-        prefs.setting9436.Set(kMergeMethodStepBy);
         SetPrefsByte(prefs, kDataPreviewUpdateOnMoveOffset, 1);
         SetPrefsByte(prefs, kDataPreviewPrintSimulationOffset, 1);
         SetPrefsByte(prefs, kDataPreviewOversetCheckOffset, 0);
-        GetDataPreviewState().Reset();
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        ASSERT_EQ(CreateRecordDefinitionSet(Name("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
-        InstallLumenfieldMergeRun();
     }
     void TearDown() override
     {
         if (IDialog* open = GetOpenDataPreview()) open->Close();
         fWindows.clear();
-        UninstallLumenfieldMergeRun();
-        CloseAllDataSources(0);
-        ShutDownDataSourceEngine(0);
-        GetDataSourceEngineState().deletionQueue.clear();
-        GetEngineGlobals().currentDefinitionName[0] = 0;
-        GetEngineGlobals().currentDefinition = nullptr;
-        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-        MainDocumentTest::TearDown();
-    }
-
-    static std::vector<uint8_t> Name(const std::string& text)
-    {
-        std::vector<uint8_t> p(256, 0);
-        Put(p.data(), text);
-        return p;
+        MergeRunFixture::TearDown();
     }
 
     // The current definition "People" over the records (Key,Name) with a link per field and, when asked, the
-    // keyword link "Today" (a data function without a field).
-    void Define(const std::string& records, bool keyword = false)
+    // link "Today" without a field and with a data function.
+    void Define(const std::string& records, bool dataFunction = false)
     {
-        RecordDefinitionNode* node = nullptr;
-        ASSERT_EQ(NewRecordDefinitionInSet(fSet, Name("People").data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
-        RecordDefinition* definition = node->definition;
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        RecordDefinition* definition = UseRecords("People", {"Key", "Name"}, {"Key", "Name"}, records);
+        ASSERT_NE(definition, nullptr);
+        if (!dataFunction) return;
         bool outOfMemory = false;
-        for (const char* field : {"Key", "Name"}) {
-            ASSERT_TRUE(InsertFieldName(definition, field[0] == 'K' ? 1 : 2, Name(field).data()));
-            ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, Name(field).data(), &outOfMemory);
-            ASSERT_NE(link, nullptr);
-            Put(link->field, field);
-        }
-        if (keyword) {
-            ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, Name("Today").data(), &outOfMemory);
-            ASSERT_NE(link, nullptr);
-            Put(link->dataFunctionName, "Current Date");
-        }
-        Put(definition->keyField, "Key");
-        const std::string path = WriteFileIn(TempFolder(), "people.csv", records);
-        const std::string index = IndexFolder() + "/People";
-        ASSERT_EQ(CreateBlankIndexFile(index.c_str(), path.c_str(), 0), 0);
-        std::memcpy(definition->databasePath, index.data(), index.size() + 1);
-        std::memcpy(definition->databaseFullPath, path.data(), path.size() + 1);
-        const int16_t made = SetCurrentRecordDefinition(Name("People").data());
-        ASSERT_TRUE(made == 0 || made == static_cast<int16_t>(kRulesCompanionAbsent)) << made;
+        ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, Pv("Today").data(), &outOfMemory);
+        ASSERT_NE(link, nullptr);
+        Put(link->dataFunctionName, "Current Date");
     }
 
     // A text frame on page 0 whose story is "To " and the link Name of each sequence number, "/" between.
@@ -216,7 +165,6 @@ protected:
     }
     static int32_t Beeps() { return HostSystem::Get().GetBeepCount(); }
 
-    RecordDefinitionSet* fSet = nullptr;
     std::unique_ptr<DocumentBuilder> fBuilder;
     std::vector<InterfacePtr<IDialog>> fWindows;
 };

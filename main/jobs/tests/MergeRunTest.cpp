@@ -37,6 +37,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/tests/MergeRunFixture.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RecordCopies.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
@@ -209,74 +210,11 @@ struct Piece {
     std::string step;
 };
 
-class MergeRunTest : public MainDocumentTest {
+class MergeRunTest : public MergeRunFixture {
 protected:
-    void SetUp() override
-    {
-        MainDocumentTest::SetUp();
-        if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-        MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.useDocumentDefinition = 0;
-        prefs.verifyDefinitionAgainstData = 0;
-        prefs.firstRecordHoldsFieldNames = 0;
-        prefs.applyRulesToLinkValues = 1;
-        prefs.switch9425 = 0;
-        prefs.switch20428 = 0;
-        prefs.setting9436.Set(kMergeMethodStepBy);
-        MarkerStringEntry& eof = prefs.textMarkers[kMarkerEndOfFile];
-        eof.enabled = 1;
-        Put(eof.text, "[end]");
-        MarkerStringEntry& pad = prefs.textMarkers[kMarkerStackPad];
-        pad.enabled = 1;
-        Put(pad.text, "[pad]");
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        ASSERT_EQ(CreateRecordDefinitionSet(Pv("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
-        InstallLumenfieldMergeRun();
-    }
-    void TearDown() override
-    {
-        UninstallLumenfieldMergeRun();
-        CloseAllDataSources(0);
-        ShutDownDataSourceEngine(0);
-        GetDataSourceEngineState().deletionQueue.clear();
-        GetEngineGlobals().currentDefinitionName[0] = 0;
-        GetEngineGlobals().currentDefinition = nullptr;
-        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-        MainDocumentTest::TearDown();
-    }
-
-    static std::vector<uint8_t> Pv(const std::string& text)
-    {
-        std::vector<uint8_t> p(256, 0);
-        Put(p.data(), text);
-        return p;
-    }
-
     // The current definition "Mailing" over the records (CR LF, comma separated) of Key,Name, with its link
     // "Name".
-    void UseData(const std::string& records)
-    {
-        RecordDefinitionNode* node = nullptr;
-        ASSERT_EQ(NewRecordDefinitionInSet(fSet, Pv("Mailing").data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
-        RecordDefinition* definition = node->definition;
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
-        ASSERT_TRUE(InsertFieldName(definition, 1, Pv("Key").data()));
-        ASSERT_TRUE(InsertFieldName(definition, 2, Pv("Name").data()));
-        Put(definition->keyField, "Key");
-        const std::string path = WriteFileIn(TempFolder(), "records.csv", records);
-        const std::string index = IndexFolder() + "/Mailing";
-        ASSERT_EQ(CreateBlankIndexFile(index.c_str(), path.c_str(), 0), 0);
-        std::memcpy(definition->databasePath, index.data(), index.size() + 1);
-        std::memcpy(definition->databaseFullPath, path.data(), path.size() + 1);
-        const int16_t made = SetCurrentRecordDefinition(Pv("Mailing").data());
-        ASSERT_TRUE(made == 0 || made == static_cast<int16_t>(kRulesCompanionAbsent)) << made;
-        bool outOfMemory = false;
-        ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, Pv("Name").data(), &outOfMemory);
-        ASSERT_NE(link, nullptr);
-        Put(link->field, "Name");
-    }
+    void UseData(const std::string& records) { ASSERT_NE(UseRecords("Mailing", {"Key", "Name"}, {"Name"}, records), nullptr); }
 
     // A text frame at the top of page 0 running a story of the pieces; each link piece carries a data tag.
     UIDRef AddStory(const std::vector<Piece>& pieces, double top = 10)
@@ -341,7 +279,6 @@ protected:
         return phases;
     }
 
-    RecordDefinitionSet* fSet = nullptr;
     std::unique_ptr<DocumentBuilder> fBuilder;
 };
 
