@@ -35,6 +35,7 @@
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PreviewRun.h"
+#include "main/jobs/RunParameters.h"
 #include "main/reports/OversetReport.h"
 #include "main/ui/ZOTListBoxHelper.h"
 
@@ -46,6 +47,14 @@ ZOTListBoxHelper Rows(IPMUnknown* owner)
 }
 
 PMString Translated(const char* key) { return TranslateKey(key); }
+
+// The data's record number of a run's record number, searching in the direction past records the run's list
+// leaves out.
+int32_t RecordNumberShown(int32_t number, int32_t step)
+{
+    StepRecordThroughFilter(&number, step, 0);
+    return number;
+}
 
 PMString Untranslated(PMString text)
 {
@@ -199,14 +208,14 @@ public:
         IPanelControlData* panel = GetPanel();
         const MergeRunState& run = GetMergeRunState();
         const MergeRangeBlock& range = run.range;
-        SetFieldText(panel, kDataPreviewRecordNumberWidgetID, Untranslated(NumberText(MapPreviewRecordNumber(range.Position, 1))));
+        SetFieldText(panel, kDataPreviewRecordNumberWidgetID, Untranslated(NumberText(RecordNumberShown(range.Position + 1, 1))));
 
         PMString description = Translated("0x1B9D00kORVSDataPreviewCurrentRecordNumberFieldKey2");
         description.Append(std::string_view(" "));
         if (!GetRunRecordRange().list.empty()) {
             description.Append(Translated("0x1B9E00kORVSDataPreviewRecordRangeStringKey"));
         } else {
-            description.Append(NumberText(MapPreviewRecordNumber(range.RangeTo - 1, -1)));
+            description.Append(NumberText(RecordNumberShown(range.RangeTo, -1)));
         }
         int32_t mode = 0;
         GetMergeMode(&mode);
@@ -257,8 +266,8 @@ public:
         int32_t perPass = 1;
         GetRecordsPerPass(&perPass);
         EnableWidget(panel, kDataPreviewGoToWidgetID, live ? 1 : 0);
-        EnableWidget(panel, kDataPreviewBackPassWidgetID, live && CanStepPreviewRecord(-perPass) ? 1 : 0);
-        EnableWidget(panel, kDataPreviewForwardPassWidgetID, live && CanStepPreviewRecord(perPass) ? 1 : 0);
+        EnableWidget(panel, kDataPreviewBackPassWidgetID, live && CanMoveRecordPositionBack(perPass) ? 1 : 0);
+        EnableWidget(panel, kDataPreviewForwardPassWidgetID, live && CanMoveRecordPosition(perPass) ? 1 : 0);
         const bool numberField = live && GetRunRecordRange().list.empty();
         EnableWidget(panel, kDataPreviewRecordNumberWidgetID, numberField ? 1 : 0);
         if (numberField) SelectWidgetText(panel, kDataPreviewRecordNumberWidgetID, 0, 32767);
@@ -290,7 +299,7 @@ public:
             int32_t number = 0;
             if (!ParseWholeNumber(GetFieldText(panel, kDataPreviewRecordNumberWidgetID), INT32_MIN, INT32_MAX, &number)) {
                 SetFieldText(panel, kDataPreviewRecordNumberWidgetID,
-                             Untranslated(NumberText(MapPreviewRecordNumber(GetMergeRunState().range.Position, 1))));
+                             Untranslated(NumberText(RecordNumberShown(GetMergeRunState().range.Position + 1, 1))));
                 Beep();
                 return;
             }
@@ -305,7 +314,7 @@ public:
             if (button == kDataPreviewBackRecordWidgetID) delta = -1;
             if (button == kDataPreviewForwardRecordWidgetID) delta = 1;
             if (button == kDataPreviewForwardPassWidgetID) delta = perPass;
-            moved = StepPreviewRecord(delta);
+            moved = MoveRecordPosition(delta);
         }
         if (!moved) {
             Beep();

@@ -147,30 +147,18 @@ int16_t ResetRecordRangePosition()
     return MergePreviewRecord(0);
 }
 
-bool CanStepPreviewRecord(int32_t delta)
+void StepRecordThroughFilter(int32_t* number, int32_t step, int16_t exact)
 {
-    const MergeRangeBlock& range = GetMergeRunState().range;
-    const int64_t to = int64_t{range.Position} + delta;
-    return to >= int64_t{range.RangeFrom} - 1 && to < range.RangeTo;
-}
-
-int16_t StepPreviewRecord(int32_t delta)
-{
-    if (!CanStepPreviewRecord(delta)) return 0;
-    GetMergeRunState().range.Position += delta;
-    return 1;
-}
-
-int32_t MapPreviewRecordNumber(int32_t position, int32_t direction)
-{
+    if (!number) return;
     const RecordList& list = GetRunRecordRange().list;
-    if (list.empty()) return position + 1;
-    const int32_t step = direction < 0 ? -1 : 1;
-    for (int32_t at = position; at >= 0 && at < static_cast<int32_t>(list.size()); at += step) {
-        const int32_t record = MapRecordThroughFilter(at, 0);
-        if (record != kBlankLabelRecord) return record + 1;
+    int32_t position = *number - 1;
+    int32_t record = MapRecordThroughFilter(position, 0);
+    while (!exact && record == kBlankLabelRecord) {
+        position += step < 0 ? -1 : 1;
+        if (position < 0 || position >= static_cast<int32_t>(list.size())) break;
+        record = MapRecordThroughFilter(position, 0);
     }
-    return position + 1;
+    *number = record == kBlankLabelRecord ? -1 : record + 1;
 }
 
 int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldText, PMString* dataText, int16_t status,

@@ -40,17 +40,12 @@ int16_t MergePreviewRecord(int16_t status);
 // merged unless it is the record merged last. Answers MergePreviewRecord's status (0 when nothing was merged).
 int16_t ResetRecordRangePosition();
 
-// ---- Moves of the current record (the range: from the run's first record minus one up to, not including,
-// its last bound; positions are 0-based)
+// ---- Record numbers of a filtered run (the window moves the position with MoveRecordPosition, RunParameters.h)
 
-// Whether the current position moved by delta stays in the range.
-bool CanStepPreviewRecord(int32_t delta);
-// 1 and the position moved, or 0 and nothing changed.
-int16_t StepPreviewRecord(int32_t delta);
-// The record number shown for a run position: the record of the run's record list at that position, searching
-// in the direction (+1 forward, -1 backward) past list entries that name no record; without a list the
-// position plus one.
-int32_t MapPreviewRecordNumber(int32_t position, int32_t direction);
+// The record number *number (a run position plus one) mapped through the run's record list to the data's record
+// number: unless exact, list entries that name no record are passed over in the step's direction (+1 or -1);
+// a number that maps to no record becomes -1. Without a list the number stays.
+void StepRecordThroughFilter(int32_t* number, int32_t step, int16_t exact);
 
 // ---- The link rows of the window
 

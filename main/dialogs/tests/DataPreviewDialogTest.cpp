@@ -484,4 +484,55 @@ TEST_F(DataPreviewTest, ARunThatLosesItsWindowEndsAndARunEndedOtherwiseClosesIt)
     EXPECT_EQ(GetOpenDataPreview(), nullptr);
 }
 
+TEST_F(DataPreviewTest, AListedRunStepsThroughItsRecordsAndKeepsTheNumberFieldShut)
+{
+    Define(kFive);
+    AddLetter(1);
+    IDialog* window = StartPreview(kMergeResultPreview, "2,4,5");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Letter(), "To Bo");
+    EXPECT_EQ(Text(window, kDataPreviewRecordNumberWidgetID), "2") << "the data's record number";
+    EXPECT_FALSE(Enabled(window, kDataPreviewRecordNumberWidgetID));
+    EXPECT_NE(Text(window, kDataPreviewDescriptionWidgetID).find("the listed records"), std::string::npos);
+    Click(window, kDataPreviewForwardRecordWidgetID);
+    EXPECT_EQ(Letter(), "To Di");
+    EXPECT_EQ(Text(window, kDataPreviewRecordNumberWidgetID), "4");
+    Click(window, kDataPreviewForwardRecordWidgetID);
+    EXPECT_EQ(Text(window, kDataPreviewRecordNumberWidgetID), "5");
+    const int32_t beeps = Beeps();
+    Click(window, kDataPreviewForwardRecordWidgetID);
+    EXPECT_EQ(Beeps(), beeps + 1) << "the list has three records";
+}
+
+TEST_F(DataPreviewTest, ClosingKeepsTheWindowsPlaceAndHandsTheOpenerItsFlagAndBytes)
+{
+    Define(kFive);
+    AddLetter(1);
+    IDialog* window = StartPreview();
+    ASSERT_NE(window, nullptr);
+    InterfacePtr<IWindow>(window, IID_IWINDOW)->SetPosition({300, 200});
+    PrefsWorkingCopy opener;
+    ASSERT_TRUE(opener);
+    std::memset(opener.Get(), 0, kMergePrefsRecordSize);
+    int16_t openerFlag = 0;
+    DataPreviewState& state = GetDataPreviewState();
+    state.openerFlag = &openerFlag;
+    state.openerPrefs = opener.Get();
+    state.runStopped = 1;  // as a stopped preview step leaves it
+    Click(window, kDataPreviewOversetCheckWidgetID);
+    Click(window, kDataPreviewCloseWidgetID);
+    EXPECT_EQ(openerFlag, 1);
+    EXPECT_EQ(GetPrefsByte(*opener, kDataPreviewUpdateOnMoveOffset), 1);
+    EXPECT_EQ(GetPrefsByte(*opener, kDataPreviewOversetCheckOffset), 1);
+    EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kDataPreviewWindowXOffset), 300);
+    EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kDataPreviewWindowYOffset), 200);
+    Tick();
+    ASSERT_TRUE(IsMergeIdle());
+
+    window = StartPreview();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(InterfacePtr<IWindow>(window, IID_IWINDOW)->GetPosition(), (PMPoint{300, 200}));
+    EXPECT_EQ(state.runStopped, 0) << "cleared on opening";
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The preview run's pieces that the data preview window uses: the link rows (field texts, the texts of keyword
-// and data-function links, the statuses that end the rows) and the moves of the current record with the record numbers shown
-// for a run over a record list.
+// and data-function links, the statuses that end the rows) and the record numbers shown for a run over a record
+// list.
 #include "main/jobs/PreviewRun.h"
 
 #include <gtest/gtest.h>
@@ -125,41 +125,39 @@ TEST_F(PreviewRunTest, TheRowsEndOnAStatusANegativeIndexAndPastTheLastLink)
     EXPECT_EQ(RowAt(0, 0, 0).status, 0) << "later calls do not ask again";
 }
 
-TEST_F(PreviewRunTest, MovesStayInsideTheRunsRangeAndListedRunsShowTheirDataRecords)
+TEST_F(PreviewRunTest, ARunsRecordNumbersMapThroughItsListPastTheRecordsItLeavesOut)
 {
-    MergeRangeBlock& range = GetMergeRunState().range;
-    range.RangeFrom = 3;  // records 3 to 6: positions 2 to 5
-    range.RangeTo = 6;
-    range.Position = 2;
+    // A run over the records 4, 9 and 2 with a blank label between the first two.
+    GetRunRecordRange().list = {3, kBlankLabelRecord, 8, 1};
     struct Case {
         const char* why;
-        int32_t delta;
-        int16_t moved;
-        int32_t position;  // afterwards
+        int32_t number;
+        int32_t step;
+        int16_t exact;
+        int32_t shown;
     };
     const Case kCases[] = {
-        {"back from the first record", -1, 0, 2},
-        {"forward by three stays in", 3, 1, 5},
-        {"forward past the last bound", 1, 0, 5},
-        {"back by a pass of four to the first", -3, 1, 2},
-        {"a pass of four from the first leaves the range", 4, 0, 2},
+        {"the first entry", 1, 1, 0, 4},
+        {"a blank searched forward", 2, 1, 0, 9},
+        {"a blank searched backward", 2, -1, 0, 4},
+        {"a blank taken exactly", 2, 1, 1, -1},
+        {"the last entry", 4, -1, 0, 2},
+        {"past the list", 9, 1, 0, 9},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(CanStepPreviewRecord(c.delta), c.moved == 1);
-        EXPECT_EQ(StepPreviewRecord(c.delta), c.moved);
-        EXPECT_EQ(range.Position, c.position);
+        int32_t number = c.number;
+        StepRecordThroughFilter(&number, c.step, c.exact);
+        EXPECT_EQ(number, c.shown);
     }
-
-    // A run over the records 4, 9 and 2 with a blank label between: positions show the data's record numbers,
-    // a blank passed over in the direction asked.
-    GetRunRecordRange().list = {3, kBlankLabelRecord, 8, 1};
-    EXPECT_EQ(MapPreviewRecordNumber(0, 1), 4);
-    EXPECT_EQ(MapPreviewRecordNumber(1, 1), 9);
-    EXPECT_EQ(MapPreviewRecordNumber(1, -1), 4);
-    EXPECT_EQ(MapPreviewRecordNumber(3, -1), 2);
+    GetRunRecordRange().list = {kBlankLabelRecord, kBlankLabelRecord};
+    int32_t number = 1;
+    StepRecordThroughFilter(&number, 1, 0);
+    EXPECT_EQ(number, -1) << "no record up to the end of the list";
     GetRunRecordRange().list.clear();
-    EXPECT_EQ(MapPreviewRecordNumber(6, 1), 7) << "without a list the position plus one";
+    number = 7;
+    StepRecordThroughFilter(&number, 1, 0);
+    EXPECT_EQ(number, 7) << "without a list the number stays";
 }
 
 }  // namespace
