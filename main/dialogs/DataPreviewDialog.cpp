@@ -150,7 +150,7 @@ public:
         SortBy(PrefsByte(kDataPreviewFieldOrderOffset) != 0 ? kColumns[1] : kColumns[0], true);
         if (CheckBoxFlag(panel, kDataPreviewUpdateOnMoveWidgetID)) Engine(ResetRecordRangePosition());
 
-        ApplyLayout(false);
+        ApplyLayout();
         GetDialogGlobals().varLinkPanelRefreshFlag = 1;
         state.keepChanges = 0;
         AttachDocumentObserver(true);
@@ -339,7 +339,7 @@ public:
         DataPreviewState& state = GetDataPreviewState();
         if (!state.compact) state.expandedSize = PanelCorner();
         state.compact = !state.compact;
-        ApplyLayout(true);
+        ApplyLayout();
     }
 
     void SetOversetCheck(uint8_t on)
@@ -429,9 +429,9 @@ private:
         SetWidgetFrame(panel, kDataPreviewPanelWidgetID, frame);
     }
 
-    void ApplyLayout(bool byButton)
+    // The expanded size was taken before the compact flag turned on.
+    void ApplyLayout()
     {
-        (void)byButton;  // the expanded size was taken before the flag turned
         IPanelControlData* panel = GetPanel();
         const DataPreviewState& state = GetDataPreviewState();
         const int16_t shown = state.compact ? 0 : 1;

@@ -284,7 +284,9 @@ TEST_F(DataPreviewTest, AnotherFrontDocumentStopsTheMovesUntilThePreviewsDocumen
     AddLetter(1);
     IDialog* window = StartPreview();
     ASSERT_NE(window, nullptr);
-    GetDataPreviewState().busy = true;  // the document watch leaves a busy preview open
+    // The plug-in's document watch closes a preview that is not busy when another document comes in front; the
+    // window's own observer is what this test follows, so the preview is marked busy meanwhile.
+    GetDataPreviewState().busy = true;
     DocumentBuilder other;
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IApplication> application(session->QueryApplication());
