@@ -66,12 +66,13 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/StartupShutdown.h"
 #include "host/ui/IDialog.h"
-#include "host/ui/IListControlData.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/UserActions.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "main/dialogs/DataPreviewDialog.h"
 #include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/ui/ZOTListBoxHelper.h"
 
 namespace {
 
@@ -410,16 +411,11 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
 // ---- preview: the data preview window stepped through records
 
 // The texts of one cell of every row of the window's link list.
-std::vector<std::string> ListColumn(IPanelControlData* panel, WidgetID cell)
+std::vector<std::string> ListColumn(IDialog* window, WidgetID cell)
 {
+    const ZOTListBoxHelper rows(window, kLumenfieldPluginID, kDataPreviewListWidgetID, kDataPreviewPanelWidgetID);
     std::vector<std::string> texts;
-    InterfacePtr<IListControlData> list(FindPanelWidgetByID(panel, kDataPreviewListWidgetID), IID_ILISTCONTROLDATA);
-    for (int32_t i = 0; list && i < list->Length(); ++i) {
-        InterfacePtr<IPanelControlData> cells(list->GetRow(i), IID_IPANELCONTROLDATA);
-        PMString text;
-        GetWidgetText(cells.get(), cell, text);
-        texts.push_back(text.GetUTF8String());
-    }
+    for (int32_t i = 0; i < rows.GetRowCount(); ++i) texts.push_back(rows.GetCellText(cell, i).GetUTF8String());
     return texts;
 }
 
@@ -454,9 +450,9 @@ int PreviewRecords(Host& host, IDocFileHandler& files, const Arguments& a, const
         PMString shown;
         GetWidgetText(panel, kDataPreviewRecordNumberWidgetID, shown);
         std::printf("record %s\n", shown.GetUTF8String().c_str());
-        const std::vector<std::string> names = ListColumn(panel, kDataPreviewNameCellWidgetID);
-        const std::vector<std::string> fields = ListColumn(panel, kDataPreviewFieldCellWidgetID);
-        const std::vector<std::string> values = ListColumn(panel, kDataPreviewValueCellWidgetID);
+        const std::vector<std::string> names = ListColumn(window, kDataPreviewNameCellWidgetID);
+        const std::vector<std::string> fields = ListColumn(window, kDataPreviewFieldCellWidgetID);
+        const std::vector<std::string> values = ListColumn(window, kDataPreviewValueCellWidgetID);
         for (size_t row = 0; row < names.size(); ++row)
             std::printf("  %s [%s] = %s\n", names[row].c_str(), row < fields.size() ? fields[row].c_str() : "",
                         row < values.size() ? values[row].c_str() : "");

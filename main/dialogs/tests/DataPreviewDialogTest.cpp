@@ -23,7 +23,6 @@
 #include "host/ui/IBooleanControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
-#include "host/ui/IListControlData.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/UserActions.h"
@@ -39,6 +38,8 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PreviewRun.h"
 #include "main/jobs/tests/MergeRunFixture.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/ui/ZOTListBoxHelper.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
 namespace {
@@ -153,14 +154,9 @@ protected:
     }
     static std::vector<std::string> Column(IDialog* d, WidgetID cell)
     {
+        const ZOTListBoxHelper rows(d, kLumenfieldPluginID, kDataPreviewListWidgetID, kDataPreviewPanelWidgetID);
         std::vector<std::string> texts;
-        InterfacePtr<IListControlData> list(FindPanelWidgetByID(Panel(d), kDataPreviewListWidgetID), IID_ILISTCONTROLDATA);
-        for (int32_t i = 0; list && i < list->Length(); ++i) {
-            InterfacePtr<IPanelControlData> cells(list->GetRow(i), IID_IPANELCONTROLDATA);
-            PMString text;
-            GetWidgetText(cells.get(), cell, text);
-            texts.push_back(text.GetUTF8String());
-        }
+        for (int32_t i = 0; i < rows.GetRowCount(); ++i) texts.push_back(rows.GetCellText(cell, i).GetUTF8String());
         return texts;
     }
     static int32_t Beeps() { return HostSystem::Get().GetBeepCount(); }
