@@ -34,7 +34,7 @@
 
 namespace {
 
-// The run's current record merged last (its position), -1 when none is shown.
+// The run's record merged (or tried, when a pass or page rules stopped it) last: its position; -1 when none.
 int32_t& MergedPosition() { return GetMergeRunJobState().previewMergedPosition; }
 
 PMString PreviewStepName()
@@ -94,7 +94,6 @@ int16_t PreparePreviewRun()
     preview.runStopped = 0;
     preview.rowSourceStop = 0;
 
-    GetEngineGlobals().engineStatus = MergePreviewRecord(GetEngineGlobals().engineStatus);
     const MergePrefsRecord& prefs = GetMergePrefs();
     const PMPoint position{static_cast<double>(prefs.recordRangeSetting19888.Get()),
                            static_cast<double>(prefs.recordRangeSetting19892.Get())};
@@ -106,6 +105,10 @@ int16_t PreparePreviewRun()
     }
     // The window registered itself as it opened; the dialog manager keeps it open.
     if (!GetOpenDataPreview()) RegisterDataPreview(window.get(), run.mergeDocument);
+    // The first record, unless the window's opening merged it already (its update-on-move box is on).
+    int16_t& engine = GetEngineGlobals().engineStatus;
+    const int16_t merged = ResetRecordRangePosition();
+    if (engine == 0) engine = merged;
     return 0;
 }
 
@@ -131,7 +134,7 @@ int16_t MergePreviewRecord(int16_t status)
     if (sequence) CmdUtils::EndCommandSequence(sequence);
     // The position stays where the window put it, whatever the passes did with it.
     run.range.Position = position;
-    if (status == 0 && stop == 0) MergedPosition() = position;
+    MergedPosition() = position;
     if (status != 0 || stop != 0) preview.runStopped = 1;
     job.stopFlag = 0;
     preview.busy = false;

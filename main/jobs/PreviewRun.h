@@ -24,8 +24,8 @@ constexpr const char* kPreviewWindowNotOpenedKey = "0x1B9E00kORVSDataPreviewNotO
 bool IsPreviewRunType(int32_t type);
 
 // What PrepareMergeRun does for a preview: the run waits for the window (RunFinishedFlag 0), merges into the
-// open document without advancing (PreviewRun, MergesOpenDocument), has no units of its own; the first record
-// is merged and the window opened at the preferences' position. 0, or kPreviewWindowNotOpened (said in an
+// open document without advancing (PreviewRun, MergesOpenDocument), has no units of its own; the window opens
+// at the preferences' position and the first record is merged. 0, or kPreviewWindowNotOpened (said in an
 // alert) when the window cannot be opened; the run then ends.
 int16_t PreparePreviewRun();
 // While a preview runs: false once its window is gone, closed without telling the run.
@@ -37,7 +37,7 @@ bool IsPreviewWindowOpen();
 // another record).
 int16_t MergePreviewRecord(int16_t status);
 // The window's "show this record": the run's position fields start again at the current record, which is
-// merged unless it is the record merged last. Answers MergePreviewRecord's status (0 when nothing was merged).
+// merged unless it is the record merged (or tried and stopped) last. Answers MergePreviewRecord's status (0 when nothing was merged).
 int16_t ResetRecordRangePosition();
 
 // ---- Record numbers of a filtered run (the window moves the position with MoveRecordPosition, RunParameters.h)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/base/HostSystem.h"
+#include "host/testing/BusDouble.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
 #include "host/doc/IGraphicFrameData.h"
@@ -36,6 +37,7 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/PreviewRun.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 #include "main/foundation/LumenfieldIDs.h"
@@ -531,6 +533,37 @@ TEST_F(DataPreviewTest, ClosingKeepsTheWindowsPlaceAndHandsTheOpenerItsFlagAndBy
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(InterfacePtr<IWindow>(window, IID_IWINDOW)->GetPosition(), (PMPoint{300, 200}));
     EXPECT_EQ(state.runStopped, 0) << "cleared on opening";
+}
+
+TEST_F(DataPreviewTest, AStepThatPageRulesStopIsShownAsStoppedAndTheRunGoesOn)
+{
+    Define(kFive);
+    AddLetter(1);
+    BusDouble rules(InterfaceID{0xE6306});
+    ASSERT_TRUE(rules.IsInstalled());
+    rules.AnswerSelector(kGetPageRuleTagSelector, 0);
+    int32_t asked = 0;
+    rules.OnSelector(kEvaluatePageRulesSelector, [&](ModuleRequestBlock& block) {
+        ++asked;
+        block.status = -1065;  // a missing item: the merge stops without a question
+    });
+    IDialog* window = StartPreview();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Letter(), "To <<Name>>") << "the stopped record is not merged";
+    DataPreviewState& state = GetDataPreviewState();
+    EXPECT_EQ(state.runStopped, 1);
+    Click(window, kDataPreviewStoppedWidgetID);
+    EXPECT_EQ(state.runStopped, 0) << "acknowledged";
+    Click(window, kDataPreviewStoppedWidgetID);
+    EXPECT_EQ(state.runStopped, 0) << "nothing to acknowledge";
+
+    Click(window, kDataPreviewForwardRecordWidgetID);
+    EXPECT_EQ(asked, 2) << "the next record is tried";
+    EXPECT_EQ(state.runStopped, 1);
+    Tick();
+    EXPECT_EQ(GetRunPhase(), kRunRunning) << "a stopped preview step does not end the run";
+    EXPECT_TRUE(window->IsOpen());
 }
 
 }  // namespace
