@@ -1,4 +1,4 @@
-// The preview run's pieces that the data preview window uses: the link rows (field texts, the texts of keyword
+// The preview run's operations that the data preview window uses: the link rows (field texts, the texts of keyword
 // and data-function links, the statuses that end the rows) and the record numbers shown for a run over a record
 // list.
 #include "main/jobs/PreviewRun.h"
