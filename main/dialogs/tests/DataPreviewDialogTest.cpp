@@ -566,4 +566,19 @@ TEST_F(DataPreviewTest, AStepThatPageRulesStopIsShownAsStoppedAndTheRunGoesOn)
     EXPECT_TRUE(window->IsOpen());
 }
 
+TEST_F(DataPreviewTest, RowsThatCannotGoOnCloseTheWindowAtTheNextThingTheUserDoes)
+{
+    Define(kFive);
+    AddLetter(1);
+    IDialog* window = StartPreview();
+    ASSERT_NE(window, nullptr);
+    GetDataPreviewState().rowSourceStop = 1;  // as a row whose record lies past the data leaves it
+    Click(window, kDataPreviewForwardRecordWidgetID);
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_EQ(GetDataPreviewState().rowSourceStop, 0);
+    EXPECT_EQ(Letter(), "To <<Name>>") << "the move did not happen; the preview was taken back";
+    Tick();
+    EXPECT_TRUE(IsMergeIdle());
+}
+
 }  // namespace
