@@ -15,7 +15,10 @@ void RegisterDataPreview(IDialog* dialog, const UIDRef& document)
 
 void ClearDataPreviewRegistration()
 {
-    GetDataPreviewState().Reset();
+    DataPreviewState& state = GetDataPreviewState();
+    state.dialog = nullptr;
+    state.document = UIDRef();
+    state.busy = false;
 }
 
 IDialog* GetOpenDataPreview()
@@ -26,7 +29,7 @@ IDialog* GetOpenDataPreview()
     const int32_t count = manager ? manager->GetOpenDialogCount() : 0;
     for (int32_t n = 0; n < count; ++n)
         if (manager->GetNthOpenDialog(n) == state.dialog) return state.dialog;
-    state.Reset();
+    ClearDataPreviewRegistration();
     return nullptr;
 }
 

@@ -25,7 +25,10 @@
 #include "main/datasource/TranslationTables.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/DocumentQueries.h"
+#include "main/document/DocumentRecordDefinition.h"
+#include "main/foundation/DataPreviewState.h"
 #include "main/document/GroupMasterOps.h"
+#include "main/document/FrontDocumentSlug.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/foundation/Alerts.h"
@@ -42,6 +45,7 @@
 #include "main/merge/LinkValueLookup.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
+#include "main/jobs/PreviewRun.h"
 #include "main/jobs/RecordCopies.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
@@ -56,6 +60,7 @@ bool IsMergingType(int32_t type)
     case kMergeResultBuildDocument:
     case kMergeResultMergeCurrentDocument:
     case kMergeResultPreview:
+    case kMergeResultPrintPreview:
     case kMergeResultProofLinks:
     case kMergeResultShortestLineTest:
     case kMergeResultLongestLineTest:
@@ -68,11 +73,12 @@ bool IsMergingType(int32_t type)
 
 bool IsLineTest(int32_t type) { return type == kMergeResultShortestLineTest || type == kMergeResultLongestLineTest; }
 
-// The types this plug-in runs to the end; the others need parts that are not here (the data preview window,
-// the proof and report passes, the line tests and the asset collection).
+// The types this plug-in runs to the end; the others need parts that are not here (the proof and report
+// passes, the line tests and the asset collection).
 bool IsAvailableType(int32_t type)
 {
-    return type == kMergeResultOutputRun || type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument;
+    return type == kMergeResultOutputRun || type == kMergeResultBuildDocument ||
+           type == kMergeResultMergeCurrentDocument || IsPreviewRunType(type);
 }
 
 int32_t JobType() { return GetMergePrefs().mergeSetting23364.Get(); }
@@ -620,6 +626,10 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             }
             if (prefs.switch20428 != 0) job.runFinishedFlag = 0;
             break;
+        case kMergeResultPreview:
+        case kMergeResultPrintPreview:
+            cancelled = PreparePreviewRun() != 0;
+            break;
         default:
             break;
         }
@@ -660,6 +670,10 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
         }
         EndRunSequence();
         if (GetMergePrefs().switch20428 != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
+    } else if (IsPreviewRunType(type)) {
+        // The window merges the records the user looks at; the run only waits for it to close. A window that
+        // went without telling the run ends it all the same.
+        if (!IsPreviewWindowOpen()) SetMergeStateChanged();
     }
     if (status != 0 || job.stopFlag != 0) {
         job.runFinishedFlag = 1;
@@ -679,6 +693,8 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     const int32_t type = JobType();
     RestorePlaceSettings();
     EndRunSequence();
+    // A preview that ends otherwise than by its window (a failure) closes the window.
+    if (IsPreviewRunType(type) && IsPreviewWindowOpen()) CloseDataPreview();
     if (IsMergingType(type)) {
         if (range.NoDataInSet && range.FillWarning) ShowErrorAlert(nullptr, kUnfilledSetsMessage);
         run.mergeDocument = UIDRef();
@@ -689,6 +705,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         GetMergeRunContext().runKind = 0;
         GetMergeRunContext().recordSlotUse = nullptr;
         GetWorkingCopyState().savedWorkingCopy = 0;
+        job.previewMergedPosition = -1;
     }
     job.definition = nullptr;
     job.session = nullptr;
@@ -705,11 +722,17 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     (void)DeleteBarcodeTempFolder();
     job.stopFlag = 0;
     job.mergeInProgress = 0;
+    if (IsPreviewRunType(type)) ActivateDocumentRecordDefinition(GetFrontDocumentRef());
     if (type != kMergeResultOutputRun) run.progressPercent = 100;
     ClearKeywordLinkValues();
     DeselectAll();
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);
     job.hostPanelWasShown = 0;
+    // An item the user asked to see (the data preview's selection) is selected and shown.
+    if (job.itemToShow.IsValid()) {
+        (void)SelectAndShowPageItem(nullptr, job.itemToShow);
+        job.itemToShow = UIDRef();
+    }
     Notify(status);
     return status;
 }

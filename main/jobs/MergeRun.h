@@ -14,9 +14,12 @@
 //  - merge current document (0x10002): one record set merged into the document's own pages;
 //  - output run (1): handed to the output driver registered for the selected kind; without one the run ends
 //    at once after saying that no driver is installed;
-//  - preview, proof links, the reports, line tests and preflight: these need the data preview window, the proof
-//    and report passes and the asset collection of other parts of the plug-in; a start of one of them is
-//    refused as a component that does not answer (kMergeRunTypeNotAvailable) until they exist.
+//  - data preview and print preview (0x20001, 0x20007): the current record merged into the open document while
+//    the data preview window is open, and again whenever the window moves to another record; the run ends
+//    when the window closes (PreviewRun.h);
+//  - proof links, the reports, line tests and preflight: these need the proof and report passes and the asset
+//    collection of other parts of the plug-in; a start of one of them is refused as a component that does not
+//    answer (kMergeRunTypeNotAvailable) until they exist.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +117,8 @@ struct MergeRunJobState {
     int16_t duplicationByList = 0;
     // Whether the host panel the run hides was shown when the run started.
     int16_t hostPanelWasShown = 0;
+    int32_t previewMergedPosition = -1;    // a preview's record shown in the document (its position), -1 none
+    UIDRef itemToShow;                     // a page item to select and show when the run has ended
     MergeRunDialogs dialogs;
     // Shows the overset-text report after a merge (mode 0) or a line test (1) and answers its result; installed
     // by the reports, none: nothing is shown.

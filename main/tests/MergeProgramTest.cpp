@@ -1,6 +1,6 @@
 // vsmerge as a person runs it: three records of a data file merged into copies of the example letter, each copy's
 // dump compared with its golden file; the letter itself stays as it was; wrong arguments and missing files are
-// said on standard error.
+// said on standard error; the data preview stepped through records from the command line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +106,22 @@ TEST_F(MergeProgramTest, WrongArgumentsAndMissingFilesAreSaid)
         EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+TEST_F(MergeProgramTest, PreviewPrintsTheLinksOfEachRecordTheWindowGoesTo)
+{
+    const std::string letter = Source("examples/documents/letter.indd");
+    const std::string before = ReadFile(letter);
+    const ProgramRun run = Merge({"preview", letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), "3, 2"});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    // The example definition links Greeting to field 1 and Town to field 4; record 2 has no town.
+    EXPECT_EQ(run.output, "record 3\n  Greeting [001] = Cara\n  Town [004] = Cork\n"
+                          "record 2\n  Greeting [001] = Ben\n  Town [004] = \n");
+    EXPECT_EQ(ReadFile(letter), before) << "the letter itself is not changed";
+
+    const ProgramRun none = Merge({"preview", letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), ","});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.errors.find("usage: vsmerge"), std::string::npos) << none.errors;
 }
 
 }  // namespace

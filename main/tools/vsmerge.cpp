@@ -2,6 +2,12 @@
 //
 //   vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT
 //   vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet] DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT
+//   vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS
+//
+// preview runs Lumenfield's data preview as the preview menu would: it opens DOCUMENT, starts a preview over all
+// records and, in the data preview window, goes to each record of RECORDS ("3", "1,4,2") in turn, printing the
+// record's number and every variable link with its field and its value as the window lists them. The window is
+// then closed (the document is not saved).
 //
 // build runs Lumenfield's merge run as the merge menu would: it opens DOCUMENT, queues a build-document job over
 // the records of RANGE ("all", "5", "1-3", "1-3, 7"), runs the host's idle loop until the job has ended, and
@@ -59,6 +65,14 @@
 #include "main/merge/DocumentPasses.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/StartupShutdown.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/IPanelControlData.h"
+#include "host/ui/UserActions.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "main/dialogs/DataPreviewDialog.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/ui/ZOTListBoxHelper.h"
 
 namespace {
 
@@ -68,10 +82,13 @@ void PrintUsage(std::FILE* to)
                  "usage: vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
+                 "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
                  "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
                  "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
                  "  build: one document built from DOCUMENT with a page set per set of records of RANGE (\"all\",\n"
                  "  \"1-3, 7\"), saved as OUTPUT with its merge report; progress on standard error\n"
+                 "  preview: the data preview window goes to each record of RECORDS (\"1,4,2\") and prints the\n"
+                 "  record's links with their fields and values\n"
                  "options:\n"
                  "  --plugins DIR   the suite's plug-in folder (default: %s)\n"
                  "  --pdf FILE      build: also export the built document to FILE as PDF\n"
@@ -391,6 +408,66 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     return ok ? 0 : 1;
 }
 
+// ---- preview: the data preview window stepped through records
+
+// The texts of one cell of every row of the window's link list.
+std::vector<std::string> ListColumn(IDialog* window, WidgetID cell)
+{
+    const ZOTListBoxHelper rows(window, kLumenfieldPluginID, kDataPreviewListWidgetID, kDataPreviewPanelWidgetID);
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < rows.GetRowCount(); ++i) texts.push_back(rows.GetCellText(cell, i).GetUTF8String());
+    return texts;
+}
+
+int PreviewRecords(Host& host, IDocFileHandler& files, const Arguments& a, const std::vector<std::string>& records)
+{
+    if (!LoadDefinition(a)) return 1;
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    QueueMergeJob(kMergeResultPreview, 0, nullptr);
+    InstallLumenfieldIdleTask();
+    EngineGlobals& globals = GetEngineGlobals();
+    const auto settled = [&] { return GetOpenDataPreview() != nullptr || globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); };
+    host.RunIdleTasksUntil(settled, 60u * 1000u);
+    IDialog* window = GetOpenDataPreview();
+    int result = 0;
+    if (!window) {
+        std::fprintf(stderr, "vsmerge: the preview did not start: %s\n", StatusWords(globals.engineStatus).c_str());
+        result = 1;
+    }
+    for (size_t i = 0; window && i < records.size(); ++i) {
+        IPanelControlData* panel = window->GetDialogPanel();
+        const std::string typed = UserActions::TypeText(panel, kDataPreviewRecordNumberWidgetID, PMString(records[i]));
+        const std::string clicked = typed.empty() ? UserActions::Click(panel, kDataPreviewGoToWidgetID) : typed;
+        if (!clicked.empty()) {
+            std::fprintf(stderr, "vsmerge: record %s: %s\n", records[i].c_str(), clicked.c_str());
+            result = 1;
+            break;
+        }
+        PMString shown;
+        GetWidgetText(panel, kDataPreviewRecordNumberWidgetID, shown);
+        std::printf("record %s\n", shown.GetUTF8String().c_str());
+        const std::vector<std::string> names = ListColumn(window, kDataPreviewNameCellWidgetID);
+        const std::vector<std::string> fields = ListColumn(window, kDataPreviewFieldCellWidgetID);
+        const std::vector<std::string> values = ListColumn(window, kDataPreviewValueCellWidgetID);
+        for (size_t row = 0; row < names.size(); ++row)
+            std::printf("  %s [%s] = %s\n", names[row].c_str(), row < fields.size() ? fields[row].c_str() : "",
+                        row < values.size() ? values[row].c_str() : "");
+    }
+    if (window) UserActions::Click(window->GetDialogPanel(), kDataPreviewCloseWidgetID);
+    host.RunIdleTasksUntil([&] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); }, 60u * 1000u);
+    if (globals.engineStatus != 0) {
+        std::fprintf(stderr, "vsmerge: the preview failed: %s\n", StatusWords(globals.engineStatus).c_str());
+        result = 1;
+    }
+    globals.engineStatus = 0;
+    files.Close(document);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -424,8 +501,24 @@ int main(int argc, char** argv)
     }
     Arguments a;
     const bool building = !operands.empty() && operands[0] == "build" && operands.size() == 7;
-    if (building) operands.erase(operands.begin());
-    if (operands.size() != 6 || (!building && (!build.pdf.empty() || !build.report.empty() || build.quiet))) {
+    const bool previewing = !operands.empty() && operands[0] == "preview" && operands.size() == 6;
+    if (building || previewing) operands.erase(operands.begin());
+    std::vector<std::string> previewRecords;
+    if (previewing) {
+        // RECORDS: numbers separated by commas.
+        const std::string list = operands[4];
+        for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            std::string number = list.substr(at, comma - at);
+            number.erase(0, number.find_first_not_of(' '));
+            number.erase(number.find_last_not_of(' ') + 1);
+            if (!number.empty()) previewRecords.push_back(number);
+            at = comma + 1;
+        }
+        operands.push_back("-");  // no output
+    }
+    if (operands.size() != 6 || (!building && (!build.pdf.empty() || !build.report.empty() || build.quiet)) ||
+        (previewing && previewRecords.empty())) {
         PrintUsage(stderr);
         return 2;
     }
@@ -435,7 +528,7 @@ int main(int argc, char** argv)
     a.data = operands[3];
     a.output = operands[5];
     if (building) build.range = operands[4];
-    if (!building && !ReadRange(operands[4], a.first, a.last)) {
+    if (!building && !previewing && !ReadRange(operands[4], a.first, a.last)) {
         std::fprintf(stderr, "vsmerge: '%s' is not a record number or a range FIRST-LAST (from 1)\n", operands[4].c_str());
         return 2;
     }
@@ -468,8 +561,8 @@ int main(int argc, char** argv)
         InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
         RecordDefinition* definition = nullptr;
         DataSourceSession* session = nullptr;
-        if (building) {
-            if (files) result = BuildDocument(host, *files, a, build);
+        if (building || previewing) {
+            if (files) result = building ? BuildDocument(host, *files, a, build) : PreviewRecords(host, *files, a, previewRecords);
             UninstallLumenfieldIdleTask();
         } else {
             session = PrepareData(a, &definition);

@@ -39,6 +39,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/tests/MergeRunFixture.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RecordCopies.h"
 #include "main/document/ControlBoxes.h"
@@ -224,79 +225,17 @@ struct Piece {
     std::string step;
 };
 
-class MergeRunTest : public MainDocumentTest {
+class MergeRunTest : public MergeRunFixture {
 protected:
-    void SetUp() override
-    {
-        MainDocumentTest::SetUp();
-        if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-        MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.useDocumentDefinition = 0;
-        prefs.verifyDefinitionAgainstData = 0;
-        prefs.firstRecordHoldsFieldNames = 0;
-        prefs.applyRulesToLinkValues = 1;
-        prefs.switch9425 = 0;
-        prefs.switch20428 = 0;
-        prefs.setting9436.Set(kMergeMethodStepBy);
-        MarkerStringEntry& eof = prefs.textMarkers[kMarkerEndOfFile];
-        eof.enabled = 1;
-        Put(eof.text, "[end]");
-        MarkerStringEntry& pad = prefs.textMarkers[kMarkerStackPad];
-        pad.enabled = 1;
-        Put(pad.text, "[pad]");
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        ASSERT_EQ(CreateRecordDefinitionSet(Pv("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
-        InstallLumenfieldMergeRun();
-    }
-    void TearDown() override
-    {
-        UninstallLumenfieldMergeRun();
-        CloseAllDataSources(0);
-        ShutDownDataSourceEngine(0);
-        GetDataSourceEngineState().deletionQueue.clear();
-        GetEngineGlobals().currentDefinitionName[0] = 0;
-        GetEngineGlobals().currentDefinition = nullptr;
-        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-        MainDocumentTest::TearDown();
-    }
-
-    static std::vector<uint8_t> Pv(const std::string& text)
-    {
-        std::vector<uint8_t> p(256, 0);
-        Put(p.data(), text);
-        return p;
-    }
-
     // The current definition "Mailing" over the records (CR LF, comma separated) of Key,Name (and the further
     // fields), with a link of each field but Key, named after it.
     void UseData(const std::string& records, const std::vector<std::string>& further = {})
     {
-        RecordDefinitionNode* node = nullptr;
-        ASSERT_EQ(NewRecordDefinitionInSet(fSet, Pv("Mailing").data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
-        RecordDefinition* definition = node->definition;
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
-        ASSERT_TRUE(InsertFieldName(definition, 1, Pv("Key").data()));
-        ASSERT_TRUE(InsertFieldName(definition, 2, Pv("Name").data()));
-        for (size_t f = 0; f < further.size(); ++f)
-            ASSERT_TRUE(InsertFieldName(definition, static_cast<int16_t>(3 + f), Pv(further[f]).data()));
-        Put(definition->keyField, "Key");
-        const std::string path = WriteFileIn(TempFolder(), "records.csv", records);
-        const std::string index = IndexFolder() + "/Mailing";
-        ASSERT_EQ(CreateBlankIndexFile(index.c_str(), path.c_str(), 0), 0);
-        std::memcpy(definition->databasePath, index.data(), index.size() + 1);
-        std::memcpy(definition->databaseFullPath, path.data(), path.size() + 1);
-        const int16_t made = SetCurrentRecordDefinition(Pv("Mailing").data());
-        ASSERT_TRUE(made == 0 || made == static_cast<int16_t>(kRulesCompanionAbsent)) << made;
-        bool outOfMemory = false;
+        std::vector<std::string> fields{"Key", "Name"};
         std::vector<std::string> linked{"Name"};
+        fields.insert(fields.end(), further.begin(), further.end());
         linked.insert(linked.end(), further.begin(), further.end());
-        for (const std::string& name : linked) {
-            ExtractionRecord* link = InsertNewExtractionRecord(fSet, definition, Pv(name).data(), &outOfMemory);
-            ASSERT_NE(link, nullptr);
-            Put(link->field, name);
-        }
+        ASSERT_NE(UseRecords("Mailing", fields, linked, records), nullptr);
     }
 
     // A text frame at the top of page 0 running a story of the pieces; each link piece carries a data tag.
@@ -363,7 +302,6 @@ protected:
         return phases;
     }
 
-    RecordDefinitionSet* fSet = nullptr;
     std::unique_ptr<DocumentBuilder> fBuilder;
 };
 
@@ -464,7 +402,7 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
     };
     const Case kCases[] = {
         {"the first record lies beyond the data", "5-6", kMergeResultBuildDocument, kRecordBeyondData, nullptr},
-        {"a job type whose parts are not here", nullptr, kMergeResultPreview, kMergeRunTypeNotAvailable,
+        {"a job type whose parts are not here", nullptr, kMergeResultProofLinks, kMergeRunTypeNotAvailable,
          "This kind of run is not installed"},
         {"an output run of a document never saved", nullptr, kMergeResultOutputRun, 0, "Save the document once"},
     };

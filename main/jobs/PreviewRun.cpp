@@ -1,0 +1,233 @@
+#include "main/jobs/PreviewRun.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PStringUtils.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/ICommandProcessor.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ModelessDialogs.h"
+#include "host/ui/RsrcSpec.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/KeywordLinks.h"
+#include "main/datasource/LinkValues.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordLookup.h"
+#include "main/datasource/TranslationTables.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/LabelSortOrder.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRun.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/WorkingCopies.h"
+#include "main/merge/LinkValueLookup.h"
+
+namespace {
+
+// The run's record merged (or tried, when a pass or page rules stopped it) last: its position; -1 when none.
+int32_t& MergedPosition() { return GetMergeRunJobState().previewMergedPosition; }
+
+PMString PreviewStepName()
+{
+    PMString name;
+    GetMergeResultsStepName(kMergeResultPreview, name);
+    return name;
+}
+
+bool InPreviewRun()
+{
+    const MergeRunState& run = GetMergeRunState();
+    return run.runPhase != kRunIdle && run.range.PreviewRun != 0;
+}
+
+// Undoes the preview step of the record shown before while nothing was done after it.
+void TakeBackShownRecord()
+{
+    if (MergedPosition() < 0) return;
+    MergedPosition() = -1;
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    if (!processor) return;
+    const std::vector<PMString> names = processor->GetUndoNames();
+    if (!names.empty() && names.back() == PreviewStepName()) (void)processor->Undo();
+}
+
+// The run's definition; outside a run the current one, when it is loaded.
+const RecordDefinition* PreviewDefinition()
+{
+    const MergeRunJobState& job = GetMergeRunJobState();
+    return job.definition ? job.definition : GetEngineGlobals().currentDefinition;
+}
+
+PMString Text(const char* text)
+{
+    PMString out(text);
+    out.SetTranslatable(false);
+    return out;
+}
+
+}  // namespace
+
+bool IsPreviewRunType(int32_t type) { return type == kMergeResultPreview || type == kMergeResultPrintPreview; }
+
+int16_t PreparePreviewRun()
+{
+    MergeRunState& run = GetMergeRunState();
+    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRangeBlock& range = run.range;
+    job.runFinishedFlag = 0;
+    range.PreviewRun = 1;
+    range.MergesOpenDocument = 1;
+    range.TotalUnits = 0;
+    run.recordsPerPass = 1;
+    MergedPosition() = -1;
+    DataPreviewState& preview = GetDataPreviewState();
+    preview.runStopped = 0;
+    preview.rowSourceStop = 0;
+
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const PMPoint position{static_cast<double>(prefs.recordRangeSetting19888.Get()),
+                           static_cast<double>(prefs.recordRangeSetting19892.Get())};
+    InterfacePtr<IDialog> window(
+        OpenModelessDialogAt(RsrcSpec{"enUS", kLumenfieldPluginID, kViewRsrcType, kDataPreviewDialogRsrc}, &position));
+    if (!window || !window->IsOpen()) {
+        ShowErrorAlertByKey(kPreviewWindowNotOpenedKey);
+        return kPreviewWindowNotOpened;
+    }
+    // The window registered itself as it opened; the dialog manager keeps it open.
+    if (!GetOpenDataPreview()) RegisterDataPreview(window.get(), run.mergeDocument);
+    // The first record, unless the window's opening merged it already (its update-on-move box is on).
+    int16_t& engine = GetEngineGlobals().engineStatus;
+    const int16_t merged = ResetRecordRangePosition();
+    if (engine == 0) engine = merged;
+    return 0;
+}
+
+bool IsPreviewWindowOpen() { return GetOpenDataPreview() != nullptr; }
+
+int16_t MergePreviewRecord(int16_t status)
+{
+    if (status != 0) return status;
+    MergeRunState& run = GetMergeRunState();
+    if (!InPreviewRun() || !run.mergeDocument.IsValid()) return 0;
+    MergeRunJobState& job = GetMergeRunJobState();
+    DataPreviewState& preview = GetDataPreviewState();
+    preview.busy = true;
+    TakeBackShownRecord();
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence) sequence->SetName(PreviewStepName());
+    const int32_t position = run.range.Position;
+    run.range.DoneUnits = 0;
+    int16_t stop = 0;
+    status = PrepareWorkingCopy(0);
+    status = MergeNextRecordSet(&stop, status);
+    status = FinishRecordSet(status);
+    if (sequence) CmdUtils::EndCommandSequence(sequence);
+    // The position stays where the window put it, whatever the passes did with it.
+    run.range.Position = position;
+    MergedPosition() = position;
+    if (status != 0 || stop != 0) preview.runStopped = 1;
+    job.stopFlag = 0;
+    preview.busy = false;
+    return status;
+}
+
+int16_t ResetRecordRangePosition()
+{
+    MergeRunState& run = GetMergeRunState();
+    if (!InPreviewRun()) return 0;
+    run.range.DoneUnits = 0;
+    if (run.range.Position == MergedPosition()) return 0;
+    return MergePreviewRecord(0);
+}
+
+void StepRecordThroughFilter(int32_t* number, int32_t step, int16_t exact)
+{
+    if (!number) return;
+    const RecordList& list = GetRunRecordRange().list;
+    int32_t position = *number - 1;
+    int32_t record = MapRecordThroughFilter(position, 0);
+    while (!exact && record == kBlankLabelRecord) {
+        position += step < 0 ? -1 : 1;
+        if (position < 0 || position >= static_cast<int32_t>(list.size())) break;
+        record = MapRecordThroughFilter(position, 0);
+    }
+    *number = record == kBlankLabelRecord ? -1 : record + 1;
+}
+
+int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldText, PMString* dataText, int16_t status,
+                          int16_t* pageSetFlag, int16_t useSecondTable)
+{
+    if (status != 0) return status;
+    for (PMString* out : {name, fieldText, dataText})
+        if (out) out->Clear();
+    if (!linkIndex || *linkIndex < 0) return 0;
+    const RecordDefinition* definition = PreviewDefinition();
+    ExtractionRecord* link = nullptr;
+    const int16_t found = GetExtractionRecordAt(definition, *linkIndex, &link, 0);
+    if (!link) {
+        *linkIndex = -1;
+        return found;
+    }
+    if (name) MakePMStringFromPString(*name, link->name, false);
+
+    const int16_t field = FindFieldNumber(definition, link->field);
+    const bool keyword = IsKeywordVariableLink(definition, link);
+    if (fieldText) {
+        if (field >= 0) {
+            char digits[8] = {};
+            std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(field));
+            *fieldText = Text(digits);
+        } else if (keyword) {
+            *fieldText = Text(link->type == 0 && link->dataFunctionName[0] != 0 ? "FNC" : "KWD");
+        } else {
+            *fieldText = Text("---");
+        }
+    }
+    if (keyword) {
+        if (!dataText) return 0;
+        if (link->dataFunctionName[0] == 0) {
+            MakePMStringFromPString(*dataText, link->name, false);
+        } else if (KeywordToTextLinkFunctionKey(link->dataFunctionName, *dataText)) {
+            MakePMStringFromPString(*dataText, link->dataFunctionName, false);
+        }
+        dataText->SetTranslatable(false);
+        return 0;
+    }
+    if (useSecondTable && definition && definition->importTransTableOn && definition->importTransTable[0] != 0 &&
+        GetTranslationTableState().importTable.loadedName[0] == 0)
+        return kRunTranslationTableFailed;
+
+    const MergeRunState& run = GetMergeRunState();
+    DataSourceSession* session = GetMergeRunJobState().session;
+    int16_t utf8 = 0;
+    (void)GetDataEncoding(definition, session, &utf8);
+    Ptr bytes = nullptr;
+    int32_t length = 0;
+    int16_t resultCode = 0;
+    status = GetLinkDataByName(definition, session, link->name, run.range.Position + run.range.SkipCount,
+                               utf8 == 1 ? 1 : 0, &bytes, &length, &resultCode, 0);
+    if (bytes) {
+        if (dataText && length > 0) {
+            const std::string_view value(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+            if (utf8 == 1)
+                dataText->SetCString(value);
+            else
+                dataText->SetPlatformString(value);
+            dataText->SetTranslatable(false);
+        }
+        if (resultCode == -6 && pageSetFlag) *pageSetFlag |= 1;
+        if (resultCode == kLinkValueNoData && dataText) dataText->Clear();
+        MemDisposePtr(bytes);
+    }
+    return status;
+}

@@ -1,0 +1,62 @@
+// The preview runs: a data preview (0x20001) or a print preview (0x20007) merges the run's current record set
+// into the open document and holds the data preview window open; the run stays in its running phase until the
+// window closes (SetMergeStateChanged). The window moves the run's current record and asks for it to be merged
+// (ResetRecordRangePosition); the position never advances by itself.
+//
+// Each record shown is merged inside one command sequence named after the preview's step
+// (GetMergeResultsStepName of 0x20001), so that the window can take the preview back on closing
+// (UndoToNamedStep). Before the next record is merged, the step of the record shown before is undone while it is
+// still the newest step of the history, so the document holds one preview step at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "host/base/PMString.h"
+#include "main/foundation/MergeResultCodes.h"
+
+// The print preview shares the code of the test run.
+constexpr int32_t kMergeResultPrintPreview = kMergeResultTest;
+
+constexpr int32_t kDataPreviewDialogRsrc = 278;
+constexpr int16_t kPreviewWindowNotOpened = -6090;  // the data preview window could not be made
+constexpr const char* kPreviewWindowNotOpenedKey = "0x1B9E00kORVSDataPreviewNotOpenedKey";
+
+bool IsPreviewRunType(int32_t type);
+
+// What PrepareMergeRun does for a preview: the run waits for the window (RunFinishedFlag 0), merges into the
+// open document without advancing (PreviewRun, MergesOpenDocument), has no units of its own; the window opens
+// at the preferences' position and the first record is merged. 0, or kPreviewWindowNotOpened (said in an
+// alert) when the window cannot be opened; the run then ends.
+int16_t PreparePreviewRun();
+// While a preview runs: false once its window is gone, closed without telling the run.
+bool IsPreviewWindowOpen();
+
+// Merges the run's current record set into the preview's document as the preview step (see above). Nothing
+// (0) outside a preview run. A set that a pass, page rules or a prompt stopped, or that failed, sets the
+// preview's run-stopped flag for the window; a failure is answered (and the run goes on: the user may move to
+// another record).
+int16_t MergePreviewRecord(int16_t status);
+// The window's "show this record": the run's position fields start again at the current record, which is
+// merged unless it is the record merged (or tried and stopped) last. Answers MergePreviewRecord's status (0 when nothing was merged).
+int16_t ResetRecordRangePosition();
+
+// ---- Record numbers of a filtered run (the window moves the position with MoveRecordPosition, RunParameters.h)
+
+// The record number *number (a run position plus one) mapped through the run's record list to the data's record
+// number: unless exact, list entries that name no record are passed over in the step's direction (+1 or -1);
+// a number that maps to no record becomes -1. Without a list the number stays.
+void StepRecordThroughFilter(int32_t* number, int32_t step, int16_t exact);
+
+// ---- The link rows of the window
+
+// One row of the preview: the link at *linkIndex of the run's record definition (outside a run the current
+// one, when it is loaded). A non-zero status is answered at once; the outs are cleared; a negative index answers
+// 0. A missing link sets *linkIndex to -1 and answers the look-up's status. Otherwise the name; the field text:
+// the link's field number in three digits ("007"), "FNC" for a data-function link without a field (link type
+// 0), "KWD" for any other keyword link without a field, "---" for a link whose field the definition does not
+// have; the data text: a keyword or data-function link's function as shown, or its name, without a fetch; any
+// other link's value for the current record (position plus the skipped header), converted from UTF-8 or the
+// platform encoding as the data source is. With useSecondTable a definition whose import table did not load
+// answers 262. A value result of -6 sets 1 in *pageSetFlag; -3 empties the text. Answers the fetch's status.
+int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldText, PMString* dataText, int16_t status,
+                          int16_t* pageSetFlag, int16_t useSecondTable);
