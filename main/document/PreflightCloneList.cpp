@@ -13,12 +13,33 @@ const PreflightAssetRecord* AssetOf(const CloneUse& use)
     return &assets[static_cast<size_t>(use.assetIndex)];
 }
 
-// The placement's flag when one of its pairs names the UID as its second item.
+// Whether one of the placement's pairs names the UID as its second item.
 bool NamesSecondItem(const AssetPlacement& placement, int32_t uid)
 {
     for (const auto& pair : placement.copyPairs)
         if (pair.second == uid) return true;
     return false;
+}
+
+// What the placements of an entry's asset uses say of the UID: whether any names it second, and the flag of the
+// last one that does.
+struct Naming {
+    bool named = false;
+    int16_t flag = 0;
+};
+Naming PlacementsNaming(const PreflightCloneEntry& entry, int32_t uid)
+{
+    Naming naming;
+    for (const CloneUse& use : entry.uses) {
+        const PreflightAssetRecord* asset = AssetOf(use);
+        if (!asset) continue;
+        for (const AssetPlacement& placement : asset->placements) {
+            if (!NamesSecondItem(placement, uid)) continue;
+            naming.named = true;
+            naming.flag = placement.flag;
+        }
+    }
+    return naming;
 }
 
 const PreflightCloneEntry* FindCloneEntry(int32_t frameUID)
@@ -33,15 +54,10 @@ const PreflightCloneEntry* FindCloneEntry(int32_t frameUID)
 int16_t GetClonedItemFlag(const UIDRef& item)
 {
     if (!item.IsValid()) return 0;
-    const auto uid = static_cast<int32_t>(item.GetUID());
     int16_t flag = 0;
     for (const PreflightCloneEntry& entry : GetPreflightListsState().clones) {
-        for (const CloneUse& use : entry.uses) {
-            const PreflightAssetRecord* asset = AssetOf(use);
-            if (!asset) continue;
-            for (const AssetPlacement& placement : asset->placements)
-                if (NamesSecondItem(placement, uid)) flag = placement.flag;
-        }
+        const Naming naming = PlacementsNaming(entry, static_cast<int32_t>(item.GetUID()));
+        if (naming.named) flag = naming.flag;
         if (flag != 0) break;
     }
     return flag;
@@ -50,15 +66,8 @@ int16_t GetClonedItemFlag(const UIDRef& item)
 bool IsPreflightCopyItem(const UIDRef& item)
 {
     if (!item.IsValid()) return false;
-    const auto uid = static_cast<int32_t>(item.GetUID());
-    for (const PreflightCloneEntry& entry : GetPreflightListsState().clones) {
-        for (const CloneUse& use : entry.uses) {
-            const PreflightAssetRecord* asset = AssetOf(use);
-            if (!asset) continue;
-            for (const AssetPlacement& placement : asset->placements)
-                if (NamesSecondItem(placement, uid)) return true;
-        }
-    }
+    for (const PreflightCloneEntry& entry : GetPreflightListsState().clones)
+        if (PlacementsNaming(entry, static_cast<int32_t>(item.GetUID())).named) return true;
     return false;
 }
 

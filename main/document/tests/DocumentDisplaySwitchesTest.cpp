@@ -2,6 +2,10 @@
 // workspace's observers, refused without a front document, and saved with the document.
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "host/doc/Base64.h"
+
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IDocument.h"
 #include "host/om/ISubject.h"
@@ -133,6 +137,46 @@ TEST_F(DocumentDisplaySwitchesTest, TheSwitchesAreSavedWithTheDocument)
     EXPECT_EQ(switches->GetTagsDisplayed(), 1);
     EXPECT_EQ(switches->GetTagsHighlighted(), 1);
     EXPECT_EQ(switches->GetChartTagsDisplayed(), 0);
+}
+
+TEST_F(DocumentDisplaySwitchesTest, AStoredRecordCutShortOrOfAnUnknownOldVersionReadsAsOff)
+{
+    DocumentBuilder b;
+    ASSERT_EQ(ProcessTagSwitchCommand(kORVSSetTagHilitedCmdBoss, Workspace(b.Document()), true), kSuccess);
+    const std::string path = PathOf("stored.indd");
+    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
+    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+    const std::string saved = ReadText(path);
+    const std::regex record(R"("impl"\s*:\s*"0x1B9BA8"\s*,\s*"size"\s*:\s*8\s*,\s*"base64"\s*:\s*"[^"]*")");
+    ASSERT_TRUE(std::regex_search(saved, record)) << "the switches are kept as their 8 bytes";
+    struct Case {
+        const char* why;
+        std::vector<uint8_t> bytes;  // big-endian int16 fields: version, displayed, highlighted, chart tags
+        int16_t displayed, highlighted, chartTags;
+    };
+    const Case kCases[] = {
+        {"version 1", {0, 1, 0, 1, 0, 1, 0, 1}, 1, 1, 1},
+        {"a later version with a field more", {0, 2, 0, 0, 0, 1, 0, 0, 0, 9}, 0, 1, 0},
+        {"cut after the first switch", {0, 1, 0, 1}, 1, 0, 0},
+        {"cut inside the version", {0}, 0, 0, 0},
+        {"version 0", {0, 0, 0, 1, 0, 1, 0, 1}, 0, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::string replaced = std::regex_replace(
+            saved, record,
+            "\"impl\":\"0x1B9BA8\",\"size\":" + std::to_string(c.bytes.size()) + ",\"base64\":\"" +
+                Base64::Encode(c.bytes) + "\"");
+        const std::string edited = PathOf("edited.indd");
+        WriteText(edited, replaced);
+        const UIDRef reopened = Open(edited);
+        InterfacePtr<IDocumentTagSwitches> switches = Switches(reopened);
+        ASSERT_TRUE(switches);
+        EXPECT_EQ(switches->GetTagsDisplayed(), c.displayed);
+        EXPECT_EQ(switches->GetTagsHighlighted(), c.highlighted);
+        EXPECT_EQ(switches->GetChartTagsDisplayed(), c.chartTags);
+        ASSERT_EQ(Files()->Close(reopened), kSuccess);
+    }
 }
 
 }  // namespace

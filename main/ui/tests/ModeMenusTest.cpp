@@ -11,11 +11,13 @@
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IActionComponent.h"
 #include "host/ui/IMenuManager.h"
+#include "host/ui/IPanelMgr.h"
 #include "main/dialogs/VarLinkPanelModeLayout.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/WorkspaceSettings.h"
 #include "main/plugin/IdleTask.h"
+#include "main/ui/PopupHelpers.h"
 #include "main/plugin/StartupShutdown.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
@@ -163,6 +165,28 @@ TEST_F(ModeSwitchMenusTest, AModeSwitchRebuildsTheMenusUnlessItIsSkipped)
     EXPECT_EQ(Actions(kM).front(), 0x1B9B11u);
     ASSERT_EQ(SwitchProductMode(kMergeProductMode, 1), 0);
     EXPECT_EQ(AllEntries(), merge);
+}
+
+TEST_F(ModeSwitchMenusTest, TheIdleTickBuildsTheMenusOnceAndLaysOutAPanelThatAppeared)
+{
+    RunEngineStartup();
+    SetDrivers({});
+    EXPECT_TRUE(AllEntries().empty()) << "nothing before the first tick";
+    RunIdleTick();
+    const std::multiset<std::string> merge = AllEntries();
+    EXPECT_EQ(Actions(kM).front(), 0x1B9D00u);
+    RunIdleTick();
+    EXPECT_EQ(AllEntries(), merge) << "built once";
+
+    // A switch while the panel is hidden leaves the panel for the tick that finds it shown.
+    GetMergePrefs().savedProductMode.Set(kMergeProductMode);
+    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 1), 0);
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    ASSERT_TRUE(panels->ShowPanelByWidgetID(kVarLinkPanelWidgetID));
+    EXPECT_EQ(panels->GetPaletteLabel(kVarLinkPanelWidgetID).GetUTF8String(), "Links");
+    RunIdleTick();
+    EXPECT_EQ(panels->GetPaletteLabel(kVarLinkPanelWidgetID).GetUTF8String(), "Veldspinner Catalog");
+    EXPECT_EQ(GetProductModeState().mainPanelInMode, 1);
 }
 
 }  // namespace
