@@ -12,7 +12,7 @@ constexpr InterfaceEntry kDocInterfaces[] = {
     {IID_IMASTERSPREADLIST, kMasterSpreadListImpl}, {IID_ILAYERLIST, kLayerListImpl},
     {IID_ISWATCHLIST, kSwatchListImpl},         {IID_IPAGELIST, kPageListImpl},
 };
-constexpr InterfaceEntry kDocWorkspaceInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}};
+constexpr InterfaceEntry kDocWorkspaceInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ISUBJECT, kSubjectImpl}};
 constexpr InterfaceEntry kSpreadInterfaces[] = {
     {IID_IPMPERSIST, kPMPersistImpl}, {IID_IHIERARCHY, kHierarchyImpl},
     {IID_IGEOMETRY, kGeometryImpl},   {IID_ISPREAD, kSpreadImpl},
@@ -51,6 +51,7 @@ constexpr InterfaceEntry kFrameItemInterfaces[] = {
 void RegisterDocClasses(ObjectModel& model)
 {
     RegisterCommandImplementations(model);
+    RegisterCommandDataImplementations(model);
     RegisterPersistImplementation(model);
     RegisterDocumentImplementations(model);
     RegisterSpreadImplementations(model);

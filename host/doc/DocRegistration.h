@@ -13,6 +13,8 @@ void RegisterDocClasses(ObjectModel& model);
 
 // Parts of it, one per source file.
 void RegisterCommandImplementations(ObjectModel& model);
+// IBoolData and IUIDData, for plug-ins' command classes to serve.
+void RegisterCommandDataImplementations(ObjectModel& model);
 void RegisterPersistImplementation(ObjectModel& model);
 void RegisterDocumentImplementations(ObjectModel& model);
 void RegisterSpreadImplementations(ObjectModel& model);

@@ -84,6 +84,7 @@ constexpr InterfaceID IID_IACTIONCOMPONENT{0x5010};          // performs actions
 constexpr InterfaceID IID_IACTIONMANAGER{0x5011};            // application: action IDs and their components
 constexpr InterfaceID IID_IOPENFILEDIALOG{0x5012};           // the open-file chooser
 constexpr InterfaceID IID_ISELECTFOLDERDIALOG{0x5013};       // the folder chooser
+constexpr InterfaceID IID_IMENUMANAGER{0x5014};              // application: menu entries by path and position
 
 // Widget classes. A plug-in's own widget class names one of these as its parent and replaces an interface.
 constexpr ClassID kSaveFileDialogBoss{0xE12};                // serves IID_ISAVEFILEDIALOG
@@ -180,6 +181,7 @@ constexpr ImplementationID kSaveFileDialogImpl{0x5331};
 constexpr ImplementationID kOpenFileDialogImpl{0x5332};
 constexpr ImplementationID kSelectFolderDialogImpl{0x5333};
 constexpr ImplementationID kPreferencesDialogCreatorImpl{0x5334};
+constexpr ImplementationID kMenuManagerImpl{0x5335};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Documents and commands (host/doc). The host's own numbers lie in 0x5400 to 0x57FF; numbers that the plug-ins
@@ -189,6 +191,9 @@ constexpr InterfaceID IID_ICOMMAND{0x5401};              // a command: class, na
 constexpr InterfaceID IID_ICOMMANDPROCESSOR{0x5402};     // session: processes, schedules and undoes commands
 constexpr InterfaceID IID_ICOMMANDINTERCEPTOR{0x5403};   // sees commands before the processor runs them
 constexpr InterfaceID IID_ICOMMANDSEQUENCE{0x5404};      // a command sequence: the name of its undo step
+// What a plug-in's command is handed, numbered as the plug-ins name them.
+constexpr InterfaceID IID_IBOOLDATA{0x1003};             // one boolean (a switch's new state)
+constexpr InterfaceID IID_IUIDDATA{0x1004};              // one object by UIDRef (the command's target)
 
 constexpr ClassID kCommandSequenceBoss{0x5500};
 constexpr ClassID kCommandSchedulerBoss{0x5501};         // the idle task that runs scheduled commands
@@ -199,6 +204,8 @@ constexpr ClassID kInterceptedHostCommandBoss{0xAF0D};
 constexpr ImplementationID kCommandProcessorImpl{0x5700};
 constexpr ImplementationID kCommandSequenceImpl{0x5701};
 constexpr ImplementationID kCommandSchedulerTaskImpl{0x5702};
+constexpr ImplementationID kBoolDataImpl{0x5703};
+constexpr ImplementationID kUIDDataImpl{0x5704};
 
 // The document model. Numbers that the plug-ins name are kept as they name them (class and interface IDs are
 // separate spaces, so the spread class and the spread-list interface may share 0x501).

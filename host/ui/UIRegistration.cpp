@@ -6,6 +6,7 @@ void RegisterUIClasses(ObjectModel& model)
     RegisterDialogImplementations(model);
     RegisterPaletteImplementations(model);
     RegisterActionImplementations(model);
+    RegisterMenuImplementations(model);
     RegisterChooserImplementations(model);
     RegisterPreferencesDialog(model);
 }

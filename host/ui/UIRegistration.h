@@ -14,6 +14,7 @@ void RegisterWidgetImplementations(ObjectModel& model);
 void RegisterDialogImplementations(ObjectModel& model);
 void RegisterPaletteImplementations(ObjectModel& model);
 void RegisterActionImplementations(ObjectModel& model);
+void RegisterMenuImplementations(ObjectModel& model);
 void RegisterChooserImplementations(ObjectModel& model);
 void RegisterPreferencesDialog(ObjectModel& model);
 

@@ -212,7 +212,7 @@ public:
         if (mode != fModeAtOpening) SwitchProductMode(mode, 0);
         FollowUseDocumentDefinitions(GetPrefsByte(record, kUseDocumentDefinitionsOffset));
         globals.prefsChangedNotice = 1;
-        if (GetPrefsByte(record, kSearchKeyFlagOffset) != fSearchKeyFlagAtOpening) RefreshRulesPalette();
+        if (GetPrefsByte(record, kSearchKeyFlagOffset) != fSearchKeyFlagAtOpening) MarkRulesChanged();
         if (GetPrefsByte(record, kLinkPanelLayoutOffset) != fLinkPanelLayoutAtOpening) globals.varLinkPanelRefreshFlag = 1;
     }
 

@@ -7,14 +7,18 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/CmdUtils.h"
 #include "host/doc/ICommandProcessor.h"
+#include "host/doc/IDocument.h"
 #include "host/doc/LayoutCmdUtils.h"
+#include "host/om/InterfacePtr.h"
 #include "host/text/TextUtils.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/document/PDFPageImportOptions.h"
 #include "main/document/PageItemCollections.h"
+#include "main/foundation/DocumentTagSwitches.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/TagSwitchCommands.h"
 
 namespace {
 
@@ -181,4 +185,53 @@ int16_t SetPreflightInfoText(const UIDRef* document, const PMString& text)
                                 static_cast<int32_t>(utf8.size()), Mode()) == 1
                ? 0
                : 1;
+}
+
+namespace {
+
+// The front document's workspace, where its switches live; invalid without a front document.
+UIDRef FrontWorkspace()
+{
+    const UIDRef document = GetFrontDocumentRef();
+    InterfacePtr<IDocument> front(document, IID_IDOCUMENT);
+    if (!front) return UIDRef();
+    return UIDRef(document.GetDataBase(), front->GetDocWorkspace());
+}
+
+ErrorCode SetFrontDocumentSwitch(ClassID commandClass, uint16_t value)
+{
+    const UIDRef workspace = FrontWorkspace();
+    if (!workspace.IsValid()) return 1;
+    return ProcessTagSwitchCommand(commandClass, workspace, value != 0);
+}
+
+InterfacePtr<IDocumentTagSwitches> FrontSwitches()
+{
+    const UIDRef workspace = FrontWorkspace();
+    if (!workspace.IsValid()) return InterfacePtr<IDocumentTagSwitches>();
+    return InterfacePtr<IDocumentTagSwitches>(workspace, IID_IORVSDOCUMENTTAGSWITCHES);
+}
+
+}  // namespace
+
+ErrorCode SetSequenceDisplay(uint16_t value)
+{
+    return SetFrontDocumentSwitch(kORVSSetTagDisplayedCmdBoss, value);
+}
+
+ErrorCode SetChartTagDisplay(uint16_t value)
+{
+    return SetFrontDocumentSwitch(kORVSSetTarrowChartTagsDisplayedCmdBoss, value);
+}
+
+int16_t IsSequenceDisplayOn()
+{
+    InterfacePtr<IDocumentTagSwitches> switches = FrontSwitches();
+    return switches ? switches->GetTagsDisplayed() : 0;
+}
+
+int16_t AreChartTagsDisplayed()
+{
+    InterfacePtr<IDocumentTagSwitches> switches = FrontSwitches();
+    return switches ? switches->GetChartTagsDisplayed() : 0;
 }

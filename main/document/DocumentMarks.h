@@ -5,6 +5,8 @@
 //              rozQ  PDF page import options (JSON, PDFPageImportOptions.h); rozM the older page number alone
 //   document   rozO  the document's preflight information (JSON as UTF-8, no terminating zero)
 // The label sort order a document keeps ('rozN') is read and written by DocumentLabelSort (dialogs).
+// The front document's display switches (Display Sequence, chart tags) live on its workspace
+// (DocumentTagSwitches.h) and change through their commands.
 //
 // Setting or clearing an item mark is one undoable step named after the menu action that asked for it; the mark's
 // adornment is added to or removed from the item in the same step, so the layout view shows it.
@@ -14,6 +16,7 @@
 
 #include "host/base/IDs.h"
 #include "host/base/PMString.h"
+#include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 
 // The adornments that draw the marks.
@@ -52,3 +55,12 @@ void RemovePDFPageImportOptions(const UIDRef& frame);
 int16_t GetPreflightInfoText(const UIDRef* document, PMString& text);
 // 0 stored, else 1.
 int16_t SetPreflightInfoText(const UIDRef* document, const PMString& text);
+
+// Switch the front document's Display Sequence (link names shown in place of data) or its display of chart tags
+// to the value (non-zero: on), one undoable step through the switch's command. The command's error code; 1
+// when there is no front document or no command.
+ErrorCode SetSequenceDisplay(uint16_t value);
+ErrorCode SetChartTagDisplay(uint16_t value);
+// The front document's switches; 0 without a front document.
+int16_t IsSequenceDisplayOn();
+int16_t AreChartTagsDisplayed();

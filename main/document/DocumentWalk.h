@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/document/VisitorCallbacks.h"
 
 struct SpreadLayerRow;
@@ -27,7 +28,7 @@ using TextFrameLocator = UID (*)(const UIDRef& story, int32_t index);
 // composer set the character into (none for overset text or a story without frames).
 bool ListHostAnchoredItems(const UIDRef& story, std::vector<UID>& items);
 UID LocateComposedTextFrame(const UIDRef& story, int32_t index);
-// Whether an item is the second placed copy of a preflight asset (installed by the preflight lists).
+// Whether an item is the second placed copy of a preflight asset (the preflight lists' IsPreflightCopyItem).
 using PreflightCopyTest = bool (*)(const UIDRef& item);
 
 // The walk's process-wide values. A member of the plug-in's state object.
@@ -40,7 +41,7 @@ struct DocumentWalkState {
     // the end when the preference asks for it. Owned by the merge step.
     UIDList* deferredItems = nullptr;
     AnchoredItemLister anchoredItemLister = &ListHostAnchoredItems;
-    PreflightCopyTest preflightCopyTest = nullptr;
+    PreflightCopyTest preflightCopyTest = &IsPreflightCopyItem;
     TextFrameLocator textFrameLocator = &LocateComposedTextFrame;
     void Reset() { *this = DocumentWalkState(); }
 };

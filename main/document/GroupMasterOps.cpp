@@ -11,7 +11,9 @@
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/DocumentWalk.h"
 #include "main/document/PageInfo.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/document/PageItemCollections.h"
 
 int16_t ListHasGroup(UIDList& list)
@@ -48,6 +50,22 @@ void UngroupAll(UIDList& list)
             for (UID member : members) next.Append(member);
         }
         pending = next;
+    }
+}
+
+// The desktop host also keeps a placed group whose text wrap is in force, and the items of its own UID list of
+// the database; this host's layout has neither text wrap nor such a list, so the preflight flag alone decides.
+void UngroupPlacedGroups()
+{
+    const UIDList* deferred = GetDocumentWalkState().deferredItems;
+    if (!deferred) return;
+    IDataBase* db = deferred->GetDataBase();
+    const std::vector<UID> placed = deferred->UIDs();
+    for (UID uid : placed) {
+        const UIDRef item(db, uid);
+        if (!item.ExistsInDB() || !IsGroupItem(item) || GetClonedItemFlag(item) == 0) continue;
+        UIDList group(item);
+        UngroupAll(group);
     }
 }
 

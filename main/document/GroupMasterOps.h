@@ -34,6 +34,10 @@ ErrorCode UngroupItem(const UIDRef& item);
 // Ungroups every group of the list and, recursively, the groups among their former members; stops at the
 // first failing ungroup. The list is emptied.
 void UngroupAll(UIDList& list);
+// For each item the current merge step placed (the walk's deferred items) that is a group which a preflight
+// placement marks for dissolving (GetClonedItemFlag): UngroupAll on it. Nothing outside a merge step. The job
+// control empties the deferred items afterwards.
+void UngroupPlacedGroups();
 // 1 when the item at the index is a group and another item of the list, not inside the group, overlaps it and
 // counts (it is variable).
 int16_t GroupOverlapsOtherItem(const UIDList& list, int32_t index);

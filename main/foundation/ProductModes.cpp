@@ -52,7 +52,7 @@ int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame)
     } else {
         modeState.mainPanelInMode = 0;
     }
-    (void)RefreshRulesPalette();
+    (void)MarkRulesChanged();
     return 0;
 }
 

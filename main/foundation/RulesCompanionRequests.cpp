@@ -314,10 +314,10 @@ uint8_t IsRulesPaletteShown()
     return request.reply[0];
 }
 
-uint16_t RefreshRulesPalette()
+uint16_t MarkRulesChanged()
 {
     ShortModuleRequest<> request;
-    request.Prepare(kRefreshRulesPaletteSelector);
+    request.Prepare(kMarkRulesChangedSelector);
     return Send(request.block);
 }
 

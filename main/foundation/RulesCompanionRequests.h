@@ -46,7 +46,7 @@ constexpr int32_t kApplyParaStyleSelector = 2023;
 constexpr int32_t kShowRulesPaletteSelector = 2028;
 constexpr int32_t kHideRulesPaletteSelector = 2029;
 constexpr int32_t kIsRulesPaletteShownSelector = 2030;
-constexpr int32_t kRefreshRulesPaletteSelector = 2031;
+constexpr int32_t kMarkRulesChangedSelector = 2031;
 constexpr int32_t kClearFrameRuleTagSelector = 2032;
 constexpr int32_t kClearPageRuleTagSelector = 2033;
 constexpr int32_t kResetRulesPrefsSelector = 2034;
@@ -214,8 +214,9 @@ uint16_t ShowRulesPalette();
 uint16_t HideRulesPalette();
 // 1 when the companion's palette is shown; 0 when it is hidden or nobody answered.
 uint8_t IsRulesPaletteShown();
-// The palette shows the rules again (its rules marked changed): a changed preference for its search key, say.
-uint16_t RefreshRulesPalette();
+// The companion marks its rules as changed, so that its palette shows them again: after a product-mode switch
+// or a changed preference for its search key, say.
+uint16_t MarkRulesChanged();
 uint16_t ClearFrameRuleTag(const RuleObjectRef& frame);
 // The tag of the page at the 0-based index (sent as its 1-based number).
 uint16_t ClearPageRuleTag(IDocument* document, uint32_t pageIndex);

@@ -3,19 +3,41 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/ui/IMenuManager.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
+#include "main/dialogs/VarLinkPanelModeLayout.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/ProductModes.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunSteps.h"
+#include "main/ui/ModeMenus.h"
 
 namespace {
 
-// Menus and panels are refreshed here once the plug-in has menus and panels; nothing to do before.
-void RefreshMenusAndPanels() {}
+// The menus of the session's product mode are built once, as soon as the host's menus can be reached; a
+// variable-link panel that is shown but not laid out for the mode (a mode switch found it hidden) takes the
+// mode's layout now.
+void RefreshMenusAndPanels()
+{
+    IdleTaskState& state = GetIdleTaskState();
+    const int16_t mode = GetMergePrefsState().productMode;
+    if (!state.menusBuilt) {
+        InterfacePtr<IMenuManager> menus(QueryMenuManager());
+        if (menus) {
+            RebuildMenusForMode(mode);
+            state.menusBuilt = 1;
+        }
+    }
+    ProductModeState& modeState = GetProductModeState();
+    if (!modeState.mainPanelInMode && IsVarLinkPanelShown()) {
+        ApplyPanelModeLayout(mode);
+        modeState.mainPanelInMode = 1;
+    }
+}
 
 // Documents are redrawn here once the host has documents; with none open the request is only cleared.
 void RedrawOpenDocuments() {}

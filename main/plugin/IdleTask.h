@@ -19,7 +19,9 @@ constexpr const char* kIdleTaskNameKey = "0x1B9B00kORVSIdleTaskKey";
 // without releasing it.
 struct IdleTaskState {
     IIdleTask* task = nullptr;
-    void Reset() { task = nullptr; }
+    // Set once the menus of the session's product mode have been built.
+    uint8_t menusBuilt = 0;
+    void Reset() { *this = IdleTaskState{}; }
 };
 IdleTaskState& GetIdleTaskState();
 

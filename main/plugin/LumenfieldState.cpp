@@ -7,6 +7,7 @@ void LumenfieldState::Reset()
     pageItemCollections.Reset();
     scratchDocument.Reset();
     placedPictureRecords.Reset();
+    preflightLists.Reset();
     fontBox.Reset();
     groupMasterOps.Reset();
     spreadLayerTables.Reset();
@@ -104,6 +105,7 @@ XPressTagsFileImportState& GetXPressTagsFileImportState() { return GetLumenfield
 AttrImportExportState& GetAttrImportExportState() { return GetLumenfieldState().attrImportExport; }
 ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().scratchDocument; }
 PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }
+PreflightListsState& GetPreflightListsState() { return GetLumenfieldState().preflightLists; }
 FirstOnState& GetFirstOnState() { return GetLumenfieldState().firstOn; }
 DocumentPassState& GetDocumentPassState() { return GetLumenfieldState().documentPasses; }
 LinkReportListState& GetLinkReportListState() { return GetLumenfieldState().linkReportLists; }

@@ -23,6 +23,7 @@
 #include "main/document/GroupMasterOps.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/document/PageInfo.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
@@ -104,6 +105,7 @@ struct LumenfieldState {
     AttrImportExportState attrImportExport;
     ScratchDocumentState scratchDocument;
     PlacedPictureRecordsState placedPictureRecords;
+    PreflightListsState preflightLists;
     FontBoxState fontBox;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;

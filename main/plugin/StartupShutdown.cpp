@@ -23,6 +23,7 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
 #include "main/dialogs/TagPreviewDialog.h"
+#include "main/dialogs/VarLinkPanelModeLayout.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/AppPrefs.h"
@@ -32,6 +33,8 @@
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeRunDialogHooks.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/ProductModes.h"
+#include "main/ui/ModeMenus.h"
 #include "common/foundation/WorkingFolders.h"
 #include "main/document/FontBoxEps.h"
 #include "main/jobs/FontBox.h"
@@ -108,6 +111,8 @@ void RunEngineStartup()
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
+    // A product-mode switch rebuilds the menus of the mode and lays the variable-link panel out for it.
+    GetProductModeState().hooks = {&RebuildMenusForMode, &IsVarLinkPanelShown, &ApplyPanelModeLayout};
     // The font collection sets its samples on the job control's font box.
     GetFontBoxState().createFontBox = &CreateFontBox;
     GetFontBoxState().addFontSample = &AddFontSample;

@@ -292,14 +292,14 @@ TEST_F(MainPrefsDialogTest, FollowUpsOfOKTellThePanelsAndTheRulesCompanion)
 {
     UseMode(kMergeProductMode);
     BusDouble rules(kRulesCompanionInterface);
-    rules.AnswerSelector(kRefreshRulesPaletteSelector, 0);
+    rules.AnswerSelector(kMarkRulesChangedSelector, 0);
     Run(kMainPrefsDialogRsrc, DialogScript().PressOK());
     EXPECT_TRUE(rules.Requests().empty()) << "nothing changed";
     EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 0);
 
     Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(kSearchKeyFlagOffset), 0).PressOK());
     ASSERT_EQ(rules.Requests().size(), 1u);
-    EXPECT_EQ(rules.Requests()[0].selector, kRefreshRulesPaletteSelector);
+    EXPECT_EQ(rules.Requests()[0].selector, kMarkRulesChangedSelector);
 
     UseMode(kPricingProductMode);
     Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(kLinkPanelLayoutOffset), 2).PressOK());

@@ -105,7 +105,7 @@ void InstallRecordingHooks()
 TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRulesCompanion)
 {
     BusDouble rules(FindModuleInterface(kRulesModuleCode));
-    rules.AnswerSelector(kRefreshRulesPaletteSelector, 0);
+    rules.AnswerSelector(kMarkRulesChangedSelector, 0);
     InstallRecordingHooks();
     GetMergePrefs().savedProductMode.Set(kMergeProductMode);
     struct Case {
@@ -133,7 +133,7 @@ TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRu
         EXPECT_EQ(GetMergePrefsState().productMode, c.mode);
         EXPECT_EQ(GetProductModeState().mainPanelInMode, c.seen.empty() ? 7 : c.panelInMode);
         ASSERT_EQ(rules.Requests().size() - requestsBefore, c.rulesRequests);
-        if (c.rulesRequests) EXPECT_EQ(rules.Requests().back().selector, kRefreshRulesPaletteSelector);
+        if (c.rulesRequests) EXPECT_EQ(rules.Requests().back().selector, kMarkRulesChangedSelector);
     }
 }
 
