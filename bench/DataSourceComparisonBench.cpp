@@ -6,9 +6,10 @@
 //     field) against the same lookups in SQLite (the 12 fields in a table with an index on the key, one prepared
 //     statement selecting the field by key), when SQLite was found at configure time;
 //   - a full scan of records and fields (RecordScanner over the file, with the fastest byte classifier of this
-//     processor and with the plain one) against wc -l of the file, in interleaved rounds (best of 9, of 3 in quick
-//     mode), with the ratio of the best wall times and of the best CPU times; BM_ScanAgainstLineCount runs this
-//     comparison alone;
+//     processor and with the plain one) against wc -l of the file, in interleaved rounds (best of 15, of 3 in quick
+//     mode), with the ratio of the best wall times and of the best CPU times, the spread of the rounds, the
+//     machine's load before and after and whether the scan reached half of wc -l's rate; BM_ScanAgainstLineCount
+//     runs this comparison alone;
 //   - the peak memory of the build and the memory of the loaded index after the lookups.
 // Ratios are "ours against the reference" in speed: above 1 we are faster. A step that fails on either side, or
 // answers differ between the two sides, fails the benchmark (and so `make bench`).
@@ -59,8 +60,11 @@ constexpr int kLookedUpField = 7;  // 1-based
 
 int Records() { return static_cast<int>(BenchSize(1'000'000, 10'000)); }
 int Lookups() { return static_cast<int>(BenchSize(100'000, 10'000)); }
-// Interleaved rounds of the scan against wc -l.
-int ScanRounds() { return static_cast<int>(BenchSize(9, 3)); }
+// Interleaved rounds of the scan against wc -l: on a shared machine a round is often slowed by others' work, so
+// the best of many rounds is taken.
+int ScanRounds() { return static_cast<int>(BenchSize(15, 3)); }
+// The scan's goal: at least this share of wc -l's rate on the same file.
+constexpr double kScanGoal = 0.5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -190,6 +194,15 @@ struct ScanResult {
     int64_t fields = 0;
 };
 
+// The machine's load: the 1-minute average of /proc/loadavg, -1 when it cannot be read.
+double LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    if (!(in >> load)) return -1;
+    return load;
+}
+
 double ThreadCpuSeconds()
 {
     struct timespec now {};
@@ -234,12 +247,15 @@ struct ScanComparison {
     ScanResult plainScan;
     int rounds = 0;
     std::vector<double> ratios;  // of each round, wall time: wc -l's over the classified scan's
+    double loadBefore = -1;      // the machine's load before the rounds and after them
+    double loadAfter = -1;
 };
 
 ScanComparison CompareScanWithLineCount(const std::string& dataPath, int rounds)
 {
     ScanComparison c;
     c.rounds = rounds;
+    c.loadBefore = LoadAverage();
     for (int round = 0; round < rounds; ++round) {
         const ChildResult wc = RunBenchChild({"wc", "-l", dataPath});
         const ScanResult scan = ScanFile(dataPath, BestByteClassifier());
@@ -262,6 +278,7 @@ ScanComparison CompareScanWithLineCount(const std::string& dataPath, int rounds)
         if (!c.wc.ok || !c.scan.ok || !c.plainScan.ok) break;
         if (scan.seconds > 0) c.ratios.push_back(wc.seconds / scan.seconds);
     }
+    c.loadAfter = LoadAverage();
     return c;
 }
 
@@ -286,6 +303,10 @@ void PrintScanComparison(const ScanComparison& c, double megabytes)
                 megabytes / c.scan.seconds / 1000, megabytes / c.wc.seconds / 1000, c.wc.seconds / c.scan.seconds,
                 c.scan.cpuSeconds > 0 ? c.wc.cpuSeconds / c.scan.cpuSeconds : 0, ratios.front(), ratios.back(),
                 median);
+    const double ratio = c.wc.seconds / c.scan.seconds;
+    std::printf("  scan goal %.2f of wc -l's rate: %s (best times %.2f); machine load %.2f before the rounds, %.2f "
+                "after\n",
+                kScanGoal, ratio >= kScanGoal ? "met" : "not met", ratio, c.loadBefore, c.loadAfter);
 }
 
 struct LookupResult {
