@@ -16,6 +16,7 @@
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
+#include "host/doc/ITextOnPath.h"
 #include "host/doc/PersistentImpl.h"
 #include "host/om/ObjectModel.h"
 
@@ -312,6 +313,17 @@ private:
                     InterfacePtr<IMasterSpread> next(&fDB, basedOn, IID_IMASTERSPREAD);
                     basedOn = next ? next->GetBasedOn() : kInvalidUID;
                 }
+            }
+            if (InterfacePtr<ITextOnPathData> path(&fDB, uid, IID_ITEXTONPATHDATA); path) {
+                const UID frame = path->GetPathTextFrame();
+                InterfacePtr<ITextFrameColumn> column(&fDB, frame, IID_ITEXTFRAMECOLUMN);
+                if (frame != kInvalidUID && (!IsClass(frame, kTOPFrameItemBoss) || !column))
+                    return Fail(Where(uid) + "its text on a path is no path text object");
+                if (column && column->GetSplineUID() != uid)
+                    return Fail(Where(uid) + "its path text object belongs to another spline");
+            }
+            if (InterfacePtr<ITextFrameColumn> column(&fDB, uid, IID_ITEXTFRAMECOLUMN); column) {
+                if (!IsClass(column->GetStoryUID(), kTextStoryBoss)) return Fail(Where(uid) + "the path text runs no story");
             }
             if (InterfacePtr<IMasterOverride> overrideData(&fDB, uid, IID_IMASTEROVERRIDE); overrideData) {
                 const UID master = overrideData->GetMasterItemUID();

@@ -26,6 +26,7 @@
 #include "host/output/place/PlacedContentDrawing.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 
 namespace {
@@ -271,18 +272,29 @@ cairo_font_face_t* Renderer::FontFace(const std::string& file, int32_t faceIndex
     return remember(*fFaces.emplace(key, made).first);  // a file that cannot be loaded is not tried again
 }
 
-void Renderer::DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run)
+bool Renderer::UseRunFont(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run)
 {
-    const size_t count = run.glyphs.size();
-    if (count == 0) return;
+    if (run.glyphs.empty()) return false;
     cairo_font_face_t* face = FontFace(run.font.fontFile, run.font.faceIndex);
-    if (!face) return;
+    if (!face) return false;
     RenderColor color;
     if (!GetSwatchColor(db, run.fillSwatch, 100, color)) {
         // No colour named, or a name without a swatch: the text is black; the swatch None draws nothing.
-        if (run.fillSwatch != kInvalidUID) return;
+        if (run.fillSwatch != kInvalidUID) return false;
         color = {0, 0, 0};
     }
+    cairo_set_font_face(context, face);
+    cairo_matrix_t size;
+    cairo_matrix_init(&size, run.pointSize * run.horizontalScale, 0, 0, run.pointSize, 0, 0);
+    cairo_set_font_matrix(context, &size);
+    cairo_set_source_rgb(context, color.red, color.green, color.blue);
+    return true;
+}
+
+void Renderer::DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run)
+{
+    const size_t count = run.glyphs.size();
+    if (!UseRunFont(context, db, run)) return;
     std::vector<cairo_glyph_t>& glyphs = fGlyphs->glyphs;
     glyphs.resize(count);
     double x = run.frameOrigin.x, y = run.frameOrigin.y;
@@ -293,11 +305,6 @@ void Renderer::DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyph
         x += i < run.xAdvances.size() ? run.xAdvances[i] : 0;
         y += i < run.yAdvances.size() ? run.yAdvances[i] : 0;
     }
-    cairo_set_font_face(context, face);
-    cairo_matrix_t size;
-    cairo_matrix_init(&size, run.pointSize * run.horizontalScale, 0, 0, run.pointSize, 0, 0);
-    cairo_set_font_matrix(context, &size);
-    cairo_set_source_rgb(context, color.red, color.green, color.blue);
     cairo_show_glyphs(context, glyphs.data(), static_cast<int>(count));
     // Underline below the baseline, strike-through at about half the x-height, each a twentieth of the size.
     const double thickness = run.pointSize / 20;
@@ -337,6 +344,42 @@ void Renderer::DrawText(cairo_t* context, const UIDRef& textFrame, const PMMatri
             for (const ComposedGlyphRun& run : line.runs) DrawGlyphRun(context, db, run);
         cairo_restore(context);
     }
+}
+
+void Renderer::DrawPathText(cairo_t* context, const UIDRef& spline, const PMMatrix& toSpread)
+{
+    const UIDRef story = TextOnPathUtils::GetPathStory(spline);
+    const StoryComposition* composition = story.IsValid() ? TextComposer::GetComposition(story) : nullptr;
+    if (!composition) return;
+    const std::vector<PMPoint> path = TextOnPathUtils::GetPath(spline);
+    IDataBase* db = spline.GetDataBase();
+    cairo_save(context);
+    Transform(context, toSpread);
+    for (const ComposedFrame& composed : composition->frames) {
+        for (const ComposedLine& line : composed.lines) {
+            for (const ComposedGlyphRun& run : line.runs) {
+                if (!UseRunFont(context, db, run)) continue;
+                // x along the line is the distance along the path; each glyph turns with the path at its middle.
+                double x = run.frameOrigin.x;
+                for (size_t i = 0; i < run.glyphs.size(); ++i) {
+                    const double advance = i < run.xAdvances.size() ? run.xAdvances[i] : 0;
+                    PMPoint point;
+                    double angle = 0;
+                    if (TextOnPathUtils::PointOnPath(path, x + advance / 2, point, angle)) {
+                        cairo_glyph_t glyph{run.glyphs[i], -advance / 2 + (i < run.xOffsets.size() ? run.xOffsets[i] : 0),
+                                            run.frameOrigin.y + (i < run.yOffsets.size() ? run.yOffsets[i] : 0)};
+                        cairo_save(context);
+                        cairo_translate(context, point.x, point.y);
+                        cairo_rotate(context, angle);
+                        cairo_show_glyphs(context, &glyph, 1);
+                        cairo_restore(context);
+                    }
+                    x += advance;
+                }
+            }
+        }
+    }
+    cairo_restore(context);
 }
 
 bool Renderer::SendEvent(int32_t eventID, cairo_t* context, const UIDRef& item, int32_t pageIndex)
@@ -400,6 +443,8 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
         cairo_stroke(context);
         cairo_restore(context);
     }
+    // Text on the path lies over the stroke.
+    DrawPathText(context, item, toSpread);
 }
 
 void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)

@@ -69,6 +69,10 @@ private:
     void DrawText(cairo_t* context, const UIDRef& textFrame, const PMMatrix& toSpread);
     void DrawPlaced(cairo_t* context, const UIDRef& item, const PMMatrix& toSpread);
     void DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
+    // The text on the spline's path: each glyph set at its distance along the path, turned with it.
+    void DrawPathText(cairo_t* context, const UIDRef& spline, const PMMatrix& toSpread);
+    // Sets the run's face, size and colour on the context; false when the run draws nothing.
+    bool UseRunFont(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
     // The face of a font file, loaded once for the renderer (so each font is one subset in a PDF).
     cairo_font_face_t* FontFace(const std::string& file, int32_t faceIndex);
     void DrawLayers(cairo_t* context, const UIDRef& spread, int32_t pageIndex, bool forms,

@@ -22,6 +22,7 @@
 #include "host/text/ComposerFonts.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextRegistration.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 
 namespace {
@@ -143,6 +144,8 @@ struct ColumnBox {
     PMRect bounds;
     PMMatrix toFrame;
     PMMatrix toSpread;
+    // Text on a path: one line along the path, its length the box's width; x runs along the path.
+    bool onPath = false;
     bool operator==(const ColumnBox&) const = default;
 };
 
@@ -211,6 +214,22 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
             box.toSpread = TransformUtils::InnerToSpreadMatrix(column);
             in.columns.push_back(box);
         }
+    }
+    // A story on a path runs through no frames: it is set along its spline's path.
+    UID pathFrame = kInvalidUID;
+    const UID onPath =
+        in.frames.empty() ? TextOnPathUtils::SplineOfPathStory(db, story.GetUID(), &pathFrame) : kInvalidUID;
+    if (onPath != kInvalidUID) {
+        in.frames.push_back(pathFrame);
+        ColumnBox box;
+        box.frameIndex = in.frames.size() - 1;
+        box.frame = pathFrame;
+        box.textFrame = onPath;
+        box.column = pathFrame;
+        box.bounds = {0, 0, TextOnPathUtils::PathLength(TextOnPathUtils::GetPath(UIDRef(db, onPath))), 0};
+        box.toSpread = TransformUtils::InnerToSpreadMatrix(UIDRef(db, onPath));
+        box.onPath = true;
+        in.columns.push_back(box);
     }
     return in;
 }
@@ -480,6 +499,8 @@ void TextComposition::Compose(const UIDRef& story)
         composed.frame = frame;
         InterfacePtr<IHierarchy> hierarchy(db, frame, IID_IHIERARCHY);
         composed.textFrame = hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
+        for (const ColumnBox& box : fInputs.columns)
+            if (box.onPath && box.frame == frame) composed.textFrame = box.textFrame;
         fResult.frames.push_back(std::move(composed));
     }
     InterfacePtr<ISwatchList> swatches(LayoutUtils::GetDocumentRef(db), IID_ISWATCHLIST);
@@ -553,10 +574,12 @@ void TextComposition::Compose(const UIDRef& story)
             }
             // The first line of a column sits its tallest face's ascent below the top; the others one leading
             // below the line before, and paragraph spacing between paragraphs (not at a column's top).
-            const double baseline = columnEmpty ? box.bounds.top + ascent
+            // Text on a path sits on the path.
+            const double baseline = box.onPath  ? 0
+                                    : columnEmpty ? box.bounds.top + ascent
                                                 : previousBaseline + leading +
                                                       (firstLine ? previousSpaceAfter + paragraph.spaceBefore : 0);
-            if (baseline + descent > box.bounds.bottom + kEpsilon) {
+            if (!box.onPath && baseline + descent > box.bounds.bottom + kEpsilon) {
                 ++columnIndex;
                 columnEmpty = true;
                 continue;
@@ -582,6 +605,10 @@ void TextComposition::Compose(const UIDRef& story)
             columnEmpty = false;
             firstLine = false;
             position = brk.end;
+            if (box.onPath) {  // a path holds one line
+                ++columnIndex;
+                columnEmpty = true;
+            }
         }
         previousSpaceAfter = paragraph.spaceAfter;
         paragraphStart = paragraphEnd;

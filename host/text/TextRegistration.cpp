@@ -15,6 +15,7 @@
 #include "host/om/ObjectModel.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextImportSettings.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/ImportProviders.h"
 #include "host/text/TextUtils.h"
 
@@ -92,6 +93,8 @@ void CopyStoriesOfCopiedFrames(IDataBase* db, const std::vector<std::pair<UID, U
         InterfacePtr<ITextModel> copyModel(UIDRef(db, copy), IID_ITEXTMODEL);
         if (copyModel) copyModel->SetFrames(copiedFrames);
     }
+    // Copied splines get copies of the text on their paths.
+    TextOnPathUtils::CopyPathTexts(db, copies);
 }
 
 }  // namespace
@@ -107,6 +110,7 @@ void RegisterTextClasses(ObjectModel& model)
     ImportProviders::RegisterImportProviders(model);
     TextImportSettings::RegisterTextImportSettings(model);
     RegisterAnchoredObjectSettings(model);
+    RegisterTextOnPath(model);
     LayoutEdits::SetCopiedItemsHook(&CopyStoriesOfCopiedFrames);
     SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });
     SetDocumentDumpSection("text-composition",

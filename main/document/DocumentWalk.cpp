@@ -13,6 +13,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/document/PageInfo.h"
 #include "main/document/SpreadLayerTable.h"
@@ -164,6 +165,14 @@ int32_t VisitPageItemTree(const UIDRef& document, const UIDRef& itemIn, IFrameCa
                 const UIDRef before = item;
                 status = frameVisitor->VisitItem(item, cancel);
                 if (!(item == before) && !InterfacePtr<IHierarchy>(item, IID_IHIERARCHY)) return status;
+            }
+            // Text on the spline's path is offered with the path's text object as its item.
+            const UIDRef pathStory = TextOnPathUtils::GetPathStory(item);
+            if (pathStory.IsValid()) {
+                bool missing = false;
+                status = OfferStory(pathStory, UIDRef(db, TextOnPathUtils::GetPathTextFrame(item)), frameVisitor,
+                                    storyVisitor, itemCount, characterCount, cancel, false, &missing);
+                if (missing) return status;
             }
         }
     }
@@ -329,14 +338,22 @@ int32_t VisitAnchoredItem(const UIDRef& itemIn, IFrameCallback* frameVisitor, IS
     int32_t status = 0;
     if (frameVisitor) status = frameVisitor->VisitItem(item, cancel);
     InterfacePtr<IGraphicFrameData> frameData(item, IID_IGRAPHICFRAMEDATA);
-    if (!frameData || !frameData->IsTextFrame()) return status;
-    const UID story = TextUtils::StoryOfFrame(db, item.GetUID());
-    if (story == kInvalidUID) return status;
-    const UIDRef holder(db, TextUtils::ColumnHolderOf(db, item.GetUID()));
+    const UID story = frameData && frameData->IsTextFrame() ? TextUtils::StoryOfFrame(db, item.GetUID()) : kInvalidUID;
+    if (story != kInvalidUID) {
+        const UIDRef holder(db, TextUtils::ColumnHolderOf(db, item.GetUID()));
+        bool missing = false;
+        const int32_t storyStatus = OfferStory(UIDRef(db, story), holder, frameVisitor, storyVisitor, itemCount,
+                                               characterCount, cancel, true, &missing);
+        if (!missing) status = storyStatus;
+        if (status != 0) return status;
+    }
+    // Then the text on the spline's path, the same way.
+    const UIDRef pathStory = TextOnPathUtils::GetPathStory(item);
+    if (!pathStory.IsValid()) return status;
     bool missing = false;
-    const int32_t storyStatus =
-        OfferStory(UIDRef(db, story), holder, frameVisitor, storyVisitor, itemCount, characterCount, cancel, true, &missing);
-    return missing ? status : storyStatus;
+    const int32_t pathStatus = OfferStory(pathStory, UIDRef(db, TextOnPathUtils::GetPathTextFrame(item)), frameVisitor,
+                                          storyVisitor, itemCount, characterCount, cancel, true, &missing);
+    return missing ? status : pathStatus;
 }
 
 int32_t RunStoryCallbackOnAllStories(const UIDRef& document, IStoryCallback* storyVisitor)

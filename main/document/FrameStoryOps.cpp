@@ -20,6 +20,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "host/ui/IActionComponent.h"
 #include "main/document/PlacedContentLinks.h"
@@ -34,7 +35,14 @@ void GetStoryRefOfFrame(UIDRef& story, const UIDRef& frame, int16_t pathText, UI
 {
     story = UIDRef();
     IDataBase* db = frame.GetDataBase();
-    if (!db || pathText) return;
+    if (!db) return;
+    if (pathText) {
+        const UIDRef pathStory = TextOnPathUtils::GetPathStory(frame);
+        if (!pathStory.IsValid()) return;
+        if (column) *column = UIDRef(db, TextOnPathUtils::GetPathTextFrame(frame));
+        story = pathStory;
+        return;
+    }
     InterfacePtr<IHierarchy> hierarchy(frame, IID_IHIERARCHY);
     if (!hierarchy || hierarchy->GetChildCount() == 0) return;
     const UID holder = hierarchy->GetChildUID(0);

@@ -17,6 +17,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/FrameStoryOps.h"
@@ -84,11 +85,13 @@ struct FirstOnVisitors {
 bool VisitItemForFirstOn(const UIDRef& item, UID page, FirstOnVisitors& visitors);
 
 // The text of the text frame: the story's composed range in that frame, from the first tag run that begins in
-// it (a run that continues from an earlier frame counts there), then the items anchored in that range.
-bool VisitTextRangesForFirstOn(const UIDRef& frame, UID page, FirstOnVisitors& visitors)
+// it (a run that continues from an earlier frame counts there), then the items anchored in that range. With
+// pathText, the same for the text on the frame's path.
+bool VisitTextRangesForFirstOn(const UIDRef& frame, UID page, FirstOnVisitors& visitors, bool pathText)
 {
     IDataBase* db = frame.GetDataBase();
-    const UID storyUID = TextUtils::StoryOfFrame(db, frame.GetUID());
+    const UID storyUID =
+        pathText ? TextOnPathUtils::GetPathStory(frame).GetUID() : TextUtils::StoryOfFrame(db, frame.GetUID());
     if (storyUID == kInvalidUID) return true;
     const UIDRef story(db, storyUID);
     const StoryComposition* composition = TextComposer::GetComposition(story);
@@ -144,7 +147,8 @@ bool VisitItemForFirstOn(const UIDRef& item, UID page, FirstOnVisitors& visitors
     UIDRef visited = item;
     if (visitors.frames.VisitItem(visited, nullptr) != 0) return false;
     InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    if (frame && frame->IsTextFrame()) return VisitTextRangesForFirstOn(item, page, visitors);
+    if (frame && frame->IsTextFrame() && !VisitTextRangesForFirstOn(item, page, visitors, false)) return false;
+    if (TextOnPathUtils::HasTextOnPath(item)) return VisitTextRangesForFirstOn(item, page, visitors, true);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/DocumentMarks.h"
@@ -125,12 +126,18 @@ int32_t ChangeKeysInItemTree(const UIDRef& item, const uint8_t* key, int16_t mod
                 }
             }
         } else {
-            // (The host has no text on a path: a spline's only text is that of its text frame.)
+            if (mode == kChangeKeysAllLinks || mode == kChangeKeysTextFrameLinks || mode == kChangeKeysAllItems) {
+                const UIDRef pathStory = TextOnPathUtils::GetPathStory(item);
+                if (pathStory.IsValid() && visitedStories.insert(pathStory.GetUID()).second) {
+                    status = VisitWholeStory(pathStory, &storyVisitor, item);
+                    if (status < 0) status = 0;
+                }
+            }
             const IGraphicFrameData::FrameType type = FrameTypeOf(item);
             const bool offered = mode == kChangeKeysAllLinks || mode == kChangeKeysAllItems ||
                                  (mode == kChangeKeysTextFrameLinks && type == IGraphicFrameData::FrameType::kTextFrame) ||
                                  (mode == kChangeKeysGraphicFrames && IsEmptyGraphicFrame(item) == 1);
-            if (offered) {
+            if (offered && status == 0) {
                 UIDRef visited = item;
                 status = frameVisitor.VisitItem(visited, nullptr);
             }
@@ -215,6 +222,9 @@ int16_t CheckItemForVariableContent(const UIDRef& item, IFrameCallback* frameVis
             frame = next;
         }
         if (*found == 1) return 1;
+    }
+    if (const UIDRef pathStory = TextOnPathUtils::GetPathStory(item); pathStory.IsValid()) {
+        if (VisitWholeStory(pathStory, storyVisitor, item) == 0 && *found == 1) return 1;
     }
 
     for (int32_t i = hierarchy->GetChildCount(); i > 0; --i) {

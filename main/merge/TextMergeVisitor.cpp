@@ -16,6 +16,7 @@
 #include "host/om/ISession.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/DataFileSelection.h"
@@ -322,15 +323,20 @@ int32_t ORVSPullStoryCallback::VisitPageItem(IDataBase* db, UID uid, IFrameCallb
     if (frameVisitor) frameVisitor->VisitItem(item, &fAbortWord);
     if (!storyVisitor || fAbortWord == 1 || !item.ExistsInDB()) return 0;
     InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    if (!frame || !frame->IsTextFrame()) return 0;
-    const UID storyUID = TextUtils::StoryOfFrame(db, item.GetUID());
-    if (storyUID == kInvalidUID) return 0;
-    const UIDRef story(db, storyUID);
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (!model) return 0;
-    int32_t start = 0;
-    int32_t length = model->TotalLength() - 1;
-    storyVisitor->VisitStory(story, start, length, item, &fAbortWord);
+    const auto visitWhole = [&](const UIDRef& story) {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        if (!model) return;
+        int32_t start = 0;
+        int32_t length = model->TotalLength() - 1;
+        storyVisitor->VisitStory(story, start, length, item, &fAbortWord);
+    };
+    if (frame && frame->IsTextFrame()) {
+        const UID storyUID = TextUtils::StoryOfFrame(db, item.GetUID());
+        if (storyUID != kInvalidUID) visitWhole(UIDRef(db, storyUID));
+    }
+    // The text on the spline's path, the same way.
+    const UIDRef pathStory = TextOnPathUtils::GetPathStory(item);
+    if (pathStory.IsValid() && fAbortWord != 1 && item.ExistsInDB()) visitWhole(pathStory);
     return 0;
 }
 

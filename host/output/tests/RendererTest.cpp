@@ -9,6 +9,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/tests/OutputTestDocument.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextOnPathUtils.h"
 
 namespace {
 
@@ -231,6 +233,40 @@ TEST_F(RendererTest, TextFramesShowTheirComposedLinesInTheirColours)
     EXPECT_GT(count(450, 490, kBlack), 100);
     EXPECT_GT(count(450, 490, kRed), 20) << "the word in red";
     EXPECT_EQ(count(490, 550, kBlack) + count(490, 550, kRed), 0) << "one line only";
+    cairo_surface_destroy(picture);
+}
+
+}  // namespace
+
+namespace {
+
+// Text on a path going down the page: the glyphs turn with the path, their tops to the right of it.
+TEST_F(RendererTest, TextOnAPathIsDrawnAlongItTurnedWithIt)
+{
+    DocumentBuilder b;
+    const UIDRef line = b.Frame(b.Page(0), {100, 100, 100, 400}, IGraphicFrameData::FrameType::kPath);
+    UIDRef story;
+    ASSERT_EQ(TextOnPathUtils::NewTextOnPath(line, &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::InsertText(story, 0, PMString("MMMMMMMMMMMM")), kSuccess);
+    const AttributeList mono{{kTextAttrFontFamily, PMString("DejaVu Sans Mono")}, {kTextAttrPointSize, PMString("20")}};
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, 13, mono), kSuccess);
+    const std::string png = PathOf("path.png");
+    ASSERT_EQ(ExportPNG(b.Document(), 0, 72, png), kSuccess);
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+    auto dark = [picture](int left, int right, int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture) +
+                                                                y * cairo_image_surface_get_stride(picture));
+            for (int x = left; x < right; ++x) n += (row[x] & 0xFF) < 0x80;
+        }
+        return n;
+    };
+    // Twelve M's of 20 points take about 145 points of the 300-point line, from its start.
+    EXPECT_GT(dark(102, 118, 100, 245), 500) << "the glyphs stand to the right of the line";
+    EXPECT_EQ(dark(80, 98, 90, 410), 0) << "nothing to the left of it";
+    EXPECT_EQ(dark(102, 130, 255, 400), 0) << "nothing beyond the text";
     cairo_surface_destroy(picture);
 }
 

@@ -14,6 +14,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/document/FrameStoryOps.h"
 
@@ -52,6 +53,47 @@ TEST_F(FrameStoryOpsTest, AFramesStoryAndAStorysFirstFrame)
     EXPECT_EQ(IsFrameContent(column), 1);
     EXPECT_EQ(IsFrameContent(first), 0);
     EXPECT_EQ(IsFrameContent(b.Page(0)), 0);
+}
+
+TEST_F(FrameStoryOpsTest, TheStoryOnAPathIsFoundWithThePathTextFlagOnly)
+{
+    DocumentBuilder b;
+    const UIDRef line = b.Frame(b.Page(0), {36, 36, 300, 36}, FrameType::kPath);
+    const UIDRef textFrame = b.Frame(b.Page(0), {36, 320, 300, 600}, FrameType::kTextFrame);
+    const UIDRef frameStory = StoryIn(b, u"In the frame", {textFrame});
+    UIDRef pathStory;
+    ASSERT_EQ(TextOnPathUtils::NewTextOnPath(line, &pathStory), kSuccess);
+    // The text frame carries text on its path too: each flag finds its own story.
+    UIDRef framePathStory;
+    ASSERT_EQ(TextOnPathUtils::NewTextOnPath(textFrame, &framePathStory), kSuccess);
+
+    struct Case {
+        const char* why;
+        UIDRef item;
+        int16_t flag;
+        UIDRef story;
+        UID column;
+    };
+    const Case cases[] = {
+        {"the line's path text", line, 1, pathStory, TextOnPathUtils::GetPathTextFrame(line)},
+        {"the line has no text frame", line, 0, UIDRef(), kInvalidUID},
+        {"the text frame's own story", textFrame, 0, frameStory, TextUtils::ColumnHolderOf(b.DB(), textFrame.GetUID())},
+        {"the text frame's path text", textFrame, 1, framePathStory, TextOnPathUtils::GetPathTextFrame(textFrame)},
+        {"a page carries no text on a path", b.Page(0), 1, UIDRef(), kInvalidUID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        UIDRef found(b.DB(), 12345), column;
+        GetStoryRefOfFrame(found, c.item, c.flag, &column);
+        EXPECT_EQ(found.IsValid(), c.story.IsValid());
+        if (c.story.IsValid()) EXPECT_EQ(found, c.story);
+        EXPECT_EQ(column.GetUID(), c.column);
+    }
+    // Once the text is off the path, nothing is found.
+    ASSERT_EQ(TextOnPathUtils::DeleteTextOnPath(line), kSuccess);
+    UIDRef found = frameStory;
+    GetStoryRefOfFrame(found, line, 1, nullptr);
+    EXPECT_FALSE(found.IsValid());
 }
 
 TEST_F(FrameStoryOpsTest, ThreadingJoinsTheSecondStoryInOneUndoStep)

@@ -11,6 +11,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextOnPathUtils.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
@@ -174,6 +175,28 @@ TEST_F(FirstOnTrackerTest, TextLinksCountWhereTheirTextIsComposed)
         ASSERT_TRUE(tracker.FindFirstOnPage(1, c.t, c.f, c.name, out));
         EXPECT_EQ(KeyOf(out), c.key);
     }
+}
+
+TEST_F(FirstOnTrackerTest, TextOnAPathCountsWhereItRunsAlongThePath)
+{
+    DocumentBuilder b;
+    // A frame link at top 30; text on a line at 10 (its letters stand above the line) and a frame's text at 100.
+    LinkedFrame(b, b.Page(0), 300, 30, "Item", "frame");
+    const UIDRef text = TextFrame(b, b.Page(0), {100, 100, 280, 250});
+    LinkedStory(b, "ab", {text}, {{0, 2, "Item", "inframe"}});
+    const UIDRef line = b.Frame(b.Page(0), {50, 10, 250, 10}, IGraphicFrameData::FrameType::kPath);
+    UIDRef story;
+    ASSERT_EQ(TextOnPathUtils::NewTextOnPath(line, &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::InsertText(story, 0, PMString("xy")), kSuccess);
+    TagLinkRun(story, 0, 2, Link("Item", "path"));
+    FirstOnLinkTracker tracker(b.Document());
+    VariableLinkInfo out;
+    ASSERT_TRUE(tracker.FindFirstOnPage(0, 0, 0, "Item", out));  // topmost
+    EXPECT_EQ(KeyOf(out), "path");
+    ASSERT_TRUE(tracker.FindFirstOnPage(0, 0, 1, "Item", out));  // leftmost: the line starts at 50
+    EXPECT_EQ(KeyOf(out), "path");
+    ASSERT_TRUE(tracker.FindFirstOnPage(0, 3, 0, "Item", out));  // bottommost: the frame's text
+    EXPECT_EQ(KeyOf(out), "inframe");
 }
 
 TEST_F(FirstOnTrackerTest, ARunCountsInTheFrameWhereItBeginsAndOversetTextNotAtAll)

@@ -24,6 +24,7 @@
 #include "host/testing/PlaceTestFiles.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextOnPathUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
@@ -134,6 +135,36 @@ TEST_F(PageItemLinkOpsTest, TheModeChoosesWhatAGroupOfATextAndAPictureFrameHasCh
         EXPECT_EQ(TextLink(story, 15), "o=9");
         GetMergePrefsState().productMode = kMergeProductMode;
         EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    }
+}
+
+TEST_F(PageItemLinkOpsTest, TextOnAPathHasItsLinksChangedInTheTextModes)
+{
+    struct Case {
+        const char* why;
+        int16_t mode;
+        int32_t changed;
+        const char* pathLink;
+    };
+    const Case kCases[] = {
+        {"every link", kChangeKeysAllLinks, 1, "p=K"},
+        {"every item", kChangeKeysAllItems, 1, "p=K"},
+        {"text links", kChangeKeysTextFrameLinks, 1, "p=K"},
+        {"graphic frames only", kChangeKeysGraphicFrames, 0, "p=3"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        const UIDRef line = b.Frame(b.Page(0), {0, 0, 300, 0}, FrameType::kPath);
+        UIDRef story;
+        ASSERT_EQ(TextOnPathUtils::NewTextOnPath(line, &story), kSuccess);
+        ASSERT_EQ(TextCmdUtils::InsertText(story, 0, PMString("on the path")), kSuccess);
+        TagLinkRun(story, 7, 4, Link("p", "3"));
+        const Key key("K");
+        int32_t changed = 0;
+        EXPECT_EQ(ChangeKeysInPageItem(line, key.bytes, c.mode, &changed), 0);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(TextLink(story, 8), c.pathLink);
     }
 }
 
@@ -350,6 +381,14 @@ TEST_F(PageItemLinkOpsTest, VariableContentIsFoundInFramesStoriesThreadsAndMarks
     const UIDRef thread3 = b.Frame(b.Page(0), {400, 100, 500, 140}, FrameType::kTextFrame);
     StoryOf(b, "no links", {thread2.GetUID(), thread3.GetUID()});
     LinkFrame(thread2, "F", "1");  // the first frame of the thread carries a frame link
+    const UIDRef linkedPath = b.Frame(b.Page(0), {0, 300, 300, 300}, FrameType::kPath);
+    const UIDRef plainPath = b.Frame(b.Page(0), {0, 400, 300, 400}, FrameType::kPath);
+    for (const UIDRef& line : {linkedPath, plainPath}) {
+        UIDRef pathStory;
+        ASSERT_EQ(TextOnPathUtils::NewTextOnPath(line, &pathStory), kSuccess);
+        ASSERT_EQ(TextCmdUtils::InsertText(pathStory, 0, PMString("along")), kSuccess);
+        if (line == linkedPath) TagLinkRun(pathStory, 0, 5, Link("l", "1"));
+    }
 
     struct Case {
         const char* why;
@@ -366,6 +405,8 @@ TEST_F(PageItemLinkOpsTest, VariableContentIsFoundInFramesStoriesThreadsAndMarks
         {"marked as variable", marked, 0, 1},
         {"marked, marks ignored", marked, 1, 0},
         {"the last frame of a thread whose first frame is linked", thread3, 0, 1},
+        {"a link in the text on a path", linkedPath, 0, 1},
+        {"text on a path without a link", plainPath, 0, 0},
         {"no item", UIDRef(), 0, 0},
     };
     for (const Case& c : kCases) {

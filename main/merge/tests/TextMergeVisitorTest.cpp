@@ -23,6 +23,7 @@
 #include "main/foundation/Alerts.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
+#include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinition.h"
@@ -35,6 +36,7 @@
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/RulesCompanionRequests.h"
+#include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"
@@ -218,6 +220,32 @@ TEST_F(TextMergeTest, EveryLinkRunOfAStoryTakesItsRecordsValue)
     // The merged runs keep their tags: merged again, the same values come back.
     EXPECT_EQ(Merge(story), "Dear Anna of Bergen, and Bo!");
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+}
+
+// The text merge pass walks the document: a link in text on a path merges like one in a text frame.
+TEST_F(TextMergeTest, TheTextPassMergesLinksOnPathsAsInFrames)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    AddLink("City", "City");
+    fBuilder = std::make_unique<DocumentBuilder>();
+    DocumentBuilder& b = *fBuilder;
+    const UIDRef frameStory = NewStory({{"To "}, {"<<Name>>", "Name"}});
+    const UIDRef textFrame = b.Frame(b.Page(0), {36, 36, 300, 200}, IGraphicFrameData::FrameType::kTextFrame);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(frameStory, {textFrame.GetUID()}), kSuccess);
+    const UIDRef line = b.Frame(b.Page(0), {36, 300, 500, 300}, IGraphicFrameData::FrameType::kPath);
+    UIDRef pathStory;
+    ASSERT_EQ(TextOnPathUtils::NewTextOnPath(line, &pathStory), kSuccess);
+    ASSERT_EQ(TextCmdUtils::InsertText(pathStory, 0, PMString("From <<City>> with love")), kSuccess);
+    TagRange(pathStory, 5, 8, Piece("<<City>>", "City"));
+
+    MergePassRun run;
+    int16_t status = 0, fieldCount = 0;
+    uint8_t dataFile[256] = {};
+    RunTextMergePass(b.Document(), run, &fieldCount, dataFile, 0, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(TextOf(frameStory), "To Anna");
+    EXPECT_EQ(TextOf(pathStory), "From Bergen with love");
 }
 
 TEST_F(TextMergeTest, NoDataModesAndTheSpacesBesideTheRun)
