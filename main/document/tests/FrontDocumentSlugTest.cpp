@@ -177,16 +177,21 @@ TEST_F(FrontDocumentSlugTest, TheRecordDelimiterIsSetOnTheNamedOrTheCurrentDefin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         DocumentBuilder b;
+        // A new document is bound to the current definition at once; its copy is taken away to see what is
+        // written now.
+        ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessWrite, nullptr, 0), 1);
         std::string pname;
         if (c.name) pname = std::string(1, static_cast<char>(std::strlen(c.name))) + c.name;
         EXPECT_EQ(SetRecordDelimiterMode(c.name ? reinterpret_cast<const uint8_t*>(pname.data()) : nullptr, c.mode), 0);
         EXPECT_EQ(osTypeOf("Orders"), c.wantOrders);
         EXPECT_EQ(osTypeOf("Letters"), c.wantLetters);
-        uint8_t slug[kDocumentSlugLength] = {};
-        EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, 0) == 1, c.documentWritten);
+        const std::string stored = Entry(b.Document(), kMainDocumentKind, "AQMg");
+        EXPECT_EQ(stored != "-", c.documentWritten) << stored;
         if (c.documentWritten) {
+            uint8_t slug[kDocumentSlugLength] = {};
+            ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, 0), 1);
             EXPECT_EQ(Text(GetSlugDefinitionName(slug)), "Orders") << "the front document keeps the current definition";
-            EXPECT_NE(Entry(b.Document(), kMainDocumentKind, "AQMg").find("\"Orders\" recordDefinition"), std::string::npos);
+            EXPECT_NE(stored.find("\"Orders\" recordDefinition"), std::string::npos) << stored;
         }
         ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
     }
