@@ -52,7 +52,7 @@ struct MergeBatchProgress {
 
 // The processor of the plug-in's state, reporting through the progress dialog. Before it opens an entry's
 // document it records the entry's file as the current job's document file (so that the document watch knows
-// the opened document belongs to the run and takes its definition), and forgets it again when the open fails.
+// the opened document belongs to the run), and forgets it again when the open fails.
 BatchProcessor MakeMergeBatchProcessor();
 BatchProcessor& GetMergeBatchProcessor();
 BatchProgressState& GetMergeBatchProgressState();
