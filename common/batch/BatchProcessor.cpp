@@ -44,6 +44,19 @@ void BatchProcessor::ClearBatchOwner()
     fTitle = PMString();
 }
 
+int32_t BatchProcessor::GetBatchInterfaceVersion(int32_t* version) const
+{
+    if (version) *version = kInterfaceVersion;
+    return 0;
+}
+
+int32_t BatchProcessor::GetBatchOwner(int32_t* owner, PMString* title) const
+{
+    if (owner) *owner = fOwner;
+    if (title) *title = fTitle;
+    return 0;
+}
+
 int16_t BatchProcessor::GetBatchItem(int32_t index, int16_t* done, IDFile* file) const
 {
     if (index < 0 || index >= GetBatchItemCount()) return 1;
@@ -57,6 +70,14 @@ int16_t BatchProcessor::GetBatchItemFileName(int32_t index, PMString& name) cons
     if (index < 0 || index >= GetBatchItemCount()) return 1;
     name = PMString(fEntries[static_cast<size_t>(index)].file.GetName().c_str());
     return 0;
+}
+
+int16_t BatchProcessor::GetBatchItemFile(int32_t index, IDFile& file) const { return GetBatchItem(index, nullptr, &file); }
+
+int16_t BatchProcessor::GetCurrentBatchFileName(PMString& name) const
+{
+    (void)GetBatchItemFileName(fCurrent, name);
+    return 1;
 }
 
 int16_t BatchProcessor::GetCurrentBatchFile(IDFile& file) const { return GetBatchItem(fCurrent, nullptr, &file); }
@@ -130,8 +151,10 @@ int32_t BatchProcessor::StepBatch(int32_t owner, int16_t* running)
         // A document the user has open already is processed as it is and left open afterwards.
         const bool wasOpen = documents && documents->FindDoc(file) != nullptr;
         fState = kStateWaitOpen;
+        if (fOpenHooks.beforeOpen) fOpenHooks.beforeOpen(file);
         UIDRef document;
         if (!files || files->OpenDocument(file, document, fShowWindows != 0) != kSuccess || !document.IsValid()) {
+            if (fOpenHooks.openFailed) fOpenHooks.openFailed(file);
             fState = kStateProcess;
             break;
         }

@@ -37,21 +37,38 @@ struct BatchItemEntry {
 // the display mode; answers whether the user asked to cancel. Mode 0 shows nothing and is never asked.
 using BatchProgressReporter = std::function<int16_t(const PMString& message, int32_t percent, int16_t mode)>;
 
+// What the owner wants to know around the opening of an entry's document: beforeOpen just before the open is
+// asked for, openFailed when it gave no document. Either may be empty.
+struct BatchOpenHooks {
+    std::function<void(const IDFile& file)> beforeOpen;
+    std::function<void(const IDFile& file)> openFailed;
+};
+
 class BatchProcessor {
 public:
     // The prefix of the message keys ("0x12d800kQVR" gives "0x12d800kQVRBatProcProgressDialogOpeningItemKey").
     explicit BatchProcessor(std::string keyPrefix) : fKeyPrefix(std::move(keyPrefix)) {}
 
+    // The version of the processor's interface: 1.
+    static constexpr int32_t kInterfaceVersion = 1;
+
     int32_t SetBatchOwner(int32_t owner, const PMString& title);
     void ClearBatchOwner();
     int16_t IsBatchOwner(int32_t owner) const { return owner == fOwner && owner != 0 ? 1 : 0; }
     const PMString& GetBatchTitle() const { return fTitle; }
+    // Writes kInterfaceVersion; answers 0.
+    int32_t GetBatchInterfaceVersion(int32_t* version) const;
+    // The owner ID (0: none) and its title; answers 0.
+    int32_t GetBatchOwner(int32_t* owner, PMString* title) const;
 
     int32_t GetBatchItemCount() const { return static_cast<int32_t>(fEntries.size()); }
     // 0 done, 1 for an index outside the list (outs unchanged).
     int16_t GetBatchItem(int32_t index, int16_t* done, IDFile* file) const;
     int16_t GetBatchItemFileName(int32_t index, PMString& name) const;
+    int16_t GetBatchItemFile(int32_t index, IDFile& file) const;
     int32_t GetCurrentBatchIndex() const { return fCurrent; }
+    // The current entry's file name while a run is on an entry (name unchanged otherwise); always answers 1.
+    int16_t GetCurrentBatchFileName(PMString& name) const;
     int16_t GetCurrentBatchFile(IDFile& file) const;
     // The list (the batch list dialog edits it): entries are added in order; refused while a run is active.
     bool AddBatchItem(const IDFile& file);
@@ -72,6 +89,7 @@ public:
     void RespondToSignal(ServiceID signal, const UIDRef& document, const IDFile& file);
 
     void SetProgressReporter(BatchProgressReporter reporter) { fReport = std::move(reporter); }
+    void SetOpenHooks(BatchOpenHooks hooks) { fOpenHooks = std::move(hooks); }
     int32_t GetPercent() const { return fPercent; }
     int32_t GetStepState() const { return fState; }
 
@@ -93,4 +111,5 @@ private:
     UIDRef fDocument;            // the current entry's document while open
     bool fOpenedByRun = false;   // whether the run opened it (and so closes it)
     BatchProgressReporter fReport;
+    BatchOpenHooks fOpenHooks;
 };

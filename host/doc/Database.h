@@ -51,6 +51,9 @@ public:
     UID GetNextUID() const { return fNextUID; }
     // Raises the next UID to give (never lowers it).
     void SetNextUID(UID uid);
+    // The host's own list of objects of the database (see HostUIDList.h); not kept in the file.
+    const std::vector<UID>& GetHostUIDList() const { return fHostUIDList; }
+    void SetHostUIDList(std::vector<UID> uids) { fHostUIDList = std::move(uids); }
 
     // A new boss of a persistent class, not yet in the database, with one reference for the caller.
     IPMUnknown* MakeObject(ClassID classID) const;
@@ -165,6 +168,7 @@ private:
     int32_t fTransactionDepth = 0;
     std::unique_ptr<JournalStep> fTransactionStep;
     std::unordered_map<UID, std::vector<OpaqueData>> fOpaque;
+    std::vector<UID> fHostUIDList;
     mutable std::unordered_map<ClassID, std::vector<ImplementationID>> fPersistentByClass;
     // The bytes of a new implementation object, by class and implementation.
     const std::vector<uint8_t>& DefaultBytes(ClassID classID, ImplementationID implementationID) const;

@@ -6,6 +6,7 @@
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutViewUtils.h"
 #include "host/om/HostIDs.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -22,12 +23,9 @@
 
 PMString SequenceCurrentPageName(const UIDRef& document)
 {
-    InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
-    if (!documentData || !pages) return PMString();
-    UID page = documentData->GetShownPage();
-    if (page == kInvalidUID && pages->GetPageCount() > 0) page = pages->GetNthPageUID(0);
-    if (page == kInvalidUID) return PMString();
+    const UID page = LayoutViewUtils::GetCurrentPage(document).GetUID();
+    if (!pages || page == kInvalidUID) return PMString();
     int32_t masterIndex = -1;
     if (FindMasterPage(document, page, &masterIndex, nullptr) == 1) {
         InterfacePtr<IMasterSpreadList> masters(document, IID_IMASTERSPREADLIST);

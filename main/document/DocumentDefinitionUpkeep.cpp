@@ -1,8 +1,12 @@
 #include "main/document/DocumentDefinitionUpkeep.h"
 
+#include <cstring>
+#include <memory>
+
 #include "common/foundation/PStringUtils.h"
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
+#include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
@@ -48,4 +52,20 @@ int16_t RequestDefinitionListRefresh()
 {
     GetDocumentDefinitionState().recordDefinitionsChanged = 1;
     return 1;
+}
+
+int16_t SetRecordDelimiterMode(const uint8_t* name, int16_t mode)
+{
+    auto request = std::make_unique<RecordDefinitionRequest>();
+    std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
+    const uint8_t* wanted = name && name[0] != 0 ? name : GetEngineGlobals().currentDefinitionName;
+    CountedTextToPString(request->name, wanted, sizeof(request->name));
+    request->operation = kRequestFetch;
+    request->result = kRequestNoSuchRecord;  // stays so when there is no set to fetch from
+    int16_t status = EditRecordDefinition(request.get(), 0);
+    if (status != 0 || request->result != 0) return status;
+    request->definition.osType = mode;
+    request->operation = kRequestStore;
+    status = EditRecordDefinition(request.get(), status);
+    return StoreRecordDefinitionInFrontDocument(status);
 }

@@ -12,5 +12,10 @@
 // preference to keep a copy on, the current definition's DDF text becomes the document's stored definition.
 void BindDocumentToCurrentDefinition(const UIDRef& document);
 
+// Sets the record delimiter (osType: kOSTypeCR to kOSTypeDetect) of the named definition (length-prefixed; null
+// or empty: the current one), stores it and then stores the current definition in the front document. A fetch
+// error, or no definition of that name, ends it with the fetch status; otherwise the status of the store.
+int16_t SetRecordDelimiterMode(const uint8_t* name, int16_t mode);
+
 // Asks the definition lists to reload. Answers 1.
 int16_t RequestDefinitionListRefresh();

@@ -105,13 +105,14 @@ bool InstallStored(Handle stored, const uint8_t* sourceName, const uint8_t* newN
     return true;
 }
 
-// Installs the stored copy under the default name when the user accepts it; true when it was installed.
-bool InstallStoredAsDefault(Handle stored, const uint8_t* defaultName)
+// Installs the stored copy under the default name when the user accepts it; true when it was installed. Its data
+// paths are cleared when its own name differs, or always when asked.
+bool InstallStoredAsDefault(Handle stored, const uint8_t* defaultName, bool alwaysClearPaths = false)
 {
     uint8_t sourceName[256] = {};
     if (GetRecordDefinitionNameFromHandle(stored, 0, sourceName, 0) != 0 || sourceName[0] == 0) return false;
     if (!UserAcceptsDocumentDefinition(stored)) return false;
-    if (!InstallStored(stored, sourceName, defaultName)) return false;
+    if (!InstallStored(stored, sourceName, defaultName, alwaysClearPaths)) return false;
     SetSlugDefinitionName(GlobalSlug(), defaultName);
     return true;
 }
@@ -126,6 +127,21 @@ int16_t GetRecordDefinitionNameFromHandle(Handle handle, int32_t index, uint8_t*
     return WithDefinitionOf(handle, index, [&](const RecordDefinition& d) {
         std::memcpy(name, d.name, static_cast<size_t>(d.name[0]) + 1);
     });
+}
+
+const uint8_t* GetActiveRecordDefinitionName()
+{
+    DocumentDefinitionState& state = GetDocumentDefinitionState();
+    uint8_t* name = state.activeDefinitionName;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    // Each source is a counted text in a field of its own size: never more than the field is read.
+    if (!state.batchRunActive)
+        CountedTextToPString(name, GetEngineGlobals().currentDefinitionName, sizeof(state.activeDefinitionName));
+    else if (prefs.batchUsesDocumentDefinition)
+        CountedTextToPString(name, GetSlugDefinitionName(GlobalSlug()), kSlugNameMaxLength + 1);
+    else
+        CountedTextToPString(name, prefs.batchDefinitionName, sizeof(prefs.batchDefinitionName));
+    return name;
 }
 
 bool GetStoredRecordDefinitionName(uint8_t* name)
@@ -205,7 +221,8 @@ int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed)
     if (AlwaysUseDocumentDefinition()) {
         uint8_t defaultName[256] = {};
         DefaultName(defaultName);
-        if (hasStored && InstallStoredAsDefault(stored, defaultName)) {
+        // Before a merge a document's copy never brings its data paths: the merge would read them unasked.
+        if (hasStored && InstallStoredAsDefault(stored, defaultName, true)) {
             GetDocumentDefinitionState().recordDefinitionsChanged = 1;
             if (changed) *changed |= 1;
         }
@@ -219,7 +236,7 @@ int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed)
         const PMString argument(std::string(View(storedName)).c_str(), PMString::kDontTranslateDuringCall);
         ReplaceCaretPlaceholders(question, &argument);
         if (storedName[0] != 0 && AskYesNoText(question, true, kAlertQuestionIcon)) {
-            if (InstallStored(stored, storedName, storedName)) {
+            if (InstallStored(stored, storedName, storedName, true)) {
                 GetDocumentDefinitionState().recordDefinitionsChanged = 1;
                 if (changed) *changed |= 1;
             }

@@ -30,6 +30,8 @@ struct DocumentDefinitionState {
     // While a document is built, or a batch runs, a document becoming current does not switch definitions.
     uint8_t documentBuildRuns = 0;
     uint8_t batchRunActive = 0;
+    // What GetActiveRecordDefinitionName answers (length-prefixed).
+    uint8_t activeDefinitionName[256] = {};
 
     void Reset() { *this = DocumentDefinitionState{}; }
 };
@@ -39,6 +41,11 @@ DocumentDefinitionState& GetDocumentDefinitionState();
 // 256 bytes; empty when there is no such definition). A non-zero status comes back unchanged; no handle or no
 // buffer: 0. Otherwise the parser's status (134 when the text cannot be copied).
 int16_t GetRecordDefinitionNameFromHandle(Handle handle, int32_t index, uint8_t* name, int16_t status);
+
+// The name of the definition a merge uses now (length-prefixed, valid until the next call): outside a batch run
+// the current definition's; in a batch run the one the global slug names when the batch uses each document's own
+// definition, else the batch's chosen definition.
+const uint8_t* GetActiveRecordDefinitionName();
 
 // Whether the front document stores a definition; its first definition's name goes to name when given.
 bool GetStoredRecordDefinitionName(uint8_t* name);
@@ -55,7 +62,8 @@ void ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing);
 
 // Before a merge: 0 when nothing more is needed, kDefinitionNotInstalled when the front document names a
 // definition that is not installed and none was installed. Bit 1 of *changed is set when a definition was
-// installed and made current.
+// installed and made current. A definition installed here always arrives without the data paths the document
+// brought.
 int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed);
 
 // Installs the document's stored definition (its first) under the default name (length-prefixed), data-file

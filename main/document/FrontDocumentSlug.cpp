@@ -11,13 +11,6 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 
-namespace {
-
-// A definition name: a length byte and at most 63 characters.
-constexpr size_t kSlugNameMaxLength = 63;
-
-}  // namespace
-
 UIDRef GetFrontDocumentRef()
 {
     IDocument* front = LayoutUtils::GetFrontDocument();

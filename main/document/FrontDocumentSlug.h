@@ -3,12 +3,16 @@
 // read or written carries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
 
 // The front document of the session; invalid when none is open.
 UIDRef GetFrontDocumentRef();
+
+// A slug's definition name: a length byte and at most 63 characters.
+constexpr size_t kSlugNameMaxLength = 63;
 
 // Puts the length-prefixed name (at most 63 characters; longer names are cut) into a slug's name field, where
 // a name longer than 47 characters runs on into the next field. None: the field is emptied.

@@ -53,8 +53,8 @@ void UngroupAll(UIDList& list)
     }
 }
 
-// The desktop host also keeps a placed group whose text wrap is in force, and the items of its own UID list of
-// the database; this host's layout has neither text wrap nor such a list, so the preflight flag alone decides.
+// The desktop host also keeps a placed group whose text wrap is in force; this host's layout has no text wrap,
+// so the preflight flag and the host's own UID list of the database decide.
 void UngroupPlacedGroups()
 {
     const UIDList* deferred = GetDocumentWalkState().deferredItems;
@@ -63,7 +63,8 @@ void UngroupPlacedGroups()
     const std::vector<UID> placed = deferred->UIDs();
     for (UID uid : placed) {
         const UIDRef item(db, uid);
-        if (!item.ExistsInDB() || !IsGroupItem(item) || GetClonedItemFlag(item) == 0) continue;
+        if (!item.ExistsInDB() || !IsGroupItem(item) || GetClonedItemFlag(item) == 0 || IsItemInHostUIDList(item))
+            continue;
         UIDList group(item);
         UngroupAll(group);
     }
@@ -87,7 +88,8 @@ bool UngroupVariableGroupsOnPage(ISpread& spread, int32_t page, IDataBase* db)
     for (int32_t i = items.Length() - 1; i >= 0; --i) {
         const UIDRef item(db, items[i]);
         if (!IsGroupItem(item) || !IsVariablePageItem(item).variable) continue;
-        if (GroupOverlapsOtherItem(items, i) == 1) continue;
+        // The host's own items stay as they are.
+        if (IsItemInHostUIDList(item) || GroupOverlapsOtherItem(items, i) == 1) continue;
         lastSucceeded = UngroupItem(item) == kSuccess;
         changed = true;
         if (!lastSucceeded) break;

@@ -35,14 +35,16 @@ ErrorCode UngroupItem(const UIDRef& item);
 // first failing ungroup. The list is emptied.
 void UngroupAll(UIDList& list);
 // For each item the current merge step placed (the walk's deferred items) that is a group which a preflight
-// placement marks for dissolving (GetClonedItemFlag): UngroupAll on it. Nothing outside a merge step. The job
+// placement marks for dissolving (GetClonedItemFlag) and that is not one of the host's own items
+// (IsItemInHostUIDList): UngroupAll on it. Nothing outside a merge step. The job
 // control empties the deferred items afterwards.
 void UngroupPlacedGroups();
 // 1 when the item at the index is a group and another item of the list, not inside the group, overlaps it and
 // counts (it is variable).
 int16_t GroupOverlapsOtherItem(const UIDList& list, int32_t index);
 // For each page of the document, then of its master spreads: variable groups on the page are dissolved unless
-// they overlap another item that counts; a page that changed is scanned again.
+// they are the host's own items (IsItemInHostUIDList) or overlap another item that counts; a page that changed
+// is scanned again.
 void UngroupVariableGroups(const UIDRef& document);
 
 // 0 when the rules companion cannot be asked; 1 when the codes are null or empty; otherwise whether one of

@@ -8,6 +8,7 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutUtils.h"
+#include "host/doc/LayoutViewUtils.h"
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
@@ -120,6 +121,18 @@ int16_t GetPageSpreadPosition(const UIDRef& document, int32_t pageIndex, int32_t
 int16_t GetSpreadIndexOfPage(const UIDRef& document, int32_t pageIndex, int32_t* spreadIndex)
 {
     return GetPageSpreadPosition(document, pageIndex, spreadIndex, nullptr);
+}
+
+int16_t IsCurrentPageMaster(const UIDRef& document, int16_t* isMaster)
+{
+    if (isMaster) *isMaster = 0;
+    IDataBase* db = document.GetDataBase();
+    if (!db) return 1;
+    const UIDRef page = LayoutViewUtils::GetFrontLayoutViewPage();
+    // A page of another document's view means nothing in this one.
+    if (!page.IsValid() || page.GetDataBase() != db) return 1;
+    if (isMaster) *isMaster = LayoutUtils::IsMasterPage(db, page.GetUID()) ? 1 : 0;
+    return 0;
 }
 
 int16_t FindMasterPage(const UIDRef& document, UID page, int32_t* masterIndex, int32_t* indexInMaster)

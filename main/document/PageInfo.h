@@ -82,6 +82,10 @@ int16_t GetPageSpreadPosition(const UIDRef& document, int32_t pageIndex, int32_t
 int16_t GetSpreadIndexOfPage(const UIDRef& document, int32_t pageIndex, int32_t* spreadIndex);
 // 1 when the page belongs to a master spread: its master spread's index and its position there are written.
 int16_t FindMasterPage(const UIDRef& document, UID page, int32_t* masterIndex, int32_t* indexInMaster);
+// Whether the current page of the front layout view (LayoutViewUtils::GetFrontLayoutViewPage) is a master page:
+// 0 with *isMaster written; 1 when there is no document, no front layout view, or the view shows another
+// document (*isMaster stays 0).
+int16_t IsCurrentPageMaster(const UIDRef& document, int16_t* isMaster);
 int32_t CountHiddenSpreads(const UIDRef& document);
 // Whether some master spread stands behind some page of the document.
 bool IsAnyMasterInUse(const UIDRef& document);

@@ -6,6 +6,7 @@
 #include "host/base/PMString.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/HostUIDList.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/ISpread.h"
@@ -61,6 +62,8 @@ UIDRef OwningFrameOf(const UIDRef& item)
 
 bool IsSplineItem(const UIDRef& item) { return ClassOf(item) == kSplineItemBoss; }
 bool IsGroupItem(const UIDRef& item) { return ClassOf(item) == kGroupItemBoss; }
+
+bool IsItemInHostUIDList(const UIDRef& item) { return HostUIDList::Contains(item); }
 int16_t IsAnchoredItem(const UIDRef& /*item*/) { return 0; }
 
 bool IsFrameItem(const UIDRef& item)

@@ -4,11 +4,19 @@
 #include "main/dialogs/BatchListDialog.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
+#include "host/om/ISession.h"
+#include "main/foundation/JobRequester.h"
 #include "main/foundation/LumenfieldIDs.h"
 
 BatchProcessor& MergeBatchFamily::Processor()
 {
     return GetMergeBatchProcessor();
+}
+
+int32_t MergeBatchFamily::EditList()
+{
+    (void)EditMergeBatchList(false);
+    return 0;
 }
 
 BatchProgressState& MergeBatchProgress::State()
@@ -32,6 +40,8 @@ BatchProcessor MakeMergeBatchProcessor()
         UpdateBatchProgressDialog(MergeBatchProgress::State(), MergeBatchProgress::Spec(), message, percent, mode, &cancel);
         return cancel;
     });
+    processor.SetOpenHooks({[](const IDFile& file) { (void)SetJobDocumentFile(&file); },
+                            [](const IDFile&) { (void)ClearJobDocumentFile(); }});
     return processor;
 }
 
@@ -47,5 +57,12 @@ int16_t EditMergeBatchList(bool clearFirst)
     return globals.batchListResult;
 }
 
+InterfacePtr<IZOTBatchProcessor> QuerySessionBatchProcessor()
+{
+    ISession* session = GetExecutionContextSession();
+    return session ? InterfacePtr<IZOTBatchProcessor>(session, IID_IZOTBATCHPROCESSOR) : InterfacePtr<IZOTBatchProcessor>();
+}
+
+REGISTER_BATCH_PROCESSOR_INTERFACE(MergeBatchFamily)
 REGISTER_BATCH_DOC_WATCH(MergeBatchFamily)
 REGISTER_BATCH_PROGRESS_DIALOG(MergeBatchProgress)

@@ -7,12 +7,18 @@
 #include <cstdint>
 
 #include "common/batch/BatchProcessor.h"
+#include "common/batch/IBatchProcessor.h"
 #include "common/batch/BatchProgressDialog.h"
 #include "host/base/IDs.h"
+#include "host/om/InterfacePtr.h"
 
 // The owner ID Lumenfield runs its batches under (its ID prefix), and the title it gives them.
 constexpr int32_t kMergeBatchOwner = 0x1B9B00;
+constexpr const char* kMergeBatchTitle = "Lumenfield";
 constexpr const char* kMergeBatchKeyPrefix = "0x1B9D00kZOT";
+
+// The processor on the session (interface IID_IZOTBATCHPROCESSOR), for other plug-ins.
+constexpr ImplementationID kZOTBatchProcessorImpl{0x1B9D0C};
 
 constexpr ClassID kMergeBatchDocWatchBoss{0x1B9D11};
 constexpr ImplementationID kMergeBatchDocWatchProviderImpl{0x1B9D11};
@@ -28,9 +34,13 @@ constexpr WidgetID kMergeBatchProgressBarWidgetID{0x1DB7F2};
 constexpr WidgetID kMergeBatchProgressCancelWidgetID{0x1DB7F3};
 
 struct MergeBatchFamily {
+    using Interface = IZOTBatchProcessor;
+    static constexpr ImplementationID kProcessorImpl = kZOTBatchProcessorImpl;
     static constexpr ImplementationID kProviderImpl = kMergeBatchDocWatchProviderImpl;
     static constexpr ImplementationID kResponderImpl = kMergeBatchDocWatchResponderImpl;
     static BatchProcessor& Processor();
+    // The list dialog on the processor's list, as it stands; answers 0.
+    static int32_t EditList();
 };
 
 struct MergeBatchProgress {
@@ -40,7 +50,9 @@ struct MergeBatchProgress {
     static const BatchProgressDialogSpec& Spec();
 };
 
-// The processor of the plug-in's state, reporting through the progress dialog.
+// The processor of the plug-in's state, reporting through the progress dialog. Before it opens an entry's
+// document it records the entry's file as the current job's document file (so that the document watch knows
+// the opened document belongs to the run), and forgets it again when the open fails.
 BatchProcessor MakeMergeBatchProcessor();
 BatchProcessor& GetMergeBatchProcessor();
 BatchProgressState& GetMergeBatchProgressState();
@@ -48,3 +60,6 @@ BatchProgressState& GetMergeBatchProgressState();
 // Opens the batch list dialog on the processor's list (emptied first when asked); answers its result: 0, or
 // bit 0 set when it was cancelled or could not be opened.
 int16_t EditMergeBatchList(bool clearFirst);
+
+// The processor the session carries for Lumenfield (null when it does not carry it).
+InterfacePtr<IZOTBatchProcessor> QuerySessionBatchProcessor();

@@ -31,6 +31,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/plugin/EngineGlobalsSetup.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/MergeBatch.h"
 #include "main/plugin/MergeRunDialogHooks.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
@@ -91,6 +92,9 @@ void RebuildOutputDriverTable()
 
 void RunEngineStartup()
 {
+    // The plug-in's batch processor runs its batches under the plug-in's owner ID and product name.
+    if (InterfacePtr<IZOTBatchProcessor> batch = QuerySessionBatchProcessor())
+        batch->SetBatchOwner(kMergeBatchOwner, PMString(kMergeBatchTitle, PMString::kDontTranslateDuringCall));
     std::unique_ptr<SecretStoreSink>& secrets = GetStartupShutdownState().secrets;
     if (!secrets && GetSecretStoreOpenerState().opener)
         secrets = std::make_unique<SecretStoreSink>(GetSecretStoreOpenerState().opener);
@@ -167,6 +171,7 @@ void RunEngineShutdown()
     UninstallLumenfieldMergeRun();
     UnregisterDataTagTaggedTextAttributes();
     ReleaseEngineGlobals();
+    if (InterfacePtr<IZOTBatchProcessor> batch = QuerySessionBatchProcessor()) batch->ClearBatchOwner(0);
     GetRecordDefinitionFileState().Reset();
     GetStartupShutdownState().Reset();
 }

@@ -27,12 +27,13 @@ struct StartupShutdownState {
 };
 StartupShutdownState& GetStartupShutdownState();
 
-// The engine part of start-up, steps 1 to 14 (without the check for ORVSAppPrefs and the idle task); the
+// The engine part of start-up: the batch processor's owner (Lumenfield) when the session carries the
+// processor, then steps 1 to 14 (without the check for ORVSAppPrefs and the idle task); the
 // engine status afterwards is the first failing step's.
 void RunEngineStartup();
 // The engine part of shutdown: a changed record-definition set is written first (changes made since the last
 // idle tick are not lost), then the sets, the data sources, the merge lists, the asset collection and the
-// engine globals are freed.
+// engine globals are freed, and the batch processor's owner is cleared.
 void RunEngineShutdown();
 
 // Clears the ten output driver entries and makes entry 0 the host's PostScript output (kind 1000).

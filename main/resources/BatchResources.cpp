@@ -1,6 +1,6 @@
 // Lumenfield's resources for its batch processor: the document watch that moves a run on, the progress
 // dialog (256) with its message line, bar and Cancel button, the texts of the run's progress messages, and the
-// batch list dialog (271).
+// batch list dialog (271); the processor on the session.
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/IControlView.h"
@@ -21,6 +21,10 @@ constexpr InterfaceEntry kListInterfaces[] = {{IID_IDIALOGCONTROLLER, kBatchList
                                               {IID_IOBSERVER, kBatchListDialogObserverImpl}};
 
 constexpr InterfaceEntry kListBoxInterfaces[] = {{IID_ILISTBOXDROPTARGET, kBatchListDropTargetImpl}};
+
+// Other plug-ins reach the processor on the session.
+constexpr InterfaceEntry kSessionAddIns[] = {{IID_IZOTBATCHPROCESSOR, kZOTBatchProcessorImpl}};
+constexpr AddInDeclaration kAddIns[] = {{kSessionBoss, kSessionAddIns}};
 
 constexpr ClassDeclaration kClasses[] = {
     {kMergeBatchDocWatchBoss, ClassID(), kDocWatchInterfaces},
@@ -115,8 +119,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", kBatchListImportTitleKey, "Import a Document List"},
 };
 
-const PlugInResources kBatchResources{.pluginID = kLumenfieldPluginID, .classes = kClasses, .strings = kStrings,
-                                      .views = kViews};
+const PlugInResources kBatchResources{.pluginID = kLumenfieldPluginID, .classes = kClasses, .addIns = kAddIns,
+                                      .strings = kStrings, .views = kViews};
 
 }  // namespace
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "common/batch/BatchDocWatch.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
@@ -208,6 +212,114 @@ TEST_F(BatchProcessorTest, OwnersAndTheListOutsideARun)
     fProcessor.StepBatch(kOwner, &running);
     EXPECT_EQ(running, 0);
     EXPECT_TRUE(calls.empty());
+}
+
+// Answers through a function, so that a test can look at the processor from inside the run.
+class FunctionCallback : public IBatchItemCallback {
+public:
+    using Function = std::function<int32_t(const IDFile& file, const UIDRef& document, int16_t* cancel)>;
+    explicit FunctionCallback(Function f) : fFunction(std::move(f)) {}
+    int32_t ProcessBatchItem(IDFile file, UIDRef document, int16_t, int16_t* cancel) override
+    {
+        return fFunction(file, document, cancel);
+    }
+
+private:
+    Function fFunction;
+};
+
+TEST_F(BatchProcessorTest, TheInterfaceQueriesAnswerTheOwnerTheEntriesAndTheCurrentEntry)
+{
+    int32_t version = 0;
+    EXPECT_EQ(fProcessor.GetBatchInterfaceVersion(&version), 0);
+    EXPECT_EQ(version, 1);
+
+    int32_t owner = -1;
+    PMString title("stale", PMString::kDontTranslateDuringCall);
+    EXPECT_EQ(fProcessor.GetBatchOwner(&owner, &title), 0);
+    EXPECT_EQ(owner, 0) << "no owner yet";
+    EXPECT_TRUE(title.IsEmpty());
+    fProcessor.SetBatchOwner(kOwner, PMString("Lumenfield", PMString::kDontTranslateDuringCall));
+    EXPECT_EQ(fProcessor.GetBatchOwner(&owner, &title), 0);
+    EXPECT_EQ(owner, kOwner);
+    EXPECT_EQ(title.GetUTF8String(), "Lumenfield");
+    fProcessor.ClearBatchOwner();
+    EXPECT_EQ(fProcessor.GetBatchOwner(&owner, nullptr), 0);
+    EXPECT_EQ(owner, 0);
+
+    const IDFile a = SavedDocument("a.indd");
+    const IDFile b = SavedDocument("b.indd");
+    const IDFile other = SavedDocument("other.indd");
+    for (const IDFile& file : {a, b}) ASSERT_TRUE(fProcessor.AddBatchItem(file));
+    struct Case {
+        int32_t index;
+        int16_t want;
+        const char* name;  // the file the out holds afterwards ("x.indd": left as it was)
+    };
+    const Case cases[] = {{-1, 1, "x.indd"}, {0, 0, "a.indd"}, {1, 0, "b.indd"}, {2, 1, "x.indd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        IDFile file(PathOf("x.indd"));
+        EXPECT_EQ(fProcessor.GetBatchItemFile(c.index, file), c.want);
+        EXPECT_EQ(file.GetName(), c.name);
+    }
+
+    // The current entry's name: only while the run is on an entry; the answer is always 1.
+    PMString name("idle", PMString::kDontTranslateDuringCall);
+    EXPECT_EQ(fProcessor.GetCurrentBatchFileName(name), 1);
+    EXPECT_EQ(name.GetUTF8String(), "idle");
+    std::vector<std::string> seen;
+    fProcessor.SetBatchOwner(kOwner, PMString("Lumenfield"));
+    fProcessor.StartBatch(kOwner, 0, 0, std::make_unique<FunctionCallback>([&](const IDFile&, const UIDRef&, int16_t*) {
+        PMString current;
+        EXPECT_EQ(fProcessor.GetCurrentBatchFileName(current), 1);
+        seen.push_back(current.GetUTF8String());
+        return 0;
+    }));
+    EXPECT_LT(RunToEnd(other), 200);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.indd", "b.indd"}));
+    EXPECT_EQ(fProcessor.GetCurrentBatchFileName(name), 1);
+    EXPECT_EQ(name.GetUTF8String(), "idle") << "after the run, no current entry";
+}
+
+// The owner hears of each open before it is asked for, and of each that gave no document; an entry that is
+// not opened (after a cancel) is not announced.
+TEST_F(BatchProcessorTest, TheOpenHooksFrameEachOpenAndReportTheOnesThatFail)
+{
+    const IDFile a = SavedDocument("a.indd");
+    const IDFile c = SavedDocument("c.indd");
+    const IDFile other = SavedDocument("other.indd");
+    const IDFile b(PathOf("b.indd"));
+    WriteText(b.GetPath(), "{ not a document");
+    struct Case {
+        const char* why;
+        const char* cancelOn;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"b cannot be opened", "", {"before a.indd", "before b.indd", "failed b.indd", "before c.indd"}},
+        {"the call-back cancels at a", "a.indd", {"before a.indd"}},
+    };
+    for (const Case& c2 : cases) {
+        SCOPED_TRACE(c2.why);
+        fProcessor.ClearBatchList();
+        for (const IDFile& file : {a, b, c}) ASSERT_TRUE(fProcessor.AddBatchItem(file));
+        std::vector<std::string> log;
+        fProcessor.SetOpenHooks({[&](const IDFile& f) { log.push_back("before " + f.GetName()); },
+                                 [&](const IDFile& f) { log.push_back("failed " + f.GetName()); }});
+        fProcessor.SetBatchOwner(kOwner, PMString("Lumenfield"));
+        const std::string cancelOn = c2.cancelOn;
+        int32_t calls = 0;
+        fProcessor.StartBatch(kOwner, 0, 0, std::make_unique<FunctionCallback>([&](const IDFile& f, const UIDRef&, int16_t* cancel) {
+            ++calls;
+            if (f.GetName() == cancelOn) *cancel = 1;
+            return 0;
+        }));
+        EXPECT_LT(RunToEnd(other), 200);
+        EXPECT_EQ(calls, 3) << "every entry reaches the call-back";
+        EXPECT_EQ(log, c2.want);
+        fProcessor.EndBatch(1, nullptr);
+    }
 }
 
 }  // namespace

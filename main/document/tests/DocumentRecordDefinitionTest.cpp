@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/datasource/tests/DDFTestSupport.h"
@@ -176,6 +178,94 @@ TEST_F(DocumentRecordDefinitionTest, AMissingDefinitionIsInstalledBeforeAMergeOn
     changed = 0;
     EXPECT_EQ(EnsureFrontDocumentRecordDefinition(&changed), 0);
     EXPECT_EQ(changed, 0);
+}
+
+// Before a merge, a definition installed from the front document never keeps the data paths the document
+// brought, whichever way it is installed and even when its name does not change: the merge would read them
+// without the user having chosen them.
+TEST_F(DocumentRecordDefinitionTest, ADefinitionInstalledBeforeAMergeComesWithoutItsDataPaths)
+{
+    struct Case {
+        const char* why;
+        bool useDocumentDefinition;
+        const char* stored;  // the stored copy's name; the slug names it too
+        int button;          // the answer to the missing-definition question; 0: none is asked
+        const char* installedAs;
+    };
+    const Case cases[] = {
+        {"preference on: the copy goes in under the default name, which it already has", true, nullptr, 0, nullptr},
+        {"preference on: a copy of another name goes in under the default name", true, "Orders", 0, nullptr},
+        {"preference off: Yes installs the copy under its own name", false, "Invoices", 1, "Invoices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string stored = c.stored ? c.stored : fDefault;
+        const std::string installedAs = c.installedAs ? c.installedAs : fDefault;
+        GetMergePrefsState().record.useDocumentDefinition = c.useDocumentDefinition ? 1 : 0;
+        DocumentBuilder b;
+        StoreInDocument(b.Document(), stored, stored);
+        // The name the copy goes in under is not installed yet.
+        RecordDefinitionNode* node = nullptr;
+        if (FindRecordDefinitionNode(fSet->definitions, U(P(installedAs)), &node, 0) == 0 && node)
+            DeleteRecordDefinitionNode(fSet, node);
+        ASSERT_EQ(Installed(installedAs), nullptr);
+        if (c.button != 0) UI().ExpectAlert(stored, c.button);
+        int16_t changed = 0;
+        EXPECT_EQ(EnsureFrontDocumentRecordDefinition(&changed), 0);
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(Current(), installedAs);
+        RecordDefinition* installed = Installed(installedAs);
+        ASSERT_NE(installed, nullptr);
+        EXPECT_STREQ(installed->databasePath, "") << "the document's path /data/orders.idx stays behind";
+        EXPECT_STREQ(installed->databaseFullPath, "");
+        ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+        FreeRecordDefinitionSets(&fOther);
+    }
+}
+
+// When a document becomes current, a copy that already has the default name keeps its paths: only a copy of
+// another name loses them there.
+TEST_F(DocumentRecordDefinitionTest, ACopyWithTheDefaultNameKeepsItsPathsWhenItsDocumentBecomesCurrent)
+{
+    DocumentBuilder b;
+    StoreInDocument(b.Document(), fDefault, fDefault);
+    ActivateDocumentRecordDefinition(b.Document());
+    ASSERT_NE(Installed(fDefault), nullptr);
+    EXPECT_STREQ(Installed(fDefault)->databasePath, "/data/orders.idx");
+}
+
+// The definition a merge uses now: the current one outside a batch; in a batch the one the document's slug
+// names when the batch uses each document's own, else the batch's chosen one.
+TEST_F(DocumentRecordDefinitionTest, TheActiveDefinitionNameFollowsTheBatchPreferences)
+{
+    std::memcpy(GetEngineGlobals().currentDefinitionName, P("Current").data(), 8);
+    SetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings, U(P("From the document")));
+    MergePrefsRecord& prefs = GetMergePrefs();
+    struct Case {
+        const char* why;
+        uint8_t batchRuns;
+        uint8_t usesDocumentDefinition;
+        std::string chosen;  // the batch's chosen name, as the preferences record holds it
+        std::string want;
+    };
+    const std::string longName(63, 'x');
+    const Case cases[] = {
+        {"no batch: the current definition", 0, 1, P("Chosen"), "Current"},
+        {"a batch with each document's own: the slug's", 1, 1, P("Chosen"), "From the document"},
+        {"a batch with a chosen definition", 1, 0, P("Chosen"), "Chosen"},
+        {"the longest chosen name fits", 1, 0, P(longName), longName},
+        // A preferences file is outside input: a length byte past the field reads no further than the field.
+        {"a chosen name's length past its field is cut there", 1, 0, std::string(1, '\xC8') + longName, longName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GetDocumentDefinitionState().batchRunActive = c.batchRuns;
+        prefs.batchUsesDocumentDefinition = c.usesDocumentDefinition;
+        std::memset(prefs.batchDefinitionName, 0, sizeof(prefs.batchDefinitionName));
+        std::memcpy(prefs.batchDefinitionName, c.chosen.data(), std::min(c.chosen.size(), sizeof(prefs.batchDefinitionName)));
+        EXPECT_EQ(Text(GetActiveRecordDefinitionName()), c.want);
+    }
 }
 
 TEST_F(DocumentRecordDefinitionTest, StoredNamesAreReadFromTheDocumentsText)

@@ -146,4 +146,55 @@ TEST_F(FrontDocumentSlugTest, ADocumentIsBoundOnlyToTheCurrentDefinitionOrNone)
     EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 1);
 }
 
+// The record delimiter of a definition, named or the current one, is set and stored; the front document then
+// keeps the current definition. A definition that is not there changes nothing and the document is not written.
+TEST_F(FrontDocumentSlugTest, TheRecordDelimiterIsSetOnTheNamedOrTheCurrentDefinition)
+{
+    RecordDefinitionNode* letters = nullptr;
+    ASSERT_EQ(NewRecordDefinitionInSet(GetRecordDefinitionState().sets, reinterpret_cast<const uint8_t*>("\x07" "Letters"),
+                                       RecordDefinitionDefaults::kProgram, &letters, 0), 0);
+    const auto osTypeOf = [](const char* name) {
+        RecordDefinition* d = nullptr;
+        const std::string pname = std::string(1, static_cast<char>(std::strlen(name))) + name;
+        EXPECT_EQ(FindRecordDefinition(reinterpret_cast<const uint8_t*>(pname.data()), &d, 0), 0);
+        return d ? d->osType : int16_t{-1};
+    };
+    struct Case {
+        const char* why;
+        const char* name;  // nullptr: no name
+        int16_t mode;
+        int16_t wantOrders;
+        int16_t wantLetters;
+        bool documentWritten;
+    };
+    // Both start with the program's delimiter, kOSTypeDetect.
+    const Case cases[] = {
+        {"no name: the current definition", nullptr, kOSTypeLF, kOSTypeLF, kOSTypeDetect, true},
+        {"an empty name: the current definition", "", kOSTypeCRLF, kOSTypeCRLF, kOSTypeDetect, true},
+        {"a named definition", "Letters", kOSTypeCR, kOSTypeCRLF, kOSTypeCR, true},
+        {"a definition that is not there", "Missing", kOSTypeLF, kOSTypeCRLF, kOSTypeCR, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        // A new document is bound to the current definition at once; its copy is taken away to see what is
+        // written now.
+        ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessWrite, nullptr, 0), 1);
+        std::string pname;
+        if (c.name) pname = std::string(1, static_cast<char>(std::strlen(c.name))) + c.name;
+        EXPECT_EQ(SetRecordDelimiterMode(c.name ? reinterpret_cast<const uint8_t*>(pname.data()) : nullptr, c.mode), 0);
+        EXPECT_EQ(osTypeOf("Orders"), c.wantOrders);
+        EXPECT_EQ(osTypeOf("Letters"), c.wantLetters);
+        const std::string stored = Entry(b.Document(), kMainDocumentKind, "AQMg");
+        EXPECT_EQ(stored != "-", c.documentWritten) << stored;
+        if (c.documentWritten) {
+            uint8_t slug[kDocumentSlugLength] = {};
+            ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, 0), 1);
+            EXPECT_EQ(Text(GetSlugDefinitionName(slug)), "Orders") << "the front document keeps the current definition";
+            EXPECT_NE(stored.find("\"Orders\" recordDefinition"), std::string::npos) << stored;
+        }
+        ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+    }
+}
+
 }  // namespace

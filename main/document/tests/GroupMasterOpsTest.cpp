@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include "host/doc/HostUIDList.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMasterOverride.h"
@@ -72,7 +73,11 @@ TEST_F(GroupMasterOpsTest, VariableGroupsAreDissolvedUnlessTheyLieOverAVariableI
     const UIDRef g = b.Frame(b.Page(0), {320, 300, 330, 310});
     const UIDRef nestedInner = b.Group({f});
     const UIDRef nestedOuter = b.Group({nestedInner, g});
-    for (const UIDRef& item : {alone, under, over, nestedInner, nestedOuter}) MarkVariable(item);
+    // A variable group alone that the host lists as its own stays.
+    const UIDRef h = b.Frame(b.Page(0), {400, 400, 410, 410});
+    const UIDRef hostOwn = b.Group({h});
+    HostUIDList::Set(b.DB(), {hostOwn.GetUID()});
+    for (const UIDRef& item : {alone, under, over, nestedInner, nestedOuter, hostOwn}) MarkVariable(item);
 
     UIDList onPage(b.DB(), ItemsOnPage(b, 0));
     const int32_t overIndex = onPage.Location(over.GetUID());
@@ -83,6 +88,7 @@ TEST_F(GroupMasterOpsTest, VariableGroupsAreDissolvedUnlessTheyLieOverAVariableI
     UngroupVariableGroups(b.Document());
     EXPECT_FALSE(alone.ExistsInDB());
     EXPECT_TRUE(over.ExistsInDB());
+    EXPECT_TRUE(hostOwn.ExistsInDB()) << "the host's own group";
     EXPECT_FALSE(nestedOuter.ExistsInDB());
     EXPECT_FALSE(nestedInner.ExistsInDB());
     const std::vector<UID> items = ItemsOnPage(b, 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/doc/ISpread.h"
+#include "host/doc/LayoutViewUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
@@ -167,6 +168,48 @@ TEST_F(PageInfoTest, HiddenSpreadsAreCounted)
     InterfacePtr<ISpread>(b.Spread(2), IID_ISPREAD)->SetHidden(true);
     EXPECT_EQ(CountHiddenSpreads(b.Document()), 2);
     EXPECT_EQ(CountHiddenSpreads(UIDRef()), 0);
+}
+
+// The front layout view's current page: the page its window shows, the first page when it showed none; no
+// document, no window in front, or another document's view: 1 with is-master 0.
+TEST_F(PageInfoTest, TheCurrentPageOfTheFrontLayoutViewTellsWhetherAMasterIsShown)
+{
+    UIDRef hidden;
+    ASSERT_EQ(Files()->NewDocument(Facing(1), hidden, false), kSuccess);
+    int16_t master = 7;
+    EXPECT_EQ(IsCurrentPageMaster(hidden, &master), 1) << "no window is in front";
+    EXPECT_EQ(master, 0);
+
+    DocumentBuilder b(Facing(3));
+    struct Case {
+        const char* why;
+        UIDRef document;
+        UIDRef shown;  // invalid: leave what is shown
+        int16_t want;
+        int16_t master;
+    };
+    const Case cases[] = {
+        {"no document", UIDRef(), UIDRef(), 1, 0},
+        {"a new window shows the first page", b.Document(), UIDRef(), 0, 0},
+        {"a master page is shown", b.Document(), b.MasterPage(0, 0), 0, 1},
+        {"a document page is shown", b.Document(), b.Page(2), 0, 0},
+        {"the window in front is not the document's", hidden, UIDRef(), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.shown.IsValid()) ASSERT_TRUE(LayoutViewUtils::ShowPage(c.shown));
+        master = 7;
+        EXPECT_EQ(IsCurrentPageMaster(c.document, &master), c.want);
+        EXPECT_EQ(master, c.master);
+    }
+    EXPECT_EQ(IsCurrentPageMaster(b.Document(), nullptr), 0) << "the out may be null";
+
+    // A second window in front shows its own first page; the first document's view is behind it.
+    DocumentBuilder c(Facing(1));
+    EXPECT_EQ(IsCurrentPageMaster(c.Document(), &master), 0);
+    EXPECT_EQ(master, 0);
+    EXPECT_EQ(IsCurrentPageMaster(b.Document(), &master), 1);
+    EXPECT_EQ(master, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/doc/HostUIDList.h"
 #include "host/doc/TransformUtils.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/GroupMasterOps.h"
@@ -164,6 +165,10 @@ TEST_F(PreflightCloneListTest, OnlyPlacedGroupsTheCloneListFlagsAreDissolved)
     const UIDRef f = b.Frame(b.Page(0), {80, 0, 90, 10});
     const UIDRef notPlaced = b.Group({f});
     const UIDRef plainFrame = b.Frame(b.Page(0), {100, 0, 110, 10});
+    const UIDRef g = b.Frame(b.Page(0), {120, 0, 130, 10});
+    const UIDRef hostOwn = b.Group({g});
+    HostUIDList::Set(b.DB(), {hostOwn.GetUID()});
+    OneAssetUse(510, {{511, static_cast<int32_t>(hostOwn.GetUID())}}, 1);
     OneAssetUse(500, {{501, static_cast<int32_t>(flagged.GetUID())}}, 1);
     OneAssetUse(502, {{503, static_cast<int32_t>(unflagged.GetUID())}}, 0);
     OneAssetUse(504, {{505, static_cast<int32_t>(nested.GetUID())}}, 1);
@@ -173,7 +178,7 @@ TEST_F(PreflightCloneListTest, OnlyPlacedGroupsTheCloneListFlagsAreDissolved)
     UngroupPlacedGroups();
     EXPECT_TRUE(flagged.ExistsInDB()) << "outside a merge step nothing is done";
 
-    UIDList deferred(b.DB(), {flagged.GetUID(), unflagged.GetUID(), nested.GetUID(), plainFrame.GetUID()});
+    UIDList deferred(b.DB(), {flagged.GetUID(), unflagged.GetUID(), nested.GetUID(), plainFrame.GetUID(), hostOwn.GetUID()});
     GetDocumentWalkState().deferredItems = &deferred;
     UngroupPlacedGroups();
     struct Case {
@@ -188,6 +193,7 @@ TEST_F(PreflightCloneListTest, OnlyPlacedGroupsTheCloneListFlagsAreDissolved)
         {"the group inside it", inner, false},
         {"a flagged group the step did not place", notPlaced, true},
         {"a flagged frame", plainFrame, true},
+        {"a flagged placed group the host lists as its own", hostOwn, true},
         {"the members of a dissolved group", a, true},
         {"the member of a dissolved nested group", e, true},
     };

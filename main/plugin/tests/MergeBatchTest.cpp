@@ -22,6 +22,10 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "main/document/DocumentSlug.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/JobRequester.h"
 
 namespace {
 
@@ -249,6 +253,97 @@ TEST_F(MergeBatchTest, TheBatchListDialogEditsTheProcessorsList)
                                                 .PressCancel());
     EXPECT_EQ(EditMergeBatchList(true) & 1, 1);
     EXPECT_EQ(processor.GetBatchItemCount(), 0);
+}
+
+// Other plug-ins reach the processor through the session: what they do there is what the plug-in's own
+// processor does, and its list dialog opens on that processor's list.
+TEST_F(MergeBatchTest, TheSessionCarriesTheProcessorForOtherPlugIns)
+{
+    InterfacePtr<IZOTBatchProcessor> batch(GetExecutionContextSession(), IID_IZOTBATCHPROCESSOR);
+    ASSERT_NE(batch.get(), nullptr);
+    EXPECT_EQ(QuerySessionBatchProcessor().get(), batch.get());
+    int32_t version = 0;
+    EXPECT_EQ(batch->GetBatchInterfaceVersion(&version), 0);
+    EXPECT_EQ(version, 1);
+
+    BatchProcessor& processor = GetMergeBatchProcessor();
+    EXPECT_EQ(batch->SetBatchOwner(kMergeBatchOwner, PMString("Lumenfield", PMString::kDontTranslateDuringCall)), 0);
+    EXPECT_EQ(processor.IsBatchOwner(kMergeBatchOwner), 1);
+    int32_t owner = 0;
+    PMString title;
+    EXPECT_EQ(batch->GetBatchOwner(0, &owner, title), 0);
+    EXPECT_EQ(owner, kMergeBatchOwner);
+    EXPECT_EQ(title.GetUTF8String(), "Lumenfield");
+
+    ASSERT_TRUE(processor.AddBatchItem(IDFile(PathOf("a.indd"))));
+    int32_t count = 0;
+    EXPECT_EQ(batch->GetBatchItemCount(0, &count), 0);
+    EXPECT_EQ(count, 1);
+    IDFile file;
+    EXPECT_EQ(batch->GetBatchItemFile(0, 0, file), 0);
+    EXPECT_EQ(file.GetName(), "a.indd");
+    EXPECT_EQ(batch->GetBatchItemFile(0, 1, file), 1);
+    int32_t index = 7;
+    EXPECT_EQ(batch->GetCurrentBatchIndex(0, &index), 1);
+    EXPECT_EQ(index, -1);
+
+    UI().ExpectDialog(kBatchListDialogRsrc, DialogScript().PressCancel());
+    EXPECT_EQ(batch->EditBatchList(0), 0);
+    EXPECT_EQ(batch->ClearBatchList(0), 0);
+    EXPECT_EQ(processor.GetBatchItemCount(), 0);
+    batch->ClearBatchOwner(0);
+    EXPECT_EQ(processor.IsBatchOwner(kMergeBatchOwner), 0);
+}
+
+// Before each entry's document opens, the run names its file as the current job's document file, so that the
+// document watch knows the opened document belongs to the run (it reads the document's slug and forgets the
+// file); an open that fails forgets the file itself.
+TEST_F(MergeBatchTest, EachEntrysFileIsTheJobDocumentWhileItOpensAndForgottenWhenTheOpenFails)
+{
+    UIDRef made;
+    ASSERT_EQ(Files()->NewDocument(DocumentSetup{}, made, false), kSuccess);
+    uint8_t slug[kDocumentSlugLength] = {};
+    SetSlugDefinitionName(slug, reinterpret_cast<const uint8_t*>("\x07" "Letters"));
+    ASSERT_EQ(AccessDocumentSlug(made, kAccessWrite, slug, 0), 1);
+    const IDFile a(PathOf("a.indd"));
+    ASSERT_EQ(Files()->SaveAs(made, a), kSuccess);
+    ASSERT_EQ(Files()->Close(made), kSuccess);
+    const IDFile other = SavedDocument("other.indd");
+    const IDFile b(PathOf("b.indd"));
+    WriteText(b.GetPath(), "{ not a document");
+    BatchProcessor& processor = GetMergeBatchProcessor();
+    processor.SetBatchOwner(kMergeBatchOwner, PMString("Lumenfield"));
+    for (const IDFile& file : {a, b}) ASSERT_TRUE(processor.AddBatchItem(file));
+
+    struct Seen {
+        std::string file;
+        bool jobFileKept;
+        std::string slugName;  // the global slug's definition name
+    };
+    class JobCallback : public IBatchItemCallback {
+    public:
+        explicit JobCallback(std::vector<Seen>& seen) : fSeen(seen) {}
+        int32_t ProcessBatchItem(IDFile file, UIDRef, int16_t, int16_t*) override
+        {
+            const uint8_t* name = GetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings);
+            fSeen.push_back({file.GetName(), GetJobRequesterState().hasJobDocument,
+                             std::string(reinterpret_cast<const char*>(name + 1), name[0])});
+            return 0;
+        }
+
+    private:
+        std::vector<Seen>& fSeen;
+    };
+    std::vector<Seen> seen;
+    processor.StartBatch(kMergeBatchOwner, 0, 0, std::make_unique<JobCallback>(seen));
+    EXPECT_LT(RunToEnd(other), 200);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].file, "a.indd");
+    EXPECT_EQ(seen[0].slugName, "Letters") << "the watch took the opened document as the job's";
+    EXPECT_FALSE(seen[0].jobFileKept) << "and forgot its file";
+    EXPECT_EQ(seen[1].file, "b.indd");
+    EXPECT_FALSE(seen[1].jobFileKept) << "b could not be opened: its file is forgotten";
+    processor.EndBatch(1, nullptr);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/plugin/LumenfieldState.h"
+#include "main/plugin/MergeBatch.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "common/foundation/WorkingFolders.h"
 
@@ -89,6 +90,27 @@ TEST_F(StartupShutdownTest, AFirstStartLeavesPreferencesAndDefinitionsWithoutAnA
     const std::string text = ReadWholeFile(DefinitionsFile());
     EXPECT_NE(text.find("\"Default\" recordDefinition;"), std::string::npos) << text;
     EXPECT_TRUE(UI().Alerts().empty());
+}
+
+TEST_F(StartupShutdownTest, StartUpMakesLumenfieldTheBatchOwnerAndShutdownClearsIt)
+{
+    BatchProcessor& processor = GetMergeBatchProcessor();
+    EXPECT_EQ(processor.IsBatchOwner(kMergeBatchOwner), 0);
+    RunEngineStartup();
+    int32_t owner = 0;
+    PMString title;
+    processor.GetBatchOwner(&owner, &title);
+    EXPECT_EQ(owner, 0x1B9B00);
+    EXPECT_EQ(title.GetUTF8String(), "Lumenfield");
+    // A batch of the plug-in starts now.
+    processor.StartBatch(kMergeBatchOwner, 0, 0, nullptr);
+    EXPECT_EQ(processor.GetStepState(), 0);
+    processor.EndBatch(1, nullptr);
+
+    RunEngineShutdown();
+    processor.GetBatchOwner(&owner, &title);
+    EXPECT_EQ(owner, 0);
+    EXPECT_TRUE(title.IsEmpty());
 }
 
 TEST_F(StartupShutdownTest, AfterStartUpTheDriverTableHoldsOnlyThePostScriptEntry)
