@@ -3,7 +3,7 @@
 // displayed. The caller makes the command by class, hands it the new state (IBoolData) and the target (IUIDData:
 // an object that serves IDocumentTagSwitches, in practice the document's workspace) and processes it; undo and
 // redo are the host's. After the change the target's observers hear of it under the switches' protocol, with the
-// change IDs below.
+// change IDs below; the highlight change is also sent under the host's display protocol (IID_IDISPLAYCHANGEPROTOCOL).
 #pragma once
 
 #include <cstdint>
