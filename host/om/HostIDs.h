@@ -442,10 +442,6 @@ constexpr InterfaceID IID_ITEXTIMPORTSETTINGS{35338};
 constexpr InterfaceID IID_ITEXTPREFERENCES{580};
 constexpr ImplementationID kTextImportSettingsImpl{0x5880};
 constexpr ImplementationID kTextPreferencesImpl{0x5881};
-// Sets the document's text preferences (ITextPreferences) of the workspaces in its item list to its IBoolData,
-// as one undoable step.
-constexpr ClassID kSetTextPreferencesCmdBoss{573};
-constexpr ImplementationID kSetTextPreferencesCmdImpl{0x588E};
 // Page items: how an item anchored in text is placed (IAnchoredObjectSettings.h).
 constexpr InterfaceID IID_IANCHOREDOBJECTSETTINGS{0x23B};
 constexpr ImplementationID kAnchoredObjectSettingsImpl{0x5882};
@@ -477,9 +473,6 @@ constexpr ClassID kFrontDocumentChangedMessage{3594};
 // Page items send this change, under the protocol IID_IHIERARCHY, to the observers of their subject when a
 // command changed them.
 constexpr ClassID kPageItemChangedMessage{0x5560};
-// The protocol under which the observers of an object hear that the way it is shown changed (tags highlighted,
-// for one), so that views of it are drawn again.
-constexpr InterfaceID IID_IDISPLAYCHANGEPROTOCOL{0x244};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Placed content and links (host/output/place). The host's own numbers lie in 0x5A00 to 0x5AFF; numbers that the

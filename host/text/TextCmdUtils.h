@@ -80,7 +80,6 @@ ErrorCode NewStoryWithRuns(const UIDRef& document, const PMString& text, const s
                            const std::vector<TextRun>& paragraphRuns, UIDRef* story);
 ErrorCode InsertText(const UIDRef& story, int32_t position, const PMString& text, const AttributeList* attributes = nullptr);
 ErrorCode DeleteText(const UIDRef& story, int32_t start, int32_t length);
-// The text goes in as typed: with the document's typographer's quotes on, its straight quotes become curly ones.
 ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const PMString& text);
 // Replaces the runs of both strands of the story (they cover it, its final paragraph end included).
 ErrorCode SetRuns(const UIDRef& story, const std::vector<TextRun>& characterRuns, const std::vector<TextRun>& paragraphRuns);

@@ -20,6 +20,11 @@
 
 class ObjectModel;
 
+// Sets the document's text preferences (ITextPreferences) of the workspaces in its item list to its IBoolData,
+// as one undoable step (TextCmdUtils::ReplaceText types its text by them).
+constexpr ClassID kSetTextPreferencesCmdBoss{573};
+constexpr ImplementationID kSetTextPreferencesCmdImpl{0x588E};
+
 // On the session workspace. Both options are off until someone turns them on.
 class ITextImportSettings : public IPMUnknown {
 public:

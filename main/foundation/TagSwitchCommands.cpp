@@ -3,7 +3,6 @@
 #include "host/doc/CmdUtils.h"
 #include "host/doc/Command.h"
 #include "host/doc/ICommandData.h"
-#include "host/om/HostIDs.h"
 #include "host/om/ISubject.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"

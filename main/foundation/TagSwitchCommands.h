@@ -19,6 +19,10 @@ constexpr ImplementationID kORVSSetTagDisplayedCmdImpl{0x1B9B04};
 constexpr ImplementationID kORVSSetTagHilitedCmdImpl{0x1B9B07};
 constexpr ImplementationID kORVSSetTarrowChartTagsDisplayedCmdImpl{0x1B9B24};
 
+// The host's protocol under which the observers of an object hear that the way it is shown changed, so that
+// views of it are drawn again.
+constexpr InterfaceID IID_IDISPLAYCHANGEPROTOCOL{0x244};
+
 // Change IDs sent to the target's observers.
 constexpr ClassID kTagsDisplayedChange{0x1B9B07};
 constexpr ClassID kTagsHighlightedChange{0x1B9B09};
