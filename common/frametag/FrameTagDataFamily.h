@@ -303,6 +303,13 @@ protected:
         if constexpr (requires { Family::kRenamesWithNameOnlyData; })
             rename = data->GetString1().IsEmpty() && data->GetString2().IsEmpty() && data->GetString3().IsEmpty() &&
                      data->GetString4().IsEmpty() && data->GetType() == 0 && !data->GetData();
+        // The name is not part of the stored form, so undo cannot take a rename back: a rename that cannot reach
+        // every item names none.
+        if (rename)
+            for (const UID uid : fItems) {
+                InterfacePtr<IFrameTagData> item(fItems.GetDataBase(), uid, Family::kDataInterface);
+                if (!item) return kFailure;
+            }
         for (const UID uid : fItems) {
             InterfacePtr<IFrameTagData> item(fItems.GetDataBase(), uid, Family::kDataInterface);
             if (!item) return kFailure;

@@ -151,7 +151,7 @@ PMString TypedText(const UIDRef& story, int32_t position, const PMString& text)
     if (!DocumentUsesTypographersQuotes(story.GetDataBase())) return text;
     char16_t before = 0;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (model && position > 0) {
+    if (model && position > 0 && position <= model->TotalLength()) {
         const std::u16string prior = model->GetText(position - 1, 1).GetUTF16();
         if (!prior.empty()) before = prior.back();
     }

@@ -3,6 +3,7 @@
 #include "common/frametag/IFrameTagData.h"
 #include "host/doc/CmdUtils.h"
 #include "host/doc/Command.h"
+#include "host/doc/IDataBase.h"
 #include "host/om/InterfacePtr.h"
 #include "main/document/MainFrameTagData.h"
 

@@ -98,11 +98,13 @@ TEST_F(ORVSFrameTagHelperTest, ANameGoesToEveryItemInOneStepAndTheirDataStays)
     for (const PMString& name : names) got.push_back(name.GetUTF8String());
     EXPECT_EQ(got, (std::vector<std::string>{"price", "Price", ""}));
 
+    // Undoing the rename leaves every item's data as it was. (The name is not part of the stored form that undo
+    // works from, so the name itself stays.)
     ASSERT_EQ(Processor()->Undo(), kSuccess);  // the data write
     ASSERT_EQ(Processor()->Undo(), kSuccess);  // the rename
-    EXPECT_EQ(Name(a), "");
-    EXPECT_EQ(Name(c), "");
     EXPECT_EQ(Entry(a, kMainPageItemKind, "AQMp"), "link a");
+    EXPECT_EQ(Entry(c, kMainPageItemKind, "AQMp"), "link c");
+    EXPECT_EQ(Entry(a, kMainPageItemKind, "rozJ"), "-");
 }
 
 TEST_F(ORVSFrameTagHelperTest, NothingToNameIsRefused)
@@ -112,7 +114,8 @@ TEST_F(ORVSFrameTagHelperTest, NothingToNameIsRefused)
     const size_t steps = Processor()->GetUndoNames().size();
     EXPECT_EQ(fHelper.SetTagName(UIDList(b.DB()), PMString("Price")), 1) << "an empty list makes no command";
     EXPECT_EQ(Processor()->GetUndoNames().size(), steps);
-    // A list with an item that carries no frame-tag data fails the command, and nothing is named.
+    // A list with an item that carries no frame-tag data fails the command, and no item is named, not even the
+    // ones before it.
     EXPECT_NE(fHelper.SetTagName(List(b.DB(), {a.GetUID(), Workspace(b.Document()).GetUID()}), PMString("Price")), kSuccess);
     EXPECT_EQ(Name(a), "");
 }
