@@ -283,6 +283,9 @@ constexpr InterfaceID CommandDataInterfaceOf()
 }
 
 // The set-data command: the item list's page items each take the command's own data (a copy of its block each).
+// A family whose items carry a name that callers set through the command (kRenamesWithNameOnlyData) treats data
+// that holds nothing but a name (no texts, type 0, no block; no writer's data looks so, as every writer puts its
+// name into String1) as a rename: the items take the name and keep their data.
 // A family that marks its items in the layout view names its adornment class (kAdornment) and the block entry
 // that calls for it (kAdornedEntryKey): the command then adds or removes the adornment with the data, in the same
 // undoable step, so that an item carries it exactly while its block holds that entry.
@@ -296,9 +299,24 @@ protected:
     {
         InterfacePtr<IFrameTagData> data(this, CommandDataInterfaceOf<Family>());
         if (fItems.IsEmpty() || !data) return kFailure;
+        bool rename = false;
+        if constexpr (requires { Family::kRenamesWithNameOnlyData; })
+            rename = data->GetString1().IsEmpty() && data->GetString2().IsEmpty() && data->GetString3().IsEmpty() &&
+                     data->GetString4().IsEmpty() && data->GetType() == 0 && !data->GetData();
+        // The name is not part of the stored form, so undo cannot take a rename back: a rename that cannot reach
+        // every item names none.
+        if (rename)
+            for (const UID uid : fItems) {
+                InterfacePtr<IFrameTagData> item(fItems.GetDataBase(), uid, Family::kDataInterface);
+                if (!item) return kFailure;
+            }
         for (const UID uid : fItems) {
             InterfacePtr<IFrameTagData> item(fItems.GetDataBase(), uid, Family::kDataInterface);
             if (!item) return kFailure;
+            if (rename) {
+                item->SetName(data->GetName());
+                continue;
+            }
             Ptr copy = data->CopyData();
             if (data->GetData() && !copy) return kFailure;
             if constexpr (requires { Family::kAdornment; }) {

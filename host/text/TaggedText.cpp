@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <span>
 
 #include "host/doc/CmdUtils.h"
 #include "host/doc/IDataBase.h"
@@ -35,7 +36,8 @@ const TagInfo kTags[] = {
     {"cl", "cLeading", kTextAttrLeading, false},        {"ctk", "cTracking", kTextAttrTracking, false},
     {"cu", "cUnderline", kTextAttrUnderline, false},    {"cstrike", "cStrikethru", kTextAttrStrikethru, false},
     {"ccase", "cCase", kTextAttrCase, false},           {"chs", "cHorizontalScale", kTextAttrHorizontalScale, false},
-    {"cbs", "cBaselineShift", kTextAttrBaselineShift, false},
+    {"cbs", "cBaselineShift", kTextAttrBaselineShift, false}, {"ck", "cKerning", kTextAttrKerning, false},
+    {"cp", "cPosition", kTextAttrPosition, false},
     {"pta", "pTextAlignment", kTextAttrAlignment, true}, {"psb", "pSpaceBefore", kTextAttrSpaceBefore, true},
     {"psa", "pSpaceAfter", kTextAttrSpaceAfter, true},
     {"pstyle", "ParaStyle", kParaStyleAttr, true},      {"cstyle", "CharStyle", kCharStyleAttr, false},
@@ -45,6 +47,15 @@ const char* const kPrologueTags[] = {"vsn", "Version", "fset", "FeatureSet", "ct
                                      "dps", "DefineParaStyle", "dcs", "DefineCharStyle"};
 const char* const kAlignments[] = {"Left", "Center", "Right", "JustifyFull", "JustifyLeft",
                                    "JustifyCenter", "JustifyRight", "Auto", "ToSpine", "AwayFromSpine"};
+const char* const kPositions[] = {"Normal", "Superscript", "Subscript"};
+
+// The attributes kept as a code whose tags carry a name: the names by code.
+std::span<const char* const> CodeNames(ClassID attribute)
+{
+    if (attribute == kTextAttrAlignment) return kAlignments;
+    if (attribute == kTextAttrPosition) return kPositions;
+    return {};
+}
 
 constexpr std::array<char16_t, 128> kMacRoman = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7,
@@ -276,10 +287,9 @@ private:
             return true;
         }
         PMString text(value);
-        if (attribute == kTextAttrAlignment) {
-            for (size_t i = 0; i < std::size(kAlignments); ++i)
-                if (text == PMString(kAlignments[i])) text.AsNumber(static_cast<int64_t>(i));
-        }
+        const std::span<const char* const> names = CodeNames(attribute);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (text == PMString(names[i])) text.AsNumber(static_cast<int64_t>(i));
         if (attribute == kParaStyleAttr && text == PMString(kRootParagraphStyle)) text = PMString("");
         text.SetTranslatable(false);
         TextAttributes::Set(state, {attribute, text});
@@ -556,10 +566,10 @@ private:
                 return attribute.classID == kParaStyleAttr ? FromUTF8(kRootParagraphStyle) : u"";
             return style->GetName().GetUTF16();
         }
-        if (attribute.classID == kTextAttrAlignment) {
+        if (const std::span<const char* const> names = CodeNames(attribute.classID); !names.empty()) {
             bool ok = false;
             const int32_t code = attribute.value.GetAsNumber(&ok);
-            if (ok && code >= 0 && code < static_cast<int32_t>(std::size(kAlignments))) return FromUTF8(kAlignments[code]);
+            if (ok && code >= 0 && code < static_cast<int32_t>(names.size())) return FromUTF8(names[code]);
         }
         return attribute.value.GetUTF16();
     }

@@ -14,6 +14,7 @@
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextImportSettings.h"
 #include "host/text/TextRegistration.h"
 #include "host/text/TextUtils.h"
 
@@ -555,7 +556,7 @@ ErrorCode ReplaceText(const UIDRef& story, int32_t start, int32_t length, const 
         data.operation = Operation::kReplace;
         data.start = start;
         data.length = length;
-        data.text = text;
+        data.text = TextImportSettings::TypedText(story, start, text);
     });
 }
 

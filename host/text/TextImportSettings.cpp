@@ -1,6 +1,8 @@
 #include "host/text/TextImportSettings.h"
 
 #include "host/base/IPMStream.h"
+#include "host/doc/Command.h"
+#include "host/doc/ICommandData.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/PersistentImpl.h"
@@ -9,6 +11,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
+#include "host/text/ITextModel.h"
 
 namespace {
 
@@ -74,6 +77,25 @@ private:
     bool fQuotes = false;
 };
 
+// The command that sets the document's preference: its items are document workspaces, its IBoolData the value.
+class SetTextPreferencesCmd : public Command {
+public:
+    explicit SetTextPreferencesCmd(IPMUnknown* boss) : Command(boss, PMString("Text Preferences")) {}
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<IBoolData> value(this, IID_IBOOLDATA);
+        if (!value || fItems.IsEmpty()) return kFailure;
+        for (const UID uid : fItems) {
+            InterfacePtr<ITextPreferences> preferences(fItems.GetDataBase(), uid, IID_ITEXTPREFERENCES);
+            if (!preferences) return kFailure;
+            preferences->SetUseTypographersQuotes(value->Get());
+        }
+        return kSuccess;
+    }
+};
+
 constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_ITEXTIMPORTSETTINGS, kTextImportSettingsImpl}};
 constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_ITEXTPREFERENCES, kTextPreferencesImpl}};
 
@@ -113,15 +135,31 @@ bool DocumentUsesTypographersQuotes(IDataBase* db)
     return preferences && preferences->GetUseTypographersQuotes();
 }
 
-void ApplyTypographersQuotes(std::u16string& text)
+void ApplyTypographersQuotes(std::u16string& text, char16_t before)
 {
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c != u'"' && c != u'\'') continue;
-        const bool opening = i == 0 || OpensQuote(text[i - 1]);
+        const bool opening = i == 0 ? before == 0 || OpensQuote(before) : OpensQuote(text[i - 1]);
         if (c == u'"') text[i] = opening ? char16_t(0x201C) : char16_t(0x201D);
         else text[i] = opening ? char16_t(0x2018) : char16_t(0x2019);
     }
+}
+
+PMString TypedText(const UIDRef& story, int32_t position, const PMString& text)
+{
+    if (!DocumentUsesTypographersQuotes(story.GetDataBase())) return text;
+    char16_t before = 0;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (model && position > 0 && position <= model->TotalLength()) {
+        const std::u16string prior = model->GetText(position - 1, 1).GetUTF16();
+        if (!prior.empty()) before = prior.back();
+    }
+    std::u16string value = text.GetUTF16();
+    ApplyTypographersQuotes(value, before);
+    PMString typed(text);
+    typed.SetUTF16(value);
+    return typed;
 }
 
 void RegisterTextImportSettings(ObjectModel& model)
@@ -130,6 +168,9 @@ void RegisterTextImportSettings(ObjectModel& model)
     RegisterPersistentHostImplementation<TextPreferences>(model);
     model.AddAddIn(kHostPluginID, kWorkspaceBoss, kWorkspaceAddIns);
     model.AddAddIn(kHostPluginID, kDocWorkspaceBoss, kDocWorkspaceAddIns);
+    RegisterHostImplementation<SetTextPreferencesCmd>(model, kSetTextPreferencesCmdImpl);
+    const InterfaceEntry commandInterfaces[] = {{IID_ICOMMAND, kSetTextPreferencesCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}};
+    model.AddClass(kHostPluginID, kSetTextPreferencesCmdBoss, ClassID(), commandInterfaces);
 }
 
 }  // namespace TextImportSettings

@@ -316,6 +316,11 @@ int16_t FindFieldNumberInTable(const FieldNameEntry* table, const uint8_t* field
     return 0;
 }
 
+bool CompareFieldEntriesByNumber(const FieldNameEntry* a, const FieldNameEntry* b)
+{
+    return a->fieldNumber < b->fieldNumber;
+}
+
 int16_t GetFieldNameByNumber(const FieldNameEntry* table, int16_t fieldNumber, uint8_t* name, bool* pastEnd,
                              int16_t status)
 {

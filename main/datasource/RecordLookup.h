@@ -74,6 +74,9 @@ int16_t FindFieldNumber(const RecordDefinition* definition, const uint8_t* field
 // The same on any field table (also a session's copy).
 int16_t FindFieldNumberInTable(const FieldNameEntry* table, const uint8_t* fieldName, int16_t* number,
                                int16_t status);
+// The order of field lists sorted by field number (the dialogs' field lists while the preferences ask for it):
+// true when a's number is lower.
+bool CompareFieldEntriesByNumber(const FieldNameEntry* a, const FieldNameEntry* b);
 // The name (length-prefixed, 64 bytes) of the entry with that number, empty when none; *pastEnd true when the
 // number is 0 or less or greater than every number of the table.
 int16_t GetFieldNameByNumber(const FieldNameEntry* table, int16_t fieldNumber, uint8_t* name, bool* pastEnd,

@@ -96,18 +96,14 @@ public:
         list.SuspendListUpdates(false);
         list.SelectRow(0, false);
 
-        // The field names, by field number while the preferences order field lists so (a name without a number
-        // last), else in table order.
-        std::vector<std::pair<int32_t, PMString>> fields;
-        for (int32_t i = 0; definition && i < kMaxFieldNames && definition->fieldNames[i].name[0] != 0; ++i) {
-            const int16_t number = FindFieldNumber(definition, definition->fieldNames[i].name);
-            fields.emplace_back(number > 0 ? number : INT32_MAX, PStringSlotText(definition->fieldNames[i].name));
-        }
-        if (GetMergePrefs().switches20449[2])
-            std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The field names, by field number while the preferences order field lists so, else in table order.
+        std::vector<const FieldNameEntry*> fields;
+        for (int32_t i = 0; definition && i < kMaxFieldNames && definition->fieldNames[i].name[0] != 0; ++i)
+            fields.push_back(&definition->fieldNames[i]);
+        if (GetMergePrefs().switches20449[2]) std::stable_sort(fields.begin(), fields.end(), CompareFieldEntriesByNumber);
         for (const FieldSearchWidgets& search : kFieldSearchWidgets) {
             ClearPopup(panel, search.field);
-            for (const auto& field : fields) AddPopupItem(panel, search.field, field.second, kPopupAppend);
+            for (const FieldNameEntry* field : fields) AddPopupItem(panel, search.field, PStringSlotText(field->name), kPopupAppend);
             SelectListIndex(panel, search.field, 0);
         }
         for (const auto& [popup, key, sql] :

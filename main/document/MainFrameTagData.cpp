@@ -19,6 +19,8 @@ struct MergeItemFamily {
     static constexpr ImplementationID kCommandImpl = kMergeFrameTagSetDataCmdImpl;
     static constexpr const char* kWriterName = kMergeFrameTagWriterName;
     static constexpr const char* kCommandNameKey = "0x1B9B00kORVSFrameTagSetDataCmdKey";
+    // The frame selection suites name frames through this command (ORVSFrameTagHelper::SetTagName).
+    static constexpr bool kRenamesWithNameOnlyData = true;
 };
 
 // Pricing mode's items keep their data under an interface of their own; its command carries the data under

@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "host/base/MemoryStream.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/Command.h"
+#include "host/doc/ICommandData.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStyle.h"
 #include "host/text/ImportProviders.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextImportSettings.h"
 #include "host/text/TextUtils.h"
 #include "main/document/TextEditPrimitives.h"
 #include "main/document/XPressTagsConverter.h"
@@ -87,12 +92,32 @@ ErrorCode PlaceImportedStory(const UIDRef& imported, uint32_t start, int32_t len
 }  // namespace
 
 ErrorCode ReplaceTextRange(ITextModel* model, uint32_t& start, int32_t length, const PMString& text,
-                           int16_t /*suspendTextSetting*/)
+                           int16_t suspendTextSetting)
 {
     const UIDRef story = StoryOf(model);
     if (!story.IsValid()) return kFailure;
+    IDataBase* db = story.GetDataBase();
+    const UIDRef document(db, db->GetRootUID());
+    // The text goes in as it stands: the document's typographer's quotes are off during the replacement and on
+    // again after it, whatever its outcome.
+    const bool suspend = suspendTextSetting != 0 && TextImportSettings::DocumentUsesTypographersQuotes(db);
+    if (suspend) SetDocumentTextSetting(document, 0);
     if (static_cast<int64_t>(start) + length == model->TotalLength()) --length;
-    return TextCmdUtils::ReplaceText(story, static_cast<int32_t>(start), length, text);
+    const ErrorCode result = TextCmdUtils::ReplaceText(story, static_cast<int32_t>(start), length, text);
+    if (suspend) SetDocumentTextSetting(document, 1);
+    return result;
+}
+
+ErrorCode SetDocumentTextSetting(const UIDRef& document, uint16_t value)
+{
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    if (!doc) return kFailure;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetTextPreferencesCmdBoss));
+    InterfacePtr<IBoolData> data(command, IID_IBOOLDATA);
+    if (!command || !data) return kFailure;
+    data->Set(value != 0);
+    command->SetItemList(UIDList(UIDRef(document.GetDataBase(), doc->GetDocWorkspace())));
+    return CmdUtils::ProcessCommand(command);
 }
 
 void AddTaggedTextPrologue(PMString& text, ITextModel* model, uint32_t& start, int32_t length, int32_t* added)

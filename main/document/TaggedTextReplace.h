@@ -11,6 +11,7 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/ErrorUtils.h"
+#include "host/doc/UIDRef.h"
 
 class ITextModel;
 
@@ -38,10 +39,13 @@ struct TaggedTextReplaceState {
 };
 TaggedTextReplaceState& GetTaggedTextReplaceState();
 
-// Replaces the range by the text. suspendTextSetting is accepted for the callers that pass it; this host keeps
-// no document text setting that an edit would have to suspend.
+// Replaces the range by the text. With suspendTextSetting, the document's typographer's quotes (which turn the
+// straight quotes of replacing text into curly ones) are switched off for the replacement and on again after it
+// when they were on, so that the text arrives as it stands.
 ErrorCode ReplaceTextRange(ITextModel* model, uint32_t& start, int32_t length, const PMString& text,
                            int16_t suspendTextSetting);
+// Sets the document's typographer's quotes (value 0 off, else on) through the host's undoable command.
+ErrorCode SetDocumentTextSetting(const UIDRef& document, uint16_t value);
 
 // Replaces the range by the marked-up text of the kind (see the kinds above; any other kind is Tagged Text
 // without the prologue step). imported becomes 1 when an import took place, insertedLength the characters it

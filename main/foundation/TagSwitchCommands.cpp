@@ -31,7 +31,11 @@ protected:
     void DoNotify() override
     {
         InterfacePtr<ISubject> subject(fTarget, IID_ISUBJECT);
-        if (subject) subject->Change(Switch::kChange, IID_IORVSDOCUMENTTAGSWITCHES, static_cast<ICommand*>(this));
+        if (!subject) return;
+        subject->Change(Switch::kChange, IID_IORVSDOCUMENTTAGSWITCHES, static_cast<ICommand*>(this));
+        // Highlighting changes how the target's text is drawn: its viewers hear it under the display protocol too.
+        if constexpr (Switch::kRedraws)
+            subject->Change(Switch::kChange, IID_IDISPLAYCHANGEPROTOCOL, static_cast<ICommand*>(this));
     }
 
 private:
@@ -46,16 +50,19 @@ private:
 };
 
 struct TagsDisplayed {
+    static constexpr bool kRedraws = false;
     static constexpr const char* kNameKey = kSetTagDisplayedSequenceKey;
     static constexpr ClassID kChange = kTagsDisplayedChange;
     static void Set(IDocumentTagSwitches& s, int16_t v) { s.SetTagsDisplayed(v); }
 };
 struct TagsHighlighted {
+    static constexpr bool kRedraws = true;
     static constexpr const char* kNameKey = kSetTagHilitedSequenceKey;
     static constexpr ClassID kChange = kTagsHighlightedChange;
     static void Set(IDocumentTagSwitches& s, int16_t v) { s.SetTagsHighlighted(v); }
 };
 struct ChartTagsDisplayed {
+    static constexpr bool kRedraws = false;
     static constexpr const char* kNameKey = kSetChartTagsDisplayedSequenceKey;
     static constexpr ClassID kChange = kChartTagsDisplayedChange;
     static void Set(IDocumentTagSwitches& s, int16_t v) { s.SetChartTagsDisplayed(v); }

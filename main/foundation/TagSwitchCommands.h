@@ -3,7 +3,7 @@
 // displayed. The caller makes the command by class, hands it the new state (IBoolData) and the target (IUIDData:
 // an object that serves IDocumentTagSwitches, in practice the document's workspace) and processes it; undo and
 // redo are the host's. After the change the target's observers hear of it under the switches' protocol, with the
-// change IDs below.
+// change IDs below; the highlight change is also sent under the host's display protocol (IID_IDISPLAYCHANGEPROTOCOL).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ constexpr ClassID kORVSSetTarrowChartTagsDisplayedCmdBoss{0x1B9B21};
 constexpr ImplementationID kORVSSetTagDisplayedCmdImpl{0x1B9B04};
 constexpr ImplementationID kORVSSetTagHilitedCmdImpl{0x1B9B07};
 constexpr ImplementationID kORVSSetTarrowChartTagsDisplayedCmdImpl{0x1B9B24};
+
+// The host's protocol under which the observers of an object hear that the way it is shown changed, so that
+// views of it are drawn again.
+constexpr InterfaceID IID_IDISPLAYCHANGEPROTOCOL{0x244};
 
 // Change IDs sent to the target's observers.
 constexpr ClassID kTagsDisplayedChange{0x1B9B07};

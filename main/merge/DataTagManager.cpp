@@ -359,11 +359,22 @@ public:
         return result;
     }
 
+    // The reserved slots hold no record of their own.
+    static int32_t Reserved(const UIDRef&, Ptr* value)
+    {
+        if (value) *value = nullptr;
+        return 1;
+    }
+
     int32_t SetItemLinkData(const UIDRef& item, Ptr blob) override { return SetEntry(item, "AQMp", blob, CurrentMode()); }
     int32_t GetItemLinkData(const UIDRef& item, Ptr* blob) override { return GetEntry(item, "AQMp", blob, CurrentMode()); }
+    int32_t ReservedItemData1(const UIDRef& item, Ptr* value) override { return Reserved(item, value); }
+    int32_t ReservedItemData2(const UIDRef& item, Ptr* value) override { return Reserved(item, value); }
     int32_t RemoveItemLinkData(const UIDRef& item) override { return SetEntry(item, "AQMp", nullptr, CurrentMode()); }
     int32_t SetItemChartTagData(const UIDRef& item, Ptr data) override { return SetEntry(item, "AQMq", data, CurrentMode()); }
     int32_t GetItemChartTagData(const UIDRef& item, Ptr* data) override { return GetEntry(item, "AQMq", data, CurrentMode()); }
+    int32_t ReservedItemData3(const UIDRef& item, Ptr* value) override { return Reserved(item, value); }
+    int32_t ReservedItemData4(const UIDRef& item, Ptr* value) override { return Reserved(item, value); }
     int32_t RemoveItemChartTagData(const UIDRef& item) override { return SetEntry(item, "AQMq", nullptr, CurrentMode()); }
     int32_t ApplyItemTagAttribute(const TableCellTarget& cells, const TagLabelKey& label, const char* data) override
     {

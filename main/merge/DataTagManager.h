@@ -77,18 +77,23 @@ public:
     // edit's result; without a command sequence the alert "0x1B9B00kORVSErrorMergeSequenceFailed", 0 and no edit.
     virtual ErrorCode MergeIntoDataTag(const UIDRef& story, IDataTagRangeEdit& edit, const char* sequenceKey, int32_t& start,
                                        int32_t& length) = 0;
-    // The edit inside a command sequence named by the key, as above.
-    virtual ErrorCode RunInCommandSequence(const UIDRef& target, IDataTagTargetEdit& edit, const char* sequenceKey) = 0;
 
     // The page item's variable link ('AQMp'), chart tag ('AQMq') and action-frame record ('rozP'). Set stores
     // the block as the entry (the block is consumed): 0 done, 1 not. Get copies the entry into a new block (*data
     // null first): 0 found, 1 not; the action-frame record's Get always answers 0. Remove: 0 done, 1 not. The
     // link and the chart tag live in the current mode's item data, the action frame in merge mode's.
+    // The four reserved slots keep the operations' order; each sets *value to null and answers 1.
     virtual int32_t SetItemLinkData(const UIDRef& item, Ptr blob) = 0;
     virtual int32_t GetItemLinkData(const UIDRef& item, Ptr* blob) = 0;
+    virtual int32_t ReservedItemData1(const UIDRef& item, Ptr* value) = 0;
+    virtual int32_t ReservedItemData2(const UIDRef& item, Ptr* value) = 0;
     virtual int32_t RemoveItemLinkData(const UIDRef& item) = 0;
+    // The edit inside a command sequence named by the key, as MergeIntoDataTag runs it.
+    virtual ErrorCode RunInCommandSequence(const UIDRef& target, IDataTagTargetEdit& edit, const char* sequenceKey) = 0;
     virtual int32_t SetItemChartTagData(const UIDRef& item, Ptr data) = 0;
     virtual int32_t GetItemChartTagData(const UIDRef& item, Ptr* data) = 0;
+    virtual int32_t ReservedItemData3(const UIDRef& item, Ptr* value) = 0;
+    virtual int32_t ReservedItemData4(const UIDRef& item, Ptr* value) = 0;
     virtual int32_t RemoveItemChartTagData(const UIDRef& item) = 0;
 
     // The table tag of table cells (TableCellTags.h): the target is a table and a rectangle of its slots.

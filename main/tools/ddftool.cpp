@@ -349,9 +349,7 @@ int16_t PrintRecordFields(DataSourceSession* session, const RecordDefinition* de
     // The field table is kept in name order: print in the order of the columns.
     std::vector<const FieldNameEntry*> fields;
     for (int32_t i = 0; i < CountFieldNames(definition); ++i) fields.push_back(&definition->fieldNames[i]);
-    std::stable_sort(fields.begin(), fields.end(), [](const FieldNameEntry* a, const FieldNameEntry* b) {
-        return a->fieldNumber < b->fieldNumber;
-    });
+    std::stable_sort(fields.begin(), fields.end(), CompareFieldEntriesByNumber);
     auto link = std::make_unique<ExtractionRecord>();
     int16_t status = 0;
     // Values are printed as they are cut out of the mapped data file, piece by piece: a value of any length

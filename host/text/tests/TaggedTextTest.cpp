@@ -59,6 +59,9 @@ TEST_F(TaggedTextTest, ReadsTagsInBothFormsWithEscapesAndCodes)
         {"bytes beyond ASCII that form UTF-8 read as UTF-8", "<ASCII-WIN>\r\ncaf\xC3\xA9 \xE2\x80\xA2", "caf\xC3\xA9 \xE2\x80\xA2", "0+6{}", "0+6{}"},
         {"a plug-in's custom attribute by its short and long tag",
          "<ASCII-WIN>\r\n<dt:T_K_F_V_0_001FA0>x<dt:>y<DataTag:a\\_b>z", "xyz", "0+1{tag=T_K_F_V_0_001FA0} 1+1{} 2+1{tag=a_b}", "0+3{}"},
+        {"kerning and position by their short and long tags, the position by its name",
+         "<ASCII-WIN>\r\n<ck:-50>A<ck:>V<cp:Superscript>2<cPosition:Subscript>3<cp:Normal>x<cp:><cKerning:25>z",
+         "AV23xz", "0+1{kern=-50} 1+1{} 2+1{position=1} 3+1{position=2} 4+1{position=0} 5+1{kern=25}", "0+6{}"},
         {"unknown tags are passed over", "<ASCII-WIN>\r\n<cMystery:1>x", "x", "0+1{}", "0+1{}"},
         {"UTF-16 little-endian after its mark", std::string("\xFF\xFE<\0U\0N\0I\0C\0O\0D\0E\0-\0W\0I\0N\0>\0\r\0\n\0\x22\x20", 34), "\xE2\x80\xA2",
          "0+1{}", "0+1{}"},
@@ -141,6 +144,10 @@ TEST_F(TaggedTextTest, AStoryRoundTripsThroughTaggedText)
     ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 2, 10, {{kTextAttrPointSize, PMString("14.5")},
                                                                     {kTextAttrColor, PMString("C=0 M=100")}}), kSuccess);
     ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 15, 3, {{kTagAttr, PMString("T_K<F>_V_0_00")}}), kSuccess);
+    // "Body ": kerning after the d, the y raised and the space lowered.
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 12, 1, {{kTextAttrKerning, PMString("-40")}}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 13, 1, {{kTextAttrPosition, PMString("1")}}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 14, 1, {{kTextAttrPosition, PMString("2")}}), kSuccess);
     InterfacePtr<ITextModel> original(story, IID_ITEXTMODEL);
 
     for (const TaggedText::WriteOptions options : {TaggedText::WriteOptions{}, TaggedText::WriteOptions{TaggedText::Encoding::kUnicodeWin, true}}) {
@@ -149,7 +156,14 @@ TEST_F(TaggedTextTest, AStoryRoundTripsThroughTaggedText)
         if (!options.longTags) {
             EXPECT_EQ(bytes.substr(0, 13), "<ASCII-WIN>\r\n");
             EXPECT_NE(bytes.find("<pstyle:Head>Ti<cc:C=0 M=100><cs:14.5>tle \\<1\\>\r\n"), std::string::npos) << bytes;
+            EXPECT_NE(bytes.find("<ck:-40>d<ck:><cp:Superscript>y<cp:Subscript> <cp:>"), std::string::npos) << bytes;
             EXPECT_NE(bytes.find("<dt:T_K\\<F\\>_V_0_00>caf<dt:><0x00E9> <0x2022> a\\\\b\ttab\r\n<pta:>last"), std::string::npos) << bytes;
+        } else {
+            std::u16string text;
+            std::string error;
+            ASSERT_TRUE(TaggedText::DecodeBytes(bytes, text, error)) << error;
+            EXPECT_NE(Utf8(text).find("<cKerning:-40>d<cKerning:><cPosition:Superscript>y<cPosition:Subscript> <cPosition:>"),
+                      std::string::npos) << Utf8(text);
         }
         UIDRef copy;
         std::string error;

@@ -7,6 +7,9 @@
 
 #include "host/base/MemoryStream.h"
 #include "host/base/IDFile.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/Command.h"
+#include "host/doc/ICommandData.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
@@ -16,6 +19,7 @@
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ImportProviders.h"
+#include "host/text/TextCmdUtils.h"
 #include "host/text/TextImportSettings.h"
 
 namespace {
@@ -153,6 +157,40 @@ TEST_F(TextImportSettingsTest, TheDocumentQuotesPreferenceIsSavedWithTheDocument
     ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
     const UIDRef reopened = Open(path);
     EXPECT_TRUE(TextImportSettings::DocumentUsesTypographersQuotes(reopened.GetDataBase()));
+}
+
+TEST_F(TextImportSettingsTest, TheSetterCommandTakesOnlyDocumentWorkspaces)
+{
+    DocumentBuilder b;
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("x"), &story), kSuccess);
+    InterfacePtr<IDocument> document(b.Document(), IID_IDOCUMENT);
+    const UID workspace = document->GetDocWorkspace();
+    struct Case {
+        const char* why;
+        std::vector<UID> items;
+        ErrorCode want;
+    };
+    const Case kCases[] = {
+        {"no item", {}, kFailure},
+        {"a story keeps no text preferences", {story.GetUID()}, kFailure},
+        {"the document's workspace", {workspace}, kSuccess},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetTextPreferencesCmdBoss));
+        InterfacePtr<IBoolData> value(command, IID_IBOOLDATA);
+        ASSERT_TRUE(command && value);
+        value->Set(true);
+        command->SetItemList(UIDList(b.DB(), c.items));
+        EXPECT_EQ(CmdUtils::ProcessCommand(command) == kSuccess, c.want == kSuccess);
+        EXPECT_EQ(TextImportSettings::DocumentUsesTypographersQuotes(b.DB()), c.want == kSuccess);
+    }
+    // With the preference on, replacing text types its quotes; the story's character before the range decides
+    // whether a quote at the start of the text opens or closes.
+    ASSERT_EQ(TextCmdUtils::ReplaceText(story, 1, 0, PMString("'s \"a\"")), kSuccess);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    EXPECT_EQ(model->GetAllText().GetUTF8String(), "x\xE2\x80\x99s \xE2\x80\x9C" "a\xE2\x80\x9D\r");
 }
 
 }  // namespace

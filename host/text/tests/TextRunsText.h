@@ -22,7 +22,7 @@ inline std::string Name(ClassID id)
         {kTextAttrPointSize, "size"}, {kTextAttrFontStyle, "style"},   {kTextAttrFontFamily, "family"},
         {kTextAttrColor, "colour"},   {kTextAttrAlignment, "align"},   {kTextAttrSpaceBefore, "before"},
         {kTextAttrLeading, "leading"}, {kParaStyleAttr, "pstyle"},     {kCharStyleAttr, "cstyle"},
-        {kPluginAttr, "tag"},
+        {kTextAttrKerning, "kern"},   {kTextAttrPosition, "position"}, {kPluginAttr, "tag"},
     };
     for (const Named& named : kNames)
         if (named.id == id) return named.name;

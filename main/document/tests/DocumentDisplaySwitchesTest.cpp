@@ -47,16 +47,17 @@ struct SwitchCase {
     int16_t (*get)(const IDocumentTagSwitches&);
     ClassID change;
     const char* undoName;
+    bool redraws;  // also heard under the display protocol
 };
 const SwitchCase kSwitchCases[] = {
     {"Display Sequence", [](const UIDRef&, uint16_t v) { return SetSequenceDisplay(v); },
-     [](const IDocumentTagSwitches& s) { return s.GetTagsDisplayed(); }, kTagsDisplayedChange, "Display Sequence"},
+     [](const IDocumentTagSwitches& s) { return s.GetTagsDisplayed(); }, kTagsDisplayedChange, "Display Sequence", false},
     {"chart tags", [](const UIDRef&, uint16_t v) { return SetChartTagDisplay(v); },
      [](const IDocumentTagSwitches& s) { return s.GetChartTagsDisplayed(); }, kChartTagsDisplayedChange,
-     "Display Chart Tags"},
+     "Display Chart Tags", false},
     {"highlight",
      [](const UIDRef& workspace, uint16_t v) { return ProcessTagSwitchCommand(kORVSSetTagHilitedCmdBoss, workspace, v != 0); },
-     [](const IDocumentTagSwitches& s) { return s.GetTagsHighlighted(); }, kTagsHighlightedChange, "Highlight Tags"},
+     [](const IDocumentTagSwitches& s) { return s.GetTagsHighlighted(); }, kTagsHighlightedChange, "Highlight Tags", true},
 };
 
 TEST_F(DocumentDisplaySwitchesTest, WithoutAFrontDocumentNothingIsSwitched)
@@ -78,14 +79,17 @@ TEST_F(DocumentDisplaySwitchesTest, EachSwitchIsOneUndoableStepHeardByTheWorkspa
         ASSERT_TRUE(switches);
         InterfacePtr<ISubject> subject(workspace, IID_ISUBJECT);
         ASSERT_TRUE(subject);
-        ChangeLog log;
+        ChangeLog log, display;
         subject->AttachObserver(&log, IID_IORVSDOCUMENTTAGSWITCHES);
+        subject->AttachObserver(&display, IID_IDISPLAYCHANGEPROTOCOL);
 
         EXPECT_EQ(c.get(*switches), 0) << "a new document starts with the switch off";
         ASSERT_EQ(c.set(workspace, 2), kSuccess) << "any non-zero value turns it on";
         EXPECT_EQ(c.get(*switches), 1);
         EXPECT_EQ(LastUndoName(), c.undoName);
         EXPECT_EQ(log.changes, std::vector<ClassID>{c.change});
+        EXPECT_EQ(display.changes, c.redraws ? std::vector<ClassID>{c.change} : std::vector<ClassID>{})
+            << "only highlighting changes how the text is drawn";
 
         ASSERT_EQ(Processor()->Undo(), kSuccess);
         EXPECT_EQ(c.get(*switches), 0) << "undo restores";
@@ -99,6 +103,7 @@ TEST_F(DocumentDisplaySwitchesTest, EachSwitchIsOneUndoableStepHeardByTheWorkspa
             if (&other != &c) others += other.get(*switches);
         EXPECT_EQ(others, 0);
         subject->DetachObserver(&log, IID_IORVSDOCUMENTTAGSWITCHES);
+        subject->DetachObserver(&display, IID_IDISPLAYCHANGEPROTOCOL);
         ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
     }
 }

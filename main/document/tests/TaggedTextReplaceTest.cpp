@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "host/om/InterfacePtr.h"
+#include "host/doc/ICommandProcessor.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextImportSettings.h"
 #include "host/text/TextUtils.h"
 #include "main/document/XPressTagsConverter.h"
 #include "main/document/tests/MainDocumentFixture.h"
@@ -58,6 +60,63 @@ TEST_F(TaggedTextReplaceTest, PlainReplacementNeverTakesTheFinalReturn)
     start = 0;
     EXPECT_EQ(ReplaceTextRange(model, start, 5, PMString("Hi"), 0), kSuccess);
     EXPECT_EQ(Text(story), "Hi Earth\r");
+}
+
+TEST_F(TaggedTextReplaceTest, TheDocumentsTypographersQuotesAreSuspendedWhenTheCallerAsks)
+{
+    // Expected texts by hand: U+201C/U+201D double, U+2019 closing single quote.
+    struct Case {
+        const char* why;
+        bool quotesOn;
+        int16_t suspend;
+        const char* story;
+        uint32_t start;
+        int32_t length;
+        const char* text;
+        const char* want;
+    };
+    const Case kCases[] = {
+        {"quotes on: replacing text is typed with curly quotes", true, 0, "Say x", 4, 1, "\"Hi\" it's",
+         "Say \xE2\x80\x9CHi\xE2\x80\x9D it\xE2\x80\x99s\r"},
+        {"a quote right after a letter of the story closes", true, 0, "don_t", 3, 1, "'", "don\xE2\x80\x99t\r"},
+        {"suspended: the text arrives as it stands", true, 1, "Say x", 4, 1, "\"Hi\" it's", "Say \"Hi\" it's\r"},
+        {"quotes off: nothing to suspend", false, 1, "Say x", 4, 1, "\"Hi\"", "Say \"Hi\"\r"},
+        {"quotes off, not suspended", false, 0, "Say x", 4, 1, "\"Hi\"", "Say \"Hi\"\r"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const UIDRef story = Story(c.story);
+        if (c.quotesOn) ASSERT_EQ(SetDocumentTextSetting(fBuilder->Document(), 1), kSuccess);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        uint32_t start = c.start;
+        EXPECT_EQ(ReplaceTextRange(model, start, c.length, PMString(c.text), c.suspend), kSuccess);
+        EXPECT_EQ(Text(story), c.want);
+        EXPECT_EQ(TextImportSettings::DocumentUsesTypographersQuotes(fBuilder->DB()), c.quotesOn)
+            << "the document's setting is as it was";
+    }
+}
+
+TEST_F(TaggedTextReplaceTest, TheTextSettingIsSetUndoablyAndComesBackAfterAFailedReplacement)
+{
+    const UIDRef story = Story("Say x");
+    IDataBase* db = fBuilder->DB();
+    const size_t steps = Processor()->GetUndoNames().size();
+    ASSERT_EQ(SetDocumentTextSetting(fBuilder->Document(), 2), kSuccess) << "any value but 0 is on";
+    EXPECT_TRUE(TextImportSettings::DocumentUsesTypographersQuotes(db));
+    EXPECT_EQ(Processor()->GetUndoNames().size(), steps + 1);
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_FALSE(TextImportSettings::DocumentUsesTypographersQuotes(db));
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_TRUE(TextImportSettings::DocumentUsesTypographersQuotes(db));
+    EXPECT_NE(SetDocumentTextSetting(story, 0), kSuccess) << "a story is no document";
+    EXPECT_TRUE(TextImportSettings::DocumentUsesTypographersQuotes(db));
+
+    // A replacement that fails still turns the setting on again.
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    uint32_t start = 40;
+    EXPECT_NE(ReplaceTextRange(model, start, 2, PMString("\"x\""), 1), kSuccess);
+    EXPECT_EQ(Text(story), "Say x\r");
+    EXPECT_TRUE(TextImportSettings::DocumentUsesTypographersQuotes(db));
 }
 
 TEST_F(TaggedTextReplaceTest, ThePrologueCarriesTheFormattingAtTheRangeStart)

@@ -409,6 +409,27 @@ TEST_F(DataTagManagerTest, ItemRecordsLiveInTheItemDataOfTheirMode)
     GetMergePrefsState().productMode = kMergeProductMode;
 }
 
+TEST_F(DataTagManagerTest, TheReservedSlotsReadNothingAndLeaveTheRecordsAlone)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 200, 200});
+    InterfacePtr<IORVSDataTagManager> manager = Manager();
+    ASSERT_EQ(manager->SetItemLinkData(frame, Block("link")), 0);
+    ASSERT_EQ(manager->SetItemChartTagData(frame, Block("chart")), 0);
+    using Slot = int32_t (IORVSDataTagManager::*)(const UIDRef&, Ptr*);
+    const Slot kSlots[] = {&IORVSDataTagManager::ReservedItemData1, &IORVSDataTagManager::ReservedItemData2,
+                           &IORVSDataTagManager::ReservedItemData3, &IORVSDataTagManager::ReservedItemData4};
+    for (size_t i = 0; i < std::size(kSlots); ++i) {
+        SCOPED_TRACE(i + 1);
+        Ptr value = reinterpret_cast<Ptr>(1);
+        EXPECT_EQ((manager.get()->*kSlots[i])(frame, &value), 1);
+        EXPECT_EQ(value, nullptr);
+        EXPECT_EQ((manager.get()->*kSlots[i])(frame, nullptr), 1) << "no out value is no fault";
+    }
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "AQMp", kMergeProductMode), "link");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "AQMq", kMergeProductMode), "chart");
+}
+
 }  // namespace
 
 namespace {
