@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
 #include "host/ui/SDKFileChoosers.h"
 #include "main/datasource/CurrentRecordDefinition.h"
@@ -170,7 +171,7 @@ int16_t RunQuickSetup(int16_t remap)
 
     Ptr sample = nullptr;
     int32_t length = 0;
-    const int16_t read = ReadDataFileSample(path.c_str(), prefs.dataFileEngineSetting, &sample, &length);
+    const int16_t read = ReadDataFileSample(path.c_str(), prefs.dataFileEngineSetting.Get(), &sample, &length);
     if (read != 0) return read;
     state.sample = sample;
     state.sampleLength = length;
@@ -259,6 +260,11 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
     definition.vtTranslationOn = 0;
     SetPStringText(definition.vtTranslation, sizeof definition.vtTranslation, "\\n");
 
+    // A new setup without a single field name is refused before anything is changed.
+    if (!remap && names == 0) {
+        ShowErrorAlertByKey(kNoFieldNamesErrorKey);
+        return 0;
+    }
     Ptr emptyRules = nullptr;
     if (!remap) {
         uint8_t defaultName[kNameSlotSize] = {};
@@ -290,10 +296,6 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
     if (status != 0) {
         engine.engineStatus = status;
         return status;
-    }
-    if (!remap && names == 0) {
-        ShowErrorAlertByKey(kNoFieldNamesErrorKey);
-        return 0;
     }
 
     // One variable link per field that asks for one.

@@ -9,6 +9,9 @@
 #include "host/base/StringTables.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/ui/CDialogObserver.h"
+#include "host/ui/IDialogController.h"
+#include "host/ui/ISubject.h"
 #include "host/ui/IWindow.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/dialogs/AttachedDialogObserver.h"
@@ -237,10 +240,10 @@ private:
         SelectItemOrFirst(panel, kQuickSetupLineEndingWidgetID,
                           record.autoLineEnding ? kQuickSetupLineEndingAutomaticItem : record.lineEnding - 1);
         const MergePrefsRecord& prefs = GetMergePrefs();
-        const int16_t noData = prefs.quickSetup4206;
+        const int16_t noData = prefs.quickSetup4206.Get();
         SelectItemOrFirst(panel, kQuickSetupNoDataWidgetID, NoDataItem(noData));
         ShowNoDataString(noData);
-        SelectItemOrFirst(panel, kQuickSetupDeleteLineWidgetID, prefs.quickSetup4272);
+        SelectItemOrFirst(panel, kQuickSetupDeleteLineWidgetID, prefs.quickSetup4272.Get());
     }
 
     void ShowNoDataString(int16_t value)
