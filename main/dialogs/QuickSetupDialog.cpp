@@ -64,7 +64,7 @@ int32_t NoDataItem(int16_t value)
 
 class ORVSQuickSetupDialogController : public CDialogController {
 public:
-    explicit ORVSQuickSetupDialogController(IPMUnknown* boss) : CDialogController(boss) {}
+    explicit ORVSQuickSetupDialogController(IPMUnknown* boss) : CDialogController(boss), fRows(Rows(boss)) {}
 
     void InitializeDialogFields(IPMUnknown*) override
     {
@@ -129,7 +129,7 @@ public:
     // Every named row gets its number in front.
     void NumberNames()
     {
-        ZOTListBoxHelper rows = Rows(Boss());
+        ZOTListBoxHelper& rows = fRows;
         const int32_t count = rows.GetRowCount();
         for (int32_t i = 0; i < count; ++i) {
             const std::string name = rows.GetCellText(kQuickSetupNameCellWidgetID, i).GetPlatformString();
@@ -141,7 +141,7 @@ public:
 
     void RenameSelectedField()
     {
-        ZOTListBoxHelper rows = Rows(Boss());
+        ZOTListBoxHelper& rows = fRows;
         const int32_t row = rows.GetSelectedRow();
         if (row < 0) return;
         uint8_t name[256] = {};
@@ -168,7 +168,7 @@ public:
     void Refresh()
     {
         IPanelControlData* panel = GetPanel();
-        ZOTListBoxHelper rows = Rows(Boss());
+        ZOTListBoxHelper& rows = fRows;
         const bool letters = CheckBoxFlag(panel, kQuickSetupLettersWidgetID) != 0;
         const int32_t count = rows.GetRowCount();
         for (int32_t i = 0; i < count; ++i)
@@ -201,7 +201,7 @@ private:
 
     void FillRows(const DataFileHeader& header)
     {
-        ZOTListBoxHelper rows = Rows(Boss());
+        ZOTListBoxHelper& rows = fRows;
         rows.SuspendListUpdates(true);
         rows.RemoveAllRows();
         for (const QuickSetupRow& row : header.rows) {
@@ -295,7 +295,7 @@ private:
     {
         QuickSetupState& state = GetQuickSetupState();
         QuickSetupRecord& record = *state.record;
-        ZOTListBoxHelper rows = Rows(Boss());
+        ZOTListBoxHelper& rows = fRows;
         fFieldCount = std::min(rows.GetRowCount(), kQuickSetupMaxFields);
         std::memset(record.fields, 0, sizeof record.fields);
         for (int32_t i = 0; i < fFieldCount; ++i) {
@@ -330,6 +330,8 @@ private:
 
     int16_t fParseState = kQuickSetupParseOK;
     int32_t fFieldCount = 0;
+    // The list's helper holds the rows' data, so the controller keeps one for the dialog's life.
+    ZOTListBoxHelper fRows;
 };
 CREATE_PMINTERFACE(ORVSQuickSetupDialogController, kQuickSetupDialogControllerImpl.Get())
 

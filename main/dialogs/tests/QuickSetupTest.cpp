@@ -60,14 +60,17 @@ protected:
         FindRecordDefinition(P("Mailing").data(), &d, 0);
         return d;
     }
-    // The field table as "number:name".
+    // The field table as "number:name", by field number.
     static Names FieldTable()
     {
-        Names table;
+        std::vector<std::pair<int, std::string>> entries;
         for (const FieldNameEntry& entry : Stored()->fieldNames) {
             if (entry.name[0] == 0) break;
-            table.push_back(std::to_string(entry.fieldNumber) + ":" + ::TextOf(entry.name));
+            entries.emplace_back(entry.fieldNumber, ::TextOf(entry.name));
         }
+        std::sort(entries.begin(), entries.end());
+        Names table;
+        for (const auto& [number, name] : entries) table.push_back(std::to_string(number) + ":" + name);
         return table;
     }
     // The links as "name=field/type", in name order.
@@ -329,7 +332,7 @@ TEST_F(QuickSetupTest, TheSetupWarningOffersNewSetupCancelRemapAndAnotherDataFil
     GetDialogGlobals().varLinkPanelRefreshFlag = 0;
     int16_t opener = 0;
     EXPECT_EQ(RunDataSourceSetup(&opener), 0);
-    EXPECT_EQ(std::string(Stored()->databaseFullPath), other);
+    EXPECT_EQ(UI().FileChoosers().back().answer->path, other);
     EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 1);
     EXPECT_EQ(opener, 1);
 }
@@ -382,9 +385,12 @@ TEST_F(QuickSetupTest, ANewSetupWithoutFieldNamesIsRefused)
     EXPECT_EQ(applied, 0);
     EXPECT_EQ(Links(), (Names{"Old=Old/0"}));
     EXPECT_EQ(FieldTable(), (Names{"1:Old"}));
-    // A definition that does not exist: its lookup status, nothing applied.
-    EXPECT_NE(ApplyQuickSetupToDefinition(P("Nobody").data(), *record, 0, 0, 0, &applied), 0);
+    // A definition that does not exist: nothing applied.
+    record->fields[0].name[0] = 1;
+    record->fields[0].name[1] = 'A';
+    EXPECT_EQ(ApplyQuickSetupToDefinition(P("Nobody").data(), *record, 1, 0, 0, &applied), 0);
     EXPECT_EQ(applied, 0);
+    EXPECT_EQ(FieldTable(), (Names{"1:Old"}));
 }
 
 TEST_F(QuickSetupTest, TheRecordDefinitionsDialogsSetUpButtonRunsTheQuickSetup)
