@@ -1,10 +1,14 @@
 #include "main/dialogs/CurrentDefinitionRequests.h"
 
 #include <cstring>
+#include <memory>
 
+#include "host/base/StringTables.h"
 #include "main/datasource/RecordDefinitionRequests.h"
+#include "main/datasource/RecordDefinitionSet.h"
 #include "main/dialogs/FrontDocumentDefinition.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/dialogs/FieldNamesDialog.h"
 #include "common/foundation/PStringUtils.h"
 
 int16_t FetchCurrentDefinition(RecordDefinitionRequest& request)
@@ -23,4 +27,54 @@ int16_t StoreOverCurrentDefinition(RecordDefinitionRequest& request, int16_t sta
     request.rulesStore = nullptr;
     status = EditRecordDefinition(&request, status);
     return StoreCurrentDefinitionWithFrontDocument(status);
+}
+
+void StoreCurrentDefinitionLink(const ExtractionRecord& link)
+{
+    EngineGlobals& engine = GetEngineGlobals();
+    auto request = std::make_unique<ExtractionRecordRequest>();
+    std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
+    CopyPString(request->name, link.name);
+    request->record = link;
+    request->operation = kRequestStore;
+    engine.engineStatus = EditExtractionRecord(request.get(), engine.engineStatus);
+}
+
+void DeleteCurrentDefinitionLink(const uint8_t* name)
+{
+    EngineGlobals& engine = GetEngineGlobals();
+    auto request = std::make_unique<ExtractionRecordRequest>();
+    std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
+    CopyPString(request->name, name);
+    request->operation = kRequestFetch;
+    if (EditExtractionRecord(request.get(), 0) != 0 || request->result != 0) return;
+    request->operation = kRequestDelete;
+    engine.engineStatus = EditExtractionRecord(request.get(), engine.engineStatus);
+}
+
+void ReplaceCurrentDefinitionLinks(const std::vector<ExtractionRecord>& links)
+{
+    RecordDefinition* definition = nullptr;
+    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return;
+    uint8_t placeholderName[kNameSlotSize] = {};
+    CStringToPString(placeholderName, kPlaceholderLinkName);
+    if (CountExtractionRecords(definition) > 0) {
+        auto placeholder = std::make_unique<ExtractionRecord>();
+        std::memset(placeholder.get(), 0, sizeof(ExtractionRecord));
+        CopyPString(placeholder->name, placeholderName);
+        PMStringToPStringMax(TranslateKey("0x1B9E00kORVSDefaultNoneString"), placeholder->field,
+                             kNameSlotSize - 1);
+        placeholder->articleImportFilter = kArticleImportFilterDefault;
+        StoreCurrentDefinitionLink(*placeholder);
+    }
+    std::vector<std::vector<uint8_t>> old;
+    for (int32_t i = CountExtractionRecords(definition) - 1; i >= 0; --i) {
+        ExtractionRecord* link = nullptr;
+        if (GetExtractionRecordAt(definition, i, &link, 0) != 0 || !link) continue;
+        if (ComparePStrings(link->name, placeholderName) == 0) continue;
+        old.emplace_back(link->name, link->name + kNameSlotSize);
+    }
+    for (const auto& name : old) DeleteCurrentDefinitionLink(name.data());
+    for (const ExtractionRecord& link : links) StoreCurrentDefinitionLink(link);
+    DeleteCurrentDefinitionLink(placeholderName);
 }

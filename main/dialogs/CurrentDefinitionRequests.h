@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+struct ExtractionRecord;
 struct RecordDefinitionRequest;
 
 // The current record definition fetched into the request, which is cleared first (so it carries no rule-set
@@ -13,3 +15,13 @@ int16_t FetchCurrentDefinition(RecordDefinitionRequest& request);
 // The request's definition stored over the current definition (without rule-set data), then recorded with the
 // front document. Follows the engine's status chain.
 int16_t StoreOverCurrentDefinition(RecordDefinitionRequest& request, int16_t status);
+
+// Stores the link under its own name in the current definition (added, or replacing a link of that name), the
+// result going into the engine's status chain.
+void StoreCurrentDefinitionLink(const ExtractionRecord& link);
+// Deletes the current definition's link of that name (length-prefixed) when there is one.
+void DeleteCurrentDefinitionLink(const uint8_t* name);
+// Replaces every variable link of the current definition by the links given, in their order. While the old
+// links are deleted (from the last to the first) a placeholder link "__*Default*__" whose field is the "none"
+// text keeps the definition from being without links; it is deleted at the end. Follows the engine's status.
+void ReplaceCurrentDefinitionLinks(const std::vector<ExtractionRecord>& links);

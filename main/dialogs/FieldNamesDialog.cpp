@@ -22,26 +22,13 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/ui/UserRecordName.h"
+#include "main/ui/FieldRowLabel.h"
 #include "main/ui/ZOTListBoxHelper.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/SystemServices.h"
 #include "common/foundation/WidgetAccessors.h"
 
-PMString FieldRowLabel(int32_t row, bool letters)
-{
-    PMString label;
-    if (!letters) {
-        label.AppendNumber(row + 1);
-    } else if (row < 26) {
-        label.AppendW(static_cast<UTF16TextChar>(u'A' + row));
-    } else {
-        label.AppendW(static_cast<UTF16TextChar>(64 + row / 26));
-        label.AppendW(static_cast<UTF16TextChar>(65 + row % 26));
-    }
-    label.SetTranslatable(false);
-    return label;
-}
 
 namespace {
 
@@ -236,45 +223,16 @@ private:
             ShowErrorAlert(nullptr, kNoNamedFieldError);
             return false;
         }
-        RecordDefinition* definition = nullptr;
+        std::vector<ExtractionRecord> links(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            ExtractionRecord& link = links[i];
+            std::memset(&link, 0, sizeof link);
+            PMStringToPStringMax(names[i], link.name, kNameSlotSize - 1);
+            PMStringToPStringMax(names[i], link.field, kNameSlotSize - 1);
+            link.articleImportFilter = kArticleImportFilterDefault;
+        }
+        ReplaceCurrentDefinitionLinks(links);
         EngineGlobals& engine = GetEngineGlobals();
-        if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return true;
-        auto request = std::make_unique<ExtractionRecordRequest>();
-        uint8_t placeholder[kNameSlotSize] = {};
-        CStringToPString(placeholder, kPlaceholderLinkName);
-        const auto store = [&](const uint8_t* name, const PMString& field) {
-            std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
-            CopyPString(request->name, name);
-            CopyPString(request->record.name, name);
-            PMStringToPStringMax(field, request->record.field, kNameSlotSize - 1);
-            request->record.articleImportFilter = kArticleImportFilterDefault;
-            request->operation = kRequestStore;
-            engine.engineStatus = EditExtractionRecord(request.get(), engine.engineStatus);
-        };
-        const auto remove = [&](const uint8_t* name) {
-            std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
-            CopyPString(request->name, name);
-            request->operation = kRequestFetch;
-            if (EditExtractionRecord(request.get(), 0) != 0 || request->result != 0) return;
-            request->operation = kRequestDelete;
-            engine.engineStatus = EditExtractionRecord(request.get(), engine.engineStatus);
-        };
-        // A placeholder keeps the definition from being without links while they are replaced.
-        if (CountExtractionRecords(definition) > 0) store(placeholder, TranslateKey("0x1B9E00kORVSDefaultNoneString"));
-        std::vector<std::vector<uint8_t>> old;
-        for (int32_t i = CountExtractionRecords(definition) - 1; i >= 0; --i) {
-            ExtractionRecord* link = nullptr;
-            if (GetExtractionRecordAt(definition, i, &link, 0) != 0 || !link) continue;
-            if (ComparePStrings(link->name, placeholder) == 0) continue;
-            old.emplace_back(link->name, link->name + kNameSlotSize);
-        }
-        for (const auto& name : old) remove(name.data());
-        for (const PMString& field : names) {
-            uint8_t name[kNameSlotSize] = {};
-            PMStringToPStringMax(field, name, kNameSlotSize - 1);
-            store(name, field);
-        }
-        remove(placeholder);
         engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
         controller.Save();
         controller.SetChanged();

@@ -40,6 +40,3 @@ constexpr int16_t kNoNamedFieldError = 156;
 // The name of the link kept while the definition's links are replaced.
 constexpr const char* kPlaceholderLinkName = "__*Default*__";
 
-// The label of row i: i + 1, or with letters "A" to "Z", then "AA" to "ZZ" (two characters: 64 + i / 26 and
-// 65 + i % 26), the characters after "Z" continuing the first place from row 702 on.
-PMString FieldRowLabel(int32_t row, bool letters);

@@ -27,6 +27,7 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/FrontDocumentDefinition.h"
+#include "main/dialogs/QuickSetup.h"
 #include "main/dialogs/RecordDefinitionEditorDialog.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
@@ -283,6 +284,11 @@ private:
         } else if (button == kEditDefinitionWidgetID) {
             GetDialogGlobals().editorOpenerFlag = &changed;
             RunLumenfieldDialog(kRecordDefinitionEditorDialogRsrc);
+            controller.FillList();
+            controller.Refresh();
+        } else if (button == kSetUpDataSourceWidgetID) {
+            const int16_t status = RunDataSourceSetup(&changed);
+            if (status != 0) engine.engineStatus = status;
             controller.FillList();
             controller.Refresh();
         } else if (button == kSelectDataFileWidgetID) {

@@ -442,3 +442,24 @@ int16_t AskDDFImportOption()
     if (request.chosenButton == kModalAlertCancelled) return kDDFImportCancel;
     return request.chosenButton;
 }
+
+int16_t AskDataSourceSetupAction(bool* keepRules)
+{
+    ModalAlertRequest& request = GetModalAlertRequest();
+    request.title = Translated("0x1DB400kORVSDataSourceSetupWarningDialogTitle");
+    request.message = Translated("0x1DB400kORVSDataSourceSetupWarningmessage");
+    request.buttons[0] = Translated("0x1DB400kORVSDataSourceSetupWarningNewSetupButtonTitle");
+    request.buttons[1] = Translated("0x1DB400kORVSDataSourceSetupWarningCancelButtonTitle");
+    request.buttons[2] = Translated("0x1DB400kORVSDataSourceSetupWarningRemapFieldsButtonTitle");
+    request.buttons[3] = Translated("0x1DB400kORVSDataSourceSetupWarningSelectDataFileButtonTitle");
+    request.defaultButton = 1;
+    request.browseButton = 4;
+    request.checkBoxShown = true;
+    request.checkBoxLabel = Translated("0x1DB400kORVSModalAlertKeepExistingRulesCheckboxKey");
+    request.checkBoxState = keepRules && *keepRules;
+    RunModalAlertDialog();
+    request.checkBoxShown = false;
+    if (request.chosenButton == kModalAlertCancelled) return 2;
+    if (keepRules) *keepRules = request.checkBoxState;
+    return request.chosenButton;
+}

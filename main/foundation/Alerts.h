@@ -130,3 +130,9 @@ constexpr int16_t kDDFImportCancel = 4;
 // Asks how to import a record definition; a cancelled dialog, or one that could not be opened, answers
 // kDDFImportCancel.
 int16_t AskDDFImportOption();
+
+// Asks what the data-source set-up does with a document that is set up already: 1 a new setup, 2 cancel
+// (also a cancelled dialog, or one that could not be opened), 3 remap the data fields, 4 select another data
+// file (its path goes to GetModalAlertRequest().chosenFile; the dialog closes only once a file was chosen).
+// *keepRules is the check box "keep the existing rules", shown with its value and read back.
+int16_t AskDataSourceSetupAction(bool* keepRules);

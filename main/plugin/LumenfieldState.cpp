@@ -56,6 +56,7 @@ void LumenfieldState::Reset()
     frameMergeRun.Reset();
     nameRequest.Reset();
     dialogGlobals.Reset();
+    quickSetup.Reset();
     startupShutdown.Reset();
     idleTask.Reset();
     mergeModule.Reset();
@@ -128,6 +129,7 @@ OversetReportState& GetOversetReportState() { return GetLumenfieldState().overse
 FrameMergeRunState& GetFrameMergeRunState() { return GetLumenfieldState().frameMergeRun; }
 NameRequest& GetNameRequest() { return GetLumenfieldState().nameRequest; }
 DialogGlobals& GetDialogGlobals() { return GetLumenfieldState().dialogGlobals; }
+QuickSetupState& GetQuickSetupState() { return GetLumenfieldState().quickSetup; }
 StartupShutdownState& GetStartupShutdownState() { return GetLumenfieldState().startupShutdown; }
 IdleTaskState& GetIdleTaskState() { return GetLumenfieldState().idleTask; }
 MergeModuleState& GetMergeModuleState() { return GetLumenfieldState().mergeModule; }

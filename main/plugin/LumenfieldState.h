@@ -19,6 +19,7 @@
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/dialogs/DialogGlobals.h"
+#include "main/dialogs/QuickSetup.h"
 #include "main/document/FontBoxEps.h"
 #include "main/document/GroupMasterOps.h"
 #include "main/document/ItemCommands.h"
@@ -131,6 +132,7 @@ struct LumenfieldState {
     NameRequest nameRequest;
     // dialogs
     DialogGlobals dialogGlobals;
+    QuickSetupState quickSetup;
     // plugin
     StartupShutdownState startupShutdown;
     IdleTaskState idleTask;

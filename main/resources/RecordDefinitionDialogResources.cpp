@@ -54,9 +54,8 @@ constexpr ViewWidget kDefinitionsWidgets[] = {
      .text = "0x1DB400kORVSDbDefsDeleteKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kEditDefinitionWidgetID, .frame = {310, 115, 430, 135},
      .text = "0x1DB400kORVSDbDefsEditKey"},
-    // The data-source set-up comes with the variable-link panel's dialogs.
     {.widgetClass = kButtonWidgetBoss, .widgetID = kSetUpDataSourceWidgetID, .frame = {310, 140, 430, 160},
-     .text = "0x1DB400kORVSDbDefsSetUpKey", .enabled = false},
+     .text = "0x1DB400kORVSDbDefsSetUpKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kSelectDataFileWidgetID, .frame = {10, 110, 150, 130},
      .text = "0x1DB400kORVSDbDefsSelectDataFileKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kImportDefinitionsWidgetID, .frame = {10, 140, 100, 160},

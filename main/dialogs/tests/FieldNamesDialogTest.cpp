@@ -9,6 +9,7 @@
 
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
+#include "main/ui/FieldRowLabel.h"
 #include "main/ui/GetNameDialog.h"
 
 namespace {

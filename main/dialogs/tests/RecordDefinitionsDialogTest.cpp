@@ -91,7 +91,7 @@ TEST_F(RecordDefinitionsDialogTest, TheListAndTheInformationAreaShowTheCurrentDe
                            EXPECT_EQ(Text(d, kDefinitionStatusTextWidgetID), "The data file is not indexed.");
                            EXPECT_EQ(Text(d, kDefinitionSourceTextWidgetID), "<none>");
                            EXPECT_TRUE(Enabled(d, kSelectDataFileWidgetID));
-                           EXPECT_FALSE(Enabled(d, kSetUpDataSourceWidgetID));
+                           EXPECT_TRUE(Enabled(d, kSetUpDataSourceWidgetID));
                        })
                        .PressCancel());
     EXPECT_EQ(Current(), "Mailing");
