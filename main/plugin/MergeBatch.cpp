@@ -5,6 +5,8 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/foundation/LumenfieldIDs.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/reports/MergeReport.h"
 
 BatchProcessor& MergeBatchFamily::Processor()
 {
@@ -45,6 +47,27 @@ int16_t EditMergeBatchList(bool clearFirst)
     RunLumenfieldDialog(kBatchListDialogRsrc);
     globals.batchListProcessor = nullptr;
     return globals.batchListResult;
+}
+
+void InstallProcessRunServices()
+{
+    ProcessRunServices& services = GetMergeJobQueueState().process;
+    services.batch = &GetMergeBatchProcessor();
+    services.openReport = [](int16_t* cancelled) {
+        GetMergeReportState().wanted = true;
+        return BeginMergeReport(cancelled);
+    };
+    services.clearReportDocuments = [] { ClearMergeReportDocuments(); };
+    services.closeReport = [] {
+        CloseMergeReportFile();
+        GetMergeReportState().wanted = false;
+    };
+}
+
+void UninstallProcessRunServices()
+{
+    ProcessRunServices& services = GetMergeJobQueueState().process;
+    services = ProcessRunServices{};
 }
 
 REGISTER_BATCH_DOC_WATCH(MergeBatchFamily)

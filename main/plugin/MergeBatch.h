@@ -48,3 +48,9 @@ BatchProgressState& GetMergeBatchProgressState();
 // Opens the batch list dialog on the processor's list (emptied first when asked); answers its result: 0, or
 // bit 0 set when it was cancelled or could not be opened.
 int16_t EditMergeBatchList(bool clearFirst);
+
+// Gives the process-document and batch runs of the job queue (MergeRunSteps.h) the plug-in's batch processor and
+// the merge report as their process report; the processing of one document is not installed here. Uninstall
+// takes them away again.
+void InstallProcessRunServices();
+void UninstallProcessRunServices();

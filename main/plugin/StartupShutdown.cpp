@@ -31,6 +31,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/plugin/EngineGlobalsSetup.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/MergeBatch.h"
 #include "main/plugin/MergeRunDialogHooks.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
@@ -108,6 +109,7 @@ void RunEngineStartup()
     // The job queue's starts run through the plug-in's merge run.
     InstallLumenfieldMergeRun();
     InstallMergeRunDialogs();
+    InstallProcessRunServices();
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
@@ -164,6 +166,7 @@ void RunEngineShutdown()
     status = EndAssetCollection(status);
     (void)status;
     UninstallMergeRunDialogs();
+    UninstallProcessRunServices();
     UninstallLumenfieldMergeRun();
     UnregisterDataTagTaggedTextAttributes();
     ReleaseEngineGlobals();
