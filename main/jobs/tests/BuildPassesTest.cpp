@@ -118,6 +118,7 @@ protected:
         ASSERT_EQ(TextCmdUtils::NewStory(fBuilder->Document(), PMString(u"Dear\tSmith\t,"), &story), kSuccess);
         ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {fTextFrame.GetUID()}), kSuccess);
         TagLinkRun(story, 4, 7, "Name", "1");  // "\tSmith\t"
+        Link(fTextFrame, "Pic");               // a text frame never loses anything to the strip
         fStory = story;
 
         MergeRunState& run = GetMergeRunState();
@@ -156,13 +157,17 @@ protected:
     UIDRef LinkedFrame(int32_t page, const PMRect& bounds, const std::string& link)
     {
         const UIDRef frame = fBuilder->Frame(fBuilder->Page(page), bounds);
+        Link(frame, link);
+        return frame;
+    }
+    static void Link(const UIDRef& frame, const std::string& link)
+    {
         VariableLinkInfo info;
         Put(info.linkName, link);
         Put(info.key, "1");
         Ptr blob = nullptr;
         EXPECT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
         EXPECT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), 0), 1);
-        return frame;
     }
     // Which characters of the story carry the Name tag: '#' tagged, '.' not.
     static std::string TaggedMask(const UIDRef& story)

@@ -116,8 +116,8 @@ TEST_F(ProcessDocumentStepTest, ASingleDocumentIsProcessedWithinTheTickThatTakes
     ASSERT_EQ(processed.size(), 1u);
     EXPECT_EQ(processed[0].file, "");
     EXPECT_TRUE(processed[0].hadDocument) << "the front document";
-    EXPECT_EQ(processed[0].tick, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"1 report opened", "1 report cleared", "1 report closed"}));
+    EXPECT_EQ(processed[0].tick, 2) << "the tick after the request";
+    EXPECT_EQ(log, (std::vector<std::string>{"2 report opened", "2 report cleared", "2 report closed"}));
     EXPECT_EQ(GetMergeRunState().progressPercent, 100);
     ExpectCleared();
     Tick();
