@@ -68,8 +68,10 @@ void ShowPendingError(ProcessRunFlags& flags, int16_t message)
 std::vector<uint8_t> DocumentNameOf(const IDocument* document)
 {
     const std::string name = document ? document->GetDocumentName().GetPlatformString() : std::string();
-    std::vector<uint8_t> text(1, static_cast<uint8_t>(std::min<size_t>(name.size(), 255)));
-    text.insert(text.end(), name.begin(), name.begin() + text[0]);
+    const size_t length = std::min<size_t>(name.size(), 255);
+    std::vector<uint8_t> text(length + 1);
+    text[0] = static_cast<uint8_t>(length);
+    std::copy_n(name.begin(), length, text.begin() + 1);
     return text;
 }
 

@@ -74,6 +74,14 @@ protected:
         EXPECT_EQ(Files()->Close(document), kSuccess);
         return file;
     }
+    // The plug-in's batch processor with the list a.indd, b.indd (two saved documents).
+    BatchProcessor& BatchOfTwo()
+    {
+        BatchProcessor& batch = GetMergeBatchProcessor();
+        batch.ClearBatchList();
+        for (const char* name : {"a.indd", "b.indd"}) EXPECT_TRUE(batch.AddBatchItem(SavedDocument(name)));
+        return batch;
+    }
     static void Request(bool batch, bool report)
     {
         ProcessRunFlags& flags = GetMergeJobQueueState().flags;
@@ -126,12 +134,7 @@ TEST_F(ProcessDocumentStepTest, ASingleDocumentIsProcessedWithinTheTickThatTakes
 
 TEST_F(ProcessDocumentStepTest, ABatchStartsOnOneTickAndStepsOncePerTickUntilItsListIsDone)
 {
-    const IDFile a = SavedDocument("a.indd");
-    const IDFile b = SavedDocument("b.indd");
-    BatchProcessor& batch = GetMergeBatchProcessor();
-    batch.ClearBatchList();
-    ASSERT_TRUE(batch.AddBatchItem(a));
-    ASSERT_TRUE(batch.AddBatchItem(b));
+    BatchProcessor& batch = BatchOfTwo();
     Request(true, false);
     fFailOn = 2;
 
@@ -200,12 +203,7 @@ TEST_F(ProcessDocumentStepTest, RoadsThatEndARunEarly)
 
 TEST_F(ProcessDocumentStepTest, ABatchWithoutTheProcessingOfADocumentEndsWithItsErrorShown)
 {
-    const IDFile a = SavedDocument("a.indd");
-    const IDFile b = SavedDocument("b.indd");
-    BatchProcessor& batch = GetMergeBatchProcessor();
-    batch.ClearBatchList();
-    ASSERT_TRUE(batch.AddBatchItem(a));
-    ASSERT_TRUE(batch.AddBatchItem(b));
+    BatchProcessor& batch = BatchOfTwo();
     GetMergeJobQueueState().process.processDocument = nullptr;
     Request(true, false);
     UI().ExpectAlert("while the batch was processed", 1);
@@ -214,6 +212,7 @@ TEST_F(ProcessDocumentStepTest, ABatchWithoutTheProcessingOfADocumentEndsWithIts
         Tick();
     } while (GetMergeJobQueueState().flags.processActive != 0 && ++ticks < 30);
     EXPECT_LT(ticks, 30) << "the batch ended";
+    EXPECT_EQ(batch.IsBatchRunning(0x1B9B00), 0);
     ExpectCleared();
 }
 
