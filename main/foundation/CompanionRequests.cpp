@@ -170,6 +170,11 @@ uint16_t DeleteFrameGroupedPicture(const UIDRef& frame)
     return SendSecondPointer(kGroupedPictureModuleCode, kDeleteFrameGroupedPictureSelector, {&frame});
 }
 
+uint16_t GetFrameGroupedPictureState(const UIDRef& frame, int16_t* holds, int16_t* second)
+{
+    return SendSecondPointer(kGroupedPictureModuleCode, kReplaceGroupedPictureContentSelector, {&frame, holds, second});
+}
+
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth)
 {
     return SendSecondPointer(kGroupedPictureModuleCode, kGetGroupedPictureActionStatesSelector, {first, second, third, fourth});

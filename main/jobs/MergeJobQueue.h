@@ -10,9 +10,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
+#include "host/base/IDFile.h"
 #include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
 #include "main/jobs/MergeRunState.h"
+
+class BatchProcessor;
 
 // The run's phase (kRunIdle ... kRunFinishing) is the run state's (MergeRunState.h).
 
@@ -54,10 +59,25 @@ struct ProcessRunFlags {
     uint8_t runConfirmed = 0;
 };
 
+// What a process-document or batch run (MergeRunSteps.h) works with; the plug-in installs it.
+struct ProcessRunServices {
+    BatchProcessor* batch = nullptr;  // the plug-in's batch processor; not owned
+    // The process report: opened when the run writes one (*cancelled 1 when the user cancelled), its document
+    // list cleared after a document, closed at the end of the run.
+    std::function<int16_t(int16_t* cancelled)> openReport;
+    std::function<void()> clearReportDocuments;
+    std::function<void()> closeReport;
+    // Processes one document of the run: the chosen or front document of a single-document run (file empty), or
+    // the batch's entry (isLast 1 for the list's last; *stop ends the batch). Answers the document's status.
+    std::function<int16_t(const IDFile& file, const UIDRef& document, int16_t isLast, int16_t* stop)> processDocument;
+};
+
 // A member of the plug-in's state object.
 struct MergeJobQueueState {
     std::deque<MergeJob> queue;
     ProcessRunFlags flags;
+    ProcessRunServices process;
+    UIDRef processDocument;  // the document chosen for the process run (none: the front document)
     IMergeRun* run = nullptr;  // not owned
     void Reset() { *this = MergeJobQueueState{}; }
 };

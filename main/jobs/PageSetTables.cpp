@@ -13,10 +13,13 @@
 #include "host/om/InterfacePtr.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/PageTotals.h"
 #include "main/jobs/WorkingCopies.h"
+#include "main/merge/GroupedPictureStrip.h"
+#include "main/merge/SmartTagsVisitor.h"
 
 namespace {
 
@@ -384,8 +387,20 @@ int16_t GetPageSetInfo(int32_t pageSet, uint8_t& skip, int32_t& first, int32_t& 
     return 0;
 }
 
-int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, int16_t status)
+int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, bool strip, int16_t status)
 {
+    if (status != 0) return status;
+    if (!document.IsValid()) return 0;
+    MergeRunContext& context = GetMergeRunContext();
+    if (context.assetPass == 0) {
+        if (strip) RunGroupedPictureStripPass(document, 1);
+        const MergePrefsRecord& prefs = GetMergePrefs();
+        const bool previewWithoutPrompts = GetMergeRunState().range.PreviewRun != 0 && prefs.missingFileQuestionSwitch != 0;
+        if (prefs.modeSwitch3133 != 0 && (context.smartTagsTrimmed == 0 || previewWithoutPrompts)) {
+            RunSmartTagsPass(document);
+            context.smartTagsTrimmed = 1;
+        }
+    }
     PageSetBuildOptions options;
     options.adaptive = adaptive;
     options.progress = progress;

@@ -142,8 +142,11 @@ int16_t GetPageSetInfo(int32_t pageSet, uint8_t& skip, int32_t& first, int32_t& 
                        int32_t& noDataRecords, int32_t& damaged);
 
 // The run's build of the working document's page sets: up to RecordsPerPass sets (BuildPageSets, which adaptive
-// mode may lower), with progress. Nothing for a null document.
-int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, int16_t status);
+// mode may lower), with progress. Nothing for a null document. Before the build, unless the run only collects
+// assets: with strip, the grouped pictures of linked frames are deleted (GroupedPictureStrip.h); with the
+// preference that trims tagged white space, the smart-tags pass runs over the text once per run (every time in
+// a preview that runs without prompts) and the run notes that it ran.
+int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, bool strip, int16_t status);
 
 // The page totals of the build (PageTotals.h) over these tables.
 int32_t GetPageOffsetInJobFile(int32_t builtPage);

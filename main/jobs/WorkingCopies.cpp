@@ -18,6 +18,7 @@
 #include "main/foundation/Alerts.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
@@ -221,7 +222,12 @@ int16_t PrepareWorkingCopy(int16_t status)
 {
     status = EnsureWorkingDocument(status);
     const UIDRef document = GetMergeRunState().mergeDocument;
-    status = BuildDocumentPages(document, false, true, status);
+    // The first record set of a run strips the grouped pictures and starts the run's smart-tags pass afresh;
+    // later sets are built from what the first one left.
+    MergeRangeBlock& range = GetMergeRunState().range;
+    const bool firstPass = status == 0 && range.DoneUnits == 0 && range.PreviewRun == 0;
+    if (firstPass) GetMergeRunContext().smartTagsTrimmed = 0;
+    status = BuildDocumentPages(document, false, true, firstPass, status);
     PageSetTablesState& tables = GetPageSetTablesState();
     if (status != 0 || tables.snapshotTaken) return status;
     status = SaveTempCopy(false, document, 0);

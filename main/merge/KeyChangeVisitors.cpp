@@ -20,18 +20,6 @@ namespace {
 
 int16_t& EngineStatus() { return GetEngineGlobals().engineStatus; }
 
-// Opens the progress bar of the pass at 0 when it is shown.
-void StartProgress(PassProgress& progress, int16_t showProgress, int32_t progressTotal, const char* messageKey)
-{
-    progress.show = showProgress;
-    progress.total = progressTotal;
-    if (!showProgress) return;
-    if (messageKey && *messageKey) progress.message = TranslateKey(messageKey).GetUTF8String();
-    uint8_t message[256] = {};
-    PMStringToPStringMax(PMString(progress.message), message, kPStringMaxLength);
-    UpdateMergeProgressDialog(message, 0, 1, 0, 0, 0);
-}
-
 // The link's key becomes the replacement key, cut to what a link key holds.
 void PutKey(VariableLinkInfo& info, const uint8_t* key)
 {
@@ -68,13 +56,13 @@ ORVSChangeKeysTextCallback::ORVSChangeKeysTextCallback(int16_t showProgress, int
     fOwnerName = GetProductModeName();
     fLinkInfo.auxKeys = MemNewHandle(0);
     if (!fLinkInfo.auxKeys) return;
-    StartProgress(fProgress, showProgress, progressTotal, messageKey);
+    fProgress.Open(showProgress, progressTotal, messageKey);
     fResult = 0;
 }
 
 ORVSChangeKeysTextCallback::~ORVSChangeKeysTextCallback()
 {
-    if (fProgress.show) UpdateMergeProgressDialog(nullptr, -1, 1, 0, 0, 0);
+    fProgress.Close();
     if (fLinkInfo.auxKeys) MemDisposeHandle(fLinkInfo.auxKeys);
 }
 
@@ -123,13 +111,13 @@ ORVSChangeKeysFrameCallback::ORVSChangeKeysFrameCallback(int16_t showProgress, i
     fResult = 1;
     fLinkInfo.auxKeys = MemNewHandle(0);
     if (!fLinkInfo.auxKeys) return;
-    StartProgress(fProgress, showProgress, progressTotal, messageKey);
+    fProgress.Open(showProgress, progressTotal, messageKey);
     fResult = 0;
 }
 
 ORVSChangeKeysFrameCallback::~ORVSChangeKeysFrameCallback()
 {
-    if (fProgress.show) UpdateMergeProgressDialog(nullptr, -1, 1, 0, 0, 0);
+    fProgress.Close();
     if (fLinkInfo.auxKeys) MemDisposeHandle(fLinkInfo.auxKeys);
 }
 

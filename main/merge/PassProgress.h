@@ -15,4 +15,9 @@ struct PassProgress {
 
     // Computes the percent of done and shows it under the 10-point rule; nothing unless show is set.
     void Update(int64_t done);
+    // Starts a pass: takes show and total, translates the message key (when given) and, when shown, opens the
+    // bar at 0.
+    void Open(int16_t showProgress, int32_t progressTotal, const char* messageKey);
+    // Closes the bar when the pass showed it.
+    void Close() const;
 };

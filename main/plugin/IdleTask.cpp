@@ -71,7 +71,7 @@ uint32_t RunIdleTick()
     globals.engineStatus = SaveRecordDefinitionsIfChanged(globals.engineStatus);
     globals.engineStatus = ProcessFileDeletionQueue(globals.engineStatus);
     ReportEngineStatus(globals);
-    globals.engineStatus = ServeMergeRun(0);
+    globals.engineStatus = RunProcessDocumentStep(0);
     globals.engineStatus = RunMergeJobQueueStep(globals.engineStatus);
 
     if (globals.copyFitQuestionAsked == 0) {

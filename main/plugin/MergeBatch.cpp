@@ -7,6 +7,8 @@
 #include "host/om/ISession.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/LumenfieldIDs.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/reports/MergeReport.h"
 
 BatchProcessor& MergeBatchFamily::Processor()
 {
@@ -64,5 +66,26 @@ InterfacePtr<IZOTBatchProcessor> QuerySessionBatchProcessor()
 }
 
 REGISTER_BATCH_PROCESSOR_INTERFACE(MergeBatchFamily)
+void InstallProcessRunServices()
+{
+    ProcessRunServices& services = GetMergeJobQueueState().process;
+    services.batch = &GetMergeBatchProcessor();
+    services.openReport = [](int16_t* cancelled) {
+        GetMergeReportState().wanted = true;
+        return BeginMergeReport(cancelled);
+    };
+    services.clearReportDocuments = [] { ClearMergeReportDocuments(); };
+    services.closeReport = [] {
+        CloseMergeReportFile();
+        GetMergeReportState().wanted = false;
+    };
+}
+
+void UninstallProcessRunServices()
+{
+    ProcessRunServices& services = GetMergeJobQueueState().process;
+    services = ProcessRunServices{};
+}
+
 REGISTER_BATCH_DOC_WATCH(MergeBatchFamily)
 REGISTER_BATCH_PROGRESS_DIALOG(MergeBatchProgress)

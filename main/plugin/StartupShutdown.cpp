@@ -112,6 +112,7 @@ void RunEngineStartup()
     // The job queue's starts run through the plug-in's merge run.
     InstallLumenfieldMergeRun();
     InstallMergeRunDialogs();
+    InstallProcessRunServices();
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
@@ -168,6 +169,7 @@ void RunEngineShutdown()
     status = EndAssetCollection(status);
     (void)status;
     UninstallMergeRunDialogs();
+    UninstallProcessRunServices();
     UninstallLumenfieldMergeRun();
     UnregisterDataTagTaggedTextAttributes();
     ReleaseEngineGlobals();

@@ -20,6 +20,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSErrStr323Key", "The working copy of the document could not be opened."},
     {"enUS", "0x1B9B00kORVSErrStr324Key", "The working copy of the document could not be closed."},
     {"enUS", "0x1B9B00kORVSErrStr326Key", "The empty pages of the built document could not be deleted."},
+    {"enUS", "0x1B9B00kORVSErrStr357Key", "An error occurred while the document was processed."},
+    {"enUS", "0x1B9B00kORVSErrStr358Key", "An error occurred while the batch was processed."},
 };
 
 const PlugInResources kMergeJobResources{.pluginID = kLumenfieldPluginID, .strings = kStrings};
