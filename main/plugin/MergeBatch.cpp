@@ -66,6 +66,7 @@ InterfacePtr<IZOTBatchProcessor> QuerySessionBatchProcessor()
 }
 
 REGISTER_BATCH_PROCESSOR_INTERFACE(MergeBatchFamily)
+
 void InstallProcessRunServices()
 {
     ProcessRunServices& services = GetMergeJobQueueState().process;
