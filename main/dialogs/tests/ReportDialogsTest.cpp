@@ -153,6 +153,9 @@ protected:
 };
 
 const std::string kLong(150, 'o');
+// The phases of a report run, tick by tick: the start prepares it; the next tick collects, shows the modal
+// dialog (the run waits in its running phase while it is open) and, the dialog closed, finishes the run.
+const std::vector<int32_t> kPreparedThenDone{kRunPrepared, kRunIdle};
 
 TEST_F(ReportDialogsTest, AnOversetCheckListsTheOversetFramesAndEndsWhenItsDialogCloses)
 {
@@ -185,7 +188,7 @@ TEST_F(ReportDialogsTest, AnOversetCheckListsTheOversetFramesAndEndsWhenItsDialo
     UI().ExpectDialog(kOversetReportDialogRsrc, script);
 
     const std::vector<int32_t> phases = RunTickByTick(kMergeResultOversetTextReport);
-    EXPECT_EQ(phases, (std::vector<int32_t>{kRunRunning, kRunFinishing, kRunIdle}));
+    EXPECT_EQ(phases, kPreparedThenDone);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(GetDialogGlobals().oversetReportResult, 1);
     EXPECT_EQ(CountOversetReportEntries(), 0) << "the run's end clears the list";
@@ -208,7 +211,7 @@ TEST_F(ReportDialogsTest, WithoutOversetFramesTheDialogSaysSoAndCancelEndsTheRun
         .PressCancel();
     UI().ExpectDialog(kOversetReportDialogRsrc, script);
     const std::vector<int32_t> phases = RunTickByTick(kMergeResultOversetTextReport);
-    EXPECT_EQ(phases, (std::vector<int32_t>{kRunRunning, kRunFinishing, kRunIdle}));
+    EXPECT_EQ(phases, kPreparedThenDone);
     UI().ExpectAllAnswered();
 }
 
@@ -272,24 +275,27 @@ TEST_F(ReportDialogsTest, ALinkReportRunShowsEachLinkFollowsTheSelectionGoesToAL
     const std::string saved = (TempFolder() / "links.txt").string();
     GetMergePrefs().modeSwitch3144 = 0;  // the text pass first
 
+    // The rows come in the walk's order: the page's frames (Photo's), then the stories of its text frames.
     DialogScript script;
     script.Inspect([&](IDialog& d) {
               ExpectRunWaits();
-              EXPECT_EQ(LinkColumn(d, kVarLinkReportLinkCellWidgetID), (std::vector<std::string>{"Name", "Nope", "Photo"}));
-              EXPECT_EQ(LinkColumn(d, kVarLinkReportKeyCellWidgetID), (std::vector<std::string>{"1", "2", ""}));
+              EXPECT_EQ(LinkColumn(d, kVarLinkReportLinkCellWidgetID), (std::vector<std::string>{"Photo", "Name", "Nope"}));
+              EXPECT_EQ(LinkColumn(d, kVarLinkReportKeyCellWidgetID), (std::vector<std::string>{"", "1", "2"}));
               EXPECT_EQ(LinkColumn(d, kVarLinkReportStatusCellWidgetID),
-                        (std::vector<std::string>{T(kLinkStatusOkKey), T(kLinkStatusBadTagKey), T(kLinkStatusBadTagKey)}));
+                        (std::vector<std::string>{T(kLinkStatusBadTagKey), T(kLinkStatusOkKey), T(kLinkStatusBadTagKey)}));
               EXPECT_EQ(Text(d, kVarLinkReportCountWidgetID), "3");
               EXPECT_EQ(Text(d, kVarLinkReportProblemsWidgetID), "2");
               EXPECT_EQ(Text(d, kVarLinkReportKeyHeaderWidgetID), T(kVarLinkReportSequenceTitleKey));
               // The first row is selected and explained.
-              EXPECT_EQ(Text(d, kVarLinkReportInfoWidgetID).rfind(T(kAddInfoNoErrKey1), 0), 0u);
+              EXPECT_EQ(Text(d, kVarLinkReportInfoWidgetID), T(kAddInfoBadTagKey1) + "Photo" + T(kAddInfoBadTagKey2));
               EXPECT_TRUE(Enabled(d, kVarLinkReportGoToWidgetID));
           })
         .ChooseRow(kVarLinkReportListWidgetID, 1)
         .Inspect([&](IDialog& d) {
-            EXPECT_EQ(Text(d, kVarLinkReportInfoWidgetID), T(kAddInfoBadTagKey1) + "Nope" + T(kAddInfoBadTagKey2));
+            EXPECT_EQ(Text(d, kVarLinkReportInfoWidgetID).rfind(T(kAddInfoNoErrKey1) + "Name", 0), 0u)
+                << "the information follows the selection";
         })
+        .ChooseRow(kVarLinkReportListWidgetID, 2)
         .Click(kVarLinkReportGoToWidgetID)
         .Inspect([&](IDialog&) {
             UIDRef selectedStory;
@@ -299,7 +305,7 @@ TEST_F(ReportDialogsTest, ALinkReportRunShowsEachLinkFollowsTheSelectionGoesToAL
             EXPECT_EQ(start, 19) << "the link's own run";
             EXPECT_EQ(length, 8);
         })
-        .ChooseRow(kVarLinkReportListWidgetID, 2)
+        .ChooseRow(kVarLinkReportListWidgetID, 0)
         .Click(kVarLinkReportGoToWidgetID)
         .Inspect([&](IDialog&) {
             const UIDList selected = Selection()->GetLayoutSelection();
@@ -312,7 +318,7 @@ TEST_F(ReportDialogsTest, ALinkReportRunShowsEachLinkFollowsTheSelectionGoesToAL
     UI().ExpectFileChosen(saved);
 
     const std::vector<int32_t> phases = RunTickByTick(kMergeResultLinkReport);
-    EXPECT_EQ(phases, (std::vector<int32_t>{kRunRunning, kRunFinishing, kRunIdle}));
+    EXPECT_EQ(phases, kPreparedThenDone);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     std::ifstream in(saved, std::ios::binary);
     std::stringstream file;
@@ -340,9 +346,12 @@ TEST_F(ReportDialogsTest, AnEmptyLinkReportShowsNoneAndNothingToGoTo)
           })
         .PressOK();
     UI().ExpectDialog(kVarLinkReportDialogRsrc, script);
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultLinkReport);
-    EXPECT_EQ(phases.back(), kRunIdle);
+    EXPECT_EQ(RunTickByTick(kMergeResultLinkReport), kPreparedThenDone);
     UI().ExpectAllAnswered();
+
+    // Without the dialog (a host that has none) the run does not wait for ever.
+    GetMergeRunJobState().dialogs.varLinkReportDialog = nullptr;
+    EXPECT_EQ(RunTickByTick(kMergeResultLinkReport), kPreparedThenDone);
 }
 
 }  // namespace

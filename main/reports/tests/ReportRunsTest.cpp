@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,14 +49,15 @@ protected:
     // <<City>>, the frame itself linked to Blank; a graphic frame linked to Photo.
     void BuildDocument()
     {
-        DocumentBuilder& b = fBuilder;
+        fBuilder = std::make_unique<DocumentBuilder>();
+        DocumentBuilder& b = *fBuilder;
         fTextFrame = b.Frame(b.Page(0), {10, 10, 400, 200}, IGraphicFrameData::FrameType::kTextFrame);
         ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Dear <<Name>> from <<Nope>>\r"), &fStory), kSuccess);
         ASSERT_EQ(TextCmdUtils::ThreadFrames(fStory, {fTextFrame.GetUID()}), kSuccess);
-        TagLinkRun(fStory, 5, 8, "Name", "1");
-        TagLinkRun(fStory, 19, 8, "Nope", "1");
         UIDRef table;
         ASSERT_EQ(TextCmdUtils::NewTable(fStory, 27, 1, 2, &table), kSuccess);
+        TagLinkRun(fStory, 5, 8, "Name", "1");
+        TagLinkRun(fStory, 19, 8, "Nope", "1");
         InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
         ASSERT_TRUE(model);
         fCellStory = UIDRef(table.GetDataBase(), model->GetCellAt(0, 0)->story);
@@ -78,7 +81,7 @@ protected:
     }
     static std::string T(const char* key) { return TranslateKey(key).GetPlatformString(); }
 
-    DocumentBuilder fBuilder;
+    std::unique_ptr<DocumentBuilder> fBuilder;
     UIDRef fTextFrame, fStory, fCellStory, fPicture;
 };
 
@@ -122,7 +125,7 @@ TEST_F(ReportRunsTest, TheLinkReportFindsLinksInTextTablesAndFramesInEachPassOrd
         ClearVarLinkReportList();
         GetMergePrefs().modeSwitch3144 = c.framesFirst;
         int16_t stop = 0;
-        EXPECT_EQ(CollectVarLinkReport(fBuilder.Document(), c.order, &stop, 0), 0);
+        EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), c.order, &stop, 0), 0);
 
         const std::vector<VarLinkReportRow> rows = Rows();
         size_t wanted = 0;
@@ -157,24 +160,25 @@ TEST_F(ReportRunsTest, TheLinkReportNeedsADefinitionAndADocumentAndPassesAFailur
     ClearVarLinkReportList();
     int16_t stop = 0;
     // No current record definition: the visitors cannot be made, and that is the answer.
-    EXPECT_EQ(CollectVarLinkReport(fBuilder.Document(), kReportPassesTextAndFrames, &stop, 0), 1);
+    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), kReportPassesTextAndFrames, &stop, 0), 1);
     EXPECT_EQ(CountVarLinkReportEntries(), 0);
     GetEngineGlobals().engineStatus = 0;
 
     Define();
     EXPECT_EQ(CollectVarLinkReport(UIDRef(), kReportPassesTextAndFrames, &stop, 0), kReportNoDocument);
-    EXPECT_EQ(CollectVarLinkReport(fBuilder.Document(), kReportPassesTextAndFrames, &stop, 42), 42);
+    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), kReportPassesTextAndFrames, &stop, 42), 42);
     EXPECT_EQ(CountVarLinkReportEntries(), 0);
     // A stop during the first pass leaves the second one out.
     stop = 1;
-    EXPECT_EQ(CollectVarLinkReport(fBuilder.Document(), kReportPassesTextAndFrames, &stop, 0), 0);
+    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), kReportPassesTextAndFrames, &stop, 0), 0);
     EXPECT_EQ(CountVarLinkReportEntries(), 0);
 }
 
 TEST_F(ReportRunsTest, TheOversetCollectionListsEveryFrameOfAnOversetStoryAndNothingElse)
 {
     Define();
-    DocumentBuilder& b = fBuilder;
+    fBuilder = std::make_unique<DocumentBuilder>();
+    DocumentBuilder& b = *fBuilder;
     // Two small frames threaded over a long story, and a large frame whose text fits.
     const UIDRef first = b.Frame(b.Page(0), {10, 10, 60, 30}, IGraphicFrameData::FrameType::kTextFrame);
     const UIDRef second = b.Frame(b.Page(0), {10, 40, 60, 60}, IGraphicFrameData::FrameType::kTextFrame);
