@@ -560,6 +560,10 @@ int main(int argc, char** argv)
     const bool previewing = !operands.empty() && operands[0] == "preview" && operands.size() == 6;
     const bool reporting = operands.size() == 6 && operands[0] == "report" && (operands[1] == "overset" || operands[1] == "links");
     std::string reportKind;
+    if (!reporting && !operands.empty() && operands[0] == "report") {
+        PrintUsage(stderr);
+        return 2;
+    }
     if (reporting) {
         // report KIND DOCUMENT DDF-FILE DEFINITION OUTPUT: no data file and no records.
         reportKind = operands[1];
