@@ -34,14 +34,6 @@ ZOTListBoxHelper Rows(IPMUnknown* owner)
     return ZOTListBoxHelper(owner, kLumenfieldPluginID, kOversetReportListWidgetID, kOversetReportDialogWidgetID);
 }
 
-PMString Untranslated(const std::string& bytes)
-{
-    PMString text;
-    text.SetPlatformString(bytes);
-    text.SetTranslatable(false);
-    return text;
-}
-
 PMString YesNo(int16_t flag) { return TranslateKey(flag ? "0x1B9B00kORVSYesButtonTitleKey" : "0x1B9B00kORVSNoButtonTitleKey"); }
 
 int32_t RunType() { return GetMergePrefs().mergeSetting23364.Get(); }
@@ -118,7 +110,7 @@ private:
         if (count == 0) {
             rows.AddRow(TranslateKey(kNoOversetFramesKey), kOversetReportExcerptCellWidgetID, 0);
             for (WidgetID cell : {kOversetReportVariableCellWidgetID, kOversetReportFitCellWidgetID, kOversetReportPageCellWidgetID})
-                rows.SetCellText(Untranslated("---"), cell, 0, false);
+                rows.SetCellText(PlatformBytesText("---"), cell, 0, false);
             EnableWidget(panel, kOversetReportGoToWidgetID, 0);
             EnableWidget(panel, kOversetReportListWidgetID, 0);
             return;
@@ -132,7 +124,7 @@ private:
             rows.AddRow(excerptText, kOversetReportExcerptCellWidgetID, i);
             rows.SetCellText(YesNo(variable), kOversetReportVariableCellWidgetID, i, false);
             rows.SetCellText(YesNo(fit), kOversetReportFitCellWidgetID, i, false);
-            rows.SetCellText(Untranslated(pageName), kOversetReportPageCellWidgetID, i, false);
+            rows.SetCellText(PlatformBytesText(pageName), kOversetReportPageCellWidgetID, i, false);
             rows.SetCellText(PMString(), kOversetReportIconCellWidgetID, i, false);
         }
         EnableWidget(panel, kOversetReportListWidgetID, 1);

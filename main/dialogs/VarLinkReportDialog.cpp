@@ -28,14 +28,6 @@ ZOTListBoxHelper Rows(IPMUnknown* owner)
     return ZOTListBoxHelper(owner, kLumenfieldPluginID, kVarLinkReportListWidgetID, kVarLinkReportDialogWidgetID);
 }
 
-PMString Untranslated(const std::string& bytes)
-{
-    PMString text;
-    text.SetPlatformString(bytes);
-    text.SetTranslatable(false);
-    return text;
-}
-
 // A count in decimal, or the none text.
 PMString CountText(int32_t count) { return count == 0 ? TranslateKey(kVarLinkReportNoneKey) : NumberText(count); }
 
@@ -55,12 +47,12 @@ public:
         rows.RemoveAllRows();
         VarLinkReportRow row;
         for (int32_t i = 0; GetVarLinkReportRow(i, &row) == 1; ++i) {
-            rows.AddRow(Untranslated(row.linkName), kVarLinkReportLinkCellWidgetID, i);
-            rows.SetCellText(Untranslated(row.ruleName), kVarLinkReportRuleCellWidgetID, i, false);
-            rows.SetCellText(Untranslated(row.key), kVarLinkReportKeyCellWidgetID, i, false);
-            rows.SetCellText(Untranslated(row.typeText), kVarLinkReportTypeCellWidgetID, i, false);
-            rows.SetCellText(Untranslated(row.pageText), kVarLinkReportPageCellWidgetID, i, false);
-            rows.SetCellText(Untranslated(row.statusText), kVarLinkReportStatusCellWidgetID, i, false);
+            rows.AddRow(PlatformBytesText(row.linkName), kVarLinkReportLinkCellWidgetID, i);
+            rows.SetCellText(PlatformBytesText(row.ruleName), kVarLinkReportRuleCellWidgetID, i, false);
+            rows.SetCellText(PlatformBytesText(row.key), kVarLinkReportKeyCellWidgetID, i, false);
+            rows.SetCellText(PlatformBytesText(row.typeText), kVarLinkReportTypeCellWidgetID, i, false);
+            rows.SetCellText(PlatformBytesText(row.pageText), kVarLinkReportPageCellWidgetID, i, false);
+            rows.SetCellText(PlatformBytesText(row.statusText), kVarLinkReportStatusCellWidgetID, i, false);
         }
         if (rows.GetRowCount() > 0) {
             QuietWidget quiet(panel, kVarLinkReportListWidgetID);
@@ -87,7 +79,7 @@ public:
         VarLinkReportRow row;
         const int32_t selected = Rows(this).GetSelectedRow();
         const bool found = selected >= 0 && GetVarLinkReportRow(selected, &row) == 1;
-        SetWidgetText(panel, kVarLinkReportInfoWidgetID, found ? Untranslated(row.infoText) : Untranslated(std::string()));
+        SetWidgetText(panel, kVarLinkReportInfoWidgetID, found ? PlatformBytesText(row.infoText) : PlatformBytesText(std::string()));
         EnableWidget(panel, kVarLinkReportGoToWidgetID, found ? 1 : 0);
     }
 
