@@ -17,8 +17,10 @@
 
 namespace {
 
+// The definition in use: the engine's current one, else the current name's in the current set.
 RecordDefinition* ReportDefinition()
 {
+    if (RecordDefinition* current = GetEngineGlobals().currentDefinition) return current;
     RecordDefinition* definition = nullptr;
     if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
     return definition;
