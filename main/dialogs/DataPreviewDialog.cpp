@@ -35,6 +35,7 @@
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PreviewRun.h"
+#include "main/reports/ReportRuns.h"
 #include "main/jobs/RunParameters.h"
 #include "main/reports/OversetReport.h"
 #include "main/ui/ZOTListBoxHelper.h"
@@ -90,16 +91,7 @@ InterfacePtr<ISubject> DocumentListSubject()
 }
 
 // The overset collection over the front document: the overset report's list made anew.
-void CollectOversetFrames()
-{
-    ClearOversetReportEntries();
-    const UIDRef document = GetFrontDocumentRef();
-    if (!document.IsValid()) return;
-    ORVSOversetTxtRptFrameCallback visitor(false, 0, "0x1B9B00kORVSProcessingDocumentFramesMessageStringKey", 0);
-    int32_t items = 0, characters = 0;
-    int16_t cancel = 0;
-    WalkDocumentItems(document, &visitor, nullptr, WalkOptions{}, &items, &characters, &cancel);
-}
+void CollectOversetFrames() { RunOversetReportPass(GetFrontDocumentRef(), nullptr); }
 
 class ORVSDataPreviewDialogController : public CDialogController {
 public:

@@ -57,6 +57,11 @@ struct DialogGlobals {
     int32_t recordReferenceStatus = 0;
     // The record numbers the last line test of a merge run found (counted from 1), shown by the record list.
     std::vector<int32_t> lineTestRecordNumbers;
+    // The overset text report (309): 1 after a line test, else 0; whether the run left changes that can be
+    // undone; the result, 1 after OK and 0 after Keep Changes.
+    int16_t oversetReportLineTest = 0;
+    int16_t oversetReportUndoable = 0;
+    int16_t oversetReportResult = 0;
     // The record range of the last merge job (UTF-8), and whether it had one.
     std::string lastJobRecordRange;
     bool lastJobHasRecordRange = false;

@@ -134,6 +134,14 @@ PMString PStringSlotText(const uint8_t* slot)
     return text;
 }
 
+PMString PlatformBytesText(const std::string& bytes)
+{
+    PMString text;
+    text.SetPlatformString(bytes);
+    text.SetTranslatable(false);
+    return text;
+}
+
 void SetPStringSlot(uint8_t* slot, size_t slotSize, const PMString& text)
 {
     if (!slot || slotSize == 0) return;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "host/base/IDs.h"
 #include "host/base/PMString.h"
@@ -61,6 +62,8 @@ private:
 
 // A length-prefixed slot of slotSize bytes (platform encoding): the text cut to slotSize - 1 bytes (and 255).
 PMString PStringSlotText(const uint8_t* slot);
+// Bytes in the platform encoding (a report's texts) as a text shown as it is (not translatable).
+PMString PlatformBytesText(const std::string& bytes);
 void SetPStringSlot(uint8_t* slot, size_t slotSize, const PMString& text);
 // A zero-terminated slot of slotSize bytes in the platform encoding: the text cut to slotSize - 1 bytes, the rest
 // zero.

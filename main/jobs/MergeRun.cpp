@@ -71,6 +71,9 @@ bool IsMergingType(int32_t type)
     }
 }
 
+// The report runs collect over the document without data: the variable-link and the overset text report.
+bool IsReportRunType(int32_t type) { return type == kMergeResultLinkReport || type == kMergeResultOversetTextReport; }
+
 bool IsLineTest(int32_t type) { return type == kMergeResultShortestLineTest || type == kMergeResultLongestLineTest; }
 
 // The types this plug-in runs to the end; the others need parts that are not here (the proof and report
@@ -78,7 +81,7 @@ bool IsLineTest(int32_t type) { return type == kMergeResultShortestLineTest || t
 bool IsAvailableType(int32_t type)
 {
     return type == kMergeResultOutputRun || type == kMergeResultBuildDocument ||
-           type == kMergeResultMergeCurrentDocument || IsPreviewRunType(type);
+           type == kMergeResultMergeCurrentDocument || IsPreviewRunType(type) || IsReportRunType(type);
 }
 
 int32_t JobType() { return GetMergePrefs().mergeSetting23364.Get(); }
@@ -310,12 +313,30 @@ int16_t SetUpRunRecordArithmetic(int32_t method, int32_t first, int32_t last, in
 
 void SetMergeStateChanged() { GetMergeRunJobState().runFinishedFlag = 1; }
 
+namespace {
+
+// The report dialog of a report run, modal: it has closed when this returns, and its closing let the run end.
+// Without the dialog (a headless host) the run ends all the same.
+void OpenReportDialog(int32_t type)
+{
+    MergeRunJobState& job = GetMergeRunJobState();
+    if (type == kMergeResultLinkReport) {
+        if (job.dialogs.varLinkReportDialog) job.dialogs.varLinkReportDialog();
+    } else if (job.showOversetReport) {
+        (void)job.showOversetReport(0);
+    }
+    SetMergeStateChanged();
+}
+
+}  // namespace
+
 int16_t ShowOversetTextReport(int16_t mode)
 {
     // The report lists the frames whose text did not fit, as the merge passes recorded them; the report's
     // dialog belongs to the reports above this layer and is shown through the hook they install.
     MergeRunJobState& job = GetMergeRunJobState();
     job.oversetReportShown = 1;
+    if (job.reports.collectOversetReport) job.reports.collectOversetReport(GetFrontDocumentRef(), nullptr);
     const int16_t result = job.showOversetReport ? job.showOversetReport(mode) : 0;
     SetMergeStateChanged();
     return result;
@@ -414,6 +435,17 @@ int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
     const int32_t type = JobType();
     if (IsMergingType(type) && type != kMergeResultProofLinks)
         status = MergeOneRecordSet(run.mergeDocument, PassOrder(), true, 1, stopFlag, status);
+    else if (IsReportRunType(type) && status == 0) {
+        // The report's collection over the working document, one pass a run.
+        const MergeRunReports& reports = job.reports;
+        if (type == kMergeResultLinkReport) {
+            if (reports.collectVarLinkReport) status = reports.collectVarLinkReport(run.mergeDocument, PassOrder(), stopFlag, status);
+        } else {
+            if (reports.collectOversetReport) reports.collectOversetReport(run.mergeDocument, stopFlag);
+            status = GetEngineGlobals().engineStatus;
+        }
+        ++job.reportPassCounter;
+    }
     job.merging = 0;
     return status;
 }
@@ -486,6 +518,11 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     range = MergeRangeBlock{};
     range.SkipCount = prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0;
     range.MergeMethod = prefs.setting9436.Get();
+    // The reports need no data: they check the document's links against the definition, or its frames.
+    if (IsReportRunType(type)) {
+        run.runPhase = kRunPrepared;
+        return 0;
+    }
 
     if (const int16_t message = MissingLinksMessage(PassOrder(), params)) {
         ShowErrorAlert(nullptr, message);
@@ -594,7 +631,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     const int32_t perStep = IsLineTest(type) ? 1 : run.recordsPerStep;
     const int32_t recordsToRun = range.RecordsToRun;
     const int32_t skip = range.SkipCount;
-    status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
+    if (!IsReportRunType(type)) status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
     range.SkipCount = skip;
     const bool fillWarning = method == kMergeMethodStepBy && prefs.mergeSwitches19855[0] == 1;
 
@@ -629,6 +666,13 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
         case kMergeResultPreview:
         case kMergeResultPrintPreview:
             cancelled = PreparePreviewRun() != 0;
+            break;
+        case kMergeResultLinkReport:
+        case kMergeResultOversetTextReport:
+            // The run waits for the report's dialog to close.
+            run.recordsPerPass = 0;
+            range.TotalUnits = 0;
+            job.runFinishedFlag = 0;
             break;
         default:
             break;
@@ -670,6 +714,14 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
         }
         EndRunSequence();
         if (GetMergePrefs().switch20428 != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
+    } else if (IsReportRunType(type)) {
+        // One collection, then the report's dialog; the dialog ends the run when it closes.
+        if (job.reportPassCounter == 0 && status == 0) {
+            // The list shows this run's collection only (a report collected earlier is not added to).
+            if (type == kMergeResultLinkReport && job.reports.clearVarLinkReport) job.reports.clearVarLinkReport();
+            status = MergeNextRecordSet(&job.stopFlag, status);
+            if (status == 0 && job.stopFlag == 0) OpenReportDialog(type);
+        }
     } else if (IsPreviewRunType(type)) {
         // The window merges the records the user looks at; the run only waits for it to close. A window that
         // went without telling the run ends it all the same.
@@ -706,6 +758,12 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         GetMergeRunContext().recordSlotUse = nullptr;
         GetWorkingCopyState().savedWorkingCopy = 0;
         job.previewMergedPosition = -1;
+    }
+    if (IsReportRunType(type)) {
+        run.mergeDocument = UIDRef();
+        const std::function<void()>& clear =
+            type == kMergeResultLinkReport ? job.reports.clearVarLinkReport : job.reports.clearOversetReport;
+        if (clear) clear();
     }
     job.definition = nullptr;
     job.session = nullptr;

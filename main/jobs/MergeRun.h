@@ -17,9 +17,12 @@
 //  - data preview and print preview (0x20001, 0x20007): the current record merged into the open document while
 //    the data preview window is open, and again whenever the window moves to another record; the run ends
 //    when the window closes (PreviewRun.h);
-//  - proof links, the reports, line tests and preflight: these need the proof and report passes and the asset
-//    collection of other parts of the plug-in; a start of one of them is refused as a component that does not
-//    answer (kMergeRunTypeNotAvailable) until they exist.
+//  - the variable-link report and the overset text report (0x20003, 0x20009): no data is opened; the document's
+//    links, or its overset text frames, are collected once (MergeRunReports) and the report's dialog is shown; the
+//    run ends when the dialog closes;
+//  - proof links, line tests and preflight: these need the proof passes and the asset collection of other parts
+//    of the plug-in; a start of one of them is refused as a component that does not answer
+//    (kMergeRunTypeNotAvailable) until they exist.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +85,20 @@ struct MergeRunDialogs {
     std::function<bool()> labelSortDialog;
     // On OK *count is 1 for none, 2 or more for a fixed number, 0 with *linkName for a variable link.
     std::function<bool(int32_t* count, PMString* linkName)> duplicationDialog;
+    // The variable-link report dialog of a link report run, over the collected list; it returns when it has
+    // closed. A run without it ends after the collection.
+    std::function<void()> varLinkReportDialog;
+};
+
+// The collections of the report runs and the clearing of their lists, which belong to the reports above this
+// layer; installed by the plug-in with them. Without them a report run collects nothing.
+struct MergeRunReports {
+    // The variable-link report of the document in the pass order: the engine status (see ReportRuns.h).
+    std::function<int16_t(const UIDRef& document, int16_t order, int16_t* stop, int16_t status)> collectVarLinkReport;
+    // The overset report's list made anew over the document.
+    std::function<void(const UIDRef& document, int16_t* stop)> collectOversetReport;
+    std::function<void()> clearVarLinkReport;
+    std::function<void()> clearOversetReport;
 };
 
 // The run's own state beyond the run state. A member of the plug-in's state object.
@@ -120,8 +137,10 @@ struct MergeRunJobState {
     int32_t previewMergedPosition = -1;    // a preview's record shown in the document (its position), -1 none
     UIDRef itemToShow;                     // a page item to select and show when the run has ended
     MergeRunDialogs dialogs;
-    // Shows the overset-text report after a merge (mode 0) or a line test (1) and answers its result; installed
-    // by the reports, none: nothing is shown.
+    MergeRunReports reports;
+    // Shows the overset-text report dialog over the collected list after a merge (mode 0) or a line test (1),
+    // modally, and answers its result word (1 after OK, 0 after keep changes); installed with the dialogs, none:
+    // nothing is shown.
     std::function<int16_t(int16_t mode)> showOversetReport;
     std::function<void(const MergeRunStep&)> stepObserver;
     void Reset() { *this = MergeRunJobState{}; }

@@ -4,9 +4,16 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/LabelSortDialog.h"
+#include "main/dialogs/OversetReportDialog.h"
 #include "main/dialogs/RecordDuplicationDialog.h"
+#include "main/dialogs/VarLinkReportDialog.h"
 #include "main/dialogs/VerifyDataFileDialog.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeResultCodes.h"
 #include "main/jobs/MergeRun.h"
+#include "main/reports/OversetReport.h"
+#include "main/reports/ReportRuns.h"
+#include "main/reports/VarLinkReport.h"
 
 namespace {
 
@@ -38,6 +45,30 @@ void InstallMergeRunDialogs()
         *linkName = globals.duplicationLinkName;
         return true;
     };
+    MergeRunReports& reports = GetMergeRunJobState().reports;
+    reports.collectVarLinkReport = &CollectVarLinkReport;
+    reports.collectOversetReport = &RunOversetReportPass;
+    reports.clearVarLinkReport = &ClearVarLinkReportList;
+    reports.clearOversetReport = &ClearOversetReportEntries;
+    dialogs.varLinkReportDialog = [] { (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc); };
+    GetMergeRunJobState().showOversetReport = [](int16_t mode) -> int16_t {
+        // A run that built, merged or tested lines left one undoable step behind; an overset check left none.
+        const int32_t type = GetMergePrefs().mergeSetting23364.Get();
+        DialogGlobals& globals = GetDialogGlobals();
+        globals.oversetReportLineTest = mode;
+        globals.oversetReportUndoable = type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument ||
+                                                type == kMergeResultLongestLineTest || type == kMergeResultShortestLineTest
+                                            ? 1
+                                            : 0;
+        globals.oversetReportResult = 0;
+        (void)RunLumenfieldDialog(kOversetReportDialogRsrc);
+        return globals.oversetReportResult;
+    };
 }
 
-void UninstallMergeRunDialogs() { GetMergeRunJobState().dialogs = MergeRunDialogs{}; }
+void UninstallMergeRunDialogs()
+{
+    GetMergeRunJobState().dialogs = MergeRunDialogs{};
+    GetMergeRunJobState().showOversetReport = nullptr;
+    GetMergeRunJobState().reports = MergeRunReports{};
+}

@@ -74,7 +74,9 @@ ORVSOversetTxtRptFrameCallback::ORVSOversetTxtRptFrameCallback(bool showProgress
                                                                const char* progressText, int16_t kind)
     : fKind(kind)
 {
-    FindRecordDefinition(GetCurrentRecordDefinitionName(), &fDefinition, 0);
+    // The engine's current definition, else the current name's in the current set.
+    fDefinition = GetEngineGlobals().currentDefinition;
+    if (!fDefinition) FindRecordDefinition(GetCurrentRecordDefinitionName(), &fDefinition, 0);
     if (!fDefinition) {
         fResult = 1;
         return;

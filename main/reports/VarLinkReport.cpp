@@ -197,6 +197,13 @@ int16_t WriteVarLinkReportFile(int16_t* written, int16_t status)
     if (status != 0) return status;
     IDFile target;
     if (!ChooseTextReportFile(kVarLinkSaveTitleKey, kVarLinkFileNameKey, &target)) return status;
+    status = WriteVarLinkReportFileTo(target);
+    if (status == 0 && written) *written = 1;
+    return status;
+}
+
+int16_t WriteVarLinkReportFileTo(const IDFile& target)
+{
     std::unique_ptr<ReportFile> file = ReportFile::Create(target);
     if (!file) return kReportStatusCreateFailed;
 
@@ -212,6 +219,5 @@ int16_t WriteVarLinkReportFile(int16_t* written, int16_t status)
                 row.statusText + lineEnd + row.infoText + lineEnd + lineEnd;
     }
     if (!file->Write(text) || !file->Commit()) return kReportStatusWriteFailed;
-    if (written) *written = 1;
     return 0;
 }

@@ -10,6 +10,8 @@
 
 #include "host/doc/UIDRef.h"
 
+class IDFile;
+
 struct RecordDefinition;
 struct VariableLinkInfo;
 
@@ -111,3 +113,5 @@ int16_t VarLinkReportHasLink(const uint8_t* linkName);
 // The save dialog and the file: a header line and one block per row. *written is 1 once the file is in place.
 // A cancel leaves the status unchanged.
 int16_t WriteVarLinkReportFile(int16_t* written, int16_t status);
+// The same file at a path the caller chose (the command line): 0, or the create or write failure.
+int16_t WriteVarLinkReportFileTo(const IDFile& target);

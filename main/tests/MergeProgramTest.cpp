@@ -1,6 +1,7 @@
 // vsmerge as a person runs it: three records of a data file merged into copies of the example letter, each copy's
 // dump compared with its golden file; the letter itself stays as it was; wrong arguments and missing files are
-// said on standard error; the data preview stepped through records from the command line.
+// said on standard error; the data preview stepped through records from the command line; the link and overset
+// reports of a document written without merging.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,6 +123,32 @@ TEST_F(MergeProgramTest, PreviewPrintsTheLinksOfEachRecordTheWindowGoesTo)
     const ProgramRun none = Merge({"preview", letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), ","});
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_NE(none.errors.find("usage: vsmerge"), std::string::npos) << none.errors;
+}
+
+TEST_F(MergeProgramTest, ReportWritesTheLinkOrOversetReportOfADocumentWithoutMerging)
+{
+    const std::string letter = Source("examples/documents/letter.indd"), ddf = Source("examples/ddf/mailing.ddf");
+    const std::string before = ReadFile(letter);
+    const fs::path links = fs::path(fScratch.Path()) / "links.txt";
+    const ProgramRun run = Merge({"report", "links", letter, ddf, "Mailing", links.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("variable links reported in " + links.string()), std::string::npos) << run.output;
+    // The report's header line (its English column titles), then a block per link of the letter.
+    const std::string text = ReadFile(links);
+    EXPECT_EQ(text.rfind("Variable Link\tRule\tKey\tType\tPage\tStatus\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nGreeting\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTown\t"), std::string::npos) << text;
+
+    const fs::path overset = fs::path(fScratch.Path()) / "overset.txt";
+    const ProgramRun frames = Merge({"report", "overset", letter, ddf, "Mailing", overset.string()});
+    ASSERT_EQ(frames.exitCode, 0) << frames.output << frames.errors;
+    EXPECT_NE(frames.output.find("overset frames reported in " + overset.string()), std::string::npos) << frames.output;
+    EXPECT_TRUE(fs::exists(overset));
+    EXPECT_EQ(ReadFile(letter), before) << "the letter itself is not changed";
+
+    const ProgramRun unknown = Merge({"report", "fonts", letter, ddf, "Mailing", overset.string()});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.errors.find("usage: vsmerge"), std::string::npos) << unknown.errors;
 }
 
 }  // namespace

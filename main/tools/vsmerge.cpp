@@ -3,6 +3,12 @@
 //   vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT
 //   vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet] DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT
 //   vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS
+//   vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT
+//
+// report writes one of Lumenfield's document reports as OUTPUT without merging, with DEFINITION of DDF-FILE
+// current: "links" the variable-link report (each variable link of the document checked against the definition,
+// as the report dialog saves it), "overset" the text frames of DOCUMENT whose text does not fit, one line each:
+// page, variable item (Yes/No), copy-fit settings (Yes/No) and the first 72 characters of the frame's text.
 //
 // preview runs Lumenfield's data preview as the preview menu would: it opens DOCUMENT, starts a preview over all
 // records and, in the data preview window, goes to each record of RECORDS ("3", "1,4,2") in turn, printing the
@@ -34,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -60,6 +67,10 @@
 #include "main/merge/LinkReportLists.h"
 #include "main/plugin/IdleTask.h"
 #include "main/reports/MergeReport.h"
+#include "main/reports/OversetReport.h"
+#include "main/reports/ReportRuns.h"
+#include "main/reports/ReportFile.h"
+#include "main/reports/VarLinkReport.h"
 #include "host/base/StringTables.h"
 #include "host/output/DocumentExport.h"
 #include "main/merge/DocumentPasses.h"
@@ -83,12 +94,14 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
                  "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
+                 "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
                  "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
                  "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
                  "  build: one document built from DOCUMENT with a page set per set of records of RANGE (\"all\",\n"
                  "  \"1-3, 7\"), saved as OUTPUT with its merge report; progress on standard error\n"
                  "  preview: the data preview window goes to each record of RECORDS (\"1,4,2\") and prints the\n"
                  "  record's links with their fields and values\n"
+                 "  report: the overset text report or the variable-link report of DOCUMENT, written to OUTPUT\n"
                  "options:\n"
                  "  --plugins DIR   the suite's plug-in folder (default: %s)\n"
                  "  --pdf FILE      build: also export the built document to FILE as PDF\n"
@@ -468,6 +481,49 @@ int PreviewRecords(Host& host, IDocFileHandler& files, const Arguments& a, const
     return result;
 }
 
+// ---- report: a document report written without merging
+
+int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::string& kind)
+{
+    if (!LoadDefinition(a)) return 1;
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, false) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    EngineGlobals& globals = GetEngineGlobals();
+    int16_t status = 0;
+    if (kind == "links") {
+        ClearVarLinkReportList();
+        int16_t stop = 0;
+        status = CollectVarLinkReport(document, GetMergePrefs().variableLinkReportScope.Get(), &stop, 0);
+        if (status == 0) status = WriteVarLinkReportFileTo(IDFile(a.output));
+        if (status == 0) std::printf("%d variable links reported in %s\n", CountVarLinkReportEntries(), a.output.c_str());
+        ClearVarLinkReportList();
+    } else {
+        RunOversetReportPass(document, nullptr);
+        std::string text;
+        const std::string yes = TranslateKey("0x1B9B00kORVSYesButtonTitleKey").GetUTF8String();
+        const std::string no = TranslateKey("0x1B9B00kORVSNoButtonTitleKey").GetUTF8String();
+        UIDRef frame;
+        std::string excerpt, page;
+        int16_t variable = 0, fit = 0;
+        for (int32_t i = 0; GetOversetReportEntry(i, &frame, &excerpt, &variable, &fit, nullptr, &page) == 1; ++i) {
+            PMString pageText;
+            pageText.SetPlatformString(page);
+            text += pageText.GetUTF8String() + "\t" + (variable ? yes : no) + "\t" + (fit ? yes : no) + "\t" + excerpt + "\n";
+        }
+        std::unique_ptr<ReportFile> file = ReportFile::Create(IDFile(a.output));
+        if (!file || !file->Write(text) || !file->Commit()) status = kReportStatusWriteFailed;
+        if (status == 0) std::printf("%d overset frames reported in %s\n", CountOversetReportEntries(), a.output.c_str());
+        ClearOversetReportEntries();
+    }
+    files.Close(document);
+    if (status != 0) std::fprintf(stderr, "vsmerge: the %s report was not written: %s\n", kind.c_str(), StatusWords(status).c_str());
+    globals.engineStatus = 0;
+    return status == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -502,6 +558,17 @@ int main(int argc, char** argv)
     Arguments a;
     const bool building = !operands.empty() && operands[0] == "build" && operands.size() == 7;
     const bool previewing = !operands.empty() && operands[0] == "preview" && operands.size() == 6;
+    const bool reporting = operands.size() == 6 && operands[0] == "report" && (operands[1] == "overset" || operands[1] == "links");
+    std::string reportKind;
+    if (!reporting && !operands.empty() && operands[0] == "report") {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (reporting) {
+        // report KIND DOCUMENT DDF-FILE DEFINITION OUTPUT: no data file and no records.
+        reportKind = operands[1];
+        operands = {operands[2], operands[3], operands[4], "-", "-", operands[5]};
+    }
     if (building || previewing) operands.erase(operands.begin());
     std::vector<std::string> previewRecords;
     if (previewing) {
@@ -528,7 +595,7 @@ int main(int argc, char** argv)
     a.data = operands[3];
     a.output = operands[5];
     if (building) build.range = operands[4];
-    if (!building && !previewing && !ReadRange(operands[4], a.first, a.last)) {
+    if (!building && !previewing && !reporting && !ReadRange(operands[4], a.first, a.last)) {
         std::fprintf(stderr, "vsmerge: '%s' is not a record number or a range FIRST-LAST (from 1)\n", operands[4].c_str());
         return 2;
     }
@@ -561,7 +628,9 @@ int main(int argc, char** argv)
         InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
         RecordDefinition* definition = nullptr;
         DataSourceSession* session = nullptr;
-        if (building || previewing) {
+        if (reporting) {
+            if (files) result = WriteDocumentReport(*files, a, reportKind);
+        } else if (building || previewing) {
             if (files) result = building ? BuildDocument(host, *files, a, build) : PreviewRecords(host, *files, a, previewRecords);
             UninstallLumenfieldIdleTask();
         } else {

@@ -1,0 +1,212 @@
+#include "main/merge/VarLinkReportVisitors.h"
+
+#include <string>
+#include <utility>
+
+#include "host/base/StringTables.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITableModel.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextUtils.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/document/DocumentWalk.h"
+#include "main/document/PageInfo.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/merge/DocumentPasses.h"
+
+namespace {
+
+// The definition in use: the engine's current one, else the current name's in the current set.
+RecordDefinition* ReportDefinition()
+{
+    if (RecordDefinition* current = GetEngineGlobals().currentDefinition) return current;
+    RecordDefinition* definition = nullptr;
+    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
+    return definition;
+}
+
+void SetUpProgress(PassProgress& progress, bool show, int32_t total, const char* messageKey)
+{
+    progress.show = show && total > 0 ? 1 : 0;
+    progress.total = total;
+    if (progress.show && messageKey) progress.message = TranslateKey(messageKey).GetUTF8String();
+}
+
+bool IsTextFrameItem(const UIDRef& item)
+{
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    return frame && frame->IsTextFrame();
+}
+
+// The page name of an item (length-prefixed; empty when it sits on no page).
+void PageNameOf(const UIDRef& itemIn, uint8_t (&pageName)[256])
+{
+    pageName[0] = 0;
+    if (!itemIn.IsValid()) return;
+    UIDRef item = itemIn;
+    PageInfoOut out;
+    out.pageName = pageName;
+    GetPageInfoOfItem(item, out);
+}
+
+// Hands the link to the sink unless an earlier failure is pending; the sink's status becomes the engine status.
+void Report(const VarLinkReportSink& sink, const RecordDefinition* definition, const VariableLinkInfo& link,
+            const UIDRef& item, int32_t start, int32_t length, const UIDRef& pageItem)
+{
+    int16_t& engine = GetEngineGlobals().engineStatus;
+    if (engine != 0 || !sink) return;
+    uint8_t pageName[256];
+    PageNameOf(pageItem, pageName);
+    engine = sink(definition, link, item, start, length, pageName);
+}
+
+// The walk of the report passes: every page, masters included, with the hidden-layer and pasteboard switches.
+WalkOptions ReportWalkOptions()
+{
+    WalkOptions options;
+    options.pageScope = kWalkAllPages;
+    const MergePassSwitches switches = GetMergePassSwitches();
+    options.skipHiddenLayers = switches.skipHiddenLayers;
+    options.skipOffPageItems = switches.skipOffPageItems;
+    return options;
+}
+
+}  // namespace
+
+// ---- Text
+
+ORVSVarLnkRptTextCallback::ORVSVarLnkRptTextCallback(bool showProgress, int32_t progressTotal, const char* messageKey,
+                                                     VarLinkReportSink sink)
+    : fSink(std::move(sink))
+{
+    fDefinition = ReportDefinition();
+    fResult = fDefinition ? 0 : 1;
+    if (fDefinition) SetUpProgress(fProgress, showProgress, progressTotal, messageKey);
+}
+
+int32_t ORVSVarLnkRptTextCallback::VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef& item,
+                                              int16_t* abort)
+{
+    fWalkItem = item;
+    return ORVSStoryCallback::VisitStory(story, start, length, item, abort);
+}
+
+int16_t ORVSVarLnkRptTextCallback::IsLinkRun(const UIDRef&, const DataTagAttribute& tag)
+{
+    fInfo = VariableLinkInfo{};
+    if (tag.data.empty()) return 0;
+    const int16_t decoded = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fInfo, nullptr, nullptr, 0);
+    if (decoded != 0) {
+        GetEngineGlobals().engineStatus = decoded;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t ORVSVarLnkRptTextCallback::ProcessLinkRun(const UIDRef& story)
+{
+    // A tagged final character of its thread is not a link.
+    if (fPendingLength <= 1 && fThreadEnd) return 0;
+    // Nor is a run that holds an anchored object.
+    if (InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL); model) {
+        const std::u16string text = model->GetText(fPendingStart, fPendingLength).GetUTF16();
+        if (text.find(u'\uFFFC') != std::u16string::npos) return 0;
+    }
+    Report(fSink, fDefinition, fInfo, story, fPendingStart, fPendingLength, fCurrentItem);
+    return 0;
+}
+
+int32_t ORVSVarLnkRptTextCallback::EndStory(const UIDRef& story)
+{
+    // The cells' visits reuse the walk's fields: the story's own range is put back for the caller.
+    const UIDRef walkItem = fWalkItem;
+    int16_t* abort = fAbort;
+    const int32_t rangeStart = fRangeStart;
+    const int32_t rangeEnd = fRangeEnd;
+    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story)) {
+        InterfacePtr<ITableModel> table(UIDRef(story.GetDataBase(), anchored.item), IID_ITABLEMODEL);
+        if (!table) continue;
+        // The cells' runs are shown where the table is.
+        UIDRef shownIn = walkItem;
+        GetTextFrameOfTextIndex(story, anchored.position, shownIn);
+        for (const TableCell& cell : table->GetGrid().cells) {
+            if (abort && *abort) break;
+            const UIDRef cellStory(story.GetDataBase(), cell.story);
+            InterfacePtr<ITextModel> text(cellStory, IID_ITEXTMODEL);
+            if (!text) continue;
+            int32_t start = 0;
+            int32_t length = text->TotalLength();
+            (void)VisitStory(cellStory, start, length, shownIn, abort);
+        }
+    }
+    fWalkItem = walkItem;
+    fAbort = abort;
+    fRangeStart = rangeStart;
+    fRangeEnd = rangeEnd;
+    return 0;
+}
+
+// ---- Frames
+
+ORVSVarLnkRptFrameCallback::ORVSVarLnkRptFrameCallback(bool showProgress, int32_t progressTotal, const char* messageKey,
+                                                       int32_t scope, VarLinkReportSink sink)
+    : fSink(std::move(sink)), fScope(scope)
+{
+    fDefinition = ReportDefinition();
+    fResult = fDefinition ? 0 : 1;
+    if (fDefinition) SetUpProgress(fProgress, showProgress, progressTotal, messageKey);
+}
+
+int16_t ORVSVarLnkRptFrameCallback::BeginItem()
+{
+    const bool text = IsTextFrameItem(fCurrentItem);
+    return (text && (fScope == kScopeTextFrames || fScope == kScopeAllItems)) ||
+                   (!text && (fScope == kScopeAllButTextFrames || fScope == kScopeAllItems))
+               ? 1
+               : 0;
+}
+
+int16_t ORVSVarLnkRptFrameCallback::AcceptData(const char* data)
+{
+    fInfo = VariableLinkInfo{};
+    if (!data) return 0;
+    const int16_t decoded = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
+                                           &fInfo, nullptr, nullptr, 0);
+    if (decoded != 0) {
+        GetEngineGlobals().engineStatus = decoded;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t ORVSVarLnkRptFrameCallback::ProcessItemLink()
+{
+    Report(fSink, fDefinition, fInfo, fCurrentItem, -1, -1, fCurrentItem);
+    return 0;
+}
+
+// ---- Passes
+
+int16_t RunVarLinkReportPasses(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,
+                               int16_t* cancel)
+{
+    const WalkOptions options = ReportWalkOptions();
+    int32_t items = 0, characters = 0;
+    if (showProgress) (void)WalkDocumentItems(document, nullptr, nullptr, options, &items, &characters, cancel);
+    ORVSVarLnkRptFrameCallback frames(false, items, kFramesPassMessageKey, kScopeTextFrames, sink);
+    ORVSVarLnkRptTextCallback text(showProgress != 0, characters, kTextPassMessageKey, sink);
+    if (frames.GetResult() != 0 || text.GetResult() != 0) return 1;
+    return static_cast<int16_t>(WalkDocumentItems(document, &frames, &text, options, nullptr, nullptr, cancel));
+}
+
+int16_t RunVarLinkReportFramePass(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,
+                                  int16_t* cancel)
+{
+    const WalkOptions options = ReportWalkOptions();
+    int32_t items = 0;
+    if (showProgress) (void)WalkDocumentItems(document, nullptr, nullptr, options, &items, nullptr, cancel);
+    ORVSVarLnkRptFrameCallback frames(showProgress != 0, items, kFramesPassMessageKey, kScopeAllButTextFrames, sink);
+    if (frames.GetResult() != 0) return 1;
+    return static_cast<int16_t>(WalkDocumentItems(document, &frames, nullptr, options, nullptr, nullptr, cancel));
+}

@@ -1,0 +1,66 @@
+#include "main/reports/ReportRuns.h"
+
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
+#include "main/document/DocumentWalk.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/merge/DocumentPasses.h"
+#include "main/merge/VarLinkReportVisitors.h"
+#include "main/reports/OversetReport.h"
+#include "main/reports/VarLinkReport.h"
+
+namespace {
+
+int16_t AddToReport(const RecordDefinition* definition, const VariableLinkInfo& link, const UIDRef& item,
+                    int32_t textStart, int32_t textLength, const uint8_t* pageName)
+{
+    return AddVarLinkReportEntry(definition, link, item, textStart, textLength, pageName, 0);
+}
+
+bool Stopped(const int16_t* stop) { return stop != nullptr && *stop != 0; }
+
+}  // namespace
+
+int16_t CollectVarLinkReport(const UIDRef& document, int16_t order, int16_t* stop, int16_t status)
+{
+    if (status != 0) return status;
+    if (!InterfacePtr<IDocument>(document, IID_IDOCUMENT)) return kReportNoDocument;
+    const int16_t progress = GetMergePassSwitches().showProgress;
+    const VarLinkReportSink sink = &AddToReport;
+    // A pass whose visitors could not be made (no record definition) leaves its answer as the engine status.
+    int16_t& engine = GetEngineGlobals().engineStatus;
+    const auto text = [&] {
+        const int16_t walked = RunVarLinkReportPasses(document, sink, progress, stop);
+        if (engine == 0) engine = walked;
+    };
+    const auto frames = [&] {
+        const int16_t walked = RunVarLinkReportFramePass(document, sink, progress, stop);
+        if (engine == 0) engine = walked;
+    };
+    if (order == kReportPassesTextOnly) {
+        text();
+    } else if (order == kReportPassesFramesOnly) {
+        frames();
+    } else if (GetMergePrefs().modeSwitch3144 != 0) {
+        frames();
+        if (!Stopped(stop) && engine == 0) text();
+    } else {
+        text();
+        if (!Stopped(stop) && engine == 0) frames();
+    }
+    return engine;
+}
+
+void RunOversetReportPass(const UIDRef& document, int16_t* stop)
+{
+    const bool progress = GetMergePassSwitches().showProgress != 0;
+    const WalkOptions options;  // the frames of the document's pages
+    int32_t items = 0;
+    if (progress && WalkDocumentItems(document, nullptr, nullptr, options, &items, nullptr, stop) != 0) return;
+    ClearOversetReportEntries();
+    if (!document.IsValid()) return;
+    ORVSOversetTxtRptFrameCallback visitor(progress, items, kFramesPassMessageKey, 0);
+    if (!visitor.Started()) return;
+    (void)WalkDocumentItems(document, &visitor, nullptr, options, nullptr, nullptr, stop);
+}
