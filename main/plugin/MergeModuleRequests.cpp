@@ -498,6 +498,25 @@ int16_t ReportBuiltPage(const Request& request)
     return 0;
 }
 
+// 547: I100 built page, I104 which box (0 copies, 1 record duplication); P1 receives the box's text (a new
+// zero-terminated UTF-8 block of the memory service that the sender frees, or null), P2 whether the run
+// duplicates by list (int16).
+int16_t ReportControlBoxText(const Request& request)
+{
+    ReportWorkingCopy(request);
+    char* text = nullptr;
+    int16_t byList = 0;
+    const int16_t result = GetControlBoxText(request.I(kMergeArgumentI100),
+                                             static_cast<int16_t>(request.I(kMergeArgumentI104)), &text, &byList);
+    char** textOut = request.P<char*>(1);
+    if (textOut)
+        *textOut = text;
+    else if (text)
+        MemDisposePtr(text);
+    Put(request.P<int16_t>(2), byList);
+    return result;
+}
+
 // 579: P1 the built page (int32); a missing page is outside the table.
 int16_t DeleteBuiltPage(const Request& request)
 {
@@ -721,7 +740,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {542, C, ReportPageSet, false},               // one page set
     {543, C, ReportBuiltPage, false},             // page set and records of a built page
     {546, D, EnsureFrontDefinition, false},       // the front document's record definition
-    {547, C, nullptr, false},                     // text of a built page's control box
+    {547, C, ReportControlBoxText, false},        // text of a built page's control box
     {548, C, ReportVariableItem, false},          // whether an item carries variable content
     {549, C, nullptr, false},                     // record-definitions dialog
     {550, P, nullptr, false},                     // initialise a pricing session
