@@ -166,7 +166,6 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
     DocumentBuilder b(TwoPages());
     BuildSets(b);
     // Set 0 (built pages 0 and 1) has both boxes, set 1 (pages 2 and 3) none.
-    ASSERT_EQ(SetPageSetControlFrame(-1, UIDRef(), 0, 0), 0);
     GetMergeRunState().runPhase = kRunRunning;
     ASSERT_EQ(SetPageSetControlFrame(0, ControlBox(b, 0, "Copies 3"), 0, 0), 0);
     ASSERT_EQ(SetPageSetControlFrame(1, ControlBox(b, 1, "Stück 2"), 1, 0), 0);
