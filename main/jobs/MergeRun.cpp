@@ -593,6 +593,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
     // The host would otherwise make alternative text for every picture the run places.
     (void)DisableAutoAltText(0);
+    SetWorkspaceBuildState(1);
     (void)DeleteBarcodeTempFolder();
     SavePlaceSettings();
 
@@ -726,6 +727,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     job.reportPassCounter = 0;
     run.runPhase = kRunIdle;
     if (run.mergeSessionState == 2) run.mergeSessionState = 0;
+    SetWorkspaceBuildState(0);
     (void)DeleteBarcodeTempFolder();
     job.stopFlag = 0;
     job.mergeInProgress = 0;

@@ -19,7 +19,9 @@
 #include "host/doc/ISpreadList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/document/PageItemCollections.h"
+#include "main/jobs/ScriptFolders.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
@@ -887,11 +889,13 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
     EXPECT_EQ(engineScripts, std::vector<std::string>{"app.generalPreferences.autoGenerateAltText = false;"})
         << "the host's automatic alt text is off while the run works";
     GetScriptFolderState().runEngineScript = nullptr;
+    EXPECT_EQ(GetDocumentDefinitionState().documentBuildRuns, 1) << "documents made current leave the definition";
     EXPECT_EQ(GetRunPhase(), kRunRunning);
     EXPECT_EQ(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0) << "hidden while the run works";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
     EXPECT_NE(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0) << "shown again";
+    EXPECT_EQ(GetDocumentDefinitionState().documentBuildRuns, 0) << "the build has ended";
 
     // A panel that was hidden stays hidden.
     ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
