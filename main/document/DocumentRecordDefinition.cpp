@@ -184,6 +184,8 @@ void ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing)
     }
 }
 
+void SetWorkspaceBuildState(uint8_t building) { GetDocumentDefinitionState().documentBuildRuns = building != 0 ? 1 : 0; }
+
 void ActivateDocumentRecordDefinition(const UIDRef& document)
 {
     DocumentDefinitionState& state = GetDocumentDefinitionState();

@@ -37,6 +37,10 @@ struct DocumentDefinitionState {
 };
 DocumentDefinitionState& GetDocumentDefinitionState();
 
+// A document build begins (building set) or has ended (clear): while it runs, documents becoming current leave
+// the current definition alone.
+void SetWorkspaceBuildState(uint8_t building);
+
 // The name of the index-th definition (0: the first) of the DDF text in the handle into name (length-prefixed,
 // 256 bytes; empty when there is no such definition). A non-zero status comes back unchanged; no handle or no
 // buffer: 0. Otherwise the parser's status (134 when the text cannot be copied).

@@ -173,7 +173,11 @@ int16_t GetFrameTextRef(const UIDRef& column, UIDRef& frame)
     return 0;
 }
 
-int32_t CountVariableFitFrames(const UIDRef& document)
+namespace {
+
+// The page items on the document's pages (group members one by one) that carry copy-fit settings, and with
+// variableOnly those of them that are variable.
+int32_t CountFitFramesOnPages(const UIDRef& document, bool variableOnly)
 {
     const FitSettingsProbe hasFit = GetPageItemCollectionsState().hasFitSettings;
     InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
@@ -181,7 +185,7 @@ int32_t CountVariableFitFrames(const UIDRef& document)
     IDataBase* db = document.GetDataBase();
     int32_t count = 0;
     const auto test = [&](const UIDRef& item) {
-        if (hasFit(item) && IsVariablePageItem(item).variable) ++count;
+        if (hasFit(item) && (!variableOnly || IsVariablePageItem(item).variable)) ++count;
     };
     for (UID spreadUID : spreads->GetUIDs()) {
         InterfacePtr<ISpread> spread(UIDRef(db, spreadUID), IID_ISPREAD);
@@ -202,6 +206,11 @@ int32_t CountVariableFitFrames(const UIDRef& document)
     }
     return count;
 }
+
+}  // namespace
+
+int32_t CountVariableFitFrames(const UIDRef& document) { return CountFitFramesOnPages(document, true); }
+int32_t CountFitFrames(const UIDRef& document) { return CountFitFramesOnPages(document, false); }
 
 bool FrameHasRuleAction(const UIDRef& frame, const std::vector<int32_t>* codes)
 {

@@ -57,6 +57,8 @@ bool IsDescendantOf(const UIDRef& object, UID ancestor);
 // The page items on the document's pages (group members one by one) that carry copy-fit settings and are
 // variable.
 int32_t CountVariableFitFrames(const UIDRef& document);
+// The page items on the document's pages (group members one by one) that carry copy-fit settings.
+int32_t CountFitFrames(const UIDRef& document);
 // False when the frame's rule tag cannot be read; true when the codes are null or empty; otherwise whether one
 // of the tag's action codes is among them.
 bool FrameHasRuleAction(const UIDRef& frame, const std::vector<int32_t>* codes);

@@ -35,6 +35,7 @@
 #include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/document/PageItemCollections.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
@@ -504,6 +505,10 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         flags.runConfirmed = 0;
     }
     if (prefs.applyRulesToLinkValues == 0 && !AskYesNoByKey(kRulesDisabledWarningKey, true, kAlertQuestionIcon)) return 0;
+    // The copy-fitting plug-in is there but switched off for the run while frames of the document would be fitted.
+    if (prefs.startupSwitches20456[4] != 0 && prefs.copyFitDuringOutput == 0 && CountFitFrames(document) > 0 &&
+        !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
+        return 0;
     if (!flags.runConfirmed) return 0;
     flags.runConfirmed = 0;
 
@@ -623,6 +628,9 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     DeselectAll();
     job.hostPanelWasShown = IsHostPanelVisible(kMergeHiddenHostPanelWidgetID);
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
+    // The host would otherwise make alternative text for every picture the run places.
+    (void)DisableAutoAltText(0);
+    SetWorkspaceBuildState(1);
     (void)DeleteBarcodeTempFolder();
     SavePlaceSettings();
 
@@ -777,6 +785,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     job.reportPassCounter = 0;
     run.runPhase = kRunIdle;
     if (run.mergeSessionState == 2) run.mergeSessionState = 0;
+    SetWorkspaceBuildState(0);
     (void)DeleteBarcodeTempFolder();
     job.stopFlag = 0;
     job.mergeInProgress = 0;

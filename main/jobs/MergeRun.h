@@ -48,6 +48,7 @@ constexpr int16_t kNoCurrentRecordDefinition = -6002;
 constexpr int16_t kRulesStoppedMerge = -2000;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
+constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
 constexpr const char* kBuildWithPageRulesWarningKey = "0x1B9E00kVSBuildDocWithPageRulesWarning";
 constexpr const char* kNoLinearBarcodesWarningKey = "0x1B9B00kORVSNoWexmoorWarningKey";
 constexpr const char* kNoGroupedPicturesWarningKey = "0x1B9B00kORVSNoPlexifigModuleWarningKey";

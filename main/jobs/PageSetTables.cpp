@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "host/base/HostClock.h"
 #include "host/doc/IPageList.h"
@@ -15,7 +16,10 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/ProgressDialog.h"
+#include "host/text/ITextModel.h"
+#include "main/document/FrameStoryOps.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/PageTotals.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/GroupedPictureStrip.h"
@@ -464,6 +468,33 @@ int16_t GetBuiltPageInfo(int32_t builtPage, int32_t skipCount, int32_t& pageSet,
     pageInSet = page->pageInSet;
     first = set->lowestRecord - skipCount + 1;
     last = set->highestRecord - skipCount + 1;
+    return 0;
+}
+
+int16_t GetControlBoxText(int32_t builtPage, int16_t which, char** text, int16_t* duplicationByList)
+{
+    if (text) *text = nullptr;
+    if (duplicationByList) *duplicationByList = 0;
+    const PageSetEntry* set = RunPageSetOf(builtPage);
+    if (!HasWorkingCopy() || !set || (which != 0 && which != 1)) return 1;
+    if (which == 1 && GetMergeRunJobState().duplicationByList != 0) {
+        if (duplicationByList) *duplicationByList = 1;
+        return 0;
+    }
+    const UIDRef& frame = which == 0 ? set->copiesFrame : set->duplicationFrame;
+    if (!frame.IsValid()) return 1;
+    UIDRef story;
+    GetStoryRefOfFrame(story, frame, 0, nullptr);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return 1;
+    const std::string utf8 = model->GetText(0, std::max(model->TotalLength() - 1, 0)).GetUTF8String();
+    Ptr block = MemNewPtr(static_cast<uint32_t>(utf8.size() + 1));
+    if (!block) return 1;
+    std::memcpy(block, utf8.c_str(), utf8.size() + 1);
+    if (text)
+        *text = reinterpret_cast<char*>(block);
+    else
+        MemDisposePtr(block);
     return 0;
 }
 

@@ -161,6 +161,13 @@ int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags);
 // Marks the page deleted; 1 for an empty table or a page outside it, else 0.
 int16_t MarkBuiltPageDeleted(int32_t builtPage);
 
+// The text of the control box of the built page's set (which 0: copies, 1: record duplication) during a run:
+// the whole text of the frame's story but its last character (the story end), as a new zero-terminated UTF-8
+// block of the memory service that the caller frees. For the duplication box while the run duplicates by list
+// the text stays null and *duplicationByList becomes 1 (0 otherwise). 1 without a working copy, for a page
+// outside the table, another which, a set without that box, or when the text cannot be allocated; else 0.
+int16_t GetControlBoxText(int32_t builtPage, int16_t which, char** text, int16_t* duplicationByList);
+
 // Queries of the output drivers over the live tables (1-based record numbers with skipCount; 1 when the index is
 // outside the table or no working copy is open, else 0).
 int16_t GetBuiltPageInfo(int32_t builtPage, int32_t skipCount, int32_t& pageSet, int32_t& pageInSet, int32_t& first,

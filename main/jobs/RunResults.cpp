@@ -7,6 +7,7 @@
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/IDocument.h"
+#include "host/output/DocumentFonts.h"
 #include "host/om/InterfacePtr.h"
 #include "main/foundation/MergeRunContext.h"
 #include "common/foundation/PStringUtils.h"
@@ -201,6 +202,21 @@ int16_t GetOversetCounts(int32_t* oversetFrames, int32_t* variableOversetFrames)
 int32_t GetLinkedFileProblemCount() { return static_cast<int32_t>(Lists().linkedFileProblems.size()); }
 int32_t GetTextFrameMessageCount() { return static_cast<int32_t>(Lists().textFrameMessages.size()); }
 int32_t GetPlacedFontProblemCount() { return static_cast<int32_t>(Lists().placedFontProblems.size()); }
+
+int16_t AddDocumentFontsToList(const UIDRef& document)
+{
+    DocumentFontList list;
+    if (!GetDocumentFontList(document, list)) return 1;
+    uint8_t name[256];
+    const auto add = [&name](const std::string& font) {
+        PMString text(font.c_str(), PMString::kDontTranslateDuringCall);
+        PMStringToPStringMax(text, name, 255);
+        (void)AddMissingFont(name, nullptr, 0, 1);
+    };
+    for (const DocumentFontListEntry& font : list.fonts) add(font.fontName);
+    for (const PlacedFontEntry& font : list.placedFonts) add(font.name);
+    return 1;
+}
 
 int16_t GetResourceListEntry(int32_t index, uint8_t* name, uint8_t* secondText, int32_t* kind, int32_t* count)
 {

@@ -106,10 +106,16 @@ void ClearReportedConditionCodes();
 // 0 when stored or already present; 1 when all 40 slots hold other codes.
 int16_t AddJobConditionCode(int32_t code);
 
+// Puts the name of every font the document uses (the faces of its text, by the family its text asks for, and
+// the fonts of its placed files, missing ones too) into the missing-font list, each name once, with no second
+// text, kind 0 and count 1. Answers 1, also for a reference that names no document (nothing is added).
+int16_t AddDocumentFontsToList(const UIDRef& document);
+
 // ---- Reading them
 
 // First: overset frames, second: those with variable content; either may be null. Answers 1.
 int16_t GetOversetCounts(int32_t* oversetFrames, int32_t* variableOversetFrames);
+// The sizes of the three problem lists of the resource check.
 int32_t GetLinkedFileProblemCount();
 int32_t GetTextFrameMessageCount();
 int32_t GetPlacedFontProblemCount();

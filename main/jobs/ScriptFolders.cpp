@@ -130,6 +130,13 @@ int16_t FindSessionScriptsFolder(IDFile& folder)
     return 1;
 }
 
+int16_t DisableAutoAltText(int16_t flag)
+{
+    const EngineScriptRunner run = GetScriptFolderState().runEngineScript;
+    if (!run) return kNoScriptingUtilities;
+    return run(kPluginScriptEngineName, std::string(kAutoAltTextScript) + (flag != 0 ? "true;" : "false;"));
+}
+
 int16_t RunSessionScripts()
 {
     IDFile folder;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -27,11 +28,20 @@ constexpr const char* kWorkflowPreprocessingScriptName = "QVR WF Preprocessing.j
 constexpr const char* kScriptModeArgumentName = "mode";
 constexpr const char* kErrorLaunchingScriptKey = "0x1B9E00kORVSRuleErrorLaunchingExternalScript";
 
-// The current page reference: a document and one of its pages (zero when cleared). A member of the plug-in's
-// state object.
+constexpr const char* kPluginScriptEngineName = "QVRPluginEngine";
+constexpr const char* kAutoAltTextScript = "app.generalPreferences.autoGenerateAltText = ";
+constexpr int16_t kNoScriptingUtilities = 1;
+
+// Runs a line of JavaScript in the host's script engine of that name and answers the host's result. The host's
+// scripting utilities; this host has no JavaScript engine, so none is installed (tests install one).
+using EngineScriptRunner = int16_t (*)(const char* engineName, const std::string& script);
+
+// The current page reference: a document and one of its pages (zero when cleared), and the host's script
+// runner. A member of the plug-in's state object.
 struct ScriptFolderState {
     UIDRef pageDocument;
     UIDRef page;
+    EngineScriptRunner runEngineScript = nullptr;
     void Reset() { *this = ScriptFolderState{}; }
 };
 ScriptFolderState& GetScriptFolderState();
@@ -52,6 +62,10 @@ int16_t RunSessionScripts();
 // run request's failure, or the number the script answered, stops the caller.
 int16_t RunMergePreprocessingScript();
 int16_t RunWorkflowPreprocessingScript();
+
+// Switches the host's automatic alternative text on (flag not 0) or off, through the plug-in's script engine.
+// The host's result; kNoScriptingUtilities without the host's scripting utilities.
+int16_t DisableAutoAltText(int16_t flag);
 
 // The current page reference: the document, and its page n (1-based); n < 1 or a document without such a page
 // clears the page but keeps the document.

@@ -13,6 +13,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeRunSteps.h"
 #include "main/ui/ModeMenus.h"
 
@@ -85,17 +86,26 @@ uint32_t RunIdleTick()
     return kIdleTaskPeriod;
 }
 
+void RunIdleTaskStep()
+{
+    if (IIdleTask* task = GetIdleTaskState().task) (void)task->RunTask(0);
+}
+
 void InstallLumenfieldIdleTask()
 {
     IIdleTask*& task = GetIdleTaskState().task;
     if (task) return;
     task = static_cast<IIdleTask*>(CreateObject(kORVSIdleTaskBoss, IID_IIDLETASK));
-    if (task) task->InstallTask(0);
+    if (!task) return;
+    task->InstallTask(0);
+    // The statistics requests (1206, 567) run one step of this task first when their refresh flag is set.
+    GetMergeRunState().refreshStep = &RunIdleTaskStep;
 }
 
 void UninstallLumenfieldIdleTask()
 {
     IIdleTask*& task = GetIdleTaskState().task;
+    if (GetMergeRunState().refreshStep == &RunIdleTaskStep) GetMergeRunState().refreshStep = nullptr;
     if (!task) return;
     task->UninstallTask();
     task->Release();

@@ -35,7 +35,12 @@ void ReportEngineStatus(EngineGlobals& globals);
 // One tick; answers the delay until the next: always 500.
 uint32_t RunIdleTick();
 
-// Makes the idle task and installs it to run at the host's next idle moment; uninstalls and releases it.
+// One step of the installed task, through its interface, with no options; nothing when none is installed. A step
+// asked for from inside a tick does nothing (see RunIdleTick).
+void RunIdleTaskStep();
+
+// Makes the idle task and installs it to run at the host's next idle moment, and makes its step the refresh of
+// the run statistics; uninstalls and releases it, and the refresh runs nothing any more.
 void InstallLumenfieldIdleTask();
 void UninstallLumenfieldIdleTask();
 

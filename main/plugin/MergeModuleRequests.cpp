@@ -39,6 +39,7 @@
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/RunSetupRequests.h"
 
 namespace {
 
@@ -498,6 +499,54 @@ int16_t ReportBuiltPage(const Request& request)
     return 0;
 }
 
+// 547: I100 built page, I104 which box (0 copies, 1 record duplication); P1 receives the box's text (a new
+// zero-terminated UTF-8 block of the memory service that the sender frees, or null), P2 whether the run
+// duplicates by list (int16).
+int16_t ReportControlBoxText(const Request& request)
+{
+    ReportWorkingCopy(request);
+    char* text = nullptr;
+    int16_t byList = 0;
+    const int16_t result = GetControlBoxText(request.I(kMergeArgumentI100),
+                                             static_cast<int16_t>(request.I(kMergeArgumentI104)), &text, &byList);
+    char** textOut = request.P<char*>(1);
+    if (textOut)
+        *textOut = text;
+    else if (text)
+        MemDisposePtr(text);
+    Put(request.P<int16_t>(2), byList);
+    return result;
+}
+
+// 611: P0 document, P1 show-dialog flag (int16), P2 columns, P3 rows, P4 feed direction (1-based; int32 each),
+// P5 end flag, P6 reverse flag (int16 each); P7 to P12 receive the confirmed flag and the five settings.
+int16_t SetLabelSortFromRequest(const Request& request)
+{
+    LabelSortParamsArgs args;
+    args.document = request.P<const UIDRef>(0);
+    args.showDialog = request.P<const int16_t>(1);
+    args.columns = request.P<const int32_t>(2);
+    args.rows = request.P<const int32_t>(3);
+    args.feedDirection = request.P<const int32_t>(4);
+    args.endFlag = request.P<const int16_t>(5);
+    args.reverse = request.P<const int16_t>(6);
+    args.confirmedOut = request.P<int16_t>(7);
+    args.columnsOut = request.P<int32_t>(8);
+    args.rowsOut = request.P<int32_t>(9);
+    args.feedDirectionOut = request.P<int32_t>(10);
+    args.endFlagOut = request.P<int16_t>(11);
+    args.reverseOut = request.P<int16_t>(12);
+    return SetLabelSortParams(args);
+}
+
+// 613: P0 show-dialog flag (int16), P1 copy count (int32), P2 copy-count field name (PMString); P3 to P5 receive
+// the confirmed flag, the count and the name.
+int16_t SetRecordCopiesFromRequest(const Request& request)
+{
+    return SetRecordCopies(request.P<const int16_t>(0), request.P<const int32_t>(1), request.P<const PMString>(2),
+                           request.P<int16_t>(3), request.P<int32_t>(4), request.P<PMString>(5));
+}
+
 // 579: P1 the built page (int32); a missing page is outside the table.
 int16_t DeleteBuiltPage(const Request& request)
 {
@@ -721,7 +770,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {542, C, ReportPageSet, false},               // one page set
     {543, C, ReportBuiltPage, false},             // page set and records of a built page
     {546, D, EnsureFrontDefinition, false},       // the front document's record definition
-    {547, C, nullptr, false},                     // text of a built page's control box
+    {547, C, ReportControlBoxText, false},        // text of a built page's control box
     {548, C, ReportVariableItem, false},          // whether an item carries variable content
     {549, C, nullptr, false},                     // record-definitions dialog
     {550, P, nullptr, false},                     // initialise a pricing session
@@ -762,9 +811,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {598, M, nullptr, false},                     // the link stored on an item
     {599, P, nullptr, false},                     // one record definition (pricing)
     {610, M, SetRangeFromText, false},            // record range from a text
-    {611, M, nullptr, false},                     // label sort parameters
+    {611, M, SetLabelSortFromRequest, false},     // label sort parameters
     {612, C, nullptr, false},                     // document-information JSON
-    {613, M, nullptr, false},                     // copies of each record
+    {613, M, SetRecordCopiesFromRequest, false},  // copies of each record
     {614, C, RememberJobDocumentFile, false},     // the document file a script opens
     {615, C, ForgetJobDocumentFile, false},       // forget it
     {616, C, nullptr, false},                     // preflight information into the working copy

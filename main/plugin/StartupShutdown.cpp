@@ -27,6 +27,7 @@
 #include "main/datasource/SecretStoreSink.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/AppPrefs.h"
+#include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/plugin/EngineGlobalsSetup.h"
@@ -115,6 +116,10 @@ void RunEngineStartup()
     InstallProcessRunServices();
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
+    // Whether a frame carries copy-fit settings is the copy-fitting companion's answer.
+    GetPageItemCollectionsState().hasFitSettings = [](const UIDRef& item) {
+        return HasFrameFitSettings(GetEngineGlobals().bus, item);
+    };
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
     // A product-mode switch rebuilds the menus of the mode and lays the variable-link panel out for it.
     GetProductModeState().hooks = {&RebuildMenusForMode, &IsVarLinkPanelShown, &ApplyPanelModeLayout};

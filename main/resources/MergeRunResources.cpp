@@ -14,6 +14,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSErrStr332Key", "The document has no variable text links to merge."},
     {"enUS", "0x1B9B00kORVSErrStr333Key", "The document has no variable frame links to merge."},
     {"enUS", "0x1B9B00kORVSRulesDisabledWarningKey", "Rules are switched off. Merge without rules?"},
+    {"enUS", "0x1B9B00kORVSDravelDisabledWarningKey",
+     "Frames of this document carry copy-fit settings, but copy fitting is switched off. Merge without fitting them?"},
     {"enUS", "0x1B9E00kVSBuildDocWithPageRulesWarning",
      "Pages of this document carry page rules, which a built document applies to every page set. Build it?"},
     {"enUS", "0x1B9B00kORVSNoPlexifigModuleWarningKey",

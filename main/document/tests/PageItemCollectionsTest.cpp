@@ -119,7 +119,7 @@ TEST_F(PageItemCollectionsTest, OutermostItemAndTextColumnQueries)
 
 namespace {
 
-TEST_F(PageItemCollectionsTest, VariableFitFramesCountGroupMembersOneByOne)
+TEST_F(PageItemCollectionsTest, FitFramesCountGroupMembersOneByOne)
 {
     DocumentSetup setup;
     setup.pageCount = 2;
@@ -138,6 +138,7 @@ TEST_F(PageItemCollectionsTest, VariableFitFramesCountGroupMembersOneByOne)
         return std::find(withFit.begin(), withFit.end(), item.GetUID()) != withFit.end();
     };
     EXPECT_EQ(CountVariableFitFrames(b.Document()), 2);
+    EXPECT_EQ(CountFitFrames(b.Document()), 3) << "the fixed frame with settings counts too; the pasteboard does not";
 }
 
 TEST_F(PageItemCollectionsTest, FrameRuleActionsByCode)

@@ -19,6 +19,9 @@
 #include "host/doc/ISpreadList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
+#include "main/document/DocumentRecordDefinition.h"
+#include "main/document/PageItemCollections.h"
+#include "main/jobs/ScriptFolders.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
@@ -775,6 +778,42 @@ TEST_F(MergeRunTest, ACancelledDialogEndsTheStartWithNoRun)
     GetMergeRunJobState().dialogs = MergeRunDialogs{};
 }
 
+TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
+{
+    struct Case {
+        const char* why;
+        uint8_t companionThere;  // preference byte 20460
+        uint8_t fitEnabled;      // preference byte 3125
+        bool frameFits;          // the companion says the linked frame carries copy-fit settings
+        int answer;              // button of the question (0: no question expected)
+        int32_t phase;
+    };
+    const Case kCases[] = {
+        {"asked; Yes runs without fitting", 1, 0, true, 1, kRunPrepared},
+        {"asked; No ends the start", 1, 0, true, 2, kRunIdle},
+        {"copy fitting on: no question", 1, 1, true, 0, kRunPrepared},
+        {"no companion: no question", 0, 0, true, 0, kRunPrepared},
+        {"no copy-fit frame: no question", 1, 0, false, 0, kRunPrepared},
+    };
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    static bool frameFits = false;
+    GetPageItemCollectionsState().hasFitSettings = [](const UIDRef&) { return frameFits; };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefs().startupSwitches20456[4] = c.companionThere;
+        GetMergePrefs().copyFitDuringOutput = c.fitEnabled;
+        frameFits = c.frameFits;
+        if (c.answer) UI().ExpectAlert("copy fitting is switched off", c.answer);
+        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+        EXPECT_EQ(GetRunPhase(), c.phase);
+        UI().ExpectAllAnswered();
+        GetMergeRunState().runPhase = kRunIdle;
+        CloseAllDataSources(0);
+    }
+    GetPageItemCollectionsState().hasFitSettings = nullptr;
+}
+
 TEST_F(MergeRunTest, TheInstalledDialogsOpenThroughTheHostWhenTheStartAsksForThem)
 {
     UseData(kThree);
@@ -835,16 +874,28 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
     ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);
     ASSERT_NE(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0);
 
+    static std::vector<std::string> engineScripts;
+    engineScripts.clear();
+    GetScriptFolderState().runEngineScript = [](const char*, const std::string& script) -> int16_t {
+        engineScripts.push_back(script);
+        return 0;
+    };
     MergeRun run;
     ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    EXPECT_TRUE(engineScripts.empty()) << "not before the run is prepared";
     // Without the scripting plug-in the script cannot run: it is reported and the run goes on.
     UI().ExpectAlert("[start.jsx]", 1);
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(engineScripts, std::vector<std::string>{"app.generalPreferences.autoGenerateAltText = false;"})
+        << "the host's automatic alt text is off while the run works";
+    GetScriptFolderState().runEngineScript = nullptr;
+    EXPECT_EQ(GetDocumentDefinitionState().documentBuildRuns, 1) << "documents made current leave the definition";
     EXPECT_EQ(GetRunPhase(), kRunRunning);
     EXPECT_EQ(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0) << "hidden while the run works";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
     EXPECT_NE(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0) << "shown again";
+    EXPECT_EQ(GetDocumentDefinitionState().documentBuildRuns, 0) << "the build has ended";
 
     // A panel that was hidden stays hidden.
     ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);

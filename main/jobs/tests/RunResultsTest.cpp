@@ -6,6 +6,11 @@
 #include <string>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/testing/DocumentBuilder.h"
+#include "host/testing/PlaceTestFiles.h"
+#include "host/testing/ScratchFolder.h"
+#include "host/text/TextCmdUtils.h"
+#include "main/document/PlaceFileIntoFrame.h"
 #include "common/foundation/PStringUtils.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/jobs/MergeRunState.h"
@@ -298,3 +303,57 @@ TEST_F(RunResultsTest, SessionDocumentPathsAreGivenInSlashForm)
 }
 
 }  // namespace
+
+namespace {
+
+// The names of the missing-font list in order.
+std::vector<std::string> MissingFontNames()
+{
+    std::vector<std::string> names;
+    for (const ResultNameEntry& entry : GetRunResultListsState().missingFonts) names.push_back(entry.name.GetUTF8String());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(RunResultsTest, TheDocumentsFontsEnterTheMissingFontListOnce)
+{
+    ScratchFolder scratch{"docfonts"};
+    DocumentBuilder b;
+    // "one two three": DejaVu Sans, "two" in its bold face (the same family), "three" in a family this machine
+    // lacks; a placed PDF page that uses DejaVu Serif, DejaVu Sans again and a font nobody has.
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 180}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("one two three"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, 13, {{kTextAttrFontFamily, PMString("DejaVu Sans")}}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 4, 3, {{kTextAttrFontStyle, PMString("Bold")}}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 8, 5, {{kTextAttrFontFamily, PMString("Nowhere Grotesk")}}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    PlaceTestFiles::PDFPage page;
+    page.fonts = {"DejaVu#20Serif", "DejaVu#20Sans", "No#20Such#20Font#20Here"};
+    const std::string pdf = scratch.Path() + "/fonts.pdf";
+    PlaceTestFiles::WritePDF(pdf, {page});
+    PlaceFileArguments place;
+    place.database = b.DB();
+    place.file = pdf;
+    place.frame = b.Frame(b.Page(0), {300, 300, 400, 400}).GetUID();
+    ASSERT_EQ(PlaceFileIntoFrame(place), kPlaceResultDone);
+
+    // A name already listed (in other case) stays the one entry.
+    AddMissingFont(P("DEJAVU SERIF").data(), nullptr, 0, 1);
+    EXPECT_EQ(AddDocumentFontsToList(b.Document()), 1);
+    const std::vector<std::string> want = {"DEJAVU SERIF", "DejaVu Sans", "Nowhere Grotesk", "No Such Font Here"};
+    EXPECT_EQ(MissingFontNames(), want);
+    const RunResultListsState& lists = GetRunResultListsState();
+    for (const ResultNameEntry& entry : lists.missingFonts) {
+        EXPECT_TRUE(entry.secondText.IsEmpty());
+        EXPECT_EQ(entry.kind, 0);
+        EXPECT_EQ(entry.count, 1);
+    }
+    EXPECT_EQ(lists.errorList.size(), want.size()) << "one error entry per added name";
+
+    // A second call adds nothing; a reference that names no document adds nothing either.
+    EXPECT_EQ(AddDocumentFontsToList(b.Document()), 1);
+    EXPECT_EQ(AddDocumentFontsToList(UIDRef()), 1);
+    EXPECT_EQ(MissingFontNames(), want);
+}

@@ -197,3 +197,51 @@ TEST_F(ScriptFoldersTest, TheCurrentPageReferenceNamesAPageOfTheDocumentOrNone)
 }
 
 }  // namespace
+
+namespace {
+
+struct EngineCall {
+    std::string engine;
+    std::string script;
+};
+std::vector<EngineCall> gEngineCalls;
+int16_t gEngineAnswer = 0;
+
+int16_t RecordEngineScript(const char* engine, const std::string& script)
+{
+    gEngineCalls.push_back({engine, script});
+    return gEngineAnswer;
+}
+
+}  // namespace
+
+TEST_F(ScriptFoldersTest, AutomaticAltTextIsSwitchedThroughThePlugInsScriptEngine)
+{
+    // This host has no JavaScript engine: the absent answer.
+    ASSERT_EQ(GetScriptFolderState().runEngineScript, nullptr);
+    EXPECT_EQ(DisableAutoAltText(0), kNoScriptingUtilities);
+
+    struct Case {
+        const char* why;
+        int16_t flag;
+        int16_t answer;  // what the engine answers, passed back
+        const char* script;
+    };
+    const Case kCases[] = {
+        {"off before a run", 0, 0, "app.generalPreferences.autoGenerateAltText = false;"},
+        {"on again", 1, 0, "app.generalPreferences.autoGenerateAltText = true;"},
+        {"any other flag is on", -3, 0, "app.generalPreferences.autoGenerateAltText = true;"},
+        {"the engine's failure comes back", 0, 27, "app.generalPreferences.autoGenerateAltText = false;"},
+    };
+    GetScriptFolderState().runEngineScript = &RecordEngineScript;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        gEngineCalls.clear();
+        gEngineAnswer = c.answer;
+        EXPECT_EQ(DisableAutoAltText(c.flag), c.answer);
+        ASSERT_EQ(gEngineCalls.size(), 1u);
+        EXPECT_EQ(gEngineCalls[0].engine, "QVRPluginEngine");
+        EXPECT_EQ(gEngineCalls[0].script, c.script);
+    }
+    GetScriptFolderState().runEngineScript = nullptr;
+}

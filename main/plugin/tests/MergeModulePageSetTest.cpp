@@ -1,12 +1,15 @@
 // The output driver's page-set requests over a built working copy: the arguments arrive from their slots and
-// the answers land in the slots the driver reads (539, 540, 541, 542, 543, 579).
+// the answers land in the slots the driver reads (539, 540, 541, 542, 543, 547, 579).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "common/foundation/MemoryLayer.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
+#include "host/text/TextCmdUtils.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/WorkingCopies.h"
@@ -146,6 +149,88 @@ TEST_F(MergeModulePageSetTest, WithoutAWorkingCopyTheQueriesAnswerOne)
             EXPECT_EQ(pages, nullptr) << "no array handed out";
         }
     }
+}
+
+// A text frame on the page running a story of the text.
+UIDRef ControlBox(DocumentBuilder& b, int32_t page, const char* text)
+{
+    const UIDRef frame = b.Frame(b.Page(page), {10, 10, 200, 60}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text), &story), kSuccess);
+    EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    return frame;
+}
+
+TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithoutTheStoryEnd)
+{
+    DocumentBuilder b(TwoPages());
+    BuildSets(b);
+    // Set 0 (built pages 0 and 1) has both boxes, set 1 (pages 2 and 3) none.
+    GetMergeRunState().runPhase = kRunRunning;
+    ASSERT_EQ(SetPageSetControlFrame(0, ControlBox(b, 0, "Copies 3"), 0, 0), 0);
+    ASSERT_EQ(SetPageSetControlFrame(1, ControlBox(b, 1, "Stück 2"), 1, 0), 0);
+
+    struct Case {
+        const char* why;
+        int32_t page;
+        int32_t which;
+        int16_t byList;     // the run duplicates by list
+        bool running;       // a run exists
+        bool workingCopy;
+        int32_t result;
+        const char* text;   // null: none handed out
+        int16_t flag;
+    };
+    const Case kCases[] = {
+        {"the copies box of page 1's set", 1, 0, 0, true, true, 0, "Copies 3", 0},
+        {"the duplication box, UTF-8", 0, 1, 0, true, true, 0, "Stück 2", 0},
+        {"duplication by list: no text, the flag", 0, 1, 1, true, true, 0, nullptr, 1},
+        {"by list does not touch the copies box", 0, 0, 1, true, true, 0, "Copies 3", 0},
+        {"a set without a box", 2, 0, 0, true, true, 1, nullptr, 0},
+        {"another which", 0, 2, 0, true, true, 1, nullptr, 0},
+        {"a negative which", 0, -1, 0, true, true, 1, nullptr, 0},
+        {"a page outside the table", 6, 0, 0, true, true, 1, nullptr, 0},
+        {"a negative page", -1, 0, 0, true, true, 1, nullptr, 0},
+        {"no run", 0, 0, 0, false, true, 1, nullptr, 0},
+        {"no working copy", 0, 0, 0, true, false, 1, nullptr, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergeRunState().runPhase = c.running ? kRunRunning : kRunIdle;
+        GetMergeRunState().workingCopy = c.workingCopy ? b.Document() : UIDRef();
+        GetMergeRunJobState().duplicationByList = c.byList;
+        UIDRef document;
+        char* text = reinterpret_cast<char*>(0x8);
+        int16_t flag = -1;
+        MergeModuleTestRequest request(547);
+        request.SetP(0, &document);
+        request.SetI(kMergeArgumentI100, c.page);
+        request.SetI(kMergeArgumentI104, c.which);
+        request.SetP(1, &text);
+        request.SetP(2, &flag);
+        request.Send();
+        EXPECT_EQ(request.block.status, 0) << "answered";
+        EXPECT_EQ(request.Result(), c.result);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(document, c.workingCopy ? b.Document() : UIDRef());
+        if (!c.text) {
+            EXPECT_EQ(text, nullptr);
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(MemGetPtrSize(text), static_cast<int32_t>(std::strlen(c.text) + 1)) << "length + 1 bytes";
+        MemDisposePtr(text);
+    }
+    // Without the outs nothing is handed out and nothing leaks (the sanitizer build sees to it).
+    GetMergeRunState().runPhase = kRunRunning;
+    GetMergeRunState().workingCopy = b.Document();
+    GetMergeRunJobState().duplicationByList = 0;
+    MergeModuleTestRequest bare(547);
+    bare.SetI(kMergeArgumentI100, 0);
+    bare.Send();
+    EXPECT_EQ(bare.Result(), 0);
+    GetMergeRunState().runPhase = kRunIdle;
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
+#include "main/jobs/MergeRunState.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/plugin/LumenfieldState.h"
@@ -339,6 +341,60 @@ TEST_F(StartupShutdownTest, StartUpRunsOnlyWhenTheWorkspaceCarriesTheApplication
     EXPECT_EQ(GetEngineGlobals().errorParameter, nullptr);
     EXPECT_EQ(CurrentName(), "");
     EXPECT_NE(ReadWholeFile(DefinitionsFile()).find("\"Default\" recordDefinition;"), std::string::npos);
+}
+
+TEST_F(StartupShutdownTest, TheStatisticsRequestsRefreshThroughTheIdleTaskInstalledAtStartUp)
+{
+    static constexpr InterfaceEntry kAddIn[] = {{IID_IORVSAPPPREFS, kORVSAppPrefsImpl}};
+    GetHost().GetObjectModel().AddAddIn(kLumenfieldPluginID, kWorkspaceBoss, kAddIn);
+    InterfacePtr<IStartupShutdownService> service(
+        static_cast<IStartupShutdownService*>(CreateObject(kORVSStartupShutdownBoss, IID_ISTARTUPSHUTDOWN)));
+    ASSERT_TRUE(service);
+    service->Startup();
+    ASSERT_EQ(GetCurrentRecordDefinitionSet()->changed, 1) << "written back by the next tick";
+
+    struct Case {
+        const char* why;
+        int32_t selector;
+        uint32_t refreshSlot;
+    };
+    const Case kCases[] = {
+        {"1206 merge statistics", 1206, 1},
+        {"567 pricing statistics", 567, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergeRunState().statisticsRefresh = 0;
+        GetCurrentRecordDefinitionSet()->changed = 1;
+        const uint8_t off = 0;
+        const uint8_t on = 1;
+        MergeModuleTestRequest quiet(c.selector);
+        quiet.SetP(c.refreshSlot, &off);
+        quiet.Send();
+        EXPECT_EQ(quiet.block.status, 0);
+        EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 1) << "no refresh: no tick";
+
+        MergeModuleTestRequest refresh(c.selector);
+        refresh.SetP(c.refreshSlot, &on);
+        refresh.Send();
+        EXPECT_EQ(refresh.block.status, 0);
+        EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 0) << "one tick of the installed task ran first";
+
+        // Inside a tick the refresh does not tick again.
+        GetCurrentRecordDefinitionSet()->changed = 1;
+        GetEngineGlobals().idleBusy = 1;
+        MergeModuleTestRequest nested(c.selector);
+        nested.Send();
+        EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 1);
+        GetEngineGlobals().idleBusy = 0;
+    }
+
+    service->Shutdown();
+    EXPECT_EQ(GetMergeRunState().refreshStep, nullptr) << "no step after shutdown";
+    GetMergeRunState().statisticsRefresh = 1;
+    MergeModuleTestRequest after(1206);
+    after.Send();
+    EXPECT_EQ(after.block.status, 0);
 }
 
 TEST_F(StartupShutdownTest, TheApplicationPreferencesTravelThroughTheWorkspaceStream)
