@@ -11,6 +11,7 @@
 #include "host/doc/LayoutUtils.h"
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextOnPathUtils.h"
@@ -53,6 +54,22 @@ int32_t OfferStory(const UIDRef& story, const UIDRef& item, IFrameCallback* fram
         int32_t start = 0;
         const int32_t status = storyVisitor->VisitStory(story, start, length, item, cancel);
         if (useStoryStatus && status != 0) return status;
+    }
+    // The text of a table's cells belongs to the story that holds the table: each cell's text is offered next,
+    // as one more thread of the story, shown by the frame that shows the table.
+    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story)) {
+        InterfacePtr<ITableModel> table(UIDRef(story.GetDataBase(), anchored.item), IID_ITABLEMODEL);
+        if (!table) continue;
+        UIDRef shownIn = item;
+        GetTextFrameOfTextIndex(story, anchored.position, shownIn);
+        for (const TableCell& cell : table->GetGrid().cells) {
+            if (Cancelled(cancel)) return 0;
+            bool cellMissing = false;
+            const int32_t status = OfferStory(UIDRef(story.GetDataBase(), cell.story), shownIn, frameVisitor,
+                                              storyVisitor, itemCount, characterCount, cancel, useStoryStatus,
+                                              &cellMissing);
+            if (!cellMissing && useStoryStatus && status != 0) return status;
+        }
     }
     return VisitStoryAnchoredItems(story, frameVisitor, storyVisitor, itemCount, characterCount, cancel);
 }

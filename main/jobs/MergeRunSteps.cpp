@@ -83,6 +83,8 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
     flags.processActive = 1;
     GetMergeRunState().progressPercent = 0;
     RunSessionScripts();
+    // As in a merge run: no automatic alternative text for the pictures the processing places.
+    (void)DisableAutoAltText(0);
     int16_t cancelled = 0;
     if (flags.writeProcessReport != 0 && services.openReport) status = services.openReport(&cancelled);
     if (status != 0 || cancelled != 0) {

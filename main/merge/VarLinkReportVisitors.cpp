@@ -6,7 +6,6 @@
 #include "host/base/StringTables.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/om/InterfacePtr.h"
-#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/RecordDefinition.h"
@@ -114,36 +113,6 @@ int32_t ORVSVarLnkRptTextCallback::ProcessLinkRun(const UIDRef& story)
         if (text.find(u'\uFFFC') != std::u16string::npos) return 0;
     }
     Report(fSink, fDefinition, fInfo, story, fPendingStart, fPendingLength, fCurrentItem);
-    return 0;
-}
-
-int32_t ORVSVarLnkRptTextCallback::EndStory(const UIDRef& story)
-{
-    // The cells' visits reuse the walk's fields: the story's own range is put back for the caller.
-    const UIDRef walkItem = fWalkItem;
-    int16_t* abort = fAbort;
-    const int32_t rangeStart = fRangeStart;
-    const int32_t rangeEnd = fRangeEnd;
-    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story)) {
-        InterfacePtr<ITableModel> table(UIDRef(story.GetDataBase(), anchored.item), IID_ITABLEMODEL);
-        if (!table) continue;
-        // The cells' runs are shown where the table is.
-        UIDRef shownIn = walkItem;
-        GetTextFrameOfTextIndex(story, anchored.position, shownIn);
-        for (const TableCell& cell : table->GetGrid().cells) {
-            if (abort && *abort) break;
-            const UIDRef cellStory(story.GetDataBase(), cell.story);
-            InterfacePtr<ITextModel> text(cellStory, IID_ITEXTMODEL);
-            if (!text) continue;
-            int32_t start = 0;
-            int32_t length = text->TotalLength();
-            (void)VisitStory(cellStory, start, length, shownIn, abort);
-        }
-    }
-    fWalkItem = walkItem;
-    fAbort = abort;
-    fRangeStart = rangeStart;
-    fRangeEnd = rangeEnd;
     return 0;
 }
 

@@ -32,8 +32,6 @@ public:
     int32_t VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef& item, int16_t* abort) override;
     int16_t IsLinkRun(const UIDRef& story, const DataTagAttribute& tag) override;
     int32_t ProcessLinkRun(const UIDRef& story) override;
-    // The stories of the cells of the tables anchored in the story are visited after it.
-    int32_t EndStory(const UIDRef& story) override;
 
 private:
     RecordDefinition* fDefinition = nullptr;

@@ -12,6 +12,7 @@
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ISpread.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITableModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
@@ -350,7 +351,7 @@ TEST_F(DocumentWalkTest, AnchoredItemsFollowTheirStory)
 TEST_F(DocumentWalkTest, AnchoredItemsOfTheHostTextAreVisitedInTextOrder)
 {
     // A fresh state lists the items anchored in the host's text; a table anchored in the same story is no page
-    // item and is passed over.
+    // item and is passed over as an item, but the text of its cell is offered right after the story.
     DocumentBuilder b;
     const UIDRef text = Named(b.Frame(b.Page(0), {0, 0, 100, 100}, FrameType::kTextFrame), "t");
     const UIDRef story = Story(b, "one two", {text.GetUID()}, "s");
@@ -360,6 +361,9 @@ TEST_F(DocumentWalkTest, AnchoredItemsOfTheHostTextAreVisitedInTextOrder)
     ASSERT_EQ(TextCmdUtils::AnchorItem(story, 2, earlier.GetUID()), kSuccess);
     UIDRef table;
     ASSERT_EQ(TextCmdUtils::NewTable(story, 0, 1, 1, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    ASSERT_NE(model, nullptr);
+    Named(UIDRef(b.DB(), model->GetCellAt(0, 0)->story), "cell");
 
     std::vector<UID> listed;
     ASSERT_TRUE(GetDocumentWalkState().anchoredItemLister(story, listed));
@@ -367,7 +371,7 @@ TEST_F(DocumentWalkTest, AnchoredItemsOfTheHostTextAreVisitedInTextOrder)
     int32_t items = 0;
     v.trace.clear();
     EXPECT_EQ(VisitPageItemTree(b.Document(), text, &v, &v, {}, &items, nullptr, false, nullptr), 0);
-    EXPECT_EQ(v.trace, "t s[0+10] earlier later ");
+    EXPECT_EQ(v.trace, "t s[0+10] cell[0+0] earlier later ");
     EXPECT_EQ(items, 3);
     // Something that is not a story cannot list its anchored items.
     EXPECT_FALSE(GetDocumentWalkState().anchoredItemLister(text, listed));

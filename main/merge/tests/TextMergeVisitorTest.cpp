@@ -16,6 +16,7 @@
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/ui/IDialog.h"
 #include "common/foundation/WidgetAccessors.h"
@@ -246,6 +247,36 @@ TEST_F(TextMergeTest, TheTextPassMergesLinksOnPathsAsInFrames)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(TextOf(frameStory), "To Anna");
     EXPECT_EQ(TextOf(pathStory), "From Bergen with love");
+}
+
+TEST_F(TextMergeTest, TheTextPassMergesLinksInTableCellsOfTheStory)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    AddLink("City", "City");
+    fBuilder = std::make_unique<DocumentBuilder>();
+    DocumentBuilder& b = *fBuilder;
+    const UIDRef story = NewStory({{"To "}, {"<<Name>>", "Name"}, {": "}});
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 400, 300}, IGraphicFrameData::FrameType::kTextFrame);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    UIDRef table;
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 13, 1, 2, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    ASSERT_NE(model, nullptr);
+    const UIDRef cityCell(table.GetDataBase(), model->GetCellAt(0, 1)->story);
+    const UIDRef plainCell(table.GetDataBase(), model->GetCellAt(0, 0)->story);
+    ASSERT_EQ(TextCmdUtils::InsertText(plainCell, 0, PMString("Town")), kSuccess);
+    ASSERT_EQ(TextCmdUtils::InsertText(cityCell, 0, PMString("in <<City>>")), kSuccess);
+    TagRange(cityCell, 3, 8, Piece("<<City>>", "City"));
+
+    MergePassRun run;
+    int16_t status = 0, fieldCount = 0;
+    uint8_t dataFile[256] = {};
+    RunTextMergePass(b.Document(), run, &fieldCount, dataFile, 0, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(TextOf(story).substr(0, 9), "To Anna: ");
+    EXPECT_EQ(TextOf(cityCell), "in Bergen");
+    EXPECT_EQ(TextOf(plainCell), "Town");
 }
 
 TEST_F(TextMergeTest, NoDataModesAndTheSpacesBesideTheRun)
