@@ -178,16 +178,7 @@ ORVSGetVsTextParamsCallback::ORVSGetVsTextParamsCallback(int32_t* linkCount, int
 ORVSGetVsTextParamsCallback::~ORVSGetVsTextParamsCallback() = default;
 
 int16_t ORVSGetVsTextParamsCallback::IsLinkRun(const UIDRef&, const DataTagAttribute& tag)
-{
-    fInfo = VariableLinkInfo{};
-    if (tag.data.empty()) return 0;
-    const int16_t decoded = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fInfo, nullptr, nullptr, 0);
-    if (decoded != 0) {
-        GetEngineGlobals().engineStatus = decoded;
-        return 0;
-    }
-    return 1;
-}
+{ return DecodeTagLink(tag, fInfo); }
 
 int32_t ORVSGetVsTextParamsCallback::ProcessLinkRun(const UIDRef& story)
 {

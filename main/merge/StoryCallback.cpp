@@ -20,6 +20,18 @@ ORVSStoryCallback::ORVSStoryCallback() = default;
 
 int16_t ORVSStoryCallback::BeginStory(const UIDRef&, int32_t&, int32_t&) { return 1; }
 int32_t ORVSStoryCallback::EndStory(const UIDRef&) { return 0; }
+
+int16_t ORVSStoryCallback::DecodeTagLink(const DataTagAttribute& tag, VariableLinkInfo& info)
+{
+    info = VariableLinkInfo{};
+    if (tag.data.empty()) return 0;
+    const int16_t decoded = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &info, nullptr, nullptr, 0);
+    if (decoded != 0) {
+        GetEngineGlobals().engineStatus = decoded;
+        return 0;
+    }
+    return 1;
+}
 int16_t ORVSStoryCallback::IsLinkRun(const UIDRef&, const DataTagAttribute&) { return 0; }
 int32_t ORVSStoryCallback::ProcessLinkRun(const UIDRef&) { return fPendingTag ? 0 : 1; }
 

@@ -14,6 +14,7 @@
 #include "main/document/VisitorCallbacks.h"
 #include "main/merge/PassProgress.h"
 #include "main/foundation/TagAttributes.h"
+#include "main/merge/VariableLinkInfo.h"
 
 class ORVSStoryCallback : public IStoryCallback {
 public:
@@ -37,6 +38,10 @@ public:
     virtual int32_t ProcessLinkRun(const UIDRef& story);
 
 protected:
+    // Decodes the tag's link into info (cleared first): 1 when there is one; a tag without data gives 0, a decoding
+    // failure 0 with its status in the engine status word.
+    static int16_t DecodeTagLink(const DataTagAttribute& tag, VariableLinkInfo& info);
+
     int16_t* fAbort = nullptr;
     int32_t fProgressDone = 0;
     PassProgress fProgress;

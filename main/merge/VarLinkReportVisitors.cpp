@@ -92,16 +92,7 @@ int32_t ORVSVarLnkRptTextCallback::VisitStory(const UIDRef& story, int32_t& star
 }
 
 int16_t ORVSVarLnkRptTextCallback::IsLinkRun(const UIDRef&, const DataTagAttribute& tag)
-{
-    fInfo = VariableLinkInfo{};
-    if (tag.data.empty()) return 0;
-    const int16_t decoded = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fInfo, nullptr, nullptr, 0);
-    if (decoded != 0) {
-        GetEngineGlobals().engineStatus = decoded;
-        return 0;
-    }
-    return 1;
-}
+{ return DecodeTagLink(tag, fInfo); }
 
 int32_t ORVSVarLnkRptTextCallback::ProcessLinkRun(const UIDRef& story)
 {
