@@ -314,6 +314,15 @@ TEST_F(TableAndAnchorTest, TablesTravelInTheDocumentFileAndItsDump)
     UIDRef none;
     EXPECT_NE(Files()->OpenDocument(IDFile(brokenPath), none), kSuccess);
     EXPECT_NE(Files()->GetErrorString().find("do not tile"), std::string::npos) << Files()->GetErrorString();
+    // Nor is a table object without its table: its default cell has no story, and a document written from it
+    // could not be read again.
+    const size_t part = saved.find("\"table\":{");
+    ASSERT_NE(part, std::string::npos) << saved;
+    std::string partless = saved;
+    partless.replace(part, 8, "\"tible\":");
+    WriteText(brokenPath, partless);
+    EXPECT_NE(Files()->OpenDocument(IDFile(brokenPath), none), kSuccess);
+    EXPECT_NE(Files()->GetErrorString().find("lack their stories"), std::string::npos) << Files()->GetErrorString();
 
     // Two cells naming one story are refused too; a cell that names a page reads, but deleting its table
     // deletes no page.

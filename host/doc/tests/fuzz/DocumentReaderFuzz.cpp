@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             const std::string first = DocumentFile::Write(db);
             Database again(model);
-            Require(DocumentFile::Read(first, again, error), "the reader refused what the writer wrote");
+            const bool reread = DocumentFile::Read(first, again, error);
+            if (!reread) std::fprintf(stderr, "DocumentReaderFuzz: %s\n", error.c_str());
+            Require(reread, "the reader refused what the writer wrote");
             Require(DocumentFile::Write(again) == first, "a written document did not write again the same");
             Require(!DumpDocument(UIDRef(&again, again.GetRootUID())).empty(), "no dump");
         }
