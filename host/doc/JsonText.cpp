@@ -1,7 +1,12 @@
 #include "host/doc/JsonText.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 // RapidJSON is compiled here only, in a namespace of its own (so that a plug-in that compiles another copy of
 // it cannot meet this one), with failed assertions thrown instead of ending the process: every call below is
@@ -23,42 +28,68 @@ namespace {
 
 const rj::Value* V(const void* value) { return static_cast<const rj::Value*>(value); }
 
-// Outside strings, a number whose digits are all zero is zero whatever its exponent says. The library's reading
-// of such a number with an exponent ("0e44") computes with a zero significand in ways its later releases
-// corrected (the results overflow its integers), so the exponent is blanked out first: the value is the same.
-void BlankZeroExponents(std::string& text)
+// The library hands numbers over as their text and they are converted here: whole numbers by from_chars, the
+// others by the C library's strtod in the "C" locale, which rounds every text correctly. The library's own
+// conversion of long significands with large exponents indexes its tables out of bounds, and its results can
+// differ from the nearest double, so that a number read and written again would not read the same.
+locale_t CLocale()
 {
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            continue;
-        }
-        if (c != '-' && (c < '0' || c > '9')) continue;
-        bool nonZero = false;
-        size_t exponent = std::string::npos;
-        size_t end = i;
-        for (; end < text.size(); ++end) {
-            const char d = text[end];
-            if (d == 'e' || d == 'E') {
-                if (exponent == std::string::npos) exponent = end;
-            } else if (d >= '1' && d <= '9') {
-                if (exponent == std::string::npos) nonZero = true;
-            } else if (d != '0' && d != '.' && d != '+' && d != '-') {
-                break;
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return locale;
+}
+
+class NumberConvertingHandler {
+public:
+    NumberConvertingHandler(rj::Document& document, const char* text) : fDocument(document), fText(text) {}
+
+    bool Null() { return fDocument.Null(); }
+    bool Bool(bool b) { return fDocument.Bool(b); }
+    bool Int(int i) { return fDocument.Int(i); }
+    bool Uint(unsigned i) { return fDocument.Uint(i); }
+    bool Int64(int64_t i) { return fDocument.Int64(i); }
+    bool Uint64(uint64_t i) { return fDocument.Uint64(i); }
+    bool Double(double d) { return fDocument.Double(d); }
+    bool String(const char* str, rj::SizeType length, bool copy) { return fDocument.String(str, length, copy); }
+    bool StartObject() { return fDocument.StartObject(); }
+    bool Key(const char* str, rj::SizeType length, bool copy) { return fDocument.Key(str, length, copy); }
+    bool EndObject(rj::SizeType memberCount) { return fDocument.EndObject(memberCount); }
+    bool StartArray() { return fDocument.StartArray(); }
+    bool EndArray(rj::SizeType elementCount) { return fDocument.EndArray(elementCount); }
+
+    bool RawNumber(const char* str, rj::SizeType length, bool)
+    {
+        const std::string number(str, length);
+        const char* first = number.c_str();
+        const char* last = first + number.size();
+        if (number.find_first_of(".eE") == std::string::npos) {
+            if (number[0] == '-') {
+                int64_t value = 0;
+                const auto [end, error] = std::from_chars(first, last, value);
+                if (error == std::errc() && end == last) return fDocument.Int64(value);
+            } else {
+                uint64_t value = 0;
+                const auto [end, error] = std::from_chars(first, last, value);
+                if (error == std::errc() && end == last) return fDocument.Uint64(value);
             }
         }
-        if (exponent != std::string::npos && !nonZero)
-            for (size_t k = exponent; k < end; ++k) text[k] = ' ';
-        i = end - 1;
+        char* end = nullptr;
+        const double value = strtod_l(first, &end, CLocale());
+        if (end != last || !std::isfinite(value)) {
+            fTooLarge = true;
+            fOffset = static_cast<size_t>(str - fText);
+            return false;
+        }
+        return fDocument.Double(value);
     }
-}
+
+    // Set when a number was out of the range of a double, with the offset of its text.
+    bool fTooLarge = false;
+    size_t fOffset = 0;
+
+private:
+    rj::Document& fDocument;
+    const char* fText;
+};
 
 }  // namespace
 
@@ -173,22 +204,31 @@ bool JsonDocument::Parse(std::string text)
         return false;
     }
     fImpl->text = std::move(text);
-    BlankZeroExponents(fImpl->text);
     // The library's check of UTF-8 reads the continuation bytes of a sequence cut off by the end of the text
     // before it sees that they are missing: zero bytes after the end are what it reads then.
     fImpl->text.append(8, '\0');
-    constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseIterativeFlag | rj::kParseFullPrecisionFlag |
+    constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseIterativeFlag | rj::kParseNumbersAsStringsFlag |
                                 rj::kParseValidateEncodingFlag;
+    rj::ParseResult result;
+    const auto parse = [&](rj::Document& document) {
+        NumberConvertingHandler handler(document, fImpl->text.data());
+        rj::InsituStringStream stream(fImpl->text.data());
+        rj::Reader reader;
+        result = reader.Parse<kFlags>(stream, handler);
+        const bool good = !result.IsError();
+        if (handler.fTooLarge) result.Set(rj::kParseErrorNumberTooBig, handler.fOffset);
+        return good;
+    };
     try {
-        fImpl->document.ParseInsitu<kFlags>(fImpl->text.data());
+        fImpl->document.Populate(parse);
     } catch (const std::exception& error) {
         fError = error.what();
         fImpl->document.SetNull();
         return false;
     }
-    if (fImpl->document.HasParseError()) {
-        fError = rj::GetParseError_En(fImpl->document.GetParseError());
-        fErrorOffset = fImpl->document.GetErrorOffset();
+    if (result.IsError()) {
+        fError = rj::GetParseError_En(result.Code());
+        fErrorOffset = result.Offset();
         fImpl->document.SetNull();
         return false;
     }
