@@ -3,6 +3,7 @@
 // overlaps no page lies on the pasteboard.
 #pragma once
 
+#include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "host/om/HostIDs.h"
 #include "host/om/IPMUnknown.h"
