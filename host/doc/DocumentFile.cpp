@@ -120,7 +120,8 @@ private:
             // A missing part reads as an empty one, so that the implementation's own checks see it: a part whose
             // defaults are not a whole object (a table without cells) is refused rather than written back unreadable.
             const JsonValue member = object.Get(host->JsonName());
-            if (member.IsPresent() && !member.IsObject()) return Fail(Where(uid) + host->JsonName() + " is not an object");
+            if (member.IsPresent() && !member.IsObject())
+                return Fail(Where(uid) + host->JsonName() + " is not an object");
             host->ReadJson(member, fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }

@@ -1,5 +1,6 @@
 #include "host/doc/JsonText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -58,23 +59,23 @@ public:
 
     bool RawNumber(const char* str, rj::SizeType length, bool)
     {
-        const std::string number(str, length);
-        const char* first = number.c_str();
-        const char* last = first + number.size();
-        if (number.find_first_of(".eE") == std::string::npos) {
-            if (number[0] == '-') {
+        const char* last = str + length;
+        if (std::find_if(str, last, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == last) {
+            if (str[0] == '-') {
                 int64_t value = 0;
-                const auto [end, error] = std::from_chars(first, last, value);
+                const auto [end, error] = std::from_chars(str, last, value);
                 if (error == std::errc() && end == last) return fDocument.Int64(value);
             } else {
                 uint64_t value = 0;
-                const auto [end, error] = std::from_chars(first, last, value);
+                const auto [end, error] = std::from_chars(str, last, value);
                 if (error == std::errc() && end == last) return fDocument.Uint64(value);
             }
         }
+        // strtod wants the text ended by a zero, which the text parsed in place does not have after a number.
+        const std::string number(str, length);
         char* end = nullptr;
-        const double value = strtod_l(first, &end, CLocale());
-        if (end != last || !std::isfinite(value)) {
+        const double value = strtod_l(number.c_str(), &end, CLocale());
+        if (end != number.c_str() + number.size() || !std::isfinite(value)) {
             fTooLarge = true;
             fOffset = static_cast<size_t>(str - fText);
             return false;

@@ -56,7 +56,8 @@ public:
             for (size_t i = 0; good && i < n; ++i) {
                 // Every cell of a table read from a file has its story (a missing list keeps the default cell,
                 // which has none).
-                if (stories[i] == kInvalidUID || counts[i] < 0 || static_cast<size_t>(counts[i]) > classes.size() - next) {
+                if (stories[i] == kInvalidUID || counts[i] < 0 ||
+                    static_cast<size_t>(counts[i]) > classes.size() - next) {
                     good = false;
                     break;
                 }
@@ -92,7 +93,8 @@ private:
     static void Reject(StreamArchive&) {}
     static void Reject(JsonReadArchive& a)
     {
-        a.context.Fail("object " + std::to_string(a.context.GetObject()) + ": the table's cells do not tile its grid or lack their stories");
+        a.context.Fail("object " + std::to_string(a.context.GetObject()) +
+                       ": the table's cells do not tile its grid or lack their stories");
     }
 
     TableGrid fGrid;
