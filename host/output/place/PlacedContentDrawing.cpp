@@ -61,8 +61,8 @@ DrawResult DrawContent(cairo_t* context, const PlacedContentRecord& record, cons
     }
     case PlacedKind::kDocument: {
         cairo_translate(context, box.left, box.top);
-        if (DocumentDrawer() && DocumentDrawer()(context, record.path, record.pageIndex)) return DrawResult::kDrawn;
-        error = "the placed document cannot be drawn";
+        if (DocumentDrawer() && DocumentDrawer()(context, record.path, record.pageIndex, error)) return DrawResult::kDrawn;
+        if (error.empty()) error = "the placed document \"" + record.path + "\" cannot be drawn";
         break;
     }
     case PlacedKind::kNone: error = "the content has no kind"; break;
