@@ -19,8 +19,10 @@
 #include <poppler/cpp/poppler-font.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tiffio.h>
@@ -607,8 +609,111 @@ bool ReadDocumentPages(std::span<const uint8_t> bytes, PMRect& pageBox, int32_t&
     return true;
 }
 
+namespace {
+
+// The folder of the converted files and the Ghostscript run under way, where a signal handler can read them
+// without allocating or locking.
+struct EPSCleanup {
+    char folder[4096] = {};
+    volatile sig_atomic_t ghostscript = 0;  // the process group of the Ghostscript run under way, 0 when none
+    bool handlersInstalled = false;
+    struct sigaction previousInterrupt {};
+    struct sigaction previousTerminate {};
+};
+
+EPSCleanup& Cleanup()
+{
+    static EPSCleanup cleanup;
+    return cleanup;
+}
+
+// Removes the files directly inside a folder, then the folder, with async-signal-safe calls only (the folder
+// holds only the converted files and Ghostscript's own temporary files, no folders).
+void RemoveFlatFolder(const char* path)
+{
+    if (!path[0]) return;
+    const int folder = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+        alignas(8) char buffer[4096];
+        for (;;) {
+            const long got = syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+            if (got <= 0) break;
+            for (long at = 0; at < got;) {
+                // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+                unsigned short length = 0;
+                std::memcpy(&length, buffer + at + 16, sizeof length);
+                const char* name = buffer + at + 19;
+                if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) unlinkat(folder, name, 0);
+                if (length == 0) break;
+                at += length;
+            }
+        }
+        close(folder);
+    }
+    rmdir(path);
+}
+
+// SIGINT or SIGTERM: Ghostscript's process group is killed and waited for, the folder removed; then the signal's
+// earlier handling is put back and the signal raised again, so that the process ends as it would have.
+void CleanUpOnSignal(int signal)
+{
+    EPSCleanup& cleanup = Cleanup();
+    const pid_t group = cleanup.ghostscript;
+    if (group > 0) {
+        kill(-group, SIGKILL);
+        int status = 0;
+        waitpid(group, &status, 0);
+        cleanup.ghostscript = 0;
+    }
+    RemoveFlatFolder(cleanup.folder);
+    cleanup.folder[0] = 0;
+    sigaction(signal, signal == SIGINT ? &cleanup.previousInterrupt : &cleanup.previousTerminate, nullptr);
+    raise(signal);
+}
+
+void InstallCleanupHandler(int signal, struct sigaction* previous)
+{
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+        *previous = current;
+        return;  // a run in the background keeps ignoring it
+    }
+    struct sigaction action {};
+    action.sa_handler = CleanUpOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, previous);
+}
+
+void InstallCleanupHandlers()
+{
+    EPSCleanup& cleanup = Cleanup();
+    if (cleanup.handlersInstalled) return;
+    cleanup.handlersInstalled = true;
+    InstallCleanupHandler(SIGINT, &cleanup.previousInterrupt);
+    InstallCleanupHandler(SIGTERM, &cleanup.previousTerminate);
+}
+
+// Ghostscript is run from the system's own folders only, never found through PATH: the first of these that holds
+// an executable gs, looked for once.
+const std::string& GhostscriptProgram()
+{
+    static const std::string program = [] {
+        for (const char* candidate : {"/usr/bin/gs", "/usr/local/bin/gs", "/bin/gs"})
+            if (access(candidate, X_OK) == 0) return std::string(candidate);
+        return std::string();
+    }();
+    return program;
+}
+
+}  // namespace
+
 bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std::string& error, int32_t timeoutSeconds)
 {
+    const std::string& program = GhostscriptProgram();
+    if (program.empty()) {
+        error = "Ghostscript (gs) is not installed: the EPS file cannot be placed";
+        return false;
+    }
     // Absolute paths: a name that begins with "-" or "%" (Ghostscript's devices, "%pipe%") is never read as one.
     std::error_code code;
     const std::string input = std::filesystem::absolute(epsPath, code).string();
@@ -619,11 +724,6 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
     }
     const char* argv[] = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
                           output.c_str(), "-f", input.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // Under -dSAFER Ghostscript may still write and delete in its temporary folder; that is the output's own
     // folder here, so a file cannot reach anything else there.
     const std::string folder = std::filesystem::path(pdfPath).parent_path().string();
@@ -637,25 +737,68 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
     std::vector<char*> environment;
     for (std::string& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "gs", &actions, nullptr, const_cast<char* const*>(argv), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        error = "Ghostscript (gs) is not installed: the EPS file cannot be placed";
+
+    // Ghostscript runs in a process group of its own (so that it and anything it starts are stopped together)
+    // and is killed when this process ends, however it ends. Everything the child needs is made before the fork:
+    // the child only makes async-signal-safe calls.
+    InstallCleanupHandlers();
+    const pid_t parent = getpid();
+    sigset_t ending, previousMask;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGTERM);
+    // A signal between the fork and noting the child would miss the child: held back until it is noted.
+    pthread_sigmask(SIG_BLOCK, &ending, &previousMask);
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);  // the parent ended before the death signal was asked for
+        const int devnull = open("/dev/null", O_RDWR);
+        if (devnull < 0) _exit(127);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        if (devnull > 2) close(devnull);
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        sigemptyset(&defaults.sa_mask);
+        sigaction(SIGINT, &defaults, nullptr);
+        sigaction(SIGTERM, &defaults, nullptr);
+        sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+        execve(program.c_str(), const_cast<char* const*>(argv), environment.data());
+        _exit(127);
+    }
+    if (child > 0) {
+        setpgid(child, child);  // as the child does: whichever runs first, the group exists before a kill
+        Cleanup().ghostscript = child;
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    if (child < 0) {
+        error = "Ghostscript could not be started: " + std::string(std::strerror(errno));
         return false;
     }
+    auto finish = [&]() {
+        pthread_sigmask(SIG_BLOCK, &ending, &previousMask);
+        Cleanup().ghostscript = 0;
+        pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    };
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     for (;;) {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) break;
+        if (done < 0 && errno == EINTR) continue;
         if (done < 0) {
+            kill(-child, SIGKILL);
+            finish();
             error = "Ghostscript could not be waited for";
             return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
+            kill(-child, SIGKILL);
             waitpid(child, &status, 0);
+            finish();
             std::remove(pdfPath.c_str());
             error = "Ghostscript did not finish the EPS file within " + std::to_string(timeoutSeconds) + " seconds";
             return false;
@@ -663,9 +806,12 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
         const timespec pause{0, 5'000'000};
         nanosleep(&pause, nullptr);
     }
+    finish();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::filesystem::file_size(pdfPath, code) == 0 || code) {
         std::remove(pdfPath.c_str());
-        error = "the EPS file is damaged: Ghostscript could not read it";
+        error = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                    ? "Ghostscript (" + program + ") could not be run: the EPS file cannot be placed"
+                    : "the EPS file is damaged: Ghostscript could not read it";
         return false;
     }
     return true;
@@ -684,19 +830,29 @@ void RemoveConvertedFolder()
 {
     std::error_code code;
     if (!ConvertedFolder().empty()) std::filesystem::remove_all(ConvertedFolder(), code);
+    Cleanup().folder[0] = 0;
 }
 
 }  // namespace
 
 std::string ConvertedEPSPath(const std::string& epsPath)
 {
-    // One folder of the process's own, made with a name no one else can take first (mkdtemp, owner only).
+    // One folder of the process's own, made with a name no one else can take first (mkdtemp, owner only). It is
+    // removed when the process exits, and by SIGINT and SIGTERM.
     if (ConvertedFolder().empty() || !std::filesystem::is_directory(ConvertedFolder())) {
         std::error_code code;
         std::string pattern = (std::filesystem::temp_directory_path(code) / "veldspinner-eps-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
+        if (pattern.size() < sizeof Cleanup().folder && mkdtemp(pattern.data())) {
             if (ConvertedFolder().empty()) std::atexit(RemoveConvertedFolder);
+            InstallCleanupHandlers();
             ConvertedFolder() = pattern;
+            sigset_t ending, previousMask;
+            sigemptyset(&ending);
+            sigaddset(&ending, SIGINT);
+            sigaddset(&ending, SIGTERM);
+            pthread_sigmask(SIG_BLOCK, &ending, &previousMask);
+            std::memcpy(Cleanup().folder, pattern.c_str(), pattern.size() + 1);
+            pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
         }
     }
     const std::filesystem::path folder = ConvertedFolder();

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "host/testing/PlaceTestFiles.h"
 #include "host/testing/ScratchFolder.h"
@@ -256,6 +261,82 @@ TEST(PictureImportTest, GhostscriptIsStoppedAfterTheTimeLimit)
     EXPECT_FALSE(ConvertEPSToPDF(eps, (folder / "loop.pdf"), error, 1));
     EXPECT_NE(error.find("within 1 seconds"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists((folder / "loop.pdf")));
+}
+
+// The processes whose parent is the given one, and whether a process still runs (a zombie has ended).
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+bool Runs(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return false;
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A program ended during an EPS conversion (a file that never finishes) takes Ghostscript with it, whether it
+// is asked to end (SIGTERM, SIGINT: it also removes its conversion folder, then ends by the signal as it would
+// have) or killed outright (SIGKILL: Ghostscript gets the parent-death signal).
+TEST(PictureImportTest, GhostscriptEndsWithTheProgram)
+{
+    if (!HaveGhostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchFolder folder;
+        const std::string eps = (folder / "loop.eps");
+        F::WriteBytes(eps, Bytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n{ } loop\n"));
+        const std::string temporary = (folder / "tmp");
+        std::filesystem::create_directory(temporary);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            setenv("TMPDIR", temporary.c_str(), 1);
+            std::string error;
+            const std::string converted = ConvertedEPSPath(eps);
+            if (converted.empty()) _exit(3);
+            ConvertEPSToPDF(eps, converted, error, 120);
+            _exit(4);
+        }
+        pid_t ghostscript = 0;
+        for (int i = 0; i < 1000 && !ghostscript; ++i) {
+            const auto children = ChildrenOf(program);
+            if (!children.empty()) ghostscript = children.front();
+            else usleep(10'000);
+        }
+        ASSERT_GT(ghostscript, 0) << "Ghostscript was not started";
+        usleep(200'000);  // well into the file
+        ASSERT_EQ(kill(program, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the program ended by the signal: " << status;
+        bool gone = false;
+        for (int i = 0; i < 500 && !gone; ++i) {
+            gone = !Runs(ghostscript);
+            if (!gone) usleep(10'000);
+        }
+        EXPECT_TRUE(gone) << "Ghostscript " << ghostscript << " outlived the program";
+        if (!gone) kill(ghostscript, SIGKILL);
+        if (signal != SIGKILL) {
+            EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the conversion folder was left behind";
+        }
+    }
 }
 
 }  // namespace
