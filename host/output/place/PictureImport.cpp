@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "host/doc/JsonText.h"
+#include "host/output/place/PdfPictureSizes.h"
 
 extern char** environ;
 
@@ -99,8 +100,30 @@ void ReadPNGResolution(std::span<const uint8_t> bytes, double& x, double& y)
     }
 }
 
-bool DecodePNG(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error)
+// The size that a PNG's header (its IHDR chunk, first after the signature) gives.
+bool ReadPNGSize(std::span<const uint8_t> bytes, int64_t& width, int64_t& height, std::string& error)
 {
+    if (bytes.size() < 8 + 8 + 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        error = "the PNG picture cannot be read: it has no header";
+        return false;
+    }
+    auto u32 = [&](size_t at) {
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+    };
+    width = u32(16);
+    height = u32(20);
+    return true;
+}
+
+bool DecodePNG(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error, bool headerOnly)
+{
+    int64_t width = 0, height = 0;
+    if (!ReadPNGSize(bytes, width, height, error)) return false;
+    if (!CheckPictureSize(width, height, 4, error)) return false;
+    ReadPNGResolution(bytes, picture.xResolution, picture.yResolution);
+    picture.fileWidth = int32_t(width);
+    picture.fileHeight = int32_t(height);
+    if (headerOnly) return true;
     ByteReader reader{bytes};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPNGBytes, &reader);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -109,7 +132,6 @@ bool DecodePNG(std::span<const uint8_t> bytes, RasterPicture& picture, std::stri
         return false;
     }
     picture.surface.reset(surface, cairo_surface_destroy);
-    ReadPNGResolution(bytes, picture.xResolution, picture.yResolution);
     return true;
 }
 
@@ -143,7 +165,31 @@ struct JPEGTarget {
     int yDensity = 0;
 };
 
-bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, char* message)
+// What the caller asks of the decoding, and what it learns before the pixels (plain values: read after a jump).
+struct JPEGRequest {
+    bool headerOnly = false;
+    int wantWidth = 0;
+    int wantHeight = 0;
+    int fileWidth = 0;
+    int fileHeight = 0;
+};
+
+// The reduction (1, 2, 4 or 8) that libjpeg decodes with: the smallest picture that still has the pixels asked
+// for, and one that fits the limit when the whole picture would not.
+unsigned ChooseJPEGReduction(int64_t width, int64_t height, const JPEGRequest& request)
+{
+    unsigned reduction = 1;
+    if (request.wantWidth > 0 && request.wantHeight > 0)
+        while (reduction < 8 && width / (reduction * 2) >= request.wantWidth && height / (reduction * 2) >= request.wantHeight)
+            reduction *= 2;
+    auto reduced = [&](int64_t side) { return (side + reduction - 1) / reduction; };
+    while (reduction < 8 && (reduced(width) * reduced(height) * 4 > kMaxPictureBytes || reduced(width) > kMaxPictureSide ||
+                             reduced(height) > kMaxPictureSide))
+        reduction *= 2;
+    return reduction;
+}
+
+bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, JPEGRequest& request, char* message)
 {
     jpeg_decompress_struct info;
     JPEGError error;
@@ -160,20 +206,47 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, char* 
         return false;
     }
     jpeg_create_decompress(&info);
+    // libjpeg's own allocations (a progressive file's coefficients, its buffers) stop at the limit too.
+    info.mem->max_memory_to_use = long(kMaxPictureBytes);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&info);
-    target.width = static_cast<int>(info.output_width);
-    target.height = static_cast<int>(info.output_height);
+    request.fileWidth = int(info.image_width);
+    request.fileHeight = int(info.image_height);
     target.densityUnit = info.density_unit;
     target.xDensity = info.X_density;
     target.yDensity = info.Y_density;
-    if (int64_t(target.width) * target.height > kMaxPixels || target.width > 32767 || target.height > 32767) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "the picture is too large (%d x %d pixels)", target.width, target.height);
-        jpeg_destroy_decompress(&info);
-        return false;
+    {
+        // A progressive file keeps the whole picture's coefficients (two bytes a sample) whatever the reduction.
+        const int64_t width = info.image_width, height = info.image_height;
+        // Past the side limit nothing is decoded; past the byte limit the picture is decoded reduced (below).
+        std::string refusal;
+        const bool tooWide = width > kMaxPictureSide || height > kMaxPictureSide;
+        if ((tooWide && !CheckPictureSize(width, height, 4, refusal)) ||
+            (jpeg_has_multiple_scans(&info) && !CheckPictureSize(width, height, int64_t(info.num_components) * 2, refusal))) {
+            std::snprintf(message, JMSG_LENGTH_MAX, "%s", refusal.c_str());
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+        if (request.headerOnly) {
+            jpeg_destroy_decompress(&info);
+            return true;
+        }
+        info.scale_num = 1;
+        info.scale_denom = ChooseJPEGReduction(width, height, request);
     }
+    info.out_color_space = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
+    jpeg_calc_output_dimensions(&info);
+    {
+        std::string refusal;
+        if (!CheckPictureSize(info.output_width, info.output_height, 4, refusal)) {
+            std::snprintf(message, JMSG_LENGTH_MAX, "%s", refusal.c_str());
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+    }
+    jpeg_start_decompress(&info);
+    target.width = static_cast<int>(info.output_width);
+    target.height = static_cast<int>(info.output_height);
     target.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, target.width, target.height);
     if (cairo_surface_status(target.surface) != CAIRO_STATUS_SUCCESS) {
         std::snprintf(message, JMSG_LENGTH_MAX, "no memory for the picture");
@@ -220,18 +293,27 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, char* 
     return true;
 }
 
-bool DecodeJPEG(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error)
+bool DecodeJPEG(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error, bool headerOnly,
+                const RasterRequest& wanted)
 {
     JPEGTarget target;
+    JPEGRequest request;
+    request.headerOnly = headerOnly;
+    request.wantWidth = wanted.width;
+    request.wantHeight = wanted.height;
     char message[JMSG_LENGTH_MAX] = {0};
-    const bool ok = DecodeJPEGInto(bytes.data(), bytes.size(), target, message);
+    const bool ok = DecodeJPEGInto(bytes.data(), bytes.size(), target, request, message);
     if (!ok) {
         if (target.surface) cairo_surface_destroy(target.surface);
         error = std::string("the JPEG picture cannot be read: ") + message;
         return false;
     }
-    cairo_surface_mark_dirty(target.surface);
-    picture.surface.reset(target.surface, cairo_surface_destroy);
+    picture.fileWidth = request.fileWidth;
+    picture.fileHeight = request.fileHeight;
+    if (target.surface) {
+        cairo_surface_mark_dirty(target.surface);
+        picture.surface.reset(target.surface, cairo_surface_destroy);
+    }
     if (target.xDensity > 0 && target.yDensity > 0 && (target.densityUnit == 1 || target.densityUnit == 2)) {
         const double factor = target.densityUnit == 2 ? 2.54 : 1;
         picture.xResolution = target.xDensity * factor;
@@ -285,7 +367,7 @@ void TIFFNoteError(const char*, const char* format, va_list args)
 }
 void TIFFQuiet(const char*, const char*, va_list) {}
 
-bool DecodeTIFF(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error)
+bool DecodeTIFF(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error, bool headerOnly)
 {
     static const bool handlersSet = [] {
         TIFFSetErrorHandler(TIFFNoteError);
@@ -295,31 +377,36 @@ bool DecodeTIFF(std::span<const uint8_t> bytes, RasterPicture& picture, std::str
     (void)handlersSet;
     TIFFMessage().clear();
     TIFFMemory memory{bytes};
-    TIFF* tiff = TIFFClientOpen("picture", "rm", &memory, TIFFMemRead, TIFFMemWrite, TIFFMemSeek, TIFFMemClose,
-                                TIFFMemSize, TIFFMemMap, TIFFMemUnmap);
+    // libtiff's own allocations (strip and tile buffers, tag arrays) stop at the limit of a picture.
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) {
+        error = "no memory for the TIFF picture";
+        return false;
+    }
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxPictureBytes));
+    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &memory, TIFFMemRead, TIFFMemWrite, TIFFMemSeek, TIFFMemClose,
+                                   TIFFMemSize, TIFFMemMap, TIFFMemUnmap, options);
+    TIFFOpenOptionsFree(options);
     if (!tiff) {
         error = "the TIFF picture cannot be read: " + (TIFFMessage().empty() ? std::string("not a TIFF file") : TIFFMessage());
         return false;
     }
     uint32_t width = 0, height = 0;
+    uint16_t samples = 1, bits = 1;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0 || width > 32767 || height > 32767 || int64_t(width) * height > kMaxPixels) {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    if (width == 0 || height == 0) {
         TIFFClose(tiff);
         error = "the TIFF picture has no usable size (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
         return false;
     }
-    std::vector<uint32_t> raster;
-    try {
-        raster.resize(size_t(width) * height);
-    } catch (const std::bad_alloc&) {
+    // The file's bytes a pixel, or the 4 of the decoded pixels when they are more.
+    const int64_t channels = std::max<int64_t>(4, (int64_t(samples) * bits + 7) / 8);
+    if (!CheckPictureSize(width, height, channels, error)) {
         TIFFClose(tiff);
-        error = "no memory for the TIFF picture";
-        return false;
-    }
-    if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-        error = "the TIFF picture cannot be read: " + (TIFFMessage().empty() ? std::string("damaged image data") : TIFFMessage());
-        TIFFClose(tiff);
+        error = "the TIFF picture cannot be read: " + error;
         return false;
     }
     float xres = 0, yres = 0;
@@ -327,32 +414,45 @@ bool DecodeTIFF(std::span<const uint8_t> bytes, RasterPicture& picture, std::str
     const bool hasX = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) == 1;
     const bool hasY = TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yres) == 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    TIFFClose(tiff);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        error = "no memory for the TIFF picture";
-        return false;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* pixels = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (uint32_t y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
-        for (uint32_t x = 0; x < width; ++x) {
-            // libtiff gives ABGR with premultiplied alpha for associated alpha; cairo wants premultiplied ARGB.
-            const uint32_t p = raster[size_t(y) * width + x];
-            const uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
-            out[x] = (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    picture.surface.reset(surface, cairo_surface_destroy);
     if (hasX && hasY && xres > 0 && yres > 0 && unit != RESUNIT_NONE) {
         const double factor = unit == RESUNIT_CENTIMETER ? 2.54 : 1;
         picture.xResolution = xres * factor;
         picture.yResolution = yres * factor;
     }
+    picture.fileWidth = int32_t(width);
+    picture.fileHeight = int32_t(height);
+    if (headerOnly) {
+        TIFFClose(tiff);
+        return true;
+    }
+    // libtiff decodes straight into the surface's pixels (4 bytes a pixel, rows without padding), which are then
+    // turned from its ABGR into cairo's ARGB in place.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_stride(surface) != int(width) * 4) {
+        cairo_surface_destroy(surface);
+        TIFFClose(tiff);
+        error = "no memory for the TIFF picture";
+        return false;
+    }
+    cairo_surface_flush(surface);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    if (!TIFFReadRGBAImageOriented(tiff, width, height, pixels, ORIENTATION_TOPLEFT, 0)) {
+        error = "the TIFF picture cannot be read: " + (TIFFMessage().empty() ? std::string("damaged image data") : TIFFMessage());
+        TIFFClose(tiff);
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    TIFFClose(tiff);
+    const size_t count = size_t(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+        // libtiff gives ABGR with premultiplied alpha for associated alpha; cairo wants premultiplied ARGB.
+        const uint32_t p = pixels[i];
+        const uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
+        pixels[i] = (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
+    }
+    cairo_surface_mark_dirty(surface);
+    picture.surface.reset(surface, cairo_surface_destroy);
     return true;
 }
 
@@ -404,16 +504,46 @@ int32_t RasterPicture::Width() const { return surface ? cairo_image_surface_get_
 int32_t RasterPicture::Height() const { return surface ? cairo_image_surface_get_height(surface.get()) : 0; }
 PMRect RasterPicture::Bounds() const
 {
-    return {0, 0, Width() * 72.0 / xResolution, Height() * 72.0 / yResolution};
+    const double width = fileWidth > 0 ? fileWidth : Width(), height = fileHeight > 0 ? fileHeight : Height();
+    return {0, 0, width * 72.0 / xResolution, height * 72.0 / yResolution};
+}
+size_t RasterPicture::ByteSize() const
+{
+    return surface ? size_t(cairo_image_surface_get_stride(surface.get())) * size_t(Height()) : 0;
 }
 
-bool DecodeRaster(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& picture, std::string& error)
+bool CheckPictureSize(int64_t width, int64_t height, int64_t channels, std::string& error)
+{
+    const bool fits = width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+                      width * height * std::max<int64_t>(channels, 1) <= kMaxPictureBytes;
+    if (!fits) {
+        error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        if (channels > 4) error += ", " + std::to_string(channels) + " bytes a pixel";
+        error += "): at most " + std::to_string(kMaxPictureSide) + " pixels a side and " +
+                 std::to_string(kMaxPictureBytes >> 20) + " MB are decoded";
+    }
+    return fits;
+}
+
+bool DecodeRaster(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& picture, std::string& error,
+                  const RasterRequest& request)
 {
     picture = RasterPicture();
     switch (kind) {
-    case PlacedKind::kPNG: return DecodePNG(bytes, picture, error);
-    case PlacedKind::kJPEG: return DecodeJPEG(bytes, picture, error);
-    case PlacedKind::kTIFF: return DecodeTIFF(bytes, picture, error);
+    case PlacedKind::kPNG: return DecodePNG(bytes, picture, error, false);
+    case PlacedKind::kJPEG: return DecodeJPEG(bytes, picture, error, false, request);
+    case PlacedKind::kTIFF: return DecodeTIFF(bytes, picture, error, false);
+    default: error = "not a picture of pixels"; return false;
+    }
+}
+
+bool ReadRasterSize(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& size, std::string& error)
+{
+    size = RasterPicture();
+    switch (kind) {
+    case PlacedKind::kPNG: return DecodePNG(bytes, size, error, true);
+    case PlacedKind::kJPEG: return DecodeJPEG(bytes, size, error, true, {});
+    case PlacedKind::kTIFF: return DecodeTIFF(bytes, size, error, true);
     default: error = "not a picture of pixels"; return false;
     }
 }
@@ -473,6 +603,18 @@ bool PDFFile::Open(std::vector<uint8_t> bytes, std::string& error)
     if (poppler_document_get_n_pages(fDocument) != pages) {
         error = "the PDF file is damaged: its page count is not clear";
         return false;
+    }
+    // Its pictures, which poppler decodes whole when it draws them, are held to the limit of a picture.
+    std::vector<PdfPictureSizes::PictureSize> pictures;
+    if (PdfPictureSizes::ListPictures(fBytes.data(), fBytes.size(), pictures)) {
+        for (const auto& picture : pictures) {
+            std::string refusal;
+            if (picture.width > 0 && picture.height > 0 &&
+                !CheckPictureSize(picture.width, picture.height, std::max<int64_t>(4, picture.channels), refusal)) {
+                error = "the PDF file holds a picture that cannot be drawn: " + refusal;
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -876,8 +1018,9 @@ bool ReadPictureInfo(const std::string& path, int32_t pageIndex, int32_t crop, P
     case PlacedKind::kPNG:
     case PlacedKind::kJPEG:
     case PlacedKind::kTIFF: {
+        // Decoded to see that it can be; a JPEG picture at its smallest reduction, which reads all of its data.
         RasterPicture picture;
-        if (!DecodeRaster(bytes, info.kind, picture, error)) return false;
+        if (!DecodeRaster(bytes, info.kind, picture, error, RasterRequest{1, 1})) return false;
         info.bounds = picture.Bounds();
         info.pageCount = 1;
         return true;
