@@ -180,6 +180,16 @@ const Damage kDamages[] = {
     {"data of a host part", [](const std::string& t) { return Replace(t, "\"impl\":\"0x7E1011\"", "\"impl\":\"0x5718\""); },
      "host's own fields"},
     {"the root is no document", [](const std::string& t) { return Replace(t, "\"root\":1", "\"root\":2"); }, "root is not a document"},
+    // A field given twice: which of the two was meant cannot be known, whichever would win.
+    {"a field of the document twice", [](const std::string& t) { return Replace(t, "\"version\":1", "\"version\":1,\"version\":1"); },
+     "the document's field \"version\" appears twice"},
+    {"a field of an object twice", [](const std::string& t) { return Replace(t, "\"uid\":3,", "\"uid\":3,\"uid\":3,"); },
+     "object 3: the field \"uid\" appears twice"},
+    {"a field within a part twice", [](const std::string& t) { return Replace(t, "\"children\":\\[", "\"children\":[],\"children\":["); },
+     ": the field \"hierarchy.children\" appears twice"},
+    {"a field of an object in a list twice",
+     [](const std::string& t) { return Replace(t, "\"data\":\\[\\{", "\"data\":[{\"impl\":\"0x1\","); },
+     ": the field \"data[0].impl\" appears twice"},
 };
 
 TEST_F(DocumentFileTest, DamagedFilesOpenNothingAndSayWhy)
