@@ -93,6 +93,12 @@ std::string UTF16ToUTF8(std::u16string_view utf16)
     return out;
 }
 
+std::string ToValidUTF8(std::string_view bytes)
+{
+    if (IsValidUTF8(bytes)) return std::string(bytes);
+    return UTF16ToUTF8(UTF8ToUTF16(bytes));
+}
+
 bool IsValidUTF8(std::string_view bytes)
 {
     size_t i = 0;
