@@ -20,6 +20,7 @@
 #include "host/ui/IWindow.h"
 #include "host/ui/UserActions.h"
 #include "host/ui/WidgetTree.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISelectableDialog.h"
 #include "host/ui/RsrcSpec.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "host/base/PMString.h"
 #include "host/base/UIDriver.h"
 #include "host/root/Host.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 

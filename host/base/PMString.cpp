@@ -6,6 +6,7 @@
 
 #include "host/base/IPMStream.h"
 #include "host/base/WindowsCodePage.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 

@@ -84,6 +84,3 @@ std::u16string UTF8ToUTF16(std::string_view utf8);
 std::string UTF16ToUTF8(std::u16string_view utf16);
 // Strict check: true when the bytes are well-formed UTF-8.
 bool IsValidUTF8(std::string_view bytes);
-// The bytes with each malformed sequence replaced by U+FFFD: text of unknown origin (a data file's, a file
-// name) made fit to be shown, never printed raw.
-std::string ToValidUTF8(std::string_view bytes);

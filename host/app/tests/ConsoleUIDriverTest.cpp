@@ -1,5 +1,6 @@
 // The program's sources are built into the veldspinner executable only, so this test compiles the driver in.
 #include "host/app/ConsoleUIDriver.h"
+#include "host/base/ValidUTF8.h"
 
 #include <gtest/gtest.h>
 

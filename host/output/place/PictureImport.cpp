@@ -1018,10 +1018,12 @@ bool ReadPictureInfo(const std::string& path, int32_t pageIndex, int32_t crop, P
     case PlacedKind::kPNG:
     case PlacedKind::kJPEG:
     case PlacedKind::kTIFF: {
-        // Decoded to see that it can be; a JPEG picture at its smallest reduction, which reads all of its data.
-        RasterPicture picture;
+        // The box from the header (a picture past the limit is refused there, before anything is decoded), then
+        // decoded to see that it can be: a JPEG picture at its smallest reduction, which reads all of its data.
+        RasterPicture size, picture;
+        if (!ReadRasterSize(bytes, info.kind, size, error)) return false;
         if (!DecodeRaster(bytes, info.kind, picture, error, RasterRequest{1, 1})) return false;
-        info.bounds = picture.Bounds();
+        info.bounds = size.Bounds();
         info.pageCount = 1;
         return true;
     }

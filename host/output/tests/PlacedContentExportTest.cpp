@@ -195,7 +195,9 @@ TEST_F(PlacedContentExportTest, PlacedDocumentsAreDrawnAndADocumentThatPlacesIts
         OutputTestDocument inner;
         if (c.placing == Placing::kCycle) PlaceDocument(inner.builder, outerFile);
         ASSERT_EQ(Files()->SaveAs(inner.Document(), IDFile(innerFile)), kSuccess);
-        if (c.placing != Placing::kOtherOpen) ASSERT_EQ(Files()->Close(inner.Document()), kSuccess);
+        if (c.placing != Placing::kOtherOpen) {
+            ASSERT_EQ(Files()->Close(inner.Document()), kSuccess);
+        }
         switch (c.placing) {
         case Placing::kOther:
         case Placing::kOtherOpen:
