@@ -161,7 +161,10 @@ int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition
         data.definition = definition;
         data.session = session;
         data.fieldCount = fieldCount;
-        data.utf8 = utf8;
+        // The records are read in the encoding the session found for them (the definition's, or what detection
+        // found); only a session that cannot tell (no index loaded) takes the caller's word.
+        int16_t encoding = 0;
+        data.utf8 = GetDataEncoding(definition, session, &encoding) == 0 ? (encoding == 1 ? 1 : 0) : utf8;
         if (dataFileName) CopyPString(data.dataFileName, dataFileName);
         return 0;
     }
@@ -188,8 +191,10 @@ int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition
                                                   sizeof session->index->header.dataFilePath)));
             SetPString(data.dataFileName, file.GetName(), kPStringMaxLength);
         }
-        engine = UpdateRecordDefinitionFromDataSource(definition, session, engine);
-        if (engine != 0) return 1;
+        // A store of the updated definition hands it back found again.
+        engine = UpdateRecordDefinitionFromDataSource(&definition, session, engine);
+        if (engine != 0 || !definition) return 1;
+        data.definition = definition;
     }
     if (LoadSecondTranslationTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0) {
         engine = kTranslationTableImportFailed;
