@@ -274,7 +274,8 @@ bool IsUTF16DataFile(const char* path)
     int descriptor = -1;
     int32_t length = 0;
     if (OpenFileAtPath(path, 1, &descriptor, nullptr, 0) != 0) return false;
-    const bool utf16 = GetFileLength(descriptor, &length, nullptr, 0) == 0 && IsUTF16Kind(SniffOpenFile(descriptor, length));
+    const bool utf16 =
+        GetFileLength(descriptor, &length, nullptr, 0) == 0 && IsUTF16Kind(SniffOpenFile(descriptor, length));
     CloseFileHandle(descriptor);
     return utf16;
 }
@@ -295,15 +296,18 @@ int16_t ReadUTF16DataFileAsUTF8(const char* path, std::string* text)
     int32_t count = length;
     status = IsUTF16Kind(kind) ? 0 : kDataFileStatusReadError;
     if (status == 0 && SeekFile(descriptor, 0, 0, nullptr, 0) != 0) status = kDataFileStatusReadError;
-    if (status == 0 && length > 0 && (ReadFileBytes(descriptor, bytes.data(), &count, nullptr, 0) != 0 || count != length))
+    if (status == 0 && length > 0 &&
+        (ReadFileBytes(descriptor, bytes.data(), &count, nullptr, 0) != 0 || count != length))
         status = kDataFileStatusReadError;
     CloseFileHandle(descriptor);
     if (status != 0) return status;
     const bool bigEndian = kind == kTextEncodingUTF16BEWithBOM || kind == kTextEncodingUTF16BE;
     std::u16string units;
     units.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units.push_back(static_cast<char16_t>(bigEndian ? (bytes[i] << 8) | bytes[i + 1] : bytes[i] | (bytes[i + 1] << 8)));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int first = bytes[i], second = bytes[i + 1];
+        units.push_back(static_cast<char16_t>(bigEndian ? (first << 8) | second : first | (second << 8)));
+    }
     // The byte-order mark says how the file is encoded; it is no part of the text.
     const size_t skip = !units.empty() && units[0] == 0xFEFF ? 1 : 0;
     *text = UTF16ToUTF8(std::u16string_view(units).substr(skip));

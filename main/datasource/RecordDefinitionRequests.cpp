@@ -415,7 +415,8 @@ int16_t StoreRecordDefinition(RecordDefinitionSet* set, RecordDefinitionRequest*
         }
         // A renamed definition stops being current: the current name no longer finds it.
         EngineGlobals& globals = GetEngineGlobals();
-        if (globals.currentDefinition == made->definition && EqualPStringsNoCase(made->definition->name, request->name) != 0)
+        if (globals.currentDefinition == made->definition &&
+            EqualPStringsNoCase(made->definition->name, request->name) != 0)
             globals.currentDefinition = nullptr;
         SetSlotText(made->definition->name, sizeof(made->definition->name), request->name + 1, request->name[0]);
         ReorderRecordDefinitionNode(set, made);

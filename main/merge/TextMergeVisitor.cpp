@@ -161,10 +161,12 @@ int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition
         data.definition = definition;
         data.session = session;
         data.fieldCount = fieldCount;
-        // The records are read in the encoding the session found for them (the definition's, or what detection
-        // found); only a session that cannot tell (no index loaded) takes the caller's word.
+        // The records are UTF-8 when the session found them so (the definition's encoding, or what detection
+        // found), or when the caller says so; a caller that passes nothing no longer makes UTF-8 data
+        // single-byte text.
         int16_t encoding = 0;
-        data.utf8 = GetDataEncoding(definition, session, &encoding) == 0 ? (encoding == 1 ? 1 : 0) : utf8;
+        const bool sessionUTF8 = GetDataEncoding(definition, session, &encoding) == 0 && encoding == 1;
+        data.utf8 = sessionUTF8 || utf8 == 1 ? 1 : 0;
         if (dataFileName) CopyPString(data.dataFileName, dataFileName);
         return 0;
     }

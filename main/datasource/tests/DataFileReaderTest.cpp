@@ -712,7 +712,9 @@ TEST_F(DataFileReaderTest, AUTF16FileIsReadAsItsUTF8Text)
         EXPECT_EQ(IsUTF16DataFile(path.c_str()), c.utf16);
         std::string text = "left over";
         EXPECT_EQ(ReadUTF16DataFileAsUTF8(path.c_str(), &text), c.utf16 ? 0 : kDataFileStatusReadError);
-        if (c.utf16) EXPECT_EQ(text, c.utf8);
+        if (c.utf16) {
+            EXPECT_EQ(text, c.utf8);
+        }
 
         // The byte source gives the same text, in pieces of any size.
         DataFileByteSource source;

@@ -329,11 +329,16 @@ TEST_F(RecordDefinitionRequestsTest, ADefinitionKeepsItsAddressThroughStoresAndI
         std::vector<std::string> names;
     };
     const Case kCases[] = {
-        {"stored under its own name", "Orders", "Orders", "Orders", kRequestStore, "Orders", {"Default", "Orders", "Stock"}},
-        {"renamed by a move to a free name", "Orders", "Sales", "Orders", kRequestStore, "Sales", {"Default", "Sales", "Stock"}},
-        {"renamed back, case changed only", "Sales", "sales", "Sales", kRequestStore, "sales", {"Default", "Stock", "sales"}},
-        {"another definition stored over it", "Stock", "Stock", "sales", kRequestStoreCopy, "Stock", {"Default", "Stock", "sales"}},
-        {"another definition moved over it", "Default", "Default", "sales", kRequestStore, "Default", {"Default", "Stock"}},
+        {"stored under its own name", "Orders", "Orders", "Orders", kRequestStore, "Orders",
+         {"Default", "Orders", "Stock"}},
+        {"renamed by a move to a free name", "Orders", "Sales", "Orders", kRequestStore, "Sales",
+         {"Default", "Sales", "Stock"}},
+        {"renamed again, only the letter case changed", "Sales", "sales", "Sales", kRequestStore, "sales",
+         {"Default", "Stock", "sales"}},
+        {"another definition stored over it", "Stock", "Stock", "sales", kRequestStoreCopy, "Stock",
+         {"Default", "Stock", "sales"}},
+        {"another definition moved over it", "Default", "Default", "sales", kRequestStore, "Default",
+         {"Default", "Stock"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);

@@ -550,8 +550,8 @@ TEST_F(RecordDefinitionsDialogTest, TheOpenDataPreviewRefusesDefinitionChanges)
     RunDefinitions(DialogScript()
                        .ChooseItem(kDefinitionListWidgetID, "Zebra")
                        .Inspect([](IDialog& d) {
-                           EXPECT_EQ(Items(d, kDefinitionListWidgetID)[static_cast<size_t>(Selected(d, kDefinitionListWidgetID))],
-                                     "Alpha");
+                           const size_t selected = static_cast<size_t>(Selected(d, kDefinitionListWidgetID));
+                           EXPECT_EQ(Items(d, kDefinitionListWidgetID)[selected], "Alpha");
                        })
                        .Click(kNewDefinitionWidgetID)
                        .Click(kDeleteDefinitionWidgetID)
@@ -559,7 +559,8 @@ TEST_F(RecordDefinitionsDialogTest, TheOpenDataPreviewRefusesDefinitionChanges)
                        .Click(kExportDefinitionsWidgetID)
                        .PressOK(),
                    [&] {
-                       for (int i = 0; i < 4; ++i) UI().ExpectAlert("cannot be changed while the data preview is open", 1);
+                       for (int i = 0; i < 4; ++i)
+                           UI().ExpectAlert("cannot be changed while the data preview is open", 1);
                        UI().ExpectFileChosen(target);
                    });
     EXPECT_EQ(Current(), "Alpha");

@@ -50,7 +50,8 @@ std::string UTF16(bool bigEndian, bool mark)
             units.push_back(c);
             ++i;
         } else {  // every character of the records fits in two bytes of UTF-8
-            units.push_back(static_cast<char16_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
+            const auto next = static_cast<unsigned char>(utf8[i + 1]);
+            units.push_back(static_cast<char16_t>(((c & 0x1F) << 6) | (next & 0x3F)));
             i += 2;
         }
     }
