@@ -292,20 +292,23 @@ std::optional<PDF417Layout> PDF417LayoutFor(const std::vector<uint16_t>& data, c
     const int32_t total = dataCount + CorrectionCount(level);
     if (total > kPDF417MaxCodewords) return std::nullopt;
 
+    // What is forced is kept: both, or one with the other as the codewords need; a shape that cannot hold them
+    // makes no symbol rather than one of another shape.
     int32_t rows = settings.rows > 0 ? std::max(3, settings.rows) : 0;
-    int32_t columns = settings.columns;
+    int32_t columns = settings.columns > 0 ? settings.columns : 0;
     bool shaped = false;
-    if (rows > 0 && columns > 0) shaped = Fits(rows, columns, total);
-    if (!shaped && columns > 0) {
+    if (rows > 0 && columns > 0) {
+        shaped = Fits(rows, columns, total);
+    } else if (columns > 0) {
         rows = RowsFor(columns, total);
         shaped = Fits(rows, columns, total);
-    }
-    if (!shaped && settings.rows > 0) {
-        rows = std::max(3, settings.rows);
+    } else if (rows > 0) {
         columns = CeilDiv(total, rows);
         shaped = Fits(rows, columns, total);
+    } else {
+        shaped = AutomaticShape(total, rows, columns);
     }
-    if (!shaped && !AutomaticShape(total, rows, columns)) return std::nullopt;
+    if (!shaped) return std::nullopt;
 
     PDF417Layout layout;
     layout.rows = rows;

@@ -55,9 +55,10 @@ struct PDF417Layout {
     int32_t level = 0;
     std::vector<uint16_t> codewords;  // rows x columns: descriptor, data, pad, error correction
 };
-// The layout of the data codewords (without the descriptor). Forced rows, columns and level are kept when the
-// data fits them; rows or columns that cannot hold the data are chosen as if automatic. Nothing when no symbol
-// holds the data at the level.
+// The layout of the data codewords (without the descriptor). Forced rows, columns and level are kept: with both
+// rows and columns forced the symbol has that shape, with one of them forced the other is what the codewords
+// need (at most 90 rows, 30 columns). Nothing when the forced shape cannot hold the codewords, or no symbol
+// holds them at the level: never a symbol of another shape.
 std::optional<PDF417Layout> PDF417LayoutFor(const std::vector<uint16_t>& data, const PDF417Settings& settings);
 
 // The 17 modules of a codeword in a cluster (0, 1, 2 for the clusters 0, 3, 6), first module in bit 16.

@@ -17,10 +17,14 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/LayoutUtils.h"
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ComposerFonts.h"
 #include "host/text/ITextModel.h"
+#include "host/text/ITextStyle.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
@@ -225,6 +229,39 @@ void ApplyPlainFont(const UIDRef& story, int32_t start, int32_t length)
     ApplyCharacter(story, start, length, {{kTextAttrFontStyle, PMString(ComposerFonts::kDefaultStyle)}});
 }
 
+PMString GetParagraphStyleName(const UIDRef& story, int32_t position)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return PMString();
+    const UID style = TextUtils::StyleOf(model->GetParagraphAttributes(position), kParaStyleAttr);
+    InterfacePtr<ITextStyle> named(story.GetDataBase(), style, IID_ITEXTSTYLE);
+    return named ? named->GetName() : TextUtils::RootStyleName(ITextStyle::Kind::kParagraph);
+}
+
+int16_t ApplyRootParagraphStyle(const UIDRef& story, int32_t start, int32_t length)
+{
+    IDataBase* db = story.GetDataBase();
+    if (!db || !story.IsValid()) return 1;
+    UIDRef root;
+    // Asking for a style of the root's name answers the root (made when the document has none yet).
+    const ErrorCode found = TextCmdUtils::NewStyle(LayoutUtils::GetDocumentRef(db), ITextStyle::Kind::kParagraph,
+                                                   TextUtils::RootStyleName(ITextStyle::Kind::kParagraph), kInvalidUID,
+                                                   {}, &root);
+    if (found != kSuccess) return Status(found);
+    return Status(TextCmdUtils::ApplyParagraphStyle(story, start, length, root.GetUID()));
+}
+
+int16_t SetVerticalJustification(const UIDRef& frame, uint32_t code)
+{
+    using Justification = IMultiColumnTextFrame::VerticalJustification;
+    if (code == 9) return 0;
+    if (!frame.IsValid() || !IsTextFrame(frame)) return 1;
+    const Justification row = code <= 2 ? Justification::kTop
+                              : code >= 6 && code <= 8 ? Justification::kBottom
+                                                       : Justification::kCenter;
+    return Status(LayoutCmdUtils::SetVerticalJustification(UIDList(frame), row));
+}
+
 int16_t SetParagraphAlignment(const UIDRef& story, int32_t start, int32_t length, uint32_t code)
 {
     if (code == 9) return 0;
@@ -236,7 +273,11 @@ int16_t SetParagraphAlignment(const UIDRef& story, int32_t start, int32_t length
 
 int16_t ResetSymbolSpacing(const UIDRef& story, int32_t start, int32_t length)
 {
-    return ApplyCharacter(story, start, length, {{kTextAttrTracking, PMString("0")}});
+    const int16_t tracked = ApplyCharacter(story, start, length, {{kTextAttrTracking, PMString("0")}});
+    if (tracked != 0) return tracked;
+    const int16_t kerned = ApplyCharacter(story, start, length, {{kTextAttrKerning, PMString("0")}});
+    if (kerned != 0) return kerned;
+    return Status(TextCmdUtils::ApplyParagraphAttributes(story, start, length, {{kTextAttrGridAlignment, PMString("0")}}));
 }
 
 int16_t CheckOverset(const UIDRef& story, bool* overset)
@@ -405,6 +446,10 @@ int16_t EncodeAndPlace2DSymbol(std::string_view utf8Data, const SymbolParamsReco
     const int16_t replaced = ReplaceWholeText(story, PMString(text));
     if (replaced != 0) return replaced;
     const int32_t length = static_cast<int32_t>(PMString(text).CharCount());
+    // A paragraph style of the document's own gives way to the root style, so that its spacing, indents and
+    // alignment do not reach the symbol.
+    if (GetParagraphStyleName(story, 0) != TextUtils::RootStyleName(ITextStyle::Kind::kParagraph))
+        ApplyRootParagraphStyle(story, 0, length);
 
     // "Keep unless it overflows" starts a new symbol made with options (the dialog's, on a frame that held none)
     // at 8 pt; otherwise it keeps the size as "keep size" does.
@@ -418,6 +463,7 @@ int16_t EncodeAndPlace2DSymbol(std::string_view utf8Data, const SymbolParamsReco
             ApplyPlainFont(story, 0, length);
         } else {
             ApplySymbolFont(story, 0, length);
+            SetVerticalJustification(frame, record.alignment);
             SetParagraphAlignment(story, 0, length, record.alignment);
             ResetSymbolSpacing(story, 0, length);
             double width = 0;

@@ -40,10 +40,18 @@ int16_t KeepCurrentPointSize(const UIDRef& story, int32_t start, int32_t length)
 int16_t ApplySymbolFont(const UIDRef& story, int32_t start, int32_t length);
 // The host's default font on the range.
 void ApplyPlainFont(const UIDRef& story, int32_t start, int32_t length);
+// The name of the paragraph style in effect at the position (the root style's when none is applied); empty when
+// the story cannot be read.
+PMString GetParagraphStyleName(const UIDRef& story, int32_t position);
+// The document's root paragraph style ("[No Paragraph Style]") applied to the paragraphs of the range.
+int16_t ApplyRootParagraphStyle(const UIDRef& story, int32_t start, int32_t length);
+// The vertical justification of the frame by the row of the position code (0 to 2 top, 3 to 5 centre, 6 to 8
+// bottom; 9 changes nothing; any other value centres). A frame that is no text frame is left alone.
+int16_t SetVerticalJustification(const UIDRef& frame, uint32_t code);
 // Paragraph alignment by the column of the position code (0 to 8 on a 3-by-3 grid from the top left; 9
 // changes nothing; any other value centres).
 int16_t SetParagraphAlignment(const UIDRef& story, int32_t start, int32_t length, uint32_t code);
-// Tracking and kerning 0 on the range.
+// Tracking and kerning 0 on the range, then baseline-grid alignment 0 on its paragraphs.
 int16_t ResetSymbolSpacing(const UIDRef& story, int32_t start, int32_t length);
 // Whether the story's text overflows its frames.
 int16_t CheckOverset(const UIDRef& story, bool* overset);

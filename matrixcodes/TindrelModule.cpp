@@ -97,7 +97,9 @@ int16_t ExportSymbolFrameEPS(const ModuleRequestBlock* block)
         if (IDFile* fileOut = Argument<IDFile>(block, 6)) *fileOut = file;
         // A record that cannot be stored is reported, so that the sender does not take it for kept.
         if (store && WriteSymbolParams(frame, record) != 0) return 1;
-        return written;
+        // Data that makes no symbol still gives a file (it draws the error text, as the frame would show it):
+        // the request is answered, and the sender places that file.
+        return 0;
     }
     if (store) return WriteSymbolParams(frame, record);
     return 0;

@@ -13,6 +13,7 @@
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IFrameFittingSettings.h"
+#include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/ILockPosition.h"
 #include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/IMasterOverride.h"
@@ -172,6 +173,11 @@ private:
             line += " fitting " + std::to_string(settings.referencePoint) + " crop " + Number(crop.left) + " " + Number(crop.top) +
                     " " + Number(crop.right) + " " + Number(crop.bottom) + " empty " +
                     std::to_string(settings.emptyFrameFitting) + " auto " + std::to_string(settings.autoFit);
+        }
+        InterfacePtr<IMultiColumnTextFrame> columns(item, IID_IMULTICOLUMNTEXTFRAME);
+        if (columns && columns->GetVerticalJustification() != IMultiColumnTextFrame::VerticalJustification::kTop) {
+            static const char* const kJustifications[] = {"top", "centre", "bottom", "justify"};
+            line += std::string(" vertical ") + kJustifications[static_cast<int>(columns->GetVerticalJustification())];
         }
         InterfacePtr<ILockPosition> lock(item, IID_ILOCKPOSITION);
         if (lock && lock->IsLocked()) line += " locked";

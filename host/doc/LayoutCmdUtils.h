@@ -11,6 +11,7 @@
 #include "host/base/PMString.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/ISwatch.h"
 #include "host/doc/LayoutCmdData.h"
 #include "host/doc/UIDRef.h"
@@ -41,6 +42,8 @@ ErrorCode MoveItems(const UIDList& items, const PMPoint& offset);
 ErrorCode RotateItems(const UIDList& items, double degrees, const std::optional<PMPoint>& centre = std::nullopt);
 // kLockItemsCmdBoss.
 ErrorCode LockItems(const UIDList& items, bool locked);
+// kSetFrameVertJustifyCmdBoss. Every listed item must be a text frame or its column holder.
+ErrorCode SetVerticalJustification(const UIDList& frames, IMultiColumnTextFrame::VerticalJustification justification);
 // kFrameFittingSettingsCmdBoss. Every listed item must be a path (a frame or a plain spline).
 ErrorCode SetFrameFittingSettings(const UIDList& frames, const FrameFittingSettings& settings);
 // kAddPageItemAdornmentCmdBoss and kRemovePageItemAdornmentCmdBoss: each item gains or loses the adornment

@@ -12,6 +12,7 @@
 #include "host/doc/IGraphicAttributes.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
+#include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
@@ -266,6 +267,33 @@ protected:
     }
 };
 
+// Sets the vertical justification (option of the data) of every listed text frame or column holder. An item that
+// is neither, or a value outside the four, fails the command.
+class SetFrameVertJustifyCmd : public LayoutCommand {
+public:
+    explicit SetFrameVertJustifyCmd(IPMUnknown* boss) : LayoutCommand(boss, "Vertical justification") {}
+
+protected:
+    ErrorCode Do() override
+    {
+        const int32_t value = Data()->option;
+        if (value < 0 || value > 3 || fItems.IsEmpty()) return kInvalidCommandDataError;
+        IDataBase* db = DB();
+        std::vector<UID> holders;
+        for (const UID uid : fItems) {
+            InterfacePtr<IGraphicFrameData> frame(db, uid, IID_IGRAPHICFRAMEDATA);
+            const UID holder = frame ? frame->GetTextContentUID() : uid;
+            if (!db->IsValidUID(holder) || db->GetClass(holder) != kMultiColumnItemBoss) return kInvalidCommandDataError;
+            holders.push_back(holder);
+        }
+        for (const UID holder : holders) {
+            InterfacePtr<IMultiColumnTextFrame> columns(db, holder, IID_IMULTICOLUMNTEXTFRAME);
+            columns->SetVerticalJustification(static_cast<IMultiColumnTextFrame::VerticalJustification>(value));
+        }
+        return kSuccess;
+    }
+};
+
 // Adds or removes the adornment class (itemClass of the data) on every listed page item.
 class PageItemAdornmentCmd : public LayoutCommand {
 public:
@@ -469,6 +497,12 @@ ErrorCode ApplyAttributes(const UIDList& items, const GraphicAttributeChanges& c
                                                [&](IApplyAttributesCmdData& data) { data.changes = changes; });
 }
 
+ErrorCode SetVerticalJustification(const UIDList& frames, IMultiColumnTextFrame::VerticalJustification justification)
+{
+    return RunLayout(kSetFrameVertJustifyCmdBoss, frames,
+                     [&](ILayoutCmdData& data) { data.option = static_cast<int32_t>(justification); });
+}
+
 ErrorCode SetFrameFittingSettings(const UIDList& frames, const FrameFittingSettings& settings)
 {
     return RunCommand<IFrameFittingCmdData>(kFrameFittingSettingsCmdBoss, frames,
@@ -501,6 +535,7 @@ void RegisterPageItemCommands(ObjectModel& model)
     RegisterHostImplementation<MoveItemsCmd>(model, kMoveItemsCmdImpl);
     RegisterHostImplementation<RotateItemsCmd>(model, kRotateItemsCmdImpl);
     RegisterHostImplementation<LockItemsCmd>(model, kLockItemsCmdImpl);
+    RegisterHostImplementation<SetFrameVertJustifyCmd>(model, kSetFrameVertJustifyCmdImpl);
     RegisterHostImplementation<SetZOrderCmd>(model, kSetZOrderCmdImpl);
     RegisterHostImplementation<AddPageItemAdornmentCmd>(model, kAddPageItemAdornmentCmdImpl);
     RegisterHostImplementation<RemovePageItemAdornmentCmd>(model, kRemovePageItemAdornmentCmdImpl);
@@ -515,6 +550,7 @@ void RegisterPageItemCommands(ObjectModel& model)
                                          {kMoveItemsCmdBoss, kMoveItemsCmdImpl},
                                          {kRotateItemsCmdBoss, kRotateItemsCmdImpl},
                                          {kLockItemsCmdBoss, kLockItemsCmdImpl},
+                                         {kSetFrameVertJustifyCmdBoss, kSetFrameVertJustifyCmdImpl},
                                          {kSetZOrderCmdBoss, kSetZOrderCmdImpl},
                                          {kAddPageItemAdornmentCmdBoss, kAddPageItemAdornmentCmdImpl},
                                          {kRemovePageItemAdornmentCmdBoss, kRemovePageItemAdornmentCmdImpl}});

@@ -368,6 +368,13 @@ public:
     void Xfer(Archive& a)
     {
         a("gutter", fGutter);
+        // The file names the justification only where it is not the top, so that documents without it keep
+        // their bytes; a value the host does not know reads as the top.
+        if constexpr (std::is_same_v<Archive, JsonWriteArchive>) {
+            if (fVerticalJustification != 0) a("verticalJustification", fVerticalJustification);
+        } else {
+            a("verticalJustification", fVerticalJustification);
+        }
     }
     int32_t GetColumnCount() const override
     {
@@ -376,6 +383,16 @@ public:
     }
     double GetGutter() const override { return fGutter; }
     void SetGutter(double points) override { SetField(fGutter, points); }
+    VerticalJustification GetVerticalJustification() const override
+    {
+        return fVerticalJustification >= 0 && fVerticalJustification <= 3
+                   ? static_cast<VerticalJustification>(fVerticalJustification)
+                   : VerticalJustification::kTop;
+    }
+    void SetVerticalJustification(VerticalJustification justification) override
+    {
+        SetField(fVerticalJustification, static_cast<int32_t>(justification));
+    }
     UID GetFrameUID() const override
     {
         InterfacePtr<IHierarchy> hierarchy(this, IID_IHIERARCHY);
@@ -384,6 +401,7 @@ public:
 
 private:
     double fGutter = 12;
+    int32_t fVerticalJustification = 0;
 };
 
 // A column knows its place from the tree; it keeps nothing of its own.

@@ -298,6 +298,8 @@ constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
 constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
 constexpr ClassID kDuplicateSpreadCmdBoss{0x5542};  // a copy of a spread, its pages and items, in the spread list
 constexpr ClassID kFrameFittingSettingsCmdBoss{0x2C35};  // the listed frames take the settings of IFrameFittingCmdData
+// The listed text frames (or their column holders) take the vertical justification ILayoutCmdData::option.
+constexpr ClassID kSetFrameVertJustifyCmdBoss{0x554E};
 
 // Implementations of documents.
 constexpr ImplementationID kPMPersistImpl{0x5710};
@@ -361,6 +363,7 @@ constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0x5755};
 constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x5756};
 constexpr ImplementationID kDuplicateSpreadCmdImpl{0x5757};
 constexpr ImplementationID kFrameFittingSettingsCmdImpl{0x5758};
+constexpr ImplementationID kSetFrameVertJustifyCmdImpl{0x575E};
 
 // The clipboard (Clipboard.h): the session's controller of the process-wide scrap, and the paste command that
 // puts a copy of the scrap's items into a target.
@@ -400,6 +403,9 @@ constexpr ClassID kTextAttrKerning{0x582D};
 // The character's position: 0 normal, 1 superscript, 2 subscript, set at 58.3 % of the size and raised or
 // lowered by 33.3 % of it.
 constexpr ClassID kTextAttrPosition{0x5830};
+// Paragraph: how its lines align to the document's baseline grid, 0 not at all (as a number text). The composer
+// keeps no baseline grid, so it sets every paragraph as 0 does.
+constexpr ClassID kTextAttrGridAlignment{0x1B1F};
 constexpr ClassID kTextAttrSpaceBefore{0x582E};
 constexpr ClassID kTextAttrSpaceAfter{0x582F};
 constexpr ImplementationID kTextModelImpl{0x5840};

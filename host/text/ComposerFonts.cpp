@@ -108,6 +108,18 @@ bool ComposerFonts::AddFontFile(const std::string& path)
     return true;
 }
 
+void ComposerFonts::SetWithheldFamilies(std::vector<std::string> families)
+{
+    for (std::string& family : families) family = Lower(family);
+    fWithheld = std::move(families);
+    fResolved.clear();
+}
+
+bool ComposerFonts::IsWithheld(const std::string& lowerFamily) const
+{
+    return std::find(fWithheld.begin(), fWithheld.end(), lowerFamily) != fWithheld.end();
+}
+
 ComposerFonts::~ComposerFonts()
 {
     for (auto& [key, face] : fFaces) {
@@ -172,6 +184,13 @@ const ComposerFace* ComposerFonts::Match(const std::string& family, const std::s
     const std::string wantedStyle = NormalizedStyle(style);
     const std::string wantedFamily = Lower(family);
     std::vector<Candidate> candidates;
+    // A face of a withheld family is never taken, whichever family it is asked for as.
+    const auto withheld = [this](FcPattern* font) {
+        FcChar8* value = nullptr;
+        for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+            if (value && IsWithheld(Lower(reinterpret_cast<const char*>(value)))) return true;
+        return false;
+    };
     if (exact) {
         // Every face of the family, so that the style is compared by name and a missing one is known.
         FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
@@ -179,7 +198,7 @@ const ComposerFace* ComposerFonts::Match(const std::string& family, const std::s
         for (int i = 0; set && i < set->nfont; ++i) {
             FcPattern* font = set->fonts[i];
             Candidate candidate;
-            if (IsShapeable(font) && HasValue(font, FC_FAMILY, wantedFamily, false) &&
+            if (IsShapeable(font) && !withheld(font) && HasValue(font, FC_FAMILY, wantedFamily, false) &&
                 HasValue(font, FC_STYLE, wantedStyle, true) && ReadCandidate(font, candidate))
                 candidates.push_back(candidate);
         }
@@ -197,7 +216,8 @@ const ComposerFace* ComposerFonts::Match(const std::string& family, const std::s
             FcPattern* font = sorted->fonts[i];
             Candidate candidate;
             const bool ofFamily = family.empty() || HasValue(font, FC_FAMILY, wantedFamily, false);
-            if (IsShapeable(font) && ofFamily && ReadCandidate(font, candidate)) candidates.push_back(candidate);
+            if (IsShapeable(font) && ofFamily && !withheld(font) && ReadCandidate(font, candidate))
+                candidates.push_back(candidate);
         }
         if (sorted) FcFontSetDestroy(sorted);
     }

@@ -47,6 +47,11 @@ public:
     // resolve from then on. False when fontconfig does not take the file.
     bool AddFontFile(const std::string& path);
 
+    // Families to treat as not installed although the machine has them, as on a machine without them: they
+    // resolve as missing and no fallback is taken from them. An empty list gives back every family. This is how
+    // tests show what the host and the plug-ins do when a font is missing, whatever the machine has installed.
+    void SetWithheldFamilies(std::vector<std::string> families);
+
     // The family the machine has in place of a common one that documents name (itself when none).
     static std::string AliasOf(const std::string& family);
     // A style name in a form that compares equal for names of one style ("Bold Oblique" and "bold italic";
@@ -62,6 +67,10 @@ private:
     // The face fontconfig finds for the family and style; when exact is set, only one of that family and style.
     const ComposerFace* Match(const std::string& family, const std::string& style, bool exact);
     const ComposerFace* Load(const std::string& file, int32_t index);
+    // Whether a face of the pattern belongs to a withheld family.
+    bool IsWithheld(const std::string& lowerFamily) const;
+
+    std::vector<std::string> fWithheld;  // lower case
 
     FT_LibraryRec_* fLibrary = nullptr;
     std::map<std::pair<std::string, std::string>, Resolved> fResolved;

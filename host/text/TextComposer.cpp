@@ -13,6 +13,7 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
+#include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/TransformUtils.h"
@@ -184,6 +185,8 @@ struct ColumnBox {
     PMMatrix toSpread;
     // Text on a path: one line along the path, its length the box's width; x runs along the path.
     bool onPath = false;
+    // The frame's vertical justification (IMultiColumnTextFrame::VerticalJustification).
+    int32_t verticalJustification = 0;
     bool operator==(const ColumnBox&) const = default;
 };
 
@@ -240,6 +243,8 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
         in.frames.push_back(holder);
         const UID textFrame = hierarchy->GetParentUID();
         const PMMatrix holderToFrame = TransformUtils::InnerToParentMatrix(UIDRef(db, holder));
+        InterfacePtr<IMultiColumnTextFrame> options(db, holder, IID_IMULTICOLUMNTEXTFRAME);
+        const int32_t justification = options ? static_cast<int32_t>(options->GetVerticalJustification()) : 0;
         for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
             const UIDRef column(db, hierarchy->GetChildUID(i));
             ColumnBox box;
@@ -251,6 +256,7 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
             box.bounds = TransformUtils::GetInnerBounds(column);
             box.toFrame = TransformUtils::InnerToParentMatrix(column).Then(holderToFrame);
             box.toSpread = TransformUtils::InnerToSpreadMatrix(column);
+            box.verticalJustification = justification;
             in.columns.push_back(box);
         }
     }
@@ -517,6 +523,8 @@ private:
     void Compose(const UIDRef& story);
     void PlaceLine(const ShapedParagraph& p, const ParagraphFormat& paragraph, int32_t paragraphStart, int32_t start,
                    const LineBreak& brk, const ColumnBox& box, double baseline, ComposedLine& line) const;
+    // Moves the lines of each column down by its frame's vertical justification.
+    void JustifyVertically();
 
     bool fComposed = false;
     uint64_t fChangeCount = 0;
@@ -653,6 +661,7 @@ void TextComposition::Compose(const UIDRef& story)
         paragraphStart = paragraphEnd;
     }
     fResult.overset = overset;
+    JustifyVertically();
     fShaped = std::move(shapedNow);
     fShapedMissing = std::move(missingNow);
 }
@@ -744,6 +753,46 @@ void TextComposition::PlaceLine(const ShapedParagraph& p, const ParagraphFormat&
         pen += run.width;
         // Text that draws nothing (a paragraph end in a formatting of its own) makes no run.
         if (!run.glyphs.empty()) line.runs.push_back(std::move(run));
+    }
+}
+
+void TextComposition::JustifyVertically()
+{
+    using Justification = IMultiColumnTextFrame::VerticalJustification;
+    for (const ColumnBox& box : fInputs.columns) {
+        const auto justification = static_cast<Justification>(box.verticalJustification);
+        if (box.onPath || justification == Justification::kTop) continue;
+        std::vector<ComposedLine*> lines;
+        for (ComposedLine& line : fResult.frames[box.frameIndex].lines)
+            if (line.column == box.column) lines.push_back(&line);
+        if (lines.empty()) continue;
+        // The room left below the last line's descent; the first line's top stays at the column's top.
+        const double free = box.bounds.bottom - (lines.back()->baseline + lines.back()->descent);
+        if (free <= kEpsilon) continue;
+        const size_t count = lines.size();
+        for (size_t i = 0; i < count; ++i) {
+            double down = 0;
+            switch (justification) {
+            case Justification::kCenter: down = free / 2; break;
+            case Justification::kBottom: down = free; break;
+            case Justification::kJustify: down = count > 1 ? free * static_cast<double>(i) / static_cast<double>(count - 1) : 0; break;
+            case Justification::kTop: break;
+            }
+            ComposedLine& line = *lines[i];
+            line.top += down;
+            line.baseline += down;
+            // The run origins move by the same distance, through the column's transforms.
+            const auto moved = [down](const PMMatrix& m, PMPoint& point) {
+                const PMPoint from = m.Transform(PMPoint{0, 0});
+                const PMPoint to = m.Transform(PMPoint{0, down});
+                point.x += to.x - from.x;
+                point.y += to.y - from.y;
+            };
+            for (ComposedGlyphRun& run : line.runs) {
+                moved(box.toFrame, run.frameOrigin);
+                moved(box.toSpread, run.spreadOrigin);
+            }
+        }
     }
 }
 

@@ -16,7 +16,10 @@
 // line of a column sits the ascent of its tallest face below the column's top, each further line one leading
 // (the largest on the line) below the one before; paragraph spacing applies between paragraphs of one column,
 // not at a column's top. A line fits when its descent stays inside the column; one that does not moves on to the
-// next column, and what is left when no column is left is overset. Lines break where Unicode's rules allow,
+// next column, and what is left when no column is left is overset. When all lines are set, the frame's vertical
+// justification moves the lines of each of its columns down into the room left below the last line's descent:
+// all of it (bottom), half of it (centre), or spread between the lines so that the first stays and the last
+// ends at the bottom (justify; a single line stays at the top). Fitting is not changed by it. Lines break where Unicode's rules allow,
 // inside a word only when it is wider than the column; spaces at a line's end hang beyond the edge. Tabs are set
 // as spaces; line ends and anchored items (U+FFFC) take no room and draw nothing. A family that is not on the machine composes with a fallback face and is reported as missing.
 // Documents name common families that the machine has in metric-compatible form (Arial as

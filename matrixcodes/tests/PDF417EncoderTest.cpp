@@ -131,7 +131,7 @@ TEST(PDF417Encoder, Layout)
         {"forced columns", 10, {PDF417Compaction::kText, 1, 0, 5}, 3, 5, 1},
         {"forced rows", 10, {PDF417Compaction::kText, 1, 5, 0}, 5, 3, 1},
         {"forced rows and columns with room to spare", 10, {PDF417Compaction::kText, 1, 10, 10}, 10, 10, 1},
-        {"forced rows and columns too small: rows for the columns", 10, {PDF417Compaction::kText, 1, 3, 3}, 5, 3, 1},
+        {"forced rows and columns with one codeword of pad", 10, {PDF417Compaction::kText, 1, 4, 4}, 4, 4, 1},
         {"one or two rows count as three", 1, {PDF417Compaction::kText, 1, 1, 2}, 3, 2, 1},
         {"level 8 needs 512 codewords", 1, {PDF417Compaction::kText, 8, 0, 0}, 40, 13, 8},
         {"largest data at level 1 fills 928 = 32 x 29", 923, {PDF417Compaction::kText, 1, 0, 0}, 32, 29, 1},
@@ -151,6 +151,52 @@ TEST(PDF417Encoder, Layout)
     }
     EXPECT_FALSE(PDF417LayoutFor(Codewords(924, 1), {PDF417Compaction::kText, 1, 0, 0})) << "929 codewords";
     EXPECT_FALSE(PDF417LayoutFor(Codewords(500, 1), {PDF417Compaction::kText, 8, 0, 0})) << "level 8 leaves 416";
+}
+
+TEST(PDF417Encoder, AForcedShapeHoldsTheCodewordsOrMakesNoSymbol)
+{
+    // n data codewords at level 1 make n + 1 (the descriptor) + 4 (correction) codewords. A symbol has 3 to 90
+    // rows, 1 to 30 data columns and at most 928 codewords (ISO/IEC 15438). A forced shape that cannot hold
+    // them makes no symbol, never one of another shape.
+    struct Case { const char* why; size_t dataCount; int32_t level; int32_t rows; int32_t columns; int32_t wantRows;
+                  int32_t wantColumns; };
+    const Case kCases[] = {
+        {"3 x 3 holds 9 codewords", 4, 1, 3, 3, 3, 3},
+        {"3 x 3, one codeword past it", 5, 1, 3, 3, 0, 0},
+        {"5 x 5 holds 25", 20, 1, 5, 5, 5, 5},
+        {"5 x 5, one past it", 21, 1, 5, 5, 0, 0},
+        {"one row forced counts as three: 3 x 3", 4, 1, 1, 3, 3, 3},
+        {"one row forced, one past 3 x 3", 5, 1, 1, 3, 0, 0},
+        {"one column forced: at most 90 rows", 85, 1, 0, 1, 90, 1},
+        {"one column forced, 91 rows needed", 86, 1, 0, 1, 0, 0},
+        {"three rows forced: at most 30 columns", 85, 1, 3, 0, 3, 30},
+        {"three rows forced, 31 columns needed", 86, 1, 3, 0, 0, 0},
+        {"level 8 in 30 x 20 (512 correction codewords)", 1, 8, 30, 20, 30, 20},
+        {"level 8 in 25 x 20, too small", 1, 8, 25, 20, 0, 0},
+        {"a shape larger than any symbol", 1, 1, 90, 30, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const PDF417Settings settings{PDF417Compaction::kText, c.level, c.rows, c.columns};
+        const auto layout = PDF417LayoutFor(Codewords(c.dataCount, 1), settings);
+        ASSERT_EQ(layout.has_value(), c.wantRows != 0);
+        if (!layout) continue;
+        EXPECT_EQ(layout->rows, c.wantRows);
+        EXPECT_EQ(layout->columns, c.wantColumns);
+        EXPECT_EQ(layout->level, c.level);
+    }
+    // Through the options as the symbol's record holds them: 30 capitals are 15 text codewords, with the
+    // descriptor and level 1 20 codewords, which 4 x 5 holds and 4 x 4 does not.
+    SymbolParamsRecord params = PDFParams(2);
+    params.pdfCorrection = 1;
+    params.pdfRows = 4;
+    params.pdfColumns = 5;
+    const std::string capitals(30, 'A');
+    ASSERT_EQ(PDF417TextCodewords(capitals).size(), 15u);
+    EXPECT_EQ(EncodePDF417Data(capitals, params).rows, 4);
+    params.pdfColumns = 4;
+    EXPECT_TRUE(EncodePDF417Data(capitals, params).IsEmpty());
+    EXPECT_EQ(EncodePDF417Text(capitals, params), "");
 }
 
 TEST(PDF417Encoder, RowIndicators)

@@ -15,6 +15,7 @@
 #include "host/ui/IActionComponent.h"
 #include "host/ui/IDialog.h"
 #include "host/testing/ScratchFolder.h"
+#include "host/text/ComposerFonts.h"
 #include "host/text/ITableModel.h"
 #include "host/ui/IWindow.h"
 #include "matrixcodes/SymbolEncoding.h"
@@ -244,11 +245,18 @@ TEST_F(SymbolDialogTest, OKRefusesWhatCannotBecomeASymbol)
 
 TEST_F(SymbolDialogTest, MissingSymbolFontKeepsTheDialogOpen)
 {
+    // A machine without either symbol family, whatever this one has installed; the font that ships with the
+    // plug-in is handed to the composer as the plug-in does, and is withheld all the same.
+    struct NoSymbolFont {
+        NoSymbolFont() { ComposerFonts::Shared().SetWithheldFamilies({kSymbolFontFamily, kSymbolFontFallbackFamily}); }
+        ~NoSymbolFont() { ComposerFonts::Shared().SetWithheldFamilies({}); }
+    } noSymbolFont;
+    SymbolFontShipped();
     DocumentBuilder b;
     const UIDRef frame = TextFrame(b, "kept");
     int16_t fontState = 0;
     CheckSymbolFont(b.Document(), &fontState, nullptr);
-    if (fontState != -1) GTEST_SKIP() << "a symbol font is installed on this machine";
+    ASSERT_EQ(fontState, -1);
     Selection()->SelectItems(UIDList(frame));
     UI().ExpectDialog(kTNDRMainDialogRsrc, DialogScript()
                                                .SetText(kTNDRDataTextWidgetID, "ABC")

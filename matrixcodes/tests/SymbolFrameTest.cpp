@@ -11,6 +11,8 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/frametag/IFrameTagData.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IPageItemAdornmentList.h"
 #include "host/base/IDFile.h"
 #include "host/om/InterfacePtr.h"
@@ -272,21 +274,110 @@ TEST_F(SymbolFrameTest, SizingRules)
 
 TEST_F(SymbolFrameTest, PositionCodes)
 {
+    using VJ = IMultiColumnTextFrame::VerticalJustification;
     DocumentBuilder b;
-    const UIDRef story = GetFrameStory(TextFrame(b));
+    const UIDRef frame = TextFrame(b);
+    const UIDRef story = GetFrameStory(frame);
+    InterfacePtr<IMultiColumnTextFrame> options(b.DB(), TextUtils::ColumnHolderOf(b.DB(), frame.GetUID()),
+                                                IID_IMULTICOLUMNTEXTFRAME);
+    ASSERT_TRUE(options);
     struct Case {
         uint32_t code;
         const char* alignment;
+        VJ justification;
     };
-    for (const Case& c : {Case{0, "0"}, Case{4, "1"}, Case{5, "2"}, Case{7, "1"}, Case{12, "1"}, Case{6, "0"}}) {
+    // Row by row from the top left: the row is the frame's vertical justification, the column the alignment;
+    // any other code centres both.
+    const Case cases[] = {{0, "0", VJ::kTop},    {4, "1", VJ::kCenter}, {5, "2", VJ::kCenter}, {7, "1", VJ::kBottom},
+                          {12, "1", VJ::kCenter}, {2, "2", VJ::kTop},    {6, "0", VJ::kBottom}, {3, "0", VJ::kCenter}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_EQ(SetParagraphAlignment(story, 0, 3, c.code), 0);
+        ASSERT_EQ(SetVerticalJustification(frame, c.code), 0);
         EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrAlignment).value_or(PMString()).GetUTF8String(),
                   c.alignment);
-        // 9 leaves the alignment as it is.
+        EXPECT_EQ(options->GetVerticalJustification(), c.justification);
+        // 9 leaves both as they are.
         ASSERT_EQ(SetParagraphAlignment(story, 0, 3, 9), 0);
+        ASSERT_EQ(SetVerticalJustification(frame, 9), 0);
         EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrAlignment).value_or(PMString()).GetUTF8String(),
                   c.alignment);
+        EXPECT_EQ(options->GetVerticalJustification(), c.justification);
+    }
+    // A frame that holds no text is left alone.
+    const UIDRef graphic = b.Frame(b.Page(0), {200, 200, 300, 300});
+    EXPECT_EQ(SetVerticalJustification(graphic, 4), 1);
+}
+
+// Placing a symbol takes the frame's text out of the document's paragraph style and clears the spacing that
+// would pull its columns of modules apart, and puts the symbol where its position code says, in the frame too.
+TEST_F(SymbolFrameTest, PlacingTakesTheRootStyleResetsSpacingAndPositionsTheSymbol)
+{
+    using VJ = IMultiColumnTextFrame::VerticalJustification;
+    struct Case {
+        const char* why;
+        bool encode;
+        uint32_t alignment;
+        VJ justification;  // expected after placing; the frame starts centred
+    };
+    const Case cases[] = {
+        {"a symbol at the bottom right", true, 8, VJ::kBottom},
+        {"a symbol at the top left", true, 0, VJ::kTop},
+        {"position 9 leaves the frame as it was", true, 9, VJ::kCenter},
+        {"text placed unencoded, as the merge does, only loses the style", false, 8, VJ::kCenter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        const UIDRef frame = TextFrame(b, "styled text", 150, 150);
+        const UIDRef story = GetFrameStory(frame);
+        UIDRef body;
+        ASSERT_EQ(TextCmdUtils::NewStyle(b.Document(), ITextStyle::Kind::kParagraph, PMString("Body"), kInvalidUID,
+                                         {{kTextAttrSpaceBefore, PMString("30")}, {kTextAttrAlignment, PMString("2")}}, &body),
+                  kSuccess);
+        ASSERT_EQ(TextCmdUtils::ApplyParagraphStyle(story, 0, 11, body.GetUID()), kSuccess);
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 11, {{kTextAttrTracking, PMString("80")},
+                                                                        {kTextAttrKerning, PMString("-40")}}),
+                  kSuccess);
+        ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, 11, {{kTextAttrGridAlignment, PMString("1")}}), kSuccess);
+        ASSERT_EQ(SetVerticalJustification(frame, 4), 0);
+        ASSERT_EQ(GetParagraphStyleName(story, 0).GetUTF8String(), "Body");
+
+        SymbolParamsRecord record = TestSymbolParams(kSymbologyQRCode);
+        record.sizeMode = kSizeFixed8pt;
+        record.alignment = c.alignment;
+        ASSERT_EQ(EncodeAndPlace2DSymbol("ABC123", &record, frame, c.encode, false, false, nullptr), 0);
+
+        EXPECT_EQ(GetParagraphStyleName(story, 0), TextUtils::RootStyleName(ITextStyle::Kind::kParagraph));
+        const AttributeList attributes = TextUtils::EffectiveAttributes(story, 0);
+        EXPECT_FALSE(TextAttributes::Value(attributes, kTextAttrSpaceBefore).has_value()) << "the style's spacing is gone";
+        InterfacePtr<IMultiColumnTextFrame> options(b.DB(), TextUtils::ColumnHolderOf(b.DB(), frame.GetUID()),
+                                                    IID_IMULTICOLUMNTEXTFRAME);
+        EXPECT_EQ(options->GetVerticalJustification(), c.justification);
+        const auto value = [&](ClassID attribute) {
+            return TextAttributes::Value(attributes, attribute).value_or(PMString("none")).GetUTF8String();
+        };
+        if (c.encode) {
+            EXPECT_EQ(value(kTextAttrTracking), "0");
+            EXPECT_EQ(value(kTextAttrKerning), "0");
+            // The grid alignment is a paragraph attribute: it is set on the paragraph strand.
+            InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+            const std::vector<TextRun> paragraphs = model->GetParagraphRuns();
+            ASSERT_FALSE(paragraphs.empty());
+            EXPECT_EQ(TextAttributes::Value(paragraphs.front().attributes, kTextAttrGridAlignment).value_or(PMString()).GetUTF8String(), "0");
+        } else {
+            EXPECT_EQ(value(kTextAttrTracking), "80") << "unencoded text keeps its spacing";
+        }
+        // The composer places the lines by the frame's justification: a symbol at the bottom ends there.
+        const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+        ASSERT_FALSE(lines.empty());
+        const double bottom = lines.back().baseline + lines.back().descent;
+        switch (c.justification) {
+        case VJ::kBottom: EXPECT_NEAR(bottom, 150, 1e-6); break;
+        case VJ::kTop: EXPECT_NEAR(lines.front().top, 0, 1e-6); break;
+        case VJ::kCenter: EXPECT_NEAR(lines.front().top, 150 - bottom, 1e-6); break;
+        case VJ::kJustify: break;
+        }
     }
 }
 
@@ -350,6 +441,32 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
     EXPECT_EQ(ReadWholeFile(eps.GetPath()).rfind("%!PS-Adobe", 0), 0u);
     ASSERT_EQ(Send(1338, {frameArgument, &data}), 0);
     EXPECT_EQ(data.GetUTF8String(), "Holt");
+
+    // Data that makes no symbol is answered as done all the same: the file is written (it draws the error text,
+    // as the frame would show it) and handed back, and the data is stored.
+    SymbolParamsRecord version1 = TestSymbolParams(kSymbologyQRCode, "old data");
+    version1.qrVersion = 1;
+    ASSERT_EQ(WriteSymbolParams(frame, version1), 0);
+    struct NoSymbol {
+        const char* why;
+        std::string data;
+        const char* drawn;
+    };
+    const NoSymbol noSymbols[] = {
+        {"no data at all", "", "No ASCII Data"},
+        // A version 1 QR Code at level Q holds 16 alphanumeric characters (ISO/IEC 18004, table 7).
+        {"more than the forced version holds", std::string(17, '7'), "Bad QR Code"},
+    };
+    for (const NoSymbol& c : noSymbols) {
+        SCOPED_TRACE(c.why);
+        eps = IDFile();
+        length = static_cast<uint32_t>(c.data.size());
+        EXPECT_EQ(Send(1330, {frameArgument, &exportFlag, &storeFlag, c.data.data(), &length, &isSymbol, &eps, &version, &matchMode}), 0);
+        ASSERT_FALSE(eps.GetPath().empty());
+        EXPECT_NE(ReadWholeFile(eps.GetPath()).find(c.drawn), std::string::npos);
+        ASSERT_EQ(Send(1338, {frameArgument, &data}), 0);
+        EXPECT_EQ(data.GetUTF8String(), c.data);
+    }
 }
 
 TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)

@@ -18,6 +18,8 @@
 #include "host/doc/IFrameFittingSettings.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMasterOverride.h"
+#include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/LayoutEdits.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -33,7 +35,7 @@ protected:
     void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(doctest::PlugIn()); }
 
     // Three pages two to a spread, a master with a frame kept from overrides, two layers, a swatch, a group of two frames (one
-    // left out of print), a text frame of two columns, and notes on an item and on the document's workspace.
+    // left out of print), a text frame of two columns justified to the bottom, and notes on an item and on the document's workspace.
     UIDRef BuildSample()
     {
         DocumentSetup setup;
@@ -50,7 +52,10 @@ protected:
         const UIDRef right = b.Frame(b.Page(1), {30, 10, 40.5, 20.25}, FrameType::kPath);
         InterfacePtr<IGraphicAttributes>(right, IID_IGRAPHICATTRIBUTES)->SetNonPrinting(true);
         b.Group({left, right});
-        b.Frame(b.Page(2), {0.1, 0.2, 500.3, 600}, FrameType::kTextFrame, nullptr, 2);
+        const UIDRef columns = b.Frame(b.Page(2), {0.1, 0.2, 500.3, 600}, FrameType::kTextFrame, nullptr, 2);
+        EXPECT_EQ(LayoutCmdUtils::SetVerticalJustification(UIDList(columns),
+                                                           IMultiColumnTextFrame::VerticalJustification::kBottom),
+                  kSuccess);
         EXPECT_EQ(doctest::SetNote(UIDList(photo), "photo of the sea"), kSuccess);
         InterfacePtr<IDocument> document(b.Document(), IID_IDOCUMENT);
         EXPECT_EQ(doctest::SetNote(UIDList(b.DB(), {document->GetDocWorkspace()}), "workspace note"), kSuccess);
@@ -81,6 +86,7 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     EXPECT_NE(before.find("kept-from-override"), std::string::npos) << before;
     EXPECT_NE(before.find("nonprinting"), std::string::npos) << before;
     EXPECT_NE(before.find("fitting 4 crop 1.5 2 3 4 empty 2 auto 1"), std::string::npos) << before;
+    EXPECT_NE(before.find("vertical bottom"), std::string::npos) << before;
     // The file names the flag of the one item that has it.
     const std::string text = ReadText(path);
     const std::string flagMember = "\"keptFromOverride\":true";
@@ -91,6 +97,11 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     const size_t fitting = text.find("\"fitting\":");
     ASSERT_NE(fitting, std::string::npos);
     EXPECT_EQ(text.find("\"fitting\":", fitting + 1), std::string::npos);
+    // So is the vertical justification: the other text frame keeps the top, which the file does not name.
+    const std::string justificationMember = "\"verticalJustification\":2";
+    const size_t justification = text.find(justificationMember);
+    ASSERT_NE(justification, std::string::npos);
+    EXPECT_EQ(text.find("verticalJustification", justification + justificationMember.size()), std::string::npos);
     ASSERT_EQ(Files()->Close(document), kSuccess);
 
     const UIDRef reopened = Open(path);

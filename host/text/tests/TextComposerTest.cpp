@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "host/doc/IDataBase.h"
+#include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
@@ -93,6 +94,26 @@ TEST_F(TextComposerTest, TheMonospacedFaceIsFoundAndSetsEveryCharacterAlike)
     // DejaVu Sans Mono's advance is 1233/2048 em.
     EXPECT_NEAR(advance, 10 * 1233.0 / 2048, 1e-9);
     EXPECT_NEAR(Advance(20), 2 * advance, 1e-9);
+}
+
+TEST_F(TextComposerTest, AWithheldFamilyResolvesAsMissingUntilItIsGivenBack)
+{
+    ComposerFonts& fonts = ComposerFonts::Shared();
+    ASSERT_FALSE(fonts.Resolve(PMString(kMono), PMString("Regular")).missing);
+    fonts.SetWithheldFamilies({"dejavu sans MONO"});
+    const ComposerFonts::Resolved withheld = fonts.Resolve(PMString(kMono), PMString("Regular"));
+    const ComposerFonts::Resolved bold = fonts.Resolve(PMString(kMono), PMString("Bold"));
+    fonts.SetWithheldFamilies({});
+    EXPECT_TRUE(withheld.missing);
+    ASSERT_NE(withheld.face, nullptr) << "text is still set, in a fallback face";
+    EXPECT_NE(withheld.face->family, kMono) << "no face of the withheld family stands in for it";
+    EXPECT_TRUE(bold.missing);
+    ASSERT_NE(bold.face, nullptr);
+    EXPECT_NE(bold.face->family, kMono);
+    const ComposerFonts::Resolved back = fonts.Resolve(PMString(kMono), PMString("Regular"));
+    EXPECT_FALSE(back.missing);
+    ASSERT_NE(back.face, nullptr);
+    EXPECT_EQ(back.face->family, kMono);
 }
 
 TEST_F(TextComposerTest, LinesBreakWhereUnicodeAllowsAndTheColumnIsFull)
@@ -428,6 +449,105 @@ TEST_F(TextComposerTest, CompositionFollowsEditsStylesFramesAndUndo)
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_FALSE(TextComposer::IsOverset(story));
     EXPECT_EQ(AllTexts(story), "aaa bbb ccc ddd\r");
+}
+
+TEST_F(TextComposerTest, VerticalJustificationMovesTheLinesOfEachColumnIntoTheRoomBelow)
+{
+    using VJ = IMultiColumnTextFrame::VerticalJustification;
+    const double a = Advance();
+    // Leading 20 in columns 100 high and one word a line: a column takes five lines (the fifth's descent ends
+    // near 91.6), so seven words fill the first column of two and leave two lines in the second; three words
+    // make three lines in one column; one word one line.
+    struct Case {
+        const char* why;
+        const char* text;
+        int32_t columns;
+        VJ justification;
+        double firstShare;  // of the room below the last line that each line moves down: the first line's share,
+        double lastShare;   // the last line's, and the lines between evenly between the two
+    };
+    const Case cases[] = {
+        {"top keeps the lines where they were set", "w01 w02 w03", 1, VJ::kTop, 0, 0},
+        {"centre leaves as much room above the first line as below the last", "w01 w02 w03", 1, VJ::kCenter, 0.5, 0.5},
+        {"bottom ends the last line's descent at the column's bottom", "w01 w02 w03", 1, VJ::kBottom, 1, 1},
+        {"justify keeps the first line and spreads the others to the bottom", "w01 w02 w03", 1, VJ::kJustify, 0, 1},
+        {"a single justified line stays at the top", "w01", 1, VJ::kJustify, 0, 0},
+        {"a single line at the bottom", "w01", 1, VJ::kBottom, 1, 1},
+        {"each column of a frame is moved by its own room", "w01 w02 w03 w04 w05 w06 w07", 2, VJ::kBottom, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        const double width = c.columns * 4.5 * a + (c.columns - 1) * 12;
+        const UIDRef frame = b.Frame(b.Page(0), {10, 20, 10 + width, 120}, FrameType::kTextFrame, nullptr, c.columns);
+        const UIDRef story = Story(b, c.text, {frame}, {Attr(kTextAttrLeading, "20")});
+        const std::vector<ComposedLine> set = TextComposer::GetLines(frame);
+        ASSERT_FALSE(set.empty());
+        ASSERT_EQ(LayoutCmdUtils::SetVerticalJustification(UIDList(frame), c.justification), kSuccess);
+        const std::vector<ComposedLine> moved = TextComposer::GetLines(frame);
+        ASSERT_EQ(moved.size(), set.size());
+        EXPECT_FALSE(TextComposer::IsOverset(story));
+        for (int32_t column = 0; column < c.columns; ++column) {
+            std::vector<size_t> of;
+            for (size_t i = 0; i < set.size(); ++i)
+                if (set[i].columnIndex == column) of.push_back(i);
+            ASSERT_FALSE(of.empty());
+            const PMRect bounds = TransformUtils::GetInnerBounds(UIDRef(b.DB(), set[of.front()].column));
+            EXPECT_NEAR(set[of.front()].top, bounds.top, 1e-9) << "lines are set from the top";
+            const ComposedLine& last = set[of.back()];
+            const double room = bounds.bottom - (last.baseline + last.descent);
+            ASSERT_GT(room, 1);
+            for (size_t k = 0; k < of.size(); ++k) {
+                const double share = of.size() == 1 ? c.firstShare
+                                                    : c.firstShare + (c.lastShare - c.firstShare) * static_cast<double>(k) /
+                                                                         static_cast<double>(of.size() - 1);
+                const ComposedLine& before = set[of[k]];
+                const ComposedLine& after = moved[of[k]];
+                EXPECT_EQ(after.textStart, before.textStart);
+                EXPECT_NEAR(after.baseline - before.baseline, share * room, 1e-9) << "line " << k;
+                EXPECT_NEAR(after.top - before.top, share * room, 1e-9) << "line " << k;
+                // The glyphs go down with their line, in the frame and on the spread; across they stay.
+                ASSERT_FALSE(after.runs.empty());
+                EXPECT_NEAR(after.runs[0].frameOrigin.y - before.runs[0].frameOrigin.y, share * room, 1e-9);
+                EXPECT_NEAR(after.runs[0].spreadOrigin.y - before.runs[0].spreadOrigin.y, share * room, 1e-9);
+                EXPECT_NEAR(after.runs[0].spreadOrigin.x, before.runs[0].spreadOrigin.x, 1e-9);
+            }
+        }
+        // Undo puts the lines back where they were set.
+        ASSERT_EQ(Processor()->Undo(), kSuccess);
+        const std::vector<ComposedLine> undone = TextComposer::GetLines(frame);
+        ASSERT_EQ(undone.size(), set.size());
+        for (size_t i = 0; i < set.size(); ++i) EXPECT_NEAR(undone[i].baseline, set[i].baseline, 1e-9);
+    }
+}
+
+TEST_F(TextComposerTest, VerticalJustificationLeavesAFullColumnAndRefusesWhatIsNoTextFrame)
+{
+    using VJ = IMultiColumnTextFrame::VerticalJustification;
+    const double a = Advance();
+    DocumentBuilder b;
+    // Five lines fill the column; the rest is overset and nothing moves, as nothing is left below.
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 4.5 * a, 100}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "w01 w02 w03 w04 w05 w06", {frame}, {Attr(kTextAttrLeading, "20")});
+    const std::vector<ComposedLine> set = TextComposer::GetLines(frame);
+    ASSERT_EQ(set.size(), 5u);
+    ASSERT_TRUE(TextComposer::IsOverset(story));
+    const double room = 100 - (set.back().baseline + set.back().descent);
+    ASSERT_EQ(LayoutCmdUtils::SetVerticalJustification(UIDList(frame), VJ::kBottom), kSuccess);
+    const std::vector<ComposedLine> moved = TextComposer::GetLines(frame);
+    ASSERT_EQ(moved.size(), 5u);
+    EXPECT_NEAR(moved.back().baseline - set.back().baseline, room, 1e-9) << "only the room below the fifth line";
+    EXPECT_TRUE(TextComposer::IsOverset(story));
+
+    const UIDRef graphic = b.Frame(b.Page(0), {200, 0, 300, 100}, FrameType::kGraphicFrame);
+    EXPECT_EQ(LayoutCmdUtils::SetVerticalJustification(UIDList(graphic), VJ::kCenter), kInvalidCommandDataError);
+    EXPECT_EQ(LayoutCmdUtils::SetVerticalJustification(UIDList(b.DB(), {frame.GetUID(), graphic.GetUID()}), VJ::kCenter),
+              kInvalidCommandDataError);
+    EXPECT_EQ(LayoutCmdUtils::SetVerticalJustification(UIDList(frame), static_cast<VJ>(4)), kInvalidCommandDataError);
+    InterfacePtr<IMultiColumnTextFrame> options(b.DB(), TextUtils::ColumnHolderOf(b.DB(), frame.GetUID()),
+                                                IID_IMULTICOLUMNTEXTFRAME);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->GetVerticalJustification(), VJ::kBottom) << "a refused command changes nothing";
 }
 
 TEST_F(TextComposerTest, TheDumpShowsEachFramesLinesAndTheOverset)

@@ -2,11 +2,13 @@
 // by zxing-cpp from the module matrix: the reader must find the data the preparation promised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "matrixcodes/DataMatrixEncoder.h"
+#include "matrixcodes/PDF417Encoder.h"
 #include "matrixcodes/SymbolEncoding.h"
 #include "matrixcodes/tests/oracle/SymbolReader.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
@@ -25,9 +27,10 @@ void ExpectReadBack(const std::string& data, SymbolParamsRecord params, const st
     EXPECT_EQ(read.bytes, want);
 }
 
-// A forced QR version is kept: data that fits it reads back, data that does not gives the symbology's error
-// text, never a larger symbol. Whether it fits is told by the automatic symbol of the same data: the smallest
-// that holds it. A Data Matrix size is a wish: data that does not fit it takes the smallest square that holds it.
+// A forced QR version or Data Matrix size is kept: data that fits it reads back, data that does not gives the
+// symbology's error text, never a larger symbol. Whether it fits is told for QR Code by the automatic symbol of
+// the same data (the smallest that holds it), for Data Matrix by libdmtx at the forced size, given the bytes the
+// symbol holds (`want`).
 void ExpectReadBackOrError(const std::string& data, SymbolParamsRecord params, const std::string& want)
 {
     SymbolParamsRecord automatic = params;
@@ -38,6 +41,9 @@ void ExpectReadBackOrError(const std::string& data, SymbolParamsRecord params, c
     bool fits = true;
     if (params.symbology == kSymbologyQRCode && params.qrVersion != 0) {
         fits = (smallest.matrix.rows - 17) / 4 <= static_cast<int32_t>(params.qrVersion);
+    }
+    if (params.symbology == kSymbologyDataMatrix && params.dmSize != 0) {
+        fits = !DataMatrixCodewordsOf(want, DataMatrixSettingsFor(params, want).scheme, params.dmSize).codewords.empty();
     }
     if (fits) {
         ExpectReadBack(data, params, want);
@@ -130,7 +136,28 @@ TEST(SymbolDecodeOracle, PDF417CompactionLevelsAndShapes)
                 params.pdfCorrection = level;
                 params.pdfRows = shape.rows;
                 params.pdfColumns = shape.columns;
-                ExpectReadBack(compaction.data, params, compaction.data);
+                const SymbolBuild build = BuildSymbol(compaction.data, params);
+                if (!build.failed) {
+                    ExpectReadBack(compaction.data, params, compaction.data);
+                    continue;
+                }
+                // A forced shape too small makes the error text, never a symbol of another shape: the codewords
+                // (descriptor, data, the correction of the level the free shape takes) do not fit it.
+                EXPECT_EQ(build.text, " ***Bad PDF417***");
+                PDF417Settings settings = PDF417SettingsFor(params, compaction.data);
+                const std::vector<uint16_t> data = settings.compaction == PDF417Compaction::kText
+                                                       ? PDF417TextCodewords(compaction.data)
+                                                       : PDF417ByteCodewords(compaction.data);
+                settings.rows = 0;
+                settings.columns = 0;
+                const auto free = PDF417LayoutFor(data, settings);
+                ASSERT_TRUE(free) << "the data makes a symbol of a free shape";
+                const int32_t needed = 1 + static_cast<int32_t>(data.size()) + (2 << free->level);
+                const int32_t rows = std::max<int32_t>(3, static_cast<int32_t>(shape.rows));
+                const int32_t columns = static_cast<int32_t>(shape.columns);
+                if (shape.rows != 0 && shape.columns != 0) EXPECT_LT(rows * columns, needed);
+                else if (shape.columns != 0) EXPECT_GT((needed + columns - 1) / columns, 90);
+                else EXPECT_GT((needed + rows - 1) / rows, 30);
             }
         }
     }
@@ -178,7 +205,7 @@ TEST(SymbolDecodeOracle, ForcedVersionsAndSizesAtTheirCapacity)
         {"QR 10-Q byte holds 151", kSymbologyQRCode, 10, 3, 1, std::string(151, 'b'), true},
         {"QR 10-Q byte, 152", kSymbologyQRCode, 10, 3, 1, std::string(152, 'b'), false},
         {"QR 40-H byte holds 1,273", kSymbologyQRCode, 40, 4, 1, std::string(1273, 'b'), true},
-        // Data Matrix: the chosen size when the data fits it, else the smallest square that holds it.
+        // Data Matrix: the chosen size when the data fits it, else no symbol.
         {"DM 10x10 holds 3 codewords", kSymbologyDataMatrix, 1, 0, 1, "ABC", true},
         {"DM 10x10, 4 codewords", kSymbologyDataMatrix, 1, 0, 1, "ABCD", false},
         {"DM 8x18 holds 5 codewords", kSymbologyDataMatrix, 25, 0, 1, "ABCDE", true},
@@ -200,21 +227,15 @@ TEST(SymbolDecodeOracle, ForcedVersionsAndSizesAtTheirCapacity)
             params.dmEncoding = c.mode;
         }
         const SymbolBuild build = BuildSymbol(c.data, params);
-        if (!c.fits && c.symbology == kSymbologyQRCode) {
+        if (!c.fits) {
+            // Never a larger symbol than the one forced: the error text, and the data would make a symbol
+            // without the forced size.
             EXPECT_TRUE(build.failed);
             EXPECT_EQ(build.text, FindSymbolEncoder(c.symbology)->errorText);
-            continue;
-        }
-        if (!c.fits) {
             SymbolParamsRecord automatic = params;
+            automatic.qrVersion = 0;
             automatic.dmSize = 0;
-            const SymbolBuild smallest = BuildSymbol(c.data, automatic);
-            ASSERT_FALSE(build.failed) << build.text;
-            EXPECT_EQ(build.matrix.rows, smallest.matrix.rows);
-            EXPECT_EQ(build.matrix.columns, build.matrix.rows) << "a square";
-            EXPECT_GT(build.matrix.rows * build.matrix.columns,
-                      DataMatrixSizeOfChoice(c.option).rows * DataMatrixSizeOfChoice(c.option).columns);
-            ExpectReadBack(c.data, params, c.data);
+            EXPECT_FALSE(BuildSymbol(c.data, automatic).failed);
             continue;
         }
         ASSERT_FALSE(build.failed) << build.text;
