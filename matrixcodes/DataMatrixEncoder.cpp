@@ -309,15 +309,15 @@ std::vector<uint8_t> CompleteCodewords(std::vector<uint8_t> words, int32_t sizeC
     return words;
 }
 
-// The size that takes the data codewords: a forced choice when they fit it, else (automatic) the smallest
-// square that holds them; 0 when none does.
+// The size that takes the data codewords: the choice when they fit it, else the smallest square that holds
+// them; 0 when none does.
 int32_t SizeChoiceFor(size_t dataCodewords, int32_t choice)
 {
     const auto fits = [dataCodewords](int32_t c) {
         return static_cast<size_t>(dmtxGetSymbolAttribute(DmtxSymAttribSymbolDataWords, DmtxSymbol10x10 + c - 1)) >=
                dataCodewords;
     };
-    if (choice >= 1 && choice <= kDataMatrixSizeCount) return fits(choice) ? choice : 0;
+    if (choice >= 1 && choice <= kDataMatrixSizeCount && fits(choice)) return choice;
     for (int32_t square = 1; square <= kLargestChoice; ++square)
         if (fits(square)) return square;
     return 0;
@@ -353,7 +353,7 @@ DataMatrixSettings DataMatrixSettingsFor(const SymbolParamsRecord& params, std::
         break;
     }
     }
-    settings.sizeChoice = params.dmSize >= 1 && params.dmSize <= kDataMatrixSizeCount ? params.dmSize : 0;
+    settings.sizeChoice = params.dmSize >= 1 && params.dmSize <= kDataMatrixSizeCount ? params.dmSize : 1;
     return settings;
 }
 
@@ -425,7 +425,7 @@ ModuleMatrix PlaceDataMatrixCodewords(const std::vector<uint8_t>& codewords, int
 ModuleMatrix EncodeDataMatrixSymbol(std::string_view bytes, const DataMatrixSettings& settings)
 {
     if (bytes.empty() || bytes.size() > 3116) return {};  // 3,116 digits fill the largest symbol
-    const int32_t choice = settings.sizeChoice >= 1 && settings.sizeChoice <= kDataMatrixSizeCount ? settings.sizeChoice : 0;
+    const int32_t choice = settings.sizeChoice >= 1 && settings.sizeChoice <= kDataMatrixSizeCount ? settings.sizeChoice : 1;
     if (settings.scheme == DataMatrixScheme::kASCII) {
         std::vector<uint8_t> words = ASCIIDataCodewords(bytes);
         const int32_t size = SizeChoiceFor(words.size(), choice);
@@ -433,10 +433,11 @@ ModuleMatrix EncodeDataMatrixSymbol(std::string_view bytes, const DataMatrixSett
         return PlaceDataMatrixCodewords(CompleteCodewords(std::move(words), size), size, true);
     }
     const int scheme = LibraryScheme(settings.scheme);
-    // A forced size is that size or nothing; automatic is the library's smallest square that holds the data.
-    const DataMatrixCodewords encoded =
-        TryEncode(bytes, scheme, choice != 0 ? DmtxSymbol10x10 + choice - 1 : DmtxSymbolSquareAuto);
-    if (encoded.codewords.empty() || (choice != 0 && encoded.sizeChoice != choice)) return {};
+    // From the first size, which is the smallest square, "the smallest square that holds it" is one request.
+    DataMatrixCodewords encoded;
+    if (choice != 1) encoded = TryEncode(bytes, scheme, DmtxSymbol10x10 + choice - 1);
+    if (encoded.codewords.empty()) encoded = TryEncode(bytes, scheme, DmtxSymbolSquareAuto);
+    if (encoded.codewords.empty()) return {};
     return SymbolOf(encoded);
 }
 

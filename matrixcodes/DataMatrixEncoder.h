@@ -24,18 +24,14 @@ DataMatrixSize DataMatrixSizeOfChoice(int32_t choice);
 
 struct DataMatrixSettings {
     DataMatrixScheme scheme = DataMatrixScheme::kASCII;
-    // 1 to 30: that size, or no symbol when the data does not fit it; 0 (automatic): the smallest square size
-    // that holds the data.
-    int32_t sizeChoice = 0;
+    int32_t sizeChoice = 1;  // 1 to 30; when the data does not fit, the smallest square size that holds it
 };
 
 // The encoder settings of the options for the bytes to encode: `dmEncoding` 1 ASCII, 2 C40, 3 Text, 4 and 5
-// Base256, otherwise Base256 when a byte is 0x80 or above, else ASCII; `dmSize` 1 to 30 forces that size,
-// anything else is automatic.
+// Base256, otherwise Base256 when a byte is 0x80 or above, else ASCII; `dmSize` 1 to 30, otherwise the first size.
 DataMatrixSettings DataMatrixSettingsFor(const SymbolParamsRecord& params, std::string_view bytes);
 
-// The symbol of the bytes; an empty matrix when no symbol holds them: more than a forced size holds, or more
-// than 1,558 codewords.
+// The symbol of the bytes; an empty matrix when no symbol holds them (more than 1,558 codewords).
 ModuleMatrix EncodeDataMatrixSymbol(std::string_view bytes, const DataMatrixSettings& settings);
 
 // The codewords of a symbol (data then error correction, interleaved as libdmtx writes them) and its size.

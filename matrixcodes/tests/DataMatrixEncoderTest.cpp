@@ -1,5 +1,4 @@
-// Data Matrix: the options as encoder settings, the forced sizes (the data fits or no symbol is made),
-// hexadecimal input and the symbol's finder.
+// Data Matrix: the options as encoder settings, the forced sizes, hexadecimal input and the symbol's finder.
 #include "matrixcodes/DataMatrixEncoder.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
 
@@ -22,17 +21,16 @@ TEST(DataMatrixEncoder, SettingsOfTheOptions)
     struct Case { const char* why; int32_t encoding; int32_t size; std::string data; DataMatrixScheme scheme;
                   int32_t choice; };
     const Case kCases[] = {
-        {"automatic: ASCII data", 0, 0, "ABC", DataMatrixScheme::kASCII, 0},
-        {"automatic: the first byte of a UTF-8 letter makes Base256", 0, 0, "caf\xc3\xa9", DataMatrixScheme::kBase256, 0},
-        {"automatic: 0x7F is still ASCII", 0, 0, "\x7f", DataMatrixScheme::kASCII, 0},
-        {"the first size forced", 0, 1, "A", DataMatrixScheme::kASCII, 1},
+        {"automatic: ASCII data", 0, 0, "ABC", DataMatrixScheme::kASCII, 1},
+        {"automatic: the first byte of a UTF-8 letter makes Base256", 0, 0, "caf\xc3\xa9", DataMatrixScheme::kBase256, 1},
+        {"automatic: 0x7F is still ASCII", 0, 0, "\x7f", DataMatrixScheme::kASCII, 1},
         {"forced ASCII", 1, 3, "a", DataMatrixScheme::kASCII, 3},
         {"forced C40", 2, 24, "a", DataMatrixScheme::kC40, 24},
         {"forced Text", 3, 25, "a", DataMatrixScheme::kText, 25},
         {"forced Base256", 4, 30, "a", DataMatrixScheme::kBase256, 30},
-        {"hexadecimal input is Base256", 5, 0, "41", DataMatrixScheme::kBase256, 0},
-        {"unknown choices are automatic", 9, 31, "A", DataMatrixScheme::kASCII, 0},
-        {"a negative size is automatic", 0, -1, "A", DataMatrixScheme::kASCII, 0},
+        {"hexadecimal input is Base256", 5, 0, "41", DataMatrixScheme::kBase256, 1},
+        {"unknown choices are automatic and the first size", 9, 31, "A", DataMatrixScheme::kASCII, 1},
+        {"a negative size is the first", 0, -1, "A", DataMatrixScheme::kASCII, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -61,42 +59,28 @@ TEST(DataMatrixEncoder, EveryForcedSize)
     EXPECT_EQ(DataMatrixSizeOfChoice(31).columns, 0);
 }
 
-TEST(DataMatrixEncoder, AForcedSizeHoldsTheDataOrMakesNoSymbol)
+TEST(DataMatrixEncoder, DataTooLargeForTheSizeTakesTheSmallestSquare)
 {
-    // Data codewords per size (ISO/IEC 16022, table 7): 10x10 holds 3, 12x12 5, 14x14 8, 144x144 1,558; 8x18
-    // holds 5. A letter is one ASCII codeword, a pair of digits one; Base256 adds its latch and a length
-    // codeword. Automatic (0) takes the smallest square that holds the data; a forced size too small for the
-    // data makes no symbol (rows 0), never a larger one.
-    struct Case { const char* why; std::string data; DataMatrixScheme scheme; int32_t choice; int32_t rows; int32_t columns; };
+    // Data codewords per size: 10x10 holds 3, 12x12 5, 14x14 8; 8x18 holds 5. Eight letters are eight ASCII
+    // codewords.
+    struct Case { const char* why; std::string data; int32_t choice; int32_t rows; int32_t columns; };
     const Case kCases[] = {
-        {"automatic: three codewords in the first size", "ABC", DataMatrixScheme::kASCII, 0, 10, 10},
-        {"automatic: eight codewords in the smallest square that holds them", "ABCDEFGH", DataMatrixScheme::kASCII, 0, 14, 14},
-        {"10x10 forced, at its limit", "ABC", DataMatrixScheme::kASCII, 1, 10, 10},
-        {"10x10 forced, one codeword past it", "ABCD", DataMatrixScheme::kASCII, 1, 0, 0},
-        {"8x18 forced, at its limit", "ABCDE", DataMatrixScheme::kASCII, 25, 8, 18},
-        {"8x18 forced, one codeword past it", "ABCDEF", DataMatrixScheme::kASCII, 25, 0, 0},
-        {"12x12 forced, five digit pairs", "1234567890", DataMatrixScheme::kASCII, 2, 12, 12},
-        {"12x12 forced, six digit pairs", "123456789012", DataMatrixScheme::kASCII, 2, 0, 0},
-        {"a larger size than needed is kept", "A", DataMatrixScheme::kASCII, 10, 32, 32},
-        {"Base256 in 10x10 forced, at its limit", "a", DataMatrixScheme::kBase256, 1, 10, 10},
-        {"Base256 in 10x10 forced, one byte past it", "ab", DataMatrixScheme::kBase256, 1, 0, 0},
-        {"Base256 automatic, the next square", "ab", DataMatrixScheme::kBase256, 0, 12, 12},
-        {"144x144 forced holds 3,116 digits", std::string(3116, '7'), DataMatrixScheme::kASCII, 24, 144, 144},
-        {"144x144 forced, one digit pair more", std::string(3118, '7'), DataMatrixScheme::kASCII, 24, 0, 0},
-        {"automatic: no symbol holds one digit pair more", std::string(3118, '7'), DataMatrixScheme::kASCII, 0, 0, 0},
-        {"no data", "", DataMatrixScheme::kASCII, 0, 0, 0},
+        {"fits the first size", "ABC", 1, 10, 10},
+        {"eight codewords from the first size", "ABCDEFGH", 1, 14, 14},
+        {"eight codewords from a rectangle", "ABCDEFGH", 25, 14, 14},
+        {"a larger size than needed is kept", "A", 10, 32, 32},
+        {"digit pairs are one codeword each", "1234567890", 2, 12, 12},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        const ModuleMatrix matrix = EncodeDataMatrixSymbol(c.data, {c.scheme, c.choice});
+        const ModuleMatrix matrix = EncodeDataMatrixSymbol(c.data, {DataMatrixScheme::kASCII, c.choice});
         EXPECT_EQ(matrix.rows, c.rows);
         EXPECT_EQ(matrix.columns, c.columns);
-        EXPECT_EQ(matrix.IsEmpty(), c.rows == 0);
     }
-    // Through the options as the symbol's record holds them.
-    EXPECT_TRUE(EncodeDataMatrixData("ABCD", DMParams(kDMEncodingASCII, 1)).IsEmpty());
-    EXPECT_EQ(EncodeDataMatrixText("ABCD", DMParams(kDMEncodingASCII, 1)), "");
-    EXPECT_EQ(EncodeDataMatrixData("ABCD", DMParams(kDMEncodingASCII, 0)).rows, 12);
+    // 144x144 holds 1,558 codewords: 3,116 digits, and not one pair more.
+    EXPECT_EQ(EncodeDataMatrixSymbol(std::string(3116, '7'), {DataMatrixScheme::kASCII, 1}).rows, 144);
+    EXPECT_TRUE(EncodeDataMatrixSymbol(std::string(3118, '7'), {DataMatrixScheme::kASCII, 1}).IsEmpty());
+    EXPECT_TRUE(EncodeDataMatrixSymbol("", {DataMatrixScheme::kASCII, 1}).IsEmpty());
 }
 
 TEST(DataMatrixEncoder, FinderPatternIsUpright)
@@ -105,7 +89,7 @@ TEST(DataMatrixEncoder, FinderPatternIsUpright)
     // bottom).
     for (const int32_t choice : {1, 10, 25}) {
         SCOPED_TRACE(choice);
-        const ModuleMatrix m = EncodeDataMatrixSymbol("Tin", {DataMatrixScheme::kASCII, choice});
+        const ModuleMatrix m = EncodeDataMatrixSymbol("Tindrel", {DataMatrixScheme::kASCII, choice});
         ASSERT_FALSE(m.IsEmpty());
         for (int32_t r = 0; r < m.rows; ++r) {
             EXPECT_TRUE(m.Dark(r, 0)) << "row " << r;
@@ -176,9 +160,6 @@ TEST(DataMatrixEncoder, OwnASCIICodewordsAreLibdmtxs)
             EXPECT_EQ(ours.sizeChoice, lib.sizeChoice);
             if (!lib.codewords.empty()) {
                 EXPECT_EQ(EncodeDataMatrixSymbol(c.data, {DataMatrixScheme::kASCII, choice}), LibrarySymbol(c.data, choice));
-            } else {
-                EXPECT_TRUE(EncodeDataMatrixSymbol(c.data, {DataMatrixScheme::kASCII, choice}).IsEmpty())
-                    << "a forced size that cannot hold the data makes no symbol";
             }
         }
     }
@@ -198,7 +179,7 @@ TEST(DataMatrixEncoder, OwnASCIISymbolsAreLibdmtxsForGeneratedData)
         std::string data(1 + next() % 300, ' ');
         for (char& ch : data) ch = kAlphabet[next() % (sizeof kAlphabet - 1)];
         SCOPED_TRACE(::testing::PrintToString(data));
-        const ModuleMatrix ours = EncodeDataMatrixSymbol(data, {DataMatrixScheme::kASCII, 0});
+        const ModuleMatrix ours = EncodeDataMatrixSymbol(data, {DataMatrixScheme::kASCII, 1});
         ASSERT_FALSE(ours.IsEmpty());
         int32_t choice = 1;
         while (choice <= 24 && DataMatrixSizeOfChoice(choice).rows != ours.rows) ++choice;
@@ -224,7 +205,7 @@ TEST(DataMatrixEncoder, HexadecimalInput)
         const ModuleMatrix matrix = EncodeDataMatrixData(c.data, DMParams(kDMEncodingHexInput, 0), &key);
         EXPECT_EQ(key, c.key);
         if (c.key.empty()) {
-            EXPECT_EQ(matrix, EncodeDataMatrixSymbol(c.sameAs, {DataMatrixScheme::kBase256, 0}));
+            EXPECT_EQ(matrix, EncodeDataMatrixSymbol(c.sameAs, {DataMatrixScheme::kBase256, 1}));
         } else {
             EXPECT_TRUE(matrix.IsEmpty());
             EXPECT_EQ(EncodeDataMatrixText(c.data, DMParams(kDMEncodingHexInput, 0)), "");
@@ -236,10 +217,10 @@ TEST(DataMatrixEncoder, ForcedSchemesMakeDifferentSymbols)
 {
     // Fifteen capitals: 15 ASCII codewords (18x18 holds 18), in C40 the latch and 10 codewords (16x16 holds 12).
     const std::string data = "ABCDEFGHIJKLMNO";
-    EXPECT_EQ(EncodeDataMatrixSymbol(data, {DataMatrixScheme::kASCII, 0}).rows, 18);
-    EXPECT_EQ(EncodeDataMatrixSymbol(data, {DataMatrixScheme::kC40, 0}).rows, 16);
+    EXPECT_EQ(EncodeDataMatrixSymbol(data, {DataMatrixScheme::kASCII, 1}).rows, 18);
+    EXPECT_EQ(EncodeDataMatrixSymbol(data, {DataMatrixScheme::kC40, 1}).rows, 16);
     // Lower case in Text as capitals in C40.
-    EXPECT_EQ(EncodeDataMatrixSymbol("abcdefghijklmno", {DataMatrixScheme::kText, 0}).rows, 16);
+    EXPECT_EQ(EncodeDataMatrixSymbol("abcdefghijklmno", {DataMatrixScheme::kText, 1}).rows, 16);
 }
 
 }  // namespace

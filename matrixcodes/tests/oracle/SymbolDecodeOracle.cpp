@@ -27,10 +27,9 @@ void ExpectReadBack(const std::string& data, SymbolParamsRecord params, const st
     EXPECT_EQ(read.bytes, want);
 }
 
-// A forced QR version or Data Matrix size is kept: data that fits it reads back, data that does not gives the
-// symbology's error text, never a larger symbol. Whether it fits is told for QR Code by the automatic symbol of
-// the same data (the smallest that holds it), for Data Matrix by libdmtx at the forced size, given the bytes the
-// symbol holds (`want`).
+// A forced QR version is kept: data that fits it reads back, data that does not gives the symbology's error
+// text, never a larger symbol. Whether it fits is told by the automatic symbol of the same data: the smallest
+// that holds it. A Data Matrix size is a wish: data that does not fit it takes the smallest square that holds it.
 void ExpectReadBackOrError(const std::string& data, SymbolParamsRecord params, const std::string& want)
 {
     SymbolParamsRecord automatic = params;
@@ -41,9 +40,6 @@ void ExpectReadBackOrError(const std::string& data, SymbolParamsRecord params, c
     bool fits = true;
     if (params.symbology == kSymbologyQRCode && params.qrVersion != 0) {
         fits = (smallest.matrix.rows - 17) / 4 <= static_cast<int32_t>(params.qrVersion);
-    }
-    if (params.symbology == kSymbologyDataMatrix && params.dmSize != 0) {
-        fits = !DataMatrixCodewordsOf(want, DataMatrixSettingsFor(params, want).scheme, params.dmSize).codewords.empty();
     }
     if (fits) {
         ExpectReadBack(data, params, want);
@@ -205,7 +201,7 @@ TEST(SymbolDecodeOracle, ForcedVersionsAndSizesAtTheirCapacity)
         {"QR 10-Q byte holds 151", kSymbologyQRCode, 10, 3, 1, std::string(151, 'b'), true},
         {"QR 10-Q byte, 152", kSymbologyQRCode, 10, 3, 1, std::string(152, 'b'), false},
         {"QR 40-H byte holds 1,273", kSymbologyQRCode, 40, 4, 1, std::string(1273, 'b'), true},
-        // Data Matrix: the chosen size when the data fits it, else no symbol.
+        // Data Matrix: the chosen size when the data fits it, else the smallest square that holds it.
         {"DM 10x10 holds 3 codewords", kSymbologyDataMatrix, 1, 0, 1, "ABC", true},
         {"DM 10x10, 4 codewords", kSymbologyDataMatrix, 1, 0, 1, "ABCD", false},
         {"DM 8x18 holds 5 codewords", kSymbologyDataMatrix, 25, 0, 1, "ABCDE", true},
@@ -227,15 +223,21 @@ TEST(SymbolDecodeOracle, ForcedVersionsAndSizesAtTheirCapacity)
             params.dmEncoding = c.mode;
         }
         const SymbolBuild build = BuildSymbol(c.data, params);
-        if (!c.fits) {
-            // Never a larger symbol than the one forced: the error text, and the data would make a symbol
-            // without the forced size.
+        if (!c.fits && c.symbology == kSymbologyQRCode) {
             EXPECT_TRUE(build.failed);
             EXPECT_EQ(build.text, FindSymbolEncoder(c.symbology)->errorText);
+            continue;
+        }
+        if (!c.fits) {
             SymbolParamsRecord automatic = params;
-            automatic.qrVersion = 0;
             automatic.dmSize = 0;
-            EXPECT_FALSE(BuildSymbol(c.data, automatic).failed);
+            const SymbolBuild smallest = BuildSymbol(c.data, automatic);
+            ASSERT_FALSE(build.failed) << build.text;
+            EXPECT_EQ(build.matrix.rows, smallest.matrix.rows);
+            EXPECT_EQ(build.matrix.columns, build.matrix.rows) << "a square";
+            EXPECT_GT(build.matrix.rows * build.matrix.columns,
+                      DataMatrixSizeOfChoice(c.option).rows * DataMatrixSizeOfChoice(c.option).columns);
+            ExpectReadBack(c.data, params, c.data);
             continue;
         }
         ASSERT_FALSE(build.failed) << build.text;
