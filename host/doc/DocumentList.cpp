@@ -1,5 +1,6 @@
 // The session's open documents (IDocumentList), their files (IDocFileHandler) and the document signals.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,10 +49,22 @@ public:
     IDFile fFile;
 };
 
+class DuplicateSpreadSignalData : public CPMUnknown<IDuplicateSpreadSignalData> {
+public:
+    explicit DuplicateSpreadSignalData(IPMUnknown* boss) : CPMUnknown(boss) {}
+    int16_t GetCopiesMade() const override { return fCopiesMade; }
+    const UIDList& GetSourceSpreads() const override { return fSources; }
+    const UIDList& GetCopiedSpreads() const override { return fCopies; }
+    int16_t fCopiesMade = 0;
+    UIDList fSources;
+    UIDList fCopies;
+};
+
 // Delivers the signal to the responders of its service, in load order. For a "before" signal the first responder
 // that sets the global error code cancels: the others are not asked and its code is answered. The global error
-// code is as it was before when the delivery ends.
-ErrorCode DeliverSignal(ServiceID signal, const UIDRef& document, const IDFile& file, bool canCancel)
+// code is as it was before when the delivery ends. fill gives the signal's own data before the delivery.
+ErrorCode DeliverSignal(ServiceID signal, const UIDRef& document, const IDFile& file, bool canCancel,
+                        const std::function<void(ISignalMgr*)>& fill = {})
 {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IK2ServiceRegistry> registry(session, IID_IK2SERVICEREGISTRY);
@@ -63,6 +76,7 @@ ErrorCode DeliverSignal(ServiceID signal, const UIDRef& document, const IDFile& 
     static_cast<SignalMgr*>(manager.get())->fSignal = signal;
     static_cast<DocumentSignalData*>(data.get())->fDocument = document;
     static_cast<DocumentSignalData*>(data.get())->fFile = file;
+    if (fill) fill(manager.get());
 
     const ErrorCode previous = ErrorUtils::PMGetGlobalErrorCode();
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
@@ -432,9 +446,24 @@ constexpr InterfaceEntry kApplicationAddIns[] = {
 constexpr InterfaceEntry kSignalInterfaces[] = {
     {IID_ISIGNALMGR, kSignalMgrImpl},
     {IID_IDOCUMENTSIGNALDATA, kDocumentSignalDataImpl},
+    {IID_IDUPLICATESPREADSIGNALDATA, kDuplicateSpreadSignalDataImpl},
 };
 
 }  // namespace
+
+void DeliverDuplicateSpreadSignal(const UIDList& sources, const UIDList& copies, int16_t copiesMade)
+{
+    IDataBase* db = sources.GetDataBase() ? sources.GetDataBase() : copies.GetDataBase();
+    const UIDRef document = db ? UIDRef(db, db->GetRootUID()) : UIDRef();
+    DeliverSignal(kDuplicateSpreadSignalResponderService, document, {}, false, [&](ISignalMgr* manager) {
+        InterfacePtr<IDuplicateSpreadSignalData> spreads(manager, IID_IDUPLICATESPREADSIGNALDATA);
+        if (!spreads) return;
+        auto* data = static_cast<DuplicateSpreadSignalData*>(spreads.get());
+        data->fCopiesMade = copiesMade;
+        data->fSources = sources;
+        data->fCopies = copies;
+    });
+}
 
 void RegisterDocumentListImplementations(ObjectModel& model)
 {
@@ -442,6 +471,7 @@ void RegisterDocumentListImplementations(ObjectModel& model)
     RegisterHostImplementation<DocFileHandler>(model, kDocFileHandlerImpl);
     RegisterHostImplementation<SignalMgr>(model, kSignalMgrImpl);
     RegisterHostImplementation<DocumentSignalData>(model, kDocumentSignalDataImpl);
+    RegisterHostImplementation<DuplicateSpreadSignalData>(model, kDuplicateSpreadSignalDataImpl);
     model.AddClass(kHostPluginID, kDocumentSignalBoss, ClassID(), kSignalInterfaces);
     model.AddAddIn(kHostPluginID, kApplicationBoss, kApplicationAddIns);
 }
