@@ -11,9 +11,11 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
+#include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/LayoutUtils.h"
+#include "host/doc/LayoutViewUtils.h"
 #include "host/om/IObserver.h"
 #include "host/om/IServices.h"
 #include "host/om/ISession.h"
@@ -193,16 +195,21 @@ int16_t PerformRulesAction(ActionID actionID)
         return 0;
     }
     if (actionID == kORVSRulesApplyTestParentActionID) {
-        // The page that the front view shows: a host without layout views shows the first.
         IDocument* front = LayoutUtils::GetFrontDocument();
         if (!front) return 0;
+        // The page that the front layout view shows; 1 when the view shows no page of the document.
+        int32_t pageNumber = 1;
+        const UIDRef shown = LayoutViewUtils::GetFrontLayoutViewPage();
+        InterfacePtr<IPageList> pages(GetUIDRef(front), IID_IPAGELIST);
+        if (shown.IsValid() && pages && pages->GetPageIndex(shown.GetUID()) >= 0)
+            pageNumber = pages->GetPageIndex(shown.GetUID()) + 1;
         CorvaleState& state = GetCorvaleState();
         IDocument* const evaluated = state.evaluationDocument;
         state.evaluationDocument = front;
         std::vector<RuleAction> actions{RuleAction{.code = 23, .data = "B-Test"}};
         RuleData data;
         RuleEvaluationContext context;
-        context.pageNumber = 1;
+        context.pageNumber = pageNumber;
         ExpandedActionTexts texts;
         int16_t status = 0;
         PerformRuleActions(actions, data, context, 0, "", texts, status);

@@ -11,8 +11,8 @@
 // fails ends that pair of spreads; the next pair is still copied.
 //
 // Actions: About shows the about text; the others act on the first selected frame (fill "Black", stroke
-// "Magenta", stroke weight 5, delete, fill tint 50, stroke tint 50) or apply the parent "B-Test" to the front
-// document's first page as rule action 23 does.
+// "Magenta", stroke weight 5, delete, fill tint 50, stroke tint 50) or apply the parent "B-Test" to the page that
+// the front layout view shows (the front document's first page without one) as rule action 23 does.
 #pragma once
 
 #include <cstdint>

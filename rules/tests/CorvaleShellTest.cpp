@@ -20,6 +20,7 @@
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/LayoutViewUtils.h"
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/om/IObserver.h"
 #include "host/om/IServices.h"
@@ -190,7 +191,7 @@ TEST_F(CorvaleShellTest, MenuActionsChangeTheFirstSelectedFrame)
     EXPECT_TRUE(other.ExistsInDB());
 }
 
-TEST_F(CorvaleShellTest, AboutShowsItsTextAndTheTestParentGoesToTheFrontDocumentsFirstPage)
+TEST_F(CorvaleShellTest, AboutShowsItsTextAndTheTestParentGoesToTheFrontViewsPage)
 {
     MakeDocument();
     UI().ExpectAlert("rules that change text, frames and pages", 1);
@@ -202,6 +203,10 @@ TEST_F(CorvaleShellTest, AboutShowsItsTextAndTheTestParentGoesToTheFrontDocument
     EXPECT_EQ(PerformRulesAction(kORVSRulesApplyTestParentActionID), 0);
     EXPECT_EQ(MasterSpreadUtils::GetAppliedMaster(fDoc->Page(0)), parent.GetUID());
     EXPECT_NE(MasterSpreadUtils::GetAppliedMaster(fDoc->Page(1)), parent.GetUID());
+    // The page the front layout view shows.
+    ASSERT_TRUE(LayoutViewUtils::ShowPage(fDoc->Page(1)));
+    EXPECT_EQ(PerformRulesAction(kORVSRulesApplyTestParentActionID), 0);
+    EXPECT_EQ(MasterSpreadUtils::GetAppliedMaster(fDoc->Page(1)), parent.GetUID());
     EXPECT_EQ(GetCorvaleState().evaluationDocument, nullptr) << "the evaluation's document is left as it was";
 }
 
