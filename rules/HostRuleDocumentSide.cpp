@@ -242,7 +242,14 @@ int16_t HostRuleDocumentSide::ApplyParentToPage(IDocument* document, int32_t pag
     return StatusOf(LayoutCmdUtils::ApplyMaster(UIDList(ToUIDRef(page)), master));
 }
 
-int16_t HostRuleDocumentSide::ApplyPageListCommand(IDocument*, int32_t) { return 0; }
+// The parent's items are overridden on the page: the page gets its own copies of them, which the merge can fill
+// (a listed parent spread holds variable content).
+int16_t HostRuleDocumentSide::ApplyPageListCommand(IDocument* document, int32_t pageIndex)
+{
+    RuleItemRef page;
+    if (!FindPage(document, pageIndex, page)) return kRuleActionFailed;
+    return StatusOf(LayoutCmdUtils::OverrideMasterItems(UIDList(ToUIDRef(page)), nullptr));
+}
 
 namespace {
 

@@ -3,8 +3,8 @@
 // change is one undoable step of the host. The start-up installs it as Corvale's document side.
 //
 // Rule tags are kept in the plug-in's own data on page items and pages (RuleTagData.h), through the session's
-// rule-tag manager. What the host does not offer yet is answered as not done: a page item has no non-printing
-// attribute, and a page keeps its size when its parent changes.
+// rule-tag manager. "Omit Frame from Print" sets the item's non-printing attribute. A page keeps its size when
+// its parent changes: the host's apply-parent command does not resize pages.
 #pragma once
 
 #include "host/doc/UIDRef.h"

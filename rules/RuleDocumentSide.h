@@ -54,7 +54,8 @@ public:
     // Applies the parent spread (index, or -1 for none) to the page; option 1 keeps the page's size, 0
     // resizes it to the parent.
     virtual int16_t ApplyParentToPage(IDocument* document, int32_t pageIndex, int32_t parentIndex, int16_t option) = 0;
-    // The page command that the main plug-in asks for after a parent spread it has listed.
+    // After a parent spread that the main plug-in lists as holding variable content: the parent's items are
+    // overridden on the page (the page gets its own copies of them). The status of the host command.
     virtual int16_t ApplyPageListCommand(IDocument* document, int32_t pageIndex) = 0;
 
     // ---- Styles and case of a text range [start, start + length) of a text model.

@@ -27,6 +27,22 @@ public:
     virtual IDFile GetFile() const = 0;
 };
 
+// The data of the spreads-duplicated signal (kDuplicateSpreadSignalResponderService), beside IDocumentSignalData
+// on the signal manager's boss: the source spreads and their copies, in the same order, in the document's
+// database. The flag is 1 when the copies hold their sources' pages in the same order and the sources' items;
+// a responder that copies data of pages works only when it is set.
+class IDuplicateSpreadSignalData : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IDUPLICATESPREADSIGNALDATA;
+    virtual int16_t GetCopiesMade() const = 0;
+    virtual const UIDList& GetSourceSpreads() const = 0;
+    virtual const UIDList& GetCopiedSpreads() const = 0;
+};
+
+// Delivers the spreads-duplicated signal to its responders (host/doc's own commands send it; tests may too).
+// Nothing can cancel it; a responder's failure (the global error code it sets) is not handed on.
+void DeliverDuplicateSpreadSignal(const UIDList& sources, const UIDList& copies, int16_t copiesMade);
+
 class IResponder : public IPMUnknown {
 public:
     static constexpr InterfaceID kDefaultIID = IID_IRESPONDER;

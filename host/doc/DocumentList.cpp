@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,10 +51,22 @@ public:
     IDFile fFile;
 };
 
+class DuplicateSpreadSignalData : public CPMUnknown<IDuplicateSpreadSignalData> {
+public:
+    explicit DuplicateSpreadSignalData(IPMUnknown* boss) : CPMUnknown(boss) {}
+    int16_t GetCopiesMade() const override { return fCopiesMade; }
+    const UIDList& GetSourceSpreads() const override { return fSources; }
+    const UIDList& GetCopiedSpreads() const override { return fCopies; }
+    int16_t fCopiesMade = 0;
+    UIDList fSources;
+    UIDList fCopies;
+};
+
 // Delivers the signal to the responders of its service, in load order. For a "before" signal the first responder
 // that sets the global error code cancels: the others are not asked and its code is answered. The global error
-// code is as it was before when the delivery ends.
-ErrorCode DeliverSignal(ServiceID signal, const UIDRef& document, const IDFile& file, bool canCancel)
+// code is as it was before when the delivery ends. fill gives the signal's own data before the delivery.
+ErrorCode DeliverSignal(ServiceID signal, const UIDRef& document, const IDFile& file, bool canCancel,
+                        const std::function<void(ISignalMgr*)>& fill = {})
 {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IK2ServiceRegistry> registry(session, IID_IK2SERVICEREGISTRY);
@@ -65,6 +78,7 @@ ErrorCode DeliverSignal(ServiceID signal, const UIDRef& document, const IDFile& 
     static_cast<SignalMgr*>(manager.get())->fSignal = signal;
     static_cast<DocumentSignalData*>(data.get())->fDocument = document;
     static_cast<DocumentSignalData*>(data.get())->fFile = file;
+    if (fill) fill(manager.get());
 
     const ErrorCode previous = ErrorUtils::PMGetGlobalErrorCode();
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
@@ -445,9 +459,24 @@ constexpr InterfaceEntry kApplicationAddIns[] = {
 constexpr InterfaceEntry kSignalInterfaces[] = {
     {IID_ISIGNALMGR, kSignalMgrImpl},
     {IID_IDOCUMENTSIGNALDATA, kDocumentSignalDataImpl},
+    {IID_IDUPLICATESPREADSIGNALDATA, kDuplicateSpreadSignalDataImpl},
 };
 
 }  // namespace
+
+void DeliverDuplicateSpreadSignal(const UIDList& sources, const UIDList& copies, int16_t copiesMade)
+{
+    IDataBase* db = sources.GetDataBase() ? sources.GetDataBase() : copies.GetDataBase();
+    const UIDRef document = db ? UIDRef(db, db->GetRootUID()) : UIDRef();
+    DeliverSignal(kDuplicateSpreadSignalResponderService, document, {}, false, [&](ISignalMgr* manager) {
+        InterfacePtr<IDuplicateSpreadSignalData> spreads(manager, IID_IDUPLICATESPREADSIGNALDATA);
+        if (!spreads) return;
+        auto* data = static_cast<DuplicateSpreadSignalData*>(spreads.get());
+        data->fCopiesMade = copiesMade;
+        data->fSources = sources;
+        data->fCopies = copies;
+    });
+}
 
 void RegisterDocumentListImplementations(ObjectModel& model)
 {
@@ -455,6 +484,7 @@ void RegisterDocumentListImplementations(ObjectModel& model)
     RegisterHostImplementation<DocFileHandler>(model, kDocFileHandlerImpl);
     RegisterHostImplementation<SignalMgr>(model, kSignalMgrImpl);
     RegisterHostImplementation<DocumentSignalData>(model, kDocumentSignalDataImpl);
+    RegisterHostImplementation<DuplicateSpreadSignalData>(model, kDuplicateSpreadSignalDataImpl);
     model.AddClass(kHostPluginID, kDocumentSignalBoss, ClassID(), kSignalInterfaces);
     model.AddAddIn(kHostPluginID, kApplicationBoss, kApplicationAddIns);
 }

@@ -60,7 +60,8 @@ ErrorCode ApplyAttributes(const UIDList& items, const GraphicAttributeChanges& c
 ErrorCode NewSpread(const UIDRef& document, int32_t pages, int32_t index, UID master, UIDRef* spread);
 // kDuplicateSpreadCmdBoss. A copy of the spread at the index of the spread list (-1: the end): as many pages,
 // each following the master of its original, and a copy of every item of the spread (plug-in data included) on
-// the same document layer and at the same place in the spread. Master spreads are refused.
+// the same document layer and at the same place in the spread. Master spreads are refused. The responders of
+// the spreads-duplicated signal (CResponder.h) are then called within the same step.
 ErrorCode DuplicateSpread(const UIDRef& spread, int32_t index, UIDRef* copy);
 // kDeletePageCmdBoss. The pages go with the items that lie on them; a spread left without pages goes too.
 // A document keeps at least one page.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "host/doc/CResponder.h"
 #include "host/doc/DocRegistration.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IDocumentLayer.h"
@@ -99,6 +100,8 @@ protected:
         }
         LayoutEdits::RunCopiedItemsHook(db, copies);
         fItems = UIDList(db, {spread});
+        // Plug-ins give the copied pages the data they keep on the source's pages, inside this step.
+        DeliverDuplicateSpreadSignal(UIDList(source), fItems, 1);
         return kSuccess;
     }
 };

@@ -236,6 +236,7 @@ constexpr InterfaceID IID_IDOCFILEHANDLER{0x541B};       // application: new, op
 constexpr InterfaceID IID_IRESPONDER{0x541C};            // a responder to document signals
 constexpr InterfaceID IID_ISIGNALMGR{0x541D};            // the signal being delivered
 constexpr InterfaceID IID_IDOCUMENTSIGNALDATA{0x541E};   // the signal's document and file
+constexpr InterfaceID IID_IDUPLICATESPREADSIGNALDATA{0x53F};  // spreads duplicated: the sources and their copies
 constexpr InterfaceID IID_ILAYOUTCMDDATA{0x541F};        // the host's layout commands: their arguments
 constexpr InterfaceID IID_ISELECTIONMANAGER{0x5420};     // session: the selection and its suites
 constexpr InterfaceID IID_ILAYOUTTARGET{0x5421};         // layout suite boss: the selected items
@@ -373,6 +374,7 @@ constexpr ClassID kPasteCmdBoss{0xF07};
 constexpr ImplementationID kClipboardControllerImpl{0x5760};
 constexpr ImplementationID kPasteCmdImpl{0x5761};
 constexpr ImplementationID kPasteCmdDataImpl{0x5762};
+constexpr ImplementationID kDuplicateSpreadSignalDataImpl{0x5763};
 
 // Text: stories, styles and their commands.
 constexpr InterfaceID IID_ITEXTMODEL{0x5800};        // a story: its text, attribute strands and frames
@@ -472,6 +474,11 @@ constexpr ServiceID kBeforeRevertDocSignalResponderService{3607};
 constexpr ServiceID kAfterRevertDocSignalResponderService{3608};
 constexpr ServiceID kBeforeCloseDocSignalResponderService{3609};
 constexpr ServiceID kAfterCloseDocSignalResponderService{3610};
+// Spreads duplicated: the duplicate-spread command, once its copies are made, calls the responders of this
+// service inside its own step (what they change is undone with the copies). The signal carries the document
+// (IDocumentSignalData) and the sources and their copies (IDuplicateSpreadSignalData), so that a plug-in can
+// give the copied pages the data it keeps on their sources. It cannot be cancelled.
+constexpr ServiceID kDuplicateSpreadSignalResponderService{0x5428};
 
 // The document list's subject sends this change, under the protocol IID_IDOCUMENTLIST, when another document
 // comes to the front (or the last one closes).

@@ -10,10 +10,12 @@
 #include "common/foundation/NumberUtils.h"
 #include "common/foundation/PStringUtils.h"
 #include "host/base/StringTables.h"
+#include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "main/foundation/Alerts.h"
@@ -453,6 +455,51 @@ int16_t ReportRuleError(const uint8_t* name, int16_t type, int16_t code)
     if (RequestInProgress() && !ShowPromptsWhenScripted()) return kRuleErrorStopsMerge;
     message.Append(TranslateKey("0x1B9E00kORVSRuleErrorContinuePrompt"));
     return AskYesNoText(message, false, kAlertQuestionIcon) ? 0 : kRuleErrorStopsMerge;
+}
+
+void FindFrameRuleCollectionName(IDocument* document, PMString& name)
+{
+    name.Clear();
+    const UIDRef documentRef = document ? GetUIDRef(document) : UIDRef();
+    InterfacePtr<IPageList> pages(documentRef, IID_IPAGELIST);
+    if (!pages) return;
+    IDataBase* db = documentRef.GetDataBase();
+    for (int32_t p = 0; p < pages->GetPageCount(); ++p) {
+        const UID page = pages->GetNthPageUID(p);
+        InterfacePtr<ISpread> spread(UIDRef(db, LayoutUtils::GetSpreadUID(UIDRef(db, page))), IID_ISPREAD);
+        if (!spread) continue;
+        UIDList items(db);
+        spread->GetItemsOnPage(spread->GetPageIndex(page), items);
+        for (int32_t i = items.Length() - 1; i >= 0; --i) {
+            RuleTagRecord tag;
+            if (GetFrameRuleTag(ToRuleObjectRef(items.GetRef(i)), &tag, nullptr) != 0) continue;
+            MakePMStringFromPString(name, tag.collectionName, false);
+            return;
+        }
+    }
+}
+
+int16_t FindPageRuleCollectionName(IDocument* document, PMString& name)
+{
+    name.Clear();
+    const UIDRef documentRef = document ? GetUIDRef(document) : UIDRef();
+    InterfacePtr<IPageList> pages(documentRef, IID_IPAGELIST);
+    int16_t status = 0;
+    for (int32_t p = 0; pages && p < pages->GetPageCount(); ++p) {
+        RuleTagRecord tag;
+        status = AsStatus(GetPageRuleTag(document, p + 1, &tag, nullptr));
+        if (status != 0) continue;
+        MakePMStringFromPString(name, tag.collectionName, false);
+        return status;
+    }
+    return status;
+}
+
+void ClearPageRuleTags(IDocument* document)
+{
+    const UIDRef documentRef = document ? GetUIDRef(document) : UIDRef();
+    InterfacePtr<IPageList> pages(documentRef, IID_IPAGELIST);
+    for (int32_t p = 0; pages && p < pages->GetPageCount(); ++p) ClearPageRuleTag(document, static_cast<uint32_t>(p));
 }
 
 bool RuleSetExists(const uint8_t* name)

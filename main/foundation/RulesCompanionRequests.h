@@ -266,6 +266,16 @@ constexpr int16_t kPageRuleError = 3;
 // request served with prompts off stops.
 int16_t ReportRuleError(const uint8_t* name, int16_t type, int16_t code);
 
+// The collection name of the document's first frame rule tag: the pages in page order, and for each the items
+// that its spread lists on it, last to first; the first tag the companion gives names it. Empty when no frame
+// has a tag (or no companion answers).
+void FindFrameRuleCollectionName(IDocument* document, PMString& name);
+// The collection name of the first page (in page order) that has a page rule tag; empty when none has. Answers
+// the status of the last request (no page with a tag: the companion's "no rule on this page").
+int16_t FindPageRuleCollectionName(IDocument* document, PMString& name);
+// Removes the rule tag of every page of the document.
+void ClearPageRuleTags(IDocument* document);
+
 // Whether one of the current definition's sets has the name (ignoring the case of A to Z).
 bool RuleSetExists(const uint8_t* name);
 // False only when the companion does not answer at all.

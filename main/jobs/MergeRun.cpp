@@ -628,6 +628,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     // on), then the host's panel that a run hides while it works.
     (void)RunSessionScripts();
     job.mergeInProgress = 1;
+    GetRulesCompanionState().mergeRunInProgress = true;  // the rules companion may ask for the context now
     DeselectAll();
     job.hostPanelWasShown = IsHostPanelVisible(kMergeHiddenHostPanelWidgetID);
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
@@ -792,6 +793,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     (void)DeleteBarcodeTempFolder();
     job.stopFlag = 0;
     job.mergeInProgress = 0;
+    GetRulesCompanionState().mergeRunInProgress = false;
     if (IsPreviewRunType(type)) ActivateDocumentRecordDefinition(GetFrontDocumentRef());
     if (type != kMergeResultOutputRun) run.progressPercent = 100;
     ClearKeywordLinkValues();

@@ -1,8 +1,11 @@
 // Corvale's resources: the module object and the idle task added to the session, the application-preferences
-// text added to the session workspace, the start-up boss, and the English texts of the plug-in's string keys.
+// text added to the session workspace, the start-up boss, the responders to the host's document and spread
+// signals with their observers, the action component and its menu actions, and the English texts of the
+// plug-in's string keys.
 // Rule sentences, operator and action names are literals of the code (RuleNames.cpp), not keys.
 #include "host/om/HostIDs.h"
 #include "rules/CorvalePlugIn.h"
+#include "rules/CorvaleShell.h"
 #include "rules/RuleTagData.h"
 
 namespace {
@@ -32,15 +35,48 @@ constexpr InterfaceEntry kFrameTagCommandInterfaces[] = {{IID_ICOMMAND, kORVSFra
                                                           {IID_IORVSFRAMETAGDATA, kORVSFrameTagDataImpl}};
 constexpr InterfaceEntry kPageTagCommandInterfaces[] = {{IID_ICOMMAND, kORVSPageTagSetDataCmdImpl},
                                                          {IID_IORVSPAGETAGDATA, kORVSPageTagDataImpl}};
+constexpr InterfaceEntry kDocWatchInterfaces[] = {{IID_IK2SERVICEPROVIDER, kORVSDocWatchServiceProviderImpl},
+                                                  {IID_IRESPONDER, kORVSDocWatchResponderImpl},
+                                                  {IID_IORVSDOCWATCHOBSERVER, kORVSDocWatchObserverImpl}};
+constexpr InterfaceEntry kDupSpreadInterfaces[] = {{IID_IK2SERVICEPROVIDER, kORVSRulesDupSpreadServiceProviderImpl},
+                                                   {IID_IRESPONDER, kORVSRulesDupSpreadResponderImpl}};
+constexpr InterfaceEntry kPageObserverInterfaces[] = {{IID_IORVSRULESPAGEOBSERVER, kORVSRulesPageObserverImpl}};
+constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, kORVSRulesActionComponentImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kORVSStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kORVSDocWatchBoss, ClassID(), kDocWatchInterfaces},
+    {kORVSRulesDupSpreadResponderBoss, ClassID(), kDupSpreadInterfaces},
+    {kORVSRulesPageObserverBoss, ClassID(), kPageObserverInterfaces},
+    {kORVSRulesActionComponentBoss, ClassID(), kActionComponentInterfaces},
     {kORVSFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
     {kORVSPageTagSetDataCmdBoss, ClassID(), kPageTagCommandInterfaces},
+};
+
+// The menu actions. The palette's Window menu entry (0xE6301) is the host's own.
+constexpr ActionDefinition kActions[] = {
+    {kORVSRulesAboutActionID, kORVSRulesActionComponentBoss, "0xE6300kORVSRulesAboutMenuKey"},
+    {kORVSRulesFillBlackActionID, kORVSRulesActionComponentBoss, "0xE6300kORVSRulesFillBlackMenuKey"},
+    {kORVSRulesStrokeMagentaActionID, kORVSRulesActionComponentBoss, "0xE6300kORVSRulesStrokeMagentaMenuKey"},
+    {kORVSRulesStrokeWeightActionID, kORVSRulesActionComponentBoss, "0xE6300kORVSRulesStrokeWeightMenuKey"},
+    {kORVSRulesDeleteFrameActionID, kORVSRulesActionComponentBoss, "0xE6300kORVSRulesDeleteFrameMenuKey"},
+    {kORVSRulesFillTintActionID, kORVSRulesActionComponentBoss, "0xE6300kORVSRulesFillTintMenuKey"},
+    {kORVSRulesStrokeTintActionID, kORVSRulesActionComponentBoss, "0xE6300kORVSRulesStrokeTintMenuKey"},
+    {kORVSRulesApplyTestParentActionID, kORVSRulesActionComponentBoss, "0xE6300kORVSRulesApplyTestParentMenuKey"},
 };
 
 // In the user interface a rule set is called a rule, and a rule collection a set.
 constexpr StringTableEntry kStrings[] = {
     {"enUS", "0xE6300kORVSRulesIdleTaskKey", "Corvale"},
+    {"enUS", "0xE6300kORVSRulesAboutBoxStringKey",
+     "Corvale 1.0: rules that change text, frames and pages for each record of a merge."},
+    {"enUS", "0xE6300kORVSRulesAboutMenuKey", "About Corvale..."},
+    {"enUS", "0xE6300kORVSRulesFillBlackMenuKey", "Fill Frame with Black"},
+    {"enUS", "0xE6300kORVSRulesStrokeMagentaMenuKey", "Stroke Frame with Magenta"},
+    {"enUS", "0xE6300kORVSRulesStrokeWeightMenuKey", "Stroke Weight 5 pt"},
+    {"enUS", "0xE6300kORVSRulesDeleteFrameMenuKey", "Delete Frame"},
+    {"enUS", "0xE6300kORVSRulesFillTintMenuKey", "Fill Tint 50%"},
+    {"enUS", "0xE6300kORVSRulesStrokeTintMenuKey", "Stroke Tint 50%"},
+    {"enUS", "0xE6300kORVSRulesApplyTestParentMenuKey", "Apply Parent B-Test"},
     {"enUS", "0xE6300kORVSRulesDefaultRuleNameKey", "Untitled Rule"},
     {"enUS", "0xE6300kORVSRulesPrefsResetWarningKey",
      "The Corvale preferences file belongs to another version and has been replaced by the default settings."},
@@ -78,4 +114,5 @@ constexpr StringTableEntry kStrings[] = {
 
 }  // namespace
 
-const PlugInResources kCorvaleResources{kCorvalePluginID, kCorvalePlugInName, "1.0", kClasses, kAddIns, kStrings};
+const PlugInResources kCorvaleResources{.pluginID = kCorvalePluginID, .name = kCorvalePlugInName, .version = "1.0",
+                                        .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .actions = kActions};

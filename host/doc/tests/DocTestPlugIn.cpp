@@ -7,6 +7,7 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IPMPersist.h"
+#include "host/doc/ISpread.h"
 #include "host/om/IObserver.h"
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
@@ -21,6 +22,10 @@ constexpr ImplementationID kSignalProviderImpl{kPrefix + 0x15};
 constexpr ImplementationID kSignalResponderImpl{kPrefix + 0x16};
 constexpr ClassID kSignalResponderBoss{kPrefix + 0x02};
 constexpr ImplementationID kFrontObserverImpl{kPrefix + 0x17};
+constexpr ImplementationID kPageNoteImpl{kPrefix + 0x18};
+constexpr ImplementationID kSpreadSignalProviderImpl{kPrefix + 0x19};
+constexpr ImplementationID kSpreadSignalResponderImpl{kPrefix + 0x1A};
+constexpr ClassID kSpreadSignalResponderBoss{kPrefix + 0x04};
 
 std::vector<std::string> gLog;
 std::vector<std::string> gFront;
@@ -61,6 +66,10 @@ class ItemNote : public Note {
 public:
     explicit ItemNote(IPMUnknown* boss) : Note(boss, kItemNoteImpl) {}
 };
+class PageNote : public Note {
+public:
+    explicit PageNote(IPMUnknown* boss) : Note(boss, kPageNoteImpl) {}
+};
 class WorkspaceNote : public Note {
 public:
     explicit WorkspaceNote(IPMUnknown* boss) : Note(boss, kWorkspaceNoteImpl) {}
@@ -72,6 +81,7 @@ public:
 };
 CREATE_PERSIST_PMINTERFACE(ItemNote, kItemNoteImpl.Get())
 CREATE_PERSIST_PMINTERFACE(WorkspaceNote, kWorkspaceNoteImpl.Get())
+CREATE_PERSIST_PMINTERFACE(PageNote, kPageNoteImpl.Get())
 CREATE_PMINTERFACE(CommandNote, kCommandNoteImpl.Get())
 
 class SetNoteCmd : public Command {
@@ -119,6 +129,45 @@ public:
 };
 CREATE_PMINTERFACE(SignalResponder, kSignalResponderImpl.Get())
 
+class SpreadSignalProvider : public CPMUnknown<IK2ServiceProvider> {
+public:
+    explicit SpreadSignalProvider(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void GetServiceIDs(std::vector<ServiceID>& ids) const override { ids.push_back(kDuplicateSpreadSignalResponderService); }
+};
+CREATE_PMINTERFACE(SpreadSignalProvider, kSpreadSignalProviderImpl.Get())
+
+// Logs the duplication and, when the copies are made, gives each copied page its source page's note through the
+// note command.
+class SpreadSignalResponder : public CResponder {
+public:
+    explicit SpreadSignalResponder(IPMUnknown* boss) : CResponder(boss) {}
+    void Respond(ISignalMgr* manager) override
+    {
+        InterfacePtr<IDuplicateSpreadSignalData> data(manager, IID_IDUPLICATESPREADSIGNALDATA);
+        InterfacePtr<IDocumentSignalData> documentData(manager, IID_IDOCUMENTSIGNALDATA);
+        InterfacePtr<IDocument> document(documentData ? documentData->GetDocument() : UIDRef(), IID_IDOCUMENT);
+        const UIDList& sources = data->GetSourceSpreads();
+        const UIDList& copies = data->GetCopiedSpreads();
+        std::string line = std::to_string(manager->GetSignal().Get()) + " " +
+                           (document ? document->GetDocumentName().GetUTF8String() : std::string("none")) + " " +
+                           std::to_string(data->GetCopiesMade());
+        for (int32_t i = 0; i < sources.Length() && i < copies.Length(); ++i)
+            line += " " + std::to_string(sources[i]) + ">" + std::to_string(copies[i]);
+        gLog.push_back(line);
+        if (!data->GetCopiesMade()) return;
+        IDataBase* db = sources.GetDataBase();
+        for (int32_t i = 0; i < sources.Length() && i < copies.Length(); ++i) {
+            InterfacePtr<ISpread> source(db, sources[i], IID_ISPREAD);
+            InterfacePtr<ISpread> copy(db, copies[i], IID_ISPREAD);
+            for (int32_t k = 0; source && copy && k < source->GetNumPages() && k < copy->GetNumPages(); ++k) {
+                InterfacePtr<INote> note(db, source->GetNthPageUID(k), IID_INOTE);
+                if (note) SetNote(UIDList(db, {copy->GetNthPageUID(k)}), note->Get());
+            }
+        }
+    }
+};
+CREATE_PMINTERFACE(SpreadSignalResponder, kSpreadSignalResponderImpl.Get())
+
 class FrontObserver : public CObserver {
 public:
     explicit FrontObserver(IPMUnknown* boss) : CObserver(boss) {}
@@ -137,7 +186,11 @@ constexpr InterfaceEntry kSetNoteInterfaces[] = {{IID_ICOMMAND, kSetNoteCmdImpl}
 constexpr InterfaceEntry kResponderInterfaces[] = {{IID_IK2SERVICEPROVIDER, kSignalProviderImpl},
                                                    {IID_IRESPONDER, kSignalResponderImpl}};
 constexpr InterfaceEntry kFrontObserverInterfaces[] = {{IID_IOBSERVER, kFrontObserverImpl}};
+constexpr InterfaceEntry kSpreadResponderInterfaces[] = {{IID_IK2SERVICEPROVIDER, kSpreadSignalProviderImpl},
+                                                         {IID_IRESPONDER, kSpreadSignalResponderImpl}};
+constexpr InterfaceEntry kPageAddIns[] = {{IID_INOTE, kPageNoteImpl}};
 constexpr ClassDeclaration kClasses[] = {
+    {kSpreadSignalResponderBoss, ClassID(), kSpreadResponderInterfaces},
     {kSetNoteCmdBoss, ClassID(), kSetNoteInterfaces},
     {kFrontObserverBoss, ClassID(), kFrontObserverInterfaces},
     {kSignalResponderBoss, ClassID(), kResponderInterfaces},
@@ -145,6 +198,7 @@ constexpr ClassDeclaration kClasses[] = {
 constexpr AddInDeclaration kAddIns[] = {
     {kPageItemBoss, kItemAddIns},
     {kDocWorkspaceBoss, kWorkspaceAddIns},
+    {kPageBoss, kPageAddIns},
 };
 const PlugInResources kResources{kPlugInID, "DocTestPlugIn", "1.0", kClasses, kAddIns, {}};
 PlugInShell gPlugIn(kResources);

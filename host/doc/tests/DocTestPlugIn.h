@@ -1,6 +1,8 @@
-// A plug-in linked into the document tests: a note that it keeps on page items and on the document's
-// workspace (persistent data of its own, through its read-write operation), the command that sets a note, and
-// a responder that logs every document signal and cancels the ones a test names.
+// A plug-in linked into the document tests: a note that it keeps on page items, pages and the document's
+// workspace (persistent data of its own, through its read-write operation), the command that sets a note, a
+// responder that logs every document signal and cancels the ones a test names, and a responder to the
+// spreads-duplicated signal that logs it ("<signal> <document> <copies made> <source>><copy> ...") and gives
+// each copied page its source page's note.
 #pragma once
 
 #include <string>

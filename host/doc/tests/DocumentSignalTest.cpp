@@ -8,9 +8,11 @@
 #include <functional>
 
 #include "DocTestPlugIn.h"
+#include "host/doc/CResponder.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
+#include "host/doc/ISpread.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/om/IObserver.h"
 #include "host/om/ISession.h"
@@ -197,6 +199,71 @@ TEST_F(DocumentSignalTest, FilesThatCannotServeAreRefusedWithTheirOwnErrors)
     UIDRef again = Open(PathOf("doc.indd"));
     EXPECT_EQ(again, document);  // a file open already answers its document
     EXPECT_EQ(Files()->Close(UIDRef()), kDocumentNotOpenError);
+}
+
+// Duplicating a spread calls the spreads-duplicated responders inside the command's own step: the test
+// responder gives each copied page its source page's note, one undo takes copies and notes back together and one
+// redo brings both again. A master spread is not duplicated and signals nothing.
+TEST_F(DocumentSignalTest, DuplicatingASpreadLetsRespondersCopyPageDataWithinItsStep)
+{
+    UIDRef document;
+    ASSERT_EQ(Files()->NewDocument({}, document), kSuccess);
+    DocumentBuilder b(document);
+    UIDRef spread;
+    ASSERT_EQ(LayoutCmdUtils::NewSpread(document, 2, -1, kInvalidUID, &spread), kSuccess);
+    InterfacePtr<ISpread> source(spread, IID_ISPREAD);
+    ASSERT_EQ(source->GetNumPages(), 2);
+    IDataBase* db = document.GetDataBase();
+    ASSERT_EQ(doctest::SetNote(UIDList(db, {source->GetNthPageUID(0)}), "first"), kSuccess);
+    ASSERT_EQ(doctest::SetNote(UIDList(db, {source->GetNthPageUID(1)}), "second"), kSuccess);
+    doctest::SignalLog().clear();
+    const size_t steps = Processor()->GetUndoNames().size();
+
+    UIDRef copy;
+    ASSERT_EQ(LayoutCmdUtils::DuplicateSpread(spread, -1, &copy), kSuccess);
+    ASSERT_TRUE(copy.IsValid());
+    EXPECT_EQ(doctest::SignalLog(), (Lines{std::to_string(kDuplicateSpreadSignalResponderService.Get()) + " Untitled-1 1 " +
+                                           std::to_string(spread.GetUID()) + ">" + std::to_string(copy.GetUID())}));
+    const auto notesOf = [&](const UIDRef& ofSpread) {
+        Lines notes;
+        InterfacePtr<ISpread> data(ofSpread, IID_ISPREAD);
+        for (int32_t i = 0; data && i < data->GetNumPages(); ++i) {
+            InterfacePtr<doctest::INote> note(db, data->GetNthPageUID(i), doctest::IID_INOTE);
+            notes.push_back(note ? note->Get() : "(none)");
+        }
+        return notes;
+    };
+    EXPECT_EQ(notesOf(copy), (Lines{"first", "second"}));
+    EXPECT_EQ(Processor()->GetUndoNames().size(), steps + 1) << "the notes are part of the duplication's step";
+
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_FALSE(copy.ExistsInDB());
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_EQ(notesOf(copy), (Lines{"first", "second"}));
+
+    doctest::SignalLog().clear();
+    UIDRef masterCopy;
+    EXPECT_NE(LayoutCmdUtils::DuplicateSpread(b.Master(0), -1, &masterCopy), kSuccess);
+    EXPECT_TRUE(doctest::SignalLog().empty());
+}
+
+// The signal as a plug-in of the host may send it: without copies made, responders leave the pages alone.
+TEST_F(DocumentSignalTest, ASpreadsDuplicatedSignalWithoutCopiesMadeIsOnlyHeard)
+{
+    UIDRef document;
+    ASSERT_EQ(Files()->NewDocument({}, document), kSuccess);
+    DocumentBuilder b(document);
+    IDataBase* db = document.GetDataBase();
+    UIDRef second;
+    ASSERT_EQ(LayoutCmdUtils::NewSpread(document, 1, -1, kInvalidUID, &second), kSuccess);
+    ASSERT_EQ(doctest::SetNote(UIDList(b.Page(0)), "kept"), kSuccess);
+    doctest::SignalLog().clear();
+    DeliverDuplicateSpreadSignal(UIDList(b.Spread(0)), UIDList(second), 0);
+    ASSERT_EQ(doctest::SignalLog().size(), 1u);
+    EXPECT_NE(doctest::SignalLog()[0].find(" 0 "), std::string::npos) << doctest::SignalLog()[0];
+    InterfacePtr<doctest::INote> note(db, b.Page(1).GetUID(), doctest::IID_INOTE);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->Get(), "");
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/tests/RulesCompanionTestSupport.h"
@@ -298,6 +302,66 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentPassesReadRuleTagsThroughTheCompan
     EXPECT_EQ(seenFrame, ToRuleObjectRef(frame));
     EXPECT_EQ(seenFrame[8], 42) << "the UID after the database's address";
     EXPECT_EQ(QueryPageRuleActionCodes(UIDRef(), 3, codes), -1005);
+}
+
+// The document's first frame and page tags and the clearing of every page's tag, against a companion that knows
+// the tags of some frames (by UID) and pages (by number).
+TEST_F(RulesCompanionRequestsTest, TheDocumentsFirstTagsAndClearingItsPageTags)
+{
+    DocumentBuilder b(DocumentSetup{.pageCount = 3});
+    ASSERT_TRUE(b.IsValid());
+    b.Frame(b.Page(0), PMRect{10, 10, 50, 50});
+    const UIDRef second = b.Frame(b.Page(1), PMRect{10, 10, 50, 50});
+    const UIDRef third = b.Frame(b.Page(1), PMRect{60, 10, 90, 50});
+    const UIDRef fourth = b.Frame(b.Page(2), PMRect{10, 10, 50, 50});
+    InterfacePtr<IDocument> document(b.Document(), IID_IDOCUMENT);
+    PMString name("stale");
+    FindFrameRuleCollectionName(document.get(), name);
+    EXPECT_TRUE(name.IsEmpty()) << "nobody answers";
+    EXPECT_EQ(FindPageRuleCollectionName(document.get(), name), static_cast<int16_t>(kRulesCompanionAbsent));
+    EXPECT_TRUE(name.IsEmpty());
+
+    std::map<UID, std::string> frameTags{{second.GetUID(), "Second"}, {third.GetUID(), "Third"}, {fourth.GetUID(), "Fourth"}};
+    std::map<int32_t, std::string> pageTags{{3, "Back"}};
+    std::vector<UID> framesAsked;
+    std::vector<int32_t> pagesCleared;
+    BusDouble rules(kRulesInterface);
+    const auto answer = [](ModuleRequestBlock& block, const std::string* found, int16_t missing) {
+        auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, 128));
+        if (found && tag) CStringToPString(tag->collectionName, found->c_str());
+        block.status = found ? 0 : missing;
+    };
+    rules.OnSelector(2001, [&](ModuleRequestBlock& block) {
+        UID uid = kInvalidUID;
+        std::memcpy(&uid, block.replyArea + 96 + 8, sizeof uid);
+        framesAsked.push_back(uid);
+        const auto found = frameTags.find(uid);
+        answer(block, found == frameTags.end() ? nullptr : &found->second, kRulesFrameTagNotFound);
+    });
+    rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
+        const auto found = pageTags.find(GetAreaInt32(block.replyArea, 32));
+        answer(block, found == pageTags.end() ? nullptr : &found->second, kRulesPageTagNotFound);
+    });
+    rules.OnSelector(2033, [&](ModuleRequestBlock& block) {
+        pagesCleared.push_back(GetAreaInt32(block.replyArea, 32));
+        block.status = 0;
+    });
+
+    FindFrameRuleCollectionName(document.get(), name);
+    EXPECT_EQ(name.GetUTF8String(), "Third") << "page by page, a page's items from the last";
+    EXPECT_EQ(framesAsked.size(), 2u) << "the untagged frame of page 1, then the last frame of page 2";
+    EXPECT_EQ(FindPageRuleCollectionName(document.get(), name), 0);
+    EXPECT_EQ(name.GetUTF8String(), "Back");
+
+    frameTags.clear();
+    pageTags.clear();
+    FindFrameRuleCollectionName(document.get(), name);
+    EXPECT_TRUE(name.IsEmpty());
+    EXPECT_EQ(FindPageRuleCollectionName(document.get(), name), kRulesPageTagNotFound);
+    EXPECT_TRUE(name.IsEmpty());
+
+    ClearPageRuleTags(document.get());
+    EXPECT_EQ(pagesCleared, (std::vector<int32_t>{1, 2, 3}));
 }
 
 // A companion whose frame carries the tag "Offer box" (set text, the record step, "2"; key text "ByName"), and

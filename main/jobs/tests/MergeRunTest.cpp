@@ -336,6 +336,29 @@ TEST_F(MergeRunTest, ABuildOfTwoRecordSetsMakesTwoSpreadsAndPadsTheLastSet)
     EXPECT_FALSE(GetMergeRunContext().recordSlotUse) << "the page sets' bookkeeping is not left behind";
 }
 
+// The rules companion may read the evaluation context back only while a run is in progress: from the run's
+// preparation to its end.
+TEST_F(MergeRunTest, TheRulesContextIsLiveOnlyWhileTheRunIsInProgress)
+{
+    UseData(kThree);
+    AddStory({{"Dear "}, {"<<Name>>", "Name", "1"}});
+    const auto contextStatus = [] {
+        int32_t page = -1;
+        return GetRuleEvaluationContextValues(nullptr, &page, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr);
+    };
+    EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
+    std::vector<std::pair<int32_t, int16_t>> seen;
+    GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { seen.emplace_back(step.phase, contextStatus()); };
+    RunTickByTick(kMergeResultBuildDocument, "1-3");
+    GetMergeRunJobState().stepObserver = nullptr;
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [phase, status] : seen)
+        EXPECT_EQ(status, phase == kRunIdle ? kNoMergeRunInProgress : 0) << "phase " << phase;
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.first == kRunRunning; }));
+    EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
+}
+
 TEST_F(MergeRunTest, ThePhasesMoveOneStepAtATimeAndOtherStepsPassTheStatusThrough)
 {
     UseData(kThree);
