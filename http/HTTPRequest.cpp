@@ -5,6 +5,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/base/HostClock.h"
 #include "host/base/PMString.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -140,6 +141,7 @@ bool SetConnectionLogin(void* connection, std::string_view source, std::string_v
     PutPString(login->source, source);
     PutPString(login->user, user);
     PutPString(login->password, password);
+    login->connectedAtMs = GetHostClock().MonotonicMilliseconds();
     SecretStore* secrets = password.empty() && !source.empty() && !user.empty() ? GetNettickState().Secrets() : nullptr;
     if (secrets) {
         std::string kept;
@@ -245,6 +247,19 @@ int16_t SendHTTPRequest(void* connection, const char* text, int32_t length, cons
 {
     outputs.Clear();
     if (!connection || !text || length <= 0) return 0;
+
+    // A connection whose run has used up its time sends nothing more: a server that answers slowly (or drips its
+    // answers) cannot hold a run for longer than that.
+    if (const NettickConnectionLogin* login = GetConnectionLogin(connection)) {
+        const int64_t limit = GetNettickState().runTimeoutMs;
+        if (GetHostClock().MonotonicMilliseconds() - login->connectedAtMs >= limit) {
+            if (outputs.transferCode) *outputs.transferCode = kHTTPRunTimeUsedUp;
+            SetOutput("cURL ERROR: " + std::to_string(kHTTPRunTimeUsedUp) + " - the HTTP source's time for this run (" +
+                          std::to_string(limit / 1000) + " s) is used up: no more requests are sent",
+                      outputs.errorText, outputs.errorLength);
+            return kHTTPResultTransferFailed;
+        }
+    }
 
     std::string url;
     std::string answer;

@@ -77,6 +77,9 @@ constexpr int32_t kCollectPricingLinkKeysSelector = 568;   // to 'RozL'
 constexpr uint32_t kPricingModuleInterfaceID = 0x1B9B07;   // the session interface of 'RozL'
 // The transfer code reported when no URL transfer service is on the bus.
 constexpr int16_t kURLTransferServiceAbsent = -1;
+// The transfer code reported for a request that was not sent because its connection's run time is used up (the
+// transfer library's code for a time-out).
+constexpr int16_t kHTTPRunTimeUsedUp = 28;
 
 // Every byte but A-Z a-z 0-9 - . _ ~ as %XX (upper-case hexadecimal).
 std::string PercentEncode(std::string_view value);
@@ -87,6 +90,7 @@ struct NettickConnectionLogin {
     uint8_t source[256];    // length-prefixed
     uint8_t user[256];
     uint8_t password[256];  // wiped before the block is freed
+    int64_t connectedAtMs;  // the host clock's monotonic time of the connect: the run's time counts from it
 };
 // The log-in of a connection block, or null.
 NettickConnectionLogin* GetConnectionLogin(void* connection);
@@ -132,7 +136,9 @@ struct HTTPRequestOutputs {
 // the text with the log-in placeholders filled and its spaces made %20. A transfer that fails, a missing URL
 // transfer service and an answer with an HTTP status other than 2xx give -10044 ("cURL ERROR: <code> - <text>"
 // or "HTTP ERROR: <status>"), unless the error answer itself reports an error, whose result is then given.
-// With raw set the answer is the data text as it came; otherwise it is read by ParseJSONRPCResponse.
+// With raw set the answer is the data text as it came; otherwise it is read by ParseJSONRPCResponse. Once the
+// connection's run time (NettickState::runTimeoutMs from its connect) is used up, nothing is sent: -10044 with
+// transfer code 28 and the reason.
 int16_t SendHTTPRequest(void* connection, const char* text, int32_t length, const HTTPRequestOutputs& outputs,
                         bool raw);
 // BuildHTTPRequest, then SendHTTPRequest. With a connection but no first fragment: 0 and no data.

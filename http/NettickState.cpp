@@ -1,6 +1,10 @@
 #include "http/NettickState.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
 
 #include "platform/credentials/SecretStore.h"
 
@@ -27,7 +31,18 @@ void REQFragmentCache::Forget(const std::string& path)
                    fEntries.end());
 }
 
-NettickState::NettickState() { MakeDefaultNettickPrefs(prefs); }
+int64_t DefaultHTTPRunTimeoutMs()
+{
+    if (const char* text = std::getenv(kHTTPRunTimeoutVariable)) {
+        int64_t seconds = 0;
+        const char* end = text + std::strlen(text);
+        const auto [stop, problem] = std::from_chars(text, end, seconds);
+        if (problem == std::errc() && stop == end && seconds >= 1 && seconds <= 86'400) return seconds * 1000;
+    }
+    return kDefaultHTTPRunTimeoutMs;
+}
+
+NettickState::NettickState() : runTimeoutMs(DefaultHTTPRunTimeoutMs()) { MakeDefaultNettickPrefs(prefs); }
 
 NettickState::~NettickState() { WipeBytes(dialog.password, sizeof dialog.password); }
 
@@ -48,6 +63,7 @@ void NettickState::Reset()
     editorContext = nullptr;
     nameRequest = NettickNameRequest();
     secretStore.reset();
+    runTimeoutMs = DefaultHTTPRunTimeoutMs();
 }
 
 NettickState& GetNettickState()

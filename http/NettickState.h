@@ -60,6 +60,13 @@ struct NettickNameRequest {
     int16_t result = -1;      // 0 OK, -1 cancelled
 };
 
+// The environment variable that sets a connection's time for its requests in seconds (1 to 86,400), and the
+// default: an hour.
+constexpr const char* kHTTPRunTimeoutVariable = "VELDSPINNER_HTTP_RUN_TIMEOUT";
+constexpr int64_t kDefaultHTTPRunTimeoutMs = 60 * 60'000;
+// The run time of the environment when it holds a whole number of seconds in range, else the default.
+int64_t DefaultHTTPRunTimeoutMs();
+
 struct NettickState {
     NettickState();
     ~NettickState();
@@ -77,6 +84,9 @@ struct NettickState {
     // Where passwords are looked up: the library sets the platform's store; tests set their own.
     SecretStoreOpener secretStoreOpener = nullptr;
     std::unique_ptr<SecretStore> secretStore;
+    // The time a connection may spend on requests from its connect on (a run: a merge, a lookup); later requests
+    // fail at once. From the environment (kHTTPRunTimeoutVariable) or the default; tests shorten it.
+    int64_t runTimeoutMs;
 
     // The store, opened on first use; null when there is none.
     SecretStore* Secrets();

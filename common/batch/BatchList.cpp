@@ -4,7 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
+
+#include "host/base/FileSystem.h"
 
 namespace {
 
@@ -33,10 +36,9 @@ std::string WithoutLeadingDot(const std::string& text) { return !text.empty() &&
 
 bool ExportBatchList(const std::vector<BatchItemEntry>& entries, const IDFile& file)
 {
-    std::ofstream out(file.GetPath(), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const BatchItemEntry& entry : entries) out << entry.file.GetPath() << kLineEnd;
-    return static_cast<bool>(out.flush());
+    std::string text;
+    for (const BatchItemEntry& entry : entries) text.append(entry.file.GetPath()).append(kLineEnd);
+    return ReplaceFileContents(file.GetPath(), text);
 }
 
 void ImportBatchList(std::vector<BatchItemEntry>& entries, const IDFile& file)

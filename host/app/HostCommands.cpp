@@ -299,6 +299,12 @@ int ExportDocumentFile(Host& host, const std::string& path, const std::string& o
         return 1;
     }
     std::fprintf(out, "exported %s: %d page%s\n", output.c_str(), report.pagesWritten, report.pagesWritten == 1 ? "" : "s");
+    if (!report.warnings.empty()) {
+        // The output lacks what could not be drawn: that is a failure of the export, not a success.
+        std::fprintf(err, "veldspinner: %s lacks placed content that could not be drawn (%zu time%s, said above)\n",
+                     output.c_str(), report.warnings.size(), report.warnings.size() == 1 ? "" : "s");
+        return 1;
+    }
     return 0;
 }
 

@@ -35,8 +35,9 @@ int SaveDocumentFile(Host& host, const std::string& path, const std::string& sav
 
 // Opens a document file without a window and draws it into output, in the format its extension names: .pdf
 // and .ps take every page, .eps and .png one page (page, counted from 1; the first when empty). Answers 0, 1
-// with the reason on err when the document cannot be opened or the file cannot be written, 2 for an unknown
-// extension or a page that is not a number of the document.
+// with the reason on err when the document cannot be opened or the file cannot be written, or when placed
+// content (a picture, a PDF page, an EPS file) could not be drawn (each named on err; the file is written without
+// it), 2 for an unknown extension or a page that is not a number of the document.
 int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,
                        std::FILE* out, std::FILE* err);
 

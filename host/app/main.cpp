@@ -21,6 +21,7 @@
 #include "host/app/ConsoleUIDriver.h"
 #include "host/app/HostCommands.h"
 #include "host/base/PMString.h"
+#include "host/base/ProgramMain.h"
 #include "host/base/UIDriver.h"
 #include "host/root/Host.h"
 #include "host/base/ValidUTF8.h"
@@ -57,7 +58,7 @@ void PrintUsage(std::FILE* to)
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Main(int argc, char** argv)
 {
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::vector<std::string> answers;
@@ -134,3 +135,6 @@ int main(int argc, char** argv)
     SetUIDriver(previous);
     return status != 0 ? status : (hadErrors ? 1 : 0);
 }
+
+// Allocation failures and other exceptions end the program with a message and status 1.
+int main(int argc, char** argv) { return RunProgramMain("veldspinner", Main, argc, argv); }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "host/base/FileSystem.h"
 
@@ -96,42 +98,29 @@ int64_t FileStreamRead::Seek(int64_t offset, SeekFrom from)
 std::unique_ptr<FileStreamWrite> FileStreamWrite::Open(const IDFile& target)
 {
     if (target.IsEmpty() || target.GetName().empty()) return nullptr;
-    FileSystem& fs = GetFileSystem();
-    const IDFile folder = target.GetParent();
-    std::string tempPath;
-    const int fd = OpenUniqueFile(folder.GetPath(), "." + target.GetName() + ".", ".tmp", tempPath);
-    if (fd < 0) return nullptr;
-    // The new file replaces the target, so it takes the target's permissions: a private file stays private.
-    struct stat info {};
-    bool refused = false;
-    if (fs.Stat(target.GetPath().c_str(), &info) == 0)
-        refused = S_ISDIR(info.st_mode) || fs.ChangeMode(fd, info.st_mode & 07777) != 0;
-    else
-        refused = errno != ENOENT;  // the target may be there: its permissions are unknown
-    if (refused) {
-        fs.Close(fd);
-        fs.Unlink(tempPath.c_str());
-        return nullptr;
-    }
-    return std::unique_ptr<FileStreamWrite>(new FileStreamWrite(fd, target, std::move(tempPath)));
+    ReplacementFile file;
+    if (!file.Open(target.GetPath())) return nullptr;
+    return std::unique_ptr<FileStreamWrite>(new FileStreamWrite(std::move(file), target));
 }
 
 FileStreamWrite::~FileStreamWrite()
 {
+    // A stream dropped while an exception unwinds (memory running out half-way) was not finished: its file goes
+    // and the target stays as it was.
+    if (!fClosed && std::uncaught_exceptions() > fUncaughtAtOpen) {
+        fClosed = true;
+        fState = StreamState::kFailure;
+        fFile.Discard();
+        return;
+    }
     Close();
 }
 
 bool FileStreamWrite::WriteBuffer()
 {
-    size_t done = 0;
-    while (done < fBuffer.size()) {
-        const ssize_t wrote = GetFileSystem().Write(fFD, fBuffer.data() + done, fBuffer.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            fState = StreamState::kFailure;
-            return false;
-        }
-        done += static_cast<size_t>(wrote);
+    if (!fFile.Write(fBuffer.data(), fBuffer.size())) {
+        fState = StreamState::kFailure;
+        return false;
     }
     fBufferStart += static_cast<int64_t>(fBuffer.size());
     fBuffer.clear();
@@ -145,7 +134,13 @@ size_t FileStreamWrite::XferByte(uint8_t* buffer, size_t count)
     while (moved < count) {
         if (fBuffer.size() == kBufferSize && !WriteBuffer()) return moved;
         const size_t take = std::min(count - moved, kBufferSize - fBuffer.size());
-        fBuffer.insert(fBuffer.end(), buffer + moved, buffer + moved + take);
+        try {
+            fBuffer.insert(fBuffer.end(), buffer + moved, buffer + moved + take);
+        } catch (const std::bad_alloc&) {
+            // Out of memory: the stream fails, so that closing it (also while unwinding) leaves the target.
+            fState = StreamState::kFailure;
+            return moved;
+        }
         moved += take;
     }
     return moved;
@@ -160,34 +155,20 @@ int64_t FileStreamWrite::Seek(int64_t offset, SeekFrom from)
 {
     if (fClosed || fState != StreamState::kGood || !WriteBuffer()) return -1;
     const int whence = from == SeekFrom::kStart ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
-    const off_t at = GetFileSystem().Seek(fFD, static_cast<off_t>(offset), whence);
+    const off_t at = GetFileSystem().Seek(fFile.Descriptor(), static_cast<off_t>(offset), whence);
     if (at < 0) return -1;
     fBufferStart = at;
     return at;
-}
-
-void FileStreamWrite::Discard()
-{
-    FileSystem& fs = GetFileSystem();
-    if (fFD >= 0) fs.Close(fFD);
-    fFD = -1;
-    fs.Unlink(fTempPath.c_str());
 }
 
 bool FileStreamWrite::Close()
 {
     if (fClosed) return fCloseResult;
     fClosed = true;
-    FileSystem& fs = GetFileSystem();
-    bool ok = fState == StreamState::kGood && WriteBuffer() && fs.Sync(fFD) == 0;
-    if (ok) {
-        const int fd = fFD;
-        fFD = -1;
-        ok = fs.Close(fd) == 0 && fs.Rename(fTempPath.c_str(), fTarget.GetPath().c_str()) == 0;
-    }
+    const bool ok = fState == StreamState::kGood && WriteBuffer() && fFile.Commit();
     if (!ok) {
         fState = StreamState::kFailure;
-        Discard();
+        fFile.Discard();
     }
     fCloseResult = ok;
     return ok;

@@ -1,16 +1,18 @@
 // Streams over files, through the FileSystem seam.
 //
 // FileStreamRead reads an existing file through a buffer. FileStreamWrite never writes into its target:
-// it writes a new file beside it (same folder, so the rename cannot cross file systems), and Close puts
-// that file in the target's place with one rename after syncing it. A reader of the target therefore sees
+// it writes a ReplacementFile beside it (same folder, so the rename cannot cross file systems), and Close
+// puts that file in the target's place with one rename after syncing it. A reader of the target therefore sees
 // the old bytes or the new ones, never a mix; when anything failed, or the writer set kFailure itself,
 // the new file is removed and the target keeps its old bytes.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/base/FileSystem.h"
 #include "host/base/IDFile.h"
 #include "host/base/IPMStream.h"
 
@@ -46,7 +48,7 @@ class FileStreamWrite : public IPMStream {
 public:
     // Null when the new file cannot be made in the target's folder.
     static std::unique_ptr<FileStreamWrite> Open(const IDFile& target);
-    // Closes the stream when nobody did.
+    // Closes the stream when nobody did; while an exception unwinds, drops it instead (the target stays).
     ~FileStreamWrite() override;
 
     bool IsReading() const override { return false; }
@@ -65,17 +67,15 @@ public:
     const IDFile& GetTarget() const { return fTarget; }
 
 private:
-    FileStreamWrite(int fd, IDFile target, std::string tempPath)
-        : fFD(fd), fTarget(std::move(target)), fTempPath(std::move(tempPath)) {}
+    FileStreamWrite(ReplacementFile file, IDFile target) : fFile(std::move(file)), fTarget(std::move(target)) {}
     bool WriteBuffer();
-    void Discard();
 
-    int fFD = -1;
+    ReplacementFile fFile;
     IDFile fTarget;
-    std::string fTempPath;
     StreamState fState = StreamState::kGood;
     std::vector<uint8_t> fBuffer;  // bytes not yet written, to go at fBufferStart
     int64_t fBufferStart = 0;
     bool fClosed = false;
     bool fCloseResult = false;
+    int fUncaughtAtOpen = std::uncaught_exceptions();
 };

@@ -1,6 +1,7 @@
 #include "host/base/FileSystem.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -88,4 +89,123 @@ int OpenUniqueFile(std::string_view folder, std::string_view prefix, std::string
     }
     errno = EEXIST;
     return -1;
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : fDescriptor(other.fDescriptor),
+      fTemporaryPath(std::move(other.fTemporaryPath)),
+      fTargetPath(std::move(other.fTargetPath))
+{
+    other.fDescriptor = -1;
+}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
+{
+    if (this != &other) {
+        Discard();
+        fDescriptor = other.fDescriptor;
+        fTemporaryPath = std::move(other.fTemporaryPath);
+        fTargetPath = std::move(other.fTargetPath);
+        other.fDescriptor = -1;
+    }
+    return *this;
+}
+
+bool ReplacementFile::Open(std::string_view targetPath)
+{
+    Discard();
+    const size_t slash = targetPath.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? targetPath : targetPath.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        errno = targetPath.empty() ? ENOENT : EISDIR;
+        return false;
+    }
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : targetPath.substr(0, slash == 0 ? 1 : slash);
+    FileSystem& fs = GetFileSystem();
+    // The target's permissions first: a private file stays private, and a folder is never replaced.
+    struct stat info {};
+    const bool exists = fs.Stat(std::string(targetPath).c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) return false;  // it may be there: its permissions are unknown
+    if (exists && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    std::string temporary;
+    const int fd = OpenUniqueFile(folder, "." + std::string(name) + ".", ".tmp", temporary);
+    if (fd < 0) return false;
+    if (exists && fs.ChangeMode(fd, info.st_mode & 07777) != 0) {
+        const int error = errno;
+        fs.Close(fd);
+        fs.Unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    fDescriptor = fd;
+    fTemporaryPath = std::move(temporary);
+    fTargetPath = std::string(targetPath);
+    return true;
+}
+
+bool ReplacementFile::Write(const void* bytes, size_t count)
+{
+    if (fDescriptor < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const auto* at = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t wrote = GetFileSystem().Write(fDescriptor, at, count);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            if (wrote == 0) errno = EIO;
+            return false;
+        }
+        at += wrote;
+        count -= static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool ReplacementFile::Commit()
+{
+    if (fDescriptor < 0) {
+        errno = EBADF;
+        return false;
+    }
+    FileSystem& fs = GetFileSystem();
+    const int fd = fDescriptor;
+    fDescriptor = -1;
+    bool ok = fs.Sync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (fs.Close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && fs.Rename(fTemporaryPath.c_str(), fTargetPath.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) fs.Unlink(fTemporaryPath.c_str());
+    fTemporaryPath.clear();
+    if (!ok) errno = error;
+    return ok;
+}
+
+void ReplacementFile::Discard()
+{
+    if (fDescriptor < 0) return;
+    const int error = errno;
+    FileSystem& fs = GetFileSystem();
+    fs.Close(fDescriptor);
+    fDescriptor = -1;
+    fs.Unlink(fTemporaryPath.c_str());
+    fTemporaryPath.clear();
+    errno = error;
+}
+
+bool ReplaceFileContents(std::string_view targetPath, std::string_view bytes)
+{
+    ReplacementFile file;
+    return file.Open(targetPath) && file.Write(bytes.data(), bytes.size()) && file.Commit();
 }

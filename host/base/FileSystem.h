@@ -45,3 +45,45 @@ FileSystem* SetFileSystem(FileSystem* fileSystem);
 // opened read-write; answers the descriptor (and the path in `path`) or -1 with errno. Never opens or
 // replaces an existing file. An empty folder means the current folder.
 int OpenUniqueFile(std::string_view folder, std::string_view prefix, std::string_view suffix, std::string& path);
+
+// The one way the suite rewrites a file: the new bytes go to a new file of a unique name in the target's folder
+// (made by OpenUniqueFile, so no file that is already there, nor a link planted under a guessed name, is ever
+// opened or followed), which takes the target's permissions when the target exists; Commit syncs it and renames
+// it over the target in one step, so a reader of the target sees the old bytes or the new ones, never a mix. A
+// file that is not committed (a failure, an early return, an exception) is removed when the object goes. The
+// rename replaces the target's name: when the target is a symbolic link, the link is replaced, never the file
+// it points to.
+class ReplacementFile {
+public:
+    ReplacementFile() = default;
+    ~ReplacementFile() { Discard(); }
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+
+    // Makes the new file for the target; false with errno when it cannot be made, when the target is a folder
+    // (EISDIR) or when the target's permissions cannot be read or given to the new file.
+    bool Open(std::string_view targetPath);
+    bool IsOpen() const { return fDescriptor >= 0; }
+    // The new file's descriptor (open for writing, at offset 0) and path while open.
+    int Descriptor() const { return fDescriptor; }
+    const std::string& TemporaryPath() const { return fTemporaryPath; }
+    const std::string& TargetPath() const { return fTargetPath; }
+
+    // Writes all the bytes at the current offset, retrying short writes; false with errno.
+    bool Write(const void* bytes, size_t count);
+    // Syncs, closes and renames the new file over the target; false with errno (the new file removed and the
+    // target as it was) when any step failed.
+    bool Commit();
+    // Closes and removes the new file; the target is untouched. Nothing when not open.
+    void Discard();
+
+private:
+    int fDescriptor = -1;
+    std::string fTemporaryPath;
+    std::string fTargetPath;
+};
+
+// Replaces the file at the path with the bytes through a ReplacementFile; false with errno.
+bool ReplaceFileContents(std::string_view targetPath, std::string_view bytes);

@@ -36,7 +36,8 @@ constexpr size_t kMaxFileSize = size_t(1) << 30;
 constexpr size_t kMaxObjects = size_t(1) << 24;
 constexpr int32_t kMaxDepth = 256;  // levels of the tree below a spread
 
-// The document file's text for the database.
+// The document file's text for the database. Throws std::bad_alloc when memory runs out (the savers turn it into
+// kDocumentNoMemoryError).
 std::string Write(const Database& db);
 // Reads the text into an empty database (made without a journal); false with a message when the text is not a
 // document this host can open, leaving the database empty.

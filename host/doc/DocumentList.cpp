@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "host/base/StreamUtil.h"
@@ -255,6 +257,20 @@ ErrorCode WriteFileText(const IDFile& file, const std::string& text, std::string
     return kSuccess;
 }
 
+// Writes the database's document file over the file; the file is left as it was when anything fails, also when
+// memory runs out while the text is made.
+ErrorCode WriteDocumentFile(const IDFile& file, const Database& db, std::string& error)
+{
+    std::string text;
+    try {
+        text = DocumentFile::Write(db);
+    } catch (const std::bad_alloc&) {
+        error = file.GetPath() + ": there is not enough memory to save the document (the file is as it was)";
+        return kDocumentNoMemoryError;
+    }
+    return WriteFileText(file, text, error);
+}
+
 // Reads a document file into a new database; null with the error and its message.
 std::unique_ptr<Database> ReadDocument(const IDFile& file, ErrorCode& code, std::string& error)
 {
@@ -327,7 +343,7 @@ public:
         if (file.IsEmpty()) return Failed(kDocumentNoFileError, "the document has never been saved: save it under a name");
         const UIDRef ref = RefOf(db);
         if (const ErrorCode code = DeliverSignal(kBeforeSaveDocSignalResponderService, ref, file, true)) return code;
-        if (const ErrorCode code = WriteFileText(file, DocumentFile::Write(*db), fError)) return code;
+        if (const ErrorCode code = WriteDocumentFile(file, *db, fError)) return code;
         db->SetModified(false);
         DeliverSignal(kAfterSaveDocSignalResponderService, ref, file, false);
         return kSuccess;
@@ -340,7 +356,7 @@ public:
         if (!db) return Failed(kDocumentNotOpenError, "no such open document");
         const UIDRef ref = RefOf(db);
         if (const ErrorCode code = DeliverSignal(kBeforeSaveAsDocSignalResponderService, ref, file, true)) return code;
-        if (const ErrorCode code = WriteFileText(file, DocumentFile::Write(*db), fError)) return code;
+        if (const ErrorCode code = WriteDocumentFile(file, *db, fError)) return code;
         auto documentData = DocumentOf(db);
         documentData->SetFile(file);
         documentData->SetDocumentName(NameOf(file));
@@ -356,7 +372,7 @@ public:
         if (!db) return Failed(kDocumentNotOpenError, "no such open document");
         const UIDRef ref = RefOf(db);
         if (const ErrorCode code = DeliverSignal(kBeforeSaveACopyDocSignalResponderService, ref, file, true)) return code;
-        if (const ErrorCode code = WriteFileText(file, DocumentFile::Write(*db), fError)) return code;
+        if (const ErrorCode code = WriteDocumentFile(file, *db, fError)) return code;
         DeliverSignal(kDuringSaveACopyDocSignalResponderService, ref, file, false);
         DeliverSignal(kAfterSaveACopyDocSignalResponderService, ref, file, false);
         return kSuccess;

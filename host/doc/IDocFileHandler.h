@@ -23,6 +23,7 @@ constexpr ErrorCode kDocumentWriteError = 0x5412;     // the file could not be w
 constexpr ErrorCode kDocumentNoFileError = 0x5413;    // save or revert of a document that has no file
 constexpr ErrorCode kDocumentNotOpenError = 0x5414;   // the reference names no open document
 constexpr ErrorCode kDocumentSetupError = 0x5415;     // new document: page size or count out of range
+constexpr ErrorCode kDocumentNoMemoryError = 0x5416;  // there was not enough memory to save the document
 
 // What a new document is made of.
 struct DocumentSetup {

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -27,7 +28,38 @@ namespace rj = veldspinner_rapidjson;
 
 namespace {
 
-const rj::Value* V(const void* value) { return static_cast<const rj::Value*>(value); }
+// Every block the library takes comes from malloc through here. The library does not check what its allocator
+// answers (its stacks and buffers would be written through a null pointer), so a failure is thrown as
+// std::bad_alloc, which leaves the library's objects as they were; the callers turn it into a status.
+class CheckedAllocator {
+public:
+    static const bool kNeedFree = true;
+    void* Malloc(size_t size)
+    {
+        if (size == 0) return nullptr;
+        void* block = std::malloc(size);
+        if (block == nullptr) throw std::bad_alloc();
+        return block;
+    }
+    void* Realloc(void* original, size_t, size_t newSize)
+    {
+        if (newSize == 0) {
+            std::free(original);
+            return nullptr;
+        }
+        void* block = std::realloc(original, newSize);
+        if (block == nullptr) throw std::bad_alloc();
+        return block;
+    }
+    static void Free(void* block) { std::free(block); }
+};
+
+using TextBuffer = rj::GenericStringBuffer<rj::UTF8<>, CheckedAllocator>;
+using TextWriter = rj::Writer<TextBuffer, rj::UTF8<>, rj::UTF8<>, CheckedAllocator>;
+using Document = rj::GenericDocument<rj::UTF8<>, rj::MemoryPoolAllocator<CheckedAllocator>, CheckedAllocator>;
+using Value = Document::ValueType;
+
+const Value* V(const void* value) { return static_cast<const Value*>(value); }
 
 // The library hands numbers over as their text and they are converted here: whole numbers by from_chars, the
 // others by the C library's strtod in the "C" locale, which rounds every text correctly. The library's own
@@ -41,7 +73,7 @@ locale_t CLocale()
 
 class NumberConvertingHandler {
 public:
-    NumberConvertingHandler(rj::Document& document, const char* text) : fDocument(document), fText(text) {}
+    NumberConvertingHandler(Document& document, const char* text) : fDocument(document), fText(text) {}
 
     bool Null() { return fDocument.Null(); }
     bool Bool(bool b) { return fDocument.Bool(b); }
@@ -88,7 +120,7 @@ public:
     size_t fOffset = 0;
 
 private:
-    rj::Document& fDocument;
+    Document& fDocument;
     const char* fText;
 };
 
@@ -97,8 +129,8 @@ private:
 // ---- JsonWriter
 
 struct JsonWriter::Impl {
-    rj::StringBuffer buffer;
-    rj::Writer<rj::StringBuffer> writer{buffer};
+    TextBuffer buffer;
+    TextWriter writer{buffer};
 };
 
 JsonWriter::JsonWriter() : fImpl(std::make_unique<Impl>()) {}
@@ -143,7 +175,7 @@ bool JsonValue::IsUint32() const { return fValue && V(fValue)->IsUint(); }
 JsonValue JsonValue::Get(std::string_view key) const
 {
     if (!IsObject()) return {};
-    const rj::Value& object = *V(fValue);
+    const Value& object = *V(fValue);
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
         const auto& name = member->name;
         if (std::string_view(name.GetString(), name.GetStringLength()) == key) return JsonValue(&member->value);
@@ -188,7 +220,7 @@ std::string_view JsonValue::GetString() const
 
 struct JsonDocument::Impl {
     std::string text;
-    rj::Document document;
+    Document document;
 };
 
 JsonDocument::JsonDocument() : fImpl(std::make_unique<Impl>()) {}
@@ -211,10 +243,10 @@ bool JsonDocument::Parse(std::string text)
     constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseIterativeFlag | rj::kParseNumbersAsStringsFlag |
                                 rj::kParseValidateEncodingFlag;
     rj::ParseResult result;
-    const auto parse = [&](rj::Document& document) {
+    const auto parse = [&](Document& document) {
         NumberConvertingHandler handler(document, fImpl->text.data());
         rj::InsituStringStream stream(fImpl->text.data());
-        rj::Reader reader;
+        rj::GenericReader<rj::UTF8<>, rj::UTF8<>, CheckedAllocator> reader;
         result = reader.Parse<kFlags>(stream, handler);
         const bool good = !result.IsError();
         if (handler.fTooLarge) result.Set(rj::kParseErrorNumberTooBig, handler.fOffset);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "host/base/FileStream.h"
 #include "host/base/HostClock.h"
@@ -88,7 +89,12 @@ ErrorCode ResolvePages(const UIDRef& document, const std::vector<int32_t>& list,
 
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
 {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    // Nothing may be thrown through the drawing library: memory running out becomes its status.
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
     return CAIRO_STATUS_SUCCESS;
 }
 

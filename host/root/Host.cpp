@@ -4,6 +4,8 @@
 #include <limits>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "host/base/FileUtils.h"
 #include "host/base/HostClock.h"
@@ -300,7 +302,12 @@ Host::Host() = default;
 
 Host::~Host()
 {
-    if (fRunning) Shutdown();
+    // Nothing may leave a destructor: what the shutdown throws (memory running out while a program unwinds) ends
+    // only the shutdown.
+    try {
+        if (fRunning) Shutdown();
+    } catch (...) {
+    }
 }
 
 Host* Host::Current() { return gCurrentHost; }
@@ -398,10 +405,21 @@ void Host::Shutdown()
         IPMUnknown* boss = fStartedServices.back();
         fStartedServices.pop_back();
         InterfacePtr<IStartupShutdownService> service(boss, IID_ISTARTUPSHUTDOWN);
-        if (service) service->Shutdown();
+        // A service that fails (memory running out) does not keep the others from shutting down.
+        try {
+            if (service) service->Shutdown();
+        } catch (const std::exception& failure) {
+            NoteError(std::string("a plug-in's shutdown failed: ") + failure.what());
+        }
         boss->Release();
     }
-    if (!WriteWorkspace()) fErrors.push_back("the session workspace could not be written to " + fWorkspaceFile.string());
+    bool written = false;
+    try {
+        written = WriteWorkspace();
+    } catch (const std::bad_alloc&) {
+        // The stream is dropped unfinished: the old workspace file stays as it was.
+    }
+    if (!written) NoteError("the session workspace could not be written to " + fWorkspaceFile.string());
     {
         InterfacePtr<IApplication> application(fSession->QueryApplication());
         InterfacePtr<IIdleTaskMgr> manager(application, IID_IIDLETASKMGR);
@@ -417,6 +435,14 @@ void Host::Shutdown()
     fRunning = false;
     gCurrentHost = nullptr;
     CurrentHostContext() = HostContext{};
+}
+
+void Host::NoteError(const std::string& error) noexcept
+{
+    try {
+        fErrors.push_back(error);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void Host::ReadWorkspace()

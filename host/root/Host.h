@@ -61,6 +61,8 @@ private:
     void BuildServiceTable();
     void ReadWorkspace();
     bool WriteWorkspace();
+    // Keeps the error for Errors(); nothing when there is no memory even for that.
+    void NoteError(const std::string& error) noexcept;
 
     ObjectModel fModel;
     PlugInManager fPlugIns{fModel};

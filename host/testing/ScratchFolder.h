@@ -29,6 +29,10 @@ private:
     std::string fPath;
 };
 
+// The names in the folder that end in ".tmp" (the temporary files of rewrites), sorted; empty for a folder that
+// is missing.
+std::vector<std::string> TemporaryNamesIn(const std::filesystem::path& folder);
+
 // The file's bytes, whole; empty when it cannot be opened.
 std::string ReadWholeFile(const std::filesystem::path& path);
 std::string ReadWholeFile(const IDFile& file);

@@ -3,10 +3,14 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "host/base/FileSystem.h"
@@ -61,7 +65,19 @@ private:
     std::vector<CURL*> fIdle;
 };
 
-URLTransferState::URLTransferState() = default;
+URLTransferLimits DefaultURLTransferLimits()
+{
+    URLTransferLimits limits;
+    if (const char* text = std::getenv(kURLFetchTimeoutVariable)) {
+        int64_t seconds = 0;
+        const char* end = text + std::strlen(text);
+        const auto [stop, problem] = std::from_chars(text, end, seconds);
+        if (problem == std::errc() && stop == end && seconds >= 1 && seconds <= 3600) limits.fetchTimeoutMs = seconds * 1000;
+    }
+    return limits;
+}
+
+URLTransferState::URLTransferState() : limits(DefaultURLTransferLimits()) {}
 
 URLTransferState::~URLTransferState() { delete fConnections; }
 
@@ -75,7 +91,7 @@ void URLTransferState::Reset()
 {
     delete fConnections;
     fConnections = nullptr;
-    limits = URLTransferLimits();
+    limits = DefaultURLTransferLimits();
     trustedAuthoritiesPEM.clear();
 }
 
@@ -166,7 +182,7 @@ public:
         curl_easy_setopt(fHandle, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
         curl_easy_setopt(fHandle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(state.limits.connectTimeoutMs));
         curl_easy_setopt(fHandle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
-        curl_easy_setopt(fHandle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(fHandle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max<int64_t>(state.limits.stallBytesPerSecond, 1)));
         curl_easy_setopt(fHandle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(state.limits.stallTimeoutSeconds));
     }
 
@@ -198,14 +214,6 @@ std::string* SlotString(const uint8_t* area, uint32_t slot)
 int32_t* SlotInt32(const uint8_t* area, uint32_t slot)
 {
     return area ? static_cast<int32_t*>(GetAreaPointer(area, PointerSlotOffset(slot))) : nullptr;
-}
-
-// The folder part of a path ("" for a bare name) and its last component.
-void SplitPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const size_t slash = path.find_last_of('/');
-    folder = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -264,25 +272,16 @@ int16_t PerformURLDownload(const std::string* url, const std::string* destinatio
 
     // The body goes to a new file beside the destination; the destination itself is replaced only at the end.
     FileSink sink{-1, SinkCount{0, limits.maxDownloadBytes}};
-    std::string temporaryPath;
+    ReplacementFile file;
     if (destination && !askOnly) {
         // An empty path names no file that could be made.
         if (destination->empty()) return fail(ENOENT, std::strerror(ENOENT));
-        std::string folder, name;
-        SplitPath(*destination, folder, name);
-        sink.descriptor = OpenUniqueFile(folder.empty() ? std::string_view(".") : std::string_view(folder),
-                                         "." + name + ".", ".part", temporaryPath);
-        if (sink.descriptor < 0) {
+        if (!file.Open(*destination)) {
             const int error = errno;
             return fail(static_cast<int16_t>(error), std::strerror(error));
         }
+        sink.descriptor = file.Descriptor();
     }
-    auto dropTemporary = [&] {
-        if (sink.descriptor >= 0) GetFileSystem().Close(sink.descriptor);
-        sink.descriptor = -1;
-        if (!temporaryPath.empty()) GetFileSystem().Unlink(temporaryPath.c_str());
-        temporaryPath.clear();
-    };
 
     handle.SetCommon(*url, limits.downloadTimeoutMs);
     curl_easy_setopt(handle.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxDownloadBytes));
@@ -304,7 +303,7 @@ int16_t PerformURLDownload(const std::string* url, const std::string* destinatio
     const int32_t status = handle.ResponseCode();
     if (httpStatus && status != 0) *httpStatus = status;
     if (result != CURLE_OK) {
-        dropTemporary();
+        file.Discard();
         if (result == CURLE_WRITE_ERROR && sink.systemError != 0) {
             return fail(static_cast<int16_t>(result), Describe(result) + ": " + std::strerror(sink.systemError));
         }
@@ -314,19 +313,10 @@ int16_t PerformURLDownload(const std::string* url, const std::string* destinatio
     long unmet = 0;
     curl_easy_getinfo(handle.get(), CURLINFO_CONDITION_UNMET, &unmet);
     const bool newBody = unmet == 0 && status != 304;
-    if (!temporaryPath.empty()) {
-        FileSystem& files = GetFileSystem();
-        int error = 0;
-        if (newBody && (files.Sync(sink.descriptor) != 0 || files.Close(sink.descriptor) != 0)) error = errno;
-        if (!newBody) files.Close(sink.descriptor);
-        sink.descriptor = -1;
-        if (newBody && error == 0 && files.Rename(temporaryPath.c_str(), destination->c_str()) == 0) {
-            temporaryPath.clear();
-        } else if (newBody && error == 0) {
-            error = errno;
-        }
-        dropTemporary();
-        if (error != 0) return fail(static_cast<int16_t>(error), std::strerror(error));
+    if (file.IsOpen()) {
+        // Only a new body replaces the destination; "not modified" leaves it and removes the new file.
+        if (!newBody) file.Discard();
+        else if (!file.Commit()) return fail(static_cast<int16_t>(errno), std::strerror(errno));
     }
     if (timeValue) {
         curl_off_t fileTime = -1;

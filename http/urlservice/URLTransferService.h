@@ -26,7 +26,8 @@
 // code 0, -6080 for any other code, -1 for any other selector.
 //
 // Only http and https are fetched, on the request and on every redirect; redirects are followed up to a limit;
-// every transfer has a connect time limit and a total time limit, and a download that stalls ends. Answers
+// every transfer has a connect time limit and a total time limit (for fetches settable through the
+// environment), and a transfer that stalls or drips ends. Answers
 // have a size limit. A download is written to a temporary file beside the destination and renamed over it
 // only when a new body arrived (not for "not modified", not after a failure): the old file is never lost.
 // Connections, host names and TLS sessions are kept for later transfers to the same server.
@@ -56,13 +57,22 @@ constexpr const char* kURLTransferUserAgent =
 // The limits of every transfer. Tests shorten them.
 struct URLTransferLimits {
     int64_t connectTimeoutMs = 30'000;          // to reach the server
-    int64_t fetchTimeoutMs = 120'000;           // a whole fetch
+    int64_t fetchTimeoutMs = 30'000;            // a whole fetch, from the request to the answer's last byte (28)
     int64_t downloadTimeoutMs = 30 * 60'000;    // a whole download
-    int64_t stallTimeoutSeconds = 60;           // a transfer moving under 1 byte a second this long ends (28)
+    // A transfer moving slower than stallBytesPerSecond for stallTimeoutSeconds ends (28): a server that holds
+    // a request without answering, or drips its answer a byte at a time.
+    int64_t stallTimeoutSeconds = 20;
+    int64_t stallBytesPerSecond = 16;
     int32_t maxRedirects = 10;                  // more ends the transfer (47)
     int64_t maxFetchBytes = 64 * 1024 * 1024;   // a larger answer ends the fetch (63)
     int64_t maxDownloadBytes = int64_t{4} * 1024 * 1024 * 1024;
 };
+
+// The environment variable that sets the deadline of a whole fetch in seconds (1 to 3600) in place of the
+// default, read when the service's state is made or reset.
+constexpr const char* kURLFetchTimeoutVariable = "VELDSPINNER_HTTP_TIMEOUT";
+// The limits above with the deadline of the environment, when it holds a whole number of seconds in range.
+URLTransferLimits DefaultURLTransferLimits();
 
 class URLTransferConnections;
 

@@ -258,7 +258,7 @@ int16_t ExportRecordDefinitionsToFile(bool* cancelled, const char* path, int16_t
         }
         chosen = chooser.GetIDFile().GetPath();
     }
-    // The old file stays until the new text is complete: it is replaced by the rename of "rds.tmp".
+    // The old file stays until the new text is complete: it is replaced by the rename of the new file.
     if (IDFile(chosen).IsFolder()) return kRDStatusExportNotDeleted;
     if (!FileExistsAtPath(chosen.c_str()) &&
         CreateEmptyFile(chosen.c_str(), kDDFFileType, kDDFFileCreator, nullptr, 0) != kFileLayerNoError)
@@ -270,27 +270,20 @@ int16_t WriteRecordDefinitionSetToPath(const RecordDefinitionSet* set, const cha
 {
     if (status != 0) return status;
     if (!set || !path || !*path) return 0;
-    const std::string temp = IDFile(path).GetParent().Append(kRecordDefinitionsTempFileName).GetPath();
-    DeleteFileAtPath(temp.c_str(), nullptr, 0);
-    if (CreateEmptyFile(temp.c_str(), kDDFFileType, kDDFFileCreator, nullptr, 0) != kFileLayerNoError)
-        return kRDStatusTempFileNotCreated;
+    // A new file of a unique name beside the target: no file that is already there is removed or written.
+    ReplacementFile file;
+    if (!file.Open(path)) return kRDStatusTempFileNotCreated;
     if (set->definitions) {
-        int descriptor = -1;
-        if (OpenFileAtPath(temp.c_str(), 2, &descriptor, nullptr, 0) != kFileLayerNoError) {
-            status = kRDStatusFileNotOpened;
-        } else {
-            const RecordDefinitionNode* node = set->definitions;
-            do {
-                status = WriteRecordDefinition(node->definition, descriptor, nullptr,
-                                               GetRecordDefinitionFileState().secrets, status);
-                node = node->next;
-            } while (status == 0 && node != set->definitions);
-            CloseFileHandle(descriptor);
-        }
+        const RecordDefinitionNode* node = set->definitions;
+        do {
+            status = WriteRecordDefinition(node->definition, file.Descriptor(), nullptr,
+                                           GetRecordDefinitionFileState().secrets, status);
+            node = node->next;
+        } while (status == 0 && node != set->definitions);
     }
-    // Only a complete text takes the target's place; the rename replaces the target in one step.
-    if (status == 0 && GetFileSystem().Rename(temp.c_str(), path) != 0) status = kRDStatusReplaceFailed;
-    DeleteFileAtPath(temp.c_str(), nullptr, 0);
+    // Only a complete text takes the target's place; the rename replaces the target in one step. A file not
+    // committed is removed when it goes.
+    if (status == 0 && !file.Commit()) status = kRDStatusReplaceFailed;
     return status;
 }
 

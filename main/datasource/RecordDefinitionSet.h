@@ -6,8 +6,8 @@
 // definitions are imported into it from DDF text held in a handle (copies kept in documents, other users'
 // files).
 //
-// Every write of a set goes to "rds.tmp" in the target's folder first; only a complete temporary file is
-// renamed over the target, so the target holds the old or the new text, never a mix.
+// Every write of a set goes to a new file of a unique name in the target's folder first (the file layer's
+// ReplacementFile); only a complete file is renamed over the target, so the target holds the old or the new text, never a mix.
 //
 // All routines follow the engine's status chain: a non-zero incoming status is answered unchanged and nothing
 // is done.
@@ -20,7 +20,6 @@
 #include "common/foundation/MemoryLayer.h"
 
 constexpr const char* kRecordDefinitionsFileName = "Record Definitions";
-constexpr const char* kRecordDefinitionsTempFileName = "rds.tmp";
 // File type and creator of DDF files ('TEXT', 'OrXt'); kept for the callers, not used on this platform.
 constexpr uint32_t kDDFFileType = 0x54455854;
 constexpr uint32_t kDDFFileCreator = 0x4F725874;
@@ -32,11 +31,11 @@ constexpr const char* kDDFExportFilterName = "DDF Filter";
 
 // Status words of this part.
 constexpr int16_t kRDStatusFileNotOpened = 45;          // a DDF file could not be opened
-constexpr int16_t kRDStatusTempFileNotCreated = 46;     // "rds.tmp" could not be created
+constexpr int16_t kRDStatusTempFileNotCreated = 46;     // the new file beside the target could not be created
 constexpr int16_t kRDStatusExportNotDeleted = 48;       // an exported file could not be removed
 constexpr int16_t kRDStatusExportNotCreated = 49;       // an exported file could not be created
 constexpr int16_t kRDStatusApplicationFileNotMade = 54; // "Record Definitions" could not be created
-constexpr int16_t kRDStatusReplaceFailed = 106;         // "rds.tmp" could not take the target's place
+constexpr int16_t kRDStatusReplaceFailed = 106;         // the new file could not take the target's place
 constexpr int16_t kRDStatusHandleNotDuplicated = 134;   // DDF text in a handle could not be copied
 
 // String keys of the texts the sets use: the open chooser's title (15), the names of the default definition
@@ -94,9 +93,9 @@ int16_t OpenRecordDefinitionFile(bool* cancelled, uint8_t* name, const char* pat
 // created.
 int16_t ExportRecordDefinitionsToFile(bool* cancelled, const char* path, int16_t status);
 
-// Writes every definition of the set, in list order, to the file at the path through "rds.tmp" in the same
-// folder. 46 when "rds.tmp" cannot be created, 45 when it cannot be opened, 106 when it cannot take the target's
-// place, else the writer's status; on failure the target is untouched and "rds.tmp" is removed.
+// Writes every definition of the set, in list order, to the file at the path through a new file of a unique
+// name in the same folder. 46 when the new file cannot be created, 106 when it cannot take the target's place,
+// else the writer's status; on failure the target is untouched and the new file is removed.
 int16_t WriteRecordDefinitionSetToPath(const RecordDefinitionSet* set, const char* path, int16_t status);
 // Writes the set over its own file when it is marked changed, and clears the mark once that succeeded.
 int16_t SaveRecordDefinitionSetIfChanged(RecordDefinitionSet* set, int16_t status);

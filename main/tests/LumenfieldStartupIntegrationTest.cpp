@@ -92,7 +92,7 @@ TEST(VeldspinnerStartupTest, AListRunLeavesValidPreferencesAndRecordDefinitions)
         const std::string definitions = ReadWholeFile(maker / "Lumenfield" / "Record Definitions");
         EXPECT_NE(definitions.find("\"Default\" recordDefinition;"), std::string::npos) << definitions;
         EXPECT_NE(definitions.find("TALVERNJNT signature;"), std::string::npos) << definitions;
-        EXPECT_FALSE(fs::exists(maker / "Lumenfield" / "rds.tmp"));
+        EXPECT_EQ(TemporaryNamesIn(maker / "Lumenfield"), std::vector<std::string>{});
         // The first start made the TransTable folder and put the template table into it.
         EXPECT_TRUE(fs::exists(maker / "Lumenfield" / "TransTable" / "Standard Template.txt"));
     }

@@ -41,12 +41,14 @@
 #include <vector>
 
 #include "host/app/ConsoleUIDriver.h"
+#include "host/base/ProgramMain.h"
 #include "host/base/UIDriver.h"
 #include "host/root/Host.h"
 #include "host/base/StringTables.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceSession.h"
+#include "main/datasource/HttpDataBridge.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
@@ -54,6 +56,7 @@
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/WorkingFolders.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/MergeRunResult.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/plugin/StartupShutdown.h"
@@ -548,6 +551,8 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
                         Shown(definition->httpDataSourceName).c_str());
         }
     }
+    int32_t requests = 0;
+    int32_t failedRequests = 0;
     for (const DataQuery& query : queries) {
         if (exitCode != 0 || status != 0) break;
         uint8_t key[256] = {};
@@ -577,7 +582,12 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
             Ptr bytes = nullptr;
             int32_t length = 0;
             int16_t found = 0;
+            // A request that failed (no answer, or one that is not JSON) is recorded as the run's result code.
+            SetMergeResultCode(0);
             status = GetRecordFieldValue(session, &request, false, &bytes, &length, &found, status);
+            ++requests;
+            if (const int16_t code = GetMergeResultCode(); code == kHTTPTransferFailed || code == kHTTPAnswerNotJSON)
+                ++failedRequests;
             const std::string value = bytes ? Shown(std::string_view(bytes, static_cast<size_t>(length))) : std::string();
             if (bytes) MemDisposePtr(bytes);
             if (status != 0) break;
@@ -589,6 +599,12 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
         std::fprintf(stderr, "ddftool: the HTTP source did not answer (status %d)\n", status);
         exitCode = 1;
     }
+    if (failedRequests > 0) {
+        // The values of failed requests were printed as "no data": the run did not read what it was asked for.
+        std::fprintf(stderr, "ddftool: %d of %d HTTP requests failed (the messages above say why); their links "
+                     "show no data\n", failedRequests, requests);
+        exitCode = 1;
+    }
     CloseAllDataSources(0);
     FreeRecordDefinitionSets(&list);
     return exitCode;
@@ -596,7 +612,7 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Main(int argc, char** argv)
 {
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::string command;
@@ -651,6 +667,16 @@ int main(int argc, char** argv)
                      "write to\n", std::filesystem::temp_directory_path().c_str(), std::strerror(errno));
         return 1;
     }
+    // Removed on every way out, also when an exception (memory running out) unwinds the program.
+    struct RemoveFolder {
+        const std::string& path;
+        ~RemoveFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+            gScratch.folder[0] = gScratch.workspace[0] = 0;
+        }
+    } removeScratch{scratch};
     const std::string workspace = (std::filesystem::path(scratch) / "Workspace").string();
     if (scratch.size() < sizeof gScratch.folder && workspace.size() < sizeof gScratch.workspace) {
         std::memcpy(gScratch.folder, scratch.c_str(), scratch.size() + 1);
@@ -697,8 +723,8 @@ int main(int argc, char** argv)
         host.Shutdown();
     }
     SetUIDriver(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-    gScratch.folder[0] = gScratch.workspace[0] = 0;
     return result;
 }
+
+// Allocation failures and other exceptions end the program with a message and status 1.
+int main(int argc, char** argv) { return RunProgramMain("ddftool", Main, argc, argv); }

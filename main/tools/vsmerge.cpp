@@ -47,6 +47,7 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/app/ConsoleUIDriver.h"
+#include "host/base/ProgramMain.h"
 #include "host/base/UIDriver.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/om/ISession.h"
@@ -526,7 +527,7 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Main(int argc, char** argv)
 {
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::vector<std::string> operands;
@@ -611,6 +612,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vsmerge: no temporary folder for the host: set TMPDIR to a folder you may write to\n");
         return 1;
     }
+    // Removed on every way out, also when an exception (memory running out) unwinds the program.
+    struct RemoveFolder {
+        const std::string& path;
+        ~RemoveFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeScratch{scratch};
 
     ConsoleUIDriver driver;
     IUIDriver* previous = SetUIDriver(&driver);
@@ -647,7 +657,8 @@ int main(int argc, char** argv)
         host.Shutdown();
     }
     SetUIDriver(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
     return result;
 }
+
+// Allocation failures and other exceptions end the program with a message and status 1.
+int main(int argc, char** argv) { return RunProgramMain("vsmerge", Main, argc, argv); }

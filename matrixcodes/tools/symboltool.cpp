@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/base/ProgramMain.h"
 #include "matrixcodes/SymbolEPS.h"
 #include "matrixcodes/SymbolEncoding.h"
 #include "matrixcodes/SymbolFontText.h"
@@ -34,7 +35,7 @@ int32_t SymbologyOf(const char* name)
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Main(int argc, char** argv)
 {
     if (argc < 4) return Usage();
     const std::string command = argv[1];
@@ -73,3 +74,6 @@ int main(int argc, char** argv)
     }
     return Usage();
 }
+
+// Allocation failures and other exceptions end the program with a message and status 1.
+int main(int argc, char** argv) { return RunProgramMain("symboltool", Main, argc, argv); }

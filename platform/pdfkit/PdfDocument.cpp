@@ -488,14 +488,14 @@ PdfKitStatus PdfDocument::WriteFile(const std::string& path, const PdfWriteOptio
 {
     PdfDocumentImpl& impl = *fImpl;
     if (!impl.qpdf) return PdfKitStatus::kNotOpen;
-    FileSystem& fs = GetFileSystem();
-    const int fd = fs.Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    // The whole file goes to a new file beside the target, which replaces the target only when complete.
+    ReplacementFile file;
+    if (!file.Open(path)) {
         impl.lastError = path + ": " + std::strerror(errno);
         return PdfKitStatus::kCannotCreate;
     }
     PdfKitStatus status = GuardKitCall(impl, PdfKitStatus::kCannotWrite, [&] {
-        FileSystemPipeline pipeline(fd);
+        FileSystemPipeline pipeline(file.Descriptor());
         QPDFWriter writer(*impl.qpdf);
         writer.setOutputPipeline(&pipeline);
         ConfigureWriter(writer, *impl.qpdf, options);
@@ -507,11 +507,7 @@ PdfKitStatus PdfDocument::WriteFile(const std::string& path, const PdfWriteOptio
         }
         return PdfKitStatus::kOk;
     });
-    if (status == PdfKitStatus::kOk && fs.Sync(fd) != 0) {
-        impl.lastError = path + ": " + std::strerror(errno);
-        status = PdfKitStatus::kCannotWrite;
-    }
-    if (fs.Close(fd) != 0 && status == PdfKitStatus::kOk) {
+    if (status == PdfKitStatus::kOk && !file.Commit()) {
         impl.lastError = path + ": " + std::strerror(errno);
         status = PdfKitStatus::kCannotWrite;
     }

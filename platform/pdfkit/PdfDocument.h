@@ -84,9 +84,10 @@ public:
     // The document-information entry ("Producer", "Title" ...) as text.
     PdfKitStatus SetInfoEntry(std::string_view key, std::string_view utf8Value);
 
-    // Writes the document to the file (created or truncated) through the host's file layer and flushes it to
-    // the disk: kCannotCreate when the file cannot be opened for writing, kCannotWrite when writing, flushing or
-    // closing fails. A failed write can leave a partial file: callers write to a temporary name and rename.
+    // Writes the document to the file through the host's file layer (a ReplacementFile: a new file beside it,
+    // synced and renamed over it), so the file holds its old bytes or the whole new document, never a part:
+    // kCannotCreate when the new file cannot be made, kCannotWrite when writing, syncing or the rename fails (the
+    // file is then as it was).
     PdfKitStatus WriteFile(const std::string& path, const PdfWriteOptions& options = {});
     PdfKitStatus WriteBuffer(std::string& bytes, const PdfWriteOptions& options = {});
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/base/PMString.h"
+#include "host/base/ProgramMain.h"
 #include "host/base/StringTables.h"
 #include "rules/CorvalePlugIn.h"
 #include "rules/RuleStoreBlock.h"
@@ -187,7 +188,7 @@ int Usage()
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Main(int argc, char** argv)
 {
     if (argc < 2) return Usage();
     // The rule kinds' texts come from Corvale's own string table.
@@ -237,3 +238,6 @@ int main(int argc, char** argv)
     }
     return allRead ? 0 : 1;
 }
+
+// Allocation failures and other exceptions end the program with a message and status 1.
+int main(int argc, char** argv) { return RunProgramMain("rulestool", Main, argc, argv); }

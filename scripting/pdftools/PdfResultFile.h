@@ -1,5 +1,5 @@
-// How every PDF tool that changes a file writes its result: the whole document goes to the target's name with
-// ".tmp" added, which is then renamed over the target in one step. The target is the output path, or the input
+// How every PDF tool that changes a file writes its result: the whole document goes to a new file of a unique
+// name beside the target (the file layer's ReplacementFile), which is then renamed over the target in one step. The target is the output path, or the input
 // path when the output path is empty (the input is replaced). A failure at any step answers the tool's status,
 // removes the temporary file and leaves the target, and the input, as they were.
 #pragma once
@@ -17,7 +17,7 @@ constexpr size_t kToolPathBufferSize = 2048;
 
 // A path as the tools use it: normalised by the host's file object.
 std::string NormalisedToolPath(std::string_view utf8Path);
-// Whether the path with ".tmp" added fits the tools' path buffers; longer paths are refused as files that
+// Whether the path fits the tools' path buffers with room for a suffix; longer paths are refused as files that
 // cannot be opened or created.
 bool FitsToolPathBuffer(const std::string& path);
 

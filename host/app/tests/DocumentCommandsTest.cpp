@@ -8,8 +8,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
+#include "host/base/IDFile.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/output/place/PlaceUtils.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/testing/PlaceTestFiles.h"
 
 namespace {
 
@@ -67,6 +72,13 @@ TEST_F(DocumentCommandsTest, AFileThatIsNoDocumentIsRefusedWithItsReason)
 
 TEST_F(DocumentCommandsTest, TheExtensionChoosesTheFormat)
 {
+    // The example's placed picture and PDF page are linked by paths from the repository's folder, where the demo
+    // runs: there every placed item is drawn, and an export that leaves one out fails.
+    struct WorkingFolder {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    } restore;
+    std::filesystem::current_path(VELDSPINNER_SOURCE_DIR);
     struct Case {
         const char* file;
         const char* page;
@@ -115,6 +127,67 @@ TEST_F(DocumentCommandsTest, UnknownFormatsPagesAndFilesAreRefused)
         EXPECT_NE(Printed(err).find(c.said), std::string::npos) << Printed(err);
         EXPECT_EQ(Printed(out), "");
         EXPECT_FALSE(std::filesystem::exists(c.output));
+        std::fclose(out);
+        std::fclose(err);
+    }
+}
+
+TEST_F(DocumentCommandsTest, AnExportThatLeavesPlacedContentOutNamesItAndFails)
+{
+    // A document with a picture and an EPS file placed, saved; then the picture goes away or is damaged, and the
+    // EPS file is damaged. Every format is written without them, says which, and answers 1.
+    const std::string picture = PathOf("harbour.png");
+    const std::string eps = PathOf("mark.eps");
+    PlaceTestFiles::WritePNG(picture, 40, 40);
+    PlaceTestFiles::WriteEPS(eps, 40, 40);
+    const std::string document = PathOf("placed.indd");
+    {
+        DocumentBuilder builder;
+        ASSERT_TRUE(builder.IsValid());
+        for (const auto& [file, left] : {std::pair{picture, 100.0}, std::pair{eps, 200.0}}) {
+            std::string message;
+            ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(builder.DB(), file, 0, 0, &message), kSuccess) << message;
+            UIDRef content;
+            ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(builder.Frame(builder.Page(0), {left, 40, left + 40, 80}),
+                                                           &content),
+                      kSuccess);
+            PlaceUtils::ClearPlaceGun(builder.DB());
+        }
+        ASSERT_EQ(Files()->SaveAs(builder.Document(), IDFile(document)), kSuccess);
+        Files()->Close(builder.Document());
+    }
+    {
+        // Drawn whole while the files are there.
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(ExportDocumentFile(GetHost(), document, PathOf("whole.pdf"), "", out, err), 0) << Printed(err);
+        std::fclose(out);
+        std::fclose(err);
+    }
+    WriteText(eps, "not an EPS file at all\n");
+    struct Case {
+        const char* why;
+        const char* output;
+        bool pictureGone;  // else damaged
+    };
+    const Case kCases[] = {
+        {"PDF, the picture gone", "out.pdf", true},
+        {"PNG, the picture damaged", "out.png", false},
+        {"PostScript, the picture gone", "out.ps", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        if (c.pictureGone) std::filesystem::remove(picture);
+        else WriteText(picture, "not a picture at all");
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const std::string output = PathOf(c.output);
+        EXPECT_EQ(ExportDocumentFile(GetHost(), document, output, "", out, err), 1);
+        const std::string said = Printed(err);
+        EXPECT_NE(said.find("harbour.png"), std::string::npos) << said;
+        EXPECT_NE(said.find("mark.eps"), std::string::npos) << said;
+        EXPECT_NE(said.find(output + " lacks placed content that could not be drawn (2 times"), std::string::npos) << said;
+        EXPECT_TRUE(std::filesystem::exists(output));
         std::fclose(out);
         std::fclose(err);
     }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "host/base/FileUtils.h"
@@ -166,6 +168,33 @@ TEST_F(FileStreamTest, DestructorCommitsAnUnclosedStream)
         out->XferByte(data, 2);
     }
     EXPECT_EQ(ReadWholeFile(file), "ok");
+}
+
+TEST_F(FileStreamTest, AStreamDroppedByAnExceptionLeavesTheTarget)
+{
+    // Memory running out half-way through a writer: the half-written stream is dropped, not committed.
+    const IDFile file = File("doc");
+    WriteWholeFile(file, "old bytes");
+    try {
+        auto out = StreamUtil::CreateFileStreamWrite(file);
+        ASSERT_TRUE(out);
+        uint8_t data[] = {'h', 'a', 'l', 'f'};
+        out->XferByte(data, 4);
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_EQ(ReadWholeFile(file), "old bytes");
+    EXPECT_EQ(fScratch.Names(), std::vector<std::string>{"doc"});
+    // A stream made while an exception is handled, and dropped there unclosed, is committed as usual.
+    try {
+        throw std::runtime_error("being handled");
+    } catch (const std::runtime_error&) {
+        auto out = StreamUtil::CreateFileStreamWrite(file);
+        ASSERT_TRUE(out);
+        uint8_t data[] = {'n', 'e', 'w'};
+        out->XferByte(data, 3);
+    }
+    EXPECT_EQ(ReadWholeFile(file), "new");
 }
 
 TEST_F(FileStreamTest, RewriteKeepsTheTargetsPermissions)

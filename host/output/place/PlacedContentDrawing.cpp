@@ -83,7 +83,8 @@ DrawResult DrawContent(cairo_t* context, const PlacedContentRecord& record, cons
     }
     case PlacedKind::kNone: error = "the content has no kind"; break;
     }
-    if (message) *message = error;
+    // The reason names the file, so that whoever reads it knows which placed content is missing from the output.
+    if (message) *message = error.find(record.path) == std::string::npos ? "\"" + record.path + "\": " + error : error;
     return DrawResult::kContentDamaged;
 }
 

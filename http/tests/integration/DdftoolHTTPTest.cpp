@@ -4,10 +4,13 @@
 // local server answers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/testing/ProgramRun.h"
@@ -35,13 +38,16 @@ protected:
             std::ofstream(folder / name) << text;
         }
     }
-    ProgramRun Run(const std::vector<std::string>& queries)
+    ProgramRun Run(const std::vector<std::string>& queries,
+                   std::vector<std::pair<std::string, std::string>> environment = {})
     {
         std::vector<std::string> arguments = {DDFTOOL_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "data",
                                               std::string(VELDSPINNER_SOURCE_DIR) + "/examples/ddf/shops-http.ddf",
                                               "Shops"};
         arguments.insert(arguments.end(), queries.begin(), queries.end());
-        return RunProgram(arguments, {{"XDG_CONFIG_HOME", fRoaming.Path()}, {"VELDSPINNER_APP_DIR", fApp.Path()}});
+        environment.emplace_back("XDG_CONFIG_HOME", fRoaming.Path());
+        environment.emplace_back("VELDSPINNER_APP_DIR", fApp.Path());
+        return RunProgram(arguments, environment);
     }
 
     ScratchFolder fRoaming{"ddftool-http-roaming"};
@@ -104,6 +110,72 @@ TEST_F(DdftoolHTTPTest, AFailingPrologueIsAskedAboutAndAnUnreadableAnswerShown)
         << run.output;
     EXPECT_NE(run.output.find("record 0:\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  City: no data\n"), std::string::npos) << run.output;
+    // Every request of the record failed: the run did not read what it was asked for.
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("ddftool: 4 of 4 HTTP requests failed"), std::string::npos) << run.output;
+}
+
+TEST_F(DdftoolHTTPTest, RequestsThatFailOrFindNothingAreToldApart)
+{
+    struct Case {
+        const char* why;
+        std::function<TestHttpResponse(const TestHttpRequest&)> handler;
+        std::vector<std::string> queries;
+        int exitCode;
+        const char* said;  // on the output, or null
+    };
+    const Case kCases[] = {
+        {"keys that are not there are answers, not failures", &Shops, {"--key", "Nobody", "--key", "Nor this"}, 0,
+         nullptr},
+        {"a server that fails every request",
+         [](const TestHttpRequest& request) {
+             if (request.path == "/ping") return TestHttpResponse::Json(R"({"data":"ok"})");
+             return TestHttpResponse::Text(503, "busy");
+         },
+         {"--key", "Ash & Oak", "--key", "Eve@Home"}, 1, "ddftool: 8 of 8 HTTP requests failed"},
+        {"a server that fails one field",
+         [](const TestHttpRequest& request) {
+             if (request.Parameter("field") == "Phone") return TestHttpResponse::Text(500, "broken");
+             return Shops(request);
+         },
+         {"--key", "Ash & Oak"}, 1, "ddftool: 1 of 4 HTTP requests failed"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        TestHttpServer server(c.handler);
+        ASSERT_NE(server.Port(), 0);
+        WriteFragments(server);
+        const ProgramRun run = Run(c.queries);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        if (c.said) EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        else EXPECT_EQ(run.output.find("HTTP requests failed"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(DdftoolHTTPTest, AServerThatDripsItsAnswersCannotHoldTheRun)
+{
+    // Every field's answer comes one byte a second (about 15 seconds each: 8 of them would take two minutes).
+    // Each request ends at its deadline (2 s here), and once the run's time (5 s here) is used up the requests
+    // left are not sent at all.
+    TestHttpServer server([](const TestHttpRequest& request) {
+        if (request.path == "/ping") return TestHttpResponse::Json(R"({"data":"ok"})");
+        TestHttpResponse response = TestHttpResponse::Json(R"({"data":"slow"})");
+        response.dripIntervalMs = 1000;
+        return response;
+    });
+    ASSERT_NE(server.Port(), 0);
+    WriteFragments(server);
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = Run({"--key", "Ash & Oak", "--key", "Eve@Home"},
+                               {{"VELDSPINNER_HTTP_TIMEOUT", "2"}, {"VELDSPINNER_HTTP_RUN_TIMEOUT", "5"}});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_LT(took, std::chrono::seconds(15)) << run.output;
+    EXPECT_NE(run.output.find("ddftool: 8 of 8 HTTP requests failed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Timeout was reached"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the HTTP source's time for this run (5 s) is used up"), std::string::npos) << run.output;
+    // The prologue, then at most the requests that fit into the run's time.
+    EXPECT_LE(server.RequestCount(), 1 + 4) << run.output;
 }
 
 TEST_F(DdftoolHTTPTest, WithoutTheCompanionsTheSourceCannotBeRead)

@@ -321,6 +321,18 @@ void TestHttpServer::Serve(int descriptor)
                 fStopped.wait(lock, [this] { return fStopping.load(); });
                 break;
             }
+            if (response.dripIntervalMs > 0 && !noBody) {
+                bool written = channel.Write(bytes);
+                for (size_t at = 0; written && at < response.body.size(); ++at) {
+                    std::unique_lock<std::mutex> lock(fMutex);
+                    if (fStopped.wait_for(lock, std::chrono::milliseconds(response.dripIntervalMs),
+                                          [this] { return fStopping.load(); }))
+                        break;
+                    lock.unlock();
+                    written = channel.Write(response.body.substr(at, 1));
+                }
+                break;
+            }
             if (!noBody) bytes += response.body;
             if (!channel.Write(bytes) || response.close || request.Header("connection") == "close") break;
         }

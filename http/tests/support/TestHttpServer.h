@@ -40,6 +40,9 @@ struct TestHttpResponse {
     bool stall = false;
     // Answer only the head and this many body bytes, then hold the connection (a stall in mid-answer).
     int64_t stallAfterBytes = -1;
+    // Send the head at once and then the body one byte every this many milliseconds (a server that drips its
+    // answer); a stop of the server ends the drip.
+    int32_t dripIntervalMs = 0;
     // Close the connection after this answer.
     bool close = false;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +39,12 @@ TestHttpResponse Route(const TestHttpRequest& request)
     if (path == "/stall") {
         TestHttpResponse response;
         response.stall = true;
+        return response;
+    }
+    if (path == "/drip") {
+        // 200 bytes, one every 100 ms: 10 bytes a second, for 20 seconds.
+        TestHttpResponse response = TestHttpResponse::Text(200, std::string(200, 'd'));
+        response.dripIntervalMs = 100;
         return response;
     }
     if (path == "/stall-body") {
@@ -196,6 +204,55 @@ TEST_F(URLTransferServiceTest, StalledServersEndWithATimeOut)
         EXPECT_EQ(got.code, 28);
         EXPECT_EQ(got.text, "Timeout was reached") << "the error text replaces whatever arrived";
     }
+}
+
+TEST_F(URLTransferServiceTest, AServerThatDripsItsAnswerIsCutOff)
+{
+    // Each limit alone ends the drip long before its 20 seconds: the whole fetch's deadline, and the stall limit
+    // of a transfer slower than 16 bytes a second.
+    struct Case {
+        const char* why;
+        int64_t fetchTimeoutMs;
+        int64_t stallTimeoutSeconds;
+    };
+    const Case kCases[] = {
+        {"the fetch's deadline", 1500, 60},
+        {"the stall limit", 60'000, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        URLTransferLimits& limits = GetURLTransferState().limits;
+        limits.fetchTimeoutMs = c.fetchTimeoutMs;
+        limits.stallTimeoutSeconds = c.stallTimeoutSeconds;
+        const auto start = std::chrono::steady_clock::now();
+        const FetchResult got = Fetch(URL("/drip"));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(got.status, kURLTransferFailed);
+        EXPECT_EQ(got.code, 28);
+        EXPECT_LT(took, std::chrono::seconds(8));
+    }
+}
+
+TEST_F(URLTransferServiceTest, TheFetchDeadlineComesFromTheEnvironment)
+{
+    struct Case {
+        const char* value;  // null: unset
+        int64_t wantMs;
+    };
+    const int64_t standard = URLTransferLimits().fetchTimeoutMs;
+    const Case kCases[] = {
+        {nullptr, standard}, {"5", 5000}, {"3600", 3'600'000}, {"0", standard},
+        {"3601", standard},  {"-4", standard}, {"2s", standard}, {"", standard},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value) setenv(kURLFetchTimeoutVariable, c.value, 1);
+        else unsetenv(kURLFetchTimeoutVariable);
+        EXPECT_EQ(DefaultURLTransferLimits().fetchTimeoutMs, c.wantMs);
+        GetURLTransferState().Reset();
+        EXPECT_EQ(GetURLTransferState().limits.fetchTimeoutMs, c.wantMs) << "the service's state takes it";
+    }
+    unsetenv(kURLFetchTimeoutVariable);
 }
 
 TEST_F(URLTransferServiceTest, AnswersLargerThanTheLimitAreRefused)

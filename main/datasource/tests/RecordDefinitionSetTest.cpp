@@ -1,5 +1,5 @@
 // The application's set of record definitions and its files: loading and creating "Record Definitions",
-// writing through "rds.tmp" (never torn), opening and exporting DDF files, importing single definitions.
+// writing through a new file beside the target (never torn), opening and exporting DDF files, importing single definitions.
 #include "main/datasource/RecordDefinitionSet.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST_F(RecordDefinitionSetTest, AFirstStartCreatesTheFileWithTheDefaultDefinitio
     ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
     EXPECT_EQ(Current()->changed, 0);
     EXPECT_GT(fs::file_size(ApplicationFile()), 0u);
-    EXPECT_FALSE(fs::exists(ApplicationFile().parent_path() / "rds.tmp"));
+    EXPECT_EQ(TemporaryNamesIn(ApplicationFile().parent_path()), std::vector<std::string>{});
     // The written file loads again as it was, and nothing is changed by loading it.
     ASSERT_EQ(Load(&name), 0);
     EXPECT_EQ(NamesOf(Current()), std::vector<std::string>{"Default"});
@@ -188,7 +188,7 @@ TEST_F(RecordDefinitionSetTest, AWriteThatFailsLeavesTheOldFileWhole)
                 if (!trial.fired) after = now;
                 EXPECT_TRUE(now == before || now.find("\"Added\" extractionRecord") != std::string::npos)
                     << "call " << trial.n << " left a torn file";
-                EXPECT_FALSE(fs::exists(ApplicationFile().parent_path() / "rds.tmp"));
+                EXPECT_EQ(TemporaryNamesIn(ApplicationFile().parent_path()), std::vector<std::string>{});
             });
     }
     EXPECT_NE(after, before);

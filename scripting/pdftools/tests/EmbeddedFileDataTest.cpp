@@ -16,7 +16,7 @@ TEST(EmbeddedFileDataTest, SettingTwiceLeavesOneFileWithTheSecondData)
     ASSERT_TRUE(WriteTestPdf(path, NumberedPdf(1)));
     ASSERT_EQ(QVRSetPDFEmbeddedFileData(path, "job.json", "{\"run\":1}", 0, ""), kPdfToolOK);
     ASSERT_EQ(QVRSetPDFEmbeddedFileData(path, "job.json", "{\"run\":2}", 1, ""), kPdfToolOK);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(TemporaryNamesIn(std::filesystem::path(path).parent_path()), std::vector<std::string>{});
     std::string data;
     ASSERT_EQ(QVRGetPDFEmbeddedFileData(path, "job.json", data), kPdfToolOK);
     EXPECT_EQ(data, "{\"run\":2}");

@@ -182,5 +182,5 @@ TEST(ImposerTest, FailuresWriteNothing)
         EXPECT_EQ(QVRImposePDFFile(files.templatePath, files.sourcePath, existing, {}), kImposeCannotWriteOutput);
     }
     EXPECT_EQ(FileBytes(existing), "old result");
-    EXPECT_FALSE(std::filesystem::exists(existing + ".tmp"));
+    EXPECT_EQ(TemporaryNamesIn(std::filesystem::path(existing).parent_path()), std::vector<std::string>{});
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "host/testing/FileFaults.h"
 #include "host/testing/ScratchFolder.h"
 #include "host/testing/TestUIDriver.h"
@@ -105,7 +109,34 @@ TEST(PageToolsTest, JoinReplacesTheFirstFileAndReportsTheCounts)
     EXPECT_EQ(b, 3);
     EXPECT_EQ(total, 5);
     EXPECT_EQ(Labels(first), (std::vector<std::string>{"Page-1", "Page-2", "Page-1", "Page-2", "Page-3"}));
-    EXPECT_FALSE(std::filesystem::exists(first + ".tmp"));
+    EXPECT_EQ(TemporaryNamesIn(std::filesystem::path(first).parent_path()), std::vector<std::string>{});
+}
+
+TEST(PageToolsTest, FilesAndLinksUnderTheOutputsTemporaryNameAreLeftAlone)
+{
+    // A folder others can write: they put a file and a link where a writer with a fixed temporary name would
+    // write. Joining into the output (and into the first file, in place) twice never touches either.
+    ScratchFolder folder("pdftools");
+    const std::string first = folder / "a.pdf";
+    const std::string second = folder / "b.pdf";
+    const std::string output = folder / "out.pdf";
+    const std::string victim = folder / "victim";
+    ASSERT_TRUE(WriteTestPdf(first, NumberedPdf(2, 200, 200)));
+    ASSERT_TRUE(WriteTestPdf(second, NumberedPdf(1, 200, 200)));
+    WriteWholeFile(victim, "another user's file");
+    WriteWholeFile(output + ".tmp", "someone's data");
+    ASSERT_EQ(::symlink(victim.c_str(), (first + ".tmp").c_str()), 0);
+    for (int run = 0; run < 2; ++run) {
+        int32_t a = 0, b = 0, total = 0;
+        ASSERT_EQ(QVRConcatenatePDFFiles(first, second, 0, 0, output, &a, &b, &total), kPdfToolOK);
+        ASSERT_EQ(QVRConcatenatePDFFiles(first, second, 0, 0, "", &a, &b, &total), kPdfToolOK);
+    }
+    EXPECT_EQ(Labels(output).size(), 4u);
+    EXPECT_EQ(Labels(first).size(), 4u);
+    EXPECT_EQ(ReadWholeFile(output + ".tmp"), "someone's data");
+    EXPECT_TRUE(std::filesystem::is_symlink(first + ".tmp"));
+    EXPECT_EQ(ReadWholeFile(victim), "another user's file");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.pdf", "a.pdf.tmp", "b.pdf", "out.pdf", "out.pdf.tmp", "victim"}));
 }
 
 TEST(PageToolsTest, JoinStatusesForFilesThatCannotBeUsed)
@@ -205,7 +236,7 @@ TEST(PageToolsTest, AFailedReplacementLeavesTheInputByteForByte)
         }
         EXPECT_EQ(status, c.want);
         EXPECT_EQ(FileBytes(path), original);
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "no temporary file is left behind";
+        EXPECT_EQ(TemporaryNamesIn(std::filesystem::path(path).parent_path()), std::vector<std::string>{}) << "no temporary file is left behind";
     }
     // Every write of the result failing in turn: the input is the old file or the whole new one.
     std::string range = "2";

@@ -5,12 +5,15 @@
 //                                              N sheet sides (default 2, default size 1191x842, A3 landscape)
 //                                              labelled Sheet-1 ...; with --layers the artwork is in the layers
 //                                              "Background", "Imposition Frames" and "Guides" (not printed)
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "host/base/FileSystem.h"
+#include "host/base/ProgramMain.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
 namespace {
@@ -35,7 +38,7 @@ int Usage()
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Main(int argc, char** argv)
 {
     if (argc < 3) return Usage();
     const std::string_view kind = argv[1];
@@ -68,10 +71,14 @@ int main(int argc, char** argv)
         }
         if (layers) pdf.layers = {{"Background", true, true}, {"Imposition Frames", true, true}, {"Guides", false, false}};
     }
-    if (!WriteTestPdf(out, pdf)) {
-        std::fprintf(stderr, "pdfsample: cannot write %s\n", out.c_str());
+    // Written whole beside the output and renamed over it.
+    if (!ReplaceFileContents(out, MakeTestPdf(pdf))) {
+        std::fprintf(stderr, "pdfsample: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
         return 1;
     }
     std::printf("wrote %s: %d pages of %gx%g\n", out.c_str(), count, width, height);
     return 0;
 }
+
+// Allocation failures and other exceptions end the program with a message and status 1.
+int main(int argc, char** argv) { return RunProgramMain("pdfsample", Main, argc, argv); }

@@ -13,6 +13,7 @@
 // Tools that change a file replace it (through a temporary file) unless -o names another. The exit status is 0
 // on success, 1 when the tool answers a failure status (printed with its meaning), 2 for a wrong command line.
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include "host/app/ConsoleUIDriver.h"
+#include "host/base/FileSystem.h"
+#include "host/base/ProgramMain.h"
 #include "host/base/UIDriver.h"
 #include "scripting/pdftools/EmbeddedFileData.h"
 #include "scripting/pdftools/Imposer.h"
@@ -254,10 +257,9 @@ int Extract(Arguments& args)
     const int16_t status = QVRGetPDFEmbeddedFileData(words[0], words[1], data);
     if (status != kPdfToolOK) return Report("extract", status);
     if (output) {
-        std::ofstream out(*output, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (!out) {
-            std::fprintf(stderr, "pdftools extract: cannot write %s\n", output->c_str());
+        // Written whole beside the output and renamed over it: a failure leaves the output as it was.
+        if (!ReplaceFileContents(*output, data)) {
+            std::fprintf(stderr, "pdftools extract: cannot write %s: %s\n", output->c_str(), std::strerror(errno));
             return 1;
         }
     } else {
@@ -329,7 +331,7 @@ int Stamp(Arguments& args)
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fputs(kUsage, stderr);
@@ -367,3 +369,6 @@ int main(int argc, char** argv)
         return 2;
     }
 }
+
+// Allocation failures and other exceptions end the program with a message and status 1.
+int main(int argc, char** argv) { return RunProgramMain("pdftools", Main, argc, argv); }

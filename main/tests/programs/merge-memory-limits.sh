@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# vsmerge build of 20,000 records under memory limits (ulimit -v) that the run cannot live within: each run
+# must say so and exit with 1, never crash, leave the outputs of an earlier run byte for byte as they were, and
+# leave nothing behind (no temporary files beside the outputs or the data file, no scratch folder).
+#   merge-memory-limits.sh VSMERGE PLUGIN-DIR SOURCE-DIR SCRATCH LIMIT-KB...
+set -euo pipefail
+vsmerge=$1
+plugins=$2
+source=$3
+scratch=$4
+shift 4
+limits=("$@")
+
+rm -rf "$scratch"
+mkdir -p "$scratch/out" "$scratch/data" "$scratch/tmp" "$scratch/config" "$scratch/app"
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "merge-memory-limits: $*" >&2; exit 1; }
+
+# The example's fields, 20,000 records ending at CR LF as the definition says.
+{
+    printf 'FirstName,LastName,Street,City,Zip\r\n'
+    for ((i = 1; i <= 20000; i++)); do
+        printf 'Name%d,Family%d,"%d Long Street, Flat %d",Town%d,ZP%d\r\n' $i $((i % 997)) $i $((i % 40)) $((i % 300)) $i
+    done
+} > "$scratch/data/addresses.csv"
+
+# The outputs of an earlier run. The merge report is written by the run itself, also by a run that failed (it
+# says why), so only the document and the PDF are compared.
+out=$scratch/out
+printf 'an earlier document\n' > "$out/letters.indd"
+printf 'an earlier PDF\n' > "$out/letters.pdf"
+expected=$(cd "$out" && cat letters.indd letters.pdf)
+
+export TMPDIR=$scratch/tmp XDG_CONFIG_HOME=$scratch/config VELDSPINNER_APP_DIR=$scratch/app
+for limit in "${limits[@]}"; do
+    set +e
+    message=$( (ulimit -v "$limit"; exec "$vsmerge" --plugins "$plugins" build --quiet --pdf "$out/letters.pdf" \
+        "$source/examples/documents/letter.indd" "$source/examples/ddf/mailing.ddf" Mailing \
+        "$scratch/data/addresses.csv" all "$out/letters.indd") 2>&1)
+    status=$?
+    set -e
+    [[ $status -eq 1 ]] || fail "limit ${limit} KB: exit status $status, not 1: $(tail -c 600 <<< "$message")"
+    [[ -n $message ]] || fail "limit ${limit} KB: no message"
+    now=$(cd "$out" && cat letters.indd letters.pdf)
+    [[ $now == "$expected" ]] || fail "limit ${limit} KB: the earlier outputs changed: $(ls -A "$out")"
+    left=$(cd "$out" && ls -A | grep -v -x -e letters.indd -e letters.pdf -e letters-report.txt || true)
+    [[ -z $left ]] || fail "limit ${limit} KB: left beside the outputs: $left"
+    left=$(ls -A "$scratch/tmp")
+    [[ -z $left ]] || fail "limit ${limit} KB: left in the temporary folder: $left"
+    left=$(cd "$scratch/data" && ls -A | grep -v '^addresses.csv$' || true)
+    [[ -z $left ]] || fail "limit ${limit} KB: left beside the data file: $left"
+    left=$(find "$scratch/config" "$scratch/app" -name '*.tmp')
+    [[ -z $left ]] || fail "limit ${limit} KB: temporary files left: $left"
+    echo "limit ${limit} KB: exit 1: $(tail -n 1 <<< "$message")"
+done
+echo "merge-memory-limits: ok"
