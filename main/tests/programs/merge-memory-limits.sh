@@ -2,7 +2,9 @@
 # vsmerge build of 20,000 records under memory limits (ulimit -v) that the run cannot live within: each run
 # must say so and exit with 1, never crash, leave the outputs of an earlier run byte for byte as they were, and
 # leave nothing behind (no temporary files beside the outputs or the data file, no scratch folder).
-#   merge-memory-limits.sh VSMERGE PLUGIN-DIR SOURCE-DIR SCRATCH LIMIT-KB...
+# A limit written with a trailing "?" lies near what the run needs, which differs from machine to machine: there
+# the run may also succeed, and then its outputs must be whole.
+#   merge-memory-limits.sh VSMERGE PLUGIN-DIR SOURCE-DIR SCRATCH LIMIT-KB[?]...
 set -euo pipefail
 vsmerge=$1
 plugins=$2
@@ -32,13 +34,22 @@ printf 'an earlier PDF\n' > "$out/letters.pdf"
 expected=$(cd "$out" && cat letters.indd letters.pdf)
 
 export TMPDIR=$scratch/tmp XDG_CONFIG_HOME=$scratch/config VELDSPINNER_APP_DIR=$scratch/app
-for limit in "${limits[@]}"; do
+for wanted in "${limits[@]}"; do
+    limit=${wanted%\?}
+    printf 'an earlier document\n' > "$out/letters.indd"
+    printf 'an earlier PDF\n' > "$out/letters.pdf"
     set +e
     message=$( (ulimit -v "$limit"; exec "$vsmerge" --plugins "$plugins" build --quiet --pdf "$out/letters.pdf" \
         "$source/examples/documents/letter.indd" "$source/examples/ddf/mailing.ddf" Mailing \
         "$scratch/data/addresses.csv" all "$out/letters.indd") 2>&1)
     status=$?
     set -e
+    if [[ $status -eq 0 && $wanted != "$limit" ]]; then
+        [[ $(head -c 5 "$out/letters.pdf") == %PDF- ]] || fail "limit ${limit} KB: exit 0 without a whole PDF"
+        [[ -s $out/letters.indd && $(head -c 1 "$out/letters.indd") != a ]] || fail "limit ${limit} KB: exit 0 without the document"
+        echo "limit ${limit} KB: the run fitted and wrote its outputs"
+        continue
+    fi
     [[ $status -eq 1 ]] || fail "limit ${limit} KB: exit status $status, not 1: $(tail -c 600 <<< "$message")"
     [[ -n $message ]] || fail "limit ${limit} KB: no message"
     now=$(cd "$out" && cat letters.indd letters.pdf)
