@@ -117,6 +117,7 @@ public:
         fCharacters = std::move(characters);
         fParagraphs = std::move(paragraphs);
         AlignParagraphs();
+        NoteAnchorsChanged();
     }
 
     int32_t TotalLength() const override { return static_cast<int32_t>(fText.size()); }
@@ -154,6 +155,7 @@ public:
         fCharacters.Insert(position, count, inherited);
         fParagraphs.Extend(position, count);
         AlignParagraphs();
+        if (TextAttributes::Find(inherited, kAnchoredItemAttr)) NoteAnchorsChanged();
         return true;
     }
     bool Delete(int32_t start, int32_t length) override
@@ -161,6 +163,8 @@ public:
         if (!InStory(start, length) || start + length > TotalLength() - 1) return false;
         if (length == 0) return true;
         PreDirty();
+        if (fText.find(kTextChar_ObjectReplacement, static_cast<size_t>(start)) < static_cast<size_t>(start + length))
+            NoteAnchorsChanged();
         fText.erase(static_cast<size_t>(start), static_cast<size_t>(length));
         fCharacters.Erase(start, length);
         fParagraphs.Erase(start, length);
@@ -182,6 +186,7 @@ public:
         if (!InStory(start, length)) return false;
         PreDirty();
         fCharacters.Modify(start, length, [&](AttributeList& list) { TextAttributes::Merge(list, attributes); });
+        if (TextAttributes::Find(attributes, kAnchoredItemAttr)) NoteAnchorsChanged();
         return true;
     }
     bool ClearCharacterAttributes(int32_t start, int32_t length, const std::vector<ClassID>& classes) override
@@ -191,6 +196,7 @@ public:
         fCharacters.Modify(start, length, [&](AttributeList& list) {
             for (const ClassID id : classes) TextAttributes::Remove(list, id);
         });
+        if (std::find(classes.begin(), classes.end(), kAnchoredItemAttr) != classes.end()) NoteAnchorsChanged();
         return true;
     }
     bool ApplyParagraphAttributes(int32_t start, int32_t length, const AttributeList& attributes) override
@@ -219,6 +225,7 @@ public:
         fCharacters = TextStrand(std::move(characters));
         fParagraphs = TextStrand(std::move(paragraphs));
         AlignParagraphs();
+        NoteAnchorsChanged();
         return true;
     }
     std::vector<UID> GetFrames() const override
@@ -239,6 +246,11 @@ public:
     }
 
 private:
+    // Items anchored in the story may have come or gone: the index of anchors (TextUtils) is made again.
+    void NoteAnchorsChanged()
+    {
+        if (auto* db = static_cast<Database*>(Ref().GetDataBase())) db->NoteTextFlowChange();
+    }
     void Reset()
     {
         fText = std::u16string(1, kTextChar_CR);

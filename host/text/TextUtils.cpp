@@ -11,6 +11,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextComposer.h"
 
 namespace TextUtils {
 
@@ -160,16 +161,67 @@ std::vector<AnchoredItem> GetAnchoredItems(const UIDRef& story)
     return items;
 }
 
+namespace {
+// Where each item is anchored: made from every story when first asked and again only after the database's text
+// flow changed (which anchors coming or going also count as), so that asking for an item's anchor does not read
+// every story of the document each time. The few last databases asked keep their index.
+struct AnchorIndex {
+    uint64_t flowCount = 0;
+    std::unordered_map<UID, std::pair<UID, int32_t>> anchors;
+};
+
+const AnchorIndex& AnchorIndexOf(IDataBase* db)
+{
+    static std::unordered_map<const IDataBase*, AnchorIndex> indexes;
+    const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
+    auto found = indexes.find(db);
+    if (found != indexes.end() && found->second.flowCount == flowCount) return found->second;
+    if (found == indexes.end() && indexes.size() >= 8) indexes.clear();
+    AnchorIndex& index = indexes[db];
+    index.flowCount = flowCount;
+    index.anchors.clear();
+    // Stories in UID order: an item is anchored once, but the first anchor a search in that order meets wins.
+    for (const UID story : GetStories(db))
+        for (const AnchoredItem& anchored : GetAnchoredItems(UIDRef(db, story)))
+            index.anchors.try_emplace(anchored.item, story, anchored.position);
+    return index;
+}
+}  // namespace
+
 bool FindAnchor(IDataBase* db, UID item, UID* story, int32_t* position)
 {
-    for (const UID uid : GetStories(db))
-        for (const AnchoredItem& anchored : GetAnchoredItems(UIDRef(db, uid)))
-            if (anchored.item == item) {
-                if (story) *story = uid;
-                if (position) *position = anchored.position;
-                return true;
-            }
-    return false;
+    if (!db) return false;
+    const AnchorIndex& index = AnchorIndexOf(db);
+    const auto found = index.anchors.find(item);
+    if (found == index.anchors.end()) return false;
+    if (story) *story = found->second.first;
+    if (position) *position = found->second.second;
+    return true;
+}
+
+UID GetAnchorOwner(IDataBase* db, UID item)
+{
+    if (!db || !db->IsValidUID(item)) return kInvalidUID;
+    const AnchorIndex& index = AnchorIndexOf(db);
+    auto found = index.anchors.find(item);
+    if (found == index.anchors.end()) return kInvalidUID;
+    UID story = found->second.first;
+    int32_t position = found->second.second;
+    // An item anchored in a table cell lies where the table does: in the story that holds the table.
+    for (int depth = 0; depth < 64; ++depth) {
+        const UID table = TableOfCellStory(db, story);
+        if (table == kInvalidUID) break;
+        found = index.anchors.find(table);
+        if (found == index.anchors.end()) return kInvalidUID;
+        story = found->second.first;
+        position = found->second.second;
+    }
+    const StoryComposition* composition = TextComposer::GetComposition(UIDRef(db, story));
+    if (!composition) return kInvalidUID;
+    for (const ComposedFrame& frame : composition->frames)
+        if (frame.firstIndex >= 0 && position >= frame.firstIndex && position <= frame.lastIndex)
+            return frame.textFrame != kInvalidUID ? frame.textFrame : frame.frame;
+    return kInvalidUID;
 }
 
 std::vector<UID> GetTables(IDataBase* db) { return OfClass(db, kTableModelBoss); }

@@ -40,6 +40,10 @@ struct AnchoredItem {
 std::vector<AnchoredItem> GetAnchoredItems(const UIDRef& story);
 // The story and position where an object is anchored; false when it is anchored nowhere.
 bool FindAnchor(IDataBase* db, UID item, UID* story, int32_t* position);
+// The owner of an anchored item: the text frame whose composed text holds the item's anchor (for an item
+// anchored in a table cell, the anchor of the table). kInvalidUID when the item is anchored nowhere, or its
+// anchor lies in overset text or in a story without frames.
+UID GetAnchorOwner(IDataBase* db, UID item);
 // The tables of the database, in UID order; the table whose cell a story is (kInvalidUID: none) and the cell's
 // anchor slot.
 std::vector<UID> GetTables(IDataBase* db);

@@ -1,6 +1,7 @@
 #include "main/document/ControlBoxes.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/foundation/MemoryLayer.h"
@@ -87,4 +88,14 @@ int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* 
         return 0;
     }
     return 1;
+}
+
+void AppendPaddedNumber(PMString& out, int64_t number, const PMString& prefix, const PMString& suffix, int32_t width,
+                        const PMString& padding)
+{
+    const std::string digits = std::to_string(number);
+    out.Append(prefix);
+    for (int64_t i = static_cast<int64_t>(digits.size()); i < width; ++i) out.Append(padding);
+    out.Append(PMString(digits.c_str()));
+    out.Append(suffix);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/frametag/FrameTagDataBlock.h"
+#include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
 // Item data 'rozG': int32 kind in native byte order.
@@ -30,3 +31,8 @@ int16_t GetNumberingFrameKind(const UIDRef& item, int32_t* kind);
 // the user is asked whether to go on (No: *cancelled := 1). Answers 1 when boxes exist and the first lies on a
 // page, else 0. cancelled, fileNameBox and copiesBox may be null.
 int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* fileNameBox, UIDRef* copiesBox);
+
+// Appends a number of the numbering utility: the prefix, then the padding text repeated once for every digit
+// the number's decimal text (its sign included) falls short of the width, then the number, then the suffix.
+void AppendPaddedNumber(PMString& out, int64_t number, const PMString& prefix, const PMString& suffix, int32_t width,
+                        const PMString& padding);

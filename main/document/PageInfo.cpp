@@ -1,5 +1,8 @@
 #include "main/document/PageInfo.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/foundation/PStringUtils.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
@@ -12,6 +15,7 @@
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/TextUtils.h"
 
 VariableItemResult IsVariablePageItem(const UIDRef& item)
 {
@@ -53,9 +57,21 @@ int32_t FindSpreadHolding(IDataBase* db, const IUIDListData& spreads, UID page, 
     return -1;
 }
 
-// Anchored items climb to the item that holds their anchor; the host's layout keeps no anchored items yet, so
-// the item is its own outermost holder.
-UIDRef ClimbOutOfAnchors(const UIDRef& item) { return item; }
+// An item anchored in text lies where its anchor does: it climbs to the text frame that shows the anchor, and
+// on through that frame's own anchor, while there is an owner. Frames anchored in each other's text stop the
+// climb before it would come back to an item it passed.
+UIDRef ClimbOutOfAnchors(const UIDRef& item)
+{
+    UIDRef current = item;
+    std::vector<UID> passed{item.GetUID()};
+    for (;;) {
+        const UID owner = TextUtils::GetAnchorOwner(current.GetDataBase(), current.GetUID());
+        if (owner == kInvalidUID || std::find(passed.begin(), passed.end(), owner) != passed.end()) break;
+        passed.push_back(owner);
+        current = UIDRef(current.GetDataBase(), owner);
+    }
+    return current;
+}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "host/doc/LayoutUtils.h"
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/TextUtils.h"
 #include "main/document/PageInfo.h"
 
 namespace {
@@ -64,7 +65,12 @@ bool IsSplineItem(const UIDRef& item) { return ClassOf(item) == kSplineItemBoss;
 bool IsGroupItem(const UIDRef& item) { return ClassOf(item) == kGroupItemBoss; }
 
 bool IsItemInHostUIDList(const UIDRef& item) { return HostUIDList::Contains(item); }
-int16_t IsAnchoredItem(const UIDRef& /*item*/) { return 0; }
+int16_t IsAnchoredItem(const UIDRef& item)
+{
+    IDataBase* db = item.GetDataBase();
+    if (!db || !db->IsValidUID(item.GetUID())) return 0;
+    return TextUtils::FindAnchor(db, item.GetUID(), nullptr, nullptr) ? 1 : 0;
+}
 
 bool IsFrameItem(const UIDRef& item)
 {
@@ -97,12 +103,16 @@ void CollectChildSplines(const UIDRef& item, UIDList& list, int16_t descend)
     }
 }
 
-void CollectPageItemsDeep(const UIDRef& item, UIDList& list, int16_t includeGroups)
+namespace {
+
+// CollectPageItemsDeep with the items whose anchored items are being visited, so that items anchored in each
+// other's text are not visited without end.
+void CollectDeep(const UIDRef& item, UIDList& list, int16_t includeGroups, std::vector<UID>& visiting)
 {
     IDataBase* db = item.GetDataBase();
     InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
     if (IsGroupItem(item) && hierarchy) {
-        for (UID child : std::vector<UID>(hierarchy->GetChildren())) CollectPageItemsDeep(UIDRef(db, child), list, includeGroups);
+        for (UID child : std::vector<UID>(hierarchy->GetChildren())) CollectDeep(UIDRef(db, child), list, includeGroups, visiting);
         if (includeGroups != 0) list.Append(item.GetUID());
         return;
     }
@@ -110,11 +120,42 @@ void CollectPageItemsDeep(const UIDRef& item, UIDList& list, int16_t includeGrou
         list.Append(item.GetUID());
         return;
     }
-    // The items anchored in a column's story would come before the column; the layout keeps none yet.
+    // The columns of a text frame come after the items anchored in the text that frame shows (and what those
+    // hold); the host anchors an item itself in the text, so visiting it appends it.
     std::vector<UID> columns;
     hierarchy->GetDescendants(columns, kFrameItemBoss);
-    for (UID column : columns) list.Append(column);
+    UID holderDone = kInvalidUID;
+    for (UID column : columns) {
+        const UID holder = ParentOf(UIDRef(db, column));
+        if (holder != kInvalidUID && holder != holderDone) {
+            holderDone = holder;
+            const UID textFrame = ParentOf(UIDRef(db, holder));
+            const UID story = TextUtils::StoryOfFrame(db, holder);
+            const std::vector<TextUtils::AnchoredItem> anchored =
+                story != kInvalidUID ? TextUtils::GetAnchoredItems(UIDRef(db, story)) : std::vector<TextUtils::AnchoredItem>();
+            for (const TextUtils::AnchoredItem& one : anchored) {
+                const UIDRef inner(db, one.item);
+                // Tables are anchored too but are no page items.
+                if (!db->IsValidUID(one.item) || !InterfacePtr<IHierarchy>(inner, IID_IHIERARCHY)) continue;
+                const UID owner = TextUtils::GetAnchorOwner(db, one.item);
+                if (owner != textFrame && owner != holder) continue;
+                if (std::find(visiting.begin(), visiting.end(), one.item) != visiting.end()) continue;
+                visiting.push_back(one.item);
+                CollectDeep(inner, list, 1, visiting);
+                visiting.pop_back();
+            }
+        }
+        list.Append(column);
+    }
     if (LayoutUtils::IsPageItem(item)) list.Append(item.GetUID());
+}
+
+}  // namespace
+
+void CollectPageItemsDeep(const UIDRef& item, UIDList& list, int16_t includeGroups)
+{
+    std::vector<UID> visiting{item.GetUID()};
+    CollectDeep(item, list, includeGroups, visiting);
 }
 
 void ReplaceItemsWithOwningFrames(UIDList& list, int16_t keepGroups)
@@ -138,7 +179,11 @@ void GetOutermostPageItem(UIDRef& out, const UIDRef& item)
     out = UIDRef();
     InterfacePtr<IHierarchy> start(item, IID_IHIERARCHY);
     if (!start) return;
-    UIDRef current = IsGroupItem(item) ? item : OwningFrameOf(item);
+    // An anchored item starts from the frame that holds its anchor.
+    UIDRef from = item;
+    const UID owner = TextUtils::GetAnchorOwner(item.GetDataBase(), item.GetUID());
+    if (owner != kInvalidUID) from = UIDRef(item.GetDataBase(), owner);
+    UIDRef current = IsGroupItem(from) ? from : OwningFrameOf(from);
     if (IsContainerClass(ClassOf(current))) {
         out = current;
         return;

@@ -33,8 +33,9 @@ void CollectPageItemsDeep(const UIDRef& item, UIDList& list, int16_t includeGrou
 // set, frames stay, a column becomes its text frame, anything else the nearest frame above it; an entry with no
 // frame above it is removed.
 void ReplaceItemsWithOwningFrames(UIDList& list, int16_t keepGroups);
-// The outermost page item that holds the item (the one directly under a spread layer); a spread, page, master
-// spread or spread layer is its own answer. Invalid when the item has no hierarchy.
+// The outermost page item that holds the item (the one directly under a spread layer); an item anchored in text
+// is held by the frame that shows its anchor; a spread, page, master spread or spread layer is its own answer.
+// Invalid when the item has no hierarchy.
 void GetOutermostPageItem(UIDRef& out, const UIDRef& item);
 // Whether the group is a valid group and the UID one of its descendants that is a text column.
 bool GroupContainsTextColumn(const UIDRef& group, UID uid);
@@ -42,8 +43,7 @@ bool GroupContainsTextColumn(const UIDRef& group, UID uid);
 // owning frame.
 int16_t GetFrameTextRef(const UIDRef& column, UIDRef& frame);
 bool IsSplineItem(const UIDRef& item);
-// 1 when the item's parent holds an anchored (inline) object. The host's layout keeps no text with anchored
-// objects yet: always 0.
+// 1 when the item is anchored in the text of a story (the host anchors the item itself), else 0.
 int16_t IsAnchoredItem(const UIDRef& item);
 // Whether the item is a frame: a spline item that is a graphic or a text frame.
 bool IsFrameItem(const UIDRef& item);

@@ -18,6 +18,7 @@
 #include "main/document/PageInfo.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 
 namespace {
 
@@ -88,6 +89,104 @@ int32_t AddPlacedPictureRecordForFile(const UIDRef& frame, const IDFile& file, i
 }
 
 void ClearPlacedPictureRecords() { GetPlacedPictureRecordsState().records.clear(); }
+
+namespace {
+
+constexpr double kGeometryEpsilon = 1e-8;
+
+bool Near(double a, double b) { return std::fabs(a - b) <= kGeometryEpsilon; }
+
+bool SameTransform(const TransformValues& a, const TransformValues& b)
+{
+    return Near(a.rotation, b.rotation) && Near(a.skew, b.skew) && Near(a.xScale, b.xScale) && Near(a.yScale, b.yScale);
+}
+
+// Each side of the record's overhang is not greater than the frame's by more than the epsilon.
+bool OverhangWithin(const PMRect& record, const PMRect& frame)
+{
+    return record.left <= frame.left + kGeometryEpsilon && record.top <= frame.top + kGeometryEpsilon &&
+           record.right <= frame.right + kGeometryEpsilon && record.bottom <= frame.bottom + kGeometryEpsilon;
+}
+
+std::u16string Folded(const PMString& text)
+{
+    std::u16string folded = text.GetUTF16();
+    for (char16_t& c : folded)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return folded;
+}
+
+bool MatchesRecord(const UIDRef& frame, const PlacedPictureRecord& record, int32_t a)
+{
+    IDataBase* db = frame.GetDataBase();
+    PMRect bounds;
+    GetItemSpreadBounds(bounds, frame);
+    if (!GetPlacedPictureRecordsState().strictReuse) {
+        int32_t page = -1;
+        UIDRef item = frame;
+        GetPageInfoOfItem(item, PageInfoOut{&page});
+        const int32_t perRecord = GetMergeRunContext().pagesPerRecord;
+        if (perRecord > 0 && page >= 0) page %= perRecord;
+        return page == record.pageIndex && Near(bounds.left, record.frameBounds.left) &&
+               Near(bounds.top, record.frameBounds.top) && Near(bounds.right, record.frameBounds.right) &&
+               Near(bounds.bottom, record.frameBounds.bottom);
+    }
+    if (!Near(bounds.right - bounds.left, record.frameBounds.right - record.frameBounds.left) ||
+        !Near(bounds.bottom - bounds.top, record.frameBounds.bottom - record.frameBounds.top))
+        return false;
+    PMRect bleed, media;
+    GetBleedOverhang(bleed, frame);
+    GetMediaOverhang(media, frame);
+    if (!OverhangWithin(record.bleedOverhang, bleed) || !OverhangWithin(record.mediaOverhang, media)) return false;
+    if (db->GetClass(frame.GetUID()) != record.frameClass) return false;
+    if (!SameTransform(GetTransformValues(frame), record.frameTransform) || a != record.valueA) return false;
+    if (a != 4) return true;
+    InterfacePtr<IHierarchy> hierarchy(frame, IID_IHIERARCHY);
+    if (!hierarchy || hierarchy->GetChildCount() == 0) return false;
+    const UIDRef child(db, hierarchy->GetChildUID(0));
+    if (db->GetClass(child.GetUID()) != record.contentClass) return false;
+    if (!SameTransform(GetTransformValues(child), record.contentTransform)) return false;
+    PMRect content;
+    GetItemSpreadBounds(content, child);
+    return Near(content.left - bounds.left, record.contentBounds.left) &&
+           Near(content.top - bounds.top, record.contentBounds.top);
+}
+
+}  // namespace
+
+namespace {
+
+// FindPlacedPictureRecord; with sameA a record must also have been made with the value a given.
+bool FindRecord(const UIDRef& frame, const PMString& filePath, int32_t a, int32_t* index, int32_t b, bool sameA)
+{
+    if (index) *index = -1;
+    IDataBase* db = frame.GetDataBase();
+    if (!db || !db->IsValidUID(frame.GetUID())) return false;
+    const std::u16string path = Folded(filePath);
+    const std::vector<PlacedPictureRecord>& records = GetPlacedPictureRecordsState().records;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const PlacedPictureRecord& record = records[i];
+        if (record.valueB != b || (sameA && record.valueA != a) || Folded(record.filePath) != path) continue;
+        if (!MatchesRecord(frame, record, a)) continue;
+        if (index) *index = static_cast<int32_t>(i);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FindPlacedPictureRecord(const UIDRef& frame, const PMString& filePath, int32_t a, int32_t* index, int32_t b)
+{
+    return FindRecord(frame, filePath, a, index, b, false);
+}
+
+bool FindPlacedPictureRecordByFile(const UIDRef& frame, const IDFile& file, int32_t picturePosition, int32_t* index,
+                                   int32_t pdfPage)
+{
+    // A placement is reused only for the same picture position, whatever the geometry says.
+    return FindRecord(frame, file.GetPathString(), picturePosition, index, pdfPage, true);
+}
 
 int32_t GetFramePlacedPictureIndex(const UIDRef& frame, int32_t* index, int16_t* flag)
 {

@@ -47,6 +47,9 @@ struct PlacedPictureRecordsState {
     int32_t bleed[4] = {0, 0, 0, 0};
     int32_t mediaWidth = 0;
     int32_t mediaHeight = 0;
+    // The output run's reuse flag: a frame matches a record by its whole geometry (set), or by its page within
+    // the record's pages and its bounds (clear).
+    uint8_t strictReuse = 0;
     void Reset() { *this = PlacedPictureRecordsState(); }
 };
 PlacedPictureRecordsState& GetPlacedPictureRecordsState();
@@ -56,6 +59,16 @@ PlacedPictureRecordsState& GetPlacedPictureRecordsState();
 int32_t AddPlacedPictureRecord(const UIDRef& frame, const PMString& filePath, int32_t a, int32_t b);
 int32_t AddPlacedPictureRecordForFile(const UIDRef& frame, const IDFile& file, int32_t a, int32_t b);
 void ClearPlacedPictureRecords();
+// The first record, in the order they were added, that the frame matches for the file path (compared without
+// regard to case) and the values a and b: b must equal the record's; then, with the strict reuse flag, the
+// frame's size, class and transform, a, overhangs no smaller than the record's and, for a = 4, its content's
+// class, transform and offset; without it, the frame's page within the pages of a record (the run's pages per
+// record; the page itself when not known) and its bounds. True with *index; false with *index = -1.
+bool FindPlacedPictureRecord(const UIDRef& frame, const PMString& filePath, int32_t a, int32_t* index, int32_t b);
+// The same with the file's full path, a being the picture position and b the PDF page; here a record is reused
+// only when it was made for the same picture position, with the reuse flag or without.
+bool FindPlacedPictureRecordByFile(const UIDRef& frame, const IDFile& file, int32_t picturePosition, int32_t* index,
+                                   int32_t pdfPage);
 // 1 when the frame carries 'rozI' (6 bytes), with the index and flag copied out; 0 otherwise.
 int32_t GetFramePlacedPictureIndex(const UIDRef& frame, int32_t* index, int16_t* flag);
 // Writes 'rozI'. 1 done.

@@ -8,6 +8,7 @@
 #include "main/datasource/KeywordLinks.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/IntelligentMailEncoder.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kBadZipCodeKey = "0x1B9E00kORVSErrorBadZipCode";
 constexpr const char* kPostnetAlertKey = "0x1B9E00kORVSErrorTranslatingPostNetBarCode";
+constexpr const char* kPopupItem0Key = "0x1B9B00kORVSVariableLinksBarcodeFormatPopupItem0Key";
 constexpr const char* kPopupItem1Key = "0x1B9B00kORVSVariableLinksBarcodeFormatPopupItem1Key";
 constexpr const char* kPopupItem2Key = "0x1B9B00kORVSVariableLinksBarcodeFormatPopupItem2Key";
 constexpr int32_t kPostnetMaxData = 256;
@@ -35,6 +37,14 @@ void SetData(Ptr* data, int32_t* length, const std::string& bytes)
 }
 
 std::string Translated(const char* key) { return TranslateKey(key).GetPlatformString(); }
+
+// The length-prefixed text (at most 63 characters) into the 64-byte buffer.
+void WriteKeywordText(const PMString& text, uint8_t* out)
+{
+    if (!out) return;
+    std::memset(out, 0, 64);
+    PMStringToPStringMax(text, out, 63);
+}
 
 int16_t EncodePostnetDigits(Ptr* data, int32_t* length, int16_t allowAlert)
 {
@@ -169,8 +179,20 @@ int16_t ApplyBarcodeDataFormat(const ExtractionRecord* link, Ptr* data, int32_t*
         if (produced) *produced = 1;
         popupKey = kPopupItem2Key;
     } else {
-        // A linear bar-code format: the linear bar-code companion encodes it.
-        return 0;
+        // Every other format is a type of the linear bar-code companion, which encodes the value in place and
+        // says whether it knows the type. Without the companion the value stays as it is and -1 comes back.
+        int16_t recognised = 0;
+        LinearBarcodeEncoding options;
+        options.translate = utf8 ? 1 : 0;
+        options.checkOption = checkDigit ? 1 : 0;
+        options.ratio = GetBarcodeWideRatio(fromFormat ? link->dataFormatValue : 0);
+        options.recognised = &recognised;
+        options.hint = &message;
+        status = static_cast<int16_t>(EncodeLinearBarcode(data, length, formatText, options));
+        if (recognised) {
+            if (isBarcode) *isBarcode = 1;
+            if (produced && *data && *length > 0) *produced = 1;
+        }
     }
 
     const char* alertKey = nullptr;
@@ -180,8 +202,60 @@ int16_t ApplyBarcodeDataFormat(const ExtractionRecord* link, Ptr* data, int32_t*
     if (alertKey) {
         PMString name;
         MakePMStringFromPString(name, link->name, false);
-        const PMString popup = TranslateKey(popupKey);
+        PMString popup;
+        if (popupKey) popup = TranslateKey(popupKey);
+        else GetLinearBarcodeTypeText(text, &popup);
         ShowErrorAlertTextWithParams(TranslateKey(alertKey), &name, &popup, &message);
     }
     return status;
+}
+
+double GetBarcodeWideRatio(int16_t ratioCode)
+{
+    switch (ratioCode) {
+    case 1: return 2.5;
+    case 2: return 3.0;
+    default: return 2.0;
+    }
+}
+
+int16_t BarcodeKeywordToFormatPopupKey(const PMString& keyword, PMString& out)
+{
+    out.Clear();
+    const char* key = nullptr;
+    if (keyword == TranslateKey(kPopupItem0Key)) key = kPopupItem0Key;
+    else if (keyword == TranslateKey(kBarcodeIntelligentMailKeywordKey)) key = kPopupItem1Key;
+    else if (keyword == TranslateKey(kBarcodePostnetGlyphsKeywordKey)) key = kPopupItem2Key;
+    if (key) {
+        out = PMString(key);
+        return 0;
+    }
+    PMString text;
+    const auto status = static_cast<int16_t>(GetLinearBarcodeTypeText(keyword, &text));
+    if (text.IsEmpty()) return 1;
+    if (status != 0) return status;
+    out = text;
+    return 0;
+}
+
+int16_t BarcodeFormatPopupToKeywordText(const PMString& popupText, uint8_t* out)
+{
+    if (popupText == TranslateKey(kPopupItem0Key)) {
+        WriteKeywordText(PMString(), out);
+        return 0;
+    }
+    if (popupText == TranslateKey(kPopupItem1Key)) {
+        WriteKeywordText(TranslateKey(kBarcodeIntelligentMailKeywordKey), out);
+        return 0;
+    }
+    if (popupText == TranslateKey(kPopupItem2Key)) {
+        WriteKeywordText(TranslateKey(kBarcodePostnetGlyphsKeywordKey), out);
+        return 0;
+    }
+    PMString keyword;
+    const auto status = static_cast<int16_t>(ConvertLinearBarcodeText(popupText, &keyword));
+    if (keyword.IsEmpty()) return 1;
+    if (status != 0) return status;
+    WriteKeywordText(keyword, out);
+    return 0;
 }

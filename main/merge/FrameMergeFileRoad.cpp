@@ -22,6 +22,7 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/StoryText.h"
 #include "main/document/PlacedContentLinks.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/document/TaggedTextReplace.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/CompanionRequests.h"
@@ -243,6 +244,18 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
         ShowErrorAlertText(alert);
         return kPlacementStop;
     }
+    // With the run's placed-picture cache a file placed before with the same picture position and PDF page is
+    // not placed again: the frame only gets the index of that placement's record.
+    const bool cache = GetFrameMergeRunState().placedPictureCache != 0;
+    const int32_t picturePosition = fLink ? fLink->picturePosition : 0;
+    const int32_t pdfPage = fPDFPage < 1 ? 1 : fPDFPage;
+    if (cache) {
+        int32_t index = -1;
+        if (FindPlacedPictureRecordByFile(fCurrentItem, IDFile(fValueText), picturePosition, &index, pdfPage)) {
+            SetFramePlacedPictureIndex(fCurrentItem, index, 0);
+            return kPlacementDone;
+        }
+    }
     InterfacePtr<IHierarchy> hierarchy(fCurrentItem, IID_IHIERARCHY);
     const UID before = hierarchy && hierarchy->GetChildCount() > 0 ? hierarchy->GetChildUID(0) : kInvalidUID;
     PlaceFileArguments arguments;
@@ -262,6 +275,10 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     InterfacePtr<IHierarchy> after(fCurrentItem, IID_IHIERARCHY);
     const UID now = after && after->GetChildCount() > 0 ? after->GetChildUID(0) : kInvalidUID;
     if (now != before) GetFrameMergeRunState().frameDone.push_back(fCurrentItem.GetUID());
+    if (cache && result == kPlaceResultDone && now != kInvalidUID) {
+        const int32_t index = AddPlacedPictureRecordForFile(fCurrentItem, IDFile(fValueText), picturePosition, pdfPage);
+        if (index >= 0) SetFramePlacedPictureIndex(fCurrentItem, index, 1);
+    }
     switch (result) {
     case kPlaceResultDone: return kPlacementDone;
     case kPlaceResultNotPlaceable: return kPlacementNotPlaceable;

@@ -17,6 +17,13 @@ struct FrameMergeRunState {
     uint8_t placePrompts = 1;        // ask the user about files that are missing or cannot be placed
     uint8_t matrixSymbols = 1;       // frames of the matrix-symbol companion are encoded, not filled
     uint8_t perPageAssetResults = 0; // build runs count missing and damaged files per page
+    uint8_t imageCompanionReported = 0;  // the missing image companion was reported in this run
+    // The output run reuses placed pictures (the clone-list switch of its merge step): a file placed once with
+    // the same picture position and PDF page is not placed again; the frame only gets the record's index.
+    uint8_t placedPictureCache = 0;
+    // Keeps a numbering frame (kind 0 names the output file, 1 gives the copies) for the built page it lies on,
+    // while a run builds pages; installed by the job control at start-up. Null: numbering frames are not kept.
+    int16_t (*setPageNumberingFrame)(int32_t pageIndex, const UIDRef& item, int16_t kind, int16_t status) = nullptr;
     std::vector<UID> frameDone;      // frames whose content the pass replaced: never merged twice in one pass
 
     struct MissingAsset {

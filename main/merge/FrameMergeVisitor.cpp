@@ -15,6 +15,7 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/ControlBoxes.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/MainFrameTagData.h"
@@ -24,6 +25,7 @@
 #include "main/document/TaggedTextReplace.h"
 #include "main/document/TextEditPrimitives.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MatrixSymbolRequests.h"
 #include "main/foundation/MergePrefs.h"
@@ -95,6 +97,43 @@ std::u16string DecodeLenientUTF8(const uint8_t* bytes, int32_t length)
         i += extra + 1;
     }
     return out;
+}
+
+int16_t FetchImageLinkData(const UIDRef& item, int32_t* recordNumber, const ExtractionRecord* link, Ptr* value,
+                           int32_t* length)
+{
+    if (!value || !length) return 1;
+    UIDRef target = item;
+    Ptr pieces[3] = {nullptr, nullptr, nullptr};
+    int32_t lengths[3] = {0, 0, 0};
+    void* const addresses[9] = {&target, recordNumber, const_cast<ExtractionRecord*>(link), &pieces[0], &lengths[0],
+                                &pieces[1], &lengths[1], &pieces[2], &lengths[2]};
+    const auto status = static_cast<int16_t>(SendAqmpRequest(addresses));
+    // Each piece is a block of the memory service that the answer hands over: only what the block holds counts.
+    int64_t total = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!pieces[i]) lengths[i] = 0;
+        else lengths[i] = std::clamp(lengths[i], 0, MemGetPtrSize(pieces[i]));
+        total += lengths[i];
+    }
+    Ptr joined = nullptr;
+    int16_t result = status;
+    if (result == 0 && (total <= 0 || total > INT32_MAX)) result = 1;  // nothing to place
+    if (result == 0) {
+        joined = MemNewPtr(static_cast<uint32_t>(total));
+        if (!joined) result = 113;
+    }
+    int32_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (joined && lengths[i] > 0) std::memcpy(joined + at, pieces[i], static_cast<size_t>(lengths[i]));
+        at += lengths[i];
+        if (pieces[i]) MemDisposePtr(pieces[i]);
+    }
+    if (result != 0) return result;
+    if (*value) MemDisposePtr(*value);
+    *value = joined;
+    *length = static_cast<int32_t>(total);
+    return 0;
 }
 
 int16_t CheckFrameAgainstLinkType(const UIDRef& item, const ExtractionRecord* link, bool matrixSymbols)
@@ -354,9 +393,19 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
     if (fMissingCode == kMissingBeyondRange && !GetMergePrefs().pictureMarkers[kMarkerStackPad].enabled)
         fMissingCode = kMissingNone;
     if (fLink && fLink->type == kLinkTypeOutsideImage) {
-        // The outside image companion is not part of this suite: an image link places nothing.
-        FreeValue();
-        fMissingCode = kMissingEmpty;
+        // The value of an image link is the outside image companion's answer for the item and the record; a
+        // companion that answers nothing leaves the link without data.
+        fMissingCode = kMissingNone;
+        const int16_t fetched = FetchImageLinkData(fCurrentItem, &fRecordNumber, fLink, &fValue, &fValueLength);
+        if (fetched != 0) {
+            FreeValue();
+            fMissingCode = kMissingEmpty;
+            FrameMergeRunState& frames = GetFrameMergeRunState();
+            if (fetched == kImageCompanionAbsent && !frames.imageCompanionReported) {
+                frames.imageCompanionReported = 1;
+                ShowErrorAlertText(Translated(kImageCompanionMissingKey));
+            }
+        }
     }
     return 0;
 }
@@ -625,5 +674,17 @@ int32_t ORVSPullFrameCallback::EndItem()
         }
     }
     fProcessed = 0;
+    // A numbering frame (control box of kind 0 or 1) is kept for its page by the running job.
+    IDataBase* db = fCurrentItem.GetDataBase();
+    int32_t kind = -1;
+    if (frames.setPageNumberingFrame && db && db->IsValidUID(fCurrentItem.GetUID()) &&
+        GetNumberingFrameKind(fCurrentItem, &kind) == 1 && (kind == 0 || kind == 1)) {
+        UIDRef item = fCurrentItem;
+        int32_t page = -1;
+        PageInfoOut out;
+        out.pageIndex = &page;
+        GetPageInfoOfItem(item, out);
+        if (page >= 0) frames.setPageNumberingFrame(page, fCurrentItem, static_cast<int16_t>(kind), 0);
+    }
     return 0;
 }

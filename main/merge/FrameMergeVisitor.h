@@ -93,6 +93,19 @@ constexpr const char* kPDFPageImportErrorKey = "0x1B9B00kORVSPDFPageImportErrorK
 constexpr const char* kBoxDeletedTextKey = "0x1B9B00kORVSBoxDeletedStringKey";
 constexpr const char* kGroupedPictureErrorPart1Key = "0x1B9B00kORVSPlexifigImportErrPart1Key";
 constexpr const char* kGroupedPictureErrorPart2Key = "0x1B9B00kORVSPlexifigImportErrPart2Key";
+// The warning of the first image link of a run that finds no image companion.
+constexpr const char* kImageCompanionMissingKey = "0x1B9B00kORVSImageCompanionMissingKey";
+// What the image request answers when no companion serves it (the request's preset, -1018).
+constexpr int16_t kImageCompanionAbsent = -1018;
+
+// The value of an image link (type 4): asks the outside image companion ('AQMp', request 1320) for the item's
+// image of the record. The request carries nine addresses: the item (UIDRef), the record number (int32), the
+// link (ExtractionRecord), then three pairs of a block pointer and an int32 length that the companion fills
+// with blocks of the memory service. The three pieces are joined, in order, into one new block that replaces
+// *value (the old block freed); the pieces are freed. 0 when joined; the request's status when it failed
+// (kImageCompanionAbsent without a companion); 1 when the pieces hold nothing; 113 without memory.
+int16_t FetchImageLinkData(const UIDRef& item, int32_t* recordNumber, const ExtractionRecord* link, Ptr* value,
+                           int32_t* length);
 constexpr const char* kMissingFileMark = "<MISSING!> ";
 constexpr const char* kDamagedFileMark = "<DAMAGED!> ";
 

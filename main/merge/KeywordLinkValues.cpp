@@ -15,11 +15,14 @@
 #include "main/datasource/KeywordLinks.h"
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/ControlBoxes.h"
 #include "main/document/PageInfo.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LinkTextHelpers.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/foundation/CompanionRequests.h"
+#include "main/merge/InlineLinkMarkers.h"
 
 namespace {
 
@@ -147,6 +150,78 @@ std::string StackPadText()
     return PBytes(GetMergePrefs().textMarkers[kMarkerStackPad].text);
 }
 
+const KeywordRunQueries& Run() { return GetKeywordLinkState().run; }
+
+// The first-record offset of the run; without the job control, the preference it comes from.
+int32_t FirstRecordOffset()
+{
+    if (Run().firstRecordOffset) return Run().firstRecordOffset();
+    return GetMergePrefs().firstRecordHoldsFieldNames ? 1 : 0;
+}
+
+// The numbering settings that the consecutive numbering dialog keeps in the preferences: start number, prefix
+// and suffix as zero-terminated texts of 64 bytes, the least number of digits (int32) and the pad character.
+constexpr size_t kNumberingStartOffset = 27156;
+constexpr size_t kNumberingPrefixOffset = 27284;
+constexpr size_t kNumberingSuffixOffset = 27348;
+constexpr size_t kNumberingTextSize = 64;
+constexpr size_t kNumberingWidthOffset = 27412;
+constexpr size_t kNumberingPadOffset = 27416;
+
+const uint8_t* PrefsAt(size_t offset) { return reinterpret_cast<const uint8_t*>(&GetMergePrefs()) + offset; }
+
+std::string PrefsText(size_t offset)
+{
+    const char* text = reinterpret_cast<const char*>(PrefsAt(offset));
+    return std::string(text, strnlen(text, kNumberingTextSize));
+}
+
+std::string ConsecutiveNumberText(int32_t recordIndex)
+{
+    const int32_t offset = FirstRecordOffset();
+    const int32_t first = MapRecordThroughFilter(Run().runFirstRecordIndex ? Run().runFirstRecordIndex() : offset, offset);
+    const int32_t current = MapRecordThroughFilter(recordIndex, offset);
+    if (current == -2) return StackPadText();
+    const int64_t start = std::strtoll(PrefsText(kNumberingStartOffset).c_str(), nullptr, 10);
+    int32_t width = 0;
+    std::memcpy(&width, PrefsAt(kNumberingWidthOffset), sizeof width);
+    const char pad = static_cast<char>(*PrefsAt(kNumberingPadOffset));
+    auto platform = [](const std::string& bytes) {
+        PMString text;
+        text.SetPlatformString(bytes);
+        return text;
+    };
+    PMString out;
+    AppendPaddedNumber(out, start + current - first, platform(PrefsText(kNumberingPrefixOffset)),
+                       platform(PrefsText(kNumberingSuffixOffset)), width,
+                       platform(pad ? std::string(1, pad) : std::string()));
+    return out.GetPlatformString();
+}
+
+// The page's place in its page set (see KeywordRunQueries); outside a run's tables the page index itself.
+void PageSetPosition(int32_t pageIndex, int32_t* position, int32_t* raw)
+{
+    *position = *raw = pageIndex;
+    if (Run().pageSetPagePosition) Run().pageSetPagePosition(pageIndex, position, raw);
+}
+
+int32_t HalfRoundedUp(int32_t n) { return n / 2 + n % 2; }
+
+// The matrix symbol's data text of the item with its inline link markers expanded for the record: 0 with the
+// bytes, or the failing step's status.
+int16_t SymbolDataText(const UIDRef& item, int32_t recordIndex, std::string& bytes)
+{
+    PMString text;
+    const int16_t status = GetMatrixSymbolFrameText(item, &text);
+    if (status != 0) return status;
+    int32_t count = 0;
+    const int16_t expanded =
+        ExpandInlineLinkMarkers(text, MapRecordThroughFilter(recordIndex, FirstRecordOffset()), 1, &count, item);
+    if (expanded != 0) return expanded;
+    bytes = text.GetPlatformString();
+    return 0;
+}
+
 }  // namespace
 
 int16_t EvaluateKeywordLink(const ExtractionRecord* link, Ptr* data, int32_t* length, const int32_t* recordIndex,
@@ -190,23 +265,58 @@ int16_t EvaluateKeywordLink(const ExtractionRecord* link, Ptr* data, int32_t* le
     case kKeywordPageName: value = PBytes(ReadPage(item, page, {1, 0, 1}).pageName); break;
     case kKeywordPageNumber: value = std::to_string(ReadPage(item, page, {}).pageIndex + 1); break;
     case kKeywordRecordNumber: {
-        const int32_t mapped = MapRecordThroughFilter(recordIndex ? *recordIndex : 0, 0);
+        const int32_t mapped = MapRecordThroughFilter(recordIndex ? *recordIndex : 0, FirstRecordOffset());
         value = mapped == -2 ? StackPadText() : std::to_string(mapped);
         break;
     }
+    case kKeywordConsecutiveNumber: value = ConsecutiveNumberText(recordIndex ? *recordIndex : 0); break;
     case kKeywordPageSetPageNumber: {
-        // Outside a run's built-page table the position is the page index itself.
-        const int32_t position = ReadPage(item, page, {}).pageIndex;
-        if (position < 0) value = "PP";
+        int32_t position = -1, raw = -1;
+        PageSetPosition(ReadPage(item, page, {}).pageIndex, &position, &raw);
+        if (position == -2) value = "OMITTED(" + std::to_string(raw + 1) + ")";
+        else if (position < 0) value = "PP";
         else value = std::to_string(CountsSheets(sides, where) ? position / 2 + 1 : position + 1);
         break;
     }
     case kKeywordPageSetPageCount: {
-        if (!(page.GetDataBase() && page.GetUID() != kInvalidUID)) return 0;  // no answer: the data stays
-        int32_t count = DocumentPageCount(page);
+        const bool pageGiven = page.GetDataBase() && page.GetUID() != kInvalidUID;
+        int32_t count = -1;
+        const int32_t pageIndex = ReadPage(item, page, {}).pageIndex;
+        if (!(Run().pageSetKeptPages && Run().pageSetKeptPages(pageIndex, &count))) {
+            // Without the run's tables, or for a page outside them: the document's pages, when a page was given.
+            if (!pageGiven) return 0;  // no answer: the data stays
+            count = DocumentPageCount(page);
+        }
         if (count < 0) return 0;
-        if (CountsSheets(sides, page)) count = (count + 1) / 2;
+        if (CountsSheets(sides, where)) count = HalfRoundedUp(count);
         value = std::to_string(count);
+        break;
+    }
+    case kKeywordSheetCounter:
+    case kKeywordJobSheetCounter: {
+        const int32_t pageIndex = ReadPage(item, page, {}).pageIndex;
+        int32_t (*count)(int32_t) = kind == kKeywordSheetCounter ? Run().runSheetImpressions : Run().jobSheetImpressions;
+        int32_t sheets = count ? count(pageIndex) : 0;
+        if (CountsSheets(sides, where)) sheets = HalfRoundedUp(sheets);
+        value = std::to_string(sheets);
+        break;
+    }
+    case kKeywordSideNumber: {
+        int32_t side = 1;
+        if (CountsSheets(sides, where)) {
+            const int32_t pageIndex = ReadPage(item, page, {}).pageIndex;
+            const int32_t sheets = Run().jobSheetImpressions ? Run().jobSheetImpressions(pageIndex) : 0;
+            side = sheets % 2 == 0 ? 2 : 1;
+        }
+        value = std::to_string(side);
+        break;
+    }
+    case kKeywordRead2DBarcodeData: {
+        if (!recordIndex || !item.GetDataBase() || item.GetUID() == kInvalidUID) return 0;
+        // The data is emptied first: a failure leaves it empty.
+        if (!ReplaceData(data, length, std::string())) return 0;
+        const int16_t failed = SymbolDataText(item, *recordIndex, value);
+        if (failed != 0) return failed;
         break;
     }
     case kKeywordJobCount: value = std::to_string(GetKeywordLinkState().jobCount); break;
@@ -255,7 +365,6 @@ int16_t EvaluateKeywordLink(const ExtractionRecord* link, Ptr* data, int32_t* le
         value = *data ? std::string(*data, static_cast<size_t>(*length)) : std::string();
         break;
     default:
-        // Counters of the output run and the matrix symbol's data have no value outside those.
         return 0;
     }
 

@@ -39,6 +39,7 @@
 #include "main/ui/ModeMenus.h"
 #include "common/foundation/WorkingFolders.h"
 #include "main/document/FontBoxEps.h"
+#include "main/jobs/KeywordRunQueries.h"
 #include "main/jobs/FontBox.h"
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRun.h"
@@ -112,6 +113,10 @@ void RunEngineStartup()
     InstallDataSourceChoiceHooks();
     // The job queue's starts run through the plug-in's merge run.
     InstallLumenfieldMergeRun();
+    // Keyword links read the running job's page-set tables, sheet counts and first record.
+    InstallKeywordRunQueries();
+    // The frame merge keeps each page's copies box in the page set of the build.
+    InstallPageNumberingFrames();
     InstallMergeRunDialogs();
     InstallProcessRunServices();
     // The document passes read rule tags through the rules companion's requests.

@@ -52,6 +52,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSBoxDeletedStringKey", "[frame removed: no data]"},
     {"enUS", "0x1B9B00kORVSPlexifigImportErrPart1Key", "The grouped picture "},
     {"enUS", "0x1B9B00kORVSPlexifigImportErrPart2Key", " could not be imported: the grouped-picture plug-in is not installed."},
+    {"enUS", "0x1B9B00kORVSImageCompanionMissingKey",
+     "No image companion is installed: the image links of this merge are left without data."},
     {"enUS", "0x1B9E00kORVSFilePlaceErrorContinuePromptMsgKey",
      "The file ^0 could not be placed for the link ^1^2. Continue the merge?"},
     // Numbered error texts.

@@ -4,6 +4,8 @@
 // placed-picture records with their overhangs.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
@@ -353,6 +356,73 @@ TEST_F(PlacedItemOpsTest, PlacedPictureRecords)
     EXPECT_EQ(flag, 1);
     ClearPlacedPictureRecords();
     EXPECT_TRUE(state.records.empty());
+}
+
+TEST_F(PlacedItemOpsTest, FramesMatchTheFirstPlacedPictureRecordOfTheirFileAndPlace)
+{
+    DocumentSetup setup;
+    setup.pageCount = 4;
+    setup.pagesPerSpread = 1;
+    DocumentBuilder b(setup);
+    auto place = [&](const UIDRef& target, int16_t fitting) {
+        PlaceFileArguments args;
+        args.database = b.DB();
+        args.file = png;
+        args.frame = target.GetUID();
+        args.fittingKind = fitting;
+        ASSERT_EQ(PlaceFileIntoFrame(args), kPlaceResultDone);
+    };
+    const PMRect box{100, 100, 200, 150};
+    const UIDRef placed = b.Frame(b.Page(0), box);
+    place(placed, kPicturePositionOriginal);
+    // Media larger than any spread: no frame passes it.
+    GetPlacedPictureRecordsState().mediaWidth = 2000 << 16;
+    GetPlacedPictureRecordsState().mediaHeight = 2000 << 16;
+    ASSERT_EQ(AddPlacedPictureRecord(placed, PMString(png.c_str()), 4, 1), 0);
+    ASSERT_EQ(AddPlacedPictureRecord(placed, PMString(png.c_str()), 4, 1), 1);  // the same once more
+    std::string upper = png;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    // Without the reuse flag: the frame's page within the pages of a record, and its bounds.
+    const UIDRef third = b.Frame(b.Page(2), box);
+    const UIDRef moved = b.Frame(b.Page(0), {110, 100, 210, 150});
+    GetMergeRunContext().pagesPerRecord = 2;
+    struct Case {
+        const char* why;
+        UIDRef frame;
+        std::string path;
+        int32_t b;
+        int32_t index;
+    };
+    const Case kLoose[] = {
+        {"the frame itself, its path in other case: the first record", placed, upper, 1, 0},
+        {"page 3 is the first page of the second record of two pages", third, png, 1, 0},
+        {"another PDF page", placed, png, 2, -1},
+        {"another file", placed, png + ".png", 1, -1},
+        {"other bounds", moved, png, 1, -1},
+    };
+    for (const Case& c : kLoose) {
+        SCOPED_TRACE(c.why);
+        int32_t index = 99;
+        EXPECT_EQ(FindPlacedPictureRecord(c.frame, PMString(c.path.c_str()), 4, &index, c.b), c.index >= 0);
+        EXPECT_EQ(index, c.index);
+    }
+    GetMergeRunContext().pagesPerRecord = 3;
+    int32_t index = 99;
+    EXPECT_FALSE(FindPlacedPictureRecordByFile(third, IDFile(png), 4, &index, 1)) << "page 3 of a record of three";
+
+    // With the reuse flag: size, class, transform and value a, and for a = 4 the content's place in the frame.
+    GetPlacedPictureRecordsState().strictReuse = 1;
+    const UIDRef same = b.Frame(b.Page(1), {300, 300, 400, 350});
+    place(same, kPicturePositionOriginal);
+    const UIDRef centred = b.Frame(b.Page(1), {300, 400, 400, 450});
+    place(centred, kPicturePositionCentre);
+    EXPECT_TRUE(FindPlacedPictureRecordByFile(same, IDFile(png), 4, &index, 1));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(FindPlacedPictureRecordByFile(same, IDFile(png), 0, &index, 1)) << "another value a";
+    EXPECT_FALSE(FindPlacedPictureRecordByFile(centred, IDFile(png), 4, &index, 1)) << "content placed elsewhere";
+    EXPECT_EQ(index, -1);
+    EXPECT_FALSE(FindPlacedPictureRecordByFile(moved, IDFile(png), 4, &index, 1)) << "no content";
 }
 
 TEST_F(PlacedItemOpsTest, OverhangsOfBleedAndMedia)

@@ -122,14 +122,20 @@ TEST_F(BarcodeDataFormatTest, IntelligentMailChecksLengthAndDigits)
 
 TEST_F(BarcodeDataFormatTest, OtherTextsAreLeftAlone)
 {
-    for (const ExtractionRecord& link : {Link("Zip"), Link("Zip", "BARCODE_POSTNET"), Link("Zip", "_POSTNET"),
-                                         Link("_BARCODE_POSTNET_X")}) {
+    for (const ExtractionRecord& link : {Link("Zip"), Link("Zip", "BARCODE_POSTNET"), Link("Zip", "_POSTNET")}) {
         const Result r = Apply(link, "12345");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.value, "12345");
         EXPECT_EQ(r.isBarcode, 0);
         EXPECT_EQ(r.produced, 0);
     }
+    // Any other format text with "_BARCODE_" goes to the linear bar-code companion; without it the value stays,
+    // nothing counts as bar-code text, and the companion's absence (-1) comes back.
+    const Result absent = Apply(Link("_BARCODE_POSTNET_X"), "12345");
+    EXPECT_EQ(absent.status, -1);
+    EXPECT_EQ(absent.value, "12345");
+    EXPECT_EQ(absent.isBarcode, 0);
+    EXPECT_EQ(absent.produced, 0);
     // A skipped value (no data) is not encoded.
     EXPECT_EQ(Apply(Link("Zip", "_BARCODE_POSTNET"), "12345", 0, 0, 1).value, "12345");
 }

@@ -26,6 +26,11 @@
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/testing/BusDouble.h"
+#include "main/document/ControlBoxes.h"
+#include "main/document/PlacedPictureRecords.h"
+#include "main/jobs/KeywordRunQueries.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/PageSetTables.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/PlaceTestFiles.h"
 #include "host/text/ITextModel.h"
@@ -955,6 +960,147 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     Link(frame, "Picture", "found");
     Merge(frame);
     EXPECT_EQ(Placed(frame), (fJob / "picture.png").string());
+}
+
+TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
+{
+    ExtractionRecord* image = AddLink("Image", "File", kLinkTypeOutsideImage);
+    ASSERT_NE(image, nullptr);
+    image->missingasset = kMissingAssetLeave;
+    // Without the companion the link has no data, and the run says so once.
+    UI().ExpectAlert("No image companion is installed", 1);
+    for (int i = 0; i < 2; ++i) {
+        const UIDRef frame = Frame();
+        Link(frame, "Image", "found");
+        const Outcome out = Merge(frame);
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.processed, 1);
+        EXPECT_EQ(Placed(frame), "");
+    }
+
+    // The companion's three pieces are joined into the value: here the name of the file to place.
+    BusDouble companion(InterfaceID(0x14D100));
+    UIDRef askedItem;
+    int32_t askedRecord = -9;
+    const void* askedLink = nullptr;
+    companion.OnSelector(1320, [&](ModuleRequestBlock& block) {
+        uint8_t* area = block.argumentArea;
+        askedItem = *static_cast<const UIDRef*>(GetAreaPointer(area, PointerSlotOffset(0)));
+        askedRecord = *static_cast<const int32_t*>(GetAreaPointer(area, PointerSlotOffset(1)));
+        askedLink = GetAreaPointer(area, PointerSlotOffset(2));
+        const std::string pieces[3] = {"pic", "ture", ".png"};
+        for (uint32_t i = 0; i < 3; ++i) {
+            Ptr piece = MemNewPtr(static_cast<uint32_t>(pieces[i].size()));
+            std::memcpy(piece, pieces[i].data(), pieces[i].size());
+            *static_cast<Ptr*>(GetAreaPointer(area, PointerSlotOffset(3 + 2 * i))) = piece;
+            *static_cast<int32_t*>(GetAreaPointer(area, PointerSlotOffset(4 + 2 * i))) =
+                static_cast<int32_t>(pieces[i].size());
+        }
+        block.status = 0;
+    });
+    const UIDRef frame = Frame();
+    Link(frame, "Image", "found");
+    const Outcome out = Merge(frame);
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.placement, kPlacementDone);
+    EXPECT_EQ(Placed(frame), (fJob / "picture.png").string());
+    EXPECT_EQ(askedItem, frame);
+    EXPECT_EQ(askedLink, image);
+    EXPECT_EQ(askedRecord, 0) << "the record of the key \"found\"";
+
+    // An answer without data leaves the link without data, with no further word.
+    companion.OnSelector(1320, [](ModuleRequestBlock& block) { block.status = 0; });
+    const UIDRef empty = Frame();
+    Link(empty, "Image", "found");
+    EXPECT_EQ(Merge(empty).status, 0);
+    EXPECT_EQ(Placed(empty), "");
+}
+
+TEST_F(FrameMergeTest, ThePlacedPictureCachePlacesAFileOnceForFramesThatMatch)
+{
+    const std::string picture = (fJob / "picture.png").string();
+    struct Check {
+        int32_t index = -1;
+        int16_t flag = -1;
+    };
+    auto mark = [](const UIDRef& frame) {
+        Check c;
+        if (GetFramePlacedPictureIndex(frame, &c.index, &c.flag) != 1) c = Check{-2, -2};
+        return c;
+    };
+    // Without the cache every frame is placed and none is marked.
+    const UIDRef plain = Frame();
+    Link(plain, "Picture", "found");
+    Merge(plain);
+    EXPECT_EQ(Placed(plain), picture);
+    EXPECT_EQ(mark(plain).index, -2);
+    EXPECT_TRUE(GetPlacedPictureRecordsState().records.empty());
+
+    GetFrameMergeRunState().placedPictureCache = 1;
+    const UIDRef first = Frame();
+    Link(first, "Picture", "found");
+    EXPECT_EQ(Merge(first).placement, kPlacementDone);
+    EXPECT_EQ(Placed(first), picture);
+    EXPECT_EQ(mark(first).index, 0);
+    EXPECT_EQ(mark(first).flag, 1) << "the frame that was placed";
+
+    // The same file, position and page for a frame of the same place: only the record's index.
+    const UIDRef again = Frame();
+    Link(again, "Picture", "found");
+    EXPECT_EQ(Merge(again).placement, kPlacementDone);
+    EXPECT_EQ(Placed(again), "");
+    EXPECT_EQ(mark(again).index, 0);
+    EXPECT_EQ(mark(again).flag, 0);
+
+    // Another picture position, or a frame elsewhere, is placed anew with a record of its own.
+    fPicture->picturePosition = 2;
+    const UIDRef fitted = Frame();
+    Link(fitted, "Picture", "found");
+    Merge(fitted);
+    EXPECT_EQ(Placed(fitted), picture);
+    EXPECT_EQ(mark(fitted).index, 1);
+    fPicture->picturePosition = 0;
+    const UIDRef elsewhere = fBuilder->Frame(fBuilder->Page(0), {300, 100, 400, 150});
+    Link(elsewhere, "Picture", "found");
+    Merge(elsewhere);
+    EXPECT_EQ(Placed(elsewhere), picture);
+    EXPECT_EQ(mark(elsewhere).index, 2);
+    EXPECT_EQ(GetPlacedPictureRecordsState().records.size(), 3u);
+}
+
+TEST_F(FrameMergeTest, TheCopiesBoxOfEachBuiltPageSetIsKeptForItsSet)
+{
+    // The template's one page built into two page sets; a copies box (control box kind 1) and a file-name box
+    // (kind 0) on the first set's page, a copies box on the second's.
+    const UIDRef copies = Frame(true);
+    const UIDRef fileName = fBuilder->Frame(fBuilder->Page(0), {300, 100, 400, 150});
+    auto makeBox = [](const UIDRef& frame, int32_t kind) {
+        Ptr data = MemNewPtr(sizeof kind);
+        std::memcpy(data, &kind, sizeof kind);
+        return SetFrameTagDataEntry(frame, kMainPageItemKind, kControlBoxKey, data, sizeof kind, 0);
+    };
+    ASSERT_EQ(makeBox(copies, 1), 1);
+    ASSERT_EQ(makeBox(fileName, 0), 1);
+    GetPageSetTablesState().slotCount = 1;
+    ASSERT_EQ(CreatePageSetTables(0), 0);
+    ASSERT_EQ(ResetPageSetTables(fBuilder->Document(), 0), 0);
+    int32_t recordsPerPass = 2;
+    ASSERT_EQ(BuildPageSets(fBuilder->Document(), recordsPerPass, {}, 0), 0);
+    ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 2u);
+    const UIDRef secondCopies = fBuilder->Frame(fBuilder->Page(1), {100, 300, 200, 350});
+    ASSERT_EQ(makeBox(secondCopies, 1), 1);
+
+    // The job control's setter, as start-up hands it over. Outside a run nothing is kept.
+    InstallPageNumberingFrames();
+    Merge(copies);
+    EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].copiesFrame, UIDRef());
+
+    GetMergeRunState().runPhase = kRunRunning;
+    for (const UIDRef& item : {copies, fileName, secondCopies}) Merge(item);
+    EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].copiesFrame, copies);
+    EXPECT_EQ(GetPageSetTablesState().live.pageSets[1].copiesFrame, secondCopies);
+    EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].duplicationFrame, UIDRef()) << "the file-name box is not kept";
+    GetMergeRunState().runPhase = kRunIdle;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@
 #include "main/jobs/MergeRunState.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/KeywordRunQueries.h"
+#include "main/merge/FrameMergeRun.h"
+#include "main/merge/KeywordLinkValues.h"
 #include "main/plugin/LumenfieldState.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/foundation/RulesCompanionRequests.h"
@@ -444,6 +447,19 @@ TEST_F(StartupShutdownTest, TheApplicationPreferencesTravelThroughTheWorkspaceSt
             MemDisposePtr(block);
         }
     }
+}
+
+TEST_F(StartupShutdownTest, StartUpHandsTheRunsTablesToTheKeywordValuesAndTheFrameMerge)
+{
+    RunEngineStartup();
+    const KeywordRunQueries& run = GetKeywordLinkState().run;
+    EXPECT_EQ(run.pageSetPagePosition, &GetPageSetPagePosition);
+    EXPECT_EQ(run.pageSetKeptPages, &CountPageSetKeptPages);
+    EXPECT_EQ(run.runSheetImpressions, &CountRunSheetImpressions);
+    EXPECT_EQ(run.jobSheetImpressions, &CountJobSheetImpressions);
+    EXPECT_EQ(run.runFirstRecordIndex, &GetRunFirstRecordIndex);
+    EXPECT_NE(run.firstRecordOffset, nullptr);
+    EXPECT_EQ(GetFrameMergeRunState().setPageNumberingFrame, &SetPageNumberingFrame);
 }
 
 }  // namespace
