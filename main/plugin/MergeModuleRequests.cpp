@@ -850,7 +850,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {546, D, EnsureFrontDefinition, false},       // the front document's record definition
     {547, C, ReportControlBoxText, false},        // text of a built page's control box
     {548, C, ReportVariableItem, false},          // whether an item carries variable content
-    {549, C, OpenRecordDefinitionsDialog, false},                     // record-definitions dialog
+    {549, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
     {550, P, nullptr, false},                     // initialise a pricing session
     {553, P, nullptr, false},                     // change link keys (pricing)
     {557, P, nullptr, false},                     // tag a text range (pricing)
@@ -869,7 +869,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {575, C, nullptr, false},                     // placed-picture record of a frame
     {576, C, SetOutputRecordWindow, false},       // record window of the output run
     {579, M, DeleteBuiltPage, false},             // mark a built page deleted
-    {580, C, ReportSelectedItems, false},                     // the selected page items
+    {580, C, ReportSelectedItems, false},         // the selected page items
     {581, C, nullptr, false},                     // link information of listed items
     {582, C, nullptr, false},                     // numbering-utility export
     {583, C, nullptr, false},                     // numbering-utility operation
@@ -967,7 +967,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1274, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
     {1275, C, ExpandMarkersOfText, false},        // expand inline link markers
     {1277, C, ReportSessionDocumentPath, false},  // path of the session's document
-    {1278, C, ReportItemLinkTypeAndName, false},                    // type and name of an item's link
+    {1278, C, ReportItemLinkTypeAndName, false},  // type and name of an item's link
     {1279, C, SetPageImportOptionsOfFrame, false}, // PDF page import options of a frame
     {1288, C, nullptr, false},                    // general preferences
     {1289, C, nullptr, false},                    // error-handling preferences
@@ -977,11 +977,11 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1293, M, nullptr, false},                    // record positions into record numbers
     {1294, M, ReportCopiesList, false},           // copies per page set
     {1296, C, ReportLastSavedDocument, false},    // the document the last build saved
-    {1297, C, TakeDocumentWatchFlag, false},                    // the document-watch event flag
-    {1404, C, WriteDefinitionSetToFile, false},                    // write the record-definition set
+    {1297, C, TakeDocumentWatchFlag, false},      // the document-watch event flag
+    {1404, C, WriteDefinitionSetToFile, false},   // write the record-definition set
     {1405, C, ReadDefinitionSetFromFile, false},  // read a record-definition set
-    {1406, C, ReportItemNumberingKind, false},                    // numbering data of an item
-    {1407, C, ReportSpreadVariableFlag, false},                    // whether a spread holds variable content
+    {1406, C, ReportItemNumberingKind, false},    // numbering data of an item
+    {1407, C, ReportSpreadVariableFlag, false},   // whether a spread holds variable content
     {1417, C, SetLayerVisibility, false},         // show or hide a layer in the layer table
     {1419, C, nullptr, false},                    // copy-fitting output options
     {1420, C, nullptr, false},                    // set the copy-fitting output options
