@@ -222,6 +222,9 @@ TEST_F(MergeModuleRequestsTest, TheTableGroupsEverySelectorOnce)
 TEST_F(MergeModuleRequestsTest, EverySelectorSurvivesMissingArguments)
 {
     const BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+    // 549 needs no argument: it opens the record-definitions dialog each time.
+    UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
+    UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
     for (bool withArguments : {true, false}) {
         for (const MergeSelectorEntry& entry : GetMergeSelectorTable()) {
             SCOPED_TRACE(testing::Message() << entry.selector << (withArguments ? " zero arguments" : " no area"));
