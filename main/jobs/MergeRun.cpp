@@ -296,6 +296,20 @@ int32_t CountNoDataRecordsUsed()
     return used;
 }
 
+// The overset frames the passes recorded since the set began, each frame once (a second round for first-on
+// links meets the stories again).
+std::vector<OversetEntry> SetOversetEntries(size_t oversetBefore)
+{
+    const std::vector<OversetEntry>& items = GetMergeRunContext().oversetItems;
+    std::vector<OversetEntry> entries;
+    for (size_t i = oversetBefore; i < items.size(); ++i) {
+        const bool seen = std::any_of(entries.begin(), entries.end(),
+                                      [&](const OversetEntry& e) { return e.item == items[i].item; });
+        if (!seen) entries.push_back(items[i]);
+    }
+    return entries;
+}
+
 // What the passes met on the set's pages: the missing and damaged files and the overset text frames, counted on
 // the page sets of their built pages and listed in the run's problem lists (a frame listed as overset once).
 void RecordSetProblems(size_t missingBefore, size_t oversetBefore)
@@ -315,10 +329,8 @@ void RecordSetProblems(size_t missingBefore, size_t oversetBefore)
         (void)AddMissingPicture(asset.item, asset.record, reinterpret_cast<const uint8_t*>(text.data()),
                                 static_cast<int32_t>(text.size()));
     }
-    const MergeRunContext& context = GetMergeRunContext();
     RunResultListsState& results = GetRunResultListsState();
-    for (size_t i = oversetBefore; i < context.oversetItems.size(); ++i) {
-        const OversetEntry& entry = context.oversetItems[i];
+    for (const OversetEntry& entry : SetOversetEntries(oversetBefore)) {
         if (entry.pageSlot >= 0) (void)CountPageSetOverset(entry.pageSlot, 0);
         const bool listed = std::any_of(results.oversetBoxes.begin(), results.oversetBoxes.end(),
                                         [&](const ResultItemEntry& box) { return box.item == entry.item; });
@@ -478,8 +490,8 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
 
     // After the passes: the overset frames counted on their built pages.
     std::vector<int32_t> oversetPages;
-    for (size_t i = oversetBefore; i < context.oversetItems.size(); ++i)
-        if (context.oversetItems[i].pageSlot >= 0) oversetPages.push_back(context.oversetItems[i].pageSlot);
+    for (const OversetEntry& entry : SetOversetEntries(oversetBefore))
+        if (entry.pageSlot >= 0) oversetPages.push_back(entry.pageSlot);
     CountOversetFramesPerPage(oversetPages);
 
     if (globals.engineStatus != 0 || std::min(textResult, frameResult) < 0) return globals.engineStatus;
