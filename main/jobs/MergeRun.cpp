@@ -16,6 +16,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/om/InterfacePtr.h"
 #include "main/datasource/DataFileSelection.h"
@@ -338,6 +339,31 @@ void RecordSetProblems(size_t missingBefore, size_t oversetBefore)
     }
 }
 
+// The control-box pass: every built page's copy of the template's copies box becomes its page set's copies
+// frame, which the output drivers read (request 547).
+void RecordPageSetControlFrames(const UIDRef& document)
+{
+    if (!GetMergeRunJobState().copiesControlFrame.IsValid()) return;
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    IDataBase* db = document.GetDataBase();
+    const int32_t builtPages = static_cast<int32_t>(GetPageSetTablesState().live.builtPages.size());
+    if (!spreads || !db) return;
+    for (int32_t page = 0; page < builtPages; ++page) {
+        int32_t spreadIndex = -1, indexInSpread = -1;
+        if (GetPageSpreadPosition(document, page, &spreadIndex, &indexInSpread) != 1) break;
+        InterfacePtr<ISpread> spread(UIDRef(db, spreads->GetNthSpreadUID(spreadIndex)), IID_ISPREAD);
+        if (!spread) continue;
+        UIDList items(db);
+        spread->GetItemsOnPage(indexInSpread, items);
+        for (UID item : items) {
+            int32_t kind = -1;
+            const UIDRef frame(db, item);
+            if (GetNumberingFrameKind(frame, &kind) != 0 && kind == kCopiesControlBox)
+                (void)SetPageSetControlFrame(page, frame, 0, 0);
+        }
+    }
+}
+
 }  // namespace
 
 // ---- Operations
@@ -493,6 +519,7 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
     for (const OversetEntry& entry : SetOversetEntries(oversetBefore))
         if (entry.pageSlot >= 0) oversetPages.push_back(entry.pageSlot);
     CountOversetFramesPerPage(oversetPages);
+    RecordPageSetControlFrames(document);
 
     if (globals.engineStatus != 0 || std::min(textResult, frameResult) < 0) return globals.engineStatus;
     AdvanceByPass(UnitsOfNextPass());

@@ -1023,4 +1023,37 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     EXPECT_FALSE(GetRequestModeState().requestInProgress);
 }
 
+// Each page set of a build keeps its own copy of the copies control box, as the output drivers read it.
+TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    UIDRef box;
+    AddStory({{"2"}}, 100, &box);
+    MakeControlBox(box, kCopiesControlBox);
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(GetMergeRunJobState().copiesControlFrame, box);
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    int16_t stop = 0;
+    ASSERT_EQ(MergeNextRecordSet(&stop, 0), 0);
+    const auto& sets = GetPageSetTablesState().live.pageSets;
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].copiesFrame, box) << "the template's own box";
+    for (size_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(i);
+        UIDRef frame = sets[i].copiesFrame;
+        ASSERT_TRUE(frame.IsValid());
+        int32_t page = -1;
+        PageInfoOut out;
+        out.pageIndex = &page;
+        GetPageInfoOfItem(frame, out);
+        EXPECT_EQ(page, static_cast<int32_t>(i)) << "the box on the set's own page";
+    }
+    ASSERT_EQ(FinishRecordSet(0), 0);
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+}
+
 }  // namespace
