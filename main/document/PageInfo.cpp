@@ -1,6 +1,7 @@
 #include "main/document/PageInfo.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "common/foundation/PStringUtils.h"
@@ -16,6 +17,7 @@
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/TextUtils.h"
+#include "main/document/ControlBoxes.h"
 
 VariableItemResult IsVariablePageItem(const UIDRef& item)
 {
@@ -222,7 +224,7 @@ void BuildMasterSpreadTable(const UIDRef& document)
             spread->GetItemsOnPage(page, items);
             for (UID item : items) {
                 const UIDRef ref(db, item);
-                if (IsVariablePageItem(ref).variable || (state.numberingDataProbe && state.numberingDataProbe(ref))) {
+                if (IsVariablePageItem(ref).variable || GetNumberingFrameKind(ref, nullptr) != 0) {
                     row.hasVariableItems = 1;
                     break;
                 }
@@ -239,5 +241,60 @@ int16_t MasterSpreadHasVariableItems(UID master)
     for (const MasterSpreadRow& row : GetPageInfoState().masterSpreadTable) {
         if (row.master == master) return row.hasVariableItems;
     }
+    return 0;
+}
+
+namespace {
+
+// Whether an item on one of the spread's pages holds variable content or carries numbering data.
+int16_t SpreadItemsAreVariable(IDataBase* db, const ISpread& spread)
+{
+    for (int32_t page = 0; page < spread.GetNumPages(); ++page) {
+        UIDList items(db);
+        spread.GetItemsOnPage(page, items);
+        for (UID item : items) {
+            const UIDRef ref(db, item);
+            if (IsVariablePageItem(ref).variable || GetNumberingFrameKind(ref, nullptr) != 0) return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void BuildSpreadVariableTable(const UIDRef& document)
+{
+    PageInfoState& state = GetPageInfoState();
+    state.spreadTable.clear();
+    state.spreadTableDataBase = nullptr;
+    IDataBase* db = document.GetDataBase();
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    if (!db || !spreads) return;
+    state.spreadTableDataBase = db;
+    int32_t index = 0;
+    for (UID uid : spreads->GetUIDs()) {
+        SpreadVariableRow row;
+        row.spread = uid;
+        row.name = PMString(("Spread " + std::to_string(++index)).c_str(), PMString::kDontTranslateDuringCall);
+        InterfacePtr<ISpread> spread(UIDRef(db, uid), IID_ISPREAD);
+        if (spread) row.hasVariableContent = SpreadItemsAreVariable(db, *spread);
+        state.spreadTable.push_back(std::move(row));
+    }
+}
+
+int16_t SpreadHasVariableContent(UID spread)
+{
+    for (const SpreadVariableRow& row : GetPageInfoState().spreadTable)
+        if (row.spread == spread) return row.hasVariableContent;
+    return 0;
+}
+
+int16_t GetSpreadVariableFlag(const UIDRef& document, UID spread, uint8_t* flag)
+{
+    if (flag) *flag = 0;
+    const PageInfoState& state = GetPageInfoState();
+    if (document.GetDataBase() && (state.spreadTableDataBase != document.GetDataBase() || state.spreadTable.empty()))
+        BuildSpreadVariableTable(document);
+    if (flag) *flag = SpreadHasVariableContent(spread) != 0 ? 1 : 0;
     return 0;
 }

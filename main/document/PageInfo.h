@@ -17,14 +17,12 @@
 
 // Whether a page item holds variable content (result) and the asset detail (bit 0: a text link of link type 2,
 // a frame link of link type 2 or 3, or an empty graphic frame). The merge installs the test that knows the
-// links; until then no item counts as variable.
+// links (VariableItemChecks.h) at start-up; without one no item counts as variable.
 struct VariableItemResult {
     bool variable = false;
     int16_t detail = 0;
 };
 using VariableItemTest = VariableItemResult (*)(const UIDRef& item);
-// Whether the item carries the numbering (control box) item data 'rozG'; installed with the frame-tag reader.
-using NumberingDataProbe = bool (*)(const UIDRef& item);
 
 // One master spread of the table.
 struct MasterSpreadRow {
@@ -33,17 +31,26 @@ struct MasterSpreadRow {
     int16_t hasVariableItems = 0;
 };
 
-// The process-wide state of the page queries: the master spread table and the variable-item test. A member of
-// the plug-in's state object.
+// One spread of a document's spread table.
+struct SpreadVariableRow {
+    PMString name;
+    UID spread = kInvalidUID;
+    int16_t hasVariableContent = 0;
+};
+
+// The process-wide state of the page queries: the master spread table, the spread table (with the database it
+// was built for) and the variable-item test. A member of the plug-in's state object.
 struct PageInfoState {
     std::vector<MasterSpreadRow> masterSpreadTable;
+    std::vector<SpreadVariableRow> spreadTable;
+    IDataBase* spreadTableDataBase = nullptr;
     VariableItemTest variableItemTest = nullptr;
-    NumberingDataProbe numberingDataProbe = nullptr;
     void Reset()
     {
         masterSpreadTable.clear();
+        spreadTable.clear();
+        spreadTableDataBase = nullptr;
         variableItemTest = nullptr;
-        numberingDataProbe = nullptr;
     }
 };
 PageInfoState& GetPageInfoState();
@@ -99,3 +106,12 @@ void BuildMasterSpreadTable(const UIDRef& document);
 void ClearMasterSpreadTable();
 // The row's flag, 0 for a UID that is not in the table.
 int16_t MasterSpreadHasVariableItems(UID master);
+
+// The spread table made anew for the document: one row per spread, in order, flagged when an item on one of its
+// pages holds variable content or carries numbering (control box) item data.
+void BuildSpreadVariableTable(const UIDRef& document);
+// The row's flag, 0 for a spread that has no row (or an empty table).
+int16_t SpreadHasVariableContent(UID spread);
+// Request 1407: *flag := the spread's flag in the table of the document (built for it first when the table was
+// built for another document or not at all); always 0.
+int16_t GetSpreadVariableFlag(const UIDRef& document, UID spread, uint8_t* flag);

@@ -16,6 +16,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/om/InterfacePtr.h"
 #include "main/datasource/DataFileSelection.h"
@@ -40,8 +41,12 @@
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/foundation/RequestMode.h"
+#include "main/document/PageInfo.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/FirstOnLinks.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkValueLookup.h"
 #include "main/jobs/MergeRunState.h"
@@ -163,6 +168,9 @@ LinkNumberReader RunLinkReader(const PMString& linkName)
         return read;
     };
 }
+
+// A companion's answer that says nobody answered.
+bool CompanionIsAbsent(uint16_t answer) { return answer == static_cast<uint16_t>(kMergeRunAbsent); }
 
 bool IsDuplicatingType(int32_t type)
 {
@@ -289,6 +297,73 @@ int32_t CountNoDataRecordsUsed()
     return used;
 }
 
+// The overset frames the passes recorded since the set began, each frame once (a second round for first-on
+// links meets the stories again).
+std::vector<OversetEntry> SetOversetEntries(size_t oversetBefore)
+{
+    const std::vector<OversetEntry>& items = GetMergeRunContext().oversetItems;
+    std::vector<OversetEntry> entries;
+    for (size_t i = oversetBefore; i < items.size(); ++i) {
+        const bool seen = std::any_of(entries.begin(), entries.end(),
+                                      [&](const OversetEntry& e) { return e.item == items[i].item; });
+        if (!seen) entries.push_back(items[i]);
+    }
+    return entries;
+}
+
+// What the passes met on the set's pages: the missing and damaged files and the overset text frames, counted on
+// the page sets of their built pages and listed in the run's problem lists (a frame listed as overset once).
+void RecordSetProblems(size_t missingBefore, size_t oversetBefore)
+{
+    FrameMergeRunState& frames = GetFrameMergeRunState();
+    for (const auto& [page, counts] : frames.pageAssetResults) {
+        for (int32_t i = 0; i < counts.missing; ++i) (void)CountPageSetMissing(page, 0);
+        for (int32_t i = 0; i < counts.damaged; ++i) (void)CountPageSetDamaged(page, 0);
+    }
+    frames.pageAssetResults.clear();
+    frames.perPageAssetResults = 0;
+    for (size_t i = missingBefore; i < frames.missingAssets.size(); ++i) {
+        const FrameMergeRunState::MissingAsset& asset = frames.missingAssets[i];
+        PMString value;
+        value.SetCString(asset.value);
+        const std::string text = value.GetPlatformString();
+        (void)AddMissingPicture(asset.item, asset.record, reinterpret_cast<const uint8_t*>(text.data()),
+                                static_cast<int32_t>(text.size()));
+    }
+    RunResultListsState& results = GetRunResultListsState();
+    for (const OversetEntry& entry : SetOversetEntries(oversetBefore)) {
+        if (entry.pageSlot >= 0) (void)CountPageSetOverset(entry.pageSlot, 0);
+        const bool listed = std::any_of(results.oversetBoxes.begin(), results.oversetBoxes.end(),
+                                        [&](const ResultItemEntry& box) { return box.item == entry.item; });
+        if (!listed) (void)AddOversetBox(entry.item, entry.recordIndex);
+    }
+}
+
+// The control-box pass: every built page's copy of the template's copies box becomes its page set's copies
+// frame, which the output drivers read (request 547).
+void RecordPageSetControlFrames(const UIDRef& document)
+{
+    if (!GetMergeRunJobState().copiesControlFrame.IsValid()) return;
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    IDataBase* db = document.GetDataBase();
+    const int32_t builtPages = static_cast<int32_t>(GetPageSetTablesState().live.builtPages.size());
+    if (!spreads || !db) return;
+    for (int32_t page = 0; page < builtPages; ++page) {
+        int32_t spreadIndex = -1, indexInSpread = -1;
+        if (GetPageSpreadPosition(document, page, &spreadIndex, &indexInSpread) != 1) break;
+        InterfacePtr<ISpread> spread(UIDRef(db, spreads->GetNthSpreadUID(spreadIndex)), IID_ISPREAD);
+        if (!spread) continue;
+        UIDList items(db);
+        spread->GetItemsOnPage(indexInSpread, items);
+        for (UID item : items) {
+            int32_t kind = -1;
+            const UIDRef frame(db, item);
+            if (GetNumberingFrameKind(frame, &kind) != 0 && kind == kCopiesControlBox)
+                (void)SetPageSetControlFrame(page, frame, 0, 0);
+        }
+    }
+}
+
 }  // namespace
 
 // ---- Operations
@@ -383,6 +458,12 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
     }
 
     int16_t textResult = 0, frameResult = 0;
+    FrameMergeRunState& frames = GetFrameMergeRunState();
+    // The problems of this set, counted on the page sets of their pages when the passes are done.
+    frames.perPageAssetResults = GetPageSetTablesState().live.builtPages.empty() ? 0 : 1;
+    frames.pageAssetResults.clear();
+    const size_t missingBefore = frames.missingAssets.size();
+    const size_t oversetBefore = context.oversetItems.size();
     if (stop == 0) {
         MergePassRun pass;
         pass.jobType = type;
@@ -397,29 +478,48 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
             RunTextMergePass(document, pass, &fieldCount, dataFile, passOption, &textResult);
             if (textResult > 0) stop |= 1;
         };
-        const auto frames = [&] {
+        const auto pictures = [&] {
             RunPictureMergePass(document, pass, &fieldCount, dataFile, passOption, &frameResult);
             if (frameResult > 0) stop |= 1;
         };
-        if (passOrder == kPassOrderTextOnly) {
-            text();
-        } else if (passOrder == kPassOrderFramesOnly) {
-            frames();
-        } else if (framesFirst) {
-            frames();
-            if (stop == 0) text();
-        } else {
-            text();
-            if (stop == 0) frames();
+        const auto passes = [&] {
+            if (passOrder == kPassOrderTextOnly) {
+                text();
+            } else if (passOrder == kPassOrderFramesOnly) {
+                pictures();
+            } else if (framesFirst) {
+                pictures();
+                if (stop == 0) text();
+            } else {
+                text();
+                if (stop == 0) pictures();
+            }
+        };
+        // First-on links take their key from the first occurrence of another link on their page, as merged: the
+        // first round merges every other link and counts them, a second round (only when there are any) merges
+        // them with what the tracker finds on the merged pages.
+        FirstOnLinkTracker tracker(document);
+        FirstOnState& firstOn = GetFirstOnState();
+        firstOn.tracker = &tracker;
+        firstOn.pass = 0;
+        firstOn.linkCount = 0;
+        passes();
+        if (stop == 0 && firstOn.linkCount > 0 && textResult >= 0 && frameResult >= 0) {
+            firstOn.pass = 1;
+            firstOn.linkCount = 0;
+            passes();
         }
+        firstOn = FirstOnState{};
     }
+    RecordSetProblems(missingBefore, oversetBefore);
     if (stop != 0) return 0;
 
     // After the passes: the overset frames counted on their built pages.
     std::vector<int32_t> oversetPages;
-    for (const OversetEntry& entry : context.oversetItems)
+    for (const OversetEntry& entry : SetOversetEntries(oversetBefore))
         if (entry.pageSlot >= 0) oversetPages.push_back(entry.pageSlot);
     CountOversetFramesPerPage(oversetPages);
+    RecordPageSetControlFrames(document);
 
     if (globals.engineStatus != 0 || std::min(textResult, frameResult) < 0) return globals.engineStatus;
     AdvanceByPass(UnitsOfNextPass());
@@ -485,7 +585,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (params.consecutiveNumberingUsed && !AskWhenShown(showDialog, job.dialogs.numberingDialog)) return 0;
 
     // Companions the document needs: each only a warning.
-    if (params.linearBarcodesUsed && PingLinearBarcodePlugIn() == static_cast<uint16_t>(kMergeRunAbsent))
+    if (params.linearBarcodesUsed && CompanionIsAbsent(PingLinearBarcodePlugIn()))
         ShowErrorAlertByKey(kNoLinearBarcodesWarningKey);
     if (params.matrixSymbolDataMisuse[0] != 0) {
         PMString names;
@@ -493,7 +593,16 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         ShowErrorAlertTextWithParams(TranslateKey(kMatrixDataFunctionWarningKey), nullptr, &names, nullptr);
     }
 
-    if (const int16_t script = RunMergePreprocessingScript(); script != 0 && script != kScriptingNotAnswering) return script;
+    if (params.groupedPictureLinksPresent) {
+        uint8_t states[4] = {};
+        if (CompanionIsAbsent(GetGroupedPictureActionStates(&states[0], &states[1], &states[2], &states[3])))
+            ShowErrorAlertByKey(kNoGroupedPicturesWarningKey);
+    }
+    if (CountHiddenSpreads(document) > 0) ShowErrorAlertByKey(kHiddenSpreadsWarningKey);
+
+    // A preprocessing script that answers a stop, or that is there but cannot be run (the scripting plug-in
+    // absent), ends the start here.
+    if (const int16_t script = RunMergePreprocessingScript(); script != 0) return script;
 
     if (showDialog && Ask(job.dialogs.mergeDialog)) {
         flags.applyPageRules = 1;
@@ -794,6 +903,8 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     job.stopFlag = 0;
     job.mergeInProgress = 0;
     GetRulesCompanionState().mergeRunInProgress = false;
+    // A run that a script or another plug-in drove has ended: alerts follow the person's settings again.
+    GetRequestModeState().requestInProgress = false;
     if (IsPreviewRunType(type)) ActivateDocumentRecordDefinition(GetFrontDocumentRef());
     if (type != kMergeResultOutputRun) run.progressPercent = 100;
     ClearKeywordLinkValues();

@@ -54,6 +54,7 @@ constexpr const char* kNoLinearBarcodesWarningKey = "0x1B9B00kORVSNoWexmoorWarni
 constexpr const char* kNoGroupedPicturesWarningKey = "0x1B9B00kORVSNoPlexifigModuleWarningKey";
 constexpr const char* kMatrixDataFunctionWarningKey =
     "0x1DB400kORVSReadTindrelDataFuncAssignedToNonTindrelFrameWarningKey";
+constexpr const char* kHiddenSpreadsWarningKey = "0x1DB400kORVSHiddenSpreadsWarningKey";
 constexpr const char* kMergeProgressMessageKey = "0x1B9B00kORVSExecutingPreFlightMessageStringKey";
 constexpr const char* kMergeProgressDoneMessageKey = "0x1B9B00kORVSLoadingPreFlightRptDlgMessageStringKey";
 constexpr const char* kNoOutputDriverKey = "0x1B9E00kORVSNoOutputDriverForKindKey";

@@ -216,7 +216,6 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
     PageSetTableCopy& live = GetPageSetTablesState().live;
     if (status != 0) return status;
     if (!document.IsValid()) return 0;
-    PageSetTablesState& state = GetPageSetTablesState();
     MergeRunState& run = GetMergeRunState();
     const bool showProgress = options.progress && recordsPerPass != 1;
     status = UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, 0, showProgress ? 1 : 0, 0, status, 0);
@@ -233,7 +232,6 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
             if (status == 0 && !Append(live.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
         }
         status = AddPageSetEntry(status);
-        if (state.setBuiltHook) state.setBuiltHook(setIndex);
         if (status != 0) break;
         const int32_t sets = setIndex + 1;
         if (options.adaptive) {

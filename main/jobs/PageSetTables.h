@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "common/foundation/MemoryLayer.h"
@@ -65,8 +64,6 @@ struct PageSetTablesState {
     // Sequence numbers in use in the run's document (one record slot each); the run sets it when it collects
     // the document's links.
     int32_t slotCount = 0;
-    // Called after each page set a build added, with its index (tests use it to move the clock).
-    std::function<void(int32_t)> setBuiltHook;
     void Reset() { *this = PageSetTablesState{}; }
 };
 PageSetTablesState& GetPageSetTablesState();

@@ -325,8 +325,8 @@ int16_t ORVSPullFrameCallback::LookUpLink(bool& merge, int16_t status)
     if (status != 0) return status;
     fLink = link;
     fTextRoad = CheckFrameAgainstLinkType(fCurrentItem, fLink, GetFrameMergeRunState().matrixSymbols != 0) == 1 ? 1 : 0;
-    if (fMergeKind == kMergeKindSingle) {
-        // A merge with first-on links runs twice: the first pass merges every other link and counts the first-on
+    if (fMergeKind == kMergeKindSingle || GetFirstOnState().tracker) {
+        // A merge (or a merge job's record set) with first-on links runs twice: the first pass merges every other link and counts the first-on
         // links, the second merges only them, each with the key of the first occurrence on its page or spread.
         const bool firstOnLink = fLink && (fLink->magicKey[0] == kFirstOnPageLink || fLink->magicKey[0] == kFirstOnSpreadLink);
         FirstOnState& firstOn = GetFirstOnState();

@@ -495,7 +495,12 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
     if (status != 0) return status;
     fLink = link;
 
-    if (fMergeKind == kMergeKindSingle) {
+    // A merge job resolves only first-on links, in the second round of a run that tracks them; every other
+    // link of the job keeps its key (its sequence number).
+    const int16_t magicKind = fLink ? fLink->magicKey[0] : kMagicKeyDirect;
+    const bool firstOnRound = GetFirstOnState().tracker &&
+                              (magicKind == kMagicKeyFirstOnPage || magicKind == kMagicKeyFirstOnSpread || GetFirstOnState().pass != 0);
+    if (fMergeKind == kMergeKindSingle || firstOnRound) {
         bool mergeIt = true;
         status = ResolveMagicKey(story, status, mergeIt);
         if (status != 0 || !mergeIt) return status;

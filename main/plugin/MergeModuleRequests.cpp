@@ -40,6 +40,16 @@
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/RunSetupRequests.h"
+#include "host/doc/ISelectionManager.h"
+#include "host/doc/UIDRef.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "main/dialogs/RecordDefinitionsDialog.h"
+#include "main/document/DocumentWatch.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/merge/LinkSuites.h"
+#include "main/merge/VariableItemChecks.h"
 
 namespace {
 
@@ -308,6 +318,74 @@ int16_t ReportVariableItem(const Request& request)
     Put<uint8_t>(request.P<uint8_t>(1), found.variable ? 1 : 0);
     Put(request.P<int16_t>(2), found.detail);
     return 0;
+}
+
+// 549: the record-definitions dialog; while the data preview is open its warning is shown instead.
+int16_t OpenRecordDefinitionsDialog(const Request&)
+{
+    if (IsDataPreviewOpen(1) != 0) return 0;
+    (void)RunLumenfieldDialog(kRecordDefinitionsDialogRsrc);
+    return 0;
+}
+
+// 580: the page items of the active selection, through the frame suite (B0 chooses the variant); the list at P0
+// is replaced when the suite answers 0. The suite's status; 0 without a selection or a list.
+int16_t ReportSelectedItems(const Request& request)
+{
+    UIDList* list = request.P<UIDList>(0);
+    if (!list) return 0;
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    if (!selection) return 0;
+    InterfacePtr<IORVSSuiteFrame> suite(static_cast<IORVSSuiteFrame*>(selection->QueryConcreteSuite(IID_IORVSSUITEFRAME)));
+    if (!suite) return 0;
+    UIDList items(list->GetDataBase());
+    const int16_t status = suite->GetSelectedItems(items, static_cast<int16_t>(request.B(0)), 0);
+    if (status == 0) *list = items;
+    return status;
+}
+
+// 1278: P0 the item, P1 its link's type (int16), P2 its link's name (length-prefixed, may be null).
+int16_t ReportItemLinkTypeAndName(const Request& request)
+{
+    return GetItemLinkTypeAndName(RefAt(request, 0), request.P<int16_t>(1), request.P<uint8_t>(2));
+}
+
+// 1297: P0 receives the document-watch flag (int16), which is cleared.
+int16_t TakeDocumentWatchFlag(const Request& request)
+{
+    DocumentWatchState& watch = GetDocumentWatchState();
+    Put(request.P<int16_t>(0), watch.documentChanged);
+    watch.documentChanged = 0;
+    return 0;
+}
+
+// 1404: the current record-definition set written to the file at P0; -1 for a missing or empty path.
+int16_t WriteDefinitionSetToFile(const Request& request)
+{
+    const char* path = request.P<const char>(0);
+    if (!path || path[0] == 0) return -1;
+    bool cancelled = false;
+    return ExportRecordDefinitionsToFile(&cancelled, path, 0);
+}
+
+// 1406: P0 the item; P1 whether it carries numbering data (byte), P2 its kind (int32).
+int16_t ReportItemNumberingKind(const Request& request)
+{
+    return GetItemNumberingKind(RefAt(request, 0), request.P<uint8_t>(1), request.P<int32_t>(2));
+}
+
+// 1407: P0 a spread's UID (int32) in the document the run works on (its working copy, else its document, else
+// the front document); P1 receives whether the spread holds variable content (byte).
+int16_t ReportSpreadVariableFlag(const Request& request)
+{
+    uint8_t* flag = request.P<uint8_t>(1);
+    const int32_t* spread = request.P<const int32_t>(0);
+    Put<uint8_t>(flag, 0);
+    if (!spread) return 0;
+    const MergeRunState& run = GetMergeRunState();
+    UIDRef document = run.workingCopy.IsValid() ? run.workingCopy : run.mergeDocument;
+    if (!document.IsValid()) document = GetFrontDocumentRef();
+    return GetSpreadVariableFlag(document, static_cast<UID>(*spread), flag);
 }
 
 // 1279: P0 frame, P1 page (int32), P2 crop kind (int32), P3 transparent (int16), P4 omit (int16).
@@ -772,7 +850,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {546, D, EnsureFrontDefinition, false},       // the front document's record definition
     {547, C, ReportControlBoxText, false},        // text of a built page's control box
     {548, C, ReportVariableItem, false},          // whether an item carries variable content
-    {549, C, nullptr, false},                     // record-definitions dialog
+    {549, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
     {550, P, nullptr, false},                     // initialise a pricing session
     {553, P, nullptr, false},                     // change link keys (pricing)
     {557, P, nullptr, false},                     // tag a text range (pricing)
@@ -791,7 +869,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {575, C, nullptr, false},                     // placed-picture record of a frame
     {576, C, SetOutputRecordWindow, false},       // record window of the output run
     {579, M, DeleteBuiltPage, false},             // mark a built page deleted
-    {580, C, nullptr, false},                     // the selected page items
+    {580, C, ReportSelectedItems, false},         // the selected page items
     {581, C, nullptr, false},                     // link information of listed items
     {582, C, nullptr, false},                     // numbering-utility export
     {583, C, nullptr, false},                     // numbering-utility operation
@@ -889,7 +967,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1274, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
     {1275, C, ExpandMarkersOfText, false},        // expand inline link markers
     {1277, C, ReportSessionDocumentPath, false},  // path of the session's document
-    {1278, C, nullptr, false},                    // type and name of an item's link
+    {1278, C, ReportItemLinkTypeAndName, false},  // type and name of an item's link
     {1279, C, SetPageImportOptionsOfFrame, false}, // PDF page import options of a frame
     {1288, C, nullptr, false},                    // general preferences
     {1289, C, nullptr, false},                    // error-handling preferences
@@ -899,11 +977,11 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1293, M, nullptr, false},                    // record positions into record numbers
     {1294, M, ReportCopiesList, false},           // copies per page set
     {1296, C, ReportLastSavedDocument, false},    // the document the last build saved
-    {1297, C, nullptr, false},                    // the document-watch event flag
-    {1404, C, nullptr, false},                    // write the record-definition set
+    {1297, C, TakeDocumentWatchFlag, false},      // the document-watch event flag
+    {1404, C, WriteDefinitionSetToFile, false},   // write the record-definition set
     {1405, C, ReadDefinitionSetFromFile, false},  // read a record-definition set
-    {1406, C, nullptr, false},                    // numbering data of an item
-    {1407, C, nullptr, false},                    // whether a spread holds variable content
+    {1406, C, ReportItemNumberingKind, false},    // numbering data of an item
+    {1407, C, ReportSpreadVariableFlag, false},   // whether a spread holds variable content
     {1417, C, SetLayerVisibility, false},         // show or hide a layer in the layer table
     {1419, C, nullptr, false},                    // copy-fitting output options
     {1420, C, nullptr, false},                    // set the copy-fitting output options

@@ -13,7 +13,13 @@
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/TranslationTables.h"
+#include "main/document/FrontDocumentSlug.h"
 #include "main/document/GroupMasterOps.h"
+#include "main/document/PageInfo.h"
+#include "main/dialogs/QuickSetup.h"
+#include "main/merge/VariableItemChecks.h"
+#include "main/reports/OversetReport.h"
+#include "main/reports/ReportRuns.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/AttrImportExport.h"
 #include "main/document/TaggedTextReplace.h"
@@ -79,6 +85,16 @@ void PreviewTaggedText(PMString& text)
     if (RunLumenfieldDialog(kTagPreviewDialogRsrc)) text = GetDialogGlobals().tagPreviewText;
 }
 
+// The variable-link report of the front document's text and frames, added to the report list; false without a
+// front document or when the collection failed.
+bool CollectFrontDocumentLinks()
+{
+    const UIDRef front = GetFrontDocumentRef();
+    if (!front.IsValid()) return false;
+    int16_t stop = 0;
+    return CollectVarLinkReport(front, kReportPassesTextAndFrames, &stop, 0) == 0;
+}
+
 }  // namespace
 
 void RebuildOutputDriverTable()
@@ -126,6 +142,13 @@ void RunEngineStartup()
         return HasFrameFitSettings(GetEngineGlobals().bus, item);
     };
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
+    // The overset report's fit column asks the same companion.
+    SetFrameFitSettingsTest([](const UIDRef& frame) { return HasFrameFitSettings(GetEngineGlobals().bus, frame); });
+    // Whether an item carries variable content is the merge's link check: layers, spread tables, groups, masters,
+    // requests and reports ask it through the page queries.
+    GetPageInfoState().variableItemTest = &VariablePageItemTest;
+    // The quick setup's remap asks which links the front document uses through its variable-link report.
+    GetQuickSetupState().collectDocumentLinks = &CollectFrontDocumentLinks;
     // A product-mode switch rebuilds the menus of the mode and lays the variable-link panel out for it.
     GetProductModeState().hooks = {&RebuildMenusForMode, &IsVarLinkPanelShown, &ApplyPanelModeLayout};
     // The font collection sets its samples on the job control's font box.

@@ -24,6 +24,8 @@ constexpr StringTableEntry kStrings[] = {
      "The document uses bar codes, but the bar-code plug-in is not installed: bar codes are left as they are."},
     {"enUS", "0x1DB400kORVSReadTindrelDataFuncAssignedToNonTindrelFrameWarningKey",
      "These links read matrix-symbol data but are not on matrix-symbol frames: ^1"},
+    {"enUS", "0x1DB400kORVSHiddenSpreadsWarningKey",
+     "The document has hidden spreads: their pages take part in the merge but are not printed or exported."},
     {"enUS", "0x1B9B00kORVSExecutingPreFlightMessageStringKey", "Merging..."},
     {"enUS", "0x1B9B00kORVSLoadingPreFlightRptDlgMessageStringKey", "Merge done."},
     {"enUS", "0x1B9E00kORVSNoOutputDriverForKindKey", "No output driver of the chosen kind is installed."},

@@ -4,16 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/doc/ISpread.h"
 #include "host/doc/LayoutViewUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/ControlBoxes.h"
+#include "main/document/MainFrameTagData.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
 
-class PageInfoTest : public DocumentOpsTest {};
+// Gives the item control-box (numbering) data of kind 1.
+void MarkNumbered(const UIDRef& item)
+{
+    const int32_t kind = 1;
+    Ptr data = MemNewPtr(sizeof kind);
+    std::memcpy(data, &kind, sizeof kind);
+    EXPECT_EQ(WriteItemFrameTagDataEntry(item, kControlBoxKey, data, sizeof kind, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class PageInfoTest : public DocumentOpsTest {
+protected:
+    // Item data (the numbering marks) is Lumenfield's, kept in blocks of the memory service.
+    void ConfigureHost(HostOptions& options) override
+    {
+        DocumentOpsTest::ConfigureHost(options);
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    }
+};
 
 DocumentSetup Facing(int32_t pages)
 {
@@ -150,14 +176,46 @@ TEST_F(PageInfoTest, MasterSpreadTableMarksMastersWithVariableItems)
     EXPECT_EQ(MasterSpreadHasVariableItems(variable.GetUID()), 1);
     EXPECT_EQ(MasterSpreadHasVariableItems(b.Page(0).GetUID()), 0) << "not in the table";
 
-    // Numbering data counts too.
-    static UID numbered = kInvalidUID;
-    numbered = b.Frame(b.MasterPage(1, 0), {30, 30, 40, 40}).GetUID();
-    GetPageInfoState().numberingDataProbe = [](const UIDRef& item) { return item.GetUID() == numbered; };
+    // Numbering (control box) item data counts too.
+    MarkNumbered(b.Frame(b.MasterPage(1, 0), {30, 30, 40, 40}));
     BuildMasterSpreadTable(b.Document());
     EXPECT_EQ(MasterSpreadHasVariableItems(plain.GetUID()), 1);
     ClearMasterSpreadTable();
     EXPECT_EQ(MasterSpreadHasVariableItems(variable.GetUID()), 0);
+}
+
+TEST_F(PageInfoTest, SpreadTableFlagsSpreadsWithVariableItemsOrNumberingData)
+{
+    DocumentBuilder b(Facing(5));
+    const auto spreadOfPage = [&](int32_t page) {
+        int32_t spread = -1;
+        EXPECT_EQ(GetSpreadIndexOfPage(b.Document(), page, &spread), 1);
+        return b.Spread(spread).GetUID();
+    };
+    ASSERT_NE(spreadOfPage(0), spreadOfPage(2));
+    ASSERT_NE(spreadOfPage(2), spreadOfPage(4));
+    b.Frame(b.Page(0), {10, 10, 20, 20});
+    MarkVariable(b.Frame(b.Page(2), {10, 10, 20, 20}));
+    MarkNumbered(b.Frame(b.Page(4), {10, 10, 20, 20}));
+
+    uint8_t flag = 7;
+    EXPECT_EQ(GetSpreadVariableFlag(b.Document(), spreadOfPage(2), &flag), 0);
+    EXPECT_EQ(flag, 1) << "a variable item";
+    const auto& table = GetPageInfoState().spreadTable;
+    ASSERT_EQ(table.size(), 3u) << "built for the document on the first question";
+    EXPECT_EQ(table[0].spread, b.Spread(0).GetUID());
+    EXPECT_EQ(SpreadHasVariableContent(spreadOfPage(0)), 0) << "a plain frame only";
+    EXPECT_EQ(SpreadHasVariableContent(spreadOfPage(4)), 1) << "numbering data";
+    EXPECT_EQ(SpreadHasVariableContent(b.Page(0).GetUID()), 0) << "no row";
+
+    // Another document's question builds the table for that document.
+    DocumentBuilder second(Facing(1));
+    MarkVariable(second.Frame(second.Page(0), {10, 10, 20, 20}));
+    EXPECT_EQ(GetSpreadVariableFlag(second.Document(), second.Spread(0).GetUID(), &flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(GetPageInfoState().spreadTable.size(), 1u);
+    EXPECT_EQ(GetSpreadVariableFlag(UIDRef(), kInvalidUID, &flag), 0);
+    EXPECT_EQ(flag, 0) << "no document: no row";
 }
 
 TEST_F(PageInfoTest, HiddenSpreadsAreCounted)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IDataBase.h"
@@ -11,6 +13,8 @@
 #include "host/om/InterfacePtr.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "main/merge/LinkAccess.h"
+#include "main/merge/VariableItemChecks.h"
 
 namespace {
 
@@ -172,6 +176,39 @@ TEST_F(MergeLayersTest, ItemsOnHiddenLayersAreReported)
     EXPECT_EQ(DocumentHasItemsOnExcludedLayers(b.Document()), 0) << "the hidden layer holds nothing";
     b.Frame(b.Page(0), {20, 0, 30, 10}, FrameType::kGraphicFrame, "Hidden");
     EXPECT_EQ(DocumentHasItemsOnExcludedLayers(b.Document()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// With the product's variable-item test: the frames that carry links, in text or on the frame, go to the
+// variable layer, and a group that mixes them is split.
+TEST_F(MergeLayersTest, TheProductsTestSortsLinkedFramesOntoTheVariableLayer)
+{
+    GetPageInfoState().variableItemTest = &VariablePageItemTest;
+    DocumentBuilder b;
+    const UIDRef plain = b.Frame(b.Page(0), {0, 0, 10, 10});
+    const UIDRef linked = b.Frame(b.Page(0), {20, 0, 30, 10});
+    VariableLinkInfo info;
+    info.linkName[0] = 5;
+    std::memcpy(info.linkName + 1, "Photo", 5);
+    info.key[0] = 1;
+    info.key[1] = '1';
+    ASSERT_EQ(SetFrameLinkInfo(linked, &info), 0);
+    const UIDRef member = b.Frame(b.Page(0), {0, 40, 10, 50});
+    const UIDRef linkedMember = b.Frame(b.Page(0), {20, 40, 30, 50});
+    ASSERT_EQ(SetFrameLinkInfo(linkedMember, &info), 0);
+    const UIDRef group = b.Group({member, linkedMember});
+
+    UI().ExpectAlert("", 1);  // go ahead
+    UI().ExpectAlert("", 1);  // continue: the group is split
+    CreateFixedAndVariableLayers(b.Document());
+    EXPECT_EQ(LayerOf(plain), "Fixed content");
+    EXPECT_EQ(LayerOf(linked), "Variable content");
+    EXPECT_FALSE(b.DB()->IsValidUID(group.GetUID())) << "ungrouped";
+    EXPECT_EQ(LayerOf(member), "Fixed content");
+    EXPECT_EQ(LayerOf(linkedMember), "Variable content");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
@@ -39,6 +40,11 @@
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/foundation/RequestMode.h"
+#include "main/jobs/RunResults.h"
+#include "main/jobs/WorkingCopies.h"
+#include "main/document/PageInfo.h"
+#include "main/merge/FirstOnLinks.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
@@ -929,4 +935,148 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
     EXPECT_EQ(run.FinishMergeRun(0), 0);
     EXPECT_EQ(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0);
 }
+}  // namespace
+
+namespace {
+
+// A first-on link takes the key of the first occurrence of its named link on its page, as merged: here the
+// leftmost "Name" of the line is the one of step 2, so each page set's header shows the set's second record.
+TEST_F(MergeRunTest, AFirstOnLinkOfABuildTakesTheKeyOfTheFirstOccurrenceOnItsPage)
+{
+    UseData("K1,Anna\r\nK2,Bo\r\nK3,Cy\r\nK4,Di\r\n");
+    bool outOfMemory = false;
+    RecordDefinition* definition = GetEngineGlobals().currentDefinition;
+    ASSERT_NE(definition, nullptr);
+    ExtractionRecord* first = InsertNewExtractionRecord(fSet, definition, Pv("First").data(), &outOfMemory);
+    ASSERT_NE(first, nullptr);
+    Put(first->field, "Name");
+    first->magicKey[0] = 1;  // first on the page
+    first->magicKey[1] = 0;  // topmost, then leftmost
+    first->magicKey[2] = 0;
+    Put(first->magicKeyText, "Name");
+    AddStory({{"Header "}, {"<<First>>", "First", "1"}}, 10);
+    AddStory({{"Dear "}, {"<<Name>>", "Name", "2"}, {" and "}, {"<<Name>>", "Name", "1"}}, 100);
+
+    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-4");
+    EXPECT_EQ(phases.back(), kRunIdle);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    ASSERT_EQ(PageCount(), 2);
+    const std::string texts = StoryTexts();
+    EXPECT_NE(texts.find("Dear Bo and Anna"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Dear Di and Cy"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Header Bo"), std::string::npos) << "the first Name on page 1 is record 2\n" << texts;
+    EXPECT_NE(texts.find("Header Di"), std::string::npos) << "the first Name on page 2 is record 4\n" << texts;
+    EXPECT_EQ(GetFirstOnState().tracker, nullptr) << "the tracker lives for the set only";
+}
+
+// A preprocessing script that is there but cannot be run (no scripting plug-in) stops the start; one that is not
+// there lets it go on.
+TEST_F(MergeRunTest, APreprocessingScriptThatCannotRunStopsTheStart)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    MergeRun run;
+    EXPECT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+
+    IDFile maker;
+    GetPluginMakerFolder(maker);
+    const std::filesystem::path script =
+        std::filesystem::path(maker.GetPath()) / kOptionsFolderName / "Common" / kMergePreprocessingScriptName;
+    std::filesystem::create_directories(script.parent_path());
+    WriteFileIn(script.parent_path().string(), kMergePreprocessingScriptName, "// preprocessing");
+    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), kScriptingNotAnswering);
+    EXPECT_EQ(GetRunPhase(), kRunIdle) << "no run was prepared";
+}
+
+// The start warns of what the run cannot do and goes on: hidden spreads are merged but not output.
+TEST_F(MergeRunTest, HiddenSpreadsAreWarnedOfAndTheRunGoesOn)
+{
+    UseData(kThree);
+    DocumentSetup twoSpreads;
+    twoSpreads.pageCount = 2;
+    twoSpreads.pagesPerSpread = 1;
+    fBuilder = std::make_unique<DocumentBuilder>(twoSpreads);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    InterfacePtr<ISpread>(fBuilder->Spread(1), IID_ISPREAD)->SetHidden(true);
+    UI().ExpectAlert("hidden spreads", 1);
+    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+}
+
+// A run that a request or script drove ends with the scripted-run flag cleared; the passes' overset frames are
+// counted on the page sets of their pages and listed once.
+TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOversetCounts)
+{
+    UseData("K1,A very long name that does not fit into the small frame at all\r\nK2,Bo\r\n");
+    DocumentBuilder& b = Builder();
+    const UIDRef frame = b.Frame(b.Page(0), {10, 10, 60, 60}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("<<Name>>"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    TagLinkRun(story, 0, 8, "Name", "1");
+    GetRequestModeState().requestInProgress = true;
+
+    // The run's steps one by one, so that the page-set tables of the set can be read before the set ends.
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    int16_t stop = 0;
+    ASSERT_EQ(MergeNextRecordSet(&stop, 0), 0);
+    const auto& sets = GetPageSetTablesState().live.pageSets;
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].overset, 1) << "the first record's page set";
+    EXPECT_EQ(sets[1].overset, 0);
+    const RunResultListsState& results = GetRunResultListsState();
+    ASSERT_EQ(results.oversetBoxes.size(), 1u) << "the first record's frame, listed once";
+    UIDRef listed = results.oversetBoxes[0].item;
+    int32_t page = -1;
+    PageInfoOut out;
+    out.pageIndex = &page;
+    GetPageInfoOfItem(listed, out);
+    EXPECT_EQ(page, 0);
+    ASSERT_EQ(FinishRecordSet(0), 0);
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_FALSE(GetRequestModeState().requestInProgress);
+}
+
+// Each page set of a build keeps its own copy of the copies control box, as the output drivers read it.
+TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    UIDRef box;
+    AddStory({{"2"}}, 100, &box);
+    MakeControlBox(box, kCopiesControlBox);
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(GetMergeRunJobState().copiesControlFrame, box);
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    int16_t stop = 0;
+    ASSERT_EQ(MergeNextRecordSet(&stop, 0), 0);
+    const auto& sets = GetPageSetTablesState().live.pageSets;
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].copiesFrame, box) << "the template's own box";
+    for (size_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(i);
+        UIDRef frame = sets[i].copiesFrame;
+        ASSERT_TRUE(frame.IsValid());
+        int32_t page = -1;
+        PageInfoOut out;
+        out.pageIndex = &page;
+        GetPageInfoOfItem(frame, out);
+        EXPECT_EQ(page, static_cast<int32_t>(i)) << "the box on the set's own page";
+    }
+    ASSERT_EQ(FinishRecordSet(0), 0);
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/base/HostClock.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
@@ -100,6 +101,33 @@ TEST_F(PageSetTablesTest, EachSetCopiesEveryTemplateSpreadOnceWithItsItems)
     }
 }
 
+// A host clock on which a build's time passes as it makes pages: the clock stands at the sum of what each page
+// beyond the first took to make (page n, 1-based, is made by the set of index n - 1).
+class PageMakingClock final : public HostClock {
+public:
+    PageMakingClock(const UIDRef& document, int64_t firstMilliseconds, int64_t laterMilliseconds) :
+        fDocument(document), fFirst(firstMilliseconds), fLater(laterMilliseconds) {}
+    int64_t UnixMilliseconds() const override { return 1'767'225'600'000 + MonotonicMilliseconds(); }
+    int64_t MonotonicMilliseconds() const override
+    {
+        InterfacePtr<IPageList> pages(fDocument, IID_IPAGELIST);
+        const int32_t count = pages ? pages->GetPageCount() : 1;
+        int64_t elapsed = 0;
+        for (int32_t page = 2; page <= count; ++page) elapsed += page - 1 < 5 ? fFirst : fLater;
+        return elapsed;
+    }
+    bool ToLocalTime(int64_t unixSeconds, HostLocalTime& local) const override
+    {
+        return fCalendar.ToLocalTime(unixSeconds, local);
+    }
+    void Sleep(int64_t) override {}
+
+private:
+    UIDRef fDocument;
+    int64_t fFirst, fLater;
+    VirtualClock fCalendar;
+};
+
 TEST_F(PageSetTablesTest, AnAdaptiveBuildStopsAtTheTenthSetThatIsTwentyPercentSlower)
 {
     struct Case {
@@ -115,14 +143,17 @@ TEST_F(PageSetTablesTest, AnAdaptiveBuildStopsAtTheTenthSetThatIsTwentyPercentSl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         DocumentBuilder b = Template(Pages(1, 1), 1);
-        GetPageSetTablesState().setBuiltHook = [&](int32_t set) { Clock().Advance(set < 5 ? c.firstMilliseconds : c.laterMilliseconds); };
+        // The first set takes the template's own page and no time: sets 1-4 take the first time, the others
+        // the later one.
+        PageMakingClock clock(b.Document(), c.firstMilliseconds, c.laterMilliseconds);
+        HostClock* previous = SetHostClock(&clock);
         int32_t recordsPerPass = 30;
         PageSetBuildOptions options;
         options.adaptive = true;
         EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, options, 0), 0);
+        SetHostClock(previous);
         EXPECT_EQ(recordsPerPass, c.want);
         EXPECT_EQ(PageCount(b), c.want);
-        GetPageSetTablesState().setBuiltHook = nullptr;
         EXPECT_EQ(Files()->Close(b.Document()), kSuccess);
     }
 }

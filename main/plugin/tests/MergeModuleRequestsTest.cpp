@@ -34,6 +34,14 @@
 #include "main/plugin/MergeModules.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
+#include "host/doc/ISpread.h"
+#include "host/testing/DocumentBuilder.h"
+#include "main/dialogs/RecordDefinitionsDialog.h"
+#include "main/document/ControlBoxes.h"
+#include "main/document/DocumentWatch.h"
+#include "main/document/MainFrameTagData.h"
+#include "main/merge/LinkAccess.h"
+#include "main/merge/VariableItemChecks.h"
 
 namespace {
 
@@ -214,6 +222,9 @@ TEST_F(MergeModuleRequestsTest, TheTableGroupsEverySelectorOnce)
 TEST_F(MergeModuleRequestsTest, EverySelectorSurvivesMissingArguments)
 {
     const BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+    // 549 needs no argument: it opens the record-definitions dialog each time.
+    UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
+    UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
     for (bool withArguments : {true, false}) {
         for (const MergeSelectorEntry& entry : GetMergeSelectorTable()) {
             SCOPED_TRACE(testing::Message() << entry.selector << (withArguments ? " zero arguments" : " no area"));
@@ -724,6 +735,123 @@ TEST_F(MergeModuleRequestsTest, BothModulesOnTheSessionReachTheDispatcher)
         EXPECT_EQ(request.Result(), 0);
         EXPECT_EQ(ProductMode(), kPricingProductMode) << "the selector decides, not the code";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The item, spread and document-watch questions, answered with what the document holds.
+class MergeModuleDocumentRequestsTest : public MergeModuleRequestsTest {
+protected:
+    static VariableLinkInfo Link(const char* name)
+    {
+        VariableLinkInfo info;
+        info.linkName[0] = static_cast<uint8_t>(std::strlen(name));
+        std::memcpy(info.linkName + 1, name, info.linkName[0]);
+        info.key[0] = 1;
+        info.key[1] = '1';
+        return info;
+    }
+};
+
+TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAnswered)
+{
+    GetPageInfoState().variableItemTest = &VariablePageItemTest;
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    setup.pagesPerSpread = 1;
+    DocumentBuilder b(setup);
+    const UIDRef linked = b.Frame(b.Page(1), {10, 10, 50, 50});
+    const VariableLinkInfo info = Link("Photo");
+    ASSERT_EQ(SetFrameLinkInfo(linked, &info), 0);
+    const UIDRef box = b.Frame(b.Page(0), {10, 10, 50, 50});
+    const int32_t kind = 4;
+    Ptr data = MemNewPtr(sizeof kind);
+    std::memcpy(data, &kind, sizeof kind);
+    ASSERT_EQ(WriteItemFrameTagDataEntry(box, kControlBoxKey, data, sizeof kind, 0), 1);
+    GetMergeRunState().mergeDocument = b.Document();
+
+    // 1407 over the run's document: the second spread holds the linked frame; the first only a control box,
+    // whose numbering data counts too.
+    for (const int32_t spread : {0, 1}) {
+        SCOPED_TRACE(spread);
+        int32_t uid = static_cast<int32_t>(b.Spread(spread).GetUID());
+        uint8_t flag = 9;
+        TestRequest request(1407);
+        request.SetP(0, &uid);
+        request.SetP(1, &flag);
+        request.Send();
+        EXPECT_EQ(request.Result(), 0);
+        EXPECT_EQ(flag, 1);
+    }
+    int32_t notASpread = static_cast<int32_t>(linked.GetUID());
+    uint8_t flag = 9;
+    TestRequest other(1407);
+    other.SetP(0, &notASpread);
+    other.SetP(1, &flag);
+    other.Send();
+    EXPECT_EQ(flag, 0) << "no row for an item";
+
+    // 1406: the control box's numbering kind; 548 through the product's test.
+    uint8_t numbered = 9;
+    int32_t numberingKind = 0;
+    TestRequest numbering(1406);
+    numbering.SetP(0, &box);
+    numbering.SetP(1, &numbered);
+    numbering.SetP(2, &numberingKind);
+    numbering.Send();
+    EXPECT_EQ(numbered, 1);
+    EXPECT_EQ(numberingKind, 4);
+    uint8_t variable = 9;
+    TestRequest variableQuery(548);
+    variableQuery.SetP(0, &linked);
+    variableQuery.SetP(1, &variable);
+    variableQuery.Send();
+    EXPECT_EQ(variable, 1);
+
+    // 1278 without a current definition: not found, the type cleared.
+    int16_t type = 9;
+    TestRequest linkType(1278);
+    linkType.SetP(0, &linked);
+    linkType.SetP(1, &type);
+    linkType.Send();
+    EXPECT_EQ(linkType.Result(), 1);
+    EXPECT_EQ(type, 0);
+
+    // 1297: the document-watch flag is handed over and cleared.
+    GetDocumentWatchState().documentChanged = 1;
+    for (const int16_t want : {1, 0}) {
+        int16_t changed = 9;
+        TestRequest watch(1297);
+        watch.SetP(0, &changed);
+        watch.Send();
+        EXPECT_EQ(changed, want);
+    }
+    GetMergeRunState().mergeDocument = UIDRef();
+}
+
+TEST_F(MergeModuleDocumentRequestsTest, TheDefinitionSetIsWrittenToTheFileARequestNames)
+{
+    TestRequest none(1404);
+    none.Send();
+    EXPECT_EQ(none.Result(), -1) << "no path";
+    const std::string path = (TempFolder() / "written.ddf").string();
+    TestRequest write(1404);
+    write.SetP(0, path.c_str());
+    write.Send();
+    EXPECT_EQ(write.Result(), 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// 549 opens the record-definitions dialog.
+TEST_F(MergeModuleDocumentRequestsTest, TheRecordDefinitionsDialogOpens)
+{
+    UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
+    TestRequest open(549);
+    open.Send();
+    EXPECT_EQ(open.Result(), 0);
+    UI().ExpectAllAnswered();
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Every hook, installable function and service that Lumenfield's production code reads is installed by the
+// plug-in's own start-up, in a host started as the veldspinner program starts it: every plug-in of the build's
+// plug-in folder, with Lumenfield's code linked into this test (the same sources as its library, its library-only
+// resources included) so that its state can be read. A hook whose installer belongs to a part of the plug-in that does not exist yet is listed with that
+// part; the test fails once it is installed, so that the list only shrinks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/testing/HostFixture.h"
+#include "main/datasource/DataFileIndexBuild.h"
+#include "main/datasource/DataSourceChoice.h"
+#include "main/datasource/SecretStoreSink.h"
+#include "main/dialogs/QuickSetup.h"
+#include "main/document/FontBoxEps.h"
+#include "main/document/GroupMasterOps.h"
+#include "main/document/PageInfo.h"
+#include "main/document/PageItemCollections.h"
+#include "main/document/TaggedTextReplace.h"
+#include "main/document/XPressTagsFileImport.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/ProductModes.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/ScriptFolders.h"
+#include "main/merge/DocumentPasses.h"
+#include "main/merge/VariableItemChecks.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/LumenfieldState.h"
+#include "main/reports/OversetReport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The plug-in libraries of the build's folder, by file name.
+std::set<std::string> BuiltLibraries()
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(VELDSPINNER_PLUGIN_DIR))
+        if (entry.path().extension() == ".so") names.insert(entry.path().filename().string());
+    return names;
+}
+
+class LumenfieldHooksTest : public HostFixture {
+protected:
+    // The folder the program loads, with Lumenfield's library left out: its code is linked in instead.
+    void ConfigureHost(HostOptions& options) override
+    {
+        GetLumenfieldState().Reset();
+        const fs::path folder = TempFolder() / "plugins";
+        fs::create_directories(folder);
+        for (const std::string& name : BuiltLibraries())
+            if (name != "Lumenfield.so") fs::create_symlink(fs::path(VELDSPINNER_PLUGIN_DIR) / name, folder / name);
+        options.pluginFolder = folder;
+        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    }
+    void TearDown() override
+    {
+        HostFixture::TearDown();
+        GetLumenfieldState().Reset();
+    }
+};
+
+struct Hook {
+    const char* name;
+    bool installed;
+};
+
+// A hook that a later part of the plug-in installs, with that part.
+struct LaterHook {
+    const char* name;
+    bool installed;
+    const char* installedBy;
+};
+
+TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp)
+{
+    // Every plug-in of the folder was loaded, and Lumenfield.
+    std::set<std::string> loaded;
+    for (const auto& plugIn : GetHost().GetPlugInManager().PlugIns()) loaded.insert(plugIn.name);
+    for (const std::string& library : BuiltLibraries())
+        EXPECT_TRUE(loaded.count(fs::path(library).stem().string())) << library << " was not loaded";
+    ASSERT_TRUE(loaded.count("Lumenfield"));
+
+    const PageItemCollectionsState& collections = GetPageItemCollectionsState();
+    const MergeRunJobState& run = GetMergeRunJobState();
+    const ProcessRunServices& process = GetMergeJobQueueState().process;
+    const ProductModeHooks& modes = GetProductModeState().hooks;
+    const DataFileIndexBuildHooks& indexBuild = GetDataFileIndexBuildHooks();
+    const Hook kInstalled[] = {
+        {"the variable-item test (PageInfoState::variableItemTest)",
+         GetPageInfoState().variableItemTest == &VariablePageItemTest},
+        {"the frame-rule query of the page-item collections", collections.frameRuleQuery != nullptr},
+        {"the copy-fit check of the page-item collections", collections.hasFitSettings != nullptr},
+        {"the copy-fit check of the overset report", GetOversetReportState().fitSettingsTest != nullptr},
+        {"the page-rule query of groups and masters", GetGroupMasterOpsState().pageRuleQuery != nullptr},
+        {"the font box's frame maker", GetFontBoxState().createFontBox != nullptr},
+        {"the font box's sample adder", GetFontBoxState().addFontSample != nullptr},
+        {"the Tagged Text preview", GetTaggedTextReplaceState().preview != nullptr},
+        {"the XPress Tags import's tag pass", GetXPressTagsFileImportState().tagTextPass != nullptr},
+        {"the menus of a product mode", modes.buildMenusForMode != nullptr},
+        {"the variable-link panel's shown test", modes.isMainPanelShown != nullptr},
+        {"the variable-link panel's mode layout", modes.switchMainPanelToMode != nullptr},
+        {"the job queue's merge run", GetMergeJobQueueState().run != nullptr},
+        {"the merge run's numbering dialog", static_cast<bool>(run.dialogs.numberingDialog)},
+        {"the merge run's Verify Data File dialog", static_cast<bool>(run.dialogs.verifyDataFileDialog)},
+        {"the merge run's label-sort dialog", static_cast<bool>(run.dialogs.labelSortDialog)},
+        {"the merge run's record duplication dialog", static_cast<bool>(run.dialogs.duplicationDialog)},
+        {"the merge run's variable-link report dialog", static_cast<bool>(run.dialogs.varLinkReportDialog)},
+        {"the merge run's link report collection", static_cast<bool>(run.reports.collectVarLinkReport)},
+        {"the merge run's overset report collection", static_cast<bool>(run.reports.collectOversetReport)},
+        {"the merge run's link report clearing", static_cast<bool>(run.reports.clearVarLinkReport)},
+        {"the merge run's overset report clearing", static_cast<bool>(run.reports.clearOversetReport)},
+        {"the merge run's overset report dialog", static_cast<bool>(run.showOversetReport)},
+        {"the process run's batch processor", process.batch != nullptr},
+        {"the process run's report opening", static_cast<bool>(process.openReport)},
+        {"the process run's report document clearing", static_cast<bool>(process.clearReportDocuments)},
+        {"the process run's report closing", static_cast<bool>(process.closeReport)},
+        {"the quick setup's document link collection", GetQuickSetupState().collectDocumentLinks != nullptr},
+        {"the merge run's refresh step", GetMergeRunState().refreshStep != nullptr},
+        {"the secret store opener", GetSecretStoreOpenerState().opener != nullptr},
+        {"the index build's data file question", indexBuild.chooseDataFile != nullptr},
+        {"the index build's encoding check", indexBuild.checkDataFileEncoding != nullptr},
+    };
+    for (const Hook& hook : kInstalled) EXPECT_TRUE(hook.installed) << hook.name << " is not installed at start-up";
+
+    const DocumentPassState& passes = GetDocumentPassState();
+    const LaterHook kLater[] = {
+        {"DocumentPassState::applyActionFrames", static_cast<bool>(passes.applyActionFrames), "the action frames"},
+        {"DocumentPassState::countActionFrames", static_cast<bool>(passes.countActionFrames), "the action frames"},
+        {"ProcessRunServices::processDocument (the job queue's process)", static_cast<bool>(process.processDocument),
+         "the pricing run over one document"},
+        {"ScriptFolderState::runEngineScript", GetScriptFolderState().runEngineScript != nullptr,
+         "the host's script runner"},
+        {"QuickSetupState::showUnmappedLinks", GetQuickSetupState().showUnmappedLinks != nullptr,
+         "the unmapped variable links warning dialog"},
+        {"MergeRunContext::askMissingData", GetMergeRunContext().askMissingData != nullptr,
+         "the missing-file dialog of the merge passes"},
+        {"MergeRunDialogs::mergeDialog", static_cast<bool>(run.dialogs.mergeDialog), "the main merge dialog"},
+    };
+    for (const LaterHook& hook : kLater)
+        EXPECT_FALSE(hook.installed) << hook.name << " is installed now: move it to the installed list (it was left to "
+                                     << hook.installedBy << ")";
+}
+
+}  // namespace
