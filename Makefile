@@ -79,7 +79,7 @@ fuzz:
 	tools/run-fuzzers.sh build-sanitize $(FUZZ_SECONDS)
 
 bench: build
-	@test -x $(BUILD)/bin/veldspinner_bench || { echo "no benchmarks built (is libbenchmark-dev installed?)" >&2; exit 1; }
+	@test -x $(BUILD)/bin/veldspinner_bench || { echo "no benchmarks built in $(BUILD) (they are built in the plain tree only; is libbenchmark-dev installed?)" >&2; exit 1; }
 	$(BENCH_ENV)$(BUILD)/bin/veldspinner_bench
 	$(BENCH_ENV)$(BUILD)/bin/pdftools_bench
 	$(BENCH_ENV)$(BUILD)/bin/http_bench
