@@ -282,7 +282,7 @@ RecordDefinition* MakeQuickDefinition(const Arguments& a)
     MemDisposePtr(sample);
     // A field without data prints nothing: an address line or a town left empty is left out, never shown as a
     // placeholder.
-    record->noData = kNoDataLeaveEmpty;
+    record->noData = kNoDataDelete;
     if (header.rows.empty()) {
         std::fprintf(stderr, "vsmerge: %s: the first line of the data file names no fields\n", a.data.c_str());
         return nullptr;
@@ -733,6 +733,40 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
         return 1;
     }
 
+    // The files of --per-record are named from the data now, while its session is open.
+    std::vector<std::pair<int32_t, std::string>> perRecordTargets;
+    if (!o.perRecord.empty()) {
+        RecordList list;
+        if (o.range == "all") {
+            for (int32_t i = 0; i < dataRecords; ++i) list.push_back(i);
+        } else if (o.range.find(',') != std::string::npos) {
+            ReadRecordRange(o.range, true, dataRecords, &list);
+        } else {
+            const RecordRangeReading reading = ReadRecordRange(o.range, false, dataRecords, nullptr);
+            for (int32_t i = reading.first; i <= reading.last; ++i) list.push_back(i - 1);
+        }
+        std::vector<std::string> named;
+        for (const int32_t index : list) {
+            const int32_t record = index + 1;
+            std::string target = PerRecordName(o.perRecord, record, session, definition);
+            // Two records whose pattern gives the same name: the later one takes its record number as well.
+            if (std::find(named.begin(), named.end(), target) != named.end()) {
+                const std::filesystem::path path(target);
+                target = (path.parent_path() / (path.stem().string() + "-" + std::to_string(record) +
+                                                path.extension().string())).string();
+            }
+            named.push_back(target);
+            for (const std::string& input : {a.document, a.data, a.ddf})
+                if (!input.empty() && SameFile(target, input)) {
+                    std::fprintf(stderr, "vsmerge: %s: the file of record %d would replace the input %s\n",
+                                 target.c_str(), record, input.c_str());
+                    files.Close(document);
+                    return 2;
+                }
+            perRecordTargets.emplace_back(record, target);
+        }
+    }
+
     MergePrefsRecord& prefs = GetMergePrefs();
     const int32_t method = prefs.setting9436.Get();
     if (method != kMergeMethodStepBy && method != kMergeMethodCutAndStack && method != kMergeMethodStackRange &&
@@ -858,35 +892,16 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
             ok = false;
         }
         const size_t perRecord = allPages.size() / records;
-        RecordList list;
-        if (o.range == "all") {
-            for (int32_t i = 0; i < dataRecords; ++i) list.push_back(i);
-        } else if (o.range.find(',') != std::string::npos) {
-            ReadRecordRange(o.range, true, dataRecords, &list);
-        } else {
-            const RecordRangeReading reading = ReadRecordRange(o.range, false, dataRecords, nullptr);
-            for (int32_t i = reading.first; i <= reading.last; ++i) list.push_back(i - 1);
-        }
         if (!o.quiet && ok)
             std::fprintf(stderr, "vsmerge: exporting %zu pages to %zu files\n", allPages.size(), records);
-        std::vector<std::string> named;
-        for (size_t r = 0; ok && r < records && r < list.size(); ++r) {
-            const int32_t record = list[r] + 1;
-            std::string target = PerRecordName(o.perRecord, record, session, definition);
-            // Two records whose pattern gives the same name: the later one takes its record number as well.
-            if (std::find(named.begin(), named.end(), target) != named.end()) {
-                const std::filesystem::path path(target);
-                target = (path.parent_path() / (path.stem().string() + "-" + std::to_string(record) +
-                                                path.extension().string())).string();
-            }
-            named.push_back(target);
-            for (const std::string& input : {a.document, a.data, a.ddf})
-                if (!input.empty() && SameFile(target, input)) {
-                    std::fprintf(stderr, "vsmerge: %s: the file of record %d would replace the input %s\n",
-                                 target.c_str(), record, input.c_str());
-                    ok = false;
-                }
-            const std::string temporary = ok ? reserve(target) : std::string();
+        if (ok && records != perRecordTargets.size()) {
+            std::fprintf(stderr, "vsmerge: --per-record: %zu records were merged, %zu were asked for\n", records,
+                         perRecordTargets.size());
+            ok = false;
+        }
+        for (size_t r = 0; ok && r < records; ++r) {
+            const auto& [record, target] = perRecordTargets[r];
+            const std::string temporary = reserve(target);
             if (temporary.empty()) {
                 ok = false;
                 break;
