@@ -57,6 +57,11 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--size" || arg == "--pages") ++i;
+        else if (arg.size() > 1 && arg[0] == '-' && arg != "--layers") return Usage("unknown option '" + std::string(arg) + "'");
+    }
     if (argc < 3) return Usage("missing arguments");
     const std::string_view kind = argv[1];
     const std::string out = argv[2];
