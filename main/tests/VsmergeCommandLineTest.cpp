@@ -57,7 +57,7 @@ protected:
                 {"TMPDIR", Tmp().string()}};
     }
     static std::string Source(const std::string& name) { return std::string(VELDSPINNER_SOURCE_DIR) + "/" + name; }
-    static std::string Letter() { return Source("examples/documents/letter.indd"); }
+    static std::string Letter() { return Source("examples/documents/greeting.indd"); }
     fs::path Out() const { return fs::path(fScratch.Path()) / "out"; }
     fs::path Tmp() const { return fs::path(fScratch.Path()) / "tmp"; }
     fs::path Data() const { return fs::path(fScratch.Path()) / "people.csv"; }

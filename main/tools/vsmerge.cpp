@@ -282,7 +282,7 @@ RecordDefinition* MakeQuickDefinition(const Arguments& a)
     MemDisposePtr(sample);
     // A field without data prints nothing: an address line or a town left empty is left out, never shown as a
     // placeholder.
-    record->noData = kNoDataDelete;
+    record->noData = kNoDataDeleteSpaceAfter;
     if (header.rows.empty()) {
         std::fprintf(stderr, "vsmerge: %s: the first line of the data file names no fields\n", a.data.c_str());
         return nullptr;
