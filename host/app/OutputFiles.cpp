@@ -190,6 +190,15 @@ std::string PendingOutputs::Add(const std::string& target, std::string* problem)
 
 bool PendingOutputs::Commit(std::string* problem)
 {
+    // What would stop a move is looked for before the first one, so that a run does not stop half-way.
+    for (const Entry& entry : fEntries) {
+        struct stat info {};
+        if (stat(entry.target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            if (problem) *problem = entry.target + ": it is a folder, not a file";
+            Discard();
+            return false;
+        }
+    }
     for (const Entry& entry : fEntries) {
         if (rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
             if (problem) *problem = entry.target + ": " + std::strerror(errno);

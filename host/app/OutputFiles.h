@@ -37,8 +37,9 @@ public:
     // The temporary path to write target's content to (in a hidden folder beside target), or empty after
     // putting the reason in *problem.
     std::string Add(const std::string& target, std::string* problem);
-    // Moves every temporary onto its target, in the order they were added, and removes the hidden folders.
-    // False with the reason in *problem when a move failed (what was moved stays moved).
+    // Moves every temporary onto its target, in the order they were added, and removes the hidden folders. A
+    // target that is a folder is found before anything moves (nothing is moved then). False with the reason in
+    // *problem when a move failed (what was moved before it stays moved).
     bool Commit(std::string* problem);
     // Removes every temporary and hidden folder.
     void Discard();

@@ -264,4 +264,38 @@ TEST_F(VsmergeCommandLineTest, ASignalDuringTheMergeLeavesNoOutputAndNoScratchFo
     }
 }
 
+TEST_F(VsmergeCommandLineTest, TheReportsKeyColumnShowsTheKeyOfEachMergedRecord)
+{
+    // The definition "Mailing" keys its records by the last name; the tags of the letter hold only their step.
+    WriteFile(Data(), "FirstName,LastName,Street,City,Zip\r\nAnn,Marsh,1 Quay,Leeds,LS1\r\nBen,Holt,2 Mill,York,YO1\r\n");
+    const fs::path report = Out() / "report.txt";
+    const ProgramRun run = Vsmerge({"build", "-q", "--report", report.string(), Letter(), Source("examples/ddf/mailing.ddf"),
+                                    "Mailing", Data().string(), "all", (Out() / "built.indd").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string text = ReadFile(report);
+    EXPECT_NE(text.find("\nMarsh\tDear Ann, \tGreeting"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nHolt\tYork\tTown"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n1\t"), std::string::npos) << "no row shows the tag's step as its key: " << text;
+}
+
+TEST_F(VsmergeCommandLineTest, CopiesOfARangeAreSavedAllOrNone)
+{
+    // The copy of record 2 cannot be saved (a folder has its name): no copy of the range is left.
+    const std::string ddf = Source("examples/ddf/mailing.ddf");
+    WriteFile(Data(), "FirstName,LastName,Street,City,Zip\r\nAnn,Marsh,1 Quay,Leeds,LS1\r\nBen,Holt,2 Mill,York,YO1\r\n"
+                      "Cara,Neill,3 Bridge,Cork,T12\r\n");
+    fs::create_directories(Out() / "copy-2.indd");
+    const ProgramRun failed = Vsmerge({Letter(), ddf, "Mailing", Data().string(), "1-3", (Out() / "copy.indd").string()});
+    EXPECT_EQ(failed.exitCode, 1) << failed.errors;
+    EXPECT_EQ(NamesIn(Out()), std::set<std::string>{"copy-2.indd"});
+    EXPECT_EQ(failed.output, "") << "no copy is reported saved";
+
+    fs::remove(Out() / "copy-2.indd");
+    const ProgramRun run = Vsmerge({Letter(), ddf, "Mailing", Data().string(), "1-3", (Out() / "copy.indd").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"copy-1.indd", "copy-2.indd", "copy-3.indd"}));
+    EXPECT_NE(run.output.find("record 3 merged into " + (Out() / "copy-3.indd").string()), std::string::npos) << run.output;
+}
+
 }  // namespace
+

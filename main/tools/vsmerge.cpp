@@ -426,7 +426,6 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
         std::fprintf(stderr, "vsmerge: %s: %s\n", output.c_str(), files.GetErrorString().c_str());
         return false;
     }
-    std::printf("record %d merged into %s\n", record, output.c_str());
     return true;
 }
 
@@ -798,8 +797,9 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     int16_t cancelled = 0;
     int16_t status = BeginMergeReport(&cancelled);
     const std::string documentName = std::filesystem::path(a.document).stem().string().substr(0, 255);
-    std::vector<uint8_t> docName(1, static_cast<uint8_t>(documentName.size()));
-    docName.insert(docName.end(), documentName.begin(), documentName.end());
+    std::vector<uint8_t> docName(documentName.size() + 1);
+    docName[0] = static_cast<uint8_t>(documentName.size());
+    if (!documentName.empty()) std::memcpy(docName.data() + 1, documentName.data(), documentName.size());
     status = SelectDocumentLinkList(docName.data(), status);
     if (status != 0 || cancelled) {
         std::fprintf(stderr, "vsmerge: %s: the merge report cannot be written (%s)\n", a.report.c_str(),
@@ -1275,10 +1275,33 @@ int main(int argc, char** argv)
             session = PrepareData(a, &definition);
         }
         if (session && files) {
+            // Each copy is saved under a temporary name; all of them are moved into place when every record was
+            // merged and saved, none when one failed.
+            PendingOutputs copies("vsmerge");
+            std::string problem;
             result = 0;
-            for (int32_t record = a.first; record <= a.last; ++record)
-                if (!MergeRecord(*files, a, definition, session, record, OutputFor(a.output, record, a.first != a.last)))
+            std::vector<std::string> saved;
+            for (int32_t record = a.first; record <= a.last && result == 0; ++record) {
+                const std::string target = OutputFor(a.output, record, a.first != a.last);
+                bool isInput = false;
+                for (const std::string& input : {a.document, a.ddf, a.data}) isInput = isInput || SameFile(target, input);
+                const std::string temporary = isInput ? std::string() : copies.Add(target, &problem);
+                if (temporary.empty()) {
+                    std::fprintf(stderr, "vsmerge: %s: %s\n", target.c_str(),
+                                 isInput ? "the copy would replace an input" : problem.c_str());
                     result = 1;
+                } else if (!MergeRecord(*files, a, definition, session, record, temporary)) {
+                    result = 1;
+                } else {
+                    saved.push_back("record " + std::to_string(record) + " merged into " + target);
+                }
+            }
+            if (result == 0 && !copies.Commit(&problem)) {
+                std::fprintf(stderr, "vsmerge: %s\n", problem.c_str());
+                result = 1;
+            }
+            if (result == 0)
+                for (const std::string& line : saved) std::printf("%s\n", line.c_str());
         }
         CloseAllDataSources(0);
         RunEngineShutdown();
