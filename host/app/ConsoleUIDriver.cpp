@@ -20,12 +20,15 @@
 #include "host/ui/IWindow.h"
 #include "host/ui/UserActions.h"
 #include "host/ui/WidgetTree.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 
 // Keeps an alert on one line of the log.
-std::string OneLine(std::string text)
+// Text shown on one line, with malformed UTF-8 (from a data file, a file name) shown as U+FFFD.
+std::string OneLine(std::string_view raw)
 {
+    std::string text = ToValidUTF8(raw);
     for (char& c : text)
         if (c == '\r' || c == '\n') c = ' ';
     return text;
@@ -104,8 +107,8 @@ std::optional<std::string> ConsoleUIDriver::ChooseFolder(const PMString& title, 
         fAnswers.pop_front();
     }
     if (!fPlainProgram.empty()) return folder;
-    fOut << "choose folder: " << OneLine(title.GetUTF8String()) << " (from " << startFolder << ") -> "
-         << (folder ? *folder : std::string("cancel")) << '\n';
+    fOut << "choose folder: " << OneLine(title.GetUTF8String()) << " (from " << OneLine(startFolder) << ") -> "
+         << (folder ? OneLine(*folder) : std::string("cancel")) << '\n';
     return folder;
 }
 
@@ -119,8 +122,8 @@ std::optional<FileChooserAnswer> ConsoleUIDriver::ChooseFile(const FileChooserRe
     if (!fPlainProgram.empty()) return answer;
     fOut << (request.kind == FileChooserRequest::Kind::kSave ? "save file: " : "open file: ")
          << OneLine(request.title.GetUTF8String());
-    if (!request.proposedName.empty()) fOut << " (" << request.proposedName << ")";
-    fOut << " -> " << (answer ? answer->path : std::string("cancel")) << '\n';
+    if (!request.proposedName.empty()) fOut << " (" << OneLine(request.proposedName) << ")";
+    fOut << " -> " << (answer ? OneLine(answer->path) : std::string("cancel")) << '\n';
     return answer;
 }
 
@@ -284,7 +287,7 @@ bool ConsoleUIDriver::RunDialogStep(IDialog& dialog, const std::string& step)
 {
     IPanelControlData* panel = dialog.GetDialogPanel();
     const auto fail = [&](const std::string& problem) {
-        fOut << "dialog: step \"" << step << "\": " << problem << '\n';
+        fOut << "dialog: step \"" << OneLine(step) << "\": " << OneLine(problem) << '\n';
         return false;
     };
     const auto done = [&](const std::string& problem) { return problem.empty() ? true : fail(problem); };

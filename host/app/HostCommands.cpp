@@ -32,6 +32,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISelectableDialog.h"
 #include "host/ui/RsrcSpec.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ UIDRef OpenDocumentFile(IDocFileHandler& files, const std::string& path, std::FI
 {
     UIDRef document;
     if (files.OpenDocument(IDFile(path), document, false) != kSuccess) {
-        std::fprintf(err, "veldspinner: %s\n", files.GetErrorString().c_str());
+        std::fprintf(err, "veldspinner: %s\n", ToValidUTF8(files.GetErrorString()).c_str());
         return {};
     }
     return document;
@@ -252,7 +253,7 @@ int SaveDocumentFile(Host& host, const std::string& path, const std::string& sav
     const ErrorCode code = saveAs.empty() ? files->Save(document) : files->SaveAs(document, IDFile(saveAs));
     if (code != kSuccess) {
         const std::string reason = files->GetErrorString();
-        std::fprintf(err, "veldspinner: %s\n", reason.empty() ? "the save was cancelled" : reason.c_str());
+        std::fprintf(err, "veldspinner: %s\n", reason.empty() ? "the save was cancelled" : ToValidUTF8(reason).c_str());
         files->Close(document);
         return 1;
     }
@@ -303,10 +304,10 @@ int ExportDocumentFile(Host& host, const std::string& path, const std::string& o
         code = ExportPNG(document, pageNumber - 1, 150, output, &report);
     }
     files->Close(document);
-    for (const std::string& warning : report.warnings) std::fprintf(err, "veldspinner: %s\n", warning.c_str());
+    for (const std::string& warning : report.warnings) std::fprintf(err, "veldspinner: %s\n", ToValidUTF8(warning).c_str());
     if (code != kSuccess) {
         std::fprintf(err, "veldspinner: %s: %s\n", output.c_str(),
-                     report.message.empty() ? "the export failed" : report.message.c_str());
+                     report.message.empty() ? "the export failed" : ToValidUTF8(report.message).c_str());
         return 1;
     }
     std::fprintf(out, "exported %s: %d page%s\n", output.c_str(), report.pagesWritten, report.pagesWritten == 1 ? "" : "s");
@@ -360,7 +361,7 @@ int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& 
         std::fprintf(err, "veldspinner: no import filter reads %s\n", textFile.c_str());
         status = 1;
     } else if (provider->ImportThis(db, &stream, &story, &reason) != kSuccess || !story.IsValid()) {
-        std::fprintf(err, "veldspinner: %s: %s\n", textFile.c_str(), reason.empty() ? "the import failed" : reason.c_str());
+        std::fprintf(err, "veldspinner: %s: %s\n", ToValidUTF8(textFile).c_str(), reason.empty() ? "the import failed" : ToValidUTF8(reason).c_str());
         status = 1;
     }
     if (status == 0) {
@@ -376,7 +377,7 @@ int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& 
         if (code == kSuccess) code = files->SaveAs(document, IDFile(output));
         if (code != kSuccess) {
             const std::string why = files->GetErrorString();
-            std::fprintf(err, "veldspinner: %s\n", why.empty() ? "the text could not be placed or saved" : why.c_str());
+            std::fprintf(err, "veldspinner: %s\n", why.empty() ? "the text could not be placed or saved" : ToValidUTF8(why).c_str());
             status = 1;
         } else {
             InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);

@@ -25,8 +25,10 @@
 #include "host/app/ConsoleUIDriver.h"
 #include "host/app/HostCommands.h"
 #include "host/app/OutputFiles.h"
+#include "host/base/PMString.h"
 #include "host/base/UIDriver.h"
 #include "host/root/Host.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 
@@ -164,7 +166,7 @@ int main(int argc, char** argv)
     HostOptions options;
     options.pluginFolder = pluginFolder;
     if (!host.Start(options)) {
-        for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", error.c_str());
+        for (const auto& error : host.Errors()) std::fprintf(stderr, "veldspinner: %s\n", ToValidUTF8(error).c_str());
         SetUIDriver(previous);
         return 1;
     }
@@ -183,7 +185,7 @@ int main(int argc, char** argv)
     size_t printed = 0;
     auto printNewErrors = [&] {
         for (; printed < host.Errors().size(); ++printed)
-            std::fprintf(stderr, "veldspinner: %s\n", host.Errors()[printed].c_str());
+            std::fprintf(stderr, "veldspinner: %s\n", ToValidUTF8(host.Errors()[printed]).c_str());
     };
     printNewErrors();
     host.Shutdown();

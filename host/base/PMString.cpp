@@ -6,6 +6,7 @@
 
 #include "host/base/IPMStream.h"
 #include "host/base/WindowsCodePage.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 
@@ -91,6 +92,12 @@ std::string UTF16ToUTF8(std::u16string_view utf16)
         AppendUTF8(out, cp);
     }
     return out;
+}
+
+std::string ToValidUTF8(std::string_view bytes)
+{
+    if (IsValidUTF8(bytes)) return std::string(bytes);
+    return UTF16ToUTF8(UTF8ToUTF16(bytes));
 }
 
 bool IsValidUTF8(std::string_view bytes)

@@ -48,6 +48,64 @@ HostPersistentData* HostPart(const Database& db, UID uid, ImplementationID imple
 
 // ---- Reading
 
+// The first member name that an object within the value (the value itself included) has twice, with the path of
+// members and list places that leads to it ("hierarchy.children", "cells[3].story"); empty when there is none.
+// With a root name, only that member of the value (and what it holds) is looked at, and the root's other
+// members are taken as known to differ. The walk keeps its own stack: deep nesting cannot exhaust the call stack.
+std::string DuplicateField(JsonValue value, std::string_view rootName = {})
+{
+    struct Frame {
+        JsonValue value;
+        size_t next = 0;         // the next member or element to visit
+        std::string_view label;  // the member name that led here (empty for a list place)
+        size_t place = 0;        // the list place that led here
+    };
+    std::vector<Frame> stack;
+    std::vector<std::string_view> names;
+    auto pathTo = [&stack](std::string_view last) {
+        std::string path;
+        for (size_t i = 1; i < stack.size(); ++i) {
+            if (!stack[i].label.empty()) path += (path.empty() ? "" : ".") + std::string(stack[i].label);
+            else path += "[" + std::to_string(stack[i].place) + "]";
+        }
+        return path + (path.empty() ? "" : ".") + std::string(last);
+    };
+    auto checkObject = [&names](JsonValue object) -> std::string_view {
+        names.clear();
+        for (size_t i = 0; i < object.MemberCount(); ++i) names.push_back(object.MemberName(i));
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        return twice == names.end() ? std::string_view() : *twice;
+    };
+    if (!rootName.empty()) {
+        size_t count = 0;
+        for (size_t i = 0; i < value.MemberCount(); ++i) count += value.MemberName(i) == rootName;
+        if (count > 1) return std::string(rootName);
+        stack.push_back({value, value.MemberCount(), {}, 0});
+        stack.push_back({value.Get(rootName), 0, rootName, 0});
+    } else {
+        stack.push_back({value, 0, {}, 0});
+    }
+    if (stack.back().value.IsObject())
+        if (const std::string_view twice = checkObject(stack.back().value); !twice.empty()) return pathTo(twice);
+    while (stack.size() > (rootName.empty() ? 0u : 1u)) {
+        Frame& frame = stack.back();
+        const bool object = frame.value.IsObject();
+        const size_t count = object ? frame.value.MemberCount() : frame.value.Size();
+        if (frame.next >= count) {
+            stack.pop_back();
+            continue;
+        }
+        const size_t at = frame.next++;
+        const JsonValue child = object ? frame.value.MemberValue(at) : frame.value.At(at);
+        if (!child.IsObject() && !child.IsArray()) continue;
+        stack.push_back({child, 0, object ? frame.value.MemberName(at) : std::string_view(), at});
+        if (child.IsObject())
+            if (const std::string_view twice = checkObject(child); !twice.empty()) return pathTo(twice);
+    }
+    return {};
+}
+
 class Reader {
 public:
     Reader(Database& db, std::string& error) : fDB(db), fError(error) {}
@@ -61,6 +119,12 @@ public:
         const JsonValue root = json.Root();
         if (!root.IsObject() || root.Get("format").GetString() != DocumentFile::kFormatName)
             return Fail("the file is not a Veldspinner document");
+        // A field given twice is damage: which of the two was meant cannot be known.
+        for (size_t i = 0; i < root.MemberCount(); ++i) {
+            if (root.MemberName(i) == "objects") continue;  // each object is checked with its UID below
+            if (const std::string field = DuplicateField(root, root.MemberName(i)); !field.empty())
+                return Fail("the document's field \"" + field + "\" appears twice");
+        }
         const JsonValue version = root.Get("version");
         if (!version.IsInt32() || version.GetInt32() < 1)
             return Fail("the document's version is missing or not a number");
@@ -104,6 +168,8 @@ private:
             return Fail("entry " + std::to_string(index) + " of the objects has no valid UID");
         const UID uid = uidValue.GetUint32();
         if (fDB.IsValidUID(uid)) return Fail(Where(uid) + "the UID appears twice");
+        if (const std::string field = DuplicateField(object); !field.empty())
+            return Fail(Where(uid) + "the field \"" + field + "\" appears twice");
         uint32_t classNumber = 0;
         if (!ParseHex(object.Get("class").GetString(), classNumber)) return Fail(Where(uid) + "no valid class");
         const ClassID classID(classNumber);

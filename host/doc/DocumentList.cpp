@@ -1,5 +1,7 @@
 // The session's open documents (IDocumentList), their files (IDocFileHandler) and the document signals.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -212,17 +214,28 @@ ErrorCode ReadFileText(const IDFile& file, std::string& text, std::string& error
     return kSuccess;
 }
 
+// The system's reason for the failure just seen (a full disk, a read-only folder), or nothing when it gave none.
+std::string SystemReason(int number)
+{
+    return number != 0 ? std::string(" (") + std::strerror(number) + ")" : std::string();
+}
+
 ErrorCode WriteFileText(const IDFile& file, const std::string& text, std::string& error)
 {
+    errno = 0;
     auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) {
-        error = file.GetPath() + ": the document cannot be written there";
+        error = file.GetPath() + ": the document cannot be written there" + SystemReason(errno);
         return kDocumentWriteError;
     }
+    errno = 0;
     const size_t written = stream->XferByte(reinterpret_cast<uint8_t*>(const_cast<char*>(text.data())), text.size());
+    int reason = errno;
     if (written != text.size()) stream->SetStreamState(IPMStream::StreamState::kFailure);
+    errno = 0;
     if (!stream->Close()) {
-        error = file.GetPath() + ": the document could not be written";
+        if (errno != 0) reason = errno;
+        error = file.GetPath() + ": the document could not be written" + SystemReason(reason);
         return kDocumentWriteError;
     }
     return kSuccess;

@@ -285,8 +285,8 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     } else {
         finished = std::move(bytes);
     }
-    if (!WriteWholeOutputFile(path, finished)) {
-        Fail(report, "the file " + path + " could not be written");
+    if (std::string reason; !WriteWholeOutputFile(path, finished, &reason)) {
+        Fail(report, "the file " + path + " could not be written" + (reason.empty() ? "" : " (" + reason + ")"));
         return kOutputWriteError;
     }
     if (report) {
@@ -373,8 +373,8 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         for (IPrintInsertPSProcProvider* provider : inserts.Get()) provider->InsertPostScript(position, atEnd, text);
         return text;
     });
-    if (!WriteWholeOutputFile(job.outputPath, printed)) {
-        Fail(report, "the file " + job.outputPath + " could not be written");
+    if (std::string reason; !WriteWholeOutputFile(job.outputPath, printed, &reason)) {
+        Fail(report, "the file " + job.outputPath + " could not be written" + (reason.empty() ? "" : " (" + reason + ")"));
         return finish(kOutputWriteError);
     }
     if (report) report->pagesWritten = static_cast<int32_t>(pages.size());
@@ -444,8 +444,8 @@ ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution
     const cairo_status_t status = cairo_surface_write_to_png_stream(picture, AppendToString, &bytes);
     cairo_surface_destroy(picture);
     if (status != CAIRO_STATUS_SUCCESS) return kOutputDrawError;
-    if (!WriteWholeOutputFile(path, bytes)) {
-        Fail(report, "the file " + path + " could not be written");
+    if (std::string reason; !WriteWholeOutputFile(path, bytes, &reason)) {
+        Fail(report, "the file " + path + " could not be written" + (reason.empty() ? "" : " (" + reason + ")"));
         return kOutputWriteError;
     }
     if (report) report->pagesWritten = 1;

@@ -1,5 +1,8 @@
 #include "host/output/OutputFiles.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -148,10 +151,20 @@ bool EncodeTIFF(const unsigned char* pixels, int width, int height, int stride, 
     return true;
 }
 
-bool WriteWholeOutputFile(const std::string& path, const std::string& bytes)
+bool WriteWholeOutputFile(const std::string& path, const std::string& bytes, std::string* reason)
 {
+    auto failed = [reason](int number) {
+        if (reason) *reason = number != 0 ? std::strerror(number) : "";
+        return false;
+    };
+    errno = 0;
     std::unique_ptr<FileStreamWrite> stream = FileStreamWrite::Open(IDFile(path));
-    if (!stream) return false;
-    stream->XferByte(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())), bytes.size());
-    return stream->Close();
+    if (!stream) return failed(errno);
+    errno = 0;
+    const size_t written = stream->XferByte(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())), bytes.size());
+    int number = written == bytes.size() ? 0 : errno;
+    errno = 0;
+    if (!stream->Close()) return failed(errno != 0 ? errno : number);
+    if (reason) reason->clear();
+    return true;
 }

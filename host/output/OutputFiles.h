@@ -20,5 +20,6 @@ std::string InsertPostScript(const std::string& postscript,
 // An RGB TIFF (deflate-compressed) of cairo's premultiplied ARGB32 pixels, which are opaque here.
 bool EncodeTIFF(const unsigned char* pixels, int width, int height, int stride, double resolution, std::string& out);
 
-// Writes the bytes to a temporary file beside the path and renames it over the path.
-bool WriteWholeOutputFile(const std::string& path, const std::string& bytes);
+// Writes the bytes to a temporary file beside the path and renames it over the path. On failure the reason, when
+// given, receives the system's reason (a full disk, a read-only folder), empty when it gave none.
+bool WriteWholeOutputFile(const std::string& path, const std::string& bytes, std::string* reason = nullptr);

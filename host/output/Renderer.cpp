@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGraphicAttributes.h"
@@ -18,6 +20,8 @@
 #include "host/doc/ISwatch.h"
 #include "host/doc/TransformUtils.h"
 #include "host/doc/IDocFileHandler.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
 #include "host/doc/IPageList.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -110,30 +114,91 @@ struct Renderer::Group {
 
 namespace {
 
-// Documents placed in documents drawn now, one inside the other; a document placed in itself stops here.
-int32_t gPlacedDocumentDepth = 0;
-constexpr int32_t kMostPlacedDocumentDepth = 4;
-
-// A page of a placed host document: the file opened without a window, its page drawn as a page is, closed.
-bool DrawPlacedDocumentPage(cairo_t* context, const std::string& path, int32_t pageIndex)
+// The documents whose pages are being drawn now, the outermost first: a placed document that is one of them
+// places itself (directly or through others) and is refused.
+std::vector<IDataBase*>& DocumentsDrawn()
 {
-    if (gPlacedDocumentDepth >= kMostPlacedDocumentDepth) return false;
+    static std::vector<IDataBase*> documents;
+    return documents;
+}
+
+// The file of a document being drawn, as the file system knows it (device and inode), so that another spelling
+// of its path or a link to it is the same file.
+bool FileIdentity(const std::string& path, dev_t& device, ino_t& inode)
+{
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return false;
+    device = info.st_dev;
+    inode = info.st_ino;
+    return true;
+}
+
+// Marks a document as being drawn while a page of it is drawn.
+class DrawingDocument {
+public:
+    explicit DrawingDocument(IDataBase* db) { DocumentsDrawn().push_back(db); }
+    ~DrawingDocument() { DocumentsDrawn().pop_back(); }
+    DrawingDocument(const DrawingDocument&) = delete;
+    DrawingDocument& operator=(const DrawingDocument&) = delete;
+};
+
+bool IsBeingDrawn(const std::string& path)
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (!FileIdentity(path, device, inode)) return false;
+    for (IDataBase* db : DocumentsDrawn()) {
+        InterfacePtr<IDocument> document(db, db->GetRootUID(), IID_IDOCUMENT);
+        dev_t openDevice = 0;
+        ino_t openInode = 0;
+        if (document && FileIdentity(document->GetFile().GetPath(), openDevice, openInode) && openDevice == device &&
+            openInode == inode)
+            return true;
+    }
+    return false;
+}
+
+// A page of a placed host document: the file opened without a window (or the document that is open already),
+// its page drawn as a page is. Only a document opened here is closed here: one that was open stays open, and
+// may be the very document whose page holds this one.
+bool DrawPlacedDocumentPage(cairo_t* context, const std::string& path, int32_t pageIndex, std::string& error)
+{
+    if (IsBeingDrawn(path)) {
+        error = "the document \"" + path + "\" places itself (directly or through the documents it places)";
+        return false;
+    }
     IDocFileHandler* files = GetDocFileHandler();
     if (!files) return false;
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDocumentList> list(application, IID_IDOCUMENTLIST);
+    const bool wasOpen = list && list->FindDoc(IDFile(path)) != nullptr;
     UIDRef document;
-    if (files->OpenDocument(IDFile(path), document, false) != kSuccess) return false;
-    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
-    bool drawn = false;
-    if (pages && pageIndex >= 0 && pageIndex < pages->GetPageCount()) {
-        ++gPlacedDocumentDepth;
-        RenderOptions options;
-        options.flags = kDrawFlagOutput;
-        options.drawPaper = false;
-        Renderer renderer(options);
-        drawn = renderer.DrawPage(context, UIDRef(document.GetDataBase(), pages->GetNthPageUID(pageIndex)));
-        --gPlacedDocumentDepth;
+    if (files->OpenDocument(IDFile(path), document, false) != kSuccess) {
+        error = files->GetErrorString();
+        return false;
     }
-    files->Close(document);
+    bool drawn = false;
+    {
+        InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+        if (pages && pageIndex >= 0 && pageIndex < pages->GetPageCount()) {
+            RenderOptions options;
+            options.flags = kDrawFlagOutput;
+            options.drawPaper = false;
+            Renderer renderer(options);
+            drawn = renderer.DrawPage(context, UIDRef(document.GetDataBase(), pages->GetNthPageUID(pageIndex)));
+            if (!drawn) {
+                error = "the page of the placed document \"" + path + "\" could not be drawn";
+            } else if (!renderer.Problems().empty()) {
+                // What the placed page could not draw is told with the outer page's problems.
+                error = "in the placed document \"" + path + "\": " + renderer.Problems().front();
+                drawn = false;
+            }
+        } else {
+            error = "the placed document has no page " + std::to_string(pageIndex + 1);
+        }
+    }
+    if (!wasOpen) files->Close(document);
     return drawn;
 }
 
@@ -591,6 +656,7 @@ bool Renderer::DrawPage(cairo_t* context, const UIDRef& page)
     if (!spreadData) return false;
     const int32_t pageIndex = spreadData->GetPageIndex(page.GetUID());
     const PMRect area = PageArea(page);
+    const DrawingDocument drawing(db);
 
     cairo_save(context);
     cairo_rectangle(context, 0, 0, area.Width(), area.Height());
@@ -646,6 +712,7 @@ bool Renderer::DrawSpreadArea(cairo_t* context, const UIDRef& spread, const PMRe
     IDataBase* db = spread.GetDataBase();
     InterfacePtr<ISpread> spreadData(spread, IID_ISPREAD);
     if (!spreadData) return false;
+    const DrawingDocument drawing(db);
     cairo_save(context);
     cairo_rectangle(context, 0, 0, area.Width(), area.Height());
     cairo_clip(context);

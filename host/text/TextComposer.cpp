@@ -128,11 +128,49 @@ ParagraphFormat ParagraphFormatOf(const AttributeList& attributes)
 
 // ---- What composition reads: the text, its formatting in spans, the columns.
 
+// A story of many runs has few distinct effective attribute lists: each list is kept once and shared by the spans
+// that have it, so that the composer's memory does not grow by a list of every attribute for each run.
+using SharedAttributes = std::shared_ptr<const AttributeList>;
+
 struct Span {
     int32_t start = 0;
     int32_t length = 0;
-    AttributeList attributes;  // effective: styles resolved, overrides applied
-    bool operator==(const Span&) const = default;
+    SharedAttributes attributes;  // effective: styles resolved, overrides applied (never null)
+    bool operator==(const Span& other) const
+    {
+        return start == other.start && length == other.length &&
+               (attributes == other.attributes || *attributes == *other.attributes);
+    }
+};
+
+const SharedAttributes& NoAttributes()
+{
+    static const SharedAttributes none = std::make_shared<const AttributeList>();
+    return none;
+}
+
+// Hands out one shared copy of each distinct attribute list.
+class AttributeLists {
+public:
+    SharedAttributes Share(AttributeList list)
+    {
+        std::u16string key;
+        for (const TextAttribute& attribute : list) {
+            const uint32_t id = attribute.classID.Get();
+            key.push_back(char16_t(id >> 16));
+            key.push_back(char16_t(id & 0xFFFF));
+            const std::u16string& value = attribute.value.GetUTF16();
+            key.push_back(char16_t(value.size() >> 16));
+            key.push_back(char16_t(value.size() & 0xFFFF));
+            key += value;
+        }
+        auto found = fLists.find(key);
+        if (found == fLists.end()) found = fLists.emplace(std::move(key), std::make_shared<const AttributeList>(std::move(list))).first;
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::u16string, SharedAttributes> fLists;
 };
 
 struct ColumnBox {
@@ -170,6 +208,7 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
         if (found == styles.end()) found = styles.emplace(style, TextUtils::ResolveStyle(db, style)).first;
         return found->second;
     };
+    AttributeLists lists;
     size_t c = 0;
     for (const TextRun& paragraph : paragraphs) {
         AttributeList base = resolved(TextUtils::StyleOf(paragraph.attributes, kParaStyleAttr));
@@ -189,7 +228,7 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
             TextAttributes::Merge(attributes, run.attributes);
             TextAttributes::Remove(attributes, kParaStyleAttr);
             TextAttributes::Remove(attributes, kCharStyleAttr);
-            in.spans.push_back({position, spanEnd - position, std::move(attributes)});
+            in.spans.push_back({position, spanEnd - position, lists.Share(std::move(attributes))});
             position = spanEnd;
             if (spanEnd == runEnd) ++c;
         }
@@ -273,8 +312,8 @@ std::u16string ShapingKey(std::u16string_view text, const std::vector<Span>& spa
     for (const Span& span : spans) {
         number(static_cast<uint32_t>(span.start - paragraphStart));
         number(static_cast<uint32_t>(span.length));
-        number(static_cast<uint32_t>(span.attributes.size()));
-        for (const TextAttribute& attribute : span.attributes) {
+        number(static_cast<uint32_t>(span.attributes->size()));
+        for (const TextAttribute& attribute : *span.attributes) {
             number(attribute.classID.Get());
             number(static_cast<uint32_t>(attribute.value.GetUTF16().size()));
             key += attribute.value.GetUTF16();
@@ -314,7 +353,7 @@ public:
             ShapedSpan span;
             span.start = spans[s].start - paragraphStart;
             span.length = spans[s].length;
-            span.format = FormatOf(spans[s].attributes);
+            span.format = FormatOf(*spans[s].attributes);
             const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(span.format.family, span.format.style);
             span.face = resolved.face;
             span.font.requestedFamily =
@@ -534,7 +573,7 @@ void TextComposition::Compose(const UIDRef& story)
             if (whole.start + whole.length > paragraphEnd) break;  // it goes on in the next paragraph
             ++span;
         }
-        if (spans.empty()) spans.push_back({paragraphStart, paragraphEnd - paragraphStart, {}});
+        if (spans.empty()) spans.push_back({paragraphStart, paragraphEnd - paragraphStart, NoAttributes()});
         const std::u16string_view paragraphText(text.data() + paragraphStart, static_cast<size_t>(paragraphEnd - paragraphStart));
         const std::u16string key = ShapingKey(paragraphText, spans, paragraphStart);
         std::shared_ptr<ShapedParagraph> shaped;
@@ -551,7 +590,7 @@ void TextComposition::Compose(const UIDRef& story)
         shapedNow[key] = shaped;
         missingNow[key] = missing;
         for (const ComposedFont& font : missing) Shaper::NoteMissing(fResult.missingFonts, font);
-        const ParagraphFormat paragraph = ParagraphFormatOf(spans.front().attributes);
+        const ParagraphFormat paragraph = ParagraphFormatOf(*spans.front().attributes);
         const ShapedParagraph& p = *shaped;
         const int32_t paragraphLength = paragraphEnd - paragraphStart;
 

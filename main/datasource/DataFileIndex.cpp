@@ -112,6 +112,23 @@ const uint8_t* MapRange(int descriptor, int64_t offset, int32_t length, DataFile
     return static_cast<const uint8_t*>(address) + (offset - base);
 }
 
+// Anonymous pages holding a copy of the bytes, released by Unmap like a mapping of a file.
+const uint8_t* MapCopy(const std::string& bytes, DataFileMapping* mapping, int* error)
+{
+    *mapping = DataFileMapping{};
+    *error = 0;
+    if (bytes.empty()) return kNoBytes;
+    void* address = mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED || address == nullptr) {
+        *error = errno != 0 ? errno : ENOMEM;
+        return nullptr;
+    }
+    std::memcpy(address, bytes.data(), bytes.size());
+    mapping->address = address;
+    mapping->length = bytes.size();
+    return static_cast<const uint8_t*>(address);
+}
+
 void Unmap(DataFileMapping& mapping)
 {
     if (mapping.address) munmap(mapping.address, mapping.length);
@@ -322,8 +339,18 @@ int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definit
         return kIndexStatusDataTextRead;
     }
     int error = 0;
-    const uint8_t* bytes = MapRange(dataFile, 0, length, &text.mapping, &error);
-    CloseFileHandle(dataFile);
+    const uint8_t* bytes = nullptr;
+    if (IsUTF16DataFile(loaded->header.dataFilePath)) {
+        // The records of a UTF-16 file were found in its UTF-8 text: that text is what the session reads.
+        CloseFileHandle(dataFile);
+        std::string utf8;
+        if (ReadUTF16DataFileAsUTF8(loaded->header.dataFilePath, &utf8) != 0) return kIndexStatusDataTextRead;
+        length = static_cast<int32_t>(utf8.size());
+        bytes = MapCopy(utf8, &text.mapping, &error);
+    } else {
+        bytes = MapRange(dataFile, 0, length, &text.mapping, &error);
+        CloseFileHandle(dataFile);
+    }
     if (!bytes) {
         text = DataTextReader{};
         return error == ENOMEM ? kIndexStatusDataTextNoMemory : kIndexStatusDataTextRead;

@@ -1,5 +1,9 @@
 #include "main/datasource/DataFileReader.h"
 
+#include <vector>
+
+#include "host/base/PMString.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -246,6 +250,74 @@ void NumberText(uint8_t* buffer, int64_t number)
 
 // ---- Sources
 
+namespace {
+
+// The encoding the sniffer finds in the first bytes of an open file (the file is read from its start).
+TextEncodingKind SniffOpenFile(int descriptor, int32_t length)
+{
+    std::vector<uint8_t> head(static_cast<size_t>(std::clamp<int32_t>(length, 0, kUTF16SniffBytes)));
+    int32_t count = static_cast<int32_t>(head.size());
+    if (count == 0 || ReadFileBytes(descriptor, head.data(), &count, nullptr, 0) != 0) return kTextEncodingASCII;
+    return DetectTextEncoding(nullptr, head.data(), count);
+}
+
+bool IsUTF16Kind(TextEncodingKind kind)
+{
+    return kind == kTextEncodingUTF16LEWithBOM || kind == kTextEncodingUTF16LE || kind == kTextEncodingUTF16BEWithBOM ||
+           kind == kTextEncodingUTF16BE;
+}
+
+}  // namespace
+
+bool IsUTF16DataFile(const char* path)
+{
+    int descriptor = -1;
+    int32_t length = 0;
+    if (OpenFileAtPath(path, 1, &descriptor, nullptr, 0) != 0) return false;
+    const bool utf16 =
+        GetFileLength(descriptor, &length, nullptr, 0) == 0 && IsUTF16Kind(SniffOpenFile(descriptor, length));
+    CloseFileHandle(descriptor);
+    return utf16;
+}
+
+int16_t ReadUTF16DataFileAsUTF8(const char* path, std::string* text)
+{
+    text->clear();
+    int descriptor = -1;
+    int16_t status = OpenFileAtPath(path, 1, &descriptor, nullptr, 0);
+    int32_t length = 0;
+    status = GetFileLength(descriptor, &length, nullptr, status);
+    if (status != 0) {
+        CloseFileHandle(descriptor);
+        return status;
+    }
+    const TextEncodingKind kind = SniffOpenFile(descriptor, length);
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    int32_t count = length;
+    status = IsUTF16Kind(kind) ? 0 : kDataFileStatusReadError;
+    if (status == 0 && SeekFile(descriptor, 0, 0, nullptr, 0) != 0) status = kDataFileStatusReadError;
+    if (status == 0 && length > 0 &&
+        (ReadFileBytes(descriptor, bytes.data(), &count, nullptr, 0) != 0 || count != length))
+        status = kDataFileStatusReadError;
+    CloseFileHandle(descriptor);
+    if (status != 0) return status;
+    const bool bigEndian = kind == kTextEncodingUTF16BEWithBOM || kind == kTextEncodingUTF16BE;
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int first = bytes[i], second = bytes[i + 1];
+        units.push_back(static_cast<char16_t>(bigEndian ? (first << 8) | second : first | (second << 8)));
+    }
+    // The byte-order mark says how the file is encoded; it is no part of the text.
+    const size_t skip = !units.empty() && units[0] == 0xFEFF ? 1 : 0;
+    *text = UTF16ToUTF8(std::u16string_view(units).substr(skip));
+    if (text->size() > static_cast<size_t>(INT32_MAX)) {
+        text->clear();
+        return kDataFileStatusReadError;
+    }
+    return 0;
+}
+
 DataFileByteSource::~DataFileByteSource()
 {
     CloseFileHandle(fDescriptor);
@@ -256,11 +328,29 @@ int16_t DataFileByteSource::Open(const char* path, int16_t status)
     if (status != 0) return status;
     status = OpenFileAtPath(path, 1, &fDescriptor, nullptr, status);
     status = GetFileLength(fDescriptor, &fLength, nullptr, status);
-    return status;
+    if (status != 0) return status;
+    if (!IsUTF16Kind(SniffOpenFile(fDescriptor, fLength)))
+        return SeekFile(fDescriptor, 0, 0, nullptr, 0) == 0 ? 0 : kDataFileStatusReadError;
+    // A UTF-16 file is read as its UTF-8 text.
+    CloseFileHandle(fDescriptor);
+    fDescriptor = -1;
+    status = ReadUTF16DataFileAsUTF8(path, &fText);
+    if (status != 0) return status;
+    fTranscoded = true;
+    fLength = static_cast<int32_t>(fText.size());
+    fPosition = 0;
+    return 0;
 }
 
 int16_t DataFileByteSource::Read(uint8_t* buffer, int32_t* count)
 {
+    if (fTranscoded) {
+        const int32_t n = std::min(*count, fLength - fPosition);
+        if (n > 0) std::memcpy(buffer, fText.data() + fPosition, static_cast<size_t>(n));
+        fPosition += n > 0 ? n : 0;
+        *count = n > 0 ? n : 0;
+        return 0;
+    }
     if (fDescriptor < 0) {
         *count = 0;
         return kDataFileStatusReadError;
@@ -962,6 +1052,8 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
             SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter >= 0 ? layout.recordDelimiter : kOSTypeCR);
         if (definition->dataType == kDataTypeDetect) setup->dataKind = utf8 ? kDataTypeUTF8 : kDataType8Bit;
     }
+    // A UTF-16 file is read as UTF-8 text, whatever the definition declares.
+    if (IsUTF16DataFile(dataFilePath)) setup->dataKind = kDataTypeUTF8;
     if (dataKind) *dataKind = setup->dataKind;
     if (qualifier) std::memcpy(qualifier, setup->qualifier, sizeof setup->qualifier);
     return 0;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -130,8 +131,20 @@ public:
     virtual int16_t Read(uint8_t* buffer, int32_t* count) = 0;
 };
 
-// The bytes of a data file, read through the file layer. Files whose length does not fit in 32 bits are refused
-// by Open (the file layer's length status).
+// A data file in UTF-16 (either byte order, with or without a byte-order mark, as the encoding sniffer finds
+// it in the first kUTF16SniffBytes bytes) is read as its UTF-8 text everywhere: the byte source below, the
+// detections, the index build and the session's data text all see the same UTF-8 bytes, so record offsets
+// agree, and its records are UTF-8 whatever data type the definition declares.
+constexpr int32_t kUTF16SniffBytes = 4096;
+// True when the file at the path is UTF-16 text (false also when it cannot be read).
+bool IsUTF16DataFile(const char* path);
+// The UTF-8 text of the UTF-16 file at the path, without its byte-order mark (an unpaired surrogate becomes
+// U+FFFD). 0; a file-layer status; kDataFileStatusReadError when the file is not UTF-16 or its UTF-8 text
+// would not fit in 32 bits.
+int16_t ReadUTF16DataFileAsUTF8(const char* path, std::string* text);
+
+// The bytes of a data file, read through the file layer (the UTF-8 text of a UTF-16 file). Files whose length
+// does not fit in 32 bits are refused by Open (the file layer's length status).
 class DataFileByteSource final : public DataByteSource {
 public:
     DataFileByteSource() = default;
@@ -142,10 +155,15 @@ public:
     int16_t Open(const char* path, int16_t status);
     int16_t Read(uint8_t* buffer, int32_t* count) override;
     int32_t Length() const { return fLength; }
+    // Whether the file is UTF-16 and its UTF-8 text is read.
+    bool IsTranscoded() const { return fTranscoded; }
 
 private:
     int fDescriptor = -1;
     int32_t fLength = 0;
+    bool fTranscoded = false;
+    std::string fText;  // the UTF-8 text of a UTF-16 file
+    int32_t fPosition = 0;
 };
 
 // Bytes already in memory (the caller keeps them alive).

@@ -49,24 +49,33 @@ int16_t SelectDataFileForCurrentDefinition(bool* cancelled, int16_t status, cons
         if (cancelled) *cancelled = true;
         return status;
     }
-    return UpdateRecordDefinitionFromDataSource(definition, session, status);
+    return UpdateRecordDefinitionFromDataSource(&definition, session, status);
 }
 
-int16_t UpdateRecordDefinitionFromDataSource(const RecordDefinition* definition, const DataSourceSession* session,
+int16_t UpdateRecordDefinitionFromDataSource(RecordDefinition** definition, const DataSourceSession* session,
                                              int16_t status)
 {
-    if (status != 0 || !definition || !session) return status;
+    if (status != 0 || !definition || !*definition || !session) return status;
     auto request = std::make_unique<RecordDefinitionRequest>();
     std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
-    CopyPString(request->name, definition->name);
+    CopyPString(request->name, (*definition)->name);
     request->operation = kRequestFetch;
+    // A definition that the current set does not hold (nothing current, or one read from another file) is left
+    // as it is, and so is the caller's pointer.
+    request->result = kRequestNoSuchRecord;
     status = EditRecordDefinition(request.get(), status);
     if (status != 0 || request->result != 0) return status;
     RecordDefinition& copy = request->definition;
     bool changed = false;
-    if (session->index && std::strncmp(copy.databasePath, session->indexPath, sizeof copy.databasePath) != 0) {
+    // The index names the data file it was made for: another data file chosen for the same index file (a
+    // definition's new index may take the old one's name) is taken too.
+    const char* dataFile = session->index ? session->index->header.dataFilePath : "";
+    const bool otherIndex = std::strncmp(copy.databasePath, session->indexPath, sizeof copy.databasePath) != 0;
+    const bool otherData =
+        dataFile[0] != 0 && std::strncmp(copy.databaseFullPath, dataFile, sizeof copy.databaseFullPath) != 0;
+    if (session->index && (otherIndex || otherData)) {
         CopyPath(copy.databasePath, sizeof copy.databasePath, session->indexPath);
-        CopyPath(copy.databaseFullPath, sizeof copy.databaseFullPath, GetCurrentDataFilePath());
+        CopyPath(copy.databaseFullPath, sizeof copy.databaseFullPath, dataFile);
         copy.textQualifierOn = session->index->header.definition.textQualifierOn;
         std::memcpy(copy.textQualifier, session->index->header.definition.textQualifier, sizeof copy.textQualifier);
         changed = true;
@@ -83,12 +92,16 @@ int16_t UpdateRecordDefinitionFromDataSource(const RecordDefinition* definition,
     }
     if (!changed) return status;
     request->operation = kRequestStore;
-    return EditRecordDefinition(request.get(), status);
+    status = EditRecordDefinition(request.get(), status);
+    if (status != 0) return status;
+    // The caller gets the stored definition, found again by its name.
+    return FindRecordDefinition(request->name, definition, status);
 }
 
-int16_t RelinkDataFileFromFullPath(RecordDefinition* definition, int16_t status)
+int16_t RelinkDataFileFromFullPath(RecordDefinition** held, int16_t status)
 {
-    if (status != 0 || !definition) return status;
+    if (status != 0 || !held || !*held) return status;
+    RecordDefinition* definition = *held;
     if (ResolveDataAccessMode(definition->dataAccessMode) != kDataAccessDataFile) return status;
     const std::string indexPath(definition->databasePath, strnlen(definition->databasePath, sizeof definition->databasePath));
     if (!indexPath.empty() && FileExistsAtPath(indexPath.c_str()) == 1) return status;
@@ -100,5 +113,5 @@ int16_t RelinkDataFileFromFullPath(RecordDefinition* definition, int16_t status)
     // The data file is offered as the choice, which takes an existing file without a question.
     status = AcquireDataSource(definition, false, false, true, &session, &result, nullptr, nullptr, status, dataPath.c_str());
     if (!session) return status;
-    return UpdateRecordDefinitionFromDataSource(definition, session, status);
+    return UpdateRecordDefinitionFromDataSource(held, session, status);
 }

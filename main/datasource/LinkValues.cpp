@@ -140,7 +140,7 @@ int16_t CountCurrentDataRecords(int16_t accessMode, int32_t* count, int16_t* acq
     status = AcquireDataSource(definition, accessMode == 0, accessMode != 0, option == 1, &session, acquireResult,
                                nullptr, nullptr, status, nullptr);
     if (status != 0 || !session) return status;
-    status = UpdateRecordDefinitionFromDataSource(definition, session, status);
+    status = UpdateRecordDefinitionFromDataSource(&definition, session, status);
     return GetRecordCount(session, true, count, status);
 }
 

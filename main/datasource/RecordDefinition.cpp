@@ -207,6 +207,35 @@ void FreeRecordDefinitionSets(RecordDefinitionSet** list)
 
 // ---- Definitions
 
+namespace {
+
+// Links the node into the set's list before the first node whose name is greater (after nodes of the same name).
+void LinkNodeInOrder(RecordDefinitionSet* set, RecordDefinitionNode* node)
+{
+    RecordDefinitionNode* first = set->definitions;
+    if (!first) {
+        node->next = node->previous = node;
+        set->definitions = node;
+        return;
+    }
+    RecordDefinitionNode* before = first;
+    bool becomesFirst = false;
+    do {
+        if (ComparePStrings(before->name, node->name) > 0) {
+            becomesFirst = before == first;
+            break;
+        }
+        before = before->next;
+    } while (before != first);
+    node->next = before;
+    node->previous = before->previous;
+    before->previous->next = node;
+    before->previous = node;
+    if (becomesFirst) set->definitions = node;
+}
+
+}  // namespace
+
 int16_t NewRecordDefinitionInSet(RecordDefinitionSet* set, const uint8_t* name, RecordDefinitionDefaults defaults,
                                  RecordDefinitionNode** newNode, int16_t status)
 {
@@ -240,28 +269,19 @@ int16_t NewRecordDefinitionInSet(RecordDefinitionSet* set, const uint8_t* name, 
 
     node->name = definition->name;
     node->definition = definition;
-    RecordDefinitionNode* first = set->definitions;
-    if (!first) {
-        node->next = node->previous = node;
-        set->definitions = node;
-    } else {
-        RecordDefinitionNode* before = first;
-        bool becomesFirst = false;
-        do {
-            if (ComparePStrings(before->name, node->name) > 0) {
-                becomesFirst = before == first;
-                break;
-            }
-            before = before->next;
-        } while (before != first);
-        node->next = before;
-        node->previous = before->previous;
-        before->previous->next = node;
-        before->previous = node;
-        if (becomesFirst) set->definitions = node;
-    }
+    LinkNodeInOrder(set, node);
     if (newNode) *newNode = node;
     return 0;
+}
+
+void ReorderRecordDefinitionNode(RecordDefinitionSet* set, RecordDefinitionNode* node)
+{
+    if (!set || !node || !set->definitions) return;
+    if (node->next == node) return;  // alone in the list
+    node->previous->next = node->next;
+    node->next->previous = node->previous;
+    if (set->definitions == node) set->definitions = node->next;
+    LinkNodeInOrder(set, node);
 }
 
 int32_t CountRecordDefinitions(const RecordDefinitionNode* list)

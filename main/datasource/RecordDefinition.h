@@ -389,6 +389,8 @@ enum class RecordDefinitionDefaults {
 // the definition or its node cannot be made, 317 when its rules store cannot.
 int16_t NewRecordDefinitionInSet(RecordDefinitionSet* set, const uint8_t* name, RecordDefinitionDefaults defaults,
                                  RecordDefinitionNode** newNode, int16_t status);
+// Takes the node out of the set's list and links it again in name order, after its definition's name changed.
+void ReorderRecordDefinitionNode(RecordDefinitionSet* set, RecordDefinitionNode* node);
 // Number of definitions in a list.
 int32_t CountRecordDefinitions(const RecordDefinitionNode* list);
 // Number of filled entries of each table (up to the first empty slot).

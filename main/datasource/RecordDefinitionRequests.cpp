@@ -381,25 +381,68 @@ int16_t CreateRecordDefinition(RecordDefinitionSet* set, const uint8_t* name, co
     return 0;
 }
 
+void AdoptRecordDefinitionContent(RecordDefinitionSet* set, RecordDefinitionNode* keeper, RecordDefinitionNode* made)
+{
+    if (!set || !keeper || !made || keeper == made) return;
+    // The two records trade contents; `made` then goes with what the keeper held before. The nodes keep their
+    // definitions, and each node's name refers to its own definition's name field, which now holds the new name.
+    auto held = std::make_unique<RecordDefinition>();
+    std::memcpy(static_cast<void*>(held.get()), keeper->definition, sizeof(RecordDefinition));
+    std::memcpy(static_cast<void*>(keeper->definition), made->definition, sizeof(RecordDefinition));
+    std::memcpy(static_cast<void*>(made->definition), held.get(), sizeof(RecordDefinition));
+    DeleteRecordDefinitionNode(set, made);
+    ReorderRecordDefinitionNode(set, keeper);
+}
+
 int16_t StoreRecordDefinition(RecordDefinitionSet* set, RecordDefinitionRequest* request, bool move, int16_t status)
 {
     if (status != 0) return status;
     if (!set || !request) return 0;
     RecordDefinitionNode* target = FindNode(set, request->name);
     RecordDefinitionNode* source = FindNode(set, request->definition.name);
+    // The definition that takes the block. A definition already in the set is changed where it is, so that a
+    // pointer to it that a caller holds stays good: stored under its own name, renamed (a move to a free name)
+    // or given another definition's content (a store over it).
     RecordDefinitionNode* made = nullptr;
-    if (source) {
-        status = CopyRecordDefinition(set, source, request->name, request->definition.signature, &made, status);
+    if (source && (source == target || (move && !target))) {
+        made = source;
+        uint8_t* signature = made->definition->signature;
+        if (request->definition.signature != signature) {
+            uint8_t* copy = CopySignature(set, request->definition.signature);
+            if (!copy) return kRDStatusDefinitionNoMemory;
+            if (signature) FreeInZone(reinterpret_cast<Ptr>(signature), &set->zone);
+            made->definition->signature = copy;
+        }
+        // A renamed definition stops being current: the current name no longer finds it.
+        EngineGlobals& globals = GetEngineGlobals();
+        if (globals.currentDefinition == made->definition &&
+            EqualPStringsNoCase(made->definition->name, request->name) != 0)
+            globals.currentDefinition = nullptr;
+        SetSlotText(made->definition->name, sizeof(made->definition->name), request->name + 1, request->name[0]);
+        ReorderRecordDefinitionNode(set, made);
+        set->changed = 1;
     } else {
-        uint8_t criteria[kNameSlotSize], link[kNameSlotSize], style[kNameSlotSize];
-        GetMessageName(kDefaultSearchCriteriaNameKey, criteria);
-        GetMessageName(kDefaultVariableLinkNameKey, link);
-        GetMessageName(kDefaultStyleRecordNameKey, style);
-        status = CreateRecordDefinition(set, request->name, request->definition.signature, criteria, link, style,
-                                        &made, status);
+        if (source) {
+            status = CopyRecordDefinition(set, source, request->name, request->definition.signature, &made, status);
+        } else {
+            uint8_t criteria[kNameSlotSize], link[kNameSlotSize], style[kNameSlotSize];
+            GetMessageName(kDefaultSearchCriteriaNameKey, criteria);
+            GetMessageName(kDefaultVariableLinkNameKey, link);
+            GetMessageName(kDefaultStyleRecordNameKey, style);
+            status = CreateRecordDefinition(set, request->name, request->definition.signature, criteria, link, style,
+                                            &made, status);
+        }
+        if (status != 0) {
+            // A half-made definition does not stay beside the one it was to replace.
+            if (made) DeleteRecordDefinitionNode(set, made);
+            return status;
+        }
+        set->changed = 1;
+        if (target) {
+            AdoptRecordDefinitionContent(set, target, made);
+            made = target;
+        }
     }
-    if (made) set->changed = 1;
-    if (status != 0) return status;
 
     RecordDefinition* definition = made->definition;
     CopyFixedPartKeepingIdentity(definition, &request->definition);
@@ -414,8 +457,7 @@ int16_t StoreRecordDefinition(RecordDefinitionSet* set, RecordDefinitionRequest*
     for (const FieldNameEntry& entry : request->definition.fieldNames)
         if (entry.name[0] != 0) InsertFieldName(definition, entry.fieldNumber, entry.name);
 
-    if (target) DeleteRecordDefinitionNode(set, target);
-    if (move && source && source != target) DeleteRecordDefinitionNode(set, source);
+    if (move && source && source != made) DeleteRecordDefinitionNode(set, source);
     return 0;
 }
 

@@ -89,8 +89,16 @@ int16_t CreateRecordDefinition(RecordDefinitionSet* set, const uint8_t* name, co
                                const uint8_t* searchCriteriaName, const uint8_t* variableLinkName,
                                const uint8_t* styleRecordName, RecordDefinitionNode** newNode, int16_t status);
 // Stores the request's definition under the request's name (see ApplyRecordDefinitionRequest); move removes the
-// source definition (the one named inside the request's fixed part) unless it is the target.
+// source definition (the one named inside the request's fixed part) unless it is the target. A definition of
+// the set keeps its memory through every store: stored under its own name, renamed by a move to a free name, or
+// given another definition's content, it is changed where it is, so that a RecordDefinition pointer found
+// before a store still refers to the definition of that name. Only a delete (and a move's source, which is
+// deleted) frees a definition.
 int16_t StoreRecordDefinition(RecordDefinitionSet* set, RecordDefinitionRequest* request, bool move, int16_t status);
+// Gives the keeper the content of `made` (a definition just made in the same set, with its name) and deletes
+// `made` with what the keeper held; the keeper's RecordDefinition stays at its address and is put back in name
+// order.
+void AdoptRecordDefinitionContent(RecordDefinitionSet* set, RecordDefinitionNode* keeper, RecordDefinitionNode* made);
 // Deletes the current set's definition of the request's name (nothing when there is none), then makes sure the
 // default definition exists.
 int16_t DeleteRecordDefinitionByName(RecordDefinitionSet* set, const uint8_t* name, int16_t status);

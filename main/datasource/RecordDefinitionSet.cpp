@@ -345,9 +345,14 @@ int16_t ImportRecordDefinitionFromHandle(const uint8_t* sourceName, const uint8_
     RecordDefinitionNode* made = nullptr;
     status = CopyRecordDefinition(current, imported, name, definition->signature, &made, status);
     if (made) current->changed = 1;
-    // The old definition goes only once its replacement is complete.
-    if (status == 0 && existing) DeleteRecordDefinitionNode(current, existing);
     FreeRecordDefinitionSets(&temporary);
+    if (status != 0) {
+        // A half-made copy does not stay beside the definition it was to replace.
+        if (made) DeleteRecordDefinitionNode(current, made);
+        return status;
+    }
+    // A definition of that name takes the imported content where it is, so that pointers to it stay good.
+    if (existing) AdoptRecordDefinitionContent(current, existing, made);
     return status;
 }
 

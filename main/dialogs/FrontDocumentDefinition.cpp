@@ -42,6 +42,14 @@ bool InstallFrontDocumentDefinitionAsDefault(const uint8_t* defaultName)
     return front.IsValid() && InstallStoredRecordDefinitionAsDefault(front, defaultName);
 }
 
+bool ReimportFrontDocumentDefinitionAsDefault(const uint8_t* defaultName)
+{
+    const UIDRef front = GetFrontDocumentRef();
+    if (!front.IsValid() || !ReimportStoredRecordDefinitionAsDefault(front, defaultName)) return false;
+    SetCurrentRecordDefinition(defaultName);
+    return true;
+}
+
 void ActivateFrontDocumentDefinition()
 {
     const UIDRef front = GetFrontDocumentRef();

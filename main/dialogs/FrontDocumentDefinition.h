@@ -26,6 +26,11 @@ constexpr const char* kSavingSlugErrorKey = "0x1B9B00kORVSErrorSavingSlugWithDoc
 // the document's settings; answers whether that was done (a stored copy that would use a kept password only
 // when the user agrees). False without a front document.
 bool InstallFrontDocumentDefinitionAsDefault(const uint8_t* defaultName);
+// With a front document that has settings and keeps a record definition: imports the kept copy again under the
+// default definition's name (length-prefixed; data-file paths cleared when the settings name another
+// definition) and makes the default definition current again, so that its rules are the copy's. Nothing is
+// written into the document. True when the copy was imported; false without a front document.
+bool ReimportFrontDocumentDefinitionAsDefault(const uint8_t* defaultName);
 // With a front document: makes the definition its settings name current. Nothing without one.
 void ActivateFrontDocumentDefinition();
 

@@ -17,6 +17,7 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
@@ -140,6 +141,8 @@ int16_t ReadDataFileSample(const char* path, int32_t maxBytes, Ptr* sample, int3
 
 int16_t RunQuickSetup(int16_t remap)
 {
+    // The set-up changes the current definition, which the open data preview does not allow.
+    if (IsDataPreviewOpen(1)) return 0;
     QuickSetupState& state = GetQuickSetupState();
     DialogGlobals& globals = GetDialogGlobals();
     MergePrefsRecord& prefs = GetMergePrefs();

@@ -30,6 +30,7 @@
 #include "main/dialogs/QuickSetup.h"
 #include "main/dialogs/RecordDefinitionEditorDialog.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/ui/PopupHelpers.h"
@@ -96,8 +97,9 @@ public:
         fChanged = 0;
         FillList();
         Refresh();
-        // The front document keeps the current definition (a definition it already keeps comes with documents).
-        (void)StoreCurrentDefinitionWithFrontDocument(0);
+        // Opening writes nothing into the front document (Cancel could not take it back); the default definition
+        // takes the copy the front document keeps, as when it is chosen in the list.
+        if (ReimportDocumentCopyWhenDefault(GetCurrentRecordDefinitionName())) Refresh();
         ApplyEnabling();
     }
 
@@ -121,6 +123,16 @@ public:
     // ---- For the observer
 
     int16_t* ChangedFlag() { return &fChanged; }
+
+    // When the name is the default definition's and the front document has settings and keeps a definition,
+    // the kept copy is imported again under the default name. True when it was.
+    static bool ReimportDocumentCopyWhenDefault(const uint8_t* name)
+    {
+        if (!IsDefaultDefinition(name)) return false;
+        uint8_t defaultName[kNameSlotSize] = {};
+        DefaultDefinitionName(defaultName);
+        return ReimportFrontDocumentDefinitionAsDefault(defaultName);
+    }
 
     void FillList()
     {
@@ -237,15 +249,23 @@ private:
             controller.MakeCurrentAndRefresh(defaultName);
             return;
         }
+        // While the data preview is open the current definition stays: the list shows it again.
+        if (IsDataPreviewOpen(1)) {
+            controller.FillList();
+            return;
+        }
         uint8_t name[kPStringBufferSize] = {};
         GetListItemPString(panel, kDefinitionListWidgetID, -1, name, kPStringBufferSize);
         SetCurrentRecordDefinition(name);
+        controller.ReimportDocumentCopyWhenDefault(name);
         controller.Refresh();
         *controller.ChangedFlag() = 1;
     }
 
     void Press(ORVSDbDefsDialogController& controller, WidgetID button)
     {
+        // Every button but Export changes definitions, which the open data preview does not allow.
+        if (button != kExportDefinitionsWidgetID && IsDataPreviewOpen(1)) return;
         int16_t& changed = *controller.ChangedFlag();
         uint8_t current[kPStringBufferSize] = {};
         CopyPString(current, GetCurrentRecordDefinitionName());

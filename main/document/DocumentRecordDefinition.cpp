@@ -264,6 +264,23 @@ bool InstallStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_
     return installed;
 }
 
+bool ReimportStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_t* defaultName)
+{
+    uint8_t slug[kDocumentSlugLength] = {};
+    if (!defaultName || defaultName[0] == 0 || AccessDocumentSlug(document, kAccessRead, slug, ProductMode()) != 1)
+        return false;
+    Handle stored = nullptr;
+    if (AccessStoredRecordDefinition(document, kAccessRead, &stored, ProductMode()) != 1 || !stored) return false;
+    uint8_t sourceName[256] = {};
+    bool done = GetRecordDefinitionNameFromHandle(stored, 0, sourceName, 0) == 0 && sourceName[0] != 0 &&
+                UserAcceptsDocumentDefinition(stored);
+    const bool clearPaths = ComparePStrings(GetSlugDefinitionName(slug), defaultName) != 0;
+    if (done) done = ImportRecordDefinitionFromHandle(sourceName, defaultName, stored, 0, clearPaths, kFullCopy) == 0;
+    MemDisposeHandle(stored);
+    if (done) GetDocumentDefinitionState().recordDefinitionsChanged = 1;
+    return done;
+}
+
 int16_t InstallDocumentRecordDefinition(const UIDRef& source, const UIDRef& target, const int16_t* force, PMString& name)
 {
     name.Clear();

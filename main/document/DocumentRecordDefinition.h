@@ -74,6 +74,11 @@ int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed);
 // paths cleared when the names differ, makes it current and puts the name into the global slug; a copy that
 // would use a kept password only when the user agrees. True when that was done.
 bool InstallStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_t* defaultName);
+// The record-definition dialog's refresh of the default definition: when the document has settings and keeps a
+// definition, its first definition is imported again under the default name (length-prefixed), data-file paths
+// cleared when the settings name another definition than the default one; a copy that would use a kept password
+// only when the user agrees. Neither the current definition nor any document setting changes. True when done.
+bool ReimportStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_t* defaultName);
 
 // The request status for a document without a stored record definition (-6002 as a 16-bit number).
 constexpr int16_t kDocumentHasNoStoredDefinition = static_cast<int16_t>(59534);

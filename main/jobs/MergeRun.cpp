@@ -540,8 +540,9 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         FindNumberingFrames(document, &boxesCancelled, &job.fileNameControlFrame, &job.copiesControlFrame);
     if (boxesCancelled) return 0;
 
-    status = RelinkDataFileFromFullPath(definition, 0);
+    status = RelinkDataFileFromFullPath(&definition, 0);
     if (status != 0) return status;
+    if (!definition) return kNoCurrentRecordDefinition;
     // The Verify Data File dialog: its answer lets the acquisition ask about the data, or choose another file.
     bool verifyAnswer = false;
     bool chooseAnew = false;
@@ -558,8 +559,10 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
                                dataFile.empty() || chooseAnew ? nullptr : dataFile.c_str());
     if (status != 0) return status;
     if (!session || result < 0) return result < 0 ? result : kNoCurrentRecordDefinition;
-    status = UpdateRecordDefinitionFromDataSource(definition, session, 0);
+    // The run keeps the definition that the update hands back, found again after it was stored.
+    status = UpdateRecordDefinitionFromDataSource(&definition, session, 0);
     if (status != 0) return status;
+    if (!definition) return kNoCurrentRecordDefinition;
     int32_t available = 0;
     status = GetRunRecordCounts(session, range.SkipCount, &range.RecordsToRun, &available, 0);
     if (status != 0) return status;

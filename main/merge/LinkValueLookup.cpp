@@ -177,9 +177,9 @@ int16_t GetFormattedLinkValue(const VariableLinkInfo& info, int32_t* recordIndex
     int16_t dataKind = 0;
     if (definition) {
         status = AcquireDataSource(definition, true, false, false, &session, &acquired, &dataKind, nullptr, 0, nullptr);
-        if (status == 0 && session) status = UpdateRecordDefinitionFromDataSource(definition, session, status);
+        if (status == 0 && session) status = UpdateRecordDefinitionFromDataSource(&definition, session, status);
     }
-    if (status != 0) return status;
+    if (status != 0 || !definition) return status;
     if (utf8) *utf8 = dataKind;
 
     LinkDataLookup lookup;

@@ -163,7 +163,12 @@ int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition
         data.definition = definition;
         data.session = session;
         data.fieldCount = fieldCount;
-        data.utf8 = utf8;
+        // The records are UTF-8 when the session found them so (the definition's encoding, or what detection
+        // found), or when the caller says so; a caller that passes nothing no longer makes UTF-8 data
+        // single-byte text.
+        int16_t encoding = 0;
+        const bool sessionUTF8 = GetDataEncoding(definition, session, &encoding) == 0 && encoding == 1;
+        data.utf8 = sessionUTF8 || utf8 == 1 ? 1 : 0;
         if (dataFileName) CopyPString(data.dataFileName, dataFileName);
         return 0;
     }
@@ -190,8 +195,10 @@ int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition
                                                   sizeof session->index->header.dataFilePath)));
             SetPString(data.dataFileName, file.GetName(), kPStringMaxLength);
         }
-        engine = UpdateRecordDefinitionFromDataSource(definition, session, engine);
-        if (engine != 0) return 1;
+        // A store of the updated definition hands it back found again.
+        engine = UpdateRecordDefinitionFromDataSource(&definition, session, engine);
+        if (engine != 0 || !definition) return 1;
+        data.definition = definition;
     }
     if (LoadSecondTranslationTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0) {
         engine = kTranslationTableImportFailed;

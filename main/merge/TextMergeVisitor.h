@@ -49,7 +49,8 @@ struct MergeSessionData {
     uint8_t dataFileName[256] = {};   // length-prefixed
 };
 
-// Fills data with the given definition and session, or, when either is missing, with the current record
+// Fills data with the given definition and session (the records are UTF-8 when the session found them so, or
+// when utf8 is 1), or, when either is missing, with the current record
 // definition and (when the run merges data, or a process-document run may read data) its acquired data source,
 // the definition brought up to date from it and its translation tables loaded (a run that merges no data has no
 // data source). Answers 0 when the merge can go on; 1 when there is no definition, when a data source to be

@@ -1,5 +1,6 @@
 // The program's sources are built into the veldspinner executable only, so this test compiles the driver in.
 #include "host/app/ConsoleUIDriver.h"
+#include "host/base/ValidUTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,24 @@ TEST(ConsoleUIDriver, PlainOutputIsOneLinePerAlertAndPerStageAndQuietKeepsOnlyEr
         driver.ShowProgress(merging);
         EXPECT_EQ(out.str(), c.wantOutput);
     }
+}
+
+// Text of unknown origin (a file name made from a data file's field in Latin-1, a cut sequence) is printed with
+// U+FFFD in place of each malformed sequence, never as its raw bytes.
+TEST(ConsoleUIDriver, MalformedUTF8IsPrintedAsReplacementCharacters)
+{
+    std::ostringstream out;
+    ConsoleUIDriver driver(out);
+    FileChooserRequest request;
+    request.kind = FileChooserRequest::Kind::kSave;
+    request.title = PMString("Save the merge");
+    request.proposedName = "Caf\xE9 M\xC3.pdf";
+    driver.QueueAnswer("cancel");
+    EXPECT_EQ(driver.ChooseFile(request), std::nullopt);
+    EXPECT_EQ(driver.ChooseFolder("Output folder", "/data/\xFF\xFE"), std::nullopt);
+    EXPECT_EQ(out.str(),
+              "save file: Save the merge (Caf\xEF\xBF\xBD M\xEF\xBF\xBD.pdf) -> cancel\n"
+              "choose folder: Output folder (from /data/\xEF\xBF\xBD\xEF\xBF\xBD) -> cancel\n");
+    // Well-formed text passes unchanged.
+    EXPECT_EQ(ToValidUTF8("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xC3\xA9 \xE2\x82\xAC");
 }

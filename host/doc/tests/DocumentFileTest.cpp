@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include <regex>
 
 #include "DocTestPlugIn.h"
@@ -180,6 +183,16 @@ const Damage kDamages[] = {
     {"data of a host part", [](const std::string& t) { return Replace(t, "\"impl\":\"0x7E1011\"", "\"impl\":\"0x5718\""); },
      "host's own fields"},
     {"the root is no document", [](const std::string& t) { return Replace(t, "\"root\":1", "\"root\":2"); }, "root is not a document"},
+    // A field given twice: which of the two was meant cannot be known, whichever would win.
+    {"a field of the document twice", [](const std::string& t) { return Replace(t, "\"version\":1", "\"version\":1,\"version\":1"); },
+     "the document's field \"version\" appears twice"},
+    {"a field of an object twice", [](const std::string& t) { return Replace(t, "\"uid\":3,", "\"uid\":3,\"uid\":3,"); },
+     "object 3: the field \"uid\" appears twice"},
+    {"a field within a part twice", [](const std::string& t) { return Replace(t, "\"children\":\\[", "\"children\":[],\"children\":["); },
+     ": the field \"hierarchy.children\" appears twice"},
+    {"a field of an object in a list twice",
+     [](const std::string& t) { return Replace(t, "\"data\":\\[\\{", "\"data\":[{\"impl\":\"0x1\","); },
+     ": the field \"data[0].impl\" appears twice"},
 };
 
 TEST_F(DocumentFileTest, DamagedFilesOpenNothingAndSayWhy)
@@ -257,6 +270,31 @@ TEST_F(DocumentFileTest, TreesThatAreNotTreesOpenNothing)
         EXPECT_EQ(Files()->OpenDocument(IDFile(PathOf("bad.indd")), opened), kDocumentDamagedError);
         EXPECT_NE(Files()->GetErrorString().find(c.message), std::string::npos) << Files()->GetErrorString();
         EXPECT_EQ(OpenCount(), 0);
+    }
+}
+
+// A save that the system refuses says why, in the system's words: a full disk, a read-only folder, a folder
+// that is not there.
+TEST_F(DocumentFileTest, AFailedSaveGivesTheSystemsReason)
+{
+    DocumentBuilder b;
+    const std::string path = PathOf("doc.indd");
+    const struct {
+        const char* why;
+        std::function<void(FileFaults&)> arm;
+        int error;
+    } cases[] = {
+        {"a full disk", [](FileFaults& faults) { faults.DiskFull(1); }, ENOSPC},
+        {"a full disk found at the sync", [](FileFaults& faults) { faults.FailCall(FileFaults::Op::kSync, 1, FileFaults::Persistence::kTransient, ENOSPC); }, ENOSPC},
+        {"a read-only folder", [](FileFaults& faults) { faults.FailCall(FileFaults::Op::kOpen, 1, FileFaults::Persistence::kPersistent, EROFS); }, EROFS},
+        {"no permission", [](FileFaults& faults) { faults.FailCall(FileFaults::Op::kOpen, 1, FileFaults::Persistence::kPersistent, EACCES); }, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FileFaults faults;
+        c.arm(faults);
+        EXPECT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kDocumentWriteError);
+        EXPECT_NE(Files()->GetErrorString().find(std::strerror(c.error)), std::string::npos) << Files()->GetErrorString();
     }
 }
 

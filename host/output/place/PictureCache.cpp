@@ -14,32 +14,70 @@ struct Entry {
     LinkStamp stamp;
     std::shared_ptr<const PictureImport::RasterPicture> raster;
     std::shared_ptr<const PictureImport::PDFFile> pdf;
+    uint64_t lastUse = 0;
+    size_t bytes = 0;  // what its decoded pixels or opened file take
 };
 
-std::map<std::string, Entry>& Entries()
+struct Cache {
+    std::map<std::string, Entry> entries;
+    uint64_t uses = 0;
+    size_t bytes = 0;
+    size_t mostBytes = kDefaultMostBytes;
+};
+
+Cache& TheCache()
 {
-    static std::map<std::string, Entry> entries;
-    return entries;
+    static Cache cache;
+    return cache;
 }
+
+std::map<std::string, Entry>& Entries() { return TheCache().entries; }
 
 // A small cache: a document with more files than this decodes some of them again.
 constexpr size_t kMaxEntries = 64;
+
+void Erase(std::map<std::string, Entry>::iterator entry)
+{
+    TheCache().bytes -= entry->second.bytes;
+    Entries().erase(entry);
+}
 
 Entry* Find(const std::string& path, const LinkStamp& stamp)
 {
     auto found = Entries().find(path);
     if (found == Entries().end()) return nullptr;
-    if (found->second.stamp == stamp) return &found->second;
-    Entries().erase(found);
+    if (found->second.stamp == stamp) {
+        found->second.lastUse = ++TheCache().uses;
+        return &found->second;
+    }
+    Erase(found);
     return nullptr;
 }
 
-Entry& Add(const std::string& path, const LinkStamp& stamp)
+// Forgets the least recently used entries, other than the one kept, until the cache is within its limits.
+void Trim(const std::string& kept)
 {
-    if (Entries().size() >= kMaxEntries) Entries().erase(Entries().begin());
-    Entry& entry = Entries()[path];
-    entry = Entry{stamp, nullptr, nullptr};
-    return entry;
+    Cache& cache = TheCache();
+    while (cache.entries.size() > kMaxEntries || cache.bytes > cache.mostBytes) {
+        auto oldest = cache.entries.end();
+        for (auto entry = cache.entries.begin(); entry != cache.entries.end(); ++entry)
+            if (entry->first != kept && (oldest == cache.entries.end() || entry->second.lastUse < oldest->second.lastUse))
+                oldest = entry;
+        if (oldest == cache.entries.end()) break;
+        Erase(oldest);
+    }
+}
+
+// Keeps what was decoded or opened for the path (replacing what the path had), within the cache's limits.
+void Keep(const std::string& path, const LinkStamp& stamp, std::shared_ptr<const PictureImport::RasterPicture> raster,
+          std::shared_ptr<const PictureImport::PDFFile> pdf)
+{
+    if (auto old = Entries().find(path); old != Entries().end()) Erase(old);
+    Entry entry{stamp, std::move(raster), std::move(pdf), ++TheCache().uses, 0};
+    entry.bytes = (entry.raster ? entry.raster->ByteSize() : 0) + (entry.pdf ? entry.pdf->ByteSize() : 0);
+    TheCache().bytes += entry.bytes;
+    Entries().emplace(path, std::move(entry));
+    Trim(path);
 }
 
 // The file's bytes when it is there and still of the kind it was placed as.
@@ -94,14 +132,28 @@ StampScope::~StampScope()
     if (--Kept().depth == 0) Kept().stamps.clear();
 }
 
-std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error)
+namespace {
+
+// Whether a decoded picture has the pixels a drawing asks for: the whole file's, or at least the size asked.
+bool Satisfies(const PictureImport::RasterPicture& picture, const PictureImport::RasterRequest& request)
+{
+    const bool whole = picture.Width() >= picture.fileWidth && picture.Height() >= picture.fileHeight;
+    if (whole) return true;
+    if (request.width <= 0 || request.height <= 0) return false;
+    return picture.Width() >= request.width && picture.Height() >= request.height;
+}
+
+}  // namespace
+
+std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error,
+                                                               const PictureImport::RasterRequest& request)
 {
     const LinkStamp stamp = StampOf(path);
-    if (Entry* entry = Find(path, stamp); entry && entry->raster) return entry->raster;
+    if (Entry* entry = Find(path, stamp); entry && entry->raster && Satisfies(*entry->raster, request)) return entry->raster;
     std::vector<uint8_t> bytes;
     if (!ReadOfKind(path, stamp, kind, bytes, error)) return nullptr;
     auto picture = std::make_shared<PictureImport::RasterPicture>();
-    if (!PictureImport::DecodeRaster(bytes, kind, *picture, error)) return nullptr;
+    if (!PictureImport::DecodeRaster(bytes, kind, *picture, error, request)) return nullptr;
     // A unique ID lets a PDF surface keep one copy of a picture drawn on many pages.
     static uint64_t next = 0;
     const std::string id = "veldspinner-picture-" + std::to_string(++next);
@@ -111,7 +163,7 @@ std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string&
         cairo_surface_set_mime_data(picture->surface.get(), CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char*>(copy),
                                     id.size(), std::free, copy);
     }
-    Add(path, stamp).raster = picture;
+    Keep(path, stamp, picture, nullptr);
     return picture;
 }
 
@@ -132,10 +184,18 @@ std::shared_ptr<const PictureImport::PDFFile> GetPDF(const std::string& path, Pl
     }
     auto pdf = std::make_shared<PictureImport::PDFFile>();
     if (!pdf->Open(std::move(bytes), error)) return nullptr;
-    Add(path, stamp).pdf = pdf;
+    Keep(path, stamp, nullptr, pdf);
     return pdf;
 }
 
-void Clear() { Entries().clear(); }
+size_t CachedBytes() { return TheCache().bytes; }
+
+void SetMostBytes(size_t bytes) { TheCache().mostBytes = bytes; }
+
+void Clear()
+{
+    Entries().clear();
+    TheCache().bytes = 0;
+}
 
 }  // namespace PictureCache

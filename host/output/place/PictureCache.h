@@ -25,10 +25,20 @@ public:
     StampScope& operator=(const StampScope&) = delete;
 };
 
-// Null with a message when the file is missing, damaged or of another kind than asked.
-std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error);
+// Null with a message when the file is missing, damaged or of another kind than asked. A picture is decoded for
+// the pixels asked (see PictureImport::RasterRequest: a JPEG picture drawn small is decoded reduced), and again
+// when a later drawing asks for more than what is kept.
+std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string& path, PlacedKind kind, std::string& error,
+                                                               const PictureImport::RasterRequest& request = {});
 // PDF files, and EPS files through their converted PDF.
 std::shared_ptr<const PictureImport::PDFFile> GetPDF(const std::string& path, PlacedKind kind, std::string& error);
+
+// The cache keeps at most 64 files and, beyond the one used last, at most this many bytes of decoded pixels and
+// opened PDF files: the least recently used go first.
+constexpr size_t kDefaultMostBytes = size_t(PictureImport::kMaxPictureBytes);
+size_t CachedBytes();
+// Another limit (tests); the cache keeps to it from its next addition.
+void SetMostBytes(size_t bytes);
 
 void Clear();
 

@@ -19,8 +19,10 @@
 #include <poppler/cpp/poppler-font.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tiffio.h>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include "host/doc/JsonText.h"
+#include "host/output/place/PdfPictureSizes.h"
 
 extern char** environ;
 
@@ -97,8 +100,30 @@ void ReadPNGResolution(std::span<const uint8_t> bytes, double& x, double& y)
     }
 }
 
-bool DecodePNG(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error)
+// The size that a PNG's header (its IHDR chunk, first after the signature) gives.
+bool ReadPNGSize(std::span<const uint8_t> bytes, int64_t& width, int64_t& height, std::string& error)
 {
+    if (bytes.size() < 8 + 8 + 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        error = "the PNG picture cannot be read: it has no header";
+        return false;
+    }
+    auto u32 = [&](size_t at) {
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+    };
+    width = u32(16);
+    height = u32(20);
+    return true;
+}
+
+bool DecodePNG(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error, bool headerOnly)
+{
+    int64_t width = 0, height = 0;
+    if (!ReadPNGSize(bytes, width, height, error)) return false;
+    if (!CheckPictureSize(width, height, 4, error)) return false;
+    ReadPNGResolution(bytes, picture.xResolution, picture.yResolution);
+    picture.fileWidth = int32_t(width);
+    picture.fileHeight = int32_t(height);
+    if (headerOnly) return true;
     ByteReader reader{bytes};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPNGBytes, &reader);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -107,7 +132,6 @@ bool DecodePNG(std::span<const uint8_t> bytes, RasterPicture& picture, std::stri
         return false;
     }
     picture.surface.reset(surface, cairo_surface_destroy);
-    ReadPNGResolution(bytes, picture.xResolution, picture.yResolution);
     return true;
 }
 
@@ -141,7 +165,31 @@ struct JPEGTarget {
     int yDensity = 0;
 };
 
-bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, char* message)
+// What the caller asks of the decoding, and what it learns before the pixels (plain values: read after a jump).
+struct JPEGRequest {
+    bool headerOnly = false;
+    int wantWidth = 0;
+    int wantHeight = 0;
+    int fileWidth = 0;
+    int fileHeight = 0;
+};
+
+// The reduction (1, 2, 4 or 8) that libjpeg decodes with: the smallest picture that still has the pixels asked
+// for, and one that fits the limit when the whole picture would not.
+unsigned ChooseJPEGReduction(int64_t width, int64_t height, const JPEGRequest& request)
+{
+    unsigned reduction = 1;
+    if (request.wantWidth > 0 && request.wantHeight > 0)
+        while (reduction < 8 && width / (reduction * 2) >= request.wantWidth && height / (reduction * 2) >= request.wantHeight)
+            reduction *= 2;
+    auto reduced = [&](int64_t side) { return (side + reduction - 1) / reduction; };
+    while (reduction < 8 && (reduced(width) * reduced(height) * 4 > kMaxPictureBytes || reduced(width) > kMaxPictureSide ||
+                             reduced(height) > kMaxPictureSide))
+        reduction *= 2;
+    return reduction;
+}
+
+bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, JPEGRequest& request, char* message)
 {
     jpeg_decompress_struct info;
     JPEGError error;
@@ -158,20 +206,47 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, char* 
         return false;
     }
     jpeg_create_decompress(&info);
+    // libjpeg's own allocations (a progressive file's coefficients, its buffers) stop at the limit too.
+    info.mem->max_memory_to_use = long(kMaxPictureBytes);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&info);
-    target.width = static_cast<int>(info.output_width);
-    target.height = static_cast<int>(info.output_height);
+    request.fileWidth = int(info.image_width);
+    request.fileHeight = int(info.image_height);
     target.densityUnit = info.density_unit;
     target.xDensity = info.X_density;
     target.yDensity = info.Y_density;
-    if (int64_t(target.width) * target.height > kMaxPixels || target.width > 32767 || target.height > 32767) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "the picture is too large (%d x %d pixels)", target.width, target.height);
-        jpeg_destroy_decompress(&info);
-        return false;
+    {
+        // A progressive file keeps the whole picture's coefficients (two bytes a sample) whatever the reduction.
+        const int64_t width = info.image_width, height = info.image_height;
+        // Past the side limit nothing is decoded; past the byte limit the picture is decoded reduced (below).
+        std::string refusal;
+        const bool tooWide = width > kMaxPictureSide || height > kMaxPictureSide;
+        if ((tooWide && !CheckPictureSize(width, height, 4, refusal)) ||
+            (jpeg_has_multiple_scans(&info) && !CheckPictureSize(width, height, int64_t(info.num_components) * 2, refusal))) {
+            std::snprintf(message, JMSG_LENGTH_MAX, "%s", refusal.c_str());
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+        if (request.headerOnly) {
+            jpeg_destroy_decompress(&info);
+            return true;
+        }
+        info.scale_num = 1;
+        info.scale_denom = ChooseJPEGReduction(width, height, request);
     }
+    info.out_color_space = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
+    jpeg_calc_output_dimensions(&info);
+    {
+        std::string refusal;
+        if (!CheckPictureSize(info.output_width, info.output_height, 4, refusal)) {
+            std::snprintf(message, JMSG_LENGTH_MAX, "%s", refusal.c_str());
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+    }
+    jpeg_start_decompress(&info);
+    target.width = static_cast<int>(info.output_width);
+    target.height = static_cast<int>(info.output_height);
     target.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, target.width, target.height);
     if (cairo_surface_status(target.surface) != CAIRO_STATUS_SUCCESS) {
         std::snprintf(message, JMSG_LENGTH_MAX, "no memory for the picture");
@@ -218,18 +293,27 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, JPEGTarget& target, char* 
     return true;
 }
 
-bool DecodeJPEG(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error)
+bool DecodeJPEG(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error, bool headerOnly,
+                const RasterRequest& wanted)
 {
     JPEGTarget target;
+    JPEGRequest request;
+    request.headerOnly = headerOnly;
+    request.wantWidth = wanted.width;
+    request.wantHeight = wanted.height;
     char message[JMSG_LENGTH_MAX] = {0};
-    const bool ok = DecodeJPEGInto(bytes.data(), bytes.size(), target, message);
+    const bool ok = DecodeJPEGInto(bytes.data(), bytes.size(), target, request, message);
     if (!ok) {
         if (target.surface) cairo_surface_destroy(target.surface);
         error = std::string("the JPEG picture cannot be read: ") + message;
         return false;
     }
-    cairo_surface_mark_dirty(target.surface);
-    picture.surface.reset(target.surface, cairo_surface_destroy);
+    picture.fileWidth = request.fileWidth;
+    picture.fileHeight = request.fileHeight;
+    if (target.surface) {
+        cairo_surface_mark_dirty(target.surface);
+        picture.surface.reset(target.surface, cairo_surface_destroy);
+    }
     if (target.xDensity > 0 && target.yDensity > 0 && (target.densityUnit == 1 || target.densityUnit == 2)) {
         const double factor = target.densityUnit == 2 ? 2.54 : 1;
         picture.xResolution = target.xDensity * factor;
@@ -283,7 +367,7 @@ void TIFFNoteError(const char*, const char* format, va_list args)
 }
 void TIFFQuiet(const char*, const char*, va_list) {}
 
-bool DecodeTIFF(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error)
+bool DecodeTIFF(std::span<const uint8_t> bytes, RasterPicture& picture, std::string& error, bool headerOnly)
 {
     static const bool handlersSet = [] {
         TIFFSetErrorHandler(TIFFNoteError);
@@ -293,31 +377,36 @@ bool DecodeTIFF(std::span<const uint8_t> bytes, RasterPicture& picture, std::str
     (void)handlersSet;
     TIFFMessage().clear();
     TIFFMemory memory{bytes};
-    TIFF* tiff = TIFFClientOpen("picture", "rm", &memory, TIFFMemRead, TIFFMemWrite, TIFFMemSeek, TIFFMemClose,
-                                TIFFMemSize, TIFFMemMap, TIFFMemUnmap);
+    // libtiff's own allocations (strip and tile buffers, tag arrays) stop at the limit of a picture.
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) {
+        error = "no memory for the TIFF picture";
+        return false;
+    }
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxPictureBytes));
+    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &memory, TIFFMemRead, TIFFMemWrite, TIFFMemSeek, TIFFMemClose,
+                                   TIFFMemSize, TIFFMemMap, TIFFMemUnmap, options);
+    TIFFOpenOptionsFree(options);
     if (!tiff) {
         error = "the TIFF picture cannot be read: " + (TIFFMessage().empty() ? std::string("not a TIFF file") : TIFFMessage());
         return false;
     }
     uint32_t width = 0, height = 0;
+    uint16_t samples = 1, bits = 1;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0 || width > 32767 || height > 32767 || int64_t(width) * height > kMaxPixels) {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    if (width == 0 || height == 0) {
         TIFFClose(tiff);
         error = "the TIFF picture has no usable size (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
         return false;
     }
-    std::vector<uint32_t> raster;
-    try {
-        raster.resize(size_t(width) * height);
-    } catch (const std::bad_alloc&) {
+    // The file's bytes a pixel, or the 4 of the decoded pixels when they are more.
+    const int64_t channels = std::max<int64_t>(4, (int64_t(samples) * bits + 7) / 8);
+    if (!CheckPictureSize(width, height, channels, error)) {
         TIFFClose(tiff);
-        error = "no memory for the TIFF picture";
-        return false;
-    }
-    if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-        error = "the TIFF picture cannot be read: " + (TIFFMessage().empty() ? std::string("damaged image data") : TIFFMessage());
-        TIFFClose(tiff);
+        error = "the TIFF picture cannot be read: " + error;
         return false;
     }
     float xres = 0, yres = 0;
@@ -325,32 +414,45 @@ bool DecodeTIFF(std::span<const uint8_t> bytes, RasterPicture& picture, std::str
     const bool hasX = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) == 1;
     const bool hasY = TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yres) == 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    TIFFClose(tiff);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        error = "no memory for the TIFF picture";
-        return false;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* pixels = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (uint32_t y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
-        for (uint32_t x = 0; x < width; ++x) {
-            // libtiff gives ABGR with premultiplied alpha for associated alpha; cairo wants premultiplied ARGB.
-            const uint32_t p = raster[size_t(y) * width + x];
-            const uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
-            out[x] = (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    picture.surface.reset(surface, cairo_surface_destroy);
     if (hasX && hasY && xres > 0 && yres > 0 && unit != RESUNIT_NONE) {
         const double factor = unit == RESUNIT_CENTIMETER ? 2.54 : 1;
         picture.xResolution = xres * factor;
         picture.yResolution = yres * factor;
     }
+    picture.fileWidth = int32_t(width);
+    picture.fileHeight = int32_t(height);
+    if (headerOnly) {
+        TIFFClose(tiff);
+        return true;
+    }
+    // libtiff decodes straight into the surface's pixels (4 bytes a pixel, rows without padding), which are then
+    // turned from its ABGR into cairo's ARGB in place.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_stride(surface) != int(width) * 4) {
+        cairo_surface_destroy(surface);
+        TIFFClose(tiff);
+        error = "no memory for the TIFF picture";
+        return false;
+    }
+    cairo_surface_flush(surface);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    if (!TIFFReadRGBAImageOriented(tiff, width, height, pixels, ORIENTATION_TOPLEFT, 0)) {
+        error = "the TIFF picture cannot be read: " + (TIFFMessage().empty() ? std::string("damaged image data") : TIFFMessage());
+        TIFFClose(tiff);
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    TIFFClose(tiff);
+    const size_t count = size_t(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+        // libtiff gives ABGR with premultiplied alpha for associated alpha; cairo wants premultiplied ARGB.
+        const uint32_t p = pixels[i];
+        const uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
+        pixels[i] = (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
+    }
+    cairo_surface_mark_dirty(surface);
+    picture.surface.reset(surface, cairo_surface_destroy);
     return true;
 }
 
@@ -402,16 +504,46 @@ int32_t RasterPicture::Width() const { return surface ? cairo_image_surface_get_
 int32_t RasterPicture::Height() const { return surface ? cairo_image_surface_get_height(surface.get()) : 0; }
 PMRect RasterPicture::Bounds() const
 {
-    return {0, 0, Width() * 72.0 / xResolution, Height() * 72.0 / yResolution};
+    const double width = fileWidth > 0 ? fileWidth : Width(), height = fileHeight > 0 ? fileHeight : Height();
+    return {0, 0, width * 72.0 / xResolution, height * 72.0 / yResolution};
+}
+size_t RasterPicture::ByteSize() const
+{
+    return surface ? size_t(cairo_image_surface_get_stride(surface.get())) * size_t(Height()) : 0;
 }
 
-bool DecodeRaster(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& picture, std::string& error)
+bool CheckPictureSize(int64_t width, int64_t height, int64_t channels, std::string& error)
+{
+    const bool fits = width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+                      width * height * std::max<int64_t>(channels, 1) <= kMaxPictureBytes;
+    if (!fits) {
+        error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        if (channels > 4) error += ", " + std::to_string(channels) + " bytes a pixel";
+        error += "): at most " + std::to_string(kMaxPictureSide) + " pixels a side and " +
+                 std::to_string(kMaxPictureBytes >> 20) + " MB are decoded";
+    }
+    return fits;
+}
+
+bool DecodeRaster(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& picture, std::string& error,
+                  const RasterRequest& request)
 {
     picture = RasterPicture();
     switch (kind) {
-    case PlacedKind::kPNG: return DecodePNG(bytes, picture, error);
-    case PlacedKind::kJPEG: return DecodeJPEG(bytes, picture, error);
-    case PlacedKind::kTIFF: return DecodeTIFF(bytes, picture, error);
+    case PlacedKind::kPNG: return DecodePNG(bytes, picture, error, false);
+    case PlacedKind::kJPEG: return DecodeJPEG(bytes, picture, error, false, request);
+    case PlacedKind::kTIFF: return DecodeTIFF(bytes, picture, error, false);
+    default: error = "not a picture of pixels"; return false;
+    }
+}
+
+bool ReadRasterSize(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& size, std::string& error)
+{
+    size = RasterPicture();
+    switch (kind) {
+    case PlacedKind::kPNG: return DecodePNG(bytes, size, error, true);
+    case PlacedKind::kJPEG: return DecodeJPEG(bytes, size, error, true, {});
+    case PlacedKind::kTIFF: return DecodeTIFF(bytes, size, error, true);
     default: error = "not a picture of pixels"; return false;
     }
 }
@@ -471,6 +603,18 @@ bool PDFFile::Open(std::vector<uint8_t> bytes, std::string& error)
     if (poppler_document_get_n_pages(fDocument) != pages) {
         error = "the PDF file is damaged: its page count is not clear";
         return false;
+    }
+    // Its pictures, which poppler decodes whole when it draws them, are held to the limit of a picture.
+    std::vector<PdfPictureSizes::PictureSize> pictures;
+    if (PdfPictureSizes::ListPictures(fBytes.data(), fBytes.size(), pictures)) {
+        for (const auto& picture : pictures) {
+            std::string refusal;
+            if (picture.width > 0 && picture.height > 0 &&
+                !CheckPictureSize(picture.width, picture.height, std::max<int64_t>(4, picture.channels), refusal)) {
+                error = "the PDF file holds a picture that cannot be drawn: " + refusal;
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -607,8 +751,111 @@ bool ReadDocumentPages(std::span<const uint8_t> bytes, PMRect& pageBox, int32_t&
     return true;
 }
 
+namespace {
+
+// The folder of the converted files and the Ghostscript run under way, where a signal handler can read them
+// without allocating or locking.
+struct EPSCleanup {
+    char folder[4096] = {};
+    volatile sig_atomic_t ghostscript = 0;  // the process group of the Ghostscript run under way, 0 when none
+    bool handlersInstalled = false;
+    struct sigaction previousInterrupt {};
+    struct sigaction previousTerminate {};
+};
+
+EPSCleanup& Cleanup()
+{
+    static EPSCleanup cleanup;
+    return cleanup;
+}
+
+// Removes the files directly inside a folder, then the folder, with async-signal-safe calls only (the folder
+// holds only the converted files and Ghostscript's own temporary files, no folders).
+void RemoveFlatFolder(const char* path)
+{
+    if (!path[0]) return;
+    const int folder = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+        alignas(8) char buffer[4096];
+        for (;;) {
+            const long got = syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+            if (got <= 0) break;
+            for (long at = 0; at < got;) {
+                // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+                unsigned short length = 0;
+                std::memcpy(&length, buffer + at + 16, sizeof length);
+                const char* name = buffer + at + 19;
+                if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) unlinkat(folder, name, 0);
+                if (length == 0) break;
+                at += length;
+            }
+        }
+        close(folder);
+    }
+    rmdir(path);
+}
+
+// SIGINT or SIGTERM: Ghostscript's process group is killed and waited for, the folder removed; then the signal's
+// earlier handling is put back and the signal raised again, so that the process ends as it would have.
+void CleanUpOnSignal(int signal)
+{
+    EPSCleanup& cleanup = Cleanup();
+    const pid_t group = cleanup.ghostscript;
+    if (group > 0) {
+        kill(-group, SIGKILL);
+        int status = 0;
+        waitpid(group, &status, 0);
+        cleanup.ghostscript = 0;
+    }
+    RemoveFlatFolder(cleanup.folder);
+    cleanup.folder[0] = 0;
+    sigaction(signal, signal == SIGINT ? &cleanup.previousInterrupt : &cleanup.previousTerminate, nullptr);
+    raise(signal);
+}
+
+void InstallCleanupHandler(int signal, struct sigaction* previous)
+{
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+        *previous = current;
+        return;  // a run in the background keeps ignoring it
+    }
+    struct sigaction action {};
+    action.sa_handler = CleanUpOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, previous);
+}
+
+void InstallCleanupHandlers()
+{
+    EPSCleanup& cleanup = Cleanup();
+    if (cleanup.handlersInstalled) return;
+    cleanup.handlersInstalled = true;
+    InstallCleanupHandler(SIGINT, &cleanup.previousInterrupt);
+    InstallCleanupHandler(SIGTERM, &cleanup.previousTerminate);
+}
+
+// Ghostscript is run from the system's own folders only, never found through PATH: the first of these that holds
+// an executable gs, looked for once.
+const std::string& GhostscriptProgram()
+{
+    static const std::string program = [] {
+        for (const char* candidate : {"/usr/bin/gs", "/usr/local/bin/gs", "/bin/gs"})
+            if (access(candidate, X_OK) == 0) return std::string(candidate);
+        return std::string();
+    }();
+    return program;
+}
+
+}  // namespace
+
 bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std::string& error, int32_t timeoutSeconds)
 {
+    const std::string& program = GhostscriptProgram();
+    if (program.empty()) {
+        error = "Ghostscript (gs) is not installed: the EPS file cannot be placed";
+        return false;
+    }
     // Absolute paths: a name that begins with "-" or "%" (Ghostscript's devices, "%pipe%") is never read as one.
     std::error_code code;
     const std::string input = std::filesystem::absolute(epsPath, code).string();
@@ -619,11 +866,6 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
     }
     const char* argv[] = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
                           output.c_str(), "-f", input.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // Under -dSAFER Ghostscript may still write and delete in its temporary folder; that is the output's own
     // folder here, so a file cannot reach anything else there.
     const std::string folder = std::filesystem::path(pdfPath).parent_path().string();
@@ -637,25 +879,68 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
     std::vector<char*> environment;
     for (std::string& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "gs", &actions, nullptr, const_cast<char* const*>(argv), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        error = "Ghostscript (gs) is not installed: the EPS file cannot be placed";
+
+    // Ghostscript runs in a process group of its own (so that it and anything it starts are stopped together)
+    // and is killed when this process ends, however it ends. Everything the child needs is made before the fork:
+    // the child only makes async-signal-safe calls.
+    InstallCleanupHandlers();
+    const pid_t parent = getpid();
+    sigset_t ending, previousMask;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGTERM);
+    // A signal between the fork and noting the child would miss the child: held back until it is noted.
+    pthread_sigmask(SIG_BLOCK, &ending, &previousMask);
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);  // the parent ended before the death signal was asked for
+        const int devnull = open("/dev/null", O_RDWR);
+        if (devnull < 0) _exit(127);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        if (devnull > 2) close(devnull);
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        sigemptyset(&defaults.sa_mask);
+        sigaction(SIGINT, &defaults, nullptr);
+        sigaction(SIGTERM, &defaults, nullptr);
+        sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+        execve(program.c_str(), const_cast<char* const*>(argv), environment.data());
+        _exit(127);
+    }
+    if (child > 0) {
+        setpgid(child, child);  // as the child does: whichever runs first, the group exists before a kill
+        Cleanup().ghostscript = child;
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    if (child < 0) {
+        error = "Ghostscript could not be started: " + std::string(std::strerror(errno));
         return false;
     }
+    auto finish = [&]() {
+        pthread_sigmask(SIG_BLOCK, &ending, &previousMask);
+        Cleanup().ghostscript = 0;
+        pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    };
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     for (;;) {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) break;
+        if (done < 0 && errno == EINTR) continue;
         if (done < 0) {
+            kill(-child, SIGKILL);
+            finish();
             error = "Ghostscript could not be waited for";
             return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
+            kill(-child, SIGKILL);
             waitpid(child, &status, 0);
+            finish();
             std::remove(pdfPath.c_str());
             error = "Ghostscript did not finish the EPS file within " + std::to_string(timeoutSeconds) + " seconds";
             return false;
@@ -663,9 +948,12 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
         const timespec pause{0, 5'000'000};
         nanosleep(&pause, nullptr);
     }
+    finish();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::filesystem::file_size(pdfPath, code) == 0 || code) {
         std::remove(pdfPath.c_str());
-        error = "the EPS file is damaged: Ghostscript could not read it";
+        error = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                    ? "Ghostscript (" + program + ") could not be run: the EPS file cannot be placed"
+                    : "the EPS file is damaged: Ghostscript could not read it";
         return false;
     }
     return true;
@@ -684,19 +972,29 @@ void RemoveConvertedFolder()
 {
     std::error_code code;
     if (!ConvertedFolder().empty()) std::filesystem::remove_all(ConvertedFolder(), code);
+    Cleanup().folder[0] = 0;
 }
 
 }  // namespace
 
 std::string ConvertedEPSPath(const std::string& epsPath)
 {
-    // One folder of the process's own, made with a name no one else can take first (mkdtemp, owner only).
+    // One folder of the process's own, made with a name no one else can take first (mkdtemp, owner only). It is
+    // removed when the process exits, and by SIGINT and SIGTERM.
     if (ConvertedFolder().empty() || !std::filesystem::is_directory(ConvertedFolder())) {
         std::error_code code;
         std::string pattern = (std::filesystem::temp_directory_path(code) / "veldspinner-eps-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
+        if (pattern.size() < sizeof Cleanup().folder && mkdtemp(pattern.data())) {
             if (ConvertedFolder().empty()) std::atexit(RemoveConvertedFolder);
+            InstallCleanupHandlers();
             ConvertedFolder() = pattern;
+            sigset_t ending, previousMask;
+            sigemptyset(&ending);
+            sigaddset(&ending, SIGINT);
+            sigaddset(&ending, SIGTERM);
+            pthread_sigmask(SIG_BLOCK, &ending, &previousMask);
+            std::memcpy(Cleanup().folder, pattern.c_str(), pattern.size() + 1);
+            pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
         }
     }
     const std::filesystem::path folder = ConvertedFolder();
@@ -720,9 +1018,12 @@ bool ReadPictureInfo(const std::string& path, int32_t pageIndex, int32_t crop, P
     case PlacedKind::kPNG:
     case PlacedKind::kJPEG:
     case PlacedKind::kTIFF: {
-        RasterPicture picture;
-        if (!DecodeRaster(bytes, info.kind, picture, error)) return false;
-        info.bounds = picture.Bounds();
+        // The box from the header (a picture past the limit is refused there, before anything is decoded), then
+        // decoded to see that it can be: a JPEG picture at its smallest reduction, which reads all of its data.
+        RasterPicture size, picture;
+        if (!ReadRasterSize(bytes, info.kind, size, error)) return false;
+        if (!DecodeRaster(bytes, info.kind, picture, error, RasterRequest{1, 1})) return false;
+        info.bounds = size.Bounds();
         info.pageCount = 1;
         return true;
     }

@@ -44,18 +44,41 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
 constexpr size_t kMaxPlacedFileSize = size_t(1) << 30;
 
 // A decoded picture: premultiplied ARGB32 pixels, and its resolution (dots per inch, 72 when the file gives none).
+// A picture decoded at a reduced size keeps the pixel size of its file, which gives its box.
 struct RasterPicture {
     std::shared_ptr<cairo_surface_t> surface;
     double xResolution = 72;
     double yResolution = 72;
-    int32_t Width() const;
+    int32_t fileWidth = 0;   // the pixels of the file
+    int32_t fileHeight = 0;
+    int32_t Width() const;   // the pixels decoded
     int32_t Height() const;
-    // The picture's box in points: pixels at its resolution.
+    // The picture's box in points: the file's pixels at its resolution.
     PMRect Bounds() const;
+    // The bytes its pixels take.
+    size_t ByteSize() const;
 };
-// Decodes PNG, JPEG or TIFF bytes. Pictures of more than kMaxPixels pixels are refused.
-bool DecodeRaster(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& picture, std::string& error);
-constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+// Every picture that is decoded (placed PNG, JPEG and TIFF files, and the pictures inside placed PDF and EPS
+// files) is checked against one limit before a decoder allocates for it: its width x height x channels (bytes a
+// pixel, at least the 4 of the decoded pixels) may not pass kMaxPictureBytes, nor a side 32,767 pixels (cairo's
+// limit). False with a message naming the size otherwise.
+constexpr int64_t kMaxPictureBytes = int64_t(1) << 29;
+constexpr int64_t kMaxPictureSide = 32767;
+bool CheckPictureSize(int64_t width, int64_t height, int64_t channels, std::string& error);
+
+// The pixels a drawing needs (0 for the file's own size). JPEG pictures are decoded at the smallest of libjpeg's
+// reductions (1/2, 1/4, 1/8) that still gives them, and a JPEG picture past the limit at a reduction that fits;
+// PNG and TIFF decoders cannot reduce while decoding, and are decoded whole.
+struct RasterRequest {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+// Decodes PNG, JPEG or TIFF bytes.
+bool DecodeRaster(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& picture, std::string& error,
+                  const RasterRequest& request = {});
+// The pixel size of PNG, JPEG or TIFF bytes from their header, and their resolution, without decoding.
+bool ReadRasterSize(std::span<const uint8_t> bytes, PlacedKind kind, RasterPicture& size, std::string& error);
 
 // An opened PDF file: poppler's document, the page count and the boxes of each page in PDF user space.
 class PDFFile {
@@ -68,6 +91,8 @@ public:
     // file with no pages or an encrypted file.
     bool Open(std::vector<uint8_t> bytes, std::string& error);
     int32_t GetPageCount() const;
+    // The bytes of the file kept while it is open.
+    size_t ByteSize() const { return fBytes.size(); }
     // The box of the page for the crop value (PDF user space: x to the right, y upwards; left, bottom in
     // left/top, right, top in right/bottom); the bounding-box crops measure what the page draws. False when the
     // page does not exist.

@@ -1,5 +1,8 @@
 #include "host/output/place/PlacedContentDrawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/doc/IGeometry.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
@@ -17,6 +20,19 @@ PlacedDocumentDrawer& DocumentDrawer()
 }
 
 void Rectangle(cairo_t* context, const PMRect& r) { cairo_rectangle(context, r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// The pixels a picture drawn over a box of this size takes on the context's surface when that is a surface of
+// pixels; nothing (the picture's own pixels) for PDF, PostScript and recording surfaces, which keep the picture.
+PictureImport::RasterRequest PixelsDrawn(cairo_t* context, double width, double height)
+{
+    if (cairo_surface_get_type(cairo_get_target(context)) != CAIRO_SURFACE_TYPE_IMAGE) return {};
+    double ax = width, ay = 0, bx = 0, by = height;
+    cairo_user_to_device_distance(context, &ax, &ay);
+    cairo_user_to_device_distance(context, &bx, &by);
+    const double across = std::hypot(ax, ay), down = std::hypot(bx, by);
+    if (!(across < 1e6) || !(down < 1e6)) return {};
+    return {std::max(1, int32_t(std::ceil(across))), std::max(1, int32_t(std::ceil(down)))};
+}
 
 // Draws the content in its own inner space (its box at its inner bounds), clipped to its box and clipping path.
 DrawResult DrawContent(cairo_t* context, const PlacedContentRecord& record, const PMRect& box, std::string* message)
@@ -40,7 +56,7 @@ DrawResult DrawContent(cairo_t* context, const PlacedContentRecord& record, cons
     case PlacedKind::kPNG:
     case PlacedKind::kJPEG:
     case PlacedKind::kTIFF: {
-        const auto picture = PictureCache::GetRaster(record.path, record.kind, error);
+        const auto picture = PictureCache::GetRaster(record.path, record.kind, error, PixelsDrawn(context, width, height));
         if (!picture) break;
         cairo_translate(context, box.left, box.top);
         cairo_scale(context, width / picture->Width(), height / picture->Height());
@@ -61,8 +77,8 @@ DrawResult DrawContent(cairo_t* context, const PlacedContentRecord& record, cons
     }
     case PlacedKind::kDocument: {
         cairo_translate(context, box.left, box.top);
-        if (DocumentDrawer() && DocumentDrawer()(context, record.path, record.pageIndex)) return DrawResult::kDrawn;
-        error = "the placed document cannot be drawn";
+        if (DocumentDrawer() && DocumentDrawer()(context, record.path, record.pageIndex, error)) return DrawResult::kDrawn;
+        if (error.empty()) error = "the placed document \"" + record.path + "\" cannot be drawn";
         break;
     }
     case PlacedKind::kNone: error = "the content has no kind"; break;

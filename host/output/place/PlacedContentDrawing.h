@@ -38,9 +38,11 @@ DrawResult DrawPlacedContent(cairo_t* context, const UIDRef& item, const UIDRef&
 bool HasPlacedContent(const UIDRef& item);
 
 // A placed host document is drawn by the renderer: it installs a drawer that draws the page (0-based index) of
-// the document file into the context, in the page's own coordinates (top-left at 0, 0). Without a drawer a
-// placed document draws nothing and answers kContentDamaged.
-using PlacedDocumentDrawer = std::function<bool(cairo_t* context, const std::string& path, int32_t pageIndex)>;
+// the document file into the context, in the page's own coordinates (top-left at 0, 0), or answers false with a
+// readable reason (a document that places itself is refused). Without a drawer a placed document draws nothing
+// and answers kContentDamaged.
+using PlacedDocumentDrawer =
+    std::function<bool(cairo_t* context, const std::string& path, int32_t pageIndex, std::string& error)>;
 void SetPlacedDocumentDrawer(PlacedDocumentDrawer drawer);
 
 // Forgets every decoded picture and opened PDF file (the renderer calls it after a document's export).

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "host/base/MemoryStream.h"
 #include "host/output/OutputFiles.h"
+#include "host/testing/FileFaults.h"
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/output/tests/support/PdfFacts.h"
 
@@ -204,7 +207,18 @@ TEST_F(DocumentExportTest, BadPagesAndFoldersAreRefusedWithoutTouchingTheTarget)
     EXPECT_EQ(ExportPDF(doc.Document(), settings, path, {}, &report), kOutputPageError);
     EXPECT_EQ(report.message, "the document has no page 8");
     EXPECT_EQ(ReadText(path), "before");
-    EXPECT_EQ(ExportPDF(doc.Document(), {}, PathOf("missing/folder.pdf")), kOutputWriteError);
+    EXPECT_EQ(ExportPDF(doc.Document(), {}, PathOf("missing/folder.pdf"), {}, &report), kOutputWriteError);
+    EXPECT_NE(report.message.find(std::strerror(ENOENT)), std::string::npos) << report.message;
+    {
+        // A full disk: the message gives the system's reason, and the target is as it was.
+        FileFaults faults;
+        faults.DiskFull(1);
+        EXPECT_EQ(ExportPDF(doc.Document(), {}, path, {}, &report), kOutputWriteError);
+        EXPECT_NE(report.message.find(std::strerror(ENOSPC)), std::string::npos) << report.message;
+        EXPECT_EQ(ExportPNG(doc.Document(), 0, 72, path, &report), kOutputWriteError);
+        EXPECT_NE(report.message.find(std::strerror(ENOSPC)), std::string::npos) << report.message;
+    }
+    EXPECT_EQ(ReadText(path), "before");
     EXPECT_EQ(ExportPNG(doc.Document(), -1, 72, PathOf("x.png")), kOutputPageError);
     EXPECT_EQ(ExportPNG(doc.Document(), 0, 0, PathOf("x.png")), kOutputSettingsError);
     EXPECT_EQ(ExportPDF(UIDRef(), {}, path), kOutputNoDocumentError);

@@ -9,6 +9,9 @@
 #include <filesystem>
 
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocumentList.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/tests/OutputTestDocument.h"
@@ -43,6 +46,21 @@ protected:
             ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(frame, &content), kSuccess);
         }
         PlaceUtils::ClearPlaceGun(doc.builder.DB());
+    }
+    // Page 1 of a document file placed into a page-sized frame on the first page of a document.
+    void PlaceDocument(DocumentBuilder& builder, const std::string& file)
+    {
+        std::string message;
+        ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(builder.DB(), file, 0, 0, &message), kSuccess) << message;
+        UIDRef content;
+        ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(builder.Frame(builder.Page(0), {0, 0, 612, 792}), &content), kSuccess);
+        PlaceUtils::ClearPlaceGun(builder.DB());
+    }
+    static IDocumentList* Documents()
+    {
+        InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IDocumentList> list(application, IID_IDOCUMENTLIST);
+        return list.get();  // the application keeps it
     }
 };
 
@@ -147,6 +165,71 @@ TEST_F(PlacedContentExportTest, APlacedPdfPageWithoutItsFontIsDrawnWithTheMachin
         for (double y = 50; y <= 70; y += 1)
             for (double x = 305; x <= 309; x += 0.5) darkest = std::min(darkest, PixelAt(png, x, y, 72) & 0xFF);
         EXPECT_LT(darkest, 0x80) << "the text is drawn";
+    }
+}
+
+// A placed document's page is drawn from its file; a document that was open already is drawn as it is and
+// stays open. A document that places itself, through another document, or through another name of its file, is
+// refused with a warning instead of being drawn inside itself (and closed while its own page was being drawn).
+TEST_F(PlacedContentExportTest, PlacedDocumentsAreDrawnAndADocumentThatPlacesItselfIsRefused)
+{
+    enum class Placing { kOther, kOtherOpen, kItself, kCycle, kLink };
+    const struct {
+        const char* name;
+        Placing placing;
+    } cases[] = {
+        {"another document", Placing::kOther},       {"another document, open", Placing::kOtherOpen},
+        {"itself", Placing::kItself},                {"itself through another document", Placing::kCycle},
+        {"itself through a link", Placing::kLink},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string outerFile = PathOf("outer" + std::to_string(round) + ".indd");
+        const std::string innerFile = PathOf("inner" + std::to_string(round) + ".indd");
+        const std::string linkFile = PathOf("link" + std::to_string(round) + ".indd");
+        ++round;
+        DocumentBuilder outer;
+        ASSERT_EQ(Files()->SaveAs(outer.Document(), IDFile(outerFile)), kSuccess);
+        // The inner document: the red frame at (100, 100)-(300, 200) of the test document on its first page.
+        OutputTestDocument inner;
+        if (c.placing == Placing::kCycle) PlaceDocument(inner.builder, outerFile);
+        ASSERT_EQ(Files()->SaveAs(inner.Document(), IDFile(innerFile)), kSuccess);
+        if (c.placing != Placing::kOtherOpen) {
+            ASSERT_EQ(Files()->Close(inner.Document()), kSuccess);
+        }
+        switch (c.placing) {
+        case Placing::kOther:
+        case Placing::kOtherOpen:
+        case Placing::kCycle: PlaceDocument(outer, innerFile); break;
+        case Placing::kItself: PlaceDocument(outer, outerFile); break;
+        case Placing::kLink:
+            std::filesystem::create_symlink(outerFile, linkFile);
+            PlaceDocument(outer, linkFile);
+            break;
+        }
+        ASSERT_EQ(Files()->Save(outer.Document()), kSuccess);
+        const int32_t openBefore = Documents()->GetDocCount();
+
+        const std::string png = PathOf("placed-document.png");
+        ExportReport report;
+        ASSERT_EQ(ExportPNG(outer.Document(), 0, 72, png, &report), kSuccess) << report.message;
+        EXPECT_EQ(Documents()->GetDocCount(), openBefore) << "only what the drawing opened is closed";
+        ASSERT_NE(Documents()->FindDoc(IDFile(outerFile)), nullptr);
+        EXPECT_FALSE(Dump(outer.Document()).empty());
+        if (c.placing == Placing::kOther || c.placing == Placing::kOtherOpen) {
+            EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
+            EXPECT_EQ(PixelAt(png, 200, 150, 72), 0xFF0000) << "the placed page's red frame";
+            if (c.placing == Placing::kOtherOpen) {
+                ASSERT_NE(Documents()->FindDoc(IDFile(innerFile)), nullptr);
+                EXPECT_FALSE(Dump(inner.Document()).empty());
+                EXPECT_EQ(Files()->Close(inner.Document()), kSuccess);
+            }
+        } else {
+            ASSERT_EQ(report.warnings.size(), 1u);
+            EXPECT_NE(report.warnings[0].find("places itself"), std::string::npos) << report.warnings[0];
+        }
+        EXPECT_EQ(Files()->Close(outer.Document()), kSuccess);
     }
 }
 

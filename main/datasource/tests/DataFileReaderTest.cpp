@@ -685,6 +685,65 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 3), 3);
 }
 
+// A UTF-16 data file is read as its UTF-8 text by every reader of the data file, whatever the definition
+// declares. The UTF-16 bytes are written by hand from the code points (ü U+00FC, € U+20AC, the surrogate pair
+// D83D DE00 for U+1F600); the UTF-8 is the standard's encoding of the same code points.
+TEST_F(DataFileReaderTest, AUTF16FileIsReadAsItsUTF8Text)
+{
+    struct Case {
+        const char* why;
+        std::string bytes;
+        bool utf16;
+        std::string utf8;
+    };
+    const Case kCases[] = {
+        {"little-endian with its mark", std::string("\xFF\xFE" "1\0,\0Z\0\xFC\0\n\0", 12), true, "1,Z\xC3\xBC\n"},
+        {"big-endian with its mark", std::string("\xFE\xFF\0" "1\0,\x20\xAC\0\n", 10), true, "1,\xE2\x82\xAC\n"},
+        {"little-endian without a mark, found by its line ends",
+         std::string("a\0,\0b\0\r\0\n\0c\0,\0d\0\r\0\n\0", 20), true, "a,b\r\nc,d\r\n"},
+        {"a surrogate pair and an unpaired half", std::string("\xFF\xFE=\0\x3D\xD8\x00\xDE\x3D\xD8\n\0", 12), true,
+         "=\xF0\x9F\x98\x80\xEF\xBF\xBD\n"},
+        {"UTF-8 is not UTF-16", "1,Z\xC3\xBC\n", false, "1,Z\xC3\xBC\n"},
+        {"8-bit text is not UTF-16", "1,Z\xFC\n", false, "1,Z\xFC\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = Data(c.bytes);
+        EXPECT_EQ(IsUTF16DataFile(path.c_str()), c.utf16);
+        std::string text = "left over";
+        EXPECT_EQ(ReadUTF16DataFileAsUTF8(path.c_str(), &text), c.utf16 ? 0 : kDataFileStatusReadError);
+        if (c.utf16) {
+            EXPECT_EQ(text, c.utf8);
+        }
+
+        // The byte source gives the same text, in pieces of any size.
+        DataFileByteSource source;
+        ASSERT_EQ(source.Open(path.c_str(), 0), 0);
+        EXPECT_EQ(source.IsTranscoded(), c.utf16);
+        EXPECT_EQ(source.Length(), static_cast<int32_t>(c.utf8.size()));
+        std::string read;
+        for (;;) {
+            uint8_t piece[3];
+            int32_t count = sizeof piece;
+            ASSERT_EQ(source.Read(piece, &count), 0);
+            if (count == 0) break;
+            read.append(reinterpret_cast<const char*>(piece), static_cast<size_t>(count));
+        }
+        EXPECT_EQ(read, c.utf8);
+
+        // Its records are UTF-8 even when the definition declares 8-bit text.
+        fDefinition->dataType = kDataType8Bit;
+        fDefinition->osType = kOSTypeDetect;
+        ScannerSetup setup;
+        int16_t kind = -1;
+        ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, nullptr, 0), 0);
+        EXPECT_EQ(kind, c.utf16 ? kDataTypeUTF8 : kDataType8Bit);
+    }
+    std::string text;
+    EXPECT_EQ(ReadUTF16DataFileAsUTF8((TempFolder() / "missing").c_str(), &text), kFileLayerOpenError);
+    EXPECT_FALSE(IsUTF16DataFile((TempFolder() / "missing").c_str()));
+}
+
 // Lines of filler ("abcd,efgh" and the line end) up to exactly `at` bytes, the last one cut short with 'z'.
 std::string FillTo(size_t at, const std::string& lineEnd = "\n")
 {

@@ -44,12 +44,16 @@ TEST_F(DataFileSelectionTest, AConnectionsLoginIsTakenWhenItDiffers)
     session->httpConnection = http.get();
 
     fSet->changed = 0;
-    EXPECT_EQ(UpdateRecordDefinitionFromDataSource(web, session.get(), 7), 7) << "a status already set";
+    RecordDefinition* held = web;
+    EXPECT_EQ(UpdateRecordDefinitionFromDataSource(&held, session.get(), 7), 7) << "a status already set";
     EXPECT_EQ(::TextOf(web->httpDataSourceName), "old-api");
 
-    EXPECT_EQ(UpdateRecordDefinitionFromDataSource(web, session.get(), 0), 0);
+    EXPECT_EQ(UpdateRecordDefinitionFromDataSource(&held, session.get(), 0), 0);
     RecordDefinition* stored = nullptr;
     ASSERT_EQ(FindRecordDefinition(P("Web").data(), &stored, 0), 0);
+    EXPECT_EQ(held, stored) << "the stored definition is handed back";
+    EXPECT_EQ(stored, web) << "the store changed the definition where it is";
+    EXPECT_EQ(::TextOf(web->httpDataSourceName), "catalogue-api") << "the caller's pointer sees the stored values";
     EXPECT_EQ(::TextOf(stored->httpDataSourceName), "catalogue-api");
     EXPECT_EQ(::TextOf(stored->httpUserId), "bo");
     EXPECT_EQ(::TextOf(stored->httpPassword), "secret");
@@ -58,7 +62,7 @@ TEST_F(DataFileSelectionTest, AConnectionsLoginIsTakenWhenItDiffers)
 
     // The same login again changes nothing and stores nothing.
     fSet->changed = 0;
-    EXPECT_EQ(UpdateRecordDefinitionFromDataSource(stored, session.get(), 0), 0);
+    EXPECT_EQ(UpdateRecordDefinitionFromDataSource(&stored, session.get(), 0), 0);
     EXPECT_EQ(fSet->changed, 0);
 
     // An ODBC connection with another user.
@@ -67,7 +71,7 @@ TEST_F(DataFileSelectionTest, AConnectionsLoginIsTakenWhenItDiffers)
     Login(*odbc, "sales", "cy", "");
     session->httpConnection = nullptr;
     session->odbcConnection = odbc.get();
-    EXPECT_EQ(UpdateRecordDefinitionFromDataSource(stored, session.get(), 0), 0);
+    EXPECT_EQ(UpdateRecordDefinitionFromDataSource(&stored, session.get(), 0), 0);
     ASSERT_EQ(FindRecordDefinition(P("Web").data(), &stored, 0), 0);
     EXPECT_EQ(::TextOf(stored->odbcUserId), "cy");
     EXPECT_EQ(fSet->changed, 1);
@@ -118,13 +122,18 @@ TEST_F(DataFileSelectionTest, ADataFileDefinitionWithoutItsIndexIsRelinked)
     RecordDefinition* sales = define("Sales", missingIndex, data);
     ASSERT_NE(sales, nullptr);
     SetCurrentRecordDefinition(P("Sales").data());
-    EXPECT_EQ(RelinkDataFileFromFullPath(sales, 9), 9) << "a status already set";
+    RecordDefinition* held = sales;
+    EXPECT_EQ(RelinkDataFileFromFullPath(&held, 9), 9) << "a status already set";
     EXPECT_EQ(std::string(stored("Sales")->databasePath), missingIndex);
 
     fSet->changed = 0;
-    EXPECT_EQ(RelinkDataFileFromFullPath(sales, 0), 0);
+    EXPECT_EQ(RelinkDataFileFromFullPath(&held, 0), 0);
     RecordDefinition* relinked = stored("Sales");
     ASSERT_NE(relinked, nullptr);
+    EXPECT_EQ(held, relinked) << "the relinked definition is handed back";
+    // The merge run goes on with the pointer it held before the relink: it must still be the definition.
+    EXPECT_EQ(sales, relinked);
+    EXPECT_EQ(std::string(sales->databasePath), std::string(relinked->databasePath));
     const std::string newIndex(relinked->databasePath);
     EXPECT_NE(newIndex, missingIndex);
     EXPECT_TRUE(std::filesystem::exists(newIndex)) << newIndex;
@@ -150,7 +159,9 @@ TEST_F(DataFileSelectionTest, ADataFileDefinitionWithoutItsIndexIsRelinked)
         ASSERT_NE(definition, nullptr);
         SetCurrentRecordDefinition(P(c.name).data());
         fSet->changed = 0;
-        EXPECT_EQ(RelinkDataFileFromFullPath(definition, 0), 0);
+        RecordDefinition* kept = definition;
+        EXPECT_EQ(RelinkDataFileFromFullPath(&kept, 0), 0);
+        EXPECT_EQ(kept, definition);
         EXPECT_EQ(std::string(stored(c.name)->databasePath), c.index);
         EXPECT_EQ(fSet->changed, 0);
     }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "host/base/StringTables.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/RecordDefinitionWriter.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/plugin/LumenfieldPlugIn.h"
@@ -307,6 +309,72 @@ TEST_F(RecordDefinitionRequestsTest, ResetsRemoveEveryEntryWhateverItsName)
     ResetStyleRecords(U(P("Orders")));
     EXPECT_EQ(EntryNames(orders->styleRecords), std::vector<std::string>{"Default Style"});
     GetEngineGlobals().engineStatus = 0;
+}
+
+// Callers hold RecordDefinition pointers across stores (a merge run keeps its definition while the data source
+// updates it; the visitors keep theirs): whatever a store or an import does, a definition that keeps its name
+// stays at its address and shows the new content, and a rename moves the definition itself.
+TEST_F(RecordDefinitionRequestsTest, ADefinitionKeepsItsAddressThroughStoresAndImports)
+{
+    ASSERT_EQ(EnsureDefaultRecordDefinition(Set(), 0), 0);
+    SetCurrentRecordDefinition(U(P("Orders")));  // the rules companion, absent here, answers -1018
+    ASSERT_EQ(GetEngineGlobals().currentDefinition, Find("Orders"));
+    struct Case {
+        const char* why;
+        const char* held;    // the definition whose pointer is held before the store
+        const char* target;  // the request's name
+        const char* source;  // the name inside the block
+        int16_t operation;
+        const char* after;   // the name the held pointer must be found under afterwards
+        std::vector<std::string> names;
+    };
+    const Case kCases[] = {
+        {"stored under its own name", "Orders", "Orders", "Orders", kRequestStore, "Orders",
+         {"Default", "Orders", "Stock"}},
+        {"renamed by a move to a free name", "Orders", "Sales", "Orders", kRequestStore, "Sales",
+         {"Default", "Sales", "Stock"}},
+        {"renamed again, only the letter case changed", "Sales", "sales", "Sales", kRequestStore, "sales",
+         {"Default", "Stock", "sales"}},
+        {"another definition stored over it", "Stock", "Stock", "sales", kRequestStoreCopy, "Stock",
+         {"Default", "Stock", "sales"}},
+        {"another definition moved over it", "Default", "Default", "sales", kRequestStore, "Default",
+         {"Default", "Stock"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        RecordDefinition* held = Find(c.held);
+        ASSERT_NE(held, nullptr);
+        auto request = std::make_unique<RecordDefinitionRequest>();
+        SetSlotText(request->name, sizeof(request->name), c.source);
+        request->operation = kRequestFetch;
+        ASSERT_EQ(ApplyRecordDefinitionRequest(Set(), request.get(), 0), 0);
+        ASSERT_EQ(request->result, 0);
+        SetSlotText(request->definition.keyField, sizeof(request->definition.keyField), c.why);
+        SetSlotText(request->name, sizeof(request->name), c.target);
+        request->operation = c.operation;
+        ASSERT_EQ(ApplyRecordDefinitionRequest(Set(), request.get(), 0), 0);
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(Find(c.after), held);
+        EXPECT_EQ(TextOf(held->name), c.after);
+        EXPECT_EQ(TextOf(held->keyField), c.why) << "the held pointer shows the stored block";
+        EXPECT_EQ(CountExtractionRecords(held), 2) << "the source's entries";
+    }
+    EXPECT_EQ(GetEngineGlobals().currentDefinition, nullptr)
+        << "Orders, current at the start, was renamed and moved over Default: it is no longer current";
+
+    // A stored definition (a document's copy) imported over a definition of the set.
+    SetCurrentRecordDefinition(U(P("Stock")));
+    RecordDefinition* stock = Find("Stock");
+    ASSERT_EQ(GetEngineGlobals().currentDefinition, stock);
+    SetSlotText(stock->keyField, sizeof(stock->keyField), "before the import");
+    Handle text = nullptr;
+    ASSERT_EQ(WriteRecordDefinitionToHandle(U(P("Default")), &text, nullptr, 0), 0);
+    ASSERT_EQ(ImportRecordDefinitionFromHandle(U(P("Default")), U(P("Stock")), text, 0, true, kImportAll), 0);
+    MemDisposeHandle(text);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Default", "Stock"}));
+    EXPECT_EQ(Find("Stock"), stock);
+    EXPECT_EQ(GetEngineGlobals().currentDefinition, stock) << "the current definition stays current";
+    EXPECT_EQ(TextOf(stock->keyField), "another definition moved over it") << "the imported settings";
 }
 
 }  // namespace

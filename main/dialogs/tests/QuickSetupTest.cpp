@@ -20,6 +20,10 @@
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/foundation/ProgressDialog.h"
+#include "host/ui/ModelessDialogs.h"
 #include "main/merge/VariableLinkInfo.h"
 #include "main/reports/VarLinkReport.h"
 
@@ -167,6 +171,24 @@ TEST_F(QuickSetupTest, CancelAndAnUnchosenFileChangeNothing)
     EXPECT_EQ(FieldTable(), Names{});
     EXPECT_EQ(Stored()->fileType, kFileTypeSemicolon);
     EXPECT_EQ(GetQuickSetupState().sample, nullptr);
+}
+
+// While the data preview is open the set-up says why and asks for no data file.
+TEST_F(QuickSetupTest, TheOpenDataPreviewRefusesTheSetup)
+{
+    AddLink("Old", "Old");
+    DocumentBuilder previewed;
+    InterfacePtr<IDialog> preview(
+        OpenModelessDialogAt(RsrcSpec{"", kLumenfieldPluginID, kViewRsrcType, kProgressDialogRsrc}, nullptr));
+    ASSERT_TRUE(preview);
+    RegisterDataPreview(preview.get(), previewed.Document());
+    UI().ExpectAlert("cannot be changed while the data preview is open", 1);
+    int16_t opener = 0;
+    EXPECT_EQ(RunDataSourceSetup(&opener), 0);
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(opener, 0);
+    EXPECT_EQ(Links(), (Names{"Old=Old/0"}));
+    ClearDataPreviewRegistration();
 }
 
 TEST_F(QuickSetupTest, TheControlsDecideWhatOKWrites)

@@ -6,12 +6,24 @@
 #include "host/ui/ITip.h"
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/dialogs/RecordDefinitionEditorDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/foundation/Alerts.h"
 #include "main/ui/GetNameDialog.h"
+
+#include "host/testing/DocumentBuilder.h"
+#include "host/ui/ModelessDialogs.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/datasource/RecordDefinitionWriter.h"
+#include "main/document/DocumentRecordDefinition.h"
+#include "main/document/DocumentSlug.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
 
@@ -345,6 +357,18 @@ TEST_F(RecordDefinitionsDialogTest, ChoosingTheDataFileIndexesItAndTellsThePanel
     RunDefinitions(DialogScript().Click(kSelectDataFileWidgetID).PressCancel(), [&] { UI().ExpectChooserCancelled(); });
     EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 0);
     EXPECT_STREQ(Find("Mailing")->databaseFullPath, data.c_str());
+
+    // Another data file for the definition that reads one already: the new file is taken, and read.
+    const std::string other = WriteFileIn(TempFolder(), "others.csv", "K7,Cy\r\n");
+    RunDefinitions(DialogScript()
+                       .Click(kSelectDataFileWidgetID)
+                       .Inspect([](IDialog& d) { EXPECT_EQ(Text(d, kDefinitionSourceTextWidgetID), "others.csv"); })
+                       .PressOK(),
+                   [&] { UI().ExpectFileChosen(other); });
+    EXPECT_STREQ(Find("Mailing")->databaseFullPath, other.c_str());
+    int32_t records = 0;
+    EXPECT_EQ(CountCurrentDataRecords(0, &records, nullptr, 0), 0);
+    EXPECT_EQ(records, 1) << "the records of the new file";
 }
 
 TEST_F(RecordDefinitionsDialogTest, TheEditorOpensFromTheListAndHandsItsFlagBack)
@@ -374,6 +398,178 @@ TEST_F(RecordDefinitionsDialogTest, TheDataFileTipNamesThePathOrNone)
     const std::string data = WriteFileIn(TempFolder(), "people.csv", "K1,Ann\r\n");
     std::strcpy(mailing->databaseFullPath, data.c_str());
     EXPECT_EQ(GetTipText(text).GetUTF8String(), data);
+}
+
+// The front document's kept definition and its settings: what the dialog reads, and what it must leave alone.
+class RecordDefinitionsDialogDocumentTest : public RecordDefinitionsDialogTest {
+protected:
+    void SetUp() override
+    {
+        RecordDefinitionsDialogTest::SetUp();
+        if (HasFatalFailure()) return;
+        GetDocumentDefinitionState().batchRunActive = 1;  // the document watch leaves the test's documents alone
+    }
+    void TearDown() override
+    {
+        FreeRecordDefinitionSets(&fOther);
+        RecordDefinitionsDialogTest::TearDown();
+    }
+    // The document keeps a copy of a definition named storedName (key field keyField, reading
+    // /kept/letters.csv through an index of its own) and, unless settingsName is empty, settings naming
+    // settingsName.
+    void Keep(const UIDRef& document, const std::string& storedName, const std::string& keyField,
+              const std::string& settingsName)
+    {
+        RecordDefinitionSet* set = nullptr;
+        ASSERT_EQ(CreateRecordDefinitionSet(P("Elsewhere").data(), &fOther, &set, 0), 0);
+        RecordDefinitionNode* node = nullptr;
+        ASSERT_EQ(NewRecordDefinitionInSet(set, P(storedName).data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
+        Put(node->definition->keyField, keyField);
+        std::strcpy(node->definition->databasePath, "/kept/letters.idx");
+        std::strcpy(node->definition->databaseFullPath, "/kept/letters.csv");
+        Handle text = MemNewHandle(0);
+        ASSERT_EQ(WriteRecordDefinition(node->definition, -1, text, nullptr, 0), 0);
+        ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, &text, 0), 1);
+        MemDisposeHandle(text);
+        FreeRecordDefinitionSets(&fOther);
+        if (settingsName.empty()) return;
+        uint8_t slug[kDocumentSlugLength] = {};
+        SetSlugDefinitionName(slug, P(settingsName).data());
+        ASSERT_EQ(AccessDocumentSlug(document, kAccessWrite, slug, 0), 1);
+    }
+    // The name in the document's settings ("-" without settings), and the first name of its kept copy ("-"
+    // without one).
+    static std::string SettingsName(const UIDRef& document)
+    {
+        uint8_t slug[kDocumentSlugLength] = {};
+        if (AccessDocumentSlug(document, kAccessRead, slug, 0) != 1) return "-";
+        return ::TextOf(GetSlugDefinitionName(slug));
+    }
+    static std::string KeptName(const UIDRef& document)
+    {
+        Handle copy = nullptr;
+        if (AccessStoredRecordDefinition(document, kAccessRead, &copy, 0) != 1 || !copy) return "-";
+        uint8_t name[256] = {};
+        GetRecordDefinitionNameFromHandle(copy, 0, name, 0);
+        MemDisposeHandle(copy);
+        return ::TextOf(name);
+    }
+
+    RecordDefinitionSet* fOther = nullptr;
+};
+
+// Opening the dialog writes nothing into the front document: Cancel could not take it back. The default
+// definition, when current, takes the copy the document keeps, its data-file paths kept while the document's
+// settings name the default definition.
+TEST_F(RecordDefinitionsDialogDocumentTest, OpeningReimportsTheKeptCopyAndWritesNothing)
+{
+    DocumentBuilder front;
+    MakeCurrent("Mailing");
+    RunDefinitions(DialogScript().PressCancel());
+    EXPECT_EQ(SettingsName(front.Document()), "-") << "no settings written on opening";
+    EXPECT_EQ(KeptName(front.Document()), "-") << "no copy stored on opening";
+    EXPECT_EQ(Current(), "Mailing");
+
+    Keep(front.Document(), "Letters", "From the document", DefaultName());
+    SetCurrentRecordDefinition(fDefaultName);
+    RecordDefinition* held = Find(DefaultName());
+    RunDefinitions(DialogScript()
+                       .Inspect([&](IDialog&) {
+                           EXPECT_EQ(::TextOf(Find(DefaultName())->keyField), "From the document");
+                       })
+                       .PressCancel());
+    EXPECT_EQ(Current(), DefaultName());
+    EXPECT_EQ(Find(DefaultName()), held) << "imported where it is";
+    EXPECT_EQ(::TextOf(held->keyField), "From the document");
+    EXPECT_STREQ(held->databaseFullPath, "/kept/letters.csv") << "the settings name the default definition";
+    EXPECT_EQ(GetEngineGlobals().currentDefinition, held);
+    EXPECT_EQ(SettingsName(front.Document()), DefaultName());
+    EXPECT_EQ(KeptName(front.Document()), "Letters") << "the document's copy is left as it was";
+
+    // Another definition current: opening leaves the default definition alone.
+    Put(held->keyField, "Changed here");
+    MakeCurrent("Mailing");
+    RunDefinitions(DialogScript().PressCancel());
+    EXPECT_EQ(::TextOf(Find(DefaultName())->keyField), "Changed here");
+}
+
+// Choosing the default-named entry imports the front document's copy again; its data-file paths are cleared
+// when the document's settings name another definition. Without settings, or without a copy, nothing is
+// imported.
+TEST_F(RecordDefinitionsDialogDocumentTest, ChoosingTheDefaultEntryReimportsTheKeptCopy)
+{
+    struct Case {
+        const char* why;
+        const char* settings;  // "" : no settings
+        bool keep;
+        const char* keyAfter;
+        const char* dataFileAfter;
+    };
+    const Case kCases[] = {
+        {"settings naming another definition: paths cleared", "Mailing", true, "Kept key", ""},
+        {"settings naming the default: paths kept", "Default", true, "Kept key", "/kept/letters.csv"},
+        {"no settings: nothing imported", "", true, "Set key", "/set/data.csv"},
+        {"no copy: nothing imported", "Mailing", false, "Set key", "/set/data.csv"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder front;
+        const std::string settings = std::string(c.settings) == "Default" ? DefaultName() : c.settings;
+        if (c.keep) Keep(front.Document(), "Letters", "Kept key", settings);
+        else if (!settings.empty()) {
+            uint8_t slug[kDocumentSlugLength] = {};
+            SetSlugDefinitionName(slug, P(settings).data());
+            ASSERT_EQ(AccessDocumentSlug(front.Document(), kAccessWrite, slug, 0), 1);
+        }
+        RecordDefinition* defaults = Find(DefaultName());
+        Put(defaults->keyField, "Set key");
+        std::strcpy(defaults->databaseFullPath, "/set/data.csv");
+        MakeCurrent("Mailing");
+        RunDefinitions(DialogScript().ChooseItem(kDefinitionListWidgetID, DefaultName()).PressOK());
+        EXPECT_EQ(Current(), DefaultName());
+        EXPECT_EQ(Find(DefaultName()), defaults);
+        EXPECT_EQ(::TextOf(defaults->keyField), c.keyAfter);
+        EXPECT_STREQ(defaults->databaseFullPath, c.dataFileAfter);
+        EXPECT_EQ(KeptName(front.Document()), c.keep ? "Letters" : "-");
+    }
+}
+
+// While the data preview is open the dialog changes no definition: the list keeps the current one and the
+// buttons that would change definitions say why and do nothing; Export still writes the set.
+TEST_F(RecordDefinitionsDialogTest, TheOpenDataPreviewRefusesDefinitionChanges)
+{
+    MakeCurrent("Zebra");
+    MakeCurrent("Alpha");
+    DocumentBuilder previewed;
+    InterfacePtr<IDialog> preview(
+        OpenModelessDialogAt(RsrcSpec{"", kLumenfieldPluginID, kViewRsrcType, kProgressDialogRsrc}, nullptr));
+    ASSERT_TRUE(preview);
+    RegisterDataPreview(preview.get(), previewed.Document());
+    const std::vector<std::string> before = Names();
+    const std::string target = (TempFolder() / "out.ddf").string();
+    RunDefinitions(DialogScript()
+                       .ChooseItem(kDefinitionListWidgetID, "Zebra")
+                       .Inspect([](IDialog& d) {
+                           const size_t selected = static_cast<size_t>(Selected(d, kDefinitionListWidgetID));
+                           EXPECT_EQ(Items(d, kDefinitionListWidgetID)[selected], "Alpha");
+                       })
+                       .Click(kNewDefinitionWidgetID)
+                       .Click(kDeleteDefinitionWidgetID)
+                       .Click(kSelectDataFileWidgetID)
+                       .Click(kExportDefinitionsWidgetID)
+                       .PressOK(),
+                   [&] {
+                       for (int i = 0; i < 4; ++i)
+                           UI().ExpectAlert("cannot be changed while the data preview is open", 1);
+                       UI().ExpectFileChosen(target);
+                   });
+    EXPECT_EQ(Current(), "Alpha");
+    EXPECT_EQ(Names(), before);
+    EXPECT_TRUE(std::filesystem::exists(target)) << "Export changes no definition";
+
+    ClearDataPreviewRegistration();
+    RunDefinitions(DialogScript().ChooseItem(kDefinitionListWidgetID, "Zebra").PressOK());
+    EXPECT_EQ(Current(), "Zebra") << "with the preview closed the list changes the definition again";
 }
 
 }  // namespace

@@ -6,7 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/output/place/PictureCache.h"
 #include "host/testing/PlaceTestFiles.h"
 #include "host/testing/ScratchFolder.h"
 
@@ -256,6 +263,322 @@ TEST(PictureImportTest, GhostscriptIsStoppedAfterTheTimeLimit)
     EXPECT_FALSE(ConvertEPSToPDF(eps, (folder / "loop.pdf"), error, 1));
     EXPECT_NE(error.find("within 1 seconds"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists((folder / "loop.pdf")));
+}
+
+// The processes whose parent is the given one, and whether a process still runs (a zombie has ended).
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+bool Runs(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return false;
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A program ended during an EPS conversion (a file that never finishes) takes Ghostscript with it, whether it
+// is asked to end (SIGTERM, SIGINT: it also removes its conversion folder, then ends by the signal as it would
+// have) or killed outright (SIGKILL: Ghostscript gets the parent-death signal).
+TEST(PictureImportTest, GhostscriptEndsWithTheProgram)
+{
+    if (!HaveGhostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchFolder folder;
+        const std::string eps = (folder / "loop.eps");
+        F::WriteBytes(eps, Bytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n{ } loop\n"));
+        const std::string temporary = (folder / "tmp");
+        std::filesystem::create_directory(temporary);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            setenv("TMPDIR", temporary.c_str(), 1);
+            std::string error;
+            const std::string converted = ConvertedEPSPath(eps);
+            if (converted.empty()) _exit(3);
+            ConvertEPSToPDF(eps, converted, error, 120);
+            _exit(4);
+        }
+        pid_t ghostscript = 0;
+        for (int i = 0; i < 1000 && !ghostscript; ++i) {
+            const auto children = ChildrenOf(program);
+            if (!children.empty()) ghostscript = children.front();
+            else usleep(10'000);
+        }
+        ASSERT_GT(ghostscript, 0) << "Ghostscript was not started";
+        usleep(200'000);  // well into the file
+        ASSERT_EQ(kill(program, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the program ended by the signal: " << status;
+        bool gone = false;
+        for (int i = 0; i < 500 && !gone; ++i) {
+            gone = !Runs(ghostscript);
+            if (!gone) usleep(10'000);
+        }
+        EXPECT_TRUE(gone) << "Ghostscript " << ghostscript << " outlived the program";
+        if (!gone) kill(ghostscript, SIGKILL);
+        if (signal != SIGKILL) {
+            EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the conversion folder was left behind";
+        }
+    }
+}
+
+// ---- pictures that would take more memory than a picture may ----
+
+void Put32(std::vector<uint8_t>& out, uint32_t v, bool big)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(big ? v >> (24 - 8 * i) : v >> (8 * i)));
+}
+
+uint32_t CRC32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG file of the size its header claims, with a few bytes of (unusable) data.
+std::vector<uint8_t> PNGClaiming(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& body) {
+        Put32(out, uint32_t(body.size()), true);
+        const size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), body.begin(), body.end());
+        Put32(out, CRC32(out.data() + start, out.size() - start), true);
+    };
+    std::vector<uint8_t> header;
+    Put32(header, width, true);
+    Put32(header, height, true);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
+    chunk("IHDR", header);
+    chunk("IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+    chunk("IEND", {});
+    return out;
+}
+
+// A strip TIFF of the size, samples and bits its tags claim, with one byte of data.
+std::vector<uint8_t> TIFFClaiming(uint32_t width, uint32_t height, uint16_t samples, uint16_t bits)
+{
+    std::vector<uint8_t> out = {'I', 'I', 42, 0};
+    Put32(out, 8, false);
+    const struct {
+        uint16_t tag, type;
+        uint32_t value;
+    } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, bits},   {259, 3, 1},      {262, 3, samples >= 3 ? 2u : 1u},
+                   {273, 4, 200},   {277, 3, samples}, {278, 4, height}, {279, 4, 1}};
+    out.push_back(uint8_t(std::size(entries)));
+    out.push_back(0);
+    for (const auto& e : entries) {
+        out.insert(out.end(), {uint8_t(e.tag), uint8_t(e.tag >> 8), uint8_t(e.type), 0, 1, 0, 0, 0});
+        Put32(out, e.value, false);
+    }
+    Put32(out, 0, false);
+    out.resize(201, 0x55);
+    return out;
+}
+
+// A small JPEG file whose frame header is changed to claim the size (and progressive scans when asked).
+std::vector<uint8_t> JPEGClaiming(const ScratchFolder& folder, uint16_t width, uint16_t height, bool progressive)
+{
+    F::WriteJPEG((folder / "small.jpg"), 16, 16);
+    std::vector<uint8_t> bytes = F::ReadBytes((folder / "small.jpg"));
+    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            if (progressive) bytes[i + 1] = 0xC2;
+            bytes[i + 5] = uint8_t(height >> 8), bytes[i + 6] = uint8_t(height);
+            bytes[i + 7] = uint8_t(width >> 8), bytes[i + 8] = uint8_t(width);
+            break;
+        }
+    }
+    return bytes;
+}
+
+// A one-page PDF file that draws one picture whose dictionary claims the size, with three bytes of data.
+std::vector<uint8_t> PDFClaiming(uint32_t width, uint32_t height)
+{
+    const std::string content = "q 100 0 0 100 0 0 cm /Im0 Do Q";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+            " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length 3 >>\nstream\nabc\nendstream",
+    };
+    std::string text = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(text.size());
+        text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = text.size();
+    text += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        text += line;
+    }
+    text += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return Bytes(text);
+}
+
+// Each small file that claims a picture larger than the limit is refused, with a message that says so, before
+// anything is allocated for its pixels: the decoding runs in a child process whose address space cannot grow by
+// more than the limit of one picture and a little.
+TEST(PictureImportTest, PicturesLargerThanTheLimitAreRefusedBeforeTheyAreDecoded)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit of this test allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit of this test allows";
+#endif
+#endif
+    ScratchFolder folder;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        PlacedKind kind;
+    } cases[] = {
+        {"PNG 30000 x 30000", PNGClaiming(30000, 30000), PlacedKind::kPNG},
+        {"PNG 40000 x 8", PNGClaiming(40000, 8), PlacedKind::kPNG},
+        {"TIFF 30000 x 30000 RGB", TIFFClaiming(30000, 30000, 3, 8), PlacedKind::kTIFF},
+        {"TIFF 9000 x 9000, 16-bit RGBA", TIFFClaiming(9000, 9000, 4, 16), PlacedKind::kTIFF},
+        {"TIFF 2000 x 2000, 255 samples of 16 bits", TIFFClaiming(2000, 2000, 255, 16), PlacedKind::kTIFF},
+        {"JPEG 40000 x 40000", JPEGClaiming(folder, 40000, 40000, false), PlacedKind::kJPEG},
+        {"progressive JPEG 20000 x 20000", JPEGClaiming(folder, 20000, 20000, true), PlacedKind::kJPEG},
+        {"PDF with a 30000 x 30000 picture", PDFClaiming(30000, 30000), PlacedKind::kPDF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(kMaxPictureBytes) + (rlim_t(128) << 20);
+            const rlimit space{limit, limit};
+            setrlimit(RLIMIT_AS, &space);
+            std::string error;
+            bool read = false;
+            if (c.kind == PlacedKind::kPDF) {
+                PDFFile pdf;
+                read = pdf.Open(c.bytes, error);
+                if (read) {
+                    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+                    cairo_t* context = cairo_create(surface);
+                    pdf.DrawPage(context, 0, kCropMedia, false);
+                    cairo_destroy(context);
+                    cairo_surface_destroy(surface);
+                }
+            } else {
+                RasterPicture picture;
+                read = DecodeRaster(c.bytes, c.kind, picture, error);
+            }
+            const std::string answer = read ? std::string("read") : error;
+            (void)!write(pipeEnds[1], answer.data(), answer.size());
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        std::string answer;
+        char buffer[512];
+        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(got));
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the decoding ended the process: " << status;
+        EXPECT_NE(answer.find("too large"), std::string::npos) << answer;
+    }
+}
+
+// A JPEG picture is decoded at the smallest of libjpeg's reductions that still gives the pixels asked for; its
+// box stays the file's. PNG and TIFF pictures are decoded whole.
+TEST(PictureImportTest, JPEGPicturesAreDecodedReducedToThePixelsAsked)
+{
+    ScratchFolder folder;
+    F::WriteJPEG((folder / "a.jpg"), 400, 200);
+    F::WritePNG((folder / "a.png"), 400, 200);
+    const struct {
+        std::string path;
+        PlacedKind kind;
+        RasterRequest request;
+        int32_t width, height;
+    } cases[] = {
+        {(folder / "a.jpg"), PlacedKind::kJPEG, {}, 400, 200},
+        {(folder / "a.jpg"), PlacedKind::kJPEG, {400, 200}, 400, 200},
+        {(folder / "a.jpg"), PlacedKind::kJPEG, {150, 60}, 200, 100},
+        {(folder / "a.jpg"), PlacedKind::kJPEG, {100, 50}, 100, 50},
+        {(folder / "a.jpg"), PlacedKind::kJPEG, {1, 1}, 50, 25},
+        {(folder / "a.png"), PlacedKind::kPNG, {1, 1}, 400, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " asked " + std::to_string(c.request.width) + " x " + std::to_string(c.request.height));
+        RasterPicture picture;
+        std::string error;
+        ASSERT_TRUE(DecodeRaster(F::ReadBytes(c.path), c.kind, picture, error, c.request)) << error;
+        EXPECT_EQ(picture.Width(), c.width);
+        EXPECT_EQ(picture.Height(), c.height);
+        EXPECT_EQ(picture.Bounds(), (PMRect{0, 0, 400, 200}));
+    }
+}
+
+// The picture cache keeps to its byte limit by forgetting the pictures used least recently; the one used last
+// stays even when it alone is larger than the limit.
+TEST(PictureImportTest, ThePictureCacheKeepsToItsByteLimit)
+{
+    ScratchFolder folder;
+    PictureCache::Clear();
+    const size_t oneBytes = 40 * 40 * 4;
+    PictureCache::SetMostBytes(3 * oneBytes);
+    std::vector<std::shared_ptr<const RasterPicture>> first;
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = (folder / ("p" + std::to_string(i) + ".png"));
+        F::WritePNG(path, 40, 40);
+        std::string error;
+        first.push_back(PictureCache::GetRaster(path, PlacedKind::kPNG, error));
+        ASSERT_NE(first.back(), nullptr) << error;
+        EXPECT_LE(PictureCache::CachedBytes(), 3 * oneBytes);
+    }
+    std::string error;
+    // Pictures 2 to 4 are kept; 0 went first (a new decoding), and reading it again put out picture 2.
+    EXPECT_EQ(PictureCache::GetRaster((folder / "p4.png"), PlacedKind::kPNG, error), first[4]);
+    EXPECT_EQ(PictureCache::GetRaster((folder / "p3.png"), PlacedKind::kPNG, error), first[3]);
+    EXPECT_NE(PictureCache::GetRaster((folder / "p0.png"), PlacedKind::kPNG, error), first[0]);
+    EXPECT_NE(PictureCache::GetRaster((folder / "p2.png"), PlacedKind::kPNG, error), first[2]);
+    EXPECT_EQ(PictureCache::CachedBytes(), 3 * oneBytes);
+    // A limit below one picture keeps the last one only.
+    PictureCache::SetMostBytes(oneBytes / 2);
+    F::WritePNG((folder / "big.png"), 80, 80);
+    ASSERT_NE(PictureCache::GetRaster((folder / "big.png"), PlacedKind::kPNG, error), nullptr);
+    EXPECT_EQ(PictureCache::CachedBytes(), 80u * 80 * 4);
+    PictureCache::SetMostBytes(PictureCache::kDefaultMostBytes);
+    PictureCache::Clear();
 }
 
 }  // namespace

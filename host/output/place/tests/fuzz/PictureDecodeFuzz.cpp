@@ -1,7 +1,8 @@
 // Fuzz target of the readers of placed files: the kind detection, the PNG, JPEG and TIFF decoders (with the
-// PNG resolution chunk reader), the PDF opening with its page boxes, and the placed document's page reader. Any
-// input is either read (a picture with its pixels, a PDF with pages whose boxes have area) or refused with a
-// message.
+// PNG resolution chunk reader, the header-only size and the reduced decoding), the PDF opening with its page boxes
+// and its pictures' size limit, and the placed document's page reader. Any input is either read (a picture with
+// its pixels, a PDF with pages whose boxes have area) or refused with a message; no picture takes more memory
+// than the limit of one (the seeds hold files that claim pictures of gigabytes).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (PictureImport::DecodeRaster(bytes, kind, picture, error)) {
             Require(picture.Width() > 0 && picture.Height() > 0, "a decoded picture without pixels");
             Require(picture.Bounds().right > 0 && picture.Bounds().bottom > 0, "a decoded picture without a box");
+            // Its size from the header alone, and a decoding reduced as far as the decoder goes: the same box.
+            PictureImport::RasterPicture size, reduced;
+            Require(PictureImport::ReadRasterSize(bytes, kind, size, error), "a decoded picture whose header is refused");
+            Require(size.Bounds() == picture.Bounds(), "the header gives another box than the decoding");
+            if (PictureImport::DecodeRaster(bytes, kind, reduced, error, PictureImport::RasterRequest{1, 1}))
+                Require(reduced.Bounds() == picture.Bounds() && reduced.Width() <= picture.Width(), "a reduced decoding of another box");
         } else {
             Require(!error.empty(), "a refused picture without a message");
         }
