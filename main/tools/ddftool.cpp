@@ -52,6 +52,7 @@
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/ui/QuickSetupParsing.h"
+#include "common/foundation/TextEncodingDetector.h"
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/WorkingFolders.h"
 #include "main/foundation/Alerts.h"
@@ -288,6 +289,9 @@ std::string LineEndWarning(const RecordDefinition* definition, const std::string
     uint8_t sample[65536];
     const size_t length = std::fread(sample, 1, sizeof sample, file);
     std::fclose(file);
+    // UTF-16 text has a zero byte in each line end's unit: its line ends are read by the data source itself.
+    const TextEncodingKind kind = DetectTextEncoding(nullptr, sample, static_cast<int32_t>(length));
+    if (kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE) return {};
     const int16_t found = DetectLineEnding(sample, static_cast<int32_t>(length), 0, 0);
     const int16_t fileType = found == kQuickSetupLineEndingCRLF ? kOSTypeCRLF
                              : found == kQuickSetupLineEndingCR ? kOSTypeCR

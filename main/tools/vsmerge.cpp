@@ -537,7 +537,10 @@ bool CheckLineEnds(const Arguments& a, const RecordDefinition* definition)
     Ptr sample = nullptr;
     int32_t length = 0;
     if (ReadDataFileSample(a.data.c_str(), kQuickSetupSampleBytes, &sample, &length) != 0) return true;
-    const int16_t found = DetectLineEnding(reinterpret_cast<const uint8_t*>(sample), length, 0, 0);
+    // UTF-16 text has a zero byte in each line end's unit: its line ends are read by the data source itself.
+    const TextEncodingKind kind = DetectTextEncoding(nullptr, reinterpret_cast<const uint8_t*>(sample), length);
+    const bool wide = kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE;
+    const int16_t found = wide ? 0 : DetectLineEnding(reinterpret_cast<const uint8_t*>(sample), length, 0, 0);
     MemDisposePtr(sample);
     const int16_t fileType = found == kQuickSetupLineEndingCRLF ? kOSTypeCRLF
                              : found == kQuickSetupLineEndingCR ? kOSTypeCR
