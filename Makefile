@@ -41,13 +41,22 @@ test: build
 DEMO_HOME ?= $(BUILD)/demo-home
 DEMO_ENV = XDG_CONFIG_HOME=$(abspath $(DEMO_HOME))/config VELDSPINNER_APP_DIR=$(abspath $(DEMO_HOME))/app
 
-demo: build
-	@mkdir -p $(DEMO_HOME)/config $(DEMO_HOME)/app
+# A heading before each step of the demo.
+STEP = @printf '\n== %s\n'
+
+# The demo builds what it runs (the plug-ins and the programs); the tests are built by `make test`.
+demo: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target demo_programs
+	@mkdir -p $(DEMO_HOME)/config $(DEMO_HOME)/app $(BUILD)/demo
+	$(STEP) "1. The plug-ins the host loads"
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins list
+	$(STEP) "2. A record-definition file as the parser reads it"
 	$(DEMO_ENV) $(BUILD)/bin/ddftool check examples/ddf/mailing.ddf
+	$(STEP) "3. Records of a data file, looked up by key and by number"
 	$(DEMO_ENV) $(BUILD)/bin/ddftool data examples/ddf/mailing.ddf Mailing examples/data/addresses.csv --key Holt --record 3
+	$(STEP) "4. Records of an HTTP data source"
 	tools/http-demo.sh $(BUILD) $(abspath $(DEMO_HOME))/http
-	@mkdir -p $(BUILD)/demo
+	$(STEP) "5. PDF tools: sample pages imposed as a booklet and stamped"
 	$(BUILD)/bin/pdfsample pages $(BUILD)/demo/proofs.pdf 14
 	$(BUILD)/bin/pdfsample sheet $(BUILD)/demo/sheet.pdf --layers
 	$(BUILD)/bin/pdftools attach $(BUILD)/demo/sheet.pdf QVRIMPOSITION examples/pdftools/booklet-2up.json -o $(BUILD)/demo/booklet-template.pdf
@@ -55,18 +64,24 @@ demo: build
 	$(BUILD)/bin/pdftools stamp $(BUILD)/demo/booklet.pdf examples/pdftools/stamp.json -o $(BUILD)/demo/booklet-stamped.pdf
 	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/booklet-stamped.pdf; \
 	else echo "qpdf is not installed: the imposed PDF is not checked"; fi
+	$(STEP) "6. A document exported to PDF and PNG"
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.pdf
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.png
 	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/postcard.pdf; \
 	else echo "qpdf is not installed: the exported PDF is not checked"; fi
+	$(STEP) "7. A document dumped, and saved again byte for byte"
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump examples/documents/postcard.indd
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins save examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.indd
 	cmp examples/documents/postcard.indd $(BUILD)/demo/postcard.indd && echo "postcard.indd saved again byte for byte"
+	$(STEP) "8. Tagged Text read into a frame of the document"
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins import-text examples/documents/postcard.indd 37 examples/text/address.txt $(abspath $(BUILD))/demo/postcard-address.indd
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump $(abspath $(BUILD))/demo/postcard-address.indd
-	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build --pdf $(abspath $(BUILD))/demo/letters.pdf examples/documents/letter.indd examples/ddf/mailing.ddf Mailing examples/data/addresses.csv 1-4 $(abspath $(BUILD))/demo/letters.indd
+	$(STEP) "9. Letters merged from the example addresses in one command"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build examples/documents/letter.indd examples/data/addresses.csv -o $(abspath $(BUILD))/demo/letters.pdf
 	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/letters.pdf; \
 	else echo "qpdf is not installed: the merged PDF is not checked"; fi
+	$(STEP) "10. The same letters built through the definition \"Mailing\" of a DDF file"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build --pdf $(abspath $(BUILD))/demo/letters-ddf.pdf examples/documents/letter.indd examples/ddf/mailing.ddf Mailing examples/data/addresses.csv 1-4 $(abspath $(BUILD))/demo/letters-ddf.indd
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

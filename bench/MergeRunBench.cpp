@@ -49,7 +49,7 @@ void BM_MergeRunBuildDocument(benchmark::State& state)
     const auto build = [&](bool pdf) {
         std::vector<std::string> arguments = {VELDSPINNER_BENCH_VSMERGE, "build", "--quiet"};
         if (pdf) arguments.insert(arguments.end(), {"--pdf", builtPdf});
-        arguments.insert(arguments.end(), {Example("documents/letter.indd"), Example("ddf/mailing.ddf"), "Mailing",
+        arguments.insert(arguments.end(), {Example("documents/greeting.indd"), Example("ddf/mailing.ddf"), "Mailing",
                                            data.string(), "all", built});
         return RunBenchChild(arguments, environment);
     };

@@ -25,6 +25,7 @@ endfunction()
 function(veldspinner_plugin name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${P_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY VELDSPINNER_PLUGINS ${name})
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${VELDSPINNER_PLUGIN_DIR})
   target_link_libraries(${name} PRIVATE ${P_LIBS} vhost)
   # Every symbol a plug-in needs comes from the libraries it links; a sanitized plug-in also calls the sanitizer

@@ -82,6 +82,12 @@ int ConsoleUIDriver::ShowAlert(const AlertRequest& request)
         else
             fOut << "alert: the answer \"" << answer << "\" fits none of the buttons; pressing the default\n";
     }
+    if (!fPlainProgram.empty()) {
+        if (!fQuiet || request.kind == AlertRequest::Kind::kError)
+            fOut << fPlainProgram << ": " << AlertKindName(request.kind) << ": "
+                 << OneLine(request.message.GetUTF8String()) << '\n';
+        return button;
+    }
 
     fOut << "alert: " << AlertKindName(request.kind) << ": " << OneLine(request.message.GetUTF8String()) << " [";
     for (size_t i = 0; i < request.buttons.size(); ++i)
@@ -100,6 +106,7 @@ std::optional<std::string> ConsoleUIDriver::ChooseFolder(const PMString& title, 
         if (fAnswers.front() != "cancel") folder = fAnswers.front();
         fAnswers.pop_front();
     }
+    if (!fPlainProgram.empty()) return folder;
     fOut << "choose folder: " << OneLine(title.GetUTF8String()) << " (from " << OneLine(startFolder) << ") -> "
          << (folder ? OneLine(*folder) : std::string("cancel")) << '\n';
     return folder;
@@ -109,9 +116,10 @@ std::optional<FileChooserAnswer> ConsoleUIDriver::ChooseFile(const FileChooserRe
 {
     std::optional<FileChooserAnswer> answer;
     if (!fAnswers.empty()) {
-        if (fAnswers.front() != "cancel") answer = FileChooserAnswer{fAnswers.front(), request.filterIndex};
+        if (fAnswers.front() != "cancel") answer = FileChooserAnswer{fAnswers.front(), request.filterIndex, {}};
         fAnswers.pop_front();
     }
+    if (!fPlainProgram.empty()) return answer;
     fOut << (request.kind == FileChooserRequest::Kind::kSave ? "save file: " : "open file: ")
          << OneLine(request.title.GetUTF8String());
     if (!request.proposedName.empty()) fOut << " (" << OneLine(request.proposedName) << ")";
@@ -131,6 +139,7 @@ std::string TitleOf(IDialog& dialog)
 
 void ConsoleUIDriver::DialogOpened(IDialog& dialog)
 {
+    if (!fPlainProgram.empty()) return;
     fOut << "dialog: " << TitleOf(dialog) << " (" << dialog.GetRsrcSpec().number << ") [";
     const std::vector<PMString> texts = GetStaticTexts(dialog.GetDialogPanel());
     for (size_t i = 0; i < texts.size(); ++i) fOut << (i == 0 ? "" : ", ") << OneLine(texts[i].GetUTF8String());
@@ -146,16 +155,17 @@ void ConsoleUIDriver::RunModalDialog(IDialog& dialog)
     }
     for (const std::string& step : SplitDialogAnswer(answer)) {
         if (!dialog.IsOpen()) {
-            fOut << "dialog: " << TitleOf(dialog) << " closed before the step \"" << step << "\"\n";
+            if (fPlainProgram.empty()) fOut << "dialog: " << TitleOf(dialog) << " closed before the step \"" << step << "\"\n";
             break;
         }
         if (!RunDialogStep(dialog, step)) break;
     }
     // A dialog that is still open (OK refused its fields, a step failed, or the answer ended) is cancelled.
     if (dialog.IsOpen()) {
-        fOut << "dialog: " << TitleOf(dialog) << " is still open after its answer; cancelling\n";
+        if (fPlainProgram.empty()) fOut << "dialog: " << TitleOf(dialog) << " is still open after its answer; cancelling\n";
         dialog.CancelDialog();
     }
+    if (!fPlainProgram.empty()) return;
     fOut << "dialog: " << TitleOf(dialog) << " -> " << (dialog.GetOutcome() == IDialog::kConfirmed ? "ok" : "cancel")
          << '\n';
 }
@@ -342,6 +352,13 @@ bool ConsoleUIDriver::RunDialogStep(IDialog& dialog, const std::string& step)
 void ConsoleUIDriver::ShowProgress(const ProgressReport& report)
 {
     if (!fShowProgress) return;
+    if (!fPlainProgram.empty()) {
+        const std::string stage =
+            OneLine((report.texts.empty() ? report.title : report.texts.front()).GetUTF8String());
+        if (!stage.empty() && stage != fLastStage) fOut << fPlainProgram << ": " << stage << '\n';
+        fLastStage = stage;
+        return;
+    }
     fOut << "progress: " << OneLine(report.title.GetUTF8String()) << ":";
     for (const PMString& text : report.texts) fOut << ' ' << OneLine(text.GetUTF8String());
     fOut << ' ' << report.value << '/' << report.maximum << '\n';

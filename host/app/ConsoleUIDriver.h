@@ -43,6 +43,15 @@ public:
     size_t QueuedAnswerCount() const { return fAnswers.size(); }
     // Whether progress reports are printed (they are unless a tool is asked to be quiet).
     void SetShowProgress(bool show) { fShowProgress = show; }
+    // Output for people running a tool rather than driving dialogs: no dialog, chooser or widget lines; an alert
+    // is one line "PROGRAM: KIND: MESSAGE" (quiet: errors only); progress is one line per stage, its title, the
+    // first time it is shown (quiet: none).
+    void SetPlainOutput(std::string program, bool quiet)
+    {
+        fPlainProgram = std::move(program);
+        fQuiet = quiet;
+        fShowProgress = !quiet;
+    }
 
     int ShowAlert(const AlertRequest& request) override;
     std::optional<std::string> ChooseFolder(const PMString& title, const std::string& startFolder) override;
@@ -58,6 +67,9 @@ private:
     std::ostream& fOut;
     std::deque<std::string> fAnswers;
     bool fShowProgress = true;
+    std::string fPlainProgram;  // empty: every line, as a script driving dialogs needs them
+    bool fQuiet = false;
+    std::string fLastStage;
 };
 
 // The steps of a dialog's answer: split at ";" that is not escaped, with "\;" and "\\" unescaped.

@@ -131,12 +131,24 @@ UIDRef OpenDocumentFile(IDocFileHandler& files, const std::string& path, std::FI
 
 }  // namespace
 
-int ListPlugIns(Host& host, std::FILE* out)
+int ListPlugIns(Host& host, std::FILE* out, bool verbose)
 {
     const auto& plugIns = host.GetPlugInManager().PlugIns();
     std::fprintf(out, "%zu plug-in%s loaded\n", plugIns.size(), plugIns.size() == 1 ? "" : "s");
     for (const auto& plugIn : plugIns) {
         const auto implementations = host.GetObjectModel().ImplementationsOf(plugIn.pluginID);
+        if (!verbose) {
+            size_t persistent = 0;
+            for (const auto implementationID : implementations) {
+                const auto* registration = host.GetObjectModel().FindRegistration(implementationID);
+                if (registration && registration->readWrite) ++persistent;
+            }
+            std::fprintf(out, "%s version %s%s%s\n  %zu implementation%s, %zu kept in documents or the workspace\n",
+                         plugIn.name.c_str(), plugIn.version.c_str(), plugIn.path.empty() ? "" : ", ",
+                         plugIn.path.c_str(), implementations.size(), implementations.size() == 1 ? "" : "s",
+                         persistent);
+            continue;
+        }
         std::fprintf(out, "%s 0x%06" PRIX32 " version %s%s%s\n", plugIn.name.c_str(), plugIn.pluginID.Get(),
                      plugIn.version.c_str(), plugIn.path.empty() ? "" : " ", plugIn.path.c_str());
         std::fprintf(out, "  %zu implementation%s\n", implementations.size(), implementations.size() == 1 ? "" : "s");

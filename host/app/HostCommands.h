@@ -6,8 +6,9 @@
 
 class Host;
 
-// Prints each loaded plug-in (name, ID, version, file) and its registered implementations; answers 0.
-int ListPlugIns(Host& host, std::FILE* out);
+// Prints each loaded plug-in (name, version, file) and how many implementations it registered; verbose: its ID
+// and each implementation's ID, size and whether it is persistent. Answers 0.
+int ListPlugIns(Host& host, std::FILE* out, bool verbose = false);
 
 // Opens the host's Preferences dialog at a panel, named by its widget ID ("0x1DB101" or decimal; the first panel
 // when empty), and waits for it (the UI driver acts in it). First prints the dialog's panels on out, one a line:

@@ -13,13 +13,18 @@
 // does what the command asks and shuts down cleanly. Alerts, choosers and dialogs are printed and answered
 // from the --answer queue (a dialog's answer is the list of steps a person takes in it, see ConsoleUIDriver.h),
 // or with their default button or cancel, so a run never waits for a person.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host/app/ConsoleUIDriver.h"
 #include "host/app/HostCommands.h"
+#include "host/app/OutputFiles.h"
 #include "host/base/PMString.h"
 #include "host/base/ProgramMain.h"
 #include "host/base/UIDriver.h"
@@ -33,7 +38,8 @@ void PrintUsage(std::FILE* to)
     std::fprintf(to,
                  "usage: veldspinner [--plugins DIR] [--answer TEXT]... COMMAND [ARGUMENT]...\n"
                  "commands:\n"
-                 "  list                print each loaded plug-in and its registered implementations\n"
+                 "  list                print each loaded plug-in and how many implementations it registered\n"
+                 "                      (--verbose: their IDs)\n"
                  "  dialogs             print each dialog of the loaded plug-ins: plug-in:number and title\n"
                  "  dialog NAME         open a dialog by number, plug-in:number or title, and answer it\n"
                  "  preferences [PANEL] open the Preferences dialog at a panel (its widget ID, as 0x1DB101;\n"
@@ -51,6 +57,7 @@ void PrintUsage(std::FILE* to)
                  "  --answer TEXT   queue an answer for the next alert, chooser or dialog; a dialog's answer\n"
                  "                  is steps separated by ';': text:ID=VALUE, select:ID=S-E, check:ID=on|off,\n"
                  "                  item:ID=TEXT, item:ID=#N, row:ID=N, addrow:ID=N, click:ID, show, ok, cancel\n"
+                 "  --verbose       list: the IDs of the plug-ins and of their implementations\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -64,10 +71,13 @@ static int Main(int argc, char** argv)
     std::vector<std::string> answers;
     std::string command;
     std::vector<std::string> operands;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--plugins" || arg == "--answer") && i + 1 < argc) {
             (arg == "--plugins" ? pluginFolder : answers.emplace_back()) = argv[++i];
+        } else if (arg == "--verbose" || arg == "-v") {
+            verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -79,12 +89,16 @@ static int Main(int argc, char** argv)
         } else if (!arg.empty() && arg[0] != '-') {
             operands.push_back(arg);
         } else {
-            std::fprintf(stderr, "veldspinner: unexpected argument '%s'\n", arg.c_str());
+            if (arg == "--plugins" || arg == "--answer")
+                std::fprintf(stderr, "veldspinner: the option %s needs a value\n", arg.c_str());
+            else
+                std::fprintf(stderr, "veldspinner: unknown option '%s'\n", arg.c_str());
             PrintUsage(stderr);
             return 2;
         }
     }
     if (command.empty()) {
+        std::fprintf(stderr, "veldspinner: no command given\n");
         PrintUsage(stderr);
         return 2;
     }
@@ -94,10 +108,56 @@ static int Main(int argc, char** argv)
                        ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2)) ||
                        (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && count == 4);
     if (!known) {
-        std::fprintf(stderr, "veldspinner: unknown command or wrong arguments: '%s'\n", command.c_str());
+        const bool named = command == "list" || command == "dialogs" || command == "dialog" || command == "dump" ||
+                           command == "preferences" || command == "save" || command == "export" ||
+                           command == "import-text";
+        if (named) std::fprintf(stderr, "veldspinner: wrong arguments for '%s'\n", command.c_str());
+        else std::fprintf(stderr, "veldspinner: unknown command '%s'\n", command.c_str());
         PrintUsage(stderr);
         return 2;
     }
+    if (verbose && command != "list") {
+        std::fprintf(stderr, "veldspinner: --verbose belongs to the list command\n");
+        PrintUsage(stderr);
+        return 2;
+    }
+    // An output that is one of the command's inputs (the same file, however it is spelled or linked) is refused
+    // before anything is read: the input would be lost.
+    if (command == "import-text" && SameFile(operands[3], operands[2])) {
+        std::fprintf(stderr, "veldspinner: %s: the output would replace the text file %s; choose another file\n",
+                     operands[3].c_str(), operands[2].c_str());
+        return 2;
+    }
+    if (command == "export" && SameFile(operands[1], operands[0])) {
+        std::fprintf(stderr, "veldspinner: %s: the output would replace the document %s; choose another file\n",
+                     operands[1].c_str(), operands[0].c_str());
+        return 2;
+    }
+
+    // dump only reads: the host and its plug-ins keep their roaming folder (workspace, preferences, maker folder)
+    // in a scratch folder that goes at the end, so that a dump leaves nothing behind.
+    std::string scratch;
+    if (command == "dump") {
+        InstallSignalCleanup();
+        scratch = (std::filesystem::temp_directory_path() / "veldspinner-XXXXXX").string();
+        if (!mkdtemp(scratch.data())) {
+            std::fprintf(stderr, "veldspinner: no temporary folder in %s (%s): set TMPDIR to a folder you may write "
+                         "to\n", std::filesystem::temp_directory_path().c_str(), std::strerror(errno));
+            return 1;
+        }
+        RegisterCleanupFolder(scratch);
+        setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    }
+    struct ScratchRemoval {
+        const std::string& folder;
+        ~ScratchRemoval()
+        {
+            if (folder.empty()) return;
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+            UnregisterCleanupFolder(folder);
+        }
+    } removal{scratch};
 
     ConsoleUIDriver driver;
     for (const auto& answer : answers) driver.QueueAnswer(answer);
@@ -112,7 +172,7 @@ static int Main(int argc, char** argv)
         return 1;
     }
     int status = 0;
-    if (command == "list") status = ListPlugIns(host, stdout);
+    if (command == "list") status = ListPlugIns(host, stdout, verbose);
     else if (command == "dialogs") status = ListDialogs(host, stdout);
     else if (command == "dialog") status = OpenDialogByName(host, operands[0], stderr);
     else if (command == "preferences") status = OpenPreferences(host, count ? operands[0] : std::string(), stdout, stderr);

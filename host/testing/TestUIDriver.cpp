@@ -28,22 +28,22 @@ TestUIDriver::~TestUIDriver()
 
 void TestUIDriver::ExpectAlert(std::string textPart, int button)
 {
-    fQueue.push_back({Answer::Kind::kButton, std::move(textPart), button});
+    fQueue.push_back({Answer::Kind::kButton, std::move(textPart), button, nullptr, {}});
 }
 
 void TestUIDriver::ExpectAlertCancelled(std::string textPart)
 {
-    fQueue.push_back({Answer::Kind::kCancelAlert, std::move(textPart), 0});
+    fQueue.push_back({Answer::Kind::kCancelAlert, std::move(textPart), 0, nullptr, {}});
 }
 
 void TestUIDriver::ExpectFolderChosen(std::string folder)
 {
-    fQueue.push_back({Answer::Kind::kFolder, std::move(folder), 0});
+    fQueue.push_back({Answer::Kind::kFolder, std::move(folder), 0, nullptr, {}});
 }
 
 void TestUIDriver::ExpectChooserCancelled()
 {
-    fQueue.push_back({Answer::Kind::kCancelChooser, {}, 0});
+    fQueue.push_back({Answer::Kind::kCancelChooser, {}, 0, nullptr, {}});
 }
 
 std::string TestUIDriver::Describe(const Answer& answer)
@@ -70,17 +70,17 @@ void TestUIDriver::ExpectAllAnswered()
 
 void TestUIDriver::ExpectDialog(int32_t rsrcNumber, DialogScript script)
 {
-    fQueue.push_back({Answer::Kind::kDialog, {}, rsrcNumber, std::make_shared<DialogScript>(std::move(script))});
+    fQueue.push_back({Answer::Kind::kDialog, {}, rsrcNumber, std::make_shared<DialogScript>(std::move(script)), {}});
 }
 
 void TestUIDriver::ExpectDialogTitled(std::string titlePart, DialogScript script)
 {
-    fQueue.push_back({Answer::Kind::kDialog, std::move(titlePart), -1, std::make_shared<DialogScript>(std::move(script))});
+    fQueue.push_back({Answer::Kind::kDialog, std::move(titlePart), -1, std::make_shared<DialogScript>(std::move(script)), {}});
 }
 
 void TestUIDriver::ExpectFileChosen(std::string path, int filterIndex)
 {
-    fQueue.push_back({Answer::Kind::kFile, std::move(path), filterIndex});
+    fQueue.push_back({Answer::Kind::kFile, std::move(path), filterIndex, nullptr, {}});
 }
 
 void TestUIDriver::ExpectFilesChosen(std::vector<std::string> paths, int filterIndex)
@@ -89,7 +89,7 @@ void TestUIDriver::ExpectFilesChosen(std::vector<std::string> paths, int filterI
         ADD_FAILURE() << "a multiple selection needs at least one file";
         return;
     }
-    Answer answer{Answer::Kind::kFile, paths.front(), filterIndex};
+    Answer answer{Answer::Kind::kFile, paths.front(), filterIndex, nullptr, {}};
     answer.morePaths.assign(paths.begin() + 1, paths.end());
     fQueue.push_back(std::move(answer));
 }

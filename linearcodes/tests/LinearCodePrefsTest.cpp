@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -101,7 +102,7 @@ TEST_F(LinearCodePrefsTest, ReadingTheFile)
     version4[32] = 4;
     Bytes otherName = changed;
     otherName[0] = 7;
-    std::memcpy(&otherName[1], "Nettick", 7);
+    std::copy_n("Nettick", 7, otherName.begin() + 1);
     Bytes lowerCaseName = changed;
     lowerCaseName[1] = 'w';
     Bytes shortFile(changed.begin(), changed.begin() + 60);  // header, reserved and part of the sample text

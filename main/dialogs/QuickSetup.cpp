@@ -214,25 +214,9 @@ int16_t RunDataSourceSetup(int16_t* changedFlag)
     return status;
 }
 
-int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSetupRecord& record, int32_t fieldCount,
-                                    int16_t remap, int16_t keepRules, int16_t* applied)
+int32_t ApplyQuickSetupSettings(RecordDefinition& definition, const QuickSetupRecord& record, int32_t fieldCount)
 {
-    if (applied) *applied = 0;
-    EngineGlobals& engine = GetEngineGlobals();
-    RecordDefinition* found = nullptr;
-    const int16_t lookup = FindRecordDefinition(definitionName, &found, 0);
-    if (lookup != 0 || !found) return lookup;
     fieldCount = std::clamp(fieldCount, 0, kQuickSetupMaxFields);
-
-    auto request = std::make_unique<RecordDefinitionRequest>();
-    std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
-    CopyPString(request->name, definitionName);
-    request->operation = kRequestFetch;
-    int16_t status = EditRecordDefinition(request.get(), 0);
-    if (status != 0) return status;
-    RecordDefinition& definition = request->definition;
-
-    // The data-file settings and the field names.
     std::memset(definition.fieldNames, 0, sizeof definition.fieldNames);
     std::memset(definition.keyField, 0, sizeof definition.keyField);
     int32_t names = 0;
@@ -262,6 +246,57 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
     else definition.osType = kOSTypeCR;
     definition.vtTranslationOn = 0;
     SetPStringText(definition.vtTranslation, sizeof definition.vtTranslation, "\\n");
+    return names;
+}
+
+std::vector<ExtractionRecord> QuickSetupLinks(const QuickSetupRecord& record, int32_t fieldCount)
+{
+    fieldCount = std::clamp(fieldCount, 0, kQuickSetupMaxFields);
+    std::vector<ExtractionRecord> links;
+    for (int32_t i = 0; i < fieldCount; ++i) {
+        const QuickSetupField& field = record.fields[i];
+        if (field.name[0] == 0 || field.makeLink == 0) continue;
+        ExtractionRecord& link = links.emplace_back();
+        std::memset(&link, 0, sizeof link);
+        const uint8_t length = std::min<uint8_t>(field.name[0], kQuickSetupMaxNameLength);
+        link.name[0] = link.field[0] = length;
+        std::memcpy(link.name + 1, field.name + 1, length);
+        std::memcpy(link.field + 1, field.name + 1, length);
+        link.type = static_cast<int16_t>(field.linkType);
+        if (field.linkType == kQuickSetupPictureField) {
+            link.picturePosition = 2;
+            link.hAlign = 0;
+            link.vAlign = 0;
+        }
+        link.nodata = record.noData;
+        std::memcpy(link.nodatastring, record.noDataString, sizeof link.nodatastring);
+        link.deleteline = record.deleteLine;
+        link.importFilter = 0;
+        link.articleImportFilter = kArticleImportFilterDefault;
+    }
+    return links;
+}
+
+int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSetupRecord& record, int32_t fieldCount,
+                                    int16_t remap, int16_t keepRules, int16_t* applied)
+{
+    if (applied) *applied = 0;
+    EngineGlobals& engine = GetEngineGlobals();
+    RecordDefinition* found = nullptr;
+    const int16_t lookup = FindRecordDefinition(definitionName, &found, 0);
+    if (lookup != 0 || !found) return lookup;
+    fieldCount = std::clamp(fieldCount, 0, kQuickSetupMaxFields);
+
+    auto request = std::make_unique<RecordDefinitionRequest>();
+    std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
+    CopyPString(request->name, definitionName);
+    request->operation = kRequestFetch;
+    int16_t status = EditRecordDefinition(request.get(), 0);
+    if (status != 0) return status;
+    RecordDefinition& definition = request->definition;
+
+    // The data-file settings and the field names.
+    const int32_t names = ApplyQuickSetupSettings(definition, record, fieldCount);
 
     // A new setup without a single field name is refused before anything is changed.
     if (!remap && names == 0) {
@@ -302,28 +337,7 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
     }
 
     // One variable link per field that asks for one.
-    std::vector<ExtractionRecord> links;
-    for (int32_t i = 0; i < fieldCount; ++i) {
-        const QuickSetupField& field = record.fields[i];
-        if (field.name[0] == 0 || field.makeLink == 0) continue;
-        ExtractionRecord& link = links.emplace_back();
-        std::memset(&link, 0, sizeof link);
-        const uint8_t length = std::min<uint8_t>(field.name[0], kQuickSetupMaxNameLength);
-        link.name[0] = link.field[0] = length;
-        std::memcpy(link.name + 1, field.name + 1, length);
-        std::memcpy(link.field + 1, field.name + 1, length);
-        link.type = static_cast<int16_t>(field.linkType);
-        if (field.linkType == kQuickSetupPictureField) {
-            link.picturePosition = 2;
-            link.hAlign = 0;
-            link.vAlign = 0;
-        }
-        link.nodata = record.noData;
-        std::memcpy(link.nodatastring, record.noDataString, sizeof link.nodatastring);
-        link.deleteline = record.deleteLine;
-        link.importFilter = 0;
-        link.articleImportFilter = kArticleImportFilterDefault;
-    }
+    const std::vector<ExtractionRecord> links = QuickSetupLinks(record, fieldCount);
     if (remap) {
         for (const ExtractionRecord& link : links) StoreCurrentDefinitionLink(link);
     } else {

@@ -16,6 +16,7 @@
 
 #include "host/base/IDs.h"
 #include "common/foundation/MemoryLayer.h"
+#include "main/datasource/RecordDefinition.h"
 #include "main/ui/QuickSetupParsing.h"
 
 constexpr int32_t kQuickSetupDialogRsrc = 264;
@@ -128,6 +129,15 @@ int16_t ReadDataFileSample(const char* path, int32_t maxBytes, Ptr* sample, int3
 // Opens the quick setup dialog on a copy of the record: 0 after OK, kQuickSetupDialogCancelled after Cancel.
 int16_t RunQuickSetupDialog(const uint8_t* data, int32_t length, const QuickSetupRecord& record, int16_t remap,
                             int16_t keepRules);
+
+// The data-file settings and field names of the record's first fieldCount fields written into the definition:
+// the field table (the first named field is the key), the delimiter, qualifier, record delimiter and encoding.
+// Answers the count of named fields.
+int32_t ApplyQuickSetupSettings(RecordDefinition& definition, const QuickSetupRecord& record, int32_t fieldCount);
+
+// One variable link per named field of the record's first fieldCount fields that asks for one, named as its
+// field, with the record's no-data settings.
+std::vector<ExtractionRecord> QuickSetupLinks(const QuickSetupRecord& record, int32_t fieldCount);
 
 // Makes the named definition (length-prefixed) follow the record's first fieldCount fields (see the file
 // comment). *applied (when given) is set to 1 when it ran to its end. Answers the engine status, or the

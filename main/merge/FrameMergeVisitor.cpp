@@ -52,8 +52,6 @@ PMString Translated(const char* key)
     return text;
 }
 
-std::string PText(const uint8_t* p) { return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : std::string(); }
-
 }  // namespace
 
 std::u16string DecodeLenientUTF8(const uint8_t* bytes, int32_t length)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "common/foundation/NumberUtils.h"
@@ -22,6 +23,7 @@
 #include "main/datasource/DataFileSelection.h"
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordLookup.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/LinkedTextFile.h"
@@ -892,7 +894,33 @@ int16_t ORVSPullStoryCallback::RecordLinkRunReport(int16_t status)
     const std::string previous = bytesOf(fPreviousText);
     const std::string merged = fUnchanged ? previous : bytesOf(fNewText);
     const std::array<uint8_t, 8> callerBytes{};
-    return AddTextLinkReportEntry(fLinkInfo, change, reinterpret_cast<const uint8_t*>(previous.data()),
+    // The report's key column names the record the run merged: its key field's value, where the tag itself holds
+    // only the step of its page set.
+    VariableLinkInfo shown = fLinkInfo;
+    const RecordDefinition* definition = fSession.definition;
+    if (fRecordIndex >= 0 && fSession.session && definition && definition->keyField[0] != 0) {
+        auto keyLink = std::make_unique<ExtractionRecord>();
+        std::memset(keyLink.get(), 0, sizeof(ExtractionRecord));
+        std::memcpy(keyLink->name, definition->keyField, sizeof keyLink->name);
+        std::memcpy(keyLink->field, definition->keyField, sizeof keyLink->field);
+        RecordRequest request;
+        request.recordNumber = fRecordIndex;
+        request.link = keyLink.get();
+        std::string key;
+        int16_t found = 0;
+        WriteRecordFieldValue(
+            fSession.session, &request, fSession.utf8 != 0,
+            [&key](const uint8_t* bytes, int32_t length) {
+                key.append(reinterpret_cast<const char*>(bytes),
+                           std::min<size_t>(static_cast<size_t>(std::max(length, 0)), kLinkKeyCapacity - key.size()));
+            },
+            &found, 0);
+        if (found == kFieldValueFound && !key.empty()) {
+            shown.key[0] = static_cast<uint8_t>(key.size());
+            std::memcpy(shown.key + 1, key.data(), key.size());
+        }
+    }
+    return AddTextLinkReportEntry(shown, change, reinterpret_cast<const uint8_t*>(previous.data()),
                                   static_cast<int32_t>(previous.size()), reinterpret_cast<const uint8_t*>(merged.data()),
                                   static_cast<int32_t>(merged.size()), fLookupStatus, callerBytes, pageName, fMergeData,
                                   fLocked, fAssociated, nullptr, 0, fPendingStart, UIDRef(),

@@ -156,7 +156,7 @@ TEST(VeldspinnerProgramTest, ListsBothPlugInsOfTheBuildFolder)
 {
     const ScratchFolder temp("veldspinner-list");
     const std::string plugins = VELDSPINNER_PLUGIN_DIR;
-    const ProgramRun run = RunProgram({VELDSPINNER_PROGRAM, "--plugins", plugins, "list"},
+    const ProgramRun run = RunProgram({VELDSPINNER_PROGRAM, "--plugins", plugins, "--verbose", "list"},
                                       {{"XDG_CONFIG_HOME", temp / "roaming"}, {"VELDSPINNER_APP_DIR", temp / "app"}});
     const std::string& output = run.output;
     EXPECT_EQ(run.exitCode, 0) << output;
@@ -168,6 +168,16 @@ TEST(VeldspinnerProgramTest, ListsBothPlugInsOfTheBuildFolder)
     EXPECT_NE(output.find("    0x0FA503"), std::string::npos) << output;
     // The run kept its session workspace in the roaming folder it was given.
     EXPECT_TRUE(std::filesystem::exists(temp / "roaming/Veldspinner/Workspace"));
+
+    // Without --verbose the list names the plug-ins and counts their implementations, without IDs.
+    const ProgramRun plain = RunProgram({VELDSPINNER_PROGRAM, "--plugins", plugins, "list"},
+                                        {{"XDG_CONFIG_HOME", temp / "roaming"}, {"VELDSPINNER_APP_DIR", temp / "app"}});
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_NE(plain.output.find("SessionMemory version 1.0, " + (std::filesystem::path(plugins) / "SessionMemory.so").string() +
+                                "\n  2 implementations, "),
+              std::string::npos)
+        << plain.output;
+    EXPECT_EQ(plain.output.find("0x"), std::string::npos) << plain.output;
 }
 
 }  // namespace

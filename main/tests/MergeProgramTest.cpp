@@ -52,7 +52,7 @@ protected:
 
 TEST_F(MergeProgramTest, ThreeRecordsMergeIntoThreeCopiesThatDumpAsTheGoldenFiles)
 {
-    const std::string letter = Source("examples/documents/letter.indd");
+    const std::string letter = Source("examples/documents/greeting.indd");
     const std::string before = ReadFile(letter);
     const fs::path out = fs::path(fScratch.Path()) / "letter.indd";
     const ProgramRun run = Merge({letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), "1-3", out.string()});
@@ -74,7 +74,7 @@ TEST_F(MergeProgramTest, ThreeRecordsMergeIntoThreeCopiesThatDumpAsTheGoldenFile
 TEST_F(MergeProgramTest, OneRecordGoesToTheOutputItself)
 {
     const fs::path out = fs::path(fScratch.Path()) / "one.indd";
-    const ProgramRun run = Merge({Source("examples/documents/letter.indd"), Source("examples/ddf/mailing.ddf"), "Mailing",
+    const ProgramRun run = Merge({Source("examples/documents/greeting.indd"), Source("examples/ddf/mailing.ddf"), "Mailing",
                                   WriteData().string(), "3", out.string()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const ProgramRun dump = RunProgramKeepingErrorsApart({VELDSPINNER_PROGRAM, "dump", out.string()}, Environment());
@@ -84,7 +84,7 @@ TEST_F(MergeProgramTest, OneRecordGoesToTheOutputItself)
 
 TEST_F(MergeProgramTest, WrongArgumentsAndMissingFilesAreSaid)
 {
-    const std::string letter = Source("examples/documents/letter.indd"), ddf = Source("examples/ddf/mailing.ddf");
+    const std::string letter = Source("examples/documents/greeting.indd"), ddf = Source("examples/ddf/mailing.ddf");
     const std::string data = WriteData().string(), out = (fs::path(fScratch.Path()) / "x.indd").string();
     struct Case {
         const char* what;
@@ -111,13 +111,16 @@ TEST_F(MergeProgramTest, WrongArgumentsAndMissingFilesAreSaid)
 
 TEST_F(MergeProgramTest, PreviewPrintsTheLinksOfEachRecordTheWindowGoesTo)
 {
-    const std::string letter = Source("examples/documents/letter.indd");
+    const std::string letter = Source("examples/documents/greeting.indd");
     const std::string before = ReadFile(letter);
     const ProgramRun run = Merge({"preview", letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), "3, 2"});
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-    // The example definition links Greeting to field 1 and Town to field 4; record 2 has no town.
-    EXPECT_EQ(run.output, "record 3\n  Greeting [001] = Cara\n  Town [004] = Cork\n"
-                          "record 2\n  Greeting [001] = Ben\n  Town [004] = \n");
+    // The example definition links Greeting to field 1 and Town to field 4, and a link named as each field; the
+    // window lists them in name order. Record 2 has no town.
+    EXPECT_EQ(run.output, "record 3\n  City [004] = Cork\n  FirstName [001] = Cara\n  Greeting [001] = Cara\n"
+                          "  LastName [002] = O\"Neill\n  Street [003] = 9 Bridge Rd\n  Town [004] = Cork\n  Zip [005] = T12\n"
+                          "record 2\n  City [004] = \n  FirstName [001] = Ben\n  Greeting [001] = Ben\n  LastName [002] = Holt\n"
+                          "  Street [003] = 3 Mill Lane\n  Town [004] = \n  Zip [005] = YO1 7HH\n");
     EXPECT_EQ(ReadFile(letter), before) << "the letter itself is not changed";
 
     const ProgramRun none = Merge({"preview", letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), ","});
@@ -127,7 +130,7 @@ TEST_F(MergeProgramTest, PreviewPrintsTheLinksOfEachRecordTheWindowGoesTo)
 
 TEST_F(MergeProgramTest, ReportWritesTheLinkOrOversetReportOfADocumentWithoutMerging)
 {
-    const std::string letter = Source("examples/documents/letter.indd"), ddf = Source("examples/ddf/mailing.ddf");
+    const std::string letter = Source("examples/documents/greeting.indd"), ddf = Source("examples/ddf/mailing.ddf");
     const std::string before = ReadFile(letter);
     const fs::path links = fs::path(fScratch.Path()) / "links.txt";
     const ProgramRun run = Merge({"report", "links", letter, ddf, "Mailing", links.string()});

@@ -53,6 +53,8 @@
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/datasource/RecordLookup.h"
+#include "main/ui/QuickSetupParsing.h"
+#include "common/foundation/TextEncodingDetector.h"
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/WorkingFolders.h"
 #include "main/foundation/Alerts.h"
@@ -268,6 +270,41 @@ int ParseFile(const std::string& path, IDataSourceSecretSink* secrets, RecordDef
     return 0;
 }
 
+const char* LineEndName(int16_t osType)
+{
+    switch (osType) {
+    case kOSTypeCR: return "CR";
+    case kOSTypeCRLF: return "CR LF";
+    case kOSTypeLF: return "LF";
+    default: return "any line end";
+    }
+}
+
+// When the definition's data file can be read and its lines end otherwise than the definition's records, what
+// that means, else empty: its records would not be the file's lines.
+std::string LineEndWarning(const RecordDefinition* definition, const std::string& dataFile = {})
+{
+    if (definition->osType == kOSTypeDetect) return {};
+    const std::string path = !dataFile.empty() ? dataFile : ShownPath(definition->databaseFullPath);
+    if (path.empty() || (dataFile.empty() && definition->dataAccessMode != kDataAccessDataFile)) return {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return {};
+    uint8_t sample[65536];
+    const size_t length = std::fread(sample, 1, sizeof sample, file);
+    std::fclose(file);
+    // UTF-16 text has a zero byte in each line end's unit: its line ends are read by the data source itself.
+    const TextEncodingKind kind = DetectTextEncoding(nullptr, sample, static_cast<int32_t>(length));
+    if (kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE) return {};
+    const int16_t found = DetectLineEnding(sample, static_cast<int32_t>(length), 0, 0);
+    const int16_t fileType = found == kQuickSetupLineEndingCRLF ? kOSTypeCRLF
+                             : found == kQuickSetupLineEndingCR ? kOSTypeCR
+                             : found == kQuickSetupLineEndingLF ? kOSTypeLF : -1;
+    if (fileType < 0 || fileType == definition->osType) return {};
+    return "definition \"" + Shown(definition->name) + "\" reads records ending with " +
+           LineEndName(definition->osType) + ", but the lines of its data file " + path + " end with " +
+           LineEndName(fileType) + ": its records are not the file's lines (change recordDelimiter or the file)";
+}
+
 int Check(const std::string& path)
 {
     PasswordNotes notes;
@@ -277,11 +314,16 @@ int Check(const std::string& path)
     if (ParseFile(path, &notes, &list, &set, &end) != 0) return 1;
     const int32_t count = CountRecordDefinitions(set->definitions);
     std::printf("%s: %d definition%s\n", path.c_str(), count, count == 1 ? "" : "s");
+    std::vector<std::string> lineEndWarnings;
     for (int32_t i = 0; i < count; ++i) {
         RecordDefinition* definition = nullptr;
         GetRecordDefinitionAtInList(set->definitions, i, &definition, 0);
         PrintDefinition(definition);
+        const std::string warning = LineEndWarning(definition);
+        if (!warning.empty()) lineEndWarnings.push_back(warning);
     }
+    std::fflush(stdout);
+    for (const std::string& warning : lineEndWarnings) std::fprintf(stderr, "ddftool: warning: %s\n", warning.c_str());
     FreeRecordDefinitionSets(&list);
     // What the parser passed over without a status: a file cut short, or a definition that relies on a default.
     if (end.insideQuote) {
@@ -438,6 +480,8 @@ int Data(const std::string& path, const std::string& name, const std::string& da
     // The data file given on the command line is the definition's data, whatever source the file names; the index
     // is the one made for it by an earlier run, or a new one.
     definition->dataAccessMode = kDataAccessDataFile;
+    if (const std::string lineEnds = LineEndWarning(definition, dataFile); !lineEnds.empty())
+        std::fprintf(stderr, "ddftool: warning: %s\n", lineEnds.c_str());
     SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
     char indexPath[kDataFileIndexPathSize] = {};
     FindIndexFileOfDataFile(dataPath.c_str(), definition->name, indexPath);
@@ -492,7 +536,9 @@ int Data(const std::string& path, const std::string& name, const std::string& da
             }
             if (status != 0) break;
             if (!found) {
-                std::printf("%s %s: no such record\n", query.byKey ? "key" : "record", Shown(query.text).c_str());
+                std::fflush(stdout);
+                std::fprintf(stderr, "ddftool: %s %s: no such record\n", query.byKey ? "key" : "record",
+                             Shown(query.text).c_str());
                 exitCode = 1;
                 continue;
             }
@@ -566,7 +612,8 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
             errno = 0;
             const long value = std::strtol(query.text.c_str(), &end, 10);
             if (errno != 0 || !end || *end != 0 || value < 0 || value > INT32_MAX) {
-                std::printf("record %s: no such record\n", Shown(query.text).c_str());
+                std::fflush(stdout);
+                std::fprintf(stderr, "ddftool: record %s: no such record\n", Shown(query.text).c_str());
                 exitCode = 1;
                 continue;
             }
@@ -624,6 +671,17 @@ static int Main(int argc, char** argv)
             pluginFolder = argv[++i];
         } else if ((arg == "--key" || arg == "--record") && i + 1 < argc && command == "data") {
             queries.push_back(DataQuery{arg == "--key", argv[++i]});
+            if (arg == "--record") {
+                const std::string& text = queries.back().text;
+                char* end = nullptr;
+                errno = 0;
+                const long value = std::strtol(text.c_str(), &end, 10);
+                if (text.empty() || errno != 0 || !end || *end != 0 || value < 0) {
+                    std::fprintf(stderr, "ddftool: --record %s: a record is a number from 0 (the file's first line)\n",
+                                 text.c_str());
+                    return 2;
+                }
+            }
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -635,15 +693,32 @@ static int Main(int argc, char** argv)
         } else if (!arg.empty() && !command.empty() && arg[0] != '-') {
             operands.push_back(arg);
         } else {
-            std::fprintf(stderr, "ddftool: unexpected argument '%s'\n", arg.c_str());
+            if ((arg == "--key" || arg == "--record" || arg == "--plugins") && i + 1 >= argc)
+                std::fprintf(stderr, "ddftool: the option %s needs a value\n", arg.c_str());
+            else if ((arg == "--key" || arg == "--record") && command != "data")
+                std::fprintf(stderr, "ddftool: the option %s belongs to the data command\n", arg.c_str());
+            else
+                std::fprintf(stderr, "ddftool: unknown option '%s'\n", arg.c_str());
             PrintUsage(stderr);
             return 2;
         }
+    }
+    if (command.empty()) {
+        std::fprintf(stderr, "ddftool: no command given\n");
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (command != "check" && command != "format" && command != "data") {
+        std::fprintf(stderr, "ddftool: unknown command '%s'\n", command.c_str());
+        PrintUsage(stderr);
+        return 2;
     }
     const bool data = command == "data";
     const bool fromSource = data && operands.size() == 2;
     if (!((command == "check" || command == "format") && operands.size() == 1) &&
         !(data && (operands.size() == 3 || fromSource))) {
+        std::fprintf(stderr, "ddftool: %s takes %s\n", command.c_str(),
+                     data ? "FILE NAME [DATAFILE]" : "one FILE");
         PrintUsage(stderr);
         return 2;
     }
@@ -689,6 +764,7 @@ static int Main(int argc, char** argv)
     }
     // Alerts and progress are printed; an alert takes its default button, a chooser is cancelled.
     ConsoleUIDriver driver;
+    driver.SetPlainOutput("ddftool", false);
     IUIDriver* previous = SetUIDriver(&driver);
     Host host;
     HostOptions options;

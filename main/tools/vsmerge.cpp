@@ -34,7 +34,11 @@
 // exit status is 0 when every record was merged and saved, 1 otherwise, 2 for wrong arguments.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,29 +89,47 @@
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/ui/ZOTListBoxHelper.h"
+#include "main/dialogs/QuickSetup.h"
+#include "main/ui/QuickSetupParsing.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/datasource/RecordLookup.h"
+#include "main/datasource/RecordDefinitionRequests.h"
+#include "main/merge/LinkValueLookup.h"
+#include "main/merge/FrameMergeVisitor.h"
+#include "common/foundation/TextEncodingDetector.h"
+#include "host/app/OutputFiles.h"
 
 namespace {
 
 void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
+                 "usage: vsmerge [--plugins DIR] build [--range RANGE] [--report FILE] [--quiet] TEMPLATE DATA-FILE\n"
+                 "               -o OUTPUT.pdf|OUTPUT.indd | --per-record PATTERN.pdf\n"
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
+                 "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
                  "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
                  "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
                  "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
                  "  build: one document built from DOCUMENT with a page set per set of records of RANGE (\"all\",\n"
-                 "  \"1-3, 7\"), saved as OUTPUT with its merge report; progress on standard error\n"
+                 "  \"1-3, 7\"), saved as OUTPUT with its merge report; progress on standard error. With TEMPLATE\n"
+                 "  and DATA-FILE alone, the record definition is made from the data file's first line (its\n"
+                 "  delimiter, quotes, line ends and encoding detected) and the template's links take the fields\n"
+                 "  of the same names\n"
                  "  preview: the data preview window goes to each record of RECORDS (\"1,4,2\") and prints the\n"
                  "  record's links with their fields and values\n"
                  "  report: the overset text report or the variable-link report of DOCUMENT, written to OUTPUT\n"
                  "options:\n"
                  "  --plugins DIR   the suite's plug-in folder (default: %s)\n"
+                 "  -o OUTPUT       build: OUTPUT.pdf the merged pages as PDF, OUTPUT.indd the built document\n"
+                 "  --range RANGE   build: the records to merge (default: all)\n"
+                 "  --per-record PATTERN  build: one PDF per record, named by PATTERN: {N} the record's number,\n"
+                 "                  {FIELD} its value of a field (letter-{N}.pdf, {LastName}.pdf)\n"
                  "  --pdf FILE      build: also export the built document to FILE as PDF\n"
                  "  --report FILE   build: write the merge report to FILE (default: OUTPUT's name with -report.txt)\n"
-                 "  --quiet         build: no progress lines\n"
+                 "  --quiet, -q     build: print nothing but errors\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -141,36 +163,45 @@ std::string Shown(const uint8_t* pstring) { return std::string(reinterpret_cast<
 
 struct Arguments {
     std::string document, ddf, definition, data, output;
+    std::string report;  // build: the merge report's file
+    bool quick = false;  // build: no DDF file; the definition is made from the data file's first line
     int32_t first = 0, last = 0;
 };
 
-// Reads the definition of the DDF file into the engine's sets, makes it current with DATA-FILE as its data
-// file. Answers the definition, or null after saying why.
-RecordDefinition* LoadDefinition(const Arguments& a)
+struct BuildOptions {
+    std::string range = "all";
+    std::string pdf;
+    std::string report;
+    std::string perRecord;  // a file-name pattern: one PDF per record
+    bool quiet = false;
+};
+
+// The words of an engine status: its numbered error text when it has one.
+std::string StatusWords(int16_t status)
 {
-    std::error_code error;
-    const std::string text = [&] {
-        std::string s;
-        if (std::FILE* f = std::fopen(a.ddf.c_str(), "rb")) {
-            char buffer[65536];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-            std::fclose(f);
-        }
-        return s;
-    }();
-    if (text.empty()) {
-        std::fprintf(stderr, "vsmerge: %s: the DDF file cannot be read or is empty\n", a.ddf.c_str());
-        return nullptr;
+    if (status > 0 && status <= kErrorStringCount) {
+        const std::string text = TranslateKey(ErrorStringKey(status).GetPlatformString().c_str()).GetPlatformString();
+        if (!text.empty() && text.find("kORVSErrStr") == std::string::npos)
+            return text + " (status " + std::to_string(status) + ")";
     }
+    return "status " + std::to_string(status);
+}
+
+
+// Parses DDF text into a new set of the engine's sets named setName and answers its definition called
+// definitionName, or null after saying why (source names the text's origin in messages).
+RecordDefinition* ParseDefinition(const std::string& text, const std::string& setNameText,
+                                  const std::string& definitionName, const std::string& source,
+                                  RecordDefinitionSet** setOut = nullptr)
+{
     Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
     if (!handle) {
-        std::fprintf(stderr, "vsmerge: no memory for the DDF file\n");
+        std::fprintf(stderr, "vsmerge: no memory for the record definition\n");
         return nullptr;
     }
     std::memcpy(*handle, text.data(), text.size());
     uint8_t setName[256];
-    const std::string stem = std::filesystem::path(a.ddf).stem().string().substr(0, 255);
+    const std::string stem = setNameText.substr(0, 255);
     setName[0] = static_cast<uint8_t>(stem.size());
     std::memcpy(setName + 1, stem.data(), stem.size());
     RecordDefinitionSet* set = nullptr;
@@ -178,20 +209,127 @@ RecordDefinition* LoadDefinition(const Arguments& a)
                                                               false, {}, nullptr, 0);
     MemDisposeHandle(handle);
     if (parsed != 0 || !set) {
-        std::fprintf(stderr, "vsmerge: %s: the DDF file cannot be read (status %d); check it with ddftool check\n",
-                     a.ddf.c_str(), parsed);
+        std::fprintf(stderr, "vsmerge: %s: the DDF file cannot be read (%s); check it with ddftool check\n",
+                     source.c_str(), StatusWords(parsed).c_str());
         return nullptr;
     }
     uint8_t name[256];
-    const std::string wanted = a.definition.substr(0, 255);
+    const std::string wanted = definitionName.substr(0, 255);
     name[0] = static_cast<uint8_t>(wanted.size());
     std::memcpy(name + 1, wanted.data(), wanted.size());
     RecordDefinition* definition = nullptr;
     FindRecordDefinitionInList(set->definitions, name, &definition, 0);
     if (!definition) {
-        std::fprintf(stderr, "vsmerge: %s: no definition \"%s\"\n", a.ddf.c_str(), wanted.c_str());
+        std::fprintf(stderr, "vsmerge: %s: no definition \"%s\"\n", source.c_str(), wanted.c_str());
         return nullptr;
     }
+    if (setOut) *setOut = set;
+    return definition;
+}
+
+// Why the data source was not opened, in words.
+const char* AcquireWords(int16_t result)
+{
+    switch (result) {
+    case kAcquireNoSource: return "no data file was chosen";
+    case kAcquireNoIndexFile: return "the index file cannot be opened: check that you may read the index-files folder";
+    case kAcquireNoDataFile: return "the data file cannot be found or read";
+    case kAcquireDeclined: return "the data file does not fit the definition (its delimiters or field count differ)";
+    case kAcquireUTF16Declined: return "the data file is UTF-16 text: save it as UTF-8";
+    case kAcquireEncodingDeclined: return "the data file's encoding differs from the definition's data type";
+    default: return "the data source was not opened";
+    }
+}
+
+// The bytes of a delimited data file that quick setup reads to find its settings and field names.
+constexpr int32_t kQuickSetupSampleBytes = 64 * 1024;
+
+// A definition name made of the data file's name: letters, digits, spaces, '-', '_' and '.' (others become '_').
+std::string QuickDefinitionName(const std::string& data)
+{
+    std::string name = std::filesystem::path(data).stem().string().substr(0, 60);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_' && c != '.') c = '_';
+    return name.empty() ? std::string("Data") : name;
+}
+
+void UseDataFile(RecordDefinition* definition, const Arguments& a);
+
+// The record definition quick setup makes from DATA-FILE: the delimiter, text qualifier, line end and encoding
+// detected from the file's first bytes, a field for each name of its first line and a variable link named as
+// each field. Made current with DATA-FILE as its data. Null after saying why.
+RecordDefinition* MakeQuickDefinition(const Arguments& a)
+{
+    Ptr sample = nullptr;
+    int32_t length = 0;
+    const int16_t read = ReadDataFileSample(a.data.c_str(), kQuickSetupSampleBytes, &sample, &length);
+    if (read != 0) {
+        std::fprintf(stderr, "vsmerge: %s: the data file cannot be read (%s)\n", a.data.c_str(), StatusWords(read).c_str());
+        return nullptr;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sample);
+    const TextEncodingKind kind = DetectTextEncoding(nullptr, bytes, length);
+    if (kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE) {
+        MemDisposePtr(sample);
+        std::fprintf(stderr, "vsmerge: %s: the data file is UTF-16 text; save it as UTF-8 and run again\n",
+                     a.data.c_str());
+        return nullptr;
+    }
+    auto record = std::make_unique<QuickSetupRecord>();
+    std::error_code error;
+    PrepareQuickSetupRecord(*record, std::filesystem::absolute(a.data, error).string());
+    const DataFileHeader header = ParseDataFileHeader(
+        bytes, length, *record, TranslateKey(kQuickSetupEmptyFieldNameKey).GetPlatformString());
+    MemDisposePtr(sample);
+    // A field without data prints nothing: an address line or a town left empty is left out, never shown as a
+    // placeholder.
+    record->noData = kNoDataDeleteSpaceAfter;
+    if (header.rows.empty()) {
+        std::fprintf(stderr, "vsmerge: %s: the first line of the data file names no fields\n", a.data.c_str());
+        return nullptr;
+    }
+    if (header.parseState == kQuickSetupParseTooManyFields) {
+        std::fprintf(stderr, "vsmerge: %s: the first line names more than %d fields (is the delimiter right?)\n",
+                     a.data.c_str(), kQuickSetupMaxFields);
+        return nullptr;
+    }
+    const int32_t count = std::min<int32_t>(static_cast<int32_t>(header.rows.size()), kQuickSetupMaxFields);
+    for (int32_t i = 0; i < count; ++i) {
+        QuickSetupField& field = record->fields[i];
+        const std::string name = header.rows[static_cast<size_t>(i)].name.substr(0, kQuickSetupMaxNameLength);
+        field.name[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(field.name + 1, name.data(), name.size());
+        field.linkType = header.rows[static_cast<size_t>(i)].linkType;
+        field.makeLink = 1;
+    }
+    const std::string name = QuickDefinitionName(a.data);
+    RecordDefinitionSet* set = nullptr;
+    RecordDefinition* definition =
+        ParseDefinition("\"" + name + "\" recordDefinition;\n\n\tTALVERNJNT signature;\n", "vsmerge", name,
+                        a.data, &set);
+    if (!definition) return nullptr;
+    ApplyQuickSetupSettings(*definition, *record, count);
+    for (const ExtractionRecord& link : QuickSetupLinks(*record, count)) {
+        auto request = std::make_unique<ExtractionRecordRequest>();
+        std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
+        std::memcpy(request->name, link.name, sizeof request->name);
+        request->record = link;
+        request->operation = kRequestStore;
+        const int16_t stored = ApplyExtractionRecordRequest(set, definition, request.get(), 0);
+        if (stored != 0) {
+            std::fprintf(stderr, "vsmerge: the variable links of the data file's fields cannot be made (%s)\n",
+                         StatusWords(stored).c_str());
+            return nullptr;
+        }
+    }
+    UseDataFile(definition, a);
+    return definition;
+}
+
+// Makes the definition current with DATA-FILE as its data file.
+void UseDataFile(RecordDefinition* definition, const Arguments& a)
+{
+    std::error_code error;
     const std::string dataPath = std::filesystem::absolute(a.data, error).string();
     definition->dataAccessMode = kDataAccessDataFile;
     SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
@@ -201,6 +339,31 @@ RecordDefinition* LoadDefinition(const Arguments& a)
     EngineGlobals& globals = GetEngineGlobals();
     std::memcpy(globals.currentDefinitionName, definition->name, size_t{definition->name[0]} + 1);
     globals.currentDefinition = definition;
+}
+
+// Reads the definition of the DDF file into the engine's sets, makes it current with DATA-FILE as its data
+// file. Answers the definition, or null after saying why.
+RecordDefinition* LoadDefinition(const Arguments& a)
+{
+    if (a.quick) return MakeQuickDefinition(a);
+    std::string text;
+    if (std::FILE* f = std::fopen(a.ddf.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        std::fclose(f);
+    } else {
+        std::fprintf(stderr, "vsmerge: %s: the DDF file cannot be read: %s\n", a.ddf.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    if (text.empty()) {
+        std::fprintf(stderr, "vsmerge: %s: the DDF file is empty\n", a.ddf.c_str());
+        return nullptr;
+    }
+    RecordDefinition* definition =
+        ParseDefinition(text, std::filesystem::path(a.ddf).stem().string(), a.definition, a.ddf);
+    if (!definition) return nullptr;
+    UseDataFile(definition, a);
     return definition;
 }
 
@@ -217,8 +380,8 @@ DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
     const int16_t status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, nullptr, 0,
                                              dataPath.c_str());
     if (status != 0 || result < 0 || !session) {
-        std::fprintf(stderr, "vsmerge: %s: the data file cannot be opened for \"%s\" (status %d, result %d)\n",
-                     a.data.c_str(), Shown(definition->name).c_str(), status, result);
+        std::fprintf(stderr, "vsmerge: %s: the data file cannot be opened for \"%s\" (%s)\n", a.data.c_str(),
+                     Shown(definition->name).c_str(), (status != 0 ? StatusWords(status) : std::string(AcquireWords(result))).c_str());
         return nullptr;
     }
     *out = definition;
@@ -264,29 +427,11 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
         std::fprintf(stderr, "vsmerge: %s: %s\n", output.c_str(), files.GetErrorString().c_str());
         return false;
     }
-    std::printf("record %d merged into %s\n", record, output.c_str());
     return true;
 }
 
 // ---- build: the merge run over the idle loop
 
-struct BuildOptions {
-    std::string range = "all";
-    std::string pdf;
-    std::string report;
-    bool quiet = false;
-};
-
-// The words of an engine status: its numbered error text when it has one.
-std::string StatusWords(int16_t status)
-{
-    if (status > 0 && status <= kErrorStringCount) {
-        const std::string text = TranslateKey(ErrorStringKey(status).GetPlatformString().c_str()).GetPlatformString();
-        if (!text.empty() && text.find("kORVSErrStr") == std::string::npos)
-            return text + " (status " + std::to_string(status) + ")";
-    }
-    return "status " + std::to_string(status);
-}
 
 // What the command line sees of the run: the last counts of the working phase and the first failure.
 struct BuildWatch {
@@ -295,51 +440,373 @@ struct BuildWatch {
     int32_t total = 0;
     int16_t status = 0;
     std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastPrint;
+    bool printed = false;
 };
 
-void PrintStep(const BuildWatch& watch, const char* what, bool quiet)
+// One line of the merge's progress: at most one a second, and the last.
+void PrintStep(BuildWatch& watch, bool quiet)
 {
     if (quiet) return;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - watch.begin).count();
+    const auto now = std::chrono::steady_clock::now();
+    if (watch.done < watch.total && watch.printed && now - watch.lastPrint < std::chrono::seconds(1)) return;
+    watch.printed = true;
+    watch.lastPrint = now;
+    const double seconds = std::chrono::duration<double>(now - watch.begin).count();
     const double rate = seconds > 0 ? watch.done / seconds : 0;
-    std::fprintf(stderr, "vsmerge: %s: %d of %d records, %.1f records/s\n", what, watch.done, watch.total, rate);
+    std::fprintf(stderr, "vsmerge: merging: %d of %d records, %.0f records/s\n", watch.done, watch.total, rate);
+}
+
+// The names of the variable links the document's text and frames use (platform bytes), each once.
+std::vector<std::string> DocumentLinkNames(const UIDRef& document)
+{
+    ClearVarLinkReportList();
+    int16_t stop = 0;
+    CollectVarLinkReport(document, GetMergePrefs().variableLinkReportScope.Get(), &stop, 0);
+    std::vector<std::string> names;
+    for (const VarLinkReportEntry& entry : GetVarLinkReportState().entries)
+        if (!entry.linkName.empty() && std::find(names.begin(), names.end(), entry.linkName) == names.end())
+            names.push_back(entry.linkName);
+    ClearVarLinkReportList();
+    return names;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        PMString shown;
+        shown.SetPlatformString(name);
+        text += (text.empty() ? "" : ", ") + shown.GetUTF8String();
+    }
+    return text;
+}
+
+// The quick road matches the document's links to the data file's fields by name: a document whose links no field
+// matches, or with a link that no field matches, is refused with the names. True when every link has its field.
+bool CheckLinksMatchFields(const Arguments& a, const UIDRef& document, const RecordDefinition* definition)
+{
+    const std::vector<std::string> links = DocumentLinkNames(document);
+    std::vector<std::string> fields;
+    for (int32_t i = 0; i < CountFieldNames(definition); ++i) fields.push_back(Shown(definition->fieldNames[i].name));
+    std::vector<std::string> unmatched;
+    for (const std::string& link : links)
+        if (std::none_of(fields.begin(), fields.end(), [&](const std::string& f) { return SameNameIgnoringCase(f, link); }))
+            unmatched.push_back(link);
+    if (links.empty()) {
+        std::fprintf(stderr, "vsmerge: %s: the document has no variable links to merge into (see \"Putting a link "
+                     "into a template\" in the README)\n", a.document.c_str());
+        return false;
+    }
+    if (unmatched.size() == links.size()) {
+        std::fprintf(stderr, "vsmerge: %s: the first line of the data file names none of the document's links\n"
+                     "vsmerge:   the document's links: %s\nvsmerge:   the data file's fields: %s\n",
+                     a.data.c_str(), Joined(links).c_str(), Joined(fields).c_str());
+        return false;
+    }
+    if (!unmatched.empty()) {
+        std::fprintf(stderr, "vsmerge: %s: no field of %s matches the link%s %s\nvsmerge:   the data file's fields: %s\n",
+                     a.document.c_str(), a.data.c_str(), unmatched.size() == 1 ? "" : "s", Joined(unmatched).c_str(),
+                     Joined(fields).c_str());
+        return false;
+    }
+    return true;
+}
+
+const char* LineEndName(int16_t osType)
+{
+    switch (osType) {
+    case kOSTypeCR: return "CR";
+    case kOSTypeCRLF: return "CR LF";
+    case kOSTypeLF: return "LF";
+    default: return "any line end";
+    }
+}
+
+// A data file whose lines end otherwise than the definition's records is refused with both line ends: its records
+// would not be the file's lines.
+bool CheckLineEnds(const Arguments& a, const RecordDefinition* definition)
+{
+    if (definition->osType == kOSTypeDetect) return true;
+    Ptr sample = nullptr;
+    int32_t length = 0;
+    if (ReadDataFileSample(a.data.c_str(), kQuickSetupSampleBytes, &sample, &length) != 0) return true;
+    // UTF-16 text has a zero byte in each line end's unit: its line ends are read by the data source itself.
+    const TextEncodingKind kind = DetectTextEncoding(nullptr, reinterpret_cast<const uint8_t*>(sample), length);
+    const bool wide = kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE;
+    const int16_t found = wide ? 0 : DetectLineEnding(reinterpret_cast<const uint8_t*>(sample), length, 0, 0);
+    MemDisposePtr(sample);
+    const int16_t fileType = found == kQuickSetupLineEndingCRLF ? kOSTypeCRLF
+                             : found == kQuickSetupLineEndingCR ? kOSTypeCR
+                             : found == kQuickSetupLineEndingLF ? kOSTypeLF : -1;
+    if (fileType < 0 || fileType == definition->osType) return true;
+    std::fprintf(stderr, "vsmerge: %s: the data file's lines end with %s, but the definition \"%s\" reads records "
+                 "ending with %s: change its recordDelimiter or the file's line ends\n",
+                 a.data.c_str(), LineEndName(fileType), Shown(definition->name).c_str(), LineEndName(definition->osType));
+    return false;
+}
+
+// The data file indexed as the merge will use it: answers the count of data records (the line of field names not
+// counted), or -1 after saying why.
+int32_t CountDataRecords(const Arguments& a, RecordDefinition* definition, DataSourceSession** out)
+{
+    std::error_code error;
+    const std::string dataPath = std::filesystem::absolute(a.data, error).string();
+    DataSourceSession* session = nullptr;
+    int16_t result = 0;
+    const int16_t status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, nullptr, 0,
+                                             dataPath.c_str());
+    if (status != 0 || result < 0 || !session) {
+        std::fprintf(stderr, "vsmerge: %s: the data file cannot be indexed (%s)\n", a.data.c_str(),
+                     (status != 0 ? StatusWords(status) : std::string(AcquireWords(result))).c_str());
+        return -1;
+    }
+    int32_t records = 0;
+    GetRecordCount(session, true, &records, 0);
+    *out = session;
+    return std::max(0, records - (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+}
+
+// A field's value of one data record (counted from 1), as the merge cuts it out; empty when it has none.
+std::string FieldValue(DataSourceSession* session, const RecordDefinition* definition, const std::string& field,
+                       int32_t record)
+{
+    for (int32_t i = 0; i < CountFieldNames(definition); ++i) {
+        if (!SameNameIgnoringCase(Shown(definition->fieldNames[i].name), field)) continue;
+        auto link = std::make_unique<ExtractionRecord>();
+        std::memset(link.get(), 0, sizeof(ExtractionRecord));
+        std::memcpy(link->name, definition->fieldNames[i].name, sizeof link->name);
+        std::memcpy(link->field, definition->fieldNames[i].name, sizeof link->field);
+        RecordRequest request;
+        request.recordNumber = record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0);
+        request.link = link.get();
+        int16_t found = 0;
+        std::string value;
+        WriteRecordFieldValue(
+            session, &request, true,
+            [&](const uint8_t* bytes, int32_t length) {
+                if (value.size() < 200) value.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+            },
+            &found, 0);
+        return found == kFieldValueFound ? value : std::string();
+    }
+    return {};
+}
+
+// The name of record N's file from a --per-record pattern: {N} is the record number, {FIELD} the record's value of
+// that field, each made safe as a file name; the pattern's folder stays.
+std::string PerRecordName(const std::string& pattern, int32_t record, DataSourceSession* session,
+                          const RecordDefinition* definition)
+{
+    const std::filesystem::path path(pattern);
+    const std::string name = path.filename().string();
+    std::string out;
+    for (size_t at = 0; at < name.size();) {
+        const size_t open = name.find('{', at);
+        const size_t close = open == std::string::npos ? std::string::npos : name.find('}', open);
+        if (close == std::string::npos) {
+            out += name.substr(at);
+            break;
+        }
+        out += name.substr(at, open - at);
+        const std::string key = name.substr(open + 1, close - open - 1);
+        std::string value = key == "N" ? std::to_string(record) : FieldValue(session, definition, key, record);
+        if (value.empty()) value = std::to_string(record);
+        out += value;
+        at = close + 1;
+    }
+    return (path.parent_path() / SafeFileName(out)).string();
+}
+
+// The fields a pattern names in braces other than {N}.
+std::vector<std::string> PatternFields(const std::string& pattern)
+{
+    std::vector<std::string> fields;
+    for (size_t open = pattern.find('{'); open != std::string::npos; open = pattern.find('{', open + 1)) {
+        const size_t close = pattern.find('}', open);
+        if (close == std::string::npos) break;
+        const std::string key = pattern.substr(open + 1, close - open - 1);
+        if (key != "N") fields.push_back(key);
+    }
+    return fields;
+}
+
+// What the run's summary counts: records whose links had no data, frames whose text does not fit, pictures
+// that could not be placed.
+struct MergeProblems {
+    int32_t emptyRecords = 0;
+    int32_t oversetFrames = 0;
+    int32_t missingPictures = 0;
+};
+
+MergeProblems CountMergeProblems(const UIDRef& document)
+{
+    MergeProblems problems;
+    std::vector<std::string> keys;
+    int32_t count = 0;
+    CountMergeReportEntries(&count, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        MergeReportRow row;
+        int16_t found = 0;
+        if (GetMergeReportRow(i, &row, &found, 0) != 0 || !found) continue;
+        const LinkReportEntry& entry = row.entry;
+        if (entry.entryKind == 1) {
+            if (entry.status != 0) ++problems.missingPictures;
+        } else if (entry.status == kLinkValueNoData || entry.status == kLinkValueNoMatch) {
+            const std::string record = entry.key + "\n" + entry.pageName;
+            if (std::find(keys.begin(), keys.end(), record) == keys.end()) keys.push_back(record);
+        }
+    }
+    problems.emptyRecords = static_cast<int32_t>(keys.size());
+    RunOversetReportPass(document, nullptr);
+    problems.oversetFrames = CountOversetReportEntries();
+    ClearOversetReportEntries();
+    return problems;
 }
 
 int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
 {
-    if (!LoadDefinition(a)) return 1;
+    RecordDefinition* definition = LoadDefinition(a);
+    if (!definition) return 1;
+    if (!CheckLineEnds(a, definition)) return 1;
     UIDRef document;
     if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
+    if (a.quick && !CheckLinksMatchFields(a, document, definition)) {
+        files.Close(document);
+        return 1;
+    }
+    for (const std::string& field : PatternFields(o.perRecord)) {
+        bool known = false;
+        for (int32_t i = 0; i < CountFieldNames(definition); ++i)
+            known = known || SameNameIgnoringCase(Shown(definition->fieldNames[i].name), field);
+        if (!known) {
+            std::fprintf(stderr, "vsmerge: --per-record %s: the data file has no field \"%s\"\n", o.perRecord.c_str(),
+                         field.c_str());
+            files.Close(document);
+            return 1;
+        }
+    }
+    // The range is read and checked against the data before the merge starts.
+    if (o.range != "all") {
+        const RecordRangeReading reading =
+            ReadRecordRange(o.range, o.range.find(',') != std::string::npos, INT32_MAX, nullptr);
+        if (reading.result != 0) {
+            std::fprintf(stderr, "vsmerge: the range \"%s\" cannot be read: %s\n", o.range.c_str(),
+                         TranslateKey(kRecordRangeErrorKeys[reading.result - 1]).GetUTF8String().c_str());
+            files.Close(document);
+            return 2;
+        }
+    }
+    if (!o.quiet) std::fprintf(stderr, "vsmerge: indexing %s\n", a.data.c_str());
+    DataSourceSession* session = nullptr;
+    const int32_t dataRecords = CountDataRecords(a, definition, &session);
+    if (dataRecords < 0) {
+        files.Close(document);
+        return 1;
+    }
+    if (o.range != "all") {
+        const RecordRangeReading reading =
+            ReadRecordRange(o.range, o.range.find(',') != std::string::npos, INT32_MAX, nullptr);
+        const int32_t highest = o.range.find(',') != std::string::npos ? 0 : reading.last;
+        int32_t first = reading.first;
+        if (o.range.find(',') != std::string::npos) {
+            RecordList list;
+            ReadRecordRange(o.range, true, INT32_MAX, &list);
+            first = list.empty() ? 1 : list.front() + 1;
+        }
+        if (first > dataRecords || highest > dataRecords) {
+            std::fprintf(stderr, "vsmerge: the range \"%s\" goes beyond the %d record%s of %s\n", o.range.c_str(),
+                         dataRecords, dataRecords == 1 ? "" : "s", a.data.c_str());
+            files.Close(document);
+            return 1;
+        }
+    } else if (dataRecords == 0) {
+        std::fprintf(stderr, "vsmerge: %s: the data file holds no records under its first line\n", a.data.c_str());
+        files.Close(document);
+        return 1;
+    }
+
+    // The files of --per-record are named from the data now, while its session is open.
+    std::vector<std::pair<int32_t, std::string>> perRecordTargets;
+    if (!o.perRecord.empty()) {
+        RecordList list;
+        if (o.range == "all") {
+            for (int32_t i = 0; i < dataRecords; ++i) list.push_back(i);
+        } else if (o.range.find(',') != std::string::npos) {
+            ReadRecordRange(o.range, true, dataRecords, &list);
+        } else {
+            const RecordRangeReading reading = ReadRecordRange(o.range, false, dataRecords, nullptr);
+            for (int32_t i = reading.first; i <= reading.last; ++i) list.push_back(i - 1);
+        }
+        std::vector<std::string> named;
+        for (const int32_t index : list) {
+            const int32_t record = index + 1;
+            std::string target = PerRecordName(o.perRecord, record, session, definition);
+            // Two records whose pattern gives the same name: the later one takes its record number as well.
+            if (std::find(named.begin(), named.end(), target) != named.end()) {
+                const std::filesystem::path path(target);
+                target = (path.parent_path() / (path.stem().string() + "-" + std::to_string(record) +
+                                                path.extension().string())).string();
+            }
+            named.push_back(target);
+            for (const std::string& input : {a.document, a.data, a.ddf})
+                if (!input.empty() && SameFile(target, input)) {
+                    std::fprintf(stderr, "vsmerge: %s: the file of record %d would replace the input %s\n",
+                                 target.c_str(), record, input.c_str());
+                    files.Close(document);
+                    return 2;
+                }
+            perRecordTargets.emplace_back(record, target);
+        }
+    }
+
     MergePrefsRecord& prefs = GetMergePrefs();
     const int32_t method = prefs.setting9436.Get();
     if (method != kMergeMethodStepBy && method != kMergeMethodCutAndStack && method != kMergeMethodStackRange &&
         method != kMergeMethodStackSubset)
         prefs.setting9436.Set(kMergeMethodStepBy);
 
+    // Every output is written under a temporary name and moved into place when the whole run has succeeded.
+    PendingOutputs outputs("vsmerge");
+    std::string problem;
+    const auto reserve = [&](const std::string& target) {
+        std::string temporary = outputs.Add(target, &problem);
+        if (temporary.empty()) std::fprintf(stderr, "vsmerge: %s: %s\n", target.c_str(), problem.c_str());
+        return temporary;
+    };
+    const std::string reportTemporary = reserve(a.report);
+    const std::string documentTemporary = a.output.empty() ? std::string() : reserve(a.output);
+    const std::string pdfTemporary = o.pdf.empty() ? std::string() : reserve(o.pdf);
+    if (reportTemporary.empty() || (!a.output.empty() && documentTemporary.empty()) ||
+        (!o.pdf.empty() && pdfTemporary.empty())) {
+        files.Close(document);
+        return 1;
+    }
+
     // The merge report collects the links the passes merge; its file is the chooser's answer.
-    const std::string reportPath =
-        o.report.empty() ? (std::filesystem::path(a.output).parent_path() /
-                            (std::filesystem::path(a.output).stem().string() + "-report.txt")).string()
-                         : o.report;
     MergeReportState& report = GetMergeReportState();
     report.wanted = true;
     report.showProgress = false;
-    if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) {
-        console->QueueAnswer(reportPath);
-        if (o.quiet) console->SetShowProgress(false);
-    }
+    if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) console->QueueAnswer(reportTemporary);
     int16_t cancelled = 0;
     int16_t status = BeginMergeReport(&cancelled);
     const std::string documentName = std::filesystem::path(a.document).stem().string().substr(0, 255);
-    std::vector<uint8_t> docName(1, static_cast<uint8_t>(documentName.size()));
-    docName.insert(docName.end(), documentName.begin(), documentName.end());
+    std::vector<uint8_t> docName(documentName.size() + 1);
+    docName[0] = static_cast<uint8_t>(documentName.size());
+    if (!documentName.empty()) std::memcpy(docName.data() + 1, documentName.data(), documentName.size());
     status = SelectDocumentLinkList(docName.data(), status);
     if (status != 0 || cancelled) {
-        std::fprintf(stderr, "vsmerge: %s: the merge report cannot be written (%s)\n", reportPath.c_str(),
+        std::fprintf(stderr, "vsmerge: %s: the merge report cannot be written (%s)\n", a.report.c_str(),
                      StatusWords(status).c_str());
         files.Close(document);
         return 1;
@@ -349,14 +816,11 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     MergeRunJobState& job = GetMergeRunJobState();
     job.stepObserver = [&](const MergeRunStep& step) {
         if (step.status != 0 && watch.status == 0) watch.status = step.status;
-        if (step.phase == kRunIdle) {
-            PrintStep(watch, "finished", o.quiet);
-            return;
-        }
+        if (step.phase == kRunIdle) return;
         watch.started = true;
         watch.done = step.doneUnits;
         watch.total = step.totalUnits;
-        PrintStep(watch, step.phase == kRunRunning && step.doneUnits == 0 ? "started" : "merged", o.quiet);
+        if (step.doneUnits > 0) PrintStep(watch, o.quiet);
     };
     PMString range(o.range);
     QueueMergeJob(kMergeResultBuildDocument, 0, o.range == "all" ? nullptr : &range);
@@ -386,40 +850,96 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     }
     globals.engineStatus = 0;
 
+    const MergeProblems problems = ok ? CountMergeProblems(document) : MergeProblems{};
     const uint8_t* definitionName = GetCurrentRecordDefinitionName();
     status = WriteMergeReportDocument(static_cast<int16_t>(std::min<int32_t>(watch.done, INT16_MAX)),
                                       ok ? 0 : (failure > 0 ? failure : 0), nullptr, definitionName, docName.data());
     status = WriteUnassignedKeysSection(status);
     if (!CloseMergeReportFile() || status != 0) {
-        std::fprintf(stderr, "vsmerge: %s: the merge report could not be written (%s)\n", reportPath.c_str(),
+        std::fprintf(stderr, "vsmerge: %s: the merge report could not be written (%s)\n", a.report.c_str(),
                      StatusWords(status).c_str());
         ok = false;
     }
     ClearMergeReportDocuments();
     report.wanted = false;
 
-    if (ok) {
-        if (files.SaveAs(document, IDFile(a.output)) != kSuccess) {
+    if (ok && !documentTemporary.empty()) {
+        if (files.SaveAs(document, IDFile(documentTemporary)) != kSuccess) {
             std::fprintf(stderr, "vsmerge: %s: %s\n", a.output.c_str(), files.GetErrorString().c_str());
             ok = false;
         }
     }
-    if (ok && !o.pdf.empty()) {
+    int32_t pagesExported = 0;
+    const auto exportPages = [&](const std::string& temporary, const std::string& target, std::vector<int32_t> pages) {
+        PDFExportSettings settings;
+        settings.pageList = std::move(pages);
         ExportReport exported;
-        if (ExportPDF(document, PDFExportSettings{}, o.pdf, {}, &exported) != kSuccess) {
-            std::fprintf(stderr, "vsmerge: %s: %s\n", o.pdf.c_str(), exported.message.c_str());
+        if (ExportPDF(document, settings, temporary, {}, &exported) != kSuccess) {
+            std::fprintf(stderr, "vsmerge: %s: %s\n", target.c_str(), exported.message.c_str());
+            return false;
+        }
+        pagesExported += exported.pagesWritten;
+        for (const std::string& warning : exported.warnings) std::fprintf(stderr, "vsmerge: %s\n", warning.c_str());
+        return true;
+    };
+    const std::vector<int32_t> allPages = AllPageIndices(document);
+    if (ok && !pdfTemporary.empty()) {
+        if (!o.quiet) std::fprintf(stderr, "vsmerge: exporting %zu pages to %s\n", allPages.size(), o.pdf.c_str());
+        ok = exportPages(pdfTemporary, o.pdf, {});
+    }
+    int32_t perRecordFiles = 0;
+    if (ok && !o.perRecord.empty()) {
+        const size_t records = static_cast<size_t>(std::max(watch.done, 1));
+        if (allPages.size() % records != 0) {
+            std::fprintf(stderr, "vsmerge: --per-record: the %zu pages built are not the same number for each of the "
+                         "%zu records\n", allPages.size(), records);
             ok = false;
-        } else {
-            for (const std::string& warning : exported.warnings) std::fprintf(stderr, "vsmerge: %s\n", warning.c_str());
+        }
+        const size_t perRecord = allPages.size() / records;
+        if (!o.quiet && ok)
+            std::fprintf(stderr, "vsmerge: exporting %zu pages to %zu files\n", allPages.size(), records);
+        if (ok && records != perRecordTargets.size()) {
+            std::fprintf(stderr, "vsmerge: --per-record: %zu records were merged, %zu were asked for\n", records,
+                         perRecordTargets.size());
+            ok = false;
+        }
+        for (size_t r = 0; ok && r < records; ++r) {
+            const auto& [record, target] = perRecordTargets[r];
+            const std::string temporary = reserve(target);
+            if (temporary.empty()) {
+                ok = false;
+                break;
+            }
+            std::vector<int32_t> pages(allPages.begin() + static_cast<std::ptrdiff_t>(r * perRecord),
+                                       allPages.begin() + static_cast<std::ptrdiff_t>((r + 1) * perRecord));
+            ok = exportPages(temporary, target, pages);
+            if (ok) ++perRecordFiles;
         }
     }
     files.Close(document);
-    if (ok) {
-        std::printf("%d records built into %s\n", watch.done, a.output.c_str());
-        if (!o.pdf.empty()) std::printf("exported to %s\n", o.pdf.c_str());
-        std::printf("merge report: %s\n", reportPath.c_str());
+    if (ok && !outputs.Commit(&problem)) {
+        std::fprintf(stderr, "vsmerge: %s\n", problem.c_str());
+        ok = false;
     }
-    return ok ? 0 : 1;
+    if (!ok) return 1;
+    if (!o.quiet) {
+        const std::string where = !o.perRecord.empty() ? std::to_string(perRecordFiles) + " files"
+                                  : !o.pdf.empty()      ? o.pdf
+                                                        : a.output;
+        std::fprintf(stderr, "vsmerge: %d records merged into %s", watch.done, where.c_str());
+        if (pagesExported > 0) std::fprintf(stderr, " (%d pages)", pagesExported);
+        std::fprintf(stderr, "\n");
+        if (problems.emptyRecords + problems.oversetFrames + problems.missingPictures == 0) {
+            std::fprintf(stderr, "vsmerge: no problems found; merge report: %s\n", a.report.c_str());
+        } else {
+            std::fprintf(stderr, "vsmerge: %d record%s with empty fields, %d overset frame%s, %d missing picture%s: "
+                         "see the merge report %s\n",
+                         problems.emptyRecords, problems.emptyRecords == 1 ? "" : "s", problems.oversetFrames,
+                         problems.oversetFrames == 1 ? "" : "s", problems.missingPictures,
+                         problems.missingPictures == 1 ? "" : "s", a.report.c_str());
+        }
+    }
+    return 0;
 }
 
 // ---- preview: the data preview window stepped through records
@@ -525,6 +1045,20 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
     return status == 0 ? 0 : 1;
 }
 
+// A usage error: said with the usage, exit status 2.
+int UsageError(const std::string& what)
+{
+    std::fprintf(stderr, "vsmerge: %s\n", what.c_str());
+    PrintUsage(stderr);
+    return 2;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
 
 static int Main(int argc, char** argv)
@@ -532,16 +1066,26 @@ static int Main(int argc, char** argv)
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::vector<std::string> operands;
     BuildOptions build;
+    std::string output;
+    bool rangeGiven = false;
+    bool buildOptionGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--plugins" && i + 1 < argc) {
-            pluginFolder = argv[++i];
-        } else if (arg == "--pdf" && i + 1 < argc) {
-            build.pdf = argv[++i];
-        } else if (arg == "--report" && i + 1 < argc) {
-            build.report = argv[++i];
-        } else if (arg == "--quiet") {
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--plugins" || arg == "--pdf" || arg == "--report" || arg == "-o" || arg == "--output" ||
+            arg == "--range" || arg == "--per-record") {
+            if (!hasValue) return UsageError("the option " + arg + " needs a value");
+            const std::string value = argv[++i];
+            if (arg == "--plugins") pluginFolder = value;
+            else if (arg == "--pdf") build.pdf = value;
+            else if (arg == "--report") build.report = value;
+            else if (arg == "--range") build.range = value, rangeGiven = true;
+            else if (arg == "--per-record") build.perRecord = value;
+            else output = value;
+            if (arg != "--plugins") buildOptionGiven = true;
+        } else if (arg == "--quiet" || arg == "-q") {
             build.quiet = true;
+            buildOptionGiven = true;
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -551,30 +1095,36 @@ static int Main(int argc, char** argv)
         } else if (!arg.empty() && arg[0] != '-') {
             operands.push_back(arg);
         } else {
-            std::fprintf(stderr, "vsmerge: unexpected argument '%s'\n", arg.c_str());
-            PrintUsage(stderr);
-            return 2;
+            return UsageError("unknown option '" + arg + "'");
         }
     }
+    if (operands.empty()) return UsageError("no command given");
+    const std::string command = operands[0];
+    const bool building = command == "build";
+    const bool previewing = command == "preview";
+    const bool reporting = command == "report";
+    if (!building && !previewing && !reporting && operands.size() != 6)
+        return UsageError(command.find_first_of("/.") == std::string::npos
+                              ? "unknown command '" + command + "'"
+                              : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
+    if (!building && buildOptionGiven) return UsageError("the options -o, --pdf, --report, --range, --per-record and "
+                                                         "--quiet belong to the build command");
     Arguments a;
-    const bool building = !operands.empty() && operands[0] == "build" && operands.size() == 7;
-    const bool previewing = !operands.empty() && operands[0] == "preview" && operands.size() == 6;
-    const bool reporting = operands.size() == 6 && operands[0] == "report" && (operands[1] == "overset" || operands[1] == "links");
     std::string reportKind;
-    if (!reporting && !operands.empty() && operands[0] == "report") {
-        PrintUsage(stderr);
-        return 2;
-    }
+    std::vector<std::string> previewRecords;
     if (reporting) {
         // report KIND DOCUMENT DDF-FILE DEFINITION OUTPUT: no data file and no records.
+        if (operands.size() != 6 || (operands[1] != "overset" && operands[1] != "links"))
+            return UsageError("report takes overset or links, then DOCUMENT DDF-FILE DEFINITION OUTPUT");
         reportKind = operands[1];
-        operands = {operands[2], operands[3], operands[4], "-", "-", operands[5]};
-    }
-    if (building || previewing) operands.erase(operands.begin());
-    std::vector<std::string> previewRecords;
-    if (previewing) {
+        a.document = operands[2];
+        a.ddf = operands[3];
+        a.definition = operands[4];
+        a.output = operands[5];
+    } else if (previewing) {
+        if (operands.size() != 6) return UsageError("preview takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS");
         // RECORDS: numbers separated by commas.
-        const std::string list = operands[4];
+        const std::string list = operands[5];
         for (size_t at = 0; at <= list.size();) {
             const size_t comma = std::min(list.find(',', at), list.size());
             std::string number = list.substr(at, comma - at);
@@ -583,23 +1133,108 @@ static int Main(int argc, char** argv)
             if (!number.empty()) previewRecords.push_back(number);
             at = comma + 1;
         }
-        operands.push_back("-");  // no output
+        if (previewRecords.empty()) return UsageError("preview needs record numbers (\"3\" or \"1,4,2\")");
+        a.document = operands[1];
+        a.ddf = operands[2];
+        a.definition = operands[3];
+        a.data = operands[4];
+    } else if (building) {
+        // build TEMPLATE DATA-FILE -o OUT | --per-record PATTERN; or the DDF form with a range and an output.
+        const size_t count = operands.size() - 1;
+        if (count == 2) {
+            a.quick = true;
+            a.document = operands[1];
+            a.data = operands[2];
+        } else if (count == 4 || count == 6) {
+            a.document = operands[1];
+            a.ddf = operands[2];
+            a.definition = operands[3];
+            a.data = operands[4];
+            if (count == 6) {
+                if (rangeGiven) return UsageError("the range is given twice (as an argument and with --range)");
+                if (!output.empty()) return UsageError("the output is given twice (as an argument and with -o)");
+                build.range = operands[5];
+                output = operands[6];
+            }
+        } else {
+            return UsageError("build takes TEMPLATE DATA-FILE -o OUTPUT, or DOCUMENT DDF-FILE DEFINITION DATA-FILE "
+                              "[RANGE OUTPUT]");
+        }
+        if (output.empty() && build.perRecord.empty())
+            return UsageError("build needs an output: -o OUTPUT.pdf, -o OUTPUT.indd or --per-record PATTERN");
+        // The output's extension chooses what is written: a PDF, or the built document.
+        const std::string extension = Lower(std::filesystem::path(output).extension().string());
+        if (!output.empty() && extension != ".pdf" && extension != ".indd")
+            return UsageError(output + ": the output is written as .pdf (the merged pages) or .indd (the built "
+                              "document)");
+        if (extension == ".pdf") {
+            if (!build.pdf.empty()) return UsageError("the PDF is given twice (-o " + output + " and --pdf)");
+            build.pdf = output;
+        } else {
+            a.output = output;
+        }
+        if (!build.perRecord.empty() &&
+            Lower(std::filesystem::path(build.perRecord).extension().string()) != ".pdf")
+            return UsageError("--per-record " + build.perRecord + ": the pattern names PDF files (letter-{N}.pdf)");
+        const std::string main = !output.empty() ? output : (std::filesystem::path(build.perRecord).parent_path() /
+                                                             (std::filesystem::path(a.data).stem().string() + ".pdf")).string();
+        a.report = !build.report.empty() ? build.report
+                                         : (std::filesystem::path(main).parent_path() /
+                                            (std::filesystem::path(main).stem().string() + "-report.txt")).string();
+    } else {
+        a.document = operands[0];
+        a.ddf = operands[1];
+        a.definition = operands[2];
+        a.data = operands[3];
+        a.output = operands[5];
+        if (!ReadRange(operands[4], a.first, a.last))
+            return UsageError("'" + operands[4] + "' is not a record number or a range FIRST-LAST (from 1)");
     }
-    if (operands.size() != 6 || (!building && (!build.pdf.empty() || !build.report.empty() || build.quiet)) ||
-        (previewing && previewRecords.empty())) {
-        PrintUsage(stderr);
-        return 2;
+    if (building && build.range != "all") {
+        const RecordRangeReading reading =
+            ReadRecordRange(build.range, build.range.find(',') != std::string::npos, INT32_MAX, nullptr);
+        if (reading.result != 0) return UsageError("the range \"" + build.range + "\" is not a range of records (\"all\", "
+                                                   "\"5\", \"1-3\", \"1-3, 7\")");
     }
-    a.document = operands[0];
-    a.ddf = operands[1];
-    a.definition = operands[2];
-    a.data = operands[3];
-    a.output = operands[5];
-    if (building) build.range = operands[4];
-    if (!building && !previewing && !reporting && !ReadRange(operands[4], a.first, a.last)) {
-        std::fprintf(stderr, "vsmerge: '%s' is not a record number or a range FIRST-LAST (from 1)\n", operands[4].c_str());
-        return 2;
+
+    // Before any work: every input can be read, every output can be written, and no output is an input or another
+    // output (compared as files, so another spelling or a link of the same file is caught).
+    struct Named {
+        std::string what, path;
+    };
+    std::vector<Named> inputs{{"the document", a.document}};
+    if (!a.ddf.empty()) inputs.push_back({"the DDF file", a.ddf});
+    if (!a.data.empty()) inputs.push_back({"the data file", a.data});
+    std::vector<Named> outputs;
+    if (!a.output.empty()) outputs.push_back({building ? "the built document" : "the output", a.output});
+    if (!build.pdf.empty()) outputs.push_back({"the PDF", build.pdf});
+    if (building) outputs.push_back({"the merge report", a.report});
+    if (!build.perRecord.empty()) outputs.push_back({"the files of --per-record", build.perRecord});
+    for (const Named& input : inputs) {
+        const std::string problem = ReadableFileProblem(input.path);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "vsmerge: %s: %s cannot be read: %s\n", input.path.c_str(), input.what.c_str(),
+                         problem.c_str());
+            return 1;
+        }
     }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Named& out = outputs[i];
+        const std::string problem = WritableFileProblem(out.path);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "vsmerge: %s: %s cannot be written: %s\n", out.path.c_str(), out.what.c_str(),
+                         problem.c_str());
+            return 1;
+        }
+        for (const Named& input : inputs)
+            if (SameFile(out.path, input.path))
+                return UsageError(out.path + ": " + out.what + " would replace " + input.what + " " + input.path +
+                                  "; choose another file");
+        for (size_t j = 0; j < i; ++j)
+            if (SameFile(out.path, outputs[j].path))
+                return UsageError(out.path + ": " + out.what + " and " + outputs[j].what + " name the same file");
+    }
+
     const std::filesystem::path memoryPlugIn = std::filesystem::path(pluginFolder) / "SessionMemory.so";
     std::error_code missing;
     if (!std::filesystem::is_regular_file(memoryPlugIn, missing)) {
@@ -607,11 +1242,16 @@ static int Main(int argc, char** argv)
                      "the build's plug-in folder with --plugins DIR\n", pluginFolder.c_str());
         return 1;
     }
+    // The host's scratch folder goes with the program, whichever way it ends: SIGINT and SIGTERM remove it and
+    // the hidden folders of unfinished outputs.
+    InstallSignalCleanup();
     std::string scratch = (std::filesystem::temp_directory_path() / "vsmerge-XXXXXX").string();
     if (!mkdtemp(scratch.data())) {
-        std::fprintf(stderr, "vsmerge: no temporary folder for the host: set TMPDIR to a folder you may write to\n");
+        std::fprintf(stderr, "vsmerge: no temporary folder for the host in %s (%s): set TMPDIR to a folder you may "
+                     "write to\n", std::filesystem::temp_directory_path().c_str(), std::strerror(errno));
         return 1;
     }
+    RegisterCleanupFolder(scratch);
     // Removed on every way out, also when an exception (memory running out) unwinds the program.
     struct RemoveFolder {
         const std::string& path;
@@ -619,10 +1259,12 @@ static int Main(int argc, char** argv)
         {
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
+            UnregisterCleanupFolder(path);
         }
     } removeScratch{scratch};
 
     ConsoleUIDriver driver;
+    driver.SetPlainOutput("vsmerge", build.quiet);
     IUIDriver* previous = SetUIDriver(&driver);
     Host host;
     HostOptions options;
@@ -647,10 +1289,33 @@ static int Main(int argc, char** argv)
             session = PrepareData(a, &definition);
         }
         if (session && files) {
+            // Each copy is saved under a temporary name; all of them are moved into place when every record was
+            // merged and saved, none when one failed.
+            PendingOutputs copies("vsmerge");
+            std::string problem;
             result = 0;
-            for (int32_t record = a.first; record <= a.last; ++record)
-                if (!MergeRecord(*files, a, definition, session, record, OutputFor(a.output, record, a.first != a.last)))
+            std::vector<std::string> saved;
+            for (int32_t record = a.first; record <= a.last && result == 0; ++record) {
+                const std::string target = OutputFor(a.output, record, a.first != a.last);
+                bool isInput = false;
+                for (const std::string& input : {a.document, a.ddf, a.data}) isInput = isInput || SameFile(target, input);
+                const std::string temporary = isInput ? std::string() : copies.Add(target, &problem);
+                if (temporary.empty()) {
+                    std::fprintf(stderr, "vsmerge: %s: %s\n", target.c_str(),
+                                 isInput ? "the copy would replace an input" : problem.c_str());
                     result = 1;
+                } else if (!MergeRecord(*files, a, definition, session, record, temporary)) {
+                    result = 1;
+                } else {
+                    saved.push_back("record " + std::to_string(record) + " merged into " + target);
+                }
+            }
+            if (result == 0 && !copies.Commit(&problem)) {
+                std::fprintf(stderr, "vsmerge: %s\n", problem.c_str());
+                result = 1;
+            }
+            if (result == 0)
+                for (const std::string& line : saved) std::printf("%s\n", line.c_str());
         }
         CloseAllDataSources(0);
         RunEngineShutdown();

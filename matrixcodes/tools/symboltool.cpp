@@ -17,12 +17,19 @@
 
 namespace {
 
-int Usage()
+void PrintUsage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: symboltool text qr|datamatrix|pdf417 DATA\n"
-                 "       symboltool eps qr|datamatrix|pdf417 DATA FILE\n");
-    return 1;
+                 "       symboltool eps qr|datamatrix|pdf417 DATA FILE\n"
+                 "       symboltool --help | --version\n");
+}
+
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "symboltool: %s\n", problem.c_str());
+    PrintUsage(stderr);
+    return 2;
 }
 
 int32_t SymbologyOf(const char* name)
@@ -37,10 +44,24 @@ int32_t SymbologyOf(const char* name)
 
 static int Main(int argc, char** argv)
 {
-    if (argc < 4) return Usage();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("symboltool %s\n", VELDSPINNER_VERSION);
+            return 0;
+        }
+        if (i < 3 && arg.size() > 1 && arg[0] == '-') return Usage("unknown option '" + arg + "'");
+    }
+    if (argc < 2) return Usage("no command given");
     const std::string command = argv[1];
+    if (command != "text" && command != "eps") return Usage("unknown command '" + command + "'");
+    if (argc < 4) return Usage("missing arguments");
     const int32_t symbology = SymbologyOf(argv[2]);
-    if (symbology < 0) return Usage();
+    if (symbology < 0) return Usage("unknown symbology '" + std::string(argv[2]) + "' (qr, datamatrix, pdf417)");
     SymbolParamsRecord params;
     SetDefaultSymbolParams(params);
     params.symbology = symbology;
@@ -72,7 +93,7 @@ static int Main(int argc, char** argv)
         }
         return 0;
     }
-    return Usage();
+    return Usage(command == "text" ? "text takes a symbology and DATA" : "eps takes a symbology, DATA and FILE");
 }
 
 // Allocation failures and other exceptions end the program with a message and status 1.

@@ -11,6 +11,7 @@
 // is its last token. Exit status 0 when every block read, 1 when a block was refused, 2 on bad use.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -177,12 +178,21 @@ bool ReadFile(const char* path, std::string& bytes)
     return true;
 }
 
-int Usage()
+void PrintUsage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: rulestool FILE.ddf [DEFINITION]\n"
                  "       rulestool --block FILE\n"
-                 "       rulestool --hex FILE\n");
+                 "       rulestool --hex FILE\n"
+                 "       rulestool --help | --version\n"
+                 "  prints the rules of each definition of a DDF file (or of DEFINITION) as rule text, or those of a\n"
+                 "  rules store block read from FILE as bytes (--block) or as hexadecimal text (--hex)\n");
+}
+
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "rulestool: %s\n", problem.c_str());
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -190,16 +200,29 @@ int Usage()
 
 static int Main(int argc, char** argv)
 {
-    if (argc < 2) return Usage();
+    if (argc < 2) return Usage("no file given");
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("rulestool %s\n", VELDSPINNER_VERSION);
+            return 0;
+        }
+        if (arg.size() > 1 && arg[0] == '-' && !(i == 1 && (arg == "--block" || arg == "--hex")))
+            return Usage("unknown option '" + arg + "'");
+    }
     // The rule kinds' texts come from Corvale's own string table.
     StringTables::Get().AddTable(kCorvalePluginID, kCorvaleResources.strings);
     const std::string first = argv[1];
     std::string bytes;
     if (first == "--block" || first == "--hex") {
-        if (argc != 3) return Usage();
+        if (argc != 3) return Usage(first + " takes one FILE");
         if (!ReadFile(argv[2], bytes)) {
-            std::fprintf(stderr, "rulestool: cannot read %s\n", argv[2]);
-            return 2;
+            std::fprintf(stderr, "rulestool: %s cannot be read: %s\n", argv[2], std::strerror(errno));
+            return 1;
         }
         std::vector<uint8_t> block(bytes.begin(), bytes.end());
         if (first == "--hex") {
@@ -212,10 +235,10 @@ static int Main(int argc, char** argv)
         }
         return PrintRules(block, argv[2]) ? 0 : 1;
     }
-    if (argc > 3) return Usage();
+    if (argc > 3) return Usage("too many arguments");
     if (!ReadFile(argv[1], bytes)) {
-        std::fprintf(stderr, "rulestool: cannot read %s\n", argv[1]);
-        return 2;
+        std::fprintf(stderr, "rulestool: %s cannot be read: %s\n", argv[1], std::strerror(errno));
+        return 1;
     }
     std::vector<DefinitionRules> definitions;
     std::string error;

@@ -103,6 +103,51 @@ TEST(ConsoleUIDriver, AnswersAreTakenByAlertsAndChoosersInTurn)
     EXPECT_EQ(driver.ShowAlert(question), 1);  // queue empty: the default
 }
 
+TEST(ConsoleUIDriver, PlainOutputIsOneLinePerAlertAndPerStageAndQuietKeepsOnlyErrors)
+{
+    using Kind = AlertRequest::Kind;
+    struct Case {
+        const char* why;
+        bool quiet;
+        const char* wantOutput;
+    };
+    const Case kCases[] = {
+        {"plain", false,
+         "tool: warning: The town is empty.\ntool: error: The file is gone.\n"
+         "tool: Indexing the data file...\ntool: Merging the document's text...\n"},
+        {"quiet", true, "tool: error: The file is gone.\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::ostringstream out;
+        ConsoleUIDriver driver(out);
+        driver.SetPlainOutput("tool", c.quiet);
+        EXPECT_EQ(driver.ShowAlert(MakeAlert(Kind::kWarning, "The town is empty.", {"OK"}, 1, 1)), 1);
+        EXPECT_EQ(driver.ShowAlert(MakeAlert(Kind::kError, "The file is gone.", {"OK"}, 1, 1)), 1);
+        // The chooser still takes its queued answer, without a line.
+        driver.QueueAnswer("/tmp/report.txt");
+        FileChooserRequest save;
+        save.kind = FileChooserRequest::Kind::kSave;
+        const std::optional<FileChooserAnswer> chosen = driver.ChooseFile(save);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->path, "/tmp/report.txt");
+        // A stage is its first text, once, however often its progress is reported.
+        for (int value : {0, 50, 100}) {
+            ProgressReport report;
+            report.title = PMString("Lumenfield");
+            report.texts = {PMString("Indexing the data file...")};
+            report.value = value;
+            report.maximum = 100;
+            driver.ShowProgress(report);
+        }
+        ProgressReport merging;
+        merging.title = PMString("Lumenfield");
+        merging.texts = {PMString("Merging the document's text...")};
+        driver.ShowProgress(merging);
+        EXPECT_EQ(out.str(), c.wantOutput);
+    }
+}
+
 // Text of unknown origin (a file name made from a data file's field in Latin-1, a cut sequence) is printed with
 // U+FFFD in place of each malformed sequence, never as its raw bytes.
 TEST(ConsoleUIDriver, MalformedUTF8IsPrintedAsReplacementCharacters)

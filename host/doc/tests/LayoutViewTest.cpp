@@ -49,7 +49,9 @@ TEST_F(LayoutViewTest, TheFrontWindowShowsItsRecordedPageOrItsFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        if (c.show.IsValid()) EXPECT_EQ(LayoutViewUtils::ShowPage(c.show), c.shown);
+        if (c.show.IsValid()) {
+            EXPECT_EQ(LayoutViewUtils::ShowPage(c.show), c.shown);
+        }
         EXPECT_EQ(LayoutViewUtils::GetFrontLayoutViewPage(), c.want);
         EXPECT_EQ(LayoutViewUtils::GetCurrentPage(b.Document()), c.want);
     }

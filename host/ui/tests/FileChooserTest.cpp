@@ -136,7 +136,9 @@ TEST_F(FileChooserTest, SeveralFilesFromAnOpenChooser)
         std::vector<std::string> paths;
         for (const IDFile& file : open.GetChosenFiles()) paths.push_back(file.GetPath());
         EXPECT_EQ(paths, c.chosen);
-        if (!c.chosen.empty()) EXPECT_EQ(open.GetIDFile().GetPath(), c.chosen.front());
+        if (!c.chosen.empty()) {
+            EXPECT_EQ(open.GetIDFile().GetPath(), c.chosen.front());
+        }
         EXPECT_TRUE(UI().FileChoosers().back().multipleSelection);
     }
 

@@ -86,7 +86,9 @@ TEST_F(FrameStoryOpsTest, TheStoryOnAPathIsFoundWithThePathTextFlagOnly)
         UIDRef found(b.DB(), 12345), column;
         GetStoryRefOfFrame(found, c.item, c.flag, &column);
         EXPECT_EQ(found.IsValid(), c.story.IsValid());
-        if (c.story.IsValid()) EXPECT_EQ(found, c.story);
+        if (c.story.IsValid()) {
+            EXPECT_EQ(found, c.story);
+        }
         EXPECT_EQ(column.GetUID(), c.column);
     }
     // Once the text is off the path, nothing is found.

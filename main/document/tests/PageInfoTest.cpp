@@ -255,7 +255,9 @@ TEST_F(PageInfoTest, TheCurrentPageOfTheFrontLayoutViewTellsWhetherAMasterIsShow
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        if (c.shown.IsValid()) ASSERT_TRUE(LayoutViewUtils::ShowPage(c.shown));
+        if (c.shown.IsValid()) {
+            ASSERT_TRUE(LayoutViewUtils::ShowPage(c.shown));
+        }
         master = 7;
         EXPECT_EQ(IsCurrentPageMaster(c.document, &master), c.want);
         EXPECT_EQ(master, c.master);

@@ -545,7 +545,9 @@ TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
             EXPECT_EQ(textsOf(handle), c.want);
             MemDisposeHandle(handle);
         }
-        if (dataFrames) EXPECT_EQ(dataFrames->Requests().size(), c.status == 0 ? 1u : 0u);
+        if (dataFrames) {
+            EXPECT_EQ(dataFrames->Requests().size(), c.status == 0 ? 1u : 0u);
+        }
     }
 }
 

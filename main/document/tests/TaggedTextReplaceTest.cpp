@@ -86,7 +86,9 @@ TEST_F(TaggedTextReplaceTest, TheDocumentsTypographersQuotesAreSuspendedWhenTheC
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         const UIDRef story = Story(c.story);
-        if (c.quotesOn) ASSERT_EQ(SetDocumentTextSetting(fBuilder->Document(), 1), kSuccess);
+        if (c.quotesOn) {
+            ASSERT_EQ(SetDocumentTextSetting(fBuilder->Document(), 1), kSuccess);
+        }
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         uint32_t start = c.start;
         EXPECT_EQ(ReplaceTextRange(model, start, c.length, PMString(c.text), c.suspend), kSuccess);

@@ -133,7 +133,9 @@ TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRu
         EXPECT_EQ(GetMergePrefsState().productMode, c.mode);
         EXPECT_EQ(GetProductModeState().mainPanelInMode, c.seen.empty() ? 7 : c.panelInMode);
         ASSERT_EQ(rules.Requests().size() - requestsBefore, c.rulesRequests);
-        if (c.rulesRequests) EXPECT_EQ(rules.Requests().back().selector, kMarkRulesChangedSelector);
+        if (c.rulesRequests) {
+            EXPECT_EQ(rules.Requests().back().selector, kMarkRulesChangedSelector);
+        }
     }
 }
 

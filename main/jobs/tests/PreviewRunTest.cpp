@@ -98,7 +98,9 @@ TEST_F(PreviewRunTest, LinkRowsShowTheFieldInThreeDigitsOrTheKindOfLinkAndTheCur
         ASSERT_EQ(rows.count(c.name), 1u);
         const Row& row = rows[c.name];
         EXPECT_EQ(row.field, c.field);
-        if (c.value) EXPECT_EQ(row.value, c.value);
+        if (c.value) {
+            EXPECT_EQ(row.value, c.value);
+        }
     }
 }
 

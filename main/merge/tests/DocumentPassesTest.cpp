@@ -220,7 +220,9 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
         EXPECT_EQ(std::set<UID>(log.items.begin(), log.items.end()), c.wantItems);
         EXPECT_EQ(log.items.size(), c.wantItems.size()) << "each item once";
         // The document's items come before the masters'.
-        if (c.wantItems.count(l.masterItem.GetUID()) != 0) EXPECT_TRUE(page.count(log.items.front()) != 0);
+        if (c.wantItems.count(l.masterItem.GetUID()) != 0) {
+            EXPECT_TRUE(page.count(log.items.front()) != 0);
+        }
     }
     // The page range narrows the walk.
     DocumentSetup setup;

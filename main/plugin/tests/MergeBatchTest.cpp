@@ -106,8 +106,9 @@ public:
             dialog ? FindPanelWidgetByID(dialog->GetDialogPanel(), kMergeBatchProgressBarWidgetID) : nullptr,
             IID_IPROGRESSBARCONTROLDATA);
         fCalls.push_back({file.GetName(), document.IsValid(), isLast, text.GetUTF8String(), bar ? bar->GetValue() : -1});
-        if (dialog && file.GetName() == fCancelOn)
+        if (dialog && file.GetName() == fCancelOn) {
             EXPECT_EQ(UserActions::Click(dialog->GetDialogPanel(), kMergeBatchProgressCancelWidgetID), "");
+        }
         return 0;
     }
 

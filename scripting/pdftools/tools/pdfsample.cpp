@@ -28,11 +28,19 @@ bool ParseSize(std::string_view text, double& width, double& height)
            width > 0 && height > 0;
 }
 
-int Usage()
+void PrintUsage(std::FILE* to)
 {
     std::fputs("usage: pdfsample pages OUT COUNT [--size WxH]\n"
-               "       pdfsample sheet OUT [--pages N] [--size WxH] [--layers]\n",
-               stderr);
+               "       pdfsample sheet OUT [--pages N] [--size WxH] [--layers]\n"
+               "       pdfsample --help | --version\n"
+               "  writes a sample PDF: COUNT numbered pages, or imposition sheets (with layers)\n",
+               to);
+}
+
+int Usage(const std::string& problem = {})
+{
+    if (!problem.empty()) std::fprintf(stderr, "pdfsample: %s\n", problem.c_str());
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -40,7 +48,23 @@ int Usage()
 
 static int Main(int argc, char** argv)
 {
-    if (argc < 3) return Usage();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("pdfsample %s\n", VELDSPINNER_VERSION);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--size" || arg == "--pages") ++i;
+        else if (arg.size() > 1 && arg[0] == '-' && arg != "--layers") return Usage("unknown option '" + std::string(arg) + "'");
+    }
+    if (argc < 3) return Usage("missing arguments");
     const std::string_view kind = argv[1];
     const std::string out = argv[2];
     double width = kind == "sheet" ? 1191 : 595;
@@ -55,13 +79,15 @@ static int Main(int argc, char** argv)
             count = std::atoi(argv[++i]);
         } else if (arg == "--layers") {
             layers = true;
-        } else if (kind == "pages" && count < 0) {
+        } else if (kind == "pages" && count < 0 && !arg.empty() && arg[0] != '-') {
             count = std::atoi(argv[i]);
         } else {
-            return Usage();
+            return Usage(!arg.empty() && arg[0] == '-' ? "unknown option '" + std::string(arg) + "'"
+                                                       : "unexpected argument '" + std::string(arg) + "'");
         }
     }
-    if ((kind != "pages" && kind != "sheet") || count < 1 || count > 1000000) return Usage();
+    if (kind != "pages" && kind != "sheet") return Usage("unknown command '" + std::string(kind) + "'");
+    if (count < 1 || count > 1000000) return Usage("the page count is a whole number from 1 to 1000000");
     TestPdf pdf = NumberedPdf(count, width, height);
     if (kind == "sheet") {
         for (int i = 0; i < count; ++i) {
@@ -73,7 +99,7 @@ static int Main(int argc, char** argv)
     }
     // Written whole beside the output and renamed over it.
     if (!ReplaceFileContents(out, MakeTestPdf(pdf))) {
-        std::fprintf(stderr, "pdfsample: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "pdfsample: %s cannot be written: %s\n", out.c_str(), std::strerror(errno));
         return 1;
     }
     std::printf("wrote %s: %d pages of %gx%g\n", out.c_str(), count, width, height);

@@ -42,6 +42,7 @@ namespace {
 
 const char* const kUsage =
     "usage: pdftools COMMAND ARGUMENTS [OPTIONS]\n"
+    "       pdftools --help | --version\n"
     "commands:\n"
     "  join FILE FILE... [-o OUT] [--dpart MODE] [--no-compress]\n"
     "      join the files in order (the result replaces the first file unless -o is given)\n"
@@ -341,6 +342,14 @@ static int Main(int argc, char** argv)
     if (command == "-h" || command == "--help" || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (command == "--version") {
+        std::printf("pdftools %s\n", VELDSPINNER_VERSION);
+        return 0;
+    }
+    if (!command.empty() && command[0] == '-') {
+        std::fprintf(stderr, "pdftools: unknown option \"%s\" (pdftools --help lists the commands)\n", argv[1]);
+        return 2;
     }
     // Alerts (delete --alert) are printed on the terminal.
     ConsoleUIDriver driver;

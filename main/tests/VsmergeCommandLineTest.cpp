@@ -1,0 +1,301 @@
+// vsmerge build as a person with a data file and a template meets it: one command without a DDF file, errors that
+// say which file and why before any work, outputs that never replace inputs, --quiet, --per-record, and a run
+// ended by a signal that leaves nothing behind.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/testing/ProgramRun.h"
+#include "host/testing/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class VsmergeCommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(Out());
+        fs::create_directories(Tmp());
+        // The example letter's links are Greeting and Town; this file names them in another order.
+        WriteFile(Data(), "Town,Greeting\r\nLeeds,Ann\r\n,Ben\r\nCork,Cara\r\n");
+    }
+    std::vector<std::pair<std::string, std::string>> Environment() const
+    {
+        return {{"XDG_CONFIG_HOME", fScratch / "roaming"},
+                {"VELDSPINNER_APP_DIR", fScratch / "app"},
+                {"TMPDIR", Tmp().string()}};
+    }
+    static std::string Source(const std::string& name) { return std::string(VELDSPINNER_SOURCE_DIR) + "/" + name; }
+    static std::string Letter() { return Source("examples/documents/greeting.indd"); }
+    fs::path Out() const { return fs::path(fScratch.Path()) / "out"; }
+    fs::path Tmp() const { return fs::path(fScratch.Path()) / "tmp"; }
+    fs::path Data() const { return fs::path(fScratch.Path()) / "people.csv"; }
+    ProgramRun Vsmerge(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), VELDSPINNER_VSMERGE);
+        return RunProgramKeepingErrorsApart(arguments, Environment());
+    }
+
+    ScratchFolder fScratch{"vsmerge-command-line"};
+};
+
+TEST_F(VsmergeCommandLineTest, OneCommandMergesADataFileWithAHeaderIntoTheTemplate)
+{
+    const fs::path out = Out() / "letters.indd";
+    const ProgramRun run = Vsmerge({"build", Letter(), Data().string(), "-o", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("vsmerge: indexing "), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("vsmerge: merging: 3 of 3 records"), std::string::npos) << run.errors;
+    // Ben has no town: the summary counts his record and points at the report.
+    EXPECT_NE(run.errors.find("1 record with empty fields"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find((Out() / "letters-report.txt").string()), std::string::npos) << run.errors;
+    // No internal dialog numbers, choosers or hexadecimal IDs in what a person reads.
+    for (const char* internal : {"dialog:", "save file:", "progress:", "0x"})
+        EXPECT_EQ(run.errors.find(internal), std::string::npos) << internal << " in " << run.errors;
+    EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"letters.indd", "letters-report.txt"}));
+    EXPECT_EQ(NamesIn(Tmp()), std::set<std::string>{}) << "the scratch folder is removed";
+
+    const ProgramRun dump = RunProgramKeepingErrorsApart({VELDSPINNER_PROGRAM, "dump", out.string()}, Environment());
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("We have news for you in Cork."), std::string::npos) << dump.output;
+    EXPECT_NE(dump.output.find("We have news for you in ."), std::string::npos)
+        << "an empty field prints nothing, never its placeholder: " << dump.output;
+    EXPECT_EQ(dump.output.find("<<Town>>"), std::string::npos);
+}
+
+TEST_F(VsmergeCommandLineTest, QuietPrintsNothingButErrors)
+{
+    const ProgramRun run = Vsmerge({"build", "--quiet", Letter(), Data().string(), "-o", (Out() / "q.pdf").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"q.pdf", "q-report.txt"}));
+
+    const ProgramRun failed = Vsmerge({"build", "-q", Letter(), (Out() / "none.csv").string(), "-o", (Out() / "q2.pdf").string()});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.errors.find("No such file or directory"), std::string::npos) << "errors still show";
+}
+
+TEST_F(VsmergeCommandLineTest, PerRecordWritesOneSafelyNamedPdfPerRecord)
+{
+    WriteFile(Data(), "Greeting,Town,LastName\nAnn,Leeds,Marsh\nBen,York,../Holt\nCara,Cork,Marsh\n");
+    const ProgramRun run =
+        Vsmerge({"build", "-q", Letter(), Data().string(), "--per-record", (Out() / "{LastName}.pdf").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // A value with a slash stays in the folder; a name met twice takes the record's number too.
+    EXPECT_EQ(NamesIn(Out()),
+              (std::set<std::string>{"Marsh.pdf", ".._Holt.pdf", "Marsh-3.pdf", "people-report.txt"}));
+    const ProgramRun numbered = Vsmerge({"build", "-q", "--range", "2-3", Letter(), Data().string(), "--per-record",
+                                         (Out() / "letter-{N}.pdf").string(), "--report", (Out() / "r.txt").string()});
+    ASSERT_EQ(numbered.exitCode, 0) << numbered.errors;
+    EXPECT_TRUE(fs::exists(Out() / "letter-2.pdf"));
+    EXPECT_TRUE(fs::exists(Out() / "letter-3.pdf"));
+    EXPECT_FALSE(fs::exists(Out() / "letter-1.pdf"));
+}
+
+TEST_F(VsmergeCommandLineTest, FailuresSayWhyBeforeAnyWorkAndLeaveNothing)
+{
+    const std::string data = Data().string(), ddf = Source("examples/ddf/mailing.ddf");
+    const std::string out = (Out() / "x.pdf").string();
+    const fs::path noLinks = fs::path(fScratch.Path()) / "nolinks.csv";
+    WriteFile(noLinks, "Name,City\r\nAnn,Leeds\r\n");
+    const fs::path halfLinks = fs::path(fScratch.Path()) / "half.csv";
+    WriteFile(halfLinks, "Greeting,City\r\nAnn,Leeds\r\n");
+    const fs::path lfData = fs::path(fScratch.Path()) / "lf.csv";
+    WriteFile(lfData, "FirstName,LastName,Street,City,Zip\nAnn,Marsh,1 Quay,Leeds,LS1\nBen,Holt,2 Mill,York,YO1\n");
+    const fs::path unreadable = fs::path(fScratch.Path()) / "secret.csv";
+    WriteFile(unreadable, "Greeting,Town\nAnn,Leeds\n");
+    fs::permissions(unreadable, fs::perms::none);
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"a missing data file", {"build", Letter(), data + ".missing", "-o", out}, 1, "No such file or directory"},
+        {"a missing template", {"build", Letter() + ".missing", data, "-o", out}, 1, "the document cannot be read: No such file"},
+        {"an unreadable data file", {"build", Letter(), unreadable.string(), "-o", out}, 1, "Permission denied"},
+        {"a missing output folder", {"build", Letter(), data, "-o", (Out() / "no" / "x.pdf").string()}, 1,
+         "cannot be written: its folder"},
+        {"a header naming none of the links", {"build", Letter(), noLinks.string(), "-o", out}, 1,
+         "names none of the document's links"},
+        {"a link that no field matches", {"build", Letter(), halfLinks.string(), "-o", out}, 1,
+         "no field of " + halfLinks.string() + " matches the link Town"},
+        {"line ends that differ from the definition's", {"build", Letter(), ddf, "Mailing", lfData.string(), "all", out}, 1,
+         "lines end with LF, but the definition \"Mailing\" reads records ending with CR LF"},
+        {"a range past the data", {"build", "--range", "5-9", Letter(), data, "-o", out}, 1, "goes beyond the 3 records"},
+        {"a range that is no range", {"build", "--range", "3-1", Letter(), data, "-o", out}, 2, "is not a range of records"},
+        {"an unknown output kind", {"build", Letter(), data, "-o", (Out() / "x.docx").string()}, 2, ".pdf"},
+        {"an unknown option", {"build", "--fast", Letter(), data, "-o", out}, 2, "unknown option '--fast'"},
+        {"an unknown command", {"bulid", Letter(), data}, 2, "unknown command 'bulid'"},
+        {"an option without its value", {"build", Letter(), data, "-o"}, 2, "-o needs a value"},
+        {"a pattern field the data lacks", {"build", Letter(), data, "--per-record", (Out() / "{Zip}.pdf").string()}, 1,
+         "no field \"Zip\""},
+    };
+    for (const Case& c : cases) {
+        if (root && std::string(c.what) == "an unreadable data file") continue;
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = Vsmerge(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "") << "messages go to standard error";
+        EXPECT_EQ(run.errors.find("status -"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("records/s"), std::string::npos) << "nothing was merged: " << run.errors;
+        EXPECT_EQ(NamesIn(Out()), std::set<std::string>{}) << "no output and no report";
+        EXPECT_EQ(NamesIn(Tmp()), std::set<std::string>{});
+    }
+    fs::permissions(unreadable, fs::perms::owner_all);
+}
+
+TEST_F(VsmergeCommandLineTest, NoOutputMayReplaceAnInput)
+{
+    // Inputs in the output folder, one reached through a symbolic link and one through another spelling.
+    const fs::path data = Out() / "people.csv";
+    fs::copy_file(Data(), data);
+    const fs::path letter = Out() / "letter.indd";
+    fs::copy_file(Letter(), letter);
+    fs::create_symlink(data, Out() / "link.csv");
+    const std::string dataBefore = ReadFile(data), letterBefore = ReadFile(letter);
+    const std::string ddf = Source("examples/ddf/mailing.ddf");
+    const std::string spelled = (Out() / "." / "letter.indd").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"--report naming the data file", {"build", letter.string(), data.string(), "-o", (Out() / "a.pdf").string(),
+                                           "--report", (Out() / "link.csv").string()}, "would replace the data file"},
+        {"the output naming the template", {"build", letter.string(), data.string(), "-o", spelled}, "would replace the document"},
+        {"--pdf naming the document output", {"build", "--pdf", (Out() / "b.indd").string(), letter.string(), ddf, "Mailing",
+                                              data.string(), "all", (Out() / "b.indd").string()}, "name the same file"},
+        {"the report naming the PDF", {"build", letter.string(), data.string(), "-o", (Out() / "c.pdf").string(),
+                                       "--report", (Out() / "c.pdf").string()}, "name the same file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = Vsmerge(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+        EXPECT_EQ(ReadFile(data), dataBefore);
+        EXPECT_EQ(ReadFile(letter), letterBefore);
+        EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"people.csv", "letter.indd", "link.csv"}));
+    }
+}
+
+TEST_F(VsmergeCommandLineTest, HelpAndVersionPrintAndSucceed)
+{
+    const ProgramRun help = Vsmerge({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("usage: vsmerge", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("--per-record"), std::string::npos);
+    EXPECT_EQ(help.errors, "");
+    const ProgramRun version = Vsmerge({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, std::string("vsmerge ") + VELDSPINNER_VERSION + "\n");
+}
+
+TEST_F(VsmergeCommandLineTest, ASignalDuringTheMergeLeavesNoOutputAndNoScratchFolder)
+{
+    // A data file long enough that the merge is still running when the signal comes.
+    {
+        std::ofstream data(Data(), std::ios::binary);
+        data << "Greeting,Town\r\n";
+        for (int i = 0; i < 20000; ++i) data << "Name" << i << ",Town" << i << "\r\n";
+    }
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("XDG_CONFIG_HOME", (fScratch / "roaming").c_str(), 1);
+            setenv("VELDSPINNER_APP_DIR", (fScratch / "app").c_str(), 1);
+            setenv("TMPDIR", Tmp().c_str(), 1);
+            std::freopen("/dev/null", "w", stderr);
+            std::freopen("/dev/null", "w", stdout);
+            execl(VELDSPINNER_VSMERGE, VELDSPINNER_VSMERGE, "build", Letter().c_str(), Data().c_str(), "-o",
+                  (Out() / "big.pdf").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Wait until the run has made its outputs' temporary folder, then stop it.
+        for (int i = 0; i < 200 && NamesIn(Out()).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_FALSE(NamesIn(Out()).empty()) << "the run did not start its outputs";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the signal: make the data longer";
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(NamesIn(Out()), std::set<std::string>{}) << "no output, no temporary";
+        EXPECT_EQ(NamesIn(Tmp()), std::set<std::string>{}) << "no scratch folder";
+    }
+}
+
+TEST_F(VsmergeCommandLineTest, TheReportsKeyColumnShowsTheKeyOfEachMergedRecord)
+{
+    // The definition "Mailing" keys its records by the last name; the tags of the letter hold only their step.
+    WriteFile(Data(), "FirstName,LastName,Street,City,Zip\r\nAnn,Marsh,1 Quay,Leeds,LS1\r\nBen,Holt,2 Mill,York,YO1\r\n");
+    const fs::path report = Out() / "report.txt";
+    const ProgramRun run = Vsmerge({"build", "-q", "--report", report.string(), Letter(), Source("examples/ddf/mailing.ddf"),
+                                    "Mailing", Data().string(), "all", (Out() / "built.indd").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string text = ReadFile(report);
+    EXPECT_NE(text.find("\nMarsh\tDear Ann, \tGreeting"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nHolt\tYork\tTown"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n1\t"), std::string::npos) << "no row shows the tag's step as its key: " << text;
+}
+
+TEST_F(VsmergeCommandLineTest, CopiesOfARangeAreSavedAllOrNone)
+{
+    // The copy of record 2 cannot be saved (a folder has its name): no copy of the range is left.
+    const std::string ddf = Source("examples/ddf/mailing.ddf");
+    WriteFile(Data(), "FirstName,LastName,Street,City,Zip\r\nAnn,Marsh,1 Quay,Leeds,LS1\r\nBen,Holt,2 Mill,York,YO1\r\n"
+                      "Cara,Neill,3 Bridge,Cork,T12\r\n");
+    fs::create_directories(Out() / "copy-2.indd");
+    const ProgramRun failed = Vsmerge({Letter(), ddf, "Mailing", Data().string(), "1-3", (Out() / "copy.indd").string()});
+    EXPECT_EQ(failed.exitCode, 1) << failed.errors;
+    EXPECT_EQ(NamesIn(Out()), std::set<std::string>{"copy-2.indd"});
+    EXPECT_EQ(failed.output, "") << "no copy is reported saved";
+
+    fs::remove(Out() / "copy-2.indd");
+    const ProgramRun run = Vsmerge({Letter(), ddf, "Mailing", Data().string(), "1-3", (Out() / "copy.indd").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"copy-1.indd", "copy-2.indd", "copy-3.indd"}));
+    EXPECT_NE(run.output.find("record 3 merged into " + (Out() / "copy-3.indd").string()), std::string::npos) << run.output;
+}
+
+}  // namespace
+
