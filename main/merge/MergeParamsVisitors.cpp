@@ -108,15 +108,7 @@ int16_t ORVSGetVsFrameParamsCallback::BeginItem()
 
 int16_t ORVSGetVsFrameParamsCallback::AcceptData(const char* data)
 {
-    if (!data) return 0;
-    fInfo = VariableLinkInfo{};
-    const int16_t decoded = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
-                                           &fInfo, nullptr, nullptr, 0);
-    if (decoded != 0) {
-        GetEngineGlobals().engineStatus = decoded;
-        return 0;
-    }
-    return 1;
+    return AcceptLinkInfoData(data, &fInfo);
 }
 
 int32_t ORVSGetVsFrameParamsCallback::ProcessItemLink()

@@ -48,15 +48,7 @@ ORVSCheckForFrameLinksCallback::~ORVSCheckForFrameLinksCallback() = default;
 
 int16_t ORVSCheckForFrameLinksCallback::AcceptData(const char* data)
 {
-    if (!data) return 0;
-    fInfo = VariableLinkInfo{};
-    const int16_t decoded = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
-                                           &fInfo, nullptr, nullptr, 0);
-    if (decoded != 0) {
-        GetEngineGlobals().engineStatus = decoded;
-        return 0;
-    }
-    return 1;
+    return AcceptLinkInfoData(data, &fInfo);
 }
 
 int32_t ORVSCheckForFrameLinksCallback::ProcessItemLink()

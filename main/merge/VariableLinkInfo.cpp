@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/foundation/EngineGlobals.h"
+
 namespace {
 
 constexpr int32_t kTagSize = 6;  // the length byte 5 and five characters
@@ -207,6 +209,19 @@ int16_t DecodeLinkInfo(const uint8_t* blob, int32_t blobSize, VariableLinkInfo* 
     if (totalLength) *totalLength = total;
     record->status = 0;
     return 0;
+}
+
+int16_t AcceptLinkInfoData(const char* data, VariableLinkInfo* record)
+{
+    *record = VariableLinkInfo{};
+    if (!data) return 0;
+    const int16_t decoded = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data),
+                                           std::max(MemGetPtrSize(const_cast<char*>(data)), 0), record, nullptr, nullptr, 0);
+    if (decoded != 0) {
+        GetEngineGlobals().engineStatus = decoded;
+        return 0;
+    }
+    return 1;
 }
 
 int16_t DecodeLinkInfoAndFree(Ptr blob, int16_t freeBlob, VariableLinkInfo* record, int16_t status)

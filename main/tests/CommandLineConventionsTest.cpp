@@ -19,14 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 std::set<std::string> NamesIn(const fs::path& folder)
 {
     std::set<std::string> names;
@@ -140,11 +132,11 @@ TEST_F(CommandLineConventionsTest, DdftoolWarnsWhenTheDataFilesLineEndsDifferFro
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path data = Scratch() / "people.csv";
-        WriteFile(data, c.bytes);
+        WriteWholeFile(data, c.bytes);
         // check reads the data file the definition names; data the one given.
-        std::string ddf = ReadFile(Example("ddf/mailing.ddf"));
+        std::string ddf = ReadWholeFile(Example("ddf/mailing.ddf"));
         ddf.replace(ddf.find("/home/office/mailing/addresses.csv"), 34, data.string());
-        WriteFile(Scratch() / "mailing.ddf", ddf);
+        WriteWholeFile(Scratch() / "mailing.ddf", ddf);
         const ProgramRun check = Run({VELDSPINNER_DDFTOOL, "check", (Scratch() / "mailing.ddf").string()});
         EXPECT_EQ(check.exitCode, 0) << check.errors;
         const ProgramRun lookup =
@@ -169,7 +161,7 @@ TEST_F(CommandLineConventionsTest, VeldspinnerRefusesAnOutputThatIsItsInput)
     const fs::path document = Scratch() / "postcard.indd";
     fs::copy_file(Example("documents/postcard.indd"), document);
     fs::create_symlink(text, Scratch() / "link.txt");
-    const std::string textBefore = ReadFile(text), documentBefore = ReadFile(document);
+    const std::string textBefore = ReadWholeFile(text), documentBefore = ReadWholeFile(document);
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
@@ -186,8 +178,8 @@ TEST_F(CommandLineConventionsTest, VeldspinnerRefusesAnOutputThatIsItsInput)
         const ProgramRun run = Run(c.arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
-        EXPECT_EQ(ReadFile(text), textBefore);
-        EXPECT_EQ(ReadFile(document), documentBefore);
+        EXPECT_EQ(ReadWholeFile(text), textBefore);
+        EXPECT_EQ(ReadWholeFile(document), documentBefore);
     }
     // Into another file it works.
     const ProgramRun fine = Run({VELDSPINNER_PROGRAM, "import-text", document.string(), "37", text.string(),

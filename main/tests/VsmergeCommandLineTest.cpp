@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 std::set<std::string> NamesIn(const fs::path& folder)
 {
     std::set<std::string> names;
@@ -48,7 +40,7 @@ protected:
         fs::create_directories(Out());
         fs::create_directories(Tmp());
         // The example letter's links are Greeting and Town; this file names them in another order.
-        WriteFile(Data(), "Town,Greeting\r\nLeeds,Ann\r\n,Ben\r\nCork,Cara\r\n");
+        WriteWholeFile(Data(), "Town,Greeting\r\nLeeds,Ann\r\n,Ben\r\nCork,Cara\r\n");
     }
     std::vector<std::pair<std::string, std::string>> Environment() const
     {
@@ -110,7 +102,7 @@ TEST_F(VsmergeCommandLineTest, QuietPrintsNothingButErrors)
 
 TEST_F(VsmergeCommandLineTest, PerRecordWritesOneSafelyNamedPdfPerRecord)
 {
-    WriteFile(Data(), "Greeting,Town,LastName\nAnn,Leeds,Marsh\nBen,York,../Holt\nCara,Cork,Marsh\n");
+    WriteWholeFile(Data(), "Greeting,Town,LastName\nAnn,Leeds,Marsh\nBen,York,../Holt\nCara,Cork,Marsh\n");
     const ProgramRun run =
         Vsmerge({"build", "-q", Letter(), Data().string(), "--per-record", (Out() / "{LastName}.pdf").string()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -130,13 +122,13 @@ TEST_F(VsmergeCommandLineTest, FailuresSayWhyBeforeAnyWorkAndLeaveNothing)
     const std::string data = Data().string(), ddf = Source("examples/ddf/mailing.ddf");
     const std::string out = (Out() / "x.pdf").string();
     const fs::path noLinks = fs::path(fScratch.Path()) / "nolinks.csv";
-    WriteFile(noLinks, "Name,City\r\nAnn,Leeds\r\n");
+    WriteWholeFile(noLinks, "Name,City\r\nAnn,Leeds\r\n");
     const fs::path halfLinks = fs::path(fScratch.Path()) / "half.csv";
-    WriteFile(halfLinks, "Greeting,City\r\nAnn,Leeds\r\n");
+    WriteWholeFile(halfLinks, "Greeting,City\r\nAnn,Leeds\r\n");
     const fs::path lfData = fs::path(fScratch.Path()) / "lf.csv";
-    WriteFile(lfData, "FirstName,LastName,Street,City,Zip\nAnn,Marsh,1 Quay,Leeds,LS1\nBen,Holt,2 Mill,York,YO1\n");
+    WriteWholeFile(lfData, "FirstName,LastName,Street,City,Zip\nAnn,Marsh,1 Quay,Leeds,LS1\nBen,Holt,2 Mill,York,YO1\n");
     const fs::path unreadable = fs::path(fScratch.Path()) / "secret.csv";
-    WriteFile(unreadable, "Greeting,Town\nAnn,Leeds\n");
+    WriteWholeFile(unreadable, "Greeting,Town\nAnn,Leeds\n");
     fs::permissions(unreadable, fs::perms::none);
     const bool root = geteuid() == 0;
     struct Case {
@@ -189,7 +181,7 @@ TEST_F(VsmergeCommandLineTest, NoOutputMayReplaceAnInput)
     const fs::path letter = Out() / "letter.indd";
     fs::copy_file(Letter(), letter);
     fs::create_symlink(data, Out() / "link.csv");
-    const std::string dataBefore = ReadFile(data), letterBefore = ReadFile(letter);
+    const std::string dataBefore = ReadWholeFile(data), letterBefore = ReadWholeFile(letter);
     const std::string ddf = Source("examples/ddf/mailing.ddf");
     const std::string spelled = (Out() / "." / "letter.indd").string();
     struct Case {
@@ -211,8 +203,8 @@ TEST_F(VsmergeCommandLineTest, NoOutputMayReplaceAnInput)
         const ProgramRun run = Vsmerge(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << run.errors;
         EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
-        EXPECT_EQ(ReadFile(data), dataBefore);
-        EXPECT_EQ(ReadFile(letter), letterBefore);
+        EXPECT_EQ(ReadWholeFile(data), dataBefore);
+        EXPECT_EQ(ReadWholeFile(letter), letterBefore);
         EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"people.csv", "letter.indd", "link.csv"}));
     }
 }
@@ -267,12 +259,12 @@ TEST_F(VsmergeCommandLineTest, ASignalDuringTheMergeLeavesNoOutputAndNoScratchFo
 TEST_F(VsmergeCommandLineTest, TheReportsKeyColumnShowsTheKeyOfEachMergedRecord)
 {
     // The definition "Mailing" keys its records by the last name; the tags of the letter hold only their step.
-    WriteFile(Data(), "FirstName,LastName,Street,City,Zip\r\nAnn,Marsh,1 Quay,Leeds,LS1\r\nBen,Holt,2 Mill,York,YO1\r\n");
+    WriteWholeFile(Data(), "FirstName,LastName,Street,City,Zip\r\nAnn,Marsh,1 Quay,Leeds,LS1\r\nBen,Holt,2 Mill,York,YO1\r\n");
     const fs::path report = Out() / "report.txt";
     const ProgramRun run = Vsmerge({"build", "-q", "--report", report.string(), Letter(), Source("examples/ddf/mailing.ddf"),
                                     "Mailing", Data().string(), "all", (Out() / "built.indd").string()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    const std::string text = ReadFile(report);
+    const std::string text = ReadWholeFile(report);
     EXPECT_NE(text.find("\nMarsh\tDear Ann, \tGreeting"), std::string::npos) << text;
     EXPECT_NE(text.find("\nHolt\tYork\tTown"), std::string::npos) << text;
     EXPECT_EQ(text.find("\n1\t"), std::string::npos) << "no row shows the tag's step as its key: " << text;
@@ -282,7 +274,7 @@ TEST_F(VsmergeCommandLineTest, CopiesOfARangeAreSavedAllOrNone)
 {
     // The copy of record 2 cannot be saved (a folder has its name): no copy of the range is left.
     const std::string ddf = Source("examples/ddf/mailing.ddf");
-    WriteFile(Data(), "FirstName,LastName,Street,City,Zip\r\nAnn,Marsh,1 Quay,Leeds,LS1\r\nBen,Holt,2 Mill,York,YO1\r\n"
+    WriteWholeFile(Data(), "FirstName,LastName,Street,City,Zip\r\nAnn,Marsh,1 Quay,Leeds,LS1\r\nBen,Holt,2 Mill,York,YO1\r\n"
                       "Cara,Neill,3 Bridge,Cork,T12\r\n");
     fs::create_directories(Out() / "copy-2.indd");
     const ProgramRun failed = Vsmerge({Letter(), ddf, "Mailing", Data().string(), "1-3", (Out() / "copy.indd").string()});
