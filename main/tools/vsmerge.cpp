@@ -83,7 +83,7 @@
 #include "main/dialogs/DataPreviewDialog.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 
