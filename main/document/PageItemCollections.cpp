@@ -63,7 +63,6 @@ UIDRef OwningFrameOf(const UIDRef& item)
 bool IsSplineItem(const UIDRef& item) { return ClassOf(item) == kSplineItemBoss; }
 bool IsGroupItem(const UIDRef& item) { return ClassOf(item) == kGroupItemBoss; }
 
-bool IsItemInHostUIDList(const UIDRef& item) { return HostUIDList::Contains(item); }
 int16_t IsAnchoredItem(const UIDRef& /*item*/) { return 0; }
 
 bool IsFrameItem(const UIDRef& item)
