@@ -12,7 +12,7 @@
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
-#include "matrixcodes/FrameSlugHexText.h"
+#include "common/frametag/FrameSlugHexText.h"
 #include "matrixcodes/SymbolFrameData.h"
 
 namespace {

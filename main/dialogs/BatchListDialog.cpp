@@ -17,7 +17,7 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

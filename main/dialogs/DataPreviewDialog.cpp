@@ -38,7 +38,7 @@
 #include "main/reports/ReportRuns.h"
 #include "main/jobs/RunParameters.h"
 #include "main/reports/OversetReport.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/ui/UserRecordName.h"
 #include "main/ui/FieldRowLabel.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/SystemServices.h"

@@ -16,7 +16,7 @@
 #include "main/dialogs/PrefsWorkingCopy.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"

@@ -19,7 +19,7 @@
 #include "main/foundation/Alerts.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/ui/UserRecordName.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/SystemServices.h"
 #include "common/foundation/WidgetAccessors.h"

@@ -26,7 +26,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/ui/FieldRowLabel.h"
 #include "main/ui/UserRecordName.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"
 

@@ -29,7 +29,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/ui/PopupHelpers.h"
 #include "main/ui/UserRecordName.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"

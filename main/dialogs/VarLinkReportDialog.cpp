@@ -19,7 +19,7 @@
 #include "main/foundation/ProductModes.h"
 #include "main/jobs/MergeRun.h"
 #include "main/reports/VarLinkReport.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

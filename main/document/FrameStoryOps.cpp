@@ -31,28 +31,6 @@ constexpr ErrorCode kNotDone = 1;
 constexpr double kEdgeTolerance = 0.00000001;
 }  // namespace
 
-void GetStoryRefOfFrame(UIDRef& story, const UIDRef& frame, int16_t pathText, UIDRef* column)
-{
-    story = UIDRef();
-    IDataBase* db = frame.GetDataBase();
-    if (!db) return;
-    if (pathText) {
-        const UIDRef pathStory = TextOnPathUtils::GetPathStory(frame);
-        if (!pathStory.IsValid()) return;
-        if (column) *column = UIDRef(db, TextOnPathUtils::GetPathTextFrame(frame));
-        story = pathStory;
-        return;
-    }
-    InterfacePtr<IHierarchy> hierarchy(frame, IID_IHIERARCHY);
-    if (!hierarchy || hierarchy->GetChildCount() == 0) return;
-    const UID holder = hierarchy->GetChildUID(0);
-    InterfacePtr<IMultiColumnTextFrame> columns(db, holder, IID_IMULTICOLUMNTEXTFRAME);
-    if (!columns) return;
-    if (column) *column = UIDRef(db, holder);
-    const UID uid = TextUtils::StoryOfFrame(db, holder);
-    if (uid != kInvalidUID) story = UIDRef(db, uid);
-}
-
 void GetFirstTextFrameOfStory(UIDRef& frame, const UIDRef& story)
 {
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);

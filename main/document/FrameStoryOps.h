@@ -10,14 +10,11 @@
 #include "host/base/PMString.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
+#include "common/pageitems/PageItemQueries.h"
 
 class IDataBase;
 class ITextModel;
 
-// The story a text frame runs (invalid first, and when there is none) and the frame's column holder. With the
-// path-text flag the story of the item's text on a path is asked for, and the path's text object goes to the
-// column out; an item without text on its path has none.
-void GetStoryRefOfFrame(UIDRef& story, const UIDRef& frame, int16_t pathText, UIDRef* column);
 // The text frame that shows the start of the story; invalid when the story runs through no frame.
 void GetFirstTextFrameOfStory(UIDRef& frame, const UIDRef& story);
 void GetFirstTextFrameOfTextModel(UIDRef& frame, ITextModel* model);

@@ -17,17 +17,17 @@
 #include "common/foundation/MemoryLayer.h"
 #include "common/frametag/FrameTagDataAccess.h"
 #include "common/frametag/FrameTagDataBlock.h"
+#include "common/frametag/ORVSFrameTagHelper.h"
 #include "host/doc/UIDRef.h"
 
-// The holders. Page items carry the family's persistent data, under the merge or the pricing interface; the
+// The holders. Page items carry the family's persistent data, under the merge (its interface and set-data command
+// stand with the frame-tag helper in common/frametag) or the pricing interface; the
 // document's workspace carries the document-data object and, read only, the document data of older versions.
-constexpr InterfaceID IID_IMERGEITEMFRAMETAGDATA{0xC3B00};
 constexpr InterfaceID IID_IPRICINGITEMFRAMETAGDATA{0xC3800};
 constexpr InterfaceID IID_IMAINDOCUMENTDATA{0xC3902};
 constexpr InterfaceID IID_IOLDERMERGEDOCUMENTDATA{0xC3900};
 constexpr InterfaceID IID_IOLDERPRICINGDOCUMENTDATA{0xACE00};
 // The set-data commands; both serve their data under IID_IMERGEITEMFRAMETAGDATA.
-constexpr ClassID kMergeFrameTagSetDataCmdBoss{0xC3B03};
 constexpr ClassID kPricingFrameTagSetDataCmdBoss{0xC3803};
 
 constexpr ImplementationID kMergeFrameTagDataImpl{0x1B9BA0};

@@ -64,7 +64,6 @@ UIDRef OwningFrameOf(const UIDRef& item)
 bool IsSplineItem(const UIDRef& item) { return ClassOf(item) == kSplineItemBoss; }
 bool IsGroupItem(const UIDRef& item) { return ClassOf(item) == kGroupItemBoss; }
 
-bool IsItemInHostUIDList(const UIDRef& item) { return HostUIDList::Contains(item); }
 int16_t IsAnchoredItem(const UIDRef& item)
 {
     IDataBase* db = item.GetDataBase();

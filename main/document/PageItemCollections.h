@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "common/pageitems/PageItemQueries.h"
 
 // Reads a frame's rule tag: false when it cannot be read, else true with its action codes.
 using FrameRuleQuery = bool (*)(const UIDRef& frame, std::vector<int32_t>& actionCodes);
@@ -48,9 +49,6 @@ int16_t IsAnchoredItem(const UIDRef& item);
 // Whether the item is a frame: a spline item that is a graphic or a text frame.
 bool IsFrameItem(const UIDRef& item);
 bool IsGroupItem(const UIDRef& item);
-// Whether the item is one the host lists for its database as its own (HostUIDList.h); such items
-// are left out of what is dissolved or rearranged. False for an item without a database.
-bool IsItemInHostUIDList(const UIDRef& item);
 // Whether the object is one of the descendants of the ancestor.
 bool IsDescendantOf(const UIDRef& object, UID ancestor);
 

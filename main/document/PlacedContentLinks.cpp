@@ -72,11 +72,6 @@ int32_t RelinkPlacedItem(const UIDRef& frame, const uint8_t* path)
     return LinkManager::Relink(link, file);
 }
 
-int16_t IsEmptyGraphicFrame(const UIDRef& item)
-{
-    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    return frame && frame->IsGraphicFrame() && frame->GetTextContentUID() == kInvalidUID ? 1 : 0;
-}
 
 int16_t CanPasteItemIntoFrame(const UIDRef& frame, const UIDList& scrapItems)
 {

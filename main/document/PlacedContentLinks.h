@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
+#include "common/pageitems/PageItemQueries.h"
 
 // Link status: 0 up to date, 1 the file changed since it was placed, 2 the file is missing, 3 the file changed
 // into something that cannot be read as the placed kind.
@@ -24,8 +25,6 @@ int32_t UpdatePlacedItemLink(const UIDRef& frame);
 // Points the link at the file of the length-prefixed UTF-8 path. 1 without a hierarchy, 0 without a child, a
 // link, or when the file cannot be relinked to; else the relink's result.
 int32_t RelinkPlacedItem(const UIDRef& frame, const uint8_t* path);
-// 1 for a graphic frame without text content (whether or not it holds a picture), else 0.
-int16_t IsEmptyGraphicFrame(const UIDRef& item);
 // 1 when the copied items (the scrap's item list) are exactly one page item and the frame may take it: a
 // graphic frame without text content.
 int16_t CanPasteItemIntoFrame(const UIDRef& frame, const UIDList& scrapItems);

@@ -7,7 +7,7 @@
 #include "host/ui/IListBoxDropTarget.h"
 #include "main/dialogs/BatchListDialog.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 #include "main/plugin/MergeBatch.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "main/dialogs/NamePrefsDialog.h"
 #include "main/dialogs/OutputPrefsDialog.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

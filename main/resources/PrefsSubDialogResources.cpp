@@ -12,7 +12,7 @@
 #include "main/dialogs/PDFPlacePrefsDialog.h"
 #include "main/dialogs/PictureSearchPathDialog.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

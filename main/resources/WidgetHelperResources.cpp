@@ -3,7 +3,7 @@
 #include "host/om/HostIDs.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/ui/SmallWidgets.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

@@ -88,7 +88,7 @@
 #include "main/dialogs/DataPreviewDialog.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/ui/QuickSetupParsing.h"
 #include "main/foundation/RecordRanges.h"

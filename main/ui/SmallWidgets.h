@@ -1,26 +1,25 @@
-// Five small widget implementations that Lumenfield's dialog and panel resources name by class: a colour
-// sample that paints an RGB colour held as text, a picture button that toggles between its two pictures, a
-// view that paints a filled highlight box, a tip that shows the current data source with its record count,
-// and a column-header handler that turns a click on a list's column header into a button press for the
-// dialog's observer. None keeps state beyond what its host base keeps.
+// Four small widget implementations that Lumenfield's dialog and panel resources name by class: a colour
+// sample that paints an RGB colour held as text, a view that paints a filled highlight box, a tip that shows the
+// current data source with its record count, and a column-header handler that turns a click on a list's column
+// header into a button press for the dialog's observer; the picture button that toggles between its two pictures
+// comes from common/widgets. None keeps state beyond what its host base keeps.
 #pragma once
 
 #include "host/ui/DVControlView.h"
 #include "host/ui/IEventHandler.h"
 #include "host/ui/ITip.h"
+#include "common/widgets/PicIcoPictureWidgetEH.h"
 
 class IPMStream;
 
 // Implementation IDs.
 constexpr ImplementationID kQVRRGBColorSampleImpl{0x1B9E1D};
-constexpr ImplementationID kPicIcoPictureWidgetEHImpl{0x1B9E28};
 constexpr ImplementationID kSelectableBorderWidgetCVImpl{0x1B9B4C};
 constexpr ImplementationID kORVSStaticTextWidgetTipImpl{0x1B9B38};
 constexpr ImplementationID kORVSListColumnHeaderEHImpl{0x1B9B4B};
 
 // The widget classes that serve them (resources name these as a widget's class).
 constexpr ClassID kQVRRGBColorSampleWidgetBoss{0x1B9E1D};     // colour sample: text "r,g,b", outline width
-constexpr ClassID kPicIcoPictureWidgetBoss{0x1B9E28};         // picture button with two pictures
 constexpr ClassID kSelectableBorderWidgetBoss{0x1B9B4C};      // filled highlight box
 constexpr ClassID kORVSStaticTextWithTipWidgetBoss{0x1B9B38};  // static text whose tip names the data source
 constexpr ClassID kORVSListColumnHeaderWidgetBoss{0x1B9B4B};  // column header text that clicks like a button
@@ -36,21 +35,6 @@ public:
     explicit QVRRGBColorSample(IPMUnknown* boss) : DVControlView(boss) {}
     ~QVRRGBColorSample() override = default;
     void Draw(IGraphicsPort* port) override;
-};
-
-// A button down toggles the picture button and shows the picture of its new state (the first picture when
-// deselected, the selected-state picture when selected); a picture of 0 keeps the one shown. The host's
-// picture buttons toggle on the button up, so the up of a press handled here does nothing more.
-class PicIcoPictureWidgetEH : public DVControlEventHandler {
-public:
-    explicit PicIcoPictureWidgetEH(IPMUnknown* boss) : DVControlEventHandler(boss) {}
-    ~PicIcoPictureWidgetEH() override = default;
-    bool LButtonDn(const UIEvent& event) override;
-    bool LButtonUp(const UIEvent& event) override;
-
-private:
-    // True when the widget has the state and the two pictures this handler works on.
-    bool IsPictureButton() const;
 };
 
 // Fills its frame, less one point on each side, with the highlight colour RGB (76, 104, 131) / 255.

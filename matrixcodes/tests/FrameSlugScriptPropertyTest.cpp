@@ -11,7 +11,7 @@
 #include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IGeometry.h"
-#include "matrixcodes/FrameSlugHexText.h"
+#include "common/frametag/FrameSlugHexText.h"
 #include "matrixcodes/StoredSymbolParams.h"
 #include "matrixcodes/SymbolFrameData.h"
 #include "matrixcodes/tests/SymbolTestParams.h"

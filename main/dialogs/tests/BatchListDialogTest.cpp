@@ -11,7 +11,7 @@
 
 #include "common/batch/BatchProcessor.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

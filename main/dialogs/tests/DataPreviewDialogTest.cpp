@@ -41,7 +41,7 @@
 #include "main/jobs/PreviewRun.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "main/dialogs/NamePrefsDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

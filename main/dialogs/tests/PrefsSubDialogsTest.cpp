@@ -9,7 +9,7 @@
 #include "main/dialogs/PDFPlacePrefsDialog.h"
 #include "main/dialogs/PictureSearchPathDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "main/plugin/MergeRunDialogHooks.h"
 #include "main/reports/OversetReport.h"
 #include "main/reports/VarLinkReport.h"
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The graphic helper's commands (tints in one command of their own, run first; colours, stroke type and weight
 // in one more), swatches by name, and the layout helper's window and save.
-#include "main/document/GraphicLayoutHelpers.h"
+#include "common/pageitems/GraphicLayoutHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The frame selection suites' helper for frame tags: which items carry frame-tag data, their names gathered
 // without repeats, the list narrowed to them, and a name given to all of them in one undoable step that leaves
 // their other data alone.
-#include "main/document/ORVSFrameTagHelper.h"
+#include "common/frametag/ORVSFrameTagHelper.h"
 
 #include <gtest/gtest.h>
 

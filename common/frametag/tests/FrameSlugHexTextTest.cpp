@@ -1,5 +1,5 @@
 // A frame's data block as hexadecimal text and back.
-#include "matrixcodes/FrameSlugHexText.h"
+#include "common/frametag/FrameSlugHexText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "matrixcodes/FrameSlugHexText.h"
+#include "common/frametag/FrameSlugHexText.h"
 
 namespace {
 

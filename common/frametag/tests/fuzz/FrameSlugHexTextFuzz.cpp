@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "matrixcodes/FrameSlugHexText.h"
+#include "common/frametag/FrameSlugHexText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

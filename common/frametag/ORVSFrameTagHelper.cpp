@@ -1,11 +1,10 @@
-#include "main/document/ORVSFrameTagHelper.h"
+#include "common/frametag/ORVSFrameTagHelper.h"
 
 #include "common/frametag/IFrameTagData.h"
 #include "host/doc/CmdUtils.h"
 #include "host/doc/Command.h"
 #include "host/doc/IDataBase.h"
 #include "host/om/InterfacePtr.h"
-#include "main/document/MainFrameTagData.h"
 
 namespace {
 

@@ -10,6 +10,10 @@
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 
+// Merge mode's frame-tag data of page items and its set-data command (the main plug-in serves both).
+constexpr InterfaceID IID_IMERGEITEMFRAMETAGDATA{0xC3B00};
+constexpr ClassID kMergeFrameTagSetDataCmdBoss{0xC3B03};
+
 class ORVSFrameTagHelper {
 public:
     virtual ~ORVSFrameTagHelper() = default;

@@ -1,4 +1,4 @@
-#include "main/ui/ZOTListBoxHelper.h"
+#include "common/widgets/ZOTListBoxHelper.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "main/document/GraphicLayoutHelpers.h"
+#include "common/pageitems/GraphicLayoutHelpers.h"
 
 #include "host/doc/CmdUtils.h"
 #include "host/doc/Command.h"
