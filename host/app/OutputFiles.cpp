@@ -213,9 +213,11 @@ bool PendingOutputs::Commit(std::string* problem)
 
 void PendingOutputs::Discard()
 {
+    // Discarding also runs while an allocation failure unwinds the program: the hidden folders are emptied and
+    // removed by the calls the signal cleanup uses, which allocate nothing (a writer's temporary file that is
+    // still open in one goes too).
     for (const std::string& folder : fFolders) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        RemoveFolderNow(folder.c_str());
         UnregisterCleanupFolder(folder);
     }
     fFolders.clear();
