@@ -41,14 +41,9 @@ InterfacePtr<IDocumentList> DocumentList()
 
 // ---- Document signals
 
-class ORVSDocWatchServiceProvider : public CPMUnknown<IK2ServiceProvider> {
+class ORVSDocWatchServiceProvider : public CDocSignalServiceProvider {
 public:
-    explicit ORVSDocWatchServiceProvider(IPMUnknown* boss) : CPMUnknown(boss) {}
-    void GetServiceIDs(std::vector<ServiceID>& serviceIDs) const override
-    {
-        for (uint32_t id = kBeforeNewDocSignalResponderService.Get(); id <= kAfterCloseDocSignalResponderService.Get(); ++id)
-            serviceIDs.push_back(ServiceID(id));
-    }
+    using CDocSignalServiceProvider::CDocSignalServiceProvider;
 };
 
 // Attached to the document list with the session's first document; its updates change nothing.

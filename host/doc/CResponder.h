@@ -9,6 +9,7 @@
 #include "host/doc/UIDRef.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostIDs.h"
+#include "host/om/IServices.h"
 
 class ISignalMgr : public IPMUnknown {
 public:
@@ -53,4 +54,15 @@ class CResponder : public CPMUnknown<IResponder> {
 public:
     explicit CResponder(IPMUnknown* boss) : CPMUnknown(boss) {}
     void Respond(ISignalMgr*) override {}
+};
+
+// The service provider of a responder that hears every document signal, from before-new to after-close.
+class CDocSignalServiceProvider : public CPMUnknown<IK2ServiceProvider> {
+public:
+    explicit CDocSignalServiceProvider(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void GetServiceIDs(std::vector<ServiceID>& serviceIDs) const override
+    {
+        for (uint32_t id = kBeforeNewDocSignalResponderService.Get(); id <= kAfterCloseDocSignalResponderService.Get(); ++id)
+            serviceIDs.push_back(ServiceID(id));
+    }
 };

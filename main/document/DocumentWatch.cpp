@@ -33,14 +33,9 @@ InterfacePtr<IDocumentList> DocumentList()
     return InterfacePtr<IDocumentList>(application, IID_IDOCUMENTLIST);
 }
 
-class DocWatchServiceProvider : public CPMUnknown<IK2ServiceProvider> {
+class DocWatchServiceProvider : public CDocSignalServiceProvider {
 public:
-    explicit DocWatchServiceProvider(IPMUnknown* boss) : CPMUnknown(boss) {}
-    void GetServiceIDs(std::vector<ServiceID>& serviceIDs) const override
-    {
-        for (uint32_t id = kBeforeNewDocSignalResponderService.Get(); id <= kAfterCloseDocSignalResponderService.Get(); ++id)
-            serviceIDs.push_back(ServiceID(id));
-    }
+    using CDocSignalServiceProvider::CDocSignalServiceProvider;
 };
 
 // Follows changes of the front document while documents are open.
