@@ -34,7 +34,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0 ctest --output-on-failure -j $(JOBS)
 
 # The demo keeps everything it writes (maker folder, preferences, workspace, index files) in a folder of the build
 # tree, never in the home folder; set DEMO_HOME to keep it elsewhere.

@@ -45,7 +45,7 @@ protected:
         Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
         std::memcpy(*handle, text.data(), text.size());
         RecordDefinitionSet* set = nullptr;
-        const uint8_t name[] = "\x06checks";
+        const uint8_t name[] = "\x06" "checks";
         ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, -1, handle, &GetRecordDefinitionState().sets, &set, false, {},
                                                      nullptr, 0),
                   0);

@@ -20,6 +20,7 @@
 #include "host/ui/IDialog.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/ScratchFolder.h"
+#include "main/datasource/DataSourceEngine.h"
 #include "main/dialogs/EditDataStringDialog.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/PageInfo.h"
@@ -79,6 +80,9 @@ protected:
             MemDisposePtr(GetEngineGlobals().errorParameter);
             GetEngineGlobals().errorParameter = nullptr;
         }
+        // The record-definitions dialog (549) starts the data-source engine; a test host without start-up has no
+        // shut-down to end it.
+        ShutDownDataSourceEngine(0);
         LumenfieldHostTest::TearDown();
     }
     // The detail-text buffer of the engine globals (start-up makes it; a test host without start-up gets one).
