@@ -28,6 +28,8 @@ struct PDFPage {
     std::vector<std::string> fonts;  // base font names as PDF names ("Helvetica", "DejaVu#20Sans")
 };
 void WritePDF(const std::string& path, const std::vector<PDFPage>& pages);
+// A whole PDF file of the objects (object 1 the catalogue), with its cross-reference table and trailer.
+std::string PdfFileOfObjects(const std::vector<std::string>& objects);
 // An EPS file whose bounding box is (0 0 width height), filled with grey.
 void WriteEPS(const std::string& path, int width, int height);
 
