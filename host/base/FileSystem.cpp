@@ -46,11 +46,13 @@ int FileSystem::ListFolder(const char* path, std::vector<std::string>& names)
 
 namespace {
 
-FileSystem& RealFileSystem()
-{
-    static FileSystem real;
-    return real;
-}
+FileSystem gRealFileSystem;
+
+FileSystem& RealFileSystem() { return gRealFileSystem; }
+
+// Only the names of unique files need to be hard to guess ahead; O_EXCL is what guarantees that no file is
+// taken over.
+std::mt19937 gUniqueNames{std::random_device{}()};
 
 FileSystem* gFileSystem = nullptr;
 
@@ -71,14 +73,12 @@ FileSystem* SetFileSystem(FileSystem* fileSystem)
 int OpenUniqueFile(std::string_view folder, std::string_view prefix, std::string_view suffix, std::string& path)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // Only the names need to be hard to guess ahead; O_EXCL is what guarantees that no file is taken over.
-    static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate(folder);
         if (!candidate.empty() && candidate.back() != '/') candidate.push_back('/');
         candidate.append(prefix);
-        for (int i = 0; i < 6; ++i) candidate.push_back(kLetters[pick(generator)]);
+        for (int i = 0; i < 6; ++i) candidate.push_back(kLetters[pick(gUniqueNames)]);
         candidate.append(suffix);
         const int fd = GetFileSystem().Open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

@@ -13,11 +13,9 @@ int64_t FloorDiv(int64_t a, int64_t b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-SystemClock& TheSystemClock()
-{
-    static SystemClock clock;
-    return clock;
-}
+SystemClock gSystemClock;
+
+SystemClock& TheSystemClock() { return gSystemClock; }
 
 HostClock* gHostClock = nullptr;
 

@@ -9,11 +9,9 @@ uint32_t KeyBit(HostKey key)
 
 }  // namespace
 
-HostSystem& HostSystem::Get()
-{
-    static HostSystem system;
-    return system;
-}
+HostSystem HostSystem::sSystem;
+
+HostSystem& HostSystem::Get() { return sSystem; }
 
 bool HostSystem::IsKeyDown(HostKey key) const
 {

@@ -30,6 +30,7 @@ public:
 
 private:
     HostSystem() = default;
+    static HostSystem sSystem;  // the machine's
 
     std::string fClipboardText;
     uint32_t fKeysDown = 0;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-StringTables& StringTables::Get()
-{
-    static StringTables tables;
-    return tables;
-}
+namespace {
+
+StringTables gStringTables;
+
+}  // namespace
+
+StringTables& StringTables::Get() { return gStringTables; }
 
 void StringTables::AddTable(PluginID plugin, std::span<const StringTableEntry> entries)
 {

@@ -10,11 +10,9 @@ public:
     std::optional<std::string> ChooseFolder(const PMString&, const std::string&) override { return std::nullopt; }
 };
 
-SilentUIDriver& TheSilentDriver()
-{
-    static SilentUIDriver driver;
-    return driver;
-}
+SilentUIDriver gSilentDriver;
+
+SilentUIDriver& TheSilentDriver() { return gSilentDriver; }
 
 IUIDriver* gUIDriver = nullptr;
 

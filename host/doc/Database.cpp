@@ -84,11 +84,9 @@ namespace {
 
 // Each database counts its changes from a start of its own, so that no two databases of the session share a
 // change count and a cache keyed by database and count never takes a new document for one that was closed.
-uint64_t NewChangeCountStart()
-{
-    static std::atomic<uint64_t> databases{0};
-    return (databases.fetch_add(1) + 1) << 32;
-}
+std::atomic<uint64_t> gDatabasesMade{0};
+
+uint64_t NewChangeCountStart() { return (gDatabasesMade.fetch_add(1) + 1) << 32; }
 
 }  // namespace
 

@@ -113,6 +113,20 @@ public:
     uint64_t GetTextFlowCount() const { return fTextFlowCount; }
     void NoteTextFlowChange() { ++fTextFlowCount; }
 
+    // One slot for what an area above derives from the database's objects and keeps with it, so that the index
+    // goes when the database goes (the text area keeps there which story shows each frame, where each item is
+    // anchored and which path runs each story). The index notes the text flow count each of its parts was made
+    // at, and makes a part again once that count moved.
+    struct DerivedIndex {
+        virtual ~DerivedIndex() = default;
+    };
+    DerivedIndex* GetDerivedIndex() const { return fDerivedIndex.get(); }
+    DerivedIndex& SetDerivedIndex(std::unique_ptr<DerivedIndex> index) const
+    {
+        fDerivedIndex = std::move(index);
+        return *fDerivedIndex;
+    }
+
     // The items that override the master item (see IMasterOverride), so that deleting master items does not
     // look at every object of the document. Made from every object when first asked, and again after objects
     // were read or taken over or a change undone or redone; in between, the master-override data notes each
@@ -165,6 +179,7 @@ private:
     mutable bool fOverridesIndexed = false;
     mutable std::unordered_map<UID, std::vector<UID>> fOverrides;  // master item -> items overriding it
     uint64_t fTextFlowCount = 0;
+    mutable std::unique_ptr<DerivedIndex> fDerivedIndex;
     int32_t fTransactionDepth = 0;
     std::unique_ptr<JournalStep> fTransactionStep;
     std::unordered_map<UID, std::vector<OpaqueData>> fOpaque;

@@ -225,11 +225,10 @@ private:
 }  // namespace
 
 namespace {
-std::map<std::string, DocumentDumpSection>& Sections()
-{
-    static std::map<std::string, DocumentDumpSection> sections;
-    return sections;
-}
+// The sections areas above add when the host registers its classes; the same for every host.
+std::map<std::string, DocumentDumpSection> gSections;
+
+std::map<std::string, DocumentDumpSection>& Sections() { return gSections; }
 }  // namespace
 
 void SetDocumentDumpSection(const std::string& key, DocumentDumpSection section)

@@ -406,12 +406,10 @@ UID CopyObject(IDataBase* db, UID source)
 }
 
 namespace {
-CopiedItemsHook& CopiedItemsHookSlot()
-{
-    // Installed once by the text area when the host registers its classes; the same for every host.
-    static CopiedItemsHook hook = nullptr;
-    return hook;
-}
+// Installed once by the text area when the host registers its classes; the same for every host.
+CopiedItemsHook gCopiedItemsHook = nullptr;
+
+CopiedItemsHook& CopiedItemsHookSlot() { return gCopiedItemsHook; }
 }  // namespace
 
 void SetCopiedItemsHook(CopiedItemsHook hook) { CopiedItemsHookSlot() = hook; }

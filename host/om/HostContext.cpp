@@ -2,10 +2,12 @@
 
 #include "host/om/ISession.h"
 
-HostContext& CurrentHostContext()
-{
-    static HostContext context;
-    return context;
-}
+namespace {
 
-ISession* GetExecutionContextSession() { return CurrentHostContext().session; }
+HostContext gHostContext;
+
+}  // namespace
+
+HostContext& CurrentHostContext() { return gHostContext; }
+
+ISession* GetExecutionContextSession() { return gHostContext.session; }

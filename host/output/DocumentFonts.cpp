@@ -4,6 +4,7 @@
 #include <map>
 
 #include "host/doc/IDocument.h"
+#include "host/om/HostContext.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/LinkManager.h"
@@ -48,11 +49,8 @@ struct FontUIDs {
     std::vector<std::string> families;  // font UID n is families[n - 1]
 };
 
-FontUIDs& UIDs()
-{
-    static FontUIDs uids;
-    return uids;
-}
+// Kept in the host context: a host numbers the families it meets from 1.
+FontUIDs& UIDs() { return CurrentHostContext().caches.Get<FontUIDs>(); }
 
 }  // namespace
 

@@ -116,11 +116,9 @@ namespace {
 
 // The documents whose pages are being drawn now, the outermost first: a placed document that is one of them
 // places itself (directly or through others) and is refused.
-std::vector<IDataBase*>& DocumentsDrawn()
-{
-    static std::vector<IDataBase*> documents;
-    return documents;
-}
+std::vector<IDataBase*> gDocumentsDrawn;
+
+std::vector<IDataBase*>& DocumentsDrawn() { return gDocumentsDrawn; }
 
 // The file of a document being drawn, as the file system knows it (device and inode), so that another spelling
 // of its path or a link to it is the same file.

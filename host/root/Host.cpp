@@ -341,14 +341,14 @@ bool Host::Start(const HostOptions& options)
         return false;
     }
     gCurrentHost = this;
-    CurrentHostContext() = HostContext{&fModel, &fPlugIns, nullptr};
+    CurrentHostContext().SetRunning(&fModel, &fPlugIns);
     StringTables::Get().SetLocale(options.uiLocale);
     RegisterHostClasses();
     fSession = static_cast<ISession*>(fModel.CreateObject(kSessionBoss, IID_ISESSION));
     if (!fSession) {
         fErrors.push_back("the session could not be made");
         gCurrentHost = nullptr;
-        CurrentHostContext() = HostContext{};
+        CurrentHostContext().SetRunning(nullptr, nullptr);
         return false;
     }
     static_cast<SessionImpl*>(fSession)->Make(fModel);
@@ -434,7 +434,9 @@ void Host::Shutdown()
     fModel.RemovePlugIn(kHostPluginID);
     fRunning = false;
     gCurrentHost = nullptr;
-    CurrentHostContext() = HostContext{};
+    CurrentHostContext().SetRunning(nullptr, nullptr);
+    // What the areas kept for this host (decoded pictures, resolved fonts, font numbers) goes with it.
+    CurrentHostContext().caches.ResetAll();
 }
 
 void Host::NoteError(const std::string& error) noexcept

@@ -28,8 +28,9 @@ public:
     // The plug-ins linked into the target (their resources and start-up) may be given on the first call.
     static FuzzHost& Get(std::vector<IPlugIn*> linked = {})
     {
-        static FuzzHost* host = new FuzzHost(std::move(linked));
-        return *host;
+        // Made once and never destroyed: the host runs until the process ends.
+        if (!sHost) sHost = new FuzzHost(std::move(linked));
+        return *sHost;
     }
     Host& GetHost() { return fHost; }
     const std::filesystem::path& Folder() const { return Scratch(); }
@@ -67,11 +68,9 @@ private:
         options.workspaceFile = Scratch() / "Workspace";
         Require(fHost.Start(options), "the host starts");
     }
-    static std::filesystem::path& Scratch()
-    {
-        static std::filesystem::path folder;
-        return folder;
-    }
+    static std::filesystem::path& Scratch() { return sScratch; }
 
+    static inline FuzzHost* sHost = nullptr;
+    static inline std::filesystem::path sScratch;
     Host fHost;
 };

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "host/om/HostContext.h"
+
 namespace {
 
 // Families that documents name and the metric-compatible families of the Liberation and URW base-35 sets
@@ -87,11 +89,7 @@ bool HasValue(FcPattern* font, const char* object, const std::string& wanted, bo
 
 }  // namespace
 
-ComposerFonts& ComposerFonts::Shared()
-{
-    static ComposerFonts fonts;
-    return fonts;
-}
+ComposerFonts& ComposerFonts::Shared() { return CurrentHostContext().caches.Get<ComposerFonts>(); }
 
 ComposerFonts::ComposerFonts()
 {

@@ -34,6 +34,7 @@ public:
     static constexpr const char* kDefaultFamily = "Times New Roman";
     static constexpr const char* kDefaultStyle = "Regular";
 
+    // The fonts of the running host, kept in its context: dropped with its other caches when it stops.
     static ComposerFonts& Shared();
 
     struct Resolved {
@@ -58,12 +59,12 @@ public:
     // "Regular", "Roman", "Book" and "" all stand for the regular style).
     static std::string NormalizedStyle(const std::string& style);
 
+    ComposerFonts();
     ~ComposerFonts();
     ComposerFonts(const ComposerFonts&) = delete;
     ComposerFonts& operator=(const ComposerFonts&) = delete;
 
 private:
-    ComposerFonts();
     // The face fontconfig finds for the family and style; when exact is set, only one of that family and style.
     const ComposerFace* Match(const std::string& family, const std::string& style, bool exact);
     const ComposerFace* Load(const std::string& file, int32_t index);

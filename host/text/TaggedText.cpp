@@ -69,16 +69,12 @@ constexpr std::array<char16_t, 128> kMacRoman = {
     0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD,
     0x02DB, 0x02C7};
 
-std::mutex& RegistryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-std::map<uint32_t, CustomAttribute>& Registry()
-{
-    static std::map<uint32_t, CustomAttribute> registry;
-    return registry;
-}
+// The custom attributes plug-ins registered, by attribute; for the process, as the plug-ins' classes are.
+std::mutex gRegistryMutex;
+std::map<uint32_t, CustomAttribute> gRegistry;
+
+std::mutex& RegistryMutex() { return gRegistryMutex; }
+std::map<uint32_t, CustomAttribute>& Registry() { return gRegistry; }
 std::vector<CustomAttribute> Customs()
 {
     std::lock_guard<std::mutex> lock(RegistryMutex());

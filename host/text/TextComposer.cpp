@@ -328,12 +328,14 @@ std::u16string ShapingKey(std::u16string_view text, const std::vector<Span>& spa
     return key;
 }
 
+// The line-break tables are set up once for the process, by the first shaper.
+std::once_flag gLineBreakInitialized;
+
 class Shaper {
 public:
     Shaper() : fBuffer(hb_buffer_create())
     {
-        static std::once_flag once;
-        std::call_once(once, [] { init_linebreak(); });
+        std::call_once(gLineBreakInitialized, [] { init_linebreak(); });
     }
     ~Shaper() { hb_buffer_destroy(fBuffer); }
     Shaper(const Shaper&) = delete;

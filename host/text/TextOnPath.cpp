@@ -21,6 +21,7 @@
 #include "host/om/ObjectModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextFlowIndex.h"
 #include "host/text/TextUtils.h"
 
 namespace {
@@ -152,32 +153,23 @@ ErrorCode ProcessOnSpline(ClassID commandClass, const UIDRef& spline)
     return CmdUtils::ProcessCommand(command.get());
 }
 
-// Which path text object runs each story: made from the database's path text objects when first asked and again
-// only after the text flow changed (as the frames of stories are indexed in TextUtils).
-struct PathStoryIndex {
-    uint64_t flowCount = 0;
-    std::unordered_map<UID, UID> frameOf;
-};
-
+// Which path text object runs each story, from the database's index: made from the database's path text
+// objects when first asked and again only after the text flow moved.
 UID PathTextFrameOfStory(IDataBase* db, UID story)
 {
-    static std::unordered_map<const IDataBase*, PathStoryIndex> indexes;
+    auto& part = TextFlowIndex::Of(db).pathFrameOfStory;
     const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
-    auto found = indexes.find(db);
-    if (found == indexes.end() || found->second.flowCount != flowCount) {
-        if (found == indexes.end() && indexes.size() >= 8) indexes.clear();
-        PathStoryIndex& index = indexes[db];
-        index.flowCount = flowCount;
-        index.frameOf.clear();
+    if (part.flowCount != flowCount) {
+        part.flowCount = flowCount;
+        part.map.clear();
         for (const UID uid : db->GetUIDs()) {
             if (db->GetClass(uid) != kTOPFrameItemBoss) continue;
             InterfacePtr<ITextFrameColumn> column(db, uid, IID_ITEXTFRAMECOLUMN);
-            if (column) index.frameOf.try_emplace(column->GetStoryUID(), uid);
+            if (column) part.map.try_emplace(column->GetStoryUID(), uid);
         }
-        found = indexes.find(db);
     }
-    const auto frame = found->second.frameOf.find(story);
-    return frame == found->second.frameOf.end() ? kInvalidUID : frame->second;
+    const auto frame = part.map.find(story);
+    return frame == part.map.end() ? kInvalidUID : frame->second;
 }
 
 std::string Number(double value)

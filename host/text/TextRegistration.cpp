@@ -25,45 +25,6 @@ constexpr InterfaceEntry kStoryInterfaces[] = {
     {IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTMODEL, kTextModelImpl}, {IID_ITEXTCOMPOSITION, kTextCompositionImpl}};
 constexpr InterfaceEntry kStyleInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTSTYLE, kTextStyleImpl}};
 
-// The story of each column holder, found by a scan of the database's stories. A duplicated spread asks for the
-// stories of the same template frames again and again while the document grows, so the last scan is kept per
-// database and each answer is checked against the story's own frame list before it is used (a stale entry
-// costs a new scan, never a wrong answer).
-struct StoryOfHolderCache {
-    IDataBase* db = nullptr;
-    std::unordered_map<UID, UID> storyOf;
-};
-
-UID CachedStoryOfHolder(StoryOfHolderCache& cache, IDataBase* db, UID holder)
-{
-    const auto valid = [&](UID story) {
-        if (!db->IsValidUID(story) || db->GetClass(story) != kTextStoryBoss) return false;
-        InterfacePtr<ITextModel> model(UIDRef(db, story), IID_ITEXTMODEL);
-        if (!model) return false;
-        const std::vector<UID> frames = model->GetFrames();
-        return std::find(frames.begin(), frames.end(), holder) != frames.end();
-    };
-    if (cache.db == db) {
-        const auto found = cache.storyOf.find(holder);
-        if (found != cache.storyOf.end() && valid(found->second)) return found->second;
-    }
-    cache.db = db;
-    cache.storyOf.clear();
-    for (const UID story : TextUtils::GetStories(db)) {
-        InterfacePtr<ITextModel> model(UIDRef(db, story), IID_ITEXTMODEL);
-        if (!model) continue;
-        for (const UID frame : model->GetFrames()) cache.storyOf[frame] = story;
-    }
-    const auto found = cache.storyOf.find(holder);
-    return found == cache.storyOf.end() ? kInvalidUID : found->second;
-}
-
-StoryOfHolderCache& HolderCache()
-{
-    static StoryOfHolderCache cache;
-    return cache;
-}
-
 // Copied text frames show copies of their stories: each story whose frames were all copied gets a copy (text,
 // attributes and styles) threaded through the copies of its frames, in the same order. A story that anchors
 // items (inline frames, tables) is left to its frames: its anchors cannot be shared by two stories.
@@ -73,7 +34,7 @@ void CopyStoriesOfCopiedFrames(IDataBase* db, const std::vector<std::pair<UID, U
     std::vector<UID> stories;
     for (const auto& [source, copy] : copies) {
         if (TextUtils::ColumnHolderOf(db, source) != source) continue;
-        const UID story = CachedStoryOfHolder(HolderCache(), db, source);
+        const UID story = TextUtils::StoryOfFrame(db, source);
         if (story != kInvalidUID && std::find(stories.begin(), stories.end(), story) == stories.end())
             stories.push_back(story);
     }

@@ -12,6 +12,7 @@
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
+#include "host/text/TextFlowIndex.h"
 
 namespace TextUtils {
 
@@ -68,41 +69,43 @@ UID ColumnHolderOf(IDataBase* db, UID frame)
 }
 
 namespace {
-// Which story each column holder shows, and its place in the story's frames: made from every story when first
-// asked and again only after the database's text flow changed, so that finding the story of a frame does not
-// look at every object of the document each time. The few last databases asked keep their index.
-struct FrameStoryIndex {
-    uint64_t flowCount = 0;
-    std::unordered_map<UID, std::pair<UID, int32_t>> holders;
-};
 
-const FrameStoryIndex& FrameStoryIndexOf(IDataBase* db)
+// Whether the story still shows the column holder at that place of its frames.
+bool ShowsHolderAt(IDataBase* db, UID story, UID holder, int32_t at)
 {
-    static std::unordered_map<const IDataBase*, FrameStoryIndex> indexes;
-    const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
-    auto found = indexes.find(db);
-    if (found != indexes.end() && found->second.flowCount == flowCount) return found->second;
-    if (found == indexes.end() && indexes.size() >= 8) indexes.clear();
-    FrameStoryIndex& index = indexes[db];
-    index.flowCount = flowCount;
-    index.holders.clear();
-    // Stories in UID order: a holder named by two stories belongs to the first, as a search in that order finds.
-    for (const UID story : GetStories(db)) {
-        InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
-        const std::vector<UID> frames = model->GetFrames();
-        for (size_t i = 0; i < frames.size(); ++i) index.holders.try_emplace(frames[i], story, static_cast<int32_t>(i));
-    }
-    return index;
+    if (!db->IsValidUID(story) || db->GetClass(story) != kTextStoryBoss) return false;
+    InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
+    if (!model) return false;
+    const std::vector<UID> frames = model->GetFrames();
+    return at >= 0 && static_cast<size_t>(at) < frames.size() && frames[static_cast<size_t>(at)] == holder;
 }
+
 }  // namespace
 
 UID StoryOfFrame(IDataBase* db, UID frame, int32_t* index)
 {
     const UID holder = ColumnHolderOf(db, frame);
     if (holder == kInvalidUID) return kInvalidUID;
-    const FrameStoryIndex& stories = FrameStoryIndexOf(db);
-    const auto found = stories.holders.find(holder);
-    if (found == stories.holders.end()) return kInvalidUID;
+    auto& part = TextFlowIndex::Of(db).storyOfHolder;
+    const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
+    auto found = part.map.find(holder);
+    // An entry made before the text flow moved still answers while its story shows the holder at its place: a
+    // merge that copies spreads moves the flow with every copy, and asks again and again for the stories of the
+    // same template frames. Anything else (no entry, or one that no longer holds) makes the part again.
+    const bool holds = found != part.map.end() &&
+                       (part.flowCount == flowCount || ShowsHolderAt(db, found->second.first, holder, found->second.second));
+    if (!holds && part.flowCount != flowCount) {
+        part.flowCount = flowCount;
+        part.map.clear();
+        // Stories in UID order: a holder named by two stories belongs to the first, as a search in that order finds.
+        for (const UID story : GetStories(db)) {
+            InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
+            const std::vector<UID> frames = model->GetFrames();
+            for (size_t i = 0; i < frames.size(); ++i) part.map.try_emplace(frames[i], story, static_cast<int32_t>(i));
+        }
+        found = part.map.find(holder);
+    }
+    if (found == part.map.end()) return kInvalidUID;
     if (index) *index = found->second.second;
     return found->second.first;
 }
@@ -162,38 +165,29 @@ std::vector<AnchoredItem> GetAnchoredItems(const UIDRef& story)
 }
 
 namespace {
-// Where each item is anchored: made from every story when first asked and again only after the database's text
-// flow changed (which anchors coming or going also count as), so that asking for an item's anchor does not read
-// every story of the document each time. The few last databases asked keep their index.
-struct AnchorIndex {
-    uint64_t flowCount = 0;
-    std::unordered_map<UID, std::pair<UID, int32_t>> anchors;
-};
-
-const AnchorIndex& AnchorIndexOf(IDataBase* db)
+// Where each item is anchored, from the database's index: made again after the text flow moved (which anchors
+// coming or going also count as), so that asking for an item's anchor does not read every story each time.
+const std::unordered_map<UID, std::pair<UID, int32_t>>& AnchorsOf(IDataBase* db)
 {
-    static std::unordered_map<const IDataBase*, AnchorIndex> indexes;
+    auto& part = TextFlowIndex::Of(db).anchors;
     const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
-    auto found = indexes.find(db);
-    if (found != indexes.end() && found->second.flowCount == flowCount) return found->second;
-    if (found == indexes.end() && indexes.size() >= 8) indexes.clear();
-    AnchorIndex& index = indexes[db];
-    index.flowCount = flowCount;
-    index.anchors.clear();
+    if (part.flowCount == flowCount) return part.map;
+    part.flowCount = flowCount;
+    part.map.clear();
     // Stories in UID order: an item is anchored once, but the first anchor a search in that order meets wins.
     for (const UID story : GetStories(db))
         for (const AnchoredItem& anchored : GetAnchoredItems(UIDRef(db, story)))
-            index.anchors.try_emplace(anchored.item, story, anchored.position);
-    return index;
+            part.map.try_emplace(anchored.item, story, anchored.position);
+    return part.map;
 }
 }  // namespace
 
 bool FindAnchor(IDataBase* db, UID item, UID* story, int32_t* position)
 {
     if (!db) return false;
-    const AnchorIndex& index = AnchorIndexOf(db);
-    const auto found = index.anchors.find(item);
-    if (found == index.anchors.end()) return false;
+    const auto& anchors = AnchorsOf(db);
+    const auto found = anchors.find(item);
+    if (found == anchors.end()) return false;
     if (story) *story = found->second.first;
     if (position) *position = found->second.second;
     return true;
@@ -202,17 +196,17 @@ bool FindAnchor(IDataBase* db, UID item, UID* story, int32_t* position)
 UID GetAnchorOwner(IDataBase* db, UID item)
 {
     if (!db || !db->IsValidUID(item)) return kInvalidUID;
-    const AnchorIndex& index = AnchorIndexOf(db);
-    auto found = index.anchors.find(item);
-    if (found == index.anchors.end()) return kInvalidUID;
+    const auto& anchors = AnchorsOf(db);
+    auto found = anchors.find(item);
+    if (found == anchors.end()) return kInvalidUID;
     UID story = found->second.first;
     int32_t position = found->second.second;
     // An item anchored in a table cell lies where the table does: in the story that holds the table.
     for (int depth = 0; depth < 64; ++depth) {
         const UID table = TableOfCellStory(db, story);
         if (table == kInvalidUID) break;
-        found = index.anchors.find(table);
-        if (found == index.anchors.end()) return kInvalidUID;
+        found = anchors.find(table);
+        if (found == anchors.end()) return kInvalidUID;
         story = found->second.first;
         position = found->second.second;
     }

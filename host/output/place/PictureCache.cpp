@@ -6,6 +6,8 @@
 #include <map>
 #include <sys/stat.h>
 
+#include "host/om/HostContext.h"
+
 namespace PictureCache {
 
 namespace {
@@ -23,13 +25,11 @@ struct Cache {
     uint64_t uses = 0;
     size_t bytes = 0;
     size_t mostBytes = kDefaultMostBytes;
+    uint64_t pictureIDs = 0;  // the last unique ID given to a decoded picture
 };
 
-Cache& TheCache()
-{
-    static Cache cache;
-    return cache;
-}
+// Kept in the host context, with the other caches a host drops when it stops.
+Cache& TheCache() { return CurrentHostContext().caches.Get<Cache>(); }
 
 std::map<std::string, Entry>& Entries() { return TheCache().entries; }
 
@@ -101,11 +101,10 @@ struct KeptStamps {
     std::map<std::string, LinkStamp> stamps;
 };
 
-KeptStamps& Kept()
-{
-    static KeptStamps kept;
-    return kept;
-}
+// Bound to the scopes open now, not to a host: a host stopping inside a scope leaves the count as it is.
+KeptStamps gKept;
+
+KeptStamps& Kept() { return gKept; }
 
 LinkStamp ReadStamp(const std::string& path)
 {
@@ -155,8 +154,7 @@ std::shared_ptr<const PictureImport::RasterPicture> GetRaster(const std::string&
     auto picture = std::make_shared<PictureImport::RasterPicture>();
     if (!PictureImport::DecodeRaster(bytes, kind, *picture, error, request)) return nullptr;
     // A unique ID lets a PDF surface keep one copy of a picture drawn on many pages.
-    static uint64_t next = 0;
-    const std::string id = "veldspinner-picture-" + std::to_string(++next);
+    const std::string id = "veldspinner-picture-" + std::to_string(++TheCache().pictureIDs);
     char* copy = static_cast<char*>(std::malloc(id.size()));
     if (copy) {
         std::memcpy(copy, id.data(), id.size());

@@ -354,11 +354,10 @@ toff_t TIFFMemSize(thandle_t handle) { return static_cast<TIFFMemory*>(handle)->
 int TIFFMemMap(thandle_t, void**, toff_t*) { return 0; }
 void TIFFMemUnmap(thandle_t, void*, toff_t) {}
 
-std::string& TIFFMessage()
-{
-    static thread_local std::string message;
-    return message;
-}
+// The last message libtiff gave on this thread.
+thread_local std::string gTIFFMessage;
+
+std::string& TIFFMessage() { return gTIFFMessage; }
 void TIFFNoteError(const char*, const char* format, va_list args)
 {
     char text[512];
@@ -763,11 +762,9 @@ struct EPSCleanup {
     struct sigaction previousTerminate {};
 };
 
-EPSCleanup& Cleanup()
-{
-    static EPSCleanup cleanup;
-    return cleanup;
-}
+EPSCleanup gCleanup;
+
+EPSCleanup& Cleanup() { return gCleanup; }
 
 // Removes the files directly inside a folder, then the folder, with async-signal-safe calls only (the folder
 // holds only the converted files and Ghostscript's own temporary files, no folders).
@@ -961,11 +958,10 @@ bool ConvertEPSToPDF(const std::string& epsPath, const std::string& pdfPath, std
 
 namespace {
 
-std::filesystem::path& ConvertedFolder()
-{
-    static std::filesystem::path folder;
-    return folder;
-}
+// Made once for the process, when the first EPS file is converted.
+std::filesystem::path gConvertedFolder;
+
+std::filesystem::path& ConvertedFolder() { return gConvertedFolder; }
 
 // The converted files go with the process.
 void RemoveConvertedFolder()

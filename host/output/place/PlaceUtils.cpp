@@ -13,6 +13,7 @@
 #include "host/doc/LayoutEdits.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/TransformUtils.h"
+#include "host/om/HostContext.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlaceCmdData.h"
 #include "host/output/place/PictureCache.h"
@@ -32,11 +33,8 @@ struct PlaceState {
     std::map<IDataBase*, LoadedItem> placeGuns;
 };
 
-PlaceState& State()
-{
-    static PlaceState state;
-    return state;
-}
+// Kept in the host context: a host's place guns go when it stops.
+PlaceState& State() { return CurrentHostContext().caches.Get<PlaceState>(); }
 
 ErrorCode Run(ClassID commandClass, const UIDList& items, std::function<ErrorCode(UIDList&)> operation, UIDList* made = nullptr)
 {

@@ -13,11 +13,10 @@ namespace PlacedContentDrawing {
 
 namespace {
 
-PlacedDocumentDrawer& DocumentDrawer()
-{
-    static PlacedDocumentDrawer drawer;
-    return drawer;
-}
+// Installed once when the host registers its classes; the same for every host.
+PlacedDocumentDrawer gDocumentDrawer;
+
+PlacedDocumentDrawer& DocumentDrawer() { return gDocumentDrawer; }
 
 void Rectangle(cairo_t* context, const PMRect& r) { cairo_rectangle(context, r.left, r.top, r.right - r.left, r.bottom - r.top); }
 

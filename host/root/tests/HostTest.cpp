@@ -11,6 +11,7 @@
 #include "host/base/IPMStream.h"
 #include "host/base/PMString.h"
 #include "host/om/IIdleTask.h"
+#include "host/om/HostContext.h"
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
@@ -188,6 +189,24 @@ TEST_F(HostTest, ResourceFragmentsAreMergedWithTheBaseTables)
     greeting.Translate();
     greeting.SetReplaceStrings(PMString("there"));
     EXPECT_EQ(greeting.GetUTF8String(), "Hello there");
+}
+
+TEST_F(HostTest, WhatTheAreasCachedForAHostGoesWhenItStops)
+{
+    struct Cached {
+        std::string text;
+    };
+    ASSERT_TRUE(host.Start(options));
+    EXPECT_EQ(CurrentHostContext().model, &host.GetObjectModel());
+    CurrentHostContext().caches.Get<Cached>().text = "made by the first host";
+    host.Shutdown();
+    EXPECT_EQ(CurrentHostContext().model, nullptr);
+    EXPECT_TRUE(CurrentHostContext().caches.Get<Cached>().text.empty());
+
+    // A cache filled while no host runs is kept for the host that starts next.
+    CurrentHostContext().caches.Get<Cached>().text = "made before the start";
+    ASSERT_TRUE(host.Start(options));
+    EXPECT_EQ(CurrentHostContext().caches.Get<Cached>().text, "made before the start");
 }
 
 TEST_F(HostTest, OnlyOneHostRunsAtATime)

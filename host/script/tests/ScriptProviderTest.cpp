@@ -39,11 +39,8 @@ public:
         Note() = value;
         return kSuccess;
     }
-    static PMString& Note()
-    {
-        static PMString note;
-        return note;
-    }
+    static PMString& Note() { return sNote; }
+    static inline PMString sNote;
 };
 CREATE_PMINTERFACE(NoteProvider, kProviderImpl.Get())
 

@@ -3,6 +3,7 @@
 // that also runs through frames outside the spread is not copied, and undo takes the copies back with the spread.
 #include <gtest/gtest.h>
 
+#include "host/doc/Database.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/LayoutCmdUtils.h"
@@ -12,6 +13,7 @@
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextFlowIndex.h"
 #include "host/text/TextUtils.h"
 
 namespace {
@@ -139,6 +141,46 @@ TEST_F(CopiedFrameStoriesTest, TheStoryOfAFrameFollowsEveryChangeOfTheStoriesFra
     EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), first.GetUID()), kInvalidUID) << "after the story was deleted";
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), first.GetUID()), story.GetUID()) << "the deletion undone";
+}
+
+// The index of frames to stories lives in its database: answers made before the flow of text moved are used
+// only while the story still shows the frame at the same place, so a frame moved to another story or to another
+// place of its story is found where it is now.
+TEST_F(CopiedFrameStoriesTest, AFrameMovedToAnotherStoryOrPlaceIsFoundWhereItIsNow)
+{
+    DocumentBuilder b;
+    const auto text = IGraphicFrameData::FrameType::kTextFrame;
+    const UIDRef first = b.Frame(b.Page(0), {10, 10, 200, 40}, text);
+    const UIDRef second = b.Frame(b.Page(0), {10, 60, 200, 90}, text);
+    UIDRef one, other;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("One"), &one), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Other"), &other), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(one, {first.GetUID(), second.GetUID()}), kSuccess);
+    const auto* database = static_cast<const Database*>(b.DB());
+    int32_t index = -1;
+    ASSERT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID(), &index), one.GetUID());
+    EXPECT_EQ(index, 1);
+    EXPECT_NE(dynamic_cast<TextFlowIndex*>(database->GetDerivedIndex()), nullptr) << "kept in the database";
+
+    // The thread's order turned round: the second frame is now the story's first.
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(one, {second.GetUID(), first.GetUID()}), kSuccess);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID(), &index), one.GetUID());
+    EXPECT_EQ(index, 0) << "the place in the thread";
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), first.GetUID(), &index), one.GetUID());
+    EXPECT_EQ(index, 1);
+
+    // The second frame moves to the other story.
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(one, {first.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(other, {second.GetUID()}), kSuccess);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID(), &index), other.GetUID()) << "moved to the other story";
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), first.GetUID()), one.GetUID());
+
+    // Another document has an index of its own.
+    DocumentBuilder elsewhere;
+    const UIDRef frame = elsewhere.Frame(elsewhere.Page(0), {10, 10, 200, 40}, text);
+    EXPECT_EQ(TextUtils::StoryOfFrame(elsewhere.DB(), frame.GetUID()), kInvalidUID);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID()), other.GetUID());
 }
 
 }  // namespace

@@ -25,11 +25,11 @@
 
 namespace uitest {
 
-TestState& State()
-{
-    static TestState state;
-    return state;
-}
+namespace {
+TestState gState;
+}  // namespace
+
+TestState& State() { return gState; }
 
 std::string NameOf(WidgetID widgetID)
 {

@@ -21,16 +21,18 @@ void Require(bool condition, const char* what)
     std::abort();
 }
 
+// Started on the first input and never stopped: the host runs until the process ends.
+Host* gHost = nullptr;
+
 Host& RunningHost()
 {
-    static Host* host = [] {
-        auto* started = new Host;
+    if (!gHost) {
+        gHost = new Host;
         HostOptions options;
         options.workspaceFile = "/dev/null";
-        Require(started->Start(options), "the host did not start");
-        return started;
-    }();
-    return *host;
+        Require(gHost->Start(options), "the host did not start");
+    }
+    return *gHost;
 }
 
 }  // namespace

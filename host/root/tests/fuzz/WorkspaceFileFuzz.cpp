@@ -26,9 +26,11 @@ void Require(bool condition, const char* what)
 }
 
 // A scratch folder under the system's temporary folder, removed when the process ends.
+std::filesystem::path gFolder;
+
 const std::filesystem::path& Folder()
 {
-    static std::filesystem::path folder;
+    std::filesystem::path& folder = gFolder;
     if (folder.empty()) {
         std::string made = (std::filesystem::temp_directory_path() / "veldspinner-fuzz-XXXXXX").string();
         Require(mkdtemp(made.data()) != nullptr, "a scratch folder");
