@@ -113,6 +113,37 @@ ErrorCode EndDrawing(cairo_t* context, cairo_surface_t* surface, const Renderer&
     return result;
 }
 
+// The page loop of the vector files (PDF, PostScript, EPS): each page in turn, unless beforePage passes it over,
+// drawn onto the context's surface at the size of its spread (setSize: the surface kind's own call) and shown
+// as one page of the file. A page that cannot be drawn ends the loop with kOutputDrawError; drawn counts the
+// pages shown.
+ErrorCode DrawPages(cairo_t* context, Renderer& renderer, const std::vector<UIDRef>& pages,
+                    void (*setSize)(cairo_surface_t*, double, double), const std::function<bool(size_t)>& beforePage,
+                    int32_t& drawn)
+{
+    cairo_surface_t* surface = cairo_get_target(context);
+    ErrorCode result = kSuccess;
+    for (size_t i = 0; i < pages.size() && result == kSuccess; ++i) {
+        if (!beforePage(i)) continue;
+        const PMRect area = TransformUtils::GetSpreadBounds(pages[i]);
+        setSize(surface, area.Width(), area.Height());
+        if (!renderer.DrawPage(context, pages[i])) result = kOutputDrawError;
+        cairo_show_page(context);
+        ++drawn;
+    }
+    return result;
+}
+
+// Writes a finished output file whole; kOutputWriteError, with the reason in the report, when it cannot be.
+ErrorCode WriteOutput(const std::string& path, const std::string& bytes, ExportReport* report)
+{
+    if (std::string reason; !WriteWholeOutputFile(path, bytes, &reason)) {
+        Fail(report, "the file " + path + " could not be written" + (reason.empty() ? "" : " (" + reason + ")"));
+        return kOutputWriteError;
+    }
+    return kSuccess;
+}
+
 std::string PdfDate()
 {
     HostLocalTime t;
@@ -250,18 +281,12 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->StartExport(record);
     if (formProvider && formProvider->IsActive()) formProvider->StartExport();
 
-    ErrorCode result = kSuccess;
-    for (size_t i = 0; i < pages.size() && result == kSuccess; ++i) {
+    ErrorCode result = DrawPages(context, renderer, pages, cairo_pdf_surface_set_size, [&](size_t i) {
         bool keep = true;
         for (IPDFExportSetupProvider* provider : providers.Get())
             keep = provider->ExportPage(record, static_cast<int32_t>(i), pages[i]) && keep;
-        if (!keep) continue;
-        const PMRect area = TransformUtils::GetSpreadBounds(pages[i]);
-        cairo_pdf_surface_set_size(surface, area.Width(), area.Height());
-        if (!renderer.DrawPage(context, pages[i])) result = kOutputDrawError;
-        cairo_show_page(context);
-        ++record.writtenPages;
-    }
+        return keep;
+    }, record.writtenPages);
     if (formProvider && formProvider->IsActive()) formProvider->EndExport();
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->EndExport(record);
     result = EndDrawing(context, surface, renderer, result, report);
@@ -291,10 +316,7 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     } else {
         finished = std::move(bytes);
     }
-    if (std::string reason; !WriteWholeOutputFile(path, finished, &reason)) {
-        Fail(report, "the file " + path + " could not be written" + (reason.empty() ? "" : " (" + reason + ")"));
-        return kOutputWriteError;
-    }
+    if (const ErrorCode written = WriteOutput(path, finished, report); written != kSuccess) return written;
     if (report) {
         report->pagesWritten = record.writtenPages;
         report->formsWritten = renderer.FormsWritten();
@@ -364,14 +386,11 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
     options.drawHandlers = draw.Get();
     options.drawHandlers.insert(options.drawHandlers.begin(), &filter);
     Renderer renderer(options);
-    ErrorCode result = kSuccess;
-    for (size_t i = 0; i < pages.size() && result == kSuccess; ++i) {
+    int32_t drawn = 0;
+    ErrorCode result = DrawPages(context, renderer, pages, cairo_ps_surface_set_size, [&](size_t i) {
         for (IPrintSetupProvider* provider : setup.Get()) provider->PageInfo(static_cast<int32_t>(i) + 1);
-        const PMRect area = TransformUtils::GetSpreadBounds(pages[i]);
-        cairo_ps_surface_set_size(surface, area.Width(), area.Height());
-        if (!renderer.DrawPage(context, pages[i])) result = kOutputDrawError;
-        cairo_show_page(context);
-    }
+        return true;
+    }, drawn);
     result = EndDrawing(context, surface, renderer, result, report);
     if (result != kSuccess) return finish(result);
     const std::string printed = InsertPostScript(bytes, [&inserts](PSInsertPosition position, bool atEnd) {
@@ -379,11 +398,8 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         for (IPrintInsertPSProcProvider* provider : inserts.Get()) provider->InsertPostScript(position, atEnd, text);
         return text;
     });
-    if (std::string reason; !WriteWholeOutputFile(job.outputPath, printed, &reason)) {
-        Fail(report, "the file " + job.outputPath + " could not be written" + (reason.empty() ? "" : " (" + reason + ")"));
-        return finish(kOutputWriteError);
-    }
-    if (report) report->pagesWritten = static_cast<int32_t>(pages.size());
+    if (const ErrorCode written = WriteOutput(job.outputPath, printed, report); written != kSuccess) return finish(written);
+    if (report) report->pagesWritten = drawn;
     return finish(kSuccess);
 }
 
@@ -450,10 +466,7 @@ ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution
     const cairo_status_t status = cairo_surface_write_to_png_stream(picture, AppendToString, &bytes);
     cairo_surface_destroy(picture);
     if (status != CAIRO_STATUS_SUCCESS) return kOutputDrawError;
-    if (std::string reason; !WriteWholeOutputFile(path, bytes, &reason)) {
-        Fail(report, "the file " + path + " could not be written" + (reason.empty() ? "" : " (" + reason + ")"));
-        return kOutputWriteError;
-    }
+    if (const ErrorCode written = WriteOutput(path, bytes, report); written != kSuccess) return written;
     if (report) report->pagesWritten = 1;
     return kSuccess;
 }
