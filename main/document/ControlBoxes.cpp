@@ -8,7 +8,7 @@
 #include "host/doc/LayoutUtils.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/MainFrameTagData.h"
-#include "main/document/VisitorCallbacks.h"
+#include "common/pageitems/VisitorCallbacks.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergePrefs.h"
 

@@ -14,7 +14,7 @@
 
 #include "host/doc/UIDRef.h"
 #include "main/document/PreflightCloneList.h"
-#include "main/document/VisitorCallbacks.h"
+#include "common/pageitems/VisitorCallbacks.h"
 
 struct SpreadLayerRow;
 

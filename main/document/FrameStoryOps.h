@@ -1,5 +1,5 @@
 // Small operations on single page items that the merge visitors, the reports, the snapshot code and the job
-// control share: the story of a text frame and the first frame of a story, threading two frames, whether an
+// control share: the story of a text frame and the first frame of a story, whether an
 // item is a frame's content, turning an item, selecting it, the pasteboard side an item lies on, and an item's
 // rectangle in other coordinates.
 #pragma once
@@ -11,6 +11,7 @@
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 #include "common/pageitems/PageItemQueries.h"
+#include "common/pageitems/TextFrameLinks.h"
 
 class IDataBase;
 class ITextModel;
@@ -20,10 +21,6 @@ void GetFirstTextFrameOfStory(UIDRef& frame, const UIDRef& story);
 void GetFirstTextFrameOfTextModel(UIDRef& frame, ITextModel* model);
 // 1 when the item's parent is a spline item (the item is a graphic frame's content).
 int16_t IsFrameContent(const UIDRef& item);
-// The second frame continues the first frame's story, in one command sequence: the second frame's story, when
-// it has one, joins the first (its text following as new paragraphs, when it has any). Answers the error code,
-// which is left as the global error code; 1 when either is no text frame or the first runs no story.
-ErrorCode ThreadTextFrames(IDataBase* db, UID first, UID second);
 // Turns the item counter-clockwise by the angle (degrees) about the centre of its bounds. A failure resets the
 // global error code and is answered.
 ErrorCode RotateItem(const UIDRef& item, double angle);

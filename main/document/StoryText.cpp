@@ -327,7 +327,7 @@ void RestoreThreadedFrameChains(const UIDRef& document, int32_t firstPage, int32
             index = FindItemByChainKey(search, chain, position);
             if (index < 0) break;
             const UID frame = working[index];
-            ThreadTextFrames(db, previous, frame);
+            LinkTextFrames(db, previous, frame);
             working.Remove(index);
             previous = frame;
         }

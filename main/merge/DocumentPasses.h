@@ -19,7 +19,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
 #include "main/document/DocumentWalk.h"
-#include "main/document/VisitorCallbacks.h"
+#include "common/pageitems/VisitorCallbacks.h"
 #include "main/merge/TextMergeVisitor.h"
 
 // The progress messages of the visitors (string keys they translate).

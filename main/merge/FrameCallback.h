@@ -11,7 +11,7 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
-#include "main/document/VisitorCallbacks.h"
+#include "common/pageitems/VisitorCallbacks.h"
 #include "main/merge/PassProgress.h"
 
 class ORVSFrameCallback : public IFrameCallback {

@@ -24,7 +24,7 @@
 #include "main/document/MainFrameTagData.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/StoryText.h"
-#include "main/document/VisitorCallbacks.h"
+#include "common/pageitems/VisitorCallbacks.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/doc/UIDRef.h"
-#include "main/document/VisitorCallbacks.h"
+#include "common/pageitems/VisitorCallbacks.h"
 #include "main/merge/PassProgress.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/merge/VariableLinkInfo.h"

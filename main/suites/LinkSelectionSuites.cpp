@@ -16,7 +16,7 @@
 #include "host/text/ITextModel.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/document/PageItemCollections.h"
-#include "main/document/VisitorCallbacks.h"
+#include "common/pageitems/VisitorCallbacks.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"

@@ -111,15 +111,15 @@ TEST_F(FrameStoryOpsTest, ThreadingJoinsTheSecondStoryInOneUndoStep)
     const UIDRef empty = StoryIn(b, u"", {third});
     const size_t undoSteps = Processor()->GetUndoNames().size();
 
-    EXPECT_EQ(ThreadTextFrames(b.DB(), first.GetUID(), second.GetUID()), kSuccess);
+    EXPECT_EQ(LinkTextFrames(b.DB(), first.GetUID(), second.GetUID()), kSuccess);
     EXPECT_EQ(Text(one), u"One\rTwo\r");
     EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), second.GetUID()), one.GetUID());
     EXPECT_FALSE(b.DB()->IsValidUID(two.GetUID()));
     EXPECT_EQ(Processor()->GetUndoNames().size(), undoSteps + 1);
 
     // An empty second story adds no text; a frame without a story just follows.
-    EXPECT_EQ(ThreadTextFrames(b.DB(), second.GetUID(), third.GetUID()), kSuccess);
-    EXPECT_EQ(ThreadTextFrames(b.DB(), third.GetUID(), fourth.GetUID()), kSuccess);
+    EXPECT_EQ(LinkTextFrames(b.DB(), second.GetUID(), third.GetUID()), kSuccess);
+    EXPECT_EQ(LinkTextFrames(b.DB(), third.GetUID(), fourth.GetUID()), kSuccess);
     EXPECT_EQ(Text(one), u"One\rTwo\r");
     EXPECT_FALSE(b.DB()->IsValidUID(empty.GetUID()));
     int32_t index = -1;
@@ -128,11 +128,11 @@ TEST_F(FrameStoryOpsTest, ThreadingJoinsTheSecondStoryInOneUndoStep)
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 
     // Not text frames, a frame without a story first, and a frame of the same story.
-    EXPECT_EQ(ThreadTextFrames(b.DB(), first.GetUID(), picture.GetUID()), 1);
-    EXPECT_EQ(ThreadTextFrames(b.DB(), first.GetUID(), fourth.GetUID()), 1);
+    EXPECT_EQ(LinkTextFrames(b.DB(), first.GetUID(), picture.GetUID()), 1);
+    EXPECT_EQ(LinkTextFrames(b.DB(), first.GetUID(), fourth.GetUID()), 1);
     const UIDRef loose = b.Frame(b.Page(0), {520, 320, 600, 600}, FrameType::kTextFrame);
-    EXPECT_EQ(ThreadTextFrames(b.DB(), loose.GetUID(), first.GetUID()), 1);
-    EXPECT_EQ(ThreadTextFrames(nullptr, first.GetUID(), second.GetUID()), 1);
+    EXPECT_EQ(LinkTextFrames(b.DB(), loose.GetUID(), first.GetUID()), 1);
+    EXPECT_EQ(LinkTextFrames(nullptr, first.GetUID(), second.GetUID()), 1);
 
     while (Processor()->GetUndoNames().size() > undoSteps) ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_EQ(Text(one), u"One\r");

@@ -1,6 +1,6 @@
 // The two visitor interfaces that every pass over a document is written against: a frame visitor is handed page
-// items (groups and frames), a story visitor ranges of stories. The document walk (DocumentWalk.h) offers them;
-// the merge's visitors derive from the bases in main/merge (StoryCallback.h, FrameCallback.h).
+// items (groups and frames), a story visitor ranges of stories. The main plug-in's document walk offers both;
+// the page-item walk that companions share (DocumentItemWalk.h) offers frame visitors.
 //
 // A story is named by its UIDRef (the story object serves ITextModel); an invalid reference stands for no story.
 #pragma once
