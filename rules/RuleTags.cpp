@@ -6,6 +6,7 @@
 
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
+#include "common/bytes/LittleEndianFields.h"
 #include "rules/CorvaleState.h"
 #include "rules/RuleDocumentSide.h"
 #include "rules/RuleStore.h"
@@ -20,8 +21,6 @@ constexpr int16_t kFrameTagKind = 2;
 constexpr int16_t kPageTagKind = 3;
 // The number text of an older tag may run to byte 327; the field of version 2 ends before the key text.
 constexpr size_t kNumberTextMax = 64;
-
-uint32_t ReadUInt32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 RuleDocumentSide* Side() { return GetCorvaleState().documentSide; }
 
@@ -91,7 +90,7 @@ int16_t ConvertRuleTag(const uint8_t* data, size_t size, objectRuleSlugRec& tag)
 {
     if (!data) return 0;
     if (size < 4) return 1;
-    const uint32_t version = ReadUInt32(data);
+    const uint32_t version = LittleEndian::Get32(data);
     if (version == kRuleTagVersion) {
         if (size < kRuleTagSize) return 1;
         std::memcpy(static_cast<void*>(&tag), data, kRuleTagSize);

@@ -3,25 +3,21 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/bytes/LengthPrefixedBytes.h"
 #include "host/base/IPMStream.h"
-#include "host/base/StreamUtil.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 
 void ReadWriteWorkspaceBytes(IPMStream* stream, std::optional<std::string>& bytes)
 {
     if (!stream) return;
-    int32_t length = bytes ? static_cast<int32_t>(bytes->size()) : -1;
-    stream->XferInt32(length);
     if (stream->IsWriting()) {
-        if (bytes && !bytes->empty()) stream->XferByte(reinterpret_cast<uint8_t*>(bytes->data()), bytes->size());
+        LengthPrefixedBytes::Write(stream, bytes ? reinterpret_cast<const uint8_t*>(bytes->data()) : nullptr,
+                                   bytes ? static_cast<int32_t>(bytes->size()) : -1);
         return;
     }
     bytes.reset();
-    if (!StreamUtil::Holds(stream, length)) return;
-    std::string read(static_cast<size_t>(length), '\0');
-    if (length > 0 && stream->XferByte(reinterpret_cast<uint8_t*>(read.data()), read.size()) != read.size()) return;
-    bytes = std::move(read);
+    if (const auto read = LengthPrefixedBytes::Read(stream)) bytes = std::string(read->begin(), read->end());
 }
 
 void MarkWorkspaceChanged(IPMUnknown* boss)

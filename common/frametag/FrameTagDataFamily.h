@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytes/LengthPrefixedBytes.h"
 #include "common/frametag/FrameTagDataBlock.h"
 #include "common/frametag/IFrameTagData.h"
 #include "host/base/IPMStream.h"
-#include "host/base/StreamUtil.h"
 #include "host/doc/Command.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IPageItemAdornmentList.h"
@@ -34,12 +34,6 @@
 #include "host/om/shell/PlugInShell.h"
 
 namespace frametag {
-
-// Whether a stream still holds a block of length (> 0) bytes; a length beyond them marks it at its end.
-inline bool StreamHolds(IPMStream* stream, int32_t length)
-{
-    return length > 0 && StreamUtil::Holds(stream, length, IPMStream::StreamState::kEndOfStream);
-}
 
 // A document-preferences object of a family on the document's workspace: the document's block as bytes,
 // stored as a length (-1: no block) and the bytes, the length never trusted beyond the bytes there. A plug-in
@@ -69,16 +63,12 @@ public:
     }
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        int32_t length = fBytes.empty() ? -1 : static_cast<int32_t>(fBytes.size());
-        stream->XferInt32(length);
         if (stream->IsWriting()) {
-            stream->XferByte(fBytes.data(), fBytes.size());
+            LengthPrefixedBytes::Write(stream, fBytes.data(), fBytes.empty() ? -1 : static_cast<int32_t>(fBytes.size()));
             return;
         }
-        fBytes.clear();
-        if (!StreamHolds(stream, length)) return;
-        fBytes.resize(static_cast<size_t>(length));
-        if (stream->XferByte(fBytes.data(), fBytes.size()) != fBytes.size()) fBytes.clear();
+        auto read = LengthPrefixedBytes::Read(stream, IPMStream::StreamState::kEndOfStream);
+        fBytes = read ? std::move(*read) : std::vector<uint8_t>();
     }
 
 private:
@@ -240,20 +230,16 @@ public:
     {
         stream->XferInt32(this->fType);
         for (PMString& text : this->fStrings) text.ReadWrite(stream);
-        int32_t length = this->fLength;
-        stream->XferInt32(length);
         if (stream->IsWriting()) {
-            if (this->fBlock) stream->XferByte(reinterpret_cast<uint8_t*>(this->fBlock), static_cast<size_t>(this->fLength));
+            LengthPrefixedBytes::Write(stream, reinterpret_cast<const uint8_t*>(this->fBlock), this->fLength);
             return;
         }
         this->StoreBlock(nullptr);
-        if (!StreamHolds(stream, length)) return;
-        Ptr block = MemNewPtr(static_cast<uint32_t>(length));
+        const auto read = LengthPrefixedBytes::Read(stream, IPMStream::StreamState::kEndOfStream);
+        if (!read || read->empty()) return;
+        Ptr block = MemNewPtr(static_cast<uint32_t>(read->size()));
         if (!block) return;
-        if (stream->XferByte(reinterpret_cast<uint8_t*>(block), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
-            MemDisposePtr(block);
-            return;
-        }
+        std::memcpy(block, read->data(), read->size());
         this->StoreBlock(block);
     }
 

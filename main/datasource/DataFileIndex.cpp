@@ -19,6 +19,7 @@
 #include "host/base/IDFile.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/RecordDefinitionSet.h"
+#include "common/bytes/LittleEndianFields.h"
 #include "common/foundation/FileLayer.h"
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/PStringUtils.h"
@@ -27,25 +28,6 @@
 #include "common/foundation/WorkingFolders.h"
 
 namespace {
-
-void PutLE32(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value >> 16);
-    at[3] = static_cast<uint8_t>(value >> 24);
-}
-
-uint32_t GetLE32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-           (static_cast<uint32_t>(at[3]) << 24);
-}
-
-int32_t GetLE32Signed(const uint8_t* at)
-{
-    return static_cast<int32_t>(GetLE32(at));
-}
 
 // Clears the reference slots of a stored definition copy: their content means nothing outside the process
 // that made them, and a copy read from disk must never be followed through them.
@@ -210,12 +192,12 @@ void EncodeDataFileIndexHeader(const DataFileIndexHeader& header, uint8_t* bytes
     std::memcpy(bytes, header.tag, sizeof(header.tag));
     std::memcpy(bytes + 256, header.dataFilePath, sizeof(header.dataFilePath));
     bytes[256 + kDataFileIndexPathSize - 1] = 0;
-    PutLE32(bytes + 1280, header.dataFileDate);
+    LittleEndian::Put32(bytes + 1280, header.dataFileDate);
     bytes[1284] = static_cast<uint8_t>(header.dataKind);
     bytes[1285] = static_cast<uint8_t>(static_cast<uint16_t>(header.dataKind) >> 8);
     for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
-        PutLE32(bytes + 1288 + 8 * s, static_cast<uint32_t>(header.sections[s].offset));
-        PutLE32(bytes + 1292 + 8 * s, static_cast<uint32_t>(header.sections[s].length));
+        LittleEndian::Put32(bytes + 1288 + 8 * s, static_cast<uint32_t>(header.sections[s].offset));
+        LittleEndian::Put32(bytes + 1292 + 8 * s, static_cast<uint32_t>(header.sections[s].length));
     }
     // The definition's layout is little-endian on this platform; its reference slots are written as zeros.
     RecordDefinition* copy = reinterpret_cast<RecordDefinition*>(bytes + 1320);
@@ -228,12 +210,12 @@ void DecodeDataFileIndexHeader(const uint8_t* bytes, DataFileIndexHeader* header
     std::memcpy(header->tag, bytes, sizeof(header->tag));
     std::memcpy(header->dataFilePath, bytes + 256, sizeof(header->dataFilePath));
     header->dataFilePath[kDataFileIndexPathSize - 1] = 0;
-    header->dataFileDate = GetLE32(bytes + 1280);
+    header->dataFileDate = LittleEndian::Get32(bytes + 1280);
     header->dataKind = static_cast<int16_t>(bytes[1284] | (bytes[1285] << 8));
     header->reserved = static_cast<int16_t>(bytes[1286] | (bytes[1287] << 8));
     for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
-        header->sections[s].offset = GetLE32Signed(bytes + 1288 + 8 * s);
-        header->sections[s].length = GetLE32Signed(bytes + 1292 + 8 * s);
+        header->sections[s].offset = LittleEndian::GetSigned32(bytes + 1288 + 8 * s);
+        header->sections[s].length = LittleEndian::GetSigned32(bytes + 1292 + 8 * s);
     }
     RecordDefinition& definition = header->definition;
     std::memcpy(static_cast<void*>(&definition), bytes + 1320, sizeof(RecordDefinition));
@@ -440,8 +422,8 @@ int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* k
     if (n < 0 || n >= CountIndexKeys(index)) return kIndexStatusKeyMapRead;
     const uint8_t* map = ReadIndexSection(index, 0, n * kKeyMapEntrySize, kKeyMapEntrySize, &status);
     if (!map) return status;
-    const int32_t groupOffset = GetLE32Signed(map);
-    const int32_t groupLength = GetLE32Signed(map + 4);
+    const int32_t groupOffset = LittleEndian::GetSigned32(map);
+    const int32_t groupLength = LittleEndian::GetSigned32(map + 4);
     if (groupLength < kKeyGroupFixedSize + 1) return kIndexStatusKeyGroupsRead;
     const uint8_t* group = ReadIndexSection(index, 1, groupOffset, groupLength, &status);
     if (!group) return status;
@@ -449,8 +431,8 @@ int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* k
     if (keyLength > kMaxRecordKeyLength || kKeyGroupFixedSize + 1 + keyLength > groupLength) {
         return kIndexStatusKeyGroupsRead;
     }
-    const int32_t offset = GetLE32Signed(group);
-    const int32_t length = GetLE32Signed(group + 4);
+    const int32_t offset = LittleEndian::GetSigned32(group);
+    const int32_t length = LittleEndian::GetSigned32(group + 4);
     if (!ReadIndexSection(index, 2, offset, length, &status)) return status;
     if (key) std::memcpy(key, group + kKeyGroupFixedSize, static_cast<size_t>(keyLength) + 1);
     if (infoOffset) *infoOffset = offset;
@@ -464,13 +446,13 @@ int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, Ind
     const uint8_t* head = ReadIndexSection(index, 2, offset, kRecordInfoFixedSize, &status);
     if (!head) return status;
     IndexRecordInfo got{};
-    got.entryLength = GetLE32Signed(head);
-    got.flags = GetLE32(head + 4);
-    got.offset = GetLE32Signed(head + 8);
-    got.length = GetLE32Signed(head + 12);
-    got.recordNumber = GetLE32Signed(head + 16);
-    got.fieldCount = GetLE32Signed(head + 20);
-    got.fieldDelimiterLength = GetLE32Signed(head + 24);
+    got.entryLength = LittleEndian::GetSigned32(head);
+    got.flags = LittleEndian::Get32(head + 4);
+    got.offset = LittleEndian::GetSigned32(head + 8);
+    got.length = LittleEndian::GetSigned32(head + 12);
+    got.recordNumber = LittleEndian::GetSigned32(head + 16);
+    got.fieldCount = LittleEndian::GetSigned32(head + 20);
+    got.fieldDelimiterLength = LittleEndian::GetSigned32(head + 24);
     if (got.fieldCount < 0 || got.fieldCount > kMaxFieldNames ||
         got.entryLength != kRecordInfoFixedSize + 4 * got.fieldCount || got.offset < 0 || got.length < 0 ||
         got.fieldDelimiterLength < 0) {

@@ -17,6 +17,7 @@
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
+#include "common/bytes/LittleEndianFields.h"
 #include "common/foundation/FileLayer.h"
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/PStringUtils.h"
@@ -39,26 +40,12 @@ constexpr int32_t kEntryFixedSize = 29;
 constexpr int32_t kEntryMaxSize = kEntryFixedSize + kMaxRecordKeyLength + 4 * kMaxRecordFields;
 constexpr int32_t kNumberEntrySize = 12;
 
-void PutLE32(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value >> 16);
-    at[3] = static_cast<uint8_t>(value >> 24);
-}
-
 // Copies a zero-terminated path into a zero-filled slot of the index header, cut to fit.
 void CopyPath(char* slot, const char* path)
 {
     const size_t length = std::min<size_t>(std::strlen(path), kDataFileIndexPathSize - 1);
     std::memcpy(slot, path, length);
     slot[length] = 0;
-}
-
-int32_t GetLE32(const uint8_t* at)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                                (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
 }
 
 // The build's working memory comes from the memory service (its failures can be injected); a block it cannot
@@ -88,14 +75,14 @@ struct SortOrder {
     int Compare(const uint8_t* a, const uint8_t* b) const
     {
         if (kind == EntryKind::kNumber) {
-            const int32_t x = GetLE32(a);
-            const int32_t y = GetLE32(b);
+            const int32_t x = LittleEndian::GetSigned32(a);
+            const int32_t y = LittleEndian::GetSigned32(b);
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         const int byKey = CompareIndexKeys(a + kEntryKeyOffset, b + kEntryKeyOffset, useKeyfieldCase);
         if (byKey != 0) return byKey;
-        const int32_t x = GetLE32(a + 8);
-        const int32_t y = GetLE32(b + 8);
+        const int32_t x = LittleEndian::GetSigned32(a + 8);
+        const int32_t y = LittleEndian::GetSigned32(b + 8);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     // The first eight bytes of the order as a number: when the prefixes of two entries differ they sort as their
@@ -104,7 +91,7 @@ struct SortOrder {
     // of a longer key. Number entries: the record number, made unsigned in the same order.
     uint64_t Prefix(const uint8_t* entry) const
     {
-        if (kind == EntryKind::kNumber) return static_cast<uint32_t>(GetLE32(entry)) ^ 0x80000000u;
+        if (kind == EntryKind::kNumber) return static_cast<uint32_t>(LittleEndian::GetSigned32(entry)) ^ 0x80000000u;
         const uint8_t* key = entry + kEntryKeyOffset;
         const int32_t length = std::min<int32_t>(key[0], 8);
         uint64_t prefix = 0;
@@ -121,7 +108,7 @@ struct SortOrder {
     int32_t EntryLength(const uint8_t* bytes) const
     {
         if (kind == EntryKind::kNumber) return kNumberEntrySize;
-        const int32_t length = GetLE32(bytes);
+        const int32_t length = LittleEndian::GetSigned32(bytes);
         return length >= kEntryFixedSize && length <= kEntryMaxSize ? length : -1;
     }
     int32_t HeadSize() const { return kind == EntryKind::kNumber ? kNumberEntrySize : 4; }
@@ -318,8 +305,8 @@ private:
         const int64_t length = fEntries.Written() - fRunOffset;
         if (fEntries.Written() > INT32_MAX) return fStatuses.batchWrite;
         uint8_t entry[8];
-        PutLE32(entry, static_cast<uint32_t>(fRunOffset));
-        PutLE32(entry + 4, static_cast<uint32_t>(length));
+        LittleEndian::Put32(entry, static_cast<uint32_t>(fRunOffset));
+        LittleEndian::Put32(entry + 4, static_cast<uint32_t>(length));
         int32_t count = 8;
         fRunOpen = false;
         ++fRuns;
@@ -397,8 +384,8 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
                 readers.reserve(static_cast<size_t>(n));
                 int64_t total = 0;
                 for (int32_t r = 0; r < n; ++r) {
-                    const int32_t offset = GetLE32(runs.data() + 8 * r);
-                    const int32_t length = GetLE32(runs.data() + 8 * r + 4);
+                    const int32_t offset = LittleEndian::GetSigned32(runs.data() + 8 * r);
+                    const int32_t length = LittleEndian::GetSigned32(runs.data() + 8 * r + 4);
                     if (offset < 0 || length < 0) status = statuses.directoryRead;
                     total += length;
                     readers.emplace_back(entries, offset, length, limits.runReaderBytes, order, statuses.read);
@@ -433,8 +420,8 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
                 }
                 if (status != 0) break;
                 uint8_t merged[8];
-                PutLE32(merged, static_cast<uint32_t>(outputOffset));
-                PutLE32(merged + 4, static_cast<uint32_t>(total));
+                LittleEndian::Put32(merged, static_cast<uint32_t>(outputOffset));
+                LittleEndian::Put32(merged + 4, static_cast<uint32_t>(total));
                 outputOffset += total;
                 count = 8;
                 // One merged entry replaces n read ones, so the directory is rewritten in place.
@@ -577,18 +564,18 @@ void EncodeRecordEntry(const RecordBatch& batch, int32_t i, BuildBuffer<uint8_t>
     const int32_t length = kEntryFixedSize + keyLength + 4 * fields;
     bytes->resize(static_cast<size_t>(length));
     uint8_t* at = bytes->data();
-    PutLE32(at, static_cast<uint32_t>(length));
-    PutLE32(at + 4, batch.Flags(i));
-    PutLE32(at + 8, static_cast<uint32_t>(batch.Offset(i)));
-    PutLE32(at + 12, static_cast<uint32_t>(batch.Length(i)));
-    PutLE32(at + 16, static_cast<uint32_t>(batch.FirstNumber() + i));
+    LittleEndian::Put32(at, static_cast<uint32_t>(length));
+    LittleEndian::Put32(at + 4, batch.Flags(i));
+    LittleEndian::Put32(at + 8, static_cast<uint32_t>(batch.Offset(i)));
+    LittleEndian::Put32(at + 12, static_cast<uint32_t>(batch.Length(i)));
+    LittleEndian::Put32(at + 16, static_cast<uint32_t>(batch.FirstNumber() + i));
     at[20] = static_cast<uint8_t>(keyLength);
     std::memcpy(at + 21, batch.Key(i), static_cast<size_t>(keyLength));
     at += 21 + keyLength;
-    PutLE32(at, static_cast<uint32_t>(fields));
-    PutLE32(at + 4, static_cast<uint32_t>(batch.FieldDelimiterLength(i)));
+    LittleEndian::Put32(at, static_cast<uint32_t>(fields));
+    LittleEndian::Put32(at + 4, static_cast<uint32_t>(batch.FieldDelimiterLength(i)));
     const int32_t* lengths = batch.FieldLengths(i);
-    for (int32_t f = 0; f < fields; ++f) PutLE32(at + 8 + 4 * f, static_cast<uint32_t>(lengths[f]));
+    for (int32_t f = 0; f < fields; ++f) LittleEndian::Put32(at + 8 + 4 * f, static_cast<uint32_t>(lengths[f]));
 }
 
 // A qualifier left open swallows every record after it: the index is still made, and the log says where.
@@ -684,18 +671,18 @@ public:
         if (fRecordInfos.Written() > INT32_MAX) return kIndexStatusRecordInfoRead;
         const int32_t inGroupOffset = static_cast<int32_t>(fRecordInfos.Written() - fGroupStart);
         const uint8_t* afterKey = key + 1 + key[0];
-        const int32_t fields = GetLE32(afterKey);
+        const int32_t fields = LittleEndian::GetSigned32(afterKey);
         const int32_t infoLength = kRecordInfoFixedSize + 4 * fields;
         uint8_t infoHead[kRecordInfoFixedSize - 8];
-        PutLE32(infoHead, static_cast<uint32_t>(infoLength));
+        LittleEndian::Put32(infoHead, static_cast<uint32_t>(infoLength));
         std::memcpy(infoHead + 4, entry + 4, 16);
         int16_t status = fRecordInfos.Append(infoHead, sizeof(infoHead));
         if (status == 0) status = fRecordInfos.Append(afterKey, 8 + 4 * fields);
         if (status == 0 && fNumberRuns) {
             uint8_t number[kNumberEntrySize];
             std::memcpy(number, entry + 16, 4);
-            PutLE32(number + 4, static_cast<uint32_t>(fGroupIndex));
-            PutLE32(number + 8, static_cast<uint32_t>(inGroupOffset));
+            LittleEndian::Put32(number + 4, static_cast<uint32_t>(fGroupIndex));
+            LittleEndian::Put32(number + 8, static_cast<uint32_t>(inGroupOffset));
             status = fNumberRuns->Add(number, kNumberEntrySize);
         }
         return status;
@@ -716,13 +703,13 @@ private:
     int16_t EndGroup()
     {
         uint8_t head[8 + 1 + kMaxRecordKeyLength];
-        PutLE32(head, static_cast<uint32_t>(fGroupStart));
-        PutLE32(head + 4, static_cast<uint32_t>(fRecordInfos.Written() - fGroupStart));
+        LittleEndian::Put32(head, static_cast<uint32_t>(fGroupStart));
+        LittleEndian::Put32(head + 4, static_cast<uint32_t>(fRecordInfos.Written() - fGroupStart));
         std::memcpy(head + 8, fGroupKey, static_cast<size_t>(fGroupKey[0]) + 1);
         const int32_t groupLength = kKeyGroupFixedSize + 1 + fGroupKey[0];
         uint8_t map[8];
-        PutLE32(map, static_cast<uint32_t>(fKeyGroups.Written()));
-        PutLE32(map + 4, static_cast<uint32_t>(groupLength));
+        LittleEndian::Put32(map, static_cast<uint32_t>(fKeyGroups.Written()));
+        LittleEndian::Put32(map + 4, static_cast<uint32_t>(groupLength));
         int16_t status = fKeyGroups.Append(head, groupLength);
         if (status == 0) status = fKeyMap.Append(map, 8);
         return status;

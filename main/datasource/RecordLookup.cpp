@@ -7,16 +7,11 @@
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/RequestFragments.h"
+#include "common/bytes/LittleEndianFields.h"
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/PStringUtils.h"
 
 namespace {
-
-int32_t GetLE32(const uint8_t* at)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                                (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
-}
 
 uint8_t FoldToLower(uint8_t c)
 {
@@ -46,7 +41,7 @@ int16_t LocateRecordField(const LoadedDataFileIndex* index, const IndexRecordInf
     // The lengths lie little-endian inside the section buffer at any alignment: take the ones needed into an
     // aligned array on the stack.
     int32_t lengths[kMaxRecordFields];
-    for (int32_t i = 0; i < fieldNumber; ++i) lengths[i] = GetLE32(info.fieldLengths + 4 * i);
+    for (int32_t i = 0; i < fieldNumber; ++i) lengths[i] = LittleEndian::GetSigned32(info.fieldLengths + 4 * i);
     int32_t start = 0;
     int32_t length = 0;
     if (!LocateField(lengths, fieldNumber, info.fieldDelimiterLength, info.length, fieldNumber - 1, &start,
@@ -119,8 +114,8 @@ int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, con
         const uint8_t* entry =
             ReadIndexSection(index, 3, recordNumber * kRecordNumberEntrySize, kRecordNumberEntrySize, &status);
         if (!entry) return status;
-        const int32_t keyIndex = GetLE32(entry);
-        const int32_t offsetInGroup = GetLE32(entry + 4);
+        const int32_t keyIndex = LittleEndian::GetSigned32(entry);
+        const int32_t offsetInGroup = LittleEndian::GetSigned32(entry + 4);
         if (keyIndex < 0 || keyIndex >= CountIndexKeys(index)) return kIndexStatusRecordNumbersRange;
         uint8_t groupKey[kMaxRecordKeyLength + 1];
         int32_t groupStart = 0;

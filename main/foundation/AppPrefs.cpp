@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/base/IPMStream.h"
-#include "host/base/StreamUtil.h"
+#include "common/bytes/LengthPrefixedBytes.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
@@ -54,21 +54,13 @@ void ORVSAppPrefs::ReadWrite(IPMStream* stream, ImplementationID)
     if (!stream) return;
     stream->XferInt16(fA);
     stream->XferUInt16(fB);
-    int32_t size = fHasBlock ? static_cast<int32_t>(fBlock.size()) : -1;
-    stream->XferInt32(size);
     if (stream->IsWriting()) {
-        if (fHasBlock && !fBlock.empty()) stream->XferByte(fBlock.data(), fBlock.size());
+        LengthPrefixedBytes::Write(stream, fBlock.data(), fHasBlock ? static_cast<int32_t>(fBlock.size()) : -1);
         return;
     }
-    fHasBlock = false;
-    fBlock.clear();
-    if (!StreamUtil::Holds(stream, size)) return;
-    fBlock.resize(static_cast<size_t>(size));
-    if (size > 0 && stream->XferByte(fBlock.data(), fBlock.size()) != fBlock.size()) {
-        fBlock.clear();
-        return;
-    }
-    fHasBlock = true;
+    auto read = LengthPrefixedBytes::Read(stream);
+    fHasBlock = read.has_value();
+    fBlock = read ? std::move(*read) : std::vector<uint8_t>();
 }
 
 CREATE_PERSIST_PMINTERFACE(ORVSAppPrefs, 0x1B9B0F)
