@@ -1,8 +1,7 @@
-// The host of the tests that drive whole merge runs: a document fixture with Lumenfield linked in, the merge
-// preferences at their merge-mode defaults with the questions a run would ask switched off (no data-file
-// verification, no overset report, rules applied, method 1, the end-of-data and stack-pad markers "[end]" and
-// "[pad]"), the data-source engine running with a definition set "Set", and the plug-in's merge run installed
-// in the job queue. UseRecords makes a current definition over a comma-separated data file.
+// The host of the tests that drive whole merge runs: the merge-records fixture (Lumenfield linked in, the merge
+// preferences at their merge-mode defaults with the questions a run would ask switched off, the data-source
+// engine running with a definition set "Set") with no overset report, rules applied, method 1, the end-of-data
+// and stack-pad markers "[end]" and "[pad]", and the plug-in's merge run installed in the job queue. UseRecords makes a current definition over a comma-separated data file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,50 +23,33 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/merge/tests/MergeRecordsFixture.h"
 
-class MergeRunFixture : public MainDocumentTest {
+class MergeRunFixture : public MergeRecordsTest {
 protected:
     void SetUp() override
     {
-        MainDocumentTest::SetUp();
+        MergeRecordsTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-        MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.useDocumentDefinition = 0;
-        prefs.verifyDefinitionAgainstData = 0;
-        prefs.firstRecordHoldsFieldNames = 0;
-        prefs.applyRulesToLinkValues = 1;
-        prefs.switch9425 = 0;
-        prefs.switch20428 = 0;
-        prefs.setting9436.Set(kMergeMethodStepBy);
-        MarkerStringEntry& eof = prefs.textMarkers[kMarkerEndOfFile];
-        eof.enabled = 1;
-        Put(eof.text, "[end]");
-        MarkerStringEntry& pad = prefs.textMarkers[kMarkerStackPad];
-        pad.enabled = 1;
-        Put(pad.text, "[pad]");
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        ASSERT_EQ(CreateRecordDefinitionSet(Pv("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
         InstallLumenfieldMergeRun();
     }
     void TearDown() override
     {
         UninstallLumenfieldMergeRun();
         CloseAllDataSources(0);
-        ShutDownDataSourceEngine(0);
-        GetDataSourceEngineState().deletionQueue.clear();
-        GetEngineGlobals().currentDefinitionName[0] = 0;
-        GetEngineGlobals().currentDefinition = nullptr;
-        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-        MainDocumentTest::TearDown();
+        MergeRecordsTest::TearDown();
+    }
+    void AdjustMergePrefs(MergePrefsRecord& prefs) override
+    {
+        prefs.applyRulesToLinkValues = 1;
+        prefs.switch9425 = 0;
+        prefs.switch20428 = 0;
+        prefs.setting9436.Set(kMergeMethodStepBy);
+        SetMarker(kMarkerEndOfFile, true, "[end]");
+        SetMarker(kMarkerStackPad, true, "[pad]");
     }
 
-    static std::vector<uint8_t> Pv(const std::string& text)
-    {
-        std::vector<uint8_t> p(256, 0);
-        Put(p.data(), text);
-        return p;
-    }
+    static std::vector<uint8_t> Pv(const std::string& text) { return P(text); }
 
     // The current definition of that name over the records (CR LF, comma separated; field n is the n-th of
     // the fields, the first one the key), with a link of the same name for each of the linked fields. Answers
@@ -100,5 +82,4 @@ protected:
         return definition;
     }
 
-    RecordDefinitionSet* fSet = nullptr;
 };

@@ -42,6 +42,7 @@
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
+#include "main/merge/tests/MergeRecordsFixture.h"
 #include "main/merge/VariableLinkInfo.h"
 
 namespace {
@@ -71,42 +72,22 @@ struct Piece {
     std::string rule;
 };
 
-class TextMergeTest : public MainDocumentTest {
+class TextMergeTest : public MergeRecordsTest {
 protected:
     void SetUp() override
     {
-        MainDocumentTest::SetUp();
+        MergeRecordsTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
-        MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.useDocumentDefinition = 0;
-        prefs.verifyDefinitionAgainstData = 0;
-        prefs.buildRecordNumberSection = 1;
-        prefs.firstRecordHoldsFieldNames = 0;
-        SetMarker(kMarkerNoData, true, "[none]");
-        SetMarker(kMarkerNoMatch, true, "[nomatch]");
-        SetMarker(kMarkerBadTag, true, "[badtag]");
-        ASSERT_EQ(InitDataSourceEngine(0), 0);
-        ASSERT_EQ(CreateRecordDefinitionSet(P("Set").data(), &GetRecordDefinitionState().sets, &fSet, 0), 0);
         MergeRunContext& run = GetMergeRunContext();
         run.mergeData = 1;
         run.runKind = kMergeKindSingle;
     }
-    void TearDown() override
+    void AdjustMergePrefs(MergePrefsRecord& prefs) override
     {
-        ShutDownDataSourceEngine(0);
-        GetDataSourceEngineState().deletionQueue.clear();
-        GetEngineGlobals().currentDefinitionName[0] = 0;
-        GetEngineGlobals().currentDefinition = nullptr;
-        FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-        MainDocumentTest::TearDown();
-    }
-
-    static void SetMarker(int marker, bool enabled, const std::string& text)
-    {
-        MarkerStringEntry& entry = GetMergePrefs().textMarkers[marker];
-        entry.enabled = enabled ? 1 : 0;
-        Put(entry.text, text);
+        prefs.buildRecordNumberSection = 1;
+        SetMarker(kMarkerNoData, true, "[none]");
+        SetMarker(kMarkerNoMatch, true, "[nomatch]");
+        SetMarker(kMarkerBadTag, true, "[badtag]");
     }
 
     // The current definition "Mailing" over comma-separated records (CR LF) whose fields are named in order; the
@@ -202,7 +183,6 @@ protected:
         return TextOf(story);
     }
 
-    RecordDefinitionSet* fSet = nullptr;
     RecordDefinition* fDefinition = nullptr;
     std::unique_ptr<DocumentBuilder> fBuilder;
 };
