@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/GoldenFile.h"
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
@@ -66,7 +67,7 @@ TEST_F(MergeProgramTest, ThreeRecordsMergeIntoThreeCopiesThatDumpAsTheGoldenFile
         const ProgramRun dump = RunProgramKeepingErrorsApart({VELDSPINNER_PROGRAM, "dump", (out.parent_path() / name).string()},
                                                              Environment());
         ASSERT_EQ(dump.exitCode, 0) << dump.errors;
-        EXPECT_EQ(dump.output, ReadFile(Source("main/tests/golden/merged-letter-" + std::to_string(record) + ".txt")));
+        EXPECT_TRUE(MatchesGoldenFile(dump.output, Source("main/tests/golden/merged-letter-" + std::to_string(record) + ".txt")));
     }
     EXPECT_EQ(ReadFile(letter), before) << "the letter itself is not changed";
 }

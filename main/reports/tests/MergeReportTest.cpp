@@ -60,7 +60,7 @@ TEST_F(MergeReportTest, PlaceholderListOfOneDocument)
              kReportColumnStatus});
     ASSERT_NO_FATAL_FAILURE(RecordLetter());
     const std::string report = Run(fFolder / "report.txt");
-    EXPECT_EQ(Visible(report), Visible(Golden("placeholder-list.txt")));
+    EXPECT_TRUE(MatchesGolden(report, "placeholder-list.txt"));
     EXPECT_EQ(fFolder.Names(), std::vector<std::string>{"report.txt"}) << "no temporary file is left";
 }
 
@@ -69,7 +69,7 @@ TEST_F(MergeReportTest, ANegativeCountWritesTheResultLinesButNoRows)
     Columns({kReportColumnKey, kReportColumnStatus});
     ASSERT_NO_FATAL_FAILURE(RecordLetter());
     const std::string report = Run(fFolder / "report.txt", -1, 131, "(Mailing)");
-    EXPECT_EQ(Visible(report), Visible(Golden("negative-count.txt")));
+    EXPECT_TRUE(MatchesGolden(report, "negative-count.txt"));
 }
 
 TEST_F(MergeReportTest, BatchSectionsAreNumberedAndADocumentWithoutEntriesEndsAfterItsLine)
@@ -109,7 +109,7 @@ TEST_F(MergeReportTest, BatchSectionsAreNumberedAndADocumentWithoutEntriesEndsAf
     batch.EndBatch(1, &cancelled);
     batch.ClearBatchOwner();
     ASSERT_TRUE(CloseMergeReportFile());
-    EXPECT_EQ(Visible(ReadWholeFile(path)), Visible(Golden("batch-sections.txt")));
+    EXPECT_TRUE(MatchesGolden(ReadWholeFile(path), "batch-sections.txt"));
 }
 
 // The status cell of each kind of entry.

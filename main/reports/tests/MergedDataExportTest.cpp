@@ -15,7 +15,7 @@ class MergedDataExportTest : public MergedDataTest {};
 TEST_F(MergedDataExportTest, TwoDocumentsAgainstTheGoldenExport)
 {
     ASSERT_NO_FATAL_FAILURE(RecordTwoDocuments());
-    EXPECT_EQ(Visible(Export()), Visible(Golden("merged-data.csv")));
+    EXPECT_TRUE(MatchesGolden(Export(), "merged-data.csv"));
 }
 
 // Two values for the shared field City from one or two documents, by the joining setting.

@@ -13,6 +13,7 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/TimeUtils.h"
+#include "host/testing/GoldenFile.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
@@ -255,17 +256,37 @@ protected:
     // writes it.
     static std::string Golden(const std::string& name)
     {
-        std::string text =
-            ReadWholeFile(std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "main/reports/tests/golden" / name);
+        const std::string text = ReadWholeFile(GoldenPath(name));
         EXPECT_FALSE(text.empty()) << name;
+        return ReportGoldenForm().fromFile(text);
+    }
+    // Compares a report's text with its golden file; UPDATE_GOLDEN=1 writes the file from the report instead,
+    // today's date written back as "{DATE}" and CR LF as LF.
+    static ::testing::AssertionResult MatchesGolden(const std::string& report, const std::string& name)
+    {
+        return MatchesGoldenFile(report, GoldenPath(name), ReportGoldenForm());
+    }
+    static std::filesystem::path GoldenPath(const std::string& name)
+    {
+        return std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "main/reports/tests/golden" / name;
+    }
+    static std::string Today()
+    {
         DateTimeRec date{};
         SecondsToDateTimeRec(static_cast<int32_t>(GetCurrentTimeSeconds(nullptr)), &date);
         char today[32];
         std::snprintf(today, sizeof today, "%02d/%02d/%d", date.month, date.day, date.year);
-        for (size_t at; (at = text.find("{DATE}")) != std::string::npos;) text.replace(at, 6, today);
-        std::string crlf;
-        for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        return crlf;
+        return today;
+    }
+    static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+    {
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+        return text;
+    }
+    static GoldenForm ReportGoldenForm()
+    {
+        return {[](const std::string& stored) { return ReplaceAll(ReplaceAll(stored, "{DATE}", Today()), "\n", "\r\n"); },
+                [](const std::string& made) { return ReplaceAll(ReplaceAll(made, Today(), "{DATE}"), "\r\n", "\n"); }};
     }
     // The text with CR LF shown as a visible line break, for readable failure output.
     static std::string Visible(std::string text)

@@ -220,7 +220,7 @@ TEST_F(VarLinkReportTest, TheSavedFile)
     int16_t written = 0;
     EXPECT_EQ(WriteVarLinkReportFile(&written, 0), 0);
     EXPECT_EQ(written, 1);
-    EXPECT_EQ(Visible(ReadWholeFile(path)), Visible(Golden("variable-links.txt")));
+    EXPECT_TRUE(MatchesGolden(ReadWholeFile(path), "variable-links.txt"));
     ASSERT_EQ(UI().FileChoosers().size(), 1u);
     EXPECT_EQ(UI().FileChoosers()[0].proposedName, "Variable Links.txt");
 }
