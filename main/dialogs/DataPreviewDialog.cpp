@@ -107,7 +107,7 @@ public:
         InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
         RegisterDataPreview(dialog.get(), fDocument);
 
-        const int32_t results = GetMergePrefs().mergeSetting23364.Get();
+        const int32_t results = GetMergePrefs().mergeResultsCode.Get();
         if (InterfacePtr<IWindow> window(this, IID_IWINDOW); window)
             window->SetTitle(Translated(results == kMergeResultPrintPreview ? kPrintPreviewTitleKey : kDataPreviewTitleKey));
         fWorking.CopyFrom(&GetMergePrefs());
@@ -216,7 +216,7 @@ public:
             description.Append(text);
         };
         if (mode == kMergeMethodStepBy) {
-            if (GetMergePrefs().jobSetting27436.Get() != 0) {
+            if (GetMergePrefs().labelSortFlag.Get() != 0) {
                 add(Translated("0x1B9D00kORVSDataPreviewLabelSortModeKey"));
             } else {
                 int32_t perPass = 1;

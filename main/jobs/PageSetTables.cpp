@@ -284,17 +284,17 @@ int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
 
 int16_t CountPageSetDamaged(int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::damaged, GetMergePrefs().outputSetting9594.Get(), status);
+    return CountProblem(builtPage, &PageSetEntry::damaged, GetMergePrefs().missingPictureHandling.Get(), status);
 }
 
 int16_t CountPageSetMissing(int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::missing, GetMergePrefs().outputSetting9594.Get(), status);
+    return CountProblem(builtPage, &PageSetEntry::missing, GetMergePrefs().missingPictureHandling.Get(), status);
 }
 
 int16_t CountPageSetOverset(int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::overset, GetMergePrefs().outputSetting9592.Get(), status);
+    return CountProblem(builtPage, &PageSetEntry::overset, GetMergePrefs().oversetHandling.Get(), status);
 }
 
 int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t which, int16_t status)
@@ -334,7 +334,7 @@ int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32
         if (length) *length = marker.text[0];
     }
     if (!set || record < 0) return 0;
-    if (prefs.mergeSwitches19855[kUsedNoDataSwitch] != 0) set->usedNoDataRecord = 1;
+    if (prefs.mergeSwitches[kUsedNoDataSwitch] != 0) set->usedNoDataRecord = 1;
     auto& slots = set->beyondRangeRecords;
     if (std::find(slots.begin(), slots.end(), record) == slots.end()) {
         const auto free = std::find(slots.begin(), slots.end(), -1);
@@ -398,7 +398,7 @@ int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress,
         if (strip) RunGroupedPictureStripPass(document, 1);
         const MergePrefsRecord& prefs = GetMergePrefs();
         const bool previewWithoutPrompts = GetMergeRunState().range.PreviewRun != 0 && prefs.missingFileQuestionSwitch != 0;
-        if (prefs.modeSwitch3133 != 0 && (context.smartTagsTrimmed == 0 || previewWithoutPrompts)) {
+        if (prefs.trimPlaceholderKeys != 0 && (context.smartTagsTrimmed == 0 || previewWithoutPrompts)) {
             RunSmartTagsPass(document);
             context.smartTagsTrimmed = 1;
         }

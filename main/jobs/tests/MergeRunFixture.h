@@ -37,9 +37,9 @@ protected:
         prefs.verifyDefinitionAgainstData = 0;
         prefs.firstRecordHoldsFieldNames = 0;
         prefs.applyRulesToLinkValues = 1;
-        prefs.switch9425 = 0;
-        prefs.switch20428 = 0;
-        prefs.setting9436.Set(kMergeMethodStepBy);
+        prefs.verifyDataFile = 0;
+        prefs.oversetReportOn = 0;
+        prefs.mergeMethod.Set(kMergeMethodStepBy);
         MarkerStringEntry& eof = prefs.textMarkers[kMarkerEndOfFile];
         eof.enabled = 1;
         Put(eof.text, "[end]");

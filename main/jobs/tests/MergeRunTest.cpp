@@ -370,7 +370,7 @@ TEST_F(MergeRunTest, ThePhasesMoveOneStepAtATimeAndOtherStepsPassTheStatusThroug
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     MergeRun run;
-    GetMergePrefs().mergeSetting23364.Set(kMergeResultBuildDocument);
+    GetMergePrefs().mergeResultsCode.Set(kMergeResultBuildDocument);
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 2;
     GetRunRecordRange().last = 3;
@@ -413,7 +413,7 @@ TEST_F(MergeRunTest, CutAndStackPutsEveryStackHeightApartOnAPage)
 {
     UseData("K1,A\r\nK2,B\r\nK3,C\r\nK4,D\r\n");
     AddStory({{"<<Name>>", "Name", "1"}, {"+"}, {"<<Name>>", "Name", "2"}});
-    GetMergePrefs().setting9436.Set(kMergeMethodCutAndStack);
+    GetMergePrefs().mergeMethod.Set(kMergeMethodCutAndStack);
     RunTickByTick(kMergeResultBuildDocument, nullptr);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 2);
@@ -460,10 +460,10 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     before.transparentBackground = 1;
     SetPDFPlacePreferences(before);
     GetMergePrefs().pdfCropOption.Set(6);
-    GetMergePrefs().pdfImportSetting20444.Set(0);
+    GetMergePrefs().pdfTransparentBackground.Set(0);
 
     MergeRun run;
-    GetMergePrefs().mergeSetting23364.Set(kMergeResultBuildDocument);
+    GetMergePrefs().mergeResultsCode.Set(kMergeResultBuildDocument);
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 1;
     GetRunRecordRange().last = 3;
@@ -587,7 +587,7 @@ TEST_F(MergeRunTest, LabelSortReordersTheRunsRecordsWithoutLosingOne)
     UseData("K1,Ann\r\nK2,Ben\r\nK3,Cara\r\nK4,Dev\r\nK5,Eve\r\n");
     AddStory({{"Label "}, {"<<Name>>", "Name", "1"}});
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.jobSetting27436.Set(1);
+    prefs.labelSortFlag.Set(1);
     prefs.labelSortSettings[0].Set(2);  // two columns
     prefs.labelSortSettings[1].Set(1);  // one row
     prefs.labelSortSettings[2].Set(kLabelSortStackByColumns);
@@ -618,7 +618,7 @@ void MakeControlBox(const UIDRef& frame, int32_t kind)
 // run's RunMergeJob; answers its status.
 int16_t StartRun(int32_t type, int32_t first, int32_t last, bool showDialog = false)
 {
-    GetMergePrefs().mergeSetting23364.Set(type);
+    GetMergePrefs().mergeResultsCode.Set(type);
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = first;
     GetRunRecordRange().last = last;
@@ -770,11 +770,11 @@ TEST_F(MergeRunTest, ACancelledDialogEndsTheStartWithNoRun)
         std::function<void(MergeRunDialogs&, bool)> install;  // the dialog, answering the flag
     };
     const Case kCases[] = {
-        {"label sort", [](MergePrefsRecord& p) { p.jobSetting27436.Set(1); },
+        {"label sort", [](MergePrefsRecord& p) { p.labelSortFlag.Set(1); },
          [](MergeRunDialogs& d, bool ok) { d.labelSortDialog = [ok] { return ok; }; }},
         {"record duplication", [](MergePrefsRecord& p) { p.recordDuplicationOn = 1; },
          [](MergeRunDialogs& d, bool ok) { d.duplicationDialog = [ok](int32_t*, PMString*) { return ok; }; }},
-        {"verify data file", [](MergePrefsRecord& p) { p.switch9425 = 1; },
+        {"verify data file", [](MergePrefsRecord& p) { p.verifyDataFile = 1; },
          [](MergeRunDialogs& d, bool ok) { d.verifyDataFileDialog = [ok](bool*) { return ok; }; }},
     };
     UseData(kThree);
@@ -830,7 +830,7 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
     GetPageItemCollectionsState().hasFitSettings = [](const UIDRef&) { return frameFits; };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        GetMergePrefs().startupSwitches20456[4] = c.companionThere;
+        GetMergePrefs().companionSwitches[kFitPluginPresent] = c.companionThere;
         GetMergePrefs().copyFitDuringOutput = c.fitEnabled;
         frameFits = c.frameFits;
         if (c.answer) UI().ExpectAlert("copy fitting is switched off", c.answer);
@@ -847,7 +847,7 @@ TEST_F(MergeRunTest, TheInstalledDialogsOpenThroughTheHostWhenTheStartAsksForThe
 {
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
-    GetMergePrefs().jobSetting27436.Set(1);
+    GetMergePrefs().labelSortFlag.Set(1);
     InstallMergeRunDialogs();
     // Cancelling the label sort dialog ends the start without a run.
     UI().ExpectDialog(kLabelSortDialogRsrc, DialogScript().PressCancel());

@@ -316,8 +316,8 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         GetPageSetTablesState().live.pageSets[1] = PageSetEntry{};
-        GetMergePrefs().outputSetting9594.Set(c.damagedOrMissingWord);
-        GetMergePrefs().outputSetting9592.Set(c.oversetWord);
+        GetMergePrefs().missingPictureHandling.Set(c.damagedOrMissingWord);
+        GetMergePrefs().oversetHandling.Set(c.oversetWord);
         EXPECT_EQ(c.count(3, 0), 0);  // built page 3: page set 1
         EXPECT_EQ(std::vector<int32_t>({sets[1].damaged, sets[1].missing, sets[1].overset}),
                   (std::vector<int32_t>{c.damaged, c.missing, c.overset}));
@@ -349,7 +349,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.textMarkers[kMarkerEndOfFile] = {1, {3, 'E', 'O', 'F'}};
     prefs.textMarkers[kMarkerStackPad] = {1, {3, 'P', 'A', 'D'}};
-    prefs.mergeSwitches19855[kUsedNoDataSwitch] = 1;
+    prefs.mergeSwitches[kUsedNoDataSwitch] = 1;
 
     int16_t flag = 7;
     Ptr text = nullptr;
