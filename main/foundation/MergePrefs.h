@@ -644,6 +644,26 @@ MERGE_PREFS_OFFSET(tailSecondValue, 31840);
 MERGE_PREFS_OFFSET(reserved31844, 31844);
 #undef MERGE_PREFS_OFFSET
 
+// ---- Typed fields of the record
+
+// How a run draws its record sets from the record range (int32 at 9436). The record keeps the number as it was
+// stored: other values (2, and 6 for label sort in the saved ranges) are read back as they are and runs refuse
+// them.
+enum class MergeMethod : int32_t {
+    kStepBy = 1,  // records in sets of RecordsPerSet (label sort when its flag is on)
+    kCutAndStack = 3,
+    kStackRange = 4,
+    kStackSubset = 5,
+};
+inline MergeMethod GetMergeMethod(const MergePrefsRecord& record)
+{
+    return static_cast<MergeMethod>(record.mergeMethod.Get());
+}
+inline void SetMergeMethod(MergePrefsRecord& record, MergeMethod method)
+{
+    record.mergeMethod.Set(static_cast<int32_t>(method));
+}
+
 // ---- The session's record
 
 // Product modes, which choose some defaults.

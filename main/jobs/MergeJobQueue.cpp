@@ -46,7 +46,8 @@ int16_t SetRunRangeFromText(const PMString& text)
     std::memcpy(prefs.preflightRangeText + 1, platform.data(), length);
     CopyZeroTerminated(reinterpret_cast<uint8_t*>(&prefs) + offsetof(MergePrefsRecord, jobStartText), kCustomRangeTextSize,
                        text.GetUTF8String());
-    prefs.currentJobValues[0].Set(prefs.mergeMethod.Get() == 1 ? GetMergeRunState().recordsPerStep : 1);
+    const bool stepBy = GetMergeMethod(prefs) == MergeMethod::kStepBy;
+    prefs.currentJobValues[0].Set(stepBy ? GetMergeRunState().recordsPerStep : 1);
     prefs.currentJobValues[1].Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
     prefs.currentJobValues[2].Set(prefs.mergeMethod.Get());
     SaveMergePrefs();

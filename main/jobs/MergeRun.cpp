@@ -382,7 +382,8 @@ void PublishPageSetRecords()
     context.recordSlotUse = &UsePageSetRecordSlot;
 }
 
-int16_t SetUpRunRecordArithmetic(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep)
+int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun,
+                                 int32_t recordsPerStep)
 {
     return SetUpMergeRange(method, first, last, recordsToRun, recordsPerStep);
 }
@@ -631,7 +632,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     MergeRangeBlock& range = run.range;
     range = MergeRangeBlock{};
     range.SkipCount = prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0;
-    range.MergeMethod = prefs.mergeMethod.Get();
+    range.MergeMethod = GetMergeMethod(prefs);
     // The reports need no data: they check the document's links against the definition, or its frames.
     if (IsReportRunType(type)) {
         run.runPhase = kRunPrepared;
@@ -748,13 +749,13 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     SavePlaceSettings();
 
     const RunRecordRange& records = GetRunRecordRange();
-    const int32_t method = IsLineTest(type) ? kMergeMethodStepBy : range.MergeMethod;
+    const MergeMethod method = IsLineTest(type) ? MergeMethod::kStepBy : range.MergeMethod;
     const int32_t perStep = IsLineTest(type) ? 1 : run.recordsPerStep;
     const int32_t recordsToRun = range.RecordsToRun;
     const int32_t skip = range.SkipCount;
     if (!IsReportRunType(type)) status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
     range.SkipCount = skip;
-    const bool fillWarning = method == kMergeMethodStepBy && prefs.mergeSwitches[kFillWarning] == 1;
+    const bool fillWarning = method == MergeMethod::kStepBy && prefs.mergeSwitches[kFillWarning] == 1;
 
     bool cancelled = false;
     if (status == 0) {
@@ -776,7 +777,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
         case kMergeResultMergeCurrentDocument:
             range.MergesOpenDocument = 1;
             run.recordsPerPass = 1;
-            if (method == kMergeMethodStepBy) {
+            if (method == MergeMethod::kStepBy) {
                 range.TotalUnits = range.RecordsPerSet;
                 range.FillWarning = fillWarning ? 1 : 0;
             } else {

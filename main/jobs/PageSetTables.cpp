@@ -323,7 +323,7 @@ int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32
     }
     if (flag) *flag = kBeyondRangeRecord;
     const MergePrefsRecord& prefs = GetMergePrefs();
-    const bool pastData = range.MergeMethod == kMergeMethodStepBy && record >= dataEnd;
+    const bool pastData = range.MergeMethod == MergeMethod::kStepBy && record >= dataEnd;
     const MarkerStringEntry& marker = prefs.textMarkers[pastData ? kMarkerEndOfFile : kMarkerStackPad];
     if (text && marker.enabled) {
         Ptr block = MemNewPtr(marker.text[0]);
@@ -351,15 +351,17 @@ int32_t GetBuiltPageRecordNumber(int32_t builtPage)
     const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
     if (!set) return -1;
     const MergeRangeBlock& range = GetMergeRunState().range;
-    const int64_t perSet = range.MergeMethod == kMergeMethodStepBy ? range.RecordsPerSet : 1;
+    const int64_t perSet = range.MergeMethod == MergeMethod::kStepBy ? range.RecordsPerSet : 1;
     return static_cast<int32_t>(perSet * page->pageSet + set->baseOffset + range.SkipCount + range.Position);
 }
 
 int32_t GetStackFirstRecordOfStep(int32_t sequenceNumber)
 {
-    const int32_t method = GetMergeRunState().range.MergeMethod;
-    if (method == kMergeMethodStepBy) return sequenceNumber;
-    if (method != kMergeMethodCutAndStack && method != kMergeMethodStackRange && method != kMergeMethodStackSubset) return -1;
+    const MergeMethod method = GetMergeRunState().range.MergeMethod;
+    if (method == MergeMethod::kStepBy) return sequenceNumber;
+    if (method != MergeMethod::kCutAndStack && method != MergeMethod::kStackRange &&
+        method != MergeMethod::kStackSubset)
+        return -1;
     return static_cast<int32_t>(static_cast<int64_t>(StackHeight()) * (sequenceNumber - 1) + 1);
 }
 

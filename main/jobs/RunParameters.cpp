@@ -64,11 +64,12 @@ bool ValidPosition(int64_t target)
 int16_t SetMergeMethodFromCode(const int32_t* code)
 {
     if (!code) return 0;
-    static constexpr int32_t kMethods[] = {kMergeMethodStepBy, kMergeMethodCutAndStack, kMergeMethodStackSubset,
-                                           kMergeMethodStackRange, kMergeMethodStepBy};
+    static constexpr MergeMethod kMethods[] = {MergeMethod::kStepBy, MergeMethod::kCutAndStack,
+                                               MergeMethod::kStackSubset, MergeMethod::kStackRange,
+                                               MergeMethod::kStepBy};
     if (*code < 0 || *code > 4) return kInvalidMergeMethod;
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.mergeMethod.Set(kMethods[*code]);
+    SetMergeMethod(prefs, kMethods[*code]);
     prefs.labelSortFlag.Set(*code == 4 ? 1 : 0);
     return 0;
 }
@@ -123,7 +124,7 @@ int16_t SetMergeParams(const MergeParams& params)
     if (params.skipFirst) ApplySkipFirst(params.skipFirst);
     if (params.recordsPerStep && *params.recordsPerStep != 0) state.recordsPerStep = *params.recordsPerStep;
     if (const int16_t result = SetMergeMethodFromCode(params.methodCode)) return result;
-    state.range.MergeMethod = prefs.mergeMethod.Get();
+    state.range.MergeMethod = GetMergeMethod(prefs);
     if (params.pageSetNumbering)
         prefs.linkAndRunSwitches[kPageSetNumbering] = static_cast<uint8_t>(*params.pageSetNumbering);
     uint8_t* optionBytes[4] = {&prefs.errorHandlingSwitches[0], &prefs.documentWalkSwitches[0],

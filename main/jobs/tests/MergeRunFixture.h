@@ -39,7 +39,7 @@ protected:
         prefs.applyRulesToLinkValues = 1;
         prefs.verifyDataFile = 0;
         prefs.oversetReportOn = 0;
-        prefs.mergeMethod.Set(kMergeMethodStepBy);
+        SetMergeMethod(prefs, MergeMethod::kStepBy);
         MarkerStringEntry& eof = prefs.textMarkers[kMarkerEndOfFile];
         eof.enabled = 1;
         Put(eof.text, "[end]");

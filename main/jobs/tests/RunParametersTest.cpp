@@ -85,7 +85,7 @@ TEST_F(RunParametersTest, RangeTextSetsTheListAndStillAppliesTheMethod)
     EXPECT_EQ(SetRecordRangeText(&text, nullptr, &perSet, &code, 100), 0);
     EXPECT_EQ(GetRunRecordRange().list, (RecordList{1, 2, 3, 8}));
     EXPECT_EQ(GetMergeRunState().range.RecordsPerSet, 3);
-    EXPECT_EQ(GetMergePrefs().mergeMethod.Get(), kMergeMethodCutAndStack);
+    EXPECT_EQ(GetMergeMethod(GetMergePrefs()), MergeMethod::kCutAndStack);
 
     const PMString empty;
     const int32_t labelSort = 4;
@@ -132,7 +132,7 @@ TEST_F(RunParametersTest, MergeParamsStopAtTheFirstFailureKeepingEarlierSteps)
     EXPECT_EQ(GetRunRecordRange().first, 9);
     EXPECT_EQ(GetRunRecordRange().last, 2);
     EXPECT_EQ(GetMergeRunState().recordsPerStep, 4);
-    EXPECT_EQ(GetMergeRunState().range.MergeMethod, kMergeMethodStackRange);
+    EXPECT_EQ(GetMergeRunState().range.MergeMethod, MergeMethod::kStackRange);
     EXPECT_EQ(prefs.labelSortSettings[0].Get(), 2);
     EXPECT_EQ(prefs.labelSortSettings[1].Get(), 3);
     EXPECT_EQ(prefs.labelSortSettings[2].Get(), 1) << "stored as given";
