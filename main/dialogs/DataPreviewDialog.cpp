@@ -107,7 +107,7 @@ public:
         InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
         RegisterDataPreview(dialog.get(), fDocument);
 
-        const int32_t results = GetMergePrefs().mergeSetting23364.Get();
+        const int32_t results = GetMergePrefs().mergeResultsCode.Get();
         if (InterfacePtr<IWindow> window(this, IID_IWINDOW); window)
             window->SetTitle(Translated(results == kMergeResultPrintPreview ? kPrintPreviewTitleKey : kDataPreviewTitleKey));
         fWorking.CopyFrom(&GetMergePrefs());
@@ -209,14 +209,15 @@ public:
         } else {
             description.Append(NumberText(RecordNumberShown(range.RangeTo, -1)));
         }
-        int32_t mode = 0;
-        GetMergeMode(&mode);
+        int32_t modeCode = 0;
+        GetMergeMode(&modeCode);
+        const MergeMethod mode = static_cast<MergeMethod>(modeCode);
         const auto add = [&description](const PMString& text) {
             description.Append(std::string_view(" "));
             description.Append(text);
         };
-        if (mode == kMergeMethodStepBy) {
-            if (GetMergePrefs().jobSetting27436.Get() != 0) {
+        if (mode == MergeMethod::kStepBy) {
+            if (GetMergePrefs().labelSortFlag.Get() != 0) {
                 add(Translated("0x1B9D00kORVSDataPreviewLabelSortModeKey"));
             } else {
                 int32_t perPass = 1;
@@ -224,11 +225,11 @@ public:
                 add(Translated("0x1B9D00kORVSDataPreviewCurrentRecordNumberFieldKey3"));
                 add(NumberText(perPass));
             }
-        } else if (mode == kMergeMethodCutAndStack) {
+        } else if (mode == MergeMethod::kCutAndStack) {
             add(Translated("0x1B9D00kORVSDataPreviewCutAndStackModeKey"));
-        } else if (mode == kMergeMethodStackRange) {
+        } else if (mode == MergeMethod::kStackRange) {
             add(Translated("0x1B9D00kORVSDataPreviewStackRangeModeKey"));
-        } else if (mode == kMergeMethodStackSubset) {
+        } else if (mode == MergeMethod::kStackSubset) {
             add(Translated("0x1B9D00kORVSDataPreviewStackSubsetModeKey"));
         }
         SetFieldText(panel, kDataPreviewDescriptionWidgetID, Untranslated(description));

@@ -36,7 +36,7 @@ ZOTListBoxHelper Rows(IPMUnknown* owner)
 
 PMString YesNo(int16_t flag) { return TranslateKey(flag ? "0x1B9B00kORVSYesButtonTitleKey" : "0x1B9B00kORVSNoButtonTitleKey"); }
 
-int32_t RunType() { return GetMergePrefs().mergeSetting23364.Get(); }
+int32_t RunType() { return GetMergePrefs().mergeResultsCode.Get(); }
 
 class ORVSOversetTxtRptDialogController : public CDialogController {
 public:

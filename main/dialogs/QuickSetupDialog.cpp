@@ -240,10 +240,10 @@ private:
         SelectItemOrFirst(panel, kQuickSetupLineEndingWidgetID,
                           record.autoLineEnding ? kQuickSetupLineEndingAutomaticItem : record.lineEnding - 1);
         const MergePrefsRecord& prefs = GetMergePrefs();
-        const int16_t noData = prefs.quickSetup4206.Get();
+        const int16_t noData = prefs.quickSetupNoDataChoice.Get();
         SelectItemOrFirst(panel, kQuickSetupNoDataWidgetID, NoDataItem(noData));
         ShowNoDataString(noData);
-        SelectItemOrFirst(panel, kQuickSetupDeleteLineWidgetID, prefs.quickSetup4272.Get());
+        SelectItemOrFirst(panel, kQuickSetupDeleteLineWidgetID, prefs.quickSetupDeleteLineChoice.Get());
     }
 
     void ShowNoDataString(int16_t value)

@@ -100,7 +100,8 @@ public:
         std::vector<const FieldNameEntry*> fields;
         for (int32_t i = 0; definition && i < kMaxFieldNames && definition->fieldNames[i].name[0] != 0; ++i)
             fields.push_back(&definition->fieldNames[i]);
-        if (GetMergePrefs().switches20449[2]) std::stable_sort(fields.begin(), fields.end(), CompareFieldEntriesByNumber);
+        if (GetMergePrefs().displaySwitches[kFieldListsByNumber])
+            std::stable_sort(fields.begin(), fields.end(), CompareFieldEntriesByNumber);
         for (const FieldSearchWidgets& search : kFieldSearchWidgets) {
             ClearPopup(panel, search.field);
             for (const FieldNameEntry* field : fields) AddPopupItem(panel, search.field, PStringSlotText(field->name), kPopupAppend);

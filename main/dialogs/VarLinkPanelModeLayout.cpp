@@ -182,7 +182,7 @@ void ApplyPanelModeLayout(int16_t mode)
 {
     if (mode != kMergeProductMode && mode != kPricingProductMode) return;
     if (!Widget(kVarLinkPanelWidgetID)) return;
-    const bool expanded = GetMergePrefs().linkPanelSwitch23352 != 0;
+    const bool expanded = GetMergePrefs().linkPanelExpanded != 0;
     double width = kPricingWidth;
     double height = kPricingHeight;
     PMString title = Translated("0x1B9D00kORVSVeldspinnerDialogTitleKey");

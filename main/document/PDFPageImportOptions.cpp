@@ -62,8 +62,8 @@ int16_t GetPDFPageImportOptions(const UIDRef& frame, int32_t& pageNumber, int32_
     const MergePrefsRecord& prefs = GetMergePrefs();
     pageNumber = 1;
     cropKind = prefs.pdfCropOption.Get();
-    transparent = prefs.pdfImportSetting20444.Get();
-    omit = prefs.pdfImportSetting20446.Get();
+    transparent = prefs.pdfTransparentBackground.Get();
+    omit = prefs.pdfOmitMissingPage.Get();
     const int16_t mode = GetMergePrefsState().productMode;
     auto readJson = [&](Ptr data, int32_t length) {
         ReadPDFPageImportOptions(PMString(std::string(data, static_cast<size_t>(length)).c_str()), pageNumber, cropKind,

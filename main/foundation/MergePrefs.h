@@ -62,17 +62,17 @@ constexpr int kOutputExtensionCount = 10;
 
 // An output driver known to the merge: drivers fill free entries when they register.
 struct OutputDriverEntry {
-    LEInt32 outputKind;     // 0: a free entry; kHostPostScriptOutputKind is the host's PostScript output
-    LEInt32 driverValue4;   // values registered by the driver
-    LEInt16 driverValue8;
-    LEInt16 driverValue10;  // 1 for the PostScript entry
-    LEInt16 driverValue12;
+    LEInt32 outputKind;        // 0: a free entry; kHostPostScriptOutputKind is the host's PostScript output
+    LEInt32 registeredValue1;  // values registered by the driver
+    LEInt16 registeredValue2;
+    LEInt16 registeredValue3;  // 1 for the PostScript entry
+    LEInt16 registeredValue4;
     uint8_t displayName[64];  // length-prefixed
     uint8_t padding[2];
     LEInt32 moduleCode;  // the module code of the driver plug-in; 0 for the PostScript entry
 };
 static_assert(sizeof(OutputDriverEntry) == 84);
-static_assert(offsetof(OutputDriverEntry, driverValue10) == 10);
+static_assert(offsetof(OutputDriverEntry, registeredValue3) == 10);
 static_assert(offsetof(OutputDriverEntry, displayName) == 14);
 static_assert(offsetof(OutputDriverEntry, moduleCode) == 80);
 constexpr int kOutputDriverCount = 10;
@@ -120,14 +120,33 @@ static_assert(sizeof(PlaceholderSearchReplaceSettings) == 22071 - 21416);
 
 // The head of each block that its reader owns (from offset 28736).
 struct OwnedBlockHead {
-    LEInt32 value0;
-    LEInt32 value4;
-    uint8_t switch8;
+    LEInt32 firstValue;   // + 0
+    LEInt32 secondValue;  // + 4
+    uint8_t headSwitch;   // + 8
 };
 static_assert(sizeof(OwnedBlockHead) == 9);
 
-// ---- The record. Fields whose meaning belongs to the part of the plug-in that reads them are named by offset.
+// Bytes of MergePrefsRecord arrays whose single bytes have a meaning of their own (index in the array).
+// linkAndRunSwitches (9430 to 9435):
+constexpr int kProofLinks = 0;             // 9430
+constexpr int kAssignOnListClick = 1;      // 9431
+constexpr int kReportMissingPictures = 3;  // 9433
+constexpr int kPageSetNumbering = 4;       // 9434
+// mergeSwitches (19855 to 19857):
+constexpr int kFillWarning = 0;  // 19855 the method-1 fill warning
+// displaySwitches (20449 to 20451):
+constexpr int kTagEndMarks = 0;         // 20449 tag end marks drawn
+constexpr int kDataTags = 1;            // 20450 data tags drawn
+constexpr int kFieldListsByNumber = 2;  // 20451 field lists ordered by field number
+// companionSwitches (20456 to 20463): 0 and 1 with trimLeadingDollar let "$" be trimmed from field texts.
+constexpr int kFitPluginPresent = 4;  // 20460 the copy-fitting plug-in answers
+// layerSwitches (20545, 20546):
+constexpr int kSkipHiddenLayers = 1;  // 20546
+// batchSwitches (20862, 20863):
+constexpr int kBatchIndicator = 0;  // 20862
+constexpr int kBatchSuffixOn = 1;   // 20863
 
+// ---- The record. Each field carries its offset in the file as a trailing comment and in the table below.
 struct MergePrefsRecord {
     PrefsRecordHeader header;                                // 0
     uint8_t reserved36;                                      // 36
@@ -139,28 +158,28 @@ struct MergePrefsRecord {
     LEInt16 copyFitSettingsIndex;                            // 3126
     uint8_t reportMissingDefinition;                         // 3128
     uint8_t useDocumentDefinition;                           // 3129 (per product mode)
-    uint8_t switch3130;                                      // 3130
-    uint8_t switch3131;
+    uint8_t linkPanelSwitch;                                 // 3130 variable-link panel and placeholder dialogs
+    uint8_t confirmPlaceholderReplace;                       // 3131
     uint8_t reserved3132;                                    // 3132
-    uint8_t modeSwitch3133;                                  // 3133 (per product mode)
-    uint8_t switch3134;                                      // 3134
+    uint8_t trimPlaceholderKeys;                             // 3133 (per product mode)
+    uint8_t generalSwitch;                                   // 3134 kept with its default
     uint8_t reserved3135;
-    LEInt16 setting3136;                                     // 3136
-    uint8_t switch3138;
+    LEInt16 notesFieldCount;                                 // 3136 notes fields 1 to 3
+    uint8_t editButtonsEnabled;                              // 3138
     uint8_t verifyDefinitionAgainstData;                     // 3139
     uint8_t dataTagAdornments;                               // 3140
     uint8_t prefixSuffixWithStyleRecord;                     // 3141
-    uint8_t switch3142;                                      // 3142
-    uint8_t switch3143;                                      // 3143
-    uint8_t modeSwitch3144;                                  // 3144 (per product mode)
-    uint8_t switch3145;                                      // 3145
+    uint8_t showMergeProgress;                               // 3142
+    uint8_t askProcessDocumentTarget;                        // 3143
+    uint8_t framesFirst;                                     // 3144 (per product mode)
+    uint8_t secondGeneralSwitch;                             // 3145 kept with its default
     uint8_t buildRecordNumberSection;                        // 3146
-    uint8_t switch3147;                                      // 3147
-    LEInt16 switch3148;
+    uint8_t pricingPrefsSwitch;                              // 3147 a disabled check box of the pricing preferences
+    LEInt16 mainPrefsDropDownChoice;                         // 3148 the main preferences drop-down, index + 1
     uint8_t askMissingFileOncePerRun;                        // 3150 (merge mode)
-    uint8_t switch3151;                                      // 3151
+    uint8_t linkPanelOption;                                 // 3151 read by the variable-link panel
     uint8_t reportListSwitches[4];                           // 3152
-    uint8_t modeSwitch3156;                                  // 3156 (per product mode)
+    uint8_t skipOffPageItems;                                // 3156 (per product mode)
     uint8_t reserved3157;
     uint8_t textMergeSwitch;                                 // 3158
     uint8_t dataTagAdornmentSwitch;                          // 3159
@@ -171,30 +190,30 @@ struct MergePrefsRecord {
     uint8_t reserved3290[8];
     uint8_t fieldNameNoneString[64];                         // 3298
     uint8_t reserved3362[3946 - 3362];
-    LEInt16 setting3946;                                     // 3946
+    LEInt16 keptSetting;                                     // 3946 kept with its default
     uint8_t reserved3948[4206 - 3948];
-    LEInt16 quickSetup4206;                                  // 4206
+    LEInt16 quickSetupNoDataChoice;                          // 4206
     uint8_t quickSetupString[64];                            // 4208
-    LEInt16 quickSetup4272;                                  // 4272
+    LEInt16 quickSetupDeleteLineChoice;                      // 4272
     uint8_t reserved4274[6076 - 4274];
-    uint8_t setting6076;                                     // 6076
+    uint8_t settingsGroupSwitch;                             // 6076 defaulted with 6078, 6150 and 6152
     uint8_t reserved6077;
-    LEInt32 setting6078;                                     // 6078
+    LEInt32 settingsGroupSize;                               // 6078
     uint8_t reserved6082[6150 - 6082];
-    LEInt16 setting6150;                                     // 6150
-    uint8_t setting6152[256];                                // 6152 (string)
+    LEInt16 settingsGroupChoice;                             // 6150
+    uint8_t settingsGroupText[256];                          // 6152 (string)
     uint8_t reserved6408[6476 - 6408];
-    LEInt32 setting6476;                                     // 6476
-    LEInt16 setting6480;                                     // 6480
+    LEInt32 secondSettingsGroupValue;                        // 6476
+    LEInt16 secondSettingsGroupChoice;                       // 6480
     uint8_t reserved6482[7724 - 6482];
-    uint8_t switch7724;                                      // 7724
+    uint8_t keptSwitch;                                      // 7724 kept with its default
     uint8_t reserved7725[9425 - 7725];
-    uint8_t switch9425;                                      // 9425 (merge mode)
+    uint8_t verifyDataFile;                                  // 9425 (merge mode)
     uint8_t reserved9426[4];
-    uint8_t switches9430[6];                                 // 9430
-    LEInt32 setting9436;                                     // 9436
+    uint8_t linkAndRunSwitches[6];                           // 9430 see kProofLinks and on
+    LEInt32 mergeMethod;                                     // 9436 a MergeMethod code
     OutputExtensionEntry outputExtensions[kOutputExtensionCount];  // 9440
-    uint8_t switch9560;                                      // 9560
+    uint8_t outputNamingOn;                                  // 9560
     uint8_t reserved9561;
     LEInt16 outputNamingSetting;                             // 9562
     uint8_t outputNamingString[4];                           // 9564
@@ -205,128 +224,128 @@ struct MergePrefsRecord {
     uint8_t passRecordCountWithOutputRun;                    // 9584
     uint8_t reserved9585[3];
     LEInt32 outputRunRecordCount;                            // 9588
-    LEInt16 outputSetting9592;                               // 9592
-    LEInt16 outputSetting9594;
-    uint8_t outputSwitches9596[2];                           // 9596
+    LEInt16 oversetHandling;                                 // 9592 1 skips a page set with overset text, 2 not
+    LEInt16 missingPictureHandling;                          // 9594 1 skips a damaged or missing picture's set
+    uint8_t errorHandlingSwitches[2];                        // 9596
     uint8_t outputMarkerString[4];                           // 9598
-    LEInt16 outputSetting9602;                               // 9602
+    LEInt16 errorHandlingSetting;                            // 9602
     uint8_t searchPathSwitches[4];                           // 9604
     uint8_t searchPaths[10][1024];                           // 9608
     uint8_t reserved19848[5];
     uint8_t rulesRequestSwitch;                              // 19853
     uint8_t applyRulesToLinkValues;                          // 19854
-    uint8_t mergeSwitches19855[3];                           // 19855
+    uint8_t mergeSwitches[3];                                // 19855 method-1 fill warning, -, used no data
     uint8_t reserved19858[19881 - 19858];
     uint8_t documentWalkSwitches[4];                         // 19881
     uint8_t missingFileQuestionSwitch;                       // 19885
     uint8_t reserved19886[2];
-    LEInt32 recordRangeSetting19888;                         // 19888
-    LEInt32 recordRangeSetting19892;
+    LEInt32 previewWindowX;                                  // 19888 data preview window position
+    LEInt32 previewWindowY;                                  // 19892
     LEInt32 mostIndexFilesKept;                              // 19896
     LEInt32 encodingSniffByteCount;                          // 19900 (-1: the whole file)
     LEInt32 dataFileEngineSetting;                           // 19904
     LEInt16 savedProductMode;                                // 19908 (-1: none yet)
-    uint8_t setting19910;                                    // 19910
+    uint8_t dataSourceSwitch;                                // 19910 (with 20166 to 20424) kept as defaulted
     uint8_t reserved19911[20166 - 19911];
-    LEInt16 setting20166;                                    // 20166
-    uint8_t setting20168;                                    // 20168
+    LEInt16 dataSourceSetting;                               // 20166
+    uint8_t secondDataSourceSwitch;                          // 20168
     uint8_t reserved20169[20424 - 20169];
-    LEInt16 setting20424;                                    // 20424
-    uint8_t switches20426[2];                                // 20426
-    uint8_t switch20428;                                     // 20428
+    LEInt16 secondDataSourceSetting;                         // 20424
+    uint8_t keyChangeSwitches[2];                            // 20426 the second: proof the links after changing keys
+    uint8_t oversetReportOn;                                 // 20428 show the overset-text report after a build
     uint8_t mergeModeSwitches[4];                            // 20429 (saved copies of 3129, 3133, 3144, 3156)
     uint8_t pricingModeSwitches[4];                          // 20433
     uint8_t linkPanelButtonLayout;                           // 20437
     uint8_t priceStylesInMergeMode;                          // 20438 (text merge: price styles outside pricing mode)
     uint8_t separateTrailingPriceText;                       // 20439 (text merge)
     LEInt32 pdfCropOption;                                   // 20440
-    LEInt16 pdfImportSetting20444;                           // 20444
-    LEInt16 pdfImportSetting20446;
+    LEInt16 pdfTransparentBackground;                        // 20444 placed PDF pages
+    LEInt16 pdfOmitMissingPage;                              // 20446
     uint8_t trimFieldSpaces;                                 // 20448
-    uint8_t switches20449[3];
+    uint8_t displaySwitches[3];                              // 20449 see kTagEndMarks and on
     uint8_t layerTableEnabled;                               // 20452 runs build the spread-layer table
     uint8_t layerTableInAssetRuns;                           // 20453 page rules evaluated in asset runs too
     uint8_t keepExistingRules;                               // 20454 the data-source set-up alert's check box
     uint8_t reserved20455;
-    uint8_t startupSwitches20456[8];                         // 20456
-    uint8_t startupSwitches20464[4];                         // 20464
-    LEInt16 startupSetting20468;                             // 20468
+    uint8_t companionSwitches[8];                            // 20456 (full reset only) companion presence
+    uint8_t sessionSwitches[4];                              // 20464 (full reset only) start-up clears 20465 and 20466
+    LEInt16 sessionSetting;                                  // 20468 (full reset only) cleared at start-up
     uint8_t firstBatchReportSwitch;                          // 20470
     uint8_t keepNoMatchStatus;                               // 20471 (text merge: the no-match text is no data)
-    LEInt32 setting20472;                                    // 20472
+    LEInt32 reportSetting;                                   // 20472
     LEInt16 variableLinkReportScope;                         // 20476
     uint8_t batchUsesDocumentDefinition;                     // 20478
     uint8_t batchDefinitionName[64];                         // 20479
     uint8_t reserved20543[2];
-    uint8_t switches20545[2];                                // 20545
+    uint8_t layerSwitches[2];                                // 20545 -, skip hidden layers
     uint8_t reserved20547;
-    LEInt16 setting20548;                                    // 20548
+    LEInt16 processTarget;                                   // 20548 a process-document target, 0 to 3
     uint8_t secondBatchReportSwitch;                         // 20550
     uint8_t reserved20551;
     uint8_t mergeReportSwitches[16];                         // 20552
-    uint8_t reportSwitch20568;                               // 20568
+    uint8_t reportWholeValueTexts;                           // 20568 file references are not cut to their last part
     uint8_t reportFileType[8];                               // 20569
-    uint8_t switch20577;                                     // 20577
-    LEInt16 switch20578;
+    uint8_t reportUnassignedKeys;                            // 20577 write the unassigned-keys section
+    LEInt16 reportListOptions;                               // 20578 20578 reserved, 20579 list without columns
     uint8_t reserved20580;
-    uint8_t switch20581;                                     // 20581
+    uint8_t reportByteOrderMark;                             // 20581 reports start with a UTF-8 byte order mark
     uint8_t reserved20582;
-    uint8_t reportSwitches20583[2];                          // 20583
+    uint8_t reportMatchSwitches[2];                          // 20583 the second: prefix comparison only
     uint8_t reserved20585;
     LEInt16 reportSettings[4];                               // 20586
-    uint8_t reportSwitches20594[6];                          // 20594
-    uint8_t reportSwitches20600[4];                          // 20600
+    uint8_t reportExportSwitches[6];                         // 20594
+    uint8_t reportValueSwitches[4];                          // 20600
     uint8_t reserved20604;
-    uint8_t reportSwitch20605;                               // 20605
+    uint8_t reportFieldNumberInEmptyCells;                   // 20605
     uint8_t reserved20606[20862 - 20606];
-    uint8_t switches20862[2];                                // 20862
-    uint8_t string20864[8];                                  // 20864
-    uint8_t switch20872;                                     // 20872
+    uint8_t batchSwitches[2];                                // 20862 batch indicator, add the name suffix
+    uint8_t batchSuffix[8];                                  // 20864 at most 7 characters
+    uint8_t batchRunOption;                                  // 20872
     uint8_t reserved20873;
     LEInt16 mergePassSettings[3];                            // 20874
     uint8_t reserved20880;
     uint8_t keyKeepDigitsOnly;                               // 20881
     uint8_t keyKeepLettersOnly;                              // 20882
-    uint8_t keySwitch20883;                                  // 20883
+    uint8_t keyTextOptionsOn;                                // 20883
     LEInt16 keyPrefixMode;                                   // 20884
     uint8_t keyPrefix[256];                                  // 20886
     LEInt16 keySuffixMode;                                   // 21142
     uint8_t keySuffix[256];                                  // 21144
-    uint8_t switch21400;                                     // 21400
+    uint8_t trimLeadingDollar;                               // 21400 (pricing) with companion bytes 0 and 1
     uint8_t reserved21401;
-    LEInt16 setting21402;                                    // 21402
-    LEInt32 linkPanelSetting21404;                           // 21404
-    LEInt16 tableSequenceSetting21408;                       // 21408
+    LEInt16 numericKeyTrimming;                              // 21402 2 leading, 3 trailing, 4 both
+    LEInt32 linkPanelColumnCount;                            // 21404
+    LEInt16 auxKeyCollectionMode;                            // 21408
     uint8_t reserved21410[2];
-    LEInt16 setting21412;                                    // 21412
-    uint8_t switch21414;                                     // 21414
+    LEInt16 sequenceOperation;                               // 21412
+    uint8_t skipSingleCellRows;                              // 21414 when applying a sequence
     uint8_t reserved21415;
-    PlaceholderSearchReplaceSettings placeholderSearchReplace;  // 21416
+    PlaceholderSearchReplaceSettings placeholderSearchReplace;// 21416
     uint8_t reserved22071[22248 - 22071];
-    uint8_t switches22248[3];                                // 22248
+    uint8_t placeholderSwitches[3];                          // 22248 kept with its default
     uint8_t reserved22251[23284 - 22251];
-    uint8_t fileExtension23284[64];                          // 23284
-    LEInt16 linkPanelSetting23348;                           // 23348
-    LEInt16 placeholderDialogSetting23350;
-    uint8_t linkPanelSwitch23352;                            // 23352 (merge mode)
+    uint8_t fileExtension[64];                               // 23284
+    LEInt16 linkPanelKeyChoice;                              // 23348 M1 or aux keys
+    LEInt16 assignPhNotesMode;                               // 23350 1 note 1, 2 aux keys
+    uint8_t linkPanelExpanded;                               // 23352 (merge mode)
     uint8_t reserved23353[3];
     LEInt32 linkPanelSize;                                   // 23356 (16.16 fixed point)
-    uint8_t switches23360[2];                                // 23360
+    uint8_t searchKeySwitches[2];                            // 23360 the first: key entry off in merge mode
     uint8_t firstRecordHoldsFieldNames;                      // 23362
-    uint8_t switch23363;                                     // 23363
-    LEInt32 mergeSetting23364;                               // 23364
-    LEInt32 setting23368;                                    // 23368
-    uint8_t switches23372[2];                                // 23372
+    uint8_t mergeDialogSwitch;                               // 23363
+    LEInt32 mergeResultsCode;                                // 23364 the job type of the next run, a MergeResultsCode
+    LEInt32 mergeDialogSetting;                              // 23368
+    uint8_t mergeDialogSwitches[2];                          // 23372
     uint8_t reserved23374[2];
-    uint8_t setting23376;                                    // 23376
+    uint8_t restoreRecordRange;                              // 23376 the merge dialog opens on the saved range
     uint8_t preflightRangeAsText;                            // 23377
     uint8_t reserved23378[2];
-    LEInt32 mergeRunSetting23380;                            // 23380
-    LEInt32 mergeRunSetting23384;
-    LEInt32 mergeRunSetting23388;                            // 23388
+    LEInt32 rangeFirst;                                      // 23380 0 and 0: all records
+    LEInt32 rangeLast;                                       // 23384
+    LEInt32 stepCount;                                       // 23388 N of step by N records
     uint8_t preflightRangeText[256];                         // 23392
-    LEInt32 setting23648;                                    // 23648
-    uint8_t settings23652[2];
+    LEInt32 jobOutputSetting;                                // 23648 (with 23652) kept as defaulted
+    uint8_t jobOutputSwitches[2];                            // 23652
     uint8_t copiesSwitch;                                    // 23654
     uint8_t copiesName[64];                                  // 23655
     uint8_t jobNameSwitch;                                   // 23719
@@ -338,39 +357,39 @@ struct MergePrefsRecord {
     LEInt32 currentJobOutputKind;                            // 23856
     OutputDriverEntry outputDrivers[kOutputDriverCount];     // 23860
     uint8_t reserved24700[25360 - 24700];
-    uint8_t setting25360;                                    // 25360
-    uint8_t settings25361[2];
+    uint8_t documentSwitch;                                  // 25360 (to 25387) kept as defaulted
+    uint8_t documentSwitchPair[2];                           // 25361
     uint8_t reserved25363;
-    LEInt32 setting25364;                                    // 25364
-    uint8_t settings25368[4];                                // 25368
+    LEInt32 documentLimit;                                   // 25364
+    uint8_t documentOptionSwitches[4];                       // 25368
     uint8_t reserved25372[2];
-    uint8_t settings25374[4];                                // 25374
-    uint8_t setting25378;                                    // 25378
+    uint8_t documentOptionValues[4];                         // 25374
+    uint8_t documentOptionCount;                             // 25378
     uint8_t reserved25379[5];
-    LEInt32 setting25384;                                    // 25384
+    LEInt32 documentOptionSetting;                           // 25384
     uint8_t reserved25388[25516 - 25388];
     uint8_t defaultName[256];                                // 25516
     uint8_t reserved25772[25836 - 25772];
-    uint8_t documentSwitches25836[2];                        // 25836
+    uint8_t dataPreviewSwitches[2];                          // 25836 update on move, overset check
     uint8_t reserved25838[6];
-    LEInt16 documentSettings25844[3];                        // 25844
+    LEInt16 sequenceModes[3];                                // 25844 order 1-8, change-keys mode, scope
     uint8_t reserved25850[2];
-    LEInt32 documentSettings25852[3];                        // 25852
-    uint8_t documentSwitches25864[3];                        // 25864
+    LEInt32 sequenceNumbers[3];                              // 25852 start, increment, grid tolerance in points
+    uint8_t sequenceSwitches[3];                             // 25864 proof each item, restart per page, filter
     uint8_t reserved25867;
     SavedRecordRange savedRecordRanges[10];                  // 25868
     uint8_t jobStartText[256];                               // 26108
     uint8_t reserved26364[27144 - 26364];
     LEInt32 currentJobValues[3];                             // 27144
     uint8_t keywordLinkStrings[4][64];                       // 27156
-    LEInt32 keywordLinkSetting27412;                         // 27412
+    LEInt32 numberingWidth;                                  // 27412
     uint8_t keywordLinkFillCharacter;                        // 27416
     uint8_t reserved27417[3];
     LEInt32 labelSortSettings[3];                            // 27420
-    LEInt16 labelSortSetting27432;                           // 27432
-    LEInt16 labelSortSetting27434;
-    LEInt16 jobSetting27436;                                 // 27436
-    uint8_t jobSetting27438;
+    LEInt16 labelSortSpreadBlanks;                           // 27432
+    LEInt16 labelSortReverse;                                // 27434
+    LEInt16 labelSortFlag;                                   // 27436 1 when the merge method is label sort
+    uint8_t labelSortSwitch;                                 // 27438
     uint8_t reserved27439;
     // Record duplication (the record duplication dialog's block): whether a run asks for it, the copies source
     // last chosen (0 none, 1 a fixed number, 2 or more a variable link), the fixed number last entered and the
@@ -382,19 +401,19 @@ struct MergePrefsRecord {
     LEInt32 duplicationCopies;                               // 27448
     char duplicationLinkName[27707 - 27452];                 // 27452
     uint8_t shareClonesOfEqualPlacements;                    // 27707
-    LEInt32 block27708;                                      // 27708
-    uint8_t block27712;                                      // 27712
-    uint8_t block27707Rest[28736 - 27713];
-    OwnedBlockHead block28736;                               // 28736
-    uint8_t block28736Rest[29768 - 28745];
-    OwnedBlockHead block29768;                               // 29768
-    uint8_t block29768Rest[30800 - 29777];
-    OwnedBlockHead block30800;                               // 30800
-    uint8_t block30800Rest[31832 - 30809];
-    LEInt32 value31832;                                      // 31832
-    uint8_t switch31836;                                     // 31836
+    LEInt32 variableTableDefaultsValue;                      // 27708 the variable-table edit dialog's defaults
+    uint8_t variableTableDefaultsSwitch;                     // 27712
+    uint8_t variableTableDefaultsRest[28736 - 27713];
+    OwnedBlockHead ownedBlockA;                              // 28736
+    uint8_t ownedBlockARest[29768 - 28745];
+    OwnedBlockHead actionFrameDefaults;                      // 29768 action-frame dialog defaults from 29772
+    uint8_t actionFrameDefaultsRest[30800 - 29777];
+    OwnedBlockHead ownedBlockB;                              // 30800
+    uint8_t ownedBlockBRest[31832 - 30809];
+    LEInt32 tailValue;                                       // 31832
+    uint8_t tailSwitch;                                      // 31836 cleared when the defaults replace the file
     uint8_t reserved31837[3];
-    LEInt32 value31840;                                      // 31840
+    LEInt32 tailSecondValue;                                 // 31840
     LEInt32 reserved31844;                                   // 31844
 };
 
@@ -413,49 +432,49 @@ MERGE_PREFS_OFFSET(copyFitDuringOutput, 3125);
 MERGE_PREFS_OFFSET(copyFitSettingsIndex, 3126);
 MERGE_PREFS_OFFSET(reportMissingDefinition, 3128);
 MERGE_PREFS_OFFSET(useDocumentDefinition, 3129);
-MERGE_PREFS_OFFSET(switch3130, 3130);
-MERGE_PREFS_OFFSET(switch3131, 3131);
+MERGE_PREFS_OFFSET(linkPanelSwitch, 3130);
+MERGE_PREFS_OFFSET(confirmPlaceholderReplace, 3131);
 MERGE_PREFS_OFFSET(reserved3132, 3132);
-MERGE_PREFS_OFFSET(modeSwitch3133, 3133);
-MERGE_PREFS_OFFSET(switch3134, 3134);
-MERGE_PREFS_OFFSET(setting3136, 3136);
-MERGE_PREFS_OFFSET(switch3138, 3138);
+MERGE_PREFS_OFFSET(trimPlaceholderKeys, 3133);
+MERGE_PREFS_OFFSET(generalSwitch, 3134);
+MERGE_PREFS_OFFSET(notesFieldCount, 3136);
+MERGE_PREFS_OFFSET(editButtonsEnabled, 3138);
 MERGE_PREFS_OFFSET(verifyDefinitionAgainstData, 3139);
 MERGE_PREFS_OFFSET(dataTagAdornments, 3140);
 MERGE_PREFS_OFFSET(prefixSuffixWithStyleRecord, 3141);
-MERGE_PREFS_OFFSET(switch3142, 3142);
-MERGE_PREFS_OFFSET(switch3143, 3143);
-MERGE_PREFS_OFFSET(modeSwitch3144, 3144);
-MERGE_PREFS_OFFSET(switch3145, 3145);
+MERGE_PREFS_OFFSET(showMergeProgress, 3142);
+MERGE_PREFS_OFFSET(askProcessDocumentTarget, 3143);
+MERGE_PREFS_OFFSET(framesFirst, 3144);
+MERGE_PREFS_OFFSET(secondGeneralSwitch, 3145);
 MERGE_PREFS_OFFSET(buildRecordNumberSection, 3146);
-MERGE_PREFS_OFFSET(switch3147, 3147);
-MERGE_PREFS_OFFSET(switch3148, 3148);
+MERGE_PREFS_OFFSET(pricingPrefsSwitch, 3147);
+MERGE_PREFS_OFFSET(mainPrefsDropDownChoice, 3148);
 MERGE_PREFS_OFFSET(askMissingFileOncePerRun, 3150);
-MERGE_PREFS_OFFSET(switch3151, 3151);
+MERGE_PREFS_OFFSET(linkPanelOption, 3151);
 MERGE_PREFS_OFFSET(reportListSwitches, 3152);
-MERGE_PREFS_OFFSET(modeSwitch3156, 3156);
+MERGE_PREFS_OFFSET(skipOffPageItems, 3156);
 MERGE_PREFS_OFFSET(textMergeSwitch, 3158);
 MERGE_PREFS_OFFSET(dataTagAdornmentSwitch, 3159);
 MERGE_PREFS_OFFSET(storeDDFTextInDocument, 3160);
 MERGE_PREFS_OFFSET(placeholderNoneString, 3162);
 MERGE_PREFS_OFFSET(variableLinkNoneString, 3226);
 MERGE_PREFS_OFFSET(fieldNameNoneString, 3298);
-MERGE_PREFS_OFFSET(setting3946, 3946);
-MERGE_PREFS_OFFSET(quickSetup4206, 4206);
+MERGE_PREFS_OFFSET(keptSetting, 3946);
+MERGE_PREFS_OFFSET(quickSetupNoDataChoice, 4206);
 MERGE_PREFS_OFFSET(quickSetupString, 4208);
-MERGE_PREFS_OFFSET(quickSetup4272, 4272);
-MERGE_PREFS_OFFSET(setting6076, 6076);
-MERGE_PREFS_OFFSET(setting6078, 6078);
-MERGE_PREFS_OFFSET(setting6150, 6150);
-MERGE_PREFS_OFFSET(setting6152, 6152);
-MERGE_PREFS_OFFSET(setting6476, 6476);
-MERGE_PREFS_OFFSET(setting6480, 6480);
-MERGE_PREFS_OFFSET(switch7724, 7724);
-MERGE_PREFS_OFFSET(switch9425, 9425);
-MERGE_PREFS_OFFSET(switches9430, 9430);
-MERGE_PREFS_OFFSET(setting9436, 9436);
+MERGE_PREFS_OFFSET(quickSetupDeleteLineChoice, 4272);
+MERGE_PREFS_OFFSET(settingsGroupSwitch, 6076);
+MERGE_PREFS_OFFSET(settingsGroupSize, 6078);
+MERGE_PREFS_OFFSET(settingsGroupChoice, 6150);
+MERGE_PREFS_OFFSET(settingsGroupText, 6152);
+MERGE_PREFS_OFFSET(secondSettingsGroupValue, 6476);
+MERGE_PREFS_OFFSET(secondSettingsGroupChoice, 6480);
+MERGE_PREFS_OFFSET(keptSwitch, 7724);
+MERGE_PREFS_OFFSET(verifyDataFile, 9425);
+MERGE_PREFS_OFFSET(linkAndRunSwitches, 9430);
+MERGE_PREFS_OFFSET(mergeMethod, 9436);
 MERGE_PREFS_OFFSET(outputExtensions, 9440);
-MERGE_PREFS_OFFSET(switch9560, 9560);
+MERGE_PREFS_OFFSET(outputNamingOn, 9560);
 MERGE_PREFS_OFFSET(outputNamingSetting, 9562);
 MERGE_PREFS_OFFSET(outputNamingString, 9564);
 MERGE_PREFS_OFFSET(outputNamingNumberReportedAsZero, 9568);
@@ -463,81 +482,83 @@ MERGE_PREFS_OFFSET(outputNamingNumber, 9572);
 MERGE_PREFS_OFFSET(outputRunSwitches, 9576);
 MERGE_PREFS_OFFSET(passRecordCountWithOutputRun, 9584);
 MERGE_PREFS_OFFSET(outputRunRecordCount, 9588);
-MERGE_PREFS_OFFSET(outputSetting9592, 9592);
-MERGE_PREFS_OFFSET(outputSetting9594, 9594);
-MERGE_PREFS_OFFSET(outputSwitches9596, 9596);
+MERGE_PREFS_OFFSET(oversetHandling, 9592);
+MERGE_PREFS_OFFSET(missingPictureHandling, 9594);
+MERGE_PREFS_OFFSET(errorHandlingSwitches, 9596);
 MERGE_PREFS_OFFSET(outputMarkerString, 9598);
-MERGE_PREFS_OFFSET(outputSetting9602, 9602);
+MERGE_PREFS_OFFSET(errorHandlingSetting, 9602);
 MERGE_PREFS_OFFSET(searchPathSwitches, 9604);
 MERGE_PREFS_OFFSET(searchPaths, 9608);
 MERGE_PREFS_OFFSET(rulesRequestSwitch, 19853);
 MERGE_PREFS_OFFSET(applyRulesToLinkValues, 19854);
-MERGE_PREFS_OFFSET(mergeSwitches19855, 19855);
+MERGE_PREFS_OFFSET(mergeSwitches, 19855);
 MERGE_PREFS_OFFSET(documentWalkSwitches, 19881);
 MERGE_PREFS_OFFSET(missingFileQuestionSwitch, 19885);
-MERGE_PREFS_OFFSET(recordRangeSetting19888, 19888);
-MERGE_PREFS_OFFSET(recordRangeSetting19892, 19892);
+MERGE_PREFS_OFFSET(previewWindowX, 19888);
+MERGE_PREFS_OFFSET(previewWindowY, 19892);
 MERGE_PREFS_OFFSET(mostIndexFilesKept, 19896);
 MERGE_PREFS_OFFSET(encodingSniffByteCount, 19900);
 MERGE_PREFS_OFFSET(dataFileEngineSetting, 19904);
 MERGE_PREFS_OFFSET(savedProductMode, 19908);
-MERGE_PREFS_OFFSET(setting19910, 19910);
-MERGE_PREFS_OFFSET(setting20166, 20166);
-MERGE_PREFS_OFFSET(setting20168, 20168);
-MERGE_PREFS_OFFSET(setting20424, 20424);
-MERGE_PREFS_OFFSET(switches20426, 20426);
-MERGE_PREFS_OFFSET(switch20428, 20428);
+MERGE_PREFS_OFFSET(dataSourceSwitch, 19910);
+MERGE_PREFS_OFFSET(dataSourceSetting, 20166);
+MERGE_PREFS_OFFSET(secondDataSourceSwitch, 20168);
+MERGE_PREFS_OFFSET(secondDataSourceSetting, 20424);
+MERGE_PREFS_OFFSET(keyChangeSwitches, 20426);
+MERGE_PREFS_OFFSET(oversetReportOn, 20428);
 MERGE_PREFS_OFFSET(mergeModeSwitches, 20429);
 MERGE_PREFS_OFFSET(pricingModeSwitches, 20433);
 MERGE_PREFS_OFFSET(linkPanelButtonLayout, 20437);
 MERGE_PREFS_OFFSET(pdfCropOption, 20440);
-MERGE_PREFS_OFFSET(pdfImportSetting20444, 20444);
-MERGE_PREFS_OFFSET(pdfImportSetting20446, 20446);
+MERGE_PREFS_OFFSET(pdfTransparentBackground, 20444);
+MERGE_PREFS_OFFSET(pdfOmitMissingPage, 20446);
 MERGE_PREFS_OFFSET(trimFieldSpaces, 20448);
+MERGE_PREFS_OFFSET(displaySwitches, 20449);
 MERGE_PREFS_OFFSET(layerTableEnabled, 20452);
+MERGE_PREFS_OFFSET(layerTableInAssetRuns, 20453);
 MERGE_PREFS_OFFSET(keepExistingRules, 20454);
 MERGE_PREFS_OFFSET(priceStylesInMergeMode, 20438);
 MERGE_PREFS_OFFSET(separateTrailingPriceText, 20439);
 MERGE_PREFS_OFFSET(keepNoMatchStatus, 20471);
-MERGE_PREFS_OFFSET(startupSwitches20456, 20456);
-MERGE_PREFS_OFFSET(startupSwitches20464, 20464);
-MERGE_PREFS_OFFSET(startupSetting20468, 20468);
+MERGE_PREFS_OFFSET(companionSwitches, 20456);
+MERGE_PREFS_OFFSET(sessionSwitches, 20464);
+MERGE_PREFS_OFFSET(sessionSetting, 20468);
 MERGE_PREFS_OFFSET(firstBatchReportSwitch, 20470);
-MERGE_PREFS_OFFSET(setting20472, 20472);
+MERGE_PREFS_OFFSET(reportSetting, 20472);
 MERGE_PREFS_OFFSET(variableLinkReportScope, 20476);
 MERGE_PREFS_OFFSET(batchUsesDocumentDefinition, 20478);
 MERGE_PREFS_OFFSET(batchDefinitionName, 20479);
-MERGE_PREFS_OFFSET(switches20545, 20545);
-MERGE_PREFS_OFFSET(setting20548, 20548);
+MERGE_PREFS_OFFSET(layerSwitches, 20545);
+MERGE_PREFS_OFFSET(processTarget, 20548);
 MERGE_PREFS_OFFSET(secondBatchReportSwitch, 20550);
 MERGE_PREFS_OFFSET(mergeReportSwitches, 20552);
-MERGE_PREFS_OFFSET(reportSwitch20568, 20568);
+MERGE_PREFS_OFFSET(reportWholeValueTexts, 20568);
 MERGE_PREFS_OFFSET(reportFileType, 20569);
-MERGE_PREFS_OFFSET(switch20577, 20577);
-MERGE_PREFS_OFFSET(switch20578, 20578);
-MERGE_PREFS_OFFSET(switch20581, 20581);
-MERGE_PREFS_OFFSET(reportSwitches20583, 20583);
+MERGE_PREFS_OFFSET(reportUnassignedKeys, 20577);
+MERGE_PREFS_OFFSET(reportListOptions, 20578);
+MERGE_PREFS_OFFSET(reportByteOrderMark, 20581);
+MERGE_PREFS_OFFSET(reportMatchSwitches, 20583);
 MERGE_PREFS_OFFSET(reportSettings, 20586);
-MERGE_PREFS_OFFSET(reportSwitches20594, 20594);
-MERGE_PREFS_OFFSET(reportSwitches20600, 20600);
-MERGE_PREFS_OFFSET(reportSwitch20605, 20605);
-MERGE_PREFS_OFFSET(switches20862, 20862);
-MERGE_PREFS_OFFSET(string20864, 20864);
-MERGE_PREFS_OFFSET(switch20872, 20872);
+MERGE_PREFS_OFFSET(reportExportSwitches, 20594);
+MERGE_PREFS_OFFSET(reportValueSwitches, 20600);
+MERGE_PREFS_OFFSET(reportFieldNumberInEmptyCells, 20605);
+MERGE_PREFS_OFFSET(batchSwitches, 20862);
+MERGE_PREFS_OFFSET(batchSuffix, 20864);
+MERGE_PREFS_OFFSET(batchRunOption, 20872);
 MERGE_PREFS_OFFSET(mergePassSettings, 20874);
 MERGE_PREFS_OFFSET(keyKeepDigitsOnly, 20881);
 MERGE_PREFS_OFFSET(keyKeepLettersOnly, 20882);
-MERGE_PREFS_OFFSET(keySwitch20883, 20883);
+MERGE_PREFS_OFFSET(keyTextOptionsOn, 20883);
 MERGE_PREFS_OFFSET(keyPrefixMode, 20884);
 MERGE_PREFS_OFFSET(keyPrefix, 20886);
 MERGE_PREFS_OFFSET(keySuffixMode, 21142);
 MERGE_PREFS_OFFSET(keySuffix, 21144);
-MERGE_PREFS_OFFSET(switch21400, 21400);
-MERGE_PREFS_OFFSET(setting21402, 21402);
-MERGE_PREFS_OFFSET(linkPanelSetting21404, 21404);
-MERGE_PREFS_OFFSET(tableSequenceSetting21408, 21408);
-MERGE_PREFS_OFFSET(setting21412, 21412);
-MERGE_PREFS_OFFSET(switch21414, 21414);
+MERGE_PREFS_OFFSET(trimLeadingDollar, 21400);
+MERGE_PREFS_OFFSET(numericKeyTrimming, 21402);
+MERGE_PREFS_OFFSET(linkPanelColumnCount, 21404);
+MERGE_PREFS_OFFSET(auxKeyCollectionMode, 21408);
+MERGE_PREFS_OFFSET(sequenceOperation, 21412);
+MERGE_PREFS_OFFSET(skipSingleCellRows, 21414);
 MERGE_PREFS_OFFSET(placeholderSearchReplace, 21416);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.keyNameOperation, 21482);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.keyNameOperand, 21485);
@@ -551,26 +572,26 @@ MERGE_PREFS_OFFSET(placeholderSearchReplace.searchCriteriaName, 21811);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.searchCriteriaNameReplacement, 21876);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.styleRecordName, 21940);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.styleRecordNameReplacement, 22005);
-MERGE_PREFS_OFFSET(switches22248, 22248);
-MERGE_PREFS_OFFSET(fileExtension23284, 23284);
-MERGE_PREFS_OFFSET(linkPanelSetting23348, 23348);
-MERGE_PREFS_OFFSET(placeholderDialogSetting23350, 23350);
-MERGE_PREFS_OFFSET(linkPanelSwitch23352, 23352);
+MERGE_PREFS_OFFSET(placeholderSwitches, 22248);
+MERGE_PREFS_OFFSET(fileExtension, 23284);
+MERGE_PREFS_OFFSET(linkPanelKeyChoice, 23348);
+MERGE_PREFS_OFFSET(assignPhNotesMode, 23350);
+MERGE_PREFS_OFFSET(linkPanelExpanded, 23352);
 MERGE_PREFS_OFFSET(linkPanelSize, 23356);
-MERGE_PREFS_OFFSET(switches23360, 23360);
+MERGE_PREFS_OFFSET(searchKeySwitches, 23360);
 MERGE_PREFS_OFFSET(firstRecordHoldsFieldNames, 23362);
-MERGE_PREFS_OFFSET(switch23363, 23363);
-MERGE_PREFS_OFFSET(mergeSetting23364, 23364);
-MERGE_PREFS_OFFSET(setting23368, 23368);
-MERGE_PREFS_OFFSET(switches23372, 23372);
-MERGE_PREFS_OFFSET(setting23376, 23376);
+MERGE_PREFS_OFFSET(mergeDialogSwitch, 23363);
+MERGE_PREFS_OFFSET(mergeResultsCode, 23364);
+MERGE_PREFS_OFFSET(mergeDialogSetting, 23368);
+MERGE_PREFS_OFFSET(mergeDialogSwitches, 23372);
+MERGE_PREFS_OFFSET(restoreRecordRange, 23376);
 MERGE_PREFS_OFFSET(preflightRangeAsText, 23377);
-MERGE_PREFS_OFFSET(mergeRunSetting23380, 23380);
-MERGE_PREFS_OFFSET(mergeRunSetting23384, 23384);
-MERGE_PREFS_OFFSET(mergeRunSetting23388, 23388);
+MERGE_PREFS_OFFSET(rangeFirst, 23380);
+MERGE_PREFS_OFFSET(rangeLast, 23384);
+MERGE_PREFS_OFFSET(stepCount, 23388);
 MERGE_PREFS_OFFSET(preflightRangeText, 23392);
-MERGE_PREFS_OFFSET(setting23648, 23648);
-MERGE_PREFS_OFFSET(settings23652, 23652);
+MERGE_PREFS_OFFSET(jobOutputSetting, 23648);
+MERGE_PREFS_OFFSET(jobOutputSwitches, 23652);
 MERGE_PREFS_OFFSET(copiesSwitch, 23654);
 MERGE_PREFS_OFFSET(copiesName, 23655);
 MERGE_PREFS_OFFSET(jobNameSwitch, 23719);
@@ -580,44 +601,68 @@ MERGE_PREFS_OFFSET(copyFitName, 23785);
 MERGE_PREFS_OFFSET(selectedOutputKind, 23852);
 MERGE_PREFS_OFFSET(currentJobOutputKind, 23856);
 MERGE_PREFS_OFFSET(outputDrivers, 23860);
-MERGE_PREFS_OFFSET(setting25360, 25360);
-MERGE_PREFS_OFFSET(settings25361, 25361);
-MERGE_PREFS_OFFSET(setting25364, 25364);
-MERGE_PREFS_OFFSET(settings25368, 25368);
-MERGE_PREFS_OFFSET(settings25374, 25374);
-MERGE_PREFS_OFFSET(setting25378, 25378);
-MERGE_PREFS_OFFSET(setting25384, 25384);
+MERGE_PREFS_OFFSET(documentSwitch, 25360);
+MERGE_PREFS_OFFSET(documentSwitchPair, 25361);
+MERGE_PREFS_OFFSET(documentLimit, 25364);
+MERGE_PREFS_OFFSET(documentOptionSwitches, 25368);
+MERGE_PREFS_OFFSET(documentOptionValues, 25374);
+MERGE_PREFS_OFFSET(documentOptionCount, 25378);
+MERGE_PREFS_OFFSET(documentOptionSetting, 25384);
 MERGE_PREFS_OFFSET(defaultName, 25516);
-MERGE_PREFS_OFFSET(documentSwitches25836, 25836);
-MERGE_PREFS_OFFSET(documentSettings25844, 25844);
-MERGE_PREFS_OFFSET(documentSettings25852, 25852);
-MERGE_PREFS_OFFSET(documentSwitches25864, 25864);
+MERGE_PREFS_OFFSET(dataPreviewSwitches, 25836);
+MERGE_PREFS_OFFSET(sequenceModes, 25844);
+MERGE_PREFS_OFFSET(sequenceNumbers, 25852);
+MERGE_PREFS_OFFSET(sequenceSwitches, 25864);
 MERGE_PREFS_OFFSET(savedRecordRanges, 25868);
 MERGE_PREFS_OFFSET(jobStartText, 26108);
 MERGE_PREFS_OFFSET(currentJobValues, 27144);
 MERGE_PREFS_OFFSET(keywordLinkStrings, 27156);
-MERGE_PREFS_OFFSET(keywordLinkSetting27412, 27412);
+MERGE_PREFS_OFFSET(numberingWidth, 27412);
 MERGE_PREFS_OFFSET(keywordLinkFillCharacter, 27416);
 MERGE_PREFS_OFFSET(labelSortSettings, 27420);
-MERGE_PREFS_OFFSET(labelSortSetting27432, 27432);
-MERGE_PREFS_OFFSET(labelSortSetting27434, 27434);
-MERGE_PREFS_OFFSET(jobSetting27436, 27436);
-MERGE_PREFS_OFFSET(jobSetting27438, 27438);
+MERGE_PREFS_OFFSET(labelSortSpreadBlanks, 27432);
+MERGE_PREFS_OFFSET(labelSortReverse, 27434);
+MERGE_PREFS_OFFSET(labelSortFlag, 27436);
+MERGE_PREFS_OFFSET(labelSortSwitch, 27438);
 MERGE_PREFS_OFFSET(recordDuplicationOn, 27440);
 MERGE_PREFS_OFFSET(duplicationSource, 27444);
 MERGE_PREFS_OFFSET(duplicationCopies, 27448);
 MERGE_PREFS_OFFSET(duplicationLinkName, 27452);
 MERGE_PREFS_OFFSET(shareClonesOfEqualPlacements, 27707);
-MERGE_PREFS_OFFSET(block27708, 27708);
-MERGE_PREFS_OFFSET(block27712, 27712);
-MERGE_PREFS_OFFSET(block28736, 28736);
-MERGE_PREFS_OFFSET(block29768, 29768);
-MERGE_PREFS_OFFSET(block30800, 30800);
-MERGE_PREFS_OFFSET(value31832, 31832);
-MERGE_PREFS_OFFSET(switch31836, 31836);
-MERGE_PREFS_OFFSET(value31840, 31840);
+MERGE_PREFS_OFFSET(variableTableDefaultsValue, 27708);
+MERGE_PREFS_OFFSET(variableTableDefaultsSwitch, 27712);
+MERGE_PREFS_OFFSET(variableTableDefaultsRest, 27713);
+MERGE_PREFS_OFFSET(ownedBlockA, 28736);
+MERGE_PREFS_OFFSET(ownedBlockARest, 28745);
+MERGE_PREFS_OFFSET(actionFrameDefaults, 29768);
+MERGE_PREFS_OFFSET(actionFrameDefaultsRest, 29777);
+MERGE_PREFS_OFFSET(ownedBlockB, 30800);
+MERGE_PREFS_OFFSET(ownedBlockBRest, 30809);
+MERGE_PREFS_OFFSET(tailValue, 31832);
+MERGE_PREFS_OFFSET(tailSwitch, 31836);
+MERGE_PREFS_OFFSET(tailSecondValue, 31840);
 MERGE_PREFS_OFFSET(reserved31844, 31844);
 #undef MERGE_PREFS_OFFSET
+
+// ---- Typed fields of the record
+
+// How a run draws its record sets from the record range (int32 at 9436). The record keeps the number as it was
+// stored: other values (2, and 6 for label sort in the saved ranges) are read back as they are and runs refuse
+// them.
+enum class MergeMethod : int32_t {
+    kStepBy = 1,  // records in sets of RecordsPerSet (label sort when its flag is on)
+    kCutAndStack = 3,
+    kStackRange = 4,
+    kStackSubset = 5,
+};
+inline MergeMethod GetMergeMethod(const MergePrefsRecord& record)
+{
+    return static_cast<MergeMethod>(record.mergeMethod.Get());
+}
+inline void SetMergeMethod(MergePrefsRecord& record, MergeMethod method)
+{
+    record.mergeMethod.Set(static_cast<int32_t>(method));
+}
 
 // ---- The session's record
 

@@ -10,8 +10,8 @@ namespace {
 // The four active switches, in the order of the saved sets.
 uint8_t* ActiveSwitch(MergePrefsRecord& record, int i)
 {
-    uint8_t* switches[] = {&record.useDocumentDefinition, &record.modeSwitch3133, &record.modeSwitch3144,
-                           &record.modeSwitch3156};
+    uint8_t* switches[] = {&record.useDocumentDefinition, &record.trimPlaceholderKeys, &record.framesFirst,
+                           &record.skipOffPageItems};
     return switches[i];
 }
 

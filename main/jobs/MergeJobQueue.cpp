@@ -46,9 +46,10 @@ int16_t SetRunRangeFromText(const PMString& text)
     std::memcpy(prefs.preflightRangeText + 1, platform.data(), length);
     CopyZeroTerminated(reinterpret_cast<uint8_t*>(&prefs) + offsetof(MergePrefsRecord, jobStartText), kCustomRangeTextSize,
                        text.GetUTF8String());
-    prefs.currentJobValues[0].Set(prefs.setting9436.Get() == 1 ? GetMergeRunState().recordsPerStep : 1);
+    const bool stepBy = GetMergeMethod(prefs) == MergeMethod::kStepBy;
+    prefs.currentJobValues[0].Set(stepBy ? GetMergeRunState().recordsPerStep : 1);
     prefs.currentJobValues[1].Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
-    prefs.currentJobValues[2].Set(prefs.setting9436.Get());
+    prefs.currentJobValues[2].Set(prefs.mergeMethod.Get());
     SaveMergePrefs();
     return 0;
 }
@@ -110,7 +111,7 @@ int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options,
         return 0;
     }
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.mergeSetting23364.Set(static_cast<int32_t>(type));
+    prefs.mergeResultsCode.Set(static_cast<int32_t>(type));
     if (type == kMergeResultOutputRun) {
         if (front->GetFile().IsEmpty()) {
             ShowErrorAlertByKey(kDocumentNotSavedMessageKey);
@@ -128,7 +129,7 @@ int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options,
     }
     ProcessRunFlags& flags = GetMergeJobQueueState().flags;
     flags.applyPageRules = 1;
-    prefs.switches20862[0] = 0;
+    prefs.batchSwitches[kBatchIndicator] = 0;
     flags.batchRun = 0;
     flags.writeProcessReport = 0;
     flags.runConfirmed = 1;

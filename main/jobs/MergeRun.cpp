@@ -90,7 +90,7 @@ bool IsAvailableType(int32_t type)
            type == kMergeResultMergeCurrentDocument || IsPreviewRunType(type) || IsReportRunType(type);
 }
 
-int32_t JobType() { return GetMergePrefs().mergeSetting23364.Get(); }
+int32_t JobType() { return GetMergePrefs().mergeResultsCode.Get(); }
 
 void Notify(int16_t status)
 {
@@ -249,7 +249,7 @@ void SavePlaceSettings()
     const int32_t crop = prefs.pdfCropOption.Get();
     if (crop == 0) return;
     place.cropKind = crop;
-    place.transparentBackground = prefs.pdfImportSetting20444.Get();
+    place.transparentBackground = prefs.pdfTransparentBackground.Get();
     SetPDFPlacePreferences(place);
 }
 
@@ -382,7 +382,8 @@ void PublishPageSetRecords()
     context.recordSlotUse = &UsePageSetRecordSlot;
 }
 
-int16_t SetUpRunRecordArithmetic(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep)
+int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun,
+                                 int32_t recordsPerStep)
 {
     return SetUpMergeRange(method, first, last, recordsToRun, recordsPerStep);
 }
@@ -473,7 +474,7 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
         pass.fieldCount = job.fieldCount;
         uint8_t dataFile[256] = {};
         int16_t fieldCount = 0;
-        const bool framesFirst = prefs.modeSwitch3144 != 0;
+        const bool framesFirst = prefs.framesFirst != 0;
         const auto text = [&] {
             RunTextMergePass(document, pass, &fieldCount, dataFile, passOption, &textResult);
             if (textResult > 0) stop |= 1;
@@ -606,7 +607,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
 
     if (showDialog && Ask(job.dialogs.mergeDialog)) {
         flags.applyPageRules = 1;
-        prefs.switches20862[0] = 0;
+        prefs.batchSwitches[kBatchIndicator] = 0;
         flags.batchRun = 0;
         flags.writeProcessReport = 0;
         flags.runConfirmed = 1;
@@ -615,8 +616,8 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     }
     if (prefs.applyRulesToLinkValues == 0 && !AskYesNoByKey(kRulesDisabledWarningKey, true, kAlertQuestionIcon)) return 0;
     // The copy-fitting plug-in is there but switched off for the run while frames of the document would be fitted.
-    if (prefs.startupSwitches20456[4] != 0 && prefs.copyFitDuringOutput == 0 && CountFitFrames(document) > 0 &&
-        !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
+    if (prefs.companionSwitches[kFitPluginPresent] != 0 && prefs.copyFitDuringOutput == 0 &&
+        CountFitFrames(document) > 0 && !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!flags.runConfirmed) return 0;
     flags.runConfirmed = 0;
@@ -631,7 +632,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     MergeRangeBlock& range = run.range;
     range = MergeRangeBlock{};
     range.SkipCount = prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0;
-    range.MergeMethod = prefs.setting9436.Get();
+    range.MergeMethod = GetMergeMethod(prefs);
     // The reports need no data: they check the document's links against the definition, or its frames.
     if (IsReportRunType(type)) {
         run.runPhase = kRunPrepared;
@@ -655,7 +656,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     // The Verify Data File dialog: its answer lets the acquisition ask about the data, or choose another file.
     bool verifyAnswer = false;
     bool chooseAnew = false;
-    if ((options ? *options != 0 : prefs.switch9425 != 0) && showDialog && job.dialogs.verifyDataFileDialog) {
+    if ((options ? *options != 0 : prefs.verifyDataFile != 0) && showDialog && job.dialogs.verifyDataFileDialog) {
         if (!job.dialogs.verifyDataFileDialog(&chooseAnew)) return 0;
         verifyAnswer = true;
     }
@@ -707,15 +708,15 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!ApplyCopiesAndDuplication(type, showDialog)) return 0;
-    if (prefs.jobSetting27436.Get() != 0) {
+    if (prefs.labelSortFlag.Get() != 0) {
         // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
         if (!AskWhenShown(showDialog, job.dialogs.labelSortDialog)) return 0;
         LabelSortSettings sheet;
         sheet.columns = prefs.labelSortSettings[0].Get();
         sheet.rows = prefs.labelSortSettings[1].Get();
         sheet.sequence = prefs.labelSortSettings[2].Get();
-        sheet.spreadBlanks = prefs.labelSortSetting27432.Get() != 0 ? 1 : 0;
-        sheet.reverse = prefs.labelSortSetting27434.Get();
+        sheet.spreadBlanks = prefs.labelSortSpreadBlanks.Get() != 0 ? 1 : 0;
+        sheet.reverse = prefs.labelSortReverse.Get();
         sheet.labelSortOn = 1;
         if (const int16_t sorted = ApplyLabelSort(sheet)) return sorted;
     }
@@ -748,13 +749,13 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     SavePlaceSettings();
 
     const RunRecordRange& records = GetRunRecordRange();
-    const int32_t method = IsLineTest(type) ? kMergeMethodStepBy : range.MergeMethod;
+    const MergeMethod method = IsLineTest(type) ? MergeMethod::kStepBy : range.MergeMethod;
     const int32_t perStep = IsLineTest(type) ? 1 : run.recordsPerStep;
     const int32_t recordsToRun = range.RecordsToRun;
     const int32_t skip = range.SkipCount;
     if (!IsReportRunType(type)) status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
     range.SkipCount = skip;
-    const bool fillWarning = method == kMergeMethodStepBy && prefs.mergeSwitches19855[0] == 1;
+    const bool fillWarning = method == MergeMethod::kStepBy && prefs.mergeSwitches[kFillWarning] == 1;
 
     bool cancelled = false;
     if (status == 0) {
@@ -771,18 +772,18 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             break;
         case kMergeResultBuildDocument:
             range.FillWarning = fillWarning ? 1 : 0;
-            if (prefs.switch20428 != 0) job.runFinishedFlag = 0;
+            if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
             break;
         case kMergeResultMergeCurrentDocument:
             range.MergesOpenDocument = 1;
             run.recordsPerPass = 1;
-            if (method == kMergeMethodStepBy) {
+            if (method == MergeMethod::kStepBy) {
                 range.TotalUnits = range.RecordsPerSet;
                 range.FillWarning = fillWarning ? 1 : 0;
             } else {
                 range.TotalUnits = 1;
             }
-            if (prefs.switch20428 != 0) job.runFinishedFlag = 0;
+            if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
             break;
         case kMergeResultPreview:
         case kMergeResultPrintPreview:
@@ -834,7 +835,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
             if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
         }
         EndRunSequence();
-        if (GetMergePrefs().switch20428 != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
+        if (GetMergePrefs().oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
     } else if (IsReportRunType(type)) {
         // One collection, then the report's dialog; the dialog ends the run when it closes.
         if (job.reportPassCounter == 0 && status == 0) {

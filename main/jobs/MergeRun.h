@@ -30,6 +30,7 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/jobs/MergeJobQueue.h"
 
 class ICommandSequence;
@@ -180,4 +181,5 @@ int16_t ShowOversetTextReport(int16_t mode);
 void SetMergeStateChanged();
 // The record arithmetic of PrepareMergeRun for the run's first and last record and method; 0, or the status of
 // SetUpMergeRange.
-int16_t SetUpRunRecordArithmetic(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep);
+int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun,
+                                 int32_t recordsPerStep);

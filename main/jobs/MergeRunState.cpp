@@ -21,12 +21,13 @@ int16_t Put(T* out, T value)
     return 1;
 }
 
-bool IsStackMethod(int32_t method)
+bool IsStackMethod(MergeMethod method)
 {
-    return method == kMergeMethodCutAndStack || method == kMergeMethodStackRange || method == kMergeMethodStackSubset;
+    return method == MergeMethod::kCutAndStack || method == MergeMethod::kStackRange ||
+           method == MergeMethod::kStackSubset;
 }
 
-bool IsKnownMethod(int32_t method) { return method == kMergeMethodStepBy || IsStackMethod(method); }
+bool IsKnownMethod(MergeMethod method) { return method == MergeMethod::kStepBy || IsStackMethod(method); }
 
 }  // namespace
 
@@ -60,12 +61,12 @@ int16_t GetLastDataRecord(int32_t* last) { return Put(last, Range().RangeTo); }
 int16_t GetRangeStartRecord(int32_t* start) { return Put(start, Range().RangeStart); }
 int16_t GetRangeEndRecord(int32_t* end) { return Put(end, Range().RangeEnd); }
 int16_t GetRecordsPerSet(int32_t* records) { return Put(records, Range().RecordsPerSet); }
-int16_t GetMergeMode(int32_t* method) { return Put(method, Range().MergeMethod); }
+int16_t GetMergeMode(int32_t* method) { return Put(method, static_cast<int32_t>(Range().MergeMethod)); }
 int16_t GetFirstDataRecordNumber(int32_t* number) { return Put(number, Range().FirstOffset + Range().SkipCount); }
 
 void GetRecordsPerPass(int32_t* records)
 {
-    Put(records, Range().MergeMethod == kMergeMethodStepBy ? Range().RecordsPerSet : 1);
+    Put(records, Range().MergeMethod == MergeMethod::kStepBy ? Range().RecordsPerSet : 1);
 }
 
 int16_t GetNoDataInSet(int16_t* flag) { return Put(flag, Range().NoDataInSet); }
@@ -97,7 +98,7 @@ int16_t SetRecordsPerSet(int32_t records)
 
 int16_t SetMergeMode(int32_t method)
 {
-    Range().MergeMethod = method;
+    Range().MergeMethod = static_cast<MergeMethod>(method);
     return 1;
 }
 
@@ -164,7 +165,7 @@ int32_t GetMergePassRepeatCount() { return GetMergeRunState().mergePassRepeatCou
 
 // ---- Record arithmetic
 
-int16_t ComputeMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep,
+int16_t ComputeMergeRange(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep,
                           MergeRangeBlock* block, int32_t* recordsPerPass)
 {
     if (!IsKnownMethod(method)) return kInvalidMergeMethod;
@@ -176,12 +177,12 @@ int16_t ComputeMergeRange(int32_t method, int32_t first, int32_t last, int32_t r
     range.MergeMethod = method;
     range.RecordsPerSet = recordsPerStep;
     switch (method) {
-    case kMergeMethodStepBy:
+    case MergeMethod::kStepBy:
         range.RangeStart = first - 1;
         range.RangeEnd = recordsToRun;
         break;
-    case kMergeMethodCutAndStack:
-    case kMergeMethodStackRange:
+    case MergeMethod::kCutAndStack:
+    case MergeMethod::kStackRange:
         range.RangeStart = 0;
         range.RangeEnd = recordsToRun;
         break;
@@ -192,17 +193,17 @@ int16_t ComputeMergeRange(int32_t method, int32_t first, int32_t last, int32_t r
     }
     range.RangeFrom = first;
     range.RangeTo = last;
-    if (method == kMergeMethodCutAndStack || method == kMergeMethodStackSubset)
+    if (method == MergeMethod::kCutAndStack || method == MergeMethod::kStackSubset)
         range.RangeTo = static_cast<int32_t>(first - 1 + (n + s - 1) / s);
     range.Position = range.FirstOffset = first - 1;
     range.TotalUnits = range.RangeTo - first + 1;
     range.DoneUnits = 0;
     *recordsPerPass =
-        method == kMergeMethodStepBy ? static_cast<int32_t>((range.TotalUnits - 1 + s) / s) : range.TotalUnits;
+        method == MergeMethod::kStepBy ? static_cast<int32_t>((range.TotalUnits - 1 + s) / s) : range.TotalUnits;
     return 0;
 }
 
-int16_t SetUpMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep)
+int16_t SetUpMergeRange(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep)
 {
     MergeRangeBlock range = Range();
     int32_t recordsPerPass = 0;
@@ -220,7 +221,7 @@ int32_t UnitsOfNextPass()
     if (left <= 0) return 0;
     const int64_t perPass = GetMergeRunState().recordsPerPass;
     int64_t units = 0;
-    if (range.MergeMethod == kMergeMethodStepBy) units = perPass * range.RecordsPerSet;
+    if (range.MergeMethod == MergeMethod::kStepBy) units = perPass * range.RecordsPerSet;
     else if (IsStackMethod(range.MergeMethod)) units = perPass;
     return static_cast<int32_t>(std::clamp<int64_t>(units, 0, left));
 }
@@ -236,8 +237,8 @@ int32_t StackHeight() { return StackHeightOf(Range()); }
 
 int32_t RecordPositionOfSlotIn(const MergeRangeBlock& range, int32_t position, int32_t sequence)
 {
-    const int32_t method = range.MergeMethod;
-    if (method == kMergeMethodStepBy) return position + sequence - 1;
+    const MergeMethod method = range.MergeMethod;
+    if (method == MergeMethod::kStepBy) return position + sequence - 1;
     if (IsStackMethod(method)) return position + (sequence - 1) * StackHeightOf(range);
     return -1;
 }
@@ -249,7 +250,7 @@ void AdvanceByPass(int32_t units)
     MergeRangeBlock& range = Range();
     range.DoneUnits += units;
     if (range.PreviewRun) return;
-    if (range.MergeMethod == kMergeMethodStepBy) range.Position += units;
+    if (range.MergeMethod == MergeMethod::kStepBy) range.Position += units;
     else if (IsStackMethod(range.MergeMethod)) range.Position += GetMergeRunState().recordsPerPass;
 }
 

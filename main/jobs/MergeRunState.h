@@ -18,12 +18,7 @@
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
-
-// Merge methods (the range mode of the record-range block).
-constexpr int32_t kMergeMethodStepBy = 1;      // records in sets of RecordsPerSet (label sort when its flag is on)
-constexpr int32_t kMergeMethodCutAndStack = 3;
-constexpr int32_t kMergeMethodStackRange = 4;
-constexpr int32_t kMergeMethodStackSubset = 5;
+#include "main/foundation/MergePrefs.h"
 
 // Run phases.
 constexpr int32_t kRunIdle = 0;
@@ -50,7 +45,7 @@ struct MergeRangeBlock {
     int32_t RangeEnd = 0;       // 9: end of that window
     int16_t OpenedByRun = 0;    // 10: the run opened the data source itself
     int32_t RecordsPerSet = 0;  // 11: records per set (step)
-    int32_t MergeMethod = 0;    // 12: one of the merge methods above
+    ::MergeMethod MergeMethod{};  // 12: the run's merge method
     int16_t NoDataInSet = 0;    // 13: a page set without data occurred
     int16_t FillWarning = 0;    // 14: method 1 warns of unfilled sets at the end of the run
     int16_t PreviewRun = 0;     // the data preview drives the run: the position does not advance
@@ -167,10 +162,10 @@ int32_t GetMergePassRepeatCount();
 // Position := FirstOffset := first - 1, DoneUnits := 0. Answers 0; kInvalidRecordRange when first < 1,
 // last < first or s < 1; kInvalidMergeMethod for any other method (its unit size would be 0, so a run over it
 // would never end). Nothing changes on a failure.
-int16_t SetUpMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep);
+int16_t SetUpMergeRange(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep);
 // The same arithmetic into a block of the caller's (the rest of the block is left as it was) and the record sets
 // per pass, without touching the run: what a run over these records would do, asked before it is set up.
-int16_t ComputeMergeRange(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep,
+int16_t ComputeMergeRange(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep,
                           MergeRangeBlock* block, int32_t* recordsPerPass);
 // The units one pass consumes: RecordsPerPass x RecordsPerSet for method 1, RecordsPerPass for the stack
 // methods, capped at the units left; 0 when no units are left or the method is not one of the four.

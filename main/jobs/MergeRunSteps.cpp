@@ -44,7 +44,7 @@ public:
 // Clears what a process run set up, at its end or when it could not start.
 void ClearProcessRun(ProcessRunFlags& flags)
 {
-    GetMergePrefs().switches20862[0] = 0;
+    GetMergePrefs().batchSwitches[kBatchIndicator] = 0;
     flags.batchRun = 0;
     flags.writeProcessReport = 0;
     flags.applyPageRules = 0;
@@ -96,7 +96,7 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
         BatchProcessor* batch = services.batch;
         if (!batch) return 0;
         batch->SetBatchOwner(kProcessBatchOwner, PMString(kProcessBatchTitle));
-        const int16_t showDocuments = GetMergePrefs().switch20872 == 0 ? 1 : 0;
+        const int16_t showDocuments = GetMergePrefs().batchRunOption == 0 ? 1 : 0;
         batch->StartBatch(kProcessBatchOwner, showDocuments, 1, std::make_unique<ProcessDocumentCallback>());
         return status;
     }

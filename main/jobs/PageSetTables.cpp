@@ -284,17 +284,17 @@ int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
 
 int16_t CountPageSetDamaged(int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::damaged, GetMergePrefs().outputSetting9594.Get(), status);
+    return CountProblem(builtPage, &PageSetEntry::damaged, GetMergePrefs().missingPictureHandling.Get(), status);
 }
 
 int16_t CountPageSetMissing(int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::missing, GetMergePrefs().outputSetting9594.Get(), status);
+    return CountProblem(builtPage, &PageSetEntry::missing, GetMergePrefs().missingPictureHandling.Get(), status);
 }
 
 int16_t CountPageSetOverset(int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::overset, GetMergePrefs().outputSetting9592.Get(), status);
+    return CountProblem(builtPage, &PageSetEntry::overset, GetMergePrefs().oversetHandling.Get(), status);
 }
 
 int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t which, int16_t status)
@@ -323,7 +323,7 @@ int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32
     }
     if (flag) *flag = kBeyondRangeRecord;
     const MergePrefsRecord& prefs = GetMergePrefs();
-    const bool pastData = range.MergeMethod == kMergeMethodStepBy && record >= dataEnd;
+    const bool pastData = range.MergeMethod == MergeMethod::kStepBy && record >= dataEnd;
     const MarkerStringEntry& marker = prefs.textMarkers[pastData ? kMarkerEndOfFile : kMarkerStackPad];
     if (text && marker.enabled) {
         Ptr block = MemNewPtr(marker.text[0]);
@@ -334,7 +334,7 @@ int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32
         if (length) *length = marker.text[0];
     }
     if (!set || record < 0) return 0;
-    if (prefs.mergeSwitches19855[kUsedNoDataSwitch] != 0) set->usedNoDataRecord = 1;
+    if (prefs.mergeSwitches[kUsedNoDataSwitch] != 0) set->usedNoDataRecord = 1;
     auto& slots = set->beyondRangeRecords;
     if (std::find(slots.begin(), slots.end(), record) == slots.end()) {
         const auto free = std::find(slots.begin(), slots.end(), -1);
@@ -351,15 +351,17 @@ int32_t GetBuiltPageRecordNumber(int32_t builtPage)
     const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
     if (!set) return -1;
     const MergeRangeBlock& range = GetMergeRunState().range;
-    const int64_t perSet = range.MergeMethod == kMergeMethodStepBy ? range.RecordsPerSet : 1;
+    const int64_t perSet = range.MergeMethod == MergeMethod::kStepBy ? range.RecordsPerSet : 1;
     return static_cast<int32_t>(perSet * page->pageSet + set->baseOffset + range.SkipCount + range.Position);
 }
 
 int32_t GetStackFirstRecordOfStep(int32_t sequenceNumber)
 {
-    const int32_t method = GetMergeRunState().range.MergeMethod;
-    if (method == kMergeMethodStepBy) return sequenceNumber;
-    if (method != kMergeMethodCutAndStack && method != kMergeMethodStackRange && method != kMergeMethodStackSubset) return -1;
+    const MergeMethod method = GetMergeRunState().range.MergeMethod;
+    if (method == MergeMethod::kStepBy) return sequenceNumber;
+    if (method != MergeMethod::kCutAndStack && method != MergeMethod::kStackRange &&
+        method != MergeMethod::kStackSubset)
+        return -1;
     return static_cast<int32_t>(static_cast<int64_t>(StackHeight()) * (sequenceNumber - 1) + 1);
 }
 
@@ -398,7 +400,7 @@ int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress,
         if (strip) RunGroupedPictureStripPass(document, 1);
         const MergePrefsRecord& prefs = GetMergePrefs();
         const bool previewWithoutPrompts = GetMergeRunState().range.PreviewRun != 0 && prefs.missingFileQuestionSwitch != 0;
-        if (prefs.modeSwitch3133 != 0 && (context.smartTagsTrimmed == 0 || previewWithoutPrompts)) {
+        if (prefs.trimPlaceholderKeys != 0 && (context.smartTagsTrimmed == 0 || previewWithoutPrompts)) {
             RunSmartTagsPass(document);
             context.smartTagsTrimmed = 1;
         }

@@ -95,8 +95,8 @@ int16_t PreparePreviewRun()
     preview.rowSourceStop = 0;
 
     const MergePrefsRecord& prefs = GetMergePrefs();
-    const PMPoint position{static_cast<double>(prefs.recordRangeSetting19888.Get()),
-                           static_cast<double>(prefs.recordRangeSetting19892.Get())};
+    const PMPoint position{static_cast<double>(prefs.previewWindowX.Get()),
+                           static_cast<double>(prefs.previewWindowY.Get())};
     InterfacePtr<IDialog> window(
         OpenModelessDialogAt(RsrcSpec{"enUS", kLumenfieldPluginID, kViewRsrcType, kDataPreviewDialogRsrc}, &position));
     if (!window || !window->IsOpen()) {

@@ -180,12 +180,12 @@ void GetStoredDuplicationChoice(const MergePrefsRecord& prefs, int32_t* count, P
     }
 }
 
-int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkName, int32_t sequence,
+int16_t ExpandRecordCopies(MergeMethod method, int32_t copies, const PMString& linkName, int32_t sequence,
                            const LinkNumberReader& reader, bool duplicationByList)
 {
-    const bool stacks = method == kMergeMethodCutAndStack || method == kMergeMethodStackRange ||
-                        method == kMergeMethodStackSubset;
-    if (method != kMergeMethodStepBy && !stacks) return kInvalidMergeMethod;
+    const bool stacks = method == MergeMethod::kCutAndStack || method == MergeMethod::kStackRange ||
+                        method == MergeMethod::kStackSubset;
+    if (method != MergeMethod::kStepBy && !stacks) return kInvalidMergeMethod;
     const RunRecordRange& run = GetRunRecordRange();
     const int32_t step = GetMergeRunState().recordsPerStep;
     if (step < 1) return kInvalidRecordRange;

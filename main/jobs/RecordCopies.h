@@ -14,6 +14,7 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/foundation/LabelSortOrder.h"
+#include "main/foundation/MergePrefs.h"
 
 struct MergePrefsRecord;
 
@@ -65,7 +66,7 @@ void GetStoredDuplicationChoice(const MergePrefsRecord& prefs, int32_t* count, P
 // 1 for an empty link name or no reader, and when a value is missing or not a positive number (its alert named
 // the link and the record; the copies list is then left as far as it got); kInvalidMergeMethod for a method
 // that is not one of the four, kInvalidRecordRange for a step below 1.
-int16_t ExpandRecordCopies(int32_t method, int32_t copies, const PMString& linkName, int32_t sequence,
+int16_t ExpandRecordCopies(MergeMethod method, int32_t copies, const PMString& linkName, int32_t sequence,
                            const LinkNumberReader& reader, bool duplicationByList);
 
 // Repeats every record of the run: count times (count 2 or more), or with a count of 0 or less as often as the

@@ -64,12 +64,13 @@ bool ValidPosition(int64_t target)
 int16_t SetMergeMethodFromCode(const int32_t* code)
 {
     if (!code) return 0;
-    static constexpr int32_t kMethods[] = {kMergeMethodStepBy, kMergeMethodCutAndStack, kMergeMethodStackSubset,
-                                           kMergeMethodStackRange, kMergeMethodStepBy};
+    static constexpr MergeMethod kMethods[] = {MergeMethod::kStepBy, MergeMethod::kCutAndStack,
+                                               MergeMethod::kStackSubset, MergeMethod::kStackRange,
+                                               MergeMethod::kStepBy};
     if (*code < 0 || *code > 4) return kInvalidMergeMethod;
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.setting9436.Set(kMethods[*code]);
-    prefs.jobSetting27436.Set(*code == 4 ? 1 : 0);
+    SetMergeMethod(prefs, kMethods[*code]);
+    prefs.labelSortFlag.Set(*code == 4 ? 1 : 0);
     return 0;
 }
 
@@ -83,8 +84,8 @@ int16_t SetMergeRecordRange(const int32_t* first, const int32_t* last, const uin
     ApplySkipFirst(skipFirst);
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.preflightRangeAsText = 0;
-    prefs.mergeRunSetting23380.Set(*first);
-    prefs.mergeRunSetting23384.Set(*last);
+    prefs.rangeFirst.Set(*first);
+    prefs.rangeLast.Set(*last);
     return 0;
 }
 
@@ -123,22 +124,23 @@ int16_t SetMergeParams(const MergeParams& params)
     if (params.skipFirst) ApplySkipFirst(params.skipFirst);
     if (params.recordsPerStep && *params.recordsPerStep != 0) state.recordsPerStep = *params.recordsPerStep;
     if (const int16_t result = SetMergeMethodFromCode(params.methodCode)) return result;
-    state.range.MergeMethod = prefs.setting9436.Get();
-    if (params.pageSetNumbering) prefs.switches9430[4] = static_cast<uint8_t>(*params.pageSetNumbering);
-    uint8_t* optionBytes[4] = {&prefs.outputSwitches9596[0], &prefs.documentWalkSwitches[0],
+    state.range.MergeMethod = GetMergeMethod(prefs);
+    if (params.pageSetNumbering)
+        prefs.linkAndRunSwitches[kPageSetNumbering] = static_cast<uint8_t>(*params.pageSetNumbering);
+    uint8_t* optionBytes[4] = {&prefs.errorHandlingSwitches[0], &prefs.documentWalkSwitches[0],
                                &prefs.documentWalkSwitches[1], &prefs.documentWalkSwitches[2]};
     for (int i = 0; i < 4; ++i)
         if (params.options[i]) *optionBytes[i] = *params.options[i];
     // The label sort copy in the preferences: the feed direction is stored as given (zero-based).
     if (params.labelRows) prefs.labelSortSettings[1].Set(*params.labelRows);
     if (params.labelColumns) prefs.labelSortSettings[0].Set(*params.labelColumns);
-    if (params.labelReverse) prefs.labelSortSetting27434.Set(*params.labelReverse);
+    if (params.labelReverse) prefs.labelSortReverse.Set(*params.labelReverse);
     if (params.labelFeed) prefs.labelSortSettings[2].Set(*params.labelFeed);
-    if (params.labelEnd) prefs.labelSortSetting27432.Set(*params.labelEnd);
+    if (params.labelEnd) prefs.labelSortSpreadBlanks.Set(*params.labelEnd);
     prefs.preflightRangeAsText = 0;
-    prefs.mergeRunSetting23380.Set(run.first);
-    prefs.mergeRunSetting23384.Set(run.last);
-    prefs.mergeRunSetting23388.Set(state.recordsPerStep);
+    prefs.rangeFirst.Set(run.first);
+    prefs.rangeLast.Set(run.last);
+    prefs.stepCount.Set(state.recordsPerStep);
     SaveMergePrefs();
     return 0;
 }

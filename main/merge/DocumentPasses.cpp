@@ -17,11 +17,11 @@ MergePassSwitches GetMergePassSwitches()
     const MergePrefsRecord& prefs = GetMergePrefs();
     const auto* bytes = reinterpret_cast<const uint8_t*>(&prefs);
     MergePassSwitches s;
-    s.showProgress = prefs.mergeSwitches19855[2];
+    s.showProgress = prefs.mergeSwitches[2];
     s.mergeScope = prefs.mergePassSettings[2].Get();
     s.picturesFirst = bytes[kPicturesFirstOffset];
-    s.skipHiddenLayers = prefs.switches20545[1];
-    s.skipOffPageItems = prefs.modeSwitch3156;
+    s.skipHiddenLayers = prefs.layerSwitches[kSkipHiddenLayers];
+    s.skipOffPageItems = prefs.skipOffPageItems;
     s.spreadLayerTable = bytes[kSpreadLayerTableSwitchOffset];
     s.spreadLayerTableSecond = bytes[kSpreadLayerTableSecondSwitchOffset];
     return s;

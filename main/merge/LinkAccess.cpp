@@ -59,7 +59,7 @@ int16_t GetSelectedTextRange(ISelectionManager* selection, int32_t& start, int32
 
 int16_t SelectTrimmedTextRange(ISelectionManager* selection, int32_t& start, int32_t& length, int16_t flag, int16_t status)
 {
-    if (GetMergePrefs().modeSwitch3133 == 0) return 0;  // the smart-tags preference
+    if (GetMergePrefs().trimPlaceholderKeys == 0) return 0;  // the smart-tags preference
     return Forward<IORVSSuiteText>(selection, status,
                                    [&](IORVSSuiteText& s) { return s.TrimAndSelectRange(start, length, flag, 0); });
 }

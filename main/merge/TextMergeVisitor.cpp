@@ -478,7 +478,7 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
     if (status != 0) return status;
     const MergePrefsRecord& prefs = GetMergePrefs();
     const MergeRunContext& run = GetMergeRunContext();
-    if (prefs.modeSwitch3133 && !run.smartTagsTrimmed && fPendingTag) {
+    if (prefs.trimPlaceholderKeys && !run.smartTagsTrimmed && fPendingTag) {
         PMString scratch;
         int32_t start = fPendingStart;
         int32_t length = fPendingLength;
@@ -934,7 +934,7 @@ void ORVSPullStoryCallback::RemoveDeletedLines(const UIDRef& story)
         fDeleteLines.clear();
         return;
     }
-    const bool trim = GetMergePrefs().modeSwitch3133 != 0;
+    const bool trim = GetMergePrefs().trimPlaceholderKeys != 0;
     const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
     while (!fDeleteLines.empty()) {
         const DeleteLineEntry entry = fDeleteLines.back();
@@ -989,7 +989,7 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     // Copy fitting: with the copy-fitting companion there and fitting switched on, the companion fits the text
     // frame; with settings set 12 only frames that carry fit settings of their own, prepared first.
     MergePrefsRecord& prefs = GetMergePrefs();
-    if (textFrame.IsValid() && prefs.startupSwitches20456[4] != 0 && prefs.copyFitDuringOutput != 0) {
+    if (textFrame.IsValid() && prefs.companionSwitches[kFitPluginPresent] != 0 && prefs.copyFitDuringOutput != 0) {
         ModuleRequestBus& bus = GetEngineGlobals().bus;
         if (prefs.copyFitSettingsIndex.Get() != kFitOwnSettingsSet) {
             FitFrameWithCurrentSettings(bus, textFrame);

@@ -53,7 +53,7 @@ void InstallMergeRunDialogs()
     dialogs.varLinkReportDialog = [] { (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc); };
     GetMergeRunJobState().showOversetReport = [](int16_t mode) -> int16_t {
         // A run that built, merged or tested lines left one undoable step behind; an overset check left none.
-        const int32_t type = GetMergePrefs().mergeSetting23364.Get();
+        const int32_t type = GetMergePrefs().mergeResultsCode.Get();
         DialogGlobals& globals = GetDialogGlobals();
         globals.oversetReportLineTest = mode;
         globals.oversetReportUndoable = type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument ||

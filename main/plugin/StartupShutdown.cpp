@@ -103,7 +103,7 @@ void RebuildOutputDriverTable()
     std::memset(prefs.outputDrivers, 0, sizeof(prefs.outputDrivers));
     OutputDriverEntry& postScript = prefs.outputDrivers[0];
     postScript.outputKind.Set(kHostPostScriptOutputKind);
-    postScript.driverValue10.Set(1);
+    postScript.registeredValue3.Set(1);
     const std::string name = TranslateKey(kPSDriverNotInstalledKey).GetPlatformString();
     SetSlotText(postScript.displayName, sizeof(postScript.displayName), name.data(), name.size());
 }
@@ -176,18 +176,18 @@ void RunEngineStartup()
     globals.engineStatus = WriteTranslationTableTemplate(globals.engineStatus);
 
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.startupSwitches20456[0] = 1;  // 20456
-    prefs.startupSwitches20456[1] = 1;  // 20457
-    prefs.startupSwitches20456[3] = 1;  // 20459
-    prefs.startupSwitches20456[4] = 0;  // 20460 to 20462
-    prefs.startupSwitches20456[5] = 0;
-    prefs.startupSwitches20456[6] = 0;
-    prefs.startupSwitches20464[1] = 0;  // 20465 and 20466
-    prefs.startupSwitches20464[2] = 0;
-    prefs.startupSetting20468.Set(0);
+    prefs.companionSwitches[0] = 1;  // 20456
+    prefs.companionSwitches[1] = 1;  // 20457
+    prefs.companionSwitches[3] = 1;  // 20459
+    prefs.companionSwitches[kFitPluginPresent] = 0;  // 20460 to 20462
+    prefs.companionSwitches[5] = 0;
+    prefs.companionSwitches[6] = 0;
+    prefs.sessionSwitches[1] = 0;  // 20465 and 20466
+    prefs.sessionSwitches[2] = 0;
+    prefs.sessionSetting.Set(0);
     // Drivers register again on their first idle tick.
     RebuildOutputDriverTable();
-    prefs.linkPanelSwitch23352 = 1;
+    prefs.linkPanelExpanded = 1;
     SaveMergePrefs();
     UpdateUIIsEnglishFlag();
 }

@@ -42,7 +42,7 @@ int16_t CollectVarLinkReport(const UIDRef& document, int16_t order, int16_t* sto
         text();
     } else if (order == kReportPassesFramesOnly) {
         frames();
-    } else if (GetMergePrefs().modeSwitch3144 != 0) {
+    } else if (GetMergePrefs().framesFirst != 0) {
         frames();
         if (!Stopped(stop) && engine == 0) text();
     } else {

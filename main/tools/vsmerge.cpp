@@ -771,10 +771,10 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     }
 
     MergePrefsRecord& prefs = GetMergePrefs();
-    const int32_t method = prefs.setting9436.Get();
-    if (method != kMergeMethodStepBy && method != kMergeMethodCutAndStack && method != kMergeMethodStackRange &&
-        method != kMergeMethodStackSubset)
-        prefs.setting9436.Set(kMergeMethodStepBy);
+    const MergeMethod method = GetMergeMethod(prefs);
+    if (method != MergeMethod::kStepBy && method != MergeMethod::kCutAndStack && method != MergeMethod::kStackRange &&
+        method != MergeMethod::kStackSubset)
+        SetMergeMethod(prefs, MergeMethod::kStepBy);
 
     // Every output is written under a temporary name and moved into place when the whole run has succeeded.
     PendingOutputs outputs("vsmerge");

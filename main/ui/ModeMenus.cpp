@@ -289,7 +289,7 @@ void AddMergeMenus()
     for (const OutputDriverEntry& driver : GetMergePrefs().outputDrivers) {
         const int32_t kind = driver.outputKind.Get();
         if (kind == 0) break;
-        if (driver.driverValue4.Get() == 0) AddOutputKindMenuEntry(kind);
+        if (driver.registeredValue1.Get() == 0) AddOutputKindMenuEntry(kind);
     }
     AddRows(*menus, MergePanelMenuRows());
 }

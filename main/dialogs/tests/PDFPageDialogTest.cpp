@@ -31,8 +31,8 @@ protected:
         GetDialogGlobals().pdfPageDialogFrame = fFrame;
         MergePrefsRecord& prefs = GetMergePrefs();
         prefs.pdfCropOption.Set(5);
-        prefs.pdfImportSetting20444.Set(0);
-        prefs.pdfImportSetting20446.Set(1);
+        prefs.pdfTransparentBackground.Set(0);
+        prefs.pdfOmitMissingPage.Set(1);
     }
     void TearDown() override
     {

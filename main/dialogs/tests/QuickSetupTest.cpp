@@ -194,7 +194,7 @@ TEST_F(QuickSetupTest, TheOpenDataPreviewRefusesTheSetup)
 TEST_F(QuickSetupTest, TheControlsDecideWhatOKWrites)
 {
     const std::string path = DataFile("A|B|C\rx|y|z\r");
-    GetMergePrefs().quickSetup4206.Set(3);
+    GetMergePrefs().quickSetupNoDataChoice.Set(3);
     Put(GetMergePrefs().quickSetupString, "n/a");
     UI().ExpectFileChosen(path);
     UI().ExpectDialog(kQuickSetupDialogRsrc,

@@ -235,7 +235,7 @@ TEST_F(ReportDialogsTest, AfterABuildTheOversetReportUndoesTheBuildOrKeepsIt)
         (void)TextFrame({10, 10, 80, 30}, "To <<Name>> and <<Name>> " + kLong + "\r", &story);
         TagLinkRun(story, 3, 8, "Name", "1");
         TagLinkRun(story, 16, 8, "Name", "2");
-        GetMergePrefs().switch20428 = 1;
+        GetMergePrefs().oversetReportOn = 1;
 
         DialogScript script;
         script.Inspect([&](IDialog& d) {
@@ -273,7 +273,7 @@ TEST_F(ReportDialogsTest, ALinkReportRunShowsEachLinkFollowsTheSelectionGoesToAL
     Put(photo.linkName, "Photo");
     ASSERT_EQ(SetFrameLinkInfo(picture, &photo), 0);
     const std::string saved = (TempFolder() / "links.txt").string();
-    GetMergePrefs().modeSwitch3144 = 0;  // the text pass first
+    GetMergePrefs().framesFirst = 0;  // the text pass first
 
     // The rows come in the walk's order: the page's frames (Photo's), then the stories of its text frames.
     DialogScript script;

@@ -301,7 +301,7 @@ TEST_F(SearchCriteriaDialogTest, EachModeShowsItsOwnWidgets)
 TEST_F(SearchCriteriaDialogTest, FieldPopupsFollowTheFieldNumbersWhenThePreferencesSaySo)
 {
     Add("Alpha");
-    GetMergePrefs().switches20449[2] = 1;
+    GetMergePrefs().displaySwitches[kFieldListsByNumber] = 1;
     RunCriteria(DialogScript()
                     .Inspect([](IDialog& d) {
                         for (const FieldSearchWidgets& w : kFieldSearchWidgets) {
@@ -310,7 +310,7 @@ TEST_F(SearchCriteriaDialogTest, FieldPopupsFollowTheFieldNumbersWhenThePreferen
                         }
                     })
                     .PressCancel());
-    GetMergePrefs().switches20449[2] = 0;
+    GetMergePrefs().displaySwitches[kFieldListsByNumber] = 0;
 }
 
 TEST_F(SearchCriteriaDialogTest, AStoredFragmentThatIsGoneIsShownBetweenBrackets)

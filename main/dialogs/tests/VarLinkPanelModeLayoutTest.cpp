@@ -60,7 +60,7 @@ TEST_F(VarLinkPanelModeLayoutTest, EachModeHasItsTitleSizeAndWidgets)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         GetEngineGlobals().uiIsEnglish = c.english;
-        GetMergePrefs().linkPanelSwitch23352 = static_cast<uint8_t>(c.expanded);
+        GetMergePrefs().linkPanelExpanded = static_cast<uint8_t>(c.expanded);
         GetMergePrefs().linkPanelButtonLayout = 0;
         GetDialogGlobals().varLinkPanelRefreshFlag = 0;
         ApplyPanelModeLayout(c.mode);

@@ -160,8 +160,8 @@ TEST_F(DocumentMarksTest, PDFPageOptionsKeepWhatIsNotGivenAndUpdateTheOlderForm)
 {
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.pdfCropOption.Set(5);
-    prefs.pdfImportSetting20444.Set(1);
-    prefs.pdfImportSetting20446.Set(1);
+    prefs.pdfTransparentBackground.Set(1);
+    prefs.pdfOmitMissingPage.Set(1);
     DocumentBuilder b;
 
     // A frame with only the older page number: the JSON is written and the number follows.

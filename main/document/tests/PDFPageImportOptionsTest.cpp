@@ -20,8 +20,8 @@ protected:
         MainDocumentTest::SetUp();
         MergePrefsRecord& prefs = GetMergePrefs();
         prefs.pdfCropOption.Set(5);
-        prefs.pdfImportSetting20444.Set(1);
-        prefs.pdfImportSetting20446.Set(0);
+        prefs.pdfTransparentBackground.Set(1);
+        prefs.pdfOmitMissingPage.Set(0);
     }
     static void Put(const UIDRef& frame, int32_t key, const void* bytes, int32_t length)
     {

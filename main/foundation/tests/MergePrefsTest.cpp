@@ -388,3 +388,35 @@ TEST_F(MergePrefsTest, OutputExtensionLookup)
 }
 
 }  // namespace
+
+TEST(MergePrefsFields, TheMergeMethodIsTheLittleEndianInt32At9436)
+{
+    struct Case {
+        MergeMethod method;
+        uint8_t stored[4];
+    };
+    const Case kCases[] = {
+        {MergeMethod::kStepBy, {1, 0, 0, 0}},
+        {MergeMethod::kCutAndStack, {3, 0, 0, 0}},
+        {MergeMethod::kStackRange, {4, 0, 0, 0}},
+        {MergeMethod::kStackSubset, {5, 0, 0, 0}},
+    };
+    MergePrefsRecord record{};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(static_cast<int32_t>(c.method));
+        std::memset(&record, 0xEE, sizeof record);
+        SetMergeMethod(record, c.method);
+        EXPECT_TRUE(std::equal(c.stored, c.stored + 4, bytes + 9436));
+        EXPECT_EQ(bytes[9435], 0xEE) << "the bytes around it stay";
+        EXPECT_EQ(bytes[9440], 0xEE);
+        EXPECT_EQ(GetMergeMethod(record), c.method);
+    }
+    // A number that names no method (the second method, label sort in the saved ranges) reads back unchanged, so
+    // that the run can refuse it and a save keeps it.
+    const uint8_t second[4] = {2, 0, 0, 0};
+    std::memcpy(reinterpret_cast<uint8_t*>(&record) + 9436, second, 4);
+    EXPECT_EQ(static_cast<int32_t>(GetMergeMethod(record)), 2);
+    SetMergeMethod(record, GetMergeMethod(record));
+    EXPECT_TRUE(std::equal(second, second + 4, bytes + 9436));
+}

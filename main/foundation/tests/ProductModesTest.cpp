@@ -44,15 +44,15 @@ protected:
     static Switches Active()
     {
         const MergePrefsRecord& r = GetMergePrefs();
-        return {r.useDocumentDefinition, r.modeSwitch3133, r.modeSwitch3144, r.modeSwitch3156};
+        return {r.useDocumentDefinition, r.trimPlaceholderKeys, r.framesFirst, r.skipOffPageItems};
     }
     static void SetActive(const Switches& s)
     {
         MergePrefsRecord& r = GetMergePrefs();
         r.useDocumentDefinition = s[0];
-        r.modeSwitch3133 = s[1];
-        r.modeSwitch3144 = s[2];
-        r.modeSwitch3156 = s[3];
+        r.trimPlaceholderKeys = s[1];
+        r.framesFirst = s[2];
+        r.skipOffPageItems = s[3];
     }
     std::filesystem::path PrefsFile() const { return RoamingFolder() / "Talvern" / "Config" / "Lumenfield.prf"; }
 };

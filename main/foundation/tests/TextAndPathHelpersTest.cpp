@@ -85,15 +85,15 @@ TEST_F(TextAndPathHelpersTest, TrimTextRangeReadsWholeCharacters)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.startupSwitches20456[0] = prefs.startupSwitches20456[1] = c.dollar;
-        prefs.switch21400 = c.dollar;
+        prefs.companionSwitches[0] = prefs.companionSwitches[1] = c.dollar;
+        prefs.trimLeadingDollar = c.dollar;
         int32_t start = c.start, length = c.length;
         EXPECT_EQ(TrimTextRange(WideString(c.text), start, length, c.whiteSpace), 0);
         EXPECT_EQ(start, c.newStart);
         EXPECT_EQ(length, c.newLength);
     }
     // Two of the three switches are not enough.
-    GetMergePrefs().switch21400 = 0;
+    GetMergePrefs().trimLeadingDollar = 0;
     int32_t start = 0, length = 2;
     TrimTextRange(WideString(u"$1"), start, length, 0);
     EXPECT_EQ(start, 0);

@@ -127,7 +127,7 @@ protected:
         GetPageSetTablesState().slotCount = 1;
         ASSERT_EQ(CreatePageSetTables(0), 0);
         ASSERT_EQ(ResetPageSetTables(fBuilder->Document(), 0), 0);
-        GetMergePrefs().modeSwitch3133 = 1;
+        GetMergePrefs().trimPlaceholderKeys = 1;
         GetMergeRunContext().smartTagsTrimmed = 0;
         gQuestion = &fQuestion;
         InstallGroupedPictureQuestion(&AskFromScript);
@@ -258,7 +258,7 @@ TEST_F(BuildPassesTest, TheSmartTagsPassRunsOncePerRunExceptInPreviewsWithoutPro
         context.assetPass = c.assetPass;
         GetMergeRunState().range.PreviewRun = c.previewRun;
         GetMergePrefs().missingFileQuestionSwitch = c.previewWithoutPrompts;
-        GetMergePrefs().modeSwitch3133 = c.preference;
+        GetMergePrefs().trimPlaceholderKeys = c.preference;
         GetMergeRunState().recordsPerPass = 1;
         ASSERT_EQ(Build(false), 0);
         EXPECT_EQ(TaggedMask(fStory), c.mask);

@@ -40,7 +40,7 @@ public:
     int16_t RunMergeJob(int16_t status, bool, const uint8_t*, bool clearList) override
     {
         if (status != 0) return status;
-        fType = GetMergePrefs().mergeSetting23364.Get();
+        fType = GetMergePrefs().mergeResultsCode.Get();
         lastClearList = clearList;
         GetMergeRunState().runPhase = kRunPrepared;
         Log("start");
@@ -206,7 +206,7 @@ TEST_F(MergeJobQueueTest, StartChecksTheFrontDocumentAndTheRange)
     // An output run of a document never saved: only the job type changed.
     UI().ExpectAlert("Save the document once", 1);
     EXPECT_EQ(StartMergeJob(kMergeResultOutputRun, 11007, nullptr, nullptr), 0);
-    EXPECT_EQ(GetMergePrefs().mergeSetting23364.Get(), kMergeResultOutputRun);
+    EXPECT_EQ(GetMergePrefs().mergeResultsCode.Get(), kMergeResultOutputRun);
     EXPECT_TRUE(IsMergeIdle());
     EXPECT_TRUE(fRun.log.empty());
 

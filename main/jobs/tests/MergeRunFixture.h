@@ -42,9 +42,9 @@ protected:
     void AdjustMergePrefs(MergePrefsRecord& prefs) override
     {
         prefs.applyRulesToLinkValues = 1;
-        prefs.switch9425 = 0;
-        prefs.switch20428 = 0;
-        prefs.setting9436.Set(kMergeMethodStepBy);
+        prefs.verifyDataFile = 0;
+        prefs.oversetReportOn = 0;
+        SetMergeMethod(prefs, MergeMethod::kStepBy);
         SetMarker(kMarkerEndOfFile, true, "[end]");
         SetMarker(kMarkerStackPad, true, "[pad]");
     }

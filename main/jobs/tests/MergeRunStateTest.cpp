@@ -120,7 +120,7 @@ std::multiset<int32_t> MergedPositions()
             break;
         }
         for (int32_t set = 0; set < GetMergeRunState().recordsPerPass; ++set) {
-            const int32_t base = range.Position + (range.MergeMethod == kMergeMethodStepBy ? set * s : set);
+            const int32_t base = range.Position + (range.MergeMethod == MergeMethod::kStepBy ? set * s : set);
             for (int32_t sequence = 1; sequence <= s; ++sequence) positions.insert(RecordPositionOfSlot(base, sequence));
         }
         AdvanceByPass(units);
@@ -152,7 +152,7 @@ TEST_F(MergeRunStateTest, EveryMergeMethodMergesEachRecordOfItsRangeExactlyOnce)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         ResetMergeRunState();
-        ASSERT_EQ(SetUpMergeRange(c.method, c.first, c.last, c.recordsToRun, c.step), 0);
+        ASSERT_EQ(SetUpMergeRange(static_cast<MergeMethod>(c.method), c.first, c.last, c.recordsToRun, c.step), 0);
         EXPECT_EQ(GetMergeRunState().range.TotalUnits, c.totalUnits);
         EXPECT_EQ(GetMergeRunState().recordsPerPass, c.recordsPerPass);
         const std::multiset<int32_t> positions = MergedPositions();
@@ -171,7 +171,7 @@ TEST_F(MergeRunStateTest, EveryMergeMethodMergesEachRecordOfItsRangeExactlyOnce)
 
 TEST_F(MergeRunStateTest, CutAndStackPutsEveryThirdRecordIntoAPageSet)
 {
-    ASSERT_EQ(SetUpMergeRange(kMergeMethodCutAndStack, 1, 10, 10, 4), 0);
+    ASSERT_EQ(SetUpMergeRange(MergeMethod::kCutAndStack, 1, 10, 10, 4), 0);
     EXPECT_EQ(GetMergeRunState().range.RangeTo, 3);
     EXPECT_EQ(StackHeight(), 3);
     for (int32_t p = 0; p < 3; ++p)
@@ -199,27 +199,27 @@ TEST_F(MergeRunStateTest, MethodsWithoutAUnitSizeAndBadRangesAreRefused)
         SCOPED_TRACE(c.why);
         ResetMergeRunState();
         GetMergeRunState().range.Position = 77;
-        EXPECT_EQ(SetUpMergeRange(c.method, c.first, c.last, 10, c.step), c.status);
+        EXPECT_EQ(SetUpMergeRange(static_cast<MergeMethod>(c.method), c.first, c.last, 10, c.step), c.status);
         EXPECT_EQ(GetMergeRunState().range.Position, 77) << "nothing changes";
     }
     // A method the run state does not know, set word by word, gives passes of no units: a loop over passes stops.
     ResetMergeRunState();
     MergeRangeBlock& range = GetMergeRunState().range;
-    range.MergeMethod = 2;
+    range.MergeMethod = static_cast<MergeMethod>(2);
     range.TotalUnits = 5;
     range.RecordsPerSet = 1;
     GetMergeRunState().recordsPerPass = 3;
     EXPECT_EQ(UnitsOfNextPass(), 0);
     EXPECT_EQ(RecordPositionOfSlot(0, 1), -1);
     // Records per pass of 0 (request 573) give no units either.
-    range.MergeMethod = 1;
+    range.MergeMethod = MergeMethod::kStepBy;
     GetMergeRunState().recordsPerPass = 0;
     EXPECT_EQ(UnitsOfNextPass(), 0);
 }
 
 TEST_F(MergeRunStateTest, APreviewRunDoesNotMoveThePosition)
 {
-    ASSERT_EQ(SetUpMergeRange(kMergeMethodStepBy, 4, 9, 20, 2), 0);
+    ASSERT_EQ(SetUpMergeRange(MergeMethod::kStepBy, 4, 9, 20, 2), 0);
     GetMergeRunState().range.PreviewRun = 1;
     AdvanceByPass(UnitsOfNextPass());
     EXPECT_EQ(GetMergeRunState().range.Position, 3);

@@ -80,7 +80,8 @@ struct Placed {
 // Runs the arithmetic as the run does: every pass builds RecordsPerPass page sets of one page, publishes their
 // records to the merge run context, and the passes take the record of sequence n on a page as the context's
 // slot record + first record of the step - 1, mapped through the run's record list.
-Placed PlaceRecords(int32_t method, int32_t first, int32_t last, int32_t recordsToRun, int32_t perStep, int32_t skip)
+Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun, int32_t perStep,
+                    int32_t skip)
 {
     Placed placed;
     ResetMergeRunState();
@@ -129,21 +130,22 @@ TEST_F(MergeRunArithmeticTest, EveryMethodPlacesEachRecordOfTheRangeExactlyOnce)
 {
     struct Case {
         const char* why;  // expected values worked out by hand from the method's definition
-        int32_t method, first, last, data, perStep, skip;
+        MergeMethod method;
+        int32_t first, last, data, perStep, skip;
         int32_t sets;                 // page sets the run builds
         std::vector<int32_t> extra;   // records past `last` that a set still takes (inside the data)
     };
     const Case kCases[] = {
-        {"step by 4 over 1-10: three sets, 11 and 12 past the data", kMergeMethodStepBy, 1, 10, 10, 4, 0, 3, {}},
-        {"step by 2 over 3-7 of 10: the last set also takes 8", kMergeMethodStepBy, 3, 7, 10, 2, 0, 3, {8}},
-        {"step by 1 over 2-2", kMergeMethodStepBy, 2, 2, 5, 1, 0, 1, {}},
-        {"step by 3 with the field-name line skipped", kMergeMethodStepBy, 1, 5, 5, 3, 1, 2, {}},
-        {"cut and stack 1-10 by 4: three stacks of height 3", kMergeMethodCutAndStack, 1, 10, 10, 4, 0, 3, {}},
-        {"cut and stack 1-6 by 2: stacks 1-3 and 4-6", kMergeMethodCutAndStack, 1, 6, 6, 2, 0, 3, {}},
-        {"stack range over the stacks at positions 1-3 of 6 records: all six", kMergeMethodStackRange, 1, 3, 6, 2, 0, 3,
-         {4, 5, 6}},
-        {"stack subset 3-8 by 2: the window is the subset", kMergeMethodStackSubset, 3, 8, 10, 2, 0, 3, {}},
-        {"stack subset 2-6 by 3 of 9", kMergeMethodStackSubset, 2, 6, 9, 3, 0, 2, {}},
+        {"step by 4 over 1-10: three sets, 11 and 12 past the data", MergeMethod::kStepBy, 1, 10, 10, 4, 0, 3, {}},
+        {"step by 2 over 3-7 of 10: the last set also takes 8", MergeMethod::kStepBy, 3, 7, 10, 2, 0, 3, {8}},
+        {"step by 1 over 2-2", MergeMethod::kStepBy, 2, 2, 5, 1, 0, 1, {}},
+        {"step by 3 with the field-name line skipped", MergeMethod::kStepBy, 1, 5, 5, 3, 1, 2, {}},
+        {"cut and stack 1-10 by 4: three stacks of height 3", MergeMethod::kCutAndStack, 1, 10, 10, 4, 0, 3, {}},
+        {"cut and stack 1-6 by 2: stacks 1-3 and 4-6", MergeMethod::kCutAndStack, 1, 6, 6, 2, 0, 3, {}},
+        {"stack range over the stacks at positions 1-3 of 6 records: all six",
+         MergeMethod::kStackRange, 1, 3, 6, 2, 0, 3, {4, 5, 6}},
+        {"stack subset 3-8 by 2: the window is the subset", MergeMethod::kStackSubset, 3, 8, 10, 2, 0, 3, {}},
+        {"stack subset 2-6 by 3 of 9", MergeMethod::kStackSubset, 2, 6, 9, 3, 0, 2, {}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -188,7 +190,7 @@ TEST_F(MergeRunArithmeticTest, DuplicationAndLabelSortListsArePlacedThroughTheRu
             ASSERT_EQ(ApplyLabelSort(sheet), 0);
         }
         const int32_t listed = static_cast<int32_t>(range.list.size());
-        const Placed placed = PlaceRecords(kMergeMethodStepBy, 1, listed, listed, c.perStep, 0);
+        const Placed placed = PlaceRecords(MergeMethod::kStepBy, 1, listed, listed, c.perStep, 0);
         EXPECT_EQ(Counts(placed.records), c.expected);
     }
 }
@@ -196,18 +198,19 @@ TEST_F(MergeRunArithmeticTest, DuplicationAndLabelSortListsArePlacedThroughTheRu
 TEST_F(MergeRunArithmeticTest, FixedCopiesGiveOneCountPerPageSetTheRunBuilds)
 {
     struct Case {
-        int32_t method, first, last, perStep;
+        MergeMethod method;
+        int32_t first, last, perStep;
     };
     const Case kCases[] = {
-        {kMergeMethodStepBy, 1, 10, 4},
-        {kMergeMethodStepBy, 3, 7, 2},
-        {kMergeMethodCutAndStack, 1, 10, 4},
-        {kMergeMethodStackSubset, 3, 8, 2},
-        {kMergeMethodStackRange, 1, 3, 2},
-        {kMergeMethodStackRange, 2, 7, 4},
+        {MergeMethod::kStepBy, 1, 10, 4},
+        {MergeMethod::kStepBy, 3, 7, 2},
+        {MergeMethod::kCutAndStack, 1, 10, 4},
+        {MergeMethod::kStackSubset, 3, 8, 2},
+        {MergeMethod::kStackRange, 1, 3, 2},
+        {MergeMethod::kStackRange, 2, 7, 4},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.method * 100 + c.first);
+        SCOPED_TRACE(static_cast<int32_t>(c.method) * 100 + c.first);
         const Placed placed = PlaceRecords(c.method, c.first, c.last, 10, c.perStep, 0);
         RunRecordRange& range = GetRunRecordRange();
         range.Reset();
@@ -370,7 +373,7 @@ TEST_F(MergeRunTest, ThePhasesMoveOneStepAtATimeAndOtherStepsPassTheStatusThroug
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     MergeRun run;
-    GetMergePrefs().mergeSetting23364.Set(kMergeResultBuildDocument);
+    GetMergePrefs().mergeResultsCode.Set(kMergeResultBuildDocument);
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 2;
     GetRunRecordRange().last = 3;
@@ -413,7 +416,7 @@ TEST_F(MergeRunTest, CutAndStackPutsEveryStackHeightApartOnAPage)
 {
     UseData("K1,A\r\nK2,B\r\nK3,C\r\nK4,D\r\n");
     AddStory({{"<<Name>>", "Name", "1"}, {"+"}, {"<<Name>>", "Name", "2"}});
-    GetMergePrefs().setting9436.Set(kMergeMethodCutAndStack);
+    SetMergeMethod(GetMergePrefs(), MergeMethod::kCutAndStack);
     RunTickByTick(kMergeResultBuildDocument, nullptr);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 2);
@@ -460,10 +463,10 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     before.transparentBackground = 1;
     SetPDFPlacePreferences(before);
     GetMergePrefs().pdfCropOption.Set(6);
-    GetMergePrefs().pdfImportSetting20444.Set(0);
+    GetMergePrefs().pdfTransparentBackground.Set(0);
 
     MergeRun run;
-    GetMergePrefs().mergeSetting23364.Set(kMergeResultBuildDocument);
+    GetMergePrefs().mergeResultsCode.Set(kMergeResultBuildDocument);
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 1;
     GetRunRecordRange().last = 3;
@@ -587,7 +590,7 @@ TEST_F(MergeRunTest, LabelSortReordersTheRunsRecordsWithoutLosingOne)
     UseData("K1,Ann\r\nK2,Ben\r\nK3,Cara\r\nK4,Dev\r\nK5,Eve\r\n");
     AddStory({{"Label "}, {"<<Name>>", "Name", "1"}});
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.jobSetting27436.Set(1);
+    prefs.labelSortFlag.Set(1);
     prefs.labelSortSettings[0].Set(2);  // two columns
     prefs.labelSortSettings[1].Set(1);  // one row
     prefs.labelSortSettings[2].Set(kLabelSortStackByColumns);
@@ -618,7 +621,7 @@ void MakeControlBox(const UIDRef& frame, int32_t kind)
 // run's RunMergeJob; answers its status.
 int16_t StartRun(int32_t type, int32_t first, int32_t last, bool showDialog = false)
 {
-    GetMergePrefs().mergeSetting23364.Set(type);
+    GetMergePrefs().mergeResultsCode.Set(type);
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = first;
     GetRunRecordRange().last = last;
@@ -770,11 +773,11 @@ TEST_F(MergeRunTest, ACancelledDialogEndsTheStartWithNoRun)
         std::function<void(MergeRunDialogs&, bool)> install;  // the dialog, answering the flag
     };
     const Case kCases[] = {
-        {"label sort", [](MergePrefsRecord& p) { p.jobSetting27436.Set(1); },
+        {"label sort", [](MergePrefsRecord& p) { p.labelSortFlag.Set(1); },
          [](MergeRunDialogs& d, bool ok) { d.labelSortDialog = [ok] { return ok; }; }},
         {"record duplication", [](MergePrefsRecord& p) { p.recordDuplicationOn = 1; },
          [](MergeRunDialogs& d, bool ok) { d.duplicationDialog = [ok](int32_t*, PMString*) { return ok; }; }},
-        {"verify data file", [](MergePrefsRecord& p) { p.switch9425 = 1; },
+        {"verify data file", [](MergePrefsRecord& p) { p.verifyDataFile = 1; },
          [](MergeRunDialogs& d, bool ok) { d.verifyDataFileDialog = [ok](bool*) { return ok; }; }},
     };
     UseData(kThree);
@@ -830,7 +833,7 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
     GetPageItemCollectionsState().hasFitSettings = [](const UIDRef&) { return frameFits; };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        GetMergePrefs().startupSwitches20456[4] = c.companionThere;
+        GetMergePrefs().companionSwitches[kFitPluginPresent] = c.companionThere;
         GetMergePrefs().copyFitDuringOutput = c.fitEnabled;
         frameFits = c.frameFits;
         if (c.answer) UI().ExpectAlert("copy fitting is switched off", c.answer);
@@ -847,7 +850,7 @@ TEST_F(MergeRunTest, TheInstalledDialogsOpenThroughTheHostWhenTheStartAsksForThe
 {
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
-    GetMergePrefs().jobSetting27436.Set(1);
+    GetMergePrefs().labelSortFlag.Set(1);
     InstallMergeRunDialogs();
     // Cancelling the label sort dialog ends the start without a run.
     UI().ExpectDialog(kLabelSortDialogRsrc, DialogScript().PressCancel());

@@ -316,8 +316,8 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         GetPageSetTablesState().live.pageSets[1] = PageSetEntry{};
-        GetMergePrefs().outputSetting9594.Set(c.damagedOrMissingWord);
-        GetMergePrefs().outputSetting9592.Set(c.oversetWord);
+        GetMergePrefs().missingPictureHandling.Set(c.damagedOrMissingWord);
+        GetMergePrefs().oversetHandling.Set(c.oversetWord);
         EXPECT_EQ(c.count(3, 0), 0);  // built page 3: page set 1
         EXPECT_EQ(std::vector<int32_t>({sets[1].damaged, sets[1].missing, sets[1].overset}),
                   (std::vector<int32_t>{c.damaged, c.missing, c.overset}));
@@ -343,13 +343,13 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     run.range.SkipCount = 1;
     run.range.RecordsToRun = 10;  // data records 1 to 10, indexes 1 to 10: the data ends before index 11
     run.range.RangeEnd = 6;       // the window ends before index 7
-    run.range.MergeMethod = kMergeMethodStepBy;
+    run.range.MergeMethod = MergeMethod::kStepBy;
     run.range.RecordsPerSet = 2;
     run.range.Position = 2;
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.textMarkers[kMarkerEndOfFile] = {1, {3, 'E', 'O', 'F'}};
     prefs.textMarkers[kMarkerStackPad] = {1, {3, 'P', 'A', 'D'}};
-    prefs.mergeSwitches19855[kUsedNoDataSwitch] = 1;
+    prefs.mergeSwitches[kUsedNoDataSwitch] = 1;
 
     int16_t flag = 7;
     Ptr text = nullptr;
@@ -418,16 +418,17 @@ TEST_F(PageSetTablesTest, TheFirstRecordOfASequenceNumberFollowsTheMergeMethod)
 {
     struct Case {
         const char* why;
-        int32_t method, rangeStart, rangeEnd, recordsPerSet, sequence, want;
+        MergeMethod method;
+        int32_t rangeStart, rangeEnd, recordsPerSet, sequence, want;
     };
     const Case cases[] = {
-        {"step by: the sequence number itself", kMergeMethodStepBy, 0, 10, 4, 3, 3},
+        {"step by: the sequence number itself", MergeMethod::kStepBy, 0, 10, 4, 3, 3},
         // Records 1 to 10 in stacks of 4: three stacks; the set at position 0 holds records 1, 4, 7 and 10.
-        {"cut and stack, first slot", kMergeMethodCutAndStack, 0, 10, 4, 1, 1},
-        {"cut and stack, second slot", kMergeMethodCutAndStack, 0, 10, 4, 2, 4},
-        {"cut and stack, fourth slot", kMergeMethodCutAndStack, 0, 10, 4, 4, 10},
-        {"stack subset over records 3 to 8 in sets of 2: stacks of 3", kMergeMethodStackSubset, 2, 8, 2, 2, 4},
-        {"an unknown method", 2, 0, 10, 4, 2, -1},
+        {"cut and stack, first slot", MergeMethod::kCutAndStack, 0, 10, 4, 1, 1},
+        {"cut and stack, second slot", MergeMethod::kCutAndStack, 0, 10, 4, 2, 4},
+        {"cut and stack, fourth slot", MergeMethod::kCutAndStack, 0, 10, 4, 4, 10},
+        {"stack subset over records 3 to 8 in sets of 2: stacks of 3", MergeMethod::kStackSubset, 2, 8, 2, 2, 4},
+        {"an unknown method", static_cast<MergeMethod>(2), 0, 10, 4, 2, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

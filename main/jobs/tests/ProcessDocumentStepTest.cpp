@@ -89,7 +89,7 @@ protected:
         flags.batchRun = batch ? 1 : 0;
         flags.writeProcessReport = report ? 1 : 0;
         flags.applyPageRules = 1;
-        GetMergePrefs().switches20862[0] = batch ? 1 : 0;
+        GetMergePrefs().batchSwitches[kBatchIndicator] = batch ? 1 : 0;
     }
     static void ExpectCleared()
     {
@@ -100,7 +100,7 @@ protected:
         EXPECT_EQ(flags.writeProcessReport, 0);
         EXPECT_EQ(flags.applyPageRules, 0);
         EXPECT_EQ(flags.processErrorPending, 0);
-        EXPECT_EQ(GetMergePrefs().switches20862[0], 0);
+        EXPECT_EQ(GetMergePrefs().batchSwitches[kBatchIndicator], 0);
     }
 
     std::vector<std::string> log;

@@ -142,10 +142,12 @@ TEST_F(RecordCopiesTest, CopiesGiveOneCountPerRecordSet)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         Run(c.first, c.last);
-        if (c.method == kMergeMethodStackRange) GetMergeRunState().range.RecordsToRun = 6;
+        const MergeMethod method = static_cast<MergeMethod>(c.method);
+        if (method == MergeMethod::kStackRange) GetMergeRunState().range.RecordsToRun = 6;
         GetMergeRunState().recordsPerStep = c.step;
         std::vector<int32_t> asked;
-        EXPECT_EQ(ExpandRecordCopies(c.method, c.copies, PMString("Copies"), c.sequence, Values(c.values, &asked), false), 0);
+        EXPECT_EQ(ExpandRecordCopies(method, c.copies, PMString("Copies"), c.sequence, Values(c.values, &asked), false),
+                  0);
         EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.expected);
         EXPECT_EQ(asked, c.asked);
     }
@@ -155,23 +157,27 @@ TEST_F(RecordCopiesTest, CopiesRefuseBadMethodsStepsAndValues)
 {
     Run(1, 4);
     GetMergeRunState().recordsPerStep = 1;
-    EXPECT_EQ(ExpandRecordCopies(2, 3, PMString(""), 1, LinkNumberReader{}, false), kInvalidMergeMethod);
+    EXPECT_EQ(ExpandRecordCopies(static_cast<MergeMethod>(2), 3, PMString(""), 1, LinkNumberReader{}, false),
+              kInvalidMergeMethod);
     GetMergeRunState().recordsPerStep = 0;
-    EXPECT_EQ(ExpandRecordCopies(1, 3, PMString(""), 1, LinkNumberReader{}, false), kInvalidRecordRange);
+    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 3, PMString(""), 1, LinkNumberReader{}, false),
+              kInvalidRecordRange);
     GetMergeRunState().recordsPerStep = 1;
-    EXPECT_EQ(ExpandRecordCopies(1, 0, PMString(""), 1, Values({}), false), 1) << "no link";
+    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString(""), 1, Values({}), false), 1) << "no link";
 
     UI().ExpectAlert("no positive number of copies in record 2", 1);
-    EXPECT_EQ(ExpandRecordCopies(1, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), false), 1);
+    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), false), 1);
     UI().ExpectAlert("no positive number of duplicates in record 2", 1);
-    EXPECT_EQ(ExpandRecordCopies(1, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), true), 1);
+    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), true), 1);
     // A missing value gives the numbered message of missing data.
     UI().ExpectAlert("", 1);
-    EXPECT_EQ(ExpandRecordCopies(1, 0, PMString("Copies"), 1, Values({{0, 1}}), false), 1);
+    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}}), false), 1);
     EXPECT_EQ(GetMergeRunState().copiesPerPageSet, (std::vector<int32_t>{1}));
 
     UI().ExpectAlert("more than 10000", 1);
-    EXPECT_EQ(ExpandRecordCopies(1, 0, PMString("Copies"), 1, Values({{0, 1}, {1, 99999}, {2, 3}, {3, 88888}}), false), 0);
+    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString("Copies"), 1,
+                                 Values({{0, 1}, {1, 99999}, {2, 3}, {3, 88888}}), false),
+              0);
     EXPECT_EQ(GetMergeRunState().copiesPerPageSet, (std::vector<int32_t>{1, kMaxRecordCopies, 3, kMaxRecordCopies}));
 }
 

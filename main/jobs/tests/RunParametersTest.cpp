@@ -27,17 +27,17 @@ TEST_F(RunParametersTest, MethodCodesSetTheMethodAndTheLabelSortFlag)
         {5, kInvalidMergeMethod, 1, 1}, {-1, kInvalidMergeMethod, 1, 1},
     };
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.setting9436.Set(4);
-    prefs.jobSetting27436.Set(1);
+    prefs.mergeMethod.Set(4);
+    prefs.labelSortFlag.Set(1);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);
         if (c.result == 0) {
-            prefs.setting9436.Set(4);
-            prefs.jobSetting27436.Set(1);
+            prefs.mergeMethod.Set(4);
+            prefs.labelSortFlag.Set(1);
         }
         EXPECT_EQ(SetMergeMethodFromCode(&c.code), c.result);
-        EXPECT_EQ(prefs.setting9436.Get(), c.method);
-        EXPECT_EQ(prefs.jobSetting27436.Get(), c.labelSort);
+        EXPECT_EQ(prefs.mergeMethod.Get(), c.method);
+        EXPECT_EQ(prefs.labelSortFlag.Get(), c.labelSort);
     }
     EXPECT_EQ(SetMergeMethodFromCode(nullptr), 0);
 }
@@ -73,7 +73,7 @@ TEST_F(RunParametersTest, RecordRangeRequestsCheckTheRangeAndTheSession)
         if (c.result == 0) {
             EXPECT_EQ(GetMergePrefs().firstRecordHoldsFieldNames, 1);
             EXPECT_EQ(GetMergeRunState().range.SkipCount, 1);
-            EXPECT_EQ(GetMergePrefs().mergeRunSetting23380.Get(), c.runFirst);
+            EXPECT_EQ(GetMergePrefs().rangeFirst.Get(), c.runFirst);
         }
     }
 }
@@ -85,7 +85,7 @@ TEST_F(RunParametersTest, RangeTextSetsTheListAndStillAppliesTheMethod)
     EXPECT_EQ(SetRecordRangeText(&text, nullptr, &perSet, &code, 100), 0);
     EXPECT_EQ(GetRunRecordRange().list, (RecordList{1, 2, 3, 8}));
     EXPECT_EQ(GetMergeRunState().range.RecordsPerSet, 3);
-    EXPECT_EQ(GetMergePrefs().setting9436.Get(), kMergeMethodCutAndStack);
+    EXPECT_EQ(GetMergeMethod(GetMergePrefs()), MergeMethod::kCutAndStack);
 
     const PMString empty;
     const int32_t labelSort = 4;
@@ -93,7 +93,7 @@ TEST_F(RunParametersTest, RangeTextSetsTheListAndStillAppliesTheMethod)
     EXPECT_EQ(GetRunRecordRange().first, 0);
     EXPECT_EQ(GetRunRecordRange().last, 0);
     EXPECT_TRUE(GetRunRecordRange().list.empty());
-    EXPECT_EQ(GetMergePrefs().jobSetting27436.Get(), 1);
+    EXPECT_EQ(GetMergePrefs().labelSortFlag.Get(), 1);
     const int32_t bad = 7;
     EXPECT_EQ(SetRecordRangeText(nullptr, nullptr, nullptr, &bad, 100), kInvalidMergeMethod);
 }
@@ -132,13 +132,13 @@ TEST_F(RunParametersTest, MergeParamsStopAtTheFirstFailureKeepingEarlierSteps)
     EXPECT_EQ(GetRunRecordRange().first, 9);
     EXPECT_EQ(GetRunRecordRange().last, 2);
     EXPECT_EQ(GetMergeRunState().recordsPerStep, 4);
-    EXPECT_EQ(GetMergeRunState().range.MergeMethod, kMergeMethodStackRange);
+    EXPECT_EQ(GetMergeRunState().range.MergeMethod, MergeMethod::kStackRange);
     EXPECT_EQ(prefs.labelSortSettings[0].Get(), 2);
     EXPECT_EQ(prefs.labelSortSettings[1].Get(), 3);
     EXPECT_EQ(prefs.labelSortSettings[2].Get(), 1) << "stored as given";
-    EXPECT_EQ(prefs.labelSortSetting27432.Get(), 1);
-    EXPECT_EQ(prefs.labelSortSetting27434.Get(), 1);
-    EXPECT_EQ(prefs.mergeRunSetting23388.Get(), 4);
+    EXPECT_EQ(prefs.labelSortSpreadBlanks.Get(), 1);
+    EXPECT_EQ(prefs.labelSortReverse.Get(), 1);
+    EXPECT_EQ(prefs.stepCount.Get(), 4);
 
     const int32_t zeroStep = 0, badCode = 9;
     params.recordsPerStep = &zeroStep;

@@ -121,7 +121,7 @@ protected:
             return built;
         };
         state.applyActionFrames = [this](const UIDRef&) { log.events.push_back("apply action frames"); };
-        GetMergePrefs().mergeSwitches19855[2] = 0;  // show progress off
+        GetMergePrefs().mergeSwitches[2] = 0;  // show progress off
     }
 
     // A page with a text frame and its story and a graphic frame, and an item on the page's master.
@@ -301,7 +301,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GetMergePrefs().mergeSwitches19855[2] = c.preference;
+        GetMergePrefs().mergeSwitches[2] = c.preference;
         log = PassLog{};
         MergePassRun run;
         run.assetCollectionActive = c.assets ? 1 : 0;

@@ -252,7 +252,7 @@ protected:
 TEST_F(LinkAccessTest, EachWrapperReachesItsSuiteOperationWithItsArgumentsInOrder)
 {
     OfferAll();
-    GetMergePrefs().modeSwitch3133 = 1;  // smart tags on
+    GetMergePrefs().trimPlaceholderKeys = 1;  // smart tags on
     const CellArea area{0, 1, 2, 3};
     const std::string L = std::to_string(Id(&link)), S = std::to_string(Id(&outStart)), N = std::to_string(Id(&outLength)),
                       I = std::to_string(Id(&inserted)), T = std::to_string(Id(&linkText)), P = std::to_string(Id(params));
@@ -364,7 +364,7 @@ TEST_F(LinkAccessTest, ReadersPresetTheLinkAndGettersRunWhateverTheStatus)
 
     // Trimming waits for the smart-tags preference.
     log.calls.clear();
-    GetMergePrefs().modeSwitch3133 = 0;
+    GetMergePrefs().trimPlaceholderKeys = 0;
     EXPECT_EQ(SelectTrimmedTextRange(&selection, start, length, 1, 0), 0);
     EXPECT_TRUE(log.calls.empty());
 }

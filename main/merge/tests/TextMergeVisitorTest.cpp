@@ -333,7 +333,7 @@ TEST_F(TextMergeTest, DeletedLinksRemoveTheirLines)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         empty->deleteline = c.deleteline;
-        GetMergePrefs().modeSwitch3133 = c.trim ? 1 : 0;
+        GetMergePrefs().trimPlaceholderKeys = c.trim ? 1 : 0;
         EXPECT_EQ(Merge(NewStory(c.story)), c.merged);
     }
 }
@@ -953,7 +953,7 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.startupSwitches20456[4] = c.companionThere;
+        prefs.companionSwitches[kFitPluginPresent] = c.companionThere;
         prefs.copyFitDuringOutput = c.fitting;
         prefs.copyFitSettingsIndex.Set(c.settingsSet);
         std::vector<int32_t> asked;

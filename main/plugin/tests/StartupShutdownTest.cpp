@@ -129,7 +129,7 @@ TEST_F(StartupShutdownTest, AfterStartUpTheDriverTableHoldsOnlyThePostScriptEntr
     RunEngineStartup();
     const MergePrefsRecord& prefs = GetMergePrefs();
     EXPECT_EQ(prefs.outputDrivers[0].outputKind.Get(), 1000);
-    EXPECT_EQ(prefs.outputDrivers[0].driverValue10.Get(), 1);
+    EXPECT_EQ(prefs.outputDrivers[0].registeredValue3.Get(), 1);
     // "PostScript", the registered sign (0xAE in Windows-1252) and the rest of the resource text.
     EXPECT_EQ(TextOf(prefs.outputDrivers[0].displayName), "PostScript\xAE Driver Not Installed");
     for (int i = 1; i < kOutputDriverCount; ++i) {
@@ -304,7 +304,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
             fit->AnswerSelector(906, 0, {0, 0});
         }
         RunIdleTick();
-        EXPECT_EQ(GetMergePrefs().startupSwitches20456[4], c.want);
+        EXPECT_EQ(GetMergePrefs().companionSwitches[kFitPluginPresent], c.want);
         EXPECT_EQ(static_cast<uint8_t>(ReadWholeFile(PrefsFile())[20460]), c.want) << "saved";
         if (fit) {
             EXPECT_EQ(fit->Requests().size(), 1u);
@@ -315,7 +315,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         later.AnswerSelector(906, 0, {0, 0});
         RunIdleTick();
         EXPECT_TRUE(later.Requests().empty());
-        EXPECT_EQ(GetMergePrefs().startupSwitches20456[4], c.want);
+        EXPECT_EQ(GetMergePrefs().companionSwitches[kFitPluginPresent], c.want);
     }
 }
 

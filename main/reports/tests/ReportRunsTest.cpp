@@ -123,7 +123,7 @@ TEST_F(ReportRunsTest, TheLinkReportFindsLinksInTextTablesAndFramesInEachPassOrd
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         ClearVarLinkReportList();
-        GetMergePrefs().modeSwitch3144 = c.framesFirst;
+        GetMergePrefs().framesFirst = c.framesFirst;
         int16_t stop = 0;
         EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), c.order, &stop, 0), 0);
 
@@ -150,7 +150,7 @@ TEST_F(ReportRunsTest, TheLinkReportFindsLinksInTextTablesAndFramesInEachPassOrd
             EXPECT_EQ(photoFirst, c.framesFirst != 0);
         }
     }
-    GetMergePrefs().modeSwitch3144 = 0;
+    GetMergePrefs().framesFirst = 0;
 }
 
 TEST_F(ReportRunsTest, TheLinkReportNeedsADefinitionAndADocumentAndPassesAFailureThrough)

@@ -58,7 +58,7 @@ protected:
         for (OutputDriverEntry& entry : record.outputDrivers) entry.outputKind.Set(0);
         for (size_t i = 0; i < kindsAndSecondFields.size(); ++i) {
             record.outputDrivers[i].outputKind.Set(kindsAndSecondFields[i].first);
-            record.outputDrivers[i].driverValue4.Set(kindsAndSecondFields[i].second);
+            record.outputDrivers[i].registeredValue1.Set(kindsAndSecondFields[i].second);
         }
     }
 };
