@@ -80,8 +80,15 @@ std::vector<std::string> PageTexts(const fs::path& pdf)
     const ProgramRun run = RunTool({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"});
     std::vector<std::string> pages;
     if (run.exitCode != 0) return pages;
+    // The composer sets ligatures; their text is read back as its letters.
+    std::string text = run.output;
+    for (const auto& [ligature, letters] : {std::pair<std::string, std::string>{"\xEF\xAC\x83", "ffi"},
+                                            {"\xEF\xAC\x84", "ffl"}, {"\xEF\xAC\x80", "ff"},
+                                            {"\xEF\xAC\x81", "fi"}, {"\xEF\xAC\x82", "fl"}})
+        for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
+            text.replace(at, ligature.size(), letters);
     std::string page;
-    for (const char c : run.output) {
+    for (const char c : text) {
         if (c == '\f') {
             pages.push_back(page);
             page.clear();
@@ -113,9 +120,9 @@ std::map<int, int> ImagesPerPage(const fs::path& pdf)
 // The distribution's Python with zxing-cpp's module, or empty: the module is installed for the system's Python.
 std::string PythonWithZxing()
 {
-    for (const std::string python : {"/usr/bin/python3", "python3"}) {
-        if (python[0] == '/' ? !fs::exists(python) : ToolPath(python).empty()) continue;
-        const ProgramRun probe = RunTool({python, "-c", "import zxingcpp, numpy"});
+    for (const std::string& python : {std::string("/usr/bin/python3"), ToolPath("python3")}) {
+        if (python.empty() || !fs::exists(python)) continue;
+        const ProgramRun probe = RunProgram({python, "-c", "import zxingcpp, numpy"});
         if (probe.exitCode == 0) return python;
     }
     return {};
@@ -153,7 +160,7 @@ std::map<int, std::vector<std::string>> SymbolsPerPage(const std::string& python
         pageOf[entry.path().string()] = std::stoi(stem.substr(stem.rfind('-') + 1));
         arguments.push_back(entry.path().string());
     }
-    const ProgramRun decode = RunTool(arguments);
+    const ProgramRun decode = RunProgramKeepingErrorsApart(arguments);
     std::istringstream lines(decode.output);
     std::string line;
     while (std::getline(lines, line)) {
@@ -193,8 +200,9 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
     const std::vector<std::string> pages = PageTexts(pdf);
     ASSERT_EQ(pages.size(), 2 * records.size()) << "a page set of two pages for every record";
     const std::map<int, int> images = ImagesPerPage(pdf);
-    // The QR Code stands at 432, 480 on the letter, 108 points wide; the crop leaves a margin around it.
-    const std::map<int, std::vector<std::string>> symbols = SymbolsPerPage(python, pdf, folder / "symbols", 420, 468, 132, 132);
+    // The QR Code's frame stands at 432, 480 on the letter, 108 points wide; a long text makes a symbol that
+    // reaches past it, so the area read is the letter's right side around it.
+    const std::map<int, std::vector<std::string>> symbols = SymbolsPerPage(python, pdf, folder / "symbols", 396, 444, 216, 216);
 
     int notes = 0, statements = 0, gold = 0;
     for (size_t n = 0; n < records.size(); ++n) {
@@ -224,7 +232,9 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
         notes += hasNote;
         statements += hasStatement;
         EXPECT_EQ(Has(two, "Note: "), hasNote) << two;
-        if (hasNote) EXPECT_TRUE(Has(two, r.at("Note"))) << two;
+        if (hasNote) {
+            EXPECT_TRUE(Has(two, r.at("Note"))) << two;
+        }
         const bool spring = Has(r.at("Statement"), "spring"), autumn = Has(r.at("Statement"), "autumn");
         EXPECT_EQ(Has(two, "Spring statement"), spring) << two;
         EXPECT_EQ(Has(two, "Autumn statement"), autumn) << two;
