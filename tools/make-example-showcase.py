@@ -431,17 +431,17 @@ def build_document():
         text_frame(doc, 72.0, 100.0, 300.0, 80.0,
                    [("FirstName",), " ", ("LastName",), "\r", ("Street",), "\r", ("City",), " ", ("Zip",), "\r"],
                    size=11.0),
-        text_frame(doc, 72.0, 226.0, 468.0, 220.0, [
+        text_frame(doc, 72.0, 226.0, 468.0, 120.0, [
             "Dear ", ("FirstName",), ",\r",
             "thank you for another year with the harbour office. As a ", ("Plan",),
             " member since ", ("Since",), " you keep your mooring and your locker at the quay in ", ("City",),
             ", and this winter's crossings are free for you.\r",
             "Show the card code at the quay office and we will know you at once. With best wishes from all of us,\r",
             "Mara Quill, Harbour Office\r"], size=10.5),
-        text_on_path(doc, 72.0, 470.0, 468.0, ["\u2693 Harbour pass for ", ("City",), " \u2693\r"], blue),
-        text_frame(doc, 72.0, 500.0, 300.0, 40.0, [("MemberBarcode",), "\r"], size=28.0),
-        text_frame(doc, 72.0, 540.0, 300.0, 16.0, ["Member ", ("MemberNo",), "\r"], size=9.0),
-        text_frame(doc, 432.0, 480.0, 108.0, 108.0, [("Card",), "\r"], size=8.0,
+        text_on_path(doc, 72.0, 366.0, 468.0, ["\u2693 Harbour pass for ", ("City",), " \u2693\r"], blue),
+        text_frame(doc, 72.0, 400.0, 300.0, 40.0, [("MemberBarcode",), "\r"], size=28.0),
+        text_frame(doc, 72.0, 440.0, 300.0, 16.0, ["Member ", ("MemberNo",), "\r"], size=9.0),
+        text_frame(doc, 432.0, 390.0, 108.0, 108.0, [("Card",), "\r"], size=8.0,
                    data=frame_link("Card", [item_data("0x169B0B", "Tindrel", [("AQMk", qr_symbol_record())])])),
         text_frame(doc, 72.0, 720.0, 468.0, 16.0, ["Prepared for member ", ("FooterName",), "\r"], size=8.0),
     ]

@@ -200,9 +200,9 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
     const std::vector<std::string> pages = PageTexts(pdf);
     ASSERT_EQ(pages.size(), 2 * records.size()) << "a page set of two pages for every record";
     const std::map<int, int> images = ImagesPerPage(pdf);
-    // The QR Code's frame stands at 432, 480 on the letter, 108 points wide; a long text makes a symbol that
+    // The QR Code's frame stands at 432, 390 on the letter, 108 points wide; a long text makes a symbol that
     // reaches past it, so the area read is the letter's right side around it.
-    const std::map<int, std::vector<std::string>> symbols = SymbolsPerPage(python, pdf, folder / "symbols", 396, 444, 216, 216);
+    const std::map<int, std::vector<std::string>> symbols = SymbolsPerPage(python, pdf, folder / "symbols", 396, 354, 216, 216);
 
     int notes = 0, statements = 0, gold = 0;
     for (size_t n = 0; n < records.size(); ++n) {
