@@ -2,8 +2,9 @@
 // build's folder loaded, every record of members.csv merged into a page set of the two-page members.indd and
 // exported to PDF. Outside tools then read the PDF back, record by record:
 //   - pdftotext: each record's values on its pages (body text, address, keyword links, the text on the path, the
-//     first-on link), the note box only where the record has a note (the frame rule), and the statement page's
-//     banner of the member's plan on every page set (the page rule);
+//     first-on link, the member number encoded as Code 128 bar-code text), the note box only where the record
+//     has a note (the frame rule), and the statement page's banner of the member's plan on every page set (the
+//     page rule);
 //   - zxing-cpp (Python module of the distribution): the QR Code of each letter decodes to the record's card text;
 //   - pdfimages -list: one image on each letter page (the portrait of its picture link), and on the statement page
 //     none: a statement is a placed PDF page, and a record without one loses the frame (the frame rule).
@@ -143,8 +144,8 @@ for name in sys.argv[1:]:
 )";
 
 // The symbols found on each page (1-based) of the PDF, in the page's area left, top, width, height (points).
-std::map<int, std::vector<std::string>> SymbolsPerPage(const std::string& python, const fs::path& pdf, const fs::path& folder,
-                                                       int left, int top, int width, int height)
+std::map<int, std::vector<std::string>> SymbolsPerPage(const std::string& python, const fs::path& pdf,
+                                                       const fs::path& folder, int left, int top, int width, int height)
 {
     std::map<int, std::vector<std::string>> symbols;
     const int dpi = 150;
@@ -202,7 +203,8 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
     const std::map<int, int> images = ImagesPerPage(pdf);
     // The QR Code's frame stands at 432, 390 on the letter, 108 points wide; a long text makes a symbol that
     // reaches past it, so the area read is the letter's right side around it.
-    const std::map<int, std::vector<std::string>> symbols = SymbolsPerPage(python, pdf, folder / "symbols", 396, 354, 216, 216);
+    const std::map<int, std::vector<std::string>> symbols =
+        SymbolsPerPage(python, pdf, folder / "symbols", 396, 354, 216, 216);
 
     int notes = 0, statements = 0, gold = 0;
     for (size_t n = 0; n < records.size(); ++n) {
@@ -223,6 +225,17 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
             EXPECT_TRUE(Has(one, r.at("City") + (r.at("Zip").empty() ? "" : " " + r.at("Zip")))) << one;
         }
         EXPECT_FALSE(Has(one, "<<")) << "no placeholder is left: " << one;
+        // The member number as Code 128 bar-code text from the linear bar-code companion: the start character of
+        // code set B, the data, the check character and the stop character, on a line of its own.
+        const std::string start = "\xCB\x86" + r.at("MemberNo"), stop = "\xC5\xA0";
+        const size_t code = one.find(start);
+        ASSERT_NE(code, std::string::npos) << one;
+        const std::string line = one.substr(code, one.find('\n', code) - code);
+        const bool ended = line.size() > start.size() + stop.size() &&
+                           line.compare(line.size() - stop.size(), stop.size(), stop) == 0;
+        // The check character is one character, up to three bytes of UTF-8 ("\xE2\x80\xA0" for the value 102).
+        EXPECT_TRUE(ended && line.size() - start.size() - stop.size() <= 3)
+            << "a check character, then the stop character: " << line;
         EXPECT_TRUE(Has(two, "Statement for " + r.at("FirstName") + " " + r.at("LastName"))) << two;
         EXPECT_TRUE(Has(two, "page " + std::to_string(statement))) << two;
         EXPECT_FALSE(Has(two, "<<")) << two;
