@@ -1283,6 +1283,10 @@ static int Main(int argc, char** argv)
         for (const auto& error : host.Errors()) std::fprintf(stderr, "vsmerge: %s\n", error.c_str());
     } else {
         RunEngineStartup();
+        // The user's record definitions are the current set after the start-up; a DDF file read for the run
+        // becomes the current set while the program works (see ParseDefinition). The user's set is made current
+        // again before the shutdown, which saves the current set to the user's record definitions file.
+        RecordDefinitionSet* const userSets = GetRecordDefinitionState().sets;
         InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
         InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
         RecordDefinition* definition = nullptr;
@@ -1325,6 +1329,7 @@ static int Main(int argc, char** argv)
                 for (const std::string& line : saved) std::printf("%s\n", line.c_str());
         }
         CloseAllDataSources(0);
+        GetRecordDefinitionState().sets = userSets;
         RunEngineShutdown();
         host.Shutdown();
     }
