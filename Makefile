@@ -82,6 +82,11 @@ demo: deps $(BUILD)/build.ninja
 	else echo "qpdf is not installed: the merged PDF is not checked"; fi
 	$(STEP) "10. The same letters built through the definition \"Mailing\" of a DDF file"
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build --pdf $(abspath $(BUILD))/demo/letters-ddf.pdf examples/documents/letter.indd examples/ddf/mailing.ddf Mailing examples/data/addresses.csv 1-4 $(abspath $(BUILD))/demo/letters-ddf.indd
+	$(STEP) "11. The showcase: 210 members' letters and statements with pictures, PDF pages, rules and symbols"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build --quiet --pdf $(abspath $(BUILD))/demo/members.pdf examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv all $(abspath $(BUILD))/demo/members.indd
+	@echo "the showcase is built: $(BUILD)/demo/members.indd and $(BUILD)/demo/members.pdf"
+	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 4 $(BUILD)/demo/members.pdf $(BUILD)/demo/members-page && \
+	echo "its first pages as pictures: $(BUILD)/demo/members-page-*.png"; fi
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

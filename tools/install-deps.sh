@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-liberation2 fonts-urw-base35               # metric-compatible families for the fonts documents name
   libtiff-dev                                      # TIFF pictures of the renderer
   qpdf poppler-utils
+  python3-zxing-cpp     # the showcase's oracle test decodes its symbols with it
   libpoppler-glib-dev libpoppler-cpp-dev libjpeg-dev libtiff-dev  # placed pictures and PDF pages
   clang libclang-rt-dev  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz)
   ccache                 # builds again compile only what changed

@@ -9,7 +9,7 @@
 
 PlugInManager::~PlugInManager() { UnloadAll(); }
 
-int PlugInManager::LoadFolder(const std::filesystem::path& folder)
+int PlugInManager::LoadFolder(const std::filesystem::path& folder, const std::vector<std::string>& skipped)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
@@ -18,7 +18,9 @@ int PlugInManager::LoadFolder(const std::filesystem::path& folder)
     }
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file() && entry.path().extension() == ".so") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".so" &&
+            std::find(skipped.begin(), skipped.end(), entry.path().filename().string()) == skipped.end())
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     int loaded = 0;
     for (const auto& file : files)

@@ -27,9 +27,10 @@ public:
     PlugInManager(const PlugInManager&) = delete;
     PlugInManager& operator=(const PlugInManager&) = delete;
 
-    // Loads every ".so" of the folder in name order. A library that cannot be loaded, has no GetPlugIn or
-    // brings an ID that is taken is skipped with a message in Errors(); answers the number loaded.
-    int LoadFolder(const std::filesystem::path& folder);
+    // Loads every ".so" of the folder in name order but those whose file names are in skipped. A library that
+    // cannot be loaded, has no GetPlugIn or brings an ID that is taken is skipped with a message in Errors();
+    // answers the number loaded.
+    int LoadFolder(const std::filesystem::path& folder, const std::vector<std::string>& skipped = {});
     bool LoadLibrary(const std::filesystem::path& file);
     // A plug-in object linked into the process.
     bool AddPlugIn(IPlugIn* plugIn);

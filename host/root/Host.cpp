@@ -354,7 +354,7 @@ bool Host::Start(const HostOptions& options)
     static_cast<SessionImpl*>(fSession)->Make(fModel);
     CurrentHostContext().session = fSession;
 
-    if (!options.pluginFolder.empty()) fPlugIns.LoadFolder(options.pluginFolder);
+    if (!options.pluginFolder.empty()) fPlugIns.LoadFolder(options.pluginFolder, options.linkedInsteadOfLibraries);
     for (const auto& library : options.pluginLibraries) fPlugIns.LoadLibrary(library);
     for (IPlugIn* plugIn : options.linkedPlugIns) fPlugIns.AddPlugIn(plugIn);
     fErrors.insert(fErrors.end(), fPlugIns.Errors().begin(), fPlugIns.Errors().end());

@@ -16,6 +16,9 @@
 struct HostOptions {
     // Every ".so" of this folder is loaded (none when empty).
     std::filesystem::path pluginFolder;
+    // File names of the folder's libraries that are not loaded from it: a program that links a plug-in's code
+    // (one of linkedPlugIns) names its library here, so that the plug-in is registered once.
+    std::vector<std::string> linkedInsteadOfLibraries;
     // Single plug-in libraries, loaded after the folder's.
     std::vector<std::filesystem::path> pluginLibraries;
     // Plug-in objects linked into the process, registered after the folder's plug-ins.

@@ -15,6 +15,7 @@
 #include "host/doc/LayoutViewUtils.h"
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/doc/TransformUtils.h"
+#include "host/doc/ITextOnPath.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/TextUtils.h"
 #include "main/document/ControlBoxes.h"
@@ -33,6 +34,15 @@ void SetName(uint8_t* out, const PMString& name)
 }
 
 UIDRef DocumentOf(IDataBase* db) { return LayoutUtils::GetDocumentRef(db); }
+
+// A path's text object stands outside the page-item tree: it lies where its spline lies.
+UIDRef SplineOfPathText(const UIDRef& item)
+{
+    if (item.GetDataBase()->GetClass(item.GetUID()) != kTOPFrameItemBoss) return item;
+    InterfacePtr<ITextFrameColumn> column(item, IID_ITEXTFRAMECOLUMN);
+    const UID spline = column ? column->GetSplineUID() : kInvalidUID;
+    return spline != kInvalidUID ? UIDRef(item.GetDataBase(), spline) : item;
+}
 
 // The index of the first spread of the list that holds the page, -1 when none; its position there too.
 int32_t FindSpreadHolding(IDataBase* db, const IUIDListData& spreads, UID page, int32_t* indexInSpread)
@@ -105,7 +115,7 @@ void GetPageInfoOfItem(UIDRef& item, const PageInfoOut& out, const PageNameOptio
         GetPageInfo(UIDRef(), out, options);
         return;
     }
-    item = ClimbOutOfAnchors(item);
+    item = ClimbOutOfAnchors(SplineOfPathText(item));
     GetPageInfo(UIDRef(item.GetDataBase(), LayoutUtils::GetOwnerPageUID(item)), out, options);
 }
 
@@ -113,7 +123,7 @@ UID GetOwnerPageOfItem(UID* outPage, UIDRef& item)
 {
     UID page = kInvalidUID;
     if (item.IsValid() && item.ExistsInDB()) {
-        item = ClimbOutOfAnchors(item);
+        item = ClimbOutOfAnchors(SplineOfPathText(item));
         page = LayoutUtils::GetOwnerPageUID(item);
     }
     if (outPage) *outPage = page;

@@ -75,8 +75,8 @@ struct PageNameOptions {
 };
 
 void GetPageInfo(const UIDRef& page, const PageInfoOut& out, const PageNameOptions& options = {});
-// The item is replaced by the outermost item that holds it when it is anchored in text; then GetPageInfo on the
-// page it lies on (a pasteboard item keeps the page outputs at none, the document name is still given).
+// The item is replaced by the outermost item that holds it when it is anchored in text (the text on a path by
+// its spline); then GetPageInfo on the page it lies on (a pasteboard item keeps the page outputs at none, the document name is still given).
 void GetPageInfoOfItem(UIDRef& item, const PageInfoOut& out, const PageNameOptions& options = {});
 // The UID of the page the item lies on (also written to the out argument when given), 0 when none.
 UID GetOwnerPageOfItem(UID* outPage, UIDRef& item);

@@ -49,6 +49,7 @@
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/merge/LinkSuites.h"
+#include "main/merge/LinkValueLookup.h"
 #include "main/merge/VariableItemChecks.h"
 
 namespace {
@@ -249,6 +250,45 @@ int16_t ReportLinkType(const Request& request)
     if (name) FindExtractionRecord(definition, name, &link, 0);
     if (!link) return kNoSuchLink;
     Put(request.P<int16_t>(1), link->type);
+    return 0;
+}
+
+// 525: the data of the link named at reply offset 56 for the record whose number (from 1) is the int32 at I104,
+// as the merge puts it into a document, from the current definition's data source: P0 receives a new block of
+// the shared memory service (the sender frees it) and I100 its length; a record without data answers no block
+// and the length 0. The rules companion asks it for the data
+// that its criteria test. -6002 without a current definition; -6006 for a link the definition lacks; otherwise
+// the look-up's status.
+int16_t ReportLinkDataForRecord(const Request& request)
+{
+    uint8_t* area = request.Arguments();
+    if (!area) return kNoReplyAreaStatus;
+    SetAreaPointer(area, PointerSlotOffset(0), nullptr);
+    SetAreaInt32(area, kMergeArgumentI100, 0);
+    RecordDefinition* definition = CurrentDefinition();
+    if (!definition) return kNoCurrentDefinition;
+    VariableLinkInfo info;
+    CopyPString(info.linkName, sizeof info.linkName, request.Reply() + kMergeReplyNameOffset);
+    ExtractionRecord* link = nullptr;
+    if (FindExtractionRecord(definition, info.linkName, &link, 0) != 0 || !link) return kNoSuchLink;
+    info.status = 0;
+    int32_t recordIndex = std::max(request.I(kMergeArgumentI104), 1) - 1;
+    Ptr bytes = nullptr;
+    int32_t length = 0;
+    int16_t utf8 = 0, resultCode = 0;
+    const int16_t status = GetFormattedLinkValue(info, &recordIndex, &bytes, &length, &utf8, &resultCode, UIDRef());
+    if (status != 0) {
+        if (bytes) MemDisposePtr(bytes);
+        return status;
+    }
+    // A record without data for the link answers no data: the no-data text is what a document shows, and a
+    // rule that asks whether the field is empty must find it empty.
+    if (resultCode == kLinkValueNoData && bytes) {
+        MemDisposePtr(bytes);
+        bytes = nullptr;
+    }
+    SetAreaPointer(area, PointerSlotOffset(0), bytes);
+    SetAreaInt32(area, kMergeArgumentI100, bytes ? length : 0);
     return 0;
 }
 
@@ -832,7 +872,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {506, M, SetRecordRange, false},              // record range of the run
     {508, M, nullptr, false},                     // initialise a merge session
     {512, D, ReportLinkAt, false},                // information on the n-th variable link
-    {525, D, nullptr, false},                     // data of a variable link for a record or key
+    {525, D, ReportLinkDataForRecord, false},     // data of a variable link for a record or key
     {528, D, ReportDefinitionNames, false},       // current and document record-definition names
     {529, D, ReportRecordCount, false},           // record count of the run's data
     {530, C, SaveWorkingCopy, kAsync},            // save the working copy

@@ -51,6 +51,34 @@ protected:
     ScratchFolder fScratch{"merge-program"};
 };
 
+TEST_F(MergeProgramTest, ABuildThroughADdfFileKeepsTheUsersRecordDefinitions)
+{
+    // The DDF file's definitions are current while vsmerge works (the rules companion finds the definition again by
+    // its name); the user's own record definitions file is still the one the shutdown saves, so that the next run
+    // reads it again. Each road: a build through the DDF file, a merge of one record, a build without one.
+    const fs::path definitions =
+        fs::path(fScratch.Path()) / "roaming" / "Talvern" / "Lumenfield" / "Record Definitions";
+    const std::string letter = Source("examples/documents/greeting.indd");
+    const std::string ddf = Source("examples/ddf/mailing.ddf");
+    const std::string data = WriteData().string();
+    const std::string out = (fs::path(fScratch.Path()) / "out").string();
+    const std::vector<std::vector<std::string>> runs = {
+        {"build", "--quiet", letter, ddf, "Mailing", data, "1-3", out + ".indd"},
+        {letter, ddf, "Mailing", data, "2", out + "-copy.indd"},
+        {"build", "--quiet", Source("examples/documents/letter.indd"), data, "-o", out + ".pdf"},
+        {"build", "--quiet", letter, ddf, "Mailing", data, "all", out + "-again.indd"},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[arguments.size() - 1]);
+        const ProgramRun run = Merge(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+        EXPECT_EQ(run.errors.find("record definitions file"), std::string::npos) << run.errors;
+        const std::string saved = ReadFile(definitions);
+        EXPECT_EQ(saved.rfind("\"Default\" recordDefinition;", 0), 0u) << "the user's definitions: " << saved;
+        EXPECT_EQ(saved.find("\"Mailing\" recordDefinition;"), std::string::npos) << "nothing of the DDF file: " << saved;
+    }
+}
+
 TEST_F(MergeProgramTest, ThreeRecordsMergeIntoThreeCopiesThatDumpAsTheGoldenFiles)
 {
     const std::string letter = Source("examples/documents/greeting.indd");

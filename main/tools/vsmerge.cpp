@@ -58,6 +58,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
 #include "main/datasource/DataFileIndex.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
@@ -223,6 +224,10 @@ RecordDefinition* ParseDefinition(const std::string& text, const std::string& se
         std::fprintf(stderr, "vsmerge: %s: no definition \"%s\"\n", source.c_str(), wanted.c_str());
         return nullptr;
     }
+    // The set becomes the engine's current set (the first of its circular list): the engine and the companions
+    // find the current definition again by its name in the current set (the rules companion does so on its first
+    // idle tick), and a definition of another set would be found nowhere.
+    GetRecordDefinitionState().sets = set;
     if (setOut) *setOut = set;
     return definition;
 }
@@ -336,9 +341,8 @@ void UseDataFile(RecordDefinition* definition, const Arguments& a)
     char indexPath[kDataFileIndexPathSize] = {};
     FindIndexFileOfDataFile(dataPath.c_str(), definition->name, indexPath);
     SetSlotPath(definition->databasePath, sizeof definition->databasePath, indexPath, std::strlen(indexPath));
-    EngineGlobals& globals = GetEngineGlobals();
-    std::memcpy(globals.currentDefinitionName, definition->name, size_t{definition->name[0]} + 1);
-    globals.currentDefinition = definition;
+    // Made current as the definitions dialog makes it current: its rules go to the rules companion.
+    SetCurrentRecordDefinition(definition->name);
 }
 
 // Reads the definition of the DDF file into the engine's sets, makes it current with DATA-FILE as its data
@@ -1268,7 +1272,10 @@ static int Main(int argc, char** argv)
     IUIDriver* previous = SetUIDriver(&driver);
     Host host;
     HostOptions options;
-    options.pluginLibraries.push_back(memoryPlugIn);
+    // The plug-ins veldspinner loads: every library of the folder (the memory service, the rules, bar-code and
+    // matrix-symbol companions, ...), with Lumenfield's code linked into this program instead of its library.
+    options.pluginFolder = pluginFolder;
+    options.linkedInsteadOfLibraries.push_back("Lumenfield.so");
     options.workspaceFile = (std::filesystem::path(scratch) / "Workspace").string();
     options.linkedPlugIns.push_back(&LumenfieldPlugIn());
     int result = 1;
@@ -1276,6 +1283,10 @@ static int Main(int argc, char** argv)
         for (const auto& error : host.Errors()) std::fprintf(stderr, "vsmerge: %s\n", error.c_str());
     } else {
         RunEngineStartup();
+        // The user's record definitions are the current set after the start-up; a DDF file read for the run
+        // becomes the current set while the program works (see ParseDefinition). The user's set is made current
+        // again before the shutdown, which saves the current set to the user's record definitions file.
+        RecordDefinitionSet* const userSets = GetRecordDefinitionState().sets;
         InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
         InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
         RecordDefinition* definition = nullptr;
@@ -1318,6 +1329,7 @@ static int Main(int argc, char** argv)
                 for (const std::string& line : saved) std::printf("%s\n", line.c_str());
         }
         CloseAllDataSources(0);
+        GetRecordDefinitionState().sets = userSets;
         RunEngineShutdown();
         host.Shutdown();
     }

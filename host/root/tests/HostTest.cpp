@@ -313,4 +313,21 @@ TEST_F(HostTest, FilesThatAreNotPlugInsAreSkippedWithAMessage)
     EXPECT_EQ(host.GetPlugInManager().PlugIns().size(), 1u);  // the linked test plug-in
 }
 
+TEST_F(HostTest, AFolderLibraryWhoseCodeTheProgramLinksIsNotLoaded)
+{
+    // A program that links a plug-in's code names its library: the folder's copy is never opened (here it would
+    // fail to load and say so), the other libraries of the folder are.
+    const auto plugins = folder / "plugins";
+    std::filesystem::create_directories(plugins);
+    WriteWholeFile(plugins / "Linked.so", "not a library");
+    WriteWholeFile(plugins / "other.so", "not a library either");
+    options.pluginFolder = plugins;
+    options.linkedInsteadOfLibraries = {"Linked.so"};
+    ASSERT_TRUE(host.Start(options));
+    ASSERT_EQ(host.Errors().size(), 1u);
+    EXPECT_NE(host.Errors().front().find("other.so"), std::string::npos);
+    EXPECT_EQ(host.Errors().front().find("Linked.so"), std::string::npos);
+    EXPECT_EQ(host.GetPlugInManager().PlugIns().size(), 1u);  // the linked test plug-in
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/LayoutViewUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/TextOnPathUtils.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
@@ -104,6 +105,26 @@ TEST_F(PageInfoTest, PagesAndItemsReportTheirPageSpreadAndNames)
     GetPageInfo(b.Page(0), PageInfoOut{});
     // The pasteboard bounds of an item on the second spread lie below those of the first.
     EXPECT_GT(GetItemPasteboardBounds(onThird).top, GetItemPasteboardBounds(b.Frame(b.Page(0), {10, 10, 50, 50})).top);
+}
+
+TEST_F(PageInfoTest, TextOnAPathLiesOnThePageOfItsSpline)
+{
+    // The path's text object stands outside the page-item tree; the text merge asks for its page to key its
+    // links by page set, so it must answer its spline's page, not none.
+    DocumentBuilder b(Facing(3));
+    const UIDRef line = b.Frame(b.Page(2), {10, 100, 300, 100}, IGraphicFrameData::FrameType::kPath);
+    ASSERT_EQ(TextOnPathUtils::NewTextOnPath(line), kSuccess);
+    const UID pathText = TextOnPathUtils::GetPathTextFrame(line);
+    ASSERT_NE(pathText, kInvalidUID);
+    Info info;
+    UIDRef item(b.DB(), pathText);
+    GetPageInfoOfItem(item, info.Out());
+    EXPECT_EQ(info.page, 2);
+    EXPECT_EQ(info.spread, 1);
+    EXPECT_EQ(Text(info.pageName), "3");
+    UIDRef again(b.DB(), pathText);
+    UID page = 0;
+    EXPECT_EQ(GetOwnerPageOfItem(&page, again), b.Page(2).GetUID());
 }
 
 TEST_F(PageInfoTest, PagePositionsAmongSpreadsAndMasters)
