@@ -29,8 +29,10 @@ inline double CpuSeconds(const struct rusage& usage)
 }
 
 // Runs a program (found on the search path when its name has no slash) as a child with LC_ALL=C and the extra
-// variables (NAME=VALUE, replacing the inherited ones), standard output and standard error to /dev/null.
-inline ChildResult RunBenchChild(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment = {})
+// variables (NAME=VALUE, replacing the inherited ones), standard output and standard error to /dev/null; in the
+// working folder given, or in this process's.
+inline ChildResult RunBenchChild(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment = {},
+                                 const std::string& workingFolder = {})
 {
     std::vector<std::string> environment;
     const auto replaced = [&](const char* entry) {
@@ -54,6 +56,7 @@ inline ChildResult RunBenchChild(std::vector<std::string> arguments, const std::
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     ChildResult result;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;

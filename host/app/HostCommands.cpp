@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -238,9 +239,16 @@ int DumpDocumentFile(Host& host, const std::string& path, std::FILE* out, std::F
     if (!files) return 1;
     const UIDRef document = OpenDocumentFile(*files, path, err);
     if (!document.IsValid()) return 1;
-    const std::string dump = DumpDocument(document);
-    std::fwrite(dump.data(), 1, dump.size(), out);
+    // Written as it is made: the dump of a long story is never held whole.
+    bool written = true;
+    WriteDocumentDump(document, [out, &written](std::string_view text) {
+        written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    });
     files->Close(document);
+    if (!written || std::fflush(out) != 0) {
+        std::fprintf(err, "veldspinner: the dump could not be written: %s\n", std::strerror(errno));
+        return 1;
+    }
     return 0;
 }
 

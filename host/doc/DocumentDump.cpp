@@ -226,21 +226,38 @@ private:
 
 namespace {
 // The sections areas above add when the host registers its classes; the same for every host.
-std::map<std::string, DocumentDumpSection> gSections;
+std::map<std::string, DocumentDumpWritingSection> gSections;
 
-std::map<std::string, DocumentDumpSection>& Sections() { return gSections; }
+std::map<std::string, DocumentDumpWritingSection>& Sections() { return gSections; }
 }  // namespace
 
 void SetDocumentDumpSection(const std::string& key, DocumentDumpSection section)
 {
+    if (!section) {
+        Sections()[key] = nullptr;
+        return;
+    }
+    Sections()[key] = [section = std::move(section)](const UIDRef& document, const DocumentDumpWriter& write) {
+        write(section(document));
+    };
+}
+
+void SetDocumentDumpWritingSection(const std::string& key, DocumentDumpWritingSection section)
+{
     Sections()[key] = std::move(section);
+}
+
+void WriteDocumentDump(const UIDRef& document, const DocumentDumpWriter& write, const DocumentDumpOptions& options)
+{
+    if (!document.GetDataBase()) return write("no document\n");
+    write(Dumper(document, options).Run());
+    for (const auto& [key, section] : Sections())
+        if (section) section(document, write);
 }
 
 std::string DumpDocument(const UIDRef& document, const DocumentDumpOptions& options)
 {
-    if (!document.GetDataBase()) return "no document\n";
-    std::string text = Dumper(document, options).Run();
-    for (const auto& [key, section] : Sections())
-        if (section) text += section(document);
+    std::string text;
+    WriteDocumentDump(document, [&text](std::string_view piece) { text += piece; }, options);
     return text;
 }

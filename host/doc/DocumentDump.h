@@ -22,6 +22,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "host/base/IDs.h"
 #include "host/doc/UIDRef.h"
@@ -33,7 +34,14 @@ struct DocumentDumpOptions {
 
 std::string DumpDocument(const UIDRef& document, const DocumentDumpOptions& options = {});
 
+// The same text handed over piece by piece as it is made, so that the dump of a long story is never held whole.
+using DocumentDumpWriter = std::function<void(std::string_view text)>;
+void WriteDocumentDump(const UIDRef& document, const DocumentDumpWriter& write, const DocumentDumpOptions& options = {});
+
 // Areas above the document model (text) add their own lines after the layout's: one section per key, in key
 // order; setting a key again replaces its section.
 using DocumentDumpSection = std::function<std::string(const UIDRef& document)>;
 void SetDocumentDumpSection(const std::string& key, DocumentDumpSection section);
+// A section that hands its text to the writer as it goes (the text of stories, whose lines grow with their runs).
+using DocumentDumpWritingSection = std::function<void(const UIDRef& document, const DocumentDumpWriter& write)>;
+void SetDocumentDumpWritingSection(const std::string& key, DocumentDumpWritingSection section);

@@ -135,15 +135,20 @@ public:
         if (objects.Size() > DocumentFile::kMaxObjects) return Fail("the document holds more objects than a document may");
         for (size_t i = 0; i < objects.Size(); ++i)
             if (!ReadObject(objects.At(i), i)) return false;
-
         const JsonValue rootUID = root.Get("root");
-        if (!rootUID.IsUint32() || fDB.GetClass(rootUID.GetUint32()) != kDocBoss)
-            return Fail("the document's root is not a document object");
-        fDB.SetRootUID(rootUID.GetUint32());
         const JsonValue nextUID = root.Get("nextUID");
-        if (!nextUID.IsUint32() || nextUID.GetUint32() > Database::kMaxUID + 1)
+        const bool rootGood = rootUID.IsUint32();
+        const bool nextGood = nextUID.IsUint32();
+        const UID rootNumber = rootUID.GetUint32();
+        const uint32_t nextNumber = nextUID.GetUint32();
+        // Every object is made: the parsed file goes before the checks of the whole, which look at the objects.
+        json.Clear();
+
+        if (!rootGood || fDB.GetClass(rootNumber) != kDocBoss) return Fail("the document's root is not a document object");
+        fDB.SetRootUID(rootNumber);
+        if (!nextGood || nextNumber > Database::kMaxUID + 1)
             return Fail("the document's next UID is missing or out of range");
-        fDB.SetNextUID(nextUID.GetUint32());
+        fDB.SetNextUID(nextNumber);
 
         for (const auto& reference : fContext.References())
             if (!fDB.IsValidUID(reference.to))

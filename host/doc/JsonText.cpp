@@ -5,10 +5,12 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 // RapidJSON is compiled here only, in a namespace of its own (so that a plug-in that compiles another copy of
 // it cannot meet this one), with failed assertions thrown instead of ending the process: every call below is
@@ -19,7 +21,7 @@
 #define RAPIDJSON_ASSERT(x) \
     do { if (!(x)) throw std::logic_error("JSON library check failed: " #x); } while (false)
 #define RAPIDJSON_HAS_STDSTRING 1
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -56,11 +58,6 @@ public:
 
 using TextBuffer = rj::GenericStringBuffer<rj::UTF8<>, CheckedAllocator>;
 using TextWriter = rj::Writer<TextBuffer, rj::UTF8<>, rj::UTF8<>, CheckedAllocator>;
-using Document = rj::GenericDocument<rj::UTF8<>, rj::MemoryPoolAllocator<CheckedAllocator>, CheckedAllocator>;
-using Value = Document::ValueType;
-
-const Value* V(const void* value) { return static_cast<const Value*>(value); }
-
 // The library hands numbers over as their text and they are converted here: whole numbers by from_chars, the
 // others by the C library's strtod in the "C" locale, which rounds every text correctly. The library's own
 // conversion of long significands with large exponents indexes its tables out of bounds, and its results can
@@ -71,24 +68,110 @@ locale_t CLocale()
     return locale;
 }
 
-class NumberConvertingHandler {
+}  // namespace
+
+// The parsed values. Every value but an element of a list of 32-bit whole numbers is a node of sixteen bytes;
+// the nodes of a list's elements, or of an object's names and values in turn, follow one another, so a
+// container names its first child and their count. Texts stay in the text, which is parsed in place. The
+// elements of lists made only of 32-bit whole numbers (the runs of stories, the UIDs of lists) are packed,
+// four bytes each. Nodes and packed numbers are kept in blocks that never move, so that the tree grows
+// without copying what it holds.
+struct JsonValue::Tree {
+    enum Kind : uint8_t { kNull, kFalse, kTrue, kInt, kUint, kDouble, kString, kArray, kPackedArray, kObject };
+    struct Node {
+        Kind kind = kNull;
+        uint32_t size = 0;  // a text's length, a list's elements, an object's members
+        union {
+            int64_t i;     // kInt (negative whole numbers)
+            uint64_t u;    // kUint (the others)
+            double d;      // kDouble
+            uint64_t at;   // kString: offset in the text; kArray, kObject: the first child's node;
+                           // kPackedArray: the first element in the packed numbers
+        };
+        Node() : u(0) {}
+    };
+    static_assert(sizeof(Node) == 16);
+
+    std::string text;
+    std::deque<Node> nodes;
+    std::deque<int32_t> packed;
+    size_t root = 0;
+
+    Tree() { nodes.emplace_back(); }  // an empty tree holds null
+    const Node& At(size_t index) const { return nodes[index]; }
+};
+
+namespace {
+
+using Tree = JsonValue::Tree;
+using Node = Tree::Node;
+
+// Builds the tree from the reader's events. The children of the open containers wait on a stack and are moved
+// into the tree when their container ends; a list holds its elements as packed numbers while they are all
+// 32-bit whole numbers.
+class TreeBuilder {
 public:
-    NumberConvertingHandler(Document& document, const char* text) : fDocument(document), fText(text) {}
+    TreeBuilder(Tree& tree, const char* text) : fTree(tree), fText(text) {}
 
-    bool Null() { return fDocument.Null(); }
-    bool Bool(bool b) { return fDocument.Bool(b); }
-    bool Int(int i) { return fDocument.Int(i); }
-    bool Uint(unsigned i) { return fDocument.Uint(i); }
-    bool Int64(int64_t i) { return fDocument.Int64(i); }
-    bool Uint64(uint64_t i) { return fDocument.Uint64(i); }
-    bool Double(double d) { return fDocument.Double(d); }
-    bool String(const char* str, rj::SizeType length, bool copy) { return fDocument.String(str, length, copy); }
-    bool StartObject() { return fDocument.StartObject(); }
-    bool Key(const char* str, rj::SizeType length, bool copy) { return fDocument.Key(str, length, copy); }
-    bool EndObject(rj::SizeType memberCount) { return fDocument.EndObject(memberCount); }
-    bool StartArray() { return fDocument.StartArray(); }
-    bool EndArray(rj::SizeType elementCount) { return fDocument.EndArray(elementCount); }
+    bool Null() { return Add(Node()); }
+    bool Bool(bool b)
+    {
+        Node node;
+        node.kind = b ? Tree::kTrue : Tree::kFalse;
+        return Add(node);
+    }
+    bool Int(int i) { return Int64(i); }
+    bool Uint(unsigned i) { return Uint64(i); }
+    bool Int64(int64_t i)
+    {
+        if (i >= 0) return Uint64(static_cast<uint64_t>(i));
+        if (i >= INT32_MIN && Packing()) return Pack(static_cast<int32_t>(i));
+        Node node;
+        node.kind = Tree::kInt;
+        node.i = i;
+        return Add(node);
+    }
+    bool Uint64(uint64_t u)
+    {
+        if (u <= INT32_MAX && Packing()) return Pack(static_cast<int32_t>(u));
+        Node node;
+        node.kind = Tree::kUint;
+        node.u = u;
+        return Add(node);
+    }
+    bool Double(double d)
+    {
+        Node node;
+        node.kind = Tree::kDouble;
+        node.d = d;
+        return Add(node);
+    }
+    bool String(const char* str, rj::SizeType length, bool)
+    {
+        Node node;
+        node.kind = Tree::kString;
+        node.size = length;
+        node.at = static_cast<uint64_t>(str - fText);
+        return Add(node);
+    }
+    bool Key(const char* str, rj::SizeType length, bool copy) { return String(str, length, copy); }
+    bool StartObject()
+    {
+        fOpen.push_back({true, false, fStack.size(), fPackStack.size()});
+        return true;
+    }
+    bool StartArray()
+    {
+        fOpen.push_back({false, true, fStack.size(), fPackStack.size()});
+        return true;
+    }
+    bool EndObject(rj::SizeType) { return End(); }
+    bool EndArray(rj::SizeType) { return End(); }
 
+    // Numbers arrive as their text: whole numbers are read by from_chars, the others by the C library's
+    // strtod in the "C" locale, which rounds every text correctly. The library's own conversion of long
+    // significands with large exponents indexes its tables out of bounds, and its results can differ from the
+    // nearest double, so that a number read and written again would not read the same.
     bool RawNumber(const char* str, rj::SizeType length, bool)
     {
         const char* last = str + length;
@@ -96,11 +179,11 @@ public:
             if (str[0] == '-') {
                 int64_t value = 0;
                 const auto [end, error] = std::from_chars(str, last, value);
-                if (error == std::errc() && end == last) return fDocument.Int64(value);
+                if (error == std::errc() && end == last) return Int64(value);
             } else {
                 uint64_t value = 0;
                 const auto [end, error] = std::from_chars(str, last, value);
-                if (error == std::errc() && end == last) return fDocument.Uint64(value);
+                if (error == std::errc() && end == last) return Uint64(value);
             }
         }
         // strtod wants the text ended by a zero, which the text parsed in place does not have after a number.
@@ -112,7 +195,14 @@ public:
             fOffset = static_cast<size_t>(str - fText);
             return false;
         }
-        return fDocument.Double(value);
+        return Double(value);
+    }
+
+    // The root, once the text has been read whole.
+    void Finish()
+    {
+        fTree.nodes.push_back(fStack.back());
+        fTree.root = fTree.nodes.size() - 1;
     }
 
     // Set when a number was out of the range of a double, with the offset of its text.
@@ -120,8 +210,66 @@ public:
     size_t fOffset = 0;
 
 private:
-    Document& fDocument;
+    struct Open {
+        bool object = false;
+        bool packed = false;    // a list whose elements so far are all on the packed stack
+        size_t stackStart = 0;  // its first child on the stack
+        size_t packStart = 0;   // its first element on the packed stack
+    };
+
+    bool Packing() const { return !fOpen.empty() && fOpen.back().packed; }
+    bool Pack(int32_t value)
+    {
+        fPackStack.push_back(value);
+        return true;
+    }
+    bool Add(const Node& node)
+    {
+        if (Packing()) {
+            // A list that holds something else after all: its packed elements become nodes.
+            Open& open = fOpen.back();
+            for (size_t i = open.packStart; i < fPackStack.size(); ++i) {
+                Node number;
+                number.kind = fPackStack[i] < 0 ? Tree::kInt : Tree::kUint;
+                if (fPackStack[i] < 0) number.i = fPackStack[i];
+                else number.u = static_cast<uint64_t>(fPackStack[i]);
+                fStack.push_back(number);
+            }
+            fPackStack.resize(open.packStart);
+            open.packed = false;
+        }
+        fStack.push_back(node);
+        return true;
+    }
+    bool End()
+    {
+        const Open open = fOpen.back();
+        fOpen.pop_back();
+        Node container;
+        if (open.packed) {
+            container.kind = Tree::kPackedArray;
+            container.size = static_cast<uint32_t>(fPackStack.size() - open.packStart);
+            container.at = fTree.packed.size();
+            fTree.packed.insert(fTree.packed.end(), fPackStack.begin() + static_cast<std::ptrdiff_t>(open.packStart),
+                                fPackStack.end());
+            fPackStack.resize(open.packStart);
+        } else {
+            const size_t children = fStack.size() - open.stackStart;
+            container.kind = open.object ? Tree::kObject : Tree::kArray;
+            container.size = static_cast<uint32_t>(open.object ? children / 2 : children);
+            container.at = fTree.nodes.size();
+            fTree.nodes.insert(fTree.nodes.end(), fStack.begin() + static_cast<std::ptrdiff_t>(open.stackStart),
+                               fStack.end());
+            fStack.resize(open.stackStart);
+        }
+        return Add(container);
+    }
+
+    Tree& fTree;
     const char* fText;
+    std::vector<Open> fOpen;
+    std::vector<Node> fStack;
+    std::vector<int32_t> fPackStack;
 };
 
 }  // namespace
@@ -163,109 +311,161 @@ size_t JsonWriter::GetLength() const { return fImpl->buffer.GetSize(); }
 
 // ---- JsonValue
 
-bool JsonValue::IsNull() const { return fValue && V(fValue)->IsNull(); }
-bool JsonValue::IsObject() const { return fValue && V(fValue)->IsObject(); }
-bool JsonValue::IsArray() const { return fValue && V(fValue)->IsArray(); }
-bool JsonValue::IsString() const { return fValue && V(fValue)->IsString(); }
-bool JsonValue::IsBool() const { return fValue && V(fValue)->IsBool(); }
-bool JsonValue::IsNumber() const { return fValue && V(fValue)->IsNumber(); }
-bool JsonValue::IsInt32() const { return fValue && V(fValue)->IsInt(); }
-bool JsonValue::IsUint32() const { return fValue && V(fValue)->IsUint(); }
+namespace {
+// The kind of a value that is present.
+Tree::Kind KindOf(const Tree& tree, size_t index, bool element)
+{
+    if (!element) return tree.At(index).kind;
+    return tree.packed[index] < 0 ? Tree::kInt : Tree::kUint;
+}
+}  // namespace
+
+bool JsonValue::IsNull() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kNull; }
+bool JsonValue::IsObject() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kObject; }
+bool JsonValue::IsArray() const
+{
+    if (!fTree) return false;
+    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
+    return kind == Tree::kArray || kind == Tree::kPackedArray;
+}
+bool JsonValue::IsString() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kString; }
+bool JsonValue::IsBool() const
+{
+    if (!fTree) return false;
+    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
+    return kind == Tree::kTrue || kind == Tree::kFalse;
+}
+bool JsonValue::IsNumber() const
+{
+    if (!fTree) return false;
+    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
+    return kind == Tree::kInt || kind == Tree::kUint || kind == Tree::kDouble;
+}
+bool JsonValue::IsInt32() const
+{
+    if (!fTree) return false;
+    if (fElement) return true;
+    const Node& node = fTree->At(fIndex);
+    return (node.kind == Tree::kInt && node.i >= INT32_MIN) || (node.kind == Tree::kUint && node.u <= INT32_MAX);
+}
+bool JsonValue::IsUint32() const
+{
+    if (!fTree) return false;
+    if (fElement) return fTree->packed[fIndex] >= 0;
+    const Node& node = fTree->At(fIndex);
+    return node.kind == Tree::kUint && node.u <= UINT32_MAX;
+}
 
 JsonValue JsonValue::Get(std::string_view key) const
 {
     if (!IsObject()) return {};
-    const Value& object = *V(fValue);
-    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
-        const auto& name = member->name;
-        if (std::string_view(name.GetString(), name.GetStringLength()) == key) return JsonValue(&member->value);
+    const Node& object = fTree->At(fIndex);
+    for (size_t i = 0; i < object.size; ++i) {
+        const Node& name = fTree->At(object.at + 2 * i);
+        if (std::string_view(fTree->text.data() + name.at, name.size) == key)
+            return JsonValue(fTree, object.at + 2 * i + 1, false);
     }
     return {};
 }
 
-size_t JsonValue::Size() const { return IsArray() ? V(fValue)->Size() : 0; }
+size_t JsonValue::Size() const { return IsArray() ? fTree->At(fIndex).size : 0; }
 
 JsonValue JsonValue::At(size_t index) const
 {
     if (index >= Size()) return {};
-    return JsonValue(&(*V(fValue))[static_cast<rj::SizeType>(index)]);
+    const Node& list = fTree->At(fIndex);
+    return JsonValue(fTree, list.at + index, list.kind == Tree::kPackedArray);
 }
 
-size_t JsonValue::MemberCount() const { return IsObject() ? V(fValue)->MemberCount() : 0; }
+size_t JsonValue::MemberCount() const { return IsObject() ? fTree->At(fIndex).size : 0; }
 
 std::string_view JsonValue::MemberName(size_t index) const
 {
     if (index >= MemberCount()) return {};
-    const auto& name = (V(fValue)->MemberBegin() + static_cast<ptrdiff_t>(index))->name;
-    return {name.GetString(), name.GetStringLength()};
+    const Node& name = fTree->At(fTree->At(fIndex).at + 2 * index);
+    return {fTree->text.data() + name.at, name.size};
 }
 
 JsonValue JsonValue::MemberValue(size_t index) const
 {
     if (index >= MemberCount()) return {};
-    return JsonValue(&(V(fValue)->MemberBegin() + static_cast<ptrdiff_t>(index))->value);
+    return JsonValue(fTree, fTree->At(fIndex).at + 2 * index + 1, false);
 }
 
-int32_t JsonValue::GetInt32() const { return IsInt32() ? V(fValue)->GetInt() : 0; }
-uint32_t JsonValue::GetUint32() const { return IsUint32() ? V(fValue)->GetUint() : 0; }
-double JsonValue::GetDouble() const { return IsNumber() ? V(fValue)->GetDouble() : 0.0; }
-bool JsonValue::GetBool() const { return IsBool() && V(fValue)->GetBool(); }
+int32_t JsonValue::GetInt32() const
+{
+    if (!IsInt32()) return 0;
+    if (fElement) return fTree->packed[fIndex];
+    const Node& node = fTree->At(fIndex);
+    return node.kind == Tree::kInt ? static_cast<int32_t>(node.i) : static_cast<int32_t>(node.u);
+}
+uint32_t JsonValue::GetUint32() const
+{
+    if (!IsUint32()) return 0;
+    if (fElement) return static_cast<uint32_t>(fTree->packed[fIndex]);
+    return static_cast<uint32_t>(fTree->At(fIndex).u);
+}
+double JsonValue::GetDouble() const
+{
+    if (!IsNumber()) return 0.0;
+    if (fElement) return fTree->packed[fIndex];
+    const Node& node = fTree->At(fIndex);
+    if (node.kind == Tree::kInt) return static_cast<double>(node.i);
+    if (node.kind == Tree::kUint) return static_cast<double>(node.u);
+    return node.d;
+}
+bool JsonValue::GetBool() const { return fTree && !fElement && fTree->At(fIndex).kind == Tree::kTrue; }
 std::string_view JsonValue::GetString() const
 {
     if (!IsString()) return {};
-    return {V(fValue)->GetString(), V(fValue)->GetStringLength()};
+    const Node& node = fTree->At(fIndex);
+    return {fTree->text.data() + node.at, node.size};
 }
 
 // ---- JsonDocument
 
-struct JsonDocument::Impl {
-    std::string text;
-    Document document;
-};
-
-JsonDocument::JsonDocument() : fImpl(std::make_unique<Impl>()) {}
+JsonDocument::JsonDocument() : fTree(std::make_unique<Tree>()) {}
 JsonDocument::~JsonDocument() = default;
+
+void JsonDocument::Clear() { fTree = std::make_unique<Tree>(); }
 
 bool JsonDocument::Parse(std::string text)
 {
     fError.clear();
     fErrorOffset = 0;
+    Clear();
     if (const size_t zero = text.find('\0'); zero != std::string::npos) {
         fError = "a zero byte in the text";
         fErrorOffset = zero;
-        fImpl->document.SetNull();
         return false;
     }
-    fImpl->text = std::move(text);
+    auto tree = std::make_unique<Tree>();
+    tree->nodes.clear();
+    tree->text = std::move(text);
     // The library's check of UTF-8 reads the continuation bytes of a sequence cut off by the end of the text
     // before it sees that they are missing: zero bytes after the end are what it reads then.
-    fImpl->text.append(8, '\0');
+    tree->text.append(8, '\0');
     constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseIterativeFlag | rj::kParseNumbersAsStringsFlag |
                                 rj::kParseValidateEncodingFlag;
     rj::ParseResult result;
-    const auto parse = [&](Document& document) {
-        NumberConvertingHandler handler(document, fImpl->text.data());
-        rj::InsituStringStream stream(fImpl->text.data());
-        rj::GenericReader<rj::UTF8<>, rj::UTF8<>, CheckedAllocator> reader;
-        result = reader.Parse<kFlags>(stream, handler);
-        const bool good = !result.IsError();
-        if (handler.fTooLarge) result.Set(rj::kParseErrorNumberTooBig, handler.fOffset);
-        return good;
-    };
     try {
-        fImpl->document.Populate(parse);
+        TreeBuilder builder(*tree, tree->text.data());
+        rj::InsituStringStream stream(tree->text.data());
+        rj::GenericReader<rj::UTF8<>, rj::UTF8<>, CheckedAllocator> reader;
+        result = reader.Parse<kFlags>(stream, builder);
+        if (builder.fTooLarge) result.Set(rj::kParseErrorNumberTooBig, builder.fOffset);
+        if (!result.IsError()) builder.Finish();
     } catch (const std::exception& error) {
         fError = error.what();
-        fImpl->document.SetNull();
         return false;
     }
     if (result.IsError()) {
         fError = rj::GetParseError_En(result.Code());
         fErrorOffset = result.Offset();
-        fImpl->document.SetNull();
         return false;
     }
+    fTree = std::move(tree);
     return true;
 }
 
-JsonValue JsonDocument::Root() const { return JsonValue(&fImpl->document); }
+JsonValue JsonDocument::Root() const { return JsonValue(fTree.get(), fTree->root, false); }

@@ -1,5 +1,6 @@
 // JSON text for the document file, over RapidJSON without exposing it: a writer that appends compact JSON to
-// a text, and a parsed document with read-only views of its values. RapidJSON's headers stay in JsonText.cpp.
+// a text, and a parsed document with read-only views of its values (RapidJSON reads the text; the values are
+// kept in a compact tree of our own). RapidJSON's headers stay in JsonText.cpp.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,7 @@ class JsonValue {
 public:
     JsonValue() = default;
 
-    bool IsPresent() const { return fValue != nullptr; }
+    bool IsPresent() const { return fTree != nullptr; }
     bool IsNull() const;
     bool IsObject() const;
     bool IsArray() const;
@@ -73,10 +74,15 @@ public:
     bool GetBool() const;
     std::string_view GetString() const;
 
+    // The parsed values of a document (JsonText.cpp).
+    struct Tree;
+
 private:
     friend class JsonDocument;
-    explicit JsonValue(const void* value) : fValue(value) {}
-    const void* fValue = nullptr;
+    JsonValue(const Tree* tree, size_t index, bool element) : fTree(tree), fIndex(index), fElement(element) {}
+    const Tree* fTree = nullptr;
+    size_t fIndex = 0;      // the value's node in the tree, or with fElement its place in the tree's whole numbers
+    bool fElement = false;  // an element of a list of 32-bit whole numbers, which the tree keeps packed
 };
 
 class JsonDocument {
@@ -87,15 +93,18 @@ public:
     JsonDocument& operator=(const JsonDocument&) = delete;
 
     // Parses the text (kept and parsed in place). Nesting does not use the call stack, so deep input cannot
-    // exhaust it. False with a message and the byte offset of the fault for text that is not JSON.
+    // exhaust it. False with a message and the byte offset of the fault for text that is not JSON. The parsed
+    // values take little room: a list of 32-bit whole numbers four bytes an element, any other value sixteen
+    // bytes, texts staying in the text.
     bool Parse(std::string text);
     JsonValue Root() const;
+    // Lets the text and its values go (the values seen before must not be used after).
+    void Clear();
     const std::string& GetError() const { return fError; }
     size_t GetErrorOffset() const { return fErrorOffset; }
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> fImpl;
+    std::unique_ptr<JsonValue::Tree> fTree;
     std::string fError;
     size_t fErrorOffset = 0;
 };

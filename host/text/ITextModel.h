@@ -30,6 +30,9 @@ public:
     // The strands, as runs that cover the whole story in order; neighbouring runs differ.
     virtual std::vector<TextRun> GetCharacterRuns() const = 0;
     virtual std::vector<TextRun> GetParagraphRuns() const = 0;
+    // The same runs one at a time, without a copy of each: for readers of long stories.
+    virtual void ForEachCharacterRun(const TextRunVisitor& visit) const = 0;
+    virtual void ForEachParagraphRun(const TextRunVisitor& visit) const = 0;
     // The attributes that hold at a position (the last position answers for the final paragraph end).
     virtual AttributeList GetCharacterAttributes(int32_t position) const = 0;
     virtual AttributeList GetParagraphAttributes(int32_t position) const = 0;

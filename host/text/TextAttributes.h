@@ -4,6 +4,7 @@
 // equal and neighbouring runs of equal formatting join.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,3 +41,7 @@ struct TextRun {
     AttributeList attributes;
     bool operator==(const TextRun&) const = default;
 };
+
+// Called for each run of a strand in order, with the run's attributes (valid during the call only): a reader
+// that looks at every run without a copy of each.
+using TextRunVisitor = std::function<void(int32_t start, int32_t length, const AttributeList& attributes)>;

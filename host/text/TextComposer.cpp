@@ -129,14 +129,13 @@ ParagraphFormat ParagraphFormatOf(const AttributeList& attributes)
 
 // ---- What composition reads: the text, its formatting in spans, the columns.
 
-// A story of many runs has few distinct effective attribute lists: each list is kept once and shared by the spans
-// that have it, so that the composer's memory does not grow by a list of every attribute for each run.
-using SharedAttributes = std::shared_ptr<const AttributeList>;
-
+// A story of many runs has few distinct effective attribute lists: each list is kept once, in the inputs, and
+// the spans that have it point to it, so that the composer's memory grows by a small span for each run and not by
+// a list of every attribute.
 struct Span {
     int32_t start = 0;
     int32_t length = 0;
-    SharedAttributes attributes;  // effective: styles resolved, overrides applied (never null)
+    const AttributeList* attributes = nullptr;  // effective: styles resolved, overrides applied (never null)
     bool operator==(const Span& other) const
     {
         return start == other.start && length == other.length &&
@@ -144,16 +143,17 @@ struct Span {
     }
 };
 
-const SharedAttributes& NoAttributes()
+const AttributeList* NoAttributes()
 {
-    static const SharedAttributes none = std::make_shared<const AttributeList>();
-    return none;
+    static const AttributeList none;
+    return &none;
 }
 
-// Hands out one shared copy of each distinct attribute list.
+// Hands out one kept copy of each distinct attribute list; the copies stay where they are while the owner lives
+// (and when it is moved).
 class AttributeLists {
 public:
-    SharedAttributes Share(AttributeList list)
+    const AttributeList* Share(AttributeList list)
     {
         std::u16string key;
         for (const TextAttribute& attribute : list) {
@@ -166,12 +166,12 @@ public:
             key += value;
         }
         auto found = fLists.find(key);
-        if (found == fLists.end()) found = fLists.emplace(std::move(key), std::make_shared<const AttributeList>(std::move(list))).first;
-        return found->second;
+        if (found == fLists.end()) found = fLists.emplace(std::move(key), std::make_unique<const AttributeList>(std::move(list))).first;
+        return found->second.get();
     }
 
 private:
-    std::unordered_map<std::u16string, SharedAttributes> fLists;
+    std::unordered_map<std::u16string, std::unique_ptr<const AttributeList>> fLists;
 };
 
 struct ColumnBox {
@@ -195,7 +195,11 @@ struct Inputs {
     std::vector<Span> spans;  // never across a paragraph end
     std::vector<UID> frames;
     std::vector<ColumnBox> columns;  // of every frame, in order
-    bool operator==(const Inputs&) const = default;
+    AttributeLists lists;  // the spans' attributes
+    bool operator==(const Inputs& other) const
+    {
+        return text == other.text && spans == other.spans && frames == other.frames && columns == other.columns;
+    }
 };
 
 Inputs ReadInputs(const UIDRef& story, ITextModel* model)
@@ -203,39 +207,62 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
     IDataBase* db = story.GetDataBase();
     Inputs in;
     in.text = model->GetAllText().GetUTF16();
-    const std::vector<TextRun> paragraphs = model->GetParagraphRuns();
-    const std::vector<TextRun> characters = model->GetCharacterRuns();
+    // The runs are read where the model keeps them: the paragraph runs (one for each paragraph at most) by their
+    // places, the character runs one at a time as they come.
+    struct ParagraphRun {
+        int32_t start = 0;
+        int32_t length = 0;
+        const AttributeList* attributes = nullptr;
+    };
+    std::vector<ParagraphRun> paragraphs;
+    model->ForEachParagraphRun([&paragraphs](int32_t start, int32_t length, const AttributeList& attributes) {
+        paragraphs.push_back({start, length, &attributes});
+    });
     std::map<UID, AttributeList> styles;
     auto resolved = [&](UID style) -> const AttributeList& {
         auto found = styles.find(style);
         if (found == styles.end()) found = styles.emplace(style, TextUtils::ResolveStyle(db, style)).first;
         return found->second;
     };
-    AttributeLists lists;
-    size_t c = 0;
-    for (const TextRun& paragraph : paragraphs) {
-        AttributeList base = resolved(TextUtils::StyleOf(paragraph.attributes, kParaStyleAttr));
-        TextAttributes::Merge(base, paragraph.attributes);
-        int32_t position = paragraph.start;
-        const int32_t end = paragraph.start + paragraph.length;
-        while (position < end && c < characters.size()) {
-            const TextRun& run = characters[c];
-            const int32_t runEnd = run.start + run.length;
-            if (runEnd <= position) {
-                ++c;
+    // The effective list of a paragraph's and a run's attributes, made once for each pair the story has.
+    std::map<const AttributeList*, AttributeList> bases;
+    std::map<std::pair<const AttributeList*, const AttributeList*>, const AttributeList*> effective;
+    auto effectiveOf = [&](const AttributeList* paragraph, const AttributeList& run) {
+        auto found = effective.find({paragraph, &run});
+        if (found != effective.end()) return found->second;
+        auto base = bases.find(paragraph);
+        if (base == bases.end()) {
+            AttributeList list = resolved(TextUtils::StyleOf(*paragraph, kParaStyleAttr));
+            TextAttributes::Merge(list, *paragraph);
+            base = bases.emplace(paragraph, std::move(list)).first;
+        }
+        AttributeList attributes = base->second;
+        TextAttributes::Merge(attributes, resolved(TextUtils::StyleOf(run, kCharStyleAttr)));
+        TextAttributes::Merge(attributes, run);
+        TextAttributes::Remove(attributes, kParaStyleAttr);
+        TextAttributes::Remove(attributes, kCharStyleAttr);
+        const AttributeList* shared = in.lists.Share(std::move(attributes));
+        effective.emplace(std::make_pair(paragraph, &run), shared);
+        return shared;
+    };
+    // Each character run is cut where paragraphs end.
+    size_t p = 0;
+    model->ForEachCharacterRun([&](int32_t start, int32_t length, const AttributeList& run) {
+        int32_t position = start;
+        const int32_t runEnd = start + length;
+        while (position < runEnd && p < paragraphs.size()) {
+            const ParagraphRun& paragraph = paragraphs[p];
+            const int32_t paragraphEnd = paragraph.start + paragraph.length;
+            if (paragraphEnd <= position) {
+                ++p;
                 continue;
             }
-            const int32_t spanEnd = std::min(end, runEnd);
-            AttributeList attributes = base;
-            TextAttributes::Merge(attributes, resolved(TextUtils::StyleOf(run.attributes, kCharStyleAttr)));
-            TextAttributes::Merge(attributes, run.attributes);
-            TextAttributes::Remove(attributes, kParaStyleAttr);
-            TextAttributes::Remove(attributes, kCharStyleAttr);
-            in.spans.push_back({position, spanEnd - position, lists.Share(std::move(attributes))});
+            const int32_t spanEnd = std::min(paragraphEnd, runEnd);
+            in.spans.push_back({position, spanEnd - position, effectiveOf(paragraph.attributes, run)});
             position = spanEnd;
-            if (spanEnd == runEnd) ++c;
+            if (spanEnd == paragraphEnd) ++p;
         }
-    }
+    });
     for (const UID listed : model->GetFrames()) {
         const UID holder = TextUtils::ColumnHolderOf(db, listed);
         InterfacePtr<IHierarchy> hierarchy(db, holder, IID_IHIERARCHY);

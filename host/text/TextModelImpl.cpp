@@ -35,18 +35,20 @@ struct FlatAttributes {
     }
 };
 
-// A strand in its stored form: run lengths, the number of attributes of each run, and the attributes.
+// A strand in its stored form: run lengths, the number of attributes of each run, and the attributes (one
+// class and one value each, the runs' attributes one after the other).
 template <typename Archive>
 bool XferStrand(Archive& a, const char* prefix, TextStrand& strand, std::string& problem)
 {
+    // The binary form (undo, copies) goes through the archive's lists.
     std::vector<int32_t> lengths;
     std::vector<int32_t> counts;
     FlatAttributes flat;
     if (!Reading(a)) {
         for (const TextStrand::Run& run : strand.Runs()) {
             lengths.push_back(run.length);
-            counts.push_back(static_cast<int32_t>(run.attributes.size()));
-            flat.Add(run.attributes);
+            counts.push_back(static_cast<int32_t>(strand.Attributes(run).size()));
+            flat.Add(strand.Attributes(run));
         }
     }
     const std::string p(prefix);
@@ -59,7 +61,7 @@ bool XferStrand(Archive& a, const char* prefix, TextStrand& strand, std::string&
         problem = p + " runs and their attributes do not match";
         return false;
     }
-    std::vector<TextStrand::Run> runs;
+    TextStrand read;
     size_t next = 0;
     for (size_t i = 0; i < lengths.size(); ++i) {
         if (lengths[i] <= 0 || counts[i] < 0 || static_cast<size_t>(counts[i]) > flat.classes.size() - next) {
@@ -69,13 +71,104 @@ bool XferStrand(Archive& a, const char* prefix, TextStrand& strand, std::string&
         AttributeList list;
         for (int32_t k = 0; k < counts[i]; ++k, ++next)
             list.push_back({ClassID(static_cast<uint32_t>(flat.classes[next])), flat.values[next]});
-        runs.push_back({lengths[i], TextAttributes::Normalized(std::move(list))});
+        read.Append(lengths[i], TextAttributes::Normalized(std::move(list)));
     }
     if (next != flat.classes.size()) {
         problem = p + " attributes are left over";
         return false;
     }
-    strand = TextStrand(std::move(runs));
+    strand = std::move(read);
+    return true;
+}
+
+// The document file's form is written straight from the strand, each list once per run that has it.
+bool XferStrand(JsonWriteArchive& a, const char* prefix, TextStrand& strand, std::string&)
+{
+    JsonWriter& writer = a.writer;
+    const std::string p(prefix);
+    writer.Key(p + "Runs");
+    writer.StartArray();
+    for (const TextStrand::Run& run : strand.Runs()) writer.Int(run.length);
+    writer.EndArray();
+    writer.Key(p + "AttributeCounts");
+    writer.StartArray();
+    for (const TextStrand::Run& run : strand.Runs()) writer.Int(static_cast<int64_t>(strand.Attributes(run).size()));
+    writer.EndArray();
+    writer.Key(p + "AttributeClasses");
+    writer.StartArray();
+    for (const TextStrand::Run& run : strand.Runs())
+        for (const TextAttribute& attribute : strand.Attributes(run))
+            writer.Int(static_cast<int32_t>(attribute.classID.Get()));
+    writer.EndArray();
+    writer.Key(p + "AttributeValues");
+    writer.StartArray();
+    std::vector<std::vector<std::string>> utf8;  // each list's values in UTF-8, made once
+    std::vector<bool> made;
+    for (const TextStrand::Run& run : strand.Runs()) {
+        if (run.list >= made.size()) {
+            made.resize(run.list + 1, false);
+            utf8.resize(run.list + 1);
+        }
+        if (!made[run.list]) {
+            for (const TextAttribute& attribute : strand.Attributes(run)) utf8[run.list].push_back(attribute.value.GetUTF8String());
+            made[run.list] = true;
+        }
+        for (const std::string& value : utf8[run.list]) writer.String(value);
+    }
+    writer.EndArray();
+    return true;
+}
+
+// The document file's form is read straight from the parsed file: no list of every value is made on the way.
+bool XferStrand(JsonReadArchive& a, const char* prefix, TextStrand& strand, std::string& problem)
+{
+    const std::string p(prefix);
+    const std::string names[4] = {p + "Runs", p + "AttributeCounts", p + "AttributeClasses", p + "AttributeValues"};
+    JsonValue members[4];
+    for (int m = 0; m < 4; ++m) {
+        members[m] = a.object.Get(names[m]);
+        const bool numbers = m < 3;
+        bool good = !members[m].IsPresent() || members[m].IsArray();
+        for (size_t i = 0; good && i < members[m].Size(); ++i)
+            good = numbers ? members[m].At(i).IsInt32() : members[m].At(i).IsString();
+        if (!good) {
+            Reject(a, std::string(a.part) + "." + names[m] + " is not " +
+                          (numbers ? "a list of 32-bit whole numbers" : "a list of texts"));
+            problem = p + " runs are not lists";
+            return false;
+        }
+    }
+    const JsonValue& lengths = members[0];
+    const JsonValue& counts = members[1];
+    const JsonValue& classes = members[2];
+    const JsonValue& values = members[3];
+    if (counts.Size() != lengths.Size() || classes.Size() != values.Size()) {
+        problem = p + " runs and their attributes do not match";
+        return false;
+    }
+    TextStrand read;
+    AttributeList list;
+    size_t next = 0;
+    for (size_t i = 0; i < lengths.Size(); ++i) {
+        const int32_t length = lengths.At(i).GetInt32();
+        const int32_t count = counts.At(i).GetInt32();
+        if (length <= 0 || count < 0 || static_cast<size_t>(count) > classes.Size() - next) {
+            problem = p + " run " + std::to_string(i) + " is malformed";
+            return false;
+        }
+        list.clear();
+        for (int32_t k = 0; k < count; ++k, ++next) {
+            PMString value(values.At(next).GetString());
+            value.SetTranslatable(false);
+            list.push_back({ClassID(static_cast<uint32_t>(classes.At(next).GetInt32())), std::move(value)});
+        }
+        read.Append(length, TextAttributes::Normalized(list));
+    }
+    if (next != classes.Size()) {
+        problem = p + " attributes are left over";
+        return false;
+    }
+    strand = std::move(read);
     return true;
 }
 
@@ -91,13 +184,18 @@ public:
         PMString text(fText);
         a("text", text);
         std::string problem;
-        TextStrand characters = fCharacters;
-        TextStrand paragraphs = fParagraphs;
+        if (!Reading(a)) {
+            XferStrand(a, "character", fCharacters, problem);
+            XferStrand(a, "paragraph", fParagraphs, problem);
+            // Frames by number, not as references: a frame deleted since leaves the story (GetFrames passes
+            // it over) rather than making the file unreadable.
+            a("frames", fFrames);
+            return;
+        }
+        TextStrand characters;
+        TextStrand paragraphs;
         bool good = XferStrand(a, "character", characters, problem) && XferStrand(a, "paragraph", paragraphs, problem);
-        // Frames by number, not as references: a frame deleted since leaves the story (GetFrames passes
-        // it over) rather than making the file unreadable.
         a("frames", fFrames);
-        if (!Reading(a)) return;
         text.SetTranslatable(false);
         fText = text.GetUTF16();
         if (good && (fText.empty() || fText.back() != kTextChar_CR)) {
@@ -128,6 +226,8 @@ public:
     }
     std::vector<TextRun> GetCharacterRuns() const override { return fCharacters.AsTextRuns(); }
     std::vector<TextRun> GetParagraphRuns() const override { return fParagraphs.AsTextRuns(); }
+    void ForEachCharacterRun(const TextRunVisitor& visit) const override { fCharacters.ForEach(visit); }
+    void ForEachParagraphRun(const TextRunVisitor& visit) const override { fParagraphs.ForEach(visit); }
     AttributeList GetCharacterAttributes(int32_t position) const override { return fCharacters.At(position); }
     AttributeList GetParagraphAttributes(int32_t position) const override { return fParagraphs.At(position); }
     void GetParagraph(int32_t position, int32_t& start, int32_t& length) const override
@@ -219,11 +319,11 @@ public:
     }
     bool SetRuns(const std::vector<TextRun>& characterRuns, const std::vector<TextRun>& paragraphRuns) override
     {
-        std::vector<TextStrand::Run> characters, paragraphs;
+        std::vector<TextStrand::Span> characters, paragraphs;
         if (!Covering(characterRuns, characters) || !Covering(paragraphRuns, paragraphs)) return false;
         PreDirty();
-        fCharacters = TextStrand(std::move(characters));
-        fParagraphs = TextStrand(std::move(paragraphs));
+        fCharacters = TextStrand(characters);
+        fParagraphs = TextStrand(paragraphs);
         AlignParagraphs();
         NoteAnchorsChanged();
         return true;
@@ -254,11 +354,11 @@ private:
     void Reset()
     {
         fText = std::u16string(1, kTextChar_CR);
-        fCharacters = TextStrand(std::vector<TextStrand::Run>{{1, {}}});
-        fParagraphs = TextStrand(std::vector<TextStrand::Run>{{1, {}}});
+        fCharacters = TextStrand(std::vector<TextStrand::Span>{{1, {}}});
+        fParagraphs = TextStrand(std::vector<TextStrand::Span>{{1, {}}});
     }
     // The runs as strand runs when they follow one another from 0 to the story's end.
-    bool Covering(const std::vector<TextRun>& runs, std::vector<TextStrand::Run>& out) const
+    bool Covering(const std::vector<TextRun>& runs, std::vector<TextStrand::Span>& out) const
     {
         int32_t next = 0;
         out.reserve(runs.size());

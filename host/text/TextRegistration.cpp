@@ -73,7 +73,9 @@ void RegisterTextClasses(ObjectModel& model)
     RegisterAnchoredObjectSettings(model);
     RegisterTextOnPath(model);
     LayoutEdits::SetCopiedItemsHook(&CopyStoriesOfCopiedFrames);
-    SetDocumentDumpSection("text", [](const UIDRef& document) { return TextUtils::DumpText(document); });
+    SetDocumentDumpWritingSection("text", [](const UIDRef& document, const DocumentDumpWriter& write) {
+        TextUtils::WriteTextDump(document, write);
+    });
     SetDocumentDumpSection("text-composition",
                            [](const UIDRef& document) { return TextComposer::DumpComposition(document); });
 }

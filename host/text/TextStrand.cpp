@@ -1,5 +1,68 @@
 #include "host/text/TextStrand.h"
 
+namespace {
+
+// A text that two attribute lists share exactly when they are equal: for each attribute its class, the length
+// of its value and the value.
+std::u16string ListKey(const AttributeList& list)
+{
+    std::u16string key;
+    for (const TextAttribute& attribute : list) {
+        const uint32_t id = attribute.classID.Get();
+        const std::u16string& value = attribute.value.GetUTF16();
+        key.push_back(char16_t(id >> 16));
+        key.push_back(char16_t(id & 0xFFFF));
+        key.push_back(char16_t(value.size() >> 16));
+        key.push_back(char16_t(value.size() & 0xFFFF));
+        key += value;
+    }
+    return key;
+}
+
+}  // namespace
+
+TextStrand::TextStrand()
+{
+    Intern({});
+}
+
+TextStrand::TextStrand(const std::vector<Span>& spans) : TextStrand()
+{
+    fRuns.reserve(spans.size());
+    for (const Span& span : spans) fRuns.push_back({span.length, Intern(span.attributes)});
+    Join();
+}
+
+uint32_t TextStrand::Intern(const AttributeList& list)
+{
+    std::u16string key = ListKey(list);
+    const auto found = fListNumbers.find(key);
+    if (found != fListNumbers.end()) return found->second;
+    const uint32_t number = static_cast<uint32_t>(fLists.size());
+    fLists.push_back(list);
+    fListNumbers.emplace(std::move(key), number);
+    return number;
+}
+
+void TextStrand::Prune()
+{
+    if (fLists.size() <= 2 * fRuns.size() + 16) return;
+    std::vector<uint32_t> renumbered(fLists.size(), UINT32_MAX);
+    std::vector<AttributeList> kept;
+    renumbered[0] = 0;
+    kept.push_back(std::move(fLists[0]));
+    for (Run& run : fRuns) {
+        if (renumbered[run.list] == UINT32_MAX) {
+            renumbered[run.list] = static_cast<uint32_t>(kept.size());
+            kept.push_back(std::move(fLists[run.list]));
+        }
+        run.list = renumbered[run.list];
+    }
+    fLists = std::move(kept);
+    fListNumbers.clear();
+    for (size_t i = 0; i < fLists.size(); ++i) fListNumbers.emplace(ListKey(fLists[i]), static_cast<uint32_t>(i));
+}
+
 int32_t TextStrand::Length() const
 {
     int32_t total = 0;
@@ -9,26 +72,32 @@ int32_t TextStrand::Length() const
 
 const AttributeList& TextStrand::At(int32_t position) const
 {
-    static const AttributeList kNone;
-    if (fRuns.empty()) return kNone;
+    if (fRuns.empty()) return fLists[0];
     int32_t start = 0;
     for (const Run& run : fRuns) {
-        if (position < start + run.length) return run.attributes;
+        if (position < start + run.length) return fLists[run.list];
         start += run.length;
     }
-    return fRuns.back().attributes;
+    return fLists[fRuns.back().list];
 }
 
 std::vector<TextRun> TextStrand::AsTextRuns() const
 {
     std::vector<TextRun> runs;
     runs.reserve(fRuns.size());
+    ForEach([&runs](int32_t start, int32_t length, const AttributeList& attributes) {
+        runs.push_back({start, length, attributes});
+    });
+    return runs;
+}
+
+void TextStrand::ForEach(const TextRunVisitor& visit) const
+{
     int32_t start = 0;
     for (const Run& run : fRuns) {
-        runs.push_back({start, run.length, run.attributes});
+        visit(start, run.length, fLists[run.list]);
         start += run.length;
     }
-    return runs;
 }
 
 size_t TextStrand::Split(int32_t position)
@@ -37,9 +106,9 @@ size_t TextStrand::Split(int32_t position)
     for (size_t i = 0; i < fRuns.size(); ++i) {
         if (position == start) return i;
         if (position < start + fRuns[i].length) {
-            Run tail{start + fRuns[i].length - position, fRuns[i].attributes};
+            const Run tail{start + fRuns[i].length - position, fRuns[i].list};
             fRuns[i].length = position - start;
-            fRuns.insert(fRuns.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+            fRuns.insert(fRuns.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
             return i + 1;
         }
         start += fRuns[i].length;
@@ -47,40 +116,48 @@ size_t TextStrand::Split(int32_t position)
     return fRuns.size();
 }
 
+// Equal lists have one number, so neighbours of equal formatting are found by their numbers.
 void TextStrand::Join()
 {
-    std::vector<Run> joined;
-    joined.reserve(fRuns.size());
-    for (Run& run : fRuns) {
+    size_t kept = 0;
+    for (const Run& run : fRuns) {
         if (run.length <= 0) continue;
-        if (!joined.empty() && joined.back().attributes == run.attributes)
-            joined.back().length += run.length;
+        if (kept > 0 && fRuns[kept - 1].list == run.list)
+            fRuns[kept - 1].length += run.length;
         else
-            joined.push_back(std::move(run));
+            fRuns[kept++] = run;
     }
-    fRuns = std::move(joined);
+    fRuns.resize(kept);
+    Prune();
 }
 
 void TextStrand::Insert(int32_t position, int32_t length, const AttributeList& attributes)
 {
     if (length <= 0) return;
+    const uint32_t list = Intern(attributes);
     const size_t at = Split(position);
-    fRuns.insert(fRuns.begin() + static_cast<std::ptrdiff_t>(at), Run{length, attributes});
+    fRuns.insert(fRuns.begin() + static_cast<std::ptrdiff_t>(at), Run{length, list});
     Join();
 }
 
 void TextStrand::Append(int32_t length, const AttributeList& attributes)
 {
     if (length <= 0) return;
-    if (!fRuns.empty() && fRuns.back().attributes == attributes) fRuns.back().length += length;
-    else fRuns.push_back({length, attributes});
+    // Readers append a character at a time, mostly in the formatting of the one before.
+    if (!fRuns.empty() && fLists[fRuns.back().list] == attributes) {
+        fRuns.back().length += length;
+        return;
+    }
+    const uint32_t list = Intern(attributes);
+    if (!fRuns.empty() && fRuns.back().list == list) fRuns.back().length += length;
+    else fRuns.push_back({length, list});
 }
 
 void TextStrand::Extend(int32_t position, int32_t length)
 {
     if (length <= 0) return;
     if (fRuns.empty()) {
-        fRuns.push_back({length, {}});
+        fRuns.push_back({length, 0});
         return;
     }
     int32_t start = 0;
@@ -108,7 +185,20 @@ void TextStrand::Modify(int32_t start, int32_t length, const std::function<void(
     if (length <= 0) return;
     const size_t first = Split(start);
     const size_t last = Split(start + length);
-    for (size_t i = first; i < last; ++i) change(fRuns[i].attributes);
+    // Runs that share a list before the change share the changed one: each distinct list is changed once.
+    std::unordered_map<uint32_t, uint32_t> changed;
+    for (size_t i = first; i < last; ++i) {
+        const auto done = changed.find(fRuns[i].list);
+        if (done != changed.end()) {
+            fRuns[i].list = done->second;
+            continue;
+        }
+        AttributeList list = fLists[fRuns[i].list];
+        change(list);
+        const uint32_t number = Intern(list);
+        changed.emplace(fRuns[i].list, number);
+        fRuns[i].list = number;
+    }
     Join();
 }
 
@@ -124,7 +214,7 @@ void TextStrand::Realign(const std::vector<int32_t>& ends)
             runStart += fRuns[index].length;
             ++index;
         }
-        runs.push_back({end - spanStart, fRuns.empty() ? AttributeList() : fRuns[index].attributes});
+        runs.push_back({end - spanStart, fRuns.empty() ? 0u : fRuns[index].list});
         spanStart = end;
     }
     fRuns = std::move(runs);

@@ -1,27 +1,45 @@
 // A strand: runs of attribute lists that cover a text in order, each at least one character long, neighbours
 // different. The text model keeps one for characters and one for paragraphs.
+//
+// A long story has millions of runs but few distinct attribute lists, so a run is small: its length and the
+// number of its list in the strand's table of distinct lists. Lists that no run uses any more are dropped from
+// the table once they outnumber the runs, so the table stays within the strand's size.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/text/TextAttributes.h"
 
 class TextStrand {
 public:
+    // A run in its stored form: its length and the number of its list (see Attributes).
     struct Run {
+        int32_t length = 0;
+        uint32_t list = 0;
+    };
+    // A run as it is given to a new strand.
+    struct Span {
         int32_t length = 0;
         AttributeList attributes;
     };
 
-    TextStrand() = default;
-    explicit TextStrand(std::vector<Run> runs) : fRuns(std::move(runs)) { Join(); }
+    TextStrand();
+    explicit TextStrand(const std::vector<Span>& spans);
 
     const std::vector<Run>& Runs() const { return fRuns; }
+    // The attribute list of a run (valid until the strand changes).
+    const AttributeList& Attributes(const Run& run) const { return fLists[run.list]; }
+    // The number of distinct lists the strand keeps (the empty one among them).
+    size_t ListCount() const { return fLists.size(); }
     int32_t Length() const;
     // The attributes at a position (the last run's beyond the end; none when empty).
     const AttributeList& At(int32_t position) const;
     std::vector<TextRun> AsTextRuns() const;
+    // Each run in order with its start and its attributes, without copying them.
+    void ForEach(const TextRunVisitor& visit) const;
 
     // Adds length characters with the attributes at the end (a reader building a strand as it goes).
     void Append(int32_t length, const AttributeList& attributes);
@@ -37,8 +55,15 @@ public:
     void Realign(const std::vector<int32_t>& ends);
 
 private:
+    // The number of the list in the table, added when it is not there yet.
+    uint32_t Intern(const AttributeList& list);
     // A run boundary at the position; answers the index of the run that starts there.
     size_t Split(int32_t position);
     void Join();
+    // Drops the lists that no run uses when there are more of them than runs.
+    void Prune();
+
     std::vector<Run> fRuns;
+    std::vector<AttributeList> fLists;  // distinct; the first one is the empty list
+    std::unordered_map<std::u16string, uint32_t> fListNumbers;  // by their key (see ListKey in the source)
 };

@@ -280,8 +280,22 @@ std::string Attributes(const AttributeList& list)
 
 std::string DumpText(const UIDRef& document)
 {
-    IDataBase* db = document.GetDataBase();
     std::string out;
+    WriteTextDump(document, [&out](std::string_view piece) { out += piece; });
+    return out;
+}
+
+void WriteTextDump(const UIDRef& document, const std::function<void(std::string_view)>& write)
+{
+    IDataBase* db = document.GetDataBase();
+    // Lines are gathered into pieces of about this size before they are handed on.
+    constexpr size_t kPiece = 64 * 1024;
+    std::string out;
+    const auto flush = [&out, &write](bool always) {
+        if (out.empty() || (!always && out.size() < kPiece)) return;
+        write(out);
+        out.clear();
+    };
     for (const ITextStyle::Kind kind : {ITextStyle::Kind::kParagraph, ITextStyle::Kind::kCharacter}) {
         for (const UID uid : GetStyles(db, kind)) {
             InterfacePtr<ITextStyle> style(db, uid, IID_ITEXTSTYLE);
@@ -289,6 +303,7 @@ std::string DumpText(const UIDRef& document)
                    std::to_string(uid) + " " + QuotedText(style->GetName().GetUTF16()) + " based-on " +
                    (style->GetBasedOn() == kInvalidUID ? std::string("-") : std::to_string(style->GetBasedOn())) +
                    Attributes(style->GetAttributes()) + "\n";
+            flush(false);
         }
     }
     for (const UID uid : GetStories(db)) {
@@ -299,11 +314,22 @@ std::string DumpText(const UIDRef& document)
         for (const UID frame : frames) out += " " + std::to_string(frame);
         out += "\n";
         const std::u16string text = model->GetAllText().GetUTF16();
-        for (const TextRun& run : model->GetParagraphRuns())
-            out += "  paragraph " + std::to_string(run.start) + "+" + std::to_string(run.length) + Attributes(run.attributes) + "\n";
-        for (const TextRun& run : model->GetCharacterRuns())
-            out += "  run " + std::to_string(run.start) + "+" + std::to_string(run.length) + Attributes(run.attributes) + " " +
-                   QuotedText(text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.length))) + "\n";
+        // A run's attributes are written once for each list the story has, not once for each run.
+        std::unordered_map<const AttributeList*, std::string> written;
+        const auto attributesOf = [&written](const AttributeList& list) -> const std::string& {
+            auto found = written.find(&list);
+            if (found == written.end()) found = written.emplace(&list, Attributes(list)).first;
+            return found->second;
+        };
+        model->ForEachParagraphRun([&](int32_t start, int32_t length, const AttributeList& attributes) {
+            out += "  paragraph " + std::to_string(start) + "+" + std::to_string(length) + attributesOf(attributes) + "\n";
+            flush(false);
+        });
+        model->ForEachCharacterRun([&](int32_t start, int32_t length, const AttributeList& attributes) {
+            out += "  run " + std::to_string(start) + "+" + std::to_string(length) + attributesOf(attributes) + " " +
+                   QuotedText(text.substr(static_cast<size_t>(start), static_cast<size_t>(length))) + "\n";
+            flush(false);
+        });
     }
     for (const UID uid : GetTables(db)) {
         InterfacePtr<ITableModel> table(db, uid, IID_ITABLEMODEL);
@@ -319,8 +345,9 @@ std::string DumpText(const UIDRef& document)
             out += "  cell " + std::to_string(cell.row) + "," + std::to_string(cell.column) + " span " +
                    std::to_string(cell.rowSpan) + "x" + std::to_string(cell.columnSpan) + " story " +
                    std::to_string(cell.story) + Attributes(cell.attributes) + "\n";
+        flush(false);
     }
-    return out;
+    flush(true);
 }
 
 }  // namespace TextUtils

@@ -2,6 +2,9 @@
 // a position (paragraph style, paragraph overrides, character style, character overrides, in that order).
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include <string>
 #include <vector>
 
@@ -60,5 +63,7 @@ struct TextThread {
 bool GetTextThread(const UIDRef& story, int32_t position, TextThread& thread);
 // The text dump of the document's stories and styles (see DocumentDump).
 std::string DumpText(const UIDRef& document);
+// The same text handed to the writer in pieces as it is made: a story of millions of runs is never held whole.
+void WriteTextDump(const UIDRef& document, const std::function<void(std::string_view)>& write);
 
 }  // namespace TextUtils

@@ -55,6 +55,18 @@ TEST_F(DocumentCommandsTest, DumpPrintsTheDocumentAndSaveWritesItAgainUnchanged)
     std::fclose(err);
 }
 
+// A dump that cannot be written (a full disk) is a failure with the system's reason, not a success.
+TEST_F(DocumentCommandsTest, ADumpThatCannotBeWrittenFailsWithItsReason)
+{
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (!full) GTEST_SKIP() << "this system has no /dev/full";
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(DumpDocumentFile(GetHost(), kExample, full, err), 1);
+    EXPECT_NE(Printed(err).find("the dump could not be written: No space left on device"), std::string::npos) << Printed(err);
+    std::fclose(full);
+    std::fclose(err);
+}
+
 TEST_F(DocumentCommandsTest, AFileThatIsNoDocumentIsRefusedWithItsReason)
 {
     const std::string path = PathOf("notes.indd");

@@ -108,4 +108,101 @@ TEST(JsonTextTest, Base64HasOneTextForEachByteString)
     }
 }
 
+TEST(JsonTextTest, ListsOfWholeNumbersReadAsAnyOtherList)
+{
+    // The tree packs a list while its elements are all 32-bit whole numbers: each of these lists holds the same
+    // five numbers first, packed or not, and they must answer alike.
+    const std::string numbers = "0,1,-1,2147483647,-2147483648";
+    const std::string texts[] = {
+        "[" + numbers + "]",                       // packed whole
+        "[" + numbers + ",\"x\"]",                 // unpacked by a text after them
+        "[" + numbers + ",2147483648]",            // unpacked by a number too large for 32 bits
+        "[" + numbers + ",[1]]",                   // unpacked by a list
+        "[" + numbers + ",0.5]",                   // unpacked by a fraction
+    };
+    struct Expected {
+        int32_t int32;
+        bool isUint32;
+        uint32_t uint32;
+        double number;
+    };
+    const Expected expected[] = {
+        {0, true, 0, 0}, {1, true, 1, 1}, {-1, false, 0, -1}, {2147483647, true, 2147483647u, 2147483647.0},
+        {INT32_MIN, false, 0, -2147483648.0},
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        JsonDocument json;
+        ASSERT_TRUE(json.Parse(text)) << json.GetError();
+        const JsonValue list = json.Root();
+        ASSERT_TRUE(list.IsArray());
+        ASSERT_EQ(list.Size(), text == texts[0] ? 5u : 6u);
+        for (size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const JsonValue element = list.At(i);
+            EXPECT_TRUE(element.IsPresent());
+            EXPECT_TRUE(element.IsNumber());
+            EXPECT_TRUE(element.IsInt32());
+            EXPECT_FALSE(element.IsString() || element.IsArray() || element.IsObject() || element.IsNull() || element.IsBool());
+            EXPECT_EQ(element.GetInt32(), expected[i].int32);
+            EXPECT_EQ(element.IsUint32(), expected[i].isUint32);
+            EXPECT_EQ(element.GetUint32(), expected[i].uint32);
+            EXPECT_EQ(element.GetDouble(), expected[i].number);
+            EXPECT_EQ(element.Size(), 0u);
+            EXPECT_FALSE(element.At(0).IsPresent());
+            EXPECT_FALSE(element.Get("x").IsPresent());
+        }
+        EXPECT_FALSE(list.At(list.Size()).IsPresent());
+    }
+    JsonDocument large;
+    ASSERT_TRUE(large.Parse("[2147483648,4294967295,4294967296,-2147483649]"));
+    EXPECT_FALSE(large.Root().At(0).IsInt32());
+    EXPECT_TRUE(large.Root().At(1).IsUint32());
+    EXPECT_EQ(large.Root().At(1).GetUint32(), 4294967295u);
+    EXPECT_FALSE(large.Root().At(2).IsUint32());
+    EXPECT_EQ(large.Root().At(2).GetDouble(), 4294967296.0);
+    EXPECT_FALSE(large.Root().At(3).IsInt32());
+    EXPECT_EQ(large.Root().At(3).GetDouble(), -2147483649.0);
+}
+
+TEST(JsonTextTest, NestedValuesKeepTheirPlacesAndClearLetsThemGo)
+{
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse("{\"a\":[[1,2],[3,[4]],[]],\"b\":{\"c\":\"d\\u00e9\",\"e\":[true,null,1.5]},\"f\":-7,"
+                           "\"g\":{},\"h\":false}"))
+        << json.GetError();
+    const JsonValue root = json.Root();
+    ASSERT_EQ(root.MemberCount(), 5u);
+    const char* names[] = {"a", "b", "f", "g", "h"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(root.MemberName(i), names[i]);
+    const JsonValue a = root.Get("a");
+    ASSERT_EQ(a.Size(), 3u);
+    EXPECT_EQ(a.At(0).Size(), 2u);
+    EXPECT_EQ(a.At(0).At(1).GetInt32(), 2);
+    EXPECT_EQ(a.At(1).At(0).GetInt32(), 3);
+    EXPECT_EQ(a.At(1).At(1).At(0).GetInt32(), 4);
+    EXPECT_TRUE(a.At(2).IsArray());
+    EXPECT_EQ(a.At(2).Size(), 0u);
+    const JsonValue b = root.Get("b");
+    EXPECT_EQ(b.Get("c").GetString(), "d\xC3\xA9");
+    EXPECT_TRUE(b.Get("e").At(0).GetBool());
+    EXPECT_TRUE(b.Get("e").At(1).IsNull());
+    EXPECT_EQ(b.Get("e").At(2).GetDouble(), 1.5);
+    EXPECT_FALSE(b.Get("e").At(2).IsInt32());
+    EXPECT_EQ(root.MemberValue(2).GetInt32(), -7);
+    EXPECT_TRUE(root.Get("g").IsObject());
+    EXPECT_EQ(root.Get("g").MemberCount(), 0u);
+    EXPECT_TRUE(root.Get("h").IsBool());
+    EXPECT_FALSE(root.Get("h").GetBool());
+    EXPECT_FALSE(root.Get("z").IsPresent());
+    EXPECT_FALSE(root.MemberValue(5).IsPresent());
+
+    json.Clear();
+    EXPECT_TRUE(json.Root().IsNull());
+    // A failed parse leaves null, not the values of the text before.
+    ASSERT_TRUE(json.Parse("[1,2]"));
+    EXPECT_FALSE(json.Parse("[1,"));
+    EXPECT_TRUE(json.Root().IsNull());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "TextRunsText.h"
 
+#include "host/doc/DocumentDump.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/om/InterfacePtr.h"
@@ -281,6 +282,13 @@ TEST_F(TextModelTest, AStoryWhoseRunsDoNotCoverItsTextIsRefused)
         {"a run of no length", "\"characterRuns\":[4]", "\"characterRuns\":[4,0]"},
         {"more attributes than listed", "\"characterAttributeCounts\":[0]", "\"characterAttributeCounts\":[2]"},
         {"no final paragraph end", "\"text\":\"abc\\r\"", "\"text\":\"abcd\""},
+        {"runs that are no list", "\"characterRuns\":[4]", "\"characterRuns\":4"},
+        {"a run length that is no whole number", "\"characterRuns\":[4]", "\"characterRuns\":[4.5]"},
+        {"a value that is no text", "\"characterAttributeValues\":[]", "\"characterAttributeValues\":[1]"},
+        {"a class that is no number", "\"characterAttributeClasses\":[]", "\"characterAttributeClasses\":[\"x\"]"},
+        {"attributes left over", "\"characterAttributeClasses\":[],\"characterAttributeValues\":[]",
+         "\"characterAttributeClasses\":[6915],\"characterAttributeValues\":[\"9\"]"},
+        {"classes and values of different counts", "\"characterAttributeValues\":[]", "\"characterAttributeValues\":[\"9\"]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +302,68 @@ TEST_F(TextModelTest, AStoryWhoseRunsDoNotCoverItsTextIsRefused)
         EXPECT_NE(Files()->OpenDocument(IDFile(bad), document), kSuccess);
         EXPECT_FALSE(document.IsValid());
     }
+}
+
+TEST_F(TextModelTest, ALongStoryOfFewFormatsTravelsByteForByteAndItsDumpComesInPieces)
+{
+    // 30,000 runs of a character or two in four formats (one of them a plug-in's attribute with quotes and
+    // accents in its value), over paragraphs in two formats.
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 300}, FrameType::kTextFrame);
+    constexpr int kRuns = 30000;
+    std::string text;
+    std::vector<TextRun> characters;
+    const AttributeList formats[] = {
+        {},
+        {Attr(kTextAttrPointSize, "9")},
+        {Attr(kTextAttrColor, "Harbour Blue"), Attr(kTextAttrPointSize, "14")},
+        {Attr(kPluginAttr, "id=\"7\";caf\xC3\xA9")},
+    };
+    for (int i = 0; i < kRuns; ++i) {
+        const int32_t length = 1 + i % 2;
+        characters.push_back({static_cast<int32_t>(text.size()), length, formats[i % 4]});
+        text += i % 50 == 49 ? std::string(static_cast<size_t>(length - 1), 'x') + "\r" : std::string(static_cast<size_t>(length), 'a' + i % 26);
+    }
+    text.back() = '\r';
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text.substr(0, text.size() - 1).c_str()), &story), kSuccess);
+    std::vector<TextRun> paragraphs;
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    for (size_t start = 0, n = 0; start < text.size(); ++n) {
+        const size_t end = text.find('\r', start) + 1;
+        paragraphs.push_back({static_cast<int32_t>(start), static_cast<int32_t>(end - start),
+                              {Attr(kTextAttrAlignment, n % 2 == 0 ? "0" : "1")}});
+        start = end;
+    }
+    ASSERT_EQ(TextCmdUtils::SetRuns(story, characters, paragraphs), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    ASSERT_EQ(model->GetCharacterRuns().size(), static_cast<size_t>(kRuns));
+
+    const std::string path = PathOf("long.indd");
+    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess) << Files()->GetErrorString();
+    const std::string dump = Dump(b.Document());
+    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid());
+    InterfacePtr<ITextModel> read(reopened.GetDataBase(), story.GetUID(), IID_ITEXTMODEL);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetCharacterRuns(), characters);
+    EXPECT_EQ(Runs(read->GetParagraphRuns()), Runs(paragraphs));
+    EXPECT_EQ(Dump(reopened), dump);
+    const std::string again = PathOf("again.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    EXPECT_EQ(ReadText(again), ReadText(path));
+
+    // The dump is handed over in pieces of about 64 KB, never the story's lines at once.
+    std::string pieces;
+    size_t largest = 0;
+    WriteDocumentDump(reopened, [&](std::string_view piece) {
+        pieces += piece;
+        largest = std::max(largest, piece.size());
+    });
+    EXPECT_EQ(pieces, dump);
+    EXPECT_GT(dump.size(), 4 * 64 * 1024u);
+    EXPECT_LT(largest, 64 * 1024u + 1024u);
 }
 
 }  // namespace

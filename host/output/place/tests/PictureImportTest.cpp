@@ -431,6 +431,24 @@ std::vector<uint8_t> PDFClaiming(uint32_t width, uint32_t height)
     return Bytes(PlaceTestFiles::PdfFileOfObjects(objects));
 }
 
+// A one-page PDF file whose content (or a form's, which the page draws) holds an inline picture whose dictionary
+// claims the size, in the abbreviated names, with three bytes of data.
+std::vector<uint8_t> PDFClaimingInline(uint32_t width, uint32_t height, bool inForm)
+{
+    const std::string picture = "q 100 0 0 100 0 0 cm BI /W " + std::to_string(width) + " /H " + std::to_string(height) +
+                                " /CS /RGB /BPC 8 ID\nabc\nEI Q";
+    const std::string content = inForm ? "/Fm0 Do" : picture;
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 5 0 R >> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Length " + std::to_string(picture.size()) + " >>\nstream\n" +
+            picture + "\nendstream",
+    };
+    return Bytes(PlaceTestFiles::PdfFileOfObjects(objects));
+}
+
 // Each small file that claims a picture larger than the limit is refused, with a message that says so, before
 // anything is allocated for its pixels: the decoding runs in a child process whose address space cannot grow by
 // more than the limit of one picture and a little.
@@ -457,6 +475,8 @@ TEST(PictureImportTest, PicturesLargerThanTheLimitAreRefusedBeforeTheyAreDecoded
         {"JPEG 40000 x 40000", JPEGClaiming(folder, 40000, 40000, false), PlacedKind::kJPEG},
         {"progressive JPEG 20000 x 20000", JPEGClaiming(folder, 20000, 20000, true), PlacedKind::kJPEG},
         {"PDF with a 30000 x 30000 picture", PDFClaiming(30000, 30000), PlacedKind::kPDF},
+        {"PDF with a 30000 x 30000 inline picture", PDFClaimingInline(30000, 30000, false), PlacedKind::kPDF},
+        {"PDF with a 30000 x 30000 inline picture in a form", PDFClaimingInline(30000, 30000, true), PlacedKind::kPDF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -500,6 +520,26 @@ TEST(PictureImportTest, PicturesLargerThanTheLimitAreRefusedBeforeTheyAreDecoded
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the decoding ended the process: " << status;
         EXPECT_NE(answer.find("too large"), std::string::npos) << answer;
+    }
+}
+
+// Inline pictures within the limit do not stop a PDF file from opening and drawing, in a page's content or in a
+// form's; the same file claiming a larger inline picture is refused with the limit's message.
+TEST(PictureImportTest, PDFFilesWithInlinePicturesWithinTheLimitOpenAndDraw)
+{
+    for (const bool inForm : {false, true}) {
+        SCOPED_TRACE(inForm ? "in a form" : "in the page");
+        PDFFile pdf;
+        std::string error;
+        ASSERT_TRUE(pdf.Open(PDFClaimingInline(2, 1, inForm), error)) << error;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+        cairo_t* context = cairo_create(surface);
+        EXPECT_TRUE(pdf.DrawPage(context, 0, kCropMedia, false));
+        cairo_destroy(context);
+        cairo_surface_destroy(surface);
+        PDFFile large;
+        EXPECT_FALSE(large.Open(PDFClaimingInline(30000, 30000, inForm), error));
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
     }
 }
 
