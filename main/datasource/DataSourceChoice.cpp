@@ -300,8 +300,8 @@ void FreeIfReplaced(char* text, const uint8_t* original)
 
 struct CompanionCalls {
     bool (*alloc)(void**, void**, int16_t*);
-    bool (*connect)(void*, void*, const char*, int32_t, const char*, int32_t, const char*, int32_t, int16_t*);
-    bool (*browse)(void*, void*, char**, int32_t*, char**, int32_t*, char**, int32_t*, uint8_t*, int16_t*);
+    bool (*connect)(void*, void*, const CompanionLogin&, int16_t*);
+    bool (*browse)(void*, void*, const CompanionLoginBlocks&, uint8_t*, int16_t*);
     bool (*disconnect)(void*, void*, int16_t*);
     bool (*release)(void**, void**, int16_t*);
     int16_t environmentStatus;
@@ -330,8 +330,8 @@ int16_t ChooseCompanionSource(const CompanionCalls& calls, const DataSourceLogin
     int32_t userLength = start.user[0];
     int32_t passwordLength = start.password[0];
     uint8_t userCancelled = 0;
-    const bool done = calls.browse(environment, connection, &source, &sourceLength, &user, &userLength, &password,
-                                   &passwordLength, &userCancelled, &result);
+    const CompanionLoginBlocks blocks{&source, &sourceLength, &user, &userLength, &password, &passwordLength};
+    const bool done = calls.browse(environment, connection, blocks, &userCancelled, &result);
     if (userCancelled != 0) {
         *cancelled = true;
     } else if (done && result == 0) {
@@ -370,10 +370,14 @@ bool Reachable(const CompanionCalls& calls, const DataSourceLogin& login, int16_
         return false;
     }
     bool reachable = false;
-    if (calls.connect(environment, connection, reinterpret_cast<const char*>(login.source + 1), login.source[0],
-                      reinterpret_cast<const char*>(login.user + 1), login.user[0],
-                      reinterpret_cast<const char*>(login.password + 1), login.password[0], &result) &&
-        result == 0) {
+    CompanionLogin texts;
+    texts.source = reinterpret_cast<const char*>(login.source + 1);
+    texts.sourceLength = login.source[0];
+    texts.user = reinterpret_cast<const char*>(login.user + 1);
+    texts.userLength = login.user[0];
+    texts.password = reinterpret_cast<const char*>(login.password + 1);
+    texts.passwordLength = login.password[0];
+    if (calls.connect(environment, connection, texts, &result) && result == 0) {
         calls.disconnect(environment, connection, nullptr);
         reachable = true;
     }

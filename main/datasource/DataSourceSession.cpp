@@ -20,7 +20,7 @@ namespace {
 // The companion calls of one kind of connection, with the statuses of its failures.
 struct ConnectionCalls {
     bool (*alloc)(void**, void**, int16_t*);
-    bool (*connect)(void*, void*, const char*, int32_t, const char*, int32_t, const char*, int32_t, int16_t*);
+    bool (*connect)(void*, void*, const CompanionLogin&, int16_t*);
     bool (*disconnect)(void*, void*, int16_t*);
     bool (*release)(void**, void**, int16_t*);
     int16_t (*runPrologue)(DataSourceConnection*, int16_t*, uint8_t*, int16_t);
@@ -201,10 +201,14 @@ int16_t OpenSourceConnection(DataSourceSession* session, const RecordDefinition&
     void* handle = nullptr;
     int16_t result = 0;
     if (!calls.alloc(&environment, &handle, &result) || result != 0) return calls.environmentStatus;
-    if (!calls.connect(environment, handle, reinterpret_cast<const char*>(source + 1), source[0],
-                       reinterpret_cast<const char*>(user + 1), user[0],
-                       reinterpret_cast<const char*>(password + 1), password[0], &result) ||
-        result != 0) {
+    CompanionLogin login;
+    login.source = reinterpret_cast<const char*>(source + 1);
+    login.sourceLength = source[0];
+    login.user = reinterpret_cast<const char*>(user + 1);
+    login.userLength = user[0];
+    login.password = reinterpret_cast<const char*>(password + 1);
+    login.passwordLength = password[0];
+    if (!calls.connect(environment, handle, login, &result) || result != 0) {
         calls.release(&environment, &handle, nullptr);
         return calls.connectStatus;
     }

@@ -317,16 +317,15 @@ TEST_F(PlacedItemOpsTest, ContentImportValuesAreTheClippingSettings)
     uint8_t byte = 0;
     EXPECT_EQ(GetContentImportState(frame, &byte), 2);
     EXPECT_EQ(byte, 1);
-    double threshold = 0, inset = 0;
-    uint8_t s[5] = {};
-    int16_t alpha = 0;
-    int32_t pathIndex = -1;
-    EXPECT_EQ(GetContentImportValues(frame, &threshold, &inset, &s[0], &s[1], &s[2], &s[3], &s[4], &alpha, &pathIndex), 2);
-    EXPECT_EQ(threshold, 10);
-    EXPECT_EQ(inset, 2);
-    EXPECT_EQ(std::vector<uint8_t>(s, s + 5), (std::vector<uint8_t>{1, 0, 1, 0, 1}));
-    EXPECT_EQ(alpha, 3);
-    EXPECT_EQ(pathIndex, 0);  // only type 3 keeps a path index
+    ContentImportValues values;
+    values.pathIndex = -1;
+    EXPECT_EQ(GetContentImportValues(frame, &values), 2);
+    EXPECT_EQ(values.threshold, 10);
+    EXPECT_EQ(values.inset, 2);
+    EXPECT_EQ(std::vector<uint8_t>(values.switches, values.switches + 5), (std::vector<uint8_t>{1, 0, 1, 0, 1}));
+    EXPECT_EQ(values.alphaIndex, 3);
+    EXPECT_EQ(values.pathIndex, 0);  // only type 3 keeps a path index
+    EXPECT_EQ(GetContentImportValues(frame, nullptr), 2) << "the type without the values";
 }
 
 TEST_F(PlacedItemOpsTest, PlacedPictureRecords)

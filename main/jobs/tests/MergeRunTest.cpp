@@ -349,9 +349,8 @@ TEST_F(MergeRunTest, TheRulesContextIsLiveOnlyWhileTheRunIsInProgress)
     UseData(kThree);
     AddStory({{"Dear "}, {"<<Name>>", "Name", "1"}});
     const auto contextStatus = [] {
-        int32_t page = -1;
-        return GetRuleEvaluationContextValues(nullptr, &page, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr);
+        RuleContextValues values;
+        return GetRuleEvaluationContextValues(values);
     };
     EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
     std::vector<std::pair<int32_t, int16_t>> seen;
@@ -540,7 +539,11 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
     size_t seen = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(EvaluatePageRules(fBuilder->Document(), 0, -1, c.firstPage, c.lastPage, c.mode, nullptr, nullptr, 0), 0);
+        PageRulesPass pass;
+        pass.firstPage = c.firstPage;
+        pass.lastPage = c.lastPage;
+        pass.mode = c.mode;
+        EXPECT_EQ(EvaluatePageRules(fBuilder->Document(), pass), 0);
         std::vector<int32_t> asked;
         const auto& requests = rules.Requests();
         for (; seen < requests.size(); ++seen) {
