@@ -198,10 +198,20 @@ int16_t BlankIndexStatus(int16_t status)
     }
 }
 
+// The data file a choice starts from and where its path goes: chosen anew, the file suggested (or null) and the
+// block that receives the chosen path (or null).
+struct DataFileChoice {
+    bool chooseAnew = false;
+    const char* suggestedDataFile = nullptr;
+    Ptr* chosenDataFile = nullptr;
+};
+
 int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* definitionName, char* indexPath,
-                          bool chooseAnew, bool* cancelled, int16_t* resultCode, const char* suggestedDataFile,
-                          Ptr* chosenDataFile, int16_t status)
+                          const DataFileChoice& choice, bool* cancelled, int16_t* resultCode, int16_t status)
 {
+    const bool chooseAnew = choice.chooseAnew;
+    const char* suggestedDataFile = choice.suggestedDataFile;
+    Ptr* chosenDataFile = choice.chosenDataFile;
     bool localCancelled = false;
     int16_t localResult = 0;
     if (!cancelled) cancelled = &localCancelled;
@@ -432,8 +442,8 @@ int16_t HookChooseDataFile(RecordDefinition* definition, const char* indexPath, 
     bool cancelled = false;
     int16_t code = 0;
     Ptr chosen = nullptr;
-    const int16_t status = ChooseDataFileFor(definition, definition ? definition->name : nullptr, path, false,
-                                             &cancelled, &code, nullptr, &chosen, 0);
+    const int16_t status = ChooseDataFileFor(definition, definition ? definition->name : nullptr, path,
+                                             DataFileChoice{false, nullptr, &chosen}, &cancelled, &code, 0);
     if (status != 0 || cancelled || code < 0 || !chosen) {
         if (chosen) MemDisposePtr(chosen);
         *resultCode = cancelled ? kChoiceResultNone : (code < 0 ? code : 0);
@@ -492,8 +502,9 @@ int16_t ChooseDataFileAndCreateIndex(const uint8_t* definitionName, char* indexP
                                      Ptr* chosenDataFile, int16_t status)
 {
     if (status != 0) return status;
-    return ChooseDataFileFor(FindDefinition(definitionName), definitionName, indexPath, chooseAnew, cancelled,
-                             resultCode, suggestedDataFile, chosenDataFile, status);
+    return ChooseDataFileFor(FindDefinition(definitionName), definitionName, indexPath,
+                             DataFileChoice{chooseAnew, suggestedDataFile, chosenDataFile}, cancelled, resultCode,
+                             status);
 }
 
 int16_t CheckDataFileEncoding(const uint8_t* definitionName, const char* dataFilePath, bool* proceed,

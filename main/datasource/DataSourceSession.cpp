@@ -280,10 +280,23 @@ int16_t OpenConnectionSession(DataSourceSession* session, const RecordDefinition
     return status;
 }
 
+// How a data-file session is opened: the index build's prompt switches, and whether the data file is chosen anew
+// (the index is then rebuilt whatever its state).
+struct DataFileOpening {
+    bool noPrompt = false;
+    bool ask = false;
+    bool chooseAnew = false;
+    bool recheck = false;
+};
+
 // A data-file session: its index loaded and current, rebuilt when it is not.
-int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* definition, bool noPrompt, bool ask,
-                            bool chooseAnew, bool recheck, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* definition, const DataFileOpening& opening,
+                            int16_t* resultCode, uint8_t* messageLog, int16_t status)
 {
+    const bool noPrompt = opening.noPrompt;
+    const bool ask = opening.ask;
+    const bool chooseAnew = opening.chooseAnew;
+    const bool recheck = opening.recheck;
     status = LoadDataFileIndex(session->indexPath, definition, &session->index, status);
     if (status != 0) return status;
     if (!chooseAnew && session->index) {
@@ -423,8 +436,8 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
 
     int16_t openResult = 0;
     if (mode == kDataAccessDataFile) {
-        status = OpenDataFileSession(found, definition, noPrompt, ask, chooseAnew, recheck, &openResult, messageLog,
-                                     status);
+        status = OpenDataFileSession(found, definition, DataFileOpening{noPrompt, ask, chooseAnew, recheck},
+                                     &openResult, messageLog, status);
     } else {
         const bool isHTTP = mode == kDataAccessHTTP;
         status = OpenConnectionSession(found, *definition, isHTTP, chooseAnew, isHTTP ? http : odbc, &openResult,

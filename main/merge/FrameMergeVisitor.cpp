@@ -305,8 +305,8 @@ int32_t ORVSPullFrameCallback::ProcessItemLink()
     engine = status;
     if (status == 0) AccountOutcome();
     if (status == 0 && fLink && fValue) {
-        fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, &fScratch, fMissingCode, 1, fSession.utf8,
-                                               &fBarcodeText, 0);
+        fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength,
+                                               {fMissingCode, 1, fSession.utf8, &fScratch, &fBarcodeText}, 0);
     }
     if (status == 0 && !(fAbort && *fAbort)) status = fTextRoad ? TextRoad(status) : FileRoad(status);
     engine = status;

@@ -194,7 +194,8 @@ int16_t GetFormattedLinkValue(const VariableLinkInfo& info, int32_t* recordIndex
     status = AddLinkPrefixSuffix(lookup.link, lookup.style, dataKind, resultCode, bytes, length, nullptr, status);
     int16_t produced = 0;
     int16_t isBarcode = 0;
-    return ApplyBarcodeDataFormat(lookup.link, bytes, length, &produced, *resultCode, 1, dataKind, &isBarcode, status);
+    return ApplyBarcodeDataFormat(lookup.link, bytes, length, {*resultCode, 1, dataKind, &produced, &isBarcode},
+                                  status);
 }
 
 int16_t AppendRecordValues(const std::vector<PMString>& linkNames, int32_t recordIndex,

@@ -460,8 +460,9 @@ int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
         if (status == 0 && fLink && fValue) {
             int16_t produced = 0;
             int16_t isBarcode = 0;
-            fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, &produced, fLookupStatus, 1,
-                                                   fValueUTF8 == 1 ? 1 : 0, &isBarcode, 0);
+            const BarcodeFormatting formatting{fLookupStatus, 1, static_cast<int16_t>(fValueUTF8 == 1 ? 1 : 0),
+                                               &produced, &isBarcode};
+            fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, formatting, 0);
             fSuspendTextSetting = produced;
             fBarcodeText = isBarcode;
         }
