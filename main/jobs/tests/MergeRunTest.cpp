@@ -1049,6 +1049,26 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     EXPECT_FALSE(GetRequestModeState().requestInProgress);
 }
 
+// The run's steps read the preferences as its start left them: a job type changed while the run goes on does not
+// turn the prepared build into an output run (which would end at once without a driver), and the snapshot is gone
+// when the run has ended.
+TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_TRUE(GetMergeRunJobState().preferences) << "the start keeps its snapshot";
+    GetMergePrefs().mergeSetting23364.Set(kMergeResultOutputRun);
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunRunning) << "still the build that the start prepared";
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(GetMergeRunJobState().mergedSets, 3) << "the three records were built";
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_FALSE(GetMergeRunJobState().preferences) << "no snapshot outlives its run";
+}
+
 // Each page set of a build keeps its own copy of the copies control box, as the output drivers read it.
 TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
 {
