@@ -164,8 +164,15 @@ bool MergeRecord(const Letter& letter, int32_t record, MergeSessionData& session
     GetMergeRunContext().slotRecords[0] = record;
     int16_t merged = 0;
     int16_t answers[3] = {1, 1, 0};
-    ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], session.definition,
-                                  session.session, session.fieldCount, session.dataFileName, session.utf8);
+    PullVisitorArguments args;
+    args.processedOut = &merged;
+    for (int i = 0; i < 3; ++i) args.answers[i] = &answers[i];
+    args.definition = session.definition;
+    args.session = session.session;
+    args.fieldCount = session.fieldCount;
+    args.dataFileName = session.dataFileName;
+    args.utf8 = session.utf8;
+    ORVSPullStoryCallback visitor(args);
     if (visitor.GetResult() != 0) return false;
     if (!session.session) session = visitor.SessionData();
     InterfacePtr<ITextModel> model(letter.story, IID_ITEXTMODEL);

@@ -56,6 +56,38 @@ static_assert(offsetof(HTTPPlaceholderValue, value) == 16);
 static_assert(offsetof(HTTPPlaceholderValue, valueLength) == 24);
 static_assert(sizeof(HTTPPlaceholderValue) == 48);
 
+// The source, user and password a data companion connects with (texts with their lengths, no terminator).
+struct CompanionLogin {
+    const char* source = nullptr;
+    int32_t sourceLength = 0;
+    const char* user = nullptr;
+    int32_t userLength = 0;
+    const char* password = nullptr;
+    int32_t passwordLength = 0;
+};
+// The caller's variables of a companion's source dialog: on entry the current source, user and password, on
+// return the companion's new blocks with their lengths.
+struct CompanionLoginBlocks {
+    char** source = nullptr;
+    int32_t* sourceLength = nullptr;
+    char** user = nullptr;
+    int32_t* userLength = nullptr;
+    char** password = nullptr;
+    int32_t* passwordLength = nullptr;
+};
+// A statement or request for a data companion's connection: the fragment text, a second fragment (or null) and
+// the placeholder list (or null) for the source.
+struct CompanionDataRequest {
+    const char* source = nullptr;
+    int32_t sourceLength = 0;
+    const char* text = nullptr;
+    int32_t textLength = 0;
+    const char* secondText = nullptr;
+    int32_t secondLength = 0;
+    const HTTPPlaceholderValue* placeholders = nullptr;
+    int32_t placeholderCount = 0;
+};
+
 // The sender's variables for the six error-detail outputs. They start cleared, so a text found in them after
 // the request came from the companion; the destructor frees what is still held.
 class CompanionErrorDetails {

@@ -198,10 +198,20 @@ int16_t BlankIndexStatus(int16_t status)
     }
 }
 
+// The data file a choice starts from and where its path goes: chosen anew, the file suggested (or null) and the
+// block that receives the chosen path (or null).
+struct DataFileChoice {
+    bool chooseAnew = false;
+    const char* suggestedDataFile = nullptr;
+    Ptr* chosenDataFile = nullptr;
+};
+
 int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* definitionName, char* indexPath,
-                          bool chooseAnew, bool* cancelled, int16_t* resultCode, const char* suggestedDataFile,
-                          Ptr* chosenDataFile, int16_t status)
+                          const DataFileChoice& choice, bool* cancelled, int16_t* resultCode, int16_t status)
 {
+    const bool chooseAnew = choice.chooseAnew;
+    const char* suggestedDataFile = choice.suggestedDataFile;
+    Ptr* chosenDataFile = choice.chosenDataFile;
     bool localCancelled = false;
     int16_t localResult = 0;
     if (!cancelled) cancelled = &localCancelled;
@@ -300,8 +310,8 @@ void FreeIfReplaced(char* text, const uint8_t* original)
 
 struct CompanionCalls {
     bool (*alloc)(void**, void**, int16_t*);
-    bool (*connect)(void*, void*, const char*, int32_t, const char*, int32_t, const char*, int32_t, int16_t*);
-    bool (*browse)(void*, void*, char**, int32_t*, char**, int32_t*, char**, int32_t*, uint8_t*, int16_t*);
+    bool (*connect)(void*, void*, const CompanionLogin&, int16_t*);
+    bool (*browse)(void*, void*, const CompanionLoginBlocks&, uint8_t*, int16_t*);
     bool (*disconnect)(void*, void*, int16_t*);
     bool (*release)(void**, void**, int16_t*);
     int16_t environmentStatus;
@@ -330,8 +340,8 @@ int16_t ChooseCompanionSource(const CompanionCalls& calls, const DataSourceLogin
     int32_t userLength = start.user[0];
     int32_t passwordLength = start.password[0];
     uint8_t userCancelled = 0;
-    const bool done = calls.browse(environment, connection, &source, &sourceLength, &user, &userLength, &password,
-                                   &passwordLength, &userCancelled, &result);
+    const CompanionLoginBlocks blocks{&source, &sourceLength, &user, &userLength, &password, &passwordLength};
+    const bool done = calls.browse(environment, connection, blocks, &userCancelled, &result);
     if (userCancelled != 0) {
         *cancelled = true;
     } else if (done && result == 0) {
@@ -370,10 +380,14 @@ bool Reachable(const CompanionCalls& calls, const DataSourceLogin& login, int16_
         return false;
     }
     bool reachable = false;
-    if (calls.connect(environment, connection, reinterpret_cast<const char*>(login.source + 1), login.source[0],
-                      reinterpret_cast<const char*>(login.user + 1), login.user[0],
-                      reinterpret_cast<const char*>(login.password + 1), login.password[0], &result) &&
-        result == 0) {
+    CompanionLogin texts;
+    texts.source = reinterpret_cast<const char*>(login.source + 1);
+    texts.sourceLength = login.source[0];
+    texts.user = reinterpret_cast<const char*>(login.user + 1);
+    texts.userLength = login.user[0];
+    texts.password = reinterpret_cast<const char*>(login.password + 1);
+    texts.passwordLength = login.password[0];
+    if (calls.connect(environment, connection, texts, &result) && result == 0) {
         calls.disconnect(environment, connection, nullptr);
         reachable = true;
     }
@@ -428,8 +442,8 @@ int16_t HookChooseDataFile(RecordDefinition* definition, const char* indexPath, 
     bool cancelled = false;
     int16_t code = 0;
     Ptr chosen = nullptr;
-    const int16_t status = ChooseDataFileFor(definition, definition ? definition->name : nullptr, path, false,
-                                             &cancelled, &code, nullptr, &chosen, 0);
+    const int16_t status = ChooseDataFileFor(definition, definition ? definition->name : nullptr, path,
+                                             DataFileChoice{false, nullptr, &chosen}, &cancelled, &code, 0);
     if (status != 0 || cancelled || code < 0 || !chosen) {
         if (chosen) MemDisposePtr(chosen);
         *resultCode = cancelled ? kChoiceResultNone : (code < 0 ? code : 0);
@@ -488,8 +502,9 @@ int16_t ChooseDataFileAndCreateIndex(const uint8_t* definitionName, char* indexP
                                      Ptr* chosenDataFile, int16_t status)
 {
     if (status != 0) return status;
-    return ChooseDataFileFor(FindDefinition(definitionName), definitionName, indexPath, chooseAnew, cancelled,
-                             resultCode, suggestedDataFile, chosenDataFile, status);
+    return ChooseDataFileFor(FindDefinition(definitionName), definitionName, indexPath,
+                             DataFileChoice{chooseAnew, suggestedDataFile, chosenDataFile}, cancelled, resultCode,
+                             status);
 }
 
 int16_t CheckDataFileEncoding(const uint8_t* definitionName, const char* dataFilePath, bool* proceed,

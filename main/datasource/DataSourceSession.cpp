@@ -20,7 +20,7 @@ namespace {
 // The companion calls of one kind of connection, with the statuses of its failures.
 struct ConnectionCalls {
     bool (*alloc)(void**, void**, int16_t*);
-    bool (*connect)(void*, void*, const char*, int32_t, const char*, int32_t, const char*, int32_t, int16_t*);
+    bool (*connect)(void*, void*, const CompanionLogin&, int16_t*);
     bool (*disconnect)(void*, void*, int16_t*);
     bool (*release)(void**, void**, int16_t*);
     int16_t (*runPrologue)(DataSourceConnection*, int16_t*, uint8_t*, int16_t);
@@ -201,10 +201,14 @@ int16_t OpenSourceConnection(DataSourceSession* session, const RecordDefinition&
     void* handle = nullptr;
     int16_t result = 0;
     if (!calls.alloc(&environment, &handle, &result) || result != 0) return calls.environmentStatus;
-    if (!calls.connect(environment, handle, reinterpret_cast<const char*>(source + 1), source[0],
-                       reinterpret_cast<const char*>(user + 1), user[0],
-                       reinterpret_cast<const char*>(password + 1), password[0], &result) ||
-        result != 0) {
+    CompanionLogin login;
+    login.source = reinterpret_cast<const char*>(source + 1);
+    login.sourceLength = source[0];
+    login.user = reinterpret_cast<const char*>(user + 1);
+    login.userLength = user[0];
+    login.password = reinterpret_cast<const char*>(password + 1);
+    login.passwordLength = password[0];
+    if (!calls.connect(environment, handle, login, &result) || result != 0) {
         calls.release(&environment, &handle, nullptr);
         return calls.connectStatus;
     }
@@ -276,10 +280,23 @@ int16_t OpenConnectionSession(DataSourceSession* session, const RecordDefinition
     return status;
 }
 
+// How a data-file session is opened: the index build's prompt switches, and whether the data file is chosen anew
+// (the index is then rebuilt whatever its state).
+struct DataFileOpening {
+    bool noPrompt = false;
+    bool ask = false;
+    bool chooseAnew = false;
+    bool recheck = false;
+};
+
 // A data-file session: its index loaded and current, rebuilt when it is not.
-int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* definition, bool noPrompt, bool ask,
-                            bool chooseAnew, bool recheck, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* definition, const DataFileOpening& opening,
+                            int16_t* resultCode, uint8_t* messageLog, int16_t status)
 {
+    const bool noPrompt = opening.noPrompt;
+    const bool ask = opening.ask;
+    const bool chooseAnew = opening.chooseAnew;
+    const bool recheck = opening.recheck;
     status = LoadDataFileIndex(session->indexPath, definition, &session->index, status);
     if (status != 0) return status;
     if (!chooseAnew && session->index) {
@@ -419,8 +436,8 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
 
     int16_t openResult = 0;
     if (mode == kDataAccessDataFile) {
-        status = OpenDataFileSession(found, definition, noPrompt, ask, chooseAnew, recheck, &openResult, messageLog,
-                                     status);
+        status = OpenDataFileSession(found, definition, DataFileOpening{noPrompt, ask, chooseAnew, recheck},
+                                     &openResult, messageLog, status);
     } else {
         const bool isHTTP = mode == kDataAccessHTTP;
         status = OpenConnectionSession(found, *definition, isHTTP, chooseAnew, isHTTP ? http : odbc, &openResult,

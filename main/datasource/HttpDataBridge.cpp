@@ -35,23 +35,22 @@ bool AllocHTTPSessionHandles(void** session, void** connection, int16_t* result)
     return SendHandlePair(kAllocHTTPSessionHandlesSelector, session, connection, result);
 }
 
-bool ConnectHTTPSession(void* session, void* connection, const char* source, int32_t sourceLength, const char* user,
-                        int32_t userLength, const char* password, int32_t passwordLength, int16_t* result)
+bool ConnectHTTPSession(void* session, void* connection, const CompanionLogin& login, int16_t* result)
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, kConnectHTTPSessionSelector, result);
-    SetCompanionSlots(request, session, connection, source, sourceLength, user, userLength, password, passwordLength);
+    SetCompanionSlots(request, session, connection, login.source, login.sourceLength, login.user, login.userLength,
+                      login.password, login.passwordLength);
     return SendCompanionRequest(kHttpDataModuleCode, request, kConnectHTTPSessionDetailsOffset, result);
 }
 
-bool BrowseHTTPDataSource(void* session, void* connection, char** source, int32_t* sourceLength, char** user,
-                          int32_t* userLength, char** password, int32_t* passwordLength, uint8_t* cancelled,
+bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginBlocks& login, uint8_t* cancelled,
                           int16_t* result)
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, kBrowseHTTPDataSourceSelector, result);
-    SetCompanionSlots(request, session, connection, source, sourceLength, user, userLength, password, passwordLength,
-                      cancelled);
+    SetCompanionSlots(request, session, connection, login.source, login.sourceLength, login.user, login.userLength,
+                      login.password, login.passwordLength, cancelled);
     return SendCompanionRequest(kHttpDataModuleCode, request, kBrowseHTTPDataSourceDetailsOffset, result);
 }
 
@@ -74,15 +73,13 @@ bool GetREQFragmentFileName(int32_t* index, const char* source, int32_t sourceLe
     return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
 }
 
-bool SendHTTPDataRequest(void* session, void* connection, const char* source, int32_t sourceLength,
-                         const char* requestText, int32_t requestLength, const char* secondText, int32_t secondLength,
-                         const HTTPPlaceholderValue* placeholders, int32_t placeholderCount, char** reply,
+bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataRequest& send, char** reply,
                          int32_t* replyLength, int16_t* result)
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, kSendHTTPDataRequestSelector, result);
-    SetCompanionSlots(request, session, connection, source, sourceLength, requestText, requestLength, secondText,
-                      secondLength, placeholders, placeholderCount, reply, replyLength);
+    SetCompanionSlots(request, session, connection, send.source, send.sourceLength, send.text, send.textLength,
+                      send.secondText, send.secondLength, send.placeholders, send.placeholderCount, reply, replyLength);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kSendHTTPDataRequestDetailsOffset);
 

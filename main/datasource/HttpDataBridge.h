@@ -39,13 +39,11 @@ bool QueryHTTPModuleVersion(char** version, int32_t* length, int16_t* result);
 // Two new opaque handles into the caller's variables.
 bool AllocHTTPSessionHandles(void** session, void** connection, int16_t* result);
 // Result 0 when the companion accepted the source for this connection.
-bool ConnectHTTPSession(void* session, void* connection, const char* source, int32_t sourceLength, const char* user,
-                        int32_t userLength, const char* password, int32_t passwordLength, int16_t* result);
+bool ConnectHTTPSession(void* session, void* connection, const CompanionLogin& login, int16_t* result);
 // The companion's session dialog. On entry the six in/out variables hold the current source, user and password;
 // on return they hold new blocks of the companion with their lengths. A cancel comes back as result 0 with the
 // cancelled byte set to 1.
-bool BrowseHTTPDataSource(void* session, void* connection, char** source, int32_t* sourceLength, char** user,
-                          int32_t* userLength, char** password, int32_t* passwordLength, uint8_t* cancelled,
+bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginBlocks& login, uint8_t* cancelled,
                           int16_t* result);
 bool DisconnectHTTPSession(void* session, void* connection, int16_t* result);
 // Frees both handles; the companion sets both variables to null.
@@ -58,7 +56,5 @@ bool GetREQFragmentFileName(int32_t* index, const char* source, int32_t sourceLe
 // returns the reply data as a new block with its length. When the result is kHTTPTransferFailed or
 // kHTTPAnswerNotJSON and the companion described the failure, its text is shown in an error alert (when not
 // empty) and the result becomes the current run's merge result code.
-bool SendHTTPDataRequest(void* session, void* connection, const char* source, int32_t sourceLength,
-                         const char* request, int32_t requestLength, const char* secondText, int32_t secondLength,
-                         const HTTPPlaceholderValue* placeholders, int32_t placeholderCount, char** reply,
+bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataRequest& request, char** reply,
                          int32_t* replyLength, int16_t* result);

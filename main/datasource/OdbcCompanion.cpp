@@ -39,25 +39,22 @@ bool AllocODBCHandles(void** environment, void** connection, int16_t* result)
     return SendHandlePair(kAllocODBCHandlesSelector, environment, connection, result);
 }
 
-bool ConnectODBCSource(void* environment, void* connection, const char* source, int32_t sourceLength,
-                       const char* user, int32_t userLength, const char* password, int32_t passwordLength,
-                       int16_t* result)
+bool ConnectODBCSource(void* environment, void* connection, const CompanionLogin& login, int16_t* result)
 {
     ODBCRequest request;
     PrepareCompanionRequest(request, kConnectODBCSourceSelector, result);
-    SetCompanionSlots(request, environment, connection, source, sourceLength, user, userLength, password,
-                      passwordLength);
+    SetCompanionSlots(request, environment, connection, login.source, login.sourceLength, login.user, login.userLength,
+                      login.password, login.passwordLength);
     return SendCompanionRequest(kOdbcModuleCode, request, kConnectODBCSourceDetailsOffset, result);
 }
 
-bool BrowseODBCDataSource(void* environment, void* connection, char** source, int32_t* sourceLength, char** user,
-                          int32_t* userLength, char** password, int32_t* passwordLength, uint8_t* cancelled,
+bool BrowseODBCDataSource(void* environment, void* connection, const CompanionLoginBlocks& login, uint8_t* cancelled,
                           int16_t* result)
 {
     ODBCRequest request;
     PrepareCompanionRequest(request, kBrowseODBCDataSourceSelector, result);
-    SetCompanionSlots(request, environment, connection, source, sourceLength, user, userLength, password,
-                      passwordLength, cancelled);
+    SetCompanionSlots(request, environment, connection, login.source, login.sourceLength, login.user, login.userLength,
+                      login.password, login.passwordLength, cancelled);
     return SendCompanionRequest(kOdbcModuleCode, request, kBrowseODBCDataSourceDetailsOffset, result);
 }
 
@@ -80,15 +77,14 @@ bool GetSQLFragmentFileName(const char* source, int32_t sourceLength, int32_t* i
     return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
 }
 
-bool SendODBCStatement(void* environment, void* connection, const char* source, int32_t sourceLength,
-                       const char* fragment, int32_t fragmentLength, const char* secondFragment,
-                       int32_t secondLength, const HTTPPlaceholderValue* placeholders, int32_t placeholderCount,
-                       char** reply, int32_t* replyLength, int16_t* result)
+bool SendODBCStatement(void* environment, void* connection, const CompanionDataRequest& statement, char** reply,
+                       int32_t* replyLength, int16_t* result)
 {
     ODBCRequest request;
     PrepareCompanionRequest(request, kSendODBCStatementSelector, result);
-    SetCompanionSlots(request, environment, connection, source, sourceLength, fragment, fragmentLength, secondFragment,
-                      secondLength, placeholders, placeholderCount, reply, replyLength);
+    SetCompanionSlots(request, environment, connection, statement.source, statement.sourceLength, statement.text,
+                      statement.textLength, statement.secondText, statement.secondLength, statement.placeholders,
+                      statement.placeholderCount, reply, replyLength);
     return SendCompanionRequest(kOdbcModuleCode, request, kSendODBCStatementDetailsOffset, result);
 }
 

@@ -47,13 +47,10 @@ bool QueryODBCModuleVersion(char** version, int32_t* length, int16_t* result);
 // Two new environment and connection handles into the caller's variables.
 bool AllocODBCHandles(void** environment, void** connection, int16_t* result);
 // Result 0: connected.
-bool ConnectODBCSource(void* environment, void* connection, const char* source, int32_t sourceLength,
-                       const char* user, int32_t userLength, const char* password, int32_t passwordLength,
-                       int16_t* result);
+bool ConnectODBCSource(void* environment, void* connection, const CompanionLogin& login, int16_t* result);
 // The companion may ask the user for the source: on entry the six in/out variables hold the current source,
 // user and password, on return new blocks with their lengths, or the cancelled byte is set.
-bool BrowseODBCDataSource(void* environment, void* connection, char** source, int32_t* sourceLength, char** user,
-                          int32_t* userLength, char** password, int32_t* passwordLength, uint8_t* cancelled,
+bool BrowseODBCDataSource(void* environment, void* connection, const CompanionLoginBlocks& login, uint8_t* cancelled,
                           int16_t* result);
 bool DisconnectODBCSource(void* environment, void* connection, int16_t* result);
 // Releases both handles.
@@ -64,10 +61,8 @@ bool GetSQLFragmentFileName(const char* source, int32_t sourceLength, int32_t* i
                             int32_t* nameLength, int16_t* result);
 // Runs the statement made of the fragment (and the second fragment, or null) with the placeholder list (or
 // null); the companion binds the placeholder values as values. The reply is a new block with its length.
-bool SendODBCStatement(void* environment, void* connection, const char* source, int32_t sourceLength,
-                       const char* fragment, int32_t fragmentLength, const char* secondFragment,
-                       int32_t secondLength, const HTTPPlaceholderValue* placeholders, int32_t placeholderCount,
-                       char** reply, int32_t* replyLength, int16_t* result);
+bool SendODBCStatement(void* environment, void* connection, const CompanionDataRequest& statement, char** reply,
+                       int32_t* replyLength, int16_t* result);
 // Hands the ODBC source, user and password of the definition (the current one; null sends empty slots) to the
 // companion. Answers the status word read as unsigned 16-bit: 0 done, 64518 (-1018) when nobody answered.
 uint16_t RequestOdbcLogin(const RecordDefinition* definition);

@@ -344,19 +344,27 @@ int16_t GetFieldNameByNumber(const FieldNameEntry* table, int16_t fieldNumber, u
 
 namespace {
 
+// Where FindRequestedField found the field: its raw bytes in the data text (null when the record has no data
+// there), or that the answer was given already.
+struct RequestedField {
+    const uint8_t* field = nullptr;
+    int32_t fieldLength = 0;
+    bool answered = true;
+};
+
 // The first part of a field value's lookup: either the answer is given already (a value of a companion, or a
-// substitution text, through bytes, length and resultCode, with *answered set), or *field and *fieldLength are the
-// raw bytes of the field in the data text (null when the record has no data there).
-int16_t FindRequestedField(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
-                           int32_t* length, int16_t* resultCode, const uint8_t** field, int32_t* fieldLength,
-                           bool* answered)
+// substitution text, through bytes, length and resultCode, with place->answered set), or place holds the raw bytes
+// of the field in the data text.
+int16_t FindRequestedField(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes, int32_t* length,
+                           int16_t* resultCode, RequestedField* place)
 {
     *bytes = nullptr;
     *length = 0;
     *resultCode = kFieldValueFound;
-    *field = nullptr;
-    *fieldLength = 0;
-    *answered = true;
+    *place = RequestedField();
+    const uint8_t** field = &place->field;
+    int32_t* fieldLength = &place->fieldLength;
+    bool* answered = &place->answered;
     if (!session || !request) return 0;
     if (!session->index && !session->odbcConnection && !session->httpConnection) return 0;
     if (request->recordNumber < 0 && (!request->key || request->key[0] == 0)) return 0;
@@ -410,11 +418,11 @@ int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, 
 {
     if (status != 0) return status;
     if (!bytes || !length || !resultCode) return 0;
-    const uint8_t* field = nullptr;
-    int32_t fieldLength = 0;
-    bool answered = false;
-    status = FindRequestedField(session, request, utf8, bytes, length, resultCode, &field, &fieldLength, &answered);
-    if (status != 0 || answered) return status;
+    RequestedField found;
+    status = FindRequestedField(session, request, utf8, bytes, length, resultCode, &found);
+    const uint8_t* field = found.field;
+    const int32_t fieldLength = found.fieldLength;
+    if (status != 0 || found.answered) return status;
     if (field && fieldLength > 0) {
         Ptr value = MemNewPtr(static_cast<uint32_t>(fieldLength));
         if (!value) return kLookupStatusNoMemory;
@@ -440,11 +448,11 @@ int16_t WriteRecordFieldValue(DataSourceSession* session, RecordRequest* request
     if (!resultCode) return 0;
     Ptr answer = nullptr;
     int32_t answerLength = 0;
-    const uint8_t* field = nullptr;
-    int32_t fieldLength = 0;
-    bool answered = false;
-    status = FindRequestedField(session, request, utf8, &answer, &answerLength, resultCode, &field, &fieldLength,
-                                &answered);
+    RequestedField found;
+    status = FindRequestedField(session, request, utf8, &answer, &answerLength, resultCode, &found);
+    const uint8_t* field = found.field;
+    const int32_t fieldLength = found.fieldLength;
+    const bool answered = found.answered;
     if (status == 0 && !answered && field && fieldLength > 0) {
         // The value is cut out piece by piece from the mapped data text into one bounded block.
         Ptr piece = MemNewPtr(static_cast<uint32_t>(std::min(fieldLength, kFieldValuePieceSize)));

@@ -39,8 +39,7 @@ constexpr ResultMap kHTTPResults{-10012, {-10009, -10041, -10042}, {-10043, kHTT
                                  kFragmentStatusHTTP};
 
 // Sends one statement or request to the connection's companion: true when it was handled.
-using SendProc = bool (*)(void*, void*, const char*, int32_t, const char*, int32_t, const char*, int32_t,
-                          const HTTPPlaceholderValue*, int32_t, char**, int32_t*, int16_t*);
+using SendProc = bool (*)(void*, void*, const CompanionDataRequest&, char**, int32_t*, int16_t*);
 
 struct FragmentKind {
     SendProc send;
@@ -122,10 +121,17 @@ int16_t FetchFieldValue(const FragmentKind& kind, DataSourceConnection* connecti
     char* reply = nullptr;
     int32_t replyLength = 0;
     int16_t result = 0;
-    const bool handled = kind.send(connection->environment, connection->connection, TextOf(connection->source),
-                                   connection->source[0], TextOf(fragment->text), fragment->text[0],
-                                   second ? TextOf(second->text) : nullptr, second ? second->text[0] : 0,
-                                   placeholders.entries, placeholders.count, &reply, &replyLength, &result);
+    CompanionDataRequest send;
+    send.source = TextOf(connection->source);
+    send.sourceLength = connection->source[0];
+    send.text = TextOf(fragment->text);
+    send.textLength = fragment->text[0];
+    send.secondText = second ? TextOf(second->text) : nullptr;
+    send.secondLength = second ? second->text[0] : 0;
+    send.placeholders = placeholders.entries;
+    send.placeholderCount = placeholders.count;
+    const bool handled =
+        kind.send(connection->environment, connection->connection, send, &reply, &replyLength, &result);
     // The reply is the companion's block: never read past it, and free it in every case.
     int32_t replyBytes = 0;
     if (reply) replyBytes = std::clamp(replyLength, 0, MemGetPtrSize(reply));
@@ -178,9 +184,12 @@ bool SendPlain(const FragmentKind& kind, DataSourceConnection* connection, const
                int32_t* replyLength)
 {
     int16_t result = 0;
-    const bool handled = kind.send(connection->environment, connection->connection, TextOf(connection->source),
-                                   connection->source[0], TextOf(text), text[0], nullptr, 0, nullptr, 0, reply,
-                                   replyLength, &result);
+    CompanionDataRequest send;
+    send.source = TextOf(connection->source);
+    send.sourceLength = connection->source[0];
+    send.text = TextOf(text);
+    send.textLength = text[0];
+    const bool handled = kind.send(connection->environment, connection->connection, send, reply, replyLength, &result);
     return handled && result == 0;
 }
 

@@ -44,11 +44,16 @@ constexpr double kCompareTolerance = 0.00000001;
 
 }  // namespace
 
-int32_t SetClippingPath(const UIDRef& settingsTarget, const UIDRef& picture, int32_t clippingType, int16_t index,
-                        int32_t unused, double threshold, double inset, double tolerance, uint8_t switch1, int32_t switchFlags)
+int32_t SetClippingPath(const UIDRef& settingsTarget, const UIDRef& picture, const ClippingPathSettings& settings)
 {
     (void)settingsTarget;
-    (void)unused;
+    const int32_t clippingType = settings.type;
+    const int16_t index = settings.index;
+    const double threshold = settings.threshold;
+    const double inset = settings.inset;
+    const double tolerance = settings.tolerance;
+    const uint8_t switch1 = settings.switch1;
+    const int32_t switchFlags = settings.switchFlags;
     const bool computes = clippingType == 1 || clippingType == 2;
     ClipSettings next;
     next.type = clippingType;
@@ -106,8 +111,14 @@ int32_t ReapplyClippingPath(IDataBase* database, const UIDRef& picture)
     const ClipSettings clip = placed->GetRecord().clip;
     if (clip.type == 0) return 1;
     // The stored type, threshold, inset and switch 1 with tolerance 2; switches 3 and 4 on, 2 and 5 off.
-    SetClippingPath(UIDRef(database, database->GetRootUID()), picture, clip.type, 0, 0, clip.threshold, clip.inset, 2,
-                    clip.switches[0] ? 1 : 0, kClipSwitch3 | kClipSwitch4);
+    ClippingPathSettings settings;
+    settings.type = clip.type;
+    settings.threshold = clip.threshold;
+    settings.inset = clip.inset;
+    settings.tolerance = 2;
+    settings.switch1 = clip.switches[0] ? 1 : 0;
+    settings.switchFlags = kClipSwitch3 | kClipSwitch4;
+    SetClippingPath(UIDRef(database, database->GetRootUID()), picture, settings);
     return 1;
 }
 

@@ -23,8 +23,18 @@ constexpr int32_t kClipSwitch5 = 8;
 // command sequence named "Set Clipping Path". 0 when done or nothing changed (unchanged settings of types 1 and 2
 // with no inset compute nothing again), else the error of the command that failed. settingsTarget names the
 // document the settings belong to; it is kept for the callers that pass it.
-int32_t SetClippingPath(const UIDRef& settingsTarget, const UIDRef& picture, int32_t clippingType, int16_t index,
-                        int32_t unused, double threshold, double inset, double tolerance, uint8_t switch1, int32_t switchFlags);
+// The settings: the index is the alpha channel's for type 2 and the path's for type 3; switch 1 and the flags
+// of switches 2 to 5 (kClipSwitch2 and on).
+struct ClippingPathSettings {
+    int32_t type = 0;
+    int16_t index = 0;
+    double threshold = 0;
+    double inset = 0;
+    double tolerance = 0;
+    uint8_t switch1 = 0;
+    int32_t switchFlags = 0;
+};
+int32_t SetClippingPath(const UIDRef& settingsTarget, const UIDRef& picture, const ClippingPathSettings& settings);
 // Computes the picture's clipping path again from its stored type, threshold, inset and switch 1 (tolerance 2,
 // switches 3 and 4), when its type is not 0. Always 1.
 int32_t ReapplyClippingPath(IDataBase* database, const UIDRef& picture);

@@ -36,12 +36,26 @@ int32_t StoryLength(const UIDRef& story)
     return model ? model->TotalLength() : -1;
 }
 
+// The visitors a story is offered to, with the walk's counters and cancel word.
+struct StoryVisitors {
+    IFrameCallback* frameVisitor = nullptr;
+    IStoryCallback* storyVisitor = nullptr;
+    int32_t* itemCount = nullptr;
+    int32_t* characterCount = nullptr;
+    int16_t* cancel = nullptr;
+};
+
 // Offers the story (without its final return) and then its anchored items; the story visitor's status is
 // answered when useStoryStatus is set and it is not 0, else that of the anchored items. -1 in *missing when the
 // story has no text.
-int32_t OfferStory(const UIDRef& story, const UIDRef& item, IFrameCallback* frameVisitor, IStoryCallback* storyVisitor,
-                   int32_t* itemCount, int32_t* characterCount, int16_t* cancel, bool useStoryStatus, bool* missing)
+int32_t OfferStory(const UIDRef& story, const UIDRef& item, const StoryVisitors& visit, bool useStoryStatus,
+                   bool* missing)
 {
+    IFrameCallback* frameVisitor = visit.frameVisitor;
+    IStoryCallback* storyVisitor = visit.storyVisitor;
+    int32_t* itemCount = visit.itemCount;
+    int32_t* characterCount = visit.characterCount;
+    int16_t* cancel = visit.cancel;
     const int32_t total = StoryLength(story);
     if (total < 0) {
         *missing = true;
@@ -65,9 +79,8 @@ int32_t OfferStory(const UIDRef& story, const UIDRef& item, IFrameCallback* fram
         for (const TableCell& cell : table->GetGrid().cells) {
             if (Cancelled(cancel)) return 0;
             bool cellMissing = false;
-            const int32_t status = OfferStory(UIDRef(story.GetDataBase(), cell.story), shownIn, frameVisitor,
-                                              storyVisitor, itemCount, characterCount, cancel, useStoryStatus,
-                                              &cellMissing);
+            const int32_t status =
+                OfferStory(UIDRef(story.GetDataBase(), cell.story), shownIn, visit, useStoryStatus, &cellMissing);
             if (!cellMissing && useStoryStatus && status != 0) return status;
         }
     }
@@ -172,8 +185,8 @@ int32_t VisitPageItemTree(const UIDRef& document, const UIDRef& itemIn, IFrameCa
             const UID story = TextUtils::StoryOfFrame(db, item.GetUID(), &frameIndex);
             if (story != kInvalidUID && frameIndex == 0) {
                 bool missing = false;
-                status = OfferStory(UIDRef(db, story), item, frameVisitor, storyVisitor, itemCount, characterCount,
-                                    cancel, false, &missing);
+                status = OfferStory(UIDRef(db, story), item,
+                                    {frameVisitor, storyVisitor, itemCount, characterCount, cancel}, false, &missing);
                 if (missing) return 1;
             }
         } else {
@@ -187,8 +200,8 @@ int32_t VisitPageItemTree(const UIDRef& document, const UIDRef& itemIn, IFrameCa
             const UIDRef pathStory = TextOnPathUtils::GetPathStory(item);
             if (pathStory.IsValid()) {
                 bool missing = false;
-                status = OfferStory(pathStory, UIDRef(db, TextOnPathUtils::GetPathTextFrame(item)), frameVisitor,
-                                    storyVisitor, itemCount, characterCount, cancel, false, &missing);
+                status = OfferStory(pathStory, UIDRef(db, TextOnPathUtils::GetPathTextFrame(item)),
+                                    {frameVisitor, storyVisitor, itemCount, characterCount, cancel}, false, &missing);
                 if (missing) return status;
             }
         }
@@ -359,8 +372,8 @@ int32_t VisitAnchoredItem(const UIDRef& itemIn, IFrameCallback* frameVisitor, IS
     if (story != kInvalidUID) {
         const UIDRef holder(db, TextUtils::ColumnHolderOf(db, item.GetUID()));
         bool missing = false;
-        const int32_t storyStatus = OfferStory(UIDRef(db, story), holder, frameVisitor, storyVisitor, itemCount,
-                                               characterCount, cancel, true, &missing);
+        const int32_t storyStatus = OfferStory(
+            UIDRef(db, story), holder, {frameVisitor, storyVisitor, itemCount, characterCount, cancel}, true, &missing);
         if (!missing) status = storyStatus;
         if (status != 0) return status;
     }
@@ -368,8 +381,9 @@ int32_t VisitAnchoredItem(const UIDRef& itemIn, IFrameCallback* frameVisitor, IS
     const UIDRef pathStory = TextOnPathUtils::GetPathStory(item);
     if (!pathStory.IsValid()) return status;
     bool missing = false;
-    const int32_t pathStatus = OfferStory(pathStory, UIDRef(db, TextOnPathUtils::GetPathTextFrame(item)), frameVisitor,
-                                          storyVisitor, itemCount, characterCount, cancel, true, &missing);
+    const int32_t pathStatus =
+        OfferStory(pathStory, UIDRef(db, TextOnPathUtils::GetPathTextFrame(item)),
+                   {frameVisitor, storyVisitor, itemCount, characterCount, cancel}, true, &missing);
     return missing ? status : pathStatus;
 }
 

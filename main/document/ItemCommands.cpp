@@ -86,8 +86,11 @@ uint16_t VerifyPictureFile(const std::string& file)
     ScratchDocumentState& state = GetScratchDocumentState();
     if (!state.document.IsValid()) OpenScratchDocument();
     if (!state.document.IsValid() || !state.frame.IsValid()) return 0xFFFF;
-    const int32_t result = PlaceFileIntoFrame(state.frame.GetDataBase(), file, state.frame.GetUID(), kInvalidUID, {}, 0, 1, 0,
-                                              0, 0, 0, 0, 1, 0, 1, 0, 0, 0);
+    PlaceFileArguments place;
+    place.database = state.frame.GetDataBase();
+    place.file = file;
+    place.frame = state.frame.GetUID();
+    const int32_t result = PlaceFileIntoFrame(place);
     return static_cast<uint16_t>(result);
 }
 

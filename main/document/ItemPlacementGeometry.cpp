@@ -189,19 +189,17 @@ int32_t GetContentImportState(const UIDRef& frame, uint8_t* byteOut)
     return clip.type;
 }
 
-int32_t GetContentImportValues(const UIDRef& frame, double* threshold, double* inset, uint8_t* switch1, uint8_t* switch2,
-                               uint8_t* switch3, uint8_t* switch4, uint8_t* switch5, int16_t* alphaIndex, int32_t* pathIndex)
+int32_t GetContentImportValues(const UIDRef& frame, ContentImportValues* values)
 {
     UIDRef content;
     ClipSettings clip;
     if (!FirstContentClip(frame, content, clip)) return 0;
-    if (threshold) *threshold = clip.threshold;
-    if (inset) *inset = clip.inset;
-    uint8_t* switches[5] = {switch1, switch2, switch3, switch4, switch5};
-    for (size_t i = 0; i < 5; ++i)
-        if (switches[i]) *switches[i] = clip.switches[i] ? 1 : 0;
-    if (alphaIndex) *alphaIndex = clip.alphaIndex;
-    if (pathIndex) *pathIndex = clip.pathIndex;
+    if (!values) return clip.type;
+    values->threshold = clip.threshold;
+    values->inset = clip.inset;
+    for (size_t i = 0; i < 5; ++i) values->switches[i] = clip.switches[i] ? 1 : 0;
+    values->alphaIndex = clip.alphaIndex;
+    values->pathIndex = clip.pathIndex;
     return clip.type;
 }
 

@@ -53,10 +53,17 @@ private:
 };
 
 // The clipping settings of a frame's content ("content import values"): the result is the clipping type (0
-// without content); each output may be null. byteOut of GetContentImportState is switch 5.
+// without content); the values are filled only when there is content (values may be null). byteOut of
+// GetContentImportState is switch 5.
+struct ContentImportValues {
+    double threshold = 0;
+    double inset = 0;
+    uint8_t switches[5] = {};
+    int16_t alphaIndex = 0;
+    int32_t pathIndex = 0;
+};
 int32_t GetContentImportState(const UIDRef& frame, uint8_t* byteOut);
-int32_t GetContentImportValues(const UIDRef& frame, double* threshold, double* inset, uint8_t* switch1, uint8_t* switch2,
-                               uint8_t* switch3, uint8_t* switch4, uint8_t* switch5, int16_t* alphaIndex, int32_t* pathIndex);
+int32_t GetContentImportValues(const UIDRef& frame, ContentImportValues* values);
 // Writes the clipping settings of the frame's first child (nothing without a child): kind is the clipping type,
 // the selector the alpha index for kind 2 and the path index for kind 3.
 void SetContentImportValues(const UIDRef& frame, int32_t kind, double threshold, double inset, const uint8_t switches[5],

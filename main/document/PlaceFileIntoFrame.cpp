@@ -85,18 +85,14 @@ void SetPDFPlacePreferences(const PDFPlacePreferences& preferences)
 ClipSettings GetContentClippingSettings(const UIDRef& frame)
 {
     ClipSettings settings;
-    uint8_t switches[5] = {};
-    double threshold = 0, inset = 0;
-    int16_t alpha = 0;
-    int32_t path = 0;
-    settings.type = GetContentImportValues(frame, &threshold, &inset, &switches[0], &switches[1], &switches[2], &switches[3],
-                                           &switches[4], &alpha, &path);
+    ContentImportValues values;
+    settings.type = GetContentImportValues(frame, &values);
     if (settings.type == 0) return ClipSettings();
-    settings.threshold = threshold;
-    settings.inset = inset;
-    for (size_t i = 0; i < 5; ++i) settings.switches[i] = switches[i] != 0;
-    settings.alphaIndex = alpha;
-    settings.pathIndex = static_cast<int16_t>(path);
+    settings.threshold = values.threshold;
+    settings.inset = values.inset;
+    for (size_t i = 0; i < 5; ++i) settings.switches[i] = values.switches[i] != 0;
+    settings.alphaIndex = values.alphaIndex;
+    settings.pathIndex = static_cast<int16_t>(values.pathIndex);
     return settings;
 }
 
@@ -326,15 +322,4 @@ int32_t PlaceFileIntoFrame(const PlaceFileArguments& args)
     if (placed && placed->GetRecord().kind == PlacedKind::kPDF)
         return placed->GetRecord().pageIndex + 1 == args.pdfPage ? kPlaceResultDone : kPlaceResultPDFPageMissing;
     return kPlaceResultDone;
-}
-
-int32_t PlaceFileIntoFrame(IDataBase* database, const std::string& file, const UID& frame, const UID& parent,
-                           const std::vector<PMPoint>& points, int32_t uiFlags, int16_t switchA, int16_t switchB,
-                           int16_t switchC, int16_t fittingKind, int32_t, int16_t refreshLink, int32_t pdfPage,
-                           int32_t pdfCropKind, int16_t transparentBackground, int16_t hAlign, int16_t vAlign,
-                           int32_t pdfPageCount)
-{
-    return PlaceFileIntoFrame(PlaceFileArguments{database, file, frame, parent, points, uiFlags, switchA, switchB, switchC,
-                                                 fittingKind, refreshLink, pdfPage, pdfCropKind, transparentBackground,
-                                                 hAlign, vAlign, pdfPageCount});
 }

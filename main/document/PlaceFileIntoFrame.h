@@ -71,9 +71,4 @@ struct PlaceFileArguments {
     int32_t pdfPageCount = 0;
 };
 
-int32_t PlaceFileIntoFrame(IDataBase* database, const std::string& file, const UID& frame, const UID& parent,
-                           const std::vector<PMPoint>& points, int32_t uiFlags, int16_t switchA, int16_t switchB,
-                           int16_t switchC, int16_t fittingKind, int32_t unused, int16_t refreshLink, int32_t pdfPage,
-                           int32_t pdfCropKind, int16_t transparentBackground, int16_t hAlign, int16_t vAlign,
-                           int32_t pdfPageCount);
 int32_t PlaceFileIntoFrame(const PlaceFileArguments& arguments);

@@ -389,11 +389,14 @@ int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std
     return AsStatus(GetPageRuleTag(theDocument.get(), pageNumber, &tag, &actionCodes));
 }
 
-int16_t EvaluateLinkRules(const RuleObjectRef* item, const uint8_t* linkName, Ptr* data, int32_t* length,
-                          int16_t* resultFlag, RuleActionList* list1, RuleActionList* list2, int32_t recordNumber,
-                          int16_t mode, const uint8_t* text1, const uint8_t* numberText, const uint8_t* text3,
-                          const uint8_t* text4, int16_t value, const RuleItemPlace& place)
+int16_t EvaluateLinkRules(const LinkRuleEvaluation& evaluation)
 {
+    const RuleObjectRef* item = evaluation.item;
+    const uint8_t* linkName = evaluation.linkName;
+    const int32_t recordNumber = evaluation.recordNumber;
+    const int16_t mode = evaluation.mode;
+    const uint8_t* numberText = evaluation.numberText;
+    const RuleItemPlace& place = evaluation.place;
     if (mode == 3) return 0;
     const bool validItem = item != nullptr;
     const int32_t page = validItem ? place.itemPage + 1 : 1;
@@ -418,14 +421,16 @@ int16_t EvaluateLinkRules(const RuleObjectRef* item, const uint8_t* linkName, Pt
         PStringToNum(numberText, &context.number);
         CopyPString(context.text2, numberText);
     }
-    CopyText(context.text1, text1);
-    CopyText(context.text3, text3);
-    CopyText(context.text4, text4);
+    CopyText(context.text1, evaluation.text1);
+    CopyText(context.text3, evaluation.text3);
+    CopyText(context.text4, evaluation.text4);
     state.currentPageInRecord = pageInRecord;
     state.currentItem = context.item;
 
-    int16_t modeWord = value;
-    const int16_t result = AsStatus(EvaluateLinkRulesRequest(&context, data, length, resultFlag, list1, list2, &modeWord));
+    int16_t modeWord = evaluation.value;
+    const int16_t result =
+        AsStatus(EvaluateLinkRulesRequest(&context, evaluation.data, evaluation.length, evaluation.resultFlag,
+                                          evaluation.list1, evaluation.list2, &modeWord));
     if (context.rulesSwitch != prefs.rulesRequestSwitch) {
         prefs.rulesRequestSwitch = context.rulesSwitch;
         SaveMergePrefs();
@@ -517,26 +522,23 @@ bool IsRuleStoreAvailable()
     return GetRuleSetNameAt(GetCurrentRecordDefinitionName(), setName, nullptr, 0) != kRulesCompanionAbsent;
 }
 
-int16_t GetRuleEvaluationContextValues(int32_t* dataRecordNumber, int32_t* pageInRecord, int32_t* spreadOfPage,
-                                       uint8_t* linkName, int32_t* pageNumber, int32_t* spreadNumber,
-                                       int32_t* jobKind, RuleObjectRef* item, int32_t* number, uint8_t* text1,
-                                       uint8_t* text2, uint8_t* text3, uint8_t* text4)
+int16_t GetRuleEvaluationContextValues(RuleContextValues& values)
 {
     const RulesCompanionState& state = GetRulesCompanionState();
     const RuleEvaluationContext& context = state.context;
-    if (dataRecordNumber) *dataRecordNumber = context.dataRecordNumber;
-    if (pageInRecord) *pageInRecord = context.pageInRecord;
-    if (spreadOfPage) *spreadOfPage = context.spreadOfPageInRecord;
-    if (linkName) CopyPString(linkName, context.linkName);
-    if (pageNumber) *pageNumber = context.pageNumber;
-    if (spreadNumber) *spreadNumber = context.spreadNumber;
-    if (jobKind) *jobKind = state.mergeJobKind;
-    if (item) *item = context.item;
-    if (number) *number = context.number;
-    if (text1) CopyPString(text1, context.text1);
-    if (text2) CopyPString(text2, context.text2);
-    if (text3) CopyPString(text3, context.text3);
-    if (text4) CopyPString(text4, context.text4);
+    values.dataRecordNumber = context.dataRecordNumber;
+    values.pageInRecord = context.pageInRecord;
+    values.spreadOfPage = context.spreadOfPageInRecord;
+    CopyPString(values.linkName, context.linkName);
+    values.pageNumber = context.pageNumber;
+    values.spreadNumber = context.spreadNumber;
+    values.jobKind = state.mergeJobKind;
+    values.item = context.item;
+    values.number = context.number;
+    CopyPString(values.text1, context.text1);
+    CopyPString(values.text2, context.text2);
+    CopyPString(values.text3, context.text3);
+    CopyPString(values.text4, context.text4);
     return state.mergeRunInProgress ? 0 : kNoMergeRunInProgress;
 }
 
@@ -622,13 +624,15 @@ int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionL
 
 // ---- The page-rules pass of a merge
 
-int16_t EvaluatePageRules(const UIDRef& document, int32_t firstSpread, int32_t lastSpread, int32_t firstPage,
-                          int32_t lastPage, int16_t mode, RecordDefinition* definition, DataSourceSession* session,
-                          int16_t flag, const RuleTagRecordFinder& findRecord)
+int16_t EvaluatePageRules(const UIDRef& document, const PageRulesPass& pass, const RuleTagRecordFinder& findRecord)
 {
     // The definition and the session reach the by-key look-up through findRecord, which the merge supplies.
-    (void)definition;
-    (void)session;
+    const int32_t firstSpread = pass.firstSpread;
+    const int32_t lastSpread = pass.lastSpread;
+    const int32_t firstPage = pass.firstPage;
+    const int32_t lastPage = pass.lastPage;
+    const int16_t mode = pass.mode;
+    const int16_t flag = pass.flag;
     const MergeRunContext& run = GetMergeRunContext();
     if (mode == 3 || run.assetPass) return 0;
     InterfacePtr<IDocument> theDocument(document, IID_IDOCUMENT);

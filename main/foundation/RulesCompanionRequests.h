@@ -251,10 +251,24 @@ struct RuleItemPlace {
 // (each length-prefixed or null) and the value; sends the request; saves a changed rules switch. Nobody
 // answering counts as a merge without rules (0); another negative result goes through ReportRuleError (type
 // 1, the link name) and its answer, 0 or -2000, is returned; other results as they are.
-int16_t EvaluateLinkRules(const RuleObjectRef* item, const uint8_t* linkName, Ptr* data, int32_t* length,
-                          int16_t* resultFlag, RuleActionList* list1, RuleActionList* list2, int32_t recordNumber,
-                          int16_t mode, const uint8_t* text1, const uint8_t* numberText, const uint8_t* text3,
-                          const uint8_t* text4, int16_t value, const RuleItemPlace& place);
+struct LinkRuleEvaluation {
+    const RuleObjectRef* item = nullptr;  // null: the link has no item
+    const uint8_t* linkName = nullptr;
+    Ptr* data = nullptr;  // the value block, replaced as the companion answers
+    int32_t* length = nullptr;
+    int16_t* resultFlag = nullptr;
+    RuleActionList* list1 = nullptr;
+    RuleActionList* list2 = nullptr;
+    int32_t recordNumber = 0;
+    int16_t mode = 0;
+    const uint8_t* text1 = nullptr;
+    const uint8_t* numberText = nullptr;
+    const uint8_t* text3 = nullptr;
+    const uint8_t* text4 = nullptr;
+    int16_t value = 0;
+    RuleItemPlace place;
+};
+int16_t EvaluateLinkRules(const LinkRuleEvaluation& evaluation);
 
 // Kinds of ReportRuleError.
 constexpr int16_t kLinkRuleError = 1;
@@ -280,12 +294,26 @@ void ClearPageRuleTags(IDocument* document);
 bool RuleSetExists(const uint8_t* name);
 // False only when the companion does not answer at all.
 bool IsRuleStoreAvailable();
-// Copies the context's fields (560, 564, 568, the text at 304, 4, 8, the job kind, the item, 576 and the texts
-// at 580, 836, 1092, 1348; each pointer may be null). 0, or -6022 when no merge run is in progress.
-int16_t GetRuleEvaluationContextValues(int32_t* dataRecordNumber, int32_t* pageInRecord, int32_t* spreadOfPage,
-                                       uint8_t* linkName, int32_t* pageNumber, int32_t* spreadNumber,
-                                       int32_t* jobKind, RuleObjectRef* item, int32_t* number, uint8_t* text1,
-                                       uint8_t* text2, uint8_t* text3, uint8_t* text4);
+// The context's fields as GetRuleEvaluationContextValues copies them (560, 564, 568, the text at 304, 4, 8, the
+// job kind, the item, 576 and the texts at 580, 836, 1092, 1348; the texts length-prefixed).
+struct RuleContextValues {
+    int32_t dataRecordNumber = 0;
+    int32_t pageInRecord = 0;
+    int32_t spreadOfPage = 0;
+    uint8_t linkName[256] = {};
+    int32_t pageNumber = 0;
+    int32_t spreadNumber = 0;
+    int32_t jobKind = 0;
+    RuleObjectRef item{};
+    int32_t number = 0;
+    uint8_t text1[256] = {};
+    uint8_t text2[256] = {};
+    uint8_t text3[256] = {};
+    uint8_t text4[256] = {};
+};
+// Copies the context's fields into values (they are copied whether or not a run is in progress). 0, or -6022 when
+// no merge run is in progress.
+int16_t GetRuleEvaluationContextValues(RuleContextValues& values);
 
 // ---- Frame rules
 
@@ -329,6 +357,15 @@ struct DataSourceSession;
 // page's slot is marked used, and the evaluation is sent; a changed rules switch is saved. A page without a tag,
 // and a companion that does not answer, count as 0; other failures go through ReportRuleError (type 3), whose
 // -2000 stops the pass. Answers the status of the last request.
-int16_t EvaluatePageRules(const UIDRef& document, int32_t firstSpread, int32_t lastSpread, int32_t firstPage,
-                          int32_t lastPage, int16_t mode, RecordDefinition* definition, DataSourceSession* session,
-                          int16_t flag, const RuleTagRecordFinder& findRecord = {});
+struct PageRulesPass {
+    int32_t firstSpread = 0;
+    int32_t lastSpread = -1;  // -1: to the last spread
+    int32_t firstPage = 0;
+    int32_t lastPage = 0;
+    int16_t mode = 0;
+    RecordDefinition* definition = nullptr;
+    DataSourceSession* session = nullptr;
+    int16_t flag = 0;
+};
+int16_t EvaluatePageRules(const UIDRef& document, const PageRulesPass& pass,
+                          const RuleTagRecordFinder& findRecord = {});

@@ -90,13 +90,11 @@ bool IsAvailableType(int32_t type)
            type == kMergeResultMergeCurrentDocument || IsPreviewRunType(type) || IsReportRunType(type);
 }
 
-int32_t JobType() { return GetMergePrefs().mergeResultsCode.Get(); }
-
-void Notify(int16_t status)
+void Notify(const RunContext& ctx, int16_t status)
 {
-    const MergeRunJobState& job = GetMergeRunJobState();
+    const MergeRunJobState& job = ctx.job;
     if (!job.stepObserver) return;
-    const MergeRunState& run = GetMergeRunState();
+    const MergeRunState& run = ctx.run;
     job.stepObserver(MergeRunStep{run.runPhase, run.range.DoneUnits, run.range.TotalUnits, status});
 }
 
@@ -120,9 +118,9 @@ int32_t CountPagesWithPageRules(const UIDRef& document)
 }
 
 // The run state of a new run: what a start resets before it checks anything.
-void ResetRunForStart(bool clearList)
+void ResetRunForStart(RunContext& ctx, bool clearList)
 {
-    MergeRunState& run = GetMergeRunState();
+    MergeRunState& run = ctx.run;
     run.progressPercent = 0;
     run.cancelRequest = 0;
     run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
@@ -136,12 +134,12 @@ void ResetRunForStart(bool clearList)
     ResetOversetCounters();
     SetMergeResultCode(0);
     if (clearList) GetRunRecordRange().list.clear();
-    MergeRunContext& context = GetMergeRunContext();
+    MergeRunContext& context = ctx.links;
     context.skippedLinks = context.emptyLinkData = context.linkLookupFailures = 0;
     context.oversetItems.clear();
     context.missingDataChoice = 0;
     ClearKeywordLinkValues();
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunJobState& job = ctx.job;
     job.runFinishedFlag = 1;
     job.stopFlag = 0;
     job.mergedSets = job.usedRecords = 0;
@@ -155,9 +153,9 @@ void ResetRunForStart(bool clearList)
 
 // The run's reader of a link's number in a record (copies and duplication counts): the link's value at the run
 // position through the run's definition and data source; a value the record does not hold counts as missing.
-LinkNumberReader RunLinkReader(const PMString& linkName)
+LinkNumberReader RunLinkReader(const RunContext& ctx, const PMString& linkName)
 {
-    const MergeRunJobState& job = GetMergeRunJobState();
+    const MergeRunJobState& job = ctx.job;
     if (linkName.IsEmpty() || !job.definition || !job.session) return {};
     RecordDefinition* definition = job.definition;
     DataSourceSession* session = job.session;
@@ -183,23 +181,24 @@ bool IsDuplicatingType(int32_t type)
 // preferences) and the run's list repeats its records, except for an output run of one record per set, which
 // hands the duplicates to the driver as copies. An output run with a copies control frame reads its copies from
 // the frame. False when the run ends (cancelled or refused; the alert was shown).
-bool ApplyCopiesAndDuplication(int32_t type, bool showDialog)
+bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
 {
-    MergeRunJobState& job = GetMergeRunJobState();
-    const MergeRunState& run = GetMergeRunState();
+    MergeRunJobState& job = ctx.job;
+    const MergeRunState& run = ctx.run;
+    const int32_t type = ctx.type;
     int32_t count = 1;
     PMString link;
-    if (GetMergePrefs().recordDuplicationOn != 0) {
+    if (ctx.prefs.recordDuplicationOn != 0) {
         if (job.copiesControlFrame.IsValid()) {
             ShowErrorAlertByKey(kDuplicationAndCopiesFrameKey);
             return false;
         }
-        GetStoredDuplicationChoice(GetMergePrefs(), &count, &link);
+        GetStoredDuplicationChoice(ctx.prefs, &count, &link);
         if (IsDuplicatingType(type) && showDialog && job.dialogs.duplicationDialog &&
             !job.dialogs.duplicationDialog(&count, &link))
             return false;
         if (run.recordsPerStep <= 1 && type == kMergeResultOutputRun) job.duplicationByList = 1;
-        else if (ExpandRecordDuplication(count, link, RunLinkReader(link)) != 0) return false;
+        else if (ExpandRecordDuplication(count, link, RunLinkReader(ctx, link)) != 0) return false;
     }
     if (type != kMergeResultOutputRun || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
     int32_t copies = 1;
@@ -211,7 +210,7 @@ bool ApplyCopiesAndDuplication(int32_t type, bool showDialog)
     } else if (ReadControlFrameCopies(job.copiesControlFrame, &copies, &copiesLink, &sequence) != 0) {
         return false;
     }
-    return ExpandRecordCopies(run.range.MergeMethod, copies, copiesLink, sequence, RunLinkReader(copiesLink),
+    return ExpandRecordCopies(run.range.MergeMethod, copies, copiesLink, sequence, RunLinkReader(ctx, copiesLink),
                               job.duplicationByList != 0) == 0;
 }
 
@@ -224,7 +223,7 @@ int16_t MissingLinksMessage(int16_t passOrder, const DocumentMergeParams& params
     return 0;
 }
 
-int16_t PassOrder() { return GetMergePrefs().variableLinkReportScope.Get(); }
+int16_t PassOrder(const RunContext& ctx) { return ctx.prefs.variableLinkReportScope.Get(); }
 
 RecordDefinition* CurrentDefinition()
 {
@@ -236,16 +235,16 @@ RecordDefinition* CurrentDefinition()
     return nullptr;
 }
 
-void SavePlaceSettings()
+void SavePlaceSettings(RunContext& ctx)
 {
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunJobState& job = ctx.job;
     PDFPlacePreferences place;
     GetPDFPlacePreferences(place);
     job.savedCropKind = place.cropKind;
     job.savedTransparentBackground = place.transparentBackground;
     job.savedPlacePage = place.page;
     job.placeSettingsSaved = 1;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = ctx.prefs;
     const int32_t crop = prefs.pdfCropOption.Get();
     if (crop == 0) return;
     place.cropKind = crop;
@@ -253,9 +252,9 @@ void SavePlaceSettings()
     SetPDFPlacePreferences(place);
 }
 
-void RestorePlaceSettings()
+void RestorePlaceSettings(RunContext& ctx)
 {
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunJobState& job = ctx.job;
     if (!job.placeSettingsSaved) return;
     PDFPlacePreferences place;
     place.page = job.savedPlacePage;
@@ -266,21 +265,19 @@ void RestorePlaceSettings()
 }
 
 // The command sequence of the run's merging: one undo step named after the job type.
-ICommandSequence*& RunSequence() { return GetMergeRunJobState().sequence; }
-
-void BeginRunSequence()
+void BeginRunSequence(RunContext& ctx)
 {
-    ICommandSequence*& sequence = RunSequence();
+    ICommandSequence*& sequence = ctx.job.sequence;
     if (sequence) return;
     sequence = CmdUtils::BeginCommandSequence();
     PMString name;
-    GetMergeResultsStepName(JobType(), name);
+    GetMergeResultsStepName(ctx.type, name);
     if (sequence && !name.IsEmpty()) sequence->SetName(name);
 }
 
-void EndRunSequence()
+void EndRunSequence(RunContext& ctx)
 {
-    ICommandSequence*& sequence = RunSequence();
+    ICommandSequence*& sequence = ctx.job.sequence;
     if (!sequence) return;
     CmdUtils::EndCommandSequence(sequence);
     sequence = nullptr;
@@ -299,9 +296,9 @@ int32_t CountNoDataRecordsUsed()
 
 // The overset frames the passes recorded since the set began, each frame once (a second round for first-on
 // links meets the stories again).
-std::vector<OversetEntry> SetOversetEntries(size_t oversetBefore)
+std::vector<OversetEntry> SetOversetEntries(const RunContext& ctx, size_t oversetBefore)
 {
-    const std::vector<OversetEntry>& items = GetMergeRunContext().oversetItems;
+    const std::vector<OversetEntry>& items = ctx.links.oversetItems;
     std::vector<OversetEntry> entries;
     for (size_t i = oversetBefore; i < items.size(); ++i) {
         const bool seen = std::any_of(entries.begin(), entries.end(),
@@ -313,7 +310,7 @@ std::vector<OversetEntry> SetOversetEntries(size_t oversetBefore)
 
 // What the passes met on the set's pages: the missing and damaged files and the overset text frames, counted on
 // the page sets of their built pages and listed in the run's problem lists (a frame listed as overset once).
-void RecordSetProblems(size_t missingBefore, size_t oversetBefore)
+void RecordSetProblems(const RunContext& ctx, size_t missingBefore, size_t oversetBefore)
 {
     FrameMergeRunState& frames = GetFrameMergeRunState();
     for (const auto& [page, counts] : frames.pageAssetResults) {
@@ -331,7 +328,7 @@ void RecordSetProblems(size_t missingBefore, size_t oversetBefore)
                                 static_cast<int32_t>(text.size()));
     }
     RunResultListsState& results = GetRunResultListsState();
-    for (const OversetEntry& entry : SetOversetEntries(oversetBefore)) {
+    for (const OversetEntry& entry : SetOversetEntries(ctx, oversetBefore)) {
         if (entry.pageSlot >= 0) (void)CountPageSetOverset(entry.pageSlot, 0);
         const bool listed = std::any_of(results.oversetBoxes.begin(), results.oversetBoxes.end(),
                                         [&](const ResultItemEntry& box) { return box.item == entry.item; });
@@ -341,9 +338,9 @@ void RecordSetProblems(size_t missingBefore, size_t oversetBefore)
 
 // The control-box pass: every built page's copy of the template's copies box becomes its page set's copies
 // frame, which the output drivers read (request 547).
-void RecordPageSetControlFrames(const UIDRef& document)
+void RecordPageSetControlFrames(const RunContext& ctx, const UIDRef& document)
 {
-    if (!GetMergeRunJobState().copiesControlFrame.IsValid()) return;
+    if (!ctx.job.copiesControlFrame.IsValid()) return;
     InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
     IDataBase* db = document.GetDataBase();
     const int32_t builtPages = static_cast<int32_t>(GetPageSetTablesState().live.builtPages.size());
@@ -364,22 +361,36 @@ void RecordPageSetControlFrames(const UIDRef& document)
     }
 }
 
+void PublishPageSetRecords(RunContext& ctx)
+{
+    MergeRunContext& context = ctx.links;
+    const auto& pages = GetPageSetTablesState().live.builtPages;
+    context.slotRecords.resize(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) context.slotRecords[i] = GetBuiltPageRecordNumber(static_cast<int32_t>(i));
+    const int32_t sequences = std::max(ctx.range.RecordsPerSet, 1);
+    context.stepFirstRecords.resize(static_cast<size_t>(sequences));
+    for (int32_t n = 1; n <= sequences; ++n) context.stepFirstRecords[static_cast<size_t>(n - 1)] = GetStackFirstRecordOfStep(n);
+    context.slotsUsed.clear();
+    context.pagesPerRecord = ctx.run.pagesPerRecord;
+    context.recordSlotUse = &UsePageSetRecordSlot;
+}
+
 }  // namespace
 
 // ---- Operations
 
+RunContext MakeRunContext()
+{
+    MergeRunState& run = GetMergeRunState();
+    MergeRunJobState& job = GetMergeRunJobState();
+    const MergePrefsRecord& prefs = job.preferences ? *job.preferences : GetMergePrefs();
+    return RunContext{run, run.range, job, GetMergeRunContext(), prefs, prefs.mergeResultsCode.Get()};
+}
+
 void PublishPageSetRecords()
 {
-    MergeRunContext& context = GetMergeRunContext();
-    const auto& pages = GetPageSetTablesState().live.builtPages;
-    context.slotRecords.resize(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) context.slotRecords[i] = GetBuiltPageRecordNumber(static_cast<int32_t>(i));
-    const int32_t sequences = std::max(GetMergeRunState().range.RecordsPerSet, 1);
-    context.stepFirstRecords.resize(static_cast<size_t>(sequences));
-    for (int32_t n = 1; n <= sequences; ++n) context.stepFirstRecords[static_cast<size_t>(n - 1)] = GetStackFirstRecordOfStep(n);
-    context.slotsUsed.clear();
-    context.pagesPerRecord = GetMergeRunState().pagesPerRecord;
-    context.recordSlotUse = &UsePageSetRecordSlot;
+    RunContext ctx = MakeRunContext();
+    PublishPageSetRecords(ctx);
 }
 
 int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun,
@@ -394,10 +405,10 @@ namespace {
 
 // The report dialog of a report run, modal: it has closed when this returns, and its closing let the run end.
 // Without the dialog (a headless host) the run ends all the same.
-void OpenReportDialog(int32_t type)
+void OpenReportDialog(RunContext& ctx)
 {
-    MergeRunJobState& job = GetMergeRunJobState();
-    if (type == kMergeResultLinkReport) {
+    MergeRunJobState& job = ctx.job;
+    if (ctx.type == kMergeResultLinkReport) {
         if (job.dialogs.varLinkReportDialog) job.dialogs.varLinkReportDialog();
     } else if (job.showOversetReport) {
         (void)job.showOversetReport(0);
@@ -419,8 +430,8 @@ int16_t ShowOversetTextReport(int16_t mode)
     return result;
 }
 
-int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeFlag, int16_t passOption,
-                          int16_t* stopFlag, int16_t status)
+int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passOrder, bool mergeFlag,
+                          int16_t passOption, int16_t* stopFlag, int16_t status)
 {
     if (status != 0) return status;
     InterfacePtr<IDocument> resolved(document, IID_IDOCUMENT);
@@ -429,31 +440,36 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
         AdvanceByPass(UnitsOfNextPass());
         return 0;
     }
-    MergeRunState& run = GetMergeRunState();
-    const MergeRangeBlock& range = run.range;
-    const int32_t type = JobType();
+    MergeRunState& run = ctx.run;
+    const MergeRangeBlock& range = ctx.range;
+    const int32_t type = ctx.type;
     int16_t localStop = 0;
     int16_t& stop = stopFlag ? *stopFlag : localStop;
 
-    PublishPageSetRecords();
-    MergeRunContext& context = GetMergeRunContext();
+    PublishPageSetRecords(ctx);
+    MergeRunContext& context = ctx.links;
     context.mergeData = 1;
     context.runKind = IsLineTest(type) ? kMergeKindLineTest : kMergeKindJob;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = ctx.prefs;
     context.missingDataPrompts =
         range.MergesOpenDocument && prefs.askMissingFileOncePerRun != 0 && !(range.PreviewRun && prefs.missingFileQuestionSwitch != 0)
             ? 1
             : 0;
 
-    EngineGlobals& globals = GetEngineGlobals();
-    const MergeRunJobState& job = GetMergeRunJobState();
+    // The set's own failure; the passes leave theirs in the engine status word.
+    int16_t setStatus = 0;
+    const MergeRunJobState& job = ctx.job;
     if (GetMergeJobQueueState().flags.applyPageRules && prefs.applyRulesToLinkValues != 0) {
         RecordDefinition* definition = CurrentDefinition();
-        if (!definition) globals.engineStatus = kNoCurrentRecordDefinition;
+        if (!definition) setStatus = kNoCurrentRecordDefinition;
         if (definition && stopFlag) {
             const int16_t mode = IsLineTest(type) ? 3 : 2;
-            const int16_t rules = EvaluatePageRules(document, 0, -1, 0, 0, mode, definition, job.session,
-                                                    GetMergeRunState().recordsPerPass > 1 ? 1 : 0);
+            PageRulesPass rulesPass;
+            rulesPass.mode = mode;
+            rulesPass.definition = definition;
+            rulesPass.session = job.session;
+            rulesPass.flag = run.recordsPerPass > 1 ? 1 : 0;
+            const int16_t rules = EvaluatePageRules(document, rulesPass);
             if (rules == kRulesStoppedMerge) stop |= 1;
         }
     }
@@ -465,13 +481,15 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
     frames.pageAssetResults.clear();
     const size_t missingBefore = frames.missingAssets.size();
     const size_t oversetBefore = context.oversetItems.size();
-    if (stop == 0) {
+    // Without the definition the passes would only meet the failure: they are not run.
+    if (stop == 0 && setStatus == 0) {
         MergePassRun pass;
         pass.jobType = type;
         pass.pageSetCount = std::max<int32_t>(static_cast<int32_t>(GetPageSetTablesState().live.pageSets.size()), 1);
         pass.definition = job.definition;
         pass.session = job.session;
         pass.fieldCount = job.fieldCount;
+        pass.context = &ctx.links;
         uint8_t dataFile[256] = {};
         int16_t fieldCount = 0;
         const bool framesFirst = prefs.framesFirst != 0;
@@ -512,36 +530,41 @@ int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeF
         }
         firstOn = FirstOnState{};
     }
-    RecordSetProblems(missingBefore, oversetBefore);
+    RecordSetProblems(ctx, missingBefore, oversetBefore);
     if (stop != 0) return 0;
 
     // After the passes: the overset frames counted on their built pages.
     std::vector<int32_t> oversetPages;
-    for (const OversetEntry& entry : SetOversetEntries(oversetBefore))
+    for (const OversetEntry& entry : SetOversetEntries(ctx, oversetBefore))
         if (entry.pageSlot >= 0) oversetPages.push_back(entry.pageSlot);
     CountOversetFramesPerPage(oversetPages);
-    RecordPageSetControlFrames(document);
+    RecordPageSetControlFrames(ctx, document);
 
-    if (globals.engineStatus != 0 || std::min(textResult, frameResult) < 0) return globals.engineStatus;
+    if (setStatus != 0) return setStatus;
+    const int16_t passStatus = GetEngineGlobals().engineStatus;
+    if (passStatus != 0 || std::min(textResult, frameResult) < 0) return passStatus;
     AdvanceByPass(UnitsOfNextPass());
     return 0;
 }
 
-int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
+namespace {
+
+int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
 {
-    MergeRunState& run = GetMergeRunState();
+    MergeRunState& run = ctx.run;
     if (!run.mergeDocument.IsValid()) return 0;
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunJobState& job = ctx.job;
     job.merging = 1;
     // Every type that merges record sets (proof links merge through their own passes).
-    const int32_t type = JobType();
+    const int32_t type = ctx.type;
     if (IsMergingType(type) && type != kMergeResultProofLinks)
-        status = MergeOneRecordSet(run.mergeDocument, PassOrder(), true, 1, stopFlag, status);
+        status = MergeOneRecordSet(ctx, run.mergeDocument, PassOrder(ctx), true, 1, stopFlag, status);
     else if (IsReportRunType(type) && status == 0) {
         // The report's collection over the working document, one pass a run.
         const MergeRunReports& reports = job.reports;
         if (type == kMergeResultLinkReport) {
-            if (reports.collectVarLinkReport) status = reports.collectVarLinkReport(run.mergeDocument, PassOrder(), stopFlag, status);
+            if (reports.collectVarLinkReport)
+                status = reports.collectVarLinkReport(run.mergeDocument, PassOrder(ctx), stopFlag, status);
         } else {
             if (reports.collectOversetReport) reports.collectOversetReport(run.mergeDocument, stopFlag);
             status = GetEngineGlobals().engineStatus;
@@ -552,17 +575,29 @@ int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
     return status;
 }
 
+}  // namespace
+
+int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
+{
+    RunContext ctx = MakeRunContext();
+    return MergeNextRecordSet(ctx, stopFlag, status);
+}
+
 // ---- The phase steps
 
 int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* options, bool clearList)
 {
     if (status != 0) return status;
-    ResetRunForStart(clearList);
-    MergeRunState& run = GetMergeRunState();
-    MergeRunJobState& job = GetMergeRunJobState();
+    // A start works on the preferences themselves (its dialogs may change them) and leaves its snapshot for the
+    // run's steps when it has prepared the run.
+    GetMergeRunJobState().preferences.reset();
+    RunContext ctx = MakeRunContext();
+    ResetRunForStart(ctx, clearList);
+    MergeRunState& run = ctx.run;
+    MergeRunJobState& job = ctx.job;
     MergePrefsRecord& prefs = GetMergePrefs();
     ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    const int32_t type = JobType();
+    const int32_t type = ctx.type;
 
     IDocument* front = GetFrontDocument();
     if (!front) {
@@ -635,11 +670,12 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     range.MergeMethod = GetMergeMethod(prefs);
     // The reports need no data: they check the document's links against the definition, or its frames.
     if (IsReportRunType(type)) {
+        job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
         run.runPhase = kRunPrepared;
         return 0;
     }
 
-    if (const int16_t message = MissingLinksMessage(PassOrder(), params)) {
+    if (const int16_t message = MissingLinksMessage(PassOrder(ctx), params)) {
         ShowErrorAlert(nullptr, message);
         return 0;
     }
@@ -707,7 +743,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (type == kMergeResultBuildDocument && run.pageRuleCount > 0 &&
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
-    if (!ApplyCopiesAndDuplication(type, showDialog)) return 0;
+    if (!ApplyCopiesAndDuplication(ctx, showDialog)) return 0;
     if (prefs.labelSortFlag.Get() != 0) {
         // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
         if (!AskWhenShown(showDialog, job.dialogs.labelSortDialog)) return 0;
@@ -722,18 +758,20 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     }
     RefreshKeywordLinkValues(document);
 
+    job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
     run.runPhase = kRunPrepared;
     return 0;
 }
 
 int16_t MergeRun::PrepareMergeRun(int16_t status)
 {
-    MergeRunState& run = GetMergeRunState();
+    RunContext ctx = MakeRunContext();
+    MergeRunState& run = ctx.run;
     if (run.runPhase != kRunPrepared) return status;
-    MergeRunJobState& job = GetMergeRunJobState();
-    MergeRangeBlock& range = run.range;
-    const MergePrefsRecord& prefs = GetMergePrefs();
-    const int32_t type = JobType();
+    MergeRunJobState& job = ctx.job;
+    MergeRangeBlock& range = ctx.range;
+    const MergePrefsRecord& prefs = ctx.prefs;
+    const int32_t type = ctx.type;
     // The start-of-run scripts of the session folder (a script that cannot be run is reported and the run goes
     // on), then the host's panel that a run hides while it works.
     (void)RunSessionScripts();
@@ -746,7 +784,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     (void)DisableAutoAltText(0);
     SetWorkspaceBuildState(1);
     (void)DeleteBarcodeTempFolder();
-    SavePlaceSettings();
+    SavePlaceSettings(ctx);
 
     const RunRecordRange& records = GetRunRecordRange();
     const MergeMethod method = IsLineTest(type) ? MergeMethod::kStepBy : range.MergeMethod;
@@ -803,26 +841,27 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     job.reportPassCounter = 0;
     run.runPhase = cancelled || status != 0 ? kRunFinishing : kRunRunning;
     if (run.mergeSessionState == 1) run.mergeSessionState = 2;
-    Notify(status);
+    Notify(ctx, status);
     return status;
 }
 
 int16_t MergeRun::AdvanceMergeRun(int16_t status)
 {
-    MergeRunState& run = GetMergeRunState();
+    RunContext ctx = MakeRunContext();
+    MergeRunState& run = ctx.run;
     if (run.runPhase != kRunRunning) return status;
-    MergeRunJobState& job = GetMergeRunJobState();
-    MergeRangeBlock& range = run.range;
-    const int32_t type = JobType();
+    MergeRunJobState& job = ctx.job;
+    MergeRangeBlock& range = ctx.range;
+    const int32_t type = ctx.type;
     if (type == kMergeResultOutputRun) {
         // No driver runs this job (PrepareMergeRun found none): it has ended.
         job.runFinishedFlag = 1;
     } else if (type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument) {
-        if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence();
+        if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence(ctx);
         while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
             const int32_t doneBefore = range.DoneUnits;
             status = PrepareWorkingCopy(status);
-            status = MergeNextRecordSet(&job.stopFlag, status);
+            status = MergeNextRecordSet(ctx, &job.stopFlag, status);
             if (type == kMergeResultBuildDocument) status = RemoveEmptyPageSetPages(run.mergeDocument, status);
             job.mergedSets += run.recordsPerPass;
             job.usedRecords += CountNoDataRecordsUsed();
@@ -830,19 +869,19 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
             status = FinishRecordSet(status);
             run.progressPercent =
                 range.TotalUnits > 0 ? static_cast<int32_t>(int64_t{range.DoneUnits} * 100 / range.TotalUnits) : 100;
-            Notify(status);
+            Notify(ctx, status);
             // A set that consumed nothing would repeat for ever.
             if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
         }
-        EndRunSequence();
-        if (GetMergePrefs().oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
+        EndRunSequence(ctx);
+        if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
     } else if (IsReportRunType(type)) {
         // One collection, then the report's dialog; the dialog ends the run when it closes.
         if (job.reportPassCounter == 0 && status == 0) {
             // The list shows this run's collection only (a report collected earlier is not added to).
             if (type == kMergeResultLinkReport && job.reports.clearVarLinkReport) job.reports.clearVarLinkReport();
-            status = MergeNextRecordSet(&job.stopFlag, status);
-            if (status == 0 && job.stopFlag == 0) OpenReportDialog(type);
+            status = MergeNextRecordSet(ctx, &job.stopFlag, status);
+            if (status == 0 && job.stopFlag == 0) OpenReportDialog(ctx);
         }
     } else if (IsPreviewRunType(type)) {
         // The window merges the records the user looks at; the run only waits for it to close. A window that
@@ -860,13 +899,14 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
 
 int16_t MergeRun::FinishMergeRun(int16_t status)
 {
-    MergeRunState& run = GetMergeRunState();
+    RunContext ctx = MakeRunContext();
+    MergeRunState& run = ctx.run;
     if (run.runPhase != kRunFinishing) return status;
-    MergeRunJobState& job = GetMergeRunJobState();
-    MergeRangeBlock& range = run.range;
-    const int32_t type = JobType();
-    RestorePlaceSettings();
-    EndRunSequence();
+    MergeRunJobState& job = ctx.job;
+    MergeRangeBlock& range = ctx.range;
+    const int32_t type = ctx.type;
+    RestorePlaceSettings(ctx);
+    EndRunSequence(ctx);
     // A preview that ends otherwise than by its window (a failure) closes the window.
     if (IsPreviewRunType(type) && IsPreviewWindowOpen()) CloseDataPreview();
     if (IsMergingType(type)) {
@@ -874,10 +914,10 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         run.mergeDocument = UIDRef();
         range.FillWarning = range.NoDataInSet = range.PreviewRun = range.MergesOpenDocument = 0;
         range.TotalUnits = range.DoneUnits = 0;
-        GetMergeRunContext().missingDataChoice = 0;
-        GetMergeRunContext().missingDataPrompts = 0;
-        GetMergeRunContext().runKind = 0;
-        GetMergeRunContext().recordSlotUse = nullptr;
+        ctx.links.missingDataChoice = 0;
+        ctx.links.missingDataPrompts = 0;
+        ctx.links.runKind = 0;
+        ctx.links.recordSlotUse = nullptr;
         GetWorkingCopyState().savedWorkingCopy = 0;
         job.previewMergedPosition = -1;
     }
@@ -917,7 +957,9 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         (void)SelectAndShowPageItem(nullptr, job.itemToShow);
         job.itemToShow = UIDRef();
     }
-    Notify(status);
+    Notify(ctx, status);
+    // The run has ended: its snapshot goes (ctx.prefs is not read after this).
+    job.preferences.reset();
     return status;
 }
 

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
@@ -36,6 +37,10 @@
 class ICommandSequence;
 struct RecordDefinition;
 struct DataSourceSession;
+struct MergePrefsRecord;
+struct MergeRunState;
+struct MergeRangeBlock;
+struct MergeRunContext;
 
 // Statuses and messages of the run.
 constexpr int16_t kRecordBeyondData = 191;            // the first record (or the list's) lies beyond the data
@@ -146,9 +151,26 @@ struct MergeRunJobState {
     // nothing is shown.
     std::function<int16_t(int16_t mode)> showOversetReport;
     std::function<void(const MergeRunStep&)> stepObserver;
+    // The preferences as the run's start left them, kept until the run has finished: the run's steps read these,
+    // whatever is changed in the preferences while the run goes on. None between runs.
+    std::shared_ptr<const MergePrefsRecord> preferences;
     void Reset() { *this = MergeRunJobState{}; }
 };
 MergeRunJobState& GetMergeRunJobState();
+
+// The context of the run, made by each phase step (and by a record set merged from outside the steps) and handed
+// to everything the step calls: the run state with its record range, the run's own state with its data source
+// (job.definition, job.session), the context the merge visitors read with their answer words, the preferences
+// snapshot and the run's job type. Before a start has taken its snapshot, the preferences are the plug-in's own.
+struct RunContext {
+    MergeRunState& run;
+    MergeRangeBlock& range;
+    MergeRunJobState& job;
+    MergeRunContext& links;
+    const MergePrefsRecord& prefs;
+    int32_t type;  // the merge-results code of the run
+};
+RunContext MakeRunContext();
 
 // The run the job queue drives.
 class MergeRun : public IMergeRun {
@@ -167,10 +189,11 @@ void UninstallLumenfieldMergeRun();
 int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status);
 // One record set: page rules (when the run applies them and rules are enabled), then the text and frame passes
 // in the pass order, then the set is counted. A pass or rule that stops sets the stop flag and the set is not
-// counted; a pass failure leaves the engine status, which is answered. Without mergeFlag only the counters
-// advance. A document that cannot be resolved answers 0.
-int16_t MergeOneRecordSet(const UIDRef& document, int16_t passOrder, bool mergeFlag, int16_t passOption,
-                          int16_t* stopFlag, int16_t status);
+// counted; a pass failure leaves the engine status, which is answered. Page rules that find no current definition
+// answer kNoCurrentRecordDefinition and the passes are not run. Without mergeFlag only the counters advance. A
+// document that cannot be resolved answers 0.
+int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passOrder, bool mergeFlag,
+                          int16_t passOption, int16_t* stopFlag, int16_t status);
 // The passes find an item's record through the merge run context: fills it from the page-set tables (the
 // record of each built page's first slot and the offset of each sequence number).
 void PublishPageSetRecords();

@@ -214,8 +214,10 @@ int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldTex
     Ptr bytes = nullptr;
     int32_t length = 0;
     int16_t resultCode = 0;
-    status = GetLinkDataByName(definition, session, link->name, run.range.Position + run.range.SkipCount,
-                               utf8 == 1 ? 1 : 0, &bytes, &length, &resultCode, 0);
+    LinkDataLookup lookup;
+    lookup.recordIndex = run.range.Position + run.range.SkipCount;
+    lookup.utf8 = utf8 == 1 ? 1 : 0;
+    status = GetLinkDataByName(definition, session, link->name, lookup, &bytes, &length, &resultCode, 0);
     if (bytes) {
         if (dataText && length > 0) {
             const std::string_view value(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));

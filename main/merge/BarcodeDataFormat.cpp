@@ -143,9 +143,14 @@ int16_t CheckAndEncodeIntelligentMail(Ptr* data, int32_t* length, PMString& mess
 
 }  // namespace
 
-int16_t ApplyBarcodeDataFormat(const ExtractionRecord* link, Ptr* data, int32_t* length, int16_t* produced,
-                               int16_t skip, int16_t allowAlert, int16_t utf8, int16_t* isBarcode, int16_t status)
+int16_t ApplyBarcodeDataFormat(const ExtractionRecord* link, Ptr* data, int32_t* length,
+                               const BarcodeFormatting& formatting, int16_t status)
 {
+    const int16_t skip = formatting.skip;
+    const int16_t allowAlert = formatting.allowAlert;
+    const int16_t utf8 = formatting.utf8;
+    int16_t* produced = formatting.produced;
+    int16_t* isBarcode = formatting.isBarcode;
     if (status != 0) return status;
     if (!link || !data || !length) return 0;
     const bool fromFormat = link->dataFormat[0] != 0;

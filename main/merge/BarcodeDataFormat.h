@@ -30,8 +30,15 @@ constexpr const char* kBarcodePostnetGlyphsKeywordKey = "0x1B9D00kORVSKeywordLin
 // encoding's failures answer kBarcodeBadLength, kBarcodeInvalidData or kBarcodeProcessError with their alert,
 // which names the link, the format's popup text and the encoder's detail (POSTNET's bad ZIP code answers -1 with
 // its own alert when alerts are allowed).
-int16_t ApplyBarcodeDataFormat(const ExtractionRecord* link, Ptr* data, int32_t* length, int16_t* produced,
-                               int16_t skip, int16_t allowAlert, int16_t utf8, int16_t* isBarcode, int16_t status);
+struct BarcodeFormatting {
+    int16_t skip = 0;
+    int16_t allowAlert = 1;
+    int16_t utf8 = 0;
+    int16_t* produced = nullptr;   // or null
+    int16_t* isBarcode = nullptr;  // or null
+};
+int16_t ApplyBarcodeDataFormat(const ExtractionRecord* link, Ptr* data, int32_t* length,
+                               const BarcodeFormatting& formatting, int16_t status);
 
 // The wide-to-narrow ratio of a link's ratio code: 1 gives 2.5, 2 gives 3.0, any other 2.0.
 double GetBarcodeWideRatio(int16_t ratioCode);

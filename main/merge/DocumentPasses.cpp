@@ -69,7 +69,7 @@ MergeVisitorArgs VisitorArgs(const MergePassRun& run, int16_t show, int32_t tota
     args.progressTotal = total;
     args.messageKey = message;
     args.processedFlag = processed;
-    MergeRunContext& context = GetMergeRunContext();
+    MergeRunContext& context = run.context ? *run.context : GetMergeRunContext();
     for (int i = 0; i < 3; ++i) args.answers[i] = &context.answerWords[i];
     args.run = &run;
     return args;
@@ -87,16 +87,32 @@ BuiltMergeVisitor<IStoryCallback> BuildStoryVisitor(const MergeVisitorArgs& args
     return factory ? factory(args) : BuildTextMergeVisitor(args);
 }
 
+// The pull visitors' arguments for the pass's visitor arguments and run.
+PullVisitorArguments PullArguments(const MergeVisitorArgs& args, const MergePassRun& run)
+{
+    PullVisitorArguments pull;
+    pull.showProgress = args.showProgress;
+    pull.progressTotal = args.progressTotal;
+    pull.messageKey = args.messageKey;
+    pull.scope = args.scope;
+    pull.processedOut = args.processedFlag;
+    for (int i = 0; i < 3; ++i) pull.answers[i] = args.answers[i];
+    pull.definition = run.definition;
+    pull.session = run.session;
+    pull.fieldCount = run.fieldCount;
+    pull.dataFileName = run.dataFileName;
+    pull.utf8 = run.utf8;
+    pull.context = run.context;
+    return pull;
+}
+
 }  // namespace
 
 BuiltMergeVisitor<IFrameCallback> BuildFrameMergeVisitor(const MergeVisitorArgs& args)
 {
     static const MergePassRun kNoRun;
     const MergePassRun& run = args.run ? *args.run : kNoRun;
-    auto visitor = std::make_unique<ORVSPullFrameCallback>(args.showProgress, args.progressTotal, args.messageKey, args.scope,
-                                                           args.processedFlag, args.answers[0], args.answers[1],
-                                                           args.answers[2], run.definition, run.session, run.fieldCount,
-                                                           run.dataFileName, run.utf8);
+    auto visitor = std::make_unique<ORVSPullFrameCallback>(PullArguments(args, run));
     BuiltMergeVisitor<IFrameCallback> built;
     visitor->GetDataSourceState(&built.fieldCount, built.dataFileName);
     built.visitor = std::move(visitor);
@@ -107,10 +123,7 @@ BuiltMergeVisitor<IStoryCallback> BuildTextMergeVisitor(const MergeVisitorArgs& 
 {
     static const MergePassRun kNoRun;
     const MergePassRun& run = args.run ? *args.run : kNoRun;
-    auto visitor = std::make_unique<ORVSPullStoryCallback>(args.showProgress, args.progressTotal, args.messageKey,
-                                                           args.processedFlag, args.answers[0], args.answers[1],
-                                                           args.answers[2], run.definition, run.session, run.fieldCount,
-                                                           run.dataFileName, run.utf8);
+    auto visitor = std::make_unique<ORVSPullStoryCallback>(PullArguments(args, run));
     BuiltMergeVisitor<IStoryCallback> built;
     visitor->GetDataSourceInfo(&built.fieldCount, built.dataFileName);
     built.visitor = std::move(visitor);
@@ -203,7 +216,7 @@ void RunTextMergePass(const UIDRef& document, const MergePassRun& run, int16_t* 
         return;
     }
 
-    MergeRunContext& context = GetMergeRunContext();
+    MergeRunContext& context = run.context ? *run.context : GetMergeRunContext();
     DocumentPassState& state = GetDocumentPassState();
     context.actionFramePassMode = state.params.actionFramesInStories > 0 ? 2 : 0;
     do {

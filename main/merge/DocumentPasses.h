@@ -68,6 +68,8 @@ struct MergePassRun {
     int16_t fieldCount = 0;
     uint8_t dataFileName[256] = {};  // length-prefixed
     int16_t utf8 = 0;
+    // The run's context, which the visitors read and count into; the plug-in's when null.
+    MergeRunContext* context = nullptr;
 };
 
 // What a merge visitor is built with.

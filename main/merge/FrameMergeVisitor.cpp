@@ -148,29 +148,31 @@ int16_t CheckFrameAgainstLinkType(const UIDRef& item, const ExtractionRecord* li
     return link && link->type == kLinkTypeText ? 1 : 0;
 }
 
-ORVSPullFrameCallback::ORVSPullFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey,
-                                             int32_t scope, int16_t* processedOut, int16_t* picturePrompt,
-                                             int16_t* articlePrompt, int16_t* cloneOption,
-                                             RecordDefinition* definition, DataSourceSession* session,
-                                             int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8)
+ORVSPullFrameCallback::ORVSPullFrameCallback(const PullVisitorArguments& args)
 {
+    const int16_t showProgress = args.showProgress;
+    const int32_t progressTotal = args.progressTotal;
+    const char* messageKey = args.messageKey;
     fResult = 1;
-    if (AcquireMergeSession(fSession, definition, session, fieldCount, dataFileName, utf8) != 0) return;
+    fContext = args.context ? args.context : &GetMergeRunContext();
+    if (AcquireMergeSession(fSession, *fContext, args.definition, args.session, args.fieldCount, args.dataFileName,
+                            args.utf8) != 0)
+        return;
     fLinkInfo.auxKeys = MemNewHandle(0);
     fRuleActions = std::make_unique<RuleActionList>();
     fFrameRuleActions = std::make_unique<RuleActionList>();
     if (!fLinkInfo.auxKeys) return;
-    const MergeRunContext& run = GetMergeRunContext();
+    const MergeRunContext& run = *fContext;
     fOwnerName = GetProductModeName();
     fMergeData = run.mergeData;
     fAssetPass = run.assetPass;
     fMergeKind = run.runKind;
-    fProcessedOut = processedOut;
-    fPicturePrompt = picturePrompt;
-    fArticlePrompt = articlePrompt;
-    fCloneOption = cloneOption;
+    fProcessedOut = args.processedOut;
+    fPicturePrompt = args.answers[0];
+    fArticlePrompt = args.answers[1];
+    fCloneOption = args.answers[2];
     fAbort = nullptr;
-    fScope = scope;
+    fScope = args.scope;
     fProgress.show = showProgress;
     fProgress.total = progressTotal;
     if (showProgress && messageKey) {
@@ -303,8 +305,8 @@ int32_t ORVSPullFrameCallback::ProcessItemLink()
     engine = status;
     if (status == 0) AccountOutcome();
     if (status == 0 && fLink && fValue) {
-        fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, &fScratch, fMissingCode, 1, fSession.utf8,
-                                               &fBarcodeText, 0);
+        fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength,
+                                               {fMissingCode, 1, fSession.utf8, &fScratch, &fBarcodeText}, 0);
     }
     if (status == 0 && !(fAbort && *fAbort)) status = fTextRoad ? TextRoad(status) : FileRoad(status);
     engine = status;
@@ -332,7 +334,7 @@ int16_t ORVSPullFrameCallback::LookUpLink(bool& merge, int16_t status)
         if (firstOnLink != (firstOn.pass != 0)) return 0;
         if (firstOnLink) TakeFirstOnKey();
     }
-    if (fMergeKind == kMergeKindJob && fAssetPass && fTextRoad && GetMergeRunContext().assetPassFileLinksOnly) return 0;
+    if (fMergeKind == kMergeKindJob && fAssetPass && fTextRoad && fContext->assetPassFileLinksOnly) return 0;
     merge = true;
     return 0;
 }
@@ -411,7 +413,7 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
 int16_t ORVSPullFrameCallback::FinishValue(int16_t status)
 {
     if (status != 0 || !fLink) return status;
-    status = ComposeLinkValue(fLink, fStyle, fSession.utf8, fRecordNumber, fCurrentItem, &fValue, &fValueLength,
+    status = ComposeLinkValue({fLink, fStyle, fSession.utf8, fRecordNumber, fCurrentItem}, &fValue, &fValueLength,
                               &fMissingCode, status);
     fMarkupKind = fLink->importFilter;
     // The link's rule may change the value (or give one to an empty field).
@@ -420,9 +422,19 @@ int16_t ORVSPullFrameCallback::FinishValue(int16_t status)
     fRuleActions->count = 0;
     int16_t ruleError = 0;
     const int16_t before = fMissingCode;
-    status = ApplyLinkRuleToValue(fLinkInfo, fRecordNumber, fLink, fCurrentItem, &fValue, &fValueLength,
-                                  &fSession.utf8, &fMissingCode, fRuleActions.get(), fMergeKind, fAssetPass,
-                                  &ruleError, status);
+    LinkRuleValue rule;
+    rule.recordIndex = fRecordNumber;
+    rule.link = fLink;
+    rule.item = fCurrentItem;
+    rule.value = &fValue;
+    rule.length = &fValueLength;
+    rule.utf8 = &fSession.utf8;
+    rule.resultCode = &fMissingCode;
+    rule.actions = fRuleActions.get();
+    rule.mode = fMergeKind;
+    rule.assetPass = fAssetPass;
+    rule.ruleError = &ruleError;
+    status = ApplyLinkRuleToValue(fLinkInfo, rule, status);
     if (ruleError) SetAbort();
     if (status == 0 && fMissingCode != before)
         ExpandInlineLinkMarkersInBlock(&fValue, &fValueLength, fRecordNumber, fCurrentItem);
@@ -450,7 +462,7 @@ void ORVSPullFrameCallback::AccountOutcome()
     fResetStyles = fLink ? fLink->resetStyles : 0;
     if (fMissingCode == kMissingLookupFailed) {
         if (GetMergePrefsState().productMode != 0) {
-            GetMergeRunContext().silentLookupFailure = 1;
+            fContext->silentLookupFailure = 1;
         } else {
             ShowErrorAlert(nullptr, 196);
             SetMergeResultCode(kLinkLookupFailureResult);
@@ -645,9 +657,20 @@ int16_t ORVSPullFrameCallback::AddReportEntry(int16_t status)
         put(pageName, side.GetUTF8String());
     }
     const std::array<uint8_t, 8> callerBytes{};
-    return AddFrameLinkReportEntry(fLinkInfo, change, placed, value, fMissingCode, fPlacement, callerBytes, pageName,
-                                   fMergeData, fLocked, fAssociateMe, nullptr, 0, fCurrentItem,
-                                   fSession.definition ? fSession.definition->useKeyfieldCase : 0, status);
+    FrameLinkReportEntry entry;
+    entry.changeKind = change;
+    entry.placedFile = placed;
+    entry.valueText = value;
+    entry.missingCode = fMissingCode;
+    entry.placementResult = fPlacement;
+    entry.callerBytes = callerBytes;
+    entry.pageName = pageName;
+    entry.mergeFlag = fMergeData;
+    entry.locked = fLocked;
+    entry.associateMe = fAssociateMe;
+    entry.item = fCurrentItem;
+    entry.useKeyfieldCase = fSession.definition ? fSession.definition->useKeyfieldCase : 0;
+    return AddFrameLinkReportEntry(fLinkInfo, entry, status);
 }
 
 int32_t ORVSPullFrameCallback::EndItem()

@@ -127,10 +127,7 @@ public:
     // 1 when it could not. processedOut (or null) is OR-ed with 1 for each item processed. picturePrompt and
     // articlePrompt (or null, counting as 1) say whether a missing file may be asked about; the visitor clears
     // the one in use when the user answers "no prompt". cloneOption is kept for the pre-placed copies.
-    ORVSPullFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int32_t scope,
-                          int16_t* processedOut, int16_t* picturePrompt, int16_t* articlePrompt, int16_t* cloneOption,
-                          RecordDefinition* definition, DataSourceSession* session, int16_t fieldCount,
-                          const uint8_t* dataFileName, int16_t utf8);
+    explicit ORVSPullFrameCallback(const PullVisitorArguments& args);
     ~ORVSPullFrameCallback() override;
     ORVSPullFrameCallback(const ORVSPullFrameCallback&) = delete;
     ORVSPullFrameCallback& operator=(const ORVSPullFrameCallback&) = delete;
@@ -204,6 +201,7 @@ private:
     uint8_t fMergeData = 0;
     uint8_t fAssetPass = 0;
     int16_t fMergeKind = 0;
+    MergeRunContext* fContext = nullptr;  // the run's context
 
     // Per item.
     VariableLinkInfo fLinkInfo;

@@ -70,12 +70,12 @@ int16_t ApplySequenceToSelectedText(ISelectionManager* selection, int32_t start,
     return Forward<IORVSSuiteText>(selection, status, [&](IORVSSuiteText& s) { return s.ApplySequence(start, length, link, 0); });
 }
 
-int16_t InsertSequenceAtSelectedText(ISelectionManager* selection, int32_t position, int32_t length, int16_t flags,
-                                     const VariableLinkInfo* link, const PMString* linkText, int16_t trailingCharacter,
+int16_t InsertSequenceAtSelectedText(ISelectionManager* selection, const LinkSequenceInsertion& insertion,
                                      int32_t* insertedLength, int16_t status)
 {
     return Forward<IORVSSuiteText>(selection, status, [&](IORVSSuiteText& s) {
-        return s.InsertSequence(position, length, flags, link, insertedLength, linkText, trailingCharacter, 0);
+        return s.InsertSequence(insertion.position, insertion.length, insertion.flags, insertion.link, insertedLength,
+                                insertion.linkText, insertion.trailingCharacter, 0);
     });
 }
 

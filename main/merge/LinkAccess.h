@@ -28,8 +28,16 @@ int16_t GetSelectedTextRange(ISelectionManager* selection, int32_t& start, int32
 int16_t SelectTrimmedTextRange(ISelectionManager* selection, int32_t& start, int32_t& length, int16_t flag, int16_t status);
 int16_t ApplySequenceToSelectedText(ISelectionManager* selection, int32_t start, int32_t length,
                                     const VariableLinkInfo* link, int16_t status);
-int16_t InsertSequenceAtSelectedText(ISelectionManager* selection, int32_t position, int32_t length, int16_t flags,
-                                     const VariableLinkInfo* link, const PMString* linkText, int16_t trailingCharacter,
+// What a link sequence inserted at the selected text is made of.
+struct LinkSequenceInsertion {
+    int32_t position = 0;
+    int32_t length = 0;
+    int16_t flags = 0;
+    const VariableLinkInfo* link = nullptr;
+    const PMString* linkText = nullptr;
+    int16_t trailingCharacter = 0;
+};
+int16_t InsertSequenceAtSelectedText(ISelectionManager* selection, const LinkSequenceInsertion& insertion,
                                      int32_t* insertedLength, int16_t status);
 // 0 without a selection manager.
 int16_t ReadLinkAtTextPosition(ISelectionManager* selection, int32_t position, int32_t length, int16_t flag,

@@ -63,17 +63,15 @@ bool StoredSortsAfter(int16_t sortKind, const LinkReportEntry& made, const LinkR
 }
 
 // The entry's link fields, counted aux keys and owner.
-LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner, int16_t changeKind, const uint8_t* pageName,
-                          const std::array<uint8_t, 8>& callerBytes, uint8_t mergeFlag, uint8_t locked,
-                          uint8_t associateMe, const uint8_t* extra, int32_t extraLength, const UIDRef& item)
+LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner, const LinkReportEntryFields& fields)
 {
     LinkReportEntry entry;
     entry.owner = owner;
-    entry.changeKind = changeKind;
-    entry.mergeFlag = mergeFlag;
-    entry.locked = locked;
-    entry.associateMe = associateMe;
-    entry.item = item;
+    entry.changeKind = fields.changeKind;
+    entry.mergeFlag = fields.mergeFlag;
+    entry.locked = fields.locked;
+    entry.associateMe = fields.associateMe;
+    entry.item = fields.item;
     entry.linkType = link.linkType;
     entry.key = PascalBytes(link.key, kLinkKeyCapacity);
     entry.searchCriteria = PascalBytes(link.searchCriteria, kLinkNameCapacity);
@@ -88,9 +86,9 @@ LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner,
     int32_t auxCount = 0;
     for (size_t at = 0; at < entry.auxKeys.size(); at += 1 + static_cast<uint8_t>(entry.auxKeys[at])) ++auxCount;
     entry.indexArray.assign(static_cast<size_t>(auxCount + 2), 0);
-    entry.pageName = PascalBytes(pageName, 63);
-    entry.callerBytes = callerBytes;
-    if (GetLinkReportListState().options.recordExtraBlock) entry.extra = Bytes(extra, extraLength);
+    entry.pageName = PascalBytes(fields.pageName, 63);
+    entry.callerBytes = fields.callerBytes;
+    if (GetLinkReportListState().options.recordExtraBlock) entry.extra = Bytes(fields.extra, fields.extraLength);
     return entry;
 }
 
@@ -135,48 +133,38 @@ int16_t SelectDocumentLinkList(const uint8_t* documentName, int16_t status)
     return 0;
 }
 
-int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind, const uint8_t* textA, int32_t textALength,
-                               const uint8_t* textB, int32_t textBLength, int16_t lookupStatus,
-                               const std::array<uint8_t, 8>& callerBytes, const uint8_t* pageName, uint8_t mergeFlag,
-                               uint8_t locked, uint8_t associateMe, const uint8_t* extra, int32_t extraLength,
-                               int32_t runStart, const UIDRef& item, uint8_t useKeyfieldCase, int16_t status)
+int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, const TextLinkReportEntry& text, int16_t status)
 {
     if (status != 0) return status;
     DocumentLinkList* current = GetLinkReportListState().current;
     if (!current) return 0;
-    LinkReportEntry entry = MakeEntry(link, current, changeKind, pageName, callerBytes, mergeFlag, locked, associateMe,
-                                      extra, extraLength, item);
+    LinkReportEntry entry = MakeEntry(link, current, text);
     entry.entryKind = 0;
-    entry.textA = Bytes(textA, textALength);
-    entry.textB = Bytes(textB, textBLength);
-    entry.status = lookupStatus;
-    entry.runStart = runStart;
-    entry.keyCase = useKeyfieldCase;
-    Insert(std::move(entry), useKeyfieldCase);
+    entry.textA = Bytes(text.textA, text.textALength);
+    entry.textB = Bytes(text.textB, text.textBLength);
+    entry.status = text.lookupStatus;
+    entry.runStart = text.runStart;
+    entry.keyCase = text.useKeyfieldCase;
+    Insert(std::move(entry), text.useKeyfieldCase);
     return 0;
 }
 
-int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind, const uint8_t* placedFile,
-                                const uint8_t* valueText, int16_t missingCode, int16_t placementResult,
-                                const std::array<uint8_t, 8>& callerBytes, const uint8_t* pageName, uint8_t mergeFlag,
-                                uint8_t locked, uint8_t associateMe, const uint8_t* extra, int32_t extraLength,
-                                const UIDRef& item, uint8_t useKeyfieldCase, int16_t status)
+int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, const FrameLinkReportEntry& frame, int16_t status)
 {
     if (status != 0) return status;
     LinkReportListState& state = GetLinkReportListState();
     if (!state.current) return 0;
-    LinkReportEntry entry = MakeEntry(link, state.current, changeKind, pageName, callerBytes, mergeFlag, locked,
-                                      associateMe, extra, extraLength, item);
+    LinkReportEntry entry = MakeEntry(link, state.current, frame);
     entry.entryKind = 1;
-    entry.textA = PascalBytes(placedFile, 255);
-    entry.textB = PascalBytes(valueText, 255);
+    entry.textA = PascalBytes(frame.placedFile, 255);
+    entry.textB = PascalBytes(frame.valueText, 255);
     if (!state.options.recordFullPaths) {
         entry.textA = FileNameOf(entry.textA);
         entry.textB = FileNameOf(entry.textB);
     }
-    entry.status = missingCode;
-    entry.placementResult = placementResult;
-    Insert(std::move(entry), useKeyfieldCase);
+    entry.status = frame.missingCode;
+    entry.placementResult = frame.placementResult;
+    Insert(std::move(entry), frame.useKeyfieldCase);
     return 0;
 }
 

@@ -97,19 +97,42 @@ LinkReportListState& GetLinkReportListState();
 // nothing while no report collects; a null name answers 0. A non-zero incoming status is answered unchanged.
 int16_t SelectDocumentLinkList(const uint8_t* documentName, int16_t status);
 
+// What every entry of a merged link records beside the link itself.
+struct LinkReportEntryFields {
+    int16_t changeKind = 0;
+    std::array<uint8_t, 8> callerBytes = {};
+    const uint8_t* pageName = nullptr;  // length-prefixed
+    uint8_t mergeFlag = 0;
+    uint8_t locked = 0;
+    uint8_t associateMe = 0;
+    const uint8_t* extra = nullptr;  // kept when the options record the extra block
+    int32_t extraLength = 0;
+    UIDRef item;
+    uint8_t useKeyfieldCase = 0;
+};
+// The texts of a merged text run: the text before and after the merge, and the run's lookup status and start.
+struct TextLinkReportEntry : LinkReportEntryFields {
+    const uint8_t* textA = nullptr;
+    int32_t textALength = 0;
+    const uint8_t* textB = nullptr;
+    int32_t textBLength = 0;
+    int16_t lookupStatus = 0;
+    int32_t runStart = 0;
+};
+// The texts of a merged frame, length-prefixed (the placed file name and the value text), with its missing code
+// and placement result.
+struct FrameLinkReportEntry : LinkReportEntryFields {
+    const uint8_t* placedFile = nullptr;
+    const uint8_t* valueText = nullptr;
+    int16_t missingCode = 0;
+    int16_t placementResult = 0;
+};
+
 // The entry of a merged text run. Without a current document nothing is recorded and 0 answered.
-int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind, const uint8_t* textA, int32_t textALength,
-                               const uint8_t* textB, int32_t textBLength, int16_t lookupStatus,
-                               const std::array<uint8_t, 8>& callerBytes, const uint8_t* pageName, uint8_t mergeFlag,
-                               uint8_t locked, uint8_t associateMe, const uint8_t* extra, int32_t extraLength,
-                               int32_t runStart, const UIDRef& item, uint8_t useKeyfieldCase, int16_t status);
-// The entry of a merged frame; the texts are length-prefixed (the placed file name and the value text), cut to
-// the part after the last directory separator unless full paths are recorded.
-int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, int16_t changeKind, const uint8_t* placedFile,
-                                const uint8_t* valueText, int16_t missingCode, int16_t placementResult,
-                                const std::array<uint8_t, 8>& callerBytes, const uint8_t* pageName, uint8_t mergeFlag,
-                                uint8_t locked, uint8_t associateMe, const uint8_t* extra, int32_t extraLength,
-                                const UIDRef& item, uint8_t useKeyfieldCase, int16_t status);
+int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, const TextLinkReportEntry& text, int16_t status);
+// The entry of a merged frame; the texts are cut to the part after the last directory separator unless full paths
+// are recorded.
+int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, const FrameLinkReportEntry& frame, int16_t status);
 
 // Frees every document's entries and the documents; the lists, the current document and the reader start over.
 void ClearLinkReportLists();

@@ -227,28 +227,43 @@ void ApplySearchReplaceToLinkNames(VariableLinkInfo& link)
     }
 }
 
-int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, int32_t recordIndex, const ExtractionRecord* link,
-                             const UIDRef& item, Ptr* value, int32_t* length, int16_t* utf8, int16_t* resultCode,
-                             RuleActionList* actions, int16_t mode, int16_t assetPass, int16_t* ruleError,
-                             int16_t status)
+int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, const LinkRuleValue& rule, int16_t status)
 {
+    const ExtractionRecord* link = rule.link;
+    const UIDRef& item = rule.item;
+    Ptr* value = rule.value;
+    int32_t* length = rule.length;
+    int16_t* utf8 = rule.utf8;
+    int16_t* resultCode = rule.resultCode;
     if (status != 0) return status;
     if (!value || !length || !resultCode || !utf8) return 0;
     if (!GetMergePrefs().applyRulesToLinkValues || info.ruleName[0] == 0) return 0;
     if (*resultCode != 0 && *resultCode != -3) return 0;
     const bool hadData = *resultCode == 0;
 
-    const RuleItemPlace place = RulePlaceOfItem(item, mode);
+    const RuleItemPlace place = RulePlaceOfItem(item, rule.mode);
     RuleObjectRef itemRef{};
     const bool validItem = item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID;
     if (validItem) itemRef = ToRuleObjectRef(item);
     // Without data the rule sees no value; what it answers comes in a block of its own.
     Ptr data = hadData ? *value : nullptr;
     int32_t dataLength = hadData ? *length : 0;
-    const int16_t answer =
-        EvaluateLinkRules(validItem ? &itemRef : nullptr, info.ruleName, &data, &dataLength, utf8, nullptr, actions,
-                          recordIndex + 1, mode, link ? link->name : nullptr, info.key, info.searchCriteria,
-                          info.styleName, assetPass, place);
+    LinkRuleEvaluation evaluation;
+    evaluation.item = validItem ? &itemRef : nullptr;
+    evaluation.linkName = info.ruleName;
+    evaluation.data = &data;
+    evaluation.length = &dataLength;
+    evaluation.resultFlag = utf8;
+    evaluation.list2 = rule.actions;
+    evaluation.recordNumber = rule.recordIndex + 1;
+    evaluation.mode = rule.mode;
+    evaluation.text1 = link ? link->name : nullptr;
+    evaluation.numberText = info.key;
+    evaluation.text3 = info.searchCriteria;
+    evaluation.text4 = info.styleName;
+    evaluation.value = rule.assetPass;
+    evaluation.place = place;
+    const int16_t answer = EvaluateLinkRules(evaluation);
     if (hadData) {
         *value = data;
         *length = dataLength;
@@ -260,7 +275,7 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, int32_t recordIndex, 
     }
     if (answer != 0) {
         if (!hadData && data) MemDisposePtr(data);
-        if (ruleError) *ruleError = 1;
+        if (rule.ruleError) *rule.ruleError = 1;
         return 0;
     }
     if (hadData) {

@@ -57,10 +57,20 @@ constexpr int16_t kRulesUnknownLink = -1014;
 // no-data text (CopyNoDataText); a rule that gives a value without data makes it 0. The value block is
 // replaced as the companion answers. A pending status is answered unchanged; the companion's answer is not a
 // status of the chain (0 is answered).
-int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, int32_t recordIndex, const ExtractionRecord* link,
-                             const UIDRef& item, Ptr* value, int32_t* length, int16_t* utf8, int16_t* resultCode,
-                             RuleActionList* actions, int16_t mode, int16_t assetPass, int16_t* ruleError,
-                             int16_t status);
+struct LinkRuleValue {
+    int32_t recordIndex = 0;
+    const ExtractionRecord* link = nullptr;
+    UIDRef item;
+    Ptr* value = nullptr;
+    int32_t* length = nullptr;
+    int16_t* utf8 = nullptr;
+    int16_t* resultCode = nullptr;
+    RuleActionList* actions = nullptr;
+    int16_t mode = 0;
+    int16_t assetPass = 0;
+    int16_t* ruleError = nullptr;
+};
+int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, const LinkRuleValue& rule, int16_t status);
 
 // Where the item lies for its rules (RulesCompanionRequests.h): its page and spread, the run's pages per record,
 // the spread of the page within the record in that mode, and whether the data file has a header line.

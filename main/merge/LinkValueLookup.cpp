@@ -113,8 +113,7 @@ int16_t GetLinkDataForRecord(const RecordDefinition* definition, DataSourceSessi
 }
 
 int16_t GetLinkDataByName(const RecordDefinition* definition, DataSourceSession* session, const uint8_t* linkName,
-                          int32_t recordIndex, int16_t utf8, Ptr* bytes, int32_t* length, int16_t* resultCode,
-                          int16_t status)
+                          LinkDataLookup lookup, Ptr* bytes, int32_t* length, int16_t* resultCode, int16_t status)
 {
     if (status != 0) return status;
     if (!linkName) return 0;
@@ -122,9 +121,6 @@ int16_t GetLinkDataByName(const RecordDefinition* definition, DataSourceSession*
     const size_t n = linkName[0] > kLinkNameCapacity ? kLinkNameCapacity : linkName[0];
     info.linkName[0] = static_cast<uint8_t>(n);
     std::memcpy(info.linkName + 1, linkName + 1, n);
-    LinkDataLookup lookup;
-    lookup.recordIndex = recordIndex;
-    lookup.utf8 = utf8;
     return GetLinkDataForRecord(definition, session, &info, lookup, bytes, length, resultCode, status);
 }
 
@@ -140,8 +136,9 @@ int16_t GetLinkValueAsNumber(const RecordDefinition* definition, DataSourceSessi
     PMStringToPStringMax(linkName, name, kLinkNameCapacity);
     Ptr bytes = nullptr;
     int32_t length = 0;
-    globals.engineStatus = GetLinkDataByName(definition, session, name, recordIndex + (nextRecord ? 1 : 0), 0,
-                                             &bytes, &length, resultCode, 0);
+    LinkDataLookup lookup;
+    lookup.recordIndex = recordIndex + (nextRecord ? 1 : 0);
+    globals.engineStatus = GetLinkDataByName(definition, session, name, lookup, &bytes, &length, resultCode, 0);
     int16_t answer = 1;
     if (globals.engineStatus == 0 && *resultCode == kLinkValueFound && bytes) {
         PMString text;
@@ -197,7 +194,8 @@ int16_t GetFormattedLinkValue(const VariableLinkInfo& info, int32_t* recordIndex
     status = AddLinkPrefixSuffix(lookup.link, lookup.style, dataKind, resultCode, bytes, length, nullptr, status);
     int16_t produced = 0;
     int16_t isBarcode = 0;
-    return ApplyBarcodeDataFormat(lookup.link, bytes, length, &produced, *resultCode, 1, dataKind, &isBarcode, status);
+    return ApplyBarcodeDataFormat(lookup.link, bytes, length, {*resultCode, 1, dataKind, &produced, &isBarcode},
+                                  status);
 }
 
 int16_t AppendRecordValues(const std::vector<PMString>& linkNames, int32_t recordIndex,

@@ -44,10 +44,10 @@ int16_t GetLinkDataForRecord(const RecordDefinition* definition, DataSourceSessi
                              const VariableLinkInfo* info, LinkDataLookup& lookup, Ptr* bytes, int32_t* length,
                              int16_t* resultCode, int16_t status);
 
-// The same for a link given only by its (length-prefixed) name, with the text substitution texts.
+// The same for a link given only by its (length-prefixed) name, with the lookup's record index and UTF-8 flag
+// (callers leave the text substitution texts as the string set).
 int16_t GetLinkDataByName(const RecordDefinition* definition, DataSourceSession* session, const uint8_t* linkName,
-                          int32_t recordIndex, int16_t utf8, Ptr* bytes, int32_t* length, int16_t* resultCode,
-                          int16_t status);
+                          LinkDataLookup lookup, Ptr* bytes, int32_t* length, int16_t* resultCode, int16_t status);
 
 // 0 with *number when the link's value for the record (the next one with nextRecord set) is a number above 0
 // (blanks at both ends allowed); 1 otherwise, for an empty name, and when the engine status is not 0 (nothing is

@@ -155,8 +155,8 @@ void PageNameOfItem(const UIDRef& item, uint8_t* pageName)
 
 // ---- Helpers shared with the frame merge
 
-int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition, DataSourceSession* session,
-                            int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8)
+int16_t AcquireMergeSession(MergeSessionData& data, const MergeRunContext& run, RecordDefinition* definition,
+                            DataSourceSession* session, int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8)
 {
     data = MergeSessionData();
     if (definition && session) {
@@ -177,7 +177,6 @@ int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition
     if (engine != 0 || !definition) return 1;
     data.definition = definition;
 
-    const MergeRunContext& run = GetMergeRunContext();
     if (run.mergeData || (run.processDocument && run.processDocumentReadsData)) {
         // A batch run asks nothing: its data file was chosen when it was set up.
         const bool noPrompt = run.batchRun != 0;
@@ -231,9 +230,12 @@ int16_t ResolveLinkRecord(int16_t mergeKind, const VariableLinkInfo& info, const
     return 0;
 }
 
-int16_t ComposeLinkValue(const ExtractionRecord* link, const StyleRecord* style, int16_t utf8, int32_t recordIndex,
-                         const UIDRef& item, Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status)
+int16_t ComposeLinkValue(const LinkValueComposition& composition, Ptr* value, int32_t* length, int16_t* lookupStatus,
+                         int16_t status)
 {
+    const ExtractionRecord* link = composition.link;
+    const int32_t recordIndex = composition.recordIndex;
+    const UIDRef& item = composition.item;
     if (status != 0) return status;
     if (!value || !length || !lookupStatus) return 0;
     if (*value == nullptr) {
@@ -246,24 +248,28 @@ int16_t ComposeLinkValue(const ExtractionRecord* link, const StyleRecord* style,
     if (*length <= 0) *lookupStatus = kLinkValueNoData;
     int32_t record = recordIndex;
     status = EvaluateKeywordLink(link, value, length, &record, item, UIDRef(), lookupStatus, status);
-    status = AddLinkPrefixSuffix(link, style, utf8, lookupStatus, value, length, nullptr, status);
+    status =
+        AddLinkPrefixSuffix(link, composition.style, composition.utf8, lookupStatus, value, length, nullptr, status);
     if (status == 0) ExpandInlineLinkMarkersInBlock(value, length, recordIndex, item);
     return status;
 }
 
 // ---- The visitor
 
-ORVSPullStoryCallback::ORVSPullStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey,
-                                             int16_t* mergedOut, int16_t* answer1, int16_t* answer2, int16_t* answer3,
-                                             RecordDefinition* definition, DataSourceSession* session,
-                                             int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8)
+ORVSPullStoryCallback::ORVSPullStoryCallback(const PullVisitorArguments& args)
 {
+    const int16_t showProgress = args.showProgress;
+    const int32_t progressTotal = args.progressTotal;
+    const char* messageKey = args.messageKey;
     fResult = 1;
-    fMergedOut = mergedOut;
-    if (AcquireMergeSession(fSession, definition, session, fieldCount, dataFileName, utf8) != 0) return;
+    fMergedOut = args.processedOut;
+    fContext = args.context ? args.context : &GetMergeRunContext();
+    if (AcquireMergeSession(fSession, *fContext, args.definition, args.session, args.fieldCount, args.dataFileName,
+                            args.utf8) != 0)
+        return;
 
     fOwnerName = GetProductModeName();
-    const MergeRunContext& run = GetMergeRunContext();
+    const MergeRunContext& run = *fContext;
     fMergeData = run.mergeData;
     fAssetPass = run.assetPass;
     fMergeKind = run.runKind;
@@ -281,9 +287,9 @@ ORVSPullStoryCallback::ORVSPullStoryCallback(int16_t showProgress, int32_t progr
         UpdateMergeProgressDialog(message, 0, 1, 0, 0, 0);
     }
     fDeleteLines.clear();
-    fAnswers[0] = answer1;
-    fAnswers[1] = answer2;
-    fAnswers[2] = answer3;
+    fAnswers[0] = args.answers[0];
+    fAnswers[1] = args.answers[1];
+    fAnswers[2] = args.answers[2];
     fResult = 0;
 }
 
@@ -351,7 +357,7 @@ int32_t ORVSPullStoryCallback::VisitPageItem(IDataBase* db, UID uid, IFrameCallb
 
 int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*/, int32_t& /*length*/)
 {
-    const int16_t mode = GetMergeRunContext().actionFramePassMode;
+    const int16_t mode = fContext->actionFramePassMode;
     if (mode == 0) return 1;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
@@ -445,7 +451,7 @@ int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
         }
         if (fLookupStatus == kLinkValueNoMatch && !GetMergePrefs().keepNoMatchStatus) fLookupStatus = kLinkValueFound;
 
-        status = EngineStatus() = ComposeLinkValue(fLink, fStyle, fSession.utf8, fRecordIndex, fCurrentItem, &fValue,
+        status = EngineStatus() = ComposeLinkValue({fLink, fStyle, fSession.utf8, fRecordIndex, fCurrentItem}, &fValue,
                                                    &fValueLength, &fLookupStatus, status);
         status = EngineStatus() = ApplyLinkRules(status);
         DecideRunAction();
@@ -454,8 +460,9 @@ int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
         if (status == 0 && fLink && fValue) {
             int16_t produced = 0;
             int16_t isBarcode = 0;
-            fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, &produced, fLookupStatus, 1,
-                                                   fValueUTF8 == 1 ? 1 : 0, &isBarcode, 0);
+            const BarcodeFormatting formatting{fLookupStatus, 1, static_cast<int16_t>(fValueUTF8 == 1 ? 1 : 0),
+                                               &produced, &isBarcode};
+            fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength, formatting, 0);
             fSuspendTextSetting = produced;
             fBarcodeText = isBarcode;
         }
@@ -477,7 +484,7 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
     merge = false;
     if (status != 0) return status;
     const MergePrefsRecord& prefs = GetMergePrefs();
-    const MergeRunContext& run = GetMergeRunContext();
+    const MergeRunContext& run = *fContext;
     if (prefs.trimPlaceholderKeys && !run.smartTagsTrimmed && fPendingTag) {
         PMString scratch;
         int32_t start = fPendingStart;
@@ -633,9 +640,19 @@ int16_t ORVSPullStoryCallback::ApplyLinkRules(int16_t status)
     const bool evaluated = GetMergePrefs().applyRulesToLinkValues != 0 && fLinkInfo.ruleName[0] != 0 &&
                            (fLookupStatus == kLinkValueFound || fLookupStatus == kLinkValueNoData);
     int16_t ruleError = 0;
-    status = ApplyLinkRuleToValue(fLinkInfo, fRecordIndex, fLink, fCurrentItem, &fValue, &fValueLength,
-                                  &fValueUTF8, &fLookupStatus, fRuleActions.get(), fMergeKind, fAssetPass,
-                                  &ruleError, status);
+    LinkRuleValue rule;
+    rule.recordIndex = fRecordIndex;
+    rule.link = fLink;
+    rule.item = fCurrentItem;
+    rule.value = &fValue;
+    rule.length = &fValueLength;
+    rule.utf8 = &fValueUTF8;
+    rule.resultCode = &fLookupStatus;
+    rule.actions = fRuleActions.get();
+    rule.mode = fMergeKind;
+    rule.assetPass = fAssetPass;
+    rule.ruleError = &ruleError;
+    status = ApplyLinkRuleToValue(fLinkInfo, rule, status);
     if (ruleError) SetAbort();
     // What the rules wrote may hold markers of its own.
     if (evaluated && status == 0) ExpandInlineLinkMarkersInBlock(&fValue, &fValueLength, fRecordIndex, fCurrentItem);
@@ -676,7 +693,7 @@ void ORVSPullStoryCallback::DecideRunAction()
             SetMergeResultCode(kLinkLookupFailureResult);
             SetAbort();
         } else {
-            GetMergeRunContext().silentLookupFailure = 1;
+            fContext->silentLookupFailure = 1;
         }
         CountLinkLookupFailure();
     }
@@ -920,11 +937,21 @@ int16_t ORVSPullStoryCallback::RecordLinkRunReport(int16_t status)
             std::memcpy(shown.key + 1, key.data(), key.size());
         }
     }
-    return AddTextLinkReportEntry(shown, change, reinterpret_cast<const uint8_t*>(previous.data()),
-                                  static_cast<int32_t>(previous.size()), reinterpret_cast<const uint8_t*>(merged.data()),
-                                  static_cast<int32_t>(merged.size()), fLookupStatus, callerBytes, pageName, fMergeData,
-                                  fLocked, fAssociated, nullptr, 0, fPendingStart, UIDRef(),
-                                  fSession.definition ? fSession.definition->useKeyfieldCase : 0, status);
+    TextLinkReportEntry text;
+    text.changeKind = change;
+    text.textA = reinterpret_cast<const uint8_t*>(previous.data());
+    text.textALength = static_cast<int32_t>(previous.size());
+    text.textB = reinterpret_cast<const uint8_t*>(merged.data());
+    text.textBLength = static_cast<int32_t>(merged.size());
+    text.lookupStatus = fLookupStatus;
+    text.callerBytes = callerBytes;
+    text.pageName = pageName;
+    text.mergeFlag = fMergeData;
+    text.locked = fLocked;
+    text.associateMe = fAssociated;
+    text.runStart = fPendingStart;
+    text.useKeyfieldCase = fSession.definition ? fSession.definition->useKeyfieldCase : 0;
+    return AddTextLinkReportEntry(shown, text, status);
 }
 
 void ORVSPullStoryCallback::RemoveDeletedLines(const UIDRef& story)
@@ -975,7 +1002,7 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     // Variable tables and action frames of stories are not kept on this host: there is nothing to apply.
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
-    MergeRunContext& run = GetMergeRunContext();
+    MergeRunContext& run = *fContext;
     // The document is recomposed after the pass when the text behind the current item's text frame no longer
     // matches its composition. The walk's current item is the column holder that shows the run; the text frame
     // is the spline that owns it.

@@ -25,6 +25,7 @@
 class IDataBase;
 struct DataSourceSession;
 struct ExtractionRecord;
+struct MergeRunContext;
 struct RecordDefinition;
 struct RuleActionList;
 struct StyleRecord;
@@ -56,8 +57,28 @@ struct MergeSessionData {
 // data source). Answers 0 when the merge can go on; 1 when there is no definition, when a data source to be
 // acquired is not there, or when a table cannot be loaded; the engine status takes the errors (262 and 264 for
 // the tables).
-int16_t AcquireMergeSession(MergeSessionData& data, RecordDefinition* definition, DataSourceSession* session,
-                            int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8);
+// Whether the run merges data and asks for a data file are the run context's words.
+int16_t AcquireMergeSession(MergeSessionData& data, const MergeRunContext& run, RecordDefinition* definition,
+                            DataSourceSession* session, int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8);
+
+// What a pull visitor is built with (the passes fill it from their run): its progress bar, the word it ORs 1 into
+// for each item it processed (or null), the three answer words (picture prompt, article prompt, clone option; a
+// null word counts as 1), the run's data source (the visitor acquires the current definition's when the
+// definition or the session is null), and the run context it reads and counts into (the plug-in's when null).
+struct PullVisitorArguments {
+    int16_t showProgress = 0;
+    int32_t progressTotal = 0;
+    const char* messageKey = nullptr;
+    int32_t scope = 2;  // the frame visitor's scope (the passes' kScope values; 2: every item)
+    int16_t* processedOut = nullptr;
+    int16_t* answers[3] = {};
+    RecordDefinition* definition = nullptr;
+    DataSourceSession* session = nullptr;
+    int16_t fieldCount = 0;
+    const uint8_t* dataFileName = nullptr;  // length-prefixed, or null
+    int16_t utf8 = 0;
+    MergeRunContext* context = nullptr;
+};
 
 // The record a link's value comes from for the merge kind: -1 (the current record) for single merges; merge jobs:
 // the record of the item's page slot plus the first record of the link key's step, less one, marked used (out of
@@ -70,16 +91,21 @@ int16_t ResolveLinkRecord(int16_t mergeKind, const VariableLinkInfo& info, const
 // keyword link or data function evaluated, prefix and suffix put around good data (UTF-8 joined as UTF-8), inline
 // link markers expanded. Without a value only the keyword link or data function of an empty field (-3) is
 // evaluated: a keyword has its value whatever the field held. Out of memory: 113.
-int16_t ComposeLinkValue(const ExtractionRecord* link, const StyleRecord* style, int16_t utf8, int32_t recordIndex,
-                         const UIDRef& item, Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status);
+struct LinkValueComposition {
+    const ExtractionRecord* link = nullptr;
+    const StyleRecord* style = nullptr;
+    int16_t utf8 = 0;
+    int32_t recordIndex = 0;
+    UIDRef item;
+};
+int16_t ComposeLinkValue(const LinkValueComposition& composition, Ptr* value, int32_t* length, int16_t* lookupStatus,
+                         int16_t status);
 
 class ORVSPullStoryCallback : public ORVSStoryCallback {
 public:
     // Without a definition or a data source the visitor acquires them itself (AcquireMergeSession). GetResult is 1
     // when it could not.
-    ORVSPullStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int16_t* mergedOut,
-                          int16_t* answer1, int16_t* answer2, int16_t* answer3, RecordDefinition* definition,
-                          DataSourceSession* session, int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8);
+    explicit ORVSPullStoryCallback(const PullVisitorArguments& args);
     ~ORVSPullStoryCallback() override;
     ORVSPullStoryCallback(const ORVSPullStoryCallback&) = delete;
     ORVSPullStoryCallback& operator=(const ORVSPullStoryCallback&) = delete;
@@ -138,6 +164,7 @@ private:
     const ExtractionRecord* fLink = nullptr;
     const StyleRecord* fStyle = nullptr;
     int16_t fMergeKind = 0;
+    MergeRunContext* fContext = nullptr;  // the run's context
     int32_t fRecordIndex = 0;
     std::unique_ptr<RuleActionList> fRuleActions;
     std::u16string fPreviousText;

@@ -51,7 +51,7 @@ protected:
         if (!value.empty()) std::memcpy(data, value.data(), value.size());
         int32_t length = static_cast<int32_t>(value.size());
         Result r;
-        r.status = ApplyBarcodeDataFormat(&link, &data, &length, &r.produced, 0, 1, utf8, &r.isBarcode, 0);
+        r.status = ApplyBarcodeDataFormat(&link, &data, &length, {0, 1, utf8, &r.produced, &r.isBarcode}, 0);
         r.value.assign(data ? data : "", static_cast<size_t>(length));
         EXPECT_EQ(data ? MemGetPtrSize(data) : 0, length) << "the value is a block of exactly its length";
         if (data) MemDisposePtr(data);

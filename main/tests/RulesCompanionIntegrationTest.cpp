@@ -105,9 +105,15 @@ TEST_F(RulesCompanionIntegrationTest, ALinkIsMergedThroughItsRule)
         std::memcpy(data, "Madame", 6);
         int32_t length = 6;
         RuleActionList list1, list2;
-        EXPECT_EQ(EvaluateLinkRules(nullptr, P("Greeting").data(), &data, &length, nullptr, &list1, &list2, 1, 0,
-                                    nullptr, nullptr, nullptr, nullptr, 0, RuleItemPlace()),
-                  0);
+        const auto link = P("Greeting");
+        LinkRuleEvaluation evaluation;
+        evaluation.linkName = link.data();
+        evaluation.data = &data;
+        evaluation.length = &length;
+        evaluation.list1 = &list1;
+        evaluation.list2 = &list2;
+        evaluation.recordNumber = 1;
+        EXPECT_EQ(EvaluateLinkRules(evaluation), 0);
         EXPECT_EQ(std::string(data, static_cast<size_t>(length)), c.merged);
         MemDisposePtr(data);
     }
@@ -122,9 +128,13 @@ TEST_F(RulesCompanionIntegrationTest, AFailedRuleAsksWhetherTheMergeGoesOn)
     UI().ExpectAlert("The rule of the variable link \"Greeting\" failed: a variable link it tests is not defined.", 2);
     Ptr data = MemNewPtr(1);
     int32_t length = 1;
-    EXPECT_EQ(EvaluateLinkRules(nullptr, P("Greeting").data(), &data, &length, nullptr, nullptr, nullptr, 1, 0, nullptr,
-                                nullptr, nullptr, nullptr, 0, RuleItemPlace()),
-              kRuleErrorStopsMerge);
+    const auto link = P("Greeting");
+    LinkRuleEvaluation evaluation;
+    evaluation.linkName = link.data();
+    evaluation.data = &data;
+    evaluation.length = &length;
+    evaluation.recordNumber = 1;
+    EXPECT_EQ(EvaluateLinkRules(evaluation), kRuleErrorStopsMerge);
     MemDisposePtr(data);
 }
 

@@ -34,7 +34,8 @@ const std::vector<Case>& Cases()
          [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
         {"854 connect: handles, three texts with lengths in the low half, details from 72", 854,
          [](Variables& v, int16_t* r) {
-             return ConnectHTTPSession(v.handle, v.connection, v.source, 6, v.user, 4, v.password, 6, r);
+             return ConnectHTTPSession(v.handle, v.connection, CompanionLogin{v.source, 6, v.user, 4, v.password, 6},
+                                       r);
          },
          [](const Variables& v) {
              return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6, AddressOf(v.user),
@@ -43,8 +44,10 @@ const std::vector<Case>& Cases()
          72},
         {"855 browse: six in/out addresses and the cancelled byte, details from 80", 855,
          [](Variables& v, int16_t* r) {
-             return BrowseHTTPDataSource(v.handle, v.connection, &v.text, &v.length, &v.userText, &v.userLength,
-                                         &v.passwordText, &v.passwordLength, &v.cancelled, r);
+             return BrowseHTTPDataSource(v.handle, v.connection,
+                                         CompanionLoginBlocks{&v.text, &v.length, &v.userText, &v.userLength,
+                                                              &v.passwordText, &v.passwordLength},
+                                         &v.cancelled, r);
          },
          [](const Variables& v) {
              return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(&v.text), AddressOf(&v.length),
@@ -66,8 +69,9 @@ const std::vector<Case>& Cases()
          0},
         {"860 data request: twelve arguments, details from 104", 860,
          [](Variables& v, int16_t* r) {
-             return SendHTTPDataRequest(v.handle, v.connection, v.source, 6, v.request, 10, v.second, 8,
-                                        v.placeholders, 2, &v.text, &v.length, r);
+             return SendHTTPDataRequest(v.handle, v.connection,
+                                        CompanionDataRequest{v.source, 6, v.request, 10, v.second, 8, v.placeholders, 2},
+                                        &v.text, &v.length, r);
          },
          [](const Variables& v) {
              return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6,
@@ -77,7 +81,7 @@ const std::vector<Case>& Cases()
          104},
         {"860 without a second text or placeholders: null and 0", 860,
          [](Variables& v, int16_t* r) {
-             return SendHTTPDataRequest(v.handle, v.connection, v.source, 6, v.request, 10, nullptr, 0, nullptr, 0,
+             return SendHTTPDataRequest(v.handle, v.connection, CompanionDataRequest{v.source, 6, v.request, 10},
                                         &v.text, &v.length, r);
          },
          [](const Variables& v) {
@@ -169,7 +173,8 @@ TEST_F(HttpDataBridgeTest, PlaceholderEntriesReachTheCompanionEvery48Bytes)
     char* reply = nullptr;
     int32_t replyLength = 0;
     int16_t result = 5;
-    ASSERT_TRUE(SendHTTPDataRequest(nullptr, nullptr, "orders", 6, "GET <ID>", 8, nullptr, 0, values, 2, &reply,
+    ASSERT_TRUE(SendHTTPDataRequest(nullptr, nullptr,
+                                    CompanionDataRequest{"orders", 6, "GET <ID>", 8, nullptr, 0, values, 2}, &reply,
                                     &replyLength, &result));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"<ID>", "17'; --", "<DOC_NAME>", "Spring"}));
@@ -225,8 +230,8 @@ TEST_F(HttpDataBridgeTest, TransferAndJsonFailuresShowTheCompanionsTextAndSetThe
         char* reply = nullptr;
         int32_t replyLength = 0;
         int16_t result = 0;
-        EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, "s", 1, "r", 1, nullptr, 0, nullptr, 0, &reply, &replyLength,
-                                        &result));
+        EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, CompanionDataRequest{"s", 1, "r", 1, nullptr, 0, nullptr, 0},
+                                        &reply, &replyLength, &result));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(reply, nullptr) << "no reply data came";
         EXPECT_EQ(UI().Alerts().size() - alertsBefore, c.alert ? 1u : 0u);
@@ -247,8 +252,8 @@ TEST_F(HttpDataBridgeTest, WhileServingARequestTheTextGoesToTheJobLogOnly)
     BusDouble companion(kHttpCompanionInterface);
     companion.OnSelector(860, AnswerWithDetails(104, kHTTPTransferFailed, "timed out"));
     int16_t result = 0;
-    EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, "s", 1, "r", 1, nullptr, 0, nullptr, 0, nullptr, nullptr,
-                                    &result));
+    EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, CompanionDataRequest{"s", 1, "r", 1, nullptr, 0, nullptr, 0},
+                                    nullptr, nullptr, &result));
     EXPECT_TRUE(UI().Alerts().empty()) << "prompts are off for the requester";
     EXPECT_EQ(ReadWholeFile(log), "timed out\r\n");
     EXPECT_EQ(GetMergeResultCode(), kHTTPTransferFailed);

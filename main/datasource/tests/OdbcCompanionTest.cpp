@@ -36,7 +36,7 @@ const std::vector<Case>& Cases()
          [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
         {"804 connect: handles and three texts with their lengths, details from 72", 804,
          [](Variables& v, int16_t* r) {
-             return ConnectODBCSource(v.handle, v.connection, v.source, 6, v.user, 4, v.password, 6, r);
+             return ConnectODBCSource(v.handle, v.connection, CompanionLogin{v.source, 6, v.user, 4, v.password, 6}, r);
          },
          [](const Variables& v) {
              return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6,
@@ -45,8 +45,10 @@ const std::vector<Case>& Cases()
          72},
         {"805 browse: six in/out addresses and the cancelled byte, details from 80", 805,
          [](Variables& v, int16_t* r) {
-             return BrowseODBCDataSource(v.handle, v.connection, &v.text, &v.length, &v.userText, &v.userLength,
-                                         &v.passwordText, &v.passwordLength, &v.cancelled, r);
+             return BrowseODBCDataSource(v.handle, v.connection,
+                                         CompanionLoginBlocks{&v.text, &v.length, &v.userText, &v.userLength,
+                                                              &v.passwordText, &v.passwordLength},
+                                         &v.cancelled, r);
          },
          [](const Variables& v) {
              return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(&v.text),
@@ -68,8 +70,9 @@ const std::vector<Case>& Cases()
          0},
         {"810 statement: twelve arguments, details from 104 to the area's end", 810,
          [](Variables& v, int16_t* r) {
-             return SendODBCStatement(v.handle, v.connection, v.source, 6, v.request, 10, v.second, 8,
-                                      v.placeholders, 3, &v.text, &v.length, r);
+             return SendODBCStatement(v.handle, v.connection,
+                                      CompanionDataRequest{v.source, 6, v.request, 10, v.second, 8, v.placeholders, 3},
+                                      &v.text, &v.length, r);
          },
          [](const Variables& v) {
              return Slots({AddressOf(v.handle), AddressOf(v.connection), AddressOf(v.source), 6,
@@ -106,7 +109,7 @@ TEST_F(OdbcCompanionTest, A_CompanionErrorStatusIsNotDoneAndItsTextsAreStillFree
     });
     const int64_t liveBefore = LiveBlocks();
     int16_t result = 99;
-    EXPECT_FALSE(ConnectODBCSource(nullptr, nullptr, "s", 1, "u", 1, "p", 1, &result));
+    EXPECT_FALSE(ConnectODBCSource(nullptr, nullptr, CompanionLogin{"s", 1, "u", 1, "p", 1}, &result));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(LiveBlocks(), liveBefore);
 }

@@ -144,29 +144,30 @@ TEST_F(PlacedItemOpsTest, ClippingPathsAndTheirShortCut)
     InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
     const UIDRef document = builder->Document();
     // Alpha channel, then the same settings again: nothing is computed (the path stays as it was).
-    ASSERT_EQ(SetClippingPath(document, frame, 2, 0, 0, 128, 0, 0, 1, 0), 0);
+    ASSERT_EQ(SetClippingPath(document, frame, ClippingPathSettings{2, 0, 128, 0, 0, 1, 0}), 0);
     EXPECT_EQ(placed->GetRecord().clipPath, (std::vector<double>{10, 10, 30, 10, 30, 30, 10, 30}));
     const size_t undoSteps = Processor()->GetUndoNames().size();
-    ASSERT_EQ(SetClippingPath(document, frame, 2, 0, 0, 128, 0, 4, 1, 0), 0);
+    ASSERT_EQ(SetClippingPath(document, frame, ClippingPathSettings{2, 0, 128, 0, 4, 1, 0}), 0);
     EXPECT_EQ(Processor()->GetUndoNames().size(), undoSteps);
     // With an inset it is computed again; the step is named.
-    ASSERT_EQ(SetClippingPath(document, frame, 2, 0, 0, 128, 3, 0, 1, 0), 0);
+    ASSERT_EQ(SetClippingPath(document, frame, ClippingPathSettings{2, 0, 128, 3, 0, 1, 0}), 0);
     EXPECT_EQ(placed->GetRecord().clipPath, (std::vector<double>{13, 13, 27, 13, 27, 27, 13, 27}));
     EXPECT_EQ(Processor()->GetUndoNames().back().GetUTF8String(), "Set Clipping Path");
     // Switch 2: the picture's box replaces the path; with switch 5, the frame's outline in the picture's space.
-    ASSERT_EQ(SetClippingPath(document, frame, 1, 0, 0, 25, 0, 0, 1, kClipSwitch2), 0);
+    ASSERT_EQ(SetClippingPath(document, frame, ClippingPathSettings{1, 0, 25, 0, 0, 1, kClipSwitch2}), 0);
     EXPECT_EQ(placed->GetRecord().clipPath, (std::vector<double>{0, 0, 40, 0, 40, 40, 0, 40}));
-    ASSERT_EQ(SetClippingPath(document, frame, 1, 0, 0, 25, 0, 0, 1, kClipSwitch2 | kClipSwitch5), 0);
+    ASSERT_EQ(SetClippingPath(document, frame, ClippingPathSettings{1, 0, 25, 0, 0, 1, kClipSwitch2 | kClipSwitch5}),
+              0);
     EXPECT_EQ(placed->GetRecord().clipPath, (std::vector<double>{0, 0, 100, 0, 100, 50, 0, 50}));
     EXPECT_TRUE(placed->GetRecord().clip.switches[4]);
     // Switch 5 counts only for types 1 and 2; switch 1 of a stored setting stays for the other types.
-    ASSERT_EQ(SetClippingPath(document, frame, 3, 1, 0, 0, 0, 0, 0, kClipSwitch5 | kClipSwitch3), 0);
+    ASSERT_EQ(SetClippingPath(document, frame, ClippingPathSettings{3, 1, 0, 0, 0, 0, kClipSwitch5 | kClipSwitch3}), 0);
     EXPECT_FALSE(placed->GetRecord().clip.switches[4]);
     EXPECT_TRUE(placed->GetRecord().clip.switches[2]);
     EXPECT_TRUE(placed->GetRecord().clip.switches[0]);
     EXPECT_EQ(placed->GetRecord().clip.pathIndex, 1);
     // None.
-    ASSERT_EQ(SetClippingPath(document, frame, 0, 0, 0, 0, 0, 0, 0, kClipSwitch2), 0);
+    ASSERT_EQ(SetClippingPath(document, frame, ClippingPathSettings{0, 0, 0, 0, 0, 0, kClipSwitch2}), 0);
     EXPECT_TRUE(placed->GetRecord().clipPath.empty());
     EXPECT_FALSE(placed->GetRecord().clip.switches[1]);
     // Reapplying type 0 changes nothing.
@@ -174,7 +175,7 @@ TEST_F(PlacedItemOpsTest, ClippingPathsAndTheirShortCut)
     EXPECT_EQ(ReapplyClippingPath(builder->DB(), content), 1);
     EXPECT_EQ(Dump(document), before);
     // An item without a picture: nothing to do.
-    EXPECT_EQ(SetClippingPath(document, builder->Frame(builder->Page(0), {0, 0, 1, 1}), 1, 0, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(SetClippingPath(document, builder->Frame(builder->Page(0), {0, 0, 1, 1}), ClippingPathSettings{1}), 0);
 }
 
 TEST_F(PlacedItemOpsTest, ReapplyComputesTheEdgePathWithToleranceTwo)
@@ -183,7 +184,7 @@ TEST_F(PlacedItemOpsTest, ReapplyComputesTheEdgePathWithToleranceTwo)
     F::WritePNG(bordered, 40, 40, 10);
     Place(bordered, frame);
     const UIDRef content = PlaceUtils::GetPlacedContent(frame);
-    ASSERT_EQ(SetClippingPath(builder->Document(), content, 1, 0, 0, 25, 1, 0, 1, 0), 0);
+    ASSERT_EQ(SetClippingPath(builder->Document(), content, ClippingPathSettings{1, 0, 25, 1, 0, 1, 0}), 0);
     InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
     EXPECT_EQ(placed->GetRecord().clipPath, (std::vector<double>{11, 11, 29, 11, 29, 29, 11, 29}));
     EXPECT_EQ(ReapplyClippingPath(builder->DB(), content), 1);
@@ -317,16 +318,15 @@ TEST_F(PlacedItemOpsTest, ContentImportValuesAreTheClippingSettings)
     uint8_t byte = 0;
     EXPECT_EQ(GetContentImportState(frame, &byte), 2);
     EXPECT_EQ(byte, 1);
-    double threshold = 0, inset = 0;
-    uint8_t s[5] = {};
-    int16_t alpha = 0;
-    int32_t pathIndex = -1;
-    EXPECT_EQ(GetContentImportValues(frame, &threshold, &inset, &s[0], &s[1], &s[2], &s[3], &s[4], &alpha, &pathIndex), 2);
-    EXPECT_EQ(threshold, 10);
-    EXPECT_EQ(inset, 2);
-    EXPECT_EQ(std::vector<uint8_t>(s, s + 5), (std::vector<uint8_t>{1, 0, 1, 0, 1}));
-    EXPECT_EQ(alpha, 3);
-    EXPECT_EQ(pathIndex, 0);  // only type 3 keeps a path index
+    ContentImportValues values;
+    values.pathIndex = -1;
+    EXPECT_EQ(GetContentImportValues(frame, &values), 2);
+    EXPECT_EQ(values.threshold, 10);
+    EXPECT_EQ(values.inset, 2);
+    EXPECT_EQ(std::vector<uint8_t>(values.switches, values.switches + 5), (std::vector<uint8_t>{1, 0, 1, 0, 1}));
+    EXPECT_EQ(values.alphaIndex, 3);
+    EXPECT_EQ(values.pathIndex, 0);  // only type 3 keeps a path index
+    EXPECT_EQ(GetContentImportValues(frame, nullptr), 2) << "the type without the values";
 }
 
 TEST_F(PlacedItemOpsTest, PlacedPictureRecords)

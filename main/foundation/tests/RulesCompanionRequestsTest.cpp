@@ -140,9 +140,18 @@ TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
     Ptr data = nullptr;
     int32_t length = 0;
     ASSERT_EQ(GetMergePrefs().rulesRequestSwitch, 0);
-    EXPECT_EQ(EvaluateLinkRules(&item, link.data(), &data, &length, nullptr, nullptr, nullptr, 40, 2, nullptr,
-                                number.data(), text3.data(), nullptr, 1, place),
-              0);
+    LinkRuleEvaluation evaluation;
+    evaluation.item = &item;
+    evaluation.linkName = link.data();
+    evaluation.data = &data;
+    evaluation.length = &length;
+    evaluation.recordNumber = 40;
+    evaluation.mode = 2;
+    evaluation.numberText = number.data();
+    evaluation.text3 = text3.data();
+    evaluation.value = 1;
+    evaluation.place = place;
+    EXPECT_EQ(EvaluateLinkRules(evaluation), 0);
     EXPECT_EQ(seen.recordNumber, 40);
     EXPECT_EQ(seen.dataRecordNumber, 39) << "one less with a header line";
     EXPECT_EQ(seen.pageNumber, 5);
@@ -159,15 +168,21 @@ TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
     EXPECT_EQ(GetMergePrefs().rulesRequestSwitch, 1) << "a switch the companion changed is kept";
     EXPECT_EQ(GetRulesCompanionState().currentPageInRecord, 1);
 
-    EXPECT_EQ(EvaluateLinkRules(nullptr, link.data(), &data, &length, nullptr, nullptr, nullptr, 1, 2, nullptr,
-                                nullptr, nullptr, nullptr, 0, place),
-              0);
+    LinkRuleEvaluation withoutItem;
+    withoutItem.linkName = link.data();
+    withoutItem.data = &data;
+    withoutItem.length = &length;
+    withoutItem.recordNumber = 1;
+    withoutItem.mode = 2;
+    withoutItem.place = place;
+    EXPECT_EQ(EvaluateLinkRules(withoutItem), 0);
     EXPECT_EQ(seen.pageNumber, 1) << "without an item: page and spread 1";
     EXPECT_EQ(seen.spreadNumber, 1);
     const size_t before = rules.Requests().size();
-    EXPECT_EQ(EvaluateLinkRules(&item, link.data(), &data, &length, nullptr, nullptr, nullptr, 1, 3, nullptr, nullptr,
-                                nullptr, nullptr, 0, place),
-              0);
+    LinkRuleEvaluation modeThree = withoutItem;
+    modeThree.item = &item;
+    modeThree.mode = 3;
+    EXPECT_EQ(EvaluateLinkRules(modeThree), 0);
     EXPECT_EQ(rules.Requests().size(), before) << "mode 3 sends nothing";
 }
 
@@ -176,18 +191,18 @@ TEST_F(RulesCompanionRequestsTest, ALinkEvaluationThatFailsIsReported)
     const auto link = P("Greeting");
     Ptr data = nullptr;
     int32_t length = 0;
-    EXPECT_EQ(EvaluateLinkRules(nullptr, link.data(), &data, &length, nullptr, nullptr, nullptr, 1, 0, nullptr, nullptr,
-                                nullptr, nullptr, 0, RuleItemPlace()),
-              0)
-        << "a merge without the companion is a merge without rules";
+    LinkRuleEvaluation evaluation;
+    evaluation.linkName = link.data();
+    evaluation.data = &data;
+    evaluation.length = &length;
+    evaluation.recordNumber = 1;
+    EXPECT_EQ(EvaluateLinkRules(evaluation), 0) << "a merge without the companion is a merge without rules";
     BusDouble rules(kRulesInterface);
     rules.AnswerSelector(2005, -1016);
     UI().ExpectAlert("The rule of the variable link \"Greeting\" failed: one of its actions could not be carried out. "
                      "Continue the merge?",
                      2);
-    EXPECT_EQ(EvaluateLinkRules(nullptr, link.data(), &data, &length, nullptr, nullptr, nullptr, 1, 0, nullptr, nullptr,
-                                nullptr, nullptr, 0, RuleItemPlace()),
-              kRuleErrorStopsMerge);
+    EXPECT_EQ(EvaluateLinkRules(evaluation), kRuleErrorStopsMerge);
 }
 
 TEST_F(RulesCompanionRequestsTest, HowAFailedRuleIsReported)
@@ -263,20 +278,16 @@ TEST_F(RulesCompanionRequestsTest, TheContextValuesForTheCompanionsQuestions)
     state.context.number = 5;
     CopyPString(state.context.text4, P("four").data());
     state.mergeJobKind = 7;
-    int32_t record = 0, page = 0, kind = 0, number = 0;
-    uint8_t text4[256] = {};
-    EXPECT_EQ(GetRuleEvaluationContextValues(&record, &page, nullptr, nullptr, nullptr, nullptr, &kind, nullptr, &number,
-                                             nullptr, nullptr, nullptr, text4),
-              kNoMergeRunInProgress);
-    EXPECT_EQ(record, 11) << "the fields are copied all the same";
-    EXPECT_EQ(page, 2);
-    EXPECT_EQ(kind, 7);
-    EXPECT_EQ(number, 5);
-    EXPECT_EQ(Text(text4), "four");
+    RuleContextValues values;
+    EXPECT_EQ(GetRuleEvaluationContextValues(values), kNoMergeRunInProgress);
+    EXPECT_EQ(values.dataRecordNumber, 11) << "the fields are copied all the same";
+    EXPECT_EQ(values.pageInRecord, 2);
+    EXPECT_EQ(values.jobKind, 7);
+    EXPECT_EQ(values.number, 5);
+    EXPECT_EQ(Text(values.text4), "four");
     state.mergeRunInProgress = true;
-    EXPECT_EQ(GetRuleEvaluationContextValues(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr),
-              0);
+    RuleContextValues again;
+    EXPECT_EQ(GetRuleEvaluationContextValues(again), 0);
 }
 
 TEST_F(RulesCompanionRequestsTest, TheDocumentPassesReadRuleTagsThroughTheCompanion)

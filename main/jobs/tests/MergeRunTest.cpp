@@ -352,9 +352,8 @@ TEST_F(MergeRunTest, TheRulesContextIsLiveOnlyWhileTheRunIsInProgress)
     UseData(kThree);
     AddStory({{"Dear "}, {"<<Name>>", "Name", "1"}});
     const auto contextStatus = [] {
-        int32_t page = -1;
-        return GetRuleEvaluationContextValues(nullptr, &page, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr);
+        RuleContextValues values;
+        return GetRuleEvaluationContextValues(values);
     };
     EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
     std::vector<std::pair<int32_t, int16_t>> seen;
@@ -543,7 +542,11 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
     size_t seen = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(EvaluatePageRules(fBuilder->Document(), 0, -1, c.firstPage, c.lastPage, c.mode, nullptr, nullptr, 0), 0);
+        PageRulesPass pass;
+        pass.firstPage = c.firstPage;
+        pass.lastPage = c.lastPage;
+        pass.mode = c.mode;
+        EXPECT_EQ(EvaluatePageRules(fBuilder->Document(), pass), 0);
         std::vector<int32_t> asked;
         const auto& requests = rules.Requests();
         for (; seen < requests.size(); ++seen) {
@@ -1047,6 +1050,26 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     EXPECT_EQ(run.FinishMergeRun(0), 0);
     EXPECT_EQ(GetRunPhase(), kRunIdle);
     EXPECT_FALSE(GetRequestModeState().requestInProgress);
+}
+
+// The run's steps read the preferences as its start left them: a job type changed while the run goes on does not
+// turn the prepared build into an output run (which would end at once without a driver), and the snapshot is gone
+// when the run has ended.
+TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_TRUE(GetMergeRunJobState().preferences) << "the start keeps its snapshot";
+    GetMergePrefs().mergeResultsCode.Set(kMergeResultOutputRun);
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunRunning) << "still the build that the start prepared";
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(GetMergeRunJobState().mergedSets, 3) << "the three records were built";
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_FALSE(GetMergeRunJobState().preferences) << "no snapshot outlives its run";
 }
 
 // Each page set of a build keeps its own copy of the copies control box, as the output drivers read it.

@@ -39,7 +39,7 @@ protected:
         if (!value.empty()) std::memcpy(data, value.data(), value.size());
         int32_t length = static_cast<int32_t>(value.size());
         Result r;
-        r.status = ApplyBarcodeDataFormat(&link, &data, &length, &r.produced, skip, alerts, utf8, &r.isBarcode, 0);
+        r.status = ApplyBarcodeDataFormat(&link, &data, &length, {skip, alerts, utf8, &r.produced, &r.isBarcode}, 0);
         r.value.assign(data ? data : "", static_cast<size_t>(length));
         if (data) MemDisposePtr(data);
         return r;

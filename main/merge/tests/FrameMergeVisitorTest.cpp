@@ -214,8 +214,18 @@ protected:
     Outcome Merge(const UIDRef& frame, int32_t scope = kFrameScopeAllItems, int16_t utf8 = 0)
     {
         Outcome out;
-        ORVSPullFrameCallback visitor(0, 1, nullptr, scope, &out.processed, &fPicturePrompt, nullptr, nullptr,
-                                      fDefinition, fSession, 3, P("data.csv").data(), utf8);
+        PullVisitorArguments args;
+        args.progressTotal = 1;
+        args.scope = scope;
+        args.processedOut = &out.processed;
+        args.answers[0] = &fPicturePrompt;
+        args.definition = fDefinition;
+        args.session = fSession;
+        args.fieldCount = 3;
+        const auto dataFile = P("data.csv");
+        args.dataFileName = dataFile.data();
+        args.utf8 = utf8;
+        ORVSPullFrameCallback visitor(args);
         EXPECT_EQ(visitor.GetResult(), 0);
         UIDRef item = frame;
         visitor.VisitItem(item, &out.abort);

@@ -267,7 +267,10 @@ TEST_F(LinkAccessTest, EachWrapperReachesItsSuiteOperationWithItsArgumentsInOrde
         {"apply to text", [&](int16_t st) { return ApplySequenceToSelectedText(&selection, 4, 6, &link, st); },
          "ApplySequence(4,6," + L + ",0)"},
         {"insert in text: the seventh argument goes fifth",
-         [&](int16_t st) { return InsertSequenceAtSelectedText(&selection, 8, 2, 3, &link, &linkText, 1, &inserted, st); },
+         [&](int16_t st) {
+             return InsertSequenceAtSelectedText(&selection, LinkSequenceInsertion{8, 2, 3, &link, &linkText, 1},
+                                                 &inserted, st);
+         },
          "InsertSequence(8,2,3," + L + "," + I + "," + T + ",1,0)"},
         {"read at", [&](int16_t st) { return ReadLinkAtTextPosition(&selection, 1, 2, 1, &link, &outStart, &outLength, st); },
          "ReadLinkAt(1,2,1," + L + "," + S + "," + N + ",0,-1)"},

@@ -49,10 +49,19 @@ protected:
         SetPascal(link.key, key);
         SetPascal(link.note1, name);
         SetPascal(link.ruleName, name);
-        return AddTextLinkReportEntry(link, changeKind, reinterpret_cast<const uint8_t*>(textA.data()),
-                                      static_cast<int32_t>(textA.size()), reinterpret_cast<const uint8_t*>(textB.data()),
-                                      static_cast<int32_t>(textB.size()), status, {}, Pascal("1").data(), 1, 0, 0, nullptr,
-                                      0, 5, UIDRef(), keyCase, 0);
+        const auto page = Pascal("1");
+        TextLinkReportEntry text;
+        text.changeKind = changeKind;
+        text.textA = reinterpret_cast<const uint8_t*>(textA.data());
+        text.textALength = static_cast<int32_t>(textA.size());
+        text.textB = reinterpret_cast<const uint8_t*>(textB.data());
+        text.textBLength = static_cast<int32_t>(textB.size());
+        text.lookupStatus = status;
+        text.pageName = page.data();
+        text.mergeFlag = 1;
+        text.runStart = 5;
+        text.useKeyfieldCase = keyCase;
+        return AddTextLinkReportEntry(link, text, 0);
     }
     // The entries from the head, by the field the function reads.
     static std::string FromHead(const std::function<std::string(const LinkReportEntry&)>& field)
@@ -154,14 +163,34 @@ TEST_F(LinkReportListsTest, EntryFieldsFileNamesAndAuxKeySlots)
     const std::string path = separator + "Art" + separator + "photo.jpg";
     const uint8_t extra[3] = {7, 8, 9};
     GetLinkReportListState().options.recordExtraBlock = true;
-    ASSERT_EQ(AddFrameLinkReportEntry(link, 1, Pascal(path).data(), Pascal("value").data(), -2, 1001, {1, 2}, Pascal("3").data(),
-                                      1, 1, 0, extra, 3, UIDRef(), 1, 0),
-              0);
+    const auto placed = Pascal(path);
+    const auto page = Pascal("3");
+    const auto firstValue = Pascal("value");
+    FrameLinkReportEntry first;
+    first.changeKind = 1;
+    first.placedFile = placed.data();
+    first.valueText = firstValue.data();
+    first.missingCode = -2;
+    first.placementResult = 1001;
+    first.callerBytes = {1, 2};
+    first.pageName = page.data();
+    first.mergeFlag = 1;
+    first.locked = 1;
+    first.extra = extra;
+    first.extraLength = 3;
+    first.useKeyfieldCase = 1;
+    ASSERT_EQ(AddFrameLinkReportEntry(link, first, 0), 0);
     GetLinkReportListState().options.recordFullPaths = true;
     GetLinkReportListState().options.recordExtraBlock = false;
-    ASSERT_EQ(AddFrameLinkReportEntry(link, 0, Pascal(path).data(), Pascal("v").data(), 0, 0, {}, Pascal("3").data(), 0, 0,
-                                      0, extra, 3, UIDRef(), 1, 0),
-              0);
+    const auto secondValue = Pascal("v");
+    FrameLinkReportEntry second;
+    second.placedFile = placed.data();
+    second.valueText = secondValue.data();
+    second.pageName = page.data();
+    second.extra = extra;
+    second.extraLength = 3;
+    second.useKeyfieldCase = 1;
+    ASSERT_EQ(AddFrameLinkReportEntry(link, second, 0), 0);
     MemDisposeHandle(link.auxKeys);
 
     const auto& entries = GetLinkReportListState().entries;

@@ -58,6 +58,19 @@ std::string WidgetText(IDialog& dialog, WidgetID widget)
     return text.GetUTF8String();
 }
 
+// A story visitor's arguments as the tests build it: no progress, the current definition's data source, the given
+// processed word and answer words (none: null).
+PullVisitorArguments StoryArguments(int16_t* merged, int16_t* answers = nullptr, MergeRunContext* context = nullptr)
+{
+    PullVisitorArguments args;
+    args.progressTotal = 0;
+    args.processedOut = merged;
+    if (answers)
+        for (int i = 0; i < 3; ++i) args.answers[i] = &answers[i];
+    args.context = context;
+    return args;
+}
+
 // One piece of a story: plain text, or the text of a link run (a link name and key).
 struct Piece {
     Piece(std::string text_, std::string link_ = "", std::string key_ = "K1", std::string style_ = "")
@@ -150,8 +163,7 @@ protected:
     {
         int16_t merged = 0;
         int16_t answers[3] = {1, 1, 0};
-        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr, 0,
-                                      nullptr, 0);
+        ORVSPullStoryCallback visitor(StoryArguments(&merged, answers));
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         int32_t start = 0;
         int32_t length = model->TotalLength();
@@ -169,8 +181,7 @@ protected:
     {
         int16_t merged = 0;
         int16_t answers[3] = {1, 1, 0};
-        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr,
-                                      0, nullptr, 0);
+        ORVSPullStoryCallback visitor(StoryArguments(&merged, answers));
         EXPECT_EQ(visitor.GetResult(), 0);
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         int32_t start = 0;
@@ -1068,8 +1079,36 @@ TEST_F(TextMergeTest, ActionFramePassModesChooseStories)
         GetMergeRunContext().actionFramePassMode = c.mode;
         int16_t merged = 0;
         int16_t answers[3] = {1, 1, 0};
-        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, &answers[0], &answers[1], &answers[2], nullptr, nullptr,
-                                      0, nullptr, 0);
+        ORVSPullStoryCallback visitor(StoryArguments(&merged, answers));
+        int32_t start = 0, length = 6;
+        int16_t abort = 0;
+        visitor.VisitStory(story, start, length, UIDRef(), &abort);
+        EXPECT_EQ(merged, c.merged ? 1 : 0);
+        EXPECT_EQ(TextOf(story), c.merged ? "Anna" : "<<n>>");
+    }
+}
+
+// A visitor built with a run context reads that context, not the plug-in's: its pass mode decides, and its
+// statistics count the run's links.
+TEST_F(TextMergeTest, TheVisitorReadsTheRunContextItIsGiven)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    struct Case {
+        int16_t pluginMode;
+        int16_t runMode;
+        bool merged;
+    };
+    for (const Case& c : {Case{2, 0, true}, Case{0, 2, false}}) {
+        SCOPED_TRACE(c.runMode);
+        const UIDRef story = NewStory({{"<<n>>", "Name"}});
+        GetMergeRunContext().actionFramePassMode = c.pluginMode;
+        MergeRunContext run = GetMergeRunContext();
+        run.actionFramePassMode = c.runMode;
+        int16_t merged = 0;
+        int16_t answers[3] = {1, 1, 0};
+        ORVSPullStoryCallback visitor(StoryArguments(&merged, answers, &run));
+        ASSERT_EQ(visitor.GetResult(), 0);
         int32_t start = 0, length = 6;
         int16_t abort = 0;
         visitor.VisitStory(story, start, length, UIDRef(), &abort);
@@ -1082,13 +1121,13 @@ TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
 {
     int16_t merged = 0;
     {
-        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        ORVSPullStoryCallback visitor(StoryArguments(&merged));
         EXPECT_EQ(visitor.GetResult(), 1) << "no current definition";
     }
     GetEngineGlobals().engineStatus = 0;
     UseData(kFields, kRecords);
     {
-        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        ORVSPullStoryCallback visitor(StoryArguments(&merged));
         ASSERT_EQ(visitor.GetResult(), 0);
         int16_t fieldCount = 0;
         uint8_t name[256] = {};
@@ -1100,7 +1139,7 @@ TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
     // Without merging data no data source is opened, and the visitor is still usable.
     GetMergeRunContext().mergeData = 0;
     {
-        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        ORVSPullStoryCallback visitor(StoryArguments(&merged));
         EXPECT_EQ(visitor.GetResult(), 0);
         EXPECT_EQ(visitor.SessionData().session, nullptr);
     }
@@ -1109,7 +1148,7 @@ TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
     fDefinition->importTransTableOn = 1;
     Put(fDefinition->importTransTable, "NoSuchTable");
     {
-        ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        ORVSPullStoryCallback visitor(StoryArguments(&merged));
         EXPECT_EQ(visitor.GetResult(), 1);
         EXPECT_EQ(GetEngineGlobals().engineStatus, kTranslationTableImportFailed);
     }
@@ -1189,7 +1228,7 @@ TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
     ASSERT_EQ(SelectDocumentLinkList(P("Letter").data(), 0), 0);
 
     int16_t merged = 0;
-    ORVSPullStoryCallback visitor(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    ORVSPullStoryCallback visitor(StoryArguments(&merged));
     ASSERT_EQ(visitor.GetResult(), 0);
     EXPECT_EQ(visitor.VisitPageItem(group.GetDataBase(), group.GetUID(), nullptr, &visitor), 0);
     EXPECT_EQ(TextOf(firstStory), "Hello Anna!");
@@ -1203,7 +1242,7 @@ TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
     const auto [third, thirdStory] = textFrame(110, "<<n>>", {"<<n>>", "Name", "K9"}, 0);
     const auto [fourth, fourthStory] = textFrame(160, "<<n>>", {"<<n>>", "Name"}, 0);
     const UIDRef stopping = b.Group({third, fourth});
-    ORVSPullStoryCallback failing(0, 0, nullptr, &merged, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    ORVSPullStoryCallback failing(StoryArguments(&merged));
     GetMergeRunContext().missingDataPrompts = 0;
     Put(name->name, "Gone");  // the link the frames name is gone: their lookups fail
     UI().ExpectAlert("could not be looked up", 1);

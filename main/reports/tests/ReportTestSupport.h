@@ -221,24 +221,46 @@ protected:
     {
         Handle aux = nullptr;
         const VariableLinkInfo link = LinkOf(spec, &aux);
-        EXPECT_EQ(AddTextLinkReportEntry(
-                      link, spec.changeKind, reinterpret_cast<const uint8_t*>(spec.previous.data()),
-                      static_cast<int32_t>(spec.previous.size()), reinterpret_cast<const uint8_t*>(spec.value.data()),
-                      static_cast<int32_t>(spec.value.size()), spec.status, {}, P(spec.page).data(), 1, spec.locked,
-                      spec.prefixCompare, reinterpret_cast<const uint8_t*>(spec.fieldData.data()),
-                      static_cast<int32_t>(spec.fieldData.size()), spec.runStart, UIDRef(), spec.keyCase, 0),
-                  0);
+        const auto page = P(spec.page);
+        TextLinkReportEntry text;
+        text.changeKind = spec.changeKind;
+        text.textA = reinterpret_cast<const uint8_t*>(spec.previous.data());
+        text.textALength = static_cast<int32_t>(spec.previous.size());
+        text.textB = reinterpret_cast<const uint8_t*>(spec.value.data());
+        text.textBLength = static_cast<int32_t>(spec.value.size());
+        text.lookupStatus = spec.status;
+        text.pageName = page.data();
+        text.mergeFlag = 1;
+        text.locked = spec.locked;
+        text.associateMe = spec.prefixCompare;
+        text.extra = reinterpret_cast<const uint8_t*>(spec.fieldData.data());
+        text.extraLength = static_cast<int32_t>(spec.fieldData.size());
+        text.runStart = spec.runStart;
+        text.useKeyfieldCase = spec.keyCase;
+        EXPECT_EQ(AddTextLinkReportEntry(link, text, 0), 0);
         MemDisposeHandle(aux);
     }
     static void AddFrame(const EntrySpec& spec)
     {
         Handle aux = nullptr;
         const VariableLinkInfo link = LinkOf(spec, &aux);
-        EXPECT_EQ(AddFrameLinkReportEntry(link, spec.changeKind, P(spec.previous).data(), P(spec.value).data(),
-                                          spec.status, spec.secondary, {}, P(spec.page).data(), 1, spec.locked,
-                                          spec.prefixCompare, reinterpret_cast<const uint8_t*>(spec.fieldData.data()),
-                                          static_cast<int32_t>(spec.fieldData.size()), UIDRef(), spec.keyCase, 0),
-                  0);
+        const auto placed = P(spec.previous);
+        const auto value = P(spec.value);
+        const auto page = P(spec.page);
+        FrameLinkReportEntry frame;
+        frame.changeKind = spec.changeKind;
+        frame.placedFile = placed.data();
+        frame.valueText = value.data();
+        frame.missingCode = spec.status;
+        frame.placementResult = spec.secondary;
+        frame.pageName = page.data();
+        frame.mergeFlag = 1;
+        frame.locked = spec.locked;
+        frame.associateMe = spec.prefixCompare;
+        frame.extra = reinterpret_cast<const uint8_t*>(spec.fieldData.data());
+        frame.extraLength = static_cast<int32_t>(spec.fieldData.size());
+        frame.useKeyfieldCase = spec.keyCase;
+        EXPECT_EQ(AddFrameLinkReportEntry(link, frame, 0), 0);
         MemDisposeHandle(aux);
     }
 

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         format.dataFormatOn = flags & 1;
         int16_t produced = 0;
         int16_t isBarcode = 0;
-        const int16_t barcodeStatus =
-            ApplyBarcodeDataFormat(&format, &block, &length, &produced, 0, 0, (flags & 64) ? 1 : 0, &isBarcode, 0);
+        const int16_t barcodeStatus = ApplyBarcodeDataFormat(
+            &format, &block, &length, {0, 0, static_cast<int16_t>((flags & 64) ? 1 : 0), &produced, &isBarcode}, 0);
         FuzzHost::Require(barcodeStatus == 0 || barcodeStatus == -1 || barcodeStatus == 1000 || barcodeStatus == 1100 ||
                               barcodeStatus == kBarcodeBadLength || barcodeStatus == kBarcodeInvalidData ||
                               barcodeStatus == kBarcodeProcessError,
