@@ -178,7 +178,7 @@ int16_t LoadRecordDefinitions(bool reset, uint8_t* flag, uint8_t* name, int16_t 
     if (name) name[0] = 0;
     if (status != 0) return status;
     RecordDefinitionState& state = GetRecordDefinitionState();
-    FreeRecordDefinitionSets(&state.sets);
+    DiscardRecordDefinitionSets(&state.sets);
     status = ReadApplicationRecordDefinitionFile(reset, &state.sets, flag, status);
     status = EnsureDefaultEntries(state.sets, status);
     if (status == 0) SelectStartDefinition(state.sets, name);
@@ -227,7 +227,8 @@ int16_t OpenRecordDefinitionFile(bool* cancelled, uint8_t* name, const char* pat
         if (kept) MemDisposeHandle(kept);
         return status;
     }
-    FreeRecordDefinitionSets(&state.sets);
+    // A run or walk that holds definitions of the old set goes on reading them; they are freed after it.
+    DiscardRecordDefinitionSets(&state.sets);
     state.sets = fresh;
 
     RecordDefinition* hasDefault = nullptr;
