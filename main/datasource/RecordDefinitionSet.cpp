@@ -355,6 +355,19 @@ int16_t ResetRecordDefinitionSet(int16_t status)
     if (status != 0) return status;
     RecordDefinitionSet* set = GetCurrentRecordDefinitionSet();
     if (!set) return 0;
+    RecordDefinitionState& state = GetRecordDefinitionState();
+    if (state.holds > 0) {
+        // Definitions that a run or walk still holds stay where they are: an empty set of the same name and
+        // file takes the old set's place, and the old set is retired until the holds end.
+        RecordDefinitionSet* fresh = nullptr;
+        RecordDefinitionSet* list = nullptr;
+        status = CreateRecordDefinitionSet(set->name, &list, &fresh, status);
+        if (status != 0) return status;
+        SetSlotPath(fresh->filePath, sizeof(fresh->filePath), set->filePath, sizeof(set->filePath));
+        DiscardRecordDefinitionSets(&state.sets);
+        state.sets = list;
+        set = fresh;
+    }
     while (set->definitions) DeleteRecordDefinitionNode(set, set->definitions);
     set->changed = 1;
     status = EnsureDefaultRecordDefinition(set, status);

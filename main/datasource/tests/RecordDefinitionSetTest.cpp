@@ -271,6 +271,23 @@ TEST_F(RecordDefinitionSetTest, AWholeSetReplaceKeepsHeldDefinitionsUntilTheLast
     ASSERT_EQ(OpenRecordDefinitionFile(&cancelled, name, chosen.c_str(), 0), 0);
     EXPECT_EQ(state.retired, nullptr) << "nothing held: freed at once";
     EXPECT_NE(Find("Orders"), nullptr);
+
+    // A reset while held: the held definition stays, the set that takes the place keeps its name and file.
+    orders = Find("Orders");
+    const std::string setName = TextOf(Current()->name);
+    const std::string file = Current()->filePath;
+    {
+        RecordDefinitionHold run;
+        ASSERT_EQ(ResetRecordDefinitionSet(0), 0);
+        EXPECT_EQ(Find("Orders"), nullptr);
+        EXPECT_EQ(TextOf(orders->name), "Orders");
+        EXPECT_EQ(CountExtractionRecords(orders), 1);
+        EXPECT_EQ(NamesOf(Current()), std::vector<std::string>{"Default"});
+        EXPECT_EQ(TextOf(Current()->name), setName);
+        EXPECT_EQ(std::string(Current()->filePath), file);
+        EXPECT_EQ(Current()->changed, 1);
+    }
+    EXPECT_EQ(state.retired, nullptr);
 }
 
 TEST_F(RecordDefinitionSetTest, ExportReplacesAFileOnlyWithCompleteText)
