@@ -100,17 +100,13 @@ ORVSCheckRsrcsFrameCallback::ORVSCheckRsrcsFrameCallback(int16_t showProgress, i
                                                          const char* messageKey, int16_t* linked)
     : fLinkedOut(linked)
 {
-    fResult = 1;
-    fInfo.auxKeys = MemNewHandle(0);
-    if (!fInfo.auxKeys) return;
+    // The link is decoded without its aux keys: the check needs only whether there is one.
     fProgress.Open(showProgress, progressTotal, messageKey);
-    fResult = 0;
 }
 
 ORVSCheckRsrcsFrameCallback::~ORVSCheckRsrcsFrameCallback()
 {
     fProgress.Close();
-    if (fInfo.auxKeys) MemDisposeHandle(fInfo.auxKeys);
 }
 
 int16_t ORVSCheckRsrcsFrameCallback::BeginItem()
@@ -183,17 +179,13 @@ ORVSUpdtLnkdFilesFrameCallback::ORVSUpdtLnkdFilesFrameCallback(int16_t showProgr
                                                                const char* messageKey, int32_t option)
     : fOption(option)
 {
-    fResult = 1;
-    fInfo.auxKeys = MemNewHandle(0);
-    if (!fInfo.auxKeys) return;
+    // The link is decoded without its aux keys: the check needs only whether there is one.
     fProgress.Open(showProgress, progressTotal, messageKey);
-    fResult = 0;
 }
 
 ORVSUpdtLnkdFilesFrameCallback::~ORVSUpdtLnkdFilesFrameCallback()
 {
     fProgress.Close();
-    if (fInfo.auxKeys) MemDisposeHandle(fInfo.auxKeys);
 }
 
 int16_t ORVSUpdtLnkdFilesFrameCallback::AcceptData(const char* data) { return AcceptLinkInfoData(data, &fInfo); }
@@ -240,17 +232,13 @@ ORVSCheckRsrcsTextCallback::ORVSCheckRsrcsTextCallback(int16_t showProgress, int
                                                        const char* messageKey, int16_t* found, int16_t checkMarkers)
     : fFoundOut(found), fCheckMarkers(checkMarkers)
 {
-    fResult = 1;
-    fInfo.auxKeys = MemNewHandle(0);
-    if (!fInfo.auxKeys) return;
+    // The link is decoded without its aux keys: the check needs only whether there is one.
     fProgress.Open(showProgress, progressTotal, messageKey);
-    fResult = 0;
 }
 
 ORVSCheckRsrcsTextCallback::~ORVSCheckRsrcsTextCallback()
 {
     fProgress.Close();
-    if (fInfo.auxKeys) MemDisposeHandle(fInfo.auxKeys);
 }
 
 int16_t ORVSCheckRsrcsTextCallback::IsLinkRun(const UIDRef&, const DataTagAttribute& tag)
