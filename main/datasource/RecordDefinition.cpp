@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/foundation/PStringUtils.h"
+#include "main/foundation/EngineGlobals.h"
 
 namespace {
 
@@ -204,6 +205,67 @@ void FreeRecordDefinitionSets(RecordDefinitionSet** list)
     if (!list) return;
     while (*list) FreeRecordDefinitionSet(*list, list);
 }
+
+// ---- Holds
+
+namespace {
+
+bool SetHoldsDefinition(const RecordDefinitionSet* set, const RecordDefinition* definition)
+{
+    const RecordDefinitionNode* first = set->definitions;
+    const RecordDefinitionNode* node = first;
+    while (node) {
+        if (node->definition == definition) return true;
+        node = node->next;
+        if (node == first) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void HoldRecordDefinitions() { ++GetRecordDefinitionState().holds; }
+
+void ReleaseRecordDefinitions()
+{
+    RecordDefinitionState& state = GetRecordDefinitionState();
+    if (state.holds > 0) --state.holds;
+    if (state.holds == 0) FreeRecordDefinitionSets(&state.retired);
+}
+
+void DiscardRecordDefinitionSets(RecordDefinitionSet** list)
+{
+    if (!list || !*list) return;
+    EngineGlobals& globals = GetEngineGlobals();
+    RecordDefinitionState& state = GetRecordDefinitionState();
+    while (RecordDefinitionSet* set = *list) {
+        if (globals.currentDefinition && SetHoldsDefinition(set, globals.currentDefinition))
+            globals.currentDefinition = nullptr;
+        if (state.holds == 0) {
+            FreeRecordDefinitionSet(set, list);
+            continue;
+        }
+        // Unlinked from its list and linked into the retired sets as a set of its own.
+        if (set->next == set) {
+            *list = nullptr;
+        } else {
+            set->previous->next = set->next;
+            set->next->previous = set->previous;
+            *list = set->next;
+        }
+        if (!state.retired) {
+            set->next = set->previous = set;
+            state.retired = set;
+        } else {
+            set->next = state.retired;
+            set->previous = state.retired->previous;
+            state.retired->previous->next = set;
+            state.retired->previous = set;
+        }
+    }
+}
+
+void FreeRetiredRecordDefinitionSets() { FreeRecordDefinitionSets(&GetRecordDefinitionState().retired); }
 
 // ---- Definitions
 

@@ -351,12 +351,35 @@ struct RecordDefinitionSet {
 
 // The engine's sets, for the life of the plug-in: the list whose first set is the current set. A member of
 // LumenfieldState; resetting it forgets the sets without freeing them.
+//
+// Whoever keeps a definition's address across calls that may replace the whole set (a merge run, a document
+// walk's visitors) holds the definitions while it does. A set that a whole-set replace takes out while a hold
+// lasts is retired, not freed: its definitions stay where they are until the last hold ends.
 struct RecordDefinitionState {
     RecordDefinitionSet* sets = nullptr;
-    void Reset() { sets = nullptr; }
+    RecordDefinitionSet* retired = nullptr;  // sets taken out while definitions were held
+    int32_t holds = 0;
+    void Reset() { *this = RecordDefinitionState{}; }
 };
 RecordDefinitionState& GetRecordDefinitionState();
 RecordDefinitionSet* GetCurrentRecordDefinitionSet();
+
+// A hold on the definitions; the last release frees the retired sets.
+void HoldRecordDefinitions();
+void ReleaseRecordDefinitions();
+class RecordDefinitionHold {
+public:
+    RecordDefinitionHold() { HoldRecordDefinitions(); }
+    ~RecordDefinitionHold() { ReleaseRecordDefinitions(); }
+    RecordDefinitionHold(const RecordDefinitionHold&) = delete;
+    RecordDefinitionHold& operator=(const RecordDefinitionHold&) = delete;
+};
+// Takes every set out of the engine's list (the list is left empty): freed at once when nothing holds the
+// definitions, else retired. A current definition of those sets stops being current (its name stays, so the
+// next look-up finds the definition of that name in whatever set comes next).
+void DiscardRecordDefinitionSets(RecordDefinitionSet** list);
+// Frees the retired sets whatever holds remain (shutdown).
+void FreeRetiredRecordDefinitionSets();
 
 // ---- Texts in slots
 

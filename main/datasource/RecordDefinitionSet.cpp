@@ -178,7 +178,7 @@ int16_t LoadRecordDefinitions(bool reset, uint8_t* flag, uint8_t* name, int16_t 
     if (name) name[0] = 0;
     if (status != 0) return status;
     RecordDefinitionState& state = GetRecordDefinitionState();
-    FreeRecordDefinitionSets(&state.sets);
+    DiscardRecordDefinitionSets(&state.sets);
     status = ReadApplicationRecordDefinitionFile(reset, &state.sets, flag, status);
     status = EnsureDefaultEntries(state.sets, status);
     if (status == 0) SelectStartDefinition(state.sets, name);
@@ -227,7 +227,8 @@ int16_t OpenRecordDefinitionFile(bool* cancelled, uint8_t* name, const char* pat
         if (kept) MemDisposeHandle(kept);
         return status;
     }
-    FreeRecordDefinitionSets(&state.sets);
+    // A run or walk that holds definitions of the old set goes on reading them; they are freed after it.
+    DiscardRecordDefinitionSets(&state.sets);
     state.sets = fresh;
 
     RecordDefinition* hasDefault = nullptr;
@@ -354,6 +355,19 @@ int16_t ResetRecordDefinitionSet(int16_t status)
     if (status != 0) return status;
     RecordDefinitionSet* set = GetCurrentRecordDefinitionSet();
     if (!set) return 0;
+    RecordDefinitionState& state = GetRecordDefinitionState();
+    if (state.holds > 0) {
+        // Definitions that a run or walk still holds stay where they are: an empty set of the same name and
+        // file takes the old set's place, and the old set is retired until the holds end.
+        RecordDefinitionSet* fresh = nullptr;
+        RecordDefinitionSet* list = nullptr;
+        status = CreateRecordDefinitionSet(set->name, &list, &fresh, status);
+        if (status != 0) return status;
+        SetSlotPath(fresh->filePath, sizeof(fresh->filePath), set->filePath, sizeof(set->filePath));
+        DiscardRecordDefinitionSets(&state.sets);
+        state.sets = list;
+        set = fresh;
+    }
     while (set->definitions) DeleteRecordDefinitionNode(set, set->definitions);
     set->changed = 1;
     status = EnsureDefaultRecordDefinition(set, status);

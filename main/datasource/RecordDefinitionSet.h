@@ -111,6 +111,8 @@ int16_t ImportRecordDefinitionFromHandle(const uint8_t* sourceName, const uint8_
                                          int16_t status, bool clearPaths, int16_t copyMode);
 
 // Deletes every definition of the current set, then makes the default definition and the default entries.
+// While definitions are held, an empty set of the same name and file takes the current set's place instead
+// and the old set is retired (RecordDefinition.h).
 int16_t ResetRecordDefinitionSet(int16_t status);
 
 // Gives the set a definition named by message 18 when it has none (program defaults, the program's signature,

@@ -15,6 +15,7 @@
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
@@ -195,6 +196,9 @@ void ActivateDocumentRecordDefinition(const UIDRef& document)
     if (AccessDocumentSlug(document, kAccessRead, GlobalSlug(), ProductMode()) != 1)
         SetSlugDefinitionName(GlobalSlug(), GetEngineGlobals().currentDefinitionName);
     if (state.batchRunActive) return;
+    // The open data preview shows the current definition's links: it stays current until the preview closes
+    // (the document switch that brings us here is no question to the user, so no warning either).
+    if (IsDataPreviewOpen(0) != 0) return;
     ApplyDocumentRecordDefinition(document, true);
     state.recordDefinitionsChanged = 1;
 }

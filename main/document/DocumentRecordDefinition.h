@@ -55,7 +55,8 @@ const uint8_t* GetActiveRecordDefinitionName();
 bool GetStoredRecordDefinitionName(uint8_t* name);
 
 // Called when a document becomes the current one: reads its slug into the global slug and switches to the
-// definition it names, or installs the copy it stores under the default definition's name (see above).
+// definition it names, or installs the copy it stores under the default definition's name (see above). While
+// the data preview is open only the slug is read: the definitions stay as they are.
 void ActivateDocumentRecordDefinition(const UIDRef& document);
 
 // What follows reading a document's slug into the global slug: the definition the slug names is made current;

@@ -712,6 +712,11 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     int32_t available = 0;
     status = GetRunRecordCounts(session, range.SkipCount, &range.RecordsToRun, &available, 0);
     if (status != 0) return status;
+    // A set replaced while the run goes on (a script's DDF file) keeps the run's definition until the run ends.
+    if (!job.definitionsHeld) {
+        HoldRecordDefinitions();
+        job.definitionsHeld = 1;
+    }
     job.definition = definition;
     job.session = session;
     job.fieldCount = static_cast<int16_t>(std::min<int32_t>(CountFieldNames(definition), INT16_MAX));
@@ -930,6 +935,10 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     job.definition = nullptr;
     job.session = nullptr;
     job.fieldCount = 0;
+    if (job.definitionsHeld) {
+        job.definitionsHeld = 0;
+        ReleaseRecordDefinitions();
+    }
     status = CloseAllDataSources(status);
     status = ReleaseWorkingCopyFiles(status);
     ClearPageSetTables(0);

@@ -128,6 +128,7 @@ struct MergeRunJobState {
     RecordDefinition* definition = nullptr;
     DataSourceSession* session = nullptr;
     int16_t fieldCount = 0;
+    int16_t definitionsHeld = 0;  // the run holds the record definitions while it keeps one (RecordDefinition.h)
     // The first and last record as the start set them, for the reports.
     int32_t reportFirst = 0;
     int32_t reportLast = 0;

@@ -12,6 +12,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
 #include "common/pageitems/VisitorCallbacks.h"
+#include "main/datasource/RecordDefinition.h"
 #include "main/merge/PassProgress.h"
 
 class ORVSFrameCallback : public IFrameCallback {
@@ -35,6 +36,9 @@ public:
     virtual int32_t ProcessItemLink();
 
 protected:
+    // The definitions stay where they are while the visitor lives: a visitor keeps its definition's address
+    // from its construction to its end, and a set replaced meanwhile is freed only after it.
+    RecordDefinitionHold fDefinitionHold;
     int16_t* fAbort = nullptr;
     int32_t fProgressCount = 0;
     PassProgress fProgress;

@@ -12,6 +12,7 @@
 
 #include "host/doc/UIDRef.h"
 #include "common/pageitems/VisitorCallbacks.h"
+#include "main/datasource/RecordDefinition.h"
 #include "main/merge/PassProgress.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -38,6 +39,10 @@ public:
     virtual int32_t ProcessLinkRun(const UIDRef& story);
 
 protected:
+    // The definitions stay where they are while the visitor lives: a visitor keeps its definition's address
+    // from its construction to its end, and a set replaced meanwhile is freed only after it.
+    RecordDefinitionHold fDefinitionHold;
+
     // Decodes the tag's link into info (cleared first): 1 when there is one; a tag without data gives 0, a decoding
     // failure 0 with its status in the engine status word.
     static int16_t DecodeTagLink(const DataTagAttribute& tag, VariableLinkInfo& info);

@@ -25,6 +25,7 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
 #include "main/document/PageInfo.h"
+#include "main/document/PlacedContentLinks.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
@@ -32,6 +33,7 @@
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
+#include "main/jobs/DocumentChecks.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RunParameters.h"
@@ -307,9 +309,18 @@ int16_t ReselectCurrentDefinition(const Request&)
     return SetCurrentRecordDefinition(name);
 }
 
-// 1260: P0 source document, P1 destination, P2 replace flag (int16), P3 out name (PMString).
+// The answer of a request that would change the record definitions while the data preview is open: the
+// preview's warning is shown and nothing changes.
+constexpr int16_t kRefusedDuringPreview = -1;
+
+// 1260: P0 source document, P1 destination, P2 replace flag (int16), P3 out name (PMString). Refused while the
+// data preview is open (the name out is emptied).
 int16_t InstallDefinitionOfDocument(const Request& request)
 {
+    if (IsDataPreviewOpen(1) != 0) {
+        Put(request.P<PMString>(3), PMString());
+        return kRefusedDuringPreview;
+    }
     PMString name;
     const int16_t result =
         InstallDocumentRecordDefinition(RefAt(request, 0), RefAt(request, 1), request.P<const int16_t>(2), name);
@@ -318,11 +329,13 @@ int16_t InstallDefinitionOfDocument(const Request& request)
 }
 
 // 1405: P0 the path (C string) of a DDF file that becomes the current set; the definition lists reload. A
-// request names its file: without one nothing is asked and the answer is -1.
+// request names its file: without one nothing is asked and the answer is -1. Refused while the data preview is
+// open.
 int16_t ReadDefinitionSetFromFile(const Request& request)
 {
     const char* path = request.P<const char>(0);
     if (!path || path[0] == 0) return -1;
+    if (IsDataPreviewOpen(1) != 0) return kRefusedDuringPreview;
     uint8_t name[256];
     CopyPString(name, sizeof name, GetCurrentRecordDefinitionName());
     bool cancelled = false;
@@ -444,6 +457,105 @@ int16_t SetLayerVisibility(const Request& request)
 {
     const int16_t* visible = request.P<const int16_t>(1);
     SetLayerVisibleInTable(&GetSpreadLayerTableState().working, request.P<const PMString>(0), visible ? *visible : 0);
+    return 0;
+}
+
+// ---- Document checks
+
+// The document a check request names; the front document for the invalid reference.
+UIDRef CheckedDocument(const Request& request)
+{
+    UIDRef document = RefAt(request, 0);
+    if (!document.IsValid()) document = GetFrontDocumentRef();
+    return document;
+}
+
+// The problem lists of the resource check emptied and the overset counters reset, once they are read.
+void ForgetResourceProblems()
+{
+    ClearLinkedFileProblemList();
+    ClearTextFrameMessageList();
+    ClearPlacedFontProblemList();
+    ResetOversetCounters();
+}
+
+// The data preview's overset check switch also decides whether an output checks for overset text.
+bool OversetCheckWanted() { return GetMergePrefs().dataPreviewSwitches[1] != 0; }
+
+// 570: the resource check before output. P0 document, B0 interactive, P4 progress byte (1 when missing), P5
+// (given: the text is checked for page-number markers; receives the marker flag), P6 overset byte, P7 to P9
+// byte outs. An interactive check that found problems asks whether to go on. The problem lists are emptied and
+// the completion goes out at once with the stop flag and the engine status.
+int16_t CheckResourcesBeforeOutput(const Request& request)
+{
+    const uint8_t* progress = request.P<const uint8_t>(4);
+    uint8_t* markers = request.P<uint8_t>(5);
+    int16_t markerFound = 0;
+    EngineStatus() = CheckDocumentResources(CheckedDocument(request), progress ? *progress : 1, markers ? 1 : 0,
+                                            EngineStatus(), &markerFound);
+    const int32_t linkedFiles = GetLinkedFileProblemCount();
+    const int32_t messages = GetTextFrameMessageCount();
+    const int32_t placedFonts = GetPlacedFontProblemCount();
+    int32_t overset = 0, variableOverset = 0;
+    const uint8_t* oversetByte = request.P<const uint8_t>(6);
+    if ((!oversetByte || *oversetByte != 0) && OversetCheckWanted()) GetOversetCounts(&overset, &variableOverset);
+    Put<uint8_t>(markers, markerFound ? 1 : 0);
+    for (uint32_t k = 7; k <= 9; ++k) Put<uint8_t>(request.P<uint8_t>(k), 0);
+
+    uint8_t stop = 0;
+    const std::vector<PendingJobRequest>& pending = GetJobRequesterState().pending;
+    const ModuleCode sender = pending.empty() ? 0 : pending.back().requester;
+    if (request.B(0) != 0) {
+        const DocumentProblemFlags problems{linkedFiles != 0, messages != 0, placedFonts != 0, overset != 0,
+                                            variableOverset != 0};
+        if (DocumentProblemsToAskAbout(sender, problems)) stop = ConfirmOutputWithProblems(sender, problems);
+    }
+    ForgetResourceProblems();
+    NotifyJobRequester(stop, EngineStatus());
+    return 0;
+}
+
+// 572: the font files of the output collected. P0 document, P1 folder (C string), P2 the list head
+// (FontResourceEntry*, in and out), P3 text (length-prefixed), P4 progress byte (1 when missing).
+int16_t CollectOutputFilesOfDocument(const Request& request)
+{
+    const uint8_t* progress = request.P<const uint8_t>(4);
+    return CollectOutputFiles(RefAt(request, 0), request.P<const char>(1), request.P<FontResourceEntry*>(2),
+                              request.P<const uint8_t>(3), progress ? *progress : 1, 0);
+}
+
+// 59: the grouped pictures that links mark for deletion removed. P0 document, P1 text out (length-prefixed).
+int16_t RemoveMarkedGroupedPictures(const Request& request)
+{
+    return RemoveMarkedPlexifigs(RefAt(request, 0), request.P<uint8_t>(1));
+}
+
+// 1220 and 1264: the linked files updated (P1 the update flag; its failure is the answer and nothing else
+// runs), the resources checked and the problems counted into P2 to P9: P2 text-frame messages; P3, P4, P5
+// linked files missing, changed and damaged; P6 and P7 0; P8 fonts missing in placed graphics; P9 overset text
+// frames. The lists are emptied afterwards.
+int16_t CheckResourcesWithCounts(const Request& request)
+{
+    const UIDRef document = CheckedDocument(request);
+    const int16_t updated = UpdateLinkedFiles(document, request.P<const uint8_t>(1), 0);
+    if (updated != 0) return updated;
+    EngineStatus() = CheckDocumentResources(document, 1, 0, EngineStatus());
+    const RunResultListsState& lists = GetRunResultListsState();
+    auto withState = [&lists](int32_t state) {
+        return static_cast<int32_t>(std::count_if(lists.linkedFileProblems.begin(), lists.linkedFileProblems.end(),
+                                                  [state](const ResultNameEntry& entry) { return entry.count == state; }));
+    };
+    Put(request.P<int32_t>(2), GetTextFrameMessageCount());
+    Put(request.P<int32_t>(3), withState(kLinkStatusMissing));
+    Put(request.P<int32_t>(4), withState(kLinkStatusOutOfDate));
+    Put(request.P<int32_t>(5), withState(kLinkStatusDamaged));
+    Put(request.P<int32_t>(6), 0);
+    Put(request.P<int32_t>(7), 0);
+    Put(request.P<int32_t>(8), GetPlacedFontProblemCount());
+    int32_t overset = 0;
+    GetOversetCounts(&overset, nullptr);
+    Put(request.P<int32_t>(9), overset);
+    ForgetResourceProblems();
     return 0;
 }
 
@@ -863,7 +975,7 @@ constexpr bool kAsync = true;
 
 // Every selector the plug-in answers, in ascending order; a null operation is one the plug-in does not carry.
 constexpr MergeSelectorEntry kSelectorTable[] = {
-    {59, C, nullptr, false},                      // remove grouped pictures marked for deletion
+    {59, C, RemoveMarkedGroupedPictures, false},  // remove grouped pictures marked for deletion
     {302, D, nullptr, false},                     // register an output driver
     {305, D, nullptr, false},                     // register an output driver's kind
     {401, D, nullptr, false},                     // version handshake (answered by the frame)
@@ -902,9 +1014,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {566, P, nullptr, false},                     // state record of the run (pricing)
     {567, P, ReportPricingStatistics, false},     // results of the last pricing run
     {568, C, nullptr, false},                     // link keys of the front document
-    {570, C, nullptr, kAsync},                    // resource check before output
+    {570, C, CheckResourcesBeforeOutput, kAsync}, // resource check before output
     {571, C, DoNothing, false},                   // nothing
-    {572, C, nullptr, kAsync},                    // collect the output files
+    {572, C, CollectOutputFilesOfDocument, kAsync}, // collect the output files
     {573, C, nullptr, false},                     // driver step: preprocessing and build
     {575, C, nullptr, false},                     // placed-picture record of a frame
     {576, C, SetOutputRecordWindow, false},       // record window of the output run
@@ -962,7 +1074,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1217, C, nullptr, false},                    // find an item by script name
     {1218, C, nullptr, false},                    // set an item's script name
     {1219, C, nullptr, false},                    // read an item's script name
-    {1220, M, nullptr, false},                    // check a document's resources
+    {1220, M, CheckResourcesWithCounts, false},  // check a document's resources
     {1221, M, nullptr, false},                    // clear the picture search folders
     {1222, M, nullptr, false},                    // add a picture search folder
     {1223, C, AddConditionCode, false},           // add a job condition code
@@ -995,7 +1107,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1261, M, nullptr, false},                    // general preferences
     {1262, C, SwitchToPricingMode, false},        // switch to pricing mode
     {1263, C, SwitchToMergeMode, false},          // switch to merge mode
-    {1264, P, nullptr, false},                    // check a document's resources (pricing)
+    {1264, P, CheckResourcesWithCounts, false},  // check a document's resources (pricing)
     {1265, P, nullptr, false},                    // add a picture search folder (pricing)
     {1266, P, nullptr, false},                    // clear the picture search folders (pricing)
     {1267, P, nullptr, false},                    // clean up the plug-in's files (pricing)

@@ -197,6 +197,7 @@ void RunEngineShutdown()
     RecordDefinitionState& sets = GetRecordDefinitionState();
     int16_t status = SaveRecordDefinitionsIfChanged(0);
     FreeRecordDefinitionSets(&sets.sets);
+    FreeRetiredRecordDefinitionSets();
     status = ShutDownDataSourceEngine(status);
     status = FreeMergeLists(status);
     status = EndAssetCollection(status);

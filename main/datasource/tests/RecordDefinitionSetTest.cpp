@@ -231,6 +231,65 @@ TEST_F(RecordDefinitionSetTest, OpeningAFileReplacesTheSetAndKeepsTheOldDefault)
     EXPECT_EQ(Current(), before);
 }
 
+// A whole-set replace (a DDF file opened, the application's file loaded again) while definitions are held
+// retires the old set: what the holders keep stays readable where it is, the old current definition stops being
+// current, and the retired sets are freed with the last hold. Without a hold the old set is freed at once.
+TEST_F(RecordDefinitionSetTest, AWholeSetReplaceKeepsHeldDefinitionsUntilTheLastHoldEnds)
+{
+    ASSERT_EQ(Load(), 0);
+    const fs::path chosen = TempFolder() / "work" / "theirs.ddf";
+    WriteWholeFile(chosen, kTwoDefinitions);
+    RecordDefinitionState& state = GetRecordDefinitionState();
+    RecordDefinition* firstDefault = Find("Default");
+    ASSERT_NE(firstDefault, nullptr);
+    GetEngineGlobals().currentDefinition = firstDefault;
+    bool cancelled = false;
+    uint8_t name[256];
+    RecordDefinition* orders = nullptr;
+    {
+        RecordDefinitionHold run;
+        ASSERT_EQ(OpenRecordDefinitionFile(&cancelled, name, chosen.c_str(), 0), 0);
+        EXPECT_NE(Find("Default"), firstDefault) << "the new set has its own";
+        EXPECT_EQ(TextOf(firstDefault->name), "Default");
+        ASSERT_EQ(CountExtractionRecords(firstDefault), 1);
+        EXPECT_EQ(TextOf(firstDefault->extractionRecords[0]->name), "Default Link");
+        EXPECT_EQ(GetEngineGlobals().currentDefinition, nullptr);
+        orders = Find("Orders");
+        ASSERT_NE(orders, nullptr);
+        {
+            RecordDefinitionHold walk;
+            ASSERT_EQ(Load(), 0);
+        }
+        EXPECT_NE(Find("Orders"), orders) << "the application's file was loaded anew";
+        EXPECT_EQ(TextOf(orders->name), "Orders") << "the outer hold still keeps it";
+        EXPECT_EQ(CountExtractionRecords(orders), 1);
+        ASSERT_NE(state.retired, nullptr);
+        EXPECT_NE(state.retired->next, state.retired) << "both replaced sets are retired";
+    }
+    EXPECT_EQ(state.holds, 0);
+    EXPECT_EQ(state.retired, nullptr);
+    ASSERT_EQ(OpenRecordDefinitionFile(&cancelled, name, chosen.c_str(), 0), 0);
+    EXPECT_EQ(state.retired, nullptr) << "nothing held: freed at once";
+    EXPECT_NE(Find("Orders"), nullptr);
+
+    // A reset while held: the held definition stays, the set that takes the place keeps its name and file.
+    orders = Find("Orders");
+    const std::string setName = TextOf(Current()->name);
+    const std::string file = Current()->filePath;
+    {
+        RecordDefinitionHold run;
+        ASSERT_EQ(ResetRecordDefinitionSet(0), 0);
+        EXPECT_EQ(Find("Orders"), nullptr);
+        EXPECT_EQ(TextOf(orders->name), "Orders");
+        EXPECT_EQ(CountExtractionRecords(orders), 1);
+        EXPECT_EQ(NamesOf(Current()), std::vector<std::string>{"Default"});
+        EXPECT_EQ(TextOf(Current()->name), setName);
+        EXPECT_EQ(std::string(Current()->filePath), file);
+        EXPECT_EQ(Current()->changed, 1);
+    }
+    EXPECT_EQ(state.retired, nullptr);
+}
+
 TEST_F(RecordDefinitionSetTest, ExportReplacesAFileOnlyWithCompleteText)
 {
     ASSERT_EQ(Load(), 0);

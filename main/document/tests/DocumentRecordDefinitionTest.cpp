@@ -17,7 +17,13 @@
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "host/om/InterfacePtr.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ModelessDialogs.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/foundation/ProgressDialog.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 
@@ -156,6 +162,33 @@ TEST_F(DocumentRecordDefinitionTest, ANamedDefinitionIsMadeCurrentAndABatchOnlyR
     EXPECT_EQ(Current(), "");
     GetDocumentDefinitionState().batchRunActive = 0;
     ActivateDocumentRecordDefinition(b.Document());
+    EXPECT_EQ(Current(), "Letters");
+}
+
+// While the data preview is open a document that comes to the front changes no definition: neither the named
+// one becomes current nor is a stored copy installed; once the preview is closed both happen again.
+TEST_F(DocumentRecordDefinitionTest, NoDefinitionChangesWhileTheDataPreviewIsOpen)
+{
+    Add("Letters");
+    DocumentBuilder named;
+    StoreInDocument(named.Document(), "Letters", "Letters");
+    DocumentBuilder copied;
+    StoreInDocument(copied.Document(), fDefault, "Invoices");
+    {
+        InterfacePtr<IDialog> preview(
+            OpenModelessDialogAt(RsrcSpec{"", kLumenfieldPluginID, kViewRsrcType, kProgressDialogRsrc}, nullptr));
+        ASSERT_TRUE(preview);
+        RegisterDataPreview(preview.get(), named.Document());
+    }
+    ActivateDocumentRecordDefinition(named.Document());
+    EXPECT_EQ(SlugName(), "Letters") << "the slug is still read";
+    EXPECT_EQ(Current(), "");
+    ActivateDocumentRecordDefinition(copied.Document());
+    EXPECT_EQ(Current(), "") << "the stored copy was not installed as the default";
+    EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 0);
+
+    CloseDataPreview();
+    ActivateDocumentRecordDefinition(named.Document());
     EXPECT_EQ(Current(), "Letters");
 }
 

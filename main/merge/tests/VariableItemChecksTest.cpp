@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "host/om/InterfacePtr.h"
@@ -214,6 +215,38 @@ TEST_F(VariableItemChecksTest, MasterAndSpreadTablesSeeTheLinks)
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(GetSpreadVariableFlag(b.Document(), b.Spread(spread + 1).GetUID(), &flag), 0);
     EXPECT_EQ(flag, 0) << "nothing on the next spread";
+}
+
+// A visitor keeps the definition it was made with while the whole set is replaced during its walk (a script
+// opens a DDF file, request 1405): the old set is freed only after the visitor, so the walk goes on reading the
+// definition it began with, and the old set's definition is no longer the current one.
+TEST_F(VariableItemChecksTest, AVisitorReadsItsDefinitionAfterTheWholeSetWasReplaced)
+{
+    DocumentBuilder b;
+    const UIDRef empty = b.Frame(b.Page(0), {0, 0, 50, 50});
+    LinkFrame(empty, "Group");
+    // The set is written over its own file when it is replaced.
+    RecordDefinitionSet* set = GetRecordDefinitionState().sets;
+    const std::string own = (TempFolder() / "own.ddf").string();
+    SetSlotPath(set->filePath, sizeof set->filePath, own.data(), own.size());
+    const std::string other = (TempFolder() / "other.ddf").string();
+    std::ofstream(other) << "\"Other\" recordDefinition; TALVERNJNT signature;\n1:\"Code\" fieldName;\n";
+
+    int16_t linked = 0, needsContent = 0;
+    ORVSCheckForFrameLinksCallback check(&linked, GetEngineGlobals().currentDefinition, &needsContent);
+    bool cancelled = false;
+    uint8_t name[256] = {};
+    ASSERT_EQ(OpenRecordDefinitionFile(&cancelled, name, other.c_str(), 0), 0);
+    EXPECT_EQ(GetEngineGlobals().currentDefinition, nullptr);
+    RecordDefinition* checks = nullptr;
+    EXPECT_EQ(FindRecordDefinition(reinterpret_cast<const uint8_t*>("\x06" "Checks"), &checks, 0), 0);
+    EXPECT_EQ(checks, nullptr) << "the new set has no such definition";
+
+    UIDRef item = empty;
+    int16_t abort = 0;
+    check.VisitItem(item, &abort);
+    EXPECT_EQ(linked, 1);
+    EXPECT_EQ(needsContent, 1) << "the grouped-picture link was found in the definition the visitor began with";
 }
 
 }  // namespace

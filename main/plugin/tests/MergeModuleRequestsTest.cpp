@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +45,16 @@
 #include "main/document/MainFrameTagData.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/VariableItemChecks.h"
+#include "host/testing/PlaceTestFiles.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/ui/ModelessDialogs.h"
+#include "main/document/PlaceFileIntoFrame.h"
+#include "main/document/PlacedContentLinks.h"
+#include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/jobs/DocumentChecks.h"
+#include "main/jobs/FontBox.h"
 
 namespace {
 
@@ -259,8 +271,8 @@ TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
     };
     const Case kCases[] = {
         {"532 with no working copy completes at once", 532, 0, 0},
-        {"570 is not carried and still completes", 570, kOperationNotCarried, kOperationNotCarried},
-        {"572 likewise", 572, kOperationNotCarried, kOperationNotCarried},
+        {"570 checks nothing without a document and completes at once", 570, 0, 0},
+        {"572 collects nothing without a document and completes", 572, 0, 0},
         {"531 without a working copy file fails and completes with -1", 531, 323, -1},
         {"530 without a document fails and completes with -1", 530, 322, -1},
     };
@@ -856,6 +868,192 @@ TEST_F(MergeModuleDocumentRequestsTest, TheRecordDefinitionsDialogOpens)
     open.Send();
     EXPECT_EQ(open.Result(), 0);
     UI().ExpectAllAnswered();
+}
+
+// A page with an unlinked picture whose file is gone and an overset text frame without links.
+class MergeModuleCheckRequestsTest : public MergeModuleDocumentRequestsTest {
+protected:
+    void SetUp() override
+    {
+        MergeModuleDocumentRequestsTest::SetUp();
+        GetRunResultListsState().Reset();
+        // The font box steps as the plug-in's start-up installs them.
+        GetFontBoxState().createFontBox = &CreateFontBox;
+        GetFontBoxState().addFontSample = &AddFontSample;
+        builder = std::make_unique<DocumentBuilder>();
+        picture = builder->Frame(builder->Page(0), {0, 0, 40, 40});
+        const std::string file = (TempFolder() / "gone.png").string();
+        PlaceTestFiles::WritePNG(file, 10, 10);
+        PlaceFileArguments args;
+        args.database = builder->DB();
+        args.file = file;
+        args.frame = picture.GetUID();
+        ASSERT_EQ(PlaceFileIntoFrame(args), kPlaceResultDone);
+        std::filesystem::remove(file);
+        const UIDRef text = builder->Frame(builder->Page(0), {0, 100, 40, 110}, IGraphicFrameData::FrameType::kTextFrame);
+        UIDRef story;
+        ASSERT_EQ(TextCmdUtils::NewStory(builder->Document(), PMString(u"Far too much text for so small a frame."), &story),
+                  kSuccess);
+        ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {text.GetUID()}), kSuccess);
+    }
+    void TearDown() override
+    {
+        GetRunResultListsState().Reset();
+        GetFontBoxState().Reset();
+        builder.reset();
+        MergeModuleDocumentRequestsTest::TearDown();
+    }
+    static bool ListsEmpty()
+    {
+        int32_t overset = -1;
+        GetOversetCounts(&overset, nullptr);
+        return GetLinkedFileProblemCount() == 0 && GetTextFrameMessageCount() == 0 &&
+               GetPlacedFontProblemCount() == 0 && overset == 0;
+    }
+
+    std::unique_ptr<DocumentBuilder> builder;
+    UIDRef picture;
+};
+
+// 1220 (and 1264 in pricing mode): the problems counted into P2 to P9, the lists emptied afterwards. A null
+// update flag skips the update and still checks; an update that fails is the answer and nothing is counted.
+TEST_F(MergeModuleCheckRequestsTest, TheResourceCheckWithCountsCountsAndForgets)
+{
+    for (const int32_t selector : {1220, 1264}) {
+        SCOPED_TRACE(selector);
+        std::array<int32_t, 10> outs;
+        outs.fill(99);
+        TestRequest check(selector);
+        check.SetP(0, &builder->Document());
+        for (uint32_t k = 2; k <= 9; ++k) check.SetP(k, &outs[k]);
+        check.Send();
+        EXPECT_EQ(check.Result(), 0);
+        EXPECT_EQ(outs[2], 1) << "text-frame messages";
+        EXPECT_EQ(outs[3], 1) << "missing linked files";
+        EXPECT_EQ(outs[4], 0) << "changed linked files";
+        EXPECT_EQ(outs[5], 0);
+        EXPECT_EQ(outs[6], 0);
+        EXPECT_EQ(outs[7], 0);
+        EXPECT_EQ(outs[8], 0) << "fonts missing in placed graphics";
+        EXPECT_EQ(outs[9], 1) << "overset text frames";
+        EXPECT_TRUE(ListsEmpty());
+    }
+
+    // The update flag set on something that is no document: the update's 1 is the answer.
+    const uint8_t update = 1;
+    int32_t messages = 99;
+    TestRequest failing(1220);
+    failing.SetP(0, &picture);
+    failing.SetP(1, &update);
+    failing.SetP(2, &messages);
+    failing.Send();
+    EXPECT_EQ(failing.Result(), 1);
+    EXPECT_EQ(messages, 99) << "nothing counted";
+}
+
+// 570 asks an interactive sender whether to go on; No stops the output through the completion's flag. The
+// lists are emptied either way, and a check that is not interactive never asks.
+TEST_F(MergeModuleCheckRequestsTest, TheCheckBeforeOutputAsksAndTheCompletionCarriesTheAnswer)
+{
+    for (const bool interactive : {true, false}) {
+        SCOPED_TRACE(interactive);
+        BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+        driver.RecordAreaBytes(kJobCompletionRecordSize, 0);
+        driver.AnswerSelector(kJobCompletionSelector, 0);
+        if (interactive) UI().ExpectAlert("linked files are missing or changed;", 2);
+        uint8_t outs[10];
+        std::memset(outs, 9, sizeof outs);
+        const uint8_t noProgress = 0;
+        TestRequest check(570);
+        check.SetSender(kPdfDriverModuleCode);
+        check.arguments[0] = interactive ? 1 : 0;
+        check.SetP(0, &builder->Document());
+        check.SetP(4, &noProgress);
+        check.SetP(5, &outs[5]);
+        for (uint32_t k = 7; k <= 9; ++k) check.SetP(k, &outs[k]);
+        check.Send();
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(check.Result(), 0);
+        EXPECT_EQ(outs[5], 0) << "no page-number markers";
+        EXPECT_EQ(outs[7], 0);
+        ASSERT_EQ(driver.Requests().size(), 1u) << "one completion";
+        const BusDouble::SeenRequest& seen = driver.Requests()[0];
+        EXPECT_EQ(GetAreaInt32(seen.reply.data(), 4), 570);
+        EXPECT_EQ(seen.reply[8], interactive ? 1 : 0) << "the stop flag";
+        EXPECT_TRUE(ListsEmpty());
+        EXPECT_TRUE(GetJobRequesterState().pending.empty());
+    }
+}
+
+// 572 reaches the font collection: a first request (no entries, no text) forgets the fonts collected before,
+// and the completion goes to the sender at once; 59 empties its text and, without the grouped-picture
+// companion, removes nothing. (The collection itself is the document checks' test.)
+TEST_F(MergeModuleCheckRequestsTest, OutputFilesAndGroupedPicturesByRequest)
+{
+    BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
+    driver.RecordAreaBytes(kJobCompletionRecordSize, 0);
+    driver.AnswerSelector(kJobCompletionSelector, 0);
+    const std::string folder = (TempFolder() / "fonts").string();
+    std::filesystem::create_directories(folder);
+    GetFontBoxState().fonts.push_back(FontListEntry{1, PMString("Old"), PMString()});
+    FontResourceEntry* head = nullptr;
+    const uint8_t noProgress = 0;
+    TestRequest collect(572);
+    collect.SetSender(kPdfDriverModuleCode);
+    collect.SetP(0, &builder->Document());
+    collect.SetP(1, folder.c_str());
+    collect.SetP(2, &head);
+    collect.SetP(4, &noProgress);
+    collect.Send();
+    EXPECT_EQ(collect.Result(), 0);
+    EXPECT_TRUE(GetFontBoxState().fonts.empty());
+    FreeFontResourceList(head);
+    ASSERT_EQ(driver.Requests().size(), 1u);
+    ASSERT_EQ(driver.Requests()[0].reply.size(), kJobCompletionRecordSize);
+    EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 4), 572);
+
+    uint8_t text[256] = "\4left";
+    TestRequest strip(59);
+    strip.SetP(0, &builder->Document());
+    strip.SetP(1, text);
+    strip.Send();
+    EXPECT_EQ(strip.Result(), 0);
+    EXPECT_EQ(text[0], 0);
+    int32_t status = -1;
+    GetPlacedGraphicLinkStatus(picture, &status, nullptr);
+    EXPECT_EQ(status, kLinkStatusMissing) << "the frame keeps its picture";
+}
+
+// While the data preview is open, 1260 and 1405 change no definition: the preview's warning is shown and the
+// answer is -1.
+TEST_F(MergeModuleDocumentRequestsTest, DefinitionChangesAreRefusedWhileTheDataPreviewIsOpen)
+{
+    DocumentBuilder previewed;
+    {
+        InterfacePtr<IDialog> preview(
+            OpenModelessDialogAt(RsrcSpec{"", kLumenfieldPluginID, kViewRsrcType, kProgressDialogRsrc}, nullptr));
+        ASSERT_TRUE(preview);
+        RegisterDataPreview(preview.get(), previewed.Document());
+    }
+    const std::string path = (TempFolder() / "other.ddf").string();
+    std::ofstream(path) << "\"Other\" recordDefinition; TALVERNJNT signature;\n";
+    UI().ExpectAlert("cannot be changed while the data preview is open", 1);
+    TestRequest read(1405);
+    read.SetP(0, path.c_str());
+    read.Send();
+    EXPECT_EQ(read.Result(), -1);
+    UI().ExpectAlert("cannot be changed while the data preview is open", 1);
+    PMString name("kept");
+    const int16_t force = 1;
+    TestRequest install(1260);
+    install.SetP(0, &previewed.Document());
+    install.SetP(2, &force);
+    install.SetP(3, &name);
+    install.Send();
+    EXPECT_EQ(install.Result(), -1);
+    EXPECT_TRUE(name.IsEmpty());
+    UI().ExpectAllAnswered();
+    CloseDataPreview();
 }
 
 }  // namespace
