@@ -13,6 +13,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace MergeProgramTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(MergeProgramTest, ReportWritesTheLinkOrOversetReportOfADocumentWithoutMer
 }
 
 }  // namespace
+
+}  // namespace MergeProgramTestFile

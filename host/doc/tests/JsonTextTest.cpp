@@ -10,6 +10,8 @@
 
 #include "host/doc/Base64.h"
 
+namespace JsonTextTestFile {
+
 namespace {
 
 TEST(JsonTextTest, NumbersReadBackAsTheyWereWritten)
@@ -109,3 +111,5 @@ TEST(JsonTextTest, Base64HasOneTextForEachByteString)
 }
 
 }  // namespace
+
+}  // namespace JsonTextTestFile

@@ -17,6 +17,8 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace HostTestFile {
+
 namespace {
 
 // A small plug-in linked into the test: two start-up services, an idle task and a persistent add-in to the
@@ -295,3 +297,5 @@ TEST_F(HostTest, FilesThatAreNotPlugInsAreSkippedWithAMessage)
 }
 
 }  // namespace
+
+}  // namespace HostTestFile

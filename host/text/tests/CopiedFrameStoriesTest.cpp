@@ -14,6 +14,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 
+namespace CopiedFrameStoriesTestFile {
+
 namespace {
 
 class CopiedFrameStoriesTest : public DocumentFixture {
@@ -142,3 +144,5 @@ TEST_F(CopiedFrameStoriesTest, TheStoryOfAFrameFollowsEveryChangeOfTheStoriesFra
 }
 
 }  // namespace
+
+}  // namespace CopiedFrameStoriesTestFile

@@ -13,6 +13,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 
+namespace TextModelTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -297,3 +299,5 @@ TEST_F(TextModelTest, AStoryWhoseRunsDoNotCoverItsTextIsRefused)
 }
 
 }  // namespace
+
+}  // namespace TextModelTestFile

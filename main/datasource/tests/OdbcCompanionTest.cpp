@@ -13,6 +13,8 @@
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 
+namespace OdbcCompanionTestFile {
+
 namespace {
 
 constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
@@ -214,3 +216,5 @@ TEST_F(OdbcCompanionTest, HttpSourceDialogCarriesTheHttpLoginOrNothing)
 }
 
 }  // namespace
+
+}  // namespace OdbcCompanionTestFile

@@ -18,6 +18,8 @@
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/WorkingFolders.h"
 
+namespace MergePrefsTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -388,3 +390,5 @@ TEST_F(MergePrefsTest, OutputExtensionLookup)
 }
 
 }  // namespace
+
+}  // namespace MergePrefsTestFile

@@ -63,6 +63,8 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
+namespace MergeRunTestFile {
+
 namespace {
 
 constexpr InterfaceID kRulesInterface{0xE6306};
@@ -1080,3 +1082,5 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
 }
 
 }  // namespace
+
+}  // namespace MergeRunTestFile

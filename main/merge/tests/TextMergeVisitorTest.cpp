@@ -44,6 +44,8 @@
 #include "main/merge/tests/LinkRunTestSupport.h"
 #include "main/merge/VariableLinkInfo.h"
 
+namespace TextMergeVisitorTestFile {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1260,3 +1262,5 @@ TEST_F(TextMergeTest, ARulesEncodingAnswerHoldsForItsRunOnly)
 }
 
 }  // namespace
+
+}  // namespace TextMergeVisitorTestFile

@@ -22,6 +22,8 @@
 #include "main/merge/LinkAccess.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
+namespace VariableItemChecksTestFile {
+
 namespace {
 
 class VariableItemChecksTest : public DocumentOpsTest {
@@ -217,3 +219,5 @@ TEST_F(VariableItemChecksTest, MasterAndSpreadTablesSeeTheLinks)
 }
 
 }  // namespace
+
+}  // namespace VariableItemChecksTestFile

@@ -44,6 +44,8 @@
 #include "main/merge/LinkAccess.h"
 #include "main/merge/VariableItemChecks.h"
 
+namespace MergeModuleRequestsTestFile {
+
 namespace {
 
 constexpr const char* kError64 = "The record definition \"Mailing\" is not in the set of record definitions.";
@@ -859,3 +861,5 @@ TEST_F(MergeModuleDocumentRequestsTest, TheRecordDefinitionsDialogOpens)
 }
 
 }  // namespace
+
+}  // namespace MergeModuleRequestsTestFile

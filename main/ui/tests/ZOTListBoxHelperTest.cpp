@@ -21,6 +21,8 @@
 #include "main/ui/PopupHelpers.h"
 #include "main/foundation/tests/WidgetHelperTestDialog.h"
 
+namespace ZOTListBoxHelperTestFile {
+
 using namespace whtest;
 
 // ---- The test dialog, its controller and observer, and its resources (shared with the other widget-helper
@@ -493,3 +495,5 @@ TEST_F(ZOTListBoxHelperTest, RowsChosenByTheUserAndIconsSetByTheController)
 }
 
 }  // namespace
+
+}  // namespace ZOTListBoxHelperTestFile

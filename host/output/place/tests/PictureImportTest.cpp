@@ -17,6 +17,8 @@
 #include "host/testing/PlaceTestFiles.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace PictureImportTestFile {
+
 namespace {
 
 using namespace PictureImport;
@@ -568,3 +570,5 @@ TEST(PictureImportTest, ThePictureCacheKeepsToItsByteLimit)
 }
 
 }  // namespace
+
+}  // namespace PictureImportTestFile
