@@ -8,6 +8,22 @@ function(veldspinner_tests name label)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  # Test sources are compiled eight to a translation unit: most of a test source's compile time is GoogleTest's and
+  # gmock's headers, read once per unit. Each test file keeps its own names in a namespace named after the file, so
+  # the files of one unit do not clash; sources that are not test files (fixtures, oracles' helpers) stay alone.
+  if(VELDSPINNER_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELDSPINNER_UNITY_BATCH_SIZE})
+    # gcc takes a test file included by its unit for a header and warns that a test of the file's namespace derives
+    # from a fixture of the file's anonymous namespace; both namespaces are the file's own.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+    foreach(source ${T_SOURCES})
+      if(NOT source MATCHES "Test\\.cpp$")
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   # The plain tree compiles test code at -O1: at -O2 GoogleTest's macros cost about half again as much compile time,
   # which the tests do not win back in run time. The code under test keeps the build type's level.
   if(NOT VELDSPINNER_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -64,13 +80,15 @@ endfunction()
 
 # veldspinner_include_roots(TARGET SCOPE FOLDER...)
 # Headers are included by their path from the repository's root ("host/om/IDs.h"). A target does not see the whole
-# root: it sees a folder of its own in the build tree that links only the top-level folders it may include, so an
-# include of another plug-in's header does not compile. SCOPE is PUBLIC for libraries whose users may include the
+# root: it sees a folder of its own in the build tree that links only the folders it may include (top-level ones, or
+# areas inside one: "main/merge"), so an include of another plug-in's header, or of a higher area, does not compile. SCOPE is PUBLIC for libraries whose users may include the
 # same folders (host/ for everything that links the host), PRIVATE otherwise.
 function(veldspinner_include_roots target scope)
   set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
   file(MAKE_DIRECTORY ${root})
   foreach(folder ${ARGN})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     if(NOT EXISTS ${root}/${folder})
       file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
     endif()

@@ -15,6 +15,8 @@
 #include "http/NettickPrefs.h"
 #include "http/tests/NettickDialogFixture.h"
 
+namespace HTTPEditREQFragmentDialogTestFile {
+
 namespace {
 
 class HTTPEditREQFragmentDialogTest : public NettickDialogFixture {
@@ -265,3 +267,5 @@ TEST_F(HTTPEditREQFragmentDialogTest, TheNameDialogRefusesTextsOutsideItsLengths
 }
 
 }  // namespace
+
+}  // namespace HTTPEditREQFragmentDialogTestFile

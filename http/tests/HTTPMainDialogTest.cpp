@@ -18,6 +18,8 @@
 #include "http/NettickModule.h"
 #include "http/tests/NettickDialogFixture.h"
 
+namespace HTTPMainDialogTestFile {
+
 namespace {
 
 std::string PText(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
@@ -339,3 +341,5 @@ TEST_F(HTTPMainDialogTest, TheEditorIsOpenedWithTheCacheOff)
 }
 
 }  // namespace
+
+}  // namespace HTTPMainDialogTestFile

@@ -15,6 +15,8 @@
 #include "http/NettickPrefs.h"
 #include "http/tests/NettickDialogFixture.h"
 
+namespace HTTPPrefsPanelTestFile {
+
 namespace {
 
 class HTTPPrefsPanelTest : public NettickDialogFixture {
@@ -82,3 +84,5 @@ TEST_F(HTTPPrefsPanelTest, CancelStoresNothing)
 }
 
 }  // namespace
+
+}  // namespace HTTPPrefsPanelTestFile

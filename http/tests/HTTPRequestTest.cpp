@@ -16,6 +16,8 @@
 #include "http/tests/NettickFixture.h"
 #include "platform/credentials/MemorySecretStore.h"
 
+namespace HTTPRequestTestFile {
+
 namespace {
 
 ReplacementPairList Pairs(const std::vector<std::pair<std::string, std::string>>& given)
@@ -354,3 +356,5 @@ TEST(RequestTextHoldsPasswordTest, PasswordsWrittenIntoRequests)
 }
 
 }  // namespace
+
+}  // namespace HTTPRequestTestFile

@@ -9,6 +9,8 @@
 #include "http/HTTPResultCodes.h"
 #include "http/tests/NettickFixture.h"
 
+namespace JSONRPCAnswerTestFile {
+
 namespace {
 
 class JSONRPCAnswerTest : public NettickFixture {};
@@ -159,3 +161,5 @@ TEST_F(JSONRPCAnswerTest, ATextWhoseBlockCannotBeMadeIsDropped)
 }
 
 }  // namespace
+
+}  // namespace JSONRPCAnswerTestFile

@@ -14,6 +14,8 @@
 #include "http/HTTPResultCodes.h"
 #include "http/tests/NettickFixture.h"
 
+namespace NettickModuleTestFile {
+
 namespace {
 
 // A short-form request to 'AQML' as the main merge plug-in fills it: status preset -1, the 160-byte area zeroed
@@ -439,3 +441,5 @@ TEST_F(NettickModuleTest, ReplaceableParametersAreSetOverTheBus)
 }
 
 }  // namespace
+
+}  // namespace NettickModuleTestFile

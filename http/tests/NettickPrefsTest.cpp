@@ -19,6 +19,8 @@
 #include "http/HTTPAppPrefs.h"
 #include "http/tests/NettickFixture.h"
 
+namespace NettickPrefsTestFile {
+
 namespace {
 
 std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
@@ -217,3 +219,5 @@ TEST_F(NettickPrefsTest, TheApplicationPreferencesTravelThroughTheWorkspaceStrea
 }
 
 }  // namespace
+
+}  // namespace NettickPrefsTestFile

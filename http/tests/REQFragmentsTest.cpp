@@ -13,6 +13,8 @@
 #include "http/HTTPResultCodes.h"
 #include "http/tests/NettickFixture.h"
 
+namespace REQFragmentsTestFile {
+
 namespace {
 
 class REQFragmentsTest : public NettickFixture {
@@ -197,3 +199,5 @@ TEST_F(REQFragmentsTest, DeletingAFragment)
 }
 
 }  // namespace
+
+}  // namespace REQFragmentsTestFile

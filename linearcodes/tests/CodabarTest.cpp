@@ -8,6 +8,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace CodabarTestFile {
+
 namespace {
 
 TEST(CodabarLegacy, TableOfCases)
@@ -93,3 +95,5 @@ TEST_F(CodabarBlockTest, EncodersReplaceTheDataBlock)
 }
 
 }  // namespace
+
+}  // namespace CodabarTestFile

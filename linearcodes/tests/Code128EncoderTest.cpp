@@ -11,6 +11,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace Code128EncoderTestFile {
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> values)
@@ -193,3 +195,5 @@ TEST_F(Code128BlockTest, TooLongDataGetsTheLengthHint)
 }
 
 }  // namespace
+
+}  // namespace Code128EncoderTestFile

@@ -8,6 +8,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace Code39TestFile {
+
 namespace {
 
 struct LegacyOptions {
@@ -139,3 +141,5 @@ TEST_F(Code39BlockTest, EncodersReplaceTheDataBlock)
 }
 
 }  // namespace
+
+}  // namespace Code39TestFile

@@ -9,6 +9,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace EANUPCTestFile {
+
 namespace {
 
 using TextEncoder = uint16_t (*)(std::string_view, PMString*, PMString*, std::string&);
@@ -182,3 +184,5 @@ TEST_F(EANUPCBlockTest, CheckedDigitsGoToTheDataText)
 }
 
 }  // namespace
+
+}  // namespace EANUPCTestFile

@@ -8,6 +8,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace I2of5TestFile {
+
 namespace {
 
 TEST(I2of5Legacy, TableOfCases)
@@ -104,3 +106,5 @@ TEST_F(I2of5BlockTest, PaddedDigitsGoToTheDataText)
 }
 
 }  // namespace
+
+}  // namespace I2of5TestFile

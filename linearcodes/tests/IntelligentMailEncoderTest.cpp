@@ -11,6 +11,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace IntelligentMailEncoderTestFile {
+
 namespace {
 
 constexpr const char* kExampleTracking = "01234567094987654321";
@@ -149,3 +151,5 @@ TEST_F(IntelligentMailEncoderTest, BadRoutingLengthLeavesTheDataBlockAlone)
 }
 
 }  // namespace
+
+}  // namespace IntelligentMailEncoderTestFile

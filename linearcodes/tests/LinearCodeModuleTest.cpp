@@ -12,6 +12,8 @@
 #include "linearcodes/tests/EncoderBlockFixture.h"
 #include "common/foundation/WorkingFolders.h"
 
+namespace LinearCodeModuleTestFile {
+
 namespace {
 
 // A length-prefixed name of at most 255 bytes.
@@ -283,3 +285,5 @@ TEST_F(LinearCodeModuleTest, WhileAlertsAreSwitchedOffFailuresAnswerTheirCodesWi
 }
 
 }  // namespace
+
+}  // namespace LinearCodeModuleTestFile

@@ -17,6 +17,8 @@
 #include "linearcodes/tests/EncoderBlockFixture.h"
 #include "common/foundation/WorkingFolders.h"
 
+namespace LinearCodePrefsTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -205,3 +207,5 @@ TEST_F(LinearCodePrefsBesideApplicationTest, TheFileLiesInTheApplicationsMakerFo
 }
 
 }  // namespace
+
+}  // namespace LinearCodePrefsTestFile

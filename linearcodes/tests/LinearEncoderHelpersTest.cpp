@@ -14,6 +14,8 @@
 #include "host/testing/TestUIDriver.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace LinearEncoderHelpersTestFile {
+
 namespace {
 
 TEST(PairFontLetters, LetterTableOfTheThreeRatios)
@@ -300,3 +302,5 @@ TEST_F(LinearBlockHelpersTest, EncoderAlertRespectsTheHostsAlertSwitch)
 }
 
 }  // namespace
+
+}  // namespace LinearEncoderHelpersTestFile

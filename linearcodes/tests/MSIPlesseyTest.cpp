@@ -8,6 +8,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace MSIPlesseyTestFile {
+
 namespace {
 
 TEST(MSICheckDigits, Modulo10And11)
@@ -107,3 +109,5 @@ TEST_F(MSIBlockTest, EncodersReplaceTheDataBlock)
 }
 
 }  // namespace
+
+}  // namespace MSIPlesseyTestFile

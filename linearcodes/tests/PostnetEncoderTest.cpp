@@ -9,6 +9,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/EncoderBlockFixture.h"
 
+namespace PostnetEncoderTestFile {
+
 namespace {
 
 struct Case {
@@ -139,3 +141,5 @@ TEST_F(PostnetBlockTest, EncodersReplaceTheCallersBlock)
 }
 
 }  // namespace
+
+}  // namespace PostnetEncoderTestFile

@@ -8,6 +8,8 @@
 #include "linearcodes/WXMUtilityDialog.h"
 #include "linearcodes/tests/WexmoorDialogFixture.h"
 
+namespace WXMActionComponentTestFile {
+
 namespace {
 
 class WXMActionComponentTest : public WexmoorDialogFixture {};
@@ -95,3 +97,5 @@ TEST_F(WXMActionComponentTest, Request1102OpensTheUtilityDialog)
 }
 
 }  // namespace
+
+}  // namespace WXMActionComponentTestFile

@@ -10,6 +10,8 @@
 #include "host/base/HostSystem.h"
 #include "linearcodes/tests/WexmoorDialogFixture.h"
 
+namespace WXMPrefsDialogTestFile {
+
 namespace {
 
 class WXMPrefsDialogTest : public WexmoorDialogFixture {};
@@ -164,3 +166,5 @@ TEST_F(WXMPrefsDialogTest, WithoutAWorkingCopyTheDialogStoresNothing)
 }
 
 }  // namespace
+
+}  // namespace WXMPrefsDialogTestFile

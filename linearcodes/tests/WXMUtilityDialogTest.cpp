@@ -13,6 +13,8 @@
 #include "linearcodes/WXMPrefsDialog.h"
 #include "linearcodes/tests/WexmoorDialogFixture.h"
 
+namespace WXMUtilityDialogTestFile {
+
 namespace {
 
 class WXMUtilityDialogTest : public WexmoorDialogFixture {};
@@ -307,3 +309,5 @@ TEST_F(WXMUtilityDialogTest, AnItemOutsideThePopupNamesNoType)
 }
 
 }  // namespace
+
+}  // namespace WXMUtilityDialogTestFile

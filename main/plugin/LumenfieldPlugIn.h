@@ -1,4 +1,5 @@
-// Lumenfield's plug-in object: the standard shell over the plug-in's resources and its implementation list.
+// Lumenfield's plug-in object: the standard shell over the plug-in's resources and its implementation list. Both
+// are defined with the resources (main/resources/LumenfieldResources.cpp), which lie above the plug-in's code.
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"

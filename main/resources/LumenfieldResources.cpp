@@ -108,3 +108,10 @@ constexpr StringTableEntry kLumenfieldStrings[] = {
 
 const PlugInResources kLumenfieldResources{kLumenfieldPluginID, "Lumenfield", "5.12", kLumenfieldClasses, {},
                                            kLumenfieldStrings};
+
+// The plug-in object lives beside its resources: the plug-in's code below them never names them.
+PlugInShell& LumenfieldPlugIn()
+{
+    static PlugInShell plugIn(kLumenfieldResources);
+    return plugIn;
+}

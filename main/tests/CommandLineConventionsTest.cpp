@@ -15,6 +15,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace CommandLineConventionsTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -198,3 +200,5 @@ TEST_F(CommandLineConventionsTest, ADumpLeavesNoFoldersBehind)
 }
 
 }  // namespace
+
+}  // namespace CommandLineConventionsTestFile

@@ -13,6 +13,8 @@
 #include "main/merge/BarcodeDataFormat.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace LinearBarcodeIntegrationTestFile {
+
 namespace {
 
 void SetP(uint8_t* slot, const std::string& text)
@@ -148,3 +150,5 @@ TEST_F(LinearBarcodeIntegrationTest, TheFormatPopupMapsKeywordsAndTypes)
 }
 
 }  // namespace
+
+}  // namespace LinearBarcodeIntegrationTestFile

@@ -26,6 +26,8 @@
 #include "common/foundation/ModuleRequestBus.h"
 #include "platform/memory/ISessionMemoryService.h"
 
+namespace LumenfieldIntegrationTestFile {
+
 namespace {
 
 class LumenfieldIntegrationTest : public HostFixture {
@@ -181,3 +183,5 @@ TEST(VeldspinnerProgramTest, ListsBothPlugInsOfTheBuildFolder)
 }
 
 }  // namespace
+
+}  // namespace LumenfieldIntegrationTestFile

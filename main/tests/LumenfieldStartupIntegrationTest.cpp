@@ -19,6 +19,8 @@
 #include "main/datasource/RecordDefinitionParser.h"
 #include "common/foundation/FileLayer.h"
 
+namespace LumenfieldStartupIntegrationTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -126,3 +128,5 @@ TEST_F(RecordDefinitionsFileTest, TheFileWrittenAtShutdownParses)
 }
 
 }  // namespace
+
+}  // namespace LumenfieldStartupIntegrationTestFile

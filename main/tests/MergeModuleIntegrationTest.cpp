@@ -10,6 +10,8 @@
 #include "host/testing/HostFixture.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
+namespace MergeModuleIntegrationTestFile {
+
 namespace {
 
 class MergeModuleIntegrationTest : public HostFixture {
@@ -94,3 +96,5 @@ TEST_F(MergeModuleIntegrationTest, AnAsynchronousStepCompletesToItsSender)
 }
 
 }  // namespace
+
+}  // namespace MergeModuleIntegrationTestFile

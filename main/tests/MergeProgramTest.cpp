@@ -14,6 +14,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace MergeProgramTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -184,3 +186,5 @@ TEST_F(MergeProgramTest, ReportWritesTheLinkOrOversetReportOfADocumentWithoutMer
 }
 
 }  // namespace
+
+}  // namespace MergeProgramTestFile

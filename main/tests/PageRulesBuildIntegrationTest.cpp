@@ -28,6 +28,8 @@
 #include "main/jobs/tests/MergeRunFixture.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
+namespace PageRulesBuildIntegrationTestFile {
+
 namespace {
 
 std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
@@ -131,3 +133,5 @@ TEST_F(PageRulesBuildIntegrationTest, EveryPageSetOfABuildGetsThePageRule)
 }
 
 }  // namespace
+
+}  // namespace PageRulesBuildIntegrationTestFile

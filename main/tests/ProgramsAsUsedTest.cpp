@@ -20,6 +20,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace ProgramsAsUsedTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -324,3 +326,5 @@ TEST_F(ProgramsAsUsedTest, VeldspinnerSaysADamagedDefinitionsFileWasLeftUntouche
 }
 
 }  // namespace
+
+}  // namespace ProgramsAsUsedTestFile

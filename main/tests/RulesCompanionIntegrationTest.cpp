@@ -40,6 +40,8 @@
 #include "main/merge/VariableLinkInfo.h"
 #include "main/foundation/tests/RulesCompanionTestSupport.h"
 
+namespace RulesCompanionIntegrationTestFile {
+
 namespace {
 
 class RulesCompanionIntegrationTest : public RulesCompanionFixture {
@@ -382,3 +384,5 @@ TEST_F(RulesMergeIntegrationTest, OtherRuleFailuresAskWhetherTheMergeGoesOn)
 }
 
 }  // namespace
+
+}  // namespace RulesCompanionIntegrationTestFile

@@ -13,6 +13,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace VeldspinnerDialogIntegrationTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -104,3 +106,5 @@ TEST_F(VeldspinnerDialogTest, TheSequenceSettingsAndTheirGridSizeAreStoredFromTh
 }
 
 }  // namespace
+
+}  // namespace VeldspinnerDialogIntegrationTestFile

@@ -21,6 +21,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace VsmergeCommandLineTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -291,3 +293,4 @@ TEST_F(VsmergeCommandLineTest, CopiesOfARangeAreSavedAllOrNone)
 
 }  // namespace
 
+}  // namespace VsmergeCommandLineTestFile

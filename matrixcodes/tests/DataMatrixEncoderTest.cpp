@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace DataMatrixEncoderTestFile {
+
 namespace {
 
 SymbolParamsRecord DMParams(int32_t encoding, int32_t size)
@@ -224,3 +226,5 @@ TEST(DataMatrixEncoder, ForcedSchemesMakeDifferentSymbols)
 }
 
 }  // namespace
+
+}  // namespace DataMatrixEncoderTestFile

@@ -17,6 +17,8 @@
 #include "matrixcodes/tests/SymbolTestParams.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
 
+namespace FrameSlugScriptPropertyTestFile {
+
 namespace {
 
 class FrameSlugScriptPropertyTest : public TindrelDocumentFixture {
@@ -131,3 +133,5 @@ TEST_F(FrameSlugScriptPropertyTest, BadTextsChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace FrameSlugScriptPropertyTestFile

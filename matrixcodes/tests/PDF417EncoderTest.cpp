@@ -11,6 +11,8 @@
 #include "matrixcodes/PDF417Patterns.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
 
+namespace PDF417EncoderTestFile {
+
 namespace {
 
 using Codewords = std::vector<uint16_t>;
@@ -295,3 +297,5 @@ TEST(PDF417Encoder, TildeSequencesOnlyWhenAsked)
 }
 
 }  // namespace
+
+}  // namespace PDF417EncoderTestFile

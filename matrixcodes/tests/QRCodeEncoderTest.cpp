@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace QRCodeEncoderTestFile {
+
 namespace {
 
 SymbolParamsRecord QRParams(int32_t correction, int32_t encoding, uint32_t version)
@@ -114,3 +116,5 @@ TEST(QRCodeEncoder, TildeSequencesOnlyWhenAsked)
 }
 
 }  // namespace
+
+}  // namespace QRCodeEncoderTestFile

@@ -12,6 +12,8 @@
 #include "matrixcodes/SymbolParamsCodec.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
 
+namespace StoredSymbolParamsTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -117,3 +119,5 @@ TEST(StoredSymbolParams, EntriesThatAreNotRecords)
 }
 
 }  // namespace
+
+}  // namespace StoredSymbolParamsTestFile

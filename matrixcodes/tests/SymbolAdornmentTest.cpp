@@ -18,6 +18,8 @@
 #include "matrixcodes/tests/SymbolTestParams.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
 
+namespace SymbolAdornmentTestFile {
+
 namespace {
 
 class SymbolAdornmentTest : public TindrelDocumentFixture {
@@ -169,3 +171,5 @@ TEST_F(SymbolAdornmentTest, TheMarkComesAndGoesWithTheSymbolRecord)
 }
 
 }  // namespace
+
+}  // namespace SymbolAdornmentTestFile

@@ -8,6 +8,8 @@
 
 #include "matrixcodes/SymbolParams.h"
 
+namespace SymbolDataPreparationTestFile {
+
 namespace {
 
 TEST(SymbolDataPreparation, TildeTest)
@@ -128,3 +130,5 @@ TEST(SymbolDataPreparation, TildeExpansion)
 }
 
 }  // namespace
+
+}  // namespace SymbolDataPreparationTestFile

@@ -26,6 +26,8 @@
 #include "matrixcodes/tests/SymbolTestParams.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
 
+namespace SymbolDialogTestFile {
+
 namespace {
 
 class SymbolDialogTest : public TindrelDocumentFixture {
@@ -524,3 +526,5 @@ TEST_F(SymbolDialogTest, ModuleServiceOpensTheDialogForAFrameOrTheSelection)
 }
 
 }  // namespace
+
+}  // namespace SymbolDialogTestFile

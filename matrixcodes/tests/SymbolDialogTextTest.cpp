@@ -10,6 +10,8 @@
 #include "host/base/StringTables.h"
 #include "matrixcodes/tests/TindrelFixture.h"
 
+namespace SymbolDialogTextTestFile {
+
 namespace {
 
 #define INFO "0x169b00kTNDRainTBInfo"
@@ -186,3 +188,5 @@ TEST_F(SymbolDialogTextTest, TemplatesAndInformationKeysHaveTexts)
 }
 
 }  // namespace
+
+}  // namespace SymbolDialogTextTestFile

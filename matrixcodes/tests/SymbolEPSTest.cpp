@@ -17,6 +17,8 @@
 #include "matrixcodes/TindrelState.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
 
+namespace SymbolEPSTestFile {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -380,3 +382,5 @@ TEST_F(SymbolEPSTest, TemporaryFilesAreReservedAndNeverShared)
 }
 
 }  // namespace
+
+}  // namespace SymbolEPSTestFile

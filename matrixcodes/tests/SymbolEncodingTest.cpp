@@ -11,6 +11,8 @@
 #include "matrixcodes/SymbolFontText.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
 
+namespace SymbolEncodingTestFile {
+
 namespace {
 
 SymbolParamsRecord Params(int32_t symbology, int32_t lineEndMode = 0)
@@ -122,3 +124,5 @@ TEST(SymbolEncoding, EncoderTable)
 }
 
 }  // namespace
+
+}  // namespace SymbolEncodingTestFile

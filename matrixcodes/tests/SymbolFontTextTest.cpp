@@ -11,6 +11,8 @@
 #include "matrixcodes/QRCodeEncoder.h"
 #include "matrixcodes/tests/SymbolTestParams.h"
 
+namespace SymbolFontTextTestFile {
+
 namespace {
 
 std::vector<std::string> SplitLines(const std::string& text, const std::string& end)
@@ -137,3 +139,5 @@ TEST(SymbolFontText, TextForFrame)
 }
 
 }  // namespace
+
+}  // namespace SymbolFontTextTestFile

@@ -35,6 +35,8 @@
 #include "matrixcodes/tests/SymbolTestParams.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
 
+namespace SymbolFrameTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -546,3 +548,5 @@ TEST_F(SymbolFrameTest, FontCheckAnswers)
 }
 
 }  // namespace
+
+}  // namespace SymbolFrameTestFile

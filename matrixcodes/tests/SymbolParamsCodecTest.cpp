@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace SymbolParamsCodecTestFile {
+
 namespace {
 
 SymbolParamsRecord DistinctRecord()
@@ -96,3 +98,5 @@ TEST(SymbolParamsCodec, TextFieldsWithoutTerminatorAreEnded)
 }
 
 }  // namespace
+
+}  // namespace SymbolParamsCodecTestFile

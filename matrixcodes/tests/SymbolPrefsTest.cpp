@@ -10,6 +10,8 @@
 
 #include "matrixcodes/tests/TindrelFixture.h"
 
+namespace SymbolPrefsTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -119,3 +121,5 @@ TEST_F(SymbolPrefsBesideTheApplication, TheFileLivesInThePlugInsFolder)
 }
 
 }  // namespace
+
+}  // namespace SymbolPrefsTestFile

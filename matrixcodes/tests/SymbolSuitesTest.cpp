@@ -18,6 +18,8 @@
 #include "matrixcodes/tests/SymbolTestParams.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
 
+namespace SymbolSuitesTestFile {
+
 namespace {
 
 class SymbolSuitesTest : public TindrelDocumentFixture {
@@ -248,3 +250,5 @@ TEST_F(SymbolSuitesTest, SingleSelectedTextFrame)
 }
 
 }  // namespace
+
+}  // namespace SymbolSuitesTestFile

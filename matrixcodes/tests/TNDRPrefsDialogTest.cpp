@@ -18,6 +18,8 @@
 #include "matrixcodes/tests/TindrelFixture.h"
 #include "common/foundation/WidgetAccessors.h"
 
+namespace TNDRPrefsDialogTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -229,3 +231,5 @@ TEST_F(TNDRPrefsDialogTest, PreferencesActionIsAvailableAndOpensAModalDialog)
 }
 
 }  // namespace
+
+}  // namespace TNDRPrefsDialogTestFile

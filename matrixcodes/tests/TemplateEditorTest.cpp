@@ -19,6 +19,8 @@
 #include "matrixcodes/TindrelRequests.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
 
+namespace TemplateEditorTestFile {
+
 namespace {
 
 constexpr InterfaceID kScriptingModuleInterface{0x12D800};
@@ -135,3 +137,5 @@ TEST_F(TemplateEditorTest, DialogButtonHandsTheDataTextToTheEditor)
 }
 
 }  // namespace
+
+}  // namespace TemplateEditorTestFile

@@ -12,6 +12,8 @@
 #include "host/ui/IDialog.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
 
+namespace TildeModeWarningTestFile {
+
 namespace {
 
 class TildeModeWarningTest : public TindrelDocumentFixture {
@@ -93,3 +95,5 @@ TEST_F(TildeModeWarningTest, TheChoiceIsKeptWithTheWorkspace)
 }
 
 }  // namespace
+
+}  // namespace TildeModeWarningTestFile

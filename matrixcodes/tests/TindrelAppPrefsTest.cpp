@@ -16,6 +16,8 @@
 #include "host/om/InterfacePtr.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
 
+namespace TindrelAppPrefsTestFile {
+
 namespace {
 
 class TindrelAppPrefsTest : public TindrelDocumentFixture {
@@ -88,3 +90,5 @@ TEST(WorkspaceBytesTest, ALengthPastTheStreamReadsAsNone)
 }
 
 }  // namespace
+
+}  // namespace TindrelAppPrefsTestFile

@@ -15,6 +15,8 @@
 #include "matrixcodes/TindrelRequests.h"
 #include "matrixcodes/tests/TindrelFixture.h"
 
+namespace TindrelModuleTestFile {
+
 namespace {
 
 class TindrelModuleTest : public TindrelFixture {
@@ -144,3 +146,5 @@ TEST_F(TindrelModuleTest, AlertsFollowTheHostsSwitch)
 }
 
 }  // namespace
+
+}  // namespace TindrelModuleTestFile

@@ -37,6 +37,8 @@
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace CorvaleShellTestFile {
+
 namespace {
 
 class CorvaleShellTest : public CorvaleStateFixture<DocumentFixture> {
@@ -254,3 +256,5 @@ TEST_F(CorvaleShellTest, AListedParentsItemsAreOverriddenOnThePage)
 }
 
 }  // namespace
+
+}  // namespace CorvaleShellTestFile

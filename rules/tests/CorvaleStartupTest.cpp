@@ -11,6 +11,8 @@
 #include "rules/RulesPrefs.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace CorvaleStartupTestFile {
+
 namespace {
 
 class CorvaleStartupTest : public CorvaleFixture {
@@ -168,3 +170,5 @@ TEST_F(CorvaleStartupTest, TheApplicationPreferencesTextIsKeptWithTheWorkspace)
 }
 
 }  // namespace
+
+}  // namespace CorvaleStartupTestFile

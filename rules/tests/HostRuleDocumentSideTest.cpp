@@ -28,6 +28,8 @@
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace HostRuleDocumentSideTestFile {
+
 namespace {
 
 class HostRuleDocumentSideTest : public CorvaleStateFixture<DocumentFixture> {
@@ -300,3 +302,5 @@ TEST_F(HostRuleDocumentSideTest, StylesAndCaseOfTheTextOfALink)
 }
 
 }  // namespace
+
+}  // namespace HostRuleDocumentSideTestFile

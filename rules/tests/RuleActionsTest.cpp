@@ -13,6 +13,8 @@
 #include "rules/tests/CorvaleFixture.h"
 #include "rules/tests/FixtureDocumentSide.h"
 
+namespace RuleActionsTestFile {
+
 namespace {
 
 class RuleActionsTest : public CorvaleFixture {
@@ -445,3 +447,5 @@ TEST_F(RuleActionsTest, AnAlertActionIsShownEvenWithAlertsOff)
 }
 
 }  // namespace
+
+}  // namespace RuleActionsTestFile

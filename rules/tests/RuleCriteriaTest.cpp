@@ -8,6 +8,8 @@
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace RuleCriteriaTestFile {
+
 namespace {
 
 // Evaluates one criterion on the text passed with a request (source 5).
@@ -293,3 +295,5 @@ TEST_F(RuleCriteriaHostTest, ACriterionThatFailedIsNotAMatchInAnyLogic)
 }
 
 }  // namespace
+
+}  // namespace RuleCriteriaTestFile

@@ -8,6 +8,8 @@
 #include "rules/tests/CorvaleFixture.h"
 #include "rules/tests/FixtureDocumentSide.h"
 
+namespace RuleSetEvaluationTestFile {
+
 namespace {
 
 // A criterion on the request's text: "is" the value.
@@ -265,3 +267,5 @@ TEST_F(RuleSetEvaluationTest, AFailedCriterionDoesNotFireItsRuleAndIsReportedOnc
 }
 
 }  // namespace
+
+}  // namespace RuleSetEvaluationTestFile

@@ -6,6 +6,8 @@
 #include "rules/tests/CorvaleFixture.h"
 #include "rules/tests/FixtureDocumentSide.h"
 
+namespace RuleSetVerificationTestFile {
+
 namespace {
 
 class RuleSetVerificationTest : public CorvaleFixture {
@@ -76,3 +78,5 @@ TEST_F(RuleSetVerificationTest, LayersAreMissingBeforeAPageRequestNamedADocument
 }
 
 }  // namespace
+
+}  // namespace RuleSetVerificationTestFile

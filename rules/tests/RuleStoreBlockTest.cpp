@@ -10,6 +10,8 @@
 #include "rules/RuleStoreBlock.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace RuleStoreBlockTestFile {
+
 namespace {
 
 std::vector<uint8_t> Fixture(const char* name)
@@ -163,3 +165,5 @@ TEST(RuleStoreBlockTest, OlderActionTextsEndAtTheirFirstZero)
 }
 
 }  // namespace
+
+}  // namespace RuleStoreBlockTestFile

@@ -9,6 +9,8 @@
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace RuleStoreTestFile {
+
 namespace {
 
 class RuleStoreTest : public CorvaleFixture {
@@ -252,3 +254,5 @@ TEST_F(RuleStoreTest, UndefinedLinksAreCountedByAskingTheMainPlugIn)
 }
 
 }  // namespace
+
+}  // namespace RuleStoreTestFile

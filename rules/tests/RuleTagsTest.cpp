@@ -7,6 +7,8 @@
 #include "rules/tests/CorvaleFixture.h"
 #include "rules/tests/FixtureDocumentSide.h"
 
+namespace RuleTagsTestFile {
+
 namespace {
 
 class RuleTagsTest : public CorvaleFixture {};
@@ -193,3 +195,5 @@ TEST_F(RuleTagsTest, TheRuleStatusPassListsEveryTagFramesFirst)
 }
 
 }  // namespace
+
+}  // namespace RuleTagsTestFile

@@ -6,6 +6,8 @@
 #include "rules/RuleText.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace RuleTextTestFile {
+
 namespace {
 
 class RuleTextTest : public CorvaleFixture {};
@@ -134,3 +136,5 @@ TEST_F(RuleTextTest, BytesAreDecodedByTheirEncoding)
 }
 
 }  // namespace
+
+}  // namespace RuleTextTestFile

@@ -6,6 +6,8 @@
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace RulesOutgoingRequestsTestFile {
+
 namespace {
 
 class RulesOutgoingRequestsTest : public CorvaleFixture {};
@@ -136,3 +138,5 @@ TEST_F(RulesOutgoingRequestsTest, LinkDataComesBackInAMemoryBlock)
 }
 
 }  // namespace
+
+}  // namespace RulesOutgoingRequestsTestFile

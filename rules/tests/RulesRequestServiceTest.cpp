@@ -7,6 +7,8 @@
 #include "rules/tests/CorvaleFixture.h"
 #include "rules/tests/FixtureDocumentSide.h"
 
+namespace RulesRequestServiceTestFile {
+
 namespace {
 
 class RulesRequestServiceTest : public CorvaleFixture {};
@@ -235,3 +237,5 @@ TEST_F(RulesRequestServiceTest, RuleTagsThroughTheDocumentSide)
 }
 
 }  // namespace
+
+}  // namespace RulesRequestServiceTestFile

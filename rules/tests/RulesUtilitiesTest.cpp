@@ -6,6 +6,8 @@
 #include "rules/RulesUtilities.h"
 #include "rules/tests/CorvaleFixture.h"
 
+namespace RulesUtilitiesTestFile {
+
 namespace {
 
 class RulesUtilitiesTest : public CorvaleFixture {};
@@ -76,3 +78,5 @@ TEST_F(RulesUtilitiesTest, TranslatedKeysAreAppendedWithin255Bytes)
 }
 
 }  // namespace
+
+}  // namespace RulesUtilitiesTestFile

@@ -10,6 +10,8 @@
 
 #include "common/barcodes/tests/IntelligentMailExamples.h"
 
+namespace IntelligentMailBarsTestFile {
+
 namespace {
 
 std::string Encode(const char* tracking, const char* routing, int16_t* result)
@@ -127,3 +129,5 @@ TEST(IntelligentMailBarsTest, LargestCodesStayInRange)
 }
 
 }  // namespace
+
+}  // namespace IntelligentMailBarsTestFile

@@ -9,6 +9,8 @@
 #include "host/testing/HostFixture.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace BatchListTestFile {
+
 namespace {
 
 class BatchListTest : public HostFixture {
@@ -124,3 +126,5 @@ TEST_F(BatchListTest, FolderScanFiltersByExtension)
 }
 
 }  // namespace
+
+}  // namespace BatchListTestFile

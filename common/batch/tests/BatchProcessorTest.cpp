@@ -17,6 +17,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace BatchProcessorTestFile {
+
 namespace {
 
 constexpr uint32_t kPrefix = 0x7E3000;
@@ -323,3 +325,5 @@ TEST_F(BatchProcessorTest, TheOpenHooksFrameEachOpenAndReportTheOnesThatFail)
 }
 
 }  // namespace
+
+}  // namespace BatchProcessorTestFile

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BatchProgressTestFile {
+
 namespace {
 
 TEST(BatchProgressTest, OpensAtZeroMovesOnAndClosesBelowZero)
@@ -60,3 +62,5 @@ TEST(BatchProgressTest, PositionModes)
 }
 
 }  // namespace
+
+}  // namespace BatchProgressTestFile

@@ -13,6 +13,8 @@
 #include "common/foundation/WorkspaceBytes.h"
 #include "host/base/MemoryStream.h"
 
+namespace ByteHelpersTestFile {
+
 namespace {
 
 TEST(ByteHelpersTest, LittleEndianNumbersAtAnAddressAndInFields)
@@ -103,3 +105,5 @@ TEST(ByteHelpersTest, ALengthTheStreamDoesNotHoldReadsNoneAndMarksTheStream)
 }
 
 }  // namespace
+
+}  // namespace ByteHelpersTestFile

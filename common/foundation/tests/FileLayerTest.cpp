@@ -19,6 +19,8 @@
 #include "host/testing/FileFaults.h"
 #include "platform/memory/tests/SessionMemoryFixture.h"
 
+namespace FileLayerTestFile {
+
 namespace {
 
 using Op = FileFaults::Op;
@@ -832,3 +834,5 @@ TEST_F(FileLayerHostTest, ChooseFolderPath)
 }
 
 }  // namespace
+
+}  // namespace FileLayerTestFile

@@ -18,6 +18,8 @@
 #include "host/testing/TestPlugIn.h"
 #include "platform/memory/tests/SessionMemoryFixture.h"
 
+namespace MemoryLayerTestFile {
+
 namespace {
 
 std::string Bytes(Handle handle)
@@ -873,3 +875,5 @@ TEST_F(MemoryLayerWithoutSessionTest, BehavesLikeAnAllocatorThatAlwaysFails)
 }
 
 }  // namespace
+
+}  // namespace MemoryLayerTestFile

@@ -12,6 +12,8 @@
 #include "host/testing/HostFixture.h"
 #include "host/testing/TestPlugIn.h"
 
+namespace ModuleRequestBusTestFile {
+
 namespace {
 
 class ModuleRequestBusTest : public HostFixture {
@@ -426,3 +428,5 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverWithoutARecordSendsNothing)
 }
 
 }  // namespace
+
+}  // namespace ModuleRequestBusTestFile

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+namespace NumberUtilsTestFile {
+
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -154,3 +156,5 @@ TEST(NumberUtils, SwapBytesReversesTheByteOrder)
     std::memcpy(&native, bytes, 4);
     EXPECT_EQ(SwapBytes32(native), 0x11223344u);
 }
+
+}  // namespace NumberUtilsTestFile

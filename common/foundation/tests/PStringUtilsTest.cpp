@@ -10,6 +10,8 @@
 #include "common/foundation/CStringExports.h"
 #include "platform/memory/tests/SessionMemoryFixture.h"
 
+namespace PStringUtilsTestFile {
+
 namespace {
 
 // A 256-byte length-prefixed buffer built from text (which must fit).
@@ -675,3 +677,5 @@ TEST_F(BlockTextTest, PadBlockTextKeepsTheTextWhenNoBlockCanBeMade)
 }
 
 }  // namespace
+
+}  // namespace PStringUtilsTestFile

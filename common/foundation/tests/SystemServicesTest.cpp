@@ -9,6 +9,8 @@
 #include "host/base/HostSystem.h"
 #include "platform/os/NetworkAdapters.h"
 
+namespace SystemServicesTestFile {
+
 namespace {
 
 class SystemServicesTest : public ::testing::Test {
@@ -157,3 +159,5 @@ TEST_F(SystemServicesTest, GetAdapterAddressText)
         EXPECT_EQ(buffer[19], '#');  // 18 bytes at most
     }
 }
+
+}  // namespace SystemServicesTestFile

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace TextEncodingDetectorTestFile {
+
 namespace {
 
 TEST(TextEncodingDetectorTest, InitSetsTheThreeSettings)
@@ -128,3 +130,5 @@ TEST(TextEncodingDetectorTest, MissingBytesCountAsEmptyText)
 }
 
 }  // namespace
+
+}  // namespace TextEncodingDetectorTestFile

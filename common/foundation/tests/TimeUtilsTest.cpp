@@ -6,6 +6,8 @@
 
 #include "host/base/HostClock.h"
 
+namespace TimeUtilsTestFile {
+
 namespace {
 
 constexpr int64_t k2026 = 1767225600;  // 2026-01-01 00:00:00 UTC, a Thursday (date -u -d @1767225600)
@@ -154,3 +156,5 @@ TEST_F(TimeUtilsTest, DelayTicksWaitsAgainWhenWokenEarly)
     // It stops once the 60 ticks (1000 ms) have passed, within a tick.
     EXPECT_LE(clock.MonotonicMilliseconds(), 1017);
 }
+
+}  // namespace TimeUtilsTestFile

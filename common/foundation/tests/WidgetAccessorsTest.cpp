@@ -16,6 +16,8 @@
 #include "host/ui/RsrcSpec.h"
 #include "host/testing/TestPlugIn.h"
 
+namespace WidgetAccessorsTestFile {
+
 namespace {
 
 // Widgets of the panel the accessors work on; IDs of the plug-in's widget-and-key prefix.
@@ -347,3 +349,5 @@ TEST_F(WidgetAccessorsTest, FramesBindingsResourcesAndSubjectFlag)
 }
 
 }  // namespace
+
+}  // namespace WidgetAccessorsTestFile

@@ -21,6 +21,8 @@
 #include "host/testing/ScratchFolder.h"
 #include "host/testing/TestPlugIn.h"
 
+namespace WorkingFoldersTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -306,3 +308,5 @@ TEST_F(WorkingFoldersTest, CopyFolderContents)
 }
 
 }  // namespace
+
+}  // namespace WorkingFoldersTestFile

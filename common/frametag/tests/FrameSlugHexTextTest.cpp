@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace FrameSlugHexTextTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -57,3 +59,5 @@ TEST(FrameSlugHexTextTest, EveryByteTravelsThereAndBack)
 }
 
 }  // namespace
+
+}  // namespace FrameSlugHexTextTestFile

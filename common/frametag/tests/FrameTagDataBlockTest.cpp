@@ -16,6 +16,8 @@
 #include "host/testing/TestPlugIn.h"
 #include "platform/memory/ISessionMemoryService.h"
 
+namespace FrameTagDataBlockTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -213,3 +215,5 @@ TEST_F(FrameTagDataBlockTest, APutWithoutMemoryKeepsTheOldEntriesWithoutTheRemov
 }
 
 }  // namespace
+
+}  // namespace FrameTagDataBlockTestFile

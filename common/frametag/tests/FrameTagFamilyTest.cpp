@@ -22,6 +22,8 @@
 #include "host/testing/DocumentBuilder.h"
 #include "platform/memory/ISessionMemoryService.h"
 
+namespace FrameTagFamilyTestFile {
+
 namespace {
 
 constexpr uint32_t kPrefix = 0x7E2000;
@@ -246,3 +248,5 @@ TEST_F(FrameTagFamilyTest, AStoredLengthIsNeverTrustedBeyondTheBytesThere)
 }
 
 }  // namespace
+
+}  // namespace FrameTagFamilyTestFile

@@ -15,6 +15,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace DocumentItemWalkTestFile {
+
 namespace {
 
 // Notes each item it is handed; answers what the reaction answers (0 when there is none).
@@ -174,3 +176,5 @@ TEST_F(DocumentItemWalkTest, NoDocumentOrNoVisitorAnswersOne)
 }
 
 }  // namespace
+
+}  // namespace DocumentItemWalkTestFile

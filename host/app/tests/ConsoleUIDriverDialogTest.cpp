@@ -16,6 +16,8 @@
 #include "host/ui/ITextControlData.h"
 #include "host/ui/ITriStateControlData.h"
 
+namespace ConsoleUIDriverDialogTestFile {
+
 namespace {
 
 constexpr uint32_t kPrefix = 0x7B1000;
@@ -185,3 +187,5 @@ TEST_F(ConsoleUIDriverDialogTest, ProgressAndChoosersArePrinted)
 }
 
 }  // namespace
+
+}  // namespace ConsoleUIDriverDialogTestFile

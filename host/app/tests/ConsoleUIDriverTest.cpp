@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+namespace ConsoleUIDriverTestFile {
+
 namespace {
 
 AlertRequest MakeAlert(AlertRequest::Kind kind, const char* message, std::vector<const char*> labels,
@@ -167,3 +169,5 @@ TEST(ConsoleUIDriver, MalformedUTF8IsPrintedAsReplacementCharacters)
     // Well-formed text passes unchanged.
     EXPECT_EQ(ToValidUTF8("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xC3\xA9 \xE2\x82\xAC");
 }
+
+}  // namespace ConsoleUIDriverTestFile

@@ -16,6 +16,8 @@
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/PlaceTestFiles.h"
 
+namespace DocumentCommandsTestFile {
+
 namespace {
 
 class DocumentCommandsTest : public DocumentFixture {
@@ -272,3 +274,5 @@ TEST_F(DocumentCommandsTest, ImportedTextRunsThroughTheFrameInPlaceOfItsStory)
 }
 
 }  // namespace
+
+}  // namespace DocumentCommandsTestFile

@@ -12,6 +12,8 @@
 
 #include "host/testing/ScratchFolder.h"
 
+namespace OutputFilesTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(OutputFiles, PendingOutputsAppearTogetherOrNotAtAll)
     EXPECT_FALSE(fs::exists(folder / "a.pdf"));
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"b.pdf", "letters.pdf", "reports"}));
 }
+
+}  // namespace OutputFilesTestFile

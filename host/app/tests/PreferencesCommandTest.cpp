@@ -12,6 +12,8 @@
 #include "host/ui/ISelectableDialog.h"
 #include "host/ui/PreferencesDialog.h"
 
+namespace PreferencesCommandTestFile {
+
 namespace {
 
 constexpr uint32_t kPrefix = 0x7B3000;
@@ -144,3 +146,5 @@ TEST_F(PreferencesCommandWithoutPanelsTest, SaysThatNoPlugInHasAPanel)
 }
 
 }  // namespace
+
+}  // namespace PreferencesCommandTestFile

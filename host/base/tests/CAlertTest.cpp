@@ -8,6 +8,8 @@
 #include "host/base/StringTables.h"
 #include "host/base/UIDriver.h"
 
+namespace CAlertTestFile {
+
 namespace {
 
 // Keeps every request it is shown and answers a set button number.
@@ -162,3 +164,5 @@ TEST(UIDriver, TheSilentDriverAnswersDefaultsAndCancelsChoosers)
     EXPECT_EQ(&GetUIDriver(), silent);
     SetUIDriver(previous);
 }
+
+}  // namespace CAlertTestFile

@@ -17,6 +17,8 @@
 #include "host/base/StreamUtil.h"
 #include "host/testing/FileFaults.h"
 
+namespace FileStreamTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -293,3 +295,5 @@ TEST_F(FileStreamTest, WriteStreamSeeksBackToPatchAHeader)
 }
 
 }  // namespace
+
+}  // namespace FileStreamTestFile

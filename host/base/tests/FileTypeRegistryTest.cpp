@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FileTypeRegistryTestFile {
+
 namespace {
 
 TEST(FileTypeRegistryTest, AnswersTheHostDocumentTypeAndNothingElse)
@@ -30,3 +32,5 @@ TEST(FileTypeRegistryTest, AnswersTheHostDocumentTypeAndNothingElse)
 }
 
 }  // namespace
+
+}  // namespace FileTypeRegistryTestFile

@@ -14,6 +14,8 @@
 
 #include "host/testing/FileFaults.h"
 
+namespace FileUtilsTestFile {
+
 namespace {
 
 // Sets or unsets an environment variable for the life of the object.
@@ -170,3 +172,5 @@ TEST_F(FileUtilsTest, CopyFileUnderReadFaultsLeavesTheDestination)
 }
 
 }  // namespace
+
+}  // namespace FileUtilsTestFile

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace HostClockTestFile {
+
 namespace {
 
 void ExpectLocal(const HostLocalTime& got, const HostLocalTime& want)
@@ -175,3 +177,5 @@ TEST(HostClock, SetHostClockInstallsAndAnswersThePrevious)
     EXPECT_EQ(SetHostClock(nullptr), &second);
     EXPECT_EQ(&GetHostClock(), system);
 }
+
+}  // namespace HostClockTestFile

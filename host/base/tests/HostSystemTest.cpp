@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HostSystemTestFile {
+
 TEST(HostSystem, KeysAreHeldAndReleasedOneByOne)
 {
     HostSystem& system = HostSystem::Get();
@@ -42,3 +44,5 @@ TEST(HostSystem, ResetEmptiesTheClipboardAndForgetsBeeps)
     EXPECT_FALSE(system.IsKeyDown(HostKey::kShift));
     EXPECT_EQ(system.GetBeepCount(), 0);
 }
+
+}  // namespace HostSystemTestFile

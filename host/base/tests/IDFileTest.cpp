@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace IDFileTestFile {
+
 namespace {
 
 TEST(IDFileTest, NameExtensionAndParent)
@@ -85,3 +87,5 @@ TEST(IDFileTest, QuestionsAboutWhatIsThere)
 }
 
 }  // namespace
+
+}  // namespace IDFileTestFile

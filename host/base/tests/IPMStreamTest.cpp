@@ -9,6 +9,8 @@
 
 #include "host/base/MemoryStream.h"
 
+namespace IPMStreamTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -136,3 +138,5 @@ TEST(IPMStreamTest, ShortReadLeavesZeroAndEndOfStream)
 }
 
 }  // namespace
+
+}  // namespace IPMStreamTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MemoryStreamTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -78,3 +80,5 @@ TEST(MemoryStreamTest, FailedWriteStreamMovesNothing)
 }
 
 }  // namespace
+
+}  // namespace MemoryStreamTestFile

@@ -17,6 +17,8 @@
 #include "host/testing/FileFaults.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace ReplacementFileTestFile {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -151,3 +153,5 @@ TEST_F(ReplacementFileTest, ANewTargetIsMadeAndAnOldOneKeepsItsPermissions)
 }
 
 }  // namespace
+
+}  // namespace ReplacementFileTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StringTablesTestFile {
+
 namespace {
 
 const PluginID kFirstPlugin{0x7F0100};
@@ -145,3 +147,5 @@ TEST_F(StringTablesTest, TranslateKeyTranslatesThenReplaces)
 }
 
 }  // namespace
+
+}  // namespace StringTablesTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace UnicodeClassTestFile {
+
 namespace {
 
 // Expected classes from the Unicode Character Database (PropList.txt White_Space; general categories L* and Nd).
@@ -63,3 +65,5 @@ TEST(UnicodeClassTest, LowerCaseOfLatin1Capitals)
 }
 
 }  // namespace
+
+}  // namespace UnicodeClassTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WideStringTestFile {
+
 namespace {
 
 TEST(WideStringTest, UTF8ConversionAcceptsOnlyWellFormedText)
@@ -66,3 +68,5 @@ TEST(WideStringTest, PMStringConversionKeepsEveryCodeUnit)
 }
 
 }  // namespace
+
+}  // namespace WideStringTestFile

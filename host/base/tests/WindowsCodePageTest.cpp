@@ -6,6 +6,8 @@
 
 #include "host/base/PMString.h"
 
+namespace WindowsCodePageTestFile {
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> bytes)
@@ -79,3 +81,5 @@ TEST(WindowsCodePageTest, CharactersWithoutAByteBecomeQuestionMarks)
 }
 
 }  // namespace
+
+}  // namespace WindowsCodePageTestFile

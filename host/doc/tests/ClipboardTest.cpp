@@ -17,6 +17,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace ClipboardTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -158,3 +160,5 @@ TEST_F(ClipboardTest, APasteThatCannotBeMadeChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace ClipboardTestFile

@@ -18,6 +18,8 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/HostFixture.h"
 
+namespace CommandProcessorTestFile {
+
 namespace {
 
 // A plug-in linked into the test: a command that sets one value, a command that processes such a command in its
@@ -626,3 +628,5 @@ TEST(CommandProcessorWithoutHost, AnswersNoProcessor)
 }
 
 }  // namespace
+
+}  // namespace CommandProcessorTestFile

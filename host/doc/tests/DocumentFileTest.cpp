@@ -26,6 +26,8 @@
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/FileFaults.h"
 
+namespace DocumentFileTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -343,3 +345,5 @@ TEST_F(DocumentFileTest, ASaveThatFailsLeavesTheOldFileWhole)
 }
 
 }  // namespace
+
+}  // namespace DocumentFileTestFile

@@ -21,6 +21,8 @@
 #include "host/om/Utils.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace DocumentSignalTestFile {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -267,3 +269,5 @@ TEST_F(DocumentSignalTest, ASpreadsDuplicatedSignalWithoutCopiesMadeIsOnlyHeard)
 }
 
 }  // namespace
+
+}  // namespace DocumentSignalTestFile

@@ -10,6 +10,8 @@
 
 #include "host/doc/Base64.h"
 
+namespace JsonTextTestFile {
+
 namespace {
 
 TEST(JsonTextTest, NumbersReadBackAsTheyWereWritten)
@@ -206,3 +208,5 @@ TEST(JsonTextTest, NestedValuesKeepTheirPlacesAndClearLetsThemGo)
 }
 
 }  // namespace
+
+}  // namespace JsonTextTestFile

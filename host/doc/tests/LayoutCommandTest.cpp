@@ -23,6 +23,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace LayoutCommandTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -304,3 +306,5 @@ TEST_F(LayoutCommandTest, ClosingADocumentDropsItsUndoSteps)
 }
 
 }  // namespace
+
+}  // namespace LayoutCommandTestFile

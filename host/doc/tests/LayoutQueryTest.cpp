@@ -13,6 +13,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace LayoutQueryTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -111,3 +113,5 @@ TEST_F(LayoutQueryTest, CoordinatesComposeThroughGroups)
 }
 
 }  // namespace
+
+}  // namespace LayoutQueryTestFile

@@ -11,6 +11,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace LayoutViewTestFile {
+
 namespace {
 
 class LayoutViewTest : public DocumentFixture {};
@@ -80,3 +82,5 @@ TEST_F(LayoutViewTest, TheHostsOwnListIsPerDatabaseAndEmptyAtFirst)
 }
 
 }  // namespace
+
+}  // namespace LayoutViewTestFile

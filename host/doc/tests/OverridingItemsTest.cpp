@@ -15,6 +15,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace OverridingItemsTestFile {
+
 namespace {
 
 namespace L = LayoutCmdUtils;
@@ -137,3 +139,5 @@ TEST_F(OverridingItemsTest, ADocumentReadAgainFreesItsOverridingItems)
 }
 
 }  // namespace
+
+}  // namespace OverridingItemsTestFile

@@ -22,6 +22,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace PageListTestFile {
+
 namespace {
 
 namespace L = LayoutCmdUtils;
@@ -258,3 +260,5 @@ TEST_F(PageListTest, ARevertedDocumentListsThePagesOfItsFile)
 }
 
 }  // namespace
+
+}  // namespace PageListTestFile

@@ -12,6 +12,8 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace SelectionAndMasterTestFile {
+
 namespace {
 
 // A plug-in's concrete layout suite: it counts the selected items it is given.
@@ -97,3 +99,5 @@ TEST_F(SelectionAndMasterTest, MastersStandBehindThePagesOfMastersBasedOnThem)
 }
 
 }  // namespace
+
+}  // namespace SelectionAndMasterTestFile

@@ -14,6 +14,8 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace SelectionExtensionTestFile {
+
 namespace {
 
 constexpr uint32_t kPrefix = 0x7E3300;
@@ -165,3 +167,5 @@ TEST_F(SelectionExtensionTest, AddChangedSuiteKeepsTheSetSortedAndEachSuiteOnce)
 }
 
 }  // namespace
+
+}  // namespace SelectionExtensionTestFile

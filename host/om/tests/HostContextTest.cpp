@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace HostContextTestFile {
+
 namespace {
 
 int gCountersDropped = 0;
@@ -55,3 +57,5 @@ TEST(HostCachesTest, TheCurrentContextKeepsItsCachesWhenAHostIsSetRunningOrStopp
 }
 
 }  // namespace
+
+}  // namespace HostContextTestFile

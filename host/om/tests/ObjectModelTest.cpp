@@ -9,6 +9,8 @@
 #include "host/om/CPMUnknown.h"
 #include "host/om/InterfacePtr.h"
 
+namespace ObjectModelTestFile {
+
 namespace {
 
 constexpr PluginID kTestPlugIn{0x7700};
@@ -173,3 +175,5 @@ TEST_F(ObjectModelTest, ParentCycleInDamagedResourcesDoesNotHang)
 }
 
 }  // namespace
+
+}  // namespace ObjectModelTestFile

@@ -16,6 +16,8 @@
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/output/tests/support/PdfFacts.h"
 
+namespace DocumentExportTestFile {
+
 namespace {
 
 class DocumentExportTest : public DocumentFixture {};
@@ -379,3 +381,5 @@ TEST_F(DocumentExportTest, ASpreadAreaBecomesATiffInAStream)
 }
 
 }  // namespace
+
+}  // namespace DocumentExportTestFile

@@ -9,6 +9,8 @@
 #include "host/testing/PlaceTestFiles.h"
 #include "host/text/TextCmdUtils.h"
 
+namespace DocumentFontsTestFile {
+
 namespace {
 
 class DocumentFontsTest : public DocumentFixture {};
@@ -83,3 +85,5 @@ TEST_F(DocumentFontsTest, TheFontListNumbersFamiliesAndNamesTheFontsOfPlacedFile
 }
 
 }  // namespace
+
+}  // namespace DocumentFontsTestFile

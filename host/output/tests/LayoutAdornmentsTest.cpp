@@ -20,6 +20,8 @@
 #include "host/testing/DocumentBuilder.h"
 #include "host/ui/RecordingGraphicsPort.h"
 
+namespace LayoutAdornmentsTestFile {
+
 namespace {
 
 constexpr uint32_t kPrefix = 0x7E5400;
@@ -295,3 +297,5 @@ TEST_F(LayoutAdornmentsTest, AnIconWhoseRowsDoNotMatchItsSizeCannotBeLoaded)
 }
 
 }  // namespace
+
+}  // namespace LayoutAdornmentsTestFile

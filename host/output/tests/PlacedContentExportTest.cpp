@@ -18,6 +18,8 @@
 #include "host/output/tests/support/PdfFacts.h"
 #include "host/testing/PlaceTestFiles.h"
 
+namespace PlacedContentExportTestFile {
+
 namespace {
 
 class PlacedContentExportTest : public DocumentFixture {
@@ -234,3 +236,5 @@ TEST_F(PlacedContentExportTest, PlacedDocumentsAreDrawnAndADocumentThatPlacesIts
 }
 
 }  // namespace
+
+}  // namespace PlacedContentExportTestFile

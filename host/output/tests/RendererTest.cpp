@@ -12,6 +12,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextOnPathUtils.h"
 
+namespace RendererTestFile {
+
 namespace {
 
 class RendererTest : public DocumentFixture {};
@@ -271,3 +273,5 @@ TEST_F(RendererTest, TextOnAPathIsDrawnAlongItTurnedWithIt)
 }
 
 }  // namespace
+
+}  // namespace RendererTestFile

@@ -18,6 +18,8 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace HostTestFile {
+
 namespace {
 
 // A small plug-in linked into the test: two start-up services, an idle task and a persistent add-in to the
@@ -331,3 +333,5 @@ TEST_F(HostTest, AFolderLibraryWhoseCodeTheProgramLinksIsNotLoaded)
 }
 
 }  // namespace
+
+}  // namespace HostTestFile

@@ -6,6 +6,8 @@
 
 #include "host/testing/HostFixture.h"
 
+namespace ScriptArgsTestFile {
+
 namespace {
 
 class ScriptArgsTest : public HostFixture {};
@@ -35,3 +37,5 @@ TEST_F(ScriptArgsTest, NoStoreWithoutARunningHost)
 }
 
 }  // namespace
+
+}  // namespace ScriptArgsTestFile

@@ -7,6 +7,8 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/HostFixture.h"
 
+namespace ScriptProviderTestFile {
+
 namespace {
 
 constexpr uint32_t kPrefix = 0x7E3100;
@@ -74,3 +76,5 @@ TEST_F(ScriptProviderTest, PropertiesGoToTheProviderThatServesThem)
 }
 
 }  // namespace
+
+}  // namespace ScriptProviderTestFile

@@ -10,6 +10,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
 
+namespace BusDoubleTestFile {
+
 namespace {
 
 class BusDoubleTest : public HostFixture {
@@ -132,3 +134,5 @@ TEST_F(BusDoubleTest, ServesTheSessionOnlyForItsLifetime)
 }
 
 }  // namespace
+
+}  // namespace BusDoubleTestFile

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+namespace FileFaultsTestFile {
+
 namespace {
 
 using Op = FileFaults::Op;
@@ -116,3 +118,5 @@ TEST_F(FileFaultsTest, LoopRunsUntilNoFaultFires)
 }
 
 }  // namespace
+
+}  // namespace FileFaultsTestFile

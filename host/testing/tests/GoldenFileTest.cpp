@@ -11,6 +11,8 @@
 
 #include "host/testing/ScratchFolder.h"
 
+namespace GoldenFileTestFile {
+
 namespace {
 
 std::string ReadAll(const std::filesystem::path& path)
@@ -83,3 +85,5 @@ TEST_F(GoldenFileUpdateTest, UpdateGoldenWritesTheFileInItsStoredForm)
 }
 
 }  // namespace
+
+}  // namespace GoldenFileTestFile

@@ -7,6 +7,8 @@
 #include "host/base/CAlert.h"
 #include "host/base/FileUtils.h"
 
+namespace HostFixtureTestFile {
+
 namespace {
 
 class HostFixtureTest : public HostFixture {};
@@ -40,3 +42,5 @@ TEST_F(HostFixtureTest, ShutdownLeavesNoObjectAlive)
 }
 
 }  // namespace
+
+}  // namespace HostFixtureTestFile

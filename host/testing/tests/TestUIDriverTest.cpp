@@ -5,6 +5,8 @@
 
 #include "host/base/CAlert.h"
 
+namespace TestUIDriverTestFile {
+
 namespace {
 using Kind = AlertRequest::Kind;
 }
@@ -122,3 +124,5 @@ TEST(TestUIDriver, DestroyingTheDriverPutsThePreviousOneBack)
     }
     EXPECT_EQ(&GetUIDriver(), before);
 }
+
+}  // namespace TestUIDriverTestFile

@@ -16,6 +16,8 @@
 #include "host/text/TextFlowIndex.h"
 #include "host/text/TextUtils.h"
 
+namespace CopiedFrameStoriesTestFile {
+
 namespace {
 
 class CopiedFrameStoriesTest : public DocumentFixture {
@@ -184,3 +186,5 @@ TEST_F(CopiedFrameStoriesTest, AFrameMovedToAnotherStoryOrPlaceIsFoundWhereItIsN
 }
 
 }  // namespace
+
+}  // namespace CopiedFrameStoriesTestFile

@@ -10,6 +10,8 @@
 #include "host/text/ITextModel.h"
 #include "host/text/ImportProviders.h"
 
+namespace ImportProvidersTestFile {
+
 namespace {
 
 using texttest::Runs;
@@ -87,3 +89,5 @@ TEST_F(ImportProvidersTest, AFilterThatCannotReadTheBytesMakesNoStory)
 }
 
 }  // namespace
+
+}  // namespace ImportProvidersTestFile

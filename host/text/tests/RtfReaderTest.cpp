@@ -9,6 +9,8 @@
 #include "host/text/ITextModel.h"
 #include "host/text/RtfReader.h"
 
+namespace RtfReaderTestFile {
+
 namespace {
 
 using texttest::Runs;
@@ -112,3 +114,5 @@ TEST_F(RtfImportTest, ImportMakesAStoryInOneUndoStep)
 }
 
 }  // namespace
+
+}  // namespace RtfReaderTestFile

@@ -15,6 +15,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 
+namespace TableAndAnchorTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -347,3 +349,5 @@ TEST_F(TableAndAnchorTest, TablesTravelInTheDocumentFileAndItsDump)
 }
 
 }  // namespace
+
+}  // namespace TableAndAnchorTestFile

@@ -7,6 +7,8 @@
 
 #include "host/text/TableGrid.h"
 
+namespace TableGridTestFile {
+
 namespace {
 
 // Cells as "row,column:rows x columns#story" joined by spaces, then "h=headerRows f=footerRows".
@@ -158,3 +160,5 @@ TEST(TableGridTest, OnlyGridsWhoseCellsTileThemAreValid)
 }
 
 }  // namespace
+
+}  // namespace TableGridTestFile

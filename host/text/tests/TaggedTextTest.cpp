@@ -12,6 +12,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 
+namespace TaggedTextTestFile {
+
 namespace {
 
 constexpr ClassID kTagAttr = texttest::kPluginAttr;
@@ -255,3 +257,5 @@ TEST_F(TaggedTextTest, AStoryMadeWithItsRunsTakesOnlyRunsThatCoverIt)
 }
 
 }  // namespace
+
+}  // namespace TaggedTextTestFile

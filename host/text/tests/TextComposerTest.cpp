@@ -19,6 +19,8 @@
 #include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
 
+namespace TextComposerTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -600,3 +602,5 @@ TEST_F(TextComposerTest, ImportedTaggedTextComposesWithItsFormatting)
 }
 
 }  // namespace
+
+}  // namespace TextComposerTestFile

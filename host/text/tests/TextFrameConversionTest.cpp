@@ -11,6 +11,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 
+namespace TextFrameConversionTestFile {
+
 namespace {
 
 class TextFrameConversionTest : public DocumentFixture {
@@ -66,3 +68,5 @@ TEST_F(TextFrameConversionTest, AnythingButAGraphicFrameFailsTheWholeCommand)
 }
 
 }  // namespace
+
+}  // namespace TextFrameConversionTestFile

@@ -22,6 +22,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextImportSettings.h"
 
+namespace TextImportSettingsTestFile {
+
 namespace {
 
 using texttest::Runs;
@@ -194,3 +196,5 @@ TEST_F(TextImportSettingsTest, TheSetterCommandTakesOnlyDocumentWorkspaces)
 }
 
 }  // namespace
+
+}  // namespace TextImportSettingsTestFile

@@ -14,6 +14,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 
+namespace TextModelTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -367,3 +369,5 @@ TEST_F(TextModelTest, ALongStoryOfFewFormatsTravelsByteForByteAndItsDumpComesInP
 }
 
 }  // namespace
+
+}  // namespace TextModelTestFile

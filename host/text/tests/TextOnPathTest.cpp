@@ -18,6 +18,8 @@
 #include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 
+namespace TextOnPathTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -326,3 +328,5 @@ TEST(TextOnPathGeometry, PointsAlongThePath)
 }
 
 }  // namespace
+
+}  // namespace TextOnPathTestFile

@@ -10,6 +10,8 @@
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextSelection.h"
 
+namespace TextSelectionTestFile {
+
 namespace {
 
 class TextSelectionTest : public DocumentFixture {
@@ -115,3 +117,5 @@ TEST_F(TextSelectionTest, OneKindIsSelectedAtATimeAndItsSuiteBossServesIt)
 }
 
 }  // namespace
+
+}  // namespace TextSelectionTestFile

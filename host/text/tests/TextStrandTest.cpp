@@ -11,6 +11,8 @@
 
 #include "host/text/TextStrand.h"
 
+namespace TextStrandTestFile {
+
 namespace {
 
 using texttest::Runs;
@@ -131,3 +133,5 @@ TEST(TextStrandTest, ManyRunsOfFewFormatsKeepFewListsAndDroppedListsGo)
 }
 
 }  // namespace
+
+}  // namespace TextStrandTestFile

@@ -4,6 +4,8 @@
 
 #include "host/ui/tests/UITestFixture.h"
 
+namespace ActionManagerTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -81,3 +83,5 @@ TEST_F(ActionManagerTest, ADeclaredActionReplacedAtRunTimeAndRemovedIsGone)
 }
 
 }  // namespace
+
+}  // namespace ActionManagerTestFile

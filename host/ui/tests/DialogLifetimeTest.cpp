@@ -10,6 +10,8 @@
 #include "host/ui/UserActions.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace DialogLifetimeTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(DialogLifetimeTest, AModelessDialogHeldOnlyByTheManagerOutlivesTheChangeT
 }
 
 }  // namespace
+
+}  // namespace DialogLifetimeTestFile

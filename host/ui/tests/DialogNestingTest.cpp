@@ -16,6 +16,8 @@
 #include "host/ui/SDKFileChoosers.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace DialogNestingTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(DialogNestingTest, AnObserverThatCancelsItsDialogOnAPressEndsTheScriptThe
 }
 
 }  // namespace
+
+}  // namespace DialogNestingTestFile

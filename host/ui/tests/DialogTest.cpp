@@ -17,6 +17,8 @@
 #include "host/ui/UserActions.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace DialogTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -347,3 +349,5 @@ TEST_F(DialogTest, ControllersHearTheDialogCloseOnceWhateverClosesIt)
 }
 
 }  // namespace
+
+}  // namespace DialogTestFile

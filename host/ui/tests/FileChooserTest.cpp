@@ -9,6 +9,8 @@
 #include "host/ui/SDKFileChoosers.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace FileChooserTestFile {
+
 namespace {
 
 class FileChooserTest : public UIFixture {};
@@ -181,3 +183,5 @@ TEST_F(FileChooserTest, ASaveChooserProposingAFolderProposesNoName)
 }
 
 }  // namespace
+
+}  // namespace FileChooserTestFile

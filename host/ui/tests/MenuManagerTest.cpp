@@ -4,6 +4,8 @@
 
 #include "host/ui/tests/UITestFixture.h"
 
+namespace MenuManagerTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -56,3 +58,5 @@ TEST_F(MenuManagerTest, RemovingTakesEveryEntryOfThePathAndAction)
 }
 
 }  // namespace
+
+}  // namespace MenuManagerTestFile

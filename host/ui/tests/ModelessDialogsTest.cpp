@@ -7,6 +7,8 @@
 #include "host/ui/IWindow.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace ModelessDialogsTestFile {
+
 namespace {
 
 using namespace uitest;
@@ -64,3 +66,5 @@ TEST_F(ModelessDialogsTest, WithoutAKeptPositionTheHostPlacesItAndAResourceThatI
 }
 
 }  // namespace
+
+}  // namespace ModelessDialogsTestFile

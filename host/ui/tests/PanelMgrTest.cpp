@@ -9,6 +9,8 @@
 #include "host/ui/UserActions.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace PanelMgrTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -84,3 +86,5 @@ TEST_F(PanelMgrTest, LabelsResizingAndWidgetsOfPalettesByWidgetID)
 }
 
 }  // namespace
+
+}  // namespace PanelMgrTestFile

@@ -24,6 +24,8 @@
 #include "host/ui/ISelectableDialog.h"
 #include "host/ui/IWindow.h"
 
+namespace PreferencesDialogTestFile {
+
 namespace {
 
 // What each panel keeps, and the log of every panel.
@@ -329,3 +331,5 @@ TEST_F(PreferencesDialogTest, CancelAppliesNoPanel)
 }
 
 }  // namespace
+
+}  // namespace PreferencesDialogTestFile

@@ -7,6 +7,8 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace SelectableDialogTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -90,3 +92,5 @@ TEST_F(SelectableDialogTest, UnknownCreatorsAndPanelsAreRefused)
 }
 
 }  // namespace
+
+}  // namespace SelectableDialogTestFile

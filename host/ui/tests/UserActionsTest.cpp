@@ -8,6 +8,8 @@
 #include "host/ui/ITextControlData.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace UserActionsTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -97,3 +99,5 @@ TEST_F(UserActionsTest, SelectingTextKeepsTheSelectionWithinTheText)
 }
 
 }  // namespace
+
+}  // namespace UserActionsTestFile

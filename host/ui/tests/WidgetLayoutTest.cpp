@@ -8,6 +8,8 @@
 #include "host/ui/UserActions.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace WidgetLayoutTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -134,3 +136,5 @@ TEST_F(WidgetLayoutTest, AFaceShowsItsWidgetsAtItsPlacesAndSizesTheDialog)
 }
 
 }  // namespace
+
+}  // namespace WidgetLayoutTestFile

@@ -24,6 +24,8 @@
 #include "host/ui/UserActions.h"
 #include "host/ui/tests/UITestFixture.h"
 
+namespace WidgetTestFile {
+
 using namespace uitest;
 
 namespace {
@@ -382,3 +384,5 @@ TEST_F(WidgetTest, TreeViewNodesByPath)
 }
 
 }  // namespace
+
+}  // namespace WidgetTestFile

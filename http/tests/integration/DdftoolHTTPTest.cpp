@@ -17,6 +17,8 @@
 #include "host/testing/ScratchFolder.h"
 #include "http/tests/support/TestHttpServer.h"
 
+namespace DdftoolHTTPTestFile {
+
 namespace {
 
 const std::map<std::string, std::map<std::string, std::string>> kShops = {
@@ -194,3 +196,5 @@ TEST_F(DdftoolHTTPTest, WithoutTheCompanionsTheSourceCannotBeRead)
 }
 
 }  // namespace
+
+}  // namespace DdftoolHTTPTestFile

@@ -17,6 +17,8 @@
 #include "http/tests/support/TestHttpServer.h"
 #include "platform/memory/ISessionMemoryService.h"
 
+namespace HTTPCompanionsBusTestFile {
+
 namespace {
 
 // One placeholder entry as the bridge lays it out (48 bytes).
@@ -310,3 +312,5 @@ TEST_F(NettickAloneTest, QueriesFailWithoutTheURLTransferService)
 }
 
 }  // namespace
+
+}  // namespace HTTPCompanionsBusTestFile

@@ -8,6 +8,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace NettickPreferencesProgramTestFile {
+
 namespace {
 
 TEST(NettickPreferencesProgramTest, TheProgramOpensThePreferencesDialogAtNetticksPanel)
@@ -26,3 +28,5 @@ TEST(NettickPreferencesProgramTest, TheProgramOpensThePreferencesDialogAtNettick
 }
 
 }  // namespace
+
+}  // namespace NettickPreferencesProgramTestFile

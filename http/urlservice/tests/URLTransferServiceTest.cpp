@@ -19,6 +19,8 @@
 #include "http/tests/support/TestCertificateAuthority.h"
 #include "http/tests/support/TestHttpServer.h"
 
+namespace URLTransferServiceTestFile {
+
 namespace {
 
 constexpr const char* kLastModified = "Wed, 01 Jan 2025 00:00:00 GMT";
@@ -490,3 +492,5 @@ TEST_F(URLTransferTlsTest, ARedirectToHttpsIsVerifiedAtTheFinalServer)
 }
 
 }  // namespace
+
+}  // namespace URLTransferServiceTestFile

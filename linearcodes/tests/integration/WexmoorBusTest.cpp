@@ -15,6 +15,8 @@
 #include "common/foundation/ModuleRequestBus.h"
 #include "platform/memory/tests/SessionMemoryFixture.h"
 
+namespace WexmoorBusTestFile {
+
 namespace {
 
 // The sender's block: the header and the 2440-byte area that its first pointer names, in one frame.
@@ -311,3 +313,5 @@ TEST_F(WexmoorOlderPrefsTest, StartupWarnsAndRewritesTheFile)
 }
 
 }  // namespace
+
+}  // namespace WexmoorBusTestFile

@@ -10,6 +10,8 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "common/foundation/ModuleRequestBus.h"
 
+namespace WexmoorUtilityRequestTestFile {
+
 namespace {
 
 class WexmoorUtilityRequestTest : public HostFixture {
@@ -69,3 +71,5 @@ TEST_F(WexmoorUtilityRequestTest, Request1102OpensTheUtilityDialog)
 }
 
 }  // namespace
+
+}  // namespace WexmoorUtilityRequestTestFile

@@ -8,6 +8,8 @@
 #include "linearcodes/tests/oracle/FontTextPatterns.h"
 #include "linearcodes/tests/oracle/ZintPattern.h"
 
+namespace CodabarOracleTestFile {
+
 namespace {
 
 const char* const kData[] = {"1234", "0123456789", "-$:/.+", "40156", "31117013206375"};
@@ -45,3 +47,5 @@ TEST(CodabarOracle, LegacyFontAgreesWithLibzint)
 }
 
 }  // namespace
+
+}  // namespace CodabarOracleTestFile

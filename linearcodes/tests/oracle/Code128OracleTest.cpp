@@ -11,6 +11,8 @@
 #include "linearcodes/LinearEncoderHelpers.h"
 #include "linearcodes/tests/oracle/Code128Patterns.h"
 
+namespace Code128OracleTestFile {
+
 namespace {
 
 using ZintSymbol = std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)>;
@@ -167,3 +169,5 @@ TEST(Code128OracleTest, LegacyGlyphsDrawLibzintsSymbol)
 }
 
 }  // namespace
+
+}  // namespace Code128OracleTestFile

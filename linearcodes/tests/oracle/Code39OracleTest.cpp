@@ -8,6 +8,8 @@
 #include "linearcodes/tests/oracle/FontTextPatterns.h"
 #include "linearcodes/tests/oracle/ZintPattern.h"
 
+namespace Code39OracleTestFile {
+
 namespace {
 
 const char* const kData[] = {"A", "ABC-12", "CODE 39", "$/+%.-", "0123456789", "ZZ9 W", "HELLO WORLD 2026"};
@@ -66,3 +68,5 @@ TEST(Code39Oracle, FullASCIIAgreesWithLibzint)
 }
 
 }  // namespace
+
+}  // namespace Code39OracleTestFile

@@ -9,6 +9,8 @@
 #include "linearcodes/tests/oracle/FontTextPatterns.h"
 #include "linearcodes/tests/oracle/ZintPattern.h"
 
+namespace EANUPCOracleTestFile {
+
 namespace {
 
 // libzint's row without its add-on gap, split as the font text is.
@@ -141,3 +143,5 @@ TEST(EANUPCOracle, UPCEWithoutAUPCEFormIsUPCA)
 }
 
 }  // namespace
+
+}  // namespace EANUPCOracleTestFile

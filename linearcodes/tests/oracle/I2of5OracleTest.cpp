@@ -9,6 +9,8 @@
 #include "linearcodes/tests/oracle/FontTextPatterns.h"
 #include "linearcodes/tests/oracle/ZintPattern.h"
 
+namespace I2of5OracleTestFile {
+
 namespace {
 
 const char* const kData[] = {"0", "1", "12", "123", "1234", "12345", "9876543210", "00000000000000",
@@ -49,3 +51,5 @@ TEST(I2of5Oracle, LegacyFontAgreesWithLibzint)
 }
 
 }  // namespace
+
+}  // namespace I2of5OracleTestFile

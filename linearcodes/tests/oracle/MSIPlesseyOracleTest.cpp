@@ -8,6 +8,8 @@
 #include "linearcodes/tests/oracle/FontTextPatterns.h"
 #include "linearcodes/tests/oracle/ZintPattern.h"
 
+namespace MSIPlesseyOracleTestFile {
+
 namespace {
 
 // libzint's option 2 for MSI Plessey: 0 no check, 1 modulo 10, 2 modulo 10 twice, 3 modulo 11 (weights 2-7),
@@ -63,3 +65,5 @@ TEST(MSIPlesseyOracle, ModuloElevenCheckOfTenIsRefusedWhereLibzintWritesTwoDigit
 }
 
 }  // namespace
+
+}  // namespace MSIPlesseyOracleTestFile

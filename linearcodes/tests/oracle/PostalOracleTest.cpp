@@ -12,6 +12,8 @@
 #include "linearcodes/PostnetEncoder.h"
 #include "linearcodes/tests/oracle/PostalPatterns.h"
 
+namespace PostalOracleTestFile {
+
 namespace {
 
 using ZintSymbol = std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)>;
@@ -119,3 +121,5 @@ TEST(PostalOracleTest, IntelligentMailBarsEqualLibzints)
 }
 
 }  // namespace
+
+}  // namespace PostalOracleTestFile

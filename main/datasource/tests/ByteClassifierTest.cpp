@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace ByteClassifierTestFile {
+
 namespace {
 
 struct Found {
@@ -126,3 +128,5 @@ TEST(ByteClassifier, TheBestClassifierIsAvailable)
 }
 
 }  // namespace
+
+}  // namespace ByteClassifierTestFile

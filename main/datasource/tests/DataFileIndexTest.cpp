@@ -30,6 +30,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/WorkingFolders.h"
 
+namespace DataFileIndexTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -897,3 +899,5 @@ TEST_F(DataFileIndexTest, DeclinedVerificationLeavesTheOldIndex)
     EXPECT_TRUE(ReadWholeFile(fIndexPath) == before);
     EXPECT_TRUE(Leftovers().empty());
 }
+
+}  // namespace DataFileIndexTestFile

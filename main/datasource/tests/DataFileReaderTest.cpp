@@ -21,6 +21,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/TextEncodingDetector.h"
 
+namespace DataFileReaderTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -880,3 +882,5 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
 }
 
 }  // namespace
+
+}  // namespace DataFileReaderTestFile

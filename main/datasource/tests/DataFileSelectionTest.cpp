@@ -15,6 +15,8 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
 
+namespace DataFileSelectionTestFile {
+
 namespace {
 
 class DataFileSelectionTest : public DefinitionSetTest {
@@ -168,3 +170,5 @@ TEST_F(DataFileSelectionTest, ADataFileDefinitionWithoutItsIndexIsRelinked)
 }
 
 }  // namespace
+
+}  // namespace DataFileSelectionTestFile

@@ -33,6 +33,8 @@
 #include "common/foundation/WorkingFolders.h"
 #include "main/foundation/RequestMode.h"
 
+namespace DataSourceChoiceTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -908,3 +910,5 @@ TEST_F(DataSourceChoiceTest, MakingAnIndexPrunesTheOldestIndexFiles)
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Old", "Prices"}));
 }
+
+}  // namespace DataSourceChoiceTestFile

@@ -36,6 +36,8 @@
 #include "main/foundation/RequestMode.h"
 #include "platform/credentials/MemorySecretStore.h"
 
+namespace DataSourceSessionTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -979,3 +981,5 @@ TEST_F(DataSourceSessionTest, DeletingAQueuedIndexClosesTheSessionThatHoldsIt)
     EXPECT_EQ(GetDataSourceSessionList()->session, keptSession);
     EXPECT_EQ(std::string(keptSession->indexPath), kept);
 }
+
+}  // namespace DataSourceSessionTestFile

@@ -10,6 +10,8 @@
 
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 
+namespace FragmentFileNamesTestFile {
+
 namespace {
 
 constexpr InterfaceID kOdbcCompanion{0x126B00};
@@ -84,3 +86,5 @@ TEST_F(FragmentFileNamesTest, AnAbsentCompanionListsNothingAndLongNamesAreCutTo2
 }
 
 }  // namespace
+
+}  // namespace FragmentFileNamesTestFile

@@ -11,6 +11,8 @@
 #include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 
+namespace HttpDataBridgeTestFile {
+
 namespace {
 
 constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
@@ -260,3 +262,5 @@ TEST_F(HttpDataBridgeTest, WhileServingARequestTheTextGoesToTheJobLogOnly)
 }
 
 }  // namespace
+
+}  // namespace HttpDataBridgeTestFile

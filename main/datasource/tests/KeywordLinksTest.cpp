@@ -10,6 +10,8 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace KeywordLinksTestFile {
+
 namespace {
 
 using KeywordLinksTest = LumenfieldHostTest;
@@ -115,3 +117,5 @@ TEST_F(KeywordLinksTest, KeywordsTranslateToTextLinkFunctionsAndBack)
 }
 
 }  // namespace
+
+}  // namespace KeywordLinksTestFile

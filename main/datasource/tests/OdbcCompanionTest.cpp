@@ -13,6 +13,8 @@
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 
+namespace OdbcCompanionTestFile {
+
 namespace {
 
 constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
@@ -217,3 +219,5 @@ TEST_F(OdbcCompanionTest, HttpSourceDialogCarriesTheHttpLoginOrNothing)
 }
 
 }  // namespace
+
+}  // namespace OdbcCompanionTestFile

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+namespace RecordDefinitionKeywordsTestFile {
+
 TEST(RecordDefinitionKeywordsTest, EachSpellingFindsItsOwnKeywordInAnyCase)
 {
     std::set<std::string> lowered;
@@ -39,3 +41,5 @@ TEST(RecordDefinitionKeywordsTest, OtherWordsAreNoKeyword)
         EXPECT_EQ(LookUpDDFKeyword(word), DDFKeyword::kUnknown);
     }
 }
+
+}  // namespace RecordDefinitionKeywordsTestFile

@@ -13,6 +13,8 @@
 #include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 
+namespace RecordDefinitionParserTestFile {
+
 namespace {
 
 using Getter = std::string (*)(const RecordDefinition&);
@@ -670,3 +672,5 @@ TEST_F(RecordDefinitionParserTest, PasswordsGoToTheSecretSinkNotIntoTheDefinitio
 }
 
 }  // namespace
+
+}  // namespace RecordDefinitionParserTestFile

@@ -16,6 +16,8 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
+namespace RecordDefinitionRequestsTestFile {
+
 namespace {
 
 std::string P(const char* text) { return std::string(1, static_cast<char>(std::strlen(text))) + text; }
@@ -378,3 +380,5 @@ TEST_F(RecordDefinitionRequestsTest, ADefinitionKeepsItsAddressThroughStoresAndI
 }
 
 }  // namespace
+
+}  // namespace RecordDefinitionRequestsTestFile

@@ -20,6 +20,8 @@
 #include "common/foundation/WorkingFolders.h"
 #include "platform/credentials/MemorySecretStore.h"
 
+namespace RecordDefinitionSetTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -430,3 +432,5 @@ TEST_F(RecordDefinitionSetTest, PasswordsOfAnOlderFileGoToTheSecretStoreAndNever
 }
 
 }  // namespace
+
+}  // namespace RecordDefinitionSetTestFile

@@ -6,6 +6,8 @@
 
 #include "main/datasource/tests/DDFTestSupport.h"
 
+namespace RecordDefinitionTestFile {
+
 namespace {
 
 class RecordDefinitionTest : public DDFTest {
@@ -243,3 +245,5 @@ TEST_F(RecordDefinitionTest, NeutralisedNames)
 }
 
 }  // namespace
+
+}  // namespace RecordDefinitionTestFile

@@ -13,6 +13,8 @@
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/RecordDefinitionCompare.h"
 
+namespace RecordDefinitionWriterTestFile {
+
 namespace {
 
 class RecordDefinitionWriterTest : public DDFTest {
@@ -322,3 +324,5 @@ TEST_F(RecordDefinitionWriterTest, RichDefinitionReadsBackEqual)
 }
 
 }  // namespace
+
+}  // namespace RecordDefinitionWriterTestFile

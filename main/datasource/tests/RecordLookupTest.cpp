@@ -23,6 +23,8 @@
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
 
+namespace RecordLookupTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -971,3 +973,5 @@ TEST_F(RecordLookupCompanionTest, ConnectionSessionsAskTheirCompanion)
     }
     EXPECT_EQ(LiveBlocks(), liveBefore);
 }
+
+}  // namespace RecordLookupTestFile

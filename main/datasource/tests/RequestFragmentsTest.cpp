@@ -20,6 +20,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunResult.h"
 
+namespace RequestFragmentsTestFile {
+
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -583,3 +585,5 @@ TEST_F(RequestFragmentsTest, TheRowCountStatementIsReadAsADecimalNumber)
         }
     }
 }
+
+}  // namespace RequestFragmentsTestFile

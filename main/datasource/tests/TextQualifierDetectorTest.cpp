@@ -7,6 +7,8 @@
 
 #include "main/datasource/tests/DDFTestSupport.h"
 
+namespace TextQualifierDetectorTestFile {
+
 class TextQualifierDetectorTest : public DDFTest {};
 
 TEST_F(TextQualifierDetectorTest, PiecesGiveTheAnswerOfTheWholeText)
@@ -45,3 +47,5 @@ TEST_F(TextQualifierDetectorTest, PiecesGiveTheAnswerOfTheWholeText)
         EXPECT_EQ(bytewise.Finish(), c.want);
     }
 }
+
+}  // namespace TextQualifierDetectorTestFile

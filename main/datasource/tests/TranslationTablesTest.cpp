@@ -15,6 +15,8 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "common/foundation/WorkingFolders.h"
 
+namespace TranslationTablesTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -300,3 +302,5 @@ TEST_F(TranslationTablesTest, TemplateIsWrittenOnlyWhenTheFolderIsNew)
 }
 
 }  // namespace
+
+}  // namespace TranslationTablesTestFile

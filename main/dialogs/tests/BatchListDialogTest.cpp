@@ -13,6 +13,8 @@
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "common/widgets/ZOTListBoxHelper.h"
 
+namespace BatchListDialogTestFile {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -253,3 +255,5 @@ TEST_F(BatchListDialogTest, AListSavedAndLoadedAgainAndAScannedFolder)
 }
 
 }  // namespace
+
+}  // namespace BatchListDialogTestFile

@@ -19,6 +19,8 @@
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 
+namespace ChangeKeysDialogTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -347,3 +349,5 @@ TEST_F(ChangeKeysDialogTest, WithNothingSelectedOKChangesNothingButKeepsTheOptio
 }
 
 }  // namespace
+
+}  // namespace ChangeKeysDialogTestFile

@@ -44,6 +44,8 @@
 #include "common/widgets/ZOTListBoxHelper.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
+namespace DataPreviewDialogTestFile {
+
 namespace {
 
 constexpr const char* kFive = "K1,Anna\r\nK2,Bo\r\nK3,Cy\r\nK4,Di\r\nK5,Ed\r\n";
@@ -582,3 +584,5 @@ TEST_F(DataPreviewTest, RowsThatCannotGoOnCloseTheWindowAtTheNextThingTheUserDoe
 }
 
 }  // namespace
+
+}  // namespace DataPreviewDialogTestFile

@@ -15,6 +15,8 @@
 #include "main/foundation/Alerts.h"
 #include "main/ui/GetNameDialog.h"
 
+namespace DocumentDefinitionImportTestFile {
+
 namespace {
 
 class DocumentDefinitionImportTest : public LumenfieldDialogTest {
@@ -183,3 +185,5 @@ TEST_F(DocumentDefinitionImportTest, NothingIsImportedWhenCancelledOrWhenTheFile
 }
 
 }  // namespace
+
+}  // namespace DocumentDefinitionImportTestFile

@@ -12,6 +12,8 @@
 #include "main/ui/FieldRowLabel.h"
 #include "main/ui/GetNameDialog.h"
 
+namespace FieldNamesDialogTestFile {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -248,3 +250,5 @@ TEST_F(FieldNamesDialogTest, MakingLinksWithoutANamedRowIsAnError)
 }
 
 }  // namespace
+
+}  // namespace FieldNamesDialogTestFile

@@ -10,6 +10,8 @@
 
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
+namespace LabelSortDialogTestFile {
+
 namespace {
 
 class LabelSortDialogTest : public LumenfieldDialogTest {
@@ -233,3 +235,5 @@ TEST_F(LabelSortDialogTest, TheDocumentKeepsItsOwnLabelSort)
 }
 
 }  // namespace
+
+}  // namespace LabelSortDialogTestFile

@@ -10,6 +10,8 @@
 #include "main/dialogs/TagPreviewDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
+namespace LinkDialogsTestFile {
+
 namespace {
 
 class LinkDialogsTest : public LumenfieldDialogTest {
@@ -396,3 +398,5 @@ TEST_F(LinkDialogsTest, TheControlBoxKindIsOfferedForANewOrAnExistingBox)
 }
 
 }  // namespace
+
+}  // namespace LinkDialogsTestFile

@@ -12,6 +12,8 @@
 #include "main/dialogs/OutputPrefsDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
+namespace MainPrefsDialogTestFile {
+
 namespace {
 
 constexpr InterfaceID kRulesCompanionInterface{0xE6306};
@@ -372,3 +374,5 @@ TEST_F(MainPrefsDialogTest, TheAboutButtonShowsTheAboutText)
 }
 
 }  // namespace
+
+}  // namespace MainPrefsDialogTestFile

@@ -7,6 +7,8 @@
 #include "main/dialogs/NumberingFields.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
+namespace NumberingDialogsTestFile {
+
 namespace {
 
 class NumberingDialogsTest : public LumenfieldDialogTest {
@@ -185,3 +187,5 @@ TEST_F(NumberingDialogsTest, ConsecutiveNumberingChecksOnlyTheWidthAgainstTheSta
 }
 
 }  // namespace
+
+}  // namespace NumberingDialogsTestFile

@@ -9,6 +9,8 @@
 #include "main/ui/GetNameDialog.h"
 #include "common/widgets/ZOTListBoxHelper.h"
 
+namespace OutputPrefsDialogsTestFile {
+
 namespace {
 
 class OutputPrefsDialogsTest : public LumenfieldDialogTest {
@@ -256,3 +258,5 @@ TEST_F(OutputPrefsDialogsTest, TheNamingDialogEditsTheThreeNamingFields)
 }
 
 }  // namespace
+
+}  // namespace OutputPrefsDialogsTestFile

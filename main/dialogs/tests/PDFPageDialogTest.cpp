@@ -16,6 +16,8 @@
 #include "host/doc/ICommandProcessor.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
+namespace PDFPageDialogTestFile {
+
 namespace {
 
 class PDFPageDialogTest : public LumenfieldDialogTest {
@@ -225,3 +227,5 @@ TEST_F(PDFPageDialogTest, WithoutAFrameTheDefaultsAreShown)
 }
 
 }  // namespace
+
+}  // namespace PDFPageDialogTestFile

@@ -11,6 +11,8 @@
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "common/widgets/ZOTListBoxHelper.h"
 
+namespace PrefsSubDialogsTestFile {
+
 namespace {
 
 class PrefsSubDialogsTest : public LumenfieldDialogTest {
@@ -342,3 +344,5 @@ TEST_F(PrefsSubDialogsTest, TheTransparentBackgroundIsOfferedOnlyWithACropChoice
 }
 
 }  // namespace
+
+}  // namespace PrefsSubDialogsTestFile

@@ -27,6 +27,8 @@
 #include "main/merge/VariableLinkInfo.h"
 #include "main/reports/VarLinkReport.h"
 
+namespace QuickSetupTestFile {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -435,3 +437,5 @@ TEST_F(QuickSetupTest, TheRecordDefinitionsDialogsSetUpButtonRunsTheQuickSetup)
 }
 
 }  // namespace
+
+}  // namespace QuickSetupTestFile

@@ -19,6 +19,8 @@
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
 
+namespace RecordDefinitionEditorDialogTestFile {
+
 namespace {
 
 class RecordDefinitionEditorDialogTest : public LumenfieldDialogTest {
@@ -406,3 +408,5 @@ TEST_F(RecordDefinitionEditorDialogTest, TheSearchCriteriaDialogOpensWithAnEmpty
 }
 
 }  // namespace
+
+}  // namespace RecordDefinitionEditorDialogTestFile

@@ -25,6 +25,8 @@
 #include "main/foundation/ProgressDialog.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
+namespace RecordDefinitionsDialogTestFile {
+
 namespace {
 
 constexpr InterfaceID kHttpCompanion{0x1DB100};
@@ -573,3 +575,5 @@ TEST_F(RecordDefinitionsDialogTest, TheOpenDataPreviewRefusesDefinitionChanges)
 }
 
 }  // namespace
+
+}  // namespace RecordDefinitionsDialogTestFile

@@ -12,6 +12,8 @@
 #include "main/dialogs/VerifyDataFileDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
+namespace RecordRangeDialogsTestFile {
+
 namespace {
 
 class RecordRangeDialogsTest : public LumenfieldDialogTest {
@@ -341,3 +343,5 @@ TEST_F(RecordRangeDialogsTest, TheOpenersConfirmOnlyAnExistingNamedDataSource)
 }
 
 }  // namespace
+
+}  // namespace RecordRangeDialogsTestFile

@@ -42,6 +42,8 @@
 #include "main/reports/VarLinkReport.h"
 #include "common/widgets/ZOTListBoxHelper.h"
 
+namespace ReportDialogsTestFile {
+
 namespace {
 
 constexpr const char* kThree = "K1,Anna\r\nK2,Bo\r\nK3,Cy\r\n";
@@ -355,3 +357,5 @@ TEST_F(ReportDialogsTest, AnEmptyLinkReportShowsNoneAndNothingToGoTo)
 }
 
 }  // namespace
+
+}  // namespace ReportDialogsTestFile

@@ -13,6 +13,8 @@
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
 
+namespace SearchCriteriaDialogTestFile {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -345,3 +347,5 @@ TEST_F(SearchCriteriaDialogTest, AStoredFragmentThatIsGoneIsShownBetweenBrackets
 }
 
 }  // namespace
+
+}  // namespace SearchCriteriaDialogTestFile

@@ -10,6 +10,8 @@
 #include "host/testing/DocumentBuilder.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 
+namespace SequencePageItemsDialogTestFile {
+
 namespace {
 
 class SequencePageItemsDialogTest : public LumenfieldDialogTest {
@@ -262,3 +264,5 @@ TEST_F(SequencePageItemsDialogTest, TheGridSizeReachesThePreferencesOnlyWithTheS
 }
 
 }  // namespace
+
+}  // namespace SequencePageItemsDialogTestFile

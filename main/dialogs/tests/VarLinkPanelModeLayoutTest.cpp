@@ -17,6 +17,8 @@
 #include "main/ui/ModeMenus.h"
 #include "main/ui/PopupHelpers.h"
 
+namespace VarLinkPanelModeLayoutTestFile {
+
 namespace {
 
 constexpr WidgetID kMergeButton{0x1B9B0F};    // placed by the merge layout
@@ -113,3 +115,5 @@ TEST_F(VarLinkPanelModeLayoutTest, ASwitchLaysOutTheShownPanelAndOtherwiseLeaves
 }
 
 }  // namespace
+
+}  // namespace VarLinkPanelModeLayoutTestFile

@@ -14,6 +14,8 @@
 #include "main/document/PageItemCollections.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
+namespace AnchoredItemsTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -140,3 +142,5 @@ TEST_F(AnchoredItemsTest, ItemsAnchoredInEachOthersTextAreCollectedOnce)
 }
 
 }  // namespace
+
+}  // namespace AnchoredItemsTestFile

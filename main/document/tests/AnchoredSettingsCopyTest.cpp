@@ -12,6 +12,8 @@
 #include "host/text/TextUtils.h"
 #include "main/document/TextEditPrimitives.h"
 
+namespace AnchoredSettingsCopyTestFile {
+
 namespace {
 
 class AnchoredSettingsCopyTest : public MainDocumentTest {
@@ -86,3 +88,5 @@ TEST_F(AnchoredSettingsCopyTest, NothingIsCopiedWithoutAnAnchorOrSettings)
 }
 
 }  // namespace
+
+}  // namespace AnchoredSettingsCopyTestFile

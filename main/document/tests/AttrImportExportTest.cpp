@@ -14,6 +14,8 @@
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/TagAttributes.h"
 
+namespace AttrImportExportTestFile {
+
 namespace {
 
 DataTagAttribute Link(const char* table, const char* key, const char* field, const char* value, int32_t mode,
@@ -217,3 +219,5 @@ TEST_F(AttrImportExportStoryTest, ImportedDataTagsGetIDsUniqueInTheirDocument)
 }
 
 }  // namespace
+
+}  // namespace AttrImportExportTestFile

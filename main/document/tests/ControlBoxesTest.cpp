@@ -13,6 +13,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
 
+namespace ControlBoxesTestFile {
+
 namespace {
 
 class ControlBoxesTest : public MainDocumentTest {
@@ -129,3 +131,5 @@ TEST_F(ControlBoxesTest, ABoxOnThePasteboardIsQuestioned)
 }
 
 }  // namespace
+
+}  // namespace ControlBoxesTestFile

@@ -15,6 +15,8 @@
 #include "main/foundation/DocumentTagSwitches.h"
 #include "main/foundation/TagSwitchCommands.h"
 
+namespace DocumentDisplaySwitchesTestFile {
+
 namespace {
 
 class DocumentDisplaySwitchesTest : public MainDocumentTest {
@@ -185,3 +187,5 @@ TEST_F(DocumentDisplaySwitchesTest, AStoredRecordCutShortOrOfAnUnknownOldVersion
 }
 
 }  // namespace
+
+}  // namespace DocumentDisplaySwitchesTestFile

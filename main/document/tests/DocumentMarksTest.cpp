@@ -14,6 +14,8 @@
 #include "main/document/tests/StoryTestSupport.h"
 #include "main/foundation/MergePrefs.h"
 
+namespace DocumentMarksTestFile {
+
 namespace {
 
 class DocumentMarksTest : public StoryDocumentTest {
@@ -252,3 +254,5 @@ TEST_F(DocumentMarksTest, PreflightInformationIsKeptWithTheDocument)
 }
 
 }  // namespace
+
+}  // namespace DocumentMarksTestFile

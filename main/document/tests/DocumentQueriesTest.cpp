@@ -7,6 +7,8 @@
 #include "host/om/InterfacePtr.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace DocumentQueriesTestFile {
+
 namespace {
 
 using DocumentQueriesTest = MainDocumentTest;
@@ -35,3 +37,5 @@ TEST_F(DocumentQueriesTest, PagesOfTheFrontDocument)
 }
 
 }  // namespace
+
+}  // namespace DocumentQueriesTestFile

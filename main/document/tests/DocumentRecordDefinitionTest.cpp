@@ -27,6 +27,8 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 
+namespace DocumentRecordDefinitionTestFile {
+
 namespace {
 
 std::string Text(const uint8_t* pstring)
@@ -391,3 +393,5 @@ TEST_F(DocumentRecordDefinitionTest, AnotherDocumentsDefinitionThatWouldUseAKept
 }
 
 }  // namespace
+
+}  // namespace DocumentRecordDefinitionTestFile

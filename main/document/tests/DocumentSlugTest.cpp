@@ -14,6 +14,8 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace DocumentSlugTestFile {
+
 namespace {
 
 using Slug = std::array<uint8_t, kDocumentSlugLength>;
@@ -118,3 +120,5 @@ TEST_F(DocumentSlugTest, TheStoredDefinitionIsReplacedRemovedAndKeptInTheFile)
 }
 
 }  // namespace
+
+}  // namespace DocumentSlugTestFile

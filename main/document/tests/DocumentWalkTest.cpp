@@ -20,6 +20,8 @@
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/foundation/MergePrefs.h"
 
+namespace DocumentWalkTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -438,3 +440,5 @@ TEST_F(DocumentWalkTest, EmptyDocumentAndEveryStoryWhole)
 }
 
 }  // namespace
+
+}  // namespace DocumentWalkTestFile

@@ -29,6 +29,8 @@
 #include "host/testing/BusDouble.h"
 #include "main/foundation/MergePrefs.h"
 
+namespace DocumentWatchTestFile {
+
 namespace {
 
 std::string Text(const uint8_t* pstring)
@@ -241,3 +243,5 @@ TEST_F(DocumentWatchTest, TheDataPreviewsDocumentIsProtectedAndThePreviewFollows
 }
 
 }  // namespace
+
+}  // namespace DocumentWatchTestFile

@@ -27,6 +27,8 @@
 #include "main/jobs/FontBox.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
+namespace FontBoxEpsTestFile {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -420,3 +422,5 @@ TEST_F(FontBoxCollectionTest, FailuresEndTheCollection)
 }
 
 }  // namespace
+
+}  // namespace FontBoxEpsTestFile

@@ -21,6 +21,8 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace FrameSnapshotsTestFile {
+
 namespace {
 
 class FrameSnapshotsTest : public MainDocumentTest {
@@ -237,3 +239,5 @@ TEST_F(FrameSnapshotsTest, NothingForEmptyLabelOrInvalidFrame)
 }
 
 }  // namespace
+
+}  // namespace FrameSnapshotsTestFile

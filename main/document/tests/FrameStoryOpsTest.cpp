@@ -18,6 +18,8 @@
 #include "host/text/TextUtils.h"
 #include "main/document/FrameStoryOps.h"
 
+namespace FrameStoryOpsTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -236,3 +238,5 @@ TEST_F(FrameStoryOpsTest, SelectingAnItemReplacesTheSelection)
 }
 
 }  // namespace
+
+}  // namespace FrameStoryOpsTestFile

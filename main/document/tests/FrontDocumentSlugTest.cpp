@@ -16,6 +16,8 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace FrontDocumentSlugTestFile {
+
 namespace {
 
 std::string Text(const uint8_t* pstring)
@@ -198,3 +200,5 @@ TEST_F(FrontDocumentSlugTest, TheRecordDelimiterIsSetOnTheNamedOrTheCurrentDefin
 }
 
 }  // namespace
+
+}  // namespace FrontDocumentSlugTestFile

@@ -15,6 +15,8 @@
 #include "host/om/InterfacePtr.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace GraphicLayoutHelpersTestFile {
+
 namespace {
 
 class GraphicLayoutHelpersTest : public MainDocumentTest {
@@ -204,3 +206,5 @@ TEST_F(GraphicLayoutHelpersTest, SavingAsksTheFileHandlerFirst)
 }
 
 }  // namespace
+
+}  // namespace GraphicLayoutHelpersTestFile

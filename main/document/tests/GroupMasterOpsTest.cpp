@@ -14,6 +14,8 @@
 #include "main/document/PageInfo.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
+namespace GroupMasterOpsTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -173,3 +175,5 @@ TEST_F(GroupMasterOpsTest, MasterItemsKeptFromOverridesAreFreedAndDetachedWithTh
 }
 
 }  // namespace
+
+}  // namespace GroupMasterOpsTestFile

@@ -15,6 +15,8 @@
 #include "main/document/TextEditPrimitives.h"
 #include "main/foundation/EngineGlobals.h"
 
+namespace ImportTextSettingsTestFile {
+
 namespace {
 
 class ImportTextSettingsTest : public MainDocumentTest {
@@ -134,3 +136,5 @@ TEST_F(ImportTextSettingsTest, SaveAndRestoreAreAPair)
 }
 
 }  // namespace
+
+}  // namespace ImportTextSettingsTestFile

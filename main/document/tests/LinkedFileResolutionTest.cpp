@@ -9,6 +9,8 @@
 
 #include "host/testing/ScratchFolder.h"
 
+namespace LinkedFileResolutionTestFile {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,3 +166,5 @@ TEST(LinkedFileKindTest, DocumentsAndGroupedPicturesByExtension)
 }
 
 }  // namespace
+
+}  // namespace LinkedFileResolutionTestFile

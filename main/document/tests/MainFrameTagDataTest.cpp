@@ -11,6 +11,8 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace MainFrameTagDataTestFile {
+
 namespace {
 
 class MainFrameTagDataTest : public MainDocumentTest {
@@ -151,3 +153,5 @@ TEST_F(MainFrameTagDataTest, DocumentAndItemEntriesSurviveSaveAndReopen)
 }
 
 }  // namespace
+
+}  // namespace MainFrameTagDataTestFile

@@ -12,6 +12,8 @@
 #include "main/document/MainFrameTagData.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace ORVSFrameTagHelperTestFile {
+
 namespace {
 
 class ORVSFrameTagHelperTest : public MainDocumentTest {
@@ -121,3 +123,5 @@ TEST_F(ORVSFrameTagHelperTest, NothingToNameIsRefused)
 }
 
 }  // namespace
+
+}  // namespace ORVSFrameTagHelperTestFile

@@ -11,6 +11,8 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 
+namespace PDFPageImportOptionsTestFile {
+
 namespace {
 
 class PDFPageImportOptionsTest : public MainDocumentTest {
@@ -156,3 +158,5 @@ TEST_F(PDFPageImportOptionsTest, FramesGiveTheirOptionsOrTheDefaults)
 }
 
 }  // namespace
+
+}  // namespace PDFPageImportOptionsTestFile

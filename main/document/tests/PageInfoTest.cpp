@@ -16,6 +16,8 @@
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
+namespace PageInfoTestFile {
+
 namespace {
 
 // Gives the item control-box (numbering) data of kind 1.
@@ -294,3 +296,5 @@ TEST_F(PageInfoTest, TheCurrentPageOfTheFrontLayoutViewTellsWhetherAMasterIsShow
 }
 
 }  // namespace
+
+}  // namespace PageInfoTestFile

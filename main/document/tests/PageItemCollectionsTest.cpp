@@ -10,6 +10,8 @@
 #include "host/om/InterfacePtr.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
+namespace PageItemCollectionsTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -178,3 +180,5 @@ TEST_F(PageItemCollectionsTest, FrameRuleActionsByCode)
 }
 
 }  // namespace
+
+}  // namespace PageItemCollectionsTestFile

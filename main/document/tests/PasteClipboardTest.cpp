@@ -17,6 +17,8 @@
 #include "host/om/InterfacePtr.h"
 #include "main/document/FrameStoryOps.h"
 
+namespace PasteClipboardTestFile {
+
 namespace {
 
 class PasteClipboardTest : public MainDocumentTest {
@@ -125,3 +127,5 @@ TEST_F(PasteClipboardTest, ScrapsTheFrameCannotTakePasteNothing)
 }
 
 }  // namespace
+
+}  // namespace PasteClipboardTestFile

@@ -25,6 +25,8 @@
 #include "main/document/ItemPlacementGeometry.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
+namespace PlaceFileIntoFrameTestFile {
+
 namespace {
 
 namespace F = PlaceTestFiles;
@@ -345,3 +347,5 @@ TEST_F(PlaceFileIntoFrameTest, PlacingWithoutAFrame)
 }
 
 }  // namespace
+
+}  // namespace PlaceFileIntoFrameTestFile

@@ -32,6 +32,8 @@
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace PlacedItemOpsTestFile {
+
 namespace {
 
 namespace F = PlaceTestFiles;
@@ -552,3 +554,5 @@ TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
 }
 
 }  // namespace
+
+}  // namespace PlacedItemOpsTestFile

@@ -10,6 +10,8 @@
 #include "main/document/GroupMasterOps.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
+namespace PreflightCloneListTestFile {
+
 namespace {
 
 class PreflightCloneListTest : public DocumentOpsTest {
@@ -204,3 +206,5 @@ TEST_F(PreflightCloneListTest, OnlyPlacedGroupsTheCloneListFlagsAreDissolved)
 }
 
 }  // namespace
+
+}  // namespace PreflightCloneListTestFile

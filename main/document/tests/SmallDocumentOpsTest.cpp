@@ -15,6 +15,8 @@
 #include "main/document/GroupMasterOps.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
+namespace SmallDocumentOpsTestFile {
+
 namespace {
 
 class SmallDocumentOpsTest : public DocumentOpsTest {
@@ -161,3 +163,5 @@ TEST_F(SmallDocumentOpsTest, ApplyingAMasterRecomposesTheText)
 }
 
 }  // namespace
+
+}  // namespace SmallDocumentOpsTestFile

@@ -6,6 +6,8 @@
 
 #include "main/document/tests/DocumentOpsTestSupport.h"
 
+namespace SpreadLayerTableTestFile {
+
 namespace {
 
 class SpreadLayerTableTest : public DocumentOpsTest {};
@@ -136,3 +138,5 @@ TEST_F(SpreadLayerTableTest, TheNextRecordStartsWithTheSavedFlags)
 }
 
 }  // namespace
+
+}  // namespace SpreadLayerTableTestFile

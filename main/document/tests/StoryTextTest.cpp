@@ -15,6 +15,8 @@
 #include "host/text/TextUtils.h"
 #include "main/document/StoryText.h"
 
+namespace StoryTextTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -274,3 +276,5 @@ TEST_F(StoryTextTest, OversetAndWrappedParagraphsFollowTheComposition)
     ASSERT_EQ(TextCmdUtils::InsertText(::GetUIDRef(model.get()), 2, PMString("ts and then some")), kSuccess);
     EXPECT_TRUE(IsStoryParagraphWrapped(model.get()));
 }
+
+}  // namespace StoryTextTestFile

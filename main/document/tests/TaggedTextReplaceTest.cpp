@@ -14,6 +14,8 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 
+namespace TaggedTextReplaceTestFile {
+
 namespace {
 
 constexpr ClassID kFurtherClass{6972};
@@ -368,3 +370,5 @@ TEST_F(TaggedTextReplaceTest, TaggedBytesReplaceAllButTheFirstCharacterFirst)
 }
 
 }  // namespace
+
+}  // namespace TaggedTextReplaceTestFile

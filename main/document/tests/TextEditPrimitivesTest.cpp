@@ -19,6 +19,8 @@
 #include "main/document/TextEditPrimitives.h"
 #include "main/foundation/EngineGlobals.h"
 
+namespace TextEditPrimitivesTestFile {
+
 namespace {
 
 // Stands for a host that leaves some text edits undone: one-character deletes are "handled" without deleting
@@ -322,3 +324,5 @@ TEST_F(TextEditPrimitivesTest, ImportFiltersAreFoundByNameAndImportBytesByKind)
               (std::vector<int32_t>{1, 0, 2}));
     EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, 1, kImportFilterText, story), 0);
 }
+
+}  // namespace TextEditPrimitivesTestFile

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace XPressTagsConverterTestFile {
+
 namespace {
 
 struct Converted {
@@ -148,3 +150,5 @@ TEST(XPressTagsConverterTest, OutgrowingTheBuffersIsAnErrorNeverAnOverflow)
 }
 
 }  // namespace
+
+}  // namespace XPressTagsConverterTestFile

@@ -11,6 +11,8 @@
 #include "host/text/TextUtils.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace XPressTagsFileImportTestFile {
+
 namespace {
 
 class XPressTagsFileImportTest : public MainDocumentTest {
@@ -84,3 +86,5 @@ TEST_F(XPressTagsFileImportTest, FailuresAreAlertedAndLeaveTheStory)
 }
 
 }  // namespace
+
+}  // namespace XPressTagsFileImportTestFile

@@ -21,6 +21,8 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "main/foundation/RequestMode.h"
 
+namespace AlertsTestFile {
+
 namespace {
 
 // A length-prefixed copy of the text in a 256-byte buffer.
@@ -559,3 +561,5 @@ TEST_F(AlertsTest, ModalAlertButtonsCheckBoxAndOKPath)
 }
 
 }  // namespace
+
+}  // namespace AlertsTestFile

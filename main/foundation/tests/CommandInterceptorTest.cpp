@@ -17,6 +17,8 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace CommandInterceptorTestFile {
+
 namespace {
 
 // Stand-ins for host commands: the host has no command of these classes yet, so the test declares them with a
@@ -181,3 +183,5 @@ TEST(CommandInterceptorWithoutHost, InstallChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace CommandInterceptorTestFile

@@ -16,6 +16,8 @@
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "platform/memory/tests/SessionMemoryFixture.h"
 
+namespace CompanionRequestsTestFile {
+
 namespace {
 
 constexpr InterfaceID kCopyFit{0xF4B06};
@@ -393,3 +395,5 @@ TEST_F(CompanionRequestsTest, OutputRunStatusGoesToTheRegisteredDriverOfTheKind)
 }
 
 }  // namespace
+
+}  // namespace CompanionRequestsTestFile

@@ -10,6 +10,8 @@
 #include "host/testing/BusDouble.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace JobRequesterTestFile {
+
 namespace {
 
 class JobRequesterTest : public LumenfieldHostTest {};
@@ -43,3 +45,5 @@ TEST_F(JobRequesterTest, ANestedRequestIsToldFirstAndTheOuterOneStillHearsOfItsS
 }
 
 }  // namespace
+
+}  // namespace JobRequesterTestFile

@@ -5,6 +5,8 @@
 #include <numeric>
 #include <vector>
 
+namespace LabelSortOrderTestFile {
+
 namespace {
 
 constexpr int32_t B = kBlankLabelRecord;
@@ -88,3 +90,5 @@ TEST(LabelSortOrderTest, EmptyRunsAndSizesBelowOne)
 }
 
 }  // namespace
+
+}  // namespace LabelSortOrderTestFile

@@ -8,6 +8,8 @@
 
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace LinkTextHelpersTestFile {
+
 namespace {
 
 using LinkTextHelpersTest = LumenfieldHostTest;
@@ -102,3 +104,5 @@ TEST_F(LinkTextHelpersTest, NumberingPrefixIsRemovedOnlyWhenWhole)
 }
 
 }  // namespace
+
+}  // namespace LinkTextHelpersTestFile

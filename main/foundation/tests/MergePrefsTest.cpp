@@ -18,6 +18,8 @@
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/WorkingFolders.h"
 
+namespace MergePrefsTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -420,3 +422,4 @@ TEST(MergePrefsFields, TheMergeMethodIsTheLittleEndianInt32At9436)
     SetMergeMethod(record, GetMergeMethod(record));
     EXPECT_TRUE(std::equal(second, second + 4, bytes + 9436));
 }
+}  // namespace MergePrefsTestFile

@@ -9,6 +9,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace MergeResultCodesTestFile {
+
 namespace {
 
 using MergeResultCodesTest = LumenfieldHostTest;
@@ -122,3 +124,5 @@ TEST_F(MergeResultCodesTest, PreflightRangeAsTextOrAsNumbers)
 }
 
 }  // namespace
+
+}  // namespace MergeResultCodesTestFile

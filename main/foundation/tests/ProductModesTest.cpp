@@ -16,6 +16,8 @@
 #include "common/foundation/ModuleRequestBus.h"
 #include "common/foundation/WorkingFolders.h"
 
+namespace ProductModesTestFile {
+
 namespace {
 
 using Switches = std::array<uint8_t, 4>;
@@ -174,3 +176,5 @@ TEST(ProductModeNames, EveryModeOtherThanMergeIsPricing)
 }
 
 }  // namespace
+
+}  // namespace ProductModesTestFile

@@ -19,6 +19,8 @@
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"
 
+namespace ProgressDialogTestFile {
+
 namespace {
 
 // A progress text longer than a length-prefixed string holds: 26 letters repeated to 300 characters.
@@ -241,3 +243,5 @@ TEST_F(ProgressDialogTest, ADialogClosedByTheHostIsForgotten)
 }
 
 }  // namespace
+
+}  // namespace ProgressDialogTestFile

@@ -12,6 +12,8 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace RecordRangesTestFile {
+
 namespace {
 
 std::string TranslatedText(const char* key)
@@ -322,3 +324,5 @@ TEST_F(RecordRangesTest, RememberRecordRangeKeepsTheTenMostRecent)
 }
 
 }  // namespace
+
+}  // namespace RecordRangesTestFile

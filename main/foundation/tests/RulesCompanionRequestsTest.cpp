@@ -19,6 +19,8 @@
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/tests/RulesCompanionTestSupport.h"
 
+namespace RulesCompanionRequestsTestFile {
+
 namespace {
 
 constexpr InterfaceID kRulesInterface{0xE6306};
@@ -546,3 +548,5 @@ TEST(PageWithinRecordTest, MergeJobsCountPagesPerRecord)
 }
 
 }  // namespace
+
+}  // namespace RulesCompanionRequestsTestFile

@@ -13,6 +13,8 @@
 #include "main/foundation/ProductModes.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace TagAttributesTestFile {
+
 namespace {
 
 class TagAttributesTest : public LumenfieldFixture<DocumentFixture> {
@@ -235,3 +237,5 @@ TEST_F(TagAttributesTest, TagsComeOffTheStoryOfATextFrame)
 }
 
 }  // namespace
+
+}  // namespace TagAttributesTestFile

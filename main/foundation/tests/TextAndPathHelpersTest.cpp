@@ -19,6 +19,8 @@
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "platform/memory/tests/SessionMemoryFixture.h"
 
+namespace TextAndPathHelpersTestFile {
+
 namespace {
 
 std::string P(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
@@ -209,3 +211,5 @@ TEST_F(CommandSequenceTest, SequencesMakeOneNamedUndoStep)
 }
 
 }  // namespace
+
+}  // namespace TextAndPathHelpersTestFile

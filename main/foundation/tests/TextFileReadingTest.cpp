@@ -8,6 +8,8 @@
 
 #include "host/testing/ScratchFolder.h"
 
+namespace TextFileReadingTestFile {
+
 namespace {
 
 std::string Write(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
@@ -69,3 +71,5 @@ TEST(TextFileReadingTest, MissingEmptyAndTooLargeFilesGiveNoText)
 }
 
 }  // namespace
+
+}  // namespace TextFileReadingTestFile

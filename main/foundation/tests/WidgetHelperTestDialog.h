@@ -9,7 +9,7 @@
 // selection restored by name) and applies
 // the rows' names, values and the selected row back into State(); its observer sorts the list by the name
 // column on each header click, ascending first, then descending. The resources and implementations are
-// registered in ZOTListBoxHelperTest.cpp, into Lumenfield's tables of the test binary.
+// registered in WidgetHelperTestDialog.cpp, into Lumenfield's tables of the test binary.
 #pragma once
 
 #include <cstdint>

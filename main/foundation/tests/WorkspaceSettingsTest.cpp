@@ -4,6 +4,8 @@
 
 #include "host/testing/HostFixture.h"
 
+namespace WorkspaceSettingsTestFile {
+
 namespace {
 
 class WorkspaceSettingsTest : public HostFixture {};
@@ -32,3 +34,5 @@ TEST_F(WorkspaceSettingsTest, NameAndNumberOutliveTheSession)
 }
 
 }  // namespace
+
+}  // namespace WorkspaceSettingsTestFile

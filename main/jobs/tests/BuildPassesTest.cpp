@@ -36,6 +36,8 @@
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
+namespace BuildPassesTestFile {
+
 namespace {
 
 constexpr InterfaceID kGroupedPictureCompanion{0x129A00};
@@ -321,3 +323,5 @@ TEST_F(BuildPassesTest, AStatusPassedInStopsEverything)
 }
 
 }  // namespace
+
+}  // namespace BuildPassesTestFile

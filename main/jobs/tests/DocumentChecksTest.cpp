@@ -32,6 +32,8 @@
 #include "main/merge/VariableItemChecks.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
+namespace DocumentChecksTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -287,3 +289,5 @@ TEST_F(DocumentChecksTest, TheQuestionBeforeAnOutputDependsOnTheDriver)
 }
 
 }  // namespace
+
+}  // namespace DocumentChecksTestFile

@@ -18,6 +18,8 @@
 #include "main/jobs/PageSetTables.h"
 #include "main/merge/KeywordLinkValues.h"
 
+namespace KeywordRunQueriesTestFile {
+
 namespace {
 
 void SetP(uint8_t* slot, const std::string& text)
@@ -161,3 +163,5 @@ TEST_F(KeywordRunQueriesTest, ConsecutiveNumbersCountFromTheRunsFirstRecord)
 }
 
 }  // namespace
+
+}  // namespace KeywordRunQueriesTestFile

@@ -16,6 +16,8 @@
 #include "main/foundation/RecordRanges.h"
 #include "main/plugin/IdleTask.h"
 
+namespace MergeJobQueueTestFile {
+
 namespace {
 
 // What a test job does, by its merge-results code: the ticks of work its run takes, the unit after which its
@@ -252,3 +254,5 @@ TEST_F(MergeJobQueueTest, WithoutAMergeRunAStartSaysSoAndNoRunExists)
 }
 
 }  // namespace
+
+}  // namespace MergeJobQueueTestFile

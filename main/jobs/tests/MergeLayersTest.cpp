@@ -16,6 +16,8 @@
 #include "main/merge/LinkAccess.h"
 #include "main/merge/VariableItemChecks.h"
 
+namespace MergeLayersTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -212,3 +214,5 @@ TEST_F(MergeLayersTest, TheProductsTestSortsLinkedFramesOntoTheVariableLayer)
 }
 
 }  // namespace
+
+}  // namespace MergeLayersTestFile

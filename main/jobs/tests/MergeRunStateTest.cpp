@@ -18,6 +18,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace MergeRunStateTestFile {
+
 namespace {
 
 using MergeRunStateTest = LumenfieldHostTest;
@@ -372,3 +374,5 @@ TEST_F(MergeRunStateTest, TheProductFolderPathIsANewBlockOfAFolderThatExists)
 }
 
 }  // namespace
+
+}  // namespace MergeRunStateTestFile

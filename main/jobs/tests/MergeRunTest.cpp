@@ -63,6 +63,8 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
+namespace MergeRunTestFile {
+
 namespace {
 
 constexpr InterfaceID kRulesInterface{0xE6306};
@@ -1106,3 +1108,5 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
 }
 
 }  // namespace
+
+}  // namespace MergeRunTestFile

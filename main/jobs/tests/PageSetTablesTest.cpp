@@ -20,6 +20,8 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/WorkingCopies.h"
 
+namespace PageSetTablesTestFile {
+
 namespace {
 
 class PageSetTablesTest : public MainDocumentTest {
@@ -442,3 +444,5 @@ TEST_F(PageSetTablesTest, TheFirstRecordOfASequenceNumberFollowsTheMergeMethod)
 }
 
 }  // namespace
+
+}  // namespace PageSetTablesTestFile

@@ -16,6 +16,8 @@
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 
+namespace PreviewRunTestFile {
+
 namespace {
 
 class PreviewRunTest : public MergeRunFixture {
@@ -163,3 +165,5 @@ TEST_F(PreviewRunTest, ARunsRecordNumbersMapThroughItsListPastTheRecordsItLeaves
 }
 
 }  // namespace
+
+}  // namespace PreviewRunTestFile

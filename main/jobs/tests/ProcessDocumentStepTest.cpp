@@ -19,6 +19,8 @@
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
 
+namespace ProcessDocumentStepTestFile {
+
 namespace {
 
 struct Processed {
@@ -217,3 +219,5 @@ TEST_F(ProcessDocumentStepTest, ABatchWithoutTheProcessingOfADocumentEndsWithIts
 }
 
 }  // namespace
+
+}  // namespace ProcessDocumentStepTestFile

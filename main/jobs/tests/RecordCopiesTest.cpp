@@ -12,6 +12,8 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace RecordCopiesTestFile {
+
 namespace {
 
 constexpr int32_t B = kBlankLabelRecord;
@@ -262,3 +264,5 @@ TEST_F(RecordCopiesTest, DuplicationThenLabelSortStillMergesEachCopyOnce)
 }
 
 }  // namespace
+
+}  // namespace RecordCopiesTestFile

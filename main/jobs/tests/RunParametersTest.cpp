@@ -9,6 +9,8 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace RunParametersTestFile {
+
 namespace {
 
 using RunParametersTest = LumenfieldHostTest;
@@ -241,3 +243,5 @@ TEST_F(RunParametersTest, RecordsPerBuildPassFollowThePageLimitAndRefuseEmptyPas
 }
 
 }  // namespace
+
+}  // namespace RunParametersTestFile

@@ -16,6 +16,8 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace RunResultsTestFile {
+
 namespace {
 
 using RunResultsTest = LumenfieldHostTest;
@@ -357,3 +359,5 @@ TEST_F(RunResultsTest, TheDocumentsFontsEnterTheMissingFontListOnce)
     EXPECT_EQ(AddDocumentFontsToList(UIDRef()), 1);
     EXPECT_EQ(MissingFontNames(), want);
 }
+
+}  // namespace RunResultsTestFile

@@ -22,6 +22,8 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 
+namespace ScriptFoldersTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -245,3 +247,5 @@ TEST_F(ScriptFoldersTest, AutomaticAltTextIsSwitchedThroughThePlugInsScriptEngin
     }
     GetScriptFolderState().runEngineScript = nullptr;
 }
+
+}  // namespace ScriptFoldersTestFile

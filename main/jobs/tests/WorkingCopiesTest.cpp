@@ -20,6 +20,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/PageSetTables.h"
 
+namespace WorkingCopiesTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -292,3 +294,5 @@ TEST_F(WorkingCopiesTest, TheFirstRecordSetBuildsAndSavesTheCopyAndTheNextOnesRe
 }
 
 }  // namespace
+
+}  // namespace WorkingCopiesTestFile

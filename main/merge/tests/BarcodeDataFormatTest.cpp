@@ -8,6 +8,8 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace BarcodeDataFormatTestFile {
+
 namespace {
 
 void SetP(uint8_t* slot, const std::string& text)
@@ -147,3 +149,5 @@ TEST_F(BarcodeDataFormatTest, Utf8ValuesBecomeOneByteACharacter)
 }
 
 }  // namespace
+
+}  // namespace BarcodeDataFormatTestFile

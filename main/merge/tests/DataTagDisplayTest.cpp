@@ -7,6 +7,8 @@
 #include "main/document/DocumentMarks.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace DataTagDisplayTestFile {
+
 namespace {
 
 using DataTagDisplayTest = MainDocumentTest;
@@ -36,3 +38,5 @@ TEST_F(DataTagDisplayTest, WithoutAFrontDocumentTheFailureIsShown)
 }
 
 }  // namespace
+
+}  // namespace DataTagDisplayTestFile

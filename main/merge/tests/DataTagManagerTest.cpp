@@ -22,6 +22,8 @@
 #include "main/foundation/ProductModes.h"
 #include "main/merge/VariableLinkInfo.h"
 
+namespace DataTagManagerTestFile {
+
 namespace {
 
 using Lookup = ErrorCode (IORVSDataTagManager::*)(const UIDRef&, int32_t&, int32_t&, DataTagFound*, Ptr*);
@@ -545,3 +547,5 @@ TEST_F(DataTagManagerTaggedTextTest, ImportedTagsAreFoundWithTheirLabelsDataAndI
 }
 
 }  // namespace
+
+}  // namespace DataTagManagerTestFile

@@ -30,6 +30,8 @@
 #include "main/merge/BarcodeDataFormat.h"
 #include "main/merge/LinkAccess.h"
 
+namespace DocumentPassesTestFile {
+
 namespace {
 
 // What the visitor doubles saw, in order.
@@ -557,3 +559,5 @@ TEST_F(MergeParamsTest, WithoutADefinitionOrADocumentNothingIsCollected)
 }
 
 }  // namespace
+
+}  // namespace DocumentPassesTestFile

@@ -18,6 +18,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 
+namespace FirstOnLinksTestFile {
+
 namespace {
 
 VariableLinkInfo Link(const std::string& name, const std::string& key)
@@ -327,3 +329,5 @@ TEST_F(FirstOnTrackerTest, FirstOnLinksAreNotOccurrences)
 }
 
 }  // namespace
+
+}  // namespace FirstOnLinksTestFile

@@ -54,6 +54,8 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/FirstOnLinks.h"
 
+namespace FrameMergeVisitorTestFile {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1114,3 +1116,5 @@ TEST_F(FrameMergeTest, TheCopiesBoxOfEachBuiltPageSetIsKeptForItsSet)
 }
 
 }  // namespace
+
+}  // namespace FrameMergeVisitorTestFile

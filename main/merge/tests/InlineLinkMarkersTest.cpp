@@ -6,6 +6,8 @@
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
 
+namespace InlineLinkMarkersTestFile {
+
 namespace {
 
 class InlineLinkMarkersTest : public DefinitionSetTest {
@@ -96,3 +98,5 @@ TEST_F(InlineLinkMarkersTest, AnEmDashEndingANameBecomesTwoHyphens)
 }
 
 }  // namespace
+
+}  // namespace InlineLinkMarkersTestFile

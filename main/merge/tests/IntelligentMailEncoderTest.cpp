@@ -10,6 +10,8 @@
 #include "common/barcodes/tests/IntelligentMailExamples.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace IntelligentMailEncoderTestFile {
+
 namespace {
 
 class IntelligentMailEncoderTest : public LumenfieldFixture<::testing::Test> {};
@@ -68,3 +70,5 @@ TEST_F(IntelligentMailEncoderTest, SelfTestRunsBeforeTheArgumentChecks)
 }
 
 }  // namespace
+
+}  // namespace IntelligentMailEncoderTestFile

@@ -16,6 +16,8 @@
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/VariableLinkInfo.h"
 
+namespace KeywordDataSourceTestFile {
+
 namespace {
 
 class KeywordDataSourceTest : public DefinitionSetTest {
@@ -291,3 +293,5 @@ TEST_F(KeywordDataSourceTest, WithoutADataSourceTheTextsAreEmptyOrNone)
 }
 
 }  // namespace
+
+}  // namespace KeywordDataSourceTestFile

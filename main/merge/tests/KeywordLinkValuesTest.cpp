@@ -10,6 +10,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
 
+namespace KeywordLinkValuesTestFile {
+
 namespace {
 
 // 2005-07-04 13:05:00 UTC.
@@ -243,3 +245,5 @@ TEST_F(KeywordLinkValuesTest, APendingStatusIsAnsweredUntouched)
 }
 
 }  // namespace
+
+}  // namespace KeywordLinkValuesTestFile

@@ -22,6 +22,8 @@
 #include "main/foundation/ProductModes.h"
 #include "main/merge/VariableLinkInfo.h"
 
+namespace LinkAccessTestFile {
+
 namespace {
 
 // Objects that live on the test's stack: the reference count is not kept.
@@ -596,3 +598,5 @@ TEST_F(LinkAccessTest, FrameLinksAreStoredAndReadAsTheItemsEntry)
 }
 
 }  // namespace
+
+}  // namespace LinkAccessTestFile

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace LinkKeyListTestFile {
+
 namespace {
 
 std::string Collect(const std::vector<std::string>& keys, const char* separator, int32_t keep)
@@ -42,3 +44,5 @@ TEST(LinkKeyListTest, KeysAreComparedWhole)
 }
 
 }  // namespace
+
+}  // namespace LinkKeyListTestFile

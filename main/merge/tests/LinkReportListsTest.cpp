@@ -14,6 +14,8 @@
 #include "main/merge/VariableLinkInfo.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace LinkReportListsTestFile {
+
 namespace {
 
 void SetPascal(uint8_t* field, const std::string& text)
@@ -222,3 +224,5 @@ TEST_F(LinkReportListsTest, EntryFieldsFileNamesAndAuxKeySlots)
 }
 
 }  // namespace
+
+}  // namespace LinkReportListsTestFile

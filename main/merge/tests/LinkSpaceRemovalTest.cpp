@@ -13,6 +13,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
 
+namespace LinkSpaceRemovalTestFile {
+
 namespace {
 
 class LinkSpaceRemovalTest : public MainDocumentTest {
@@ -123,3 +125,5 @@ TEST_F(LinkSpaceRemovalTest, SpacesAroundARemovedPositionByMode)
 }
 
 }  // namespace
+
+}  // namespace LinkSpaceRemovalTestFile

@@ -11,6 +11,8 @@
 #include "main/merge/VariableLinkInfo.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace LinkValueFinishingTestFile {
+
 namespace {
 
 void SetP(uint8_t* slot, const std::string& text)
@@ -243,3 +245,5 @@ TEST_F(LinkValueFinishingTest, SearchAndReplaceOfLinkNames)
 }
 
 }  // namespace
+
+}  // namespace LinkValueFinishingTestFile

@@ -12,6 +12,8 @@
 #include "main/foundation/RecordRanges.h"
 #include "main/merge/VariableLinkInfo.h"
 
+namespace LinkValueLookupTestFile {
+
 namespace {
 
 class LinkValueLookupTest : public DefinitionSetTest {
@@ -158,3 +160,5 @@ TEST_F(LinkValueLookupTest, ValueAsNumber)
 }
 
 }  // namespace
+
+}  // namespace LinkValueLookupTestFile

@@ -42,6 +42,8 @@
 #include "main/merge/TagText.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 
+namespace PageItemLinkOpsTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -566,3 +568,5 @@ TEST_F(FrameVariableLinkTest, TheLinkDefinitionOfAFramesLinkIsFoundInTheCurrentD
 }
 
 }  // namespace
+
+}  // namespace PageItemLinkOpsTestFile

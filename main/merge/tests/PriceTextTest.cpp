@@ -8,6 +8,8 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace PriceTextTestFile {
+
 namespace {
 
 class PriceTextTest : public LumenfieldHostTest {
@@ -143,3 +145,5 @@ TEST_F(PriceTextTest, NothingIsFormattedWithoutStyleRecordOrWhenNotEnabled)
 }
 
 }  // namespace
+
+}  // namespace PriceTextTestFile

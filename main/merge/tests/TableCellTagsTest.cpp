@@ -15,6 +15,8 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
 
+namespace TableCellTagsTestFile {
+
 namespace {
 
 class TableCellTagsTest : public MainDocumentTest {
@@ -187,3 +189,5 @@ TEST_F(TableCellTagsTest, RemovalTakesOnlyTagsWithTheLabelsAndUndoPutsThemBack)
 }
 
 }  // namespace
+
+}  // namespace TableCellTagsTestFile

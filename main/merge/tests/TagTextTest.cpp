@@ -22,6 +22,8 @@
 #include "main/foundation/ProductModes.h"
 #include "main/merge/DataTagManager.h"
 
+namespace TagTextTestFile {
+
 namespace {
 
 std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
@@ -378,3 +380,5 @@ TEST_F(TagTextTest, AConvertingXPressTagsImportTurnsItsTagTextIntoDataTags)
 }
 
 }  // namespace
+
+}  // namespace TagTextTestFile

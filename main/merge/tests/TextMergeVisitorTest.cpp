@@ -45,6 +45,8 @@
 #include "main/merge/tests/MergeRecordsFixture.h"
 #include "main/merge/VariableLinkInfo.h"
 
+namespace TextMergeVisitorTestFile {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1279,3 +1281,5 @@ TEST_F(TextMergeTest, ARulesEncodingAnswerHoldsForItsRunOnly)
 }
 
 }  // namespace
+
+}  // namespace TextMergeVisitorTestFile

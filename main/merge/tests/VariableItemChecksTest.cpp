@@ -23,6 +23,8 @@
 #include "main/merge/LinkAccess.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
+namespace VariableItemChecksTestFile {
+
 namespace {
 
 class VariableItemChecksTest : public DocumentOpsTest {
@@ -250,3 +252,5 @@ TEST_F(VariableItemChecksTest, AVisitorReadsItsDefinitionAfterTheWholeSetWasRepl
 }
 
 }  // namespace
+
+}  // namespace VariableItemChecksTestFile

@@ -11,6 +11,8 @@
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "platform/memory/tests/SessionMemoryFixture.h"
 
+namespace VariableLinkInfoTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -378,3 +380,5 @@ TEST_F(VariableLinkInfoTest, TagKindsAndSubRecords)
 }
 
 }  // namespace
+
+}  // namespace VariableLinkInfoTestFile

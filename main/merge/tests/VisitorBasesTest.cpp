@@ -18,6 +18,8 @@
 #include "main/merge/StoryCallback.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
+namespace VisitorBasesTestFile {
+
 namespace {
 
 class TraceStoryVisitor : public ORVSStoryCallback {
@@ -289,3 +291,5 @@ TEST_F(VisitorBasesTest, ProgressReachesTheEndAndIsShownInStepsOfTen)
 }
 
 }  // namespace
+
+}  // namespace VisitorBasesTestFile

@@ -8,6 +8,8 @@
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
+namespace LinkDataRequestTestFile {
+
 namespace {
 
 using LinkDataRequestTest = MergeRunFixture;
@@ -80,3 +82,5 @@ TEST_F(LinkDataRequestTest, WithoutACurrentDefinitionThereIsNoData)
 }
 
 }  // namespace
+
+}  // namespace LinkDataRequestTestFile

@@ -27,6 +27,8 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/JobRequester.h"
 
+namespace MergeBatchTestFile {
+
 namespace {
 
 struct Call {
@@ -348,3 +350,5 @@ TEST_F(MergeBatchTest, EachEntrysFileIsTheJobDocumentWhileItOpensAndForgottenWhe
 }
 
 }  // namespace
+
+}  // namespace MergeBatchTestFile

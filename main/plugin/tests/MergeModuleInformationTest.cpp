@@ -15,6 +15,8 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
+namespace MergeModuleInformationTestFile {
+
 namespace {
 
 using InfoRequest = MergeModuleTestRequest;
@@ -159,3 +161,5 @@ TEST_F(MergeModuleInformationTest, CopiesListIsReadInPlace)
 }
 
 }  // namespace
+
+}  // namespace MergeModuleInformationTestFile

@@ -15,6 +15,8 @@
 #include "main/jobs/WorkingCopies.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
+namespace MergeModulePageSetTestFile {
+
 namespace {
 
 class MergeModulePageSetTest : public MainDocumentTest {
@@ -234,3 +236,5 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
 }
 
 }  // namespace
+
+}  // namespace MergeModulePageSetTestFile

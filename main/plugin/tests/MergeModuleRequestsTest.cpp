@@ -56,6 +56,8 @@
 #include "main/jobs/DocumentChecks.h"
 #include "main/jobs/FontBox.h"
 
+namespace MergeModuleRequestsTestFile {
+
 namespace {
 
 constexpr const char* kError64 = "The record definition \"Mailing\" is not in the set of record definitions.";
@@ -1057,3 +1059,5 @@ TEST_F(MergeModuleDocumentRequestsTest, DefinitionChangesAreRefusedWhileTheDataP
 }
 
 }  // namespace
+
+}  // namespace MergeModuleRequestsTestFile

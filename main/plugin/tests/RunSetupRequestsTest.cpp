@@ -15,6 +15,8 @@
 #include "main/jobs/RecordCopies.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
+namespace RunSetupRequestsTestFile {
+
 namespace {
 
 using RunSetupRequestsTest = MainDocumentTest;
@@ -270,3 +272,5 @@ TEST_F(RunSetupRequestsTest, TheDuplicationDialogOpensOnTheRequestsChoice)
 }
 
 }  // namespace
+
+}  // namespace RunSetupRequestsTestFile

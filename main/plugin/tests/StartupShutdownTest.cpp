@@ -38,6 +38,8 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "common/foundation/WorkingFolders.h"
 
+namespace StartupShutdownTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -463,3 +465,5 @@ TEST_F(StartupShutdownTest, StartUpHandsTheRunsTablesToTheKeywordValuesAndTheFra
 }
 
 }  // namespace
+
+}  // namespace StartupShutdownTestFile

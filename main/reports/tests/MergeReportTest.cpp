@@ -10,6 +10,8 @@
 #include "main/reports/MergeReport.h"
 #include "main/reports/tests/ReportTestSupport.h"
 
+namespace MergeReportTestFile {
+
 namespace {
 
 class MergeReportTest : public ReportTest {
@@ -452,3 +454,5 @@ TEST_F(UnassignedKeysTest, NotAskedForOrNoReportOpenWritesNothing)
 }
 
 }  // namespace
+
+}  // namespace MergeReportTestFile

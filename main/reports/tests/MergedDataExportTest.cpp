@@ -8,6 +8,8 @@
 #include "main/reports/MergedDataExport.h"
 #include "main/reports/tests/MergedDataTestSupport.h"
 
+namespace MergedDataExportTestFile {
+
 namespace {
 
 class MergedDataExportTest : public MergedDataTest {};
@@ -322,3 +324,5 @@ TEST_F(MergedDataExportTest, TheDataFileEngineReadsTheExportBack)
 }
 
 }  // namespace
+
+}  // namespace MergedDataExportTestFile

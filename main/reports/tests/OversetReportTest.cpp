@@ -14,6 +14,8 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/reports/OversetReport.h"
 
+namespace OversetReportTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -161,3 +163,5 @@ TEST_F(OversetReportTest, WithoutTheRecordDefinitionTheVisitorDoesNotStart)
 }
 
 }  // namespace
+
+}  // namespace OversetReportTestFile

@@ -25,6 +25,8 @@
 #include "main/reports/OversetReport.h"
 #include "main/reports/VarLinkReport.h"
 
+namespace ReportRunsTestFile {
+
 namespace {
 
 class ReportRunsTest : public MergeRunFixture {
@@ -205,3 +207,5 @@ TEST_F(ReportRunsTest, TheOversetCollectionListsEveryFrameOfAnOversetStoryAndNot
 }
 
 }  // namespace
+
+}  // namespace ReportRunsTestFile

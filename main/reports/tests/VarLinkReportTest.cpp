@@ -9,6 +9,8 @@
 #include "main/reports/VarLinkReport.h"
 #include "main/reports/tests/ReportTestSupport.h"
 
+namespace VarLinkReportTestFile {
+
 namespace {
 
 constexpr InterfaceID kRulesInterface{0xE6306};
@@ -281,3 +283,5 @@ TEST_F(VarLinkReportTest, AFailingDefinitionLookupAddsNothing)
 }
 
 }  // namespace
+
+}  // namespace VarLinkReportTestFile

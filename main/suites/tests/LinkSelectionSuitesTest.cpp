@@ -19,6 +19,8 @@
 #include "main/merge/LinkSuites.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 
+namespace LinkSelectionSuitesTestFile {
+
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
@@ -158,3 +160,5 @@ TEST_F(LinkSelectionSuitesTest, ACellMergedAcrossTheSelectedColumnsIsChangedOnce
 }
 
 }  // namespace
+
+}  // namespace LinkSelectionSuitesTestFile

@@ -33,6 +33,8 @@
 #include "main/plugin/LumenfieldState.h"
 #include "main/reports/OversetReport.h"
 
+namespace LumenfieldHooksIntegrationTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
 }
 
 }  // namespace
+
+}  // namespace LumenfieldHooksIntegrationTestFile

@@ -11,6 +11,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace BuildDocumentOracleTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(BuildDocumentOracleTest, TheExampleLetterTakesTheExampleAddressesInOneCom
 }
 
 }  // namespace
+
+}  // namespace BuildDocumentOracleTestFile

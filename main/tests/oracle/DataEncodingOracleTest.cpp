@@ -12,6 +12,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace DataEncodingOracleTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -136,3 +138,5 @@ TEST_F(DataEncodingOracleTest, TheSameNamesInEveryEncodingBuildTheSameText)
 }
 
 }  // namespace
+
+}  // namespace DataEncodingOracleTestFile

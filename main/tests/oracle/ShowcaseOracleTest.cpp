@@ -21,6 +21,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace ShowcaseOracleTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
 }
 
 }  // namespace
+
+}  // namespace ShowcaseOracleTestFile

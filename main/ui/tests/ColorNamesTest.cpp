@@ -13,6 +13,8 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "main/foundation/tests/WidgetHelperTestDialog.h"
 
+namespace ColorNamesTestFile {
+
 using namespace whtest;
 
 namespace {
@@ -140,3 +142,5 @@ TEST_F(ColorNamesTest, SetColorSampleWritesTheTextAndBorderTheSampleDraws)
 }
 
 }  // namespace
+
+}  // namespace ColorNamesTestFile

@@ -17,6 +17,8 @@
 #include "common/foundation/PluginDialogs.h"
 #include "common/foundation/WidgetAccessors.h"
 
+namespace GetNameDialogTestFile {
+
 namespace {
 
 constexpr const char* kError86 = "The name is too short, or it holds a character that names cannot hold.";
@@ -166,3 +168,5 @@ TEST_F(GetNameDialogTest, AcceptedNameIsCutToTheCallersBuffer)
 }
 
 }  // namespace
+
+}  // namespace GetNameDialogTestFile

@@ -21,6 +21,8 @@
 #include "main/plugin/StartupShutdown.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace ModeMenusTestFile {
+
 namespace {
 
 const std::string kM = kMainMenuPath;
@@ -190,3 +192,5 @@ TEST_F(ModeSwitchMenusTest, TheIdleTickBuildsTheMenusOnceAndLaysOutAPanelThatApp
 }
 
 }  // namespace
+
+}  // namespace ModeMenusTestFile

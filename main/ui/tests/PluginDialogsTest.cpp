@@ -17,6 +17,8 @@
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "main/foundation/ProgressDialog.h"
 
+namespace PluginDialogsTestFile {
+
 namespace {
 
 // A selectable dialog with two panels and a palette panel, declared for these tests only in the plug-in's
@@ -307,3 +309,5 @@ TEST_F(PluginDialogsTest, PalettePanelsByWidgetID)
 }
 
 }  // namespace
+
+}  // namespace PluginDialogsTestFile

@@ -17,6 +17,8 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "main/foundation/tests/WidgetHelperTestDialog.h"
 
+namespace PopupHelpersTestFile {
+
 using namespace whtest;
 
 namespace {
@@ -344,3 +346,5 @@ TEST_F(PopupHelpersTest, VarLinkPanelButtonsFollowThePreferenceByte)
 }
 
 }  // namespace
+
+}  // namespace PopupHelpersTestFile

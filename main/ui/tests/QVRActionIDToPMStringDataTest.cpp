@@ -11,6 +11,8 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace QVRActionIDToPMStringDataTestFile {
+
 namespace {
 
 // The first action IDs that the dynamic options menu hands out.
@@ -139,3 +141,5 @@ TEST_F(QVRActionIDToPMStringDataTest, EachBossHoldsItsOwnListReachedThroughItsIn
 }
 
 }  // namespace
+
+}  // namespace QVRActionIDToPMStringDataTestFile

@@ -11,6 +11,8 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
+namespace QVRFileSaveChooserTestFile {
+
 namespace {
 
 // Keys of a table the tests add, so that translation shows.
@@ -204,3 +206,5 @@ TEST(QVRFileSaveChooserWithoutHostTest, ShowDialogChoosesNothing)
     EXPECT_EQ(chooser.GetFilterIndex(), -1);
     EXPECT_TRUE(chooser.GetFilters().empty());
 }
+
+}  // namespace QVRFileSaveChooserTestFile

@@ -12,6 +12,8 @@
 
 #include "main/datasource/tests/DDFTestSupport.h"
 
+namespace QuickSetupParsingTestFile {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -274,3 +276,5 @@ TEST_F(QuickSetupHeaderTest, ReadingAgainUsesTheChosenDelimiterAndLineEnding)
 }
 
 }  // namespace
+
+}  // namespace QuickSetupParsingTestFile

@@ -16,6 +16,8 @@
 #include "host/ui/UserActions.h"
 #include "main/foundation/tests/WidgetHelperTestDialog.h"
 
+namespace SmallWidgetsTestFile {
+
 using namespace whtest;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(SmallWidgetsTest, AColumnHeaderClickReachesTheDialogsObserverAsAButtonPre
 }
 
 }  // namespace
+
+}  // namespace SmallWidgetsTestFile

@@ -14,6 +14,8 @@
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"
 
+namespace UserRecordNameTestFile {
+
 namespace {
 
 class UserRecordNameTest : public DefinitionSetTest {
@@ -112,3 +114,5 @@ TEST_F(UserRecordNameTest, ACancelLeavesTheNameAndAStatusAlreadySetAsksNothing)
 }
 
 }  // namespace
+
+}  // namespace UserRecordNameTestFile

@@ -8,6 +8,8 @@
 #include "matrixcodes/SymbolFontText.h"
 #include "matrixcodes/tests/font/SymbolFontRenderer.h"
 
+namespace SymbolFontTestFile {
+
 namespace {
 
 class SymbolFont : public testing::Test {
@@ -103,3 +105,5 @@ TEST_F(SymbolFont, FontconfigFindsTheFamily)
 }
 
 }  // namespace
+
+}  // namespace SymbolFontTestFile

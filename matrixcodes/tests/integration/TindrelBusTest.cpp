@@ -11,6 +11,8 @@
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
 
+namespace TindrelBusTestFile {
+
 namespace {
 
 class TindrelBusTest : public HostFixture {
@@ -101,3 +103,5 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
 }
 
 }  // namespace
+
+}  // namespace TindrelBusTestFile

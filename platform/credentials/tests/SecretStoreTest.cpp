@@ -14,6 +14,8 @@
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/credentials/SessionSecretStore.h"
 
+namespace SecretStoreTestFile {
+
 namespace {
 
 const SecretKey kOrdersOdbc{"Orders", SecretKind::kOdbcPassword};
@@ -150,3 +152,5 @@ TEST(SecretStoreTest, WithoutASecretServiceSecretsStayInMemoryOnly)
 }
 
 }  // namespace
+
+}  // namespace SecretStoreTestFile

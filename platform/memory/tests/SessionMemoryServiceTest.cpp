@@ -10,6 +10,8 @@
 #include "platform/memory/tests/SessionMemoryFixture.h"
 #include "platform/memory/SessionMemoryPlugIn.h"
 
+namespace SessionMemoryServiceTestFile {
+
 namespace {
 
 // The service's own plug-in linked in, rather than its library loaded, so that its code is what runs here.
@@ -250,3 +252,5 @@ TEST_F(SessionMemoryServiceTest, BlockMadeThroughOneQueryIsFreedThroughAnother)
 }
 
 }  // namespace
+
+}  // namespace SessionMemoryServiceTestFile

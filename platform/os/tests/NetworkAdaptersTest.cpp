@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NetworkAdaptersTestFile {
+
 namespace {
 
 NetworkAdapter Adapter(uint32_t index, const char* name, std::vector<uint8_t> address, bool loopback = false)
@@ -99,3 +101,5 @@ TEST(NetworkAdapters, TheSystemListNamesEachAdapterOnce)
         }
     }
 }
+
+}  // namespace NetworkAdaptersTestFile

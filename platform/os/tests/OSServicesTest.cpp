@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace OSServicesTestFile {
+
 TEST(OSServices, ClipboardTextComesInThePlatformEncoding)
 {
     struct Case { const char* why; const char* clipboard; bool wantText; std::string want; };
@@ -32,3 +34,5 @@ TEST(OSServices, KeysAndBeepGoThroughTheHost)
     EXPECT_EQ(HostSystem::Get().GetBeepCount(), 1);
     HostSystem::Get().Reset();
 }
+
+}  // namespace OSServicesTestFile

@@ -9,6 +9,8 @@
 #include "platform/pdfkit/PdfDocumentParts.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
+namespace PdfDocumentTestFile {
+
 namespace {
 
 // Pages told apart by their widths: page i (from 1) is 100 + i points wide.
@@ -306,3 +308,5 @@ TEST(PdfDocumentTest, DocumentPartsCoverPagesAndCanBeRemoved)
     ASSERT_EQ(reread.WriteBuffer(written, UncompressedWrite()), PdfKitStatus::kOk);
     EXPECT_EQ(written.find("/DPart"), std::string::npos);
 }
+
+}  // namespace PdfDocumentTestFile

@@ -6,6 +6,8 @@
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
+namespace PdfEmbeddedFilesTestFile {
+
 TEST(PdfEmbeddedFilesTest, ReadsRemovesAndReplacesByName)
 {
     TestPdf pdf = NumberedPdf(1);
@@ -65,3 +67,5 @@ TEST(PdfEmbeddedFilesTest, CompressedAndStoredDataReadBackTheSame)
         EXPECT_EQ(data, content);
     }
 }
+
+}  // namespace PdfEmbeddedFilesTestFile

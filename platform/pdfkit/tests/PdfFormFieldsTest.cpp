@@ -6,6 +6,8 @@
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
+namespace PdfFormFieldsTestFile {
+
 TEST(PdfFormFieldsTest, FieldsAreMadeFoundAndRemovedWithTheirWidgets)
 {
     PdfDocument document;
@@ -58,3 +60,5 @@ TEST(PdfFormFieldsTest, FieldsAreMadeFoundAndRemovedWithTheirWidgets)
     EXPECT_EQ(written.find("page one goes here)"), written.rfind("page one goes here)")) << "one field value left";
     EXPECT_NE(written.find("/Ff 4097"), std::string::npos);
 }
+
+}  // namespace PdfFormFieldsTestFile

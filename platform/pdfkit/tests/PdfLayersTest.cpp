@@ -7,6 +7,8 @@
 #include "platform/pdfkit/PdfPageCanvas.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
+namespace PdfLayersTestFile {
+
 namespace {
 
 TestPdf LayeredSheet()
@@ -72,3 +74,5 @@ TEST(PdfLayersTest, AFormOfOneLayerLeavesTheOtherLayersOutAndKeepsUnmarkedConten
         for (const std::string& text : c.absent) EXPECT_EQ(written.find(text), std::string::npos) << text;
     }
 }
+
+}  // namespace PdfLayersTestFile

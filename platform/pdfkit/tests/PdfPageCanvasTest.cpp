@@ -6,6 +6,8 @@
 
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
+namespace PdfPageCanvasTestFile {
+
 TEST(PdfPageCanvasTest, PlaceFormTurnsThePageAsDisplayedAndPutsTheClipBoxCornerOnThePoint)
 {
     // A 200 x 100 page (media box at 0 0), placed at (10, 20) on a sheet. The matrices were worked out by hand:
@@ -104,3 +106,5 @@ TEST(PdfPageCanvasTest, ContentAddedToAPageIsDrawnOverItsOwnWrappedContent)
     EXPECT_LT(wrapStart, own);
     EXPECT_NE(written.find("\nQ\nq\n0 1 -1 0 0 0 cm"), std::string::npos) << "the page's content is closed first";
 }
+
+}  // namespace PdfPageCanvasTestFile

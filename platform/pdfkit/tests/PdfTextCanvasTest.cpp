@@ -7,6 +7,8 @@
 #include "platform/pdfkit/PdfFontCatalog.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
+namespace PdfTextCanvasTestFile {
+
 TEST(PdfTextCanvasTest, SetFontTakesKnownFamiliesAndSensibleSizesOnly)
 {
     PdfTextCanvas canvas(200, 200);
@@ -61,3 +63,5 @@ TEST(PdfTextCanvasTest, TextIsLaidOverThePageWithItsFontEmbedded)
     ASSERT_EQ(reread.OpenBuffer(written), PdfKitStatus::kOk);
     EXPECT_EQ(reread.PageCount(), 2);
 }
+
+}  // namespace PdfTextCanvasTestFile

@@ -23,6 +23,8 @@
 #include "rules/RulesWireRecords.h"
 #include "rules/tests/RulesRequestHelper.h"
 
+namespace CorvaleBusTestFile {
+
 namespace {
 
 constexpr InterfaceID kMergeInterface{0x1B9B08};
@@ -265,3 +267,5 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
 }
 
 }  // namespace
+
+}  // namespace CorvaleBusTestFile

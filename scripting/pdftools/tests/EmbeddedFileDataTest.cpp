@@ -9,6 +9,8 @@
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace EmbeddedFileDataTestFile {
+
 TEST(EmbeddedFileDataTest, SettingTwiceLeavesOneFileWithTheSecondData)
 {
     ScratchFolder folder("pdftools");
@@ -46,3 +48,5 @@ TEST(EmbeddedFileDataTest, StatusesOfMissingFilesAndNames)
     ASSERT_EQ(QVRGetPDFEmbeddedFileData(folder / "copy.pdf", "x", data), kPdfToolOK);
     EXPECT_EQ(data, "y");
 }
+
+}  // namespace EmbeddedFileDataTestFile

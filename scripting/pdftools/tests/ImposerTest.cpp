@@ -12,6 +12,8 @@
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace ImposerTestFile {
+
 namespace {
 
 // A folder with a two-up template (one sheet side of two 200 x 300 cells on a 400 x 300 sheet) and a source.
@@ -184,3 +186,5 @@ TEST(ImposerTest, FailuresWriteNothing)
     EXPECT_EQ(FileBytes(existing), "old result");
     EXPECT_EQ(TemporaryNamesIn(std::filesystem::path(existing).parent_path()), std::vector<std::string>{});
 }
+
+}  // namespace ImposerTestFile

@@ -11,6 +11,8 @@
 #include "scripting/pdftools/SheetWalk.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace ImpositionJobTestFile {
+
 namespace {
 
 struct WalkResult {
@@ -263,3 +265,5 @@ TEST(ImpositionJobTest, SplitIntoStacksSharesPagesOverTheStacks)
         EXPECT_EQ(got, c.list);
     }
 }
+
+}  // namespace ImpositionJobTestFile

@@ -9,6 +9,8 @@
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace ImpositionTemplateTestFile {
+
 namespace {
 
 // A complete template: page 1 with two cells and a slug, page 2 with one cell and no slug keys.
@@ -249,3 +251,5 @@ TEST(ImpositionTemplateTest, LoadingFromPdfs)
         }
     }
 }
+
+}  // namespace ImpositionTemplateTestFile

@@ -5,6 +5,8 @@
 
 #include "host/testing/TestUIDriver.h"
 
+namespace PageRangeTestFile {
+
 TEST(PageRangeTest, NormalisationDropsBlanksAndSpareCommasAndNamesTheLastPage)
 {
     struct Case {
@@ -98,3 +100,5 @@ TEST(PageRangeTest, ErrorsAreShownOnlyWhenAsked)
     EXPECT_EQ(ParsePageRange("3-1", range, true, false), 4);  // no second alert
     EXPECT_EQ(ui.Alerts().size(), 1u);
 }
+
+}  // namespace PageRangeTestFile

@@ -16,6 +16,8 @@
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace PageToolsTestFile {
+
 namespace {
 
 // The labels of the pages, read back from the file's uncompressed content ("Page-3" ...).
@@ -269,3 +271,5 @@ TEST(PageToolsTest, PathsBeyondThePathBuffersAreRefused)
     std::string range = "1";
     EXPECT_EQ(QVRDeletePDFFilePages(longName, range, 0, 0, 0, ""), kDeleteCannotOpen);
 }
+
+}  // namespace PageToolsTestFile

@@ -7,6 +7,8 @@
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace PdfFileInfoTestFile {
+
 TEST(PdfFileInfoTest, PagesAndTheirBoxesAsJson)
 {
     ScratchFolder folder("pdftools");
@@ -51,3 +53,5 @@ TEST(PdfFileInfoTest, PagesAndTheirBoxesAsJson)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(GetPDFPageCount(folder / "none.pdf", count), kInfoCannotOpen);
 }
+
+}  // namespace PdfFileInfoTestFile

@@ -5,6 +5,8 @@
 
 #include "scripting/pdftools/ImpositionTemplate.h"
 
+namespace SheetPlacementTestFile {
+
 namespace {
 
 ImpositionFrame Cell(double left, double top, double right, double bottom, int32_t rotation = 0)
@@ -136,3 +138,5 @@ TEST(SheetPlacementTest, CreepShiftsWidensOrScales)
         EXPECT_DOUBLE_EQ(got.height, c.want.height);
     }
 }
+
+}  // namespace SheetPlacementTestFile

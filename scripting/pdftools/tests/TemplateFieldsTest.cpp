@@ -11,6 +11,8 @@
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace TemplateFieldsTestFile {
+
 namespace {
 
 std::string FieldTemplateJson()
@@ -127,3 +129,5 @@ TEST(TemplateFieldsTest, FailuresLeaveTheTemplateAsItWas)
     }
     EXPECT_EQ(FileBytes(path), before);
 }
+
+}  // namespace TemplateFieldsTestFile

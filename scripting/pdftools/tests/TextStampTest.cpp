@@ -11,6 +11,8 @@
 #include "scripting/pdftools/StampRequest.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace TextStampTestFile {
+
 namespace {
 
 size_t Count(const std::string& text, const std::string& part)
@@ -182,3 +184,5 @@ TEST(TextStampTest, ProgressOnlyWithAMessage)
     for (size_t i = 2; i + 1 < shown.updates.size(); ++i)
         EXPECT_GE(shown.updates[i].second, shown.updates[i - 1].second + 10) << "steps of at least 10";
 }
+
+}  // namespace TextStampTestFile

@@ -17,6 +17,8 @@
 #include "host/testing/PlaceTestFiles.h"
 #include "host/testing/ScratchFolder.h"
 
+namespace PictureImportTestFile {
+
 namespace {
 
 using namespace PictureImport;
@@ -608,3 +610,5 @@ TEST(PictureImportTest, ThePictureCacheKeepsToItsByteLimit)
 }
 
 }  // namespace
+
+}  // namespace PictureImportTestFile

@@ -20,6 +20,8 @@
 #include "host/output/place/PlacedContentDrawing.h"
 #include "host/testing/DocumentBuilder.h"
 
+namespace PlaceTestFile {
+
 namespace {
 
 namespace F = PlaceTestFiles;
@@ -423,3 +425,5 @@ TEST_F(PlaceTest, APicturePlacedOnManyPagesIsStoredOnceInPDF)
 }
 
 }  // namespace
+
+}  // namespace PlaceTestFile

@@ -15,6 +15,8 @@
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/testing/ProgramRun.h"
 
+namespace OutputOracleTestFile {
+
 namespace {
 
 class OutputOracleTest : public DocumentFixture {};
@@ -164,3 +166,5 @@ TEST_F(OutputOracleTest, PdftotextFindsTheTextWhereItWasLaidOut)
 }
 
 }  // namespace
+
+}  // namespace OutputOracleTestFile

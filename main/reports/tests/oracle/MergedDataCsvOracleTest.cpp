@@ -5,6 +5,8 @@
 #include "host/testing/ProgramRun.h"
 #include "main/reports/tests/MergedDataTestSupport.h"
 
+namespace MergedDataCsvOracleTestFile {
+
 namespace {
 
 // Prints each row of the CSV file as its cells in hexadecimal (Latin-1 bytes), separated by blanks.
@@ -93,3 +95,5 @@ TEST_F(MergedDataCsvOracleTest, PythonReadsEveryRecordedValueBack)
 }
 
 }  // namespace
+
+}  // namespace MergedDataCsvOracleTestFile

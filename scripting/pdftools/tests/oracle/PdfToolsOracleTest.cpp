@@ -21,6 +21,8 @@
 #include "scripting/pdftools/TextStamp.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 
+namespace PdfToolsOracleTestFile {
+
 namespace {
 
 // qpdf --json=2 of a file, parsed.
@@ -286,3 +288,5 @@ TEST(PdfToolsOracleTest, StampedTextLandsWhereTheJsonSaysWithItsFontsEmbedded)
     }
     EXPECT_GE(stamped, 1);
 }
+
+}  // namespace PdfToolsOracleTestFile

@@ -1,7 +1,0 @@
-#include "main/plugin/LumenfieldPlugIn.h"
-
-PlugInShell& LumenfieldPlugIn()
-{
-    static PlugInShell plugIn(kLumenfieldResources);
-    return plugIn;
-}
