@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "host/app/LeftOutContent.h"
 #include "host/base/MemoryStream.h"
 #include "host/base/PMString.h"
 #include "host/doc/DocumentDump.h"
@@ -312,20 +313,14 @@ int ExportDocumentFile(Host& host, const std::string& path, const std::string& o
         code = ExportPNG(document, pageNumber - 1, 150, output, &report);
     }
     files->Close(document);
-    for (const std::string& warning : report.warnings) std::fprintf(err, "veldspinner: %s\n", ToValidUTF8(warning).c_str());
+    NameLeftOutContent("veldspinner", report.warnings, err);
     if (code != kSuccess) {
         std::fprintf(err, "veldspinner: %s: %s\n", output.c_str(),
                      report.message.empty() ? "the export failed" : ToValidUTF8(report.message).c_str());
         return 1;
     }
     std::fprintf(out, "exported %s: %d page%s\n", output.c_str(), report.pagesWritten, report.pagesWritten == 1 ? "" : "s");
-    if (!report.warnings.empty()) {
-        // The output lacks what could not be drawn: that is a failure of the export, not a success.
-        std::fprintf(err, "veldspinner: %s lacks placed content that could not be drawn (%zu time%s, said above)\n",
-                     output.c_str(), report.warnings.size(), report.warnings.size() == 1 ? "" : "s");
-        return 1;
-    }
-    return 0;
+    return SayOutputLacksContent("veldspinner", output, report.warnings.size(), err);
 }
 
 namespace {

@@ -35,7 +35,6 @@ namespace {
 // std::bad_alloc, which leaves the library's objects as they were; the callers turn it into a status.
 class CheckedAllocator {
 public:
-    static const bool kNeedFree = true;
     void* Malloc(size_t size)
     {
         if (size == 0) return nullptr;

@@ -828,7 +828,7 @@ void TextComposition::JustifyVertically()
 ITextComposition* CompositionOf(const UIDRef& story)
 {
     if (!story.GetDataBase() || story.GetDataBase()->GetClass(story.GetUID()) != kTextStoryBoss) return nullptr;
-    return static_cast<ITextComposition*>(story.Instantiate(IID_ITEXTCOMPOSITION));
+    return static_cast<ITextComposition*>(story.Instantiate(ITextComposition::kDefaultIID));
 }
 
 }  // namespace

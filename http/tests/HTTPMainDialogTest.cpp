@@ -321,7 +321,7 @@ TEST_F(HTTPMainDialogTest, TheEditorIsOpenedWithTheCacheOff)
     OpenFromEditor(DialogScript()
                        .ChooseItem(kHTTPFirstFragmentPopupWidgetID, "Field")
                        .Click(kHTTPEditFragmentsButtonWidgetID)
-                       .Inspect([this](IDialog& d) {
+                       .Inspect([](IDialog& d) {
                            EXPECT_TRUE(GetNettickState().fragments.IsOn()) << "on again after the editor";
                            EXPECT_EQ(Items(d, kHTTPFirstFragmentPopupWidgetID),
                                      (std::vector<std::string>{"None", "Field", "Fresh", "Tail"}));
@@ -330,7 +330,7 @@ TEST_F(HTTPMainDialogTest, TheEditorIsOpenedWithTheCacheOff)
                        .Click(kHTTPCloseButtonWidgetID),
                    [this] {
                        UI().ExpectDialog(kHTTPEditREQFragmentDialogRsrc, DialogScript()
-                                                                             .Inspect([this](IDialog&) {
+                                                                             .Inspect([](IDialog&) {
                                                                                  EXPECT_FALSE(GetNettickState().fragments.IsOn());
                                                                              })
                                                                              .Click(kHTTPEditNewButtonWidgetID)

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/base/FileSystem.h"
@@ -332,9 +333,28 @@ private:
     int32_t fRuns = 0;
 };
 
+// Opens one of the build's own temporary files again by its name: never through a symbolic link put at its place
+// since it was made, and only a plain file. 0, or non-zero with the descriptor -1.
+int16_t OpenTemporary(const std::string& path, bool write, int* descriptor)
+{
+    FileSystem& fs = GetFileSystem();
+    *descriptor = fs.Open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (*descriptor < 0) {
+        *descriptor = -1;
+        return 1;
+    }
+    struct stat info {};
+    if (fs.FileStat(*descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        fs.Close(*descriptor);
+        *descriptor = -1;
+        return 1;
+    }
+    return 0;
+}
+
 int16_t OpenReadWrite(const std::string& path, int* descriptor)
 {
-    return OpenFileAtPath(path.c_str(), 0, descriptor, nullptr, 0);
+    return OpenTemporary(path, true, descriptor);
 }
 
 // Merge passes until the directory holds one run: each pass merges up to fan-in runs at a time into the
@@ -360,9 +380,9 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
         }
         int16_t status = OpenReadWrite(entriesPath, &entries) != 0 ? statuses.read : 0;
         if (status == 0) {
-            DeleteFileAtPath(outputPath.c_str(), nullptr, 0);
-            if (CreateEmptyFile(outputPath.c_str(), kIndexFileType, kIndexCreator, nullptr, 0) != 0 ||
-                OpenReadWrite(outputPath, &output) != 0) {
+            // The output is one of the build's files (made at its start, or the entries of the pass before):
+            // it is emptied, never deleted and made again under its name.
+            if (OpenReadWrite(outputPath, &output) != 0 || SetFileLength(output, 0, nullptr, 0) != 0) {
                 status = statuses.write;
             }
         }
@@ -449,7 +469,7 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
 int16_t AppendFile(const std::string& path, int output, int32_t chunk)
 {
     int input = -1;
-    if (OpenFileAtPath(path.c_str(), 1, &input, nullptr, 0) != 0) return kBuildStatusCopyRead;
+    if (OpenTemporary(path, false, &input) != 0) return kBuildStatusCopyRead;
     BuildBuffer<uint8_t> buffer;
     try {
         buffer.resize(static_cast<size_t>(std::max(chunk, 4096)));
@@ -529,11 +549,24 @@ void DeleteOrphanedBuildFiles(const char* folder)
     }
 }
 
-// Deletes (if present) and creates a temporary file anew.
-int16_t MakeTempFile(const std::string& path)
+// Makes a new temporary file of the build, named from the build's stem, a part name and random characters
+// (never a file or a link that is already there); it is noted for deletion at once, with SIGINT and SIGTERM held
+// back so that no signal comes between the two. 0 (and its path), or kBuildStatusTempCreate.
+int16_t MakeTempFile(const std::string& stem, const char* part, std::string* path)
 {
-    if (DeleteFileAtPath(path.c_str(), nullptr, 0) != 0) return kBuildStatusTempDelete;
-    if (CreateEmptyFile(path.c_str(), kIndexFileType, kIndexCreator, nullptr, 0) != 0) return kBuildStatusTempCreate;
+    sigset_t ending;
+    sigset_t previous;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    std::string made;
+    const int file = OpenUniqueFile({}, stem + "-" + part + "-", ".tmp", made);
+    if (file >= 0) NoteUnfinishedFile(made.c_str());
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (file < 0) return kBuildStatusTempCreate;
+    GetFileSystem().Close(file);
+    *path = std::move(made);
     return 0;
 }
 
@@ -735,7 +768,7 @@ int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
     const DataFileIndexBuildLimits& limits = build.limits;
     int sorted = -1, km = -1, kg = -1, ri = -1, numberEntries = -1, numberDirectory = -1;
     int32_t sortedLength = 0;
-    int16_t status = OpenFileAtPath(temp.idx2.c_str(), 1, &sorted, nullptr, 0);
+    int16_t status = OpenTemporary(temp.idx2, false, &sorted) != 0 ? kBuildStatusGroupRead : 0;
     status = GetFileLength(sorted, &sortedLength, nullptr, status);
     if (status != 0) status = kBuildStatusGroupRead;
     if (status == 0 &&
@@ -850,7 +883,7 @@ int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int
     int32_t numbersLength = 0;
     int32_t end = 0;
     if (status == 0) {
-        status = OpenFileAtPath(temp.idx4.c_str(), 1, &sortedNumbers, nullptr, 0);
+        status = OpenTemporary(temp.idx4, false, &sortedNumbers) != 0 ? kBuildStatusNumberRead : 0;
         status = GetFileLength(sortedNumbers, &numbersLength, nullptr, status);
         if (status != 0) status = kBuildStatusNumberRead;
     }
@@ -1056,22 +1089,13 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
     flock(lock, LOCK_EX | LOCK_NB);  // made just now: nobody else holds it
     TempFiles temp;
     const std::string stem = lockPath.substr(0, lockPath.size() - 4);
-    temp.ix = stem + "-ix.tmp";
-    temp.idx1 = stem + "-idx1.tmp";
-    temp.idx2 = stem + "-idx2.tmp";
-    temp.idxout = stem + "-idxout.tmp";
-    temp.km = stem + "-km.tmp";
-    temp.kg = stem + "-kg.tmp";
-    temp.ri = stem + "-ri.tmp";
-    if (numbers) {
-        temp.idx3 = stem + "-idx3.tmp";
-        temp.idx4 = stem + "-idx4.tmp";
-        temp.sidxout = stem + "-sidxout.tmp";
-    }
-    for (const std::string* path : temp.All()) NoteUnfinishedFile(path->c_str());
-    for (const std::string* path :
-         {&temp.idx1, &temp.idx2, &temp.km, &temp.kg, &temp.ri, &temp.ix, &temp.idx3, &temp.idx4}) {
-        if (status == 0 && !path->empty()) status = MakeTempFile(*path);
+    const std::pair<std::string*, const char*> parts[] = {
+        {&temp.ix, "ix"}, {&temp.idx1, "idx1"}, {&temp.idx2, "idx2"}, {&temp.idxout, "idxout"},
+        {&temp.km, "km"}, {&temp.kg, "kg"},     {&temp.ri, "ri"},     {&temp.idx3, "idx3"},
+        {&temp.idx4, "idx4"}, {&temp.sidxout, "sidxout"}};
+    for (const auto& [path, part] : parts) {
+        const bool numberFile = path == &temp.idx3 || path == &temp.idx4 || path == &temp.sidxout;
+        if (status == 0 && (numbers || !numberFile)) status = MakeTempFile(stem, part, path);
     }
 
     if (status == 0) {

@@ -5,9 +5,11 @@
 // beside the index file and exchanged with it at the end, so a failed or declined build leaves the old index.
 //
 // Temporary files (all in the index file's folder, deleted after the build). Each build first makes a file of its
-// own, ".index-build-XXXXXX.tmp" (six random characters, made exclusively), which becomes the new index file
-// ("ix" below); the others are named from it, ".index-build-XXXXXX-idx1.tmp" and so on, so that two builds in one
-// folder (two programs, or two hosts sharing the roaming folder) never touch each other's files. The names start
+// own, ".index-build-XXXXXX.tmp" (six random characters, made exclusively), which it holds locked; the others are
+// named from it with their part and six more random characters, ".index-build-XXXXXX-idx1-YYYYYY.tmp" and so on
+// ("ix" becomes the new index file), each made exclusively and opened again only as a plain file, never through a
+// link, so that two builds in one folder (two programs, or two hosts sharing the roaming folder) never touch each
+// other's files and nobody else's file is written through a name put in their place. The names start
 // with '.', which the pruning of the folder passes by. While the build runs, SIGINT and SIGTERM delete them
 // before the process ends (UnfinishedFilesGuard).
 //   "idx1" run directory of the key sort, 8-byte entries {int32 offset, int32 length} of runs in "idx2"

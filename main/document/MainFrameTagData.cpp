@@ -71,10 +71,10 @@ void Dispose(Ptr block)
 
 }  // namespace
 
-CREATE_PMINTERFACE(MergeItemFrameTagData, kMergeFrameTagDataImpl.Get())
-CREATE_PERSIST_PMINTERFACE(MergeItemFrameTagDataPersist, kMergeFrameTagDataPersistImpl.Get())
-CREATE_PMINTERFACE(MergeItemFrameTagSetDataCmd, kMergeFrameTagSetDataCmdImpl.Get())
-CREATE_PERSIST_PMINTERFACE(PricingItemFrameTagDataPersist, kPricingFrameTagDataPersistImpl.Get())
+CREATE_PMINTERFACE(MergeItemFrameTagData, MergeItemFamily::kDataImpl.Get())
+CREATE_PERSIST_PMINTERFACE(MergeItemFrameTagDataPersist, MergeItemFamily::kPersistImpl.Get())
+CREATE_PMINTERFACE(MergeItemFrameTagSetDataCmd, MergeItemFamily::kCommandImpl.Get())
+CREATE_PERSIST_PMINTERFACE(PricingItemFrameTagDataPersist, PricingItemFamily::kPersistImpl.Get())
 CREATE_PMINTERFACE(PricingItemFrameTagSetDataCmd, kPricingFrameTagSetDataCmdImpl.Get())
 CREATE_PERSIST_PMINTERFACE(MainDocumentData, kMainDocumentDataImpl.Get())
 CREATE_PERSIST_PMINTERFACE(OlderMergeDocumentData, kOlderMergeDocumentDataImpl.Get())

@@ -43,8 +43,9 @@ void ReadPDFPageImportOptions(const PMString& text, int32_t& pageNumber, int32_t
     rapidjson::Document json;
     json.Parse(utf8.c_str(), utf8.size());
     if (json.HasParseError() || !json.IsObject()) return;
-    const auto options = json.FindMember("pdfImportOptions");
-    if (options == json.MemberEnd() || !options->value.IsObject()) return;
+    const rapidjson::Value& root = json;  // only read: its members are compared as the const iterators they are
+    const auto options = root.FindMember("pdfImportOptions");
+    if (options == root.MemberEnd() || !options->value.IsObject()) return;
     const rapidjson::Value& o = options->value;
     const auto version = o.FindMember("version");
     if (version == o.MemberEnd() || !version->value.IsString() || std::strcmp(version->value.GetString(), "2") != 0) return;

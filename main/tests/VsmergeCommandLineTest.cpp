@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/testing/ProgramRun.h"
@@ -208,6 +209,89 @@ TEST_F(VsmergeCommandLineTest, NoOutputMayReplaceAnInput)
         EXPECT_EQ(ReadWholeFile(data), dataBefore);
         EXPECT_EQ(ReadWholeFile(letter), letterBefore);
         EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"people.csv", "letter.indd", "link.csv"}));
+    }
+}
+
+// Placed content that cannot be drawn into the PDF is named, the PDF is written without it, and the run ends saying
+// which PDF lacks it with exit status 1, as veldspinner export does; with the files in place the same runs succeed.
+TEST_F(VsmergeCommandLineTest, APdfWithoutPlacedContentItCouldNotDrawFailsTheRun)
+{
+    // The example postcard with its picture and PDF page linked from the scratch folder, and the address frame's
+    // text replaced by one with data tags of the fields Name, Street and City.
+    const fs::path picture = fs::path(fScratch.Path()) / "harbour.png";
+    const fs::path stamp = fs::path(fScratch.Path()) / "harbour-stamp.pdf";
+    fs::copy_file(Source("examples/documents/harbour.png"), picture);
+    fs::copy_file(Source("examples/documents/harbour-stamp.pdf"), stamp);
+    std::string postcard = ReadWholeFile(Source("examples/documents/postcard.indd"));
+    for (const auto& [from, to] : {std::pair{std::string("\"examples/documents/harbour.png\""), picture},
+                                   std::pair{std::string("\"examples/documents/harbour-stamp.pdf\""), stamp}}) {
+        const size_t at = postcard.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        postcard.replace(at, from.size(), "\"" + to.string() + "\"");
+    }
+    const fs::path plain = fs::path(fScratch.Path()) / "plain.indd";
+    const fs::path card = fs::path(fScratch.Path()) / "card.indd";
+    WriteWholeFile(plain, postcard);
+    const ProgramRun imported = RunProgramKeepingErrorsApart(
+        {VELDSPINNER_PROGRAM, "import-text", plain.string(), "37", Source("examples/text/address.txt"), card.string()},
+        Environment());
+    ASSERT_EQ(imported.exitCode, 0) << imported.errors;
+    WriteWholeFile(Data(), "Name,Street,City\r\nAnn Marsh,1 Quay,Leeds\r\nBen Holt,2 Mill Lane,York\r\n");
+    const fs::path addresses = fs::path(fScratch.Path()) / "addresses.csv";
+    fs::copy_file(Source("examples/data/addresses.csv"), addresses);
+    const std::string ddf = Source("examples/ddf/mailing.ddf");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        fs::path pdf;
+        std::set<std::string> written;
+    };
+    const auto cases = [&](const std::string& tag) {
+        const fs::path pdf = Out() / (tag + "-ddf.pdf");
+        const fs::path one = Out() / (tag + ".pdf");
+        return std::vector<Case>{
+            {"--pdf beside the built document",
+             {"build", "--pdf", pdf.string(), card.string(), ddf, "Mailing", addresses.string(), "1-2",
+              (Out() / (tag + "-ddf.indd")).string()},
+             pdf,
+             {tag + "-ddf.pdf", tag + "-ddf.indd", tag + "-ddf-report.txt"}},
+            {"-o naming a PDF", {"build", card.string(), Data().string(), "-o", one.string()}, one,
+             {tag + ".pdf", tag + "-report.txt"}},
+        };
+    };
+    for (const Case& c : cases("whole")) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = Vsmerge(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("lacks placed content"), std::string::npos) << run.errors;
+    }
+
+    WriteWholeFile(picture, "not a picture at all");
+    fs::remove(stamp);
+    for (const Case& c : cases("lacking")) {
+        SCOPED_TRACE(c.what);
+        const auto before = NamesIn(Out());
+        const ProgramRun run = Vsmerge(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_NE(run.errors.find("vsmerge: the file \"" + picture.string() + "\""), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("vsmerge: the linked file \"" + stamp.string() + "\" is missing"), std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find("vsmerge: " + c.pdf.string() + " lacks placed content that could not be drawn (2 times"),
+                  std::string::npos)
+            << run.errors;
+        std::set<std::string> after = NamesIn(Out());
+        for (const std::string& name : before) after.erase(name);
+        EXPECT_EQ(after, c.written) << "the outputs are written, without what could not be drawn";
+        EXPECT_EQ(ReadWholeFile(c.pdf).rfind("%PDF-", 0), 0u);
+        EXPECT_EQ(NamesIn(Tmp()), std::set<std::string>{});
+
+        // --quiet silences progress, never this.
+        std::vector<std::string> quietly = c.arguments;
+        quietly.insert(quietly.begin() + 1, "--quiet");
+        const ProgramRun quiet = Vsmerge(quietly);
+        EXPECT_EQ(quiet.exitCode, 1) << quiet.errors;
+        EXPECT_NE(quiet.errors.find(c.pdf.string() + " lacks placed content"), std::string::npos) << quiet.errors;
     }
 }
 

@@ -47,6 +47,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/foundation/MemoryLayer.h"
@@ -98,6 +99,7 @@
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/FrameMergeVisitor.h"
 #include "common/foundation/TextEncodingDetector.h"
+#include "host/app/LeftOutContent.h"
 #include "host/app/OutputFiles.h"
 
 namespace {
@@ -874,16 +876,21 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
         }
     }
     int32_t pagesExported = 0;
+    // Each PDF with how many pieces of placed content it was written without: the PDFs are still written, and the
+    // run ends saying which lack them, with exit status 1, as veldspinner export does.
+    std::vector<std::pair<std::string, size_t>> lackingContent;
     const auto exportPages = [&](const std::string& temporary, const std::string& target, std::vector<int32_t> pages) {
         PDFExportSettings settings;
         settings.pageList = std::move(pages);
         ExportReport exported;
-        if (ExportPDF(document, settings, temporary, {}, &exported) != kSuccess) {
+        const bool written = ExportPDF(document, settings, temporary, {}, &exported) == kSuccess;
+        NameLeftOutContent("vsmerge", exported.warnings, stderr);
+        if (!written) {
             std::fprintf(stderr, "vsmerge: %s: %s\n", target.c_str(), exported.message.c_str());
             return false;
         }
         pagesExported += exported.pagesWritten;
-        for (const std::string& warning : exported.warnings) std::fprintf(stderr, "vsmerge: %s\n", warning.c_str());
+        if (!exported.warnings.empty()) lackingContent.emplace_back(target, exported.warnings.size());
         return true;
     };
     const std::vector<int32_t> allPages = AllPageIndices(document);
@@ -943,7 +950,11 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
                          problems.missingPictures == 1 ? "" : "s", a.report.c_str());
         }
     }
-    return 0;
+    int exitStatus = 0;
+    for (const auto& [pdf, leftOut] : lackingContent) {
+        exitStatus |= SayOutputLacksContent("vsmerge", pdf, leftOut, stderr);
+    }
+    return exitStatus;
 }
 
 // ---- preview: the data preview window stepped through records

@@ -61,7 +61,7 @@ TEST_F(SelectionAndMasterTest, SuitesWorkOnTheItemsThatAreSelectedAndStillThere)
     EXPECT_EQ(Selection()->QueryConcreteSuite(IID_ICOUNTSUITE), nullptr);  // nothing selected
     // A page is no page item: it is left out.
     Selection()->SelectItems(UIDList(b.DB(), {first.GetUID(), second.GetUID(), b.Page(0).GetUID()}));
-    InterfacePtr<ICountSuite> suite(static_cast<ICountSuite*>(Selection()->QueryConcreteSuite(IID_ICOUNTSUITE)));
+    InterfacePtr<ICountSuite> suite(static_cast<ICountSuite*>(Selection()->QueryConcreteSuite(ICountSuite::kDefaultIID)));
     ASSERT_TRUE(suite);
     EXPECT_EQ(suite->CountSelected(), 2);
     ASSERT_EQ(LayoutCmdUtils::DeleteItems(UIDList(second)), kSuccess);

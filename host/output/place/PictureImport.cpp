@@ -21,6 +21,7 @@
 #include <poppler/cpp/poppler-page.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -960,6 +961,10 @@ namespace {
 
 // Made once for the process, when the first EPS file is converted.
 std::filesystem::path gConvertedFolder;
+// The conversion folder opened and locked (flock) for as long as the process lives: the lock goes with the
+// process however it ends, which tells a later process that the folder's owner is gone.
+int gConvertedFolderLock = -1;
+constexpr const char* kConvertedFolderPrefix = "veldspinner-eps-";
 
 std::filesystem::path& ConvertedFolder() { return gConvertedFolder; }
 
@@ -973,14 +978,50 @@ void RemoveConvertedFolder()
 
 }  // namespace
 
+void RemoveStaleConversionFolders(const std::filesystem::path& temporaryFolder, int32_t minimumAgeSeconds)
+{
+    std::error_code code;
+    std::filesystem::directory_iterator entries(temporaryFolder, code);
+    if (code) return;
+    const size_t prefixLength = std::strlen(kConvertedFolderPrefix);
+    const time_t oldEnough = time(nullptr) - minimumAgeSeconds;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefixLength + 6 || name.compare(0, prefixLength, kConvertedFolderPrefix) != 0) continue;
+        const std::string path = entry.path().string();
+        // Only a folder itself (not a link to one) of this user, made long enough ago that its maker has locked it.
+        struct stat seen {};
+        if (lstat(path.c_str(), &seen) != 0 || !S_ISDIR(seen.st_mode) || seen.st_uid != geteuid() ||
+            seen.st_mtime > oldEnough) {
+            continue;
+        }
+        const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) continue;
+        struct stat opened {};
+        // Unlocked: no process holds it any more. It is removed under this process's lock, so that two processes
+        // that look at once never both work on it.
+        if (fstat(folder, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino &&
+            flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            std::filesystem::remove_all(path, code);
+        }
+        close(folder);
+    }
+}
+
 std::string ConvertedEPSPath(const std::string& epsPath)
 {
     // One folder of the process's own, made with a name no one else can take first (mkdtemp, owner only). It is
-    // removed when the process exits, and by SIGINT and SIGTERM.
+    // removed when the process exits, and by SIGINT and SIGTERM; it is locked while the process lives, so that
+    // one left behind by a process that was killed outright is found unlocked, and removed, by a later one.
     if (ConvertedFolder().empty() || !std::filesystem::is_directory(ConvertedFolder())) {
         std::error_code code;
-        std::string pattern = (std::filesystem::temp_directory_path(code) / "veldspinner-eps-XXXXXX").string();
+        const std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path(code);
+        RemoveStaleConversionFolders(temporaryFolder);
+        std::string pattern = (temporaryFolder / (std::string(kConvertedFolderPrefix) + "XXXXXX")).string();
         if (pattern.size() < sizeof Cleanup().folder && mkdtemp(pattern.data())) {
+            if (gConvertedFolderLock >= 0) close(gConvertedFolderLock);
+            gConvertedFolderLock = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (gConvertedFolderLock >= 0) flock(gConvertedFolderLock, LOCK_EX | LOCK_NB);  // new: nobody holds it
             if (ConvertedFolder().empty()) std::atexit(RemoveConvertedFolder);
             InstallCleanupHandlers();
             ConvertedFolder() = pattern;

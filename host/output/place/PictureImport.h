@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -139,7 +140,13 @@ struct PictureInfo {
 bool ReadPictureInfo(const std::string& path, int32_t pageIndex, int32_t crop, PictureInfo& info, std::string& error);
 
 // The converted file of an EPS file (for its path, size and time), in a folder of the process's own that goes
-// when the process ends; empty when no such folder can be made.
+// when the process ends; empty when no such folder can be made. The folder is locked while the process lives;
+// making it first removes the folders of processes that ended without removing theirs.
 std::string ConvertedEPSPath(const std::string& epsPath);
+
+// Removes the conversion folders in temporaryFolder that no living process holds (a process killed outright
+// leaves its folder behind): only folders of this user named as conversion folders are, and only those not
+// changed for minimumAgeSeconds (a folder just made is locked a moment later).
+void RemoveStaleConversionFolders(const std::filesystem::path& temporaryFolder, int32_t minimumAgeSeconds = 60);
 
 }  // namespace PictureImport

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "host/base/StringTables.h"
+#include "host/base/FileSystem.h"
 #include "host/testing/FileFaults.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataFileReader.h"
@@ -898,6 +901,96 @@ TEST_F(DataFileIndexTest, DeclinedVerificationLeavesTheOldIndex)
     EXPECT_EQ(result, kVerifyDeclined);
     EXPECT_TRUE(ReadWholeFile(fIndexPath) == before);
     EXPECT_TRUE(Leftovers().empty());
+}
+
+namespace {
+
+// Stands in for someone else who may write in the index folder and watches it: each temporary file of a build
+// whose name holds "-PART-" (or ends in "-PART.tmp") is, once made, replaced by a symbolic link to a file of their
+// choosing, before the build opens it again.
+class LinkPlanter : public FileSystem {
+public:
+    LinkPlanter(std::string part, std::string target)
+        : fPart("-" + std::move(part)), fTarget(std::move(target)), fPrevious(SetFileSystem(this))
+    {
+    }
+    ~LinkPlanter() override { SetFileSystem(fPrevious); }
+    LinkPlanter(const LinkPlanter&) = delete;
+    LinkPlanter& operator=(const LinkPlanter&) = delete;
+
+    int Open(const char* path, int flags, mode_t mode) override
+    {
+        const int fd = fPrevious->Open(path, flags, mode);
+        const std::string name = fs::path(path).filename().string();
+        if (fd >= 0 && (flags & O_EXCL) != 0 && name.rfind(".index-build-", 0) == 0 &&
+            (name.find(fPart + "-") != std::string::npos || name.find(fPart + ".tmp") != std::string::npos) &&
+            fPrevious->Unlink(path) == 0 &&
+            ::symlink(fTarget.c_str(), path) == 0) {
+            ++fPlanted;
+        }
+        return fd;
+    }
+    int Close(int fd) override { return fPrevious->Close(fd); }
+    ssize_t Read(int fd, void* buffer, size_t count) override { return fPrevious->Read(fd, buffer, count); }
+    ssize_t Write(int fd, const void* data, size_t count) override { return fPrevious->Write(fd, data, count); }
+    off_t Seek(int fd, off_t offset, int whence) override { return fPrevious->Seek(fd, offset, whence); }
+    int Truncate(int fd, off_t length) override { return fPrevious->Truncate(fd, length); }
+    int Sync(int fd) override { return fPrevious->Sync(fd); }
+    int FileStat(int fd, struct stat* info) override { return fPrevious->FileStat(fd, info); }
+    int ChangeMode(int fd, mode_t mode) override { return fPrevious->ChangeMode(fd, mode); }
+    int Stat(const char* path, struct stat* info) override { return fPrevious->Stat(path, info); }
+    int Rename(const char* from, const char* to) override { return fPrevious->Rename(from, to); }
+    int Unlink(const char* path) override { return fPrevious->Unlink(path); }
+    int MakeFolder(const char* path, mode_t mode) override { return fPrevious->MakeFolder(path, mode); }
+    int RemoveFolder(const char* path) override { return fPrevious->RemoveFolder(path); }
+    int ListFolder(const char* path, std::vector<std::string>& names) override
+    {
+        return fPrevious->ListFolder(path, names);
+    }
+
+    int Planted() const { return fPlanted; }
+
+private:
+    std::string fPart;
+    std::string fTarget;
+    FileSystem* fPrevious;
+    int fPlanted = 0;
+};
+
+}  // namespace
+
+TEST_F(DataFileIndexTest, ALinkPutAtATemporaryFilesPlaceIsNeverFollowed)
+{
+    const std::string dataPath = Data("B,1\r\na,2\r\nA,3\r\nc,4\r\nC,5");
+    GetDataFileIndexBuildLimits().batchEntries = 2;  // several runs and merge passes: every temporary file is used
+    GetDataFileIndexBuildLimits().numberBatchEntries = 2;
+    ASSERT_EQ(Build(dataPath), 0);
+    const std::string oldIndex = ReadWholeFile(fIndexPath);
+    const std::string otherFile = (TempFolder() / "someone-elses-file").string();
+    const std::string otherBytes = "not the build's to write\n";
+    for (const char* part : {"ix", "idx1", "idx2", "idxout", "km", "kg", "ri", "idx3", "idx4", "sidxout"}) {
+        SCOPED_TRACE(part);
+        WriteWholeFile(otherFile, otherBytes);
+        int16_t status = 0;
+        int16_t result = 0;
+        int planted = 0;
+        {
+            LinkPlanter planter(part, otherFile);
+            status =
+                BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0);
+            planted = planter.Planted();
+        }
+        EXPECT_EQ(planted, 1);
+        EXPECT_NE(status, 0) << "the build cannot go on without its own file";
+        EXPECT_TRUE(ReadWholeFile(otherFile) == otherBytes) << "written through the link";
+        EXPECT_TRUE(ReadWholeFile(fIndexPath) == oldIndex);
+        EXPECT_FALSE(fs::is_symlink(fIndexPath));
+        EXPECT_TRUE(Leftovers().empty()) << "the link is removed with the build's files";
+    }
+    // Without anyone in the way the same build succeeds.
+    int16_t result = 0;
+    EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0), 0);
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace DataFileIndexTestFile

@@ -970,7 +970,6 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
         prefs.copyFitDuringOutput = c.fitting;
         prefs.copyFitSettingsIndex.Set(c.settingsSet);
         std::vector<int32_t> asked;
-        UIDRef fitted;
         BusDouble fit(InterfaceID(0xF4B06));
         ASSERT_TRUE(fit.IsInstalled());
         for (const int32_t selector : {kFitFrameWithCurrentSettingsSelector, kHasFrameFitSettingsSelector,

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -341,6 +343,91 @@ TEST(PictureImportTest, GhostscriptEndsWithTheProgram)
             EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the conversion folder was left behind";
         }
     }
+}
+
+// A program that makes its EPS conversion folder in `temporary` and then waits to be killed; its pid and the
+// folder it made.
+std::pair<pid_t, std::filesystem::path> StartHoldingConversionFolder(const std::string& temporary,
+                                                                      const std::string& eps)
+{
+    int channel[2];
+    if (pipe(channel) != 0) return {-1, {}};
+    const pid_t program = fork();
+    if (program == 0) {
+        close(channel[0]);
+        setenv("TMPDIR", temporary.c_str(), 1);
+        const std::string made = std::filesystem::path(ConvertedEPSPath(eps)).parent_path().string() + "\n";
+        if (write(channel[1], made.data(), made.size()) != static_cast<ssize_t>(made.size())) _exit(3);
+        for (;;) pause();
+    }
+    close(channel[1]);
+    std::string made;
+    char c = 0;
+    while (program > 0 && read(channel[0], &c, 1) == 1 && c != '\n') made.push_back(c);
+    close(channel[0]);
+    return {program, made};
+}
+
+void Age(const std::filesystem::path& path)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// A program killed outright leaves its conversion folder behind (no handler runs); the next program that makes one
+// removes it, once no process holds it, and leaves alone the folders of programs that still run however old, a
+// folder made a moment ago, a link that only bears the name, and anything else in the temporary folder.
+TEST(PictureImportTest, AConversionFolderLeftByAKilledProgramGoesWithTheNextOne)
+{
+    namespace fs = std::filesystem;
+    ScratchFolder folder;
+    const std::string eps = (folder / "mark.eps");
+    const fs::path temporary = (folder / "tmp");
+    const fs::path elsewhere = (folder / "elsewhere");
+    fs::create_directory(temporary);
+    fs::create_directory(elsewhere);
+    F::WriteBytes((elsewhere / "keep.txt").string(), Bytes("kept"));
+
+    const auto [killed, killedFolder] = StartHoldingConversionFolder(temporary, eps);
+    const auto [running, runningFolder] = StartHoldingConversionFolder(temporary, eps);
+    ASSERT_GT(killed, 0);
+    ASSERT_GT(running, 0);
+    ASSERT_TRUE(fs::is_directory(killedFolder)) << killedFolder;
+    ASSERT_TRUE(fs::is_directory(runningFolder)) << runningFolder;
+    F::WriteBytes((killedFolder / "0123456789abcdef.pdf").string(), Bytes("%PDF-1.4 converted"));
+    ASSERT_EQ(kill(killed, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(fs::is_directory(killedFolder)) << "left behind by the kill";
+
+    const fs::path young = temporary / "veldspinner-eps-young1";
+    const fs::path link = temporary / "veldspinner-eps-linked";
+    const fs::path otherName = temporary / "veldspinner-eps-other-name";
+    fs::create_directory(young);
+    fs::create_directory(otherName);
+    fs::create_directory_symlink(elsewhere, link);
+    for (const fs::path& path : {killedFolder, runningFolder, otherName, elsewhere}) Age(path);
+
+    const auto [next, nextFolder] = StartHoldingConversionFolder(temporary, eps);
+    ASSERT_GT(next, 0);
+    EXPECT_TRUE(fs::is_directory(nextFolder));
+    EXPECT_FALSE(fs::exists(killedFolder)) << "the killed program's folder stayed";
+    EXPECT_TRUE(fs::is_directory(runningFolder)) << "a running program's folder was removed";
+    EXPECT_TRUE(fs::is_directory(young));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(elsewhere / "keep.txt"));
+    EXPECT_TRUE(fs::is_directory(otherName));
+
+    for (const pid_t program : {running, next}) {
+        kill(program, SIGKILL);
+        waitpid(program, &status, 0);
+    }
+    // Both are gone now: their folders are no one's, and go the next time a folder is made.
+    Age(runningFolder);
+    Age(nextFolder);
+    RemoveStaleConversionFolders(temporary);
+    EXPECT_FALSE(fs::exists(runningFolder));
+    EXPECT_FALSE(fs::exists(nextFolder));
+    EXPECT_TRUE(fs::is_directory(young)) << "made a moment ago";
 }
 
 // ---- pictures that would take more memory than a picture may ----
