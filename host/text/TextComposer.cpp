@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
@@ -204,6 +205,16 @@ struct Inputs {
 // its text needs. False when the cell's table is anchored nowhere composed.
 bool CellBox(IDataBase* db, UID story, ColumnBox& box)
 {
+    // Placing a cell composes the story that anchors its table, which may be a cell in turn. A table anchored
+    // in its own cell, or tables anchored in each other's cells (a damaged document), have no place.
+    thread_local std::vector<std::pair<IDataBase*, UID>> placing;
+    const std::pair<IDataBase*, UID> self{db, story};
+    if (std::find(placing.begin(), placing.end(), self) != placing.end()) return false;
+    placing.push_back(self);
+    struct Done {
+        std::vector<std::pair<IDataBase*, UID>>& list;
+        ~Done() { list.pop_back(); }
+    } done{placing};
     int32_t row = 0, column = 0;
     const UID table = TextUtils::TableOfCellStory(db, story, &row, &column);
     if (table == kInvalidUID) return false;

@@ -680,3 +680,36 @@ TEST_F(TextComposerTest, ATableAnchoredInOversetTextOrAFramelessStoryHasNoPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged document may anchor a table in its own cell: the cell has no place (and composing it ends).
+TEST_F(TextComposerTest, ATableAnchoredInItsOwnCellHasNoPlace)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 200, 100}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "Text", {frame});
+    UIDRef table;
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 0, 1, 1, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    const UIDRef cell(b.DB(), model->GetCellAt(0, 0)->story);
+    // Moved by hand, as no command would: the anchor leaves the story for the table's own cell.
+    InterfacePtr<ITextModel> storyText(story, IID_ITEXTMODEL), cellText(cell, IID_ITEXTMODEL);
+    ASSERT_TRUE(storyText->Delete(0, 1));
+    PMString number;
+    number.AppendNumber(table.GetUID());
+    const AttributeList anchor{{kAnchoredItemAttr, number}};
+    ASSERT_TRUE(cellText->Insert(0, PMString(std::u16string(1, kTextChar_ObjectReplacement)), &anchor));
+    UID anchoredIn = kInvalidUID;
+    ASSERT_TRUE(TextUtils::FindAnchor(b.DB(), table.GetUID(), &anchoredIn, nullptr));
+    ASSERT_EQ(anchoredIn, cell.GetUID());
+
+    TextComposer::ComposedTable layout;
+    EXPECT_FALSE(TextComposer::GetTableLayout(table, layout));
+    const StoryComposition* composition = TextComposer::GetComposition(cell);
+    ASSERT_NE(composition, nullptr);
+    EXPECT_TRUE(composition->frames.empty());
+    EXPECT_TRUE(composition->overset);
+}
+
+}  // namespace
