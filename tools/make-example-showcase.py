@@ -38,6 +38,7 @@ FONT = "DejaVu Sans"
 LABELS = "11:Veldspinner9:Highlight5:Green5:Spare"
 DATA_TAG_CLASS = 801030
 POINT_SIZE, FONT_FAMILY, ALIGNMENT, COLOR = 6915, 6955, 7038, 6913
+ANCHORED_ITEM = 0x5860
 RECORD_COUNT = 210
 
 # ---------------------------------------------------------------------------------------------------- the data
@@ -359,6 +360,22 @@ def text_frame(doc, left, top, width, height, parts, size=10.0, align=None, colo
     return frame
 
 
+def table_frame(doc, left, top, width, height, rows, size=10.0):
+    """A text frame whose story holds a table (rows of cells, each cell's parts as story() takes them)."""
+    frame = text_frame(doc, left, top, width, height, ["\ufffc\r"], size)
+    anchor = doc.objects[doc.next - 1]["story"]
+    cells = [story(doc, parts, size) for row in rows for parts in row]
+    columns = len(rows[0])
+    table = doc.add({"class": "0x5864", "table": {
+        "rows": len(rows), "columns": columns, "headerRows": 0, "footerRows": 0,
+        "cellRows": [i // columns for i in range(len(cells))], "cellColumns": [i % columns for i in range(len(cells))],
+        "cellRowSpans": [1] * len(cells), "cellColumnSpans": [1] * len(cells), "cellStories": cells,
+        "cellAttributeCounts": [0] * len(cells), "cellAttributeClasses": [], "cellAttributeValues": []}})
+    anchor.update({"characterRuns": [1, 1], "characterAttributeCounts": [1, 0],
+                   "characterAttributeClasses": [ANCHORED_ITEM], "characterAttributeValues": [str(table)]})
+    return frame
+
+
 def frame_link(name, extra=()):
     return [item_data("0x1B9BA1", "Veldspinner", [("AQMp", link_block(name))])] + list(extra)
 
@@ -453,6 +470,8 @@ def build_document():
                         data=frame_link("Statement", [corvale("Hide when no statement")]))),
         text_frame(doc, 72.0, 380.0, 468.0, 60.0, ["Note: ", ("Note",), "\r"], size=11.0, fill=swatches[5],
                    tint=20.0, data=[corvale("Hide when no note")]),
+        table_frame(doc, 72.0, 460.0, 468.0, 80.0, [[["Membership plan\r"], ["Member since\r"]],
+                                                    [[("Plan",), " member\r"], ["Since ", ("Since",), "\r"]]]),
         text_frame(doc, 72.0, 700.0, 468.0, 16.0, ["Member ", ("MemberNo",), "  \u2022  page ", ("_PageNumber",), "\r"],
                    size=8.0),
     ]

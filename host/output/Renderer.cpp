@@ -28,6 +28,7 @@
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/place/PlacedContentDrawing.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextOnPathUtils.h"
@@ -405,6 +406,45 @@ void Renderer::DrawText(cairo_t* context, const UIDRef& textFrame, const PMMatri
         Transform(context, toSpread);
         for (const ComposedLine& line : composed.lines)
             for (const ComposedGlyphRun& run : line.runs) DrawGlyphRun(context, db, run);
+        cairo_restore(context);
+    }
+    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(UIDRef(db, story->second))) {
+        if (db->GetClass(anchored.item) != kTableModelBoss) continue;
+        TextComposer::ComposedTable layout;
+        if (!TextComposer::GetTableLayout(UIDRef(db, anchored.item), layout) || layout.frame != holder) continue;
+        cairo_save(context);
+        Transform(context, toSpread);
+        DrawTable(context, db, layout);
+        cairo_restore(context);
+    }
+}
+
+void Renderer::DrawTable(cairo_t* context, IDataBase* db, const TextComposer::ComposedTable& layout)
+{
+    InterfacePtr<ITableModel> table(db, layout.table, IID_ITABLEMODEL);
+    if (!table || layout.rowEdges.empty()) return;
+    Transform(context, layout.columnToFrame);
+    cairo_translate(context, layout.left, layout.top);
+    for (const TableCell& cell : table->GetGrid().cells) {
+        const double left = layout.columnEdges[static_cast<size_t>(cell.column)];
+        const double top = layout.rowEdges[static_cast<size_t>(cell.row)];
+        const double right = layout.columnEdges[static_cast<size_t>(cell.column + cell.columnSpan)];
+        const double bottom = layout.rowEdges[static_cast<size_t>(cell.row + cell.rowSpan)];
+        // The table model keeps no strokes or fills of its own: each cell has a hairline black border.
+        cairo_save(context);
+        cairo_set_source_rgb(context, 0, 0, 0);
+        cairo_set_line_width(context, 0.25);
+        cairo_rectangle(context, left, top, right - left, bottom - top);
+        cairo_stroke(context);
+        cairo_restore(context);
+        const StoryComposition* text = TextComposer::GetComposition(UIDRef(db, cell.story));
+        if (!text) continue;
+        cairo_save(context);
+        cairo_translate(context, left, top);
+        for (const ComposedFrame& composed : text->frames)
+            if (composed.frame == layout.table)
+                for (const ComposedLine& line : composed.lines)
+                    for (const ComposedGlyphRun& run : line.runs) DrawGlyphRun(context, db, run);
         cairo_restore(context);
     }
 }

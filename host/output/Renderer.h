@@ -16,6 +16,7 @@
 #include "host/doc/UIDRef.h"
 #include "host/output/OutputHooks.h"
 #include "host/output/place/PictureCache.h"
+#include "host/text/TextComposer.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -68,6 +69,8 @@ private:
     // The frame's content, drawn with the matrix from the frame's inner coordinates to the spread.
     void DrawText(cairo_t* context, const UIDRef& textFrame, const PMMatrix& toSpread);
     void DrawPlaced(cairo_t* context, const UIDRef& item, const PMMatrix& toSpread);
+    // A table set in a text frame, drawn in the frame's inner coordinates: each cell's border and its text.
+    void DrawTable(cairo_t* context, IDataBase* db, const TextComposer::ComposedTable& layout);
     void DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
     // The text on the spline's path: each glyph set at its distance along the path, turned with it.
     void DrawPathText(cairo_t* context, const UIDRef& spline, const PMMatrix& toSpread);

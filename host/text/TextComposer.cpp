@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
@@ -21,6 +22,7 @@
 #include "host/om/HostImplementation.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ComposerFonts.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextRegistration.h"
 #include "host/text/TextOnPathUtils.h"
@@ -202,6 +204,38 @@ struct Inputs {
     }
 };
 
+// A table cell's story runs through no frames either: it is set in its cell, as wide as the cell's share of
+// the column that holds the table's anchor, less the cell's inset on both sides; it grows downwards as far as
+// its text needs. False when the cell's table is anchored nowhere composed.
+bool CellBox(IDataBase* db, UID story, ColumnBox& box)
+{
+    // Placing a cell composes the story that anchors its table, which may be a cell in turn. A table anchored
+    // in its own cell, or tables anchored in each other's cells (a damaged document), have no place.
+    thread_local std::vector<std::pair<IDataBase*, UID>> placing;
+    const std::pair<IDataBase*, UID> self{db, story};
+    if (std::find(placing.begin(), placing.end(), self) != placing.end()) return false;
+    placing.push_back(self);
+    struct Done {
+        std::vector<std::pair<IDataBase*, UID>>& list;
+        ~Done() { list.pop_back(); }
+    } done{placing};
+    int32_t row = 0, column = 0;
+    const UID table = TextUtils::TableOfCellStory(db, story, &row, &column);
+    if (table == kInvalidUID) return false;
+    TextComposer::ComposedTable layout;
+    if (!TextComposer::GetTableLayout(UIDRef(db, table), layout, false)) return false;
+    InterfacePtr<ITableModel> model(db, table, IID_ITABLEMODEL);
+    const TableCell* cell = model ? model->GetCellAt(row, column) : nullptr;
+    if (!cell) return false;
+    const double width = layout.columnEdges[static_cast<size_t>(cell->column + cell->columnSpan)] -
+                         layout.columnEdges[static_cast<size_t>(cell->column)];
+    const double inset = TextComposer::kCellInset;
+    box.frame = table;
+    box.column = table;
+    box.bounds = {inset, inset, std::max(inset, width - inset), 1e6};
+    return true;
+}
+
 Inputs ReadInputs(const UIDRef& story, ITextModel* model)
 {
     IDataBase* db = story.GetDataBase();
@@ -302,6 +336,11 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
         box.toSpread = TransformUtils::InnerToSpreadMatrix(UIDRef(db, onPath));
         box.onPath = true;
         in.columns.push_back(box);
+    }
+    ColumnBox cell;
+    if (in.frames.empty() && onPath == kInvalidUID && CellBox(db, story.GetUID(), cell)) {
+        in.frames.push_back(cell.frame);
+        in.columns.push_back(cell);
     }
     return in;
 }
@@ -856,6 +895,60 @@ void ForgetComposition(const UIDRef& story)
 {
     InterfacePtr<ITextComposition> composition(CompositionOf(story));
     if (composition) composition->Forget();
+}
+
+bool GetTableLayout(const UIDRef& table, ComposedTable& layout, bool withRows)
+{
+    IDataBase* db = table.GetDataBase();
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    UID story = kInvalidUID;
+    int32_t position = -1;
+    if (!model || !TextUtils::FindAnchor(db, table.GetUID(), &story, &position)) return false;
+    const StoryComposition* composition = GetComposition(UIDRef(db, story));
+    if (!composition) return false;
+    const ComposedLine* anchorLine = nullptr;
+    for (const ComposedFrame& frame : composition->frames)
+        for (const ComposedLine& line : frame.lines)
+            if (position >= line.textStart && position < line.textStart + line.textLength) anchorLine = &line;
+    // Tables are set in the columns of text frames (not on paths, not in other tables' cells).
+    if (!anchorLine || anchorLine->column == kInvalidUID || db->GetClass(anchorLine->column) != kFrameItemBoss)
+        return false;
+    const PMRect column = TransformUtils::GetInnerBounds(UIDRef(db, anchorLine->column));
+    layout = {};
+    layout.table = table.GetUID();
+    layout.story = story;
+    layout.frame = anchorLine->frame;
+    layout.columnToFrame = anchorLine->columnToFrame;
+    layout.left = column.left;
+    layout.top = anchorLine->top;
+    const TableGrid& grid = model->GetGrid();
+    const double width = column.Width() / grid.columns;
+    for (int32_t c = 0; c <= grid.columns; ++c) layout.columnEdges.push_back(width * c);
+    if (!withRows) return true;
+    // Each row is as tall as the tallest text of the cells that lie in it alone; a cell that spans rows makes
+    // the last of them taller when the rows together are too short for it.
+    std::vector<double> heights(static_cast<size_t>(grid.rows), 2 * kCellInset + kCellMinimumText);
+    auto textHeight = [&](const TableCell& cell) {
+        const StoryComposition* cellText = GetComposition(UIDRef(db, cell.story));
+        double bottom = kCellInset + kCellMinimumText;
+        if (cellText)
+            for (const ComposedFrame& frame : cellText->frames)
+                for (const ComposedLine& line : frame.lines) bottom = std::max(bottom, line.baseline + line.descent);
+        return bottom + kCellInset;
+    };
+    for (const TableCell& cell : grid.cells)
+        if (cell.rowSpan == 1)
+            heights[static_cast<size_t>(cell.row)] = std::max(heights[static_cast<size_t>(cell.row)], textHeight(cell));
+    for (const TableCell& cell : grid.cells) {
+        if (cell.rowSpan == 1) continue;
+        double spanned = 0;
+        for (int32_t r = cell.row; r < cell.row + cell.rowSpan; ++r) spanned += heights[static_cast<size_t>(r)];
+        const double needed = textHeight(cell);
+        if (needed > spanned) heights[static_cast<size_t>(cell.row + cell.rowSpan - 1)] += needed - spanned;
+    }
+    layout.rowEdges.push_back(0);
+    for (const double height : heights) layout.rowEdges.push_back(layout.rowEdges.back() + height);
+    return true;
 }
 
 namespace {

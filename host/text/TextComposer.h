@@ -51,6 +51,25 @@ int32_t GetLastComposedIndex(const UIDRef& frame);
 // Whether some of the story's text fits in none of its frames.
 bool IsOverset(const UIDRef& story);
 
+// Tables: a table is set in the column that holds its anchor, from the top of the anchor's line, as wide as the
+// column, its columns of equal width. A cell's text is composed in the cell (see GetComposition of the cell's
+// story: its one composed frame is the table, its lines in the cell's coordinates, the cell's top-left corner at
+// the origin) with an inset on every side; each row is as tall as its tallest cell text.
+constexpr double kCellInset = 4;
+constexpr double kCellMinimumText = 10;  // the text height of a row whose cells compose no line
+struct ComposedTable {
+    UID table = kInvalidUID;
+    UID story = kInvalidUID;  // the story that anchors it
+    UID frame = kInvalidUID;  // the column holder it is set in
+    PMMatrix columnToFrame;   // the column's inner coordinates to the text frame's
+    double left = 0;          // the table's top-left corner in the column's inner coordinates
+    double top = 0;
+    std::vector<double> columnEdges;  // columns + 1 edges from the table's left
+    std::vector<double> rowEdges;     // rows + 1 edges from the table's top (left empty without rows)
+};
+// False when the table is anchored nowhere, or its anchor lies in overset text or outside a text frame's column.
+bool GetTableLayout(const UIDRef& table, ComposedTable& layout, bool withRows = true);
+
 // The asked fonts that are missing in the document's stories, each family and style once, in story order.
 std::vector<ComposedFont> GetMissingFonts(IDataBase* db);
 

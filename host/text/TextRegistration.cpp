@@ -10,6 +10,7 @@
 #include "host/doc/LayoutEdits.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/IAnchoredObjectSettings.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/om/HostIDs.h"
 #include "host/om/ObjectModel.h"
@@ -25,9 +26,62 @@ constexpr InterfaceEntry kStoryInterfaces[] = {
     {IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTMODEL, kTextModelImpl}, {IID_ITEXTCOMPOSITION, kTextCompositionImpl}};
 constexpr InterfaceEntry kStyleInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTSTYLE, kTextStyleImpl}};
 
+// Whether every item anchored in the story is a table whose cell stories in turn anchor only tables: such a
+// story can be copied whole, tables and cells with it. Other anchored items (inline frames) lie in a layout
+// tree of their own, so their stories are left alone.
+bool AnchorsOnlyTables(IDataBase* db, UID story, int32_t depth = 0)
+{
+    if (depth > 64) return false;
+    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(UIDRef(db, story))) {
+        if (db->GetClass(anchored.item) != kTableModelBoss) return false;
+        InterfacePtr<ITableModel> table(db, anchored.item, IID_ITABLEMODEL);
+        if (!table) return false;
+        for (const TableCell& cell : table->GetGrid().cells)
+            if (db->GetClass(cell.story) != kTextStoryBoss || !AnchorsOnlyTables(db, cell.story, depth + 1))
+                return false;
+    }
+    return true;
+}
+
+UID CopyStoryWithTables(IDataBase* db, UID story);
+
+// A copy of the table whose cells have copies of the source's cell stories.
+UID CopyTable(IDataBase* db, UID source)
+{
+    InterfacePtr<ITableModel> table(db, source, IID_ITABLEMODEL);
+    if (!table) return kInvalidUID;
+    TableGrid grid = table->GetGrid();
+    const UID copy = LayoutEdits::CopyObject(db, source);
+    InterfacePtr<ITableModel> copyTable(db, copy, IID_ITABLEMODEL);
+    if (!copyTable) return kInvalidUID;
+    for (TableCell& cell : grid.cells) {
+        cell.story = CopyStoryWithTables(db, cell.story);
+        if (cell.story == kInvalidUID) return kInvalidUID;
+    }
+    return copyTable->SetGrid(grid) ? copy : kInvalidUID;
+}
+
+// A copy of the story (text, attributes, styles, frames) whose anchors hold copies of its tables.
+UID CopyStoryWithTables(IDataBase* db, UID story)
+{
+    const std::vector<TextUtils::AnchoredItem> anchored = TextUtils::GetAnchoredItems(UIDRef(db, story));
+    const UID copy = LayoutEdits::CopyObject(db, story);
+    InterfacePtr<ITextModel> model(db, copy, IID_ITEXTMODEL);
+    if (!model) return kInvalidUID;
+    for (const TextUtils::AnchoredItem& item : anchored) {
+        const UID table = CopyTable(db, item.item);
+        if (table == kInvalidUID) return kInvalidUID;
+        PMString number;
+        number.AppendNumber(table);
+        if (!model->ApplyCharacterAttributes(item.position, 1, {{kAnchoredItemAttr, number}})) return kInvalidUID;
+    }
+    return copy;
+}
+
 // Copied text frames show copies of their stories: each story whose frames were all copied gets a copy (text,
-// attributes and styles) threaded through the copies of its frames, in the same order. A story that anchors
-// items (inline frames, tables) is left to its frames: its anchors cannot be shared by two stories.
+// attributes and styles) threaded through the copies of its frames, in the same order, with copies of the
+// tables anchored in it and of their cells' stories. A story that anchors other items (inline frames) is left to
+// its frames: its anchors cannot be shared by two stories.
 void CopyStoriesOfCopiedFrames(IDataBase* db, const std::vector<std::pair<UID, UID>>& copies)
 {
     const std::unordered_map<UID, UID> copyOf(copies.begin(), copies.end());
@@ -49,8 +103,8 @@ void CopyStoriesOfCopiedFrames(IDataBase* db, const std::vector<std::pair<UID, U
             copiedFrames.push_back(copy->second);
         }
         if (frames.empty() || copiedFrames.size() != frames.size()) continue;
-        if (!TextUtils::GetAnchoredItems(UIDRef(db, story)).empty()) continue;
-        const UID copy = LayoutEdits::CopyObject(db, story);
+        if (!AnchorsOnlyTables(db, story)) continue;
+        const UID copy = CopyStoryWithTables(db, story);
         InterfacePtr<ITextModel> copyModel(UIDRef(db, copy), IID_ITEXTMODEL);
         if (copyModel) copyModel->SetFrames(copiedFrames);
     }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGraphicAttributes.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/tests/OutputTestDocument.h"
+#include "host/text/ITableModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
 #include "host/text/TextOnPathUtils.h"
 
 namespace RendererTestFile {
@@ -269,6 +273,60 @@ TEST_F(RendererTest, TextOnAPathIsDrawnAlongItTurnedWithIt)
     EXPECT_GT(dark(102, 118, 100, 245), 500) << "the glyphs stand to the right of the line";
     EXPECT_EQ(dark(80, 98, 90, 410), 0) << "nothing to the left of it";
     EXPECT_EQ(dark(102, 130, 255, 400), 0) << "nothing beyond the text";
+    cairo_surface_destroy(picture);
+}
+
+}  // namespace
+
+namespace {
+
+// A table in a text frame: a hairline around every cell where the composer set the table, and each cell's text
+// inside its own cell.
+TEST_F(RendererTest, TablesShowACellGridAndEachCellsText)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {100, 100, 400, 300}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story, table;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(""), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 0, 2, 2, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    const UIDRef cell(b.DB(), model->GetCellAt(1, 0)->story);
+    ASSERT_EQ(TextCmdUtils::InsertText(cell, 0, PMString("MMMMMMMM")), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(cell, 0, 9, {{kTextAttrPointSize, PMString("20")}}), kSuccess);
+    TextComposer::ComposedTable layout;
+    ASSERT_TRUE(TextComposer::GetTableLayout(table, layout));
+    ASSERT_EQ(layout.rowEdges.size(), 3u);
+    const int top = 100 + static_cast<int>(std::lround(layout.top));
+    const int middle = top + static_cast<int>(std::lround(layout.rowEdges[1]));
+    const int bottom = top + static_cast<int>(std::lround(layout.rowEdges[2]));
+    ASSERT_GT(bottom - middle, 20) << "the second row holds the big text";
+
+    const std::string png = PathOf("table.png");
+    ASSERT_EQ(ExportPNG(b.Document(), 0, 72, png), kSuccess);
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+    // Pixels touched by the drawing (the hairlines are thin: a pixel they cross is grey, not black).
+    auto marked = [picture](int left, int right, int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture) +
+                                                                y * cairo_image_surface_get_stride(picture));
+            for (int x = left; x < right; ++x) n += (row[x] & 0xFF) < 0xF8;
+        }
+        return n;
+    };
+    // The grid: the table's left, middle and right edges, row by row, and its top, middle and bottom lines.
+    for (const int x : {100, 250, 400})
+        for (const auto& [from, to] : {std::pair{top + 2, middle - 2}, std::pair{middle + 2, bottom - 2}})
+            EXPECT_GE(marked(x - 1, x + 1, from, to), to - from) << "a vertical line at " << x << " from " << from;
+    for (const int y : {top, middle, bottom})
+        EXPECT_GE(marked(102, 398, y - 1, y + 1), 296) << "a horizontal line at " << y;
+    // The text in its cell (the lower left), nothing in the other cells nor below the table.
+    EXPECT_GT(marked(104, 246, middle + 2, bottom - 2), 300) << "the cell's text";
+    EXPECT_EQ(marked(254, 396, middle + 2, bottom - 2), 0) << "the lower right cell is empty";
+    EXPECT_EQ(marked(104, 246, top + 2, middle - 2), 0) << "the upper left cell is empty";
+    EXPECT_EQ(marked(90, 410, bottom + 2, 310), 0) << "nothing below the table";
     cairo_surface_destroy(picture);
 }
 

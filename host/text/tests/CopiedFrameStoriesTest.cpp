@@ -11,6 +11,7 @@
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextFlowIndex.h"
@@ -84,6 +85,65 @@ TEST_F(CopiedFrameStoriesTest, ADuplicatedSpreadsFramesShowCopiesOfTheirStories)
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), storiesBefore);
+}
+
+// A story that holds a table is copied with the table and every cell's story, so the copied frame shows the
+// table with its text and edits of one cell leave the other table's alone.
+TEST_F(CopiedFrameStoriesTest, AStoryWithATableIsCopiedWithTheTableAndItsCells)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {10, 10, 300, 200}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story, table;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Before  after"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 7, 2, 2, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    ASSERT_TRUE(model);
+    const std::vector<std::string> cellTexts{"Name", "Zoë", "Code", "A, B"};
+    for (size_t i = 0; i < cellTexts.size(); ++i)
+        ASSERT_EQ(TextCmdUtils::ReplaceText(UIDRef(b.DB(), model->GetGrid().cells[i].story), 0, 0,
+                                            PMString(cellTexts[i].c_str())),
+                  kSuccess);
+    const size_t storiesBefore = TextUtils::GetStories(b.DB()).size();
+    const size_t tablesBefore = TextUtils::GetTables(b.DB()).size();
+
+    UIDRef copy;
+    ASSERT_EQ(LayoutCmdUtils::DuplicateSpread(b.Spread(0), -1, &copy), kSuccess);
+    const std::vector<UID> frames = TextFramesOf(copy);
+    ASSERT_EQ(frames.size(), 1u) << "the copied frame shows text";
+    const UID copiedStory = TextUtils::StoryOfFrame(b.DB(), frames[0]);
+    ASSERT_NE(copiedStory, story.GetUID());
+    EXPECT_EQ(TextOf(b.DB(), copiedStory), TextOf(b.DB(), story.GetUID()));
+    EXPECT_EQ(TextUtils::GetTables(b.DB()).size(), tablesBefore + 1);
+    EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), storiesBefore + 1 + cellTexts.size());
+
+    const std::vector<TextUtils::AnchoredItem> anchored = TextUtils::GetAnchoredItems(UIDRef(b.DB(), copiedStory));
+    ASSERT_EQ(anchored.size(), 1u);
+    EXPECT_EQ(anchored[0].position, 7);
+    ASSERT_NE(anchored[0].item, table.GetUID()) << "the copy anchors a table of its own";
+    InterfacePtr<ITableModel> copiedModel(b.DB(), anchored[0].item, IID_ITABLEMODEL);
+    ASSERT_TRUE(copiedModel);
+    ASSERT_EQ(copiedModel->GetGrid().cells.size(), cellTexts.size());
+    for (size_t i = 0; i < cellTexts.size(); ++i) {
+        const TableCell& cell = copiedModel->GetGrid().cells[i];
+        EXPECT_NE(cell.story, model->GetGrid().cells[i].story) << "cell " << i;
+        EXPECT_EQ(TextOf(b.DB(), cell.story), cellTexts[i]) << "cell " << i;
+        EXPECT_EQ(TextUtils::TableOfCellStory(b.DB(), cell.story), anchored[0].item) << "cell " << i;
+    }
+    // The original table still anchors where it did.
+    UID anchorStory = kInvalidUID;
+    ASSERT_TRUE(TextUtils::FindAnchor(b.DB(), table.GetUID(), &anchorStory, nullptr));
+    EXPECT_EQ(anchorStory, story.GetUID());
+
+    const UID copiedCell = copiedModel->GetGrid().cells[1].story;
+    ASSERT_EQ(TextCmdUtils::ReplaceText(UIDRef(b.DB(), copiedCell), 0, 3, PMString("Ann")), kSuccess);
+    EXPECT_EQ(TextOf(b.DB(), copiedCell), "Ann");
+    EXPECT_EQ(TextOf(b.DB(), model->GetGrid().cells[1].story), "Zoë");
+
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), storiesBefore);
+    EXPECT_EQ(TextUtils::GetTables(b.DB()).size(), tablesBefore);
 }
 
 TEST_F(CopiedFrameStoriesTest, AStoryThatRunsOutsideTheSpreadIsNotCopied)

@@ -13,6 +13,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ComposerFonts.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TaggedText.h"
 #include "host/text/TextCmdUtils.h"
@@ -599,6 +600,118 @@ TEST_F(TextComposerTest, ImportedTaggedTextComposesWithItsFormatting)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_NEAR(lines[3].right, 12 * a + 1, 1e-9);
     EXPECT_NE(Dump(b.Document()).find("\"right side\\r\"\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A table is set in the column of its anchor's line, from that line's top, its columns sharing the column's
+// width; each cell's text is composed in its cell inside the inset and makes its row as tall as it needs.
+TEST_F(TextComposerTest, TableCellsAreComposedInTheirCellsAndSizeTheirRows)
+{
+    const double a = Advance();
+    const double cellWidth = 5.5 * a + 2 * TextComposer::kCellInset;  // five characters fit
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 3 * cellWidth, 300}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "Head\rTail", {frame});
+    UIDRef table;
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 5, 2, 3, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    const UIDRef wide(b.DB(), model->GetCellAt(0, 0)->story), small(b.DB(), model->GetCellAt(0, 1)->story);
+    ASSERT_EQ(TextCmdUtils::InsertText(wide, 0, PMString("aaa bbb ccc")), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(wide, 0, 12, Mono()), kSuccess);
+    ASSERT_EQ(TextCmdUtils::InsertText(small, 0, PMString("x")), kSuccess);
+
+    TextComposer::ComposedTable layout;
+    ASSERT_TRUE(TextComposer::GetTableLayout(table, layout));
+    EXPECT_EQ(layout.story, story.GetUID());
+    EXPECT_EQ(layout.frame, TextUtils::ColumnHolderOf(b.DB(), frame.GetUID()));
+    ASSERT_EQ(layout.columnEdges.size(), 4u);
+    for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(layout.columnEdges[c], cellWidth * static_cast<double>(c), 1e-6);
+    const std::vector<ComposedLine> storyLines = TextComposer::GetLines(frame);
+    ASSERT_EQ(storyLines.size(), 2u);
+    EXPECT_DOUBLE_EQ(layout.top, storyLines[1].top) << "the anchor's line";
+
+    // The wide cell's text breaks at its width and starts inside the inset.
+    EXPECT_EQ(AllTexts(wide), "aaa |bbb |ccc\r");
+    const StoryComposition* wideText = TextComposer::GetComposition(wide);
+    ASSERT_EQ(wideText->frames.size(), 1u);
+    EXPECT_EQ(wideText->frames[0].frame, table.GetUID());
+    EXPECT_FALSE(wideText->overset);
+    const ComposedLine& first = wideText->frames[0].lines.front();
+    const ComposedLine& last = wideText->frames[0].lines.back();
+    EXPECT_NEAR(first.runs.at(0).frameOrigin.x, TextComposer::kCellInset, 1e-6);
+    EXPECT_NEAR(first.top, TextComposer::kCellInset, 1e-6);
+    ASSERT_EQ(layout.rowEdges.size(), 3u);
+    EXPECT_NEAR(layout.rowEdges[1], last.baseline + last.descent + TextComposer::kCellInset, 1e-6)
+        << "the first row is as tall as its tallest text";
+    EXPECT_LT(layout.rowEdges[2] - layout.rowEdges[1], layout.rowEdges[1]) << "the empty row is shorter";
+    EXPECT_GE(layout.rowEdges[2] - layout.rowEdges[1], 2 * TextComposer::kCellInset + TextComposer::kCellMinimumText);
+
+    // Three more columns halve the cells: the cell's text is composed again at its new width, two characters.
+    ASSERT_EQ(TextCmdUtils::InsertTableLines(table, true, 3, 3), kSuccess);
+    ASSERT_TRUE(TextComposer::GetTableLayout(table, layout));
+    EXPECT_NEAR(layout.columnEdges[1], cellWidth / 2, 1e-6);
+    EXPECT_EQ(AllTexts(wide), "aa|a |bb|b |cc|c\r");
+}
+
+// A table whose anchor is not composed in a text frame's column has no place: its cells compose nothing.
+TEST_F(TextComposerTest, ATableAnchoredInOversetTextOrAFramelessStoryHasNoPlace)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 200, 14}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "One line\rOverset", {frame});
+    UIDRef overset, frameless;
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 9, 1, 1, &overset), kSuccess);
+    UIDRef loose;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Loose"), &loose), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewTable(loose, 0, 1, 1, &frameless), kSuccess);
+    for (const UIDRef& table : {overset, frameless}) {
+        SCOPED_TRACE(table.GetUID());
+        TextComposer::ComposedTable layout;
+        EXPECT_FALSE(TextComposer::GetTableLayout(table, layout));
+        InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+        const UIDRef cell(b.DB(), model->GetCellAt(0, 0)->story);
+        ASSERT_EQ(TextCmdUtils::InsertText(cell, 0, PMString("Cell")), kSuccess);
+        const StoryComposition* composition = TextComposer::GetComposition(cell);
+        ASSERT_NE(composition, nullptr);
+        EXPECT_TRUE(composition->frames.empty());
+        EXPECT_TRUE(composition->overset);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged document may anchor a table in its own cell: the cell has no place (and composing it ends).
+TEST_F(TextComposerTest, ATableAnchoredInItsOwnCellHasNoPlace)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 200, 100}, FrameType::kTextFrame);
+    const UIDRef story = Story(b, "Text", {frame});
+    UIDRef table;
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 0, 1, 1, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    const UIDRef cell(b.DB(), model->GetCellAt(0, 0)->story);
+    // Moved by hand, as no command would: the anchor leaves the story for the table's own cell.
+    InterfacePtr<ITextModel> storyText(story, IID_ITEXTMODEL), cellText(cell, IID_ITEXTMODEL);
+    ASSERT_TRUE(storyText->Delete(0, 1));
+    PMString number;
+    number.AppendNumber(table.GetUID());
+    const AttributeList anchor{{kAnchoredItemAttr, number}};
+    ASSERT_TRUE(cellText->Insert(0, PMString(std::u16string(1, kTextChar_ObjectReplacement)), &anchor));
+    UID anchoredIn = kInvalidUID;
+    ASSERT_TRUE(TextUtils::FindAnchor(b.DB(), table.GetUID(), &anchoredIn, nullptr));
+    ASSERT_EQ(anchoredIn, cell.GetUID());
+
+    TextComposer::ComposedTable layout;
+    EXPECT_FALSE(TextComposer::GetTableLayout(table, layout));
+    const StoryComposition* composition = TextComposer::GetComposition(cell);
+    ASSERT_NE(composition, nullptr);
+    EXPECT_TRUE(composition->frames.empty());
+    EXPECT_TRUE(composition->overset);
 }
 
 }  // namespace

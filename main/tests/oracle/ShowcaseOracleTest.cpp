@@ -240,6 +240,10 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
             << "a check character, then the stop character: " << line;
         EXPECT_TRUE(Has(two, "Statement for " + r.at("FirstName") + " " + r.at("LastName"))) << two;
         EXPECT_TRUE(Has(two, "page " + std::to_string(statement))) << two;
+        // Text links in the cells of the statement page's table.
+        EXPECT_TRUE(Has(two, "Membership plan")) << two;
+        EXPECT_TRUE(Has(two, r.at("Plan") + " member")) << two;
+        EXPECT_TRUE(Has(two, "Since " + r.at("Since"))) << two;
         EXPECT_FALSE(Has(two, "<<")) << two;
 
         // The frame rule: the note box only with a note, the statement frame only with a statement.
