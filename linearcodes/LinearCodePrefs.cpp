@@ -9,6 +9,8 @@
 #include "host/base/StreamUtil.h"
 #include "host/om/IServices.h"
 #include "host/om/shell/PlugInShell.h"
+#include "linearcodes/BarFont.h"
+#include "linearcodes/WexmoorPlugIn.h"
 #include "linearcodes/LinearCodeModule.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/WorkingFolders.h"
@@ -118,6 +120,7 @@ void StartLinearCodePlugIn()
     ReadLinearCodePrefs();
     WriteLinearCodePrefs();
     FillLinearCodeTypeTable();
+    AddShippedBarFont(WexmoorPlugIn().GetModulePath());
 }
 
 // The start-up service: loads the preferences and fills the type table; shutdown has nothing to do.

@@ -35,6 +35,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "examples", "showcase")
 PAGE_W, PAGE_H = 612.0, 792.0
 FONT = "DejaVu Sans"
+BAR_FONT = "QVRWexmoor-Bars"  # the linear bar-code companion's bar font: one letter per bar and space
 LABELS = "11:Veldspinner9:Highlight5:Green5:Spare"
 DATA_TAG_CLASS = 801030
 POINT_SIZE, FONT_FAMILY, ALIGNMENT, COLOR = 6915, 6955, 7038, 6913
@@ -300,7 +301,7 @@ class Document:
         return uid
 
 
-def story(doc, parts, size=10.0, frames=None, align=None, color=None):
+def story(doc, parts, size=10.0, frames=None, align=None, color=None, font=FONT):
     """A story of plain texts and ("Link",) placeholders; paragraphs end with \\r."""
     text, runs, counts, classes, values = "", [], [], [], []
     for part in parts:
@@ -318,7 +319,7 @@ def story(doc, parts, size=10.0, frames=None, align=None, color=None):
             else:
                 runs.append(len(part))
                 counts.append(0)
-    paragraph_classes, paragraph_values = [POINT_SIZE, FONT_FAMILY], ["%g" % size, FONT]
+    paragraph_classes, paragraph_values = [POINT_SIZE, FONT_FAMILY], ["%g" % size, font]
     if align is not None:
         paragraph_classes.append(ALIGNMENT)
         paragraph_values.append(str(align))
@@ -345,7 +346,8 @@ def graphic(kind, left, top, width, height, children=(), fill=0, stroke=0, weigh
     return obj
 
 
-def text_frame(doc, left, top, width, height, parts, size=10.0, align=None, color=None, data=None, fill=0, tint=100.0):
+def text_frame(doc, left, top, width, height, parts, size=10.0, align=None, color=None, data=None, fill=0, tint=100.0,
+               font=FONT):
     frame = doc.reserve()
     columns = doc.add({"class": "0x5514", "hierarchy": {"children": []},
                        "geometry": {"bounds": [0.0, 0.0, width, height], "matrix": [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]},
@@ -356,7 +358,7 @@ def text_frame(doc, left, top, width, height, parts, size=10.0, align=None, colo
     obj = graphic(2, left, top, width, height, [columns], data=data, fill=fill, tint=tint)
     obj["uid"] = frame
     doc.objects[frame] = obj
-    story(doc, parts, size, [columns], align, color)
+    story(doc, parts, size, [columns], align, color, font)
     return frame
 
 
@@ -456,7 +458,7 @@ def build_document():
             "Show the card code at the quay office and we will know you at once. With best wishes from all of us,\r",
             "Mara Quill, Harbour Office\r"], size=10.5),
         text_on_path(doc, 72.0, 366.0, 468.0, ["\u2693 Harbour pass for ", ("City",), " \u2693\r"], blue),
-        text_frame(doc, 72.0, 400.0, 300.0, 40.0, [("MemberBarcode",), "\r"], size=28.0),
+        text_frame(doc, 72.0, 400.0, 300.0, 40.0, [("MemberBarcode",), "\r"], size=22.0, font=BAR_FONT),
         text_frame(doc, 72.0, 440.0, 300.0, 16.0, ["Member ", ("MemberNo",), "\r"], size=9.0),
         text_frame(doc, 432.0, 390.0, 108.0, 108.0, [("Card",), "\r"], size=8.0,
                    data=frame_link("Card", [item_data("0x169B0B", "Tindrel", [("AQMk", qr_symbol_record())])])),
@@ -505,7 +507,7 @@ def write_definition():
         ("Statement", "Statement", {"type": 1}),
         ("Note", "Note", {}),
         ("Card", "Card", {}),
-        ("MemberBarcode", "MemberNo", {"dataFormat": "_BARCODE_CODE128B_"}),
+        ("MemberBarcode", "MemberNo", {"dataFormat": "_QVR_BARCODE_CODE128_"}),
         ("FooterName", "LastName", {"magicKey": "LastName"}),
         ("_Date", "", {}), ("_RecordNumber", "", {}), ("_PageNumber", "", {}),
     ]

@@ -2,10 +2,10 @@
 // build's folder loaded, every record of members.csv merged into a page set of the two-page members.indd and
 // exported to PDF. Outside tools then read the PDF back, record by record:
 //   - pdftotext: each record's values on its pages (body text, address, keyword links, the text on the path, the
-//     first-on link, the member number encoded as Code 128 bar-code text), the note box only where the record
-//     has a note (the frame rule), and the statement page's banner of the member's plan on every page set (the
-//     page rule);
-//   - zxing-cpp (Python module of the distribution): the QR Code of each letter decodes to the record's card text;
+//     first-on link), the note box only where the record has a note (the frame rule), and the statement page's
+//     banner of the member's plan on every page set (the page rule);
+//   - zxing-cpp (Python module of the distribution): the QR Code of each letter decodes to the record's card text,
+//     its Code 128 (the linear bar-code companion's letters set in its bar font) to the member number;
 //   - pdfimages -list: one image on each letter page (the portrait of its picture link), and on the statement page
 //     none: a statement is a placed PDF page, and a record without one loses the frame (the frame rule).
 #include <gtest/gtest.h>
@@ -207,6 +207,10 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
     // reaches past it, so the area read is the letter's right side around it.
     const std::map<int, std::vector<std::string>> symbols =
         SymbolsPerPage(python, pdf, folder / "symbols", 396, 354, 216, 216);
+    // The member number's Code 128 stands at 72, 400 on the letter, set in the bar font; the area read keeps a
+    // quiet zone on either side and stops short of the QR Code.
+    const std::map<int, std::vector<std::string>> barcodes =
+        SymbolsPerPage(python, pdf, folder / "barcodes", 36, 392, 360, 40);
 
     int notes = 0, statements = 0, gold = 0;
     for (size_t n = 0; n < records.size(); ++n) {
@@ -227,17 +231,6 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
             EXPECT_TRUE(Has(one, r.at("City") + (r.at("Zip").empty() ? "" : " " + r.at("Zip")))) << one;
         }
         EXPECT_FALSE(Has(one, "<<")) << "no placeholder is left: " << one;
-        // The member number as Code 128 bar-code text from the linear bar-code companion: the start character of
-        // code set B, the data, the check character and the stop character, on a line of its own.
-        const std::string start = "\xCB\x86" + r.at("MemberNo"), stop = "\xC5\xA0";
-        const size_t code = one.find(start);
-        ASSERT_NE(code, std::string::npos) << one;
-        const std::string line = one.substr(code, one.find('\n', code) - code);
-        const bool ended = line.size() > start.size() + stop.size() &&
-                           line.compare(line.size() - stop.size(), stop.size(), stop) == 0;
-        // The check character is one character, up to three bytes of UTF-8 ("\xE2\x80\xA0" for the value 102).
-        EXPECT_TRUE(ended && line.size() - start.size() - stop.size() <= 3)
-            << "a check character, then the stop character: " << line;
         EXPECT_TRUE(Has(two, "Statement for " + r.at("FirstName") + " " + r.at("LastName"))) << two;
         EXPECT_TRUE(Has(two, "page " + std::to_string(statement))) << two;
         // Text links in the cells of the statement page's table.
@@ -276,6 +269,10 @@ TEST(ShowcaseOracleTest, EveryRecordOfTheShowcaseIsOnItsPagesWithItsPictureSymbo
         ASSERT_NE(found, symbols.end()) << "page " << letter << " was not rendered";
         ASSERT_EQ(found->second.size(), 1u) << "one symbol on the letter";
         EXPECT_EQ(found->second[0], "QRCode:" + r.at("Card"));
+        // The Code 128 decodes to the member number.
+        const auto bars = barcodes.find(letter);
+        ASSERT_NE(bars, barcodes.end()) << "page " << letter << " was not rendered";
+        EXPECT_EQ(bars->second, std::vector<std::string>{"Code128:" + r.at("MemberNo")});
     }
     // The data exercises both sides of each rule.
     EXPECT_GT(notes, 0);
