@@ -108,3 +108,38 @@ function(veldspinner_rapidjson_sources)
                  -fno-sanitize=pointer-overflow,builtin,shift,signed-integer-overflow)
   endif()
 endfunction()
+
+# veldspinner_font(TARGET t PLUGIN p SCRIPT s OUTPUT o NOTICE n COMMENT c): a symbol font that a Python script over
+# fontTools writes into the build tree, built whenever plug-in p is built (the plug-in hands the font beside its
+# folder to the composer) and installed where fontconfig looks for fonts. Without fontTools the font is not built and
+# t does not exist. The interpreter is the first with fontTools of PATH's python3 and /usr/bin/python3.
+function(veldspinner_font)
+  cmake_parse_arguments(FONT "" "TARGET;PLUGIN;SCRIPT;OUTPUT;NOTICE;COMMENT" "" ${ARGN})
+  set(font_python "")
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
+    if(candidate AND NOT font_python)
+      execute_process(COMMAND ${candidate} -c "import fontTools.fontBuilder" RESULT_VARIABLE status OUTPUT_QUIET
+                      ERROR_QUIET)
+      if(status EQUAL 0)
+        set(font_python ${candidate})
+      endif()
+    endif()
+  endforeach()
+  if(NOT font_python)
+    message(STATUS "Python's fontTools not found: ${FONT_COMMENT} is not built")
+    return()
+  endif()
+  get_filename_component(font_dir ${FONT_OUTPUT} DIRECTORY)
+  add_custom_command(OUTPUT ${FONT_OUTPUT}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
+                     COMMAND ${font_python} ${FONT_SCRIPT} ${FONT_OUTPUT} ${FONT_NOTICE}
+                     DEPENDS ${FONT_SCRIPT} ${PROJECT_SOURCE_DIR}/common/fonts/font_writer.py
+                     COMMENT "Building ${FONT_COMMENT}"
+                     VERBATIM)
+  add_custom_target(${FONT_TARGET} ALL DEPENDS ${FONT_OUTPUT})
+  if(TARGET ${FONT_PLUGIN})
+    add_dependencies(${FONT_PLUGIN} ${FONT_TARGET})
+  endif()
+  install(FILES ${FONT_OUTPUT} DESTINATION ${CMAKE_INSTALL_PREFIX}/share/fonts/veldspinner)
+endfunction()

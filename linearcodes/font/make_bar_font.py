@@ -12,18 +12,20 @@ a symbol set at a point size of p has bars p points high and modules of p / 10 p
 Usage: make_bar_font.py OUTPUT NOTICE
 """
 
+import os
 import sys
 
-from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
+
+# The font writer both symbol fonts share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "fonts"))
+from font_writer import write_font  # noqa: E402
 
 UNITS_PER_EM = 1000
 ASCENDER = 800
 DESCENDER = -200                              # ASCENDER - DESCENDER is the em
 MODULE = UNITS_PER_EM // 10
 FAMILY = "QVRWexmoor-Bars"
-# 1 January 2024, seconds since 1904: the font's dates are fixed so that every build writes the same bytes.
-FIXED_TIMESTAMP = 3786825600
 
 DESCRIPTION = (
     "Bar font of Wexmoor. Each letter is one bar followed by one space, both the full height of the em. "
@@ -71,32 +73,8 @@ def main():
         glyphs[letter] = bar_glyph(bar, space)
         cmap[ord(letter)] = letter
 
-    builder = FontBuilder(UNITS_PER_EM, isTTF=False)
-    builder.setupGlyphOrder(list(glyphs))
-    builder.setupCharacterMap(cmap)
-    builder.setupCFF(FAMILY, {"FullName": FAMILY, "FamilyName": FAMILY, "Weight": "Regular", "Notice": notice},
-                     {name: charString for name, (_, charString) in glyphs.items()}, {})
-    builder.setupHorizontalMetrics({name: (advance, 0) for name, (advance, _) in glyphs.items()})
-    builder.setupHorizontalHeader(ascent=ASCENDER, descent=DESCENDER, lineGap=0)
-    builder.setupNameTable({
-        "copyright": notice,
-        "familyName": FAMILY,
-        "styleName": "Regular",
-        "uniqueFontIdentifier": FAMILY + " 1.000",
-        "fullName": FAMILY,
-        "version": "Version 1.000",
-        "psName": FAMILY,
-        "manufacturer": "Veldspinner",
-        "description": DESCRIPTION,
-        "sampleText": "EBJEFF",
-    })
-    builder.setupOS2(sTypoAscender=ASCENDER, sTypoDescender=DESCENDER, sTypoLineGap=0,
-                     usWinAscent=ASCENDER, usWinDescent=-DESCENDER, fsType=0, achVendID="VLDS",
-                     usWeightClass=400, sxHeight=ASCENDER, sCapHeight=ASCENDER)
-    builder.setupPost()
-    builder.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
-    builder.font.recalcTimestamp = False
-    builder.save(output)
+    write_font(output, family=FAMILY, notice=notice, description=DESCRIPTION, sample_text="EBJEFF",
+               units_per_em=UNITS_PER_EM, ascender=ASCENDER, descender=DESCENDER, glyphs=glyphs, cmap=cmap)
 
 
 if __name__ == "__main__":

@@ -549,10 +549,11 @@ void DeleteOrphanedBuildFiles(const char* folder)
     }
 }
 
-// Makes a new temporary file of the build, named from the build's stem, a part name and random characters
-// (never a file or a link that is already there); it is noted for deletion at once, with SIGINT and SIGTERM held
-// back so that no signal comes between the two. 0 (and its path), or kBuildStatusTempCreate.
-int16_t MakeTempFile(const std::string& stem, const char* part, std::string* path)
+// Makes a new file of the build in the folder (none: the prefix holds it), named from the prefix, random
+// characters and the suffix (never a file or a link that is already there), and notes it for deletion at once, with
+// SIGINT and SIGTERM held back so that no signal comes between the two: a signal in between would end the process
+// with the file made but not yet noted, and leave it behind. The open file (and its path), or -1.
+int OpenNotedUniqueFile(std::string_view folder, const std::string& prefix, const char* suffix, std::string& path)
 {
     sigset_t ending;
     sigset_t previous;
@@ -560,10 +561,18 @@ int16_t MakeTempFile(const std::string& stem, const char* part, std::string* pat
     sigaddset(&ending, SIGINT);
     sigaddset(&ending, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &ending, &previous);
-    std::string made;
-    const int file = OpenUniqueFile({}, stem + "-" + part + "-", ".tmp", made);
-    if (file >= 0) NoteUnfinishedFile(made.c_str());
+    const int file = OpenUniqueFile(folder, prefix, suffix, path);
+    if (file >= 0) NoteUnfinishedFile(path.c_str());
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return file;
+}
+
+// Makes a new temporary file of the build, named from the build's stem, a part name and random characters.
+// 0 (and its path), or kBuildStatusTempCreate.
+int16_t MakeTempFile(const std::string& stem, const char* part, std::string* path)
+{
+    std::string made;
+    const int file = OpenNotedUniqueFile({}, stem + "-" + part + "-", ".tmp", made);
     if (file < 0) return kBuildStatusTempCreate;
     GetFileSystem().Close(file);
     *path = std::move(made);
@@ -1071,20 +1080,7 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
     DeleteOrphanedBuildFiles(folder);
     UnfinishedFilesGuard interrupted;
     std::string lockPath;
-    int lock = -1;
-    {
-        // The lock file is made and noted with SIGINT and SIGTERM held back: a signal between the two would end
-        // the process with the file made but not yet noted, and leave it behind.
-        sigset_t ending;
-        sigset_t previous;
-        sigemptyset(&ending);
-        sigaddset(&ending, SIGINT);
-        sigaddset(&ending, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &ending, &previous);
-        lock = OpenUniqueFile(folder, kBuildFilePrefix, ".tmp", lockPath);
-        if (lock >= 0) NoteUnfinishedFile(lockPath.c_str());
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    }
+    const int lock = OpenNotedUniqueFile(folder, kBuildFilePrefix, ".tmp", lockPath);
     if (lock < 0) return kBuildStatusTempCreate;
     flock(lock, LOCK_EX | LOCK_NB);  // made just now: nobody else holds it
     TempFiles temp;

@@ -11,10 +11,14 @@ descender, so lines set with the leading equal to the point size join without ga
 Usage: make_symbol_font.py OUTPUT NOTICE
 """
 
+import os
 import sys
 
-from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
+
+# The font writer both symbol fonts share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "fonts"))
+from font_writer import write_font  # noqa: E402
 
 UNITS_PER_EM = 3000
 ASCENDER = 2250
@@ -23,8 +27,6 @@ MODULE = UNITS_PER_EM // 4                    # letter advance and cell height
 ROW_CELL = UNITS_PER_EM // 3                  # digit cell height
 DIGIT_ADVANCE = UNITS_PER_EM * 112 // 1000    # 0.112 em
 FAMILY = "QVRTindrel-Regular"
-# 1 January 2024, seconds since 1904: the font's dates are fixed so that every build writes the same bytes.
-FIXED_TIMESTAMP = 3786825600
 
 DESCRIPTION = (
     "Matrix-symbol font of Tindrel. QR Code and Data Matrix symbols are written with the letters A to P: each "
@@ -83,32 +85,8 @@ def main():
         glyphs[name] = (DIGIT_ADVANCE, draw_cells(DIGIT_ADVANCE, cells, ROW_CELL))
         cmap[ord("0") + value] = name
 
-    builder = FontBuilder(UNITS_PER_EM, isTTF=False)
-    builder.setupGlyphOrder(list(glyphs))
-    builder.setupCharacterMap(cmap)
-    builder.setupCFF(FAMILY, {"FullName": FAMILY, "FamilyName": FAMILY, "Weight": "Regular", "Notice": notice},
-                     {name: charString for name, (_, charString) in glyphs.items()}, {})
-    builder.setupHorizontalMetrics({name: (advance, 0) for name, (advance, _) in glyphs.items()})
-    builder.setupHorizontalHeader(ascent=ASCENDER, descent=DESCENDER, lineGap=0)
-    builder.setupNameTable({
-        "copyright": notice,
-        "familyName": FAMILY,
-        "styleName": "Regular",
-        "uniqueFontIdentifier": FAMILY + " 1.000",
-        "fullName": FAMILY,
-        "version": "Version 1.000",
-        "psName": FAMILY,
-        "manufacturer": "Veldspinner",
-        "description": DESCRIPTION,
-        "sampleText": "AHEEEHAP",
-    })
-    builder.setupOS2(sTypoAscender=ASCENDER, sTypoDescender=DESCENDER, sTypoLineGap=0,
-                     usWinAscent=ASCENDER, usWinDescent=-DESCENDER, fsType=0, achVendID="VLDS",
-                     usWeightClass=400, sxHeight=ASCENDER, sCapHeight=ASCENDER)
-    builder.setupPost()
-    builder.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
-    builder.font.recalcTimestamp = False
-    builder.save(output)
+    write_font(output, family=FAMILY, notice=notice, description=DESCRIPTION, sample_text="AHEEEHAP",
+               units_per_em=UNITS_PER_EM, ascender=ASCENDER, descender=DESCENDER, glyphs=glyphs, cmap=cmap)
 
 
 if __name__ == "__main__":
