@@ -4,12 +4,9 @@
 
 #include <algorithm>
 
-FileFaults::FileFaults() : fPrevious(SetFileSystem(this)) {}
+FileFaults::FileFaults() = default;
 
-FileFaults::~FileFaults()
-{
-    SetFileSystem(fPrevious);
-}
+FileFaults::~FileFaults() = default;
 
 void FileFaults::FailCall(Op op, int n, Persistence persistence, int error)
 {
@@ -59,7 +56,7 @@ bool FileFaults::ShouldFail(Op op)
 
 int FileFaults::Open(const char* path, int flags, mode_t mode)
 {
-    return ShouldFail(Op::kOpen) ? -1 : fPrevious->Open(path, flags, mode);
+    return ShouldFail(Op::kOpen) ? -1 : Previous().Open(path, flags, mode);
 }
 
 int FileFaults::Close(int fd)
@@ -67,17 +64,17 @@ int FileFaults::Close(int fd)
     if (ShouldFail(Op::kClose)) {
         // As on Linux, the descriptor is released even when close reports an error.
         const int error = errno;
-        fPrevious->Close(fd);
+        Previous().Close(fd);
         errno = error;
         return -1;
     }
-    return fPrevious->Close(fd);
+    return Previous().Close(fd);
 }
 
 ssize_t FileFaults::Read(int fd, void* buffer, size_t count)
 {
     fReadSizes.push_back(count);
-    return ShouldFail(Op::kRead) ? -1 : fPrevious->Read(fd, buffer, count);
+    return ShouldFail(Op::kRead) ? -1 : Previous().Read(fd, buffer, count);
 }
 
 ssize_t FileFaults::Write(int fd, const void* data, size_t count)
@@ -88,7 +85,7 @@ ssize_t FileFaults::Write(int fd, const void* data, size_t count)
         const int n = fCounts[Op::kWrite];
         if (n == fDiskFullFrom && fDiskFullPartial > 0 && count > 0) {
             fFired = true;
-            return fPrevious->Write(fd, data, std::min(count, fDiskFullPartial));
+            return Previous().Write(fd, data, std::min(count, fDiskFullPartial));
         }
         if (n >= fDiskFullFrom) {
             fFired = true;
@@ -96,62 +93,62 @@ ssize_t FileFaults::Write(int fd, const void* data, size_t count)
             return -1;
         }
     }
-    return fPrevious->Write(fd, data, count);
+    return Previous().Write(fd, data, count);
 }
 
 off_t FileFaults::Seek(int fd, off_t offset, int whence)
 {
-    return ShouldFail(Op::kSeek) ? -1 : fPrevious->Seek(fd, offset, whence);
+    return ShouldFail(Op::kSeek) ? -1 : Previous().Seek(fd, offset, whence);
 }
 
 int FileFaults::Truncate(int fd, off_t length)
 {
-    return ShouldFail(Op::kTruncate) ? -1 : fPrevious->Truncate(fd, length);
+    return ShouldFail(Op::kTruncate) ? -1 : Previous().Truncate(fd, length);
 }
 
 int FileFaults::Sync(int fd)
 {
-    return ShouldFail(Op::kSync) ? -1 : fPrevious->Sync(fd);
+    return ShouldFail(Op::kSync) ? -1 : Previous().Sync(fd);
 }
 
 int FileFaults::FileStat(int fd, struct stat* info)
 {
-    return ShouldFail(Op::kFileStat) ? -1 : fPrevious->FileStat(fd, info);
+    return ShouldFail(Op::kFileStat) ? -1 : Previous().FileStat(fd, info);
 }
 
 int FileFaults::ChangeMode(int fd, mode_t mode)
 {
-    return ShouldFail(Op::kChangeMode) ? -1 : fPrevious->ChangeMode(fd, mode);
+    return ShouldFail(Op::kChangeMode) ? -1 : Previous().ChangeMode(fd, mode);
 }
 
 int FileFaults::Stat(const char* path, struct stat* info)
 {
-    return ShouldFail(Op::kStat) ? -1 : fPrevious->Stat(path, info);
+    return ShouldFail(Op::kStat) ? -1 : Previous().Stat(path, info);
 }
 
 int FileFaults::Rename(const char* from, const char* to)
 {
-    return ShouldFail(Op::kRename) ? -1 : fPrevious->Rename(from, to);
+    return ShouldFail(Op::kRename) ? -1 : Previous().Rename(from, to);
 }
 
 int FileFaults::Unlink(const char* path)
 {
-    return ShouldFail(Op::kUnlink) ? -1 : fPrevious->Unlink(path);
+    return ShouldFail(Op::kUnlink) ? -1 : Previous().Unlink(path);
 }
 
 int FileFaults::MakeFolder(const char* path, mode_t mode)
 {
-    return ShouldFail(Op::kMakeFolder) ? -1 : fPrevious->MakeFolder(path, mode);
+    return ShouldFail(Op::kMakeFolder) ? -1 : Previous().MakeFolder(path, mode);
 }
 
 int FileFaults::RemoveFolder(const char* path)
 {
-    return ShouldFail(Op::kRemoveFolder) ? -1 : fPrevious->RemoveFolder(path);
+    return ShouldFail(Op::kRemoveFolder) ? -1 : Previous().RemoveFolder(path);
 }
 
 int FileFaults::ListFolder(const char* path, std::vector<std::string>& names)
 {
-    return ShouldFail(Op::kListFolder) ? -1 : fPrevious->ListFolder(path, names);
+    return ShouldFail(Op::kListFolder) ? -1 : Previous().ListFolder(path, names);
 }
 
 int RunFaultLoop(FileFaults::Op op, FileFaults::Persistence persistence, const std::function<void()>& operation,

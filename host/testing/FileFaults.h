@@ -17,9 +17,9 @@
 #include <map>
 #include <vector>
 
-#include "host/base/FileSystem.h"
+#include "host/testing/ForwardingFileSystem.h"
 
-class FileFaults : public FileSystem {
+class FileFaults : public ForwardingFileSystem {
 public:
     enum class Op {
         kOpen, kClose, kRead, kWrite, kSeek, kTruncate, kSync, kFileStat, kChangeMode, kStat, kRename,
@@ -75,7 +75,6 @@ private:
     // Counts the call; true (with errno set) when it must fail.
     bool ShouldFail(Op op);
 
-    FileSystem* fPrevious = nullptr;
     std::vector<Fault> fFaults;
     std::map<Op, int> fCounts;
     int fDiskFullFrom = 0;  // 0: the disk is not full

@@ -17,6 +17,7 @@
 #include "host/base/StringTables.h"
 #include "host/base/FileSystem.h"
 #include "host/testing/FileFaults.h"
+#include "host/testing/ForwardingFileSystem.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/ScratchFolder.h"
 #include "host/testing/TestPlugIn.h"
@@ -29,13 +30,9 @@ namespace {
 
 // Refuses, with EACCES, to create or open for writing anything below one folder, as a folder without write
 // permission would (tests run as root, where permissions do not stop writes).
-class UnwritableFolder : public FileSystem {
+class UnwritableFolder : public ForwardingFileSystem {
 public:
-    explicit UnwritableFolder(std::string folder) : fFolder(std::move(folder) + "/")
-    {
-        fPrevious = SetFileSystem(this);
-    }
-    ~UnwritableFolder() override { SetFileSystem(fPrevious); }
+    explicit UnwritableFolder(std::string folder) : fFolder(std::move(folder) + "/") {}
 
     int Open(const char* path, int flags, mode_t mode) override
     {
@@ -45,31 +42,13 @@ public:
             errno = EACCES;
             return -1;
         }
-        return fPrevious->Open(path, flags, mode);
-    }
-    int Close(int fd) override { return fPrevious->Close(fd); }
-    ssize_t Read(int fd, void* buffer, size_t count) override { return fPrevious->Read(fd, buffer, count); }
-    ssize_t Write(int fd, const void* data, size_t count) override { return fPrevious->Write(fd, data, count); }
-    off_t Seek(int fd, off_t offset, int whence) override { return fPrevious->Seek(fd, offset, whence); }
-    int Truncate(int fd, off_t length) override { return fPrevious->Truncate(fd, length); }
-    int Sync(int fd) override { return fPrevious->Sync(fd); }
-    int FileStat(int fd, struct stat* info) override { return fPrevious->FileStat(fd, info); }
-    int ChangeMode(int fd, mode_t mode) override { return fPrevious->ChangeMode(fd, mode); }
-    int Stat(const char* path, struct stat* info) override { return fPrevious->Stat(path, info); }
-    int Rename(const char* from, const char* to) override { return fPrevious->Rename(from, to); }
-    int Unlink(const char* path) override { return fPrevious->Unlink(path); }
-    int MakeFolder(const char* path, mode_t mode) override { return fPrevious->MakeFolder(path, mode); }
-    int RemoveFolder(const char* path) override { return fPrevious->RemoveFolder(path); }
-    int ListFolder(const char* path, std::vector<std::string>& names) override
-    {
-        return fPrevious->ListFolder(path, names);
+        return Previous().Open(path, flags, mode);
     }
 
     int Refused() const { return fRefused; }
 
 private:
     std::string fFolder;
-    FileSystem* fPrevious = nullptr;
     int fRefused = 0;
 };
 

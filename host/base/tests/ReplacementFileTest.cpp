@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/testing/FileFaults.h"
+#include "host/testing/ForwardingFileSystem.h"
 #include "host/testing/ScratchFolder.h"
 
 namespace ReplacementFileTestFile {
@@ -25,10 +26,9 @@ namespace fs = std::filesystem;
 
 // Plants a symbolic link to the victim at the path of the first file the code creates, just before the creation
 // (an attacker who won the race for the chosen name), and forwards every call to the real file system.
-class LinkPlanter : public FileSystem {
+class LinkPlanter : public ForwardingFileSystem {
 public:
-    explicit LinkPlanter(std::string victim) : fVictim(std::move(victim)) { fPrevious = SetFileSystem(this); }
-    ~LinkPlanter() override { SetFileSystem(fPrevious == this ? nullptr : fPrevious); }
+    explicit LinkPlanter(std::string victim) : fVictim(std::move(victim)) {}
 
     int Open(const char* path, int flags, mode_t mode) override
     {
@@ -36,14 +36,13 @@ public:
             fPlanted = path;
             if (::symlink(fVictim.c_str(), path) != 0) ADD_FAILURE() << "cannot plant a link at " << path;
         }
-        return fPrevious->Open(path, flags, mode);
+        return Previous().Open(path, flags, mode);
     }
 
     std::string fPlanted;
 
 private:
     std::string fVictim;
-    FileSystem* fPrevious = nullptr;
 };
 
 class ReplacementFileTest : public ::testing::Test {

@@ -24,6 +24,7 @@
 #include "host/base/StringTables.h"
 #include "host/base/FileSystem.h"
 #include "host/testing/FileFaults.h"
+#include "host/testing/ForwardingFileSystem.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
@@ -908,44 +909,24 @@ namespace {
 // Stands in for someone else who may write in the index folder and watches it: each temporary file of a build
 // whose name holds "-PART-" (or ends in "-PART.tmp") is, once made, replaced by a symbolic link to a file of their
 // choosing, before the build opens it again.
-class LinkPlanter : public FileSystem {
+class LinkPlanter : public ForwardingFileSystem {
 public:
     LinkPlanter(std::string part, std::string target)
-        : fPart("-" + std::move(part)), fTarget(std::move(target)), fPrevious(SetFileSystem(this))
+        : fPart("-" + std::move(part)), fTarget(std::move(target))
     {
     }
-    ~LinkPlanter() override { SetFileSystem(fPrevious); }
-    LinkPlanter(const LinkPlanter&) = delete;
-    LinkPlanter& operator=(const LinkPlanter&) = delete;
 
     int Open(const char* path, int flags, mode_t mode) override
     {
-        const int fd = fPrevious->Open(path, flags, mode);
+        const int fd = Previous().Open(path, flags, mode);
         const std::string name = fs::path(path).filename().string();
         if (fd >= 0 && (flags & O_EXCL) != 0 && name.rfind(".index-build-", 0) == 0 &&
             (name.find(fPart + "-") != std::string::npos || name.find(fPart + ".tmp") != std::string::npos) &&
-            fPrevious->Unlink(path) == 0 &&
+            Previous().Unlink(path) == 0 &&
             ::symlink(fTarget.c_str(), path) == 0) {
             ++fPlanted;
         }
         return fd;
-    }
-    int Close(int fd) override { return fPrevious->Close(fd); }
-    ssize_t Read(int fd, void* buffer, size_t count) override { return fPrevious->Read(fd, buffer, count); }
-    ssize_t Write(int fd, const void* data, size_t count) override { return fPrevious->Write(fd, data, count); }
-    off_t Seek(int fd, off_t offset, int whence) override { return fPrevious->Seek(fd, offset, whence); }
-    int Truncate(int fd, off_t length) override { return fPrevious->Truncate(fd, length); }
-    int Sync(int fd) override { return fPrevious->Sync(fd); }
-    int FileStat(int fd, struct stat* info) override { return fPrevious->FileStat(fd, info); }
-    int ChangeMode(int fd, mode_t mode) override { return fPrevious->ChangeMode(fd, mode); }
-    int Stat(const char* path, struct stat* info) override { return fPrevious->Stat(path, info); }
-    int Rename(const char* from, const char* to) override { return fPrevious->Rename(from, to); }
-    int Unlink(const char* path) override { return fPrevious->Unlink(path); }
-    int MakeFolder(const char* path, mode_t mode) override { return fPrevious->MakeFolder(path, mode); }
-    int RemoveFolder(const char* path) override { return fPrevious->RemoveFolder(path); }
-    int ListFolder(const char* path, std::vector<std::string>& names) override
-    {
-        return fPrevious->ListFolder(path, names);
     }
 
     int Planted() const { return fPlanted; }
@@ -953,7 +934,6 @@ public:
 private:
     std::string fPart;
     std::string fTarget;
-    FileSystem* fPrevious;
     int fPlanted = 0;
 };
 
