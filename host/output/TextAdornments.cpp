@@ -213,12 +213,22 @@ int32_t DrawItemTextAdornments(const UIDRef& item, IGraphicsPort& port, const Te
 
 namespace {
 
+// Whether the item sets text: a text frame, or a spline with text on its path.
+bool SetsText(const UIDRef& item)
+{
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    return (frame && frame->IsTextFrame()) || TextOnPathUtils::HasTextOnPath(item);
+}
+
 int32_t DrawTextAdornmentsBelow(const UIDRef& item, IGraphicsPort& port, const LayoutViewDrawing& view)
 {
-    port.gsave();
-    port.concat(TransformUtils::InnerToSpreadMatrix(item).Then(view.viewMatrix));
-    int32_t drawn = DrawItemTextAdornments(item, port, {view.flags});
-    port.grestore();
+    int32_t drawn = 0;
+    if (SetsText(item)) {
+        port.gsave();
+        port.concat(TransformUtils::InnerToSpreadMatrix(item).Then(view.viewMatrix));
+        drawn += DrawItemTextAdornments(item, port, {view.flags});
+        port.grestore();
+    }
     InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
     if (hierarchy)
         for (const UID child : hierarchy->GetChildren())
