@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/text/ComposerFonts.h"
+#include "host/ui/IGraphicsPort.h"
 
 MeasuredText MeasureText(const PMString& family, double size, const PMString& text)
 {
@@ -41,4 +42,10 @@ MeasuredText MeasureText(const PMString& family, double size, const PMString& te
     }
     hb_buffer_destroy(buffer);
     return measured;
+}
+
+GraphicsPortTextExtent MeasureTextExtent(const PMString& family, double size, const PMString& text)
+{
+    const MeasuredText measured = MeasureText(family, size, text);
+    return {measured.width, measured.ascent, measured.descent};
 }

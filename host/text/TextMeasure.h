@@ -22,3 +22,7 @@ struct MeasuredText {
 // The text shaped in the family's regular face (the composer's default family when the family is empty) at the
 // size in points (at least 0.1).
 MeasuredText MeasureText(const PMString& family, double size, const PMString& text);
+
+// The same as graphics ports want it (installed for them when the host registers its text classes).
+struct GraphicsPortTextExtent;
+GraphicsPortTextExtent MeasureTextExtent(const PMString& family, double size, const PMString& text);

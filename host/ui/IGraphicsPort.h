@@ -46,3 +46,9 @@ public:
     // The text measured in the current font (no font selected: the default family at 12 points).
     virtual GraphicsPortTextExtent measuretext(const PMString& text) = 0;
 };
+
+// How ports measure text: with the composer's faces, which the host's text area installs when the host starts
+// (a port draws with whatever library, its labels measure alike). Before that, text measures nothing.
+using GraphicsPortTextMeasure = GraphicsPortTextExtent (*)(const PMString& family, double size, const PMString& text);
+void SetGraphicsPortTextMeasure(GraphicsPortTextMeasure measure);
+GraphicsPortTextExtent MeasureGraphicsPortText(const PMString& family, double size, const PMString& text);

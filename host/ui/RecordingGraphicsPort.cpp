@@ -2,7 +2,16 @@
 
 #include <charconv>
 
-#include "host/text/TextMeasure.h"
+namespace {
+GraphicsPortTextMeasure gTextMeasure = nullptr;
+}  // namespace
+
+void SetGraphicsPortTextMeasure(GraphicsPortTextMeasure measure) { gTextMeasure = measure; }
+
+GraphicsPortTextExtent MeasureGraphicsPortText(const PMString& family, double size, const PMString& text)
+{
+    return gTextMeasure ? gTextMeasure(family, size, text) : GraphicsPortTextExtent{};
+}
 
 std::string FormatNumber(double value)
 {
@@ -89,6 +98,5 @@ void RecordingGraphicsPort::selectfont(const PMString& family, double size)
 
 GraphicsPortTextExtent RecordingGraphicsPort::measuretext(const PMString& text)
 {
-    const MeasuredText measured = MeasureText(fFont.family, fFont.size, text);
-    return {measured.width, measured.ascent, measured.descent};
+    return MeasureGraphicsPortText(fFont.family, fFont.size, text);
 }

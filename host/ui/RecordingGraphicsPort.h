@@ -2,7 +2,7 @@
 //   gsave | grestore | rgb 1 0 0 | linewidth 2 | fill 0 0 40 20 | stroke 1 1 39 19 | text 4 12 "Name"
 //   concat 1 0 0 1 10 20 | newpath | moveto 0 1 | lineto 30 1 | stroke | font Helvetica 12
 // (rectangles as left top right bottom; a matrix as a b c d tx ty). Measuring text is not drawing and is not
-// recorded: it measures with the composer's faces (see TextMeasure.h), so a label is as wide here as in a file.
+// recorded: it measures as every port does (MeasureGraphicsPortText), so a label is as wide here as in a file.
 #pragma once
 
 #include <string>

@@ -300,7 +300,7 @@ TEST_F(TextAdornmentsTest, ADeclarationGoesWithItsPlugIn)
     EXPECT_FALSE(model.HasTextAdornments());
 }
 
-TEST(RecordingGraphicsPortTest, PathsTransformationAndFontsAreRecordedAndTextIsMeasured)
+TEST_F(TextAdornmentsTest, TheRecordingPortKeepsPathsTransformationAndFontsAndMeasuresWithTheComposersFaces)
 {
     RecordingGraphicsPort port;
     port.selectfont(PMString("DejaVu Sans Mono"), 10);
