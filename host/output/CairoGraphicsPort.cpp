@@ -8,8 +8,12 @@
 
 CairoGraphicsPort::CairoGraphicsPort(cairo_t* context, FaceSource faces) : fContext(context), fFaces(std::move(faces))
 {
+    // A fresh graphics state, as PostScript begins one: black, lines 1 point wide, no path.
     cairo_save(fContext);
     cairo_new_path(fContext);
+    cairo_set_source_rgb(fContext, 0, 0, 0);
+    cairo_set_line_width(fContext, 1);
+    cairo_set_dash(fContext, nullptr, 0, 0);
 }
 
 CairoGraphicsPort::~CairoGraphicsPort()

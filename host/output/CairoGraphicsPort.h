@@ -1,6 +1,6 @@
 // A graphics port that draws into a cairo context: how an export that shows adornments lets them draw into its
-// file. The port starts in the context's current coordinates and leaves the context's state as it found it
-// (every gsave is matched by the adornment, a grestore left open is closed when the port goes).
+// file. The port starts in the context's current coordinates with a fresh state (black, lines 1 point wide) and
+// leaves the context's state as it found it (a gsave left open is closed when the port goes).
 #pragma once
 
 #include <cstdint>
