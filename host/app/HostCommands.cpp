@@ -272,7 +272,7 @@ int SaveDocumentFile(Host& host, const std::string& path, const std::string& sav
 }
 
 int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,
-                       std::FILE* out, std::FILE* err)
+                       std::FILE* out, std::FILE* err, bool showAdornments)
 {
     const size_t dot = output.rfind('.');
     std::string extension = dot == std::string::npos ? std::string() : output.substr(dot + 1);
@@ -302,15 +302,18 @@ int ExportDocumentFile(Host& host, const std::string& path, const std::string& o
     ExportReport report;
     ErrorCode code = kSuccess;
     if (extension == "pdf") {
-        code = ExportPDF(document, PDFExportSettings{}, output, {}, &report);
+        PDFExportSettings settings;
+        settings.showAdornments = showAdornments;
+        code = ExportPDF(document, settings, output, {}, &report);
     } else if (extension == "ps") {
         PrintJobData job;
         job.outputPath = output;
+        job.showAdornments = showAdornments;
         code = PrintToPostScript(document, job, {}, &report);
     } else if (extension == "eps") {
-        code = ExportEPS(document, pageNumber - 1, output, {}, &report);
+        code = ExportEPS(document, pageNumber - 1, output, {}, &report, showAdornments);
     } else {
-        code = ExportPNG(document, pageNumber - 1, 150, output, &report);
+        code = ExportPNG(document, pageNumber - 1, 150, output, &report, showAdornments);
     }
     files->Close(document);
     NameLeftOutContent("veldspinner", report.warnings, err);

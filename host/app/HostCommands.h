@@ -38,9 +38,10 @@ int SaveDocumentFile(Host& host, const std::string& path, const std::string& sav
 // and .ps take every page, .eps and .png one page (page, counted from 1; the first when empty). Answers 0, 1
 // with the reason on err when the document cannot be opened or the file cannot be written, or when placed
 // content (a picture, a PDF page, an EPS file) could not be drawn (each named on err; the file is written without
-// it), 2 for an unknown extension or a page that is not a number of the document.
+// it), 2 for an unknown extension or a page that is not a number of the document. With showAdornments the
+// layout view's adornments (page items' and text's) are drawn too.
 int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,
-                       std::FILE* out, std::FILE* err);
+                       std::FILE* out, std::FILE* err, bool showAdornments = false);
 
 // Opens a document file, reads a text file (Tagged Text, RTF or plain text: the first import filter that
 // recognises its bytes, one that only might read them otherwise) into a new story and lets that story run

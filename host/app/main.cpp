@@ -5,7 +5,7 @@
 //   veldspinner [--plugins DIR] [--answer TEXT]... preferences [PANEL]
 //   veldspinner [--plugins DIR] [--answer TEXT]... dump DOCUMENT
 //   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
-//   veldspinner [--plugins DIR] [--answer TEXT]... export DOCUMENT OUTPUT [PAGE]
+//   veldspinner [--plugins DIR] [--answer TEXT]... export [--show-adornments] DOCUMENT OUTPUT [PAGE]
 //   veldspinner [--plugins DIR] [--answer TEXT]... import-text DOCUMENT FRAME FILE OUTPUT
 //   veldspinner --help | --version
 //
@@ -49,6 +49,8 @@ void PrintUsage(std::FILE* to)
                  "  export DOCUMENT OUTPUT [PAGE]\n"
                  "                      draw a document into OUTPUT, by its extension: .pdf and .ps take every\n"
                  "                      page, .eps and .png one page (PAGE, from 1; default 1)\n"
+                 "                      (--show-adornments: with the marks the layout view draws for the\n"
+                 "                      designer, such as the lines under data tags: a proof, not for print)\n"
                  "  import-text DOCUMENT FRAME FILE OUTPUT\n"
                  "                      read a text file (Tagged Text, RTF or plain text) into the text frame\n"
                  "                      FRAME (its number in the dump) in place of its story, save as OUTPUT\n"
@@ -58,6 +60,7 @@ void PrintUsage(std::FILE* to)
                  "                  is steps separated by ';': text:ID=VALUE, select:ID=S-E, check:ID=on|off,\n"
                  "                  item:ID=TEXT, item:ID=#N, row:ID=N, addrow:ID=N, click:ID, show, ok, cancel\n"
                  "  --verbose       list: the IDs of the plug-ins and of their implementations\n"
+                 "  --show-adornments  export: draw the layout view's adornments too\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -72,12 +75,15 @@ static int Main(int argc, char** argv)
     std::string command;
     std::vector<std::string> operands;
     bool verbose = false;
+    bool showAdornments = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--plugins" || arg == "--answer") && i + 1 < argc) {
             (arg == "--plugins" ? pluginFolder : answers.emplace_back()) = argv[++i];
         } else if (arg == "--verbose" || arg == "-v") {
             verbose = true;
+        } else if (arg == "--show-adornments") {
+            showAdornments = true;
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -118,6 +124,11 @@ static int Main(int argc, char** argv)
     }
     if (verbose && command != "list") {
         std::fprintf(stderr, "veldspinner: --verbose belongs to the list command\n");
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (showAdornments && command != "export") {
+        std::fprintf(stderr, "veldspinner: --show-adornments belongs to the export command\n");
         PrintUsage(stderr);
         return 2;
     }
@@ -178,7 +189,8 @@ static int Main(int argc, char** argv)
     else if (command == "preferences") status = OpenPreferences(host, count ? operands[0] : std::string(), stdout, stderr);
     else if (command == "dump") status = DumpDocumentFile(host, operands[0], stdout, stderr);
     else if (command == "export")
-        status = ExportDocumentFile(host, operands[0], operands[1], count > 2 ? operands[2] : std::string(), stdout, stderr);
+        status = ExportDocumentFile(host, operands[0], operands[1], count > 2 ? operands[2] : std::string(), stdout, stderr,
+                                    showAdornments);
     else if (command == "import-text")
         status = ImportTextIntoFrame(host, operands[0], operands[1], operands[2], operands[3], stdout, stderr);
     else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);

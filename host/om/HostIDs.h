@@ -247,6 +247,7 @@ constexpr InterfaceID IID_ISELECTIONEXTENSION{0x5425};   // selection extension 
 constexpr ServiceID kSelectionExtensionService{0x5425};     // the selection extensions of plug-ins
 constexpr ClassID kSelectionAttributeChangedMessage{0x5426};  // to selection observers: suites whose data changed
 constexpr InterfaceID IID_IFRAMEFITTINGSETTINGS{0x5427};  // spline: the frame's fitting settings
+constexpr InterfaceID IID_ITEXTADORNMENT{0x5429};        // text adornment boss: draws over runs of text in the layout view
 constexpr InterfaceID IID_IFRAMEFITTINGCMDDATA{0x2C0B};   // frame fitting settings command: the settings to set
 
 // Classes of document objects.

@@ -108,7 +108,16 @@ bool ObjectModel::AddResources(const PlugInResources& resources)
     for (const auto& declaration : resources.classes)
         AddClass(resources.pluginID, declaration.classID, declaration.parentID, declaration.interfaces);
     for (const auto& addIn : resources.addIns) AddAddIn(resources.pluginID, addIn.classID, addIn.interfaces);
+    for (const auto& adornment : resources.textAdornments) fTextAdornments.push_back({resources.pluginID, adornment});
     return true;
+}
+
+std::vector<ClassID> ObjectModel::TextAdornmentsOf(ClassID attributeClass) const
+{
+    std::vector<ClassID> classes;
+    for (const TextAdornmentRecord& record : fTextAdornments)
+        if (record.declaration.attributeClass == attributeClass) classes.push_back(record.declaration.adornmentClass);
+    return classes;
 }
 
 void ObjectModel::RemovePlugIn(PluginID owner)
@@ -116,6 +125,7 @@ void ObjectModel::RemovePlugIn(PluginID owner)
     fFound.clear();
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
+    std::erase_if(fTextAdornments, [&](const TextAdornmentRecord& record) { return record.owner == owner; });
     std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
 }
 

@@ -29,9 +29,10 @@ public:
     enum class AddInPlace { kAfterOthers, kBeforeOthers };
     void AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces,
                   AddInPlace place = AddInPlace::kAfterOthers);
-    // Reads a plug-in's class and add-in tables. Answers false (and adds nothing) when a class ID is taken.
+    // Reads a plug-in's class, add-in and text adornment tables. Answers false (and adds nothing) when a class ID
+    // is taken.
     bool AddResources(const PlugInResources& resources);
-    // Forgets every class, add-in and implementation that the plug-in brought.
+    // Forgets every class, add-in, text adornment and implementation that the plug-in brought.
     void RemovePlugIn(PluginID owner);
 
     // Makes a new boss of the class and answers its interface with one reference, or nullptr when the class is
@@ -46,6 +47,10 @@ public:
     std::vector<InterfaceEntry> InterfacesOf(ClassID classID) const;
     // Classes that serve the interface, in declaration order.
     std::vector<ClassID> ClassesServing(InterfaceID interfaceID) const;
+    // The text adornment classes declared for runs that carry an attribute of the class, in declaration order.
+    std::vector<ClassID> TextAdornmentsOf(ClassID attributeClass) const;
+    // Whether any plug-in declared a text adornment (the composer's runs need not be looked at otherwise).
+    bool HasTextAdornments() const { return !fTextAdornments.empty(); }
     // Implementations a plug-in registered, in ascending ID order.
     std::vector<ImplementationID> ImplementationsOf(PluginID owner) const;
     ClassID ClassOf(const IPMUnknown* anyInterfaceOfBoss) const;
@@ -86,6 +91,11 @@ private:
 
     std::unordered_map<ClassID, ClassRecord> fClasses;
     std::vector<AddInRecord> fAddIns;
+    struct TextAdornmentRecord {
+        PluginID owner;
+        TextAdornmentDeclaration declaration;
+    };
+    std::vector<TextAdornmentRecord> fTextAdornments;
     std::map<ImplementationID, ImplementationRecord> fImplementations;
     size_t fNextOrder = 0;
     mutable int fLiveBosses = 0;

@@ -104,6 +104,13 @@ struct ActionDefinition {
     const char* name = "";   // string key of the action's menu text
 };
 
+// ---- Text adornments: runs of text that carry an attribute of attributeClass are drawn over, in the layout view,
+// by the adornment boss adornmentClass (a class serving ITextAdornment, host/output/TextAdornments.h).
+struct TextAdornmentDeclaration {
+    ClassID attributeClass;
+    ClassID adornmentClass;
+};
+
 struct PlugInResources {
     PluginID pluginID;
     const char* name = "";
@@ -113,4 +120,5 @@ struct PlugInResources {
     std::span<const StringTableEntry> strings{};
     std::span<const ViewResource> views{};
     std::span<const ActionDefinition> actions{};
+    std::span<const TextAdornmentDeclaration> textAdornments{};
 };

@@ -277,6 +277,7 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     options.flags = kDrawFlagOutput;
     options.drawHandlers = draw.Get();
     options.formProvider = formProvider;
+    options.showAdornments = settings.showAdornments;
     Renderer renderer(options);
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->StartExport(record);
     if (formProvider && formProvider->IsActive()) formProvider->StartExport();
@@ -385,6 +386,7 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
     options.flags = kDrawFlagOutput;
     options.drawHandlers = draw.Get();
     options.drawHandlers.insert(options.drawHandlers.begin(), &filter);
+    options.showAdornments = job.showAdornments;
     Renderer renderer(options);
     int32_t drawn = 0;
     ErrorCode result = DrawPages(context, renderer, pages, cairo_ps_surface_set_size, [&](size_t i) {
@@ -404,9 +406,10 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
 }
 
 ErrorCode ExportEPS(const UIDRef& document, int32_t pageIndex, const std::string& path, const OutputHooks& hooks,
-                    ExportReport* report)
+                    ExportReport* report, bool showAdornments)
 {
     PrintJobData job;
+    job.showAdornments = showAdornments;
     job.outputPath = path;
     job.pageList = {pageIndex};
     job.eps = true;
@@ -442,7 +445,7 @@ cairo_surface_t* DrawPicture(double widthPoints, double heightPoints, double res
 }  // namespace
 
 ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution, const std::string& path,
-                    ExportReport* report)
+                    ExportReport* report, bool showAdornments)
 {
     if (!IsDocument(document)) return kOutputNoDocumentError;
     const UIDRef page = PageAt(document, pageIndex);
@@ -453,6 +456,7 @@ ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution
     const PMRect area = TransformUtils::GetSpreadBounds(page);
     RenderOptions options;
     options.flags = kDrawFlagOutput;
+    options.showAdornments = showAdornments;
     Renderer renderer(options);
     cairo_surface_t* picture = DrawPicture(area.Width(), area.Height(), resolution,
                                            [&](cairo_t* context) { return renderer.DrawPage(context, page); });

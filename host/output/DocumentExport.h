@@ -39,6 +39,8 @@ struct PDFExportSettings {
     bool includeNonPrintingLayers = false;
     // Picture resolution for what has to be drawn as pixels, in pixels per inch.
     double rasterResolution = 300;
+    // The layout view's adornments are drawn too (a proof for a person, never output for print).
+    bool showAdornments = false;
     bool operator==(const PDFExportSettings&) const = default;
 };
 
@@ -79,9 +81,10 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& job, con
                             ExportReport* report = nullptr);
 // One page as EPS, without any question to the user.
 ErrorCode ExportEPS(const UIDRef& document, int32_t pageIndex, const std::string& path, const OutputHooks& hooks = {},
-                    ExportReport* report = nullptr);
-// One page as a PNG picture at the resolution (pixels per inch).
+                    ExportReport* report = nullptr, bool showAdornments = false);
+// One page as a PNG picture at the resolution (pixels per inch); with showAdornments the layout view's adornments
+// are drawn over it.
 ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution, const std::string& path,
-                    ExportReport* report = nullptr);
+                    ExportReport* report = nullptr, bool showAdornments = false);
 // A rectangle of a spread (spread coordinates) as an RGB TIFF picture written into the stream.
 ErrorCode RenderSpreadToTIFF(const UIDRef& spread, const PMRect& area, double resolution, IPMStream& out);

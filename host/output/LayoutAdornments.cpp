@@ -20,7 +20,9 @@ struct Shape {
     int32_t priority = 0;
 };
 
-int32_t DrawItemAdornments(const UIDRef& item, IGraphicsPort& port, const LayoutViewDrawing& view)
+}  // namespace
+
+int32_t DrawPageItemAdornments(const UIDRef& item, IGraphicsPort& port, const LayoutViewDrawing& view)
 {
     int32_t drawn = 0;
     InterfacePtr<IPageItemAdornmentList> list(item, IID_IPAGEITEMADORNMENTLIST);
@@ -47,6 +49,14 @@ int32_t DrawItemAdornments(const UIDRef& item, IGraphicsPort& port, const Layout
             ++drawn;
         }
     }
+    return drawn;
+}
+
+namespace {
+
+int32_t DrawItemAdornments(const UIDRef& item, IGraphicsPort& port, const LayoutViewDrawing& view)
+{
+    int32_t drawn = DrawPageItemAdornments(item, port, view);
     InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
     if (hierarchy)
         for (const UID child : hierarchy->GetChildren())

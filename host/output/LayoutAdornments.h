@@ -58,6 +58,8 @@ public:
 // serves are passed over, and so, in a drawing for output, are adornments that do not print. Answers how many
 // adornments drew.
 int32_t DrawSpreadAdornments(const UIDRef& spread, IGraphicsPort& port, const LayoutViewDrawing& view = {});
+// The adornments of the item alone (not of its members or content), as above. Answers how many drew.
+int32_t DrawPageItemAdornments(const UIDRef& item, IGraphicsPort& port, const LayoutViewDrawing& view = {});
 
 // ---- Icons
 

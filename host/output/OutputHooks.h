@@ -119,6 +119,7 @@ struct PrintJobData {
     std::vector<int32_t> pageList;  // document page indices in print order, repeats allowed
     bool eps = false;               // one page, as encapsulated PostScript
     std::vector<UID> itemList;      // when not empty: only these page items belong to the job
+    bool showAdornments = false;    // the layout view's adornments are drawn too (a proof, not for a printer)
 };
 
 constexpr InterfaceID IID_IPRINTSETUPPROVIDER{0x5903};

@@ -25,6 +25,9 @@
 #include "host/doc/IPageList.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/output/CairoGraphicsPort.h"
+#include "host/output/LayoutAdornments.h"
+#include "host/output/TextAdornments.h"
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/place/PlacedContentDrawing.h"
@@ -548,6 +551,21 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
     }
     // Text on the path lies over the stroke.
     DrawPathText(context, item, toSpread);
+    if (fOptions.showAdornments) DrawTextAdornments(context, item, toSpread);
+}
+
+void Renderer::DrawTextAdornments(cairo_t* context, const UIDRef& item, const PMMatrix& toSpread)
+{
+    cairo_save(context);
+    Transform(context, toSpread);
+    {
+        CairoGraphicsPort port(context, [this](const std::string& file, int32_t index) { return FontFace(file, index); });
+        TextAdornmentDrawing drawing;
+        drawing.flags = kDrawFlagLayoutView;
+        drawing.spreadArea = fSpreadArea;
+        DrawItemTextAdornments(item, port, drawing);
+    }
+    cairo_restore(context);
 }
 
 void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)
@@ -568,6 +586,11 @@ void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)
         DrawSpline(context, item);
     } else if (PlacedContentDrawing::HasPlacedContent(item)) {
         DrawPlaced(context, item, TransformUtils::InnerToSpreadMatrix(item));
+    }
+    if (fOptions.showAdornments) {
+        // The item's adornments in spread coordinates, which the context is in here, as the layout view draws them.
+        CairoGraphicsPort port(context, [this](const std::string& file, int32_t index) { return FontFace(file, index); });
+        DrawPageItemAdornments(item, port, LayoutViewDrawing{});
     }
     SendEvent(kDrawItemDoneEvent, context, item, pageIndex);
 }
@@ -733,7 +756,9 @@ bool Renderer::DrawPage(cairo_t* context, const UIDRef& page)
             cairo_restore(context);
         }
     }
+    fSpreadArea = &area;
     DrawLayers(context, spread, pageIndex, forms, nullptr);
+    fSpreadArea = nullptr;
     if (forms) {
         FormDecision decision;
         std::vector<int32_t> pageForms;

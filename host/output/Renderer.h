@@ -39,6 +39,9 @@ struct RenderOptions {
     std::vector<IDrwEvtHandler*> drawHandlers;
     // Asked for groups of items to be drawn as reusable forms (PDF output); null or inactive: none.
     IPDFFormXObjectSetupProvider* formProvider = nullptr;
+    // The text adornments of the layout view are drawn over the text, as the view shows them (they are told the
+    // layout view's flags): a proof of the layout for a person. Off for output.
+    bool showAdornments = false;
 };
 
 class Renderer {
@@ -74,6 +77,8 @@ private:
     void DrawGlyphRun(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
     // The text on the spline's path: each glyph set at its distance along the path, turned with it.
     void DrawPathText(cairo_t* context, const UIDRef& spline, const PMMatrix& toSpread);
+    // The text adornments of the item's text (showAdornments), drawn with the matrix from its inner coordinates.
+    void DrawTextAdornments(cairo_t* context, const UIDRef& item, const PMMatrix& toSpread);
     // Sets the run's face, size and colour on the context; false when the run draws nothing.
     bool UseRunFont(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run);
     // The face of a font file, loaded once for the renderer (so each font is one subset in a PDF).
@@ -106,6 +111,8 @@ private:
     uint64_t fStoriesChange = 0;
     std::map<UID, UID> fStoryOfHolder;
     std::vector<std::string> fProblems;
+    // The area of the spread being drawn (the page's), while the spread's own items are drawn; null otherwise.
+    const PMRect* fSpreadArea = nullptr;
     // Placed PDF pages and EPS files drawn once, by what they show and where they sit in their frame.
     std::map<std::string, cairo_surface_t*> fPlacedForms;
     int32_t fFormsWritten = 0;

@@ -16,9 +16,11 @@
 #include "host/om/ObjectModel.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextImportSettings.h"
+#include "host/text/TextMeasure.h"
 #include "host/text/TextOnPathUtils.h"
 #include "host/text/ImportProviders.h"
 #include "host/text/TextUtils.h"
+#include "host/ui/IGraphicsPort.h"
 
 namespace {
 
@@ -116,6 +118,8 @@ void CopyStoriesOfCopiedFrames(IDataBase* db, const std::vector<std::pair<UID, U
 
 void RegisterTextClasses(ObjectModel& model)
 {
+    // Graphics ports measure labels with the composer's faces.
+    SetGraphicsPortTextMeasure(&MeasureTextExtent);
     RegisterTextModelImplementations(model);
     RegisterTextCommands(model);
     RegisterComposerImplementations(model);

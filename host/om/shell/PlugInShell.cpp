@@ -30,6 +30,7 @@ struct PlugInShell::Merged {
     std::vector<StringTableEntry> strings;
     std::vector<ViewResource> views;
     std::vector<ActionDefinition> actions;
+    std::vector<TextAdornmentDeclaration> textAdornments;
 };
 
 PlugInShell::~PlugInShell() { delete fMerged; }
@@ -51,6 +52,8 @@ const PlugInResources& PlugInShell::GetResources() const
             merged->strings.insert(merged->strings.end(), part->strings.begin(), part->strings.end());
             merged->views.insert(merged->views.end(), part->views.begin(), part->views.end());
             merged->actions.insert(merged->actions.end(), part->actions.begin(), part->actions.end());
+            merged->textAdornments.insert(merged->textAdornments.end(), part->textAdornments.begin(),
+                                          part->textAdornments.end());
         }
         merged->resources = fResources;
         merged->resources.classes = merged->classes;
@@ -58,6 +61,7 @@ const PlugInResources& PlugInShell::GetResources() const
         merged->resources.strings = merged->strings;
         merged->resources.views = merged->views;
         merged->resources.actions = merged->actions;
+        merged->resources.textAdornments = merged->textAdornments;
         fMerged = merged;
     }
     return fMerged->resources;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "host/om/CPMUnknown.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/output/DocumentExport.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/ui/RecordingGraphicsPort.h"
 
@@ -237,6 +240,30 @@ TEST_F(LayoutAdornmentsTest, ADrawingForOutputAsksOnlyMarksThatPrint)
         const std::string& printed = port.Lines()[1];  // priority 0 draws before the outline's 5
         EXPECT_NE(printed.find("\"" + c.printedSays + "\""), std::string::npos) << printed;
     }
+}
+
+TEST_F(LayoutAdornmentsTest, AnExportThatShowsAdornmentsDrawsThemAsTheLayoutViewDoes)
+{
+    DocumentBuilder b;
+    // The badge fills the 4-point square at the frame's top-left corner (in the port's default colour, black).
+    const UIDRef frame = b.Frame(b.Page(0), {100, 100, 200, 150});
+    ASSERT_EQ(LayoutCmdUtils::AddAdornment(UIDList(frame), kBadgeAdornmentBoss), kSuccess);
+    const PMRect bounds = TransformUtils::GetSpreadBounds(frame);
+    const PMRect page = TransformUtils::GetSpreadBounds(b.Page(0));
+    auto corner = [&](bool show) {
+        const std::string png = PathOf(show ? "shown.png" : "plain.png");
+        EXPECT_EQ(ExportPNG(b.Document(), 0, 72, png, nullptr, show), kSuccess);
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+        EXPECT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+        // The pixel inside the square, one point in from the corner.
+        const int x = static_cast<int>(bounds.left - page.left) + 1, y = static_cast<int>(bounds.top - page.top) + 1;
+        const auto* row = cairo_image_surface_get_data(picture) + y * cairo_image_surface_get_stride(picture);
+        const uint32_t rgb = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+        cairo_surface_destroy(picture);
+        return rgb;
+    };
+    EXPECT_EQ(corner(true), 0x000000u) << "the badge is drawn";
+    EXPECT_EQ(corner(false), 0xFFFFFFu) << "output leaves the mark for the designer out";
 }
 
 TEST_F(LayoutAdornmentsTest, IconsDrawOneViewUnitPerPixelInRunsOfAColour)

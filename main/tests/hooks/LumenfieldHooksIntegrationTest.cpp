@@ -5,11 +5,16 @@
 // part; the test fails once it is installed, so that the list only shrinks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host/om/HostContext.h"
+#include "host/om/ObjectModel.h"
+#include "host/om/Utils.h"
+#include "host/output/TextAdornments.h"
 #include "host/testing/HostFixture.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceChoice.h"
@@ -32,6 +37,7 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/LumenfieldState.h"
 #include "main/reports/OversetReport.h"
+#include "main/suites/DataTagTextAdornment.h"
 
 namespace LumenfieldHooksIntegrationTestFile {
 
@@ -94,6 +100,7 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     const ProcessRunServices& process = GetMergeJobQueueState().process;
     const ProductModeHooks& modes = GetProductModeState().hooks;
     const DataFileIndexBuildHooks& indexBuild = GetDataFileIndexBuildHooks();
+    const std::vector<ClassID> tagAdornments = CurrentHostContext().model->TextAdornmentsOf(kMergeTagAttributeBoss);
     const Hook kInstalled[] = {
         {"the variable-item test (PageInfoState::variableItemTest)",
          GetPageInfoState().variableItemTest == &VariablePageItemTest},
@@ -128,6 +135,9 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the secret store opener", GetSecretStoreOpenerState().opener != nullptr},
         {"the index build's data file question", indexBuild.chooseDataFile != nullptr},
         {"the index build's encoding check", indexBuild.checkDataFileEncoding != nullptr},
+        {"the data-tag text adornment over merge-mode tags (the host's text adornments)",
+         std::count(tagAdornments.begin(), tagAdornments.end(), kORVSDataTagTextAdornmentBoss) == 1 &&
+             CreateObject2<ITextAdornment>(kORVSDataTagTextAdornmentBoss) != nullptr},
     };
     for (const Hook& hook : kInstalled) EXPECT_TRUE(hook.installed) << hook.name << " is not installed at start-up";
 
