@@ -120,7 +120,7 @@ inline std::unique_ptr<RecordDefinition> StartIndexEngine(const std::string& nam
     InitDataSourceEngine(0);
     auto definition = std::make_unique<RecordDefinition>();
     definition->osType = osType;
-    definition->fileType = kFileTypeComma;
+    definition->fileType = FileType::kComma;
     for (size_t f = 0; f < fieldNames.size(); ++f) {
         definition->fieldNames[f].fieldNumber = static_cast<int16_t>(f + 1);
         PutText(definition->fieldNames[f].name, fieldNames[f]);

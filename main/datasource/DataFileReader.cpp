@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -18,13 +19,13 @@
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/TextEncodingDetector.h"
 
-char FieldDelimiterByte(int16_t fileType)
+char FieldDelimiterByte(FileType fileType)
 {
     switch (fileType) {
-    case kFileTypeComma: return ',';
-    case kFileTypeSpace: return ' ';
-    case kFileTypeSemicolon: return ';';
-    case kFileTypeCaret: return '^';
+    case FileType::kComma: return ',';
+    case FileType::kSpace: return ' ';
+    case FileType::kSemicolon: return ';';
+    case FileType::kCaret: return '^';
     default: return '\t';
     }
 }
@@ -221,23 +222,26 @@ const uint8_t* RecordDelimiterName(uint8_t* buffer, int16_t osType)
     return buffer;
 }
 
-const uint8_t* FieldDelimiterName(uint8_t* buffer, int16_t fileType, const uint8_t* custom)
+const uint8_t* FieldDelimiterName(uint8_t* buffer, std::optional<FileType> found, const uint8_t* custom)
 {
-    switch (fileType) {
-    case -1: GetMessageString(buffer, 50); break;
-    case kFileTypeComma: GetMessageString(buffer, 46); break;
-    case kFileTypeSpace: GetMessageString(buffer, 47); break;
-    case kFileTypeSemicolon: GetMessageString(buffer, 49); break;
-    case kFileTypeCaret: GetMessageString(buffer, 48); break;
-    case kFileTypeCustom: CopyPString(buffer, custom); break;
+    if (!found) {
+        GetMessageString(buffer, 50);
+        return buffer;
+    }
+    switch (*found) {
+    case FileType::kComma: GetMessageString(buffer, 46); break;
+    case FileType::kSpace: GetMessageString(buffer, 47); break;
+    case FileType::kSemicolon: GetMessageString(buffer, 49); break;
+    case FileType::kCaret: GetMessageString(buffer, 48); break;
+    case FileType::kCustom: CopyPString(buffer, custom); break;
     default: GetMessageString(buffer, 45); break;
     }
     return buffer;
 }
 
-int16_t NormalisedFileType(int16_t fileType)
+FileType NormalisedFileType(FileType fileType)
 {
-    return fileType >= kFileTypeTab && fileType <= kFileTypeCustom ? fileType : kFileTypeTab;
+    return fileType >= FileType::kTab && fileType <= FileType::kCustom ? fileType : FileType::kTab;
 }
 
 void NumberText(uint8_t* buffer, int64_t number)
@@ -963,22 +967,24 @@ int16_t AnalyseDataFileLayout(const char* path, DataFileLayout* layout, int16_t 
     return 0;
 }
 
-void ChooseFieldDelimiter(const DataFileLayout& layout, int16_t fileType, const uint8_t* customDelimiter,
-                          int16_t* fieldDelimiter, int32_t* fieldCount)
+void ChooseFieldDelimiter(const DataFileLayout& layout, FileType fileType, const uint8_t* customDelimiter,
+                          std::optional<FileType>* fieldDelimiter, int32_t* fieldCount)
 {
     // The custom text stands for one of the five watched delimiters, or for none.
     int customIndex = -1;
     if (customDelimiter != nullptr && customDelimiter[0] == 1) {
         const char c = static_cast<char>(customDelimiter[1]);
         for (int f = 0; f < 5; ++f)
-            if (FieldDelimiterByte(static_cast<int16_t>(f)) == c) customIndex = f;
+            if (FieldDelimiterByte(FileTypeFromNumber(static_cast<int16_t>(f))) == c) customIndex = f;
     }
-    auto indexOf = [&](int16_t type) { return type == kFileTypeCustom ? customIndex : NormalisedFileType(type); };
-    const int16_t order[] = {NormalisedFileType(fileType), kFileTypeTab, kFileTypeComma, kFileTypeSemicolon,
-                             kFileTypeCaret, kFileTypeSpace, kFileTypeCustom};
-    *fieldDelimiter = -1;
+    auto indexOf = [&](FileType type) {
+        return type == FileType::kCustom ? customIndex : FileTypeNumber(NormalisedFileType(type));
+    };
+    const FileType order[] = {NormalisedFileType(fileType), FileType::kTab, FileType::kComma, FileType::kSemicolon,
+                             FileType::kCaret, FileType::kSpace, FileType::kCustom};
+    *fieldDelimiter = std::nullopt;
     *fieldCount = 1;
-    for (int16_t type : order) {
+    for (FileType type : order) {
         const int f = indexOf(type);
         if (f < 0 || layout.outsideQuotes[f] == 0) continue;
         *fieldDelimiter = type;
@@ -997,7 +1003,7 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
 {
     if (status != 0) return status;
     std::memset(setup, 0, sizeof *setup);
-    if (definition->fileType == kFileTypeCustom) {
+    if (definition->fileType == FileType::kCustom) {
         if (definition->fDelimiter[0] == 0) return kDataFileStatusNoCustomDelimiter;
         SetText(setup->fieldDelimiter, definition->fDelimiter + 1,
                 std::min<size_t>(definition->fDelimiter[0], kNameSlotSize - 1));
@@ -1070,7 +1076,7 @@ int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, cons
     DataFileLayout layout;
     status = AnalyseDataFileLayout(dataFilePath, &layout, status);
     if (status != 0) return status;
-    int16_t detectedFieldDelimiter = -1;
+    std::optional<FileType> detectedFieldDelimiter;
     int32_t detectedFields = 1;
     ChooseFieldDelimiter(layout, definition->fileType, definition->fDelimiter, &detectedFieldDelimiter,
                          &detectedFields);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <cstring>
 #include <vector>
@@ -25,11 +26,6 @@ constexpr int32_t kScannerReadBufferSize = 131072;
 // Bytes read at a time by the detections of PrepareRecordScanner.
 constexpr int32_t kDetectionPieceSize = 262144;
 
-// Field delimiters (fileType) beyond tab and comma, and the custom one.
-constexpr int16_t kFileTypeSpace = 2;
-constexpr int16_t kFileTypeSemicolon = 3;
-constexpr int16_t kFileTypeCaret = 4;
-constexpr int16_t kFileTypeCustom = 5;
 // Text encodings of the data (dataType, and the data kind the scanner uses).
 constexpr int16_t kDataType8Bit = 0;
 constexpr int16_t kDataTypeUTF8 = 1;
@@ -325,13 +321,13 @@ private:
 int16_t AnalyseDataFileLayout(const char* path, DataFileLayout* layout, int16_t status);
 // The field delimiter that the layout suggests for its record delimiter, tried in the order: the definition's
 // own fileType, tab, comma, semicolon, caret, space, the custom text (which can occur only when it is one of
-// the five). *fieldDelimiter is the fileType, -1 when none occurs outside quotes; *fieldCount is its most per
+// the five). *fieldDelimiter is the fileType, none when none occurs outside quotes; *fieldCount is its most per
 // record plus one (its total count plus one when it never stood between two record ends).
-void ChooseFieldDelimiter(const DataFileLayout& layout, int16_t fileType, const uint8_t* customDelimiter,
-                          int16_t* fieldDelimiter, int32_t* fieldCount);
+void ChooseFieldDelimiter(const DataFileLayout& layout, FileType fileType, const uint8_t* customDelimiter,
+                          std::optional<FileType>* fieldDelimiter, int32_t* fieldCount);
 
-// The field delimiter of a fileType: 0 tab (and any unknown value), 1 comma, 2 space, 3 semicolon, 4 caret.
-char FieldDelimiterByte(int16_t fileType);
+// The field delimiter of a fileType: tab (also for an unknown number), comma, space, semicolon, caret.
+char FieldDelimiterByte(FileType fileType);
 
 // ---- Set-up and verification
 

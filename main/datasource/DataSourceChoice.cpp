@@ -425,7 +425,7 @@ bool HeaderIsCurrent(const DataFileIndexHeader& header, uint32_t dataFileDate, c
         return false;
     }
     // A custom field delimiter is part of the file type: another one splits the records differently.
-    if (copy.fileType == kFileTypeCustom && !SameText(copy.fDelimiter, definition.fDelimiter)) return false;
+    if (copy.fileType == FileType::kCustom && !SameText(copy.fDelimiter, definition.fDelimiter)) return false;
     if ((copy.textQualifierOn != 0) != (definition.textQualifierOn != 0)) return false;
     if (copy.textQualifierOn != 0) {
         if ((copy.autoDetectTextQualifier != 0) != (definition.autoDetectTextQualifier != 0)) return false;

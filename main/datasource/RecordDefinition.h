@@ -184,7 +184,7 @@ struct StyleRecord {
     PriceStyle priceStyles[kPriceStylesPerStyleRecord];
 };
 
-// Data access modes, record delimiters (osType) and field delimiters (fileType).
+// Data access modes and record delimiters (osType).
 constexpr int16_t kDataAccessDataFile = 0;
 constexpr int16_t kDataAccessODBC = 1;
 constexpr int16_t kDataAccessHTTP = 2;
@@ -192,8 +192,21 @@ constexpr int16_t kOSTypeCR = 0;
 constexpr int16_t kOSTypeCRLF = 1;
 constexpr int16_t kOSTypeLF = 2;
 constexpr int16_t kOSTypeDetect = 3;
-constexpr int16_t kFileTypeTab = 0;
-constexpr int16_t kFileTypeComma = 1;
+
+// The field delimiter of a data file (fileType, int16 at 102730): one of five bytes, or the text of fDelimiter.
+enum class FileType : int16_t {
+    kTab = 0,
+    kComma = 1,
+    kSpace = 2,
+    kSemicolon = 3,
+    kCaret = 4,
+    kCustom = 5,  // fDelimiter, up to 63 bytes
+};
+// The field delimiter of a stored number (a DDF, an edit request, a dialog's item). Another number is kept as it
+// is, so that it is written back unchanged: the reader and the export take it for a tab, the definition editor
+// shows the first item.
+constexpr FileType FileTypeFromNumber(int16_t number) { return static_cast<FileType>(number); }
+constexpr int16_t FileTypeNumber(FileType type) { return static_cast<int16_t>(type); }
 
 // The record of one data source. The layout is fixed: the fixed part (up to the picture search's reserved
 // bytes) travels in edit requests and the whole record is copied raw into the header of a data file's index
@@ -240,7 +253,7 @@ struct RecordDefinition {
     uint8_t reserved1;
     int16_t dataAccessMode;
     int16_t dataType;
-    int16_t fileType;
+    FileType fileType;
     uint8_t fDelimiter[kNameSlotSize];
     uint8_t textQualifierOn;
     uint8_t textQualifier[kNameSlotSize];

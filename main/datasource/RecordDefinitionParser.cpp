@@ -143,6 +143,13 @@ private:
         int32_t number = 0;
         if (NumberAt(0, &number)) *field = Low16(number);
     }
+    // A code stored as an int16, through the code's conversion of a stored number.
+    template <typename Code>
+    void SetCode(Code* field, Code (*fromNumber)(int16_t)) const
+    {
+        int32_t number = 0;
+        if (NumberAt(0, &number)) *field = fromNumber(Low16(number));
+    }
     // 1 for "true", 0 for another value, 1 without a value.
     void SetFlagDefaultOn(uint8_t* flag) const { *flag = HasValue(0) ? (IsTrue(ValueAt(0)) ? 1 : 0) : 1; }
     // "true" 1, "false" 0, other values and no value nothing.
@@ -512,7 +519,7 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
         SetInt16(&d->dataType);
         return kTaken;
     case Keyword::kFileType:
-        SetInt16(&d->fileType);
+        SetCode(&d->fileType, FileTypeFromNumber);
         return kTaken;
     case Keyword::kOsType:
         if (HasValue(0)) fRecordDelimiterGiven = true;
@@ -530,8 +537,8 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
             codes.push_back(number);
         }
         if (keyword == Keyword::kFieldDelimiter) {
-            if (codes == std::vector<int32_t>{'\t'}) d->fileType = kFileTypeTab;
-            else if (codes == std::vector<int32_t>{','}) d->fileType = kFileTypeComma;
+            if (codes == std::vector<int32_t>{'\t'}) d->fileType = FileType::kTab;
+            else if (codes == std::vector<int32_t>{','}) d->fileType = FileType::kComma;
         } else {
             int16_t named = -1;
             if (codes == std::vector<int32_t>{'\r'}) named = kOSTypeCR;

@@ -147,7 +147,7 @@ public:
         }
         ApplyModeLayout();
         SetCheckBoxFlag(panel, kKeyFieldCaseWidgetID, d.useKeyfieldCase);
-        SelectItemOrFirst(panel, kDelimiterWidgetID, d.fileType);
+        SelectItemOrFirst(panel, kDelimiterWidgetID, FileTypeNumber(d.fileType));
         SetFieldText(panel, kCustomDelimiterWidgetID, PStringSlotText(d.fDelimiter));
         SelectItemOrFirst(panel, kLineEndsWidgetID, d.osType);
         const int32_t qualifier = !d.textQualifierOn           ? 2
@@ -198,7 +198,7 @@ public:
         if (GetSelectedListIndex(panel, kKeyFieldWidgetID) >= 0)
             GetListItemPString(panel, kKeyFieldWidgetID, -1, d.keyField, sizeof d.keyField);
         d.useKeyfieldCase = CheckBoxFlag(panel, kKeyFieldCaseWidgetID);
-        d.fileType = static_cast<int16_t>(SelectedItem(panel, kDelimiterWidgetID));
+        d.fileType = FileTypeFromNumber(static_cast<int16_t>(SelectedItem(panel, kDelimiterWidgetID)));
         SetPStringSlot(d.fDelimiter, sizeof d.fDelimiter, GetFieldText(panel, kCustomDelimiterWidgetID));
         d.osType = static_cast<int16_t>(SelectedItem(panel, kLineEndsWidgetID));
         switch (SelectedItem(panel, kQualifierWidgetID)) {

@@ -43,7 +43,7 @@ void SetNewRecordDefinitionDefaults(RecordDefinition& definition)
     definition.signature = nullptr;  // the program's
     definition.dataAccessMode = kDataAccessDataFile;
     definition.dataType = 2;
-    definition.fileType = kFileTypeTab;
+    definition.fileType = FileType::kTab;
     SetSlotText(definition.fDelimiter, sizeof definition.fDelimiter, ",");
     definition.textQualifierOn = 1;
     definition.textQualifier[0] = 0;

@@ -475,7 +475,7 @@ int16_t MergedDataWriter::AppendDelimitedCell(const std::string& value, bool omi
     if (status != 0 || !fDefinition) return status;
     std::string cell;
     if (!fFirstCell) {
-        if (fDefinition->fileType == kFileTypeCustom) cell += PStr(fDefinition->fDelimiter);
+        if (fDefinition->fileType == FileType::kCustom) cell += PStr(fDefinition->fDelimiter);
         else cell += FieldDelimiterByte(fDefinition->fileType);
     }
     fFirstCell = false;

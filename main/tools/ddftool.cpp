@@ -212,7 +212,7 @@ void PrintDefinition(const RecordDefinition* d)
     if (d->dataAccessMode == kDataAccessHTTP)
         std::printf("  HTTP source: \"%s\", user \"%s\"\n", Shown(d->httpDataSourceName).c_str(),
                     Shown(d->httpUserId).c_str());
-    std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", d->fileType, d->osType, d->dataType);
+    std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", FileTypeNumber(d->fileType), d->osType, d->dataType);
     const int32_t fieldCount = CountFieldNames(d);
     std::printf("  field names: %d\n", fieldCount);
     for (int32_t i = 0; i < fieldCount; ++i)

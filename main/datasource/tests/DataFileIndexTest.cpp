@@ -675,7 +675,7 @@ TEST_F(DataFileIndexTest, CurrencyFollowsDataFileAndDefinition)
          [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { Put(d.fieldNames[1].name, "Other"); }, true},
         {"key case", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.useKeyfieldCase = 1; }, false},
         {"field delimiter",
-         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.fileType = kFileTypeTab; }, false},
+         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.fileType = FileType::kTab; }, false},
         {"record delimiter", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.osType = kOSTypeLF; },
          false},
         {"data type", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.dataType = kDataTypeUTF8; },
@@ -704,7 +704,7 @@ TEST_F(DataFileIndexTest, CurrencyFollowsDataFileAndDefinition)
     }
 
     // Custom field delimiters and fixed qualifiers are compared by their texts.
-    fDefinition->fileType = kFileTypeCustom;
+    fDefinition->fileType = FileType::kCustom;
     Put(fDefinition->fDelimiter, ",");
     fDefinition->textQualifierOn = 1;
     Put(fDefinition->textQualifier, "'");

@@ -594,28 +594,28 @@ TEST_F(DataFileReaderTest, LayoutAnalysis)
     struct Case {
         const char* why;
         std::string data;
-        int16_t fileType;
+        FileType fileType;
         int16_t wantRecord;
-        int16_t wantField;
+        std::optional<FileType> wantField;
         int32_t wantFields;
     };
     const Case kCases[] = {
-        {"CR LF and comma, CR LF not counted as CR", "a,b,c\r\nd,e,f\r\n", kFileTypeTab, kOSTypeCRLF, kFileTypeComma, 3},
-        {"a quoted tab is no delimiter", "\"a\tb\"\tc\nd\te\n", kFileTypeComma, kOSTypeLF, kFileTypeTab, 2},
-        {"most fields per record wins", "a;b\rc;d;e;f\rg\r", kFileTypeTab, kOSTypeCR, kFileTypeSemicolon, 4},
-        {"no record delimiter: total count plus one", "a^b^c", kFileTypeTab, -1, kFileTypeCaret, 3},
-        {"the definition's own delimiter is tried first", "a,b;c\n", kFileTypeSemicolon, kOSTypeLF,
-         kFileTypeSemicolon, 2},
-        {"then tab before comma before semicolon", "a;b,c\n", kFileTypeTab, kOSTypeLF, kFileTypeComma, 2},
-        {"most records wins; a tie goes to the earlier delimiter", "a\rb\nc\rd\n", kFileTypeTab, kOSTypeCR, -1, 1},
-        {"empty file", "", kFileTypeComma, -1, -1, 1},
+        {"CR LF and comma, CR LF not counted as CR", "a,b,c\r\nd,e,f\r\n", FileType::kTab, kOSTypeCRLF, FileType::kComma, 3},
+        {"a quoted tab is no delimiter", "\"a\tb\"\tc\nd\te\n", FileType::kComma, kOSTypeLF, FileType::kTab, 2},
+        {"most fields per record wins", "a;b\rc;d;e;f\rg\r", FileType::kTab, kOSTypeCR, FileType::kSemicolon, 4},
+        {"no record delimiter: total count plus one", "a^b^c", FileType::kTab, -1, FileType::kCaret, 3},
+        {"the definition's own delimiter is tried first", "a,b;c\n", FileType::kSemicolon, kOSTypeLF,
+         FileType::kSemicolon, 2},
+        {"then tab before comma before semicolon", "a;b,c\n", FileType::kTab, kOSTypeLF, FileType::kComma, 2},
+        {"most records wins; a tie goes to the earlier delimiter", "a\rb\nc\rd\n", FileType::kTab, kOSTypeCR, std::nullopt, 1},
+        {"empty file", "", FileType::kComma, -1, std::nullopt, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         DataFileLayout layout;
         ASSERT_EQ(AnalyseDataFileLayout(Data(c.data).c_str(), &layout, 0), 0);
         EXPECT_EQ(layout.recordDelimiter, c.wantRecord);
-        int16_t field = -9;
+        std::optional<FileType> field = FileTypeFromNumber(-9);
         int32_t fields = -9;
         ChooseFieldDelimiter(layout, c.fileType, nullptr, &field, &fields);
         EXPECT_EQ(field, c.wantField);
@@ -624,11 +624,11 @@ TEST_F(DataFileReaderTest, LayoutAnalysis)
     // A custom delimiter that is one of the five is found as itself.
     DataFileLayout layout;
     ASSERT_EQ(AnalyseDataFileLayout(Data("a|b\nc^d^e\n").c_str(), &layout, 0), 0);
-    int16_t field = -9;
+    std::optional<FileType> field;
     int32_t fields = -9;
     const std::string caret = PString("^");
-    ChooseFieldDelimiter(layout, kFileTypeCustom, U(caret), &field, &fields);
-    EXPECT_EQ(field, kFileTypeCustom);
+    ChooseFieldDelimiter(layout, FileType::kCustom, U(caret), &field, &fields);
+    EXPECT_EQ(field, FileType::kCustom);
     EXPECT_EQ(fields, 3);
     EXPECT_EQ(AnalyseDataFileLayout((TempFolder() / "missing").c_str(), &layout, 0), kFileLayerOpenError);
     EXPECT_EQ(AnalyseDataFileLayout("whatever", &layout, 7), 7);
@@ -681,7 +681,7 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     // Failures.
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), "/no/such/file", &setup, &kind, qualifier, 0),
               kFileLayerOpenError);
-    fDefinition->fileType = kFileTypeCustom;
+    fDefinition->fileType = FileType::kCustom;
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 0),
               kDataFileStatusNoCustomDelimiter);
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 3), 3);
@@ -853,7 +853,7 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
 
     // Declining once: no further question, result -4, every note still written.
     log[0] = 0;
-    fDefinition->fileType = kFileTypeTab;
+    fDefinition->fileType = FileType::kTab;
     UI().ExpectAlert("records end with CR", 2);
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, log, 0), 0);
     UI().ExpectAllAnswered();
@@ -868,7 +868,7 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
     EXPECT_EQ(result, kVerifyWentOn);
     EXPECT_TRUE(proceed);
     fDefinition->osType = kOSTypeCRLF;
-    fDefinition->fileType = kFileTypeComma;
+    fDefinition->fileType = FileType::kComma;
     fDefinition->fieldNames[1].fieldNumber = 2;
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);
     EXPECT_EQ(result, 0);

@@ -102,7 +102,7 @@ TEST_F(DataFileSelectionTest, ADataFileDefinitionWithoutItsIndexIsRelinked)
         EXPECT_NE(definition, nullptr);
         if (!definition) return definition;
         definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;
         EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));

@@ -756,7 +756,7 @@ namespace {
 std::unique_ptr<RecordDefinition> FileDefinition(const std::string& indexPath)
 {
     auto definition = std::make_unique<RecordDefinition>();
-    definition->fileType = kFileTypeComma;
+    definition->fileType = FileType::kComma;
     definition->osType = kOSTypeCRLF;
     definition->fieldNames[0].fieldNumber = 1;
     Put(definition->fieldNames[0].name, "Key");
@@ -789,7 +789,7 @@ TEST_F(DataSourceChoiceTest, StatusOfADataFileIsWhetherItsIndexFitsTheFileAndThe
         {"another key field", none, [](RecordDefinition& d) { Put(d.keyField, "Value"); }, false},
         {"the key field no longer named", none, [](RecordDefinition& d) { Put(d.keyField, "Gone"); }, false},
         {"the key's case now counts", none, [](RecordDefinition& d) { d.useKeyfieldCase = 1; }, false},
-        {"another field delimiter", none, [](RecordDefinition& d) { d.fileType = kFileTypeTab; }, false},
+        {"another field delimiter", none, [](RecordDefinition& d) { d.fileType = FileType::kTab; }, false},
         {"another record delimiter", none, [](RecordDefinition& d) { d.osType = kOSTypeLF; }, false},
         {"another data type", none, [](RecordDefinition& d) { d.dataType = 1; }, false},
         {"the qualifier switched off", none, [](RecordDefinition& d) { d.textQualifierOn = 0; }, false},
@@ -812,11 +812,11 @@ TEST_F(DataSourceChoiceTest, StatusOfADataFileIsWhetherItsIndexFitsTheFileAndThe
          true},
         {"another custom field delimiter",
          [](DataFileIndexHeader& h) {
-             h.definition.fileType = kFileTypeCustom;
+             h.definition.fileType = FileType::kCustom;
              Put(h.definition.fDelimiter, "||");
          },
          [](RecordDefinition& d) {
-             d.fileType = kFileTypeCustom;
+             d.fileType = FileType::kCustom;
              Put(d.fDelimiter, "##");
          },
          false},

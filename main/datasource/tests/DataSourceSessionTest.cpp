@@ -145,7 +145,7 @@ protected:
         RecordDefinition* definition = NewDefinition(name);
         if (!definition) return nullptr;
         definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;
         EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));

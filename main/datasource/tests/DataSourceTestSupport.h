@@ -112,7 +112,7 @@ protected:
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
         fDefinition = std::make_unique<RecordDefinition>();
         fDefinition->osType = kOSTypeCRLF;
-        fDefinition->fileType = kFileTypeComma;
+        fDefinition->fileType = FileType::kComma;
     }
     void TearDown() override
     {

@@ -110,7 +110,7 @@ protected:
         RecordDefinition* definition = MakeCurrent(name);
         if (!definition) return nullptr;
         definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;
         bool outOfMemory = false;

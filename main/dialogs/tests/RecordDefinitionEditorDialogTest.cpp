@@ -88,7 +88,7 @@ protected:
 
 TEST_F(RecordDefinitionEditorDialogTest, OpeningShowsTheStoredSettingsAndCancelKeepsThem)
 {
-    fDefinition->fileType = kFileTypeComma;
+    fDefinition->fileType = FileType::kComma;
     fDefinition->osType = kOSTypeLF;
     fDefinition->dataType = 2;
     fDefinition->pictureSearchOn = 1;
@@ -126,7 +126,7 @@ TEST_F(RecordDefinitionEditorDialogTest, OpeningShowsTheStoredSettingsAndCancelK
 
 TEST_F(RecordDefinitionEditorDialogTest, AStoredIndexOutsideItsPopupShowsTheFirstItem)
 {
-    fDefinition->fileType = 9;
+    fDefinition->fileType = FileTypeFromNumber(9);
     fDefinition->osType = -1;
     fDefinition->dataType = 40;
     RunEditor(DialogScript()
@@ -136,7 +136,7 @@ TEST_F(RecordDefinitionEditorDialogTest, AStoredIndexOutsideItsPopupShowsTheFirs
                       EXPECT_EQ(Selected(d, kCharacterSetWidgetID), 0);
                   })
                   .PressOK());
-    EXPECT_EQ(Stored()->fileType, 0);
+    EXPECT_EQ(Stored()->fileType, FileType::kTab);
     EXPECT_EQ(Stored()->osType, 0);
     EXPECT_EQ(Stored()->dataType, 0);
 }
@@ -276,7 +276,7 @@ TEST_F(RecordDefinitionEditorDialogTest, TheKeyFieldIsOfferedInPricingModeAndSti
 
 TEST_F(RecordDefinitionEditorDialogTest, TheCustomDelimiterIsEditableOnlyForItsKind)
 {
-    fDefinition->fileType = kFileTypeComma;
+    fDefinition->fileType = FileType::kComma;
     Put(fDefinition->fDelimiter, "~");
     RunEditor(DialogScript()
                   .ChooseItemAt(kDelimiterWidgetID, 5)
@@ -287,7 +287,7 @@ TEST_F(RecordDefinitionEditorDialogTest, TheCustomDelimiterIsEditableOnlyForItsK
                       EXPECT_EQ(Text(d, kCustomDelimiterWidgetID), "~");
                   })
                   .PressOK());
-    EXPECT_EQ(Stored()->fileType, 3);
+    EXPECT_EQ(Stored()->fileType, FileType::kSemicolon);
     EXPECT_EQ(::TextOf(Stored()->fDelimiter), "~");
 }
 

@@ -164,7 +164,7 @@ TEST_F(RecordDefinitionsDialogTest, ANewDefinitionHasTheDefaultsAndBecomesCurren
     EXPECT_EQ(::TextOf(d->signature), "TALVERNJNT");
     EXPECT_EQ(d->dataAccessMode, kDataAccessDataFile);
     EXPECT_EQ(d->dataType, 2);
-    EXPECT_EQ(d->fileType, kFileTypeTab);
+    EXPECT_EQ(d->fileType, FileType::kTab);
     EXPECT_EQ(::TextOf(d->fDelimiter), ",");
     EXPECT_EQ(d->textQualifierOn, 1);
     EXPECT_EQ(d->textQualifier[0], 0);
@@ -339,7 +339,7 @@ TEST_F(RecordDefinitionsDialogTest, ExportWritesTheWholeSet)
 TEST_F(RecordDefinitionsDialogTest, ChoosingTheDataFileIndexesItAndTellsThePanel)
 {
     RecordDefinition* mailing = MakeCurrent("Mailing");
-    mailing->fileType = kFileTypeComma;
+    mailing->fileType = FileType::kComma;
     mailing->osType = kOSTypeCRLF;
     const std::string data = WriteFileIn(TempFolder(), "people.csv", "K1,Ann\r\nK2,Ben\r\n");
     RunDefinitions(DialogScript()

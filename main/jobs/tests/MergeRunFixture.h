@@ -62,7 +62,7 @@ protected:
         if (!node) return nullptr;
         RecordDefinition* definition = node->definition;
         definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->fileType = FileType::kComma;
         for (size_t i = 0; i < fields.size(); ++i)
             EXPECT_TRUE(InsertFieldName(definition, static_cast<int16_t>(i + 1), Pv(fields[i]).data()));
         if (!fields.empty()) Put(definition->keyField, fields[0]);

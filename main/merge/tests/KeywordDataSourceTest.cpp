@@ -43,7 +43,7 @@ protected:
         EXPECT_NE(definition, nullptr);
         if (!definition) return {};
         definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->fileType = FileType::kComma;
         EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
         Put(definition->keyField, "Key");
         const std::string path = WriteFileIn(TempFolder(), name, bytes);

@@ -90,7 +90,7 @@ TEST_F(MergedDataExportTest, EmptyLockedAndUpperCasedCells)
 TEST_F(MergedDataExportTest, DelimitersQualifiersAndLineEnds)
 {
     struct Case {
-        int16_t fileType;
+        FileType fileType;
         const char* customDelimiter;
         const char* qualifier;  // empty: none
         int16_t osType;
@@ -98,16 +98,16 @@ TEST_F(MergedDataExportTest, DelimitersQualifiersAndLineEnds)
         const char* row;
     };
     const Case cases[] = {
-        {0, "", "", 0, false, "k1\tO'a\"b\r,c\aq\t\t\t\t1\r"},
-        {1, "", "\"", 1, false, "\"k1\",\"O'a\"\"b\r,c\aq\",\"\",\"\",\"\",\"1\"\r\n"},
-        {2, "", "'", 2, true, "'k1' 'O''a\"b\v,c\vq' '' '' '' '1'\n"},
-        {3, "", "", 3, false, "k1;O'a\"b\r,c\aq;;;;1\r\n"},
-        {4, "", "", 1, false, "k1^O'a\"b\r,c\aq^^^^1\r\n"},
-        {5, "||", "\"\"", 1, false, "\"\"k1\"\"||\"\"O'a\"\"b\r,c\aq\"\"||\"\"\"\"||\"\"\"\"||\"\"\"\"||\"\"1\"\"\r\n"},
+        {FileType::kTab, "", "", 0, false, "k1\tO'a\"b\r,c\aq\t\t\t\t1\r"},
+        {FileType::kComma, "", "\"", 1, false, "\"k1\",\"O'a\"\"b\r,c\aq\",\"\",\"\",\"\",\"1\"\r\n"},
+        {FileType::kSpace, "", "'", 2, true, "'k1' 'O''a\"b\v,c\vq' '' '' '' '1'\n"},
+        {FileType::kSemicolon, "", "", 3, false, "k1;O'a\"b\r,c\aq;;;;1\r\n"},
+        {FileType::kCaret, "", "", 1, false, "k1^O'a\"b\r,c\aq^^^^1\r\n"},
+        {FileType::kCustom, "||", "\"\"", 1, false, "\"\"k1\"\"||\"\"O'a\"\"b\r,c\aq\"\"||\"\"\"\"||\"\"\"\"||\"\"\"\"||\"\"1\"\"\r\n"},
     };
     Columns({kReportColumnPage});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fileType);
+        SCOPED_TRACE(FileTypeNumber(c.fileType));
         fDefinition->fileType = c.fileType;
         Put(fDefinition->fDelimiter, c.customDelimiter);
         fDefinition->textQualifierOn = c.qualifier[0] != 0;

@@ -23,7 +23,7 @@ protected:
         fDefinition = NewDefinition("Mailing");
         ASSERT_NE(fDefinition, nullptr);
         fDefinition->osType = kOSTypeCRLF;
-        fDefinition->fileType = kFileTypeComma;
+        fDefinition->fileType = FileType::kComma;
         fDefinition->textQualifierOn = 1;
         Put(fDefinition->textQualifier, "\"");
         fDefinition->autoDetectTextQualifier = 0;

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto definition = std::make_unique<RecordDefinition>();
     std::memset(definition.get(), 0, sizeof(RecordDefinition));
     std::memcpy(definition->databasePath, indexPath.data(), indexPath.size());
-    definition->fileType = 1;
+    definition->fileType = FileType::kComma;
     definition->osType = 1;
     bool present = false;
     bool current = false;
