@@ -51,10 +51,10 @@ void SetText(uint8_t* slot, const void* bytes, size_t count)
     if (count > 0) std::memcpy(slot + 1, bytes, count);
 }
 
-void SetRecordDelimiter(uint8_t* slot, int16_t osType)
+void SetRecordDelimiter(uint8_t* slot, RecordDelimiter osType)
 {
-    if (osType == kOSTypeCRLF) SetText(slot, "\r\n", 2);
-    else if (osType == kOSTypeLF) SetText(slot, "\n", 1);
+    if (osType == RecordDelimiter::kCRLF) SetText(slot, "\r\n", 2);
+    else if (osType == RecordDelimiter::kLF) SetText(slot, "\n", 1);
     else SetText(slot, "\r", 1);
 }
 
@@ -215,9 +215,12 @@ private:
     int32_t fCarried = 0;
 };
 
-const uint8_t* RecordDelimiterName(uint8_t* buffer, int16_t osType)
+const uint8_t* RecordDelimiterName(uint8_t* buffer, std::optional<RecordDelimiter> osType)
 {
-    const int32_t n = osType == kOSTypeCR ? 40 : osType == kOSTypeCRLF ? 41 : osType == kOSTypeLF ? 42 : 43;
+    const int32_t n = osType == RecordDelimiter::kCR     ? 40
+                      : osType == RecordDelimiter::kCRLF ? 41
+                      : osType == RecordDelimiter::kLF   ? 42
+                                                         : 43;
     GetMessageString(buffer, n);
     return buffer;
 }
@@ -936,12 +939,12 @@ DataFileLayout LayoutAnalyser::Finish()
         fPendingCR = false;
         Sequence(kSeqCR);
     }
-    fLayout.recordDelimiter = -1;
+    fLayout.recordDelimiter = std::nullopt;
     int64_t best = 0;
     for (int r = 0; r < 3; ++r) {
         if (fLayout.records[r] > best) {
             best = fLayout.records[r];
-            fLayout.recordDelimiter = static_cast<int16_t>(r);
+            fLayout.recordDelimiter = RecordDelimiterFromNumber(static_cast<int16_t>(r));
         }
     }
     return fLayout;
@@ -988,7 +991,7 @@ void ChooseFieldDelimiter(const DataFileLayout& layout, FileType fileType, const
         const int f = indexOf(type);
         if (f < 0 || layout.outsideQuotes[f] == 0) continue;
         *fieldDelimiter = type;
-        const int r = layout.recordDelimiter;
+        const int r = layout.recordDelimiter ? RecordDelimiterNumber(*layout.recordDelimiter) : -1;
         const int64_t most = r >= 0 && layout.records[r] > 0 ? layout.mostPerRecord[r][f] : 0;
         const int64_t count = (most > 0 ? most : layout.outsideQuotes[f]) + 1;
         *fieldCount = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
@@ -1019,7 +1022,7 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
     setup->keyField = KeyFieldPosition(definition);
     setup->dataKind = definition->dataType == kDataTypeUTF8 ? kDataTypeUTF8 : kDataType8Bit;
 
-    if (definition->osType == kOSTypeDetect || definition->dataType == kDataTypeDetect || detectQualifier) {
+    if (definition->osType == RecordDelimiter::kDetect || definition->dataType == kDataTypeDetect || detectQualifier) {
         // One pass over the file in bounded pieces feeds the encoding sniff, the qualifier search and the layout
         // analysis; each gives the answer it would give over the whole text at once.
         DataFileByteSource source;
@@ -1054,8 +1057,8 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
             SetText(setup->qualifier, &q, q != 0 ? 1 : 0);
         }
         const DataFileLayout layout = analyser.Finish();
-        if (definition->osType == kOSTypeDetect)
-            SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter >= 0 ? layout.recordDelimiter : kOSTypeCR);
+        if (definition->osType == RecordDelimiter::kDetect)
+            SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter.value_or(RecordDelimiter::kCR));
         if (definition->dataType == kDataTypeDetect) setup->dataKind = utf8 ? kDataTypeUTF8 : kDataType8Bit;
     }
     // A UTF-16 file is read as UTF-8 text, whatever the definition declares.
@@ -1099,7 +1102,7 @@ int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, cons
 
     uint8_t a[kPStringBufferSize];
     uint8_t b[kPStringBufferSize];
-    if (definition->osType != kOSTypeDetect && definition->osType != layout.recordDelimiter) {
+    if (definition->osType != RecordDelimiter::kDetect && definition->osType != layout.recordDelimiter) {
         difference(39, RecordDelimiterName(a, definition->osType), RecordDelimiterName(b, layout.recordDelimiter), 53);
     }
     if (NormalisedFileType(definition->fileType) != detectedFieldDelimiter) {

@@ -298,7 +298,7 @@ struct DataFileLayout {
     int64_t records[3] = {};        // by record delimiter CR, CR LF, LF
     int64_t fewestPerRecord[3][5] = {};
     int64_t mostPerRecord[3][5] = {};
-    int16_t recordDelimiter = -1;   // osType 0, 1 or 2 with the most records, -1 when none occurs
+    std::optional<RecordDelimiter> recordDelimiter;  // CR, CR LF or LF with the most records, none when none occurs
 };
 
 // Feeds the analysis in pieces of any size.
@@ -331,7 +331,7 @@ char FieldDelimiterByte(FileType fileType);
 
 // ---- Set-up and verification
 
-// Fills the set-up from the definition; when the definition asks for a detection (osType 3, dataType 2 or an
+// Fills the set-up from the definition; when the definition asks for a detection (osType kDetect, dataType 2 or an
 // auto-detected qualifier) the data file is first read once in bounded pieces, which feed the encoding sniff,
 // the qualifier search and the layout analysis; their answers are those over the whole text. *dataKind gets the data kind and
 // qualifier (65 bytes) the qualifier in force. 96, 111, 16, file-layer statuses.

@@ -184,14 +184,23 @@ struct StyleRecord {
     PriceStyle priceStyles[kPriceStylesPerStyleRecord];
 };
 
-// Data access modes and record delimiters (osType).
+// Data access modes.
 constexpr int16_t kDataAccessDataFile = 0;
 constexpr int16_t kDataAccessODBC = 1;
 constexpr int16_t kDataAccessHTTP = 2;
-constexpr int16_t kOSTypeCR = 0;
-constexpr int16_t kOSTypeCRLF = 1;
-constexpr int16_t kOSTypeLF = 2;
-constexpr int16_t kOSTypeDetect = 3;
+
+// The record delimiter of a data file (osType, int16 at 103648).
+enum class RecordDelimiter : int16_t {
+    kCR = 0,
+    kCRLF = 1,
+    kLF = 2,
+    kDetect = 3,  // the line end that ends the most records of the data file (CR when there is none)
+};
+// The record delimiter of a stored number (a DDF, an edit request, a dialog's item). Another number is kept as
+// it is, so that it is written back unchanged: the reader takes it for CR, the merged-data export for CR LF, the
+// definition editor shows the first item, and a check against the data file finds it differs.
+constexpr RecordDelimiter RecordDelimiterFromNumber(int16_t number) { return static_cast<RecordDelimiter>(number); }
+constexpr int16_t RecordDelimiterNumber(RecordDelimiter delimiter) { return static_cast<int16_t>(delimiter); }
 
 // The field delimiter of a data file (fileType, int16 at 102730): one of five bytes, or the text of fDelimiter.
 enum class FileType : int16_t {
@@ -272,7 +281,7 @@ struct RecordDefinition {
     uint8_t ruleSet[kNameSlotSize];
     uint8_t reserved2[4];
     Ptr rulesStore;
-    int16_t osType;
+    RecordDelimiter osType;
     FlaggedText sqlPrologue;
     FlaggedText sqlEpilogue;
     FlaggedText sqlRowCount;

@@ -523,7 +523,7 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
         return kTaken;
     case Keyword::kOsType:
         if (HasValue(0)) fRecordDelimiterGiven = true;
-        SetInt16(&d->osType);
+        SetCode(&d->osType, RecordDelimiterFromNumber);
         return kTaken;
     case Keyword::kFDelimiter:
         SetText(d->fDelimiter, sizeof(d->fDelimiter));
@@ -540,12 +540,12 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
             if (codes == std::vector<int32_t>{'\t'}) d->fileType = FileType::kTab;
             else if (codes == std::vector<int32_t>{','}) d->fileType = FileType::kComma;
         } else {
-            int16_t named = -1;
-            if (codes == std::vector<int32_t>{'\r'}) named = kOSTypeCR;
-            else if (codes == std::vector<int32_t>{'\r', '\n'}) named = kOSTypeCRLF;
-            else if (codes == std::vector<int32_t>{'\n'}) named = kOSTypeLF;
-            if (named >= 0) {
-                d->osType = named;
+            std::optional<RecordDelimiter> named;
+            if (codes == std::vector<int32_t>{'\r'}) named = RecordDelimiter::kCR;
+            else if (codes == std::vector<int32_t>{'\r', '\n'}) named = RecordDelimiter::kCRLF;
+            else if (codes == std::vector<int32_t>{'\n'}) named = RecordDelimiter::kLF;
+            if (named) {
+                d->osType = *named;
                 fRecordDelimiterGiven = true;
             }
         }

@@ -337,7 +337,7 @@ int16_t WriteRecordDefinition(const RecordDefinition* d, int descriptor, Handle 
     out.Line(1, std::string(Flag(d->ruleSetOn)) + " " + Quoted(Text(d->ruleSet)), K::kRuleSet);
     if (d->secondRulesStore) WriteHexStore(out, d->secondRulesStore, K::kRuleSetData);
     if (d->rulesStore) WriteHexStore(out, d->rulesStore, K::kRuleSetData2);
-    out.Line(1, Number(d->osType), K::kOsType);
+    out.Line(1, Number(RecordDelimiterNumber(d->osType)), K::kOsType);
     out.Line(1, {}, K::kPictureSearch);
     out.Line(2, Flag(d->pictureSearchOn), K::kEnable);
     const std::string_view searchPath = Path(d->searchPath);

@@ -240,10 +240,10 @@ int32_t ApplyQuickSetupSettings(RecordDefinition& definition, const QuickSetupRe
         definition.textQualifier[1] = record.qualifier;
     }
     definition.autoDetectTextQualifier = record.autoQualifier;
-    if (record.autoLineEnding) definition.osType = kOSTypeDetect;
-    else if (record.lineEnding == kQuickSetupLineEndingCRLF) definition.osType = kOSTypeCRLF;
-    else if (record.lineEnding == kQuickSetupLineEndingLF) definition.osType = kOSTypeLF;
-    else definition.osType = kOSTypeCR;
+    if (record.autoLineEnding) definition.osType = RecordDelimiter::kDetect;
+    else if (record.lineEnding == kQuickSetupLineEndingCRLF) definition.osType = RecordDelimiter::kCRLF;
+    else if (record.lineEnding == kQuickSetupLineEndingLF) definition.osType = RecordDelimiter::kLF;
+    else definition.osType = RecordDelimiter::kCR;
     definition.vtTranslationOn = 0;
     SetPStringText(definition.vtTranslation, sizeof definition.vtTranslation, "\\n");
     return names;

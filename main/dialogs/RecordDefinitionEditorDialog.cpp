@@ -149,7 +149,7 @@ public:
         SetCheckBoxFlag(panel, kKeyFieldCaseWidgetID, d.useKeyfieldCase);
         SelectItemOrFirst(panel, kDelimiterWidgetID, FileTypeNumber(d.fileType));
         SetFieldText(panel, kCustomDelimiterWidgetID, PStringSlotText(d.fDelimiter));
-        SelectItemOrFirst(panel, kLineEndsWidgetID, d.osType);
+        SelectItemOrFirst(panel, kLineEndsWidgetID, RecordDelimiterNumber(d.osType));
         const int32_t qualifier = !d.textQualifierOn           ? 2
                                   : d.autoDetectTextQualifier  ? 3
                                   : d.textQualifier[0] == 1 && d.textQualifier[1] == '"' ? 0
@@ -200,7 +200,7 @@ public:
         d.useKeyfieldCase = CheckBoxFlag(panel, kKeyFieldCaseWidgetID);
         d.fileType = FileTypeFromNumber(static_cast<int16_t>(SelectedItem(panel, kDelimiterWidgetID)));
         SetPStringSlot(d.fDelimiter, sizeof d.fDelimiter, GetFieldText(panel, kCustomDelimiterWidgetID));
-        d.osType = static_cast<int16_t>(SelectedItem(panel, kLineEndsWidgetID));
+        d.osType = RecordDelimiterFromNumber(static_cast<int16_t>(SelectedItem(panel, kLineEndsWidgetID)));
         switch (SelectedItem(panel, kQualifierWidgetID)) {
         case 2:
             d.textQualifierOn = 0;

@@ -48,7 +48,7 @@ void SetNewRecordDefinitionDefaults(RecordDefinition& definition)
     definition.textQualifierOn = 1;
     definition.textQualifier[0] = 0;
     definition.autoDetectTextQualifier = 1;
-    definition.osType = kOSTypeDetect;
+    definition.osType = RecordDelimiter::kDetect;
     definition.useKeyfieldCase = 1;
 }
 

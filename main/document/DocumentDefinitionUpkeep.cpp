@@ -54,7 +54,7 @@ int16_t RequestDefinitionListRefresh()
     return 1;
 }
 
-int16_t SetRecordDelimiterMode(const uint8_t* name, int16_t mode)
+int16_t SetRecordDelimiterMode(const uint8_t* name, RecordDelimiter mode)
 {
     auto request = std::make_unique<RecordDefinitionRequest>();
     std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));

@@ -496,7 +496,7 @@ int16_t MergedDataWriter::WriteExportLineEnd(int16_t status)
 {
     if (status != 0 || !fDefinition) return status;
     fFirstCell = true;
-    const char* lineEnd = fDefinition->osType == kOSTypeCR ? "\r" : fDefinition->osType == kOSTypeLF ? "\n" : "\r\n";
+    const char* lineEnd = fDefinition->osType == RecordDelimiter::kCR ? "\r" : fDefinition->osType == RecordDelimiter::kLF ? "\n" : "\r\n";
     status = Append(lineEnd, status);
     return Flush(status);
 }

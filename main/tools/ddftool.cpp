@@ -212,7 +212,7 @@ void PrintDefinition(const RecordDefinition* d)
     if (d->dataAccessMode == kDataAccessHTTP)
         std::printf("  HTTP source: \"%s\", user \"%s\"\n", Shown(d->httpDataSourceName).c_str(),
                     Shown(d->httpUserId).c_str());
-    std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", FileTypeNumber(d->fileType), d->osType, d->dataType);
+    std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", FileTypeNumber(d->fileType), RecordDelimiterNumber(d->osType), d->dataType);
     const int32_t fieldCount = CountFieldNames(d);
     std::printf("  field names: %d\n", fieldCount);
     for (int32_t i = 0; i < fieldCount; ++i)
@@ -270,12 +270,12 @@ int ParseFile(const std::string& path, IDataSourceSecretSink* secrets, RecordDef
     return 0;
 }
 
-const char* LineEndName(int16_t osType)
+const char* LineEndName(RecordDelimiter osType)
 {
     switch (osType) {
-    case kOSTypeCR: return "CR";
-    case kOSTypeCRLF: return "CR LF";
-    case kOSTypeLF: return "LF";
+    case RecordDelimiter::kCR: return "CR";
+    case RecordDelimiter::kCRLF: return "CR LF";
+    case RecordDelimiter::kLF: return "LF";
     default: return "any line end";
     }
 }
@@ -284,7 +284,7 @@ const char* LineEndName(int16_t osType)
 // that means, else empty: its records would not be the file's lines.
 std::string LineEndWarning(const RecordDefinition* definition, const std::string& dataFile = {})
 {
-    if (definition->osType == kOSTypeDetect) return {};
+    if (definition->osType == RecordDelimiter::kDetect) return {};
     const std::string path = !dataFile.empty() ? dataFile : ShownPath(definition->databaseFullPath);
     if (path.empty() || (dataFile.empty() && definition->dataAccessMode != kDataAccessDataFile)) return {};
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -296,13 +296,14 @@ std::string LineEndWarning(const RecordDefinition* definition, const std::string
     const TextEncodingKind kind = DetectTextEncoding(nullptr, sample, static_cast<int32_t>(length));
     if (kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE) return {};
     const int16_t found = DetectLineEnding(sample, static_cast<int32_t>(length), 0, 0);
-    const int16_t fileType = found == kQuickSetupLineEndingCRLF ? kOSTypeCRLF
-                             : found == kQuickSetupLineEndingCR ? kOSTypeCR
-                             : found == kQuickSetupLineEndingLF ? kOSTypeLF : -1;
-    if (fileType < 0 || fileType == definition->osType) return {};
+    const std::optional<RecordDelimiter> fileType = found == kQuickSetupLineEndingCRLF ? RecordDelimiter::kCRLF
+                                                    : found == kQuickSetupLineEndingCR   ? RecordDelimiter::kCR
+                                                    : found == kQuickSetupLineEndingLF   ? std::optional(RecordDelimiter::kLF)
+                                                                                         : std::nullopt;
+    if (!fileType || fileType == definition->osType) return {};
     return "definition \"" + Shown(definition->name) + "\" reads records ending with " +
            LineEndName(definition->osType) + ", but the lines of its data file " + path + " end with " +
-           LineEndName(fileType) + ": its records are not the file's lines (change recordDelimiter or the file)";
+           LineEndName(*fileType) + ": its records are not the file's lines (change recordDelimiter or the file)";
 }
 
 int Check(const std::string& path)

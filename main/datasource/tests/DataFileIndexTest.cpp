@@ -676,7 +676,7 @@ TEST_F(DataFileIndexTest, CurrencyFollowsDataFileAndDefinition)
         {"key case", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.useKeyfieldCase = 1; }, false},
         {"field delimiter",
          [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.fileType = FileType::kTab; }, false},
-        {"record delimiter", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.osType = kOSTypeLF; },
+        {"record delimiter", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.osType = RecordDelimiter::kLF; },
          false},
         {"data type", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.dataType = kDataTypeUTF8; },
          false},
@@ -890,7 +890,7 @@ TEST_F(DataFileIndexTest, FailedBuildLeavesTheOldIndex)
 TEST_F(DataFileIndexTest, DeclinedVerificationLeavesTheOldIndex)
 {
     const std::string dataPath = Data("B,1\r\na,2\r\n");
-    fDefinition->osType = kOSTypeCR;  // the data file's records end with CR LF
+    fDefinition->osType = RecordDelimiter::kCR;  // the data file's records end with CR LF
     ASSERT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
     const std::string before = ReadWholeFile(fIndexPath);
     GetMergePrefs().verifyDefinitionAgainstData = 1;

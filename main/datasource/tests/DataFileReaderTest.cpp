@@ -595,20 +595,20 @@ TEST_F(DataFileReaderTest, LayoutAnalysis)
         const char* why;
         std::string data;
         FileType fileType;
-        int16_t wantRecord;
+        std::optional<RecordDelimiter> wantRecord;
         std::optional<FileType> wantField;
         int32_t wantFields;
     };
     const Case kCases[] = {
-        {"CR LF and comma, CR LF not counted as CR", "a,b,c\r\nd,e,f\r\n", FileType::kTab, kOSTypeCRLF, FileType::kComma, 3},
-        {"a quoted tab is no delimiter", "\"a\tb\"\tc\nd\te\n", FileType::kComma, kOSTypeLF, FileType::kTab, 2},
-        {"most fields per record wins", "a;b\rc;d;e;f\rg\r", FileType::kTab, kOSTypeCR, FileType::kSemicolon, 4},
-        {"no record delimiter: total count plus one", "a^b^c", FileType::kTab, -1, FileType::kCaret, 3},
-        {"the definition's own delimiter is tried first", "a,b;c\n", FileType::kSemicolon, kOSTypeLF,
+        {"CR LF and comma, CR LF not counted as CR", "a,b,c\r\nd,e,f\r\n", FileType::kTab, RecordDelimiter::kCRLF, FileType::kComma, 3},
+        {"a quoted tab is no delimiter", "\"a\tb\"\tc\nd\te\n", FileType::kComma, RecordDelimiter::kLF, FileType::kTab, 2},
+        {"most fields per record wins", "a;b\rc;d;e;f\rg\r", FileType::kTab, RecordDelimiter::kCR, FileType::kSemicolon, 4},
+        {"no record delimiter: total count plus one", "a^b^c", FileType::kTab, std::nullopt, FileType::kCaret, 3},
+        {"the definition's own delimiter is tried first", "a,b;c\n", FileType::kSemicolon, RecordDelimiter::kLF,
          FileType::kSemicolon, 2},
-        {"then tab before comma before semicolon", "a;b,c\n", FileType::kTab, kOSTypeLF, FileType::kComma, 2},
-        {"most records wins; a tie goes to the earlier delimiter", "a\rb\nc\rd\n", FileType::kTab, kOSTypeCR, std::nullopt, 1},
-        {"empty file", "", FileType::kComma, -1, std::nullopt, 1},
+        {"then tab before comma before semicolon", "a;b,c\n", FileType::kTab, RecordDelimiter::kLF, FileType::kComma, 2},
+        {"most records wins; a tie goes to the earlier delimiter", "a\rb\nc\rd\n", FileType::kTab, RecordDelimiter::kCR, std::nullopt, 1},
+        {"empty file", "", FileType::kComma, std::nullopt, std::nullopt, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -654,7 +654,7 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     EXPECT_EQ(kind, 0);
 
     // Detections: record delimiter, UTF-8 with its mark, a single-quote qualifier.
-    fDefinition->osType = kOSTypeDetect;
+    fDefinition->osType = RecordDelimiter::kDetect;
     fDefinition->dataType = kDataTypeDetect;
     fDefinition->autoDetectTextQualifier = 1;
     const std::string path = Data("\xEF\xBB\xBF" "1,'Z\xC3\xBCrich'\n2,'Bern'\n");
@@ -735,7 +735,7 @@ TEST_F(DataFileReaderTest, AUTF16FileIsReadAsItsUTF8Text)
 
         // Its records are UTF-8 even when the definition declares 8-bit text.
         fDefinition->dataType = kDataType8Bit;
-        fDefinition->osType = kOSTypeDetect;
+        fDefinition->osType = RecordDelimiter::kDetect;
         ScannerSetup setup;
         int16_t kind = -1;
         ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, nullptr, 0), 0);
@@ -799,7 +799,7 @@ TEST_F(DataFileReaderTest, DetectionsSeeTheWholeFileInPieces)
         {"CR LF cut by the piece's end", FillTo(piece - 1, "\r\n") + "\r\n" + FillTo(40, "\r\n"), kDataType8Bit, "",
          "\r\n"},
     };
-    fDefinition->osType = kOSTypeDetect;
+    fDefinition->osType = RecordDelimiter::kDetect;
     fDefinition->dataType = kDataTypeDetect;
     fDefinition->textQualifierOn = 1;
     fDefinition->autoDetectTextQualifier = 1;
@@ -828,7 +828,7 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
 {
     AddField(1, "A");
     AddField(4, "D");
-    fDefinition->osType = kOSTypeCR;
+    fDefinition->osType = RecordDelimiter::kCR;
     const std::string path = Data("a,b\r\nc,d\r\n");  // CR LF, comma, two fields
 
     // The preference is off: no test at all.
@@ -867,7 +867,7 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), false, &proceed, &result, nullptr, 0), 0);
     EXPECT_EQ(result, kVerifyWentOn);
     EXPECT_TRUE(proceed);
-    fDefinition->osType = kOSTypeCRLF;
+    fDefinition->osType = RecordDelimiter::kCRLF;
     fDefinition->fileType = FileType::kComma;
     fDefinition->fieldNames[1].fieldNumber = 2;
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);

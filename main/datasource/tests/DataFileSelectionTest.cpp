@@ -101,7 +101,7 @@ TEST_F(DataFileSelectionTest, ADataFileDefinitionWithoutItsIndexIsRelinked)
         RecordDefinition* definition = NewDefinition(name);
         EXPECT_NE(definition, nullptr);
         if (!definition) return definition;
-        definition->osType = kOSTypeCRLF;
+        definition->osType = RecordDelimiter::kCRLF;
         definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;

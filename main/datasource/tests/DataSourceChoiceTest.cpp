@@ -757,7 +757,7 @@ std::unique_ptr<RecordDefinition> FileDefinition(const std::string& indexPath)
 {
     auto definition = std::make_unique<RecordDefinition>();
     definition->fileType = FileType::kComma;
-    definition->osType = kOSTypeCRLF;
+    definition->osType = RecordDelimiter::kCRLF;
     definition->fieldNames[0].fieldNumber = 1;
     Put(definition->fieldNames[0].name, "Key");
     definition->fieldNames[1].fieldNumber = 2;
@@ -790,7 +790,7 @@ TEST_F(DataSourceChoiceTest, StatusOfADataFileIsWhetherItsIndexFitsTheFileAndThe
         {"the key field no longer named", none, [](RecordDefinition& d) { Put(d.keyField, "Gone"); }, false},
         {"the key's case now counts", none, [](RecordDefinition& d) { d.useKeyfieldCase = 1; }, false},
         {"another field delimiter", none, [](RecordDefinition& d) { d.fileType = FileType::kTab; }, false},
-        {"another record delimiter", none, [](RecordDefinition& d) { d.osType = kOSTypeLF; }, false},
+        {"another record delimiter", none, [](RecordDefinition& d) { d.osType = RecordDelimiter::kLF; }, false},
         {"another data type", none, [](RecordDefinition& d) { d.dataType = 1; }, false},
         {"the qualifier switched off", none, [](RecordDefinition& d) { d.textQualifierOn = 0; }, false},
         {"another qualifier", none, [](RecordDefinition& d) { Put(d.textQualifier, "'"); }, false},

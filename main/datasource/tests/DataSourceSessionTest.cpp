@@ -144,7 +144,7 @@ protected:
     {
         RecordDefinition* definition = NewDefinition(name);
         if (!definition) return nullptr;
-        definition->osType = kOSTypeCRLF;
+        definition->osType = RecordDelimiter::kCRLF;
         definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;

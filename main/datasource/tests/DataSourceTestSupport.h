@@ -111,7 +111,7 @@ protected:
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
         fDefinition = std::make_unique<RecordDefinition>();
-        fDefinition->osType = kOSTypeCRLF;
+        fDefinition->osType = RecordDelimiter::kCRLF;
         fDefinition->fileType = FileType::kComma;
     }
     void TearDown() override

@@ -109,7 +109,7 @@ protected:
     {
         RecordDefinition* definition = MakeCurrent(name);
         if (!definition) return nullptr;
-        definition->osType = kOSTypeCRLF;
+        definition->osType = RecordDelimiter::kCRLF;
         definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;

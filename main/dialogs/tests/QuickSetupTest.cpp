@@ -141,7 +141,7 @@ TEST_F(QuickSetupTest, ADialogSessionWritesTheSettingsFieldsAndOneLinkPerField)
     EXPECT_EQ(Stored()->textQualifierOn, 1);
     EXPECT_EQ(::TextOf(Stored()->textQualifier), "\"");
     EXPECT_EQ(Stored()->autoDetectTextQualifier, 1);
-    EXPECT_EQ(Stored()->osType, kOSTypeDetect);
+    EXPECT_EQ(Stored()->osType, RecordDelimiter::kDetect);
     EXPECT_EQ(::TextOf(Stored()->vtTranslation), "\\n");
     // The old link is gone; the picture field makes a picture link placed by the picture-position default.
     EXPECT_EQ(Links(), (Names{"City=City/0", "Field 5=Field 5/0", "Name=Name/0", "Photo=Photo/1", "city1=city1/0"}));
@@ -232,7 +232,7 @@ TEST_F(QuickSetupTest, TheControlsDecideWhatOKWrites)
     EXPECT_EQ(FieldTable(), (Names{"1:1-A", "2:2-B", "3:3-C"}));
     EXPECT_EQ(Stored()->fileType, FileType::kCustom);
     EXPECT_EQ(::TextOf(Stored()->fDelimiter), "|");
-    EXPECT_EQ(Stored()->osType, kOSTypeCR);
+    EXPECT_EQ(Stored()->osType, RecordDelimiter::kCR);
     EXPECT_EQ(Stored()->dataType, 1);
     EXPECT_EQ(Stored()->textQualifierOn, 0);
     ExtractionRecord* link = nullptr;

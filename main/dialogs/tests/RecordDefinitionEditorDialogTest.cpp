@@ -89,7 +89,7 @@ protected:
 TEST_F(RecordDefinitionEditorDialogTest, OpeningShowsTheStoredSettingsAndCancelKeepsThem)
 {
     fDefinition->fileType = FileType::kComma;
-    fDefinition->osType = kOSTypeLF;
+    fDefinition->osType = RecordDelimiter::kLF;
     fDefinition->dataType = 2;
     fDefinition->pictureSearchOn = 1;
     Put(fDefinition->fDelimiter, "||");
@@ -127,7 +127,7 @@ TEST_F(RecordDefinitionEditorDialogTest, OpeningShowsTheStoredSettingsAndCancelK
 TEST_F(RecordDefinitionEditorDialogTest, AStoredIndexOutsideItsPopupShowsTheFirstItem)
 {
     fDefinition->fileType = FileTypeFromNumber(9);
-    fDefinition->osType = -1;
+    fDefinition->osType = RecordDelimiterFromNumber(-1);
     fDefinition->dataType = 40;
     RunEditor(DialogScript()
                   .Inspect([](IDialog& d) {
@@ -137,7 +137,7 @@ TEST_F(RecordDefinitionEditorDialogTest, AStoredIndexOutsideItsPopupShowsTheFirs
                   })
                   .PressOK());
     EXPECT_EQ(Stored()->fileType, FileType::kTab);
-    EXPECT_EQ(Stored()->osType, 0);
+    EXPECT_EQ(Stored()->osType, RecordDelimiter::kCR);
     EXPECT_EQ(Stored()->dataType, 0);
 }
 

@@ -169,7 +169,7 @@ TEST_F(RecordDefinitionsDialogTest, ANewDefinitionHasTheDefaultsAndBecomesCurren
     EXPECT_EQ(d->textQualifierOn, 1);
     EXPECT_EQ(d->textQualifier[0], 0);
     EXPECT_EQ(d->autoDetectTextQualifier, 1);
-    EXPECT_EQ(d->osType, kOSTypeDetect);
+    EXPECT_EQ(d->osType, RecordDelimiter::kDetect);
     EXPECT_EQ(d->useKeyfieldCase, 1);
     EXPECT_EQ(d->databasePath[0], 0);
     EXPECT_EQ(fFlag & 1, 1);
@@ -340,7 +340,7 @@ TEST_F(RecordDefinitionsDialogTest, ChoosingTheDataFileIndexesItAndTellsThePanel
 {
     RecordDefinition* mailing = MakeCurrent("Mailing");
     mailing->fileType = FileType::kComma;
-    mailing->osType = kOSTypeCRLF;
+    mailing->osType = RecordDelimiter::kCRLF;
     const std::string data = WriteFileIn(TempFolder(), "people.csv", "K1,Ann\r\nK2,Ben\r\n");
     RunDefinitions(DialogScript()
                        .Click(kSelectDataFileWidgetID)
@@ -383,7 +383,7 @@ TEST_F(RecordDefinitionsDialogTest, TheEditorOpensFromTheListAndHandsItsFlagBack
                               .ChooseItemAt(kLineEndsWidgetID, 2)
                               .PressOK());
     });
-    EXPECT_EQ(Find("Mailing")->osType, kOSTypeLF);
+    EXPECT_EQ(Find("Mailing")->osType, RecordDelimiter::kLF);
 }
 
 TEST_F(RecordDefinitionsDialogTest, TheDataFileTipNamesThePathOrNone)

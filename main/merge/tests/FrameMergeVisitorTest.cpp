@@ -124,7 +124,7 @@ protected:
 
         RecordDefinition* definition = fDefinition = NewDefinition("Current");
         ASSERT_NE(definition, nullptr);
-        definition->osType = kOSTypeCRLF;
+        definition->osType = RecordDelimiter::kCRLF;
         definition->fileType = FileType::kComma;
         ASSERT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
         ASSERT_TRUE(InsertFieldName(definition, 2, P("File").data()));

@@ -42,7 +42,7 @@ protected:
         RecordDefinition* definition = fCurrent = NewDefinition("Current");
         EXPECT_NE(definition, nullptr);
         if (!definition) return {};
-        definition->osType = kOSTypeCRLF;
+        definition->osType = RecordDelimiter::kCRLF;
         definition->fileType = FileType::kComma;
         EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
         Put(definition->keyField, "Key");

@@ -377,7 +377,7 @@ protected:
     {
         RecordDefinition* definition = NewDefinition("Mailing");
         ASSERT_NE(definition, nullptr);
-        definition->osType = kOSTypeCRLF;
+        definition->osType = RecordDelimiter::kCRLF;
         definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;

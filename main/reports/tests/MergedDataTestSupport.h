@@ -22,7 +22,7 @@ protected:
         GetLinkReportListState().options.recordExtraBlock = true;
         fDefinition = NewDefinition("Mailing");
         ASSERT_NE(fDefinition, nullptr);
-        fDefinition->osType = kOSTypeCRLF;
+        fDefinition->osType = RecordDelimiter::kCRLF;
         fDefinition->fileType = FileType::kComma;
         fDefinition->textQualifierOn = 1;
         Put(fDefinition->textQualifier, "\"");

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetName(definition->name, "Fuzz");
     definition->fileType = kFileTypes[data[0] % 6];
     if (definition->fileType == FileType::kCustom) SetName(definition->fDelimiter, ";;");
-    definition->osType = static_cast<int16_t>(data[1] % 4);
+    definition->osType = RecordDelimiterFromNumber(static_cast<int16_t>(data[1] % 4));
     definition->textQualifierOn = data[2] & 1;
     definition->autoDetectTextQualifier = (data[2] >> 1) & 1;
     definition->useKeyfieldCase = (data[2] >> 2) & 1;

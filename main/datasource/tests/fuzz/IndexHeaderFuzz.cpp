@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memset(definition.get(), 0, sizeof(RecordDefinition));
     std::memcpy(definition->databasePath, indexPath.data(), indexPath.size());
     definition->fileType = FileType::kComma;
-    definition->osType = 1;
+    definition->osType = RecordDelimiter::kCRLF;
     bool present = false;
     bool current = false;
     char found[kDataFileIndexPathSize];
