@@ -102,7 +102,7 @@ int16_t RelinkDataFileFromFullPath(RecordDefinition** held, int16_t status)
 {
     if (status != 0 || !held || !*held) return status;
     RecordDefinition* definition = *held;
-    if (ResolveDataAccessMode(definition->dataAccessMode) != kDataAccessDataFile) return status;
+    if (ResolveDataAccessMode(definition->dataAccessMode) != DataAccessMode::kDataFile) return status;
     const std::string indexPath(definition->databasePath, strnlen(definition->databasePath, sizeof definition->databasePath));
     if (!indexPath.empty() && FileExistsAtPath(indexPath.c_str()) == 1) return status;
     const std::string dataPath(definition->databaseFullPath,

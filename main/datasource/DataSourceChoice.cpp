@@ -546,9 +546,9 @@ int16_t CheckDataSourceStatus(const RecordDefinition* definition, bool* present,
     *current = false;
     if (!definition) return 0;
 
-    const int16_t mode = ResolveDataAccessMode(definition->dataAccessMode);
-    if (mode == kDataAccessODBC || mode == kDataAccessHTTP) {
-        const bool http = mode == kDataAccessHTTP;
+    const DataAccessMode mode = ResolveDataAccessMode(definition->dataAccessMode);
+    if (mode == DataAccessMode::kODBC || mode == DataAccessMode::kHTTP) {
+        const bool http = mode == DataAccessMode::kHTTP;
         DataSourceLogin* out = http ? httpSource : odbcSource;
         if (out) std::memset(out, 0, sizeof *out);
         const uint8_t* source = http ? definition->httpDataSourceName : definition->odbcDataSourceName;

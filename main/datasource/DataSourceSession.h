@@ -94,7 +94,7 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
 
 // The access mode that can be used for the definition's mode: ODBC only when its companion answers, HTTP only
 // when the HTTP companion is present; otherwise the data file.
-int16_t ResolveDataAccessMode(int16_t dataAccessMode);
+DataAccessMode ResolveDataAccessMode(DataAccessMode dataAccessMode);
 
 // Closes every session: frees the indexes and data texts, disconnects and releases the connections (without
 // running epilogues) and frees each session's zone.

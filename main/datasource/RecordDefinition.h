@@ -184,10 +184,16 @@ struct StyleRecord {
     PriceStyle priceStyles[kPriceStylesPerStyleRecord];
 };
 
-// Data access modes.
-constexpr int16_t kDataAccessDataFile = 0;
-constexpr int16_t kDataAccessODBC = 1;
-constexpr int16_t kDataAccessHTTP = 2;
+// Where a definition's records come from (dataAccessMode, int16 at 102726).
+enum class DataAccessMode : int16_t {
+    kDataFile = 0,
+    kODBC = 1,  // through the ODBC companion
+    kHTTP = 2,  // through the HTTP companion
+};
+// The access mode of a stored number (a DDF, an edit request, a dialog's item). Another number is kept as it is,
+// so that it is written back unchanged; ResolveDataAccessMode reads it as the data file.
+constexpr DataAccessMode DataAccessModeFromNumber(int16_t number) { return static_cast<DataAccessMode>(number); }
+constexpr int16_t DataAccessModeNumber(DataAccessMode mode) { return static_cast<int16_t>(mode); }
 
 // The record delimiter of a data file (osType, int16 at 103648).
 enum class RecordDelimiter : int16_t {
@@ -260,7 +266,7 @@ struct RecordDefinition {
     uint8_t keyField[kNameSlotSize];
     uint8_t useKeyfieldCase;
     uint8_t reserved1;
-    int16_t dataAccessMode;
+    DataAccessMode dataAccessMode;
     int16_t dataType;
     FileType fileType;
     uint8_t fDelimiter[kNameSlotSize];

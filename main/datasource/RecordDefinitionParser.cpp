@@ -513,7 +513,7 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
         SetText(d->httpPassword, sizeof(d->httpPassword));
         return kTaken;
     case Keyword::kDataAccessMode:
-        SetInt16(&d->dataAccessMode);
+        SetCode(&d->dataAccessMode, DataAccessModeFromNumber);
         return kTaken;
     case Keyword::kDataType:
         SetInt16(&d->dataType);

@@ -312,7 +312,7 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
             request->rulesStore = &emptyRules;
         }
         definition.useKeyfieldCase = 0;
-        definition.dataAccessMode = kDataAccessDataFile;
+        definition.dataAccessMode = DataAccessMode::kDataFile;
         for (auto* flagged : {&definition.importTransTableOn, &definition.exportTransTableOn, &definition.firstBsrSetOn,
                               &definition.secondBsrSetOn, &definition.ruleSetOn})
             *flagged = 0;

@@ -130,9 +130,9 @@ public:
         const RecordDefinition& d = fRequest->definition;
         FillKeyFields();
         SetFieldText(panel, kEditorNameWidgetID, PStringSlotText(GetCurrentRecordDefinitionName()));
-        for (const int16_t mode : {kDataAccessODBC, kDataAccessHTTP})  // offered while its companion answers
-            EnableListItem(panel, kAccessModeWidgetID, mode, ResolveDataAccessMode(mode) == mode, false);
-        SelectListIndex(panel, kAccessModeWidgetID, ResolveDataAccessMode(d.dataAccessMode));
+        for (const DataAccessMode mode : {DataAccessMode::kODBC, DataAccessMode::kHTTP})  // offered while its companion answers
+            EnableListItem(panel, kAccessModeWidgetID, DataAccessModeNumber(mode), ResolveDataAccessMode(mode) == mode, false);
+        SelectListIndex(panel, kAccessModeWidgetID, DataAccessModeNumber(ResolveDataAccessMode(d.dataAccessMode)));
         SelectItemOrFirst(panel, kCharacterSetWidgetID, d.dataType);
         for (const FragmentPopup& f : kFragments) {
             ClearPopup(panel, f.popup);
@@ -192,7 +192,7 @@ public:
     {
         IPanelControlData* panel = GetPanel();
         RecordDefinition& d = fRequest->definition;
-        d.dataAccessMode = static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID));
+        d.dataAccessMode = DataAccessModeFromNumber(static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID)));
         d.dataType = static_cast<int16_t>(SelectedItem(panel, kCharacterSetWidgetID));
         std::memset(d.keyField, 0, sizeof d.keyField);
         if (GetSelectedListIndex(panel, kKeyFieldWidgetID) >= 0)
@@ -258,15 +258,16 @@ public:
     void ApplyModeLayout()
     {
         IPanelControlData* panel = GetPanel();
-        const int16_t mode = ResolveDataAccessMode(static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID)));
-        GetDialogGlobals().editorDataAccessMode = mode;
-        EnableWidget(panel, kFieldNamesButtonWidgetID, mode == kDataAccessDataFile ? 1 : 0);
-        const int16_t key = IsPricing() && mode == kDataAccessDataFile ? 1 : 0;
+        const DataAccessMode mode =
+            ResolveDataAccessMode(DataAccessModeFromNumber(static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID))));
+        GetDialogGlobals().editorDataAccessMode = DataAccessModeNumber(mode);
+        EnableWidget(panel, kFieldNamesButtonWidgetID, mode == DataAccessMode::kDataFile ? 1 : 0);
+        const int16_t key = IsPricing() && mode == DataAccessMode::kDataFile ? 1 : 0;
         for (WidgetID widget : {kKeyFieldLabelWidgetID, kKeyFieldWidgetID, kKeyFieldCaseWidgetID})
             ShowWidget(panel, widget, key);
-        ShowWidgetRange(panel, {kDelimiterLabelWidgetID, kQualifierWidgetID}, mode == kDataAccessDataFile);
+        ShowWidgetRange(panel, {kDelimiterLabelWidgetID, kQualifierWidgetID}, mode == DataAccessMode::kDataFile);
         for (const FragmentPopup& f : kFragments) {
-            const bool offered = (f.sql && mode == kDataAccessODBC) || (!f.sql && mode == kDataAccessHTTP);
+            const bool offered = (f.sql && mode == DataAccessMode::kODBC) || (!f.sql && mode == DataAccessMode::kHTTP);
             OfferWidgets(panel, {f.popup, f.label}, offered);
         }
     }

@@ -41,7 +41,7 @@
 void SetNewRecordDefinitionDefaults(RecordDefinition& definition)
 {
     definition.signature = nullptr;  // the program's
-    definition.dataAccessMode = kDataAccessDataFile;
+    definition.dataAccessMode = DataAccessMode::kDataFile;
     definition.dataType = 2;
     definition.fileType = FileType::kTab;
     SetSlotText(definition.fDelimiter, sizeof definition.fDelimiter, ",");
@@ -158,17 +158,17 @@ public:
         DataSourceLogin odbc{};
         DataSourceLogin http{};
         if (CheckDataSourceStatus(&fRequest->definition, &present, &inSync, path, &odbc, &http, 0) != 0) return;
-        const int16_t mode = ResolveDataAccessMode(fRequest->definition.dataAccessMode);
+        const DataAccessMode mode = ResolveDataAccessMode(fRequest->definition.dataAccessMode);
         static constexpr const char* kStatusKeys[3][2] = {
             {"0x1B9B00kORVSMsgStr24Key", "0x1B9B00kORVSMsgStr23Key"},
             {"0x1B9B00kORVSVarLinkPanelODBCModeUnSyncdKey", "0x1B9B00kORVSVarLinkPanelODBCModeSyncdKey"},
             {"0x1B9B00kORVSVarLinkPanelHTTPModeUnSyncdKey", "0x1B9B00kORVSVarLinkPanelHTTPModeSyncdKey"},
         };
-        SetFieldTextByKey(panel, kDefinitionStatusTextWidgetID, kStatusKeys[mode][present && inSync ? 1 : 0]);
+        SetFieldTextByKey(panel, kDefinitionStatusTextWidgetID, kStatusKeys[DataAccessModeNumber(mode)][present && inSync ? 1 : 0]);
         PMString source;
         if (present) {
-            if (mode == kDataAccessODBC) source = NameText(odbc.source);
-            else if (mode == kDataAccessHTTP) source = NameText(http.source);
+            if (mode == DataAccessMode::kODBC) source = NameText(odbc.source);
+            else if (mode == DataAccessMode::kHTTP) source = NameText(http.source);
             else {
                 const std::string full(path);
                 source.SetCString(full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1));
@@ -176,8 +176,8 @@ public:
         }
         SetFieldText(panel, kDefinitionSourceTextWidgetID, source.IsEmpty() ? TranslateKey(kNoneTextKey) : source);
         static constexpr const char* kModeTexts[3] = {"Text File", "ODBC", "HTTP"};
-        SetFieldText(panel, kDefinitionModeTextWidgetID, PMString(kModeTexts[mode]));
-        EnableWidget(panel, kSelectDataFileWidgetID, mode != kDataAccessHTTP ? 1 : 0);
+        SetFieldText(panel, kDefinitionModeTextWidgetID, PMString(kModeTexts[DataAccessModeNumber(mode)]));
+        EnableWidget(panel, kSelectDataFileWidgetID, mode != DataAccessMode::kHTTP ? 1 : 0);
         if (fNameAtOpening[0] == 0) CopyPString(fNameAtOpening, GetCurrentRecordDefinitionName());
     }
 

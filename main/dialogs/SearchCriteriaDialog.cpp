@@ -203,14 +203,14 @@ public:
         SetFieldText(panel, kCriteriaDefinitionWidgetID, PStringSlotText(GetCurrentRecordDefinitionName()));
         const int32_t editorMode = GetDialogGlobals().editorDataAccessMode;
         RecordDefinition* definition = CurrentDefinition();
-        const int32_t mode = editorMode >= 0 ? editorMode
-                             : definition   ? ResolveDataAccessMode(definition->dataAccessMode)
-                                            : kDataAccessDataFile;
-        OfferWidgets(panel, {kCriteriaREQWidgetID, kCriteriaREQLabelWidgetID}, mode == kDataAccessHTTP);
-        OfferWidgets(panel, {kCriteriaSQLWidgetID, kCriteriaSQLLabelWidgetID}, mode == kDataAccessODBC);
+        const DataAccessMode mode = editorMode >= 0 ? DataAccessModeFromNumber(static_cast<int16_t>(editorMode))
+                                    : definition   ? ResolveDataAccessMode(definition->dataAccessMode)
+                                                   : DataAccessMode::kDataFile;
+        OfferWidgets(panel, {kCriteriaREQWidgetID, kCriteriaREQLabelWidgetID}, mode == DataAccessMode::kHTTP);
+        OfferWidgets(panel, {kCriteriaSQLWidgetID, kCriteriaSQLLabelWidgetID}, mode == DataAccessMode::kODBC);
         // The group of field searches, with each search's own enabling kept inside it.
-        ShowWidgetRange(panel, {kFieldSearchWidgets[0].enable, kFieldSearchWidgets[2].text}, mode == kDataAccessDataFile);
-        if (mode != kDataAccessDataFile)
+        ShowWidgetRange(panel, {kFieldSearchWidgets[0].enable, kFieldSearchWidgets[2].text}, mode == DataAccessMode::kDataFile);
+        if (mode != DataAccessMode::kDataFile)
             EnableWidgetRange(panel, {kFieldSearchWidgets[0].enable, kFieldSearchWidgets[2].text}, false);
         else
             for (const FieldSearchWidgets& w : kFieldSearchWidgets) EnableWidget(panel, w.enable, 1);

@@ -189,12 +189,12 @@ public:
     }
 };
 
-const char* AccessMode(int16_t mode)
+const char* AccessMode(DataAccessMode mode)
 {
     switch (mode) {
-    case kDataAccessDataFile: return "data file";
-    case kDataAccessODBC: return "ODBC";
-    case kDataAccessHTTP: return "HTTP";
+    case DataAccessMode::kDataFile: return "data file";
+    case DataAccessMode::kODBC: return "ODBC";
+    case DataAccessMode::kHTTP: return "HTTP";
     default: return "unknown";
     }
 }
@@ -209,7 +209,7 @@ void PrintDefinition(const RecordDefinition* d)
     if (d->odbcDataSourceName[0])
         std::printf("  ODBC source: \"%s\", user \"%s\"\n", Shown(d->odbcDataSourceName).c_str(),
                     Shown(d->odbcUserId).c_str());
-    if (d->dataAccessMode == kDataAccessHTTP)
+    if (d->dataAccessMode == DataAccessMode::kHTTP)
         std::printf("  HTTP source: \"%s\", user \"%s\"\n", Shown(d->httpDataSourceName).c_str(),
                     Shown(d->httpUserId).c_str());
     std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", FileTypeNumber(d->fileType), RecordDelimiterNumber(d->osType), d->dataType);
@@ -286,7 +286,7 @@ std::string LineEndWarning(const RecordDefinition* definition, const std::string
 {
     if (definition->osType == RecordDelimiter::kDetect) return {};
     const std::string path = !dataFile.empty() ? dataFile : ShownPath(definition->databaseFullPath);
-    if (path.empty() || (dataFile.empty() && definition->dataAccessMode != kDataAccessDataFile)) return {};
+    if (path.empty() || (dataFile.empty() && definition->dataAccessMode != DataAccessMode::kDataFile)) return {};
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return {};
     uint8_t sample[65536];
@@ -480,7 +480,7 @@ int Data(const std::string& path, const std::string& name, const std::string& da
     }
     // The data file given on the command line is the definition's data, whatever source the file names; the index
     // is the one made for it by an earlier run, or a new one.
-    definition->dataAccessMode = kDataAccessDataFile;
+    definition->dataAccessMode = DataAccessMode::kDataFile;
     if (const std::string lineEnds = LineEndWarning(definition, dataFile); !lineEnds.empty())
         std::fprintf(stderr, "ddftool: warning: %s\n", lineEnds.c_str());
     SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
@@ -574,11 +574,11 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
     if (!definition) {
         std::fprintf(stderr, "ddftool: %s: no definition \"%s\"\n", path.c_str(), Shown(name).c_str());
         exitCode = 1;
-    } else if (definition->dataAccessMode != kDataAccessHTTP) {
+    } else if (definition->dataAccessMode != DataAccessMode::kHTTP) {
         std::fprintf(stderr, "ddftool: \"%s\" reads a data file: name the data file after the definition\n",
                      Shown(name).c_str());
         exitCode = 2;
-    } else if (ResolveDataAccessMode(kDataAccessHTTP) != kDataAccessHTTP) {
+    } else if (ResolveDataAccessMode(DataAccessMode::kHTTP) != DataAccessMode::kHTTP) {
         std::fprintf(stderr, "ddftool: the HTTP data companion (Nettick) is not installed\n");
         exitCode = 1;
     }

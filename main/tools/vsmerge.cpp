@@ -338,7 +338,7 @@ void UseDataFile(RecordDefinition* definition, const Arguments& a)
 {
     std::error_code error;
     const std::string dataPath = std::filesystem::absolute(a.data, error).string();
-    definition->dataAccessMode = kDataAccessDataFile;
+    definition->dataAccessMode = DataAccessMode::kDataFile;
     SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
     char indexPath[kDataFileIndexPathSize] = {};
     FindIndexFileOfDataFile(dataPath.c_str(), definition->name, indexPath);

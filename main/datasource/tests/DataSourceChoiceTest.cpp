@@ -609,7 +609,7 @@ TEST_F(DataSourceChoiceTest, StatusOfACompanionSourceIsWhetherItConnects)
         for (int16_t connectResult : {0, -28}) {
             SCOPED_TRACE(std::string(c.why) + (connectResult == 0 ? ": connects" : ": wrong password"));
             auto definition = std::make_unique<RecordDefinition>();
-            definition->dataAccessMode = c.http ? kDataAccessHTTP : kDataAccessODBC;
+            definition->dataAccessMode = c.http ? DataAccessMode::kHTTP : DataAccessMode::kODBC;
             Put(c.http ? definition->httpDataSourceName : definition->odbcDataSourceName, "sales");
             Put(c.http ? definition->httpUserId : definition->odbcUserId, "ana");
             Put(c.http ? definition->httpPassword : definition->odbcPassword, "pw42");
@@ -661,7 +661,7 @@ TEST_F(DataSourceChoiceTest, APasswordKeptFromADDFFileServesEveryReaderOfTheLogi
         RecordDefinitionParseOptions options;
         options.secrets = &secrets;
         Handle text = HandleWith("\"" + name + "\" recordDefinition; TALVERNJNT signature; " +
-                                 std::to_string(c.http ? kDataAccessHTTP : kDataAccessODBC) + " dataAccessMode; " +
+                                 std::to_string(DataAccessModeNumber(c.http ? DataAccessMode::kHTTP : DataAccessMode::kODBC)) + " dataAccessMode; " +
                                  "\"sales\" " + keyword + "DataSourceName; \"ana\" " + keyword + "UserId; " +
                                  "\"pw42\" " + keyword + "Password;");
         ASSERT_EQ(ParseRecordDefinitionSetFromSource(P("ddf").data(), -1, text, &list, &parsed, false, options,
@@ -713,7 +713,7 @@ TEST_F(DataSourceChoiceTest, StatusOfACompanionSourceWithoutEnvironmentOrName)
     for (const Companion& c : kCompanions) {
         SCOPED_TRACE(c.why);
         auto definition = std::make_unique<RecordDefinition>();
-        definition->dataAccessMode = c.http ? kDataAccessHTTP : kDataAccessODBC;
+        definition->dataAccessMode = c.http ? DataAccessMode::kHTTP : DataAccessMode::kODBC;
         // The companion is there but gives no environment.
         BusDouble bus(c.interface);
         bus.OnSelector(c.version, [](ModuleRequestBlock& block) { Handled(block, 0); });
@@ -735,7 +735,7 @@ TEST_F(DataSourceChoiceTest, ACompanionSourceWithoutItsCompanionIsCheckedAsAData
 {
     const std::string data = Data(kASCII);
     auto definition = std::make_unique<RecordDefinition>();
-    definition->dataAccessMode = kDataAccessODBC;
+    definition->dataAccessMode = DataAccessMode::kODBC;
     Put(definition->odbcDataSourceName, "sales");
     std::strcpy(definition->databaseFullPath, data.c_str());
     char path[1024] = {};

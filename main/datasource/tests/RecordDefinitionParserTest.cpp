@@ -66,7 +66,7 @@ TEST_F(RecordDefinitionParserTest, DefinitionStatements)
         {"a number is read before its colon", "12:x lastUpdate;",
          [](const RecordDefinition& d) { return N(d.lastUpdate); }, "12"},
         {"int16 fields keep the low 16 bits: 70000 - 65536", "70000 dataAccessMode;",
-         [](const RecordDefinition& d) { return N(d.dataAccessMode); }, "4464"},
+         [](const RecordDefinition& d) { return N(DataAccessModeNumber(d.dataAccessMode)); }, "4464"},
         {"a value that is not a number changes nothing", "2 dataType; x dataType;",
          [](const RecordDefinition& d) { return N(d.dataType); }, "2"},
         {"databasePath with a space", "\"/a b/i.idx\" databasePath;",

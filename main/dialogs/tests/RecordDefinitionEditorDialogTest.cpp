@@ -228,13 +228,13 @@ TEST_F(RecordDefinitionEditorDialogTest, EachModeShowsItsOwnGroup)
                   .Inspect([&](IDialog& d) { expectMode(d, 0); })
                   .ChooseItemAt(kAccessModeWidgetID, 1)
                   .PressOK());
-    EXPECT_EQ(Stored()->dataAccessMode, kDataAccessODBC);
+    EXPECT_EQ(Stored()->dataAccessMode, DataAccessMode::kODBC);
     EXPECT_EQ(GetDialogGlobals().editorDataAccessMode, -1);
 }
 
 TEST_F(RecordDefinitionEditorDialogTest, AStoredDatabaseModeWithoutItsCompanionOpensInFileMode)
 {
-    fDefinition->dataAccessMode = kDataAccessHTTP;
+    fDefinition->dataAccessMode = DataAccessMode::kHTTP;
     RunEditor(DialogScript()
                   .Inspect([](IDialog& d) {
                       EXPECT_EQ(Selected(d, kAccessModeWidgetID), 0);
@@ -242,7 +242,7 @@ TEST_F(RecordDefinitionEditorDialogTest, AStoredDatabaseModeWithoutItsCompanionO
                       EXPECT_FALSE(Shown(d, kREQPrologueWidgetID));
                   })
                   .PressOK());
-    EXPECT_EQ(Stored()->dataAccessMode, kDataAccessDataFile);
+    EXPECT_EQ(Stored()->dataAccessMode, DataAccessMode::kDataFile);
 }
 
 TEST_F(RecordDefinitionEditorDialogTest, TheKeyFieldIsOfferedInPricingModeAndStillStoredInMergeMode)
@@ -294,7 +294,7 @@ TEST_F(RecordDefinitionEditorDialogTest, TheCustomDelimiterIsEditableOnlyForItsK
 TEST_F(RecordDefinitionEditorDialogTest, AFragmentThatIsGoneShowsBetweenBracketsAndAChoiceIsStored)
 {
     const auto odbc = OdbcCompanion({"select.sql", "tail.sql"});
-    fDefinition->dataAccessMode = kDataAccessODBC;
+    fDefinition->dataAccessMode = DataAccessMode::kODBC;
     Put(fDefinition->odbcDataSourceName, "sales");
     fDefinition->sqlEpilogue.on = 1;
     Put(fDefinition->sqlEpilogue.text, "old-tail.sql");

@@ -114,7 +114,7 @@ TEST_F(RecordDefinitionsDialogTest, TheListAndTheInformationAreaShowTheCurrentDe
 TEST_F(RecordDefinitionsDialogTest, AnHTTPDefinitionNamesItsSourceAndOffersNoDataFile)
 {
     RecordDefinition* web = MakeCurrent("Web");
-    web->dataAccessMode = kDataAccessHTTP;
+    web->dataAccessMode = DataAccessMode::kHTTP;
     Put(web->httpDataSourceName, "catalogue-api");
     Put(web->httpUserId, "ana");
     Put(web->httpPassword, "secret");
@@ -137,7 +137,7 @@ TEST_F(RecordDefinitionsDialogTest, AnHTTPDefinitionNamesItsSourceAndOffersNoDat
 TEST_F(RecordDefinitionsDialogTest, AStatusTheCompanionCannotGiveLeavesTheInformationAreaAsItWas)
 {
     RecordDefinition* web = MakeCurrent("Web");
-    web->dataAccessMode = kDataAccessHTTP;
+    web->dataAccessMode = DataAccessMode::kHTTP;
     Put(web->httpDataSourceName, "catalogue-api");
     const auto http = PresentCompanion(kHttpCompanion, 850);  // handles are never handed out
     RunDefinitions(DialogScript()
@@ -162,7 +162,7 @@ TEST_F(RecordDefinitionsDialogTest, ANewDefinitionHasTheDefaultsAndBecomesCurren
     const RecordDefinition* d = Find("Prices");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(::TextOf(d->signature), "TALVERNJNT");
-    EXPECT_EQ(d->dataAccessMode, kDataAccessDataFile);
+    EXPECT_EQ(d->dataAccessMode, DataAccessMode::kDataFile);
     EXPECT_EQ(d->dataType, 2);
     EXPECT_EQ(d->fileType, FileType::kTab);
     EXPECT_EQ(::TextOf(d->fDelimiter), ",");

@@ -289,14 +289,14 @@ TEST_F(SearchCriteriaDialogTest, EachModeShowsItsOwnWidgets)
     RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 0); }).PressCancel());
 
     // The definition's own mode when no editor is open, as far as its companion answers.
-    Definition()->dataAccessMode = kDataAccessHTTP;
+    Definition()->dataAccessMode = DataAccessMode::kHTTP;
     RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 0); }).PressCancel());
     {
         const auto http = PresentCompanion(InterfaceID(0x1DB100), 850);
         RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 2); }).PressCancel());
     }
     // The open editor's mode comes first.
-    GetDialogGlobals().editorDataAccessMode = kDataAccessODBC;
+    GetDialogGlobals().editorDataAccessMode = DataAccessModeNumber(DataAccessMode::kODBC);
     RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 1); }).PressCancel());
 }
 
@@ -332,7 +332,7 @@ TEST_F(SearchCriteriaDialogTest, AStoredFragmentThatIsGoneIsShownBetweenBrackets
         SetAreaInt16(area, kCompanionAreaResultOffset, index == 0 ? 0 : 1);
         block.status = RequestHandled;
     });
-    GetDialogGlobals().editorDataAccessMode = kDataAccessODBC;
+    GetDialogGlobals().editorDataAccessMode = DataAccessModeNumber(DataAccessMode::kODBC);
     RunCriteria(DialogScript()
                     .Inspect([](IDialog& d) {
                         EXPECT_EQ(Items(d, kCriteriaSQLWidgetID), (Names{"No SQL fragment", "list.sql", "<gone.sql>"}));
