@@ -501,7 +501,7 @@ bool RecordScanner::Begin()
     if (fStarted) return true;
     fStarted = true;
     if (!Fill(3)) return false;
-    if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
+    if (fSetup.dataKind == kDataKindUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
         fStart += 3;
         fNextMarkedExact = false;
     }
@@ -1020,9 +1020,9 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
         SetText(setup->qualifier, definition->textQualifier + 1,
                 std::min<size_t>(definition->textQualifier[0], kNameSlotSize - 1));
     setup->keyField = KeyFieldPosition(definition);
-    setup->dataKind = definition->dataType == kDataTypeUTF8 ? kDataTypeUTF8 : kDataType8Bit;
+    setup->dataKind = definition->dataType == DataType::kUTF8 ? kDataKindUTF8 : kDataKind8Bit;
 
-    if (definition->osType == RecordDelimiter::kDetect || definition->dataType == kDataTypeDetect || detectQualifier) {
+    if (definition->osType == RecordDelimiter::kDetect || definition->dataType == DataType::kDetect || detectQualifier) {
         // One pass over the file in bounded pieces feeds the encoding sniff, the qualifier search and the layout
         // analysis; each gives the answer it would give over the whole text at once.
         DataFileByteSource source;
@@ -1059,10 +1059,10 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
         const DataFileLayout layout = analyser.Finish();
         if (definition->osType == RecordDelimiter::kDetect)
             SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter.value_or(RecordDelimiter::kCR));
-        if (definition->dataType == kDataTypeDetect) setup->dataKind = utf8 ? kDataTypeUTF8 : kDataType8Bit;
+        if (definition->dataType == DataType::kDetect) setup->dataKind = utf8 ? kDataKindUTF8 : kDataKind8Bit;
     }
     // A UTF-16 file is read as UTF-8 text, whatever the definition declares.
-    if (IsUTF16DataFile(dataFilePath)) setup->dataKind = kDataTypeUTF8;
+    if (IsUTF16DataFile(dataFilePath)) setup->dataKind = kDataKindUTF8;
     if (dataKind) *dataKind = setup->dataKind;
     if (qualifier) std::memcpy(qualifier, setup->qualifier, sizeof setup->qualifier);
     return 0;

@@ -26,10 +26,10 @@ constexpr int32_t kScannerReadBufferSize = 131072;
 // Bytes read at a time by the detections of PrepareRecordScanner.
 constexpr int32_t kDetectionPieceSize = 262144;
 
-// Text encodings of the data (dataType, and the data kind the scanner uses).
-constexpr int16_t kDataType8Bit = 0;
-constexpr int16_t kDataTypeUTF8 = 1;
-constexpr int16_t kDataTypeDetect = 2;
+// The data kind the scanner uses, which an index header keeps (int16) and a data source answers: the encoding of
+// the records as read.
+constexpr int16_t kDataKind8Bit = 0;
+constexpr int16_t kDataKindUTF8 = 1;
 
 // Statuses of this reader.
 constexpr int16_t kDataFileStatusReadError = 16;          // a read of the data file failed
@@ -331,7 +331,7 @@ char FieldDelimiterByte(FileType fileType);
 
 // ---- Set-up and verification
 
-// Fills the set-up from the definition; when the definition asks for a detection (osType kDetect, dataType 2 or an
+// Fills the set-up from the definition; when the definition asks for a detection (osType or dataType kDetect, or an
 // auto-detected qualifier) the data file is first read once in bounded pieces, which feed the encoding sniff,
 // the qualifier search and the layout analysis; their answers are those over the whole text. *dataKind gets the data kind and
 // qualifier (65 bytes) the qualifier in force. 96, 111, 16, file-layer statuses.

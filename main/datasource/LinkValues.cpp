@@ -180,7 +180,7 @@ int16_t GetDataEncoding(const RecordDefinition* definition, const DataSourceSess
     const DataAccessMode mode = ResolveDataAccessMode(definition->dataAccessMode);
     if (mode == DataAccessMode::kODBC || mode == DataAccessMode::kHTTP) {
         // The definition's data type; "detect" (2) is read as UTF-8.
-        *encoding = definition->dataType == 2 ? 1 : definition->dataType;
+        *encoding = definition->dataType == DataType::kDetect ? 1 : DataTypeNumber(definition->dataType);
         return 0;
     }
     if (!session || !session->index) return kDataEncodingStatusMissing;

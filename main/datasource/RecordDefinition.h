@@ -208,6 +208,18 @@ enum class RecordDelimiter : int16_t {
 constexpr RecordDelimiter RecordDelimiterFromNumber(int16_t number) { return static_cast<RecordDelimiter>(number); }
 constexpr int16_t RecordDelimiterNumber(RecordDelimiter delimiter) { return static_cast<int16_t>(delimiter); }
 
+// The text encoding of a definition's records (dataType, int16 at 102728).
+enum class DataType : int16_t {
+    k8Bit = 0,   // the platform's single-byte encoding
+    kUTF8 = 1,
+    kDetect = 2,  // UTF-8 when the data file's bytes are UTF-8, else 8-bit; UTF-8 from a companion
+};
+// The encoding of a stored number (a DDF, an edit request, a dialog's item). Another number is kept as it is, so
+// that it is written back unchanged: the reader takes it for 8-bit data, the encoding answered for a companion's
+// records is the number itself, the definition editor shows the first item.
+constexpr DataType DataTypeFromNumber(int16_t number) { return static_cast<DataType>(number); }
+constexpr int16_t DataTypeNumber(DataType type) { return static_cast<int16_t>(type); }
+
 // The field delimiter of a data file (fileType, int16 at 102730): one of five bytes, or the text of fDelimiter.
 enum class FileType : int16_t {
     kTab = 0,
@@ -267,7 +279,7 @@ struct RecordDefinition {
     uint8_t useKeyfieldCase;
     uint8_t reserved1;
     DataAccessMode dataAccessMode;
-    int16_t dataType;
+    DataType dataType;
     FileType fileType;
     uint8_t fDelimiter[kNameSlotSize];
     uint8_t textQualifierOn;

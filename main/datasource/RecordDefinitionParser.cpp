@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -516,7 +517,7 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
         SetCode(&d->dataAccessMode, DataAccessModeFromNumber);
         return kTaken;
     case Keyword::kDataType:
-        SetInt16(&d->dataType);
+        SetCode(&d->dataType, DataTypeFromNumber);
         return kTaken;
     case Keyword::kFileType:
         SetCode(&d->fileType, FileTypeFromNumber);

@@ -319,7 +319,7 @@ int16_t WriteRecordDefinition(const RecordDefinition* d, int descriptor, Handle 
     WriteFlaggedText(out, 1, d->reqEpilogue, K::kReqEpilogue);
     WriteFlaggedText(out, 1, d->reqRowCount, K::kReqRowCount);
     out.Line(1, Number(DataAccessModeNumber(d->dataAccessMode)), K::kDataAccessMode);
-    out.Line(1, Number(d->dataType), K::kDataType);
+    out.Line(1, Number(DataTypeNumber(d->dataType)), K::kDataType);
     out.Line(1, Number(FileTypeNumber(d->fileType)), K::kFileType);
     // Written also when empty: the reader would otherwise give it its default, ",".
     out.Line(1, Quoted(Text(d->fDelimiter)), K::kFDelimiter);

@@ -232,7 +232,7 @@ int32_t ApplyQuickSetupSettings(RecordDefinition& definition, const QuickSetupRe
     std::memset(definition.fDelimiter, 0, sizeof definition.fDelimiter);
     definition.fDelimiter[0] = 1;
     definition.fDelimiter[1] = record.delimiter;
-    definition.dataType = static_cast<int16_t>(std::clamp<int16_t>(record.encoding, 1, 3) - 1);
+    definition.dataType = DataTypeFromNumber(static_cast<int16_t>(std::clamp<int16_t>(record.encoding, 1, 3) - 1));
     definition.textQualifierOn = record.qualifier != 0 || record.autoQualifier != 0 ? 1 : 0;
     std::memset(definition.textQualifier, 0, sizeof definition.textQualifier);
     if (record.qualifier != 0) {

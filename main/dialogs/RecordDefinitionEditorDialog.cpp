@@ -133,7 +133,7 @@ public:
         for (const DataAccessMode mode : {DataAccessMode::kODBC, DataAccessMode::kHTTP})  // offered while its companion answers
             EnableListItem(panel, kAccessModeWidgetID, DataAccessModeNumber(mode), ResolveDataAccessMode(mode) == mode, false);
         SelectListIndex(panel, kAccessModeWidgetID, DataAccessModeNumber(ResolveDataAccessMode(d.dataAccessMode)));
-        SelectItemOrFirst(panel, kCharacterSetWidgetID, d.dataType);
+        SelectItemOrFirst(panel, kCharacterSetWidgetID, DataTypeNumber(d.dataType));
         for (const FragmentPopup& f : kFragments) {
             ClearPopup(panel, f.popup);
             AddPopupItemByKey(panel, f.popup, f.firstItemKey, kPopupAppend, true);
@@ -193,7 +193,7 @@ public:
         IPanelControlData* panel = GetPanel();
         RecordDefinition& d = fRequest->definition;
         d.dataAccessMode = DataAccessModeFromNumber(static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID)));
-        d.dataType = static_cast<int16_t>(SelectedItem(panel, kCharacterSetWidgetID));
+        d.dataType = DataTypeFromNumber(static_cast<int16_t>(SelectedItem(panel, kCharacterSetWidgetID)));
         std::memset(d.keyField, 0, sizeof d.keyField);
         if (GetSelectedListIndex(panel, kKeyFieldWidgetID) >= 0)
             GetListItemPString(panel, kKeyFieldWidgetID, -1, d.keyField, sizeof d.keyField);

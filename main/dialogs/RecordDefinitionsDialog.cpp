@@ -42,7 +42,7 @@ void SetNewRecordDefinitionDefaults(RecordDefinition& definition)
 {
     definition.signature = nullptr;  // the program's
     definition.dataAccessMode = DataAccessMode::kDataFile;
-    definition.dataType = 2;
+    definition.dataType = DataType::kDetect;
     definition.fileType = FileType::kTab;
     SetSlotText(definition.fDelimiter, sizeof definition.fDelimiter, ",");
     definition.textQualifierOn = 1;

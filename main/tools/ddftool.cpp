@@ -34,6 +34,7 @@
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <memory>
@@ -212,7 +213,8 @@ void PrintDefinition(const RecordDefinition* d)
     if (d->dataAccessMode == DataAccessMode::kHTTP)
         std::printf("  HTTP source: \"%s\", user \"%s\"\n", Shown(d->httpDataSourceName).c_str(),
                     Shown(d->httpUserId).c_str());
-    std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", FileTypeNumber(d->fileType), RecordDelimiterNumber(d->osType), d->dataType);
+    std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", FileTypeNumber(d->fileType), RecordDelimiterNumber(d->osType),
+                DataTypeNumber(d->dataType));
     const int32_t fieldCount = CountFieldNames(d);
     std::printf("  field names: %d\n", fieldCount);
     for (int32_t i = 0; i < fieldCount; ++i)

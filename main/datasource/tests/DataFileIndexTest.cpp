@@ -678,7 +678,7 @@ TEST_F(DataFileIndexTest, CurrencyFollowsDataFileAndDefinition)
          [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.fileType = FileType::kTab; }, false},
         {"record delimiter", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.osType = RecordDelimiter::kLF; },
          false},
-        {"data type", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.dataType = kDataTypeUTF8; },
+        {"data type", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.dataType = DataType::kUTF8; },
          false},
         {"qualifier switched on",
          [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.textQualifierOn = 1; }, false},

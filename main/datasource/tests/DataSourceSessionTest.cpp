@@ -847,18 +847,18 @@ TEST_F(DataSourceSessionTest, TheDataEncodingComesFromTheDefinitionOrTheIndexHea
     struct Case {
         const char* why;
         DataAccessMode mode;
-        int16_t dataType;
+        DataType dataType;
         bool withSession;
         int16_t status;
         int16_t encoding;
     };
     const Case cases[] = {
-        {"HTTP, data type detect: UTF-8", DataAccessMode::kHTTP, 2, false, 0, 1},
-        {"HTTP, 8-bit", DataAccessMode::kHTTP, 0, false, 0, 0},
-        {"ODBC, UTF-8", DataAccessMode::kODBC, 1, false, 0, 1},
-        {"ODBC, detect", DataAccessMode::kODBC, 2, false, 0, 1},
-        {"data file: the index header's kind, not the definition's type", DataAccessMode::kDataFile, 0, true, 0, 1},
-        {"data file without a session", DataAccessMode::kDataFile, 0, false, 362, 0},
+        {"HTTP, data type detect: UTF-8", DataAccessMode::kHTTP, DataType::kDetect, false, 0, 1},
+        {"HTTP, 8-bit", DataAccessMode::kHTTP, DataType::k8Bit, false, 0, 0},
+        {"ODBC, UTF-8", DataAccessMode::kODBC, DataType::kUTF8, false, 0, 1},
+        {"ODBC, detect", DataAccessMode::kODBC, DataType::kDetect, false, 0, 1},
+        {"data file: the index header's kind, not the definition's type", DataAccessMode::kDataFile, DataType::k8Bit, true, 0, 1},
+        {"data file without a session", DataAccessMode::kDataFile, DataType::k8Bit, false, 362, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -68,7 +68,7 @@ TEST_F(RecordDefinitionParserTest, DefinitionStatements)
         {"int16 fields keep the low 16 bits: 70000 - 65536", "70000 dataAccessMode;",
          [](const RecordDefinition& d) { return N(DataAccessModeNumber(d.dataAccessMode)); }, "4464"},
         {"a value that is not a number changes nothing", "2 dataType; x dataType;",
-         [](const RecordDefinition& d) { return N(d.dataType); }, "2"},
+         [](const RecordDefinition& d) { return N(DataTypeNumber(d.dataType)); }, "2"},
         {"databasePath with a space", "\"/a b/i.idx\" databasePath;",
          [](const RecordDefinition& d) { return std::string(d.databasePath); }, "/a b/i.idx"},
         {"databaseFullPath", "/data/x.txt databaseFullPath;",

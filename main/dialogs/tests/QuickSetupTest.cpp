@@ -137,7 +137,7 @@ TEST_F(QuickSetupTest, ADialogSessionWritesTheSettingsFieldsAndOneLinkPerField)
     EXPECT_EQ(::TextOf(Stored()->keyField), "Name");
     EXPECT_EQ(Stored()->fileType, FileType::kComma);
     EXPECT_EQ(::TextOf(Stored()->fDelimiter), ",");
-    EXPECT_EQ(Stored()->dataType, 2);  // the encoding pop-up stays on automatic
+    EXPECT_EQ(Stored()->dataType, DataType::kDetect);  // the encoding pop-up stays on automatic
     EXPECT_EQ(Stored()->textQualifierOn, 1);
     EXPECT_EQ(::TextOf(Stored()->textQualifier), "\"");
     EXPECT_EQ(Stored()->autoDetectTextQualifier, 1);
@@ -233,7 +233,7 @@ TEST_F(QuickSetupTest, TheControlsDecideWhatOKWrites)
     EXPECT_EQ(Stored()->fileType, FileType::kCustom);
     EXPECT_EQ(::TextOf(Stored()->fDelimiter), "|");
     EXPECT_EQ(Stored()->osType, RecordDelimiter::kCR);
-    EXPECT_EQ(Stored()->dataType, 1);
+    EXPECT_EQ(Stored()->dataType, DataType::kUTF8);
     EXPECT_EQ(Stored()->textQualifierOn, 0);
     ExtractionRecord* link = nullptr;
     ASSERT_EQ(FindExtractionRecord(Stored(), P("2-B").data(), &link, 0), 0);

@@ -90,7 +90,7 @@ TEST_F(RecordDefinitionEditorDialogTest, OpeningShowsTheStoredSettingsAndCancelK
 {
     fDefinition->fileType = FileType::kComma;
     fDefinition->osType = RecordDelimiter::kLF;
-    fDefinition->dataType = 2;
+    fDefinition->dataType = DataType::kDetect;
     fDefinition->pictureSearchOn = 1;
     Put(fDefinition->fDelimiter, "||");
     const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(fDefinition),
@@ -128,7 +128,7 @@ TEST_F(RecordDefinitionEditorDialogTest, AStoredIndexOutsideItsPopupShowsTheFirs
 {
     fDefinition->fileType = FileTypeFromNumber(9);
     fDefinition->osType = RecordDelimiterFromNumber(-1);
-    fDefinition->dataType = 40;
+    fDefinition->dataType = DataTypeFromNumber(40);
     RunEditor(DialogScript()
                   .Inspect([](IDialog& d) {
                       EXPECT_EQ(Selected(d, kDelimiterWidgetID), 0);
@@ -138,7 +138,7 @@ TEST_F(RecordDefinitionEditorDialogTest, AStoredIndexOutsideItsPopupShowsTheFirs
                   .PressOK());
     EXPECT_EQ(Stored()->fileType, FileType::kTab);
     EXPECT_EQ(Stored()->osType, RecordDelimiter::kCR);
-    EXPECT_EQ(Stored()->dataType, 0);
+    EXPECT_EQ(Stored()->dataType, DataType::k8Bit);
 }
 
 TEST_F(RecordDefinitionEditorDialogTest, TheTextQualifierShownAndStored)

@@ -163,7 +163,7 @@ TEST_F(RecordDefinitionsDialogTest, ANewDefinitionHasTheDefaultsAndBecomesCurren
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(::TextOf(d->signature), "TALVERNJNT");
     EXPECT_EQ(d->dataAccessMode, DataAccessMode::kDataFile);
-    EXPECT_EQ(d->dataType, 2);
+    EXPECT_EQ(d->dataType, DataType::kDetect);
     EXPECT_EQ(d->fileType, FileType::kTab);
     EXPECT_EQ(::TextOf(d->fDelimiter), ",");
     EXPECT_EQ(d->textQualifierOn, 1);

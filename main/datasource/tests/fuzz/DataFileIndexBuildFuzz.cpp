@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     definition->textQualifierOn = data[2] & 1;
     definition->autoDetectTextQualifier = (data[2] >> 1) & 1;
     definition->useKeyfieldCase = (data[2] >> 2) & 1;
-    definition->dataType = (data[2] & 16) ? kDataTypeUTF8 : kDataType8Bit;
+    definition->dataType = (data[2] & 16) ? DataType::kUTF8 : DataType::k8Bit;
     definition->textQualifier[0] = 1;
     definition->textQualifier[1] = data[4];
     static const char* const kFields[] = {"A", "B", "C", "D"};
