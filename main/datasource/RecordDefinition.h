@@ -78,10 +78,16 @@ struct FieldSearchEntry {
     uint8_t searchText[kNameSlotSize];
 };
 
-// Context values of a search criteria: how its field searches combine.
-constexpr int16_t kSearchContextNone = 0;
-constexpr int16_t kSearchContextAnd = 1;
-constexpr int16_t kSearchContextOr = 2;
+// How the field searches of a search criteria combine (context, int16).
+enum class SearchContext : int16_t {
+    kNone = 0,  // as kAnd
+    kAnd = 1,   // every enabled search holds
+    kOr = 2,    // one enabled search holds
+};
+// The context of a stored number (an edit request, a dialog's item). Another number is kept in the record as it
+// is: a look-up takes it as kAnd, and the DDF writer writes its context statement without a word.
+constexpr SearchContext SearchContextFromNumber(int16_t number) { return static_cast<SearchContext>(number); }
+constexpr int16_t SearchContextNumber(SearchContext context) { return static_cast<int16_t>(context); }
 
 struct SearchCriteria {
     uint8_t name[kNameSlotSize];
@@ -92,7 +98,7 @@ struct SearchCriteria {
     FieldSearchEntry fieldSearches[kFieldSearchesPerCriteria];
     FlaggedText sqlFragment;
     FlaggedText reqFragment;
-    int16_t context;
+    SearchContext context;
     uint8_t caseSense;
 };
 

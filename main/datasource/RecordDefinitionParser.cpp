@@ -807,13 +807,13 @@ Outcome Parser::CriteriaStatement(Keyword keyword)
         return kTaken;
     case Keyword::kContext: {
         if (!HasValue(0)) {
-            s->context = kSearchContextNone;
+            s->context = SearchContext::kNone;
             return kTaken;
         }
         const Value word = ValueAt(0);
-        if (EqualDDFWordsNoCase(word.View(), "none")) s->context = kSearchContextNone;
-        else if (EqualDDFWordsNoCase(word.View(), "and")) s->context = kSearchContextAnd;
-        else if (EqualDDFWordsNoCase(word.View(), "or")) s->context = kSearchContextOr;
+        if (EqualDDFWordsNoCase(word.View(), "none")) s->context = SearchContext::kNone;
+        else if (EqualDDFWordsNoCase(word.View(), "and")) s->context = SearchContext::kAnd;
+        else if (EqualDDFWordsNoCase(word.View(), "or")) s->context = SearchContext::kOr;
         return kTaken;
     }
     case Keyword::kCaseSense:

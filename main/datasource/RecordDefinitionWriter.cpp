@@ -47,12 +47,12 @@ const char* Flag(uint8_t flag) { return flag ? "TRUE" : "FALSE"; }
 
 std::string Number(int32_t value) { return std::to_string(value); }
 
-const char* ContextWord(int16_t context)
+const char* ContextWord(SearchContext context)
 {
     switch (context) {
-    case kSearchContextNone: return "none";
-    case kSearchContextAnd: return "and";
-    case kSearchContextOr: return "or";
+    case SearchContext::kNone: return "none";
+    case SearchContext::kAnd: return "and";
+    case SearchContext::kOr: return "or";
     default: return "";
     }
 }

@@ -152,7 +152,8 @@ public:
         }
         SelectFragment(panel, kCriteriaSQLWidgetID, c.sqlFragment);
         SelectFragment(panel, kCriteriaREQWidgetID, c.reqFragment);
-        SelectListIndex(panel, kContextWidgetID, c.context > 0 ? c.context - 1 : 0);
+        const int16_t context = SearchContextNumber(c.context);
+        SelectListIndex(panel, kContextWidgetID, context > 0 ? context - 1 : 0);
         SetCheckBoxFlag(panel, kCaseSenseWidgetID, c.caseSense);
     }
 
@@ -177,7 +178,8 @@ public:
                 GetListItemPString(panel, w.field, -1, entry.fieldName, sizeof entry.fieldName);
             SetPStringSlot(entry.searchText, sizeof entry.searchText, GetFieldText(panel, w.text));
         }
-        c.context = enabled < 2 ? kSearchContextNone : static_cast<int16_t>(SelectedItem(panel, kContextWidgetID) + 1);
+        c.context = enabled < 2 ? SearchContext::kNone
+                                : SearchContextFromNumber(static_cast<int16_t>(SelectedItem(panel, kContextWidgetID) + 1));
         TakeFragment(panel, kCriteriaSQLWidgetID, c.sqlFragment);
         TakeFragment(panel, kCriteriaREQWidgetID, c.reqFragment);
         c.caseSense = CheckBoxFlag(panel, kCaseSenseWidgetID);

@@ -228,8 +228,9 @@ void PrintDefinition(const RecordDefinition* d)
     for (int32_t i = 0; i < kMaxSearchCriteria && d->searchCriteria[i]; ++i) {
         const SearchCriteria* s = d->searchCriteria[i];
         static const char* const kContexts[] = {"none", "and", "or"};
+        const int16_t context = SearchContextNumber(s->context);
         std::printf("  criteria \"%s\" (%s)", Shown(s->name).c_str(),
-                    s->context >= 0 && s->context <= 2 ? kContexts[s->context] : "?");
+                    context >= 0 && context <= 2 ? kContexts[context] : "?");
         for (const FieldSearchEntry& entry : s->fieldSearches) {
             if (!entry.fieldName[0]) continue;
             std::printf(" \"%s\" = \"%s\"%s", Shown(entry.fieldName).c_str(), Shown(entry.searchText).c_str(),

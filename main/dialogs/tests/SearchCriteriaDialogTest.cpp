@@ -96,7 +96,7 @@ TEST_F(SearchCriteriaDialogTest, TheNamedCriterionIsShownWithItsFieldsOrTheFirst
     Put(beta->fieldSearches[0].searchText, "Delft");
     beta->fieldSearches[1].enable = 1;
     Put(beta->fieldSearches[1].fieldName, "Name");
-    beta->context = kSearchContextOr;
+    beta->context = SearchContext::kOr;
     beta->caseSense = 1;
 
     Put(GetDialogGlobals().searchCriteriaName, "Beta");
@@ -142,13 +142,13 @@ TEST_F(SearchCriteriaDialogTest, TheContextIsSavedFromTheNumberOfFieldSearches)
         const char* why;
         std::vector<int> enabled;
         int contextItem;
-        int16_t context;
+        SearchContext context;
     };
     const Case kCases[] = {
-        {"none", {}, 1, kSearchContextNone},
-        {"one search is none whatever the popup says", {0}, 1, kSearchContextNone},
-        {"two with or", {0, 2}, 1, kSearchContextOr},
-        {"three with and", {0, 1, 2}, 0, kSearchContextAnd},
+        {"none", {}, 1, SearchContext::kNone},
+        {"one search is none whatever the popup says", {0}, 1, SearchContext::kNone},
+        {"two with or", {0, 2}, 1, SearchContext::kOr},
+        {"three with and", {0, 1, 2}, 0, SearchContext::kAnd},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
