@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "main/datasource/ByteClassifier.h"
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 
 constexpr int32_t kMaxRecordFields = 1500;
@@ -30,12 +31,6 @@ constexpr int32_t kDetectionPieceSize = 262144;
 // the records as read.
 constexpr int16_t kDataKind8Bit = 0;
 constexpr int16_t kDataKindUTF8 = 1;
-
-// Statuses of this reader.
-constexpr int16_t kDataFileStatusReadError = 16;          // a read of the data file failed
-constexpr int16_t kDataFileStatusTooManyFields = 67;      // a record has more than 1500 fields
-constexpr int16_t kDataFileStatusNoCustomDelimiter = 96;  // fileType 5 with an empty fDelimiter
-constexpr int16_t kDataFileStatusAnalysisNoMemory = 111;  // no memory for the read buffer of the detections
 
 // Result codes of the verification (besides 0, nothing differed).
 constexpr int16_t kVerifyWentOn = 1;

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "common/foundation/MemoryLayer.h"
+#include "main/datasource/DataStatus.h"
 
 // ---- Limits
 
@@ -32,28 +33,6 @@ constexpr int32_t kNameSlotSize = 64;  // names hold at most 63 bytes
 constexpr const char* kProgramSignature = "TALVERNJNT";
 // The name of a set parsed only to take one definition out of DDF text.
 constexpr const char* kTemporarySetName = "Temporary RDS";
-
-// ---- Status words of the model, the parser and the writer (memory statuses name what could not be made)
-
-constexpr int16_t kRDStatusSetNoMemory = 38;
-constexpr int16_t kRDStatusReadError = 39;
-constexpr int16_t kRDStatusTokenNoMemory = 40;
-constexpr int16_t kRDStatusDefinitionNoMemory = 41;
-constexpr int16_t kRDStatusSignatureNoMemory = 42;
-constexpr int16_t kRDStatusSearchCriteriaNoMemory = 43;
-constexpr int16_t kRDStatusExtractionRecordNoMemory = 44;
-constexpr int16_t kRDStatusWriteError = 47;
-constexpr int16_t kRDStatusStyleRecordNoMemory = 98;
-constexpr int16_t kRDStatusNoSignature = 108;
-constexpr int16_t kRDStatusHandleNoMemory = 135;
-constexpr int16_t kRDStatusLineTooLong = 136;
-constexpr int16_t kRDStatusRuleSetDataNoMemory = 313;
-constexpr int16_t kRDStatusRuleSetDataBadDigit = 314;
-constexpr int16_t kRDStatusRuleSetDataOddDigits = 315;
-constexpr int16_t kRDStatusRulesStoreNoMemory = 317;
-constexpr int16_t kRDStatusTokenBufferNoMemory = 318;
-// 0xFFFF as a 16-bit status: a path that with the text before it would not fit a written line.
-constexpr int16_t kRDStatusPathTooLong = -1;
 
 // ---- Records
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/MemoryLayer.h"
 
@@ -20,8 +21,6 @@ constexpr int16_t kRequestStoreCopy = 4;  // definitions only: store and keep th
 // Result of a request whose named record does not exist.
 constexpr int16_t kRequestNoSuchRecord = -1;
 
-// Status words of the definition requests.
-constexpr int16_t kRDStatusFetchedRulesNoMemory = 316;  // the rules-store copy for the caller could not be made
 
 struct ExtractionRecordRequest {
     uint8_t name[kNameSlotSize];
