@@ -290,7 +290,7 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
     auto request = std::make_unique<RecordDefinitionRequest>();
     std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
     CopyPString(request->name, definitionName);
-    request->operation = kRequestFetch;
+    request->operation = RequestOperation::kFetch;
     int16_t status = EditRecordDefinition(request.get(), 0);
     if (status != 0) return status;
     RecordDefinition& definition = request->definition;
@@ -328,7 +328,7 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
         std::memset(definition.searchPath, 0, sizeof definition.searchPath);
         definition.subDirs = 0;
     }
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     status = EditRecordDefinition(request.get(), 0);
     MemDisposePtr(emptyRules);
     if (status != 0) {

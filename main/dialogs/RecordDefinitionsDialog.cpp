@@ -279,7 +279,7 @@ private:
             std::memset(&request, 0, sizeof request);
             CopyPString(request.name, name);
             SetNewRecordDefinitionDefaults(request.definition);
-            request.operation = kRequestStoreCopy;
+            request.operation = RequestOperation::kStoreCopy;
             if (!Done(EditRecordDefinition(&request, 0))) return;
             controller.MakeCurrentAndRefresh(name);
         } else if (button == kDuplicateDefinitionWidgetID) {
@@ -292,7 +292,7 @@ private:
             if (!Fetch(request, current)) return;
             CopyPString(request.name, name);
             std::memset(request.definition.databasePath, 0, sizeof request.definition.databasePath);
-            request.operation = kRequestStoreCopy;
+            request.operation = RequestOperation::kStoreCopy;
             if (!Done(EditRecordDefinition(&request, 0))) return;
             controller.MakeCurrentAndRefresh(name);
         } else if (button == kDeleteDefinitionWidgetID) {
@@ -344,7 +344,7 @@ private:
     {
         std::memset(&request, 0, sizeof request);
         CopyPString(request.name, name);
-        request.operation = kRequestFetch;
+        request.operation = RequestOperation::kFetch;
         const int16_t status = EditRecordDefinition(&request, 0);
         if (status != 0) GetEngineGlobals().engineStatus = status;
         return status == 0 && request.result == 0;
@@ -373,7 +373,7 @@ private:
         RecordDefinitionRequest& request = controller.Request();
         if (!Fetch(request, current)) return;
         QueueFileForDeletion(request.definition.databasePath, 0);
-        request.operation = kRequestDelete;
+        request.operation = RequestOperation::kDelete;
         if (!Done(EditRecordDefinition(&request, 0))) return;
         controller.ForgetNameAtOpening(current);
         const uint8_t first[1] = {0};
@@ -395,7 +395,7 @@ private:
         QueueFileForDeletion(request.definition.databasePath, 0);
         CopyPString(request.name, name);
         std::memset(request.definition.databasePath, 0, sizeof request.definition.databasePath);
-        request.operation = kRequestStore;
+        request.operation = RequestOperation::kStore;
         if (!Done(EditRecordDefinition(&request, 0))) return;
         controller.ForgetNameAtOpening(current);
         controller.MakeCurrentAndRefresh(name);

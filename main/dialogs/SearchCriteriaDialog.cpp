@@ -132,7 +132,7 @@ public:
             if (list.GetRowCount() == 0) return;
             PMStringToPStringMax(list.GetCellText(kCriteriaRowNameWidgetID, 0), fRequest->name, kNameSlotSize - 1);
         }
-        fRequest->operation = kRequestFetch;
+        fRequest->operation = RequestOperation::kFetch;
         if (EditSearchCriteria(fRequest.get(), 0) != 0 || fRequest->result != 0) return;
         const SearchCriteria& c = fRequest->criteria;
         const int32_t row = list.FindRowByText(kCriteriaRowNameWidgetID, PStringSlotText(fRequest->name));
@@ -183,7 +183,7 @@ public:
         TakeFragment(panel, kCriteriaSQLWidgetID, c.sqlFragment);
         TakeFragment(panel, kCriteriaREQWidgetID, c.reqFragment);
         c.caseSense = CheckBoxFlag(panel, kCaseSenseWidgetID);
-        fRequest->operation = kRequestStore;
+        fRequest->operation = RequestOperation::kStore;
         EngineGlobals& engine = GetEngineGlobals();
         engine.engineStatus = EditSearchCriteria(fRequest.get(), engine.engineStatus);
         engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
@@ -322,7 +322,7 @@ private:
             if (CountListItems(panel, kFieldSearchWidgets[i].field) > 0)
                 GetListItemPString(panel, kFieldSearchWidgets[i].field, 0, request.criteria.fieldSearches[i].fieldName,
                                    kNameSlotSize);
-        request.operation = kRequestStore;
+        request.operation = RequestOperation::kStore;
         EngineGlobals& engine = GetEngineGlobals();
         engine.engineStatus = EditSearchCriteria(&request, engine.engineStatus);
         engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
@@ -360,7 +360,7 @@ private:
         AppendPString(question, request.name);
         AppendPString(question, ending);
         if (!AskYesNo(question, true, kAlertQuestionIcon)) return;
-        request.operation = kRequestDelete;
+        request.operation = RequestOperation::kDelete;
         EngineGlobals& engine = GetEngineGlobals();
         engine.engineStatus = EditSearchCriteria(&request, engine.engineStatus);
         engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);

@@ -60,12 +60,12 @@ int16_t SetRecordDelimiterMode(const uint8_t* name, RecordDelimiter mode)
     std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
     const uint8_t* wanted = name && name[0] != 0 ? name : GetEngineGlobals().currentDefinitionName;
     CountedTextToPString(request->name, wanted, sizeof(request->name));
-    request->operation = kRequestFetch;
+    request->operation = RequestOperation::kFetch;
     request->result = kRequestNoSuchRecord;  // stays so when there is no set to fetch from
     int16_t status = EditRecordDefinition(request.get(), 0);
     if (status != 0 || request->result != 0) return status;
     request->definition.osType = mode;
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     status = EditRecordDefinition(request.get(), status);
     return StoreRecordDefinitionInFrontDocument(status);
 }

@@ -322,7 +322,7 @@ RecordDefinition* MakeQuickDefinition(const Arguments& a)
         std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
         std::memcpy(request->name, link.name, sizeof request->name);
         request->record = link;
-        request->operation = kRequestStore;
+        request->operation = RequestOperation::kStore;
         const int16_t stored = ApplyExtractionRecordRequest(set, definition, request.get(), 0);
         if (stored != 0) {
             std::fprintf(stderr, "vsmerge: the variable links of the data file's fields cannot be made (%s)\n",
