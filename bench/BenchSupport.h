@@ -110,7 +110,7 @@ inline void PutText(uint8_t* slot, const std::string& text)
 // Starts the data engine on the default preferences with the record-number section and no check of the
 // definition against the data; answers a comma-delimited definition of the given line ends, whose fields are
 // numbered from 1 in the order of their names, keyed by the named field.
-inline std::unique_ptr<RecordDefinition> StartIndexEngine(const std::string& name, int16_t osType,
+inline std::unique_ptr<RecordDefinition> StartIndexEngine(const std::string& name, RecordDelimiter osType,
                                                           const std::vector<std::string>& fieldNames,
                                                           const std::string& keyField)
 {
@@ -120,7 +120,7 @@ inline std::unique_ptr<RecordDefinition> StartIndexEngine(const std::string& nam
     InitDataSourceEngine(0);
     auto definition = std::make_unique<RecordDefinition>();
     definition->osType = osType;
-    definition->fileType = kFileTypeComma;
+    definition->fileType = FileType::kComma;
     for (size_t f = 0; f < fieldNames.size(); ++f) {
         definition->fieldNames[f].fieldNumber = static_cast<int16_t>(f + 1);
         PutText(definition->fieldNames[f].name, fieldNames[f]);

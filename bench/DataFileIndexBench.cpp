@@ -45,7 +45,7 @@ void BM_BuildDataFileIndex(benchmark::State& state)
     const auto records = static_cast<int>(state.range(0));
     const std::string dataPath = WriteDataFile(scratch.Path(), records);
 
-    const auto definition = StartIndexEngine("Bench", kOSTypeCRLF, {"Key"}, "Key");
+    const auto definition = StartIndexEngine("Bench", RecordDelimiter::kCRLF, {"Key"}, "Key");
     const std::string indexPath = BenchIndexPath(*definition);
     if (indexPath.empty()) FailBench(state, "no index path in the index-files folder");
 

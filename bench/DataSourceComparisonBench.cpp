@@ -449,7 +449,7 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
 
     std::vector<std::string> fieldNames;
     for (int f = 0; f < kFields; ++f) fieldNames.push_back("F" + std::to_string(f + 1));
-    const auto definition = StartIndexEngine("Comparison", kOSTypeLF, fieldNames, "F1");
+    const auto definition = StartIndexEngine("Comparison", RecordDelimiter::kLF, fieldNames, "F1");
     const std::string indexPath = BenchIndexPath(*definition);
     if (indexPath.empty()) {
         FailBench(state, "no index path in the index-files folder");

@@ -85,8 +85,8 @@ public:
         PutText(name, "Letters");
         if (NewRecordDefinitionInSet(set, name, RecordDefinitionDefaults::kProgram, &node, 0) != 0 || !node) return;
         RecordDefinition* definition = node->definition;
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->osType = RecordDelimiter::kCRLF;
+        definition->fileType = FileType::kComma;
         uint8_t field[256] = {};
         PutText(field, "Key");
         InsertFieldName(definition, 1, field);

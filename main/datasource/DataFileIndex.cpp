@@ -373,7 +373,7 @@ bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefini
         copy.osType != definition->osType || copy.dataType != definition->dataType) {
         return false;
     }
-    if (copy.fileType == kFileTypeCustom && !SameText(copy.fDelimiter, definition->fDelimiter)) return false;
+    if (copy.fileType == FileType::kCustom && !SameText(copy.fDelimiter, definition->fDelimiter)) return false;
     if ((copy.textQualifierOn != 0) != (definition->textQualifierOn != 0)) return false;
     if (copy.textQualifierOn != 0) {
         if ((copy.autoDetectTextQualifier != 0) != (definition->autoDetectTextQualifier != 0)) return false;

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 
 constexpr int32_t kDataFileIndexHeaderSize = 124352;
@@ -40,23 +41,6 @@ constexpr int32_t kKeyGroupFixedSize = 8;     // before the key's length byte
 constexpr int32_t kRecordInfoFixedSize = 28;  // before the field lengths
 constexpr int32_t kRecordNumberEntrySize = 8;
 
-// Statuses of loading and reading an index.
-constexpr int16_t kIndexStatusKeyMapRead = 1;
-constexpr int16_t kIndexStatusKeyMapNoMemory = 2;
-constexpr int16_t kIndexStatusKeyGroupsRead = 3;
-constexpr int16_t kIndexStatusKeyGroupsNoMemory = 4;
-constexpr int16_t kIndexStatusRecordInfoRead = 5;
-constexpr int16_t kIndexStatusRecordInfoNoMemory = 6;
-constexpr int16_t kIndexStatusDataTextRead = 7;  // also the data file's length
-constexpr int16_t kIndexStatusDataTextNoMemory = 8;
-constexpr int16_t kIndexStatusHeaderRead = 9;
-constexpr int16_t kIndexStatusNoMemory = 10;
-constexpr int16_t kIndexStatusDateUnreadable = 11;
-constexpr int16_t kIndexStatusRecordNumbersRange = 179;
-constexpr int16_t kIndexStatusRecordNumbersRead = 180;
-constexpr int16_t kIndexStatusRecordNumbersNoMemory = 181;
-// A path that does not fit, or a folder that cannot be named.
-constexpr int16_t kIndexStatusPathFailed = 12;
 
 // Offset and length of one section in the file.
 struct DataFileIndexSection {

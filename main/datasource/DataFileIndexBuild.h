@@ -26,38 +26,10 @@
 
 #include <cstdint>
 
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 
-// Build statuses besides those of the scanner, the index loader and the file layer.
-constexpr int16_t kBuildStatusPathFailed = 12;
-constexpr int16_t kBuildStatusSortSeek = 13;
-constexpr int16_t kBuildStatusSortNoMemory = 14;
-constexpr int16_t kBuildStatusBatchWrite = 15;
-constexpr int16_t kBuildStatusFinalWrite = 17;
-constexpr int16_t kBuildStatusSortRead = 18;
-constexpr int16_t kBuildStatusSortDirectoryRead = 19;
-constexpr int16_t kBuildStatusSortWrite = 20;
-constexpr int16_t kBuildStatusSortDirectoryWrite = 21;
-constexpr int16_t kBuildStatusGroupRead = 22;
-constexpr int16_t kBuildStatusGroupWrite = 23;
-constexpr int16_t kBuildStatusCopyRead = 26;
-constexpr int16_t kBuildStatusCopyWrite = 27;
-constexpr int16_t kBuildStatusCopyNoMemory = 28;
-constexpr int16_t kBuildStatusHeaderWrite = 29;
-constexpr int16_t kBuildStatusRecreateIndex = 32;
-constexpr int16_t kBuildStatusExchange = 119;
-constexpr int16_t kBuildStatusNumberRunWrite = 170;
-constexpr int16_t kBuildStatusNumberSort = 172;
-constexpr int16_t kBuildStatusNumberSortRead = 173;
-constexpr int16_t kBuildStatusNumberSortWrite = 174;
-constexpr int16_t kBuildStatusNumberLength = 175;
-constexpr int16_t kBuildStatusNumberHeaderWrite = 176;
-constexpr int16_t kBuildStatusNumberRead = 177;
-constexpr int16_t kBuildStatusNumberWrite = 178;
-constexpr int16_t kBuildStatusTempCreate = 202;
-constexpr int16_t kBuildStatusTempDelete = 203;
-// The data file is larger than 2 GB (2,147,483,647 bytes): offsets in an index file are 32-bit numbers.
-constexpr int16_t kBuildStatusDataFileTooLarge = 204;
+// The largest data file an index can describe: offsets in an index file are 32-bit numbers.
 constexpr int64_t kMaxDataFileSize = 2147483647;
 
 // Result codes of a build.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,13 +19,13 @@
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/TextEncodingDetector.h"
 
-char FieldDelimiterByte(int16_t fileType)
+char FieldDelimiterByte(FileType fileType)
 {
     switch (fileType) {
-    case kFileTypeComma: return ',';
-    case kFileTypeSpace: return ' ';
-    case kFileTypeSemicolon: return ';';
-    case kFileTypeCaret: return '^';
+    case FileType::kComma: return ',';
+    case FileType::kSpace: return ' ';
+    case FileType::kSemicolon: return ';';
+    case FileType::kCaret: return '^';
     default: return '\t';
     }
 }
@@ -50,10 +51,10 @@ void SetText(uint8_t* slot, const void* bytes, size_t count)
     if (count > 0) std::memcpy(slot + 1, bytes, count);
 }
 
-void SetRecordDelimiter(uint8_t* slot, int16_t osType)
+void SetRecordDelimiter(uint8_t* slot, RecordDelimiter osType)
 {
-    if (osType == kOSTypeCRLF) SetText(slot, "\r\n", 2);
-    else if (osType == kOSTypeLF) SetText(slot, "\n", 1);
+    if (osType == RecordDelimiter::kCRLF) SetText(slot, "\r\n", 2);
+    else if (osType == RecordDelimiter::kLF) SetText(slot, "\n", 1);
     else SetText(slot, "\r", 1);
 }
 
@@ -214,30 +215,36 @@ private:
     int32_t fCarried = 0;
 };
 
-const uint8_t* RecordDelimiterName(uint8_t* buffer, int16_t osType)
+const uint8_t* RecordDelimiterName(uint8_t* buffer, std::optional<RecordDelimiter> osType)
 {
-    const int32_t n = osType == kOSTypeCR ? 40 : osType == kOSTypeCRLF ? 41 : osType == kOSTypeLF ? 42 : 43;
+    const int32_t n = osType == RecordDelimiter::kCR     ? 40
+                      : osType == RecordDelimiter::kCRLF ? 41
+                      : osType == RecordDelimiter::kLF   ? 42
+                                                         : 43;
     GetMessageString(buffer, n);
     return buffer;
 }
 
-const uint8_t* FieldDelimiterName(uint8_t* buffer, int16_t fileType, const uint8_t* custom)
+const uint8_t* FieldDelimiterName(uint8_t* buffer, std::optional<FileType> found, const uint8_t* custom)
 {
-    switch (fileType) {
-    case -1: GetMessageString(buffer, 50); break;
-    case kFileTypeComma: GetMessageString(buffer, 46); break;
-    case kFileTypeSpace: GetMessageString(buffer, 47); break;
-    case kFileTypeSemicolon: GetMessageString(buffer, 49); break;
-    case kFileTypeCaret: GetMessageString(buffer, 48); break;
-    case kFileTypeCustom: CopyPString(buffer, custom); break;
+    if (!found) {
+        GetMessageString(buffer, 50);
+        return buffer;
+    }
+    switch (*found) {
+    case FileType::kComma: GetMessageString(buffer, 46); break;
+    case FileType::kSpace: GetMessageString(buffer, 47); break;
+    case FileType::kSemicolon: GetMessageString(buffer, 49); break;
+    case FileType::kCaret: GetMessageString(buffer, 48); break;
+    case FileType::kCustom: CopyPString(buffer, custom); break;
     default: GetMessageString(buffer, 45); break;
     }
     return buffer;
 }
 
-int16_t NormalisedFileType(int16_t fileType)
+FileType NormalisedFileType(FileType fileType)
 {
-    return fileType >= kFileTypeTab && fileType <= kFileTypeCustom ? fileType : kFileTypeTab;
+    return fileType >= FileType::kTab && fileType <= FileType::kCustom ? fileType : FileType::kTab;
 }
 
 void NumberText(uint8_t* buffer, int64_t number)
@@ -494,7 +501,7 @@ bool RecordScanner::Begin()
     if (fStarted) return true;
     fStarted = true;
     if (!Fill(3)) return false;
-    if (fSetup.dataKind == kDataTypeUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
+    if (fSetup.dataKind == kDataKindUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
         fStart += 3;
         fNextMarkedExact = false;
     }
@@ -932,12 +939,12 @@ DataFileLayout LayoutAnalyser::Finish()
         fPendingCR = false;
         Sequence(kSeqCR);
     }
-    fLayout.recordDelimiter = -1;
+    fLayout.recordDelimiter = std::nullopt;
     int64_t best = 0;
     for (int r = 0; r < 3; ++r) {
         if (fLayout.records[r] > best) {
             best = fLayout.records[r];
-            fLayout.recordDelimiter = static_cast<int16_t>(r);
+            fLayout.recordDelimiter = RecordDelimiterFromNumber(static_cast<int16_t>(r));
         }
     }
     return fLayout;
@@ -963,26 +970,28 @@ int16_t AnalyseDataFileLayout(const char* path, DataFileLayout* layout, int16_t 
     return 0;
 }
 
-void ChooseFieldDelimiter(const DataFileLayout& layout, int16_t fileType, const uint8_t* customDelimiter,
-                          int16_t* fieldDelimiter, int32_t* fieldCount)
+void ChooseFieldDelimiter(const DataFileLayout& layout, FileType fileType, const uint8_t* customDelimiter,
+                          std::optional<FileType>* fieldDelimiter, int32_t* fieldCount)
 {
     // The custom text stands for one of the five watched delimiters, or for none.
     int customIndex = -1;
     if (customDelimiter != nullptr && customDelimiter[0] == 1) {
         const char c = static_cast<char>(customDelimiter[1]);
         for (int f = 0; f < 5; ++f)
-            if (FieldDelimiterByte(static_cast<int16_t>(f)) == c) customIndex = f;
+            if (FieldDelimiterByte(FileTypeFromNumber(static_cast<int16_t>(f))) == c) customIndex = f;
     }
-    auto indexOf = [&](int16_t type) { return type == kFileTypeCustom ? customIndex : NormalisedFileType(type); };
-    const int16_t order[] = {NormalisedFileType(fileType), kFileTypeTab, kFileTypeComma, kFileTypeSemicolon,
-                             kFileTypeCaret, kFileTypeSpace, kFileTypeCustom};
-    *fieldDelimiter = -1;
+    auto indexOf = [&](FileType type) {
+        return type == FileType::kCustom ? customIndex : FileTypeNumber(NormalisedFileType(type));
+    };
+    const FileType order[] = {NormalisedFileType(fileType), FileType::kTab, FileType::kComma, FileType::kSemicolon,
+                             FileType::kCaret, FileType::kSpace, FileType::kCustom};
+    *fieldDelimiter = std::nullopt;
     *fieldCount = 1;
-    for (int16_t type : order) {
+    for (FileType type : order) {
         const int f = indexOf(type);
         if (f < 0 || layout.outsideQuotes[f] == 0) continue;
         *fieldDelimiter = type;
-        const int r = layout.recordDelimiter;
+        const int r = layout.recordDelimiter ? RecordDelimiterNumber(*layout.recordDelimiter) : -1;
         const int64_t most = r >= 0 && layout.records[r] > 0 ? layout.mostPerRecord[r][f] : 0;
         const int64_t count = (most > 0 ? most : layout.outsideQuotes[f]) + 1;
         *fieldCount = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
@@ -997,7 +1006,7 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
 {
     if (status != 0) return status;
     std::memset(setup, 0, sizeof *setup);
-    if (definition->fileType == kFileTypeCustom) {
+    if (definition->fileType == FileType::kCustom) {
         if (definition->fDelimiter[0] == 0) return kDataFileStatusNoCustomDelimiter;
         SetText(setup->fieldDelimiter, definition->fDelimiter + 1,
                 std::min<size_t>(definition->fDelimiter[0], kNameSlotSize - 1));
@@ -1011,9 +1020,9 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
         SetText(setup->qualifier, definition->textQualifier + 1,
                 std::min<size_t>(definition->textQualifier[0], kNameSlotSize - 1));
     setup->keyField = KeyFieldPosition(definition);
-    setup->dataKind = definition->dataType == kDataTypeUTF8 ? kDataTypeUTF8 : kDataType8Bit;
+    setup->dataKind = definition->dataType == DataType::kUTF8 ? kDataKindUTF8 : kDataKind8Bit;
 
-    if (definition->osType == kOSTypeDetect || definition->dataType == kDataTypeDetect || detectQualifier) {
+    if (definition->osType == RecordDelimiter::kDetect || definition->dataType == DataType::kDetect || detectQualifier) {
         // One pass over the file in bounded pieces feeds the encoding sniff, the qualifier search and the layout
         // analysis; each gives the answer it would give over the whole text at once.
         DataFileByteSource source;
@@ -1048,12 +1057,12 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
             SetText(setup->qualifier, &q, q != 0 ? 1 : 0);
         }
         const DataFileLayout layout = analyser.Finish();
-        if (definition->osType == kOSTypeDetect)
-            SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter >= 0 ? layout.recordDelimiter : kOSTypeCR);
-        if (definition->dataType == kDataTypeDetect) setup->dataKind = utf8 ? kDataTypeUTF8 : kDataType8Bit;
+        if (definition->osType == RecordDelimiter::kDetect)
+            SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter.value_or(RecordDelimiter::kCR));
+        if (definition->dataType == DataType::kDetect) setup->dataKind = utf8 ? kDataKindUTF8 : kDataKind8Bit;
     }
     // A UTF-16 file is read as UTF-8 text, whatever the definition declares.
-    if (IsUTF16DataFile(dataFilePath)) setup->dataKind = kDataTypeUTF8;
+    if (IsUTF16DataFile(dataFilePath)) setup->dataKind = kDataKindUTF8;
     if (dataKind) *dataKind = setup->dataKind;
     if (qualifier) std::memcpy(qualifier, setup->qualifier, sizeof setup->qualifier);
     return 0;
@@ -1070,7 +1079,7 @@ int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, cons
     DataFileLayout layout;
     status = AnalyseDataFileLayout(dataFilePath, &layout, status);
     if (status != 0) return status;
-    int16_t detectedFieldDelimiter = -1;
+    std::optional<FileType> detectedFieldDelimiter;
     int32_t detectedFields = 1;
     ChooseFieldDelimiter(layout, definition->fileType, definition->fDelimiter, &detectedFieldDelimiter,
                          &detectedFields);
@@ -1093,7 +1102,7 @@ int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, cons
 
     uint8_t a[kPStringBufferSize];
     uint8_t b[kPStringBufferSize];
-    if (definition->osType != kOSTypeDetect && definition->osType != layout.recordDelimiter) {
+    if (definition->osType != RecordDelimiter::kDetect && definition->osType != layout.recordDelimiter) {
         difference(39, RecordDelimiterName(a, definition->osType), RecordDelimiterName(b, layout.recordDelimiter), 53);
     }
     if (NormalisedFileType(definition->fileType) != detectedFieldDelimiter) {

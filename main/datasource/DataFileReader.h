@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <cstring>
 #include <vector>
 
 #include "main/datasource/ByteClassifier.h"
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 
 constexpr int32_t kMaxRecordFields = 1500;
@@ -25,21 +27,10 @@ constexpr int32_t kScannerReadBufferSize = 131072;
 // Bytes read at a time by the detections of PrepareRecordScanner.
 constexpr int32_t kDetectionPieceSize = 262144;
 
-// Field delimiters (fileType) beyond tab and comma, and the custom one.
-constexpr int16_t kFileTypeSpace = 2;
-constexpr int16_t kFileTypeSemicolon = 3;
-constexpr int16_t kFileTypeCaret = 4;
-constexpr int16_t kFileTypeCustom = 5;
-// Text encodings of the data (dataType, and the data kind the scanner uses).
-constexpr int16_t kDataType8Bit = 0;
-constexpr int16_t kDataTypeUTF8 = 1;
-constexpr int16_t kDataTypeDetect = 2;
-
-// Statuses of this reader.
-constexpr int16_t kDataFileStatusReadError = 16;          // a read of the data file failed
-constexpr int16_t kDataFileStatusTooManyFields = 67;      // a record has more than 1500 fields
-constexpr int16_t kDataFileStatusNoCustomDelimiter = 96;  // fileType 5 with an empty fDelimiter
-constexpr int16_t kDataFileStatusAnalysisNoMemory = 111;  // no memory for the read buffer of the detections
+// The data kind the scanner uses, which an index header keeps (int16) and a data source answers: the encoding of
+// the records as read.
+constexpr int16_t kDataKind8Bit = 0;
+constexpr int16_t kDataKindUTF8 = 1;
 
 // Result codes of the verification (besides 0, nothing differed).
 constexpr int16_t kVerifyWentOn = 1;
@@ -302,7 +293,7 @@ struct DataFileLayout {
     int64_t records[3] = {};        // by record delimiter CR, CR LF, LF
     int64_t fewestPerRecord[3][5] = {};
     int64_t mostPerRecord[3][5] = {};
-    int16_t recordDelimiter = -1;   // osType 0, 1 or 2 with the most records, -1 when none occurs
+    std::optional<RecordDelimiter> recordDelimiter;  // CR, CR LF or LF with the most records, none when none occurs
 };
 
 // Feeds the analysis in pieces of any size.
@@ -325,17 +316,17 @@ private:
 int16_t AnalyseDataFileLayout(const char* path, DataFileLayout* layout, int16_t status);
 // The field delimiter that the layout suggests for its record delimiter, tried in the order: the definition's
 // own fileType, tab, comma, semicolon, caret, space, the custom text (which can occur only when it is one of
-// the five). *fieldDelimiter is the fileType, -1 when none occurs outside quotes; *fieldCount is its most per
+// the five). *fieldDelimiter is the fileType, none when none occurs outside quotes; *fieldCount is its most per
 // record plus one (its total count plus one when it never stood between two record ends).
-void ChooseFieldDelimiter(const DataFileLayout& layout, int16_t fileType, const uint8_t* customDelimiter,
-                          int16_t* fieldDelimiter, int32_t* fieldCount);
+void ChooseFieldDelimiter(const DataFileLayout& layout, FileType fileType, const uint8_t* customDelimiter,
+                          std::optional<FileType>* fieldDelimiter, int32_t* fieldCount);
 
-// The field delimiter of a fileType: 0 tab (and any unknown value), 1 comma, 2 space, 3 semicolon, 4 caret.
-char FieldDelimiterByte(int16_t fileType);
+// The field delimiter of a fileType: tab (also for an unknown number), comma, space, semicolon, caret.
+char FieldDelimiterByte(FileType fileType);
 
 // ---- Set-up and verification
 
-// Fills the set-up from the definition; when the definition asks for a detection (osType 3, dataType 2 or an
+// Fills the set-up from the definition; when the definition asks for a detection (osType or dataType kDetect, or an
 // auto-detected qualifier) the data file is first read once in bounded pieces, which feed the encoding sniff,
 // the qualifier search and the layout analysis; their answers are those over the whole text. *dataKind gets the data kind and
 // qualifier (65 bytes) the qualifier in force. 96, 111, 16, file-layer statuses.

@@ -59,7 +59,7 @@ int16_t UpdateRecordDefinitionFromDataSource(RecordDefinition** definition, cons
     auto request = std::make_unique<RecordDefinitionRequest>();
     std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
     CopyPString(request->name, (*definition)->name);
-    request->operation = kRequestFetch;
+    request->operation = RequestOperation::kFetch;
     // A definition that the current set does not hold (nothing current, or one read from another file) is left
     // as it is, and so is the caller's pointer.
     request->result = kRequestNoSuchRecord;
@@ -91,7 +91,7 @@ int16_t UpdateRecordDefinitionFromDataSource(RecordDefinition** definition, cons
         changed = true;
     }
     if (!changed) return status;
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     status = EditRecordDefinition(request.get(), status);
     if (status != 0) return status;
     // The caller gets the stored definition, found again by its name.
@@ -102,7 +102,7 @@ int16_t RelinkDataFileFromFullPath(RecordDefinition** held, int16_t status)
 {
     if (status != 0 || !held || !*held) return status;
     RecordDefinition* definition = *held;
-    if (ResolveDataAccessMode(definition->dataAccessMode) != kDataAccessDataFile) return status;
+    if (ResolveDataAccessMode(definition->dataAccessMode) != DataAccessMode::kDataFile) return status;
     const std::string indexPath(definition->databasePath, strnlen(definition->databasePath, sizeof definition->databasePath));
     if (!indexPath.empty() && FileExistsAtPath(indexPath.c_str()) == 1) return status;
     const std::string dataPath(definition->databaseFullPath,

@@ -46,9 +46,6 @@ constexpr int16_t kDataFileUTF8 = 1;
 constexpr int16_t kDataFileUTF16 = 2;
 constexpr int16_t kDataFileEightBit = 4;
 
-// The definition's dataType of UTF-8 data.
-constexpr int16_t kDataTypeUTF8 = 1;
-
 void CopyPText(uint8_t* slot, const uint8_t* text)
 {
     std::memset(slot, 0, 256);
@@ -162,11 +159,11 @@ int16_t CheckEncodingFor(const RecordDefinition* definition, const char* dataFil
     const int16_t kind = ClassifyDataFileEncoding(reinterpret_cast<const uint8_t*>(block), length);
     if (block) MemDisposePtr(block);
 
-    const int16_t dataType = definition ? definition->dataType : 0;
+    const DataType dataType = definition ? definition->dataType : DataType::k8Bit;
     const char* question = nullptr;
     int16_t yes = 0;
     int16_t no = 0;
-    if (kind == kDataFileUTF8 && dataType == 0) {
+    if (kind == kDataFileUTF8 && dataType == DataType::k8Bit) {
         question = kUTF8DataFileQuestionKey;
         yes = kChoiceResultEncodingAccepted;
         no = kChoiceResultEncodingDeclined;
@@ -174,7 +171,7 @@ int16_t CheckEncodingFor(const RecordDefinition* definition, const char* dataFil
         question = kUTF16DataFileQuestionKey;
         yes = kChoiceResultUTF16Accepted;
         no = kChoiceResultUTF16Declined;
-    } else if ((kind == kDataFileEightBit || kind == kDataFileBinary) && dataType == kDataTypeUTF8) {
+    } else if ((kind == kDataFileEightBit || kind == kDataFileBinary) && dataType == DataType::kUTF8) {
         question = kEightBitDataFileQuestionKey;
         yes = kChoiceResultEncodingAccepted;
         no = kChoiceResultEncodingDeclined;
@@ -425,7 +422,7 @@ bool HeaderIsCurrent(const DataFileIndexHeader& header, uint32_t dataFileDate, c
         return false;
     }
     // A custom field delimiter is part of the file type: another one splits the records differently.
-    if (copy.fileType == kFileTypeCustom && !SameText(copy.fDelimiter, definition.fDelimiter)) return false;
+    if (copy.fileType == FileType::kCustom && !SameText(copy.fDelimiter, definition.fDelimiter)) return false;
     if ((copy.textQualifierOn != 0) != (definition.textQualifierOn != 0)) return false;
     if (copy.textQualifierOn != 0) {
         if ((copy.autoDetectTextQualifier != 0) != (definition.autoDetectTextQualifier != 0)) return false;
@@ -546,9 +543,9 @@ int16_t CheckDataSourceStatus(const RecordDefinition* definition, bool* present,
     *current = false;
     if (!definition) return 0;
 
-    const int16_t mode = ResolveDataAccessMode(definition->dataAccessMode);
-    if (mode == kDataAccessODBC || mode == kDataAccessHTTP) {
-        const bool http = mode == kDataAccessHTTP;
+    const DataAccessMode mode = ResolveDataAccessMode(definition->dataAccessMode);
+    if (mode == DataAccessMode::kODBC || mode == DataAccessMode::kHTTP) {
+        const bool http = mode == DataAccessMode::kHTTP;
         DataSourceLogin* out = http ? httpSource : odbcSource;
         if (out) std::memset(out, 0, sizeof *out);
         const uint8_t* source = http ? definition->httpDataSourceName : definition->odbcDataSourceName;

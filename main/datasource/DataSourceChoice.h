@@ -15,19 +15,10 @@
 #include <cstdint>
 #include <string>
 
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/MemoryLayer.h"
 
-// Statuses of this part.
-constexpr int16_t kChoiceStatusNoMemory = 30;             // no block for the chosen path (or the file's bytes)
-constexpr int16_t kChoiceStatusScriptFileMissing = 31;    // the data file a script supplied does not exist
-constexpr int16_t kChoiceStatusIndexNotCreated = 32;      // the new index file cannot be created
-constexpr int16_t kChoiceStatusHeaderNotWritten = 50;     // its blank header cannot be written
-constexpr int16_t kChoiceStatusIndexNotOpened = 51;       // it cannot be opened for writing
-constexpr int16_t kChoiceStatusDataFileNotOpened = 205;   // the data file to classify cannot be opened
-constexpr int16_t kChoiceStatusODBCEnvironment = 280;     // the ODBC companion gave no environment
-constexpr int16_t kChoiceStatusConnection = 281;          // the companion's prompt failed
-constexpr int16_t kChoiceStatusHTTPEnvironment = 363;     // the HTTP companion gave no session handles
 
 // Result codes of the choice.
 constexpr int16_t kChoiceResultNone = -1;

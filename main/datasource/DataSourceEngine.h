@@ -8,13 +8,9 @@
 #include <cstdint>
 
 #include "common/foundation/MemoryLayer.h"
+#include "main/datasource/DataStatus.h"
 
 constexpr uint32_t kIndexHeaderBufferSize = 124352;
-// The status of an index-header buffer that cannot be made.
-constexpr int16_t kDataSourceStatusHeaderNoMemory = 110;
-// Statuses of the deletion queue: a queued file exists and cannot be deleted; no memory for a queue entry.
-constexpr int16_t kDataSourceStatusDeleteFailed = 60;
-constexpr int16_t kDataSourceStatusQueueNoMemory = 61;
 
 constexpr int32_t kDeletionPathSize = 1024;
 

@@ -129,20 +129,20 @@ DataSourceSessionNode* NodeOf(const DataSourceSession* session)
 }
 
 // The first session that fits the working copies of the index path and the login, or null.
-DataSourceSession* FindSession(int16_t mode, const char* indexPath, const DataSourceLogin& login)
+DataSourceSession* FindSession(DataAccessMode mode, const char* indexPath, const DataSourceLogin& login)
 {
     DataSourceSessionNode* head = SessionList();
     if (!head) return nullptr;
     DataSourceSessionNode* node = head;
     do {
         const DataSourceSession* session = node->session;
-        if (mode == kDataAccessDataFile) {
+        if (mode == DataAccessMode::kDataFile) {
             if (session->index && std::strncmp(session->indexPath, indexPath, kDataFileIndexPathSize) == 0) {
                 return node->session;
             }
         } else {
             const DataSourceConnection* connection =
-                mode == kDataAccessODBC ? session->odbcConnection : session->httpConnection;
+                mode == DataAccessMode::kODBC ? session->odbcConnection : session->httpConnection;
             if (connection && SameLogin(connection->source, connection->user, connection->password, login)) {
                 return node->session;
             }
@@ -339,15 +339,15 @@ DataSourceSessionNode*& GetDataSourceSessionList() { return SessionList(); }
 
 const char* GetCurrentDataFilePath() { return GetDataSourceEngineState().currentDataFilePath; }
 
-int16_t ResolveDataAccessMode(int16_t dataAccessMode)
+DataAccessMode ResolveDataAccessMode(DataAccessMode dataAccessMode)
 {
-    if (dataAccessMode == kDataAccessODBC && QueryODBCModuleVersion(nullptr, nullptr, nullptr)) {
-        return kDataAccessODBC;
+    if (dataAccessMode == DataAccessMode::kODBC && QueryODBCModuleVersion(nullptr, nullptr, nullptr)) {
+        return DataAccessMode::kODBC;
     }
-    if (dataAccessMode == kDataAccessHTTP && QueryHTTPModuleVersion(nullptr, nullptr, nullptr)) {
-        return kDataAccessHTTP;
+    if (dataAccessMode == DataAccessMode::kHTTP && QueryHTTPModuleVersion(nullptr, nullptr, nullptr)) {
+        return DataAccessMode::kHTTP;
     }
-    return kDataAccessDataFile;
+    return DataAccessMode::kDataFile;
 }
 
 int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask, bool chooseAnew,
@@ -371,12 +371,12 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
     }
 
     // Working copies of what names the source.
-    const int16_t mode = ResolveDataAccessMode(definition->dataAccessMode);
+    const DataAccessMode mode = ResolveDataAccessMode(definition->dataAccessMode);
     char indexPath[kDataFileIndexPathSize] = {};
     std::memcpy(indexPath, definition->databasePath, strnlen(definition->databasePath, kDataFileIndexPathSize - 1));
     // An index path that does not lie in the index-files folder (a DDF file or a document from elsewhere) is not
     // used: rebuilding it would overwrite whatever file it names. The data file is then chosen anew.
-    if (mode == kDataAccessDataFile && indexPath[0] != 0 && !IsInIndexFilesFolder(indexPath)) indexPath[0] = 0;
+    if (mode == DataAccessMode::kDataFile && indexPath[0] != 0 && !IsInIndexFilesFolder(indexPath)) indexPath[0] = 0;
     DataSourceLogin odbc{};
     DataSourceLogin http{};
     TakeDataSourceLogin(*definition, false, &odbc);
@@ -391,8 +391,8 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
         }
     } wipe{odbc, http};
     auto configured = [&] {
-        if (mode == kDataAccessODBC) return odbc.source[0] != 0;
-        if (mode == kDataAccessHTTP) return http.source[0] != 0;
+        if (mode == DataAccessMode::kODBC) return odbc.source[0] != 0;
+        if (mode == DataAccessMode::kHTTP) return http.source[0] != 0;
         return indexPath[0] != 0;
     };
 
@@ -401,9 +401,9 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
     int16_t choiceResult = 0;
     if ((!configured() || chooseAnew) && !noPrompt) {
         bool cancelled = false;
-        if (mode == kDataAccessODBC) {
+        if (mode == DataAccessMode::kODBC) {
             status = ChooseODBCDataSource(definition->name, &odbc, &cancelled, status);
-        } else if (mode == kDataAccessHTTP) {
+        } else if (mode == DataAccessMode::kHTTP) {
             status = ChooseHTTPDataSource(definition->name, &http, &cancelled, status);
             if (cancelled && http.source[0] != 0) cancelled = false;
         } else {
@@ -426,20 +426,20 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
         return 0;
     }
     // A source chosen just now names its own login: its password, when the prompt gave none, is the kept one.
-    if (mode == kDataAccessODBC) TakeKeptPassword(&odbc, false);
-    if (mode == kDataAccessHTTP) TakeKeptPassword(&http, true);
+    if (mode == DataAccessMode::kODBC) TakeKeptPassword(&odbc, false);
+    if (mode == DataAccessMode::kHTTP) TakeKeptPassword(&http, true);
 
     // Find the session that fits, or make one.
-    DataSourceSession* found = FindSession(mode, indexPath, mode == kDataAccessHTTP ? http : odbc);
+    DataSourceSession* found = FindSession(mode, indexPath, mode == DataAccessMode::kHTTP ? http : odbc);
     if (!found) found = NewSession(indexPath, odbc, http);
     if (!found) return kSessionStatusNoMemory;
 
     int16_t openResult = 0;
-    if (mode == kDataAccessDataFile) {
+    if (mode == DataAccessMode::kDataFile) {
         status = OpenDataFileSession(found, definition, DataFileOpening{noPrompt, ask, chooseAnew, recheck},
                                      &openResult, messageLog, status);
     } else {
-        const bool isHTTP = mode == kDataAccessHTTP;
+        const bool isHTTP = mode == DataAccessMode::kHTTP;
         status = OpenConnectionSession(found, *definition, isHTTP, chooseAnew, isHTTP ? http : odbc, &openResult,
                                        messageLog, status);
     }
@@ -448,7 +448,7 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
     if (*resultCode < 0) return 0;
     *session = found;
 
-    if (mode == kDataAccessDataFile && found->index) SetCurrentDataFilePath(found->index->header.dataFilePath);
+    if (mode == DataAccessMode::kDataFile && found->index) SetCurrentDataFilePath(found->index->header.dataFilePath);
     if (dataKind) status = GetDataEncoding(definition, found, dataKind);
     return status;
 }

@@ -11,21 +11,10 @@
 #include <cstdint>
 
 #include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/MemoryLayer.h"
 
-// Statuses of acquisition, connections and the deletion queue.
-constexpr int16_t kSessionStatusNoMemory = 30;
-constexpr int16_t kSessionStatusDeleteFailed = 60;
-constexpr int16_t kSessionStatusQueueNoMemory = 61;
-constexpr int16_t kSessionStatusODBCEnvironment = 280;
-constexpr int16_t kSessionStatusODBCConnect = 281;
-constexpr int16_t kSessionStatusODBCNoMemory = 282;
-constexpr int16_t kSessionStatusHTTPEnvironment = 363;
-constexpr int16_t kSessionStatusHTTPConnect = 364;
-constexpr int16_t kSessionStatusHTTPNoMemory = 365;
-// A data-file session without an index asked for its data kind.
-constexpr int16_t kSessionStatusNoIndex = 362;
 
 // Result codes of acquisition (negative: the session was not opened).
 constexpr int16_t kAcquireReady = 0;
@@ -94,7 +83,7 @@ int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask,
 
 // The access mode that can be used for the definition's mode: ODBC only when its companion answers, HTTP only
 // when the HTTP companion is present; otherwise the data file.
-int16_t ResolveDataAccessMode(int16_t dataAccessMode);
+DataAccessMode ResolveDataAccessMode(DataAccessMode dataAccessMode);
 
 // Closes every session: frees the indexes and data texts, disconnects and releases the connections (without
 // running epilogues) and frees each session's zone.

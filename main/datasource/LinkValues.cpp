@@ -28,10 +28,10 @@ void GetDataSourceName(PMString& name, PMString* fullPath)
     DataSourceLogin http{};
     if (CheckDataSourceStatus(definition, &present, &current, path, &odbc, &http, 0) != 0 || !present) return;
     switch (ResolveDataAccessMode(definition->dataAccessMode)) {
-    case kDataAccessODBC:
+    case DataAccessMode::kODBC:
         MakePMStringFromPString(name, odbc.source, false);
         break;
-    case kDataAccessHTTP:
+    case DataAccessMode::kHTTP:
         MakePMStringFromPString(name, http.source, false);
         break;
     default: {
@@ -177,10 +177,10 @@ int16_t GetDataEncoding(const RecordDefinition* definition, const DataSourceSess
     if (!encoding) encoding = &local;
     *encoding = 0;
     if (!definition) return kDataEncodingStatusMissing;
-    const int16_t mode = ResolveDataAccessMode(definition->dataAccessMode);
-    if (mode == kDataAccessODBC || mode == kDataAccessHTTP) {
+    const DataAccessMode mode = ResolveDataAccessMode(definition->dataAccessMode);
+    if (mode == DataAccessMode::kODBC || mode == DataAccessMode::kHTTP) {
         // The definition's data type; "detect" (2) is read as UTF-8.
-        *encoding = definition->dataType == 2 ? 1 : definition->dataType;
+        *encoding = definition->dataType == DataType::kDetect ? 1 : DataTypeNumber(definition->dataType);
         return 0;
     }
     if (!session || !session->index) return kDataEncodingStatusMissing;

@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "host/base/PMString.h"
+#include "main/datasource/DataStatus.h"
 
 struct RecordDefinition;
 struct DataSourceSession;
 
-// The status of GetDataEncoding when there is nothing to read the encoding from.
-constexpr int16_t kDataEncodingStatusMissing = 362;
 
 // Clears the name (and the full path, when asked for) and fills them from the current record definition's
 // data source, without opening it: in file mode the data file's name (and full path) when the file exists, in

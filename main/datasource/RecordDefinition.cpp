@@ -326,7 +326,7 @@ int16_t NewRecordDefinitionInSet(RecordDefinitionSet* set, const uint8_t* name, 
         SetSlotText(definition->textQualifier, sizeof(definition->textQualifier), "\"");
     } else {
         definition->autoDetectTextQualifier = 1;
-        definition->osType = kOSTypeDetect;
+        definition->osType = RecordDelimiter::kDetect;
     }
 
     node->name = definition->name;

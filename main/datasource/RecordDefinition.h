@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "common/foundation/MemoryLayer.h"
+#include "main/datasource/DataStatus.h"
 
 // ---- Limits
 
@@ -32,28 +33,6 @@ constexpr int32_t kNameSlotSize = 64;  // names hold at most 63 bytes
 constexpr const char* kProgramSignature = "TALVERNJNT";
 // The name of a set parsed only to take one definition out of DDF text.
 constexpr const char* kTemporarySetName = "Temporary RDS";
-
-// ---- Status words of the model, the parser and the writer (memory statuses name what could not be made)
-
-constexpr int16_t kRDStatusSetNoMemory = 38;
-constexpr int16_t kRDStatusReadError = 39;
-constexpr int16_t kRDStatusTokenNoMemory = 40;
-constexpr int16_t kRDStatusDefinitionNoMemory = 41;
-constexpr int16_t kRDStatusSignatureNoMemory = 42;
-constexpr int16_t kRDStatusSearchCriteriaNoMemory = 43;
-constexpr int16_t kRDStatusExtractionRecordNoMemory = 44;
-constexpr int16_t kRDStatusWriteError = 47;
-constexpr int16_t kRDStatusStyleRecordNoMemory = 98;
-constexpr int16_t kRDStatusNoSignature = 108;
-constexpr int16_t kRDStatusHandleNoMemory = 135;
-constexpr int16_t kRDStatusLineTooLong = 136;
-constexpr int16_t kRDStatusRuleSetDataNoMemory = 313;
-constexpr int16_t kRDStatusRuleSetDataBadDigit = 314;
-constexpr int16_t kRDStatusRuleSetDataOddDigits = 315;
-constexpr int16_t kRDStatusRulesStoreNoMemory = 317;
-constexpr int16_t kRDStatusTokenBufferNoMemory = 318;
-// 0xFFFF as a 16-bit status: a path that with the text before it would not fit a written line.
-constexpr int16_t kRDStatusPathTooLong = -1;
 
 // ---- Records
 
@@ -78,10 +57,16 @@ struct FieldSearchEntry {
     uint8_t searchText[kNameSlotSize];
 };
 
-// Context values of a search criteria: how its field searches combine.
-constexpr int16_t kSearchContextNone = 0;
-constexpr int16_t kSearchContextAnd = 1;
-constexpr int16_t kSearchContextOr = 2;
+// How the field searches of a search criteria combine (context, int16).
+enum class SearchContext : int16_t {
+    kNone = 0,  // as kAnd
+    kAnd = 1,   // every enabled search holds
+    kOr = 2,    // one enabled search holds
+};
+// The context of a stored number (an edit request, a dialog's item). Another number is kept in the record as it
+// is: a look-up takes it as kAnd, and the DDF writer writes its context statement without a word.
+constexpr SearchContext SearchContextFromNumber(int16_t number) { return static_cast<SearchContext>(number); }
+constexpr int16_t SearchContextNumber(SearchContext context) { return static_cast<int16_t>(context); }
 
 struct SearchCriteria {
     uint8_t name[kNameSlotSize];
@@ -92,7 +77,7 @@ struct SearchCriteria {
     FieldSearchEntry fieldSearches[kFieldSearchesPerCriteria];
     FlaggedText sqlFragment;
     FlaggedText reqFragment;
-    int16_t context;
+    SearchContext context;
     uint8_t caseSense;
 };
 
@@ -184,16 +169,56 @@ struct StyleRecord {
     PriceStyle priceStyles[kPriceStylesPerStyleRecord];
 };
 
-// Data access modes, record delimiters (osType) and field delimiters (fileType).
-constexpr int16_t kDataAccessDataFile = 0;
-constexpr int16_t kDataAccessODBC = 1;
-constexpr int16_t kDataAccessHTTP = 2;
-constexpr int16_t kOSTypeCR = 0;
-constexpr int16_t kOSTypeCRLF = 1;
-constexpr int16_t kOSTypeLF = 2;
-constexpr int16_t kOSTypeDetect = 3;
-constexpr int16_t kFileTypeTab = 0;
-constexpr int16_t kFileTypeComma = 1;
+// Where a definition's records come from (dataAccessMode, int16 at 102726).
+enum class DataAccessMode : int16_t {
+    kDataFile = 0,
+    kODBC = 1,  // through the ODBC companion
+    kHTTP = 2,  // through the HTTP companion
+};
+// The access mode of a stored number (a DDF, an edit request, a dialog's item). Another number is kept as it is,
+// so that it is written back unchanged; ResolveDataAccessMode reads it as the data file.
+constexpr DataAccessMode DataAccessModeFromNumber(int16_t number) { return static_cast<DataAccessMode>(number); }
+constexpr int16_t DataAccessModeNumber(DataAccessMode mode) { return static_cast<int16_t>(mode); }
+
+// The record delimiter of a data file (osType, int16 at 103648).
+enum class RecordDelimiter : int16_t {
+    kCR = 0,
+    kCRLF = 1,
+    kLF = 2,
+    kDetect = 3,  // the line end that ends the most records of the data file (CR when there is none)
+};
+// The record delimiter of a stored number (a DDF, an edit request, a dialog's item). Another number is kept as
+// it is, so that it is written back unchanged: the reader takes it for CR, the merged-data export for CR LF, the
+// definition editor shows the first item, and a check against the data file finds it differs.
+constexpr RecordDelimiter RecordDelimiterFromNumber(int16_t number) { return static_cast<RecordDelimiter>(number); }
+constexpr int16_t RecordDelimiterNumber(RecordDelimiter delimiter) { return static_cast<int16_t>(delimiter); }
+
+// The text encoding of a definition's records (dataType, int16 at 102728).
+enum class DataType : int16_t {
+    k8Bit = 0,   // the platform's single-byte encoding
+    kUTF8 = 1,
+    kDetect = 2,  // UTF-8 when the data file's bytes are UTF-8, else 8-bit; UTF-8 from a companion
+};
+// The encoding of a stored number (a DDF, an edit request, a dialog's item). Another number is kept as it is, so
+// that it is written back unchanged: the reader takes it for 8-bit data, the encoding answered for a companion's
+// records is the number itself, the definition editor shows the first item.
+constexpr DataType DataTypeFromNumber(int16_t number) { return static_cast<DataType>(number); }
+constexpr int16_t DataTypeNumber(DataType type) { return static_cast<int16_t>(type); }
+
+// The field delimiter of a data file (fileType, int16 at 102730): one of five bytes, or the text of fDelimiter.
+enum class FileType : int16_t {
+    kTab = 0,
+    kComma = 1,
+    kSpace = 2,
+    kSemicolon = 3,
+    kCaret = 4,
+    kCustom = 5,  // fDelimiter, up to 63 bytes
+};
+// The field delimiter of a stored number (a DDF, an edit request, a dialog's item). Another number is kept as it
+// is, so that it is written back unchanged: the reader and the export take it for a tab, the definition editor
+// shows the first item.
+constexpr FileType FileTypeFromNumber(int16_t number) { return static_cast<FileType>(number); }
+constexpr int16_t FileTypeNumber(FileType type) { return static_cast<int16_t>(type); }
 
 // The record of one data source. The layout is fixed: the fixed part (up to the picture search's reserved
 // bytes) travels in edit requests and the whole record is copied raw into the header of a data file's index
@@ -238,9 +263,9 @@ struct RecordDefinition {
     uint8_t keyField[kNameSlotSize];
     uint8_t useKeyfieldCase;
     uint8_t reserved1;
-    int16_t dataAccessMode;
-    int16_t dataType;
-    int16_t fileType;
+    DataAccessMode dataAccessMode;
+    DataType dataType;
+    FileType fileType;
     uint8_t fDelimiter[kNameSlotSize];
     uint8_t textQualifierOn;
     uint8_t textQualifier[kNameSlotSize];
@@ -259,7 +284,7 @@ struct RecordDefinition {
     uint8_t ruleSet[kNameSlotSize];
     uint8_t reserved2[4];
     Ptr rulesStore;
-    int16_t osType;
+    RecordDelimiter osType;
     FlaggedText sqlPrologue;
     FlaggedText sqlEpilogue;
     FlaggedText sqlRowCount;

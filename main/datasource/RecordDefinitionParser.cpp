@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -142,6 +143,13 @@ private:
     {
         int32_t number = 0;
         if (NumberAt(0, &number)) *field = Low16(number);
+    }
+    // A code stored as an int16, through the code's conversion of a stored number.
+    template <typename Code>
+    void SetCode(Code* field, Code (*fromNumber)(int16_t)) const
+    {
+        int32_t number = 0;
+        if (NumberAt(0, &number)) *field = fromNumber(Low16(number));
     }
     // 1 for "true", 0 for another value, 1 without a value.
     void SetFlagDefaultOn(uint8_t* flag) const { *flag = HasValue(0) ? (IsTrue(ValueAt(0)) ? 1 : 0) : 1; }
@@ -506,17 +514,17 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
         SetText(d->httpPassword, sizeof(d->httpPassword));
         return kTaken;
     case Keyword::kDataAccessMode:
-        SetInt16(&d->dataAccessMode);
+        SetCode(&d->dataAccessMode, DataAccessModeFromNumber);
         return kTaken;
     case Keyword::kDataType:
-        SetInt16(&d->dataType);
+        SetCode(&d->dataType, DataTypeFromNumber);
         return kTaken;
     case Keyword::kFileType:
-        SetInt16(&d->fileType);
+        SetCode(&d->fileType, FileTypeFromNumber);
         return kTaken;
     case Keyword::kOsType:
         if (HasValue(0)) fRecordDelimiterGiven = true;
-        SetInt16(&d->osType);
+        SetCode(&d->osType, RecordDelimiterFromNumber);
         return kTaken;
     case Keyword::kFDelimiter:
         SetText(d->fDelimiter, sizeof(d->fDelimiter));
@@ -530,15 +538,15 @@ Outcome Parser::DefinitionStatement(Keyword keyword)
             codes.push_back(number);
         }
         if (keyword == Keyword::kFieldDelimiter) {
-            if (codes == std::vector<int32_t>{'\t'}) d->fileType = kFileTypeTab;
-            else if (codes == std::vector<int32_t>{','}) d->fileType = kFileTypeComma;
+            if (codes == std::vector<int32_t>{'\t'}) d->fileType = FileType::kTab;
+            else if (codes == std::vector<int32_t>{','}) d->fileType = FileType::kComma;
         } else {
-            int16_t named = -1;
-            if (codes == std::vector<int32_t>{'\r'}) named = kOSTypeCR;
-            else if (codes == std::vector<int32_t>{'\r', '\n'}) named = kOSTypeCRLF;
-            else if (codes == std::vector<int32_t>{'\n'}) named = kOSTypeLF;
-            if (named >= 0) {
-                d->osType = named;
+            std::optional<RecordDelimiter> named;
+            if (codes == std::vector<int32_t>{'\r'}) named = RecordDelimiter::kCR;
+            else if (codes == std::vector<int32_t>{'\r', '\n'}) named = RecordDelimiter::kCRLF;
+            else if (codes == std::vector<int32_t>{'\n'}) named = RecordDelimiter::kLF;
+            if (named) {
+                d->osType = *named;
                 fRecordDelimiterGiven = true;
             }
         }
@@ -799,13 +807,13 @@ Outcome Parser::CriteriaStatement(Keyword keyword)
         return kTaken;
     case Keyword::kContext: {
         if (!HasValue(0)) {
-            s->context = kSearchContextNone;
+            s->context = SearchContext::kNone;
             return kTaken;
         }
         const Value word = ValueAt(0);
-        if (EqualDDFWordsNoCase(word.View(), "none")) s->context = kSearchContextNone;
-        else if (EqualDDFWordsNoCase(word.View(), "and")) s->context = kSearchContextAnd;
-        else if (EqualDDFWordsNoCase(word.View(), "or")) s->context = kSearchContextOr;
+        if (EqualDDFWordsNoCase(word.View(), "none")) s->context = SearchContext::kNone;
+        else if (EqualDDFWordsNoCase(word.View(), "and")) s->context = SearchContext::kAnd;
+        else if (EqualDDFWordsNoCase(word.View(), "or")) s->context = SearchContext::kOr;
         return kTaken;
     }
     case Keyword::kCaseSense:

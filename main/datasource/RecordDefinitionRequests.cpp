@@ -65,13 +65,13 @@ int16_t ApplyEntryRequest(RecordDefinitionSet* set, Entry* (&table)[Limit], Requ
 {
     if (status != 0) return status;
     switch (request->operation) {
-    case kRequestFetch: {
+    case RequestOperation::kFetch: {
         const int32_t i = FindEntryIndex(table, request->name);
         request->result = i < 0 ? kRequestNoSuchRecord : 0;
         if (i >= 0) record = *table[i];
         return 0;
     }
-    case kRequestStore: {
+    case RequestOperation::kStore: {
         if (IsEmptyName(request->name)) return 0;
         const int32_t i = FindEntryIndex(table, request->name);
         if (i >= 0) {
@@ -95,7 +95,7 @@ int16_t ApplyEntryRequest(RecordDefinitionSet* set, Entry* (&table)[Limit], Requ
         set->changed = 1;
         return 0;
     }
-    case kRequestDelete: {
+    case RequestOperation::kDelete: {
         const int32_t i = FindEntryIndex(table, request->name);
         if (i < 0) {
             request->result = kRequestNoSuchRecord;
@@ -212,7 +212,7 @@ int16_t ApplyRecordDefinitionRequest(RecordDefinitionSet* set, RecordDefinitionR
 {
     if (status != 0 || !set || !request) return status;
     switch (request->operation) {
-    case kRequestFetch: {
+    case RequestOperation::kFetch: {
         RecordDefinitionNode* node = IsEmptyName(request->name) ? nullptr : FindNode(set, request->name);
         if (!node) {
             request->result = kRequestNoSuchRecord;
@@ -235,15 +235,15 @@ int16_t ApplyRecordDefinitionRequest(RecordDefinitionSet* set, RecordDefinitionR
         request->result = 0;
         return 0;
     }
-    case kRequestStore:
-    case kRequestStoreCopy: {
+    case RequestOperation::kStore:
+    case RequestOperation::kStoreCopy: {
         if (IsEmptyName(request->name)) return 0;
-        if (request->operation == kRequestStore && IsEmptyName(request->definition.name)) return 0;
-        status = StoreRecordDefinition(set, request, request->operation == kRequestStore, status);
+        if (request->operation == RequestOperation::kStore && IsEmptyName(request->definition.name)) return 0;
+        status = StoreRecordDefinition(set, request, request->operation == RequestOperation::kStore, status);
         if (status == 0) request->result = 0;
         return status;
     }
-    case kRequestDelete: {
+    case RequestOperation::kDelete: {
         const bool found = FindNode(set, request->name) != nullptr;
         request->result = found ? 0 : kRequestNoSuchRecord;
         status = DeleteRecordDefinitionByName(set, request->name, status);
@@ -302,7 +302,7 @@ void ResetStyleRecords(const uint8_t* definitionName)
     auto request = std::make_unique<StyleRecordRequest>();
     GetMessageName(kDefaultStyleRecordNameKey, request->name);
     request->record.checkPrice = 1;
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     globals.engineStatus = ApplyStyleRecordRequest(set, definition, request.get(), globals.engineStatus);
 }
 
@@ -320,7 +320,7 @@ void ResetSearchCriteria(const uint8_t* definitionName)
     if (globals.engineStatus != 0) return;
     auto request = std::make_unique<SearchCriteriaRequest>();
     GetMessageName(kDefaultSearchCriteriaNameKey, request->name);
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     globals.engineStatus = ApplySearchCriteriaRequest(set, definition, request.get(), globals.engineStatus);
 }
 

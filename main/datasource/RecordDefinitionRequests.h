@@ -9,38 +9,42 @@
 
 #include <cstdint>
 
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/MemoryLayer.h"
 
-// Operations of a request block; any other value does nothing.
-constexpr int16_t kRequestFetch = 1;
-constexpr int16_t kRequestStore = 2;      // entries: add or replace; definitions: store and remove the source
-constexpr int16_t kRequestDelete = 3;
-constexpr int16_t kRequestStoreCopy = 4;  // definitions only: store and keep the source
+// The operation of a request block (int16).
+enum class RequestOperation : int16_t {
+    kFetch = 1,
+    kStore = 2,      // entries: add or replace; definitions: store and remove the source
+    kDelete = 3,
+    kStoreCopy = 4,  // definitions only: store and keep the source
+};
+// The operation of a number a request block was filled with. Another number is kept as it is: the request does
+// nothing (its result stays as the caller set it).
+constexpr RequestOperation RequestOperationFromNumber(int16_t number) { return static_cast<RequestOperation>(number); }
 // Result of a request whose named record does not exist.
 constexpr int16_t kRequestNoSuchRecord = -1;
 
-// Status words of the definition requests.
-constexpr int16_t kRDStatusFetchedRulesNoMemory = 316;  // the rules-store copy for the caller could not be made
 
 struct ExtractionRecordRequest {
     uint8_t name[kNameSlotSize];
     ExtractionRecord record;
-    int16_t operation;
+    RequestOperation operation;
     int16_t result;
 };
 
 struct SearchCriteriaRequest {
     uint8_t name[kNameSlotSize];
     SearchCriteria criteria;
-    int16_t operation;
+    RequestOperation operation;
     int16_t result;
 };
 
 struct StyleRecordRequest {
     uint8_t name[kNameSlotSize];
     StyleRecord record;
-    int16_t operation;
+    RequestOperation operation;
     int16_t result;
 };
 
@@ -53,7 +57,7 @@ struct RecordDefinitionRequest {
     uint8_t name[kNameSlotSize];
     RecordDefinition definition;
     Ptr* rulesStore;
-    int16_t operation;
+    RequestOperation operation;
     int16_t result;
 };
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/IDataSourceSecretSink.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/MemoryLayer.h"
@@ -29,14 +30,6 @@ constexpr uint32_t kDDFExportCreator = 0x5156522A;
 constexpr const char* kDDFExportExtension = "ddf";
 constexpr const char* kDDFExportFilterName = "DDF Filter";
 
-// Status words of this part.
-constexpr int16_t kRDStatusFileNotOpened = 45;          // a DDF file could not be opened
-constexpr int16_t kRDStatusTempFileNotCreated = 46;     // the new file beside the target could not be created
-constexpr int16_t kRDStatusExportNotDeleted = 48;       // an exported file could not be removed
-constexpr int16_t kRDStatusExportNotCreated = 49;       // an exported file could not be created
-constexpr int16_t kRDStatusApplicationFileNotMade = 54; // "Record Definitions" could not be created
-constexpr int16_t kRDStatusReplaceFailed = 106;         // the new file could not take the target's place
-constexpr int16_t kRDStatusHandleNotDuplicated = 134;   // DDF text in a handle could not be copied
 
 // String keys of the texts the sets use: the open chooser's title (15), the names of the default definition
 // (18), search criteria (19), variable link (20) and style record (32), the export chooser's title (37) and its

@@ -47,12 +47,12 @@ const char* Flag(uint8_t flag) { return flag ? "TRUE" : "FALSE"; }
 
 std::string Number(int32_t value) { return std::to_string(value); }
 
-const char* ContextWord(int16_t context)
+const char* ContextWord(SearchContext context)
 {
     switch (context) {
-    case kSearchContextNone: return "none";
-    case kSearchContextAnd: return "and";
-    case kSearchContextOr: return "or";
+    case SearchContext::kNone: return "none";
+    case SearchContext::kAnd: return "and";
+    case SearchContext::kOr: return "or";
     default: return "";
     }
 }
@@ -318,9 +318,9 @@ int16_t WriteRecordDefinition(const RecordDefinition* d, int descriptor, Handle 
     WriteFlaggedText(out, 1, d->reqPrologue, K::kReqPrologue);
     WriteFlaggedText(out, 1, d->reqEpilogue, K::kReqEpilogue);
     WriteFlaggedText(out, 1, d->reqRowCount, K::kReqRowCount);
-    out.Line(1, Number(d->dataAccessMode), K::kDataAccessMode);
-    out.Line(1, Number(d->dataType), K::kDataType);
-    out.Line(1, Number(d->fileType), K::kFileType);
+    out.Line(1, Number(DataAccessModeNumber(d->dataAccessMode)), K::kDataAccessMode);
+    out.Line(1, Number(DataTypeNumber(d->dataType)), K::kDataType);
+    out.Line(1, Number(FileTypeNumber(d->fileType)), K::kFileType);
     // Written also when empty: the reader would otherwise give it its default, ",".
     out.Line(1, Quoted(Text(d->fDelimiter)), K::kFDelimiter);
     out.Line(1, std::string(Flag(d->textQualifierOn)) + " " + Quoted(Text(d->textQualifier)), K::kTextQualifier);
@@ -337,7 +337,7 @@ int16_t WriteRecordDefinition(const RecordDefinition* d, int descriptor, Handle 
     out.Line(1, std::string(Flag(d->ruleSetOn)) + " " + Quoted(Text(d->ruleSet)), K::kRuleSet);
     if (d->secondRulesStore) WriteHexStore(out, d->secondRulesStore, K::kRuleSetData);
     if (d->rulesStore) WriteHexStore(out, d->rulesStore, K::kRuleSetData2);
-    out.Line(1, Number(d->osType), K::kOsType);
+    out.Line(1, Number(RecordDelimiterNumber(d->osType)), K::kOsType);
     out.Line(1, {}, K::kPictureSearch);
     out.Line(2, Flag(d->pictureSearchOn), K::kEnable);
     const std::string_view searchPath = Path(d->searchPath);

@@ -82,7 +82,7 @@ int16_t RecordSatisfies(const LoadedDataFileIndex* index, const IndexRecordInfo&
 {
     *satisfies = true;
     if (!criteria) return 0;
-    const bool any = criteria->context == kSearchContextOr;
+    const bool any = criteria->context == SearchContext::kOr;
     bool anyHolds = false;
     bool allHold = true;
     for (const FieldSearchEntry& search : criteria->fieldSearches) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "main/datasource/DataSourceSession.h"
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/MemoryLayer.h"
 
@@ -22,8 +23,6 @@ constexpr int16_t kFieldValueNoText = -6;
 // The string sets of substitution texts.
 constexpr int16_t kStringSetText = 0;
 constexpr int16_t kStringSetPicture = 1;
-// A value or a substitution text that cannot be copied.
-constexpr int16_t kLookupStatusNoMemory = 33;
 
 // What a caller asks for, built on its stack. Texts are length-prefixed; references may be null.
 struct RecordRequest {

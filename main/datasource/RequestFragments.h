@@ -10,10 +10,9 @@
 
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/datasource/DataSourceSession.h"
+#include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordLookup.h"
 
-constexpr int16_t kFragmentStatusODBC = 285;  // not handled, or a result with no meaning here
-constexpr int16_t kFragmentStatusHTTP = 368;
 constexpr int32_t kMaxPlaceholders = 16;
 constexpr int32_t kLabelTreeNodeValueSize = 1023;
 

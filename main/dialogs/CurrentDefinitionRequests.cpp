@@ -15,7 +15,7 @@ int16_t FetchCurrentDefinition(RecordDefinitionRequest& request)
 {
     std::memset(&request, 0, sizeof request);
     CopyPString(request.name, GetCurrentRecordDefinitionName());
-    request.operation = kRequestFetch;
+    request.operation = RequestOperation::kFetch;
     return EditRecordDefinition(&request, 0);
 }
 
@@ -23,7 +23,7 @@ int16_t StoreOverCurrentDefinition(RecordDefinitionRequest& request, int16_t sta
 {
     std::memset(request.name, 0, sizeof request.name);
     CopyPString(request.name, GetCurrentRecordDefinitionName());
-    request.operation = kRequestStore;
+    request.operation = RequestOperation::kStore;
     request.rulesStore = nullptr;
     status = EditRecordDefinition(&request, status);
     return StoreCurrentDefinitionWithFrontDocument(status);
@@ -36,7 +36,7 @@ void StoreCurrentDefinitionLink(const ExtractionRecord& link)
     std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
     CopyPString(request->name, link.name);
     request->record = link;
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     engine.engineStatus = EditExtractionRecord(request.get(), engine.engineStatus);
 }
 
@@ -46,9 +46,9 @@ void DeleteCurrentDefinitionLink(const uint8_t* name)
     auto request = std::make_unique<ExtractionRecordRequest>();
     std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
     CopyPString(request->name, name);
-    request->operation = kRequestFetch;
+    request->operation = RequestOperation::kFetch;
     if (EditExtractionRecord(request.get(), 0) != 0 || request->result != 0) return;
-    request->operation = kRequestDelete;
+    request->operation = RequestOperation::kDelete;
     engine.engineStatus = EditExtractionRecord(request.get(), engine.engineStatus);
 }
 

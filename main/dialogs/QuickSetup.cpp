@@ -232,7 +232,7 @@ int32_t ApplyQuickSetupSettings(RecordDefinition& definition, const QuickSetupRe
     std::memset(definition.fDelimiter, 0, sizeof definition.fDelimiter);
     definition.fDelimiter[0] = 1;
     definition.fDelimiter[1] = record.delimiter;
-    definition.dataType = static_cast<int16_t>(std::clamp<int16_t>(record.encoding, 1, 3) - 1);
+    definition.dataType = DataTypeFromNumber(static_cast<int16_t>(std::clamp<int16_t>(record.encoding, 1, 3) - 1));
     definition.textQualifierOn = record.qualifier != 0 || record.autoQualifier != 0 ? 1 : 0;
     std::memset(definition.textQualifier, 0, sizeof definition.textQualifier);
     if (record.qualifier != 0) {
@@ -240,10 +240,10 @@ int32_t ApplyQuickSetupSettings(RecordDefinition& definition, const QuickSetupRe
         definition.textQualifier[1] = record.qualifier;
     }
     definition.autoDetectTextQualifier = record.autoQualifier;
-    if (record.autoLineEnding) definition.osType = kOSTypeDetect;
-    else if (record.lineEnding == kQuickSetupLineEndingCRLF) definition.osType = kOSTypeCRLF;
-    else if (record.lineEnding == kQuickSetupLineEndingLF) definition.osType = kOSTypeLF;
-    else definition.osType = kOSTypeCR;
+    if (record.autoLineEnding) definition.osType = RecordDelimiter::kDetect;
+    else if (record.lineEnding == kQuickSetupLineEndingCRLF) definition.osType = RecordDelimiter::kCRLF;
+    else if (record.lineEnding == kQuickSetupLineEndingLF) definition.osType = RecordDelimiter::kLF;
+    else definition.osType = RecordDelimiter::kCR;
     definition.vtTranslationOn = 0;
     SetPStringText(definition.vtTranslation, sizeof definition.vtTranslation, "\\n");
     return names;
@@ -290,7 +290,7 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
     auto request = std::make_unique<RecordDefinitionRequest>();
     std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
     CopyPString(request->name, definitionName);
-    request->operation = kRequestFetch;
+    request->operation = RequestOperation::kFetch;
     int16_t status = EditRecordDefinition(request.get(), 0);
     if (status != 0) return status;
     RecordDefinition& definition = request->definition;
@@ -312,7 +312,7 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
             request->rulesStore = &emptyRules;
         }
         definition.useKeyfieldCase = 0;
-        definition.dataAccessMode = kDataAccessDataFile;
+        definition.dataAccessMode = DataAccessMode::kDataFile;
         for (auto* flagged : {&definition.importTransTableOn, &definition.exportTransTableOn, &definition.firstBsrSetOn,
                               &definition.secondBsrSetOn, &definition.ruleSetOn})
             *flagged = 0;
@@ -328,7 +328,7 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
         std::memset(definition.searchPath, 0, sizeof definition.searchPath);
         definition.subDirs = 0;
     }
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     status = EditRecordDefinition(request.get(), 0);
     MemDisposePtr(emptyRules);
     if (status != 0) {

@@ -130,10 +130,10 @@ public:
         const RecordDefinition& d = fRequest->definition;
         FillKeyFields();
         SetFieldText(panel, kEditorNameWidgetID, PStringSlotText(GetCurrentRecordDefinitionName()));
-        for (const int16_t mode : {kDataAccessODBC, kDataAccessHTTP})  // offered while its companion answers
-            EnableListItem(panel, kAccessModeWidgetID, mode, ResolveDataAccessMode(mode) == mode, false);
-        SelectListIndex(panel, kAccessModeWidgetID, ResolveDataAccessMode(d.dataAccessMode));
-        SelectItemOrFirst(panel, kCharacterSetWidgetID, d.dataType);
+        for (const DataAccessMode mode : {DataAccessMode::kODBC, DataAccessMode::kHTTP})  // offered while its companion answers
+            EnableListItem(panel, kAccessModeWidgetID, DataAccessModeNumber(mode), ResolveDataAccessMode(mode) == mode, false);
+        SelectListIndex(panel, kAccessModeWidgetID, DataAccessModeNumber(ResolveDataAccessMode(d.dataAccessMode)));
+        SelectItemOrFirst(panel, kCharacterSetWidgetID, DataTypeNumber(d.dataType));
         for (const FragmentPopup& f : kFragments) {
             ClearPopup(panel, f.popup);
             AddPopupItemByKey(panel, f.popup, f.firstItemKey, kPopupAppend, true);
@@ -147,9 +147,9 @@ public:
         }
         ApplyModeLayout();
         SetCheckBoxFlag(panel, kKeyFieldCaseWidgetID, d.useKeyfieldCase);
-        SelectItemOrFirst(panel, kDelimiterWidgetID, d.fileType);
+        SelectItemOrFirst(panel, kDelimiterWidgetID, FileTypeNumber(d.fileType));
         SetFieldText(panel, kCustomDelimiterWidgetID, PStringSlotText(d.fDelimiter));
-        SelectItemOrFirst(panel, kLineEndsWidgetID, d.osType);
+        SelectItemOrFirst(panel, kLineEndsWidgetID, RecordDelimiterNumber(d.osType));
         const int32_t qualifier = !d.textQualifierOn           ? 2
                                   : d.autoDetectTextQualifier  ? 3
                                   : d.textQualifier[0] == 1 && d.textQualifier[1] == '"' ? 0
@@ -192,15 +192,15 @@ public:
     {
         IPanelControlData* panel = GetPanel();
         RecordDefinition& d = fRequest->definition;
-        d.dataAccessMode = static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID));
-        d.dataType = static_cast<int16_t>(SelectedItem(panel, kCharacterSetWidgetID));
+        d.dataAccessMode = DataAccessModeFromNumber(static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID)));
+        d.dataType = DataTypeFromNumber(static_cast<int16_t>(SelectedItem(panel, kCharacterSetWidgetID)));
         std::memset(d.keyField, 0, sizeof d.keyField);
         if (GetSelectedListIndex(panel, kKeyFieldWidgetID) >= 0)
             GetListItemPString(panel, kKeyFieldWidgetID, -1, d.keyField, sizeof d.keyField);
         d.useKeyfieldCase = CheckBoxFlag(panel, kKeyFieldCaseWidgetID);
-        d.fileType = static_cast<int16_t>(SelectedItem(panel, kDelimiterWidgetID));
+        d.fileType = FileTypeFromNumber(static_cast<int16_t>(SelectedItem(panel, kDelimiterWidgetID)));
         SetPStringSlot(d.fDelimiter, sizeof d.fDelimiter, GetFieldText(panel, kCustomDelimiterWidgetID));
-        d.osType = static_cast<int16_t>(SelectedItem(panel, kLineEndsWidgetID));
+        d.osType = RecordDelimiterFromNumber(static_cast<int16_t>(SelectedItem(panel, kLineEndsWidgetID)));
         switch (SelectedItem(panel, kQualifierWidgetID)) {
         case 2:
             d.textQualifierOn = 0;
@@ -258,15 +258,16 @@ public:
     void ApplyModeLayout()
     {
         IPanelControlData* panel = GetPanel();
-        const int16_t mode = ResolveDataAccessMode(static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID)));
-        GetDialogGlobals().editorDataAccessMode = mode;
-        EnableWidget(panel, kFieldNamesButtonWidgetID, mode == kDataAccessDataFile ? 1 : 0);
-        const int16_t key = IsPricing() && mode == kDataAccessDataFile ? 1 : 0;
+        const DataAccessMode mode =
+            ResolveDataAccessMode(DataAccessModeFromNumber(static_cast<int16_t>(SelectedItem(panel, kAccessModeWidgetID))));
+        GetDialogGlobals().editorDataAccessMode = DataAccessModeNumber(mode);
+        EnableWidget(panel, kFieldNamesButtonWidgetID, mode == DataAccessMode::kDataFile ? 1 : 0);
+        const int16_t key = IsPricing() && mode == DataAccessMode::kDataFile ? 1 : 0;
         for (WidgetID widget : {kKeyFieldLabelWidgetID, kKeyFieldWidgetID, kKeyFieldCaseWidgetID})
             ShowWidget(panel, widget, key);
-        ShowWidgetRange(panel, {kDelimiterLabelWidgetID, kQualifierWidgetID}, mode == kDataAccessDataFile);
+        ShowWidgetRange(panel, {kDelimiterLabelWidgetID, kQualifierWidgetID}, mode == DataAccessMode::kDataFile);
         for (const FragmentPopup& f : kFragments) {
-            const bool offered = (f.sql && mode == kDataAccessODBC) || (!f.sql && mode == kDataAccessHTTP);
+            const bool offered = (f.sql && mode == DataAccessMode::kODBC) || (!f.sql && mode == DataAccessMode::kHTTP);
             OfferWidgets(panel, {f.popup, f.label}, offered);
         }
     }

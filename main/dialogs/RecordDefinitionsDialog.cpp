@@ -41,14 +41,14 @@
 void SetNewRecordDefinitionDefaults(RecordDefinition& definition)
 {
     definition.signature = nullptr;  // the program's
-    definition.dataAccessMode = kDataAccessDataFile;
-    definition.dataType = 2;
-    definition.fileType = kFileTypeTab;
+    definition.dataAccessMode = DataAccessMode::kDataFile;
+    definition.dataType = DataType::kDetect;
+    definition.fileType = FileType::kTab;
     SetSlotText(definition.fDelimiter, sizeof definition.fDelimiter, ",");
     definition.textQualifierOn = 1;
     definition.textQualifier[0] = 0;
     definition.autoDetectTextQualifier = 1;
-    definition.osType = kOSTypeDetect;
+    definition.osType = RecordDelimiter::kDetect;
     definition.useKeyfieldCase = 1;
 }
 
@@ -158,17 +158,17 @@ public:
         DataSourceLogin odbc{};
         DataSourceLogin http{};
         if (CheckDataSourceStatus(&fRequest->definition, &present, &inSync, path, &odbc, &http, 0) != 0) return;
-        const int16_t mode = ResolveDataAccessMode(fRequest->definition.dataAccessMode);
+        const DataAccessMode mode = ResolveDataAccessMode(fRequest->definition.dataAccessMode);
         static constexpr const char* kStatusKeys[3][2] = {
             {"0x1B9B00kORVSMsgStr24Key", "0x1B9B00kORVSMsgStr23Key"},
             {"0x1B9B00kORVSVarLinkPanelODBCModeUnSyncdKey", "0x1B9B00kORVSVarLinkPanelODBCModeSyncdKey"},
             {"0x1B9B00kORVSVarLinkPanelHTTPModeUnSyncdKey", "0x1B9B00kORVSVarLinkPanelHTTPModeSyncdKey"},
         };
-        SetFieldTextByKey(panel, kDefinitionStatusTextWidgetID, kStatusKeys[mode][present && inSync ? 1 : 0]);
+        SetFieldTextByKey(panel, kDefinitionStatusTextWidgetID, kStatusKeys[DataAccessModeNumber(mode)][present && inSync ? 1 : 0]);
         PMString source;
         if (present) {
-            if (mode == kDataAccessODBC) source = NameText(odbc.source);
-            else if (mode == kDataAccessHTTP) source = NameText(http.source);
+            if (mode == DataAccessMode::kODBC) source = NameText(odbc.source);
+            else if (mode == DataAccessMode::kHTTP) source = NameText(http.source);
             else {
                 const std::string full(path);
                 source.SetCString(full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1));
@@ -176,8 +176,8 @@ public:
         }
         SetFieldText(panel, kDefinitionSourceTextWidgetID, source.IsEmpty() ? TranslateKey(kNoneTextKey) : source);
         static constexpr const char* kModeTexts[3] = {"Text File", "ODBC", "HTTP"};
-        SetFieldText(panel, kDefinitionModeTextWidgetID, PMString(kModeTexts[mode]));
-        EnableWidget(panel, kSelectDataFileWidgetID, mode != kDataAccessHTTP ? 1 : 0);
+        SetFieldText(panel, kDefinitionModeTextWidgetID, PMString(kModeTexts[DataAccessModeNumber(mode)]));
+        EnableWidget(panel, kSelectDataFileWidgetID, mode != DataAccessMode::kHTTP ? 1 : 0);
         if (fNameAtOpening[0] == 0) CopyPString(fNameAtOpening, GetCurrentRecordDefinitionName());
     }
 
@@ -279,7 +279,7 @@ private:
             std::memset(&request, 0, sizeof request);
             CopyPString(request.name, name);
             SetNewRecordDefinitionDefaults(request.definition);
-            request.operation = kRequestStoreCopy;
+            request.operation = RequestOperation::kStoreCopy;
             if (!Done(EditRecordDefinition(&request, 0))) return;
             controller.MakeCurrentAndRefresh(name);
         } else if (button == kDuplicateDefinitionWidgetID) {
@@ -292,7 +292,7 @@ private:
             if (!Fetch(request, current)) return;
             CopyPString(request.name, name);
             std::memset(request.definition.databasePath, 0, sizeof request.definition.databasePath);
-            request.operation = kRequestStoreCopy;
+            request.operation = RequestOperation::kStoreCopy;
             if (!Done(EditRecordDefinition(&request, 0))) return;
             controller.MakeCurrentAndRefresh(name);
         } else if (button == kDeleteDefinitionWidgetID) {
@@ -344,7 +344,7 @@ private:
     {
         std::memset(&request, 0, sizeof request);
         CopyPString(request.name, name);
-        request.operation = kRequestFetch;
+        request.operation = RequestOperation::kFetch;
         const int16_t status = EditRecordDefinition(&request, 0);
         if (status != 0) GetEngineGlobals().engineStatus = status;
         return status == 0 && request.result == 0;
@@ -373,7 +373,7 @@ private:
         RecordDefinitionRequest& request = controller.Request();
         if (!Fetch(request, current)) return;
         QueueFileForDeletion(request.definition.databasePath, 0);
-        request.operation = kRequestDelete;
+        request.operation = RequestOperation::kDelete;
         if (!Done(EditRecordDefinition(&request, 0))) return;
         controller.ForgetNameAtOpening(current);
         const uint8_t first[1] = {0};
@@ -395,7 +395,7 @@ private:
         QueueFileForDeletion(request.definition.databasePath, 0);
         CopyPString(request.name, name);
         std::memset(request.definition.databasePath, 0, sizeof request.definition.databasePath);
-        request.operation = kRequestStore;
+        request.operation = RequestOperation::kStore;
         if (!Done(EditRecordDefinition(&request, 0))) return;
         controller.ForgetNameAtOpening(current);
         controller.MakeCurrentAndRefresh(name);

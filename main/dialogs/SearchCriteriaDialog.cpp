@@ -132,7 +132,7 @@ public:
             if (list.GetRowCount() == 0) return;
             PMStringToPStringMax(list.GetCellText(kCriteriaRowNameWidgetID, 0), fRequest->name, kNameSlotSize - 1);
         }
-        fRequest->operation = kRequestFetch;
+        fRequest->operation = RequestOperation::kFetch;
         if (EditSearchCriteria(fRequest.get(), 0) != 0 || fRequest->result != 0) return;
         const SearchCriteria& c = fRequest->criteria;
         const int32_t row = list.FindRowByText(kCriteriaRowNameWidgetID, PStringSlotText(fRequest->name));
@@ -152,7 +152,8 @@ public:
         }
         SelectFragment(panel, kCriteriaSQLWidgetID, c.sqlFragment);
         SelectFragment(panel, kCriteriaREQWidgetID, c.reqFragment);
-        SelectListIndex(panel, kContextWidgetID, c.context > 0 ? c.context - 1 : 0);
+        const int16_t context = SearchContextNumber(c.context);
+        SelectListIndex(panel, kContextWidgetID, context > 0 ? context - 1 : 0);
         SetCheckBoxFlag(panel, kCaseSenseWidgetID, c.caseSense);
     }
 
@@ -177,11 +178,12 @@ public:
                 GetListItemPString(panel, w.field, -1, entry.fieldName, sizeof entry.fieldName);
             SetPStringSlot(entry.searchText, sizeof entry.searchText, GetFieldText(panel, w.text));
         }
-        c.context = enabled < 2 ? kSearchContextNone : static_cast<int16_t>(SelectedItem(panel, kContextWidgetID) + 1);
+        c.context = enabled < 2 ? SearchContext::kNone
+                                : SearchContextFromNumber(static_cast<int16_t>(SelectedItem(panel, kContextWidgetID) + 1));
         TakeFragment(panel, kCriteriaSQLWidgetID, c.sqlFragment);
         TakeFragment(panel, kCriteriaREQWidgetID, c.reqFragment);
         c.caseSense = CheckBoxFlag(panel, kCaseSenseWidgetID);
-        fRequest->operation = kRequestStore;
+        fRequest->operation = RequestOperation::kStore;
         EngineGlobals& engine = GetEngineGlobals();
         engine.engineStatus = EditSearchCriteria(fRequest.get(), engine.engineStatus);
         engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
@@ -203,14 +205,14 @@ public:
         SetFieldText(panel, kCriteriaDefinitionWidgetID, PStringSlotText(GetCurrentRecordDefinitionName()));
         const int32_t editorMode = GetDialogGlobals().editorDataAccessMode;
         RecordDefinition* definition = CurrentDefinition();
-        const int32_t mode = editorMode >= 0 ? editorMode
-                             : definition   ? ResolveDataAccessMode(definition->dataAccessMode)
-                                            : kDataAccessDataFile;
-        OfferWidgets(panel, {kCriteriaREQWidgetID, kCriteriaREQLabelWidgetID}, mode == kDataAccessHTTP);
-        OfferWidgets(panel, {kCriteriaSQLWidgetID, kCriteriaSQLLabelWidgetID}, mode == kDataAccessODBC);
+        const DataAccessMode mode = editorMode >= 0 ? DataAccessModeFromNumber(static_cast<int16_t>(editorMode))
+                                    : definition   ? ResolveDataAccessMode(definition->dataAccessMode)
+                                                   : DataAccessMode::kDataFile;
+        OfferWidgets(panel, {kCriteriaREQWidgetID, kCriteriaREQLabelWidgetID}, mode == DataAccessMode::kHTTP);
+        OfferWidgets(panel, {kCriteriaSQLWidgetID, kCriteriaSQLLabelWidgetID}, mode == DataAccessMode::kODBC);
         // The group of field searches, with each search's own enabling kept inside it.
-        ShowWidgetRange(panel, {kFieldSearchWidgets[0].enable, kFieldSearchWidgets[2].text}, mode == kDataAccessDataFile);
-        if (mode != kDataAccessDataFile)
+        ShowWidgetRange(panel, {kFieldSearchWidgets[0].enable, kFieldSearchWidgets[2].text}, mode == DataAccessMode::kDataFile);
+        if (mode != DataAccessMode::kDataFile)
             EnableWidgetRange(panel, {kFieldSearchWidgets[0].enable, kFieldSearchWidgets[2].text}, false);
         else
             for (const FieldSearchWidgets& w : kFieldSearchWidgets) EnableWidget(panel, w.enable, 1);
@@ -320,7 +322,7 @@ private:
             if (CountListItems(panel, kFieldSearchWidgets[i].field) > 0)
                 GetListItemPString(panel, kFieldSearchWidgets[i].field, 0, request.criteria.fieldSearches[i].fieldName,
                                    kNameSlotSize);
-        request.operation = kRequestStore;
+        request.operation = RequestOperation::kStore;
         EngineGlobals& engine = GetEngineGlobals();
         engine.engineStatus = EditSearchCriteria(&request, engine.engineStatus);
         engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
@@ -358,7 +360,7 @@ private:
         AppendPString(question, request.name);
         AppendPString(question, ending);
         if (!AskYesNo(question, true, kAlertQuestionIcon)) return;
-        request.operation = kRequestDelete;
+        request.operation = RequestOperation::kDelete;
         EngineGlobals& engine = GetEngineGlobals();
         engine.engineStatus = EditSearchCriteria(&request, engine.engineStatus);
         engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);

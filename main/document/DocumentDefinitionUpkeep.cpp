@@ -54,18 +54,18 @@ int16_t RequestDefinitionListRefresh()
     return 1;
 }
 
-int16_t SetRecordDelimiterMode(const uint8_t* name, int16_t mode)
+int16_t SetRecordDelimiterMode(const uint8_t* name, RecordDelimiter mode)
 {
     auto request = std::make_unique<RecordDefinitionRequest>();
     std::memset(request.get(), 0, sizeof(RecordDefinitionRequest));
     const uint8_t* wanted = name && name[0] != 0 ? name : GetEngineGlobals().currentDefinitionName;
     CountedTextToPString(request->name, wanted, sizeof(request->name));
-    request->operation = kRequestFetch;
+    request->operation = RequestOperation::kFetch;
     request->result = kRequestNoSuchRecord;  // stays so when there is no set to fetch from
     int16_t status = EditRecordDefinition(request.get(), 0);
     if (status != 0 || request->result != 0) return status;
     request->definition.osType = mode;
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     status = EditRecordDefinition(request.get(), status);
     return StoreRecordDefinitionInFrontDocument(status);
 }

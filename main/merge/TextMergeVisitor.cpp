@@ -903,7 +903,7 @@ int16_t ORVSPullStoryCallback::RecordLinkRunReport(int16_t status)
                                                                                    : kReportChangeUnchanged);
     uint8_t pageName[256] = {};
     PageNameOfItem(fCurrentItem, pageName);
-    const bool platform = fSession.definition == nullptr || fSession.definition->dataType == 0;
+    const bool platform = fSession.definition == nullptr || fSession.definition->dataType == DataType::k8Bit;
     const auto bytesOf = [platform](const std::u16string& text) {
         const PMString value(text);
         return platform ? value.GetPlatformString() : value.GetUTF8String();

@@ -475,7 +475,7 @@ int16_t MergedDataWriter::AppendDelimitedCell(const std::string& value, bool omi
     if (status != 0 || !fDefinition) return status;
     std::string cell;
     if (!fFirstCell) {
-        if (fDefinition->fileType == kFileTypeCustom) cell += PStr(fDefinition->fDelimiter);
+        if (fDefinition->fileType == FileType::kCustom) cell += PStr(fDefinition->fDelimiter);
         else cell += FieldDelimiterByte(fDefinition->fileType);
     }
     fFirstCell = false;
@@ -496,7 +496,7 @@ int16_t MergedDataWriter::WriteExportLineEnd(int16_t status)
 {
     if (status != 0 || !fDefinition) return status;
     fFirstCell = true;
-    const char* lineEnd = fDefinition->osType == kOSTypeCR ? "\r" : fDefinition->osType == kOSTypeLF ? "\n" : "\r\n";
+    const char* lineEnd = fDefinition->osType == RecordDelimiter::kCR ? "\r" : fDefinition->osType == RecordDelimiter::kLF ? "\n" : "\r\n";
     status = Append(lineEnd, status);
     return Flush(status);
 }

@@ -180,7 +180,7 @@ protected:
         FindRecordDefinitionInList(set->definitions, P("Customers").data(), &fDefinition, 0);
         ASSERT_NE(fDefinition, nullptr);
         const std::string data = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/data/customers.csv";
-        fDefinition->dataAccessMode = kDataAccessDataFile;
+        fDefinition->dataAccessMode = DataAccessMode::kDataFile;
         SetSlotPath(fDefinition->databaseFullPath, sizeof fDefinition->databaseFullPath, data.data(), data.size());
         char indexPath[kDataFileIndexPathSize] = {};
         FindIndexFileOfDataFile(data.c_str(), fDefinition->name, indexPath);

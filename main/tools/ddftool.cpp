@@ -34,6 +34,7 @@
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <memory>
@@ -189,12 +190,12 @@ public:
     }
 };
 
-const char* AccessMode(int16_t mode)
+const char* AccessMode(DataAccessMode mode)
 {
     switch (mode) {
-    case kDataAccessDataFile: return "data file";
-    case kDataAccessODBC: return "ODBC";
-    case kDataAccessHTTP: return "HTTP";
+    case DataAccessMode::kDataFile: return "data file";
+    case DataAccessMode::kODBC: return "ODBC";
+    case DataAccessMode::kHTTP: return "HTTP";
     default: return "unknown";
     }
 }
@@ -209,10 +210,11 @@ void PrintDefinition(const RecordDefinition* d)
     if (d->odbcDataSourceName[0])
         std::printf("  ODBC source: \"%s\", user \"%s\"\n", Shown(d->odbcDataSourceName).c_str(),
                     Shown(d->odbcUserId).c_str());
-    if (d->dataAccessMode == kDataAccessHTTP)
+    if (d->dataAccessMode == DataAccessMode::kHTTP)
         std::printf("  HTTP source: \"%s\", user \"%s\"\n", Shown(d->httpDataSourceName).c_str(),
                     Shown(d->httpUserId).c_str());
-    std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", d->fileType, d->osType, d->dataType);
+    std::printf("  field delimiter: %d, record delimiter: %d, data type: %d\n", FileTypeNumber(d->fileType), RecordDelimiterNumber(d->osType),
+                DataTypeNumber(d->dataType));
     const int32_t fieldCount = CountFieldNames(d);
     std::printf("  field names: %d\n", fieldCount);
     for (int32_t i = 0; i < fieldCount; ++i)
@@ -226,8 +228,9 @@ void PrintDefinition(const RecordDefinition* d)
     for (int32_t i = 0; i < kMaxSearchCriteria && d->searchCriteria[i]; ++i) {
         const SearchCriteria* s = d->searchCriteria[i];
         static const char* const kContexts[] = {"none", "and", "or"};
+        const int16_t context = SearchContextNumber(s->context);
         std::printf("  criteria \"%s\" (%s)", Shown(s->name).c_str(),
-                    s->context >= 0 && s->context <= 2 ? kContexts[s->context] : "?");
+                    context >= 0 && context <= 2 ? kContexts[context] : "?");
         for (const FieldSearchEntry& entry : s->fieldSearches) {
             if (!entry.fieldName[0]) continue;
             std::printf(" \"%s\" = \"%s\"%s", Shown(entry.fieldName).c_str(), Shown(entry.searchText).c_str(),
@@ -270,12 +273,12 @@ int ParseFile(const std::string& path, IDataSourceSecretSink* secrets, RecordDef
     return 0;
 }
 
-const char* LineEndName(int16_t osType)
+const char* LineEndName(RecordDelimiter osType)
 {
     switch (osType) {
-    case kOSTypeCR: return "CR";
-    case kOSTypeCRLF: return "CR LF";
-    case kOSTypeLF: return "LF";
+    case RecordDelimiter::kCR: return "CR";
+    case RecordDelimiter::kCRLF: return "CR LF";
+    case RecordDelimiter::kLF: return "LF";
     default: return "any line end";
     }
 }
@@ -284,9 +287,9 @@ const char* LineEndName(int16_t osType)
 // that means, else empty: its records would not be the file's lines.
 std::string LineEndWarning(const RecordDefinition* definition, const std::string& dataFile = {})
 {
-    if (definition->osType == kOSTypeDetect) return {};
+    if (definition->osType == RecordDelimiter::kDetect) return {};
     const std::string path = !dataFile.empty() ? dataFile : ShownPath(definition->databaseFullPath);
-    if (path.empty() || (dataFile.empty() && definition->dataAccessMode != kDataAccessDataFile)) return {};
+    if (path.empty() || (dataFile.empty() && definition->dataAccessMode != DataAccessMode::kDataFile)) return {};
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return {};
     uint8_t sample[65536];
@@ -296,13 +299,14 @@ std::string LineEndWarning(const RecordDefinition* definition, const std::string
     const TextEncodingKind kind = DetectTextEncoding(nullptr, sample, static_cast<int32_t>(length));
     if (kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE) return {};
     const int16_t found = DetectLineEnding(sample, static_cast<int32_t>(length), 0, 0);
-    const int16_t fileType = found == kQuickSetupLineEndingCRLF ? kOSTypeCRLF
-                             : found == kQuickSetupLineEndingCR ? kOSTypeCR
-                             : found == kQuickSetupLineEndingLF ? kOSTypeLF : -1;
-    if (fileType < 0 || fileType == definition->osType) return {};
+    const std::optional<RecordDelimiter> fileType = found == kQuickSetupLineEndingCRLF ? RecordDelimiter::kCRLF
+                                                    : found == kQuickSetupLineEndingCR   ? RecordDelimiter::kCR
+                                                    : found == kQuickSetupLineEndingLF   ? std::optional(RecordDelimiter::kLF)
+                                                                                         : std::nullopt;
+    if (!fileType || fileType == definition->osType) return {};
     return "definition \"" + Shown(definition->name) + "\" reads records ending with " +
            LineEndName(definition->osType) + ", but the lines of its data file " + path + " end with " +
-           LineEndName(fileType) + ": its records are not the file's lines (change recordDelimiter or the file)";
+           LineEndName(*fileType) + ": its records are not the file's lines (change recordDelimiter or the file)";
 }
 
 int Check(const std::string& path)
@@ -479,7 +483,7 @@ int Data(const std::string& path, const std::string& name, const std::string& da
     }
     // The data file given on the command line is the definition's data, whatever source the file names; the index
     // is the one made for it by an earlier run, or a new one.
-    definition->dataAccessMode = kDataAccessDataFile;
+    definition->dataAccessMode = DataAccessMode::kDataFile;
     if (const std::string lineEnds = LineEndWarning(definition, dataFile); !lineEnds.empty())
         std::fprintf(stderr, "ddftool: warning: %s\n", lineEnds.c_str());
     SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
@@ -573,11 +577,11 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
     if (!definition) {
         std::fprintf(stderr, "ddftool: %s: no definition \"%s\"\n", path.c_str(), Shown(name).c_str());
         exitCode = 1;
-    } else if (definition->dataAccessMode != kDataAccessHTTP) {
+    } else if (definition->dataAccessMode != DataAccessMode::kHTTP) {
         std::fprintf(stderr, "ddftool: \"%s\" reads a data file: name the data file after the definition\n",
                      Shown(name).c_str());
         exitCode = 2;
-    } else if (ResolveDataAccessMode(kDataAccessHTTP) != kDataAccessHTTP) {
+    } else if (ResolveDataAccessMode(DataAccessMode::kHTTP) != DataAccessMode::kHTTP) {
         std::fprintf(stderr, "ddftool: the HTTP data companion (Nettick) is not installed\n");
         exitCode = 1;
     }

@@ -45,6 +45,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -321,7 +322,7 @@ RecordDefinition* MakeQuickDefinition(const Arguments& a)
         std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
         std::memcpy(request->name, link.name, sizeof request->name);
         request->record = link;
-        request->operation = kRequestStore;
+        request->operation = RequestOperation::kStore;
         const int16_t stored = ApplyExtractionRecordRequest(set, definition, request.get(), 0);
         if (stored != 0) {
             std::fprintf(stderr, "vsmerge: the variable links of the data file's fields cannot be made (%s)\n",
@@ -338,7 +339,7 @@ void UseDataFile(RecordDefinition* definition, const Arguments& a)
 {
     std::error_code error;
     const std::string dataPath = std::filesystem::absolute(a.data, error).string();
-    definition->dataAccessMode = kDataAccessDataFile;
+    definition->dataAccessMode = DataAccessMode::kDataFile;
     SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
     char indexPath[kDataFileIndexPathSize] = {};
     FindIndexFileOfDataFile(dataPath.c_str(), definition->name, indexPath);
@@ -526,12 +527,12 @@ bool CheckLinksMatchFields(const Arguments& a, const UIDRef& document, const Rec
     return true;
 }
 
-const char* LineEndName(int16_t osType)
+const char* LineEndName(RecordDelimiter osType)
 {
     switch (osType) {
-    case kOSTypeCR: return "CR";
-    case kOSTypeCRLF: return "CR LF";
-    case kOSTypeLF: return "LF";
+    case RecordDelimiter::kCR: return "CR";
+    case RecordDelimiter::kCRLF: return "CR LF";
+    case RecordDelimiter::kLF: return "LF";
     default: return "any line end";
     }
 }
@@ -540,7 +541,7 @@ const char* LineEndName(int16_t osType)
 // would not be the file's lines.
 bool CheckLineEnds(const Arguments& a, const RecordDefinition* definition)
 {
-    if (definition->osType == kOSTypeDetect) return true;
+    if (definition->osType == RecordDelimiter::kDetect) return true;
     Ptr sample = nullptr;
     int32_t length = 0;
     if (ReadDataFileSample(a.data.c_str(), kQuickSetupSampleBytes, &sample, &length) != 0) return true;
@@ -549,13 +550,14 @@ bool CheckLineEnds(const Arguments& a, const RecordDefinition* definition)
     const bool wide = kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE;
     const int16_t found = wide ? 0 : DetectLineEnding(reinterpret_cast<const uint8_t*>(sample), length, 0, 0);
     MemDisposePtr(sample);
-    const int16_t fileType = found == kQuickSetupLineEndingCRLF ? kOSTypeCRLF
-                             : found == kQuickSetupLineEndingCR ? kOSTypeCR
-                             : found == kQuickSetupLineEndingLF ? kOSTypeLF : -1;
-    if (fileType < 0 || fileType == definition->osType) return true;
+    const std::optional<RecordDelimiter> fileType = found == kQuickSetupLineEndingCRLF ? RecordDelimiter::kCRLF
+                                                    : found == kQuickSetupLineEndingCR   ? RecordDelimiter::kCR
+                                                    : found == kQuickSetupLineEndingLF   ? std::optional(RecordDelimiter::kLF)
+                                                                                         : std::nullopt;
+    if (!fileType || fileType == definition->osType) return true;
     std::fprintf(stderr, "vsmerge: %s: the data file's lines end with %s, but the definition \"%s\" reads records "
                  "ending with %s: change its recordDelimiter or the file's line ends\n",
-                 a.data.c_str(), LineEndName(fileType), Shown(definition->name).c_str(), LineEndName(definition->osType));
+                 a.data.c_str(), LineEndName(*fileType), Shown(definition->name).c_str(), LineEndName(definition->osType));
     return false;
 }
 

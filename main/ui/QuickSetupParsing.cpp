@@ -258,7 +258,7 @@ uint8_t ParseOtherDelimiter(const std::string& text)
     return static_cast<uint8_t>(high * 16 + low);
 }
 
-int16_t FileTypeOfDelimiter(uint8_t delimiter) { return static_cast<int16_t>(DelimiterItem(delimiter)); }
+FileType FileTypeOfDelimiter(uint8_t delimiter) { return FileTypeFromNumber(static_cast<int16_t>(DelimiterItem(delimiter))); }
 
 std::string NumberedFieldName(const std::string& name, int32_t fieldNumber, int32_t fieldCount)
 {

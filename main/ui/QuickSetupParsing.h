@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/foundation/TextEncodingDetector.h"
+#include "main/datasource/RecordDefinition.h"
 
 constexpr int32_t kQuickSetupMaxFields = 1500;
 constexpr int32_t kQuickSetupMaxNameLength = 63;
@@ -152,8 +153,8 @@ uint8_t DelimiterOfItem(int32_t item);
 // with two hexadecimal digits (the caller keeps its delimiter then), and for the code 0.
 uint8_t ParseOtherDelimiter(const std::string& text);
 
-// The record definition's delimiter kind: TAB 0, comma 1, space 2, semicolon 3, caret 4, any other 5.
-int16_t FileTypeOfDelimiter(uint8_t delimiter);
+// The record definition's delimiter kind: tab, comma, space, semicolon, caret, any other custom.
+FileType FileTypeOfDelimiter(uint8_t delimiter);
 
 // "Number names": the name prefixed with its 1-based number, zero-padded to the digit count of the field
 // count, and a hyphen (for 12 fields: "01-" to "12-").

@@ -676,10 +676,10 @@ TEST_F(DataFileIndexTest, CurrencyFollowsDataFileAndDefinition)
          [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { Put(d.fieldNames[1].name, "Other"); }, true},
         {"key case", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.useKeyfieldCase = 1; }, false},
         {"field delimiter",
-         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.fileType = kFileTypeTab; }, false},
-        {"record delimiter", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.osType = kOSTypeLF; },
+         [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.fileType = FileType::kTab; }, false},
+        {"record delimiter", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.osType = RecordDelimiter::kLF; },
          false},
-        {"data type", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.dataType = kDataTypeUTF8; },
+        {"data type", [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.dataType = DataType::kUTF8; },
          false},
         {"qualifier switched on",
          [](RecordDefinition& d, MergePrefsRecord&, const std::string&) { d.textQualifierOn = 1; }, false},
@@ -705,7 +705,7 @@ TEST_F(DataFileIndexTest, CurrencyFollowsDataFileAndDefinition)
     }
 
     // Custom field delimiters and fixed qualifiers are compared by their texts.
-    fDefinition->fileType = kFileTypeCustom;
+    fDefinition->fileType = FileType::kCustom;
     Put(fDefinition->fDelimiter, ",");
     fDefinition->textQualifierOn = 1;
     Put(fDefinition->textQualifier, "'");
@@ -891,7 +891,7 @@ TEST_F(DataFileIndexTest, FailedBuildLeavesTheOldIndex)
 TEST_F(DataFileIndexTest, DeclinedVerificationLeavesTheOldIndex)
 {
     const std::string dataPath = Data("B,1\r\na,2\r\n");
-    fDefinition->osType = kOSTypeCR;  // the data file's records end with CR LF
+    fDefinition->osType = RecordDelimiter::kCR;  // the data file's records end with CR LF
     ASSERT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
     const std::string before = ReadWholeFile(fIndexPath);
     GetMergePrefs().verifyDefinitionAgainstData = 1;

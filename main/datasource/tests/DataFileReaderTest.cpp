@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -227,7 +228,7 @@ TEST(RecordScanner, ClassifiedScansFindWhatThePlainScanFinds)
         {"qualifier equal to the field delimiter", MakeSetup(",", ",", "\n", 0)},
         {"qualifier beginning the record delimiter", MakeSetup(",", "\r", "\r\n", 0)},
         {"NUL field delimiter (UTF-16 text read as bytes)", MakeSetup(std::string(1, '\0'), "", "\n", 1)},
-        {"UTF-8 data: a byte-order mark is skipped", MakeSetup(";", "\"", "\n", 0, kDataTypeUTF8)},
+        {"UTF-8 data: a byte-order mark is skipped", MakeSetup(";", "\"", "\n", 0, kDataKindUTF8)},
     };
     const std::string bom = "\xEF\xBB\xBF";
     // Snippets placed so that their bytes straddle the edges of 16, 32 and 64 bytes and of the read buffer.
@@ -594,28 +595,28 @@ TEST_F(DataFileReaderTest, LayoutAnalysis)
     struct Case {
         const char* why;
         std::string data;
-        int16_t fileType;
-        int16_t wantRecord;
-        int16_t wantField;
+        FileType fileType;
+        std::optional<RecordDelimiter> wantRecord;
+        std::optional<FileType> wantField;
         int32_t wantFields;
     };
     const Case kCases[] = {
-        {"CR LF and comma, CR LF not counted as CR", "a,b,c\r\nd,e,f\r\n", kFileTypeTab, kOSTypeCRLF, kFileTypeComma, 3},
-        {"a quoted tab is no delimiter", "\"a\tb\"\tc\nd\te\n", kFileTypeComma, kOSTypeLF, kFileTypeTab, 2},
-        {"most fields per record wins", "a;b\rc;d;e;f\rg\r", kFileTypeTab, kOSTypeCR, kFileTypeSemicolon, 4},
-        {"no record delimiter: total count plus one", "a^b^c", kFileTypeTab, -1, kFileTypeCaret, 3},
-        {"the definition's own delimiter is tried first", "a,b;c\n", kFileTypeSemicolon, kOSTypeLF,
-         kFileTypeSemicolon, 2},
-        {"then tab before comma before semicolon", "a;b,c\n", kFileTypeTab, kOSTypeLF, kFileTypeComma, 2},
-        {"most records wins; a tie goes to the earlier delimiter", "a\rb\nc\rd\n", kFileTypeTab, kOSTypeCR, -1, 1},
-        {"empty file", "", kFileTypeComma, -1, -1, 1},
+        {"CR LF and comma, CR LF not counted as CR", "a,b,c\r\nd,e,f\r\n", FileType::kTab, RecordDelimiter::kCRLF, FileType::kComma, 3},
+        {"a quoted tab is no delimiter", "\"a\tb\"\tc\nd\te\n", FileType::kComma, RecordDelimiter::kLF, FileType::kTab, 2},
+        {"most fields per record wins", "a;b\rc;d;e;f\rg\r", FileType::kTab, RecordDelimiter::kCR, FileType::kSemicolon, 4},
+        {"no record delimiter: total count plus one", "a^b^c", FileType::kTab, std::nullopt, FileType::kCaret, 3},
+        {"the definition's own delimiter is tried first", "a,b;c\n", FileType::kSemicolon, RecordDelimiter::kLF,
+         FileType::kSemicolon, 2},
+        {"then tab before comma before semicolon", "a;b,c\n", FileType::kTab, RecordDelimiter::kLF, FileType::kComma, 2},
+        {"most records wins; a tie goes to the earlier delimiter", "a\rb\nc\rd\n", FileType::kTab, RecordDelimiter::kCR, std::nullopt, 1},
+        {"empty file", "", FileType::kComma, std::nullopt, std::nullopt, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         DataFileLayout layout;
         ASSERT_EQ(AnalyseDataFileLayout(Data(c.data).c_str(), &layout, 0), 0);
         EXPECT_EQ(layout.recordDelimiter, c.wantRecord);
-        int16_t field = -9;
+        std::optional<FileType> field = FileTypeFromNumber(-9);
         int32_t fields = -9;
         ChooseFieldDelimiter(layout, c.fileType, nullptr, &field, &fields);
         EXPECT_EQ(field, c.wantField);
@@ -624,11 +625,11 @@ TEST_F(DataFileReaderTest, LayoutAnalysis)
     // A custom delimiter that is one of the five is found as itself.
     DataFileLayout layout;
     ASSERT_EQ(AnalyseDataFileLayout(Data("a|b\nc^d^e\n").c_str(), &layout, 0), 0);
-    int16_t field = -9;
+    std::optional<FileType> field;
     int32_t fields = -9;
     const std::string caret = PString("^");
-    ChooseFieldDelimiter(layout, kFileTypeCustom, U(caret), &field, &fields);
-    EXPECT_EQ(field, kFileTypeCustom);
+    ChooseFieldDelimiter(layout, FileType::kCustom, U(caret), &field, &fields);
+    EXPECT_EQ(field, FileType::kCustom);
     EXPECT_EQ(fields, 3);
     EXPECT_EQ(AnalyseDataFileLayout((TempFolder() / "missing").c_str(), &layout, 0), kFileLayerOpenError);
     EXPECT_EQ(AnalyseDataFileLayout("whatever", &layout, 7), 7);
@@ -654,13 +655,13 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     EXPECT_EQ(kind, 0);
 
     // Detections: record delimiter, UTF-8 with its mark, a single-quote qualifier.
-    fDefinition->osType = kOSTypeDetect;
-    fDefinition->dataType = kDataTypeDetect;
+    fDefinition->osType = RecordDelimiter::kDetect;
+    fDefinition->dataType = DataType::kDetect;
     fDefinition->autoDetectTextQualifier = 1;
     const std::string path = Data("\xEF\xBB\xBF" "1,'Z\xC3\xBCrich'\n2,'Bern'\n");
     ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 0), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.recordDelimiter + 1), setup.recordDelimiter[0]), "\n");
-    EXPECT_EQ(kind, kDataTypeUTF8);
+    EXPECT_EQ(kind, kDataKindUTF8);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(qualifier + 1), qualifier[0]), "'");
     DataFileByteSource source;
     ASSERT_EQ(source.Open(path.c_str(), 0), 0);
@@ -674,14 +675,14 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
 
     // 8-bit data detected as such; no record delimiter at all falls back to CR.
     ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), Data("a,\xE9").c_str(), &setup, &kind, qualifier, 0), 0);
-    EXPECT_EQ(kind, kDataType8Bit);
+    EXPECT_EQ(kind, kDataKind8Bit);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.recordDelimiter + 1), setup.recordDelimiter[0]), "\r");
     EXPECT_EQ(qualifier[0], 0);
 
     // Failures.
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), "/no/such/file", &setup, &kind, qualifier, 0),
               kFileLayerOpenError);
-    fDefinition->fileType = kFileTypeCustom;
+    fDefinition->fileType = FileType::kCustom;
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 0),
               kDataFileStatusNoCustomDelimiter);
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 3), 3);
@@ -734,12 +735,12 @@ TEST_F(DataFileReaderTest, AUTF16FileIsReadAsItsUTF8Text)
         EXPECT_EQ(read, c.utf8);
 
         // Its records are UTF-8 even when the definition declares 8-bit text.
-        fDefinition->dataType = kDataType8Bit;
-        fDefinition->osType = kOSTypeDetect;
+        fDefinition->dataType = DataType::k8Bit;
+        fDefinition->osType = RecordDelimiter::kDetect;
         ScannerSetup setup;
         int16_t kind = -1;
         ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, nullptr, 0), 0);
-        EXPECT_EQ(kind, c.utf16 ? kDataTypeUTF8 : kDataType8Bit);
+        EXPECT_EQ(kind, c.utf16 ? kDataKindUTF8 : kDataKind8Bit);
     }
     std::string text;
     EXPECT_EQ(ReadUTF16DataFileAsUTF8((TempFolder() / "missing").c_str(), &text), kFileLayerOpenError);
@@ -771,36 +772,36 @@ TEST_F(DataFileReaderTest, DetectionsSeeTheWholeFileInPieces)
         std::string wantRecordDelimiter;
     };
     const Case kCases[] = {
-        {"a UTF-8 character only in the second piece", FillTo(piece + 500) + "x,Z\xC3\xBCrich\n", kDataTypeUTF8, "",
+        {"a UTF-8 character only in the second piece", FillTo(piece + 500) + "x,Z\xC3\xBCrich\n", kDataKindUTF8, "",
          "\n"},
         {"a byte that is not UTF-8 only in the second piece", "\xC3\xBC," + FillTo(piece + 10) + "\xE9\n",
-         kDataType8Bit, "", "\n"},
-        {"a three-byte character cut by the piece's end", FillTo(piece - 1) + "\xE2\x82\xAC\n", kDataTypeUTF8, "",
+         kDataKind8Bit, "", "\n"},
+        {"a three-byte character cut by the piece's end", FillTo(piece - 1) + "\xE2\x82\xAC\n", kDataKindUTF8, "",
          "\n"},
-        {"a two-byte character cut by the piece's end", FillTo(piece - 1) + "\xC3\xBC\n", kDataTypeUTF8, "", "\n"},
+        {"a two-byte character cut by the piece's end", FillTo(piece - 1) + "\xC3\xBC\n", kDataKindUTF8, "", "\n"},
         {"a cut character whose next byte is not a continuation", FillTo(piece - 1) + "\xE2\x82" "A\n",
-         kDataType8Bit, "", "\n"},
+         kDataKind8Bit, "", "\n"},
         // Inside the text EF BB BF is an ordinary character (U+FEFF), here at the start of the second piece.
-        {"a mark character inside the text is a character", FillTo(piece) + "\xEF\xBB\xBFx\n", kDataTypeUTF8, "",
+        {"a mark character inside the text is a character", FillTo(piece) + "\xEF\xBB\xBFx\n", kDataKindUTF8, "",
          "\n"},
-        {"a mark character does not hide a later bad byte", FillTo(piece) + "\xEF\xBB\xBF\xE9\n", kDataType8Bit, "",
+        {"a mark character does not hide a later bad byte", FillTo(piece) + "\xEF\xBB\xBF\xE9\n", kDataKind8Bit, "",
          "\n"},
         {"a mark at the start makes the file UTF-8 whatever follows", "\xEF\xBB\xBF" + FillTo(piece + 7) + "\xE9\n",
-         kDataTypeUTF8, "", "\n"},
-        {"single quotes only past the first piece", FillTo(piece + 3) + "\n1,'x'\n2,'y'\n", kDataType8Bit, "'",
+         kDataKindUTF8, "", "\n"},
+        {"single quotes only past the first piece", FillTo(piece + 3) + "\n1,'x'\n2,'y'\n", kDataKind8Bit, "'",
          "\n"},
         {"double quotes close in the first piece, single quotes twice past it",
-         "\"d\",e\n" + FillTo(piece + 20) + "\n'a','b'\n", kDataType8Bit, "'", "\n"},
+         "\"d\",e\n" + FillTo(piece + 20) + "\n'a','b'\n", kDataKind8Bit, "'", "\n"},
         // The quote at the piece's last byte is followed by 'x' in the next piece: it closes nothing.
-        {"a quote at the piece's end followed by a letter", FillTo(piece - 4) + "\n'a'x\n", kDataType8Bit, "", "\n"},
+        {"a quote at the piece's end followed by a letter", FillTo(piece - 4) + "\n'a'x\n", kDataKind8Bit, "", "\n"},
         // The quote at the piece's last byte is followed by a comma in the next piece: it closes the field.
-        {"a quote at the piece's end followed by a delimiter", FillTo(piece - 4) + "\n'a',x\n", kDataType8Bit, "'",
+        {"a quote at the piece's end followed by a delimiter", FillTo(piece - 4) + "\n'a',x\n", kDataKind8Bit, "'",
          "\n"},
-        {"CR LF cut by the piece's end", FillTo(piece - 1, "\r\n") + "\r\n" + FillTo(40, "\r\n"), kDataType8Bit, "",
+        {"CR LF cut by the piece's end", FillTo(piece - 1, "\r\n") + "\r\n" + FillTo(40, "\r\n"), kDataKind8Bit, "",
          "\r\n"},
     };
-    fDefinition->osType = kOSTypeDetect;
-    fDefinition->dataType = kDataTypeDetect;
+    fDefinition->osType = RecordDelimiter::kDetect;
+    fDefinition->dataType = DataType::kDetect;
     fDefinition->textQualifierOn = 1;
     fDefinition->autoDetectTextQualifier = 1;
     for (const Case& c : kCases) {
@@ -819,7 +820,7 @@ TEST_F(DataFileReaderTest, DetectionsSeeTheWholeFileInPieces)
         const auto* bytes = reinterpret_cast<const uint8_t*>(c.data.data());
         const auto length = static_cast<int32_t>(c.data.size());
         const TextEncodingKind whole = DetectTextEncoding(nullptr, bytes, length);
-        EXPECT_EQ(whole == kTextEncodingUTF8 || whole == kTextEncodingUTF8WithBOM, kind == kDataTypeUTF8);
+        EXPECT_EQ(whole == kTextEncodingUTF8 || whole == kTextEncodingUTF8WithBOM, kind == kDataKindUTF8);
         EXPECT_EQ(DetectTextQualifier(bytes, length, ','), c.wantQualifier.empty() ? 0 : c.wantQualifier[0]);
     }
 }
@@ -828,7 +829,7 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
 {
     AddField(1, "A");
     AddField(4, "D");
-    fDefinition->osType = kOSTypeCR;
+    fDefinition->osType = RecordDelimiter::kCR;
     const std::string path = Data("a,b\r\nc,d\r\n");  // CR LF, comma, two fields
 
     // The preference is off: no test at all.
@@ -853,7 +854,7 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
 
     // Declining once: no further question, result -4, every note still written.
     log[0] = 0;
-    fDefinition->fileType = kFileTypeTab;
+    fDefinition->fileType = FileType::kTab;
     UI().ExpectAlert("records end with CR", 2);
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, log, 0), 0);
     UI().ExpectAllAnswered();
@@ -867,8 +868,8 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), false, &proceed, &result, nullptr, 0), 0);
     EXPECT_EQ(result, kVerifyWentOn);
     EXPECT_TRUE(proceed);
-    fDefinition->osType = kOSTypeCRLF;
-    fDefinition->fileType = kFileTypeComma;
+    fDefinition->osType = RecordDelimiter::kCRLF;
+    fDefinition->fileType = FileType::kComma;
     fDefinition->fieldNames[1].fieldNumber = 2;
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);
     EXPECT_EQ(result, 0);

@@ -101,8 +101,8 @@ TEST_F(DataFileSelectionTest, ADataFileDefinitionWithoutItsIndexIsRelinked)
         RecordDefinition* definition = NewDefinition(name);
         EXPECT_NE(definition, nullptr);
         if (!definition) return definition;
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->osType = RecordDelimiter::kCRLF;
+        definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;
         EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));

@@ -73,7 +73,7 @@ const std::string kBinary = std::string("abc\0def\0ghij", 12);
 class DataSourceChoiceTest : public DefinitionSetTest {
 protected:
     // A definition of the current set.
-    RecordDefinition* Define(const std::string& name, int16_t dataType = 0)
+    RecordDefinition* Define(const std::string& name, DataType dataType = DataType::k8Bit)
     {
         RecordDefinition* definition = NewDefinition(name);
         if (definition) definition->dataType = dataType;
@@ -92,25 +92,25 @@ TEST_F(DataSourceChoiceTest, EncodingCheckAsksOnlyWhenTheFileDoesNotFitTheDefini
     struct Case {
         const char* why;
         const std::string* bytes;
-        int16_t dataType;
+        DataType dataType;
         const char* question;  // null: no question
         int answer;
         bool proceed;
         int16_t result;
     };
     const Case cases[] = {
-        {"ASCII fits 8-bit data", &kASCII, 0, nullptr, 0, true, 0},
-        {"ASCII fits UTF-8 data", &kASCII, 1, nullptr, 0, true, 0},
-        {"UTF-8 for 8-bit data, accepted", &kUTF8, 0, kUTF8Question, kYes, true, 4},
-        {"UTF-8 for 8-bit data, declined", &kUTF8, 0, kUTF8Question, kNo, false, -7},
-        {"UTF-8 with a byte-order mark is UTF-8", &kUTF8BOM, 0, kUTF8Question, kNo, false, -7},
-        {"UTF-8 fits UTF-8 data", &kUTF8, 1, nullptr, 0, true, 0},
-        {"UTF-16 for 8-bit data, declined", &kUTF16, 0, kUTF16Question, kNo, false, -5},
-        {"UTF-16 for UTF-8 data, accepted", &kUTF16, 1, kUTF16Question, kYes, true, 2},
-        {"8-bit text for UTF-8 data, declined", &kEightBit, 1, kEightBitQuestion, kNo, false, -7},
-        {"8-bit text fits 8-bit data", &kEightBit, 0, nullptr, 0, true, 0},
-        {"binary for UTF-8 data, accepted", &kBinary, 1, kEightBitQuestion, kYes, true, 4},
-        {"binary for 8-bit data is not asked about", &kBinary, 0, nullptr, 0, true, 0},
+        {"ASCII fits 8-bit data", &kASCII, DataType::k8Bit, nullptr, 0, true, 0},
+        {"ASCII fits UTF-8 data", &kASCII, DataType::kUTF8, nullptr, 0, true, 0},
+        {"UTF-8 for 8-bit data, accepted", &kUTF8, DataType::k8Bit, kUTF8Question, kYes, true, 4},
+        {"UTF-8 for 8-bit data, declined", &kUTF8, DataType::k8Bit, kUTF8Question, kNo, false, -7},
+        {"UTF-8 with a byte-order mark is UTF-8", &kUTF8BOM, DataType::k8Bit, kUTF8Question, kNo, false, -7},
+        {"UTF-8 fits UTF-8 data", &kUTF8, DataType::kUTF8, nullptr, 0, true, 0},
+        {"UTF-16 for 8-bit data, declined", &kUTF16, DataType::k8Bit, kUTF16Question, kNo, false, -5},
+        {"UTF-16 for UTF-8 data, accepted", &kUTF16, DataType::kUTF8, kUTF16Question, kYes, true, 2},
+        {"8-bit text for UTF-8 data, declined", &kEightBit, DataType::kUTF8, kEightBitQuestion, kNo, false, -7},
+        {"8-bit text fits 8-bit data", &kEightBit, DataType::k8Bit, nullptr, 0, true, 0},
+        {"binary for UTF-8 data, accepted", &kBinary, DataType::kUTF8, kEightBitQuestion, kYes, true, 4},
+        {"binary for 8-bit data is not asked about", &kBinary, DataType::k8Bit, nullptr, 0, true, 0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST_F(DataSourceChoiceTest, EncodingCheckAsksOnlyWhenTheFileDoesNotFitTheDefini
 
 TEST_F(DataSourceChoiceTest, EncodingCheckReadsAsManyBytesAsThePreferencesSay)
 {
-    Define("D", 0);
+    Define("D");
     const std::string path = Data("abcd\xC3\xA9");  // ASCII for its first four bytes, UTF-8 as a whole
     bool proceed = false;
     int16_t result = 99;
@@ -149,7 +149,7 @@ TEST_F(DataSourceChoiceTest, EncodingCheckReadsAsManyBytesAsThePreferencesSay)
 
 TEST_F(DataSourceChoiceTest, EncodingQuestionsCountAsYesWhileAScriptRunsWithoutPrompts)
 {
-    Define("D", 0);
+    Define("D");
     const std::string path = Data(kUTF16);
     GetRequestModeState().requestInProgress = true;
     bool proceed = false;
@@ -169,7 +169,7 @@ TEST_F(DataSourceChoiceTest, EncodingQuestionsCountAsYesWhileAScriptRunsWithoutP
 
 TEST_F(DataSourceChoiceTest, EncodingCheckOfAMissingFileAnswers205AndAnIncomingStatusIsKept)
 {
-    Define("D", 0);
+    Define("D");
     bool proceed = true;
     int16_t result = 0;
     const std::string missing = (TempFolder() / "missing.txt").string();
@@ -182,7 +182,7 @@ TEST_F(DataSourceChoiceTest, EncodingCheckOfAMissingFileAnswers205AndAnIncomingS
 
 TEST_F(DataSourceChoiceTest, AnExistingSuggestionIsTakenWithoutChooserOrEncodingQuestion)
 {
-    Define("Prices", 0);
+    Define("Prices");
     const std::string data = Data(kUTF16);
     char indexPath[1024] = {};
     bool cancelled = true;
@@ -205,7 +205,7 @@ TEST_F(DataSourceChoiceTest, AnExistingSuggestionIsTakenWithoutChooserOrEncoding
 
 TEST_F(DataSourceChoiceTest, AMissingSuggestionLeadsToTheChooserTitledWithTheDefinitionsName)
 {
-    Define("Prices", 0);
+    Define("Prices");
     const std::string data = Data(kUTF16);
     const std::string missing = (TempFolder() / "gone.txt").string();
     UI().ExpectFileChosen(data);
@@ -226,7 +226,7 @@ TEST_F(DataSourceChoiceTest, AMissingSuggestionLeadsToTheChooserTitledWithTheDef
 
 TEST_F(DataSourceChoiceTest, CancellingTheChooserMakesNothingAndKeepsTheOldIndex)
 {
-    Define("Prices", 0);
+    Define("Prices");
     const std::string old = IndexFolder() + "/Prices";
     WriteWholeFile(old, "old index");
     char indexPath[1024] = {};
@@ -261,7 +261,7 @@ TEST_F(DataSourceChoiceTest, TheChosenFilesEncodingDecidesWhetherAnIndexIsMade)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         fs::remove_all(IndexFolder());
-        Define("Prices", 0);
+        Define("Prices");
         const std::string data = Data(kUTF16);
         UI().ExpectFileChosen(data);
         UI().ExpectAlert(kUTF16Question, c.answer);
@@ -302,7 +302,7 @@ TEST_F(DataSourceChoiceTest, ChoosingAnewDeletesTheOldIndexUnlessAScriptSupplied
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         fs::remove_all(IndexFolder());
-        Define("Prices", 0);
+        Define("Prices");
         const std::string data = Data(kASCII);
         const std::string old = IndexFolder() + "/Old";
         WriteWholeFile(old, "old index");
@@ -325,7 +325,7 @@ TEST_F(DataSourceChoiceTest, ChoosingAnewDeletesTheOldIndexUnlessAScriptSupplied
 
 TEST_F(DataSourceChoiceTest, AScriptsDataFileIsTakenWithoutChooserAndChecked)
 {
-    Define("Prices", 0);
+    Define("Prices");
     GetRequestModeState().requestInProgress = true;
     GetDataSourceChoiceState().scriptDataFilePath = (TempFolder() / "missing.txt").string();
     char indexPath[1024] = {};
@@ -360,7 +360,7 @@ TEST_F(DataSourceChoiceTest, AFailedIndexFileIsReportedWithItsOwnStatus)
         {"the new index file cannot be opened for writing", FileFaults::Op::kOpen, 2, 51},
         {"the blank header cannot be written", FileFaults::Op::kWrite, 1, 50},
     };
-    Define("Prices", 0);
+    Define("Prices");
     const std::string data = Data(kASCII);
     IndexFolder();  // made before the faults are armed
     for (const Case& c : cases) {
@@ -384,7 +384,7 @@ TEST_F(DataSourceChoiceTest, AFailedIndexFileIsReportedWithItsOwnStatus)
 
 TEST_F(DataSourceChoiceTest, AnIncomingStatusIsAnsweredWithoutAsking)
 {
-    Define("Prices", 0);
+    Define("Prices");
     char indexPath[1024] = "old";
     bool cancelled = true;
     EXPECT_EQ(ChooseDataFileAndCreateIndex(P("Prices").data(), indexPath, false, &cancelled, nullptr, nullptr,
@@ -400,7 +400,7 @@ TEST_F(DataSourceChoiceTest, AnIncomingStatusIsAnsweredWithoutAsking)
 
 TEST_F(DataSourceChoiceTest, TheBuildsHooksChooseADataFileAndCheckItsEncoding)
 {
-    RecordDefinition* definition = Define("Prices", 0);
+    RecordDefinition* definition = Define("Prices");
     InstallDataSourceChoiceHooks();
     const DataFileIndexBuildHooks& hooks = GetDataFileIndexBuildHooks();
     ASSERT_NE(hooks.chooseDataFile, nullptr);
@@ -491,7 +491,7 @@ TEST_F(DataSourceChoiceTest, TheCompanionsPromptStartsFromTheDefinitionAndItsAns
 {
     for (const Companion& c : kCompanions) {
         SCOPED_TRACE(c.why);
-        RecordDefinition* definition = Define(std::string("Src") + c.why, 0);
+        RecordDefinition* definition = Define(std::string("Src") + c.why);
         Put(c.http ? definition->httpDataSourceName : definition->odbcDataSourceName, "sales");
         Put(c.http ? definition->httpUserId : definition->odbcUserId, "ana");
         Put(c.http ? definition->httpPassword : definition->odbcPassword, "pw42");
@@ -609,7 +609,7 @@ TEST_F(DataSourceChoiceTest, StatusOfACompanionSourceIsWhetherItConnects)
         for (int16_t connectResult : {0, -28}) {
             SCOPED_TRACE(std::string(c.why) + (connectResult == 0 ? ": connects" : ": wrong password"));
             auto definition = std::make_unique<RecordDefinition>();
-            definition->dataAccessMode = c.http ? kDataAccessHTTP : kDataAccessODBC;
+            definition->dataAccessMode = c.http ? DataAccessMode::kHTTP : DataAccessMode::kODBC;
             Put(c.http ? definition->httpDataSourceName : definition->odbcDataSourceName, "sales");
             Put(c.http ? definition->httpUserId : definition->odbcUserId, "ana");
             Put(c.http ? definition->httpPassword : definition->odbcPassword, "pw42");
@@ -661,7 +661,7 @@ TEST_F(DataSourceChoiceTest, APasswordKeptFromADDFFileServesEveryReaderOfTheLogi
         RecordDefinitionParseOptions options;
         options.secrets = &secrets;
         Handle text = HandleWith("\"" + name + "\" recordDefinition; TALVERNJNT signature; " +
-                                 std::to_string(c.http ? kDataAccessHTTP : kDataAccessODBC) + " dataAccessMode; " +
+                                 std::to_string(DataAccessModeNumber(c.http ? DataAccessMode::kHTTP : DataAccessMode::kODBC)) + " dataAccessMode; " +
                                  "\"sales\" " + keyword + "DataSourceName; \"ana\" " + keyword + "UserId; " +
                                  "\"pw42\" " + keyword + "Password;");
         ASSERT_EQ(ParseRecordDefinitionSetFromSource(P("ddf").data(), -1, text, &list, &parsed, false, options,
@@ -713,7 +713,7 @@ TEST_F(DataSourceChoiceTest, StatusOfACompanionSourceWithoutEnvironmentOrName)
     for (const Companion& c : kCompanions) {
         SCOPED_TRACE(c.why);
         auto definition = std::make_unique<RecordDefinition>();
-        definition->dataAccessMode = c.http ? kDataAccessHTTP : kDataAccessODBC;
+        definition->dataAccessMode = c.http ? DataAccessMode::kHTTP : DataAccessMode::kODBC;
         // The companion is there but gives no environment.
         BusDouble bus(c.interface);
         bus.OnSelector(c.version, [](ModuleRequestBlock& block) { Handled(block, 0); });
@@ -735,7 +735,7 @@ TEST_F(DataSourceChoiceTest, ACompanionSourceWithoutItsCompanionIsCheckedAsAData
 {
     const std::string data = Data(kASCII);
     auto definition = std::make_unique<RecordDefinition>();
-    definition->dataAccessMode = kDataAccessODBC;
+    definition->dataAccessMode = DataAccessMode::kODBC;
     Put(definition->odbcDataSourceName, "sales");
     std::strcpy(definition->databaseFullPath, data.c_str());
     char path[1024] = {};
@@ -756,8 +756,8 @@ namespace {
 std::unique_ptr<RecordDefinition> FileDefinition(const std::string& indexPath)
 {
     auto definition = std::make_unique<RecordDefinition>();
-    definition->fileType = kFileTypeComma;
-    definition->osType = kOSTypeCRLF;
+    definition->fileType = FileType::kComma;
+    definition->osType = RecordDelimiter::kCRLF;
     definition->fieldNames[0].fieldNumber = 1;
     Put(definition->fieldNames[0].name, "Key");
     definition->fieldNames[1].fieldNumber = 2;
@@ -789,9 +789,9 @@ TEST_F(DataSourceChoiceTest, StatusOfADataFileIsWhetherItsIndexFitsTheFileAndThe
         {"another key field", none, [](RecordDefinition& d) { Put(d.keyField, "Value"); }, false},
         {"the key field no longer named", none, [](RecordDefinition& d) { Put(d.keyField, "Gone"); }, false},
         {"the key's case now counts", none, [](RecordDefinition& d) { d.useKeyfieldCase = 1; }, false},
-        {"another field delimiter", none, [](RecordDefinition& d) { d.fileType = kFileTypeTab; }, false},
-        {"another record delimiter", none, [](RecordDefinition& d) { d.osType = kOSTypeLF; }, false},
-        {"another data type", none, [](RecordDefinition& d) { d.dataType = 1; }, false},
+        {"another field delimiter", none, [](RecordDefinition& d) { d.fileType = FileType::kTab; }, false},
+        {"another record delimiter", none, [](RecordDefinition& d) { d.osType = RecordDelimiter::kLF; }, false},
+        {"another data type", none, [](RecordDefinition& d) { d.dataType = DataType::kUTF8; }, false},
         {"the qualifier switched off", none, [](RecordDefinition& d) { d.textQualifierOn = 0; }, false},
         {"another qualifier", none, [](RecordDefinition& d) { Put(d.textQualifier, "'"); }, false},
         {"the qualifier detected now", none, [](RecordDefinition& d) { d.autoDetectTextQualifier = 1; }, false},
@@ -812,11 +812,11 @@ TEST_F(DataSourceChoiceTest, StatusOfADataFileIsWhetherItsIndexFitsTheFileAndThe
          true},
         {"another custom field delimiter",
          [](DataFileIndexHeader& h) {
-             h.definition.fileType = kFileTypeCustom;
+             h.definition.fileType = FileType::kCustom;
              Put(h.definition.fDelimiter, "||");
          },
          [](RecordDefinition& d) {
-             d.fileType = kFileTypeCustom;
+             d.fileType = FileType::kCustom;
              Put(d.fDelimiter, "##");
          },
          false},
@@ -893,7 +893,7 @@ TEST_F(DataSourceChoiceTest, StatusOfADataFileWithoutAUsableIndex)
 
 TEST_F(DataSourceChoiceTest, MakingAnIndexPrunesTheOldestIndexFiles)
 {
-    Define("Prices", 0);
+    Define("Prices");
     GetMergePrefs().mostIndexFilesKept.Set(2);
     const auto now = fs::file_time_type::clock::now();
     const char* olds[] = {"Oldest", "Older", "Old"};

@@ -144,8 +144,8 @@ protected:
     {
         RecordDefinition* definition = NewDefinition(name);
         if (!definition) return nullptr;
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->osType = RecordDelimiter::kCRLF;
+        definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;
         EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
@@ -175,7 +175,7 @@ protected:
     RecordDefinition* DefineConnected(const std::string& name, const Companion& c)
     {
         RecordDefinition* definition = Define(name);
-        definition->dataAccessMode = c.http ? kDataAccessHTTP : kDataAccessODBC;
+        definition->dataAccessMode = c.http ? DataAccessMode::kHTTP : DataAccessMode::kODBC;
         Put(c.http ? definition->httpDataSourceName : definition->odbcDataSourceName, "sales");
         Put(c.http ? definition->httpUserId : definition->odbcUserId, "ana");
         Put(c.http ? definition->httpPassword : definition->odbcPassword, "pw42");
@@ -301,7 +301,7 @@ TEST_F(DataSourceSessionTest, ASourceThatIsNotThereGivesANegativeResultAndNoSess
                                                    const std::string&) { UseIndex(d, IndexFolder() + "/Missing"); },
          true, -2},
         {"an ODBC definition without a source, no prompting",
-         [](RecordDefinition* d, const std::string&) { d->dataAccessMode = kDataAccessODBC; }, true, -1},
+         [](RecordDefinition* d, const std::string&) { d->dataAccessMode = DataAccessMode::kODBC; }, true, -1},
     };
     BusDouble odbc(kOdbcCompanionInterface);
     odbc.OnSelector(800, [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
@@ -338,18 +338,19 @@ TEST_F(DataSourceSessionTest, TheAccessModeNeedsItsCompanion)
 {
     struct Case {
         const char* why;
-        int16_t mode;
+        DataAccessMode mode;
         bool odbcThere;
         bool httpThere;
-        int16_t resolved;
+        DataAccessMode resolved;
     };
+    const DataAccessMode file = DataAccessMode::kDataFile;
     const Case cases[] = {
-        {"data file", 0, true, true, 0},
-        {"ODBC with its companion", 1, true, false, 1},
-        {"ODBC without its companion is read as a data file", 1, false, true, 0},
-        {"HTTP with its companion", 2, false, true, 2},
-        {"HTTP without its companion is read as a data file", 2, true, false, 0},
-        {"an unknown mode is read as a data file", 7, true, true, 0},
+        {"data file", file, true, true, file},
+        {"ODBC with its companion", DataAccessMode::kODBC, true, false, DataAccessMode::kODBC},
+        {"ODBC without its companion is read as a data file", DataAccessMode::kODBC, false, true, file},
+        {"HTTP with its companion", DataAccessMode::kHTTP, false, true, DataAccessMode::kHTTP},
+        {"HTTP without its companion is read as a data file", DataAccessMode::kHTTP, true, false, file},
+        {"an unknown mode is read as a data file", DataAccessModeFromNumber(7), true, true, file},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -365,7 +366,7 @@ TEST_F(DataSourceSessionTest, AnODBCDefinitionWithoutItsCompanionIsServedFromIts
 {
     const std::string data = Data("K1,one\r\nK2,two");
     RecordDefinition* definition = Define("Prices");
-    definition->dataAccessMode = kDataAccessODBC;
+    definition->dataAccessMode = DataAccessMode::kODBC;
     Put(definition->odbcDataSourceName, "sales");
     UseIndex(definition, BlankIndex("Prices", data));
     DataSourceSession* session = nullptr;
@@ -845,19 +846,19 @@ TEST_F(DataSourceSessionTest, TheDataEncodingComesFromTheDefinitionOrTheIndexHea
 
     struct Case {
         const char* why;
-        int16_t mode;
-        int16_t dataType;
+        DataAccessMode mode;
+        DataType dataType;
         bool withSession;
         int16_t status;
         int16_t encoding;
     };
     const Case cases[] = {
-        {"HTTP, data type detect: UTF-8", kDataAccessHTTP, 2, false, 0, 1},
-        {"HTTP, 8-bit", kDataAccessHTTP, 0, false, 0, 0},
-        {"ODBC, UTF-8", kDataAccessODBC, 1, false, 0, 1},
-        {"ODBC, detect", kDataAccessODBC, 2, false, 0, 1},
-        {"data file: the index header's kind, not the definition's type", kDataAccessDataFile, 0, true, 0, 1},
-        {"data file without a session", kDataAccessDataFile, 0, false, 362, 0},
+        {"HTTP, data type detect: UTF-8", DataAccessMode::kHTTP, DataType::kDetect, false, 0, 1},
+        {"HTTP, 8-bit", DataAccessMode::kHTTP, DataType::k8Bit, false, 0, 0},
+        {"ODBC, UTF-8", DataAccessMode::kODBC, DataType::kUTF8, false, 0, 1},
+        {"ODBC, detect", DataAccessMode::kODBC, DataType::kDetect, false, 0, 1},
+        {"data file: the index header's kind, not the definition's type", DataAccessMode::kDataFile, DataType::k8Bit, true, 0, 1},
+        {"data file without a session", DataAccessMode::kDataFile, DataType::k8Bit, false, 362, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -111,8 +111,8 @@ protected:
         if (HasFatalFailure()) return;
         StringTables::Get().AddTable(kLumenfieldPluginID, LumenfieldPlugIn().GetResources().strings);
         fDefinition = std::make_unique<RecordDefinition>();
-        fDefinition->osType = kOSTypeCRLF;
-        fDefinition->fileType = kFileTypeComma;
+        fDefinition->osType = RecordDelimiter::kCRLF;
+        fDefinition->fileType = FileType::kComma;
     }
     void TearDown() override
     {

@@ -21,7 +21,7 @@ inline void NormaliseToWrittenForm(RecordDefinition* d)
             if (entry.searchText[0] == 0) ended = true;
             if (ended) entry = FieldSearchEntry{};
         }
-        if (s->context < 0 || s->context > 2) s->context = 0;
+        if (SearchContextNumber(s->context) < 0 || SearchContextNumber(s->context) > 2) s->context = SearchContext::kNone;
     }
     for (int32_t i = 0; i < kMaxExtractionRecords && d->extractionRecords[i]; ++i)
         if (d->extractionRecords[i]->type != 0) d->extractionRecords[i]->resetStyles = 0;

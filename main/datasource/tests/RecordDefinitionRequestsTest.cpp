@@ -76,7 +76,7 @@ TEST_F(RecordDefinitionRequestsTest, VariableLinkRequests)
 {
     struct Case {
         const char* why;
-        int16_t operation;
+        RequestOperation operation;
         const char* name;
         const char* field;  // the block's field on store
         int16_t result;     // -2: not looked at
@@ -84,15 +84,15 @@ TEST_F(RecordDefinitionRequestsTest, VariableLinkRequests)
         const char* fetchedField;  // on fetch
     };
     const Case kCases[] = {
-        {"fetch ignores case", kRequestFetch, "TOTAL", "", 0, {"Price", "Total"}, "total"},
-        {"fetch of a missing name", kRequestFetch, "Tax", "", kRequestNoSuchRecord, {"Price", "Total"}, ""},
-        {"fetch of an empty name", kRequestFetch, "", "", kRequestNoSuchRecord, {"Price", "Total"}, ""},
-        {"store replaces and renames to the request's spelling", kRequestStore, "price", "Cost", 0, {"price", "Total"}, ""},
-        {"store adds in name order", kRequestStore, "Discount", "Off", 0, {"Discount", "price", "Total"}, ""},
-        {"store with an empty name does nothing", kRequestStore, "", "X", -2, {"Discount", "price", "Total"}, ""},
-        {"delete moves the rest up", kRequestDelete, "discount", "", 0, {"price", "Total"}, ""},
-        {"delete of a missing name does nothing", kRequestDelete, "Tax", "", kRequestNoSuchRecord, {"price", "Total"}, ""},
-        {"an unknown operation does nothing", 9, "Total", "", -2, {"price", "Total"}, ""},
+        {"fetch ignores case", RequestOperation::kFetch, "TOTAL", "", 0, {"Price", "Total"}, "total"},
+        {"fetch of a missing name", RequestOperation::kFetch, "Tax", "", kRequestNoSuchRecord, {"Price", "Total"}, ""},
+        {"fetch of an empty name", RequestOperation::kFetch, "", "", kRequestNoSuchRecord, {"Price", "Total"}, ""},
+        {"store replaces and renames to the request's spelling", RequestOperation::kStore, "price", "Cost", 0, {"price", "Total"}, ""},
+        {"store adds in name order", RequestOperation::kStore, "Discount", "Off", 0, {"Discount", "price", "Total"}, ""},
+        {"store with an empty name does nothing", RequestOperation::kStore, "", "X", -2, {"Discount", "price", "Total"}, ""},
+        {"delete moves the rest up", RequestOperation::kDelete, "discount", "", 0, {"price", "Total"}, ""},
+        {"delete of a missing name does nothing", RequestOperation::kDelete, "Tax", "", kRequestNoSuchRecord, {"price", "Total"}, ""},
+        {"an unknown operation does nothing", RequestOperationFromNumber(9), "Total", "", -2, {"price", "Total"}, ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -108,12 +108,12 @@ TEST_F(RecordDefinitionRequestsTest, VariableLinkRequests)
             EXPECT_EQ(request->result, c.result);
         }
         EXPECT_EQ(EntryNames(Find("Orders")->extractionRecords), c.links);
-        const bool changes = (c.operation == kRequestStore && c.name[0]) || (c.operation == kRequestDelete && c.result == 0);
+        const bool changes = (c.operation == RequestOperation::kStore && c.name[0]) || (c.operation == RequestOperation::kDelete && c.result == 0);
         EXPECT_EQ(Set()->changed, changes ? 1 : 0);
-        if (c.operation == kRequestFetch) {
+        if (c.operation == RequestOperation::kFetch) {
             EXPECT_EQ(TextOf(request->record.field), c.fetchedField);
         }
-        if (c.operation == kRequestStore && c.name[0]) {
+        if (c.operation == RequestOperation::kStore && c.name[0]) {
             ExtractionRecord* stored = nullptr;
             FindExtractionRecord(Find("Orders"), U(P(c.name)), &stored, 0);
             ASSERT_NE(stored, nullptr);
@@ -132,7 +132,7 @@ TEST_F(RecordDefinitionRequestsTest, LinksAreSortedWhileCriteriaAndStylesKeepArr
         auto style = std::make_unique<StyleRecordRequest>();
         for (uint8_t* slot : {link->name, link->record.name, criteria->name, style->name})
             SetSlotText(slot, kNameSlotSize, name);
-        link->operation = criteria->operation = style->operation = kRequestStore;
+        link->operation = criteria->operation = style->operation = RequestOperation::kStore;
         ASSERT_EQ(EditExtractionRecord(link.get(), 0), 0);
         ASSERT_EQ(EditSearchCriteria(criteria.get(), 0), 0);
         ASSERT_EQ(EditStyleRecord(style.get(), 0), 0);
@@ -154,7 +154,7 @@ TEST_F(RecordDefinitionRequestsTest, AFullTableStoresNothingAndReportsNoError)
     }
     auto request = std::make_unique<SearchCriteriaRequest>();
     SetSlotText(request->name, sizeof(request->name), "One more");
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     EXPECT_EQ(EditSearchCriteria(request.get(), 0), 0);
     EXPECT_EQ(CountSearchCriteria(orders), kMaxSearchCriteria);
     SearchCriteria* found = nullptr;
@@ -166,7 +166,7 @@ TEST_F(RecordDefinitionRequestsTest, EntryPointsPassAStatusOnAndNeedACurrentDefi
 {
     auto request = std::make_unique<ExtractionRecordRequest>();
     SetSlotText(request->name, sizeof(request->name), "New");
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     EXPECT_EQ(EditExtractionRecord(request.get(), 12), 12);
     SetSlotText(GetCurrentRecordDefinitionName(), 256, "Nobody");
     EXPECT_EQ(EditExtractionRecord(request.get(), 0), 0);
@@ -180,7 +180,7 @@ TEST_F(RecordDefinitionRequestsTest, DefinitionFetchHandsTheCallerACopyOfTheRule
     Ptr rules = nullptr;
     request->rulesStore = &rules;
     SetSlotText(request->name, sizeof(request->name), "orders");
-    request->operation = kRequestFetch;
+    request->operation = RequestOperation::kFetch;
     ASSERT_EQ(EditRecordDefinition(request.get(), 0), 0);
     EXPECT_EQ(request->result, 0);
     EXPECT_EQ(TextOf(request->definition.name), "Orders");
@@ -204,15 +204,15 @@ TEST_F(RecordDefinitionRequestsTest, StoringADefinitionReplacesRenamesOrDuplicat
         const char* why;
         const char* target;  // the request's name
         const char* source;  // the name inside the block
-        int16_t operation;
+        RequestOperation operation;
         std::vector<std::string> names;
     };
     const Case kCases[] = {
-        {"under its own name: replaced", "Orders", "Orders", kRequestStore, {"Default", "Orders", "Stock"}},
-        {"under a new name with the move flag: renamed", "Sales", "Orders", kRequestStore, {"Default", "Sales", "Stock"}},
-        {"under a new name as a copy: duplicated", "Copy", "Sales", kRequestStoreCopy, {"Copy", "Default", "Sales", "Stock"}},
-        {"over another definition: that one is replaced", "Stock", "Copy", kRequestStoreCopy, {"Copy", "Default", "Sales", "Stock"}},
-        {"an empty source name with the move flag does nothing", "Other", "", kRequestStore, {"Copy", "Default", "Sales", "Stock"}},
+        {"under its own name: replaced", "Orders", "Orders", RequestOperation::kStore, {"Default", "Orders", "Stock"}},
+        {"under a new name with the move flag: renamed", "Sales", "Orders", RequestOperation::kStore, {"Default", "Sales", "Stock"}},
+        {"under a new name as a copy: duplicated", "Copy", "Sales", RequestOperation::kStoreCopy, {"Copy", "Default", "Sales", "Stock"}},
+        {"over another definition: that one is replaced", "Stock", "Copy", RequestOperation::kStoreCopy, {"Copy", "Default", "Sales", "Stock"}},
+        {"an empty source name with the move flag does nothing", "Other", "", RequestOperation::kStore, {"Copy", "Default", "Sales", "Stock"}},
     };
     // The set gets its default definition first, so that a delete has nothing to add.
     ASSERT_EQ(EnsureDefaultRecordDefinition(Set(), 0), 0);
@@ -223,7 +223,7 @@ TEST_F(RecordDefinitionRequestsTest, StoringADefinitionReplacesRenamesOrDuplicat
         request->rulesStore = &rules;
         if (c.source[0]) {
             SetSlotText(request->name, sizeof(request->name), c.source);
-            request->operation = kRequestFetch;
+            request->operation = RequestOperation::kFetch;
             ASSERT_EQ(ApplyRecordDefinitionRequest(Set(), request.get(), 0), 0);
             ASSERT_EQ(request->result, 0);
         }
@@ -256,7 +256,7 @@ TEST_F(RecordDefinitionRequestsTest, ABlockWithoutASourceMakesANewDefinitionWith
     Ptr rules = MemNewPtr(3);
     std::memcpy(rules, "abc", 3);
     request->rulesStore = &rules;
-    request->operation = kRequestStoreCopy;
+    request->operation = RequestOperation::kStoreCopy;
     ASSERT_EQ(ApplyRecordDefinitionRequest(Set(), request.get(), 0), 0);
     MemDisposePtr(rules);
     const RecordDefinition* fresh = Find("Fresh");
@@ -279,13 +279,13 @@ TEST_F(RecordDefinitionRequestsTest, DeletingTheDefaultDefinitionMakesAFreshOne)
     auto request = std::make_unique<StyleRecordRequest>();
     SetSlotText(GetCurrentRecordDefinitionName(), 256, "Default");
     SetSlotText(request->name, sizeof(request->name), "Extra");
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     ASSERT_EQ(EditStyleRecord(request.get(), 0), 0);
     ASSERT_EQ(CountStyleRecords(Find("Default")), 2);
 
     auto deletion = std::make_unique<RecordDefinitionRequest>();
     SetSlotText(deletion->name, sizeof(deletion->name), "Default");
-    deletion->operation = kRequestDelete;
+    deletion->operation = RequestOperation::kDelete;
     ASSERT_EQ(ApplyRecordDefinitionRequest(Set(), deletion.get(), 0), 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Default", "Orders", "Stock"}));
     EXPECT_EQ(CountStyleRecords(Find("Default")), 1);
@@ -326,20 +326,20 @@ TEST_F(RecordDefinitionRequestsTest, ADefinitionKeepsItsAddressThroughStoresAndI
         const char* held;    // the definition whose pointer is held before the store
         const char* target;  // the request's name
         const char* source;  // the name inside the block
-        int16_t operation;
+        RequestOperation operation;
         const char* after;   // the name the held pointer must be found under afterwards
         std::vector<std::string> names;
     };
     const Case kCases[] = {
-        {"stored under its own name", "Orders", "Orders", "Orders", kRequestStore, "Orders",
+        {"stored under its own name", "Orders", "Orders", "Orders", RequestOperation::kStore, "Orders",
          {"Default", "Orders", "Stock"}},
-        {"renamed by a move to a free name", "Orders", "Sales", "Orders", kRequestStore, "Sales",
+        {"renamed by a move to a free name", "Orders", "Sales", "Orders", RequestOperation::kStore, "Sales",
          {"Default", "Sales", "Stock"}},
-        {"renamed again, only the letter case changed", "Sales", "sales", "Sales", kRequestStore, "sales",
+        {"renamed again, only the letter case changed", "Sales", "sales", "Sales", RequestOperation::kStore, "sales",
          {"Default", "Stock", "sales"}},
-        {"another definition stored over it", "Stock", "Stock", "sales", kRequestStoreCopy, "Stock",
+        {"another definition stored over it", "Stock", "Stock", "sales", RequestOperation::kStoreCopy, "Stock",
          {"Default", "Stock", "sales"}},
-        {"another definition moved over it", "Default", "Default", "sales", kRequestStore, "Default",
+        {"another definition moved over it", "Default", "Default", "sales", RequestOperation::kStore, "Default",
          {"Default", "Stock"}},
     };
     for (const Case& c : kCases) {
@@ -348,7 +348,7 @@ TEST_F(RecordDefinitionRequestsTest, ADefinitionKeepsItsAddressThroughStoresAndI
         ASSERT_NE(held, nullptr);
         auto request = std::make_unique<RecordDefinitionRequest>();
         SetSlotText(request->name, sizeof(request->name), c.source);
-        request->operation = kRequestFetch;
+        request->operation = RequestOperation::kFetch;
         ASSERT_EQ(ApplyRecordDefinitionRequest(Set(), request.get(), 0), 0);
         ASSERT_EQ(request->result, 0);
         SetSlotText(request->definition.keyField, sizeof(request->definition.keyField), c.why);

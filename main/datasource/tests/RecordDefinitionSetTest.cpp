@@ -169,7 +169,7 @@ TEST_F(RecordDefinitionSetTest, AWriteThatFailsLeavesTheOldFileWhole)
     // A change that makes the text longer.
     auto request = std::make_unique<ExtractionRecordRequest>();
     SetSlotText(request->name, sizeof(request->name), "Added");
-    request->operation = kRequestStore;
+    request->operation = RequestOperation::kStore;
     ASSERT_EQ(ApplyExtractionRecordRequest(Current(), Find("Stock"), request.get(), 0), 0);
     ASSERT_EQ(Current()->changed, 1);
 

@@ -180,9 +180,9 @@ TEST_F(RecordDefinitionTest, DefaultsOfTheProgramAndOfTheParser)
         {"program: qualifier empty, on", std::to_string(program->textQualifierOn) + TextOf(program->textQualifier), "1"},
         {"parser: qualifier a double quote", std::to_string(parser->textQualifierOn) + TextOf(parser->textQualifier),
          "1\""},
-        {"program: osType 3, detection on", std::to_string(program->osType) + std::to_string(program->autoDetectTextQualifier),
+        {"program: osType 3, detection on", std::to_string(RecordDelimiterNumber(program->osType)) + std::to_string(program->autoDetectTextQualifier),
          "31"},
-        {"parser: osType 0, detection off", std::to_string(parser->osType) + std::to_string(parser->autoDetectTextQualifier),
+        {"parser: osType 0, detection off", std::to_string(RecordDelimiterNumber(parser->osType)) + std::to_string(parser->autoDetectTextQualifier),
          "00"},
         {"both: useKeyfieldCase, fDelimiter, HTTP source",
          std::to_string(program->useKeyfieldCase) + TextOf(program->fDelimiter) + TextOf(program->httpDataSourceName) +

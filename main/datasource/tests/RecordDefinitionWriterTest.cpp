@@ -323,6 +323,21 @@ TEST_F(RecordDefinitionWriterTest, RichDefinitionReadsBackEqual)
     EXPECT_EQ(Write(back), text);
 }
 
+// Numbers that name no access mode, encoding or delimiter are kept as read and written back as they are.
+TEST_F(RecordDefinitionWriterTest, UnknownCodeNumbersAreWrittenBackAsRead)
+{
+    RecordDefinition* d = ParseOne("\"Odd\" recordDefinition; \"Sig\" signature;\n"
+                                   "9 dataAccessMode; 7 dataType; 12 fileType; -4 osType;\n");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(DataAccessModeNumber(d->dataAccessMode), 9);
+    EXPECT_EQ(DataTypeNumber(d->dataType), 7);
+    EXPECT_EQ(FileTypeNumber(d->fileType), 12);
+    EXPECT_EQ(RecordDelimiterNumber(d->osType), -4);
+    const std::string text = Write(d);
+    for (const char* line : {"\t9 dataAccessMode;", "\t7 dataType;", "\t12 fileType;", "\t-4 osType;"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 }  // namespace
 
 }  // namespace RecordDefinitionWriterTestFile

@@ -233,43 +233,43 @@ TEST_F(RecordLookupTest, CriteriaPickTheFirstRecordOfTheGroupThatPasses)
     struct Case {
         const char* why;
         const char* key;
-        int16_t context;
+        SearchContext context;
         uint8_t caseSense;
         Search searches[3];
         int32_t want;
     };
     const Case kCases[] = {
-        {"context 2: either search holds for record 2 only", "Smith", kSearchContextOr, 0,
+        {"context 2: either search holds for record 2 only", "Smith", SearchContext::kOr, 0,
          {{true, "City", "Rome"}, {true, "Note", "nothing"}, {false, "", ""}}, 2},
-        {"context 2: the first record for which either holds", "Smith", kSearchContextOr, 0,
+        {"context 2: the first record for which either holds", "Smith", SearchContext::kOr, 0,
          {{true, "City", "Rome"}, {true, "Note", "x"}, {false, "", ""}}, 1},
-        {"context 1: both must hold, no record has both", "Smith", kSearchContextAnd, 0,
+        {"context 1: both must hold, no record has both", "Smith", SearchContext::kAnd, 0,
          {{true, "City", "Rome"}, {true, "Note", "x"}, {false, "", ""}}, -1},
-        {"context 1: both hold for record 1", "SMITH", kSearchContextAnd, 0,
+        {"context 1: both hold for record 1", "SMITH", SearchContext::kAnd, 0,
          {{true, "city", "PARIS"}, {true, "Note", "X"}, {false, "", ""}}, 1},
-        {"context 0 behaves as every search", "Smith", kSearchContextNone, 0,
+        {"context 0 behaves as every search", "Smith", SearchContext::kNone, 0,
          {{true, "City", "Rome"}, {false, "", ""}, {false, "", ""}}, 2},
-        {"case sense on: PARIS is not Paris", "Smith", kSearchContextAnd, 1,
+        {"case sense on: PARIS is not Paris", "Smith", SearchContext::kAnd, 1,
          {{true, "City", "PARIS"}, {false, "", ""}, {false, "", ""}}, -1},
-        {"case sense on: Paris is Paris", "Smith", kSearchContextAnd, 1,
+        {"case sense on: Paris is Paris", "Smith", SearchContext::kAnd, 1,
          {{true, "City", "Paris"}, {false, "", ""}, {false, "", ""}}, 1},
-        {"an empty field equals an empty text", "Smith", kSearchContextAnd, 0,
+        {"an empty field equals an empty text", "Smith", SearchContext::kAnd, 0,
          {{true, "Note", ""}, {false, "", ""}, {false, "", ""}}, 2},
-        {"a disabled search is not tested", "Smith", kSearchContextAnd, 0,
+        {"a disabled search is not tested", "Smith", SearchContext::kAnd, 0,
          {{false, "City", "Rome"}, {false, "", ""}, {false, "", ""}}, 1},
-        {"no enabled search passes every record", "Smith", kSearchContextAnd, 0,
+        {"no enabled search passes every record", "Smith", SearchContext::kAnd, 0,
          {{false, "", ""}, {false, "", ""}, {false, "", ""}}, 1},
-        {"no enabled search with context 2 passes none", "Smith", kSearchContextOr, 0,
+        {"no enabled search with context 2 passes none", "Smith", SearchContext::kOr, 0,
          {{false, "", ""}, {false, "", ""}, {false, "", ""}}, -1},
-        {"an unknown field makes its search false", "Smith", kSearchContextAnd, 0,
+        {"an unknown field makes its search false", "Smith", SearchContext::kAnd, 0,
          {{true, "Country", ""}, {false, "", ""}, {false, "", ""}}, -1},
-        {"an unknown field with context 2 leaves the other search", "Smith", kSearchContextOr, 0,
+        {"an unknown field with context 2 leaves the other search", "Smith", SearchContext::kOr, 0,
          {{true, "Country", "Rome"}, {true, "City", "Rome"}, {false, "", ""}}, 2},
-        {"the qualifier is skipped and a doubled one compares once", "A-100", kSearchContextAnd, 0,
+        {"the qualifier is skipped and a doubled one compares once", "A-100", SearchContext::kAnd, 0,
          {{true, "Note", "q\"t"}, {false, "", ""}, {false, "", ""}}, 3},
-        {"the raw qualified bytes are not the value", "A-100", kSearchContextAnd, 0,
+        {"the raw qualified bytes are not the value", "A-100", SearchContext::kAnd, 0,
          {{true, "Note", "\"q\"\"t\""}, {false, "", ""}, {false, "", ""}}, -1},
-        {"a field the record lacks makes its search false", "Lone", kSearchContextAnd, 0,
+        {"a field the record lacks makes its search false", "Lone", SearchContext::kAnd, 0,
          {{true, "City", ""}, {false, "", ""}, {false, "", ""}}, -1},
     };
     Open(kPeople);
@@ -393,7 +393,7 @@ TEST_F(RecordLookupTest, FieldValueWithCriteria)
     Open(kPeople);
     if (HasFatalFailure()) return;
     SearchCriteria criteria{};
-    criteria.context = kSearchContextAnd;
+    criteria.context = SearchContext::kAnd;
     criteria.prefixOn = 1;
     Put(criteria.prefix, "SM");
     criteria.fieldSearches[0].enable = 1;

@@ -109,8 +109,8 @@ protected:
     {
         RecordDefinition* definition = MakeCurrent(name);
         if (!definition) return nullptr;
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->osType = RecordDelimiter::kCRLF;
+        definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;
         bool outOfMemory = false;

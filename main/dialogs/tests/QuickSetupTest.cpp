@@ -135,13 +135,13 @@ TEST_F(QuickSetupTest, ADialogSessionWritesTheSettingsFieldsAndOneLinkPerField)
     EXPECT_EQ(RunQuickSetup(0), 0);
     EXPECT_EQ(FieldTable(), (Names{"1:Name", "2:Photo", "3:City", "4:city1", "5:Field 5"}));
     EXPECT_EQ(::TextOf(Stored()->keyField), "Name");
-    EXPECT_EQ(Stored()->fileType, kFileTypeComma);
+    EXPECT_EQ(Stored()->fileType, FileType::kComma);
     EXPECT_EQ(::TextOf(Stored()->fDelimiter), ",");
-    EXPECT_EQ(Stored()->dataType, 2);  // the encoding pop-up stays on automatic
+    EXPECT_EQ(Stored()->dataType, DataType::kDetect);  // the encoding pop-up stays on automatic
     EXPECT_EQ(Stored()->textQualifierOn, 1);
     EXPECT_EQ(::TextOf(Stored()->textQualifier), "\"");
     EXPECT_EQ(Stored()->autoDetectTextQualifier, 1);
-    EXPECT_EQ(Stored()->osType, kOSTypeDetect);
+    EXPECT_EQ(Stored()->osType, RecordDelimiter::kDetect);
     EXPECT_EQ(::TextOf(Stored()->vtTranslation), "\\n");
     // The old link is gone; the picture field makes a picture link placed by the picture-position default.
     EXPECT_EQ(Links(), (Names{"City=City/0", "Field 5=Field 5/0", "Name=Name/0", "Photo=Photo/1", "city1=city1/0"}));
@@ -160,7 +160,7 @@ TEST_F(QuickSetupTest, ADialogSessionWritesTheSettingsFieldsAndOneLinkPerField)
 TEST_F(QuickSetupTest, CancelAndAnUnchosenFileChangeNothing)
 {
     AddLink("Old", "Old");
-    Stored()->fileType = kFileTypeSemicolon;
+    Stored()->fileType = FileType::kSemicolon;
     const std::string path = DataFile("A,B\n1,2\n");
     UI().ExpectChooserCancelled();
     EXPECT_EQ(RunQuickSetup(0), 0);
@@ -171,7 +171,7 @@ TEST_F(QuickSetupTest, CancelAndAnUnchosenFileChangeNothing)
     EXPECT_EQ(opener, 0);
     EXPECT_EQ(Links(), (Names{"Old=Old/0"}));
     EXPECT_EQ(FieldTable(), Names{});
-    EXPECT_EQ(Stored()->fileType, kFileTypeSemicolon);
+    EXPECT_EQ(Stored()->fileType, FileType::kSemicolon);
     EXPECT_EQ(GetQuickSetupState().sample, nullptr);
 }
 
@@ -230,10 +230,10 @@ TEST_F(QuickSetupTest, TheControlsDecideWhatOKWrites)
                           .PressOK());
     EXPECT_EQ(RunQuickSetup(0), 0);
     EXPECT_EQ(FieldTable(), (Names{"1:1-A", "2:2-B", "3:3-C"}));
-    EXPECT_EQ(Stored()->fileType, kFileTypeCustom);
+    EXPECT_EQ(Stored()->fileType, FileType::kCustom);
     EXPECT_EQ(::TextOf(Stored()->fDelimiter), "|");
-    EXPECT_EQ(Stored()->osType, kOSTypeCR);
-    EXPECT_EQ(Stored()->dataType, 1);
+    EXPECT_EQ(Stored()->osType, RecordDelimiter::kCR);
+    EXPECT_EQ(Stored()->dataType, DataType::kUTF8);
     EXPECT_EQ(Stored()->textQualifierOn, 0);
     ExtractionRecord* link = nullptr;
     ASSERT_EQ(FindExtractionRecord(Stored(), P("2-B").data(), &link, 0), 0);
@@ -431,7 +431,7 @@ TEST_F(QuickSetupTest, TheRecordDefinitionsDialogsSetUpButtonRunsTheQuickSetup)
             UI().ExpectDialog(kQuickSetupDialogRsrc, DialogScript().PressOK());
         });
     EXPECT_EQ(FieldTable(), (Names{"1:Name", "2:City"}));
-    EXPECT_EQ(Stored()->fileType, kFileTypeTab);
+    EXPECT_EQ(Stored()->fileType, FileType::kTab);
     // The set-up changed the definition: the dialog's flag reaches its opener even on Cancel.
     EXPECT_EQ(opener, 1);
 }

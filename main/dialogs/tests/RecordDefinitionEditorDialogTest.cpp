@@ -88,9 +88,9 @@ protected:
 
 TEST_F(RecordDefinitionEditorDialogTest, OpeningShowsTheStoredSettingsAndCancelKeepsThem)
 {
-    fDefinition->fileType = kFileTypeComma;
-    fDefinition->osType = kOSTypeLF;
-    fDefinition->dataType = 2;
+    fDefinition->fileType = FileType::kComma;
+    fDefinition->osType = RecordDelimiter::kLF;
+    fDefinition->dataType = DataType::kDetect;
     fDefinition->pictureSearchOn = 1;
     Put(fDefinition->fDelimiter, "||");
     const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(fDefinition),
@@ -126,9 +126,9 @@ TEST_F(RecordDefinitionEditorDialogTest, OpeningShowsTheStoredSettingsAndCancelK
 
 TEST_F(RecordDefinitionEditorDialogTest, AStoredIndexOutsideItsPopupShowsTheFirstItem)
 {
-    fDefinition->fileType = 9;
-    fDefinition->osType = -1;
-    fDefinition->dataType = 40;
+    fDefinition->fileType = FileTypeFromNumber(9);
+    fDefinition->osType = RecordDelimiterFromNumber(-1);
+    fDefinition->dataType = DataTypeFromNumber(40);
     RunEditor(DialogScript()
                   .Inspect([](IDialog& d) {
                       EXPECT_EQ(Selected(d, kDelimiterWidgetID), 0);
@@ -136,9 +136,9 @@ TEST_F(RecordDefinitionEditorDialogTest, AStoredIndexOutsideItsPopupShowsTheFirs
                       EXPECT_EQ(Selected(d, kCharacterSetWidgetID), 0);
                   })
                   .PressOK());
-    EXPECT_EQ(Stored()->fileType, 0);
-    EXPECT_EQ(Stored()->osType, 0);
-    EXPECT_EQ(Stored()->dataType, 0);
+    EXPECT_EQ(Stored()->fileType, FileType::kTab);
+    EXPECT_EQ(Stored()->osType, RecordDelimiter::kCR);
+    EXPECT_EQ(Stored()->dataType, DataType::k8Bit);
 }
 
 TEST_F(RecordDefinitionEditorDialogTest, TheTextQualifierShownAndStored)
@@ -228,13 +228,13 @@ TEST_F(RecordDefinitionEditorDialogTest, EachModeShowsItsOwnGroup)
                   .Inspect([&](IDialog& d) { expectMode(d, 0); })
                   .ChooseItemAt(kAccessModeWidgetID, 1)
                   .PressOK());
-    EXPECT_EQ(Stored()->dataAccessMode, kDataAccessODBC);
+    EXPECT_EQ(Stored()->dataAccessMode, DataAccessMode::kODBC);
     EXPECT_EQ(GetDialogGlobals().editorDataAccessMode, -1);
 }
 
 TEST_F(RecordDefinitionEditorDialogTest, AStoredDatabaseModeWithoutItsCompanionOpensInFileMode)
 {
-    fDefinition->dataAccessMode = kDataAccessHTTP;
+    fDefinition->dataAccessMode = DataAccessMode::kHTTP;
     RunEditor(DialogScript()
                   .Inspect([](IDialog& d) {
                       EXPECT_EQ(Selected(d, kAccessModeWidgetID), 0);
@@ -242,7 +242,7 @@ TEST_F(RecordDefinitionEditorDialogTest, AStoredDatabaseModeWithoutItsCompanionO
                       EXPECT_FALSE(Shown(d, kREQPrologueWidgetID));
                   })
                   .PressOK());
-    EXPECT_EQ(Stored()->dataAccessMode, kDataAccessDataFile);
+    EXPECT_EQ(Stored()->dataAccessMode, DataAccessMode::kDataFile);
 }
 
 TEST_F(RecordDefinitionEditorDialogTest, TheKeyFieldIsOfferedInPricingModeAndStillStoredInMergeMode)
@@ -276,7 +276,7 @@ TEST_F(RecordDefinitionEditorDialogTest, TheKeyFieldIsOfferedInPricingModeAndSti
 
 TEST_F(RecordDefinitionEditorDialogTest, TheCustomDelimiterIsEditableOnlyForItsKind)
 {
-    fDefinition->fileType = kFileTypeComma;
+    fDefinition->fileType = FileType::kComma;
     Put(fDefinition->fDelimiter, "~");
     RunEditor(DialogScript()
                   .ChooseItemAt(kDelimiterWidgetID, 5)
@@ -287,14 +287,14 @@ TEST_F(RecordDefinitionEditorDialogTest, TheCustomDelimiterIsEditableOnlyForItsK
                       EXPECT_EQ(Text(d, kCustomDelimiterWidgetID), "~");
                   })
                   .PressOK());
-    EXPECT_EQ(Stored()->fileType, 3);
+    EXPECT_EQ(Stored()->fileType, FileType::kSemicolon);
     EXPECT_EQ(::TextOf(Stored()->fDelimiter), "~");
 }
 
 TEST_F(RecordDefinitionEditorDialogTest, AFragmentThatIsGoneShowsBetweenBracketsAndAChoiceIsStored)
 {
     const auto odbc = OdbcCompanion({"select.sql", "tail.sql"});
-    fDefinition->dataAccessMode = kDataAccessODBC;
+    fDefinition->dataAccessMode = DataAccessMode::kODBC;
     Put(fDefinition->odbcDataSourceName, "sales");
     fDefinition->sqlEpilogue.on = 1;
     Put(fDefinition->sqlEpilogue.text, "old-tail.sql");

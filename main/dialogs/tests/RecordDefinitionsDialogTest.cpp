@@ -114,7 +114,7 @@ TEST_F(RecordDefinitionsDialogTest, TheListAndTheInformationAreaShowTheCurrentDe
 TEST_F(RecordDefinitionsDialogTest, AnHTTPDefinitionNamesItsSourceAndOffersNoDataFile)
 {
     RecordDefinition* web = MakeCurrent("Web");
-    web->dataAccessMode = kDataAccessHTTP;
+    web->dataAccessMode = DataAccessMode::kHTTP;
     Put(web->httpDataSourceName, "catalogue-api");
     Put(web->httpUserId, "ana");
     Put(web->httpPassword, "secret");
@@ -137,7 +137,7 @@ TEST_F(RecordDefinitionsDialogTest, AnHTTPDefinitionNamesItsSourceAndOffersNoDat
 TEST_F(RecordDefinitionsDialogTest, AStatusTheCompanionCannotGiveLeavesTheInformationAreaAsItWas)
 {
     RecordDefinition* web = MakeCurrent("Web");
-    web->dataAccessMode = kDataAccessHTTP;
+    web->dataAccessMode = DataAccessMode::kHTTP;
     Put(web->httpDataSourceName, "catalogue-api");
     const auto http = PresentCompanion(kHttpCompanion, 850);  // handles are never handed out
     RunDefinitions(DialogScript()
@@ -162,14 +162,14 @@ TEST_F(RecordDefinitionsDialogTest, ANewDefinitionHasTheDefaultsAndBecomesCurren
     const RecordDefinition* d = Find("Prices");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(::TextOf(d->signature), "TALVERNJNT");
-    EXPECT_EQ(d->dataAccessMode, kDataAccessDataFile);
-    EXPECT_EQ(d->dataType, 2);
-    EXPECT_EQ(d->fileType, kFileTypeTab);
+    EXPECT_EQ(d->dataAccessMode, DataAccessMode::kDataFile);
+    EXPECT_EQ(d->dataType, DataType::kDetect);
+    EXPECT_EQ(d->fileType, FileType::kTab);
     EXPECT_EQ(::TextOf(d->fDelimiter), ",");
     EXPECT_EQ(d->textQualifierOn, 1);
     EXPECT_EQ(d->textQualifier[0], 0);
     EXPECT_EQ(d->autoDetectTextQualifier, 1);
-    EXPECT_EQ(d->osType, kOSTypeDetect);
+    EXPECT_EQ(d->osType, RecordDelimiter::kDetect);
     EXPECT_EQ(d->useKeyfieldCase, 1);
     EXPECT_EQ(d->databasePath[0], 0);
     EXPECT_EQ(fFlag & 1, 1);
@@ -339,8 +339,8 @@ TEST_F(RecordDefinitionsDialogTest, ExportWritesTheWholeSet)
 TEST_F(RecordDefinitionsDialogTest, ChoosingTheDataFileIndexesItAndTellsThePanel)
 {
     RecordDefinition* mailing = MakeCurrent("Mailing");
-    mailing->fileType = kFileTypeComma;
-    mailing->osType = kOSTypeCRLF;
+    mailing->fileType = FileType::kComma;
+    mailing->osType = RecordDelimiter::kCRLF;
     const std::string data = WriteFileIn(TempFolder(), "people.csv", "K1,Ann\r\nK2,Ben\r\n");
     RunDefinitions(DialogScript()
                        .Click(kSelectDataFileWidgetID)
@@ -383,7 +383,7 @@ TEST_F(RecordDefinitionsDialogTest, TheEditorOpensFromTheListAndHandsItsFlagBack
                               .ChooseItemAt(kLineEndsWidgetID, 2)
                               .PressOK());
     });
-    EXPECT_EQ(Find("Mailing")->osType, kOSTypeLF);
+    EXPECT_EQ(Find("Mailing")->osType, RecordDelimiter::kLF);
 }
 
 TEST_F(RecordDefinitionsDialogTest, TheDataFileTipNamesThePathOrNone)

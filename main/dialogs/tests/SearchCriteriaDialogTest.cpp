@@ -96,7 +96,7 @@ TEST_F(SearchCriteriaDialogTest, TheNamedCriterionIsShownWithItsFieldsOrTheFirst
     Put(beta->fieldSearches[0].searchText, "Delft");
     beta->fieldSearches[1].enable = 1;
     Put(beta->fieldSearches[1].fieldName, "Name");
-    beta->context = kSearchContextOr;
+    beta->context = SearchContext::kOr;
     beta->caseSense = 1;
 
     Put(GetDialogGlobals().searchCriteriaName, "Beta");
@@ -142,13 +142,13 @@ TEST_F(SearchCriteriaDialogTest, TheContextIsSavedFromTheNumberOfFieldSearches)
         const char* why;
         std::vector<int> enabled;
         int contextItem;
-        int16_t context;
+        SearchContext context;
     };
     const Case kCases[] = {
-        {"none", {}, 1, kSearchContextNone},
-        {"one search is none whatever the popup says", {0}, 1, kSearchContextNone},
-        {"two with or", {0, 2}, 1, kSearchContextOr},
-        {"three with and", {0, 1, 2}, 0, kSearchContextAnd},
+        {"none", {}, 1, SearchContext::kNone},
+        {"one search is none whatever the popup says", {0}, 1, SearchContext::kNone},
+        {"two with or", {0, 2}, 1, SearchContext::kOr},
+        {"three with and", {0, 1, 2}, 0, SearchContext::kAnd},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -289,14 +289,14 @@ TEST_F(SearchCriteriaDialogTest, EachModeShowsItsOwnWidgets)
     RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 0); }).PressCancel());
 
     // The definition's own mode when no editor is open, as far as its companion answers.
-    Definition()->dataAccessMode = kDataAccessHTTP;
+    Definition()->dataAccessMode = DataAccessMode::kHTTP;
     RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 0); }).PressCancel());
     {
         const auto http = PresentCompanion(InterfaceID(0x1DB100), 850);
         RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 2); }).PressCancel());
     }
     // The open editor's mode comes first.
-    GetDialogGlobals().editorDataAccessMode = kDataAccessODBC;
+    GetDialogGlobals().editorDataAccessMode = DataAccessModeNumber(DataAccessMode::kODBC);
     RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 1); }).PressCancel());
 }
 
@@ -332,7 +332,7 @@ TEST_F(SearchCriteriaDialogTest, AStoredFragmentThatIsGoneIsShownBetweenBrackets
         SetAreaInt16(area, kCompanionAreaResultOffset, index == 0 ? 0 : 1);
         block.status = RequestHandled;
     });
-    GetDialogGlobals().editorDataAccessMode = kDataAccessODBC;
+    GetDialogGlobals().editorDataAccessMode = DataAccessModeNumber(DataAccessMode::kODBC);
     RunCriteria(DialogScript()
                     .Inspect([](IDialog& d) {
                         EXPECT_EQ(Items(d, kCriteriaSQLWidgetID), (Names{"No SQL fragment", "list.sql", "<gone.sql>"}));

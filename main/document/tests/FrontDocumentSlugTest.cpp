@@ -159,22 +159,22 @@ TEST_F(FrontDocumentSlugTest, TheRecordDelimiterIsSetOnTheNamedOrTheCurrentDefin
         RecordDefinition* d = nullptr;
         const std::string pname = std::string(1, static_cast<char>(std::strlen(name))) + name;
         EXPECT_EQ(FindRecordDefinition(reinterpret_cast<const uint8_t*>(pname.data()), &d, 0), 0);
-        return d ? d->osType : int16_t{-1};
+        return d ? d->osType : RecordDelimiterFromNumber(-1);
     };
     struct Case {
         const char* why;
         const char* name;  // nullptr: no name
-        int16_t mode;
-        int16_t wantOrders;
-        int16_t wantLetters;
+        RecordDelimiter mode;
+        RecordDelimiter wantOrders;
+        RecordDelimiter wantLetters;
         bool documentWritten;
     };
-    // Both start with the program's delimiter, kOSTypeDetect.
+    // Both start with the program's delimiter, RecordDelimiter::kDetect.
     const Case cases[] = {
-        {"no name: the current definition", nullptr, kOSTypeLF, kOSTypeLF, kOSTypeDetect, true},
-        {"an empty name: the current definition", "", kOSTypeCRLF, kOSTypeCRLF, kOSTypeDetect, true},
-        {"a named definition", "Letters", kOSTypeCR, kOSTypeCRLF, kOSTypeCR, true},
-        {"a definition that is not there", "Missing", kOSTypeLF, kOSTypeCRLF, kOSTypeCR, false},
+        {"no name: the current definition", nullptr, RecordDelimiter::kLF, RecordDelimiter::kLF, RecordDelimiter::kDetect, true},
+        {"an empty name: the current definition", "", RecordDelimiter::kCRLF, RecordDelimiter::kCRLF, RecordDelimiter::kDetect, true},
+        {"a named definition", "Letters", RecordDelimiter::kCR, RecordDelimiter::kCRLF, RecordDelimiter::kCR, true},
+        {"a definition that is not there", "Missing", RecordDelimiter::kLF, RecordDelimiter::kCRLF, RecordDelimiter::kCR, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

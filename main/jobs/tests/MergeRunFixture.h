@@ -61,8 +61,8 @@ protected:
         EXPECT_EQ(NewRecordDefinitionInSet(fSet, Pv(name).data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
         if (!node) return nullptr;
         RecordDefinition* definition = node->definition;
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->osType = RecordDelimiter::kCRLF;
+        definition->fileType = FileType::kComma;
         for (size_t i = 0; i < fields.size(); ++i)
             EXPECT_TRUE(InsertFieldName(definition, static_cast<int16_t>(i + 1), Pv(fields[i]).data()));
         if (!fields.empty()) Put(definition->keyField, fields[0]);

@@ -124,8 +124,8 @@ protected:
 
         RecordDefinition* definition = fDefinition = NewDefinition("Current");
         ASSERT_NE(definition, nullptr);
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->osType = RecordDelimiter::kCRLF;
+        definition->fileType = FileType::kComma;
         ASSERT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
         ASSERT_TRUE(InsertFieldName(definition, 2, P("File").data()));
         ASSERT_TRUE(InsertFieldName(definition, 3, P("Text").data()));

@@ -42,8 +42,8 @@ protected:
         RecordDefinition* definition = fCurrent = NewDefinition("Current");
         EXPECT_NE(definition, nullptr);
         if (!definition) return {};
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->osType = RecordDelimiter::kCRLF;
+        definition->fileType = FileType::kComma;
         EXPECT_TRUE(InsertFieldName(definition, 1, P("Key").data()));
         Put(definition->keyField, "Key");
         const std::string path = WriteFileIn(TempFolder(), name, bytes);

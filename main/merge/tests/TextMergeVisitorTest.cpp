@@ -112,8 +112,8 @@ protected:
         RecordDefinitionNode* node = nullptr;
         ASSERT_EQ(NewRecordDefinitionInSet(fSet, P("Mailing").data(), RecordDefinitionDefaults::kProgram, &node, 0), 0);
         fDefinition = node->definition;
-        fDefinition->osType = kOSTypeCRLF;
-        fDefinition->fileType = kFileTypeComma;
+        fDefinition->osType = RecordDelimiter::kCRLF;
+        fDefinition->fileType = FileType::kComma;
         for (size_t i = 0; i < fields.size(); ++i)
             ASSERT_TRUE(InsertFieldName(fDefinition, static_cast<int16_t>(i + 1), P(fields[i]).data()));
         Put(fDefinition->keyField, fields.front());

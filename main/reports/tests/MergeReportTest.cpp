@@ -377,8 +377,8 @@ protected:
     {
         RecordDefinition* definition = NewDefinition("Mailing");
         ASSERT_NE(definition, nullptr);
-        definition->osType = kOSTypeCRLF;
-        definition->fileType = kFileTypeComma;
+        definition->osType = RecordDelimiter::kCRLF;
+        definition->fileType = FileType::kComma;
         definition->textQualifierOn = 0;
         definition->autoDetectTextQualifier = 0;
         ASSERT_TRUE(InsertFieldName(definition, 1, P("Key").data()));

@@ -90,24 +90,24 @@ TEST_F(MergedDataExportTest, EmptyLockedAndUpperCasedCells)
 TEST_F(MergedDataExportTest, DelimitersQualifiersAndLineEnds)
 {
     struct Case {
-        int16_t fileType;
+        FileType fileType;
         const char* customDelimiter;
         const char* qualifier;  // empty: none
-        int16_t osType;
+        RecordDelimiter osType;
         bool vtTranslation;
         const char* row;
     };
     const Case cases[] = {
-        {0, "", "", 0, false, "k1\tO'a\"b\r,c\aq\t\t\t\t1\r"},
-        {1, "", "\"", 1, false, "\"k1\",\"O'a\"\"b\r,c\aq\",\"\",\"\",\"\",\"1\"\r\n"},
-        {2, "", "'", 2, true, "'k1' 'O''a\"b\v,c\vq' '' '' '' '1'\n"},
-        {3, "", "", 3, false, "k1;O'a\"b\r,c\aq;;;;1\r\n"},
-        {4, "", "", 1, false, "k1^O'a\"b\r,c\aq^^^^1\r\n"},
-        {5, "||", "\"\"", 1, false, "\"\"k1\"\"||\"\"O'a\"\"b\r,c\aq\"\"||\"\"\"\"||\"\"\"\"||\"\"\"\"||\"\"1\"\"\r\n"},
+        {FileType::kTab, "", "", RecordDelimiter::kCR, false, "k1\tO'a\"b\r,c\aq\t\t\t\t1\r"},
+        {FileType::kComma, "", "\"", RecordDelimiter::kCRLF, false, "\"k1\",\"O'a\"\"b\r,c\aq\",\"\",\"\",\"\",\"1\"\r\n"},
+        {FileType::kSpace, "", "'", RecordDelimiter::kLF, true, "'k1' 'O''a\"b\v,c\vq' '' '' '' '1'\n"},
+        {FileType::kSemicolon, "", "", RecordDelimiter::kDetect, false, "k1;O'a\"b\r,c\aq;;;;1\r\n"},
+        {FileType::kCaret, "", "", RecordDelimiter::kCRLF, false, "k1^O'a\"b\r,c\aq^^^^1\r\n"},
+        {FileType::kCustom, "||", "\"\"", RecordDelimiter::kCRLF, false, "\"\"k1\"\"||\"\"O'a\"\"b\r,c\aq\"\"||\"\"\"\"||\"\"\"\"||\"\"\"\"||\"\"1\"\"\r\n"},
     };
     Columns({kReportColumnPage});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fileType);
+        SCOPED_TRACE(FileTypeNumber(c.fileType));
         fDefinition->fileType = c.fileType;
         Put(fDefinition->fDelimiter, c.customDelimiter);
         fDefinition->textQualifierOn = c.qualifier[0] != 0;
@@ -118,7 +118,7 @@ TEST_F(MergedDataExportTest, DelimitersQualifiersAndLineEnds)
         AddText(Link("First").Key("k1").Value("O'a\"b\r,c\aq"));
         const std::string exported = Export();
         // The row follows the header line and the empty line.
-        const std::string lineEnd = c.osType == 0 ? "\r" : c.osType == 2 ? "\n" : "\r\n";
+        const std::string lineEnd = c.osType == RecordDelimiter::kCR ? "\r" : c.osType == RecordDelimiter::kLF ? "\n" : "\r\n";
         const size_t header = exported.find(lineEnd + lineEnd);
         ASSERT_NE(header, std::string::npos);
         const std::string rest = exported.substr(header + 2 * lineEnd.size());

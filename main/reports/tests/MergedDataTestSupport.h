@@ -22,8 +22,8 @@ protected:
         GetLinkReportListState().options.recordExtraBlock = true;
         fDefinition = NewDefinition("Mailing");
         ASSERT_NE(fDefinition, nullptr);
-        fDefinition->osType = kOSTypeCRLF;
-        fDefinition->fileType = kFileTypeComma;
+        fDefinition->osType = RecordDelimiter::kCRLF;
+        fDefinition->fileType = FileType::kComma;
         fDefinition->textQualifierOn = 1;
         Put(fDefinition->textQualifier, "\"");
         fDefinition->autoDetectTextQualifier = 0;

@@ -202,12 +202,12 @@ TEST(QuickSetupParsingTest, OtherDelimiterTextsAndDelimiterKinds)
         SCOPED_TRACE(c.why);
         EXPECT_EQ(ParseOtherDelimiter(c.text), c.want);
     }
-    EXPECT_EQ(FileTypeOfDelimiter('\t'), 0);
-    EXPECT_EQ(FileTypeOfDelimiter(','), 1);
-    EXPECT_EQ(FileTypeOfDelimiter(' '), 2);
-    EXPECT_EQ(FileTypeOfDelimiter(';'), 3);
-    EXPECT_EQ(FileTypeOfDelimiter('^'), 4);
-    EXPECT_EQ(FileTypeOfDelimiter('|'), 5);
+    EXPECT_EQ(FileTypeOfDelimiter('\t'), FileType::kTab);
+    EXPECT_EQ(FileTypeOfDelimiter(','), FileType::kComma);
+    EXPECT_EQ(FileTypeOfDelimiter(' '), FileType::kSpace);
+    EXPECT_EQ(FileTypeOfDelimiter(';'), FileType::kSemicolon);
+    EXPECT_EQ(FileTypeOfDelimiter('^'), FileType::kCaret);
+    EXPECT_EQ(FileTypeOfDelimiter('|'), FileType::kCustom);
     EXPECT_EQ(DelimiterOfItem(DelimiterItem(';')), ';');
 }
 

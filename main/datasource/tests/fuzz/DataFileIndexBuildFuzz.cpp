@@ -67,18 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)limited;
     const int64_t live = faults->GetLiveBlockCount();
 
-    static const int16_t kFileTypes[] = {kFileTypeTab, kFileTypeComma, kFileTypeSpace, kFileTypeSemicolon,
-                                         kFileTypeCaret, kFileTypeCustom};
+    static const FileType kFileTypes[] = {FileType::kTab, FileType::kComma, FileType::kSpace, FileType::kSemicolon,
+                                         FileType::kCaret, FileType::kCustom};
     auto definition = std::make_unique<RecordDefinition>();
     std::memset(definition.get(), 0, sizeof(RecordDefinition));
     SetName(definition->name, "Fuzz");
     definition->fileType = kFileTypes[data[0] % 6];
-    if (definition->fileType == kFileTypeCustom) SetName(definition->fDelimiter, ";;");
-    definition->osType = static_cast<int16_t>(data[1] % 4);
+    if (definition->fileType == FileType::kCustom) SetName(definition->fDelimiter, ";;");
+    definition->osType = RecordDelimiterFromNumber(static_cast<int16_t>(data[1] % 4));
     definition->textQualifierOn = data[2] & 1;
     definition->autoDetectTextQualifier = (data[2] >> 1) & 1;
     definition->useKeyfieldCase = (data[2] >> 2) & 1;
-    definition->dataType = (data[2] & 16) ? kDataTypeUTF8 : kDataType8Bit;
+    definition->dataType = (data[2] & 16) ? DataType::kUTF8 : DataType::k8Bit;
     definition->textQualifier[0] = 1;
     definition->textQualifier[1] = data[4];
     static const char* const kFields[] = {"A", "B", "C", "D"};

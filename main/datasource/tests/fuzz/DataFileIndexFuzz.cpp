@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memset(link.get(), 0, sizeof(ExtractionRecord));
         auto criteria = std::make_unique<SearchCriteria>();
         std::memset(criteria.get(), 0, sizeof(SearchCriteria));
-        criteria->context = kSearchContextOr;
+        criteria->context = SearchContext::kOr;
         for (int i = 0; i < 2; ++i) {
             criteria->fieldSearches[i].enable = 1;
             criteria->fieldSearches[i].fieldName[0] = 2;

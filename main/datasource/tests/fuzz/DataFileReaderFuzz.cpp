@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "main/datasource/DataFileReader.h"
@@ -128,10 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     analyser.Feed(text, length / 2);
     analyser.Feed(text + length / 2, length - length / 2);
     const DataFileLayout layout = analyser.Finish();
-    int16_t fieldDelimiter = 0;
+    std::optional<FileType> fieldDelimiter;
     int32_t fields = 0;
-    ChooseFieldDelimiter(layout, static_cast<int16_t>(data[1] % 7), setup.fieldDelimiter, &fieldDelimiter, &fields);
+    ChooseFieldDelimiter(layout, FileTypeFromNumber(static_cast<int16_t>(data[1] % 7)), setup.fieldDelimiter, &fieldDelimiter, &fields);
     Require(fields >= 1, "fewer than one field");
-    Require(fieldDelimiter >= -1 && fieldDelimiter <= kFileTypeCustom, "an unknown field delimiter");
+    Require(!fieldDelimiter || (*fieldDelimiter >= FileType::kTab && *fieldDelimiter <= FileType::kCustom), "an unknown field delimiter");
     return 0;
 }

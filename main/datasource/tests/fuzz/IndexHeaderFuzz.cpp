@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto definition = std::make_unique<RecordDefinition>();
     std::memset(definition.get(), 0, sizeof(RecordDefinition));
     std::memcpy(definition->databasePath, indexPath.data(), indexPath.size());
-    definition->fileType = 1;
-    definition->osType = 1;
+    definition->fileType = FileType::kComma;
+    definition->osType = RecordDelimiter::kCRLF;
     bool present = false;
     bool current = false;
     char found[kDataFileIndexPathSize];

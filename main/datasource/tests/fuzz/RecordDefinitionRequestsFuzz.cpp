@@ -46,7 +46,7 @@ int16_t ApplyEntryRequest(int16_t (*apply)(RecordDefinitionSet*, RecordDefinitio
 {
     auto request = std::make_unique<Request>();
     *at += Fill(request.get(), sizeof *request, data + *at, size - *at);
-    request->operation = operation;
+    request->operation = RequestOperationFromNumber(operation);
     const int16_t status = apply(set, target, request.get(), 0);
     *result = request->result;
     return status;
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (given) std::memcpy(given, "abc", 3);
             Ptr rules = given;
             request->rulesStore = &rules;
-            request->operation = operation;
+            request->operation = RequestOperationFromNumber(operation);
             status = ApplyRecordDefinitionRequest(set, request.get(), 0);
             result = request->result;
             if (rules && rules != given) MemDisposePtr(rules);  // a fetch's copy for the caller

@@ -52,10 +52,10 @@ TEST_F(MergedDataCsvOracleTest, PythonReadsEveryRecordedValueBack)
 {
     REQUIRE_TOOL("python3");
     struct Delimiter {
-        int16_t fileType;
+        FileType fileType;
         const char* text;
     };
-    for (const Delimiter& delimiter : {Delimiter{kFileTypeComma, ","}, Delimiter{3, ";"}, Delimiter{0, "\t"}}) {
+    for (const Delimiter& delimiter : {Delimiter{FileType::kComma, ","}, Delimiter{FileType::kSemicolon, ";"}, Delimiter{FileType::kTab, "\t"}}) {
         SCOPED_TRACE(delimiter.text);
         fDefinition->fileType = delimiter.fileType;
         const std::vector<std::vector<std::string>> records = {
