@@ -444,8 +444,8 @@ protected:
         std::memcpy(*handle, text.data(), text.size());
         RecordDefinitionSet* set = nullptr;
         const uint8_t name[] = "\x06params";
-        ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, -1, handle, &GetRecordDefinitionState().sets, &set, false, {},
-                                                     nullptr, 0),
+        ASSERT_EQ(ParseRecordDefinitionSetFromSource({.setName = name, .handle = handle,
+                                                      .list = &GetRecordDefinitionState().sets}, &set, 0),
                   0);
         MemDisposeHandle(handle);
         ASSERT_TRUE(set && set->definitions);
@@ -464,7 +464,7 @@ protected:
     {
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         int32_t s = 0, n = 0;
-        ASSERT_EQ(InsertAndTagLinkText(model.get(), start, length, nullptr, 0, &info, &s, &n, 0), 0);
+        ASSERT_EQ(InsertAndTagLinkText({model.get(), start, length, nullptr, false, &info}, &s, &n, 0), 0);
         ASSERT_EQ(n, length);
     }
 };
