@@ -79,7 +79,7 @@ constexpr ViewWidget kErrorWidgets[] = {
      .text = "0x1DB400kORVSErrorPrefsMissingPictureLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kMissingPictureHandlingWidgetID, .frame = {210, 40, 400, 60},
      .items = kFailItems},
-    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kErrorSwitch9596WidgetID, .frame = {10, 70, 400, 90},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kOutputErrorSwitchWidgetID, .frame = {10, 70, 400, 90},
      .text = "0x1DB400kORVSErrorPrefsSwitch9596Key"},
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kReportMissingPicturesWidgetID, .frame = {10, 95, 400, 115},
      .text = "0x1DB400kORVSErrorPrefsReportMissingPicturesKey"},

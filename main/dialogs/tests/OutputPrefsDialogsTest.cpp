@@ -85,8 +85,8 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTh
     EXPECT_EQ(LastOutcome(kOutputPrefsDialogRsrc), IDialog::kConfirmed);
     EXPECT_EQ(Extension(2), ".pdfx") << "the name dialog takes 5 characters";
     EXPECT_EQ(Extension(0), ".indd");
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kNamePositionOffset), 1);
-    EXPECT_EQ(PStringAt(*fOpener, kNameSeparatorOffset), "-#");
+    EXPECT_EQ(fOpener->outputNamingSetting.Get(), 1);
+    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "-#");
     EXPECT_EQ(GetPrefsInt32(*fOpener, kBatchPagesOffset), 250);
     EXPECT_EQ(GetPrefsByte(*fOpener, kLargestBatchOffset), 0);
     EXPECT_EQ(GetPrefsByte(*fOpener, 9582), 1) << "an unchecked box stores 1";
@@ -156,7 +156,7 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogsChecksKeepItOpenOnTheFailingField
         EXPECT_EQ(LastOutcome(kOutputPrefsDialogRsrc), c.failing.IsValid() ? IDialog::kCancelled : IDialog::kConfirmed);
         EXPECT_EQ(HostSystem::Get().GetBeepCount(), c.beeps);
         if (!c.failing.IsValid()) {
-            EXPECT_EQ(PStringAt(*fOpener, kNameSeparatorOffset), c.separator);
+            EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), c.separator);
         }
     }
 }
@@ -202,8 +202,8 @@ TEST_F(OutputPrefsDialogsTest, TheSeparatorAndCountFollowTheirSwitches)
                       EXPECT_FALSE(Enabled(d, kWorkFileResetCountWidgetID));
                   })
                   .PressOK());
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kNamePositionOffset), kNamePositionNone);
-    EXPECT_EQ(PStringAt(*fOpener, kNameSeparatorOffset), "_") << "a disabled separator keeps its text";
+    EXPECT_EQ(fOpener->outputNamingSetting.Get(), kNamePositionNone);
+    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "_") << "a disabled separator keeps its text";
 }
 
 TEST_F(OutputPrefsDialogsTest, WithoutAnOpenersRecordTheDialogsChangeNothing)
@@ -224,7 +224,7 @@ TEST_F(OutputPrefsDialogsTest, WithoutAnOpenersRecordTheDialogsChangeNothing)
 
 TEST_F(OutputPrefsDialogsTest, TheErrorDialogStoresItsChoicesAsIndexPlusOne)
 {
-    SetPrefsInt16(*fOpener, kMissingPictureHandlingOffset, 2);
+    fOpener->missingPictureHandling.Set(2);
     GetDialogGlobals().errorPrefsSourceRecord = fOpener.get();
     Run(kErrorPrefsDialogRsrc, DialogScript()
                                    .Inspect([](IDialog& d) {
@@ -234,13 +234,13 @@ TEST_F(OutputPrefsDialogsTest, TheErrorDialogStoresItsChoicesAsIndexPlusOne)
                                    })
                                    .ChooseItemAt(kOversetHandlingWidgetID, 1)
                                    .ChooseItemAt(kMissingPictureHandlingWidgetID, 0)
-                                   .SetCheckBox(kErrorSwitch9596WidgetID, 0)
+                                   .SetCheckBox(kOutputErrorSwitchWidgetID, 0)
                                    .SetCheckBox(kReportMissingPicturesWidgetID, 0)
                                    .PressOK());
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kOversetHandlingOffset), 2);
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kMissingPictureHandlingOffset), 1);
-    EXPECT_EQ(GetPrefsByte(*fOpener, kErrorSwitch9596Offset), 0);
-    EXPECT_EQ(GetPrefsByte(*fOpener, kReportMissingPicturesOffset), 0);
+    EXPECT_EQ(fOpener->oversetHandling.Get(), 2);
+    EXPECT_EQ(fOpener->missingPictureHandling.Get(), 1);
+    EXPECT_EQ(fOpener->errorHandlingSwitches[0], 0);
+    EXPECT_EQ(fOpener->linkAndRunSwitches[kReportMissingPictures], 0);
     EXPECT_EQ(GetDialogGlobals().errorPrefsSourceRecord, nullptr);
 }
 
@@ -252,9 +252,9 @@ TEST_F(OutputPrefsDialogsTest, TheNamingDialogEditsTheThreeNamingFields)
                                   .ChooseItemAt(kNamePositionWidgetID, 2)
                                   .SetText(kNameSeparatorWidgetID, "abcd")
                                   .PressOK());
-    EXPECT_EQ(GetPrefsByte(*fOpener, kNamingSwitchOffset), 0);
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kNamePositionOffset), 3);
-    EXPECT_EQ(PStringAt(*fOpener, kNameSeparatorOffset), "abc") << "cut to 3 characters";
+    EXPECT_EQ(fOpener->outputNamingOn, 0);
+    EXPECT_EQ(fOpener->outputNamingSetting.Get(), 3);
+    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "abc") << "cut to 3 characters";
 }
 
 }  // namespace

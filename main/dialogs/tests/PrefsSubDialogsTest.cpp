@@ -226,18 +226,18 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
                           Case{"it does not", 0, false}}) {
         SCOPED_TRACE(c.why);
         ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, kPricingProductMode);
-        SetPrefsByte(GetMergePrefs(), kExportFieldMatchOfferedOffset, c.offered);
+        GetMergePrefs().companionSwitches[kFieldMatchCompanionPresent] = c.offered;
         ResetMergePrefsToDefaults(*fOpener, kResetAllPrefs, kPricingProductMode);
         SetPrefsByte(*fOpener, 3140, 7);  // outside the block: must stay
         GetDialogGlobals().exportPrefsSourceRecord = fOpener.get();
         Run(kExportPrefsDialogRsrc, DialogScript()
                                         .Inspect([&](IDialog& d) {
                                             EXPECT_EQ(Enabled(d, kExportFieldMatchWidgetID), c.matchEnabled);
-                                            EXPECT_EQ(Selected(d, kExportSetting20586WidgetID), 1);
+                                            EXPECT_EQ(Selected(d, kExportReportSetting1WidgetID), 1);
                                             EXPECT_EQ(Selected(d, kExportSharedValuesWidgetID), 0);
                                             EXPECT_EQ(CheckBox(d, kExportAuxKeysWidgetID), kCheckBoxOn);
                                         })
-                                        .ChooseItemAt(kExportSetting20590WidgetID, 2)
+                                        .ChooseItemAt(kExportReportSetting3WidgetID, 2)
                                         .ChooseItemAt(kExportSharedValuesWidgetID, 1)
                                         .SetCheckBox(kExportLockedLinksWidgetID, 2)
                                         .SetText(kExportSeparatorWidgetID, " / ")
@@ -245,8 +245,8 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
         EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), 20590), 3);
         EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), 20602), 2);
         EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20600), 1);
-        EXPECT_EQ(PStringAt(GetMergePrefs(), kExportSeparatorOffset), " / ");
-        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kExportSeparatorSetOffset), 1);
+        EXPECT_EQ(PStringAt(GetMergePrefs(), 20606), " / ");
+        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20604), 1);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
         const Bytes global = PrefsBytesOf(GetMergePrefs());
         const Bytes opener = PrefsBytesOf(*fOpener);
@@ -256,7 +256,7 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
     }
     // An empty separator clears its flag.
     Run(kExportPrefsDialogRsrc, DialogScript().SetText(kExportSeparatorWidgetID, "").PressOK());
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kExportSeparatorSetOffset), 0);
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20604), 0);
 }
 
 // ---- Key-text options
@@ -318,8 +318,8 @@ TEST_F(PrefsSubDialogsTest, TheKeyTextOptionsGoToTheOpenerAndThePreferences)
 TEST_F(PrefsSubDialogsTest, TheTransparentBackgroundIsOfferedOnlyWithACropChoice)
 {
     const Bytes global = PrefsBytesOf(GetMergePrefs());
-    SetPrefsInt32(*fOpener, kPDFCropOffset, 0);
-    SetPrefsInt16(*fOpener, kPDFTransparentBackgroundOffset, 1);
+    fOpener->pdfCropOption.Set(0);
+    fOpener->pdfTransparentBackground.Set(1);
     GetDialogGlobals().pdfPlaceSourceRecord = fOpener.get();
     Run(kPDFPlacePrefsDialogRsrc, DialogScript()
                                       .Inspect([](IDialog& d) {
@@ -331,8 +331,8 @@ TEST_F(PrefsSubDialogsTest, TheTransparentBackgroundIsOfferedOnlyWithACropChoice
                                       .SetCheckBox(kPDFTransparentBackgroundWidgetID, 0)
                                       .ChooseItemAt(kPDFCropWidgetID, 0)
                                       .PressOK());
-    EXPECT_EQ(GetPrefsInt32(*fOpener, kPDFCropOffset), 0);
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kPDFTransparentBackgroundOffset), 0);
+    EXPECT_EQ(fOpener->pdfCropOption.Get(), 0);
+    EXPECT_EQ(fOpener->pdfTransparentBackground.Get(), 0);
     EXPECT_EQ(PrefsBytesOf(GetMergePrefs()), global) << "the opener saves";
     EXPECT_EQ(GetDialogGlobals().pdfPlaceSourceRecord, nullptr);
 
