@@ -132,6 +132,16 @@ constexpr int kProofLinks = 0;             // 9430
 constexpr int kAssignOnListClick = 1;      // 9431
 constexpr int kReportMissingPictures = 3;  // 9433
 constexpr int kPageSetNumbering = 4;       // 9434
+// searchPathSwitches (9604 to 9607):
+constexpr int kSearchDataFileFolder = 0;   // 9604 the data file's folder
+constexpr int kSearchDocumentFolder = 1;   // 9605 the document's folder
+constexpr int kSearchFurtherOption = 2;    // 9606 the further search option
+constexpr int kSearchSubfolders = 3;       // 9607 their subfolders too
+// keywordLinkStrings (27156 to 27411), zero-terminated texts of the numbering dialogs:
+constexpr int kNumberingStart = 0;   // 27156 the start number
+constexpr int kNumberingEnd = 1;     // 27220 the end number
+constexpr int kNumberingPrefix = 2;  // 27284
+constexpr int kNumberingSuffix = 3;  // 27348
 // mergeSwitches (19855 to 19857):
 constexpr int kFillWarning = 0;  // 19855 the method-1 fill warning
 // displaySwitches (20449 to 20451):

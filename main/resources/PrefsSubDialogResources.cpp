@@ -46,7 +46,7 @@ constexpr ViewWidget kGlobalSearchWidgets[] = {
      .text = "0x1DB400kORVSSearchPathsRemoveKey"},
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kSearchSubfoldersWidgetID, .frame = {10, 180, 400, 200},
      .text = "0x1DB400kORVSSearchPathsSubfoldersKey"},
-    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kSearchSwitch9606WidgetID, .frame = {10, 205, 400, 225},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kSearchFurtherOptionWidgetID, .frame = {10, 205, 400, 225},
      .text = "0x1DB400kORVSSearchPathsSwitch9606Key"},
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kSearchDocumentFolderWidgetID, .frame = {10, 230, 400, 250},
      .text = "0x1DB400kORVSSearchPathsDocumentFolderKey"},

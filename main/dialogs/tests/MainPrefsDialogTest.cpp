@@ -353,7 +353,7 @@ TEST_F(MainPrefsDialogTest, SubDialogsWorkOnTheWorkingCopy)
             UI().ExpectDialog(kOutputPrefsDialogRsrc,
                               DialogScript().SetText(kBatchPagesWidgetID, "42").PressOK());
         });
-        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kBatchPagesOffset), confirm ? 42 : 5);
+        EXPECT_EQ(GetMergePrefs().outputNamingNumber.Get(), confirm ? 42 : 5);
     }
     // The search folders are saved at once, even when the main dialog is cancelled.
     Run(kMainPrefsDialogRsrc, DialogScript().Click(kSearchPathsButtonWidgetID).PressCancel(), [&] {
@@ -361,7 +361,7 @@ TEST_F(MainPrefsDialogTest, SubDialogsWorkOnTheWorkingCopy)
                           DialogScript().Click(kAddSearchFolderWidgetID).PressOK());
         UI().ExpectFolderChosen("/assets");
     });
-    EXPECT_STREQ(reinterpret_cast<const char*>(PrefsBytes(GetMergePrefs(), kSearchFoldersOffset, 1024)), "/assets");
+    EXPECT_STREQ(reinterpret_cast<const char*>(GetMergePrefs().searchPaths[0]), "/assets");
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
 }
 

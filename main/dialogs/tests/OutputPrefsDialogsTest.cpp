@@ -38,7 +38,11 @@ protected:
         Run(kOutputPrefsDialogRsrc, std::move(script), queueMore);
         EXPECT_EQ(GetDialogGlobals().outputPrefsSourceRecord, nullptr) << "the pointer is cleared when it closes";
     }
-    std::string Extension(int entry) const { return PStringAt(*fOpener, kOutputFileTypesOffset + 12 * entry + 4); }
+    std::string Extension(int entry) const
+    {
+        return PStringAt(*fOpener, offsetof(MergePrefsRecord, outputExtensions) + sizeof(OutputExtensionEntry) * entry +
+                                       offsetof(OutputExtensionEntry, extension));
+    }
 
     std::unique_ptr<MergePrefsRecord> fOpener;
     Bytes fGlobalBefore;
@@ -61,7 +65,7 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTh
                       EXPECT_EQ(Text(d, kNameSeparatorWidgetID), "_");
                       EXPECT_TRUE(IsRadioSelected(d.GetDialogPanel(), kBatchPagesChoiceWidgetID));
                       EXPECT_EQ(Text(d, kBatchPagesWidgetID), "5");
-                      EXPECT_EQ(CheckBox(d, kOutputSwitch9582WidgetID), kCheckBoxOn) << "shown inverted";
+                      EXPECT_EQ(CheckBox(d, kDriverOption6WidgetID), kCheckBoxOn) << "shown inverted";
                       EXPECT_EQ(CheckBox(d, kWorkFileResetWidgetID), kCheckBoxOn);
                       EXPECT_EQ(Text(d, kWorkFileResetCountWidgetID), "2500");
                   })
@@ -70,7 +74,7 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTh
                   .ChooseItemAt(kNamePositionWidgetID, 0)
                   .SetText(kNameSeparatorWidgetID, "-#")
                   .SetText(kBatchPagesWidgetID, "250")
-                  .SetCheckBox(kOutputSwitch9582WidgetID, 0)
+                  .SetCheckBox(kDriverOption6WidgetID, 0)
                   .SetCheckBox(kConsecutiveNumberingWidgetID, 0)
                   .SetCheckBox(kWorkFileResetWidgetID, 0)
                   .PressOK(),
@@ -87,12 +91,12 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTh
     EXPECT_EQ(Extension(0), ".indd");
     EXPECT_EQ(fOpener->outputNamingSetting.Get(), 1);
     EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "-#");
-    EXPECT_EQ(GetPrefsInt32(*fOpener, kBatchPagesOffset), 250);
-    EXPECT_EQ(GetPrefsByte(*fOpener, kLargestBatchOffset), 0);
+    EXPECT_EQ(fOpener->outputNamingNumber.Get(), 250);
+    EXPECT_EQ(fOpener->outputNamingNumberReportedAsZero, 0);
     EXPECT_EQ(GetPrefsByte(*fOpener, 9582), 1) << "an unchecked box stores 1";
     EXPECT_EQ(GetPrefsByte(*fOpener, 9578), 0);
-    EXPECT_EQ(GetPrefsByte(*fOpener, kWorkFileResetOffset), 0);
-    EXPECT_EQ(GetPrefsInt32(*fOpener, kWorkFileResetCountOffset), 2500);
+    EXPECT_EQ(fOpener->passRecordCountWithOutputRun, 0);
+    EXPECT_EQ(fOpener->outputRunRecordCount.Get(), 2500);
 }
 
 TEST_F(OutputPrefsDialogsTest, AChangedExtensionIsDroppedWhenTheDialogIsCancelled)
@@ -182,8 +186,8 @@ TEST_F(OutputPrefsDialogsTest, LeavingTheNumberOfPagesHoldsTheBoxWithinItsRange)
                       .Inspect([](IDialog& d) { EXPECT_TRUE(Enabled(d, kBatchPagesWidgetID)); })
                       .Click(kLargestBatchWidgetID)
                       .PressOK());
-        EXPECT_EQ(GetPrefsByte(*fOpener, kLargestBatchOffset), 1);
-        EXPECT_EQ(NumberText(GetPrefsInt32(*fOpener, kBatchPagesOffset)).GetUTF8String(), c.shown);
+        EXPECT_EQ(fOpener->outputNamingNumberReportedAsZero, 1);
+        EXPECT_EQ(NumberText(fOpener->outputNamingNumber.Get()).GetUTF8String(), c.shown);
     }
 }
 

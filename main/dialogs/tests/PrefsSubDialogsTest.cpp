@@ -26,7 +26,7 @@ protected:
     }
     static char* Slot(MergePrefsRecord& record, int i)
     {
-        return reinterpret_cast<char*>(PrefsBytes(record, kSearchFoldersOffset + 1024u * static_cast<size_t>(i), 1024));
+        return reinterpret_cast<char*>(record.searchPaths[i]);
     }
     static void SetSlot(MergePrefsRecord& record, int i, const std::string& path)
     {
@@ -62,7 +62,7 @@ TEST_F(PrefsSubDialogsTest, AnEmptySlotBetweenFoldersIsAnEmptyRowAndComesBackEmp
                                               EXPECT_TRUE(Enabled(d, kAddSearchFolderWidgetID));
                                               EXPECT_TRUE(Enabled(d, kRemoveSearchFolderWidgetID));
                                               EXPECT_EQ(CheckBox(d, kSearchSubfoldersWidgetID), kCheckBoxOn);
-                                              EXPECT_EQ(CheckBox(d, kSearchSwitch9606WidgetID), kCheckBoxOff);
+                                              EXPECT_EQ(CheckBox(d, kSearchFurtherOptionWidgetID), kCheckBoxOff);
                                           })
                                           .SetCheckBox(kSearchDocumentFolderWidgetID, 0)
                                           .PressOK());
@@ -284,7 +284,7 @@ TEST_F(PrefsSubDialogsTest, TheColumnCountRaisesThePanelRefreshOnlyWhenItChanges
                                          .Inspect([](IDialog& d) { EXPECT_FALSE(Shown(d, kKeyTextHiddenWidgetID)); })
                                          .SetText(kColumnCountWidgetID, c.typed)
                                          .PressOK());
-        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kLinkPanelColumnCountOffset), c.stored);
+        EXPECT_EQ(GetMergePrefs().linkPanelColumnCount.Get(), c.stored);
         EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, c.refresh);
     }
 }
@@ -305,7 +305,7 @@ TEST_F(PrefsSubDialogsTest, TheKeyTextOptionsGoToTheOpenerAndThePreferences)
     for (MergePrefsRecord* record : {&GetMergePrefs(), fOpener.get()}) {
         EXPECT_EQ(GetPrefsByte(*record, 20881), 1);
         EXPECT_EQ(GetPrefsInt16(*record, 20884), 3);
-        EXPECT_EQ(PStringAt(*record, kKeyPrefixOffset), "A, AB, ABC");
+        EXPECT_EQ(PStringAt(*record, offsetof(MergePrefsRecord, keyPrefix)), "A, AB, ABC");
         EXPECT_EQ(GetPrefsInt16(*record, 21402), 4);
     }
     EXPECT_EQ(PrefsBytesOf(*fOpener), PrefsBytesOf(GetMergePrefs())) << "the whole working copy";
