@@ -307,10 +307,10 @@ TEST_F(LinkDialogsTest, TheCopiesAreChosenCheckedAndStored)
         if (*c.link) {
             EXPECT_EQ(globals.duplicationLinkName.GetUTF8String(), c.link);
         }
-        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kDuplicationSourceOffset), c.source);
-        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kDuplicationCopiesOffset), c.stored);
-        EXPECT_EQ(CStringAt(GetMergePrefs(), kDuplicationLinkOffset, kDuplicationLinkSize), c.link);
-        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kDuplicationOnOffset), 1);
+        EXPECT_EQ(GetMergePrefs().duplicationSource.Get(), c.source);
+        EXPECT_EQ(GetMergePrefs().duplicationCopies.Get(), c.stored);
+        EXPECT_EQ(CStringAt(GetMergePrefs(), offsetof(MergePrefsRecord, duplicationLinkName), kDuplicationLinkSize), c.link);
+        EXPECT_EQ(GetMergePrefs().recordDuplicationOn, 1);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     }
 }
@@ -333,9 +333,9 @@ TEST_F(LinkDialogsTest, TheLastChoiceIsShownAgainOrTheFirstWhenItsLinkIsGone)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        SetPrefsInt32(GetMergePrefs(), kDuplicationSourceOffset, c.source);
-        SetPrefsInt32(GetMergePrefs(), kDuplicationCopiesOffset, c.copies);
-        char* name = reinterpret_cast<char*>(PrefsBytes(GetMergePrefs(), kDuplicationLinkOffset, kDuplicationLinkSize));
+        GetMergePrefs().duplicationSource.Set(c.source);
+        GetMergePrefs().duplicationCopies.Set(c.copies);
+        char* name = GetMergePrefs().duplicationLinkName;
         std::memset(name, 0, kDuplicationLinkSize);
         std::memcpy(name, c.link, std::strlen(c.link));
         Run(kRecordDuplicationDialogRsrc, DialogScript()
