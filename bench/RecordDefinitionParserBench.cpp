@@ -23,8 +23,8 @@ void BM_ParseOneLongDDFValue(benchmark::State& state)
         std::memcpy(*handle, text.data(), text.size());
         RecordDefinitionSet* list = nullptr;
         RecordDefinitionSet* set = nullptr;
-        const int16_t status = ParseRecordDefinitionSetFromSource(setName, -1, handle, &list, &set, false, {},
-                                                                  nullptr, 0);
+        const int16_t status = ParseRecordDefinitionSetFromSource({.setName = setName, .handle = handle, .list = &list},
+                                                                  &set, 0);
         benchmark::DoNotOptimize(status);
         FreeRecordDefinitionSets(&list);
         MemDisposeHandle(handle);

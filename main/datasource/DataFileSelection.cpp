@@ -44,7 +44,8 @@ int16_t SelectDataFileForCurrentDefinition(bool* cancelled, int16_t status, cons
     if (status != 0 || !definition) return status;
     DataSourceSession* session = nullptr;
     int16_t result = 0;
-    status = AcquireDataSource(definition, false, true, true, &session, &result, nullptr, nullptr, status, path);
+    status = AcquireDataSource({.definition = definition, .ask = true, .chooseAnew = true, .session = &session,
+                                .resultCode = &result, .suggestedDataFile = path}, status);
     if (!session) {
         if (cancelled) *cancelled = true;
         return status;
@@ -111,7 +112,8 @@ int16_t RelinkDataFileFromFullPath(RecordDefinition** held, int16_t status)
     DataSourceSession* session = nullptr;
     int16_t result = 0;
     // The data file is offered as the choice, which takes an existing file without a question.
-    status = AcquireDataSource(definition, false, false, true, &session, &result, nullptr, nullptr, status, dataPath.c_str());
+    status = AcquireDataSource({.definition = definition, .chooseAnew = true, .session = &session,
+                                .resultCode = &result, .suggestedDataFile = dataPath.c_str()}, status);
     if (!session) return status;
     return UpdateRecordDefinitionFromDataSource(held, session, status);
 }

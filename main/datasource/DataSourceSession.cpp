@@ -350,10 +350,17 @@ DataAccessMode ResolveDataAccessMode(DataAccessMode dataAccessMode)
     return DataAccessMode::kDataFile;
 }
 
-int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask, bool chooseAnew,
-                          DataSourceSession** session, int16_t* resultCode, int16_t* dataKind, uint8_t* messageLog,
-                          int16_t status, const char* suggestedDataFile)
+int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t status)
 {
+    RecordDefinition* definition = arguments.definition;
+    const bool noPrompt = arguments.noPrompt;
+    const bool ask = arguments.ask;
+    const bool chooseAnew = arguments.chooseAnew;
+    DataSourceSession** session = arguments.session;
+    int16_t* resultCode = arguments.resultCode;
+    int16_t* dataKind = arguments.dataKind;
+    uint8_t* messageLog = arguments.messageLog;
+    const char* suggestedDataFile = arguments.suggestedDataFile;
     DataSourceSession* localSession = nullptr;
     int16_t localResult = 0;
     if (!session) session = &localSession;

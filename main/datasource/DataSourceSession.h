@@ -71,15 +71,27 @@ struct DataSourceSessionNode {
 // The head of the session list (null when no session is open).
 DataSourceSessionNode*& GetDataSourceSessionList();
 
-// Finds or opens the session of the definition. noPrompt forbids asking for a data file or source; ask allows
-// the questions about differences between definition and data; chooseAnew asks for a new source even when one
-// is configured and forces the index to be rebuilt. *dataKind (or null) receives the records' text encoding.
-// messageLog (length-prefixed, 256 bytes, or null) collects notes. suggestedDataFile (or null) is taken
-// without a question when it exists. On return the current data file path is set from the session's index
-// header (empty for ODBC and HTTP).
-int16_t AcquireDataSource(RecordDefinition* definition, bool noPrompt, bool ask, bool chooseAnew,
-                          DataSourceSession** session, int16_t* resultCode, int16_t* dataKind, uint8_t* messageLog,
-                          int16_t status, const char* suggestedDataFile);
+// What AcquireDataSource is asked, and where its answers go (each may be null).
+struct AcquireDataSourceArguments {
+    RecordDefinition* definition = nullptr;
+    // Forbids asking for a data file or source.
+    bool noPrompt = false;
+    // Allows the questions about differences between definition and data.
+    bool ask = false;
+    // Asks for a new source even when one is configured, and forces the index to be rebuilt.
+    bool chooseAnew = false;
+    DataSourceSession** session = nullptr;
+    int16_t* resultCode = nullptr;
+    // Receives the records' text encoding.
+    int16_t* dataKind = nullptr;
+    // Collects notes (length-prefixed, 256 bytes).
+    uint8_t* messageLog = nullptr;
+    // Taken without a question when it exists.
+    const char* suggestedDataFile = nullptr;
+};
+// Finds or opens the session of the definition. On return the current data file path is set from the session's
+// index header (empty for ODBC and HTTP).
+int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t status);
 
 // The access mode that can be used for the definition's mode: ODBC only when its companion answers, HTTP only
 // when the HTTP companion is present; otherwise the data file.

@@ -137,8 +137,8 @@ int16_t CountCurrentDataRecords(int16_t accessMode, int32_t* count, int16_t* acq
     int16_t status = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0);
     if (status != 0 || !definition) return status;
     DataSourceSession* session = nullptr;
-    status = AcquireDataSource(definition, accessMode == 0, accessMode != 0, option == 1, &session, acquireResult,
-                               nullptr, nullptr, status, nullptr);
+    status = AcquireDataSource({.definition = definition, .noPrompt = accessMode == 0, .ask = accessMode != 0,
+                                .chooseAnew = option == 1, .session = &session, .resultCode = acquireResult}, status);
     if (status != 0 || !session) return status;
     status = UpdateRecordDefinitionFromDataSource(&definition, session, status);
     return GetRecordCount(session, true, count, status);
@@ -152,7 +152,8 @@ PMString& GetRecordCountText(PMString& text, int16_t labelFlag)
     if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return text;
     DataSourceSession* session = nullptr;
     int16_t result = 0;
-    int16_t status = AcquireDataSource(definition, true, false, false, &session, &result, nullptr, nullptr, 0, nullptr);
+    int16_t status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
+                                        .resultCode = &result}, 0);
     int32_t count = 0;
     status = GetRecordCount(session, true, &count, status);
     if (status != 0 || !session) return text;

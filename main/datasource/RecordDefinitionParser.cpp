@@ -1023,11 +1023,16 @@ int16_t ParseRecordDefinitionStream(int descriptor, Handle handle, RecordDefinit
     return status;
 }
 
-int16_t ParseRecordDefinitionSetFromSource(const uint8_t* setName, int descriptor, Handle handle,
-                                           RecordDefinitionSet** list, RecordDefinitionSet** newSet,
-                                           bool acceptMissingSignature, const RecordDefinitionParseOptions& options,
-                                           RecordDefinitionParsePlace* place, int16_t status)
+int16_t ParseRecordDefinitionSetFromSource(const ParseRecordDefinitionSetArguments& arguments,
+                                           RecordDefinitionSet** newSet, int16_t status)
 {
+    const uint8_t* setName = arguments.setName;
+    const int descriptor = arguments.descriptor;
+    Handle handle = arguments.handle;
+    RecordDefinitionSet** list = arguments.list;
+    const bool acceptMissingSignature = arguments.acceptMissingSignature;
+    const RecordDefinitionParseOptions& options = arguments.options;
+    RecordDefinitionParsePlace* place = arguments.place;
     if (newSet) *newSet = nullptr;
     if (status != 0) return status;
     RecordDefinitionSet* set = nullptr;

@@ -60,11 +60,22 @@ int16_t ParseRecordDefinitionStream(int descriptor, Handle handle, RecordDefinit
                                     const RecordDefinitionParseOptions& options, RecordDefinitionParsePlace* place,
                                     int16_t status);
 
+// The new set of ParseRecordDefinitionSetFromSource: its name, the list it joins, what it is parsed from (the file
+// of a descriptor above 0, or the handle when not null) and how.
+struct ParseRecordDefinitionSetArguments {
+    const uint8_t* setName = nullptr;
+    int descriptor = -1;
+    Handle handle = nullptr;
+    RecordDefinitionSet** list = nullptr;
+    // Status 108 counts as success (an empty new file).
+    bool acceptMissingSignature = false;
+    RecordDefinitionParseOptions options = {};
+    // Receives where the parse stopped; may be null.
+    RecordDefinitionParsePlace* place = nullptr;
+};
+
 // Makes an empty set of the name in the list (38 when memory runs out), parses the file or the handle into it,
-// closes the descriptor and answers 0 with the new set. Status 108 counts as success when
-// acceptMissingSignature is set (an empty new file). On any other failure the new set is freed, *newSet is null
+// closes the descriptor and answers 0 with the new set. On any other failure the new set is freed, *newSet is null
 // and the status is answered.
-int16_t ParseRecordDefinitionSetFromSource(const uint8_t* setName, int descriptor, Handle handle,
-                                           RecordDefinitionSet** list, RecordDefinitionSet** newSet,
-                                           bool acceptMissingSignature, const RecordDefinitionParseOptions& options,
-                                           RecordDefinitionParsePlace* place, int16_t status);
+int16_t ParseRecordDefinitionSetFromSource(const ParseRecordDefinitionSetArguments& arguments,
+                                           RecordDefinitionSet** newSet, int16_t status);

@@ -50,8 +50,9 @@ int16_t ParseFileIntoList(const char* path, bool acceptMissingSignature, bool sk
     if (OpenFileAtPath(path, openMode, &descriptor, nullptr, 0) != kFileLayerNoError) return kRDStatusFileNotOpened;
     uint8_t name[256];
     SetNameOfFile(path, name);
-    return ParseRecordDefinitionSetFromSource(name, descriptor, nullptr, list, newSet, acceptMissingSignature,
-                                              ParseOptions(skipDataFilePaths), nullptr, 0);
+    return ParseRecordDefinitionSetFromSource({.setName = name, .descriptor = descriptor, .list = list,
+                                               .acceptMissingSignature = acceptMissingSignature,
+                                               .options = ParseOptions(skipDataFilePaths)}, newSet, 0);
 }
 
 // The definition to begin with: the default definition when the preferences ask for the document's stored
@@ -314,8 +315,8 @@ int16_t ImportRecordDefinitionFromHandle(const uint8_t* sourceName, const uint8_
     RecordDefinitionSet* temporary = nullptr;
     uint8_t temporaryName[kNameSlotSize];
     SetSlotText(temporaryName, sizeof(temporaryName), kTemporarySetName);
-    status = ParseRecordDefinitionSetFromSource(temporaryName, -1, copy, &temporary, &temporary, false,
-                                                ParseOptions(false), nullptr, status);
+    status = ParseRecordDefinitionSetFromSource({.setName = temporaryName, .handle = copy, .list = &temporary,
+                                                 .options = ParseOptions(false)}, &temporary, status);
     MemDisposeHandle(copy);
     if (status != 0) return status;
 

@@ -104,7 +104,7 @@ public:
         const bool merge = mode == kMergeProductMode;
         ShowWidget(panel, kChangeKeysProofWidgetID, merge ? 1 : 0);
         EnableWidget(panel, kChangeKeysProofWidgetID, merge ? 1 : 0);
-        SetCheckBoxFlag(panel, kChangeKeysProofWidgetID, GetPrefsByte(GetMergePrefs(), kChangeKeysProofOffset) != 0);
+        SetCheckBoxFlag(panel, kChangeKeysProofWidgetID, GetMergePrefs().keyChangeSwitches[1] != 0);
     }
 
     // A key of 1 to 64 characters. A longer one is error 89; an empty one flashes the hint in the box, with a
@@ -143,8 +143,8 @@ public:
         MergePrefsRecord& prefs = GetMergePrefs();
         // The box is there only in merge mode; otherwise the stored option stays as it is.
         if (GetMergePrefsState().productMode == kMergeProductMode)
-            SetPrefsByte(prefs, kChangeKeysProofOffset, CheckBoxFlag(panel, kChangeKeysProofWidgetID));
-        const bool proof = GetPrefsByte(prefs, kChangeKeysProofOffset) != 0;
+            prefs.keyChangeSwitches[1] = CheckBoxFlag(panel, kChangeKeysProofWidgetID);
+        const bool proof = prefs.keyChangeSwitches[1] != 0;
         ChangeKeysOfSelection(scope, params, proof);
         SaveMergePrefs();
 

@@ -29,8 +29,7 @@ constexpr int32_t kChangeKeysMaxKeyLength = 64;
 constexpr int16_t kChangeKeysKeyTooLongError = 89;
 // How long the hint stays in an empty key box (half a second).
 constexpr uint32_t kChangeKeysHintTicks = 30;
-// The proof option of the merge preferences (one byte, 0 or 1).
-constexpr size_t kChangeKeysProofOffset = 20427;
+// The proof option is keyChangeSwitches[1] of the merge preferences (0 or 1).
 
 // What the selection offers, decided when the dialog opens.
 enum : int16_t {

@@ -114,7 +114,7 @@ public:
 
         IPanelControlData* panel = GetPanel();
         FillRows();
-        SetCheckBoxFlag(panel, kDataPreviewUpdateOnMoveWidgetID, PrefsByte(kDataPreviewUpdateOnMoveOffset));
+        SetCheckBoxFlag(panel, kDataPreviewUpdateOnMoveWidgetID, Prefs().dataPreviewSwitches[0]);
         PMString range;
         if (GetMergeRunState().allRecords || GetRunRecordRange().first == 0) {
             range = Translated("0x1B9D00kORVSDataPreviewRecordRangeAllKey");
@@ -139,7 +139,7 @@ public:
 
         RefreshValues();
         state.sortColumn = WidgetID();
-        SortBy(PrefsByte(kDataPreviewFieldOrderOffset) != 0 ? kColumns[1] : kColumns[0], true);
+        SortBy(Prefs().displaySwitches[kFieldListsByNumber] != 0 ? kColumns[1] : kColumns[0], true);
         if (CheckBoxFlag(panel, kDataPreviewUpdateOnMoveWidgetID)) Engine(ResetRecordRangePosition());
 
         ApplyLayout();
@@ -151,7 +151,7 @@ public:
     void ApplyDialogFields(IPMUnknown*, WidgetID) override
     {
         Rows(Boss()).RemoveAllRows();
-        if (fWorking) SetPrefsByte(*fWorking, kDataPreviewUpdateOnMoveOffset, CheckBoxFlag(GetPanel(), kDataPreviewUpdateOnMoveWidgetID));
+        if (fWorking) fWorking->dataPreviewSwitches[0] = CheckBoxFlag(GetPanel(), kDataPreviewUpdateOnMoveWidgetID);
     }
 
     void ClosingDialog() override
@@ -165,14 +165,15 @@ public:
         if (fWorking) {
             if (dialog) {
                 const PMPoint position = DialogPositionToSave(*dialog);
-                SetPrefsInt32(*fWorking, kDataPreviewWindowXOffset, static_cast<int32_t>(position.x));
-                SetPrefsInt32(*fWorking, kDataPreviewWindowYOffset, static_cast<int32_t>(position.y));
+                fWorking->previewWindowX.Set(static_cast<int32_t>(position.x));
+                fWorking->previewWindowY.Set(static_cast<int32_t>(position.y));
             }
-            SetPrefsByte(*fWorking, kDataPreviewUpdateOnMoveOffset, updateOnMove);
+            fWorking->dataPreviewSwitches[0] = updateOnMove;
             fWorking.CopyTo(&GetMergePrefs());
             (void)SaveMergePrefs();
             if (state.openerPrefs) {
-                fWorking.CopyBlockTo(state.openerPrefs, kDataPreviewUpdateOnMoveOffset, 2);
+                fWorking.CopyBlockTo(state.openerPrefs, offsetof(MergePrefsRecord, dataPreviewSwitches),
+                                     sizeof(MergePrefsRecord::dataPreviewSwitches));
             }
         }
         UIDRef selected;
@@ -265,7 +266,7 @@ public:
         EnableWidget(panel, kDataPreviewRecordNumberWidgetID, numberField ? 1 : 0);
         if (numberField) SelectWidgetText(panel, kDataPreviewRecordNumberWidgetID, 0, 32767);
 
-        const bool overset = PrefsByte(kDataPreviewOversetCheckOffset) != 0;
+        const bool overset = Prefs().dataPreviewSwitches[1] != 0;
         SetCheckBoxFlag(panel, kDataPreviewOversetCheckWidgetID, overset ? 1 : 0);
         if (overset) {
             const int32_t count = CountOversetReportEntries();
@@ -337,8 +338,8 @@ public:
 
     void SetOversetCheck(uint8_t on)
     {
-        SetPrefsByte(GetMergePrefs(), kDataPreviewOversetCheckOffset, on);
-        if (fWorking) SetPrefsByte(*fWorking, kDataPreviewOversetCheckOffset, on);
+        GetMergePrefs().dataPreviewSwitches[1] = on;
+        if (fWorking) fWorking->dataPreviewSwitches[1] = on;
         (void)SaveMergePrefs();
         if (on) CollectOversetFrames();
         UpdateNavigation();
@@ -353,8 +354,9 @@ public:
     }
 
 private:
-    uint8_t PrefsByte(size_t offset) const { return fWorking ? GetPrefsByte(*fWorking, offset) : GetPrefsByte(GetMergePrefs(), offset); }
-    static bool PrintSimulation() { return GetPrefsByte(GetMergePrefs(), kDataPreviewPrintSimulationOffset) != 0; }
+    // The working copy, or the session's preferences without one.
+    const MergePrefsRecord& Prefs() const { return fWorking ? *fWorking : GetMergePrefs(); }
+    static bool PrintSimulation() { return GetMergePrefs().missingFileQuestionSwitch != 0; }
 
     // A non-zero status goes to the engine, which shows it at the next idle tick.
     static void Engine(int16_t status)

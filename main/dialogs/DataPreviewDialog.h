@@ -59,13 +59,8 @@ constexpr WidgetID kDataPreviewCloseWidgetID{0x1B9DAF};
 constexpr WidgetID kDataPreviewCloseAskingWidgetID{0x1DB47B};
 constexpr WidgetID kDataPreviewStoppedWidgetID{0x1B9DC5};
 
-// Preference bytes of the dialog.
-constexpr size_t kDataPreviewUpdateOnMoveOffset = 25836;
-constexpr size_t kDataPreviewOversetCheckOffset = 25837;
-constexpr size_t kDataPreviewPrintSimulationOffset = 19885;
-constexpr size_t kDataPreviewWindowXOffset = 19888;
-constexpr size_t kDataPreviewWindowYOffset = 19892;
-constexpr size_t kDataPreviewFieldOrderOffset = 20451;
+// The dialog's preferences: dataPreviewSwitches (update on move, overset check), previewWindowX and Y, the print
+// simulation (missingFileQuestionSwitch) and the field order (displaySwitches[kFieldListsByNumber]).
 
 // Pictures: the sort icons and the layout button's two faces.
 constexpr RsrcID kSortDescendingIconRsrc = 20738;

@@ -18,11 +18,11 @@ public:
         if (!fWorking || !source) return;
         fWorking.CopyFrom(source);
         IPanelControlData* panel = GetPanel();
-        SelectItemOrFirst(panel, kOversetHandlingWidgetID, GetPrefsInt16(*fWorking, kOversetHandlingOffset) - 1);
+        SelectItemOrFirst(panel, kOversetHandlingWidgetID, fWorking->oversetHandling.Get() - 1);
         SelectItemOrFirst(panel, kMissingPictureHandlingWidgetID,
-                          GetPrefsInt16(*fWorking, kMissingPictureHandlingOffset) - 1);
-        SetCheckBoxFlag(panel, kErrorSwitch9596WidgetID, GetPrefsByte(*fWorking, kErrorSwitch9596Offset));
-        SetCheckBoxFlag(panel, kReportMissingPicturesWidgetID, GetPrefsByte(*fWorking, kReportMissingPicturesOffset));
+                          fWorking->missingPictureHandling.Get() - 1);
+        SetCheckBoxFlag(panel, kOutputErrorSwitchWidgetID, fWorking->errorHandlingSwitches[0]);
+        SetCheckBoxFlag(panel, kReportMissingPicturesWidgetID, fWorking->linkAndRunSwitches[kReportMissingPictures]);
     }
 
     void ApplyDialogFields(IPMUnknown*, WidgetID) override
@@ -30,12 +30,10 @@ public:
         DialogGlobals& globals = GetDialogGlobals();
         if (fWorking && globals.errorPrefsSourceRecord) {
             IPanelControlData* panel = GetPanel();
-            SetPrefsInt16(*fWorking, kOversetHandlingOffset,
-                          static_cast<int16_t>(SelectedItem(panel, kOversetHandlingWidgetID) + 1));
-            SetPrefsInt16(*fWorking, kMissingPictureHandlingOffset,
-                          static_cast<int16_t>(SelectedItem(panel, kMissingPictureHandlingWidgetID) + 1));
-            SetPrefsByte(*fWorking, kErrorSwitch9596Offset, CheckBoxFlag(panel, kErrorSwitch9596WidgetID));
-            SetPrefsByte(*fWorking, kReportMissingPicturesOffset, CheckBoxFlag(panel, kReportMissingPicturesWidgetID));
+            fWorking->oversetHandling.Set(static_cast<int16_t>(SelectedItem(panel, kOversetHandlingWidgetID) + 1));
+            fWorking->missingPictureHandling.Set(static_cast<int16_t>(SelectedItem(panel, kMissingPictureHandlingWidgetID) + 1));
+            fWorking->errorHandlingSwitches[0] = CheckBoxFlag(panel, kOutputErrorSwitchWidgetID);
+            fWorking->linkAndRunSwitches[kReportMissingPictures] = CheckBoxFlag(panel, kReportMissingPicturesWidgetID);
             fWorking.CopyTo(globals.errorPrefsSourceRecord);
         }
         globals.errorPrefsSourceRecord = nullptr;

@@ -15,12 +15,7 @@ constexpr ClassID kErrorPrefsDialogBoss{0x1B9EA0};
 constexpr ImplementationID kErrorPrefsDialogControllerImpl{0x1B9EA0};
 constexpr WidgetID kErrorPrefsDialogWidgetID{0x1DB640};
 
-constexpr size_t kOversetHandlingOffset = 9592;
-constexpr size_t kMissingPictureHandlingOffset = 9594;
-constexpr size_t kErrorSwitch9596Offset = 9596;
-constexpr size_t kReportMissingPicturesOffset = 9433;
-
 constexpr WidgetID kOversetHandlingWidgetID{0x1DB641};        // item 0: fail (1), item 1: do not fail (2)
 constexpr WidgetID kMissingPictureHandlingWidgetID{0x1DB642};
-constexpr WidgetID kErrorSwitch9596WidgetID{0x1DB643};
+constexpr WidgetID kOutputErrorSwitchWidgetID{0x1DB643};
 constexpr WidgetID kReportMissingPicturesWidgetID{0x1DB644};

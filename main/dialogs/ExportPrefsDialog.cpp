@@ -15,25 +15,38 @@
 
 namespace {
 
-struct Field {
+struct CheckField {
     WidgetID widget;
-    size_t offset;
+    PrefsByteAccess flag;
 };
-constexpr Field kChecks[] = {
-    {kExportOption20583WidgetID, 20583}, {kExportOption20594WidgetID, 20594}, {kExportOption20595WidgetID, 20595},
-    {kExportOption20596WidgetID, 20596}, {kExportOption20598WidgetID, 20598}, {kExportFieldMatchWidgetID, 20599},
-    {kExportLockedLinksWidgetID, 20600}, {kExportAuxKeysWidgetID, 20601}, {kExportEmptyCellNumberWidgetID, 20605},
+constexpr CheckField kChecks[] = {
+    {kExportReportOption1WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportMatchSwitches, 0>},
+    {kExportReportOption2WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 0>},
+    {kExportReportOption3WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 1>},
+    {kExportReportOption4WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 2>},
+    {kExportReportOption5WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 4>},
+    {kExportFieldMatchWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 5>},
+    {kExportLockedLinksWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportValueSwitches, 0>},
+    {kExportAuxKeysWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportValueSwitches, 1>},
+    {kExportEmptyCellNumberWidgetID, &PrefsByteField<&MergePrefsRecord::reportFieldNumberInEmptyCells>},
 };
-constexpr Field kPopups[] = {
-    {kExportSetting20586WidgetID, 20586}, {kExportSetting20588WidgetID, 20588}, {kExportSetting20590WidgetID, 20590},
-    {kExportSetting20592WidgetID, 20592}, {kExportSharedValuesWidgetID, 20602},
+struct PopupField {
+    WidgetID widget;
+    PrefsInt16Access choice;
+};
+constexpr PopupField kPopups[] = {
+    {kExportReportSetting1WidgetID, &PrefsInt16FieldAt<&MergePrefsRecord::reportSettings, 0>},
+    {kExportReportSetting2WidgetID, &PrefsInt16FieldAt<&MergePrefsRecord::reportSettings, 1>},
+    {kExportReportSetting3WidgetID, &PrefsInt16FieldAt<&MergePrefsRecord::reportSettings, 2>},
+    {kExportReportSetting4WidgetID, &PrefsInt16FieldAt<&MergePrefsRecord::reportSettings, 3>},
+    {kExportSharedValuesWidgetID, &PrefsInt16Field<&MergePrefsRecord::sharedFieldValues>},
 };
 
 // Every widget is enabled, the field-data match only while the pricing set-up offers it.
 void ApplyEnabling(IPanelControlData* panel)
 {
     EnableWidget(panel, kExportFieldMatchWidgetID,
-                 GetPrefsByte(GetMergePrefs(), kExportFieldMatchOfferedOffset) == 1 ? 1 : 0);
+                 GetMergePrefs().companionSwitches[kFieldMatchCompanionPresent] == 1 ? 1 : 0);
 }
 
 class ORVSExportPrefsDialogController : public CDialogController {
@@ -45,9 +58,9 @@ public:
         IPanelControlData* panel = GetPanel();
         if (fWorking) {
             fWorking.CopyFrom(&GetMergePrefs());
-            for (const Field& f : kChecks) SetCheckBoxFlag(panel, f.widget, GetPrefsByte(*fWorking, f.offset));
-            for (const Field& f : kPopups) SelectItemOrFirst(panel, f.widget, GetPrefsInt16(*fWorking, f.offset) - 1);
-            SetFieldText(panel, kExportSeparatorWidgetID, PStringSlotText(PrefsBytes(*fWorking, kExportSeparatorOffset)));
+            for (const CheckField& f : kChecks) SetCheckBoxFlag(panel, f.widget, f.flag(*fWorking));
+            for (const PopupField& f : kPopups) SelectItemOrFirst(panel, f.widget, f.choice(*fWorking).Get() - 1);
+            SetFieldText(panel, kExportSeparatorWidgetID, PStringSlotText((*fWorking).reportJoinSeparator));
         }
         ApplyEnabling(panel);
     }
@@ -57,12 +70,13 @@ public:
         DialogGlobals& globals = GetDialogGlobals();
         if (fWorking) {
             IPanelControlData* panel = GetPanel();
-            for (const Field& f : kChecks) SetPrefsByte(*fWorking, f.offset, CheckBoxFlag(panel, f.widget));
-            for (const Field& f : kPopups)
-                SetPrefsInt16(*fWorking, f.offset, static_cast<int16_t>(SelectedItem(panel, f.widget) + 1));
+            for (const CheckField& f : kChecks) f.flag(*fWorking) = CheckBoxFlag(panel, f.widget);
+            for (const PopupField& f : kPopups)
+                f.choice(*fWorking).Set(static_cast<int16_t>(SelectedItem(panel, f.widget) + 1));
             const PMString separator = GetFieldText(panel, kExportSeparatorWidgetID);
-            SetPStringSlot(PrefsBytes(*fWorking, kExportSeparatorOffset, 256), 256, separator);
-            SetPrefsByte(*fWorking, kExportSeparatorSetOffset, separator.IsEmpty() ? 0 : 1);
+            MergePrefsRecord& working = *fWorking;
+            SetPStringSlot(working.reportJoinSeparator, sizeof working.reportJoinSeparator, separator);
+            working.reportSeparatorSet = separator.IsEmpty() ? 0 : 1;
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();
             fWorking.CopyBlockTo(globals.exportPrefsSourceRecord, kExportBlockOffset, kExportBlockSize);
@@ -86,8 +100,8 @@ private:
     static std::vector<Attachment> Attachments()
     {
         std::vector<Attachment> attached;
-        for (const Field& f : kChecks) attached.emplace_back(f.widget, IID_ITRISTATECONTROLDATA);
-        for (const Field& f : kPopups) attached.emplace_back(f.widget, IID_ISTRINGLISTCONTROLDATA);
+        for (const CheckField& f : kChecks) attached.emplace_back(f.widget, IID_ITRISTATECONTROLDATA);
+        for (const PopupField& f : kPopups) attached.emplace_back(f.widget, IID_ISTRINGLISTCONTROLDATA);
         attached.emplace_back(kExportSeparatorWidgetID, IID_ITEXTCONTROLDATA);
         return attached;
     }

@@ -40,19 +40,20 @@ namespace {
 
 struct SearchSwitch {
     WidgetID widget;
-    size_t offset;
+    int index;  // in searchPathSwitches
 };
 constexpr SearchSwitch kSwitches[] = {
-    {kSearchDataFileFolderWidgetID, kSearchSwitchesOffset},
-    {kSearchDocumentFolderWidgetID, kSearchSwitchesOffset + 1},
-    {kSearchSwitch9606WidgetID, kSearchSwitchesOffset + 2},
-    {kSearchSubfoldersWidgetID, kSearchSwitchesOffset + 3},
+    {kSearchDataFileFolderWidgetID, kSearchDataFileFolder},
+    {kSearchDocumentFolderWidgetID, kSearchDocumentFolder},
+    {kSearchFurtherOptionWidgetID, kSearchFurtherOption},
+    {kSearchSubfoldersWidgetID, kSearchSubfolders},
 };
+
+static_assert(sizeof(MergePrefsRecord::searchPaths) == kSearchFolderSlotSize * kSearchFolderCount);
 
 char* FolderSlot(MergePrefsRecord& record, int32_t i)
 {
-    return reinterpret_cast<char*>(
-        PrefsBytes(record, kSearchFoldersOffset + static_cast<size_t>(i) * kSearchFolderSlotSize, kSearchFolderSlotSize));
+    return reinterpret_cast<char*>(record.searchPaths[i]);
 }
 
 ZOTListBoxHelper FolderList(IPMUnknown* owner)
@@ -84,7 +85,7 @@ public:
             for (int32_t i = 0; i < fUsedSlots; ++i)
                 list.AddRow(UTF8SlotText(FolderSlot(*fWorking, i), kSearchFolderSlotSize), kListRowNameCellWidgetID, -1);
             list.SelectRow(0, false);
-            for (const SearchSwitch& s : kSwitches) SetCheckBoxFlag(panel, s.widget, GetPrefsByte(*fWorking, s.offset));
+            for (const SearchSwitch& s : kSwitches) SetCheckBoxFlag(panel, s.widget, fWorking->searchPathSwitches[s.index]);
         }
         ApplyEnabling(Boss(), panel);
     }
@@ -99,13 +100,15 @@ public:
             for (int32_t row = 0; row < list.GetRowCount() && row < kSearchFolderCount; ++row)
                 SetUTF8Slot(FolderSlot(*fWorking, row), kSearchFolderSlotSize,
                             list.GetCellText(kListRowNameCellWidgetID, row));
-            for (const SearchSwitch& s : kSwitches) SetPrefsByte(*fWorking, s.offset, CheckBoxFlag(panel, s.widget));
+            for (const SearchSwitch& s : kSwitches) fWorking->searchPathSwitches[s.index] = CheckBoxFlag(panel, s.widget);
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();
             if (globals.globalSearchPathsSourceRecord) {
-                fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord, kSearchFoldersOffset,
-                                     kSearchFolderSlotSize * kSearchFolderCount);
-                fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord, kSearchSwitchesOffset, 4);
+                fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord, offsetof(MergePrefsRecord, searchPaths),
+                                     sizeof(MergePrefsRecord::searchPaths));
+                fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord,
+                                     offsetof(MergePrefsRecord, searchPathSwitches),
+                                     sizeof(MergePrefsRecord::searchPathSwitches));
             }
         }
         globals.globalSearchPathsSourceRecord = nullptr;

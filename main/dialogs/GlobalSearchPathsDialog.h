@@ -17,10 +17,8 @@ constexpr ImplementationID kGlobalSearchPathsDialogControllerImpl{0x1B9EA4};
 constexpr ImplementationID kGlobalSearchPathsDialogObserverImpl{0x1B9EA5};
 constexpr WidgetID kGlobalSearchPathsDialogWidgetID{0x1DB660};
 
-// The switches (9604 data file's folder, 9605 document's folder, 9606 further, 9607 subfolders) and the ten
-// folder slots of 1,024 bytes (zero-terminated UTF-8).
-constexpr size_t kSearchSwitchesOffset = 9604;
-constexpr size_t kSearchFoldersOffset = 9608;
+// The switches (searchPathSwitches, see kSearchDataFileFolder and on) and the ten folder slots of 1,024 bytes
+// (searchPaths, zero-terminated UTF-8).
 constexpr int32_t kSearchFolderCount = 10;
 constexpr size_t kSearchFolderSlotSize = 1024;
 
@@ -28,7 +26,7 @@ constexpr WidgetID kSearchFolderListWidgetID{0x1DB661};  // rows: Lumenfield's g
 constexpr WidgetID kAddSearchFolderWidgetID{0x1DB662};
 constexpr WidgetID kRemoveSearchFolderWidgetID{0x1DB663};
 constexpr WidgetID kSearchSubfoldersWidgetID{0x1DB664};
-constexpr WidgetID kSearchSwitch9606WidgetID{0x1DB665};
+constexpr WidgetID kSearchFurtherOptionWidgetID{0x1DB665};
 constexpr WidgetID kSearchDocumentFolderWidgetID{0x1DB666};
 constexpr WidgetID kSearchDataFileFolderWidgetID{0x1DB667};
 

@@ -9,19 +9,33 @@
 
 namespace {
 
-struct Field {
+struct CheckField {
     WidgetID widget;
-    size_t offset;
+    uint8_t MergePrefsRecord::*flag;
 };
-constexpr Field kChecks[] = {
-    {kKeepDigitsWidgetID, 20881}, {kKeepLettersWidgetID, 20882}, {kKeyOptionsForSelectionWidgetID, 20883},
-    {kIgnoreDollarWidgetID, 21400}, {kSequencingSwitchWidgetID, 21414},
+constexpr CheckField kChecks[] = {
+    {kKeepDigitsWidgetID, &MergePrefsRecord::keyKeepDigitsOnly},
+    {kKeepLettersWidgetID, &MergePrefsRecord::keyKeepLettersOnly},
+    {kKeyOptionsForSelectionWidgetID, &MergePrefsRecord::keyTextOptionsOn},
+    {kIgnoreDollarWidgetID, &MergePrefsRecord::trimLeadingDollar},
+    {kSequencingSwitchWidgetID, &MergePrefsRecord::skipSingleCellRows},
 };
-constexpr Field kPopups[] = {
-    {kKeyPrefixModeWidgetID, 20884}, {kKeySuffixModeWidgetID, 21142}, {kPriceTrimModeWidgetID, 21402},
-    {kSequencingModeWidgetID, 21408},
+struct PopupField {
+    WidgetID widget;
+    LEInt16 MergePrefsRecord::*choice;
 };
-constexpr Field kTexts[] = {{kKeyPrefixWidgetID, kKeyPrefixOffset}, {kKeySuffixWidgetID, kKeySuffixOffset}};
+constexpr PopupField kPopups[] = {
+    {kKeyPrefixModeWidgetID, &MergePrefsRecord::keyPrefixMode},
+    {kKeySuffixModeWidgetID, &MergePrefsRecord::keySuffixMode},
+    {kPriceTrimModeWidgetID, &MergePrefsRecord::numericKeyTrimming},
+    {kSequencingModeWidgetID, &MergePrefsRecord::auxKeyCollectionMode},
+};
+struct TextField {
+    WidgetID widget;
+    uint8_t (MergePrefsRecord::*text)[256];
+};
+constexpr TextField kTexts[] = {{kKeyPrefixWidgetID, &MergePrefsRecord::keyPrefix},
+                                {kKeySuffixWidgetID, &MergePrefsRecord::keySuffix}};
 
 class ORVSTableTaggerPrefsDialogController : public CDialogController {
 public:
@@ -33,10 +47,11 @@ public:
         ShowWidget(panel, kKeyTextHiddenWidgetID, 0);
         if (!fWorking) return;
         fWorking.CopyFrom(&GetMergePrefs());
-        for (const Field& f : kChecks) SetCheckBoxFlag(panel, f.widget, GetPrefsByte(*fWorking, f.offset));
-        for (const Field& f : kPopups) SelectItemOrFirst(panel, f.widget, GetPrefsInt16(*fWorking, f.offset) - 1);
-        for (const Field& f : kTexts) SetFieldText(panel, f.widget, PStringSlotText(PrefsBytes(*fWorking, f.offset)));
-        SetFieldText(panel, kColumnCountWidgetID, NumberText(GetPrefsInt32(*fWorking, kLinkPanelColumnCountOffset)));
+        const MergePrefsRecord& working = *fWorking;
+        for (const CheckField& f : kChecks) SetCheckBoxFlag(panel, f.widget, working.*f.flag);
+        for (const PopupField& f : kPopups) SelectItemOrFirst(panel, f.widget, (working.*f.choice).Get() - 1);
+        for (const TextField& f : kTexts) SetFieldText(panel, f.widget, PStringSlotText(working.*f.text));
+        SetFieldText(panel, kColumnCountWidgetID, NumberText(working.linkPanelColumnCount.Get()));
     }
 
     void ApplyDialogFields(IPMUnknown*, WidgetID) override
@@ -44,18 +59,18 @@ public:
         DialogGlobals& globals = GetDialogGlobals();
         if (fWorking) {
             IPanelControlData* panel = GetPanel();
-            for (const Field& f : kTexts)
-                SetPStringSlot(PrefsBytes(*fWorking, f.offset, 256), 256, GetFieldText(panel, f.widget));
+            MergePrefsRecord& working = *fWorking;
+            for (const TextField& f : kTexts)
+                SetPStringSlot(working.*f.text, sizeof(working.*f.text), GetFieldText(panel, f.widget));
             int32_t columns = 0;
             if (!ParseWholeNumber(GetFieldText(panel, kColumnCountWidgetID), 0, kMaxLinkPanelColumns, &columns))
                 columns = 0;
-            for (const Field& f : kChecks) SetPrefsByte(*fWorking, f.offset, CheckBoxFlag(panel, f.widget));
-            for (const Field& f : kPopups)
-                SetPrefsInt16(*fWorking, f.offset, static_cast<int16_t>(SelectedItem(panel, f.widget) + 1));
+            for (const CheckField& f : kChecks) working.*f.flag = CheckBoxFlag(panel, f.widget);
+            for (const PopupField& f : kPopups)
+                (working.*f.choice).Set(static_cast<int16_t>(SelectedItem(panel, f.widget) + 1));
             // The panel rebuilds its column lists only when their length changed.
-            globals.varLinkPanelRefreshFlag =
-                columns != GetPrefsInt32(*fWorking, kLinkPanelColumnCountOffset) ? 1 : 0;
-            SetPrefsInt32(*fWorking, kLinkPanelColumnCountOffset, columns);
+            globals.varLinkPanelRefreshFlag = columns != working.linkPanelColumnCount.Get() ? 1 : 0;
+            working.linkPanelColumnCount.Set(columns);
             fWorking.CopyTo(globals.keyTextPrefsSourceRecord);
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();

@@ -15,9 +15,6 @@ constexpr ClassID kKeyTextPrefsDialogBoss{0x1B9EAA};
 constexpr ImplementationID kKeyTextPrefsDialogControllerImpl{0x1B9EAA};
 constexpr WidgetID kKeyTextPrefsDialogWidgetID{0x1DB690};
 
-constexpr size_t kKeyPrefixOffset = 20886;
-constexpr size_t kKeySuffixOffset = 21144;
-constexpr size_t kLinkPanelColumnCountOffset = 21404;
 // The most columns the panel's column lists offer; a typed count that is not a whole number from 0 to this is
 // stored as 0 (the lists then offer none), so that a mistyped count cannot make the panel build millions of
 // items.

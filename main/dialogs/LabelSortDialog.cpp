@@ -19,25 +19,26 @@
 LabelSortSettings GetPrefsLabelSort(const MergePrefsRecord& record)
 {
     LabelSortSettings settings;
-    settings.columns = GetPrefsInt32(record, kLabelSortOffset);
-    settings.rows = GetPrefsInt32(record, kLabelSortOffset + 4);
-    settings.sequence = GetPrefsInt32(record, kLabelSortOffset + 8);
-    settings.spreadBlanks = GetPrefsInt16(record, kLabelSortOffset + 12);
-    settings.reverse = GetPrefsInt16(record, kLabelSortOffset + 14);
-    settings.labelSortOn = GetPrefsInt16(record, kLabelSortOffset + 16);
-    settings.kept = GetPrefsInt16(record, kLabelSortOffset + 18);
+    settings.columns = record.labelSortSettings[0].Get();
+    settings.rows = record.labelSortSettings[1].Get();
+    settings.sequence = record.labelSortSettings[2].Get();
+    settings.spreadBlanks = record.labelSortSpreadBlanks.Get();
+    settings.reverse = record.labelSortReverse.Get();
+    settings.labelSortOn = record.labelSortFlag.Get();
+    // The dialog keeps an int16 where the record has the label-sort switch and the reserved byte after it.
+    settings.kept = GetPrefsInt16(record, offsetof(MergePrefsRecord, labelSortSwitch));
     return settings;
 }
 
 void SetPrefsLabelSort(MergePrefsRecord& record, const LabelSortSettings& settings)
 {
-    SetPrefsInt32(record, kLabelSortOffset, settings.columns);
-    SetPrefsInt32(record, kLabelSortOffset + 4, settings.rows);
-    SetPrefsInt32(record, kLabelSortOffset + 8, settings.sequence);
-    SetPrefsInt16(record, kLabelSortOffset + 12, settings.spreadBlanks);
-    SetPrefsInt16(record, kLabelSortOffset + 14, settings.reverse);
-    SetPrefsInt16(record, kLabelSortOffset + 16, settings.labelSortOn);
-    SetPrefsInt16(record, kLabelSortOffset + 18, settings.kept);
+    record.labelSortSettings[0].Set(settings.columns);
+    record.labelSortSettings[1].Set(settings.rows);
+    record.labelSortSettings[2].Set(settings.sequence);
+    record.labelSortSpreadBlanks.Set(settings.spreadBlanks);
+    record.labelSortReverse.Set(settings.reverse);
+    record.labelSortFlag.Set(settings.labelSortOn);
+    SetPrefsInt16(record, offsetof(MergePrefsRecord, labelSortSwitch), settings.kept);
 }
 
 namespace {

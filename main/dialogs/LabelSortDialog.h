@@ -21,8 +21,6 @@ constexpr ImplementationID kLabelSortDialogControllerImpl{0x1B9ED0};
 constexpr ImplementationID kLabelSortDialogObserverImpl{0x1B9ED1};
 constexpr WidgetID kLabelSortDialogWidgetID{0x1DB7E0};
 
-constexpr size_t kLabelSortOffset = 27420;
-
 constexpr WidgetID kLabelColumnsWidgetID{0x1DB7E1};
 constexpr WidgetID kLabelRowsWidgetID{0x1DB7E2};
 constexpr WidgetID kLabelSequenceWidgetID{0x1DB7E3};

@@ -32,10 +32,13 @@
 #include "common/foundation/SystemServices.h"
 #include "common/foundation/WidgetAccessors.h"
 
-WidgetID MainPrefsSwitchWidgetIDAt(size_t offset)
+WidgetID MainPrefsSwitchWidgetIDOf(MergePrefsRecord& record, const void* field)
 {
-    for (int i = 0; i < kMainPrefsSwitchCount; ++i)
-        if (kMainPrefsSwitches[i].offset == offset) return MainPrefsSwitchWidgetID(i);
+    for (int i = 0; i < kMainPrefsSwitchCount; ++i) {
+        const MainPrefsSwitch& s = kMainPrefsSwitches[i];
+        const void* shown = s.byte ? static_cast<const void*>(&s.byte(record)) : &s.int16(record);
+        if (shown == field) return MainPrefsSwitchWidgetID(i);
+    }
     return WidgetID();
 }
 
@@ -69,8 +72,8 @@ constexpr Placed kPlaced[] = {
     {kStackPadTextWidgetID, kMergeFaceOnly, {}, {}},
     {kNotesFieldCountLabelWidgetID, kBothFaces, {}, {}},
     {kNotesFieldCountWidgetID, kBothFaces, {}, {}},
-    {kSetting3148LabelWidgetID, kBothFaces, {}, {}},
-    {kSetting3148WidgetID, kBothFaces, {}, {}},
+    {kMainPrefsDropDownLabelWidgetID, kBothFaces, {}, {}},
+    {kMainPrefsDropDownWidgetID, kBothFaces, {}, {}},
     {kContentGroupWidgetID, kBothFaces, {}, {}},
     {kProductModeLabelWidgetID, kBothFaces, {}, {}},
     {kProductModeWidgetID, kBothFaces, {}, {}},
@@ -152,9 +155,9 @@ public:
         fWorking.CopyFrom(globals.mainPrefsSourceRecord ? globals.mainPrefsSourceRecord : &GetMergePrefs());
         LoadFields();
         fModeAtOpening = GetMergePrefsState().productMode;
-        fUseDocumentDefinitionsAtOpening = GetPrefsByte(*fWorking, kUseDocumentDefinitionsOffset);
-        fSearchKeyFlagAtOpening = GetPrefsByte(*fWorking, kSearchKeyFlagOffset);
-        fLinkPanelLayoutAtOpening = GetPrefsByte(*fWorking, kLinkPanelLayoutOffset);
+        fUseDocumentDefinitionsAtOpening = (*fWorking).useDocumentDefinition;
+        fSearchKeyFlagAtOpening = (*fWorking).searchKeySwitches[0];
+        fLinkPanelLayoutAtOpening = (*fWorking).linkPanelButtonLayout;
     }
 
     WidgetID ValidateDialogFields(IPMUnknown*) override
@@ -192,28 +195,28 @@ public:
 
         int32_t notes = 1;
         ParseWholeNumber(GetFieldText(panel, kNotesFieldCountWidgetID), 1, 3, &notes);
-        SetPrefsInt16(record, kNotesFieldCountOffset, static_cast<int16_t>(notes));
+        record.notesFieldCount.Set(static_cast<int16_t>(notes));
         for (int i = 0; i < kMainPrefsSwitchCount; ++i) {
             const MainPrefsSwitch& s = kMainPrefsSwitches[i];
             const uint8_t flag = CheckBoxFlag(panel, MainPrefsSwitchWidgetID(i));
-            if (s.int16Field) SetPrefsInt16(record, s.offset, flag);
-            else SetPrefsByte(record, s.offset, flag);
+            if (s.byte) s.byte(record) = flag;
+            else s.int16(record).Set(flag);
         }
         const int16_t content = IsRadioSelected(panel, kContentTextAndPicturesWidgetID) ? 0
                                 : IsRadioSelected(panel, kContentTextOnlyWidgetID)      ? 1
                                                                                          : 2;
-        SetPrefsInt16(record, kContentChoiceOffset, content);
-        SetPrefsInt16(record, kSetting3148Offset, static_cast<int16_t>(SelectedItem(panel, kSetting3148WidgetID) + 1));
+        record.variableLinkReportScope.Set(content);
+        record.mainPrefsDropDownChoice.Set(static_cast<int16_t>(SelectedItem(panel, kMainPrefsDropDownWidgetID) + 1));
         const int16_t mode = static_cast<int16_t>(SelectedItem(panel, kProductModeWidgetID));
 
         fWorking.CopyTo(&GetMergePrefs());
         SaveMergePrefs();
         fWorking.CopyTo(globals.mainPrefsSourceRecord);
         if (mode != fModeAtOpening) SwitchProductMode(mode, 0);
-        FollowUseDocumentDefinitions(GetPrefsByte(record, kUseDocumentDefinitionsOffset));
+        FollowUseDocumentDefinitions(record.useDocumentDefinition);
         globals.prefsChangedNotice = 1;
-        if (GetPrefsByte(record, kSearchKeyFlagOffset) != fSearchKeyFlagAtOpening) MarkRulesChanged();
-        if (GetPrefsByte(record, kLinkPanelLayoutOffset) != fLinkPanelLayoutAtOpening) globals.varLinkPanelRefreshFlag = 1;
+        if (record.searchKeySwitches[0] != fSearchKeyFlagAtOpening) MarkRulesChanged();
+        if (record.linkPanelButtonLayout != fLinkPanelLayoutAtOpening) globals.varLinkPanelRefreshFlag = 1;
     }
 
     void ClosingDialog() override
@@ -239,17 +242,17 @@ public:
         LoadTextSet(set);
         SetFieldText(panel, kEndOfFileTextWidgetID, PStringSlotText(Entry(record, set, kMarkerEndOfFile).text));
         SetFieldText(panel, kStackPadTextWidgetID, PStringSlotText(Entry(record, set, kMarkerStackPad).text));
-        SetFieldText(panel, kNotesFieldCountWidgetID, NumberText(GetPrefsInt16(record, kNotesFieldCountOffset)));
+        SetFieldText(panel, kNotesFieldCountWidgetID, NumberText(record.notesFieldCount.Get()));
         for (int i = 0; i < kMainPrefsSwitchCount; ++i) {
             const MainPrefsSwitch& s = kMainPrefsSwitches[i];
-            const int32_t value = s.int16Field ? GetPrefsInt16(record, s.offset) : GetPrefsByte(record, s.offset);
+            const int32_t value = s.byte ? s.byte(record) : s.int16(record).Get();
             SetCheckBoxFlag(panel, MainPrefsSwitchWidgetID(i), value);
         }
-        const int16_t content = GetPrefsInt16(record, kContentChoiceOffset);
+        const int16_t content = record.variableLinkReportScope.Get();
         SelectRadio(panel, content == 1   ? kContentTextOnlyWidgetID
                            : content == 2 ? kContentPicturesOnlyWidgetID
                                           : kContentTextAndPicturesWidgetID);
-        SelectItemOrFirst(panel, kSetting3148WidgetID, GetPrefsInt16(record, kSetting3148Offset) - 1);
+        SelectItemOrFirst(panel, kMainPrefsDropDownWidgetID, record.mainPrefsDropDownChoice.Get() - 1);
         SelectItemOrFirst(panel, kTextSetWidgetID, set);
         SelectItemOrFirst(panel, kProductModeWidgetID, GetMergePrefsState().productMode);
         ApplyEnabling();
@@ -290,15 +293,16 @@ public:
         for (int i = 0; i < kMainPrefsSwitchCount; ++i) {
             const MainPrefsSwitch& s = kMainPrefsSwitches[i];
             bool on = !s.alwaysDisabled;
-            if (s.offset == kWarnMissingPictureOffset) on = pictures;
+            if (s.byte == &PrefsByteField<&MergePrefsRecord::pictureMergeSwitch>) on = pictures;
             enable(MainPrefsSwitchWidgetID(i), on);
         }
-        enable(kSetting3148WidgetID, false);
+        enable(kMainPrefsDropDownWidgetID, false);
         if (fWorking) {
             const MergePrefsRecord& record = *fWorking;
-            const bool keyText = GetPrefsByte(record, 20456) != 0 && GetPrefsByte(record, 20457) != 0;
+            const bool keyText = record.companionSwitches[kTrimDollarFirst] != 0 && record.companionSwitches[kTrimDollarSecond] != 0;
             if (fFace == kPricingFace) ShowWidget(panel, kKeyTextButtonWidgetID, keyText ? 1 : 0);
-            enable(kReportExportButtonWidgetID, GetPrefsByte(record, 20461) != 0 || GetPrefsByte(record, 20462) != 0);
+            enable(kReportExportButtonWidgetID, record.companionSwitches[kExportCompanionPresent] != 0 ||
+                                                    record.companionSwitches[kFieldMatchCompanionPresent] != 0);
         }
         const bool modeChoice = GetDialogGlobals().mainPrefsModeChoiceEnabled;
         enable(kProductModeWidgetID, modeChoice);

@@ -20,6 +20,7 @@
 #include <iterator>
 
 #include "host/base/IDs.h"
+#include "main/dialogs/PrefsWorkingCopy.h"
 
 constexpr int32_t kMainPrefsDialogRsrc = 251;
 constexpr ClassID kMainPrefsDialogBoss{0x1B9EAE};
@@ -53,9 +54,10 @@ constexpr WidgetID kTextSetWidgetID{0x1DB70B};
 constexpr WidgetID kTextSetLabelWidgetID{0x1DB70C};
 constexpr WidgetID kSubstituteGroupTitleWidgetID{0x1DB70D};
 constexpr WidgetID kLinkGroupTitleWidgetID{0x1DB70E};
-// The number of notes fields (3136), the drop-down at 3148, the three buttons of the content choice (20476).
+// The number of notes fields, the drop-down of the main preferences, the three buttons of the content choice
+// (the variable-link report's scope).
 constexpr WidgetID kNotesFieldCountWidgetID{0x1DB70F};
-constexpr WidgetID kSetting3148WidgetID{0x1DB740};
+constexpr WidgetID kMainPrefsDropDownWidgetID{0x1DB740};
 constexpr WidgetID kContentGroupWidgetID{0x1DB741};
 constexpr WidgetID kContentTextAndPicturesWidgetID{0x1DB742};
 constexpr WidgetID kContentTextOnlyWidgetID{0x1DB743};
@@ -65,7 +67,7 @@ constexpr WidgetID kNoDataLabelWidgetID{0x1DB747};
 constexpr WidgetID kEndOfFileLabelWidgetID{0x1DB748};
 constexpr WidgetID kStackPadLabelWidgetID{0x1DB749};
 constexpr WidgetID kNotesFieldCountLabelWidgetID{0x1DB74A};
-constexpr WidgetID kSetting3148LabelWidgetID{0x1DB74B};
+constexpr WidgetID kMainPrefsDropDownLabelWidgetID{0x1DB74B};
 // The product mode.
 constexpr WidgetID kProductModeWidgetID{0x1DB745};
 constexpr WidgetID kProductModeLabelWidgetID{0x1DB746};
@@ -79,58 +81,96 @@ constexpr WidgetID kOutputButtonWidgetID{0x1DB755};
 constexpr WidgetID kPDFPlacingButtonWidgetID{0x1DB756};
 constexpr WidgetID kRestoreDefaultsButtonWidgetID{0x1DB757};
 
-// The switches: a check box each (20474 is an int16 stored as 0 or 1), the faces that show it, and whether it
-// is shown but always disabled. Their widget IDs are 0x1DB710 on, in this order.
+// The switches: a check box each, the field it shows (a byte, or an int16 when byte is null), the faces that show
+// it, and whether it is shown but always disabled. Their widget IDs are 0x1DB710 on, in this order; the offset of
+// each field follows its row.
 struct MainPrefsSwitch {
-    uint16_t offset;
+    PrefsByteAccess byte;
+    PrefsInt16Access int16;
     uint32_t faces;
     bool alwaysDisabled;
-    bool int16Field;
     const char* labelKey;
 };
 inline constexpr MainPrefsSwitch kMainPrefsSwitches[] = {
-    {3124, kBothFaces, false, false, "0x1DB400kORVSMainPrefs3124Key"},
-    {3128, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs3128Key"},
-    {3129, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs3129Key"},
-    {3131, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs3131Key"},
-    {3132, kPricingFaceOnly, true, false, "0x1DB400kORVSMainPrefs3132Key"},
-    {3133, kBothFaces, false, false, "0x1DB400kORVSMainPrefs3133Key"},
-    {3140, kBothFaces, false, false, "0x1DB400kORVSMainPrefs3140Key"},
-    {3141, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs3141Key"},
-    {3142, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs3142Key"},
-    {3144, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs3144Key"},
-    {3147, kPricingFaceOnly, true, false, "0x1DB400kORVSMainPrefs3147Key"},
-    {3150, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs3150Key"},
-    {3151, kBothFaces, false, false, "0x1DB400kORVSMainPrefs3151Key"},
-    {3152, kBothFaces, true, false, "0x1DB400kORVSMainPrefs3152Key"},
-    {3156, kBothFaces, false, false, "0x1DB400kORVSMainPrefs3156Key"},
-    {3158, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs3158Key"},
-    {3159, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs3159Key"},
-    {9425, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs9425Key"},
-    {9426, kBothFaces, true, false, "0x1DB400kORVSMainPrefs9426Key"},
-    {9431, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs9431Key"},
-    {9434, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs9434Key"},
-    {19856, kBothFaces, false, false, "0x1DB400kORVSMainPrefs19856Key"},
-    {19857, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs19857Key"},
-    {19880, kBothFaces, false, false, "0x1DB400kORVSMainPrefs19880Key"},
-    {19881, kBothFaces, false, false, "0x1DB400kORVSMainPrefs19881Key"},
-    {19882, kBothFaces, false, false, "0x1DB400kORVSMainPrefs19882Key"},
-    {19883, kBothFaces, false, false, "0x1DB400kORVSMainPrefs19883Key"},
-    {19884, kBothFaces, false, false, "0x1DB400kORVSMainPrefs19884Key"},
-    {19885, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs19885Key"},
-    {20428, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs20428Key"},
-    {20437, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs20437Key"},
-    {20448, kBothFaces, false, false, "0x1DB400kORVSMainPrefs20448Key"},
-    {20451, kBothFaces, false, false, "0x1DB400kORVSMainPrefs20451Key"},
-    {20474, kPricingFaceOnly, false, true, "0x1DB400kORVSMainPrefs20474Key"},
-    {20546, kPricingFaceOnly, false, false, "0x1DB400kORVSMainPrefs20546Key"},
-    {23360, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs23360Key"},
-    {27440, kMergeFaceOnly, false, false, "0x1DB400kORVSMainPrefs27440Key"},
+    {&PrefsByteField<&MergePrefsRecord::pictureMergeSwitch>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs3124Key"},  // 3124
+    {&PrefsByteField<&MergePrefsRecord::reportMissingDefinition>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs3128Key"},  // 3128
+    {&PrefsByteField<&MergePrefsRecord::useDocumentDefinition>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs3129Key"},  // 3129
+    {&PrefsByteField<&MergePrefsRecord::confirmPlaceholderReplace>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs3131Key"},  // 3131
+    {&PrefsByteField<&MergePrefsRecord::pricingKeptOption>, nullptr,
+     kPricingFaceOnly, true, "0x1DB400kORVSMainPrefs3132Key"},  // 3132
+    {&PrefsByteField<&MergePrefsRecord::trimPlaceholderKeys>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs3133Key"},  // 3133
+    {&PrefsByteField<&MergePrefsRecord::dataTagAdornments>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs3140Key"},  // 3140
+    {&PrefsByteField<&MergePrefsRecord::prefixSuffixWithStyleRecord>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs3141Key"},  // 3141
+    {&PrefsByteField<&MergePrefsRecord::showMergeProgress>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs3142Key"},  // 3142
+    {&PrefsByteField<&MergePrefsRecord::framesFirst>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs3144Key"},  // 3144
+    {&PrefsByteField<&MergePrefsRecord::pricingPrefsSwitch>, nullptr,
+     kPricingFaceOnly, true, "0x1DB400kORVSMainPrefs3147Key"},  // 3147
+    {&PrefsByteField<&MergePrefsRecord::askMissingFileOncePerRun>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs3150Key"},  // 3150
+    {&PrefsByteField<&MergePrefsRecord::linkPanelOption>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs3151Key"},  // 3151
+    {&PrefsByteFieldAt<&MergePrefsRecord::reportListSwitches, 0>, nullptr,
+     kBothFaces, true, "0x1DB400kORVSMainPrefs3152Key"},  // 3152
+    {&PrefsByteField<&MergePrefsRecord::skipOffPageItems>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs3156Key"},  // 3156
+    {&PrefsByteField<&MergePrefsRecord::textMergeSwitch>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs3158Key"},  // 3158
+    {&PrefsByteField<&MergePrefsRecord::dataTagAdornmentSwitch>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs3159Key"},  // 3159
+    {&PrefsByteField<&MergePrefsRecord::verifyDataFile>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs9425Key"},  // 9425
+    {&PrefsByteField<&MergePrefsRecord::keptOption>, nullptr,
+     kBothFaces, true, "0x1DB400kORVSMainPrefs9426Key"},  // 9426
+    {&PrefsByteFieldAt<&MergePrefsRecord::linkAndRunSwitches, kAssignOnListClick>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs9431Key"},  // 9431
+    {&PrefsByteFieldAt<&MergePrefsRecord::linkAndRunSwitches, kPageSetNumbering>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs9434Key"},  // 9434
+    {&PrefsByteFieldAt<&MergePrefsRecord::mergeSwitches, 1>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs19856Key"},  // 19856
+    {&PrefsByteFieldAt<&MergePrefsRecord::mergeSwitches, 2>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs19857Key"},  // 19857
+    {&PrefsByteField<&MergePrefsRecord::keptMainSwitch>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs19880Key"},  // 19880
+    {&PrefsByteFieldAt<&MergePrefsRecord::documentWalkSwitches, 0>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs19881Key"},  // 19881
+    {&PrefsByteFieldAt<&MergePrefsRecord::documentWalkSwitches, 1>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs19882Key"},  // 19882
+    {&PrefsByteFieldAt<&MergePrefsRecord::documentWalkSwitches, 2>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs19883Key"},  // 19883
+    {&PrefsByteFieldAt<&MergePrefsRecord::documentWalkSwitches, 3>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs19884Key"},  // 19884
+    {&PrefsByteField<&MergePrefsRecord::missingFileQuestionSwitch>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs19885Key"},  // 19885
+    {&PrefsByteField<&MergePrefsRecord::oversetReportOn>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs20428Key"},  // 20428
+    {&PrefsByteField<&MergePrefsRecord::linkPanelButtonLayout>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs20437Key"},  // 20437
+    {&PrefsByteField<&MergePrefsRecord::trimFieldSpaces>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs20448Key"},  // 20448
+    {&PrefsByteFieldAt<&MergePrefsRecord::displaySwitches, kFieldListsByNumber>, nullptr,
+     kBothFaces, false, "0x1DB400kORVSMainPrefs20451Key"},  // 20451
+    {nullptr, &PrefsInt16Field<&MergePrefsRecord::runWalkScope>,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs20474Key"},  // 20474
+    {&PrefsByteFieldAt<&MergePrefsRecord::layerSwitches, kSkipHiddenLayers>, nullptr,
+     kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs20546Key"},  // 20546
+    {&PrefsByteFieldAt<&MergePrefsRecord::searchKeySwitches, 0>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs23360Key"},  // 23360
+    {&PrefsByteField<&MergePrefsRecord::recordDuplicationOn>, nullptr,
+     kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs27440Key"},  // 27440
 };
 constexpr int kMainPrefsSwitchCount = static_cast<int>(std::size(kMainPrefsSwitches));
 constexpr WidgetID MainPrefsSwitchWidgetID(int index) { return WidgetID(0x1DB710u + static_cast<uint32_t>(index)); }
-// The widget of the switch at that offset; 0 when it has none.
-WidgetID MainPrefsSwitchWidgetIDAt(size_t offset);
+// The widget of the switch that shows the byte (or the int16) of the record; 0 when none shows it.
+WidgetID MainPrefsSwitchWidgetIDOf(MergePrefsRecord& record, const void* field);
 
 // Where a switch stands in a face: the switches of the face fill two columns on the right, row by row, in the
 // order of the table (left, top, right, bottom). The frame of a switch the face does not show is empty.
@@ -148,15 +188,6 @@ constexpr MainPrefsFrame MainPrefsSwitchFrame(int index, int face)
     const double top = 30 + (place / 2) * 18;
     return {left, top, left + 204, top + 16};
 }
-
-// Byte offsets the dialog reads besides its fields.
-constexpr size_t kUseDocumentDefinitionsOffset = 3129;
-constexpr size_t kWarnMissingPictureOffset = 3124;
-constexpr size_t kNotesFieldCountOffset = 3136;
-constexpr size_t kSetting3148Offset = 3148;
-constexpr size_t kContentChoiceOffset = 20476;
-constexpr size_t kLinkPanelLayoutOffset = 20437;
-constexpr size_t kSearchKeyFlagOffset = 23360;
 
 constexpr int16_t kEmptyNoDataError = 349;
 constexpr const char* kRestoreDefaultsQuestionKey = "0x1B9C00kORVSMainPrefsConfirmRestoreDefaultsKey";

@@ -8,16 +8,16 @@
 
 void ShowNamingFields(IPanelControlData* panel, const MergePrefsRecord& record)
 {
-    SetCheckBoxFlag(panel, kNamingSwitchWidgetID, GetPrefsByte(record, kNamingSwitchOffset));
-    SelectItemOrFirst(panel, kNamePositionWidgetID, GetPrefsInt16(record, kNamePositionOffset) - 1);
-    SetFieldText(panel, kNameSeparatorWidgetID, PStringSlotText(PrefsBytes(record, kNameSeparatorOffset)));
+    SetCheckBoxFlag(panel, kNamingSwitchWidgetID, record.outputNamingOn);
+    SelectItemOrFirst(panel, kNamePositionWidgetID, record.outputNamingSetting.Get() - 1);
+    SetFieldText(panel, kNameSeparatorWidgetID, PStringSlotText(record.outputNamingString));
 }
 
 void TakeNamingFields(IPanelControlData* panel, MergePrefsRecord& record)
 {
-    SetPrefsByte(record, kNamingSwitchOffset, CheckBoxFlag(panel, kNamingSwitchWidgetID));
-    SetPrefsInt16(record, kNamePositionOffset, static_cast<int16_t>(SelectedItem(panel, kNamePositionWidgetID) + 1));
-    SetPStringSlot(PrefsBytes(record, kNameSeparatorOffset, kNameSeparatorSlotSize), kNameSeparatorSlotSize,
+    record.outputNamingOn = CheckBoxFlag(panel, kNamingSwitchWidgetID);
+    record.outputNamingSetting.Set(static_cast<int16_t>(SelectedItem(panel, kNamePositionWidgetID) + 1));
+    SetPStringSlot(record.outputNamingString, sizeof record.outputNamingString,
                    GetFieldText(panel, kNameSeparatorWidgetID));
 }
 

@@ -18,9 +18,6 @@ constexpr ClassID kNamePrefsDialogBoss{0x1B9E9E};
 constexpr ImplementationID kNamePrefsDialogControllerImpl{0x1B9E9E};
 constexpr WidgetID kNamePrefsDialogWidgetID{0x1DB650};
 
-constexpr size_t kNamingSwitchOffset = 9560;
-constexpr size_t kNamePositionOffset = 9562;
-constexpr size_t kNameSeparatorOffset = 9564;
 constexpr size_t kNameSeparatorSlotSize = 4;
 constexpr int16_t kNamePositionNone = 3;
 

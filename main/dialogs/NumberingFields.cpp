@@ -12,19 +12,20 @@ namespace {
 
 struct TextField {
     WidgetID widget;
-    size_t offset;
+    int index;  // in keywordLinkStrings
     bool endOnly;
 };
 constexpr TextField kTextFields[] = {
-    {kNumberingStartWidgetID, kNumberingStartOffset, false},
-    {kNumberingEndWidgetID, kNumberingEndOffset, true},
-    {kNumberingPrefixWidgetID, kNumberingPrefixOffset, false},
-    {kNumberingSuffixWidgetID, kNumberingSuffixOffset, false},
+    {kNumberingStartWidgetID, kNumberingStart, false},
+    {kNumberingEndWidgetID, kNumberingEnd, true},
+    {kNumberingPrefixWidgetID, kNumberingPrefix, false},
+    {kNumberingSuffixWidgetID, kNumberingSuffix, false},
 };
+static_assert(sizeof(MergePrefsRecord::keywordLinkStrings[0]) == kNumberingTextSize);
 
-char* Slot(MergePrefsRecord& record, size_t offset)
+char* Slot(MergePrefsRecord& record, int index)
 {
-    return reinterpret_cast<char*>(PrefsBytes(record, offset, kNumberingTextSize));
+    return reinterpret_cast<char*>(record.keywordLinkStrings[index]);
 }
 
 }  // namespace
@@ -33,11 +34,11 @@ void ShowNumberingFields(IPanelControlData* panel, const MergePrefsRecord& recor
 {
     for (const TextField& field : kTextFields) {
         if (field.endOnly && !withEnd) continue;
-        const char* slot = reinterpret_cast<const char*>(PrefsBytes(record, field.offset, kNumberingTextSize));
+        const char* slot = reinterpret_cast<const char*>(record.keywordLinkStrings[field.index]);
         SetFieldText(panel, field.widget, CStringSlotText(slot, kNumberingTextSize));
     }
-    SetFieldText(panel, kNumberingWidthWidgetID, NumberText(GetPrefsInt32(record, kNumberingWidthOffset)));
-    const char pad = static_cast<char>(GetPrefsByte(record, kNumberingPadOffset));
+    SetFieldText(panel, kNumberingWidthWidgetID, NumberText(record.numberingWidth.Get()));
+    const char pad = static_cast<char>(record.keywordLinkFillCharacter);
     PMString padText;
     if (pad != 0) padText.SetPlatformString(std::string_view(&pad, 1));
     SetFieldText(panel, kNumberingPadWidgetID, padText);
@@ -47,13 +48,13 @@ void TakeNumberingFields(IPanelControlData* panel, MergePrefsRecord& record, boo
 {
     for (const TextField& field : kTextFields) {
         if (field.endOnly && !withEnd) continue;
-        SetCStringSlot(Slot(record, field.offset), kNumberingTextSize, GetFieldText(panel, field.widget));
+        SetCStringSlot(Slot(record, field.index), kNumberingTextSize, GetFieldText(panel, field.widget));
     }
     int32_t width = 0;
     ParseWholeNumber(GetFieldText(panel, kNumberingWidthWidgetID), 0, kNumberingMaxWidth, &width);
-    SetPrefsInt32(record, kNumberingWidthOffset, width);
+    record.numberingWidth.Set(width);
     const std::string pad = GetFieldText(panel, kNumberingPadWidgetID).GetPlatformString();
-    SetPrefsByte(record, kNumberingPadOffset, pad.empty() ? 0 : static_cast<uint8_t>(pad[0]));
+    record.keywordLinkFillCharacter = pad.empty() ? 0 : static_cast<uint8_t>(pad[0]);
 }
 
 WidgetID CheckNumberingWidth(IPanelControlData* panel, int32_t startLength, int32_t endLength)

@@ -12,14 +12,9 @@
 class IPanelControlData;
 struct MergePrefsRecord;
 
-// Offsets of the settings in MergePrefsRecord.
-constexpr size_t kNumberingStartOffset = 27156;
-constexpr size_t kNumberingEndOffset = 27220;
-constexpr size_t kNumberingPrefixOffset = 27284;
-constexpr size_t kNumberingSuffixOffset = 27348;
+// The settings live in MergePrefsRecord: the texts in keywordLinkStrings (kNumberingStart and on), the width in
+// numberingWidth and the pad character in keywordLinkFillCharacter.
 constexpr size_t kNumberingTextSize = 64;
-constexpr size_t kNumberingWidthOffset = 27412;
-constexpr size_t kNumberingPadOffset = 27416;
 // The widest number a numbering line pads to: a wider width is refused, so that a mistyped width cannot make
 // the number file's lines run to gigabytes.
 constexpr int32_t kNumberingMaxWidth = 255;

@@ -42,13 +42,16 @@ namespace {
 
 struct OutputSwitch {
     WidgetID widget;
-    size_t offset;
+    PrefsByteAccess flag;
     bool inverted;
 };
 constexpr OutputSwitch kSwitches[] = {
-    {kOutputSwitch9576WidgetID, 9576, false},   {kOutputSwitch9577WidgetID, 9577, false},
-    {kConsecutiveNumberingWidgetID, 9578, false}, {kOutputSwitch9582WidgetID, 9582, true},
-    {kOutputSwitch9583WidgetID, 9583, false},   {kWorkFileResetWidgetID, kWorkFileResetOffset, false},
+    {kWorkingCopiesWithoutWindowWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 0>, false},
+    {kDriverOption2WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 1>, false},
+    {kConsecutiveNumberingWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 2>, false},
+    {kDriverOption6WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 6>, true},
+    {kCopyDocumentFontsWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 7>, false},
+    {kWorkFileResetWidgetID, &PrefsByteField<&MergePrefsRecord::passRecordCountWithOutputRun>, false},
 };
 
 ZOTListBoxHelper FileTypeList(IPMUnknown* owner)
@@ -56,11 +59,7 @@ ZOTListBoxHelper FileTypeList(IPMUnknown* owner)
     return ZOTListBoxHelper(owner, kLumenfieldPluginID, kFileTypeListWidgetID, kOutputPrefsDialogWidgetID);
 }
 
-OutputExtensionEntry* Entries(MergePrefsRecord& record)
-{
-    return reinterpret_cast<OutputExtensionEntry*>(
-        PrefsBytes(record, kOutputFileTypesOffset, sizeof(OutputExtensionEntry) * kOutputExtensionCount));
-}
+OutputExtensionEntry* Entries(MergePrefsRecord& record) { return record.outputExtensions; }
 
 // The enabling rules, after opening and after every notification.
 void ApplyEnabling(IPanelControlData* panel)
@@ -95,15 +94,15 @@ public:
             }
             list.SelectRow(0, false);
             ShowNamingFields(panel, *fWorking);
-            const bool largest = GetPrefsByte(*fWorking, kLargestBatchOffset) == 1;
+            const bool largest = fWorking->outputNamingNumberReportedAsZero == 1;
             SelectRadio(panel, largest ? kLargestBatchWidgetID : kBatchPagesChoiceWidgetID);
-            SetFieldText(panel, kBatchPagesWidgetID, NumberText(GetPrefsInt32(*fWorking, kBatchPagesOffset)));
+            SetFieldText(panel, kBatchPagesWidgetID, NumberText(fWorking->outputNamingNumber.Get()));
             for (const OutputSwitch& s : kSwitches) {
-                const uint8_t flag = GetPrefsByte(*fWorking, s.offset);
+                const uint8_t flag = s.flag(*fWorking);
                 SetCheckBoxFlag(panel, s.widget, s.inverted ? !flag : flag);
             }
             SetFieldText(panel, kWorkFileResetCountWidgetID,
-                         NumberText(GetPrefsInt32(*fWorking, kWorkFileResetCountOffset)));
+                         NumberText(fWorking->outputRunRecordCount.Get()));
         }
         ApplyEnabling(panel);
     }
@@ -144,17 +143,17 @@ public:
                 PMStringToPStringMax(extension, entries[i].extension, kMaxExtensionLength);
             }
             TakeNamingFields(panel, *fWorking);
-            SetPrefsByte(*fWorking, kLargestBatchOffset, IsRadioSelected(panel, kLargestBatchWidgetID) ? 1 : 0);
+            fWorking->outputNamingNumberReportedAsZero = IsRadioSelected(panel, kLargestBatchWidgetID) ? 1 : 0;
             int32_t pages = 0;
             ParseWholeNumber(GetFieldText(panel, kBatchPagesWidgetID), 1, kLargestBatchPages, &pages);
-            SetPrefsInt32(*fWorking, kBatchPagesOffset, pages);
+            fWorking->outputNamingNumber.Set(pages);
             for (const OutputSwitch& s : kSwitches) {
                 const uint8_t flag = CheckBoxFlag(panel, s.widget);
-                SetPrefsByte(*fWorking, s.offset, s.inverted ? !flag : flag);
+                s.flag(*fWorking) = s.inverted ? !flag : flag;
             }
             int32_t count = 0;
             ParseWholeNumber(GetFieldText(panel, kWorkFileResetCountWidgetID), 1, INT32_MAX, &count);
-            SetPrefsInt32(*fWorking, kWorkFileResetCountOffset, count);
+            fWorking->outputRunRecordCount.Set(count);
             fWorking.CopyTo(globals.outputPrefsSourceRecord);
         }
         globals.outputPrefsSourceRecord = nullptr;

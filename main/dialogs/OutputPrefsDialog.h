@@ -20,11 +20,6 @@ constexpr ImplementationID kOutputPrefsDialogControllerImpl{0x1B9EA2};
 constexpr ImplementationID kOutputPrefsDialogObserverImpl{0x1B9EA3};
 constexpr WidgetID kOutputPrefsDialogWidgetID{0x1DB620};
 
-constexpr size_t kOutputFileTypesOffset = 9440;
-constexpr size_t kLargestBatchOffset = 9568;
-constexpr size_t kBatchPagesOffset = 9572;
-constexpr size_t kWorkFileResetOffset = 9584;
-constexpr size_t kWorkFileResetCountOffset = 9588;
 constexpr int32_t kLargestBatchPages = 250;
 constexpr int32_t kMaxExtensionLength = 5;
 
@@ -36,12 +31,12 @@ constexpr WidgetID kBatchGroupWidgetID{0x1DB629};
 constexpr WidgetID kLargestBatchWidgetID{0x1DB627};
 constexpr WidgetID kBatchPagesChoiceWidgetID{0x1DB628};
 constexpr WidgetID kBatchPagesWidgetID{0x1DB62A};
-// Switches: 9576, 9577, 9578 (consecutive numbering), 9582 (shown inverted), 9583.
-constexpr WidgetID kOutputSwitch9576WidgetID{0x1DB62B};
-constexpr WidgetID kOutputSwitch9577WidgetID{0x1DB62C};
+// Switches: outputRunSwitches 0, 1, 2 (consecutive numbering), 6 (shown inverted) and 7, and the work-file reset.
+constexpr WidgetID kWorkingCopiesWithoutWindowWidgetID{0x1DB62B};
+constexpr WidgetID kDriverOption2WidgetID{0x1DB62C};
 constexpr WidgetID kConsecutiveNumberingWidgetID{0x1DB62D};
-constexpr WidgetID kOutputSwitch9582WidgetID{0x1DB62E};
-constexpr WidgetID kOutputSwitch9583WidgetID{0x1DB62F};
+constexpr WidgetID kDriverOption6WidgetID{0x1DB62E};
+constexpr WidgetID kCopyDocumentFontsWidgetID{0x1DB62F};
 constexpr WidgetID kWorkFileResetWidgetID{0x1DB630};
 constexpr WidgetID kWorkFileResetCountWidgetID{0x1DB631};
 

@@ -28,9 +28,9 @@ public:
         MergePrefsRecord* source = GetDialogGlobals().pdfPlaceSourceRecord;
         if (fWorking && source) {
             fWorking.CopyFrom(source);
-            SelectItemOrFirst(panel, kPDFCropWidgetID, GetPrefsInt32(*fWorking, kPDFCropOffset));
+            SelectItemOrFirst(panel, kPDFCropWidgetID, fWorking->pdfCropOption.Get());
             SetCheckBoxFlag(panel, kPDFTransparentBackgroundWidgetID,
-                            GetPrefsInt16(*fWorking, kPDFTransparentBackgroundOffset));
+                            fWorking->pdfTransparentBackground.Get());
         }
         ApplyEnabling(panel);
     }
@@ -40,9 +40,8 @@ public:
         DialogGlobals& globals = GetDialogGlobals();
         if (fWorking && globals.pdfPlaceSourceRecord) {
             IPanelControlData* panel = GetPanel();
-            SetPrefsInt32(*fWorking, kPDFCropOffset, SelectedItem(panel, kPDFCropWidgetID));
-            SetPrefsInt16(*fWorking, kPDFTransparentBackgroundOffset,
-                          CheckBoxFlag(panel, kPDFTransparentBackgroundWidgetID));
+            fWorking->pdfCropOption.Set(SelectedItem(panel, kPDFCropWidgetID));
+            fWorking->pdfTransparentBackground.Set(CheckBoxFlag(panel, kPDFTransparentBackgroundWidgetID));
             fWorking.CopyTo(globals.pdfPlaceSourceRecord);
         }
         globals.pdfPlaceSourceRecord = nullptr;

@@ -16,8 +16,5 @@ constexpr ImplementationID kPDFPlacePrefsDialogControllerImpl{0x1B9EAC};
 constexpr ImplementationID kPDFPlacePrefsDialogObserverImpl{0x1B9EAD};
 constexpr WidgetID kPDFPlacePrefsDialogWidgetID{0x1DB6A0};
 
-constexpr size_t kPDFCropOffset = 20440;
-constexpr size_t kPDFTransparentBackgroundOffset = 20444;
-
 constexpr WidgetID kPDFCropWidgetID{0x1DB6A1};
 constexpr WidgetID kPDFTransparentBackgroundWidgetID{0x1DB6A2};

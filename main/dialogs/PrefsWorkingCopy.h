@@ -3,9 +3,10 @@
 // then shows its resource defaults and stores nothing) and freed with the controller. The dialog fills it from
 // its opener's record or the session's record, its widgets edit it, and OK writes it (or a block of it) back.
 //
-// Fields are named by their byte offset in the record, as the dialogs' tables give them: one-byte switches,
-// little-endian 16- and 32-bit numbers and fixed-size text slots. An offset whose field would run past the end
-// of the record is a programming error (asserted).
+// The dialogs read and write the record's named fields; tables of widgets hold the field each shows (the accessors
+// below). Access by byte offset remains for blocks that are copied whole and for what the record does not name:
+// one-byte switches, little-endian 16- and 32-bit numbers and fixed-size text slots. An offset whose field would
+// run past the end of the record is a programming error (asserted).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ public:
     MergePrefsRecord* Get() const { return fRecord; }
     explicit operator bool() const { return fRecord != nullptr; }
     MergePrefsRecord& operator*() const { return *fRecord; }
+    MergePrefsRecord* operator->() const { return fRecord; }
 
     // Whole copies in and out (nothing without a working copy or with a null record).
     void CopyFrom(const MergePrefsRecord* source);
@@ -34,6 +36,33 @@ public:
 private:
     MergePrefsRecord* fRecord = nullptr;
 };
+
+// ---- Fields by name, for the dialogs' tables of widgets: each answers one field of a record (a switch byte, a
+// byte of a switch array, a little-endian int16).
+
+using PrefsByteAccess = uint8_t& (*)(MergePrefsRecord&);
+using PrefsInt16Access = LEInt16& (*)(MergePrefsRecord&);
+
+template <auto Field>
+uint8_t& PrefsByteField(MergePrefsRecord& record)
+{
+    return record.*Field;
+}
+template <auto Array, int Index>
+uint8_t& PrefsByteFieldAt(MergePrefsRecord& record)
+{
+    return (record.*Array)[Index];
+}
+template <auto Field>
+LEInt16& PrefsInt16Field(MergePrefsRecord& record)
+{
+    return record.*Field;
+}
+template <auto Array, int Index>
+LEInt16& PrefsInt16FieldAt(MergePrefsRecord& record)
+{
+    return (record.*Array)[Index];
+}
 
 // ---- Fields by offset
 

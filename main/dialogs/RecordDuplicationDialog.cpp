@@ -40,18 +40,18 @@ public:
         FillSources(panel);
         if (fWorking) {
             fWorking.CopyFrom(&GetMergePrefs());
-            const int32_t source = GetPrefsInt32(*fWorking, kDuplicationSourceOffset);
+            const int32_t source = fWorking->duplicationSource.Get();
             if (source >= kSeparatorItem) {
-                const char* name = reinterpret_cast<const char*>(PrefsBytes(*fWorking, kDuplicationLinkOffset, kDuplicationLinkSize));
+                const char* name = fWorking->duplicationLinkName;
                 const int32_t found = SelectPopupItemByText(panel, kCopiesSourceWidgetID,
                                                             UTF8SlotText(name, kDuplicationLinkSize), true);
                 if (found <= kSeparatorItem) SelectListIndex(panel, kCopiesSourceWidgetID, kNoCopiesItem);
             } else {
                 SelectItemOrFirst(panel, kCopiesSourceWidgetID, source);
                 if (source == kFixedCopiesItem)
-                    SetFieldText(panel, kCopiesWidgetID, NumberText(GetPrefsInt32(*fWorking, kDuplicationCopiesOffset)));
+                    SetFieldText(panel, kCopiesWidgetID, NumberText(fWorking->duplicationCopies.Get()));
             }
-            SetCheckBoxFlag(panel, kDuplicationOnWidgetID, GetPrefsByte(*fWorking, kDuplicationOnOffset));
+            SetCheckBoxFlag(panel, kDuplicationOnWidgetID, fWorking->recordDuplicationOn);
         }
         ApplyEnabling(panel);
     }
@@ -71,14 +71,14 @@ public:
         DialogGlobals& globals = GetDialogGlobals();
         IPanelControlData* panel = GetPanel();
         const int32_t source = SelectedItem(panel, kCopiesSourceWidgetID);
-        if (fWorking) SetPrefsInt32(*fWorking, kDuplicationSourceOffset, source);
+        if (fWorking) fWorking->duplicationSource.Set(source);
         if (source == kNoCopiesItem) {
             globals.duplicationCopies = 1;
         } else if (source == kFixedCopiesItem) {
             int32_t copies = 2;
             ParseWholeNumber(GetFieldText(panel, kCopiesWidgetID), 2, INT32_MAX, &copies);
             globals.duplicationCopies = copies;
-            if (fWorking) SetPrefsInt32(*fWorking, kDuplicationCopiesOffset, copies);
+            if (fWorking) fWorking->duplicationCopies.Set(copies);
         } else {
             PMString name;
             int32_t index = source;
@@ -87,11 +87,10 @@ public:
             globals.duplicationCopies = 0;
             globals.duplicationLinkName = name;
             if (fWorking)
-                SetUTF8Slot(reinterpret_cast<char*>(PrefsBytes(*fWorking, kDuplicationLinkOffset, kDuplicationLinkSize)),
-                            kDuplicationLinkSize, name);
+                SetUTF8Slot(fWorking->duplicationLinkName, kDuplicationLinkSize, name);
         }
         if (!fWorking) return;
-        SetPrefsByte(*fWorking, kDuplicationOnOffset, CheckBoxFlag(panel, kDuplicationOnWidgetID));
+        fWorking->recordDuplicationOn = CheckBoxFlag(panel, kDuplicationOnWidgetID);
         fWorking.CopyTo(&GetMergePrefs());
         SaveMergePrefs();
     }

@@ -18,11 +18,8 @@ constexpr ImplementationID kRecordDuplicationDialogControllerImpl{0x1B9EBE};
 constexpr ImplementationID kRecordDuplicationDialogObserverImpl{0x1B9EBF};
 constexpr WidgetID kRecordDuplicationDialogWidgetID{0x1DB7D0};
 
-// The dialog's fields of the preferences record (MergePrefs.h names and places them).
-constexpr size_t kDuplicationOnOffset = offsetof(MergePrefsRecord, recordDuplicationOn);
-constexpr size_t kDuplicationSourceOffset = offsetof(MergePrefsRecord, duplicationSource);
-constexpr size_t kDuplicationCopiesOffset = offsetof(MergePrefsRecord, duplicationCopies);
-constexpr size_t kDuplicationLinkOffset = offsetof(MergePrefsRecord, duplicationLinkName);
+// The dialog's fields of the preferences record: recordDuplicationOn, duplicationSource, duplicationCopies and
+// duplicationLinkName (MergePrefs.h names and places them).
 constexpr size_t kDuplicationLinkSize = sizeof(MergePrefsRecord::duplicationLinkName);
 
 // Items 0 none and 1 a fixed number; with links, item 2 is a separator (which cannot be chosen) and the links

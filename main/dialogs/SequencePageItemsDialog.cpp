@@ -108,14 +108,14 @@ public:
         if (fWorking) {
             fWorking.CopyFrom(&GetMergePrefs());
             const MergePrefsRecord& prefs = *fWorking;
-            SelectItemOrFirst(panel, kSequenceOrderWidgetID, GetPrefsInt16(prefs, kSequenceOrderOffset) - 1);
-            SelectItemOrFirst(panel, kSequenceModeWidgetID, GetPrefsInt16(prefs, kSequenceModeOffset) - 1);
-            SelectItemOrFirst(panel, kSequenceScopeWidgetID, GetPrefsInt16(prefs, kSequenceScopeOffset) - 1);
-            SetCheckBoxFlag(panel, kSequenceFilterWidgetID, GetPrefsByte(prefs, kSequenceFilterOffset) != 0);
-            SetFieldText(panel, kSequenceStartWidgetID, NumberText(GetPrefsInt32(prefs, kSequenceStartOffset)));
-            SetFieldText(panel, kSequenceIncrementWidgetID, NumberText(GetPrefsInt32(prefs, kSequenceIncrementOffset)));
-            SetCheckBoxFlag(panel, kSequenceProofWidgetID, GetPrefsByte(prefs, kSequenceProofOffset) != 0);
-            SetCheckBoxFlag(panel, kSequenceRestartWidgetID, GetPrefsByte(prefs, kSequenceRestartOffset) != 0);
+            SelectItemOrFirst(panel, kSequenceOrderWidgetID, prefs.sequenceModes[kSequenceOrder].Get() - 1);
+            SelectItemOrFirst(panel, kSequenceModeWidgetID, prefs.sequenceModes[kSequenceMode].Get() - 1);
+            SelectItemOrFirst(panel, kSequenceScopeWidgetID, prefs.sequenceModes[kSequenceScope].Get() - 1);
+            SetCheckBoxFlag(panel, kSequenceFilterWidgetID, prefs.sequenceSwitches[kSequenceFilter] != 0);
+            SetFieldText(panel, kSequenceStartWidgetID, NumberText(prefs.sequenceNumbers[kSequenceStart].Get()));
+            SetFieldText(panel, kSequenceIncrementWidgetID, NumberText(prefs.sequenceNumbers[kSequenceIncrement].Get()));
+            SetCheckBoxFlag(panel, kSequenceProofWidgetID, prefs.sequenceSwitches[kSequenceProof] != 0);
+            SetCheckBoxFlag(panel, kSequenceRestartWidgetID, prefs.sequenceSwitches[kSequenceRestart] != 0);
         }
         UpdateSequenceFields(panel);
     }
@@ -140,17 +140,17 @@ public:
         if (fWorking) {
             IPanelControlData* panel = GetPanel();
             MergePrefsRecord& prefs = *fWorking;
-            SetPrefsInt16(prefs, kSequenceOrderOffset, static_cast<int16_t>(SelectedItem(panel, kSequenceOrderWidgetID) + 1));
-            SetPrefsInt16(prefs, kSequenceModeOffset, static_cast<int16_t>(SelectedItem(panel, kSequenceModeWidgetID) + 1));
-            SetPrefsInt16(prefs, kSequenceScopeOffset, static_cast<int16_t>(SelectedItem(panel, kSequenceScopeWidgetID) + 1));
-            SetPrefsByte(prefs, kSequenceFilterOffset, CheckBoxFlag(panel, kSequenceFilterWidgetID));
+            prefs.sequenceModes[kSequenceOrder].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceOrderWidgetID) + 1));
+            prefs.sequenceModes[kSequenceMode].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceModeWidgetID) + 1));
+            prefs.sequenceModes[kSequenceScope].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceScopeWidgetID) + 1));
+            prefs.sequenceSwitches[kSequenceFilter] = CheckBoxFlag(panel, kSequenceFilterWidgetID);
             int32_t number = 0;
             if (ParseWholeNumber(GetFieldText(panel, kSequenceStartWidgetID), INT32_MIN, INT32_MAX, &number))
-                SetPrefsInt32(prefs, kSequenceStartOffset, number);
+                prefs.sequenceNumbers[kSequenceStart].Set(number);
             if (ParseWholeNumber(GetFieldText(panel, kSequenceIncrementWidgetID), INT32_MIN, INT32_MAX, &number))
-                SetPrefsInt32(prefs, kSequenceIncrementOffset, number);
-            SetPrefsByte(prefs, kSequenceProofOffset, CheckBoxFlag(panel, kSequenceProofWidgetID));
-            SetPrefsByte(prefs, kSequenceRestartOffset, CheckBoxFlag(panel, kSequenceRestartWidgetID));
+                prefs.sequenceNumbers[kSequenceIncrement].Set(number);
+            prefs.sequenceSwitches[kSequenceProof] = CheckBoxFlag(panel, kSequenceProofWidgetID);
+            prefs.sequenceSwitches[kSequenceRestart] = CheckBoxFlag(panel, kSequenceRestartWidgetID);
             globals.sequenceChanged = 1;
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();
@@ -204,7 +204,7 @@ public:
     {
         GetDialogGlobals().gridSizeChanged = 0;
         if (MergePrefsRecord* prefs = GetDialogGlobals().sequenceWorkingPrefs)
-            SetFieldText(GetPanel(), kSequenceGridSizeWidgetID, NumberText(GetPrefsInt32(*prefs, kSequenceGridSizeOffset)));
+            SetFieldText(GetPanel(), kSequenceGridSizeWidgetID, NumberText(prefs->sequenceNumbers[kSequenceGridSize].Get()));
     }
 
     // Text that is not a number is taken as the host's conversion gives it (0).
@@ -212,7 +212,7 @@ public:
     {
         DialogGlobals& globals = GetDialogGlobals();
         if (MergePrefsRecord* prefs = globals.sequenceWorkingPrefs)
-            SetPrefsInt32(*prefs, kSequenceGridSizeOffset, GetFieldText(GetPanel(), kSequenceGridSizeWidgetID).GetAsNumber());
+            prefs->sequenceNumbers[kSequenceGridSize].Set(GetFieldText(GetPanel(), kSequenceGridSizeWidgetID).GetAsNumber());
         globals.gridSizeChanged = 1;
         OrIntoOpenerFlag(globals.gridSizeOpenerFlag, globals.gridSizeChanged);
         globals.gridSizeCancelled = false;

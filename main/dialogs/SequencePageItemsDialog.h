@@ -42,16 +42,9 @@ constexpr WidgetID kSequenceGridSizeDialogWidgetID{0x1B9ED7};
 constexpr WidgetID kSequenceGridSizeWidgetID{0x1B9ED8};
 constexpr WidgetID kSequenceGridSizeDefaultWidgetID{0x1B9EDA};
 
-// The settings in the preferences record.
-constexpr size_t kSequenceOrderOffset = 25844;      // int16, 1-8
-constexpr size_t kSequenceModeOffset = 25846;       // int16, change-keys mode, popup index + 1
-constexpr size_t kSequenceScopeOffset = 25848;      // int16: 1 selected items, 2 current page, 3 entire document
-constexpr size_t kSequenceStartOffset = 25852;      // int32
-constexpr size_t kSequenceIncrementOffset = 25856;  // int32
-constexpr size_t kSequenceGridSizeOffset = 25860;   // int32, points
-constexpr size_t kSequenceProofOffset = 25864;      // byte
-constexpr size_t kSequenceRestartOffset = 25865;    // byte
-constexpr size_t kSequenceFilterOffset = 25866;     // byte
+// The settings live in the preferences record: sequenceModes (the order, the change-keys mode as the popup index
+// + 1, the scope), sequenceNumbers (the start, the increment, the grid size) and sequenceSwitches (proof, restart,
+// filter); see kSequenceOrder and on.
 
 constexpr int32_t kSequenceDefaultGridSize = 72;
 // The pictures of the eight orders.

@@ -16,14 +16,14 @@ public:
     {
         IPanelControlData* panel = GetPanel();
         SetFieldText(panel, kTagPreviewTextWidgetID, GetDialogGlobals().tagPreviewText);
-        SetCheckBoxFlag(panel, kTagPreviewCheckWidgetID, GetPrefsByte(GetMergePrefs(), kTagPreviewOffset));
+        SetCheckBoxFlag(panel, kTagPreviewCheckWidgetID, GetMergePrefs().documentWalkSwitches[3]);
     }
 
     void ApplyDialogFields(IPMUnknown*, WidgetID) override
     {
         IPanelControlData* panel = GetPanel();
         GetDialogGlobals().tagPreviewText = GetFieldText(panel, kTagPreviewTextWidgetID);
-        SetPrefsByte(GetMergePrefs(), kTagPreviewOffset, CheckBoxFlag(panel, kTagPreviewCheckWidgetID));
+        GetMergePrefs().documentWalkSwitches[3] = CheckBoxFlag(panel, kTagPreviewCheckWidgetID);
         SaveMergePrefs();
     }
 };

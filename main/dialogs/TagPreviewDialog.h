@@ -16,4 +16,3 @@ constexpr ImplementationID kTagPreviewDialogControllerImpl{0x1B9EC0};
 constexpr WidgetID kTagPreviewDialogWidgetID{0x1B9DF5};
 constexpr WidgetID kTagPreviewTextWidgetID{0x1B9DF6};
 constexpr WidgetID kTagPreviewCheckWidgetID{0x1B9DF9};
-constexpr size_t kTagPreviewOffset = 19884;

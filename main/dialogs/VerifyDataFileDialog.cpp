@@ -17,7 +17,7 @@
 bool ConfirmDataFileIfWanted(bool* chooseAnew)
 {
     if (chooseAnew) *chooseAnew = false;
-    if (!GetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset)) return true;
+    if (!GetMergePrefs().verifyDataFile) return true;
     return ConfirmDataFile(chooseAnew);
 }
 
@@ -56,13 +56,13 @@ public:
         SetFieldText(panel, kVerifyRecordCountWidgetID, GetRecordCountText(count, 1));
         if (!fWorking) return;
         fWorking.CopyFrom(&GetMergePrefs());
-        SetCheckBoxFlag(panel, kVerifyDataFileCheckWidgetID, GetPrefsByte(*fWorking, kVerifyDataFileOffset));
+        SetCheckBoxFlag(panel, kVerifyDataFileCheckWidgetID, fWorking->verifyDataFile);
     }
 
     void ApplyDialogFields(IPMUnknown*, WidgetID) override
     {
         if (!fWorking) return;
-        SetPrefsByte(*fWorking, kVerifyDataFileOffset, CheckBoxFlag(GetPanel(), kVerifyDataFileCheckWidgetID));
+        fWorking->verifyDataFile = CheckBoxFlag(GetPanel(), kVerifyDataFileCheckWidgetID);
         fWorking.CopyTo(&GetMergePrefs());
         SaveMergePrefs();
     }

@@ -16,8 +16,6 @@ constexpr ImplementationID kVerifyDataFileDialogControllerImpl{0x1B9EB0};
 constexpr ImplementationID kVerifyDataFileDialogObserverImpl{0x1B9EB1};
 constexpr WidgetID kVerifyDataFileDialogWidgetID{0x1DB402};
 
-constexpr size_t kVerifyDataFileOffset = 9425;
-
 constexpr WidgetID kVerifyDataSourceNameWidgetID{0x1DB403};
 constexpr WidgetID kVerifyChooseAnotherWidgetID{0x1DB404};
 constexpr WidgetID kVerifyDataFileCheckWidgetID{0x1DB407};

@@ -71,8 +71,10 @@ int16_t WithDefinitionOf(Handle handle, int32_t index, Visit visit)
     RecordDefinitionSet* list = nullptr;
     RecordDefinitionSet* set = nullptr;
     RecordDefinitionParseOptions options;  // no secret sink: a document's text never files a password
-    int16_t status = ParseRecordDefinitionSetFromSource(reinterpret_cast<const uint8_t*>("\x0DTemporary RDS"), -1, copy,
-                                                        &list, &set, false, options, nullptr, 0);
+    int16_t status = ParseRecordDefinitionSetFromSource(
+        {.setName = reinterpret_cast<const uint8_t*>("\x0DTemporary RDS"), .handle = copy, .list = &list,
+         .options = options},
+        &set, 0);
     if (status == 0 && set) {
         RecordDefinition* definition = nullptr;
         if (GetRecordDefinitionAtInList(set->definitions, index, &definition, 0) == 0 && definition) visit(*definition);

@@ -157,10 +157,16 @@ bool IsPreflightClonedItem(const UIDRef& item)
     return test != nullptr && test(item);
 }
 
-int32_t VisitPageItemTree(const UIDRef& document, const UIDRef& itemIn, IFrameCallback* frameVisitor,
-                          IStoryCallback* storyVisitor, const WalkOptions& options, int32_t* itemCount,
-                          int32_t* characterCount, bool deferredPass, int16_t* cancel)
+int32_t VisitPageItemTree(const WalkArguments& arguments, const UIDRef& itemIn, bool deferredPass)
 {
+    const UIDRef& document = arguments.document;
+    IFrameCallback* frameVisitor = arguments.frameVisitor;
+    IStoryCallback* storyVisitor = arguments.storyVisitor;
+    const WalkOptions& options = arguments.options;
+    int32_t* itemCount = arguments.itemCount;
+    int32_t* characterCount = arguments.characterCount;
+    int16_t* cancel = arguments.cancel;
+
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (!pageList || !itemIn.IsValid()) return 0;
     if (!InterfacePtr<IHierarchy>(itemIn, IID_IHIERARCHY)) return 0;
@@ -220,8 +226,7 @@ int32_t VisitPageItemTree(const UIDRef& document, const UIDRef& itemIn, IFrameCa
         if (i <= 0) break;
         const UIDRef child(db, hierarchy->GetChildUID(i - 1));
         walk.siblingIndexAdjustment = 0;
-        const int32_t childStatus = VisitPageItemTree(document, child, frameVisitor, storyVisitor, options, itemCount,
-                                                      characterCount, deferredPass, cancel);
+        const int32_t childStatus = VisitPageItemTree(arguments, child, deferredPass);
         if (childStatus != 0) return childStatus;
         if (Cancelled(cancel)) return status;
         i = i + walk.siblingIndexAdjustment - 1;
@@ -229,10 +234,11 @@ int32_t VisitPageItemTree(const UIDRef& document, const UIDRef& itemIn, IFrameCa
     return status;
 }
 
-int32_t WalkSpreadItems(const UIDRef& document, const UIDRef& spreadRef, IFrameCallback* frameVisitor,
-                        IStoryCallback* storyVisitor, const WalkOptions& options, int32_t* itemCount,
-                        int32_t* characterCount, int16_t* cancel, const SpreadLayerRow* row)
+int32_t WalkSpreadItems(const WalkArguments& arguments, const UIDRef& spreadRef, const SpreadLayerRow* row)
 {
+    const UIDRef& document = arguments.document;
+    const WalkOptions& options = arguments.options;
+    int16_t* cancel = arguments.cancel;
     DocumentWalkState& walk = GetDocumentWalkState();
     if (row) {
         IDataBase* db = document.GetDataBase();
@@ -242,8 +248,7 @@ int32_t WalkSpreadItems(const UIDRef& document, const UIDRef& spreadRef, IFrameC
             for (UID uid : cell.items) {
                 const UIDRef item(db, uid);
                 if (uid == kInvalidUID || !item.ExistsInDB()) continue;
-                const int32_t status = VisitPageItemTree(document, item, frameVisitor, storyVisitor, options,
-                                                         itemCount, characterCount, false, cancel);
+                const int32_t status = VisitPageItemTree(arguments, item, false);
                 if (status != 0) return status;
                 if (Cancelled(cancel)) return 0;
             }
@@ -270,8 +275,7 @@ int32_t WalkSpreadItems(const UIDRef& document, const UIDRef& spreadRef, IFrameC
             if (locked) layer->SetLocked(true);
             return 1;
         }
-        const int32_t status = VisitPageItemTree(document, UIDRef(db, spreadLayer), frameVisitor, storyVisitor,
-                                                 options, itemCount, characterCount, false, cancel);
+        const int32_t status = VisitPageItemTree(arguments, UIDRef(db, spreadLayer), false);
         if (locked) layer->SetLocked(true);
         if (status != 0) return status;
         if (Cancelled(cancel)) return 0;
@@ -284,10 +288,10 @@ int32_t WalkDocumentItems(const UIDRef& document, IFrameCallback* frameVisitor, 
                           const std::vector<SpreadLayerRow>* rows)
 {
     if (itemCount) *itemCount = 0;
+    const WalkArguments arguments{document, frameVisitor, storyVisitor, options, itemCount, characterCount, cancel};
     if (rows) {
         for (const SpreadLayerRow& row : *rows) {
-            const int32_t status = WalkSpreadItems(document, UIDRef(), frameVisitor, storyVisitor, options, itemCount,
-                                                   characterCount, cancel, &row);
+            const int32_t status = WalkSpreadItems(arguments, UIDRef(), &row);
             if (Cancelled(cancel)) return 0;
             if (status != 0) return status;
         }
@@ -297,8 +301,7 @@ int32_t WalkDocumentItems(const UIDRef& document, IFrameCallback* frameVisitor, 
         if (InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST); spreads) {
             const std::vector<UID> spreadUIDs = spreads->GetUIDs();
             for (UID spread : spreadUIDs) {
-                const int32_t status = WalkSpreadItems(document, UIDRef(db, spread), frameVisitor, storyVisitor, options,
-                                                       itemCount, characterCount, cancel);
+                const int32_t status = WalkSpreadItems(arguments, UIDRef(db, spread));
                 if (Cancelled(cancel)) return 0;
                 if (status != 0) return status;
             }
@@ -306,8 +309,7 @@ int32_t WalkDocumentItems(const UIDRef& document, IFrameCallback* frameVisitor, 
         if (InterfacePtr<IMasterSpreadList> masters(document, IID_IMASTERSPREADLIST); masters) {
             const std::vector<UID> masterUIDs = masters->GetUIDs();
             for (UID master : masterUIDs) {
-                const int32_t status = WalkSpreadItems(document, UIDRef(db, master), frameVisitor, storyVisitor, options,
-                                                       itemCount, characterCount, cancel);
+                const int32_t status = WalkSpreadItems(arguments, UIDRef(db, master));
                 if (Cancelled(cancel)) return 0;
                 if (status != 0) return status;
             }
@@ -323,8 +325,7 @@ int32_t WalkDocumentItems(const UIDRef& document, IFrameCallback* frameVisitor, 
     for (UID uid : deferredUIDs) {
         const UIDRef item(document.GetDataBase(), uid);
         if (!item.ExistsInDB()) continue;
-        status = VisitPageItemTree(document, item, frameVisitor, storyVisitor, options, itemCount, characterCount, true,
-                                   cancel);
+        status = VisitPageItemTree(arguments, item, true);
         if (status != 0 || Cancelled(cancel)) break;
     }
     return status;

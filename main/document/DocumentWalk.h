@@ -70,14 +70,22 @@ struct WalkOptions {
 int32_t WalkDocumentItems(const UIDRef& document, IFrameCallback* frameVisitor, IStoryCallback* storyVisitor,
                           const WalkOptions& options, int32_t* itemCount, int32_t* characterCount, int16_t* cancel,
                           const std::vector<SpreadLayerRow>* rows = nullptr);
+// What every step of one walk shares: the document, the visitors, the narrowing, the counters (each may be null)
+// and the caller's cancel flag (or null).
+struct WalkArguments {
+    UIDRef document;
+    IFrameCallback* frameVisitor = nullptr;
+    IStoryCallback* storyVisitor = nullptr;
+    WalkOptions options = {};
+    int32_t* itemCount = nullptr;
+    int32_t* characterCount = nullptr;
+    int16_t* cancel = nullptr;
+};
 // The visit of one spread, or of one spread row when given (the spread is then not read).
-int32_t WalkSpreadItems(const UIDRef& document, const UIDRef& spread, IFrameCallback* frameVisitor,
-                        IStoryCallback* storyVisitor, const WalkOptions& options, int32_t* itemCount,
-                        int32_t* characterCount, int16_t* cancel, const SpreadLayerRow* row = nullptr);
-// The visit of one item and, recursively, its children.
-int32_t VisitPageItemTree(const UIDRef& document, const UIDRef& item, IFrameCallback* frameVisitor,
-                          IStoryCallback* storyVisitor, const WalkOptions& options, int32_t* itemCount,
-                          int32_t* characterCount, bool deferredPass, int16_t* cancel);
+int32_t WalkSpreadItems(const WalkArguments& arguments, const UIDRef& spread, const SpreadLayerRow* row = nullptr);
+// The visit of one item and, recursively, its children. The deferred pass visits the items placed during the merge
+// step, which the main pass skips.
+int32_t VisitPageItemTree(const WalkArguments& arguments, const UIDRef& item, bool deferredPass);
 // Offers the items anchored in the whole story. 1 when the story cannot list them, else 0.
 int32_t VisitStoryAnchoredItems(const UIDRef& story, IFrameCallback* frameVisitor, IStoryCallback* storyVisitor,
                                 int32_t* itemCount, int32_t* characterCount, int16_t* cancel);

@@ -203,10 +203,18 @@ ErrorCode ImportTextWithDetectedFilter(ITextModel* model, uint32_t& start, int32
     return kSuccess;
 }
 
-ErrorCode ReplaceTextRangeWithTaggedText(ITextModel* model, uint32_t& start, int32_t length, PMString text,
-                                         int16_t& imported, uint32_t& insertedLength, int32_t kind,
-                                         int32_t& reportedKind, int32_t encoding)
+ErrorCode ReplaceTextRangeWithTaggedText(const TaggedTextReplacement& replacement, uint32_t& start,
+                                         TaggedTextReplaceResult& outcome)
 {
+    ITextModel* model = replacement.model;
+    const int32_t length = replacement.length;
+    PMString text = replacement.text;
+    const int32_t kind = replacement.kind;
+    const int32_t encoding = replacement.encoding;
+    int16_t& imported = outcome.imported;
+    uint32_t& insertedLength = outcome.insertedLength;
+    int32_t& reportedKind = outcome.reportedKind;
+
     imported = 0;
     reportedKind = kind;
     const UIDRef story = StoryOf(model);
@@ -294,8 +302,10 @@ ErrorCode ReplaceTextRangeWithTaggedBytes(ITextModel* model, const uint8_t* byte
     PMString text;
     text.SetPlatformString(std::string_view(reinterpret_cast<const char*>(bytes), count > 0 && bytes ? static_cast<size_t>(count) : 0));
     text.SetTranslatable(false);
-    int16_t imported = 0;
-    int32_t reported = kMarkupTaggedText;
-    return ReplaceTextRangeWithTaggedText(model, start, length, text, imported, insertedLength, kMarkupTaggedText,
-                                          reported, encoding);
+    TaggedTextReplaceResult replaced;
+    replaced.insertedLength = insertedLength;
+    const ErrorCode result =
+        ReplaceTextRangeWithTaggedText({model, length, text, kMarkupTaggedText, encoding}, start, replaced);
+    insertedLength = replaced.insertedLength;
+    return result;
 }

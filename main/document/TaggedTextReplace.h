@@ -47,13 +47,26 @@ ErrorCode ReplaceTextRange(ITextModel* model, uint32_t& start, int32_t length, c
 // Sets the document's typographer's quotes (value 0 off, else on) through the host's undoable command.
 ErrorCode SetDocumentTextSetting(const UIDRef& document, uint16_t value);
 
-// Replaces the range by the marked-up text of the kind (see the kinds above; any other kind is Tagged Text
-// without the prologue step). imported becomes 1 when an import took place, insertedLength the characters it
-// put in, reportedKind the kind the import turned out to be (2 RTF, 1 Tagged Text, -1 another filter after kind
-// 4; else the kind asked for).
-ErrorCode ReplaceTextRangeWithTaggedText(ITextModel* model, uint32_t& start, int32_t length, PMString text,
-                                         int16_t& imported, uint32_t& insertedLength, int32_t kind,
-                                         int32_t& reportedKind, int32_t encoding);
+// The marked-up text that replaces a range, its kind (see the kinds above; any other kind is Tagged Text without
+// the prologue step) and the encoding it is handed to the filter in.
+struct TaggedTextReplacement {
+    ITextModel* model = nullptr;
+    int32_t length = 0;
+    PMString text;
+    int32_t kind = kMarkupTaggedText;
+    int32_t encoding = kMarkupEncodingPlatform;
+};
+// What a replacement did: imported is 1 when an import took place, insertedLength the characters it put in,
+// reportedKind the kind the import turned out to be (2 RTF, 1 Tagged Text, -1 another filter after kind 4; else the
+// kind asked for).
+struct TaggedTextReplaceResult {
+    int16_t imported = 0;
+    uint32_t insertedLength = 0;
+    int32_t reportedKind = 0;
+};
+// Replaces the range from start by the marked-up text.
+ErrorCode ReplaceTextRangeWithTaggedText(const TaggedTextReplacement& replacement, uint32_t& start,
+                                         TaggedTextReplaceResult& outcome);
 
 // Gives headerless Tagged Text the "<ASCII-WIN>" header and the styles, font, colour, size and alignment in
 // effect at the range; text with an ASCII header gets its header line end and a final line end. *added (when

@@ -132,6 +132,16 @@ constexpr int kProofLinks = 0;             // 9430
 constexpr int kAssignOnListClick = 1;      // 9431
 constexpr int kReportMissingPictures = 3;  // 9433
 constexpr int kPageSetNumbering = 4;       // 9434
+// searchPathSwitches (9604 to 9607):
+constexpr int kSearchDataFileFolder = 0;   // 9604 the data file's folder
+constexpr int kSearchDocumentFolder = 1;   // 9605 the document's folder
+constexpr int kSearchFurtherOption = 2;    // 9606 the further search option
+constexpr int kSearchSubfolders = 3;       // 9607 their subfolders too
+// keywordLinkStrings (27156 to 27411), zero-terminated texts of the numbering dialogs:
+constexpr int kNumberingStart = 0;   // 27156 the start number
+constexpr int kNumberingEnd = 1;     // 27220 the end number
+constexpr int kNumberingPrefix = 2;  // 27284
+constexpr int kNumberingSuffix = 3;  // 27348
 // mergeSwitches (19855 to 19857):
 constexpr int kFillWarning = 0;  // 19855 the method-1 fill warning
 // displaySwitches (20449 to 20451):
@@ -139,9 +149,25 @@ constexpr int kTagEndMarks = 0;         // 20449 tag end marks drawn
 constexpr int kDataTags = 1;            // 20450 data tags drawn
 constexpr int kFieldListsByNumber = 2;  // 20451 field lists ordered by field number
 // companionSwitches (20456 to 20463): 0 and 1 with trimLeadingDollar let "$" be trimmed from field texts.
-constexpr int kFitPluginPresent = 4;  // 20460 the copy-fitting plug-in answers
+constexpr int kTrimDollarFirst = 0;              // 20456
+constexpr int kTrimDollarSecond = 1;             // 20457
+constexpr int kFitPluginPresent = 4;             // 20460 the copy-fitting plug-in answers
+constexpr int kExportCompanionPresent = 5;       // 20461 with 20462: the report and export button
+constexpr int kFieldMatchCompanionPresent = 6;   // 20462 offers the export's field match
 // layerSwitches (20545, 20546):
 constexpr int kSkipHiddenLayers = 1;  // 20546
+// sequenceModes (25844 to 25849), int16 each:
+constexpr int kSequenceOrder = 0;  // 25844 the order of the walk, 1-8
+constexpr int kSequenceMode = 1;   // 25846 the change-keys mode
+constexpr int kSequenceScope = 2;  // 25848 1 selected items, 2 current page, 3 entire document
+// sequenceNumbers (25852 to 25863), int32 each:
+constexpr int kSequenceStart = 0;      // 25852 the first number
+constexpr int kSequenceIncrement = 1;  // 25856
+constexpr int kSequenceGridSize = 2;   // 25860 the grid tolerance in points
+// sequenceSwitches (25864 to 25866):
+constexpr int kSequenceProof = 0;    // 25864 proof each item
+constexpr int kSequenceRestart = 1;  // 25865 restart on each page
+constexpr int kSequenceFilter = 2;   // 25866 the filter option
 // batchSwitches (20862, 20863):
 constexpr int kBatchIndicator = 0;  // 20862
 constexpr int kBatchSuffixOn = 1;   // 20863
@@ -160,7 +186,7 @@ struct MergePrefsRecord {
     uint8_t useDocumentDefinition;                           // 3129 (per product mode)
     uint8_t linkPanelSwitch;                                 // 3130 variable-link panel and placeholder dialogs
     uint8_t confirmPlaceholderReplace;                       // 3131
-    uint8_t reserved3132;                                    // 3132
+    uint8_t pricingKeptOption;                               // 3132 a disabled check box of the pricing face
     uint8_t trimPlaceholderKeys;                             // 3133 (per product mode)
     uint8_t generalSwitch;                                   // 3134 kept with its default
     uint8_t reserved3135;
@@ -209,7 +235,8 @@ struct MergePrefsRecord {
     uint8_t keptSwitch;                                      // 7724 kept with its default
     uint8_t reserved7725[9425 - 7725];
     uint8_t verifyDataFile;                                  // 9425 (merge mode)
-    uint8_t reserved9426[4];
+    uint8_t keptOption;                                      // 9426 a disabled check box, kept unchanged
+    uint8_t reserved9427[3];
     uint8_t linkAndRunSwitches[6];                           // 9430 see kProofLinks and on
     LEInt32 mergeMethod;                                     // 9436 a MergeMethod code
     OutputExtensionEntry outputExtensions[kOutputExtensionCount];  // 9440
@@ -235,7 +262,8 @@ struct MergePrefsRecord {
     uint8_t rulesRequestSwitch;                              // 19853
     uint8_t applyRulesToLinkValues;                          // 19854
     uint8_t mergeSwitches[3];                                // 19855 method-1 fill warning, -, used no data
-    uint8_t reserved19858[19881 - 19858];
+    uint8_t reserved19858[19880 - 19858];
+    uint8_t keptMainSwitch;                                  // 19880 a check box of the main preferences, kept
     uint8_t documentWalkSwitches[4];                         // 19881
     uint8_t missingFileQuestionSwitch;                       // 19885
     uint8_t reserved19886[2];
@@ -272,7 +300,8 @@ struct MergePrefsRecord {
     LEInt16 sessionSetting;                                  // 20468 (full reset only) cleared at start-up
     uint8_t firstBatchReportSwitch;                          // 20470
     uint8_t keepNoMatchStatus;                               // 20471 (text merge: the no-match text is no data)
-    LEInt32 reportSetting;                                   // 20472
+    LEInt16 reportSetting;                                   // 20472
+    LEInt16 runWalkScope;                                    // 20474 a check box kept as 0 or 1, read by the merge runs
     LEInt16 variableLinkReportScope;                         // 20476
     uint8_t batchUsesDocumentDefinition;                     // 20478
     uint8_t batchDefinitionName[64];                         // 20479
@@ -287,17 +316,19 @@ struct MergePrefsRecord {
     uint8_t reportFileType[8];                               // 20569
     uint8_t reportUnassignedKeys;                            // 20577 write the unassigned-keys section
     LEInt16 reportListOptions;                               // 20578 20578 reserved, 20579 list without columns
-    uint8_t reserved20580;
+    uint8_t picturesFirst;                                   // 20580 the picture pass runs before the text pass
     uint8_t reportByteOrderMark;                             // 20581 reports start with a UTF-8 byte order mark
-    uint8_t reserved20582;
+    uint8_t layerTableSecondSwitch;                          // 20582 the spread-layer table's second switch
     uint8_t reportMatchSwitches[2];                          // 20583 the second: prefix comparison only
     uint8_t reserved20585;
     LEInt16 reportSettings[4];                               // 20586
     uint8_t reportExportSwitches[6];                         // 20594
-    uint8_t reportValueSwitches[4];                          // 20600
-    uint8_t reserved20604;
+    uint8_t reportValueSwitches[2];                          // 20600 locked links too, additional keys too
+    LEInt16 sharedFieldValues;                               // 20602 several values of a shared field: 1 never join,
+                                                             //       3 always, else those of the first's document
+    uint8_t reportSeparatorSet;                              // 20604 a join separator was entered
     uint8_t reportFieldNumberInEmptyCells;                   // 20605
-    uint8_t reserved20606[20862 - 20606];
+    uint8_t reportJoinSeparator[256];                        // 20606 length-prefixed
     uint8_t batchSwitches[2];                                // 20862 batch indicator, add the name suffix
     uint8_t batchSuffix[8];                                  // 20864 at most 7 characters
     uint8_t batchRunOption;                                  // 20872
@@ -434,7 +465,7 @@ MERGE_PREFS_OFFSET(reportMissingDefinition, 3128);
 MERGE_PREFS_OFFSET(useDocumentDefinition, 3129);
 MERGE_PREFS_OFFSET(linkPanelSwitch, 3130);
 MERGE_PREFS_OFFSET(confirmPlaceholderReplace, 3131);
-MERGE_PREFS_OFFSET(reserved3132, 3132);
+MERGE_PREFS_OFFSET(pricingKeptOption, 3132);
 MERGE_PREFS_OFFSET(trimPlaceholderKeys, 3133);
 MERGE_PREFS_OFFSET(generalSwitch, 3134);
 MERGE_PREFS_OFFSET(notesFieldCount, 3136);
@@ -471,6 +502,7 @@ MERGE_PREFS_OFFSET(secondSettingsGroupValue, 6476);
 MERGE_PREFS_OFFSET(secondSettingsGroupChoice, 6480);
 MERGE_PREFS_OFFSET(keptSwitch, 7724);
 MERGE_PREFS_OFFSET(verifyDataFile, 9425);
+MERGE_PREFS_OFFSET(keptOption, 9426);
 MERGE_PREFS_OFFSET(linkAndRunSwitches, 9430);
 MERGE_PREFS_OFFSET(mergeMethod, 9436);
 MERGE_PREFS_OFFSET(outputExtensions, 9440);
@@ -492,6 +524,7 @@ MERGE_PREFS_OFFSET(searchPaths, 9608);
 MERGE_PREFS_OFFSET(rulesRequestSwitch, 19853);
 MERGE_PREFS_OFFSET(applyRulesToLinkValues, 19854);
 MERGE_PREFS_OFFSET(mergeSwitches, 19855);
+MERGE_PREFS_OFFSET(keptMainSwitch, 19880);
 MERGE_PREFS_OFFSET(documentWalkSwitches, 19881);
 MERGE_PREFS_OFFSET(missingFileQuestionSwitch, 19885);
 MERGE_PREFS_OFFSET(previewWindowX, 19888);
@@ -525,6 +558,7 @@ MERGE_PREFS_OFFSET(sessionSwitches, 20464);
 MERGE_PREFS_OFFSET(sessionSetting, 20468);
 MERGE_PREFS_OFFSET(firstBatchReportSwitch, 20470);
 MERGE_PREFS_OFFSET(reportSetting, 20472);
+MERGE_PREFS_OFFSET(runWalkScope, 20474);
 MERGE_PREFS_OFFSET(variableLinkReportScope, 20476);
 MERGE_PREFS_OFFSET(batchUsesDocumentDefinition, 20478);
 MERGE_PREFS_OFFSET(batchDefinitionName, 20479);
@@ -536,12 +570,17 @@ MERGE_PREFS_OFFSET(reportWholeValueTexts, 20568);
 MERGE_PREFS_OFFSET(reportFileType, 20569);
 MERGE_PREFS_OFFSET(reportUnassignedKeys, 20577);
 MERGE_PREFS_OFFSET(reportListOptions, 20578);
+MERGE_PREFS_OFFSET(picturesFirst, 20580);
 MERGE_PREFS_OFFSET(reportByteOrderMark, 20581);
+MERGE_PREFS_OFFSET(layerTableSecondSwitch, 20582);
 MERGE_PREFS_OFFSET(reportMatchSwitches, 20583);
 MERGE_PREFS_OFFSET(reportSettings, 20586);
 MERGE_PREFS_OFFSET(reportExportSwitches, 20594);
 MERGE_PREFS_OFFSET(reportValueSwitches, 20600);
+MERGE_PREFS_OFFSET(sharedFieldValues, 20602);
+MERGE_PREFS_OFFSET(reportSeparatorSet, 20604);
 MERGE_PREFS_OFFSET(reportFieldNumberInEmptyCells, 20605);
+MERGE_PREFS_OFFSET(reportJoinSeparator, 20606);
 MERGE_PREFS_OFFSET(batchSwitches, 20862);
 MERGE_PREFS_OFFSET(batchSuffix, 20864);
 MERGE_PREFS_OFFSET(batchRunOption, 20872);

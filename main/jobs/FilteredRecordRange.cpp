@@ -48,7 +48,8 @@ int32_t QVRGetFilteredRecordRange(const uint8_t* linkName, int32_t mode, const P
 
     DataSourceSession* session = nullptr;
     int16_t result = 0;
-    int16_t status = AcquireDataSource(definition, false, true, chooseAnew, &session, &result, nullptr, nullptr, 0, nullptr);
+    int16_t status = AcquireDataSource({.definition = definition, .ask = true, .chooseAnew = chooseAnew,
+                                        .session = &session, .resultCode = &result}, 0);
     if (status != 0 || !session) return Fail("The specified database file was not found.");
     int32_t count = 0;
     if (GetRecordCount(session, true, &count, 0) != 0) return Fail("Unable to get the database record count.");

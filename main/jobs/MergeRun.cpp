@@ -701,8 +701,9 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     // The definition's own data file is the source it names; it is taken without a question when it is there.
     const std::string dataFile(definition->databaseFullPath,
                                strnlen(definition->databaseFullPath, sizeof definition->databaseFullPath));
-    status = AcquireDataSource(definition, false, verifyAnswer, chooseAnew, &session, &result, nullptr, nullptr, 0,
-                               dataFile.empty() || chooseAnew ? nullptr : dataFile.c_str());
+    status = AcquireDataSource({.definition = definition, .ask = verifyAnswer, .chooseAnew = chooseAnew,
+                                .session = &session, .resultCode = &result,
+                                .suggestedDataFile = dataFile.empty() || chooseAnew ? nullptr : dataFile.c_str()}, 0);
     if (status != 0) return status;
     if (!session || result < 0) return result < 0 ? result : kNoCurrentRecordDefinition;
     // The run keeps the definition that the update hands back, found again after it was stored.

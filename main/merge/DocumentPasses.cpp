@@ -15,15 +15,14 @@
 MergePassSwitches GetMergePassSwitches()
 {
     const MergePrefsRecord& prefs = GetMergePrefs();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&prefs);
     MergePassSwitches s;
     s.showProgress = prefs.mergeSwitches[2];
     s.mergeScope = prefs.mergePassSettings[2].Get();
-    s.picturesFirst = bytes[kPicturesFirstOffset];
+    s.picturesFirst = prefs.picturesFirst;
     s.skipHiddenLayers = prefs.layerSwitches[kSkipHiddenLayers];
     s.skipOffPageItems = prefs.skipOffPageItems;
-    s.spreadLayerTable = bytes[kSpreadLayerTableSwitchOffset];
-    s.spreadLayerTableSecond = bytes[kSpreadLayerTableSecondSwitchOffset];
+    s.spreadLayerTable = prefs.layerTableEnabled;
+    s.spreadLayerTableSecond = prefs.layerTableSecondSwitch;
     return s;
 }
 

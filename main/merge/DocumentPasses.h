@@ -36,12 +36,6 @@ constexpr int16_t kMergeScopeTextAndPictures = 0;
 constexpr int16_t kMergeScopeTextOnly = 1;
 constexpr int16_t kMergeScopePicturesOnly = 2;
 
-// Where the preferences keep the switches of the passes that have no name in the record: pictures first, and
-// the spread-layer table's two switches.
-constexpr uint32_t kPicturesFirstOffset = 20580;
-constexpr uint32_t kSpreadLayerTableSwitchOffset = 20452;
-constexpr uint32_t kSpreadLayerTableSecondSwitchOffset = 20582;
-
 // The switches of the preferences that the passes read.
 struct MergePassSwitches {
     int16_t showProgress = 0;

@@ -306,15 +306,13 @@ int16_t ORVSPullFrameCallback::PlaceArticleText(const std::string& file)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kPlacementNotPlaceable;
     uint32_t start = 0;
-    int16_t imported = 0;
-    uint32_t inserted = 0;
-    int32_t reported = fLink->articleImportFilter;
     const int32_t kind = fLink->articleImportFilter;
     const int32_t markupEncoding = encoding == kTextFileUTF8 ? kMarkupEncodingUTF8
                                    : encoding == kTextFilePlatform ? kMarkupEncodingPlatform : 2;
-    if (ReplaceTextRangeWithTaggedText(model, start, model->TotalLength() - 1, text, imported, inserted, kind, reported,
-                                       markupEncoding) != kSuccess ||
-        !imported)
+    TaggedTextReplaceResult replaced;
+    if (ReplaceTextRangeWithTaggedText({model, model->TotalLength() - 1, text, kind, markupEncoding}, start, replaced) !=
+            kSuccess ||
+        !replaced.imported)
         return kPlacementNotPlaceable;
     return kPlacementDone;
 }

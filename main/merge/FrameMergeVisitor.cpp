@@ -563,21 +563,20 @@ int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
         }
         if (fMarkupKind != kMarkupPlainText) {
             uint32_t start = static_cast<uint32_t>(fRangeStart);
-            int16_t imported = 0;
-            uint32_t inserted = 0;
-            int32_t reported = fMarkupKind;
             const int32_t encoding = fSession.utf8 == 1 ? kMarkupEncodingUTF8 : kMarkupEncodingPlatform;
-            if (ReplaceTextRangeWithTaggedText(model, start, fRangeEnd - fRangeStart, text, imported, inserted,
-                                               fMarkupKind, reported, encoding) != kSuccess) {
+            TaggedTextReplaceResult replaced;
+            if (ReplaceTextRangeWithTaggedText({model, fRangeEnd - fRangeStart, text, fMarkupKind, encoding}, start,
+                                               replaced) != kSuccess) {
                 if (ErrorUtils::PMGetGlobalErrorCode() == 2) {
                     SetAbort();
                     return 0;
                 }
                 return kTaggedTextImportFailed;
             }
-            if (imported) {
+            if (replaced.imported) {
+                uint32_t inserted = replaced.insertedLength;
                 if (inserted != 0 && (fMarkupKind == kMarkupTaggedText ||
-                                      (fMarkupKind == kMarkupAnyFilter && reported == kMarkupTaggedText))) {
+                                      (fMarkupKind == kMarkupAnyFilter && replaced.reportedKind == kMarkupTaggedText))) {
                     int32_t last = fRangeStart + static_cast<int32_t>(inserted) - 1;
                     DeleteTextRange(model, last, 1, 0);
                     --inserted;

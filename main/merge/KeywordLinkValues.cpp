@@ -160,20 +160,13 @@ int32_t FirstRecordOffset()
 }
 
 // The numbering settings that the consecutive numbering dialog keeps in the preferences: start number, prefix
-// and suffix as zero-terminated texts of 64 bytes, the least number of digits (int32) and the pad character.
-constexpr size_t kNumberingStartOffset = 27156;
-constexpr size_t kNumberingPrefixOffset = 27284;
-constexpr size_t kNumberingSuffixOffset = 27348;
-constexpr size_t kNumberingTextSize = 64;
-constexpr size_t kNumberingWidthOffset = 27412;
-constexpr size_t kNumberingPadOffset = 27416;
-
-const uint8_t* PrefsAt(size_t offset) { return reinterpret_cast<const uint8_t*>(&GetMergePrefs()) + offset; }
-
-std::string PrefsText(size_t offset)
+// and suffix as zero-terminated texts of 64 bytes (keywordLinkStrings), the least number of digits and the pad
+// character.
+std::string PrefsText(int index)
 {
-    const char* text = reinterpret_cast<const char*>(PrefsAt(offset));
-    return std::string(text, strnlen(text, kNumberingTextSize));
+    const uint8_t(&slot)[64] = GetMergePrefs().keywordLinkStrings[index];
+    const char* text = reinterpret_cast<const char*>(slot);
+    return std::string(text, strnlen(text, sizeof slot));
 }
 
 std::string ConsecutiveNumberText(int32_t recordIndex)
@@ -182,18 +175,17 @@ std::string ConsecutiveNumberText(int32_t recordIndex)
     const int32_t first = MapRecordThroughFilter(Run().runFirstRecordIndex ? Run().runFirstRecordIndex() : offset, offset);
     const int32_t current = MapRecordThroughFilter(recordIndex, offset);
     if (current == -2) return StackPadText();
-    const int64_t start = std::strtoll(PrefsText(kNumberingStartOffset).c_str(), nullptr, 10);
-    int32_t width = 0;
-    std::memcpy(&width, PrefsAt(kNumberingWidthOffset), sizeof width);
-    const char pad = static_cast<char>(*PrefsAt(kNumberingPadOffset));
+    const int64_t start = std::strtoll(PrefsText(kNumberingStart).c_str(), nullptr, 10);
+    const int32_t width = GetMergePrefs().numberingWidth.Get();
+    const char pad = static_cast<char>(GetMergePrefs().keywordLinkFillCharacter);
     auto platform = [](const std::string& bytes) {
         PMString text;
         text.SetPlatformString(bytes);
         return text;
     };
     PMString out;
-    AppendPaddedNumber(out, start + current - first, platform(PrefsText(kNumberingPrefixOffset)),
-                       platform(PrefsText(kNumberingSuffixOffset)), width,
+    AppendPaddedNumber(out, start + current - first, platform(PrefsText(kNumberingPrefix)),
+                       platform(PrefsText(kNumberingSuffix)), width,
                        platform(pad ? std::string(1, pad) : std::string()));
     return out.GetPlatformString();
 }

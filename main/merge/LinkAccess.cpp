@@ -401,10 +401,14 @@ int16_t GetPreviousTextLinkInfo(ITextModel* model, int32_t position, int32_t len
     return found ? result : -1;
 }
 
-int16_t InsertAndTagLinkText(ITextModel* model, int32_t position, int32_t length, const PMString* linkText,
-                             int16_t trailingCharacter, const VariableLinkInfo* link, int32_t* outStart,
-                             int32_t* outLength, int16_t status)
+int16_t InsertAndTagLinkText(const InsertLinkTextArguments& arguments, int32_t* outStart, int32_t* outLength,
+                             int16_t status)
 {
+    ITextModel* model = arguments.model;
+    const int32_t position = arguments.position;
+    int32_t length = arguments.length;
+    const PMString* linkText = arguments.linkText;
+    const VariableLinkInfo* link = arguments.link;
     if (status != 0) return status;
     if (!model || !link) return 0;
     if (linkText && !linkText->IsEmpty()) {
@@ -413,7 +417,7 @@ int16_t InsertAndTagLinkText(ITextModel* model, int32_t position, int32_t length
         length = static_cast<int32_t>(linkText->GetUTF16().size());
     }
     if (length == 0) return 0;
-    const int32_t tagged = trailingCharacter != 0 ? length - 1 : length;
+    const int32_t tagged = arguments.trailingCharacter ? length - 1 : length;
     if (tagged <= 0) return 0;
     InterfacePtr<IORVSDataTagManager> manager = DataTagManager();
     if (!manager) return 0;

@@ -111,12 +111,22 @@ int16_t GetNextTextLinkInfo(ITextModel* model, int32_t position, int32_t length,
                             int32_t* outStart, int32_t* outLength);
 int16_t GetPreviousTextLinkInfo(ITextModel* model, int32_t position, int32_t length, VariableLinkInfo* link,
                                 int32_t* outStart, int32_t* outLength);
-// Replaces [position, position + length) by the link text (when given and not empty) and tags the inserted
-// characters with the link, all but the last one with the trailing-character flag. The run tagged comes back.
-// Answers the encoder's status; 0 with nothing tagged when there is nothing to tag, no model or no link.
-int16_t InsertAndTagLinkText(ITextModel* model, int32_t position, int32_t length, const PMString* linkText,
-                             int16_t trailingCharacter, const VariableLinkInfo* link, int32_t* outStart,
-                             int32_t* outLength, int16_t status);
+// The run that InsertAndTagLinkText writes and tags: [position, position + length) of the model, the link text
+// that replaces it (or null: the run is tagged as it stands), whether the run's last character is left untagged (a
+// trailing character) and the link.
+struct InsertLinkTextArguments {
+    ITextModel* model = nullptr;
+    int32_t position = 0;
+    int32_t length = 0;
+    const PMString* linkText = nullptr;
+    bool trailingCharacter = false;
+    const VariableLinkInfo* link = nullptr;
+};
+// Replaces the run by the link text (when given and not empty) and tags the inserted characters with the link, all
+// but the last one with the trailing-character flag. The run tagged comes back. Answers the encoder's status; 0 with
+// nothing tagged when there is nothing to tag, no model or no link.
+int16_t InsertAndTagLinkText(const InsertLinkTextArguments& arguments, int32_t* outStart, int32_t* outLength,
+                             int16_t status);
 
 // ---- Links kept with page items.
 

@@ -173,7 +173,8 @@ int16_t GetFormattedLinkValue(const VariableLinkInfo& info, int32_t* recordIndex
     int16_t acquired = 0;
     int16_t dataKind = 0;
     if (definition) {
-        status = AcquireDataSource(definition, true, false, false, &session, &acquired, &dataKind, nullptr, 0, nullptr);
+        status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
+                                    .resultCode = &acquired, .dataKind = &dataKind}, 0);
         if (status == 0 && session) status = UpdateRecordDefinitionFromDataSource(&definition, session, status);
     }
     if (status != 0 || !definition) return status;

@@ -182,8 +182,8 @@ int16_t AcquireMergeSession(MergeSessionData& data, const MergeRunContext& run, 
         const bool noPrompt = run.batchRun != 0;
         int16_t acquired = 0;
         int16_t dataKind = 0;
-        engine = AcquireDataSource(definition, noPrompt, !noPrompt, false, &session, &acquired, &dataKind, nullptr,
-                                   engine, nullptr);
+        engine = AcquireDataSource({.definition = definition, .noPrompt = noPrompt, .ask = !noPrompt,
+                                    .session = &session, .resultCode = &acquired, .dataKind = &dataKind}, engine);
         if (engine != 0 || !session) return 1;
         data.session = session;
         data.utf8 = dataKind == 1 ? 1 : 0;
@@ -803,21 +803,19 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
 
     if (markupKind != 0 && fLookupStatus == kLinkValueFound) {
         uint32_t start = static_cast<uint32_t>(fPendingStart);
-        int16_t imported = 0;
-        uint32_t inserted = 0;
-        int32_t reportedKind = 0;
-        const ErrorCode error = ReplaceTextRangeWithTaggedText(model, start, runLength, text, imported, inserted,
-                                                               markupKind, reportedKind, encoding);
+        TaggedTextReplaceResult replaced;
+        const ErrorCode error =
+            ReplaceTextRangeWithTaggedText({model, runLength, text, markupKind, encoding}, start, replaced);
         if (error != kSuccess) {
             if (ErrorUtils::PMGetGlobalErrorCode() != kCancel) return kTaggedTextImportFailed;
             // A cancelled import stops the walk; the run keeps its text.
             SetAbort();
             return status;
         }
-        if (imported && inserted > 0) {
-            int32_t length = static_cast<int32_t>(inserted);
+        if (replaced.imported && replaced.insertedLength > 0) {
+            int32_t length = static_cast<int32_t>(replaced.insertedLength);
             const bool taggedText = markupKind == kMarkupTaggedText ||
-                                    (markupKind == kMarkupAnyFilter && reportedKind == kMarkupTaggedText);
+                                    (markupKind == kMarkupAnyFilter && replaced.reportedKind == kMarkupTaggedText);
             if (taggedText && !isFile) {
                 // The import ends the text with a paragraph return of its own.
                 const std::u16string last = TextOf(model, fPendingStart + length - 1, 1);

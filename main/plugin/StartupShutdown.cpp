@@ -80,7 +80,7 @@ void ReportUnreadableRecordDefinitions(int16_t status)
 // Tagged Text is shown before it is imported while the preview preference is on; the dialog may change it.
 void PreviewTaggedText(PMString& text)
 {
-    if (GetPrefsByte(GetMergePrefs(), kTagPreviewOffset) != 1) return;
+    if (GetMergePrefs().documentWalkSwitches[3] != 1) return;
     GetDialogGlobals().tagPreviewText = text;
     if (RunLumenfieldDialog(kTagPreviewDialogRsrc)) text = GetDialogGlobals().tagPreviewText;
 }

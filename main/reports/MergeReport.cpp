@@ -236,7 +236,8 @@ int16_t DataKeysOf(const std::string& definitionName, std::vector<std::string>& 
     if (status != 0 || !definition) return status;
     DataSourceSession* session = nullptr;
     int16_t resultCode = 0;
-    status = AcquireDataSource(definition, true, false, false, &session, &resultCode, nullptr, nullptr, 0, nullptr);
+    status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
+                                .resultCode = &resultCode}, 0);
     if (status != 0 || !session || resultCode < 0) return status;
     for (int32_t n = 0; status == 0; ++n) {
         uint8_t key[256] = {0};

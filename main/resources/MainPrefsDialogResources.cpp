@@ -16,7 +16,7 @@ constexpr ClassDeclaration kClasses[] = {{kMainPrefsDialogBoss, kDialogBoss, kIn
 
 constexpr const char* kTextSetItems[] = {"0x1DB400kORVSMainPrefsTextSetKey", "0x1DB400kORVSMainPrefsPictureSetKey"};
 constexpr const char* kModeItems[] = {"0x1DB400kORVSMainPrefsMergeModeKey", "0x1DB400kORVSMainPrefsPricingModeKey"};
-constexpr const char* kSetting3148Items[] = {"0x1DB400kORVSMainPrefs3148Item1Key", "0x1DB400kORVSMainPrefs3148Item2Key"};
+constexpr const char* kMainPrefsDropDownItems[] = {"0x1DB400kORVSMainPrefs3148Item1Key", "0x1DB400kORVSMainPrefs3148Item2Key"};
 
 constexpr uint32_t kBottom = kBindBottom;
 constexpr uint32_t kCorner = kBindRight | kBindBottom;
@@ -72,10 +72,10 @@ constexpr ViewWidget kFixedWidgets[] = {
      .text = "0x1DB400kORVSMainPrefsNotesCountKey", .binding = kBottom},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kNotesFieldCountWidgetID, .frame = {405, 290, 445, 308},
      .translatable = false, .maximum = 6, .binding = kBottom},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kSetting3148LabelWidgetID, .frame = {460, 290, 560, 308},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kMainPrefsDropDownLabelWidgetID, .frame = {460, 290, 560, 308},
      .text = "0x1DB400kORVSMainPrefs3148Key", .binding = kBottom},
-    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kSetting3148WidgetID, .frame = {565, 290, 660, 308},
-     .items = kSetting3148Items, .binding = kBottom},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kMainPrefsDropDownWidgetID, .frame = {565, 290, 660, 308},
+     .items = kMainPrefsDropDownItems, .binding = kBottom},
     {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kContentGroupWidgetID, .frame = {250, 315, 660, 333},
      .children = kContentWidgets, .binding = kBottom},
     {.widgetClass = kStaticTextWidgetBoss, .widgetID = kProductModeLabelWidgetID, .frame = {250, 340, 380, 358},

@@ -43,7 +43,8 @@ std::vector<std::string> ParseDefinitions(const fs::path& file, int16_t* status)
     RecordDefinitionSet* list = nullptr;
     RecordDefinitionSet* set = nullptr;
     const uint8_t setName[] = "\x04test";
-    *status = ParseRecordDefinitionSetFromSource(setName, descriptor, nullptr, &list, &set, false, {}, nullptr, 0);
+    *status = ParseRecordDefinitionSetFromSource({.setName = setName, .descriptor = descriptor, .list = &list}, &set,
+                                                 0);
     if (set && set->definitions) {
         const RecordDefinitionNode* node = set->definitions;
         do {

@@ -171,9 +171,8 @@ protected:
         Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
         std::memcpy(*handle, text.data(), text.size());
         RecordDefinitionSet* set = nullptr;
-        const int16_t parsed = ParseRecordDefinitionSetFromSource(P("offers").data(), -1, handle,
-                                                                  &GetRecordDefinitionState().sets, &set, false, {},
-                                                                  nullptr, 0);
+        const int16_t parsed = ParseRecordDefinitionSetFromSource({.setName = P("offers").data(), .handle = handle,
+                                                                   .list = &GetRecordDefinitionState().sets}, &set, 0);
         MemDisposeHandle(handle);
         ASSERT_EQ(parsed, 0);
         ASSERT_NE(set, nullptr);
@@ -188,8 +187,8 @@ protected:
         // Making the definition current hands its rules to Corvale.
         ASSERT_EQ(SetCurrentRecordDefinition(P("Customers").data()), 0);
         int16_t result = 0;
-        ASSERT_EQ(AcquireDataSource(fDefinition, false, false, false, &fSession, &result, nullptr, nullptr, 0,
-                                    data.c_str()),
+        ASSERT_EQ(AcquireDataSource({.definition = fDefinition, .session = &fSession, .resultCode = &result,
+                                     .suggestedDataFile = data.c_str()}, 0),
                   0);
         ASSERT_NE(fSession, nullptr);
         GetMergePrefs().applyRulesToLinkValues = 1;

@@ -264,7 +264,8 @@ int ParseFile(const std::string& path, IDataSourceSecretSink* secrets, RecordDef
     options.end = end;
     RecordDefinitionParsePlace place;
     const int16_t status =
-        ParseRecordDefinitionSetFromSource(setName, descriptor, nullptr, list, set, false, options, &place, 0);
+        ParseRecordDefinitionSetFromSource({.setName = setName, .descriptor = descriptor, .list = list,
+                                            .options = options, .place = &place}, set, 0);
     if (status != 0) {
         std::fprintf(stderr, "ddftool: %s: status %d (%s) at line %d, column %d (byte %lld)\n", path.c_str(), status,
                      DescribeStatus(status), place.line, place.column, static_cast<long long>(place.byteOffset));
@@ -501,8 +502,8 @@ int Data(const std::string& path, const std::string& name, const std::string& da
     uint8_t notes[256] = {};
     int16_t status = 0;
     if (result == 0) {
-        status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, notes, 0,
-                                   dataPath.c_str());
+        status = AcquireDataSource({.definition = definition, .session = &session, .resultCode = &result,
+                                    .messageLog = notes, .suggestedDataFile = dataPath.c_str()}, 0);
     }
     if (notes[0] != 0) std::printf("note: %s\n", Shown(notes).c_str());
     int exitCode = 0;
@@ -590,7 +591,8 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
     int16_t status = 0;
     if (exitCode == 0) {
         uint8_t notes[256] = {};
-        status = AcquireDataSource(definition, true, false, false, &session, &result, nullptr, notes, 0, nullptr);
+        status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
+                                    .resultCode = &result, .messageLog = notes}, 0);
         if (notes[0] != 0) std::printf("note: %s\n", Shown(notes).c_str());
         if (status != 0 || result < 0 || !session) {
             std::fprintf(stderr, "ddftool: the HTTP source \"%s\" could not be opened (status %d, result %d)\n",

@@ -209,8 +209,8 @@ RecordDefinition* ParseDefinition(const std::string& text, const std::string& se
     setName[0] = static_cast<uint8_t>(stem.size());
     std::memcpy(setName + 1, stem.data(), stem.size());
     RecordDefinitionSet* set = nullptr;
-    const int16_t parsed = ParseRecordDefinitionSetFromSource(setName, -1, handle, &GetRecordDefinitionState().sets, &set,
-                                                              false, {}, nullptr, 0);
+    const int16_t parsed = ParseRecordDefinitionSetFromSource({.setName = setName, .handle = handle,
+                                                               .list = &GetRecordDefinitionState().sets}, &set, 0);
     MemDisposeHandle(handle);
     if (parsed != 0 || !set) {
         std::fprintf(stderr, "vsmerge: %s: the DDF file cannot be read (%s); check it with ddftool check\n",
@@ -384,8 +384,8 @@ DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
     const std::string dataPath = std::filesystem::absolute(a.data, error).string();
     DataSourceSession* session = nullptr;
     int16_t result = 0;
-    const int16_t status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, nullptr, 0,
-                                             dataPath.c_str());
+    const int16_t status = AcquireDataSource({.definition = definition, .session = &session, .resultCode = &result,
+                                              .suggestedDataFile = dataPath.c_str()}, 0);
     if (status != 0 || result < 0 || !session) {
         std::fprintf(stderr, "vsmerge: %s: the data file cannot be opened for \"%s\" (%s)\n", a.data.c_str(),
                      Shown(definition->name).c_str(), (status != 0 ? StatusWords(status) : std::string(AcquireWords(result))).c_str());
@@ -569,8 +569,8 @@ int32_t CountDataRecords(const Arguments& a, RecordDefinition* definition, DataS
     const std::string dataPath = std::filesystem::absolute(a.data, error).string();
     DataSourceSession* session = nullptr;
     int16_t result = 0;
-    const int16_t status = AcquireDataSource(definition, false, false, false, &session, &result, nullptr, nullptr, 0,
-                                             dataPath.c_str());
+    const int16_t status = AcquireDataSource({.definition = definition, .session = &session, .resultCode = &result,
+                                              .suggestedDataFile = dataPath.c_str()}, 0);
     if (status != 0 || result < 0 || !session) {
         std::fprintf(stderr, "vsmerge: %s: the data file cannot be indexed (%s)\n", a.data.c_str(),
                      (status != 0 ? StatusWords(status) : std::string(AcquireWords(result))).c_str());

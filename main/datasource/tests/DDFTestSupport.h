@@ -80,7 +80,8 @@ protected:
         RecordDefinitionSet* set = nullptr;
         const uint8_t name[] = "\x04test";
         const int16_t result =
-            ParseRecordDefinitionSetFromSource(name, -1, handle, &fSets, &set, false, options, place, 0);
+            ParseRecordDefinitionSetFromSource({.setName = name, .handle = handle, .list = &fSets, .options = options,
+                                                .place = place}, &set, 0);
         MemDisposeHandle(handle);
         if (status) *status = result;
         return set;

@@ -664,8 +664,8 @@ TEST_F(DataSourceChoiceTest, APasswordKeptFromADDFFileServesEveryReaderOfTheLogi
                                  std::to_string(DataAccessModeNumber(c.http ? DataAccessMode::kHTTP : DataAccessMode::kODBC)) + " dataAccessMode; " +
                                  "\"sales\" " + keyword + "DataSourceName; \"ana\" " + keyword + "UserId; " +
                                  "\"pw42\" " + keyword + "Password;");
-        ASSERT_EQ(ParseRecordDefinitionSetFromSource(P("ddf").data(), -1, text, &list, &parsed, false, options,
-                                                     nullptr, 0),
+        ASSERT_EQ(ParseRecordDefinitionSetFromSource({.setName = P("ddf").data(), .handle = text, .list = &list,
+                                                      .options = options}, &parsed, 0),
                   0);
         MemDisposeHandle(text);
         RecordDefinition* definition = parsed->definitions->definition;

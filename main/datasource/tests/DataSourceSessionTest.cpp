@@ -191,8 +191,9 @@ protected:
                     bool noPrompt = true, bool chooseAnew = false, const char* suggested = nullptr,
                     uint8_t* messageLog = nullptr, int16_t* dataKind = nullptr)
     {
-        return AcquireDataSource(definition, noPrompt, false, chooseAnew, session, result, dataKind, messageLog, 0,
-                                 suggested);
+        return AcquireDataSource({.definition = definition, .noPrompt = noPrompt, .chooseAnew = chooseAnew,
+                                  .session = session, .resultCode = result, .dataKind = dataKind,
+                                  .messageLog = messageLog, .suggestedDataFile = suggested}, 0);
     }
 
 };
@@ -821,7 +822,8 @@ TEST_F(DataSourceSessionTest, ClosingTwiceIsHarmlessAndAnIncomingStatusIsKept)
 
     EXPECT_EQ(CloseAllDataSources(5), 5);
     EXPECT_EQ(CountSessions(), 1) << "an incoming status does nothing";
-    EXPECT_EQ(AcquireDataSource(definition, true, false, false, &session, &result, nullptr, nullptr, 7, nullptr), 7);
+    EXPECT_EQ(AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
+                                 .resultCode = &result}, 7), 7);
 
     EXPECT_EQ(CloseAllDataSources(0), 0);
     EXPECT_EQ(CountSessions(), 0);
@@ -949,7 +951,8 @@ TEST_F(DataSourceSessionTest, OnlyFilesOfTheIndexFolderAreQueuedForDeletion)
     UseIndex(definition, outside);
     DataSourceSession* session = nullptr;
     int16_t result = 99;
-    ASSERT_EQ(AcquireDataSource(definition, false, false, true, &session, &result, nullptr, nullptr, 0, data.c_str()),
+    ASSERT_EQ(AcquireDataSource({.definition = definition, .chooseAnew = true, .session = &session,
+                                 .resultCode = &result, .suggestedDataFile = data.c_str()}, 0),
               0);
     EXPECT_EQ(result, 0);
     ASSERT_NE(session, nullptr);

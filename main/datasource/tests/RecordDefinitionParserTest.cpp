@@ -437,13 +437,14 @@ TEST_F(RecordDefinitionParserTest, FailureStatusesAndPlaces)
     Handle empty = HandleWith("");
     RecordDefinitionSet* set = nullptr;
     const uint8_t name[] = "\x03new";
-    EXPECT_EQ(ParseRecordDefinitionSetFromSource(name, -1, empty, &fSets, &set, true, {}, nullptr, 0), 0);
+    EXPECT_EQ(ParseRecordDefinitionSetFromSource({.setName = name, .handle = empty, .list = &fSets,
+                                                  .acceptMissingSignature = true}, &set, 0), 0);
     EXPECT_TRUE(set && !set->definitions);
     MemDisposeHandle(empty);
 
     // The status chain: a non-zero incoming status is answered unchanged and nothing is made.
     Handle text = HandleWith(Head());
-    EXPECT_EQ(ParseRecordDefinitionSetFromSource(name, -1, text, &fSets, &set, false, {}, nullptr, 7), 7);
+    EXPECT_EQ(ParseRecordDefinitionSetFromSource({.setName = name, .handle = text, .list = &fSets}, &set, 7), 7);
     EXPECT_EQ(set, nullptr);
     EXPECT_EQ(MemGetHandleSize(text), static_cast<int32_t>(Head().size()));
     MemDisposeHandle(text);
@@ -472,7 +473,8 @@ TEST_F(RecordDefinitionParserTest, EveryAllocationFailureGivesItsStatusAndFreesT
         Faults().FailAllocation(n, false);
         RecordDefinitionSet* set = nullptr;
         const uint8_t name[] = "\x01s";
-        const int16_t status = ParseRecordDefinitionSetFromSource(name, -1, handle, &fSets, &set, false, {}, nullptr, 0);
+        const int16_t status = ParseRecordDefinitionSetFromSource({.setName = name, .handle = handle, .list = &fSets},
+                                                                  &set, 0);
         const bool fired = Faults().HasFired();
         Faults().Clear();
         MemDisposeHandle(handle);
@@ -508,7 +510,7 @@ TEST_F(RecordDefinitionParserTest, ReadsInPiecesFromHandlesAndFiles)
     Handle handle = HandleWith(text);
     RecordDefinitionSet* set = nullptr;
     const uint8_t name[] = "\x01h";
-    ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, -1, handle, &fSets, &set, false, {}, nullptr, 0), 0);
+    ASSERT_EQ(ParseRecordDefinitionSetFromSource({.setName = name, .handle = handle, .list = &fSets}, &set, 0), 0);
     EXPECT_EQ(MemGetHandleSize(handle), 0) << "parsing a handle empties it";
     MemDisposeHandle(handle);
     ASSERT_TRUE(set && set->definitions);
@@ -520,7 +522,8 @@ TEST_F(RecordDefinitionParserTest, ReadsInPiecesFromHandlesAndFiles)
     const int descriptor = open(path.c_str(), O_RDONLY);
     ASSERT_GT(descriptor, 0);
     set = nullptr;
-    ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, descriptor, nullptr, &fSets, &set, false, {}, nullptr, 0), 0);
+    ASSERT_EQ(ParseRecordDefinitionSetFromSource({.setName = name, .descriptor = descriptor, .list = &fSets}, &set,
+                                                 0), 0);
     EXPECT_EQ(fcntl(descriptor, F_GETFD), -1) << "the descriptor is closed";
     ASSERT_TRUE(set && set->definitions);
     EXPECT_EQ(BlockOf(set->definitions->definition->rulesStore), bytes);
@@ -530,7 +533,7 @@ TEST_F(RecordDefinitionParserTest, ReadsInPiecesFromHandlesAndFiles)
     ASSERT_GT(writeOnly, 0);
     int16_t status = 0;
     set = nullptr;
-    status = ParseRecordDefinitionSetFromSource(name, writeOnly, nullptr, &fSets, &set, false, {}, nullptr, 0);
+    status = ParseRecordDefinitionSetFromSource({.setName = name, .descriptor = writeOnly, .list = &fSets}, &set, 0);
     EXPECT_EQ(status, kRDStatusReadError);
     EXPECT_EQ(set, nullptr);
 }
@@ -546,7 +549,7 @@ TEST_F(RecordDefinitionParserTest, ALongValueCostsAFewBlocksNotOneForEveryPiece)
     const int64_t before = Faults().GetAllocationCount();
     RecordDefinitionSet* set = nullptr;
     const uint8_t name[] = "\x01l";
-    ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, -1, handle, &fSets, &set, false, {}, nullptr, 0), 0);
+    ASSERT_EQ(ParseRecordDefinitionSetFromSource({.setName = name, .handle = handle, .list = &fSets}, &set, 0), 0);
     EXPECT_LT(Faults().GetAllocationCount() - before, 64);
     EXPECT_EQ(MemGetHandleSize(handle), 0);
     MemDisposeHandle(handle);

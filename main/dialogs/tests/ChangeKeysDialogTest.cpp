@@ -177,7 +177,7 @@ TEST_F(ChangeKeysDialogTest, CancelChangesNeitherLinksNorThePreference)
     const UIDRef picture = b.Frame(b.Page(0), {0, 0, 50, 50});
     LinkFrame(picture, "P", "1");
     SelectItems({picture});
-    SetPrefsByte(GetMergePrefs(), kChangeKeysProofOffset, 0);
+    GetMergePrefs().keyChangeSwitches[1] = 0;
     const Bytes before = PrefsBytesOf(GetMergePrefs());
 
     Run(kChangeKeysDialogRsrc, DialogScript()
@@ -218,7 +218,7 @@ TEST_F(ChangeKeysDialogTest, OKKeepsTheProofOptionInMergeModeOnly)
         GetMergePrefsState().productMode = c.mode;
         LinkFrame(picture, "P", "1");
         SelectItems({picture});
-        SetPrefsByte(GetMergePrefs(), kChangeKeysProofOffset, c.stored);
+        GetMergePrefs().keyChangeSwitches[1] = c.stored;
         DialogScript script;
         script.Inspect([&](IDialog& d) {
             EXPECT_EQ(Shown(d, kChangeKeysProofWidgetID), c.shown);
@@ -230,7 +230,7 @@ TEST_F(ChangeKeysDialogTest, OKKeepsTheProofOptionInMergeModeOnly)
         if (c.box >= 0) script.SetCheckBox(kChangeKeysProofWidgetID, c.box);
         Run(kChangeKeysDialogRsrc, script.SetText(kChangeKeysKeyWidgetID, "5").PressOK());
         EXPECT_EQ(UI().Dialogs().back().title, c.title);
-        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kChangeKeysProofOffset), c.after);
+        EXPECT_EQ(GetMergePrefs().keyChangeSwitches[1], c.after);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs())) << "saved";
         EXPECT_EQ(FrameLinkText(picture), "P=5");
         GetMergePrefsState().productMode = kMergeProductMode;
@@ -331,7 +331,7 @@ TEST_F(ChangeKeysDialogTest, WithNothingSelectedOKChangesNothingButKeepsTheOptio
     const UIDRef picture = b.Frame(b.Page(0), {0, 0, 50, 50});
     LinkFrame(picture, "P", "1");
     Selection()->DeselectAll();
-    SetPrefsByte(GetMergePrefs(), kChangeKeysProofOffset, 0);
+    GetMergePrefs().keyChangeSwitches[1] = 0;
 
     Run(kChangeKeysDialogRsrc, DialogScript()
                                    .Inspect([](IDialog& d) {
@@ -343,7 +343,7 @@ TEST_F(ChangeKeysDialogTest, WithNothingSelectedOKChangesNothingButKeepsTheOptio
                                    .PressOK());
     EXPECT_EQ(GetDialogGlobals().changeKeysScope, kChangeKeysScopeNone);
     EXPECT_EQ(FrameLinkText(picture), "P=1");
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kChangeKeysProofOffset), 1);
+    EXPECT_EQ(GetMergePrefs().keyChangeSwitches[1], 1);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     EXPECT_EQ(fOpenerFlag, 1);
 }

@@ -57,9 +57,9 @@ protected:
         MergeRunFixture::SetUp();
         if (HasFatalFailure()) return;
         MergePrefsRecord& prefs = GetMergePrefs();
-        SetPrefsByte(prefs, kDataPreviewUpdateOnMoveOffset, 1);
-        SetPrefsByte(prefs, kDataPreviewPrintSimulationOffset, 1);
-        SetPrefsByte(prefs, kDataPreviewOversetCheckOffset, 0);
+        prefs.dataPreviewSwitches[0] = 1;
+        prefs.missingFileQuestionSwitch = 1;
+        prefs.dataPreviewSwitches[1] = 0;
     }
     void TearDown() override
     {
@@ -213,7 +213,7 @@ TEST_F(DataPreviewTest, APreviewShowsItsRecordMovesWithTheWindowAndEndsOnlyWhenT
     Tick();
     EXPECT_EQ(GetRunPhase(), kRunIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kDataPreviewUpdateOnMoveOffset), 0) << "the check box is written back";
+    EXPECT_EQ(GetMergePrefs().dataPreviewSwitches[0], 0) << "the check box is written back";
 }
 
 TEST_F(DataPreviewTest, WithFourRecordsPerPassThePassButtonsFollowTheRange)
@@ -371,7 +371,7 @@ TEST_F(DataPreviewTest, ClosingThroughTheKeepChangesQuestion)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         AddLetter(1);
-        SetPrefsByte(GetMergePrefs(), kDataPreviewPrintSimulationOffset, c.simulation ? 1 : 0);
+        GetMergePrefs().missingFileQuestionSwitch = c.simulation ? 1 : 0;
         IDialog* window = StartPreview();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(Enabled(window, kDataPreviewCloseAskingWidgetID));
@@ -390,7 +390,7 @@ TEST_F(DataPreviewTest, WithoutThePrintSimulationThePreviewStaysAndTheQuestionIs
 {
     Define(kFive);
     AddLetter(1);
-    SetPrefsByte(GetMergePrefs(), kDataPreviewPrintSimulationOffset, 0);
+    GetMergePrefs().missingFileQuestionSwitch = 0;
     IDialog* window = StartPreview(kMergeResultPrintPreview);
     ASSERT_NE(window, nullptr);
     InterfacePtr<IWindow> frame(window, IID_IWINDOW);
@@ -454,14 +454,14 @@ TEST_F(DataPreviewTest, TheOversetBoxShowsTheCountOrTwoDashes)
     EXPECT_FALSE(Enabled(window, kDataPreviewCopyFitWidgetID));
 
     Click(window, kDataPreviewOversetCheckWidgetID);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kDataPreviewOversetCheckOffset), 1) << "stored in the live preferences";
+    EXPECT_EQ(GetMergePrefs().dataPreviewSwitches[1], 1) << "stored in the live preferences";
     EXPECT_EQ(Text(window, kDataPreviewOversetCountWidgetID), "0") << "the letter fits its frame";
     EXPECT_TRUE(Enabled(window, kDataPreviewOversetCountWidgetID));
     EXPECT_FALSE(Enabled(window, kDataPreviewCopyFitWidgetID)) << "nothing to fit";
 
     Click(window, kDataPreviewOversetCheckWidgetID);
     EXPECT_EQ(Text(window, kDataPreviewOversetCountWidgetID), "--");
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kDataPreviewOversetCheckOffset), 0);
+    EXPECT_EQ(GetMergePrefs().dataPreviewSwitches[1], 0);
 }
 
 TEST_F(DataPreviewTest, ARunThatLosesItsWindowEndsAndARunEndedOtherwiseClosesIt)
@@ -524,10 +524,10 @@ TEST_F(DataPreviewTest, ClosingKeepsTheWindowsPlaceAndHandsTheOpenerItsFlagAndBy
     Click(window, kDataPreviewOversetCheckWidgetID);
     Click(window, kDataPreviewCloseWidgetID);
     EXPECT_EQ(openerFlag, 1);
-    EXPECT_EQ(GetPrefsByte(*opener, kDataPreviewUpdateOnMoveOffset), 1);
-    EXPECT_EQ(GetPrefsByte(*opener, kDataPreviewOversetCheckOffset), 1);
-    EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kDataPreviewWindowXOffset), 300);
-    EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kDataPreviewWindowYOffset), 200);
+    EXPECT_EQ(opener->dataPreviewSwitches[0], 1);
+    EXPECT_EQ(opener->dataPreviewSwitches[1], 1);
+    EXPECT_EQ(GetMergePrefs().previewWindowX.Get(), 300);
+    EXPECT_EQ(GetMergePrefs().previewWindowY.Get(), 200);
     Tick();
     ASSERT_TRUE(IsMergeIdle());
 

@@ -63,7 +63,7 @@ TEST_F(LabelSortDialogTest, OKStoresTheShownValuesForTheRunAndInThePreferences)
     const LabelSortSettings defaults = GetPrefsLabelSort(GetMergePrefs());
     EXPECT_EQ(defaults.columns, 1);
     EXPECT_EQ(defaults.spreadBlanks, 1);
-    SetPrefsInt16(GetMergePrefs(), kLabelSortOffset + 16, 1);  // label sort on stays on
+    GetMergePrefs().labelSortFlag.Set(1);  // label sort on stays on
     Run(kLabelSortDialogRsrc, DialogScript()
                                   .Inspect([](IDialog& d) {
                                       EXPECT_EQ(Items(d, kLabelSequenceWidgetID),

@@ -307,10 +307,10 @@ TEST_F(LinkDialogsTest, TheCopiesAreChosenCheckedAndStored)
         if (*c.link) {
             EXPECT_EQ(globals.duplicationLinkName.GetUTF8String(), c.link);
         }
-        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kDuplicationSourceOffset), c.source);
-        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kDuplicationCopiesOffset), c.stored);
-        EXPECT_EQ(CStringAt(GetMergePrefs(), kDuplicationLinkOffset, kDuplicationLinkSize), c.link);
-        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kDuplicationOnOffset), 1);
+        EXPECT_EQ(GetMergePrefs().duplicationSource.Get(), c.source);
+        EXPECT_EQ(GetMergePrefs().duplicationCopies.Get(), c.stored);
+        EXPECT_EQ(CStringAt(GetMergePrefs(), offsetof(MergePrefsRecord, duplicationLinkName), kDuplicationLinkSize), c.link);
+        EXPECT_EQ(GetMergePrefs().recordDuplicationOn, 1);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     }
 }
@@ -333,9 +333,9 @@ TEST_F(LinkDialogsTest, TheLastChoiceIsShownAgainOrTheFirstWhenItsLinkIsGone)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        SetPrefsInt32(GetMergePrefs(), kDuplicationSourceOffset, c.source);
-        SetPrefsInt32(GetMergePrefs(), kDuplicationCopiesOffset, c.copies);
-        char* name = reinterpret_cast<char*>(PrefsBytes(GetMergePrefs(), kDuplicationLinkOffset, kDuplicationLinkSize));
+        GetMergePrefs().duplicationSource.Set(c.source);
+        GetMergePrefs().duplicationCopies.Set(c.copies);
+        char* name = GetMergePrefs().duplicationLinkName;
         std::memset(name, 0, kDuplicationLinkSize);
         std::memcpy(name, c.link, std::strlen(c.link));
         Run(kRecordDuplicationDialogRsrc, DialogScript()
@@ -352,7 +352,7 @@ TEST_F(LinkDialogsTest, TheLastChoiceIsShownAgainOrTheFirstWhenItsLinkIsGone)
 TEST_F(LinkDialogsTest, TheTagPreviewHandsBackTheEditedTextAndSwitchesThePreviewOff)
 {
     DialogGlobals& globals = GetDialogGlobals();
-    SetPrefsByte(GetMergePrefs(), kTagPreviewOffset, 1);
+    GetMergePrefs().documentWalkSwitches[3] = 1;
     globals.tagPreviewText = PMString("<pstyle:Head>Title");
     Run(kTagPreviewDialogRsrc, DialogScript()
                                    .Inspect([](IDialog& d) { EXPECT_EQ(Text(d, kTagPreviewTextWidgetID), "<pstyle:Head>Title"); })
@@ -360,14 +360,14 @@ TEST_F(LinkDialogsTest, TheTagPreviewHandsBackTheEditedTextAndSwitchesThePreview
                                    .SetCheckBox(kTagPreviewCheckWidgetID, 0)
                                    .PressCancel());
     EXPECT_EQ(globals.tagPreviewText.GetUTF8String(), "<pstyle:Head>Title");
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kTagPreviewOffset), 1);
+    EXPECT_EQ(GetMergePrefs().documentWalkSwitches[3], 1);
     EXPECT_FALSE(PrefsFileExists());
     Run(kTagPreviewDialogRsrc, DialogScript()
                                    .SetText(kTagPreviewTextWidgetID, "<pstyle:Head>New")
                                    .SetCheckBox(kTagPreviewCheckWidgetID, 0)
                                    .PressOK());
     EXPECT_EQ(globals.tagPreviewText.GetUTF8String(), "<pstyle:Head>New");
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kTagPreviewOffset), 0);
+    EXPECT_EQ(GetMergePrefs().documentWalkSwitches[3], 0);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
 }
 

@@ -34,7 +34,8 @@ protected:
     {
         return (set == 1 ? record.pictureMarkers[entry] : record.textMarkers[entry]).enabled;
     }
-    static WidgetID Switch(size_t offset) { return MainPrefsSwitchWidgetIDAt(offset); }
+    // The check box of a field of the session's preferences.
+    static WidgetID Switch(const void* field) { return MainPrefsSwitchWidgetIDOf(GetMergePrefs(), field); }
 };
 
 TEST_F(MainPrefsDialogTest, EachFaceShowsItsWidgetsAndSizesTheDialog)
@@ -81,14 +82,14 @@ TEST_F(MainPrefsDialogTest, EachFaceShowsItsWidgetsAndSizesTheDialog)
                     }
                     for (int i = 0; i < kMainPrefsSwitchCount; ++i) {
                         const MainPrefsSwitch& s = kMainPrefsSwitches[i];
-                        SCOPED_TRACE(s.offset);
+                        SCOPED_TRACE(s.labelKey);
                         const bool shown = (s.faces & (pricing ? kPricingFaceOnly : kMergeFaceOnly)) != 0;
                         EXPECT_EQ(Shown(d, MainPrefsSwitchWidgetID(i)), shown);
                         EXPECT_EQ(Enabled(d, MainPrefsSwitchWidgetID(i)), shown && !s.alwaysDisabled);
                     }
                     // A switch of both faces stands where its face's layout puts it.
                     const int i3133 = 5;
-                    ASSERT_EQ(kMainPrefsSwitches[i3133].offset, 3133);
+                    ASSERT_EQ(&kMainPrefsSwitches[i3133].byte(GetMergePrefs()), &GetMergePrefs().trimPlaceholderKeys);
                     PMRect frame;
                     GetWidgetFrame(d.GetDialogPanel(), MainPrefsSwitchWidgetID(i3133), frame);
                     const MainPrefsFrame want = MainPrefsSwitchFrame(i3133, pricing ? kPricingFace : kMergeFace);
@@ -115,7 +116,7 @@ TEST_F(MainPrefsDialogTest, TheMergeFaceWritesTheNoDataTextIntoBothSetsAndKeepsT
                                   .SetText(kNoDataTextWidgetID, "(none)")
                                   .SetText(kEndOfFileTextWidgetID, "(end)")
                                   .SetCheckBox(kMissingItemFlagWidgetID, 0)
-                                  .SetCheckBox(Switch(9425), 0)
+                                  .SetCheckBox(Switch(&GetMergePrefs().verifyDataFile), 0)
                                   .PressOK());
     const MergePrefsRecord& r = GetMergePrefs();
     EXPECT_EQ(TextOf(r, 0, kMarkerNoData), "(none)");
@@ -199,7 +200,7 @@ TEST_F(MainPrefsDialogTest, TheNoDataTextAndTheNotesCountAreChecked)
         UI().ExpectAllAnswered();
         EXPECT_EQ(HostSystem::Get().GetBeepCount(), c.failing.IsValid() ? 1 : 0);
         if (!c.failing.IsValid()) {
-            EXPECT_EQ(NumberText(GetPrefsInt16(GetMergePrefs(), kNotesFieldCountOffset)).GetUTF8String(), c.notes);
+            EXPECT_EQ(NumberText(GetMergePrefs().notesFieldCount.Get()).GetUTF8String(), c.notes);
         }
     }
 }
@@ -238,10 +239,10 @@ TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
     globals.mainPrefsChangeFlag = &flag;
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Inspect([](IDialog& d) {
-                                      EXPECT_EQ(CheckBox(d, MainPrefsSwitchWidgetIDAt(3140)), kCheckBoxOff)
+                                      EXPECT_EQ(CheckBox(d, Switch(&GetMergePrefs().dataTagAdornments)), kCheckBoxOff)
                                           << "filled from the opener's record";
                                   })
-                                  .SetCheckBox(Switch(20451), 2)
+                                  .SetCheckBox(Switch(&GetMergePrefs().displaySwitches[kFieldListsByNumber]), 2)
                                   .PressOK());
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(GetPrefsByte(*opener, 20451), 1);
@@ -253,7 +254,7 @@ TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
     flag = 4;
     globals.mainPrefsChangeFlag = &flag;
     const Bytes before = PrefsBytesOf(GetMergePrefs());
-    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(20451), 0).PressCancel());
+    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(&GetMergePrefs().displaySwitches[kFieldListsByNumber]), 0).PressCancel());
     EXPECT_EQ(flag, 4) << "a cancel after an earlier OK leaves the flag as it was";
     EXPECT_EQ(PrefsBytesOf(GetMergePrefs()), before);
     EXPECT_EQ(globals.mainPrefsChangeFlag, nullptr);
@@ -265,18 +266,18 @@ TEST_F(MainPrefsDialogTest, RestoredDefaultsStayAfterACancel)
     BusDouble rules(kRulesCompanionInterface);
     rules.AnswerSelector(kResetRulesPrefsSelector, 0);
     SetPrefsByte(GetMergePrefs(), 3140, 0);
-    SetPrefsInt16(GetMergePrefs(), kNotesFieldCountOffset, 3);
+    GetMergePrefs().notesFieldCount.Set(3);
     SetPrefsByte(GetMergePrefs(), 3400, 9);  // a reserved byte without a default keeps its value
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Click(kRestoreDefaultsButtonWidgetID)
                                   .Inspect([](IDialog& d) {
-                                      EXPECT_EQ(CheckBox(d, MainPrefsSwitchWidgetIDAt(3140)), kCheckBoxOn);
+                                      EXPECT_EQ(CheckBox(d, Switch(&GetMergePrefs().dataTagAdornments)), kCheckBoxOn);
                                       EXPECT_EQ(Text(d, kNotesFieldCountWidgetID), "1");
                                   })
                                   .PressCancel(),
         [&] { UI().ExpectAlert("Set every preference back to its default", 1); });
     EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3140), 1);
-    EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), kNotesFieldCountOffset), 1);
+    EXPECT_EQ(GetMergePrefs().notesFieldCount.Get(), 1);
     EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3400), 9);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     ASSERT_EQ(rules.Requests().size(), 1u);
@@ -299,23 +300,23 @@ TEST_F(MainPrefsDialogTest, FollowUpsOfOKTellThePanelsAndTheRulesCompanion)
     EXPECT_TRUE(rules.Requests().empty()) << "nothing changed";
     EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 0);
 
-    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(kSearchKeyFlagOffset), 0).PressOK());
+    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(&GetMergePrefs().searchKeySwitches[0]), 0).PressOK());
     ASSERT_EQ(rules.Requests().size(), 1u);
     EXPECT_EQ(rules.Requests()[0].selector, kMarkRulesChangedSelector);
 
     UseMode(kPricingProductMode);
-    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(kLinkPanelLayoutOffset), 2).PressOK());
+    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(&GetMergePrefs().linkPanelButtonLayout), 2).PressOK());
     EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 1);
 }
 
 TEST_F(MainPrefsDialogTest, UsingTheDocumentsDefinitionWithoutADocumentMakesTheDefaultOneCurrent)
 {
     UseMode(kMergeProductMode);
-    SetPrefsByte(GetMergePrefs(), kUseDocumentDefinitionsOffset, 0);
+    GetMergePrefs().useDocumentDefinition = 0;
     ASSERT_EQ(EnsureDefaultRecordDefinition(fSet, 0), 0);
     MakeCurrent("Other");
     SetDocumentSettingsDefinitionName(P("Other").data());
-    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(kUseDocumentDefinitionsOffset), 2).PressOK());
+    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(&GetMergePrefs().useDocumentDefinition), 2).PressOK());
     uint8_t defaultName[64] = {};
     GetMessageName(kDefaultDefinitionNameKey, defaultName);
     EXPECT_EQ(::TextOf(GetCurrentRecordDefinitionName()), ::TextOf(defaultName));
@@ -326,7 +327,7 @@ TEST_F(MainPrefsDialogTest, UsingTheDocumentsDefinitionWithoutADocumentMakesTheD
 TEST_F(MainPrefsDialogTest, TheContentChoiceOffersTheMissingPictureWarningOnlyWithPictures)
 {
     UseMode(kMergeProductMode);
-    const WidgetID warn = Switch(kWarnMissingPictureOffset);
+    const WidgetID warn = Switch(&GetMergePrefs().pictureMergeSwitch);
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Click(kContentTextOnlyWidgetID)
                                   .Inspect([&](IDialog& d) { EXPECT_FALSE(Enabled(d, warn)); })
@@ -334,8 +335,8 @@ TEST_F(MainPrefsDialogTest, TheContentChoiceOffersTheMissingPictureWarningOnlyWi
                                   .Inspect([&](IDialog& d) { EXPECT_TRUE(Enabled(d, warn)); })
                                   .Click(kContentTextOnlyWidgetID)
                                   .PressOK());
-    EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), kContentChoiceOffset), 1);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kWarnMissingPictureOffset), 1) << "a disabled switch keeps its value";
+    EXPECT_EQ(GetMergePrefs().variableLinkReportScope.Get(), 1);
+    EXPECT_EQ(GetMergePrefs().pictureMergeSwitch, 1) << "a disabled switch keeps its value";
 }
 
 TEST_F(MainPrefsDialogTest, SubDialogsWorkOnTheWorkingCopy)
@@ -352,7 +353,7 @@ TEST_F(MainPrefsDialogTest, SubDialogsWorkOnTheWorkingCopy)
             UI().ExpectDialog(kOutputPrefsDialogRsrc,
                               DialogScript().SetText(kBatchPagesWidgetID, "42").PressOK());
         });
-        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kBatchPagesOffset), confirm ? 42 : 5);
+        EXPECT_EQ(GetMergePrefs().outputNamingNumber.Get(), confirm ? 42 : 5);
     }
     // The search folders are saved at once, even when the main dialog is cancelled.
     Run(kMainPrefsDialogRsrc, DialogScript().Click(kSearchPathsButtonWidgetID).PressCancel(), [&] {
@@ -360,7 +361,7 @@ TEST_F(MainPrefsDialogTest, SubDialogsWorkOnTheWorkingCopy)
                           DialogScript().Click(kAddSearchFolderWidgetID).PressOK());
         UI().ExpectFolderChosen("/assets");
     });
-    EXPECT_STREQ(reinterpret_cast<const char*>(PrefsBytes(GetMergePrefs(), kSearchFoldersOffset, 1024)), "/assets");
+    EXPECT_STREQ(reinterpret_cast<const char*>(GetMergePrefs().searchPaths[0]), "/assets");
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
 }
 

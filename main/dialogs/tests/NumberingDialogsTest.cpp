@@ -17,20 +17,24 @@ protected:
     {
         LumenfieldDialogTest::SetUp();
         if (HasFatalFailure()) return;
-        SetText(kNumberingStartOffset, "1");
-        SetText(kNumberingEndOffset, "100");
-        SetText(kNumberingPrefixOffset, "No. ");
-        SetText(kNumberingSuffixOffset, "");
-        SetPrefsInt32(GetMergePrefs(), kNumberingWidthOffset, 3);
-        SetPrefsByte(GetMergePrefs(), kNumberingPadOffset, '0');
+        SetText(kNumberingStart, "1");
+        SetText(kNumberingEnd, "100");
+        SetText(kNumberingPrefix, "No. ");
+        SetText(kNumberingSuffix, "");
+        GetMergePrefs().numberingWidth.Set(3);
+        GetMergePrefs().keywordLinkFillCharacter = '0';
     }
-    static void SetText(size_t offset, const std::string& text)
+    static void SetText(int index, const std::string& text)
     {
-        char* slot = reinterpret_cast<char*>(PrefsBytes(GetMergePrefs(), offset, kNumberingTextSize));
+        char* slot = reinterpret_cast<char*>(GetMergePrefs().keywordLinkStrings[index]);
         std::memset(slot, 0, kNumberingTextSize);
         std::memcpy(slot, text.data(), text.size());
     }
-    static std::string TextAt(size_t offset) { return CStringAt(GetMergePrefs(), offset, kNumberingTextSize); }
+    static std::string TextAt(int index)
+    {
+        const char* slot = reinterpret_cast<const char*>(GetMergePrefs().keywordLinkStrings[index]);
+        return std::string(slot, strnlen(slot, kNumberingTextSize));
+    }
 };
 
 constexpr const char* kWidthQuestion = "smaller than the start or end number";
@@ -57,12 +61,12 @@ TEST_F(NumberingDialogsTest, TheUtilityShowsTheSettingsAndOKStoresAndSavesThem)
                                          .SetText(kNumberingPadWidgetID, "*#")
                                          .PressOK());
     EXPECT_EQ(LastOutcome(kNumberingUtilityDialogRsrc), IDialog::kConfirmed);
-    EXPECT_EQ(TextAt(kNumberingStartOffset), "10");
-    EXPECT_EQ(TextAt(kNumberingEndOffset), "-20");
-    EXPECT_EQ(TextAt(kNumberingPrefixOffset), "Stra\xDF" "e ") << "kept in the platform encoding";
-    EXPECT_EQ(TextAt(kNumberingSuffixOffset), std::string(63, 's')) << "the edit box takes 63 characters";
-    EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kNumberingWidthOffset), 4);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kNumberingPadOffset), '*') << "one character is typed";
+    EXPECT_EQ(TextAt(kNumberingStart), "10");
+    EXPECT_EQ(TextAt(kNumberingEnd), "-20");
+    EXPECT_EQ(TextAt(kNumberingPrefix), "Stra\xDF" "e ") << "kept in the platform encoding";
+    EXPECT_EQ(TextAt(kNumberingSuffix), std::string(63, 's')) << "the edit box takes 63 characters";
+    EXPECT_EQ(GetMergePrefs().numberingWidth.Get(), 4);
+    EXPECT_EQ(GetMergePrefs().keywordLinkFillCharacter, '*') << "one character is typed";
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     EXPECT_TRUE(GetDialogGlobals().numberingChanged);
     EXPECT_FALSE(GetDialogGlobals().numberingCancelled);
@@ -139,7 +143,7 @@ TEST_F(NumberingDialogsTest, TheUtilityChecksItsFieldsInOrder)
                   c.failing.IsValid() ? IDialog::kCancelled : IDialog::kConfirmed);
         EXPECT_EQ(HostSystem::Get().GetBeepCount(), c.beeps);
         if (!c.failing.IsValid()) {
-            EXPECT_EQ(TextAt(kNumberingStartOffset), c.start);
+            EXPECT_EQ(TextAt(kNumberingStart), c.start);
         }
     }
 }
@@ -180,8 +184,8 @@ TEST_F(NumberingDialogsTest, ConsecutiveNumberingChecksOnlyTheWidthAgainstTheSta
         UI().ExpectAllAnswered();
         EXPECT_EQ(GetDialogGlobals().consecutiveNumberingCancelled, c.failing.IsValid());
         if (!c.failing.IsValid()) {
-            EXPECT_EQ(TextAt(kNumberingStartOffset), c.start);
-            EXPECT_EQ(TextAt(kNumberingEndOffset), "100");
+            EXPECT_EQ(TextAt(kNumberingStart), c.start);
+            EXPECT_EQ(TextAt(kNumberingEnd), "100");
         }
     }
 }

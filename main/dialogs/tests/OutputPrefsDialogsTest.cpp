@@ -38,7 +38,11 @@ protected:
         Run(kOutputPrefsDialogRsrc, std::move(script), queueMore);
         EXPECT_EQ(GetDialogGlobals().outputPrefsSourceRecord, nullptr) << "the pointer is cleared when it closes";
     }
-    std::string Extension(int entry) const { return PStringAt(*fOpener, kOutputFileTypesOffset + 12 * entry + 4); }
+    std::string Extension(int entry) const
+    {
+        return PStringAt(*fOpener, offsetof(MergePrefsRecord, outputExtensions) + sizeof(OutputExtensionEntry) * entry +
+                                       offsetof(OutputExtensionEntry, extension));
+    }
 
     std::unique_ptr<MergePrefsRecord> fOpener;
     Bytes fGlobalBefore;
@@ -61,7 +65,7 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTh
                       EXPECT_EQ(Text(d, kNameSeparatorWidgetID), "_");
                       EXPECT_TRUE(IsRadioSelected(d.GetDialogPanel(), kBatchPagesChoiceWidgetID));
                       EXPECT_EQ(Text(d, kBatchPagesWidgetID), "5");
-                      EXPECT_EQ(CheckBox(d, kOutputSwitch9582WidgetID), kCheckBoxOn) << "shown inverted";
+                      EXPECT_EQ(CheckBox(d, kDriverOption6WidgetID), kCheckBoxOn) << "shown inverted";
                       EXPECT_EQ(CheckBox(d, kWorkFileResetWidgetID), kCheckBoxOn);
                       EXPECT_EQ(Text(d, kWorkFileResetCountWidgetID), "2500");
                   })
@@ -70,7 +74,7 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTh
                   .ChooseItemAt(kNamePositionWidgetID, 0)
                   .SetText(kNameSeparatorWidgetID, "-#")
                   .SetText(kBatchPagesWidgetID, "250")
-                  .SetCheckBox(kOutputSwitch9582WidgetID, 0)
+                  .SetCheckBox(kDriverOption6WidgetID, 0)
                   .SetCheckBox(kConsecutiveNumberingWidgetID, 0)
                   .SetCheckBox(kWorkFileResetWidgetID, 0)
                   .PressOK(),
@@ -85,14 +89,14 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTh
     EXPECT_EQ(LastOutcome(kOutputPrefsDialogRsrc), IDialog::kConfirmed);
     EXPECT_EQ(Extension(2), ".pdfx") << "the name dialog takes 5 characters";
     EXPECT_EQ(Extension(0), ".indd");
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kNamePositionOffset), 1);
-    EXPECT_EQ(PStringAt(*fOpener, kNameSeparatorOffset), "-#");
-    EXPECT_EQ(GetPrefsInt32(*fOpener, kBatchPagesOffset), 250);
-    EXPECT_EQ(GetPrefsByte(*fOpener, kLargestBatchOffset), 0);
+    EXPECT_EQ(fOpener->outputNamingSetting.Get(), 1);
+    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "-#");
+    EXPECT_EQ(fOpener->outputNamingNumber.Get(), 250);
+    EXPECT_EQ(fOpener->outputNamingNumberReportedAsZero, 0);
     EXPECT_EQ(GetPrefsByte(*fOpener, 9582), 1) << "an unchecked box stores 1";
     EXPECT_EQ(GetPrefsByte(*fOpener, 9578), 0);
-    EXPECT_EQ(GetPrefsByte(*fOpener, kWorkFileResetOffset), 0);
-    EXPECT_EQ(GetPrefsInt32(*fOpener, kWorkFileResetCountOffset), 2500);
+    EXPECT_EQ(fOpener->passRecordCountWithOutputRun, 0);
+    EXPECT_EQ(fOpener->outputRunRecordCount.Get(), 2500);
 }
 
 TEST_F(OutputPrefsDialogsTest, AChangedExtensionIsDroppedWhenTheDialogIsCancelled)
@@ -156,7 +160,7 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogsChecksKeepItOpenOnTheFailingField
         EXPECT_EQ(LastOutcome(kOutputPrefsDialogRsrc), c.failing.IsValid() ? IDialog::kCancelled : IDialog::kConfirmed);
         EXPECT_EQ(HostSystem::Get().GetBeepCount(), c.beeps);
         if (!c.failing.IsValid()) {
-            EXPECT_EQ(PStringAt(*fOpener, kNameSeparatorOffset), c.separator);
+            EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), c.separator);
         }
     }
 }
@@ -182,8 +186,8 @@ TEST_F(OutputPrefsDialogsTest, LeavingTheNumberOfPagesHoldsTheBoxWithinItsRange)
                       .Inspect([](IDialog& d) { EXPECT_TRUE(Enabled(d, kBatchPagesWidgetID)); })
                       .Click(kLargestBatchWidgetID)
                       .PressOK());
-        EXPECT_EQ(GetPrefsByte(*fOpener, kLargestBatchOffset), 1);
-        EXPECT_EQ(NumberText(GetPrefsInt32(*fOpener, kBatchPagesOffset)).GetUTF8String(), c.shown);
+        EXPECT_EQ(fOpener->outputNamingNumberReportedAsZero, 1);
+        EXPECT_EQ(NumberText(fOpener->outputNamingNumber.Get()).GetUTF8String(), c.shown);
     }
 }
 
@@ -202,8 +206,8 @@ TEST_F(OutputPrefsDialogsTest, TheSeparatorAndCountFollowTheirSwitches)
                       EXPECT_FALSE(Enabled(d, kWorkFileResetCountWidgetID));
                   })
                   .PressOK());
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kNamePositionOffset), kNamePositionNone);
-    EXPECT_EQ(PStringAt(*fOpener, kNameSeparatorOffset), "_") << "a disabled separator keeps its text";
+    EXPECT_EQ(fOpener->outputNamingSetting.Get(), kNamePositionNone);
+    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "_") << "a disabled separator keeps its text";
 }
 
 TEST_F(OutputPrefsDialogsTest, WithoutAnOpenersRecordTheDialogsChangeNothing)
@@ -224,7 +228,7 @@ TEST_F(OutputPrefsDialogsTest, WithoutAnOpenersRecordTheDialogsChangeNothing)
 
 TEST_F(OutputPrefsDialogsTest, TheErrorDialogStoresItsChoicesAsIndexPlusOne)
 {
-    SetPrefsInt16(*fOpener, kMissingPictureHandlingOffset, 2);
+    fOpener->missingPictureHandling.Set(2);
     GetDialogGlobals().errorPrefsSourceRecord = fOpener.get();
     Run(kErrorPrefsDialogRsrc, DialogScript()
                                    .Inspect([](IDialog& d) {
@@ -234,13 +238,13 @@ TEST_F(OutputPrefsDialogsTest, TheErrorDialogStoresItsChoicesAsIndexPlusOne)
                                    })
                                    .ChooseItemAt(kOversetHandlingWidgetID, 1)
                                    .ChooseItemAt(kMissingPictureHandlingWidgetID, 0)
-                                   .SetCheckBox(kErrorSwitch9596WidgetID, 0)
+                                   .SetCheckBox(kOutputErrorSwitchWidgetID, 0)
                                    .SetCheckBox(kReportMissingPicturesWidgetID, 0)
                                    .PressOK());
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kOversetHandlingOffset), 2);
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kMissingPictureHandlingOffset), 1);
-    EXPECT_EQ(GetPrefsByte(*fOpener, kErrorSwitch9596Offset), 0);
-    EXPECT_EQ(GetPrefsByte(*fOpener, kReportMissingPicturesOffset), 0);
+    EXPECT_EQ(fOpener->oversetHandling.Get(), 2);
+    EXPECT_EQ(fOpener->missingPictureHandling.Get(), 1);
+    EXPECT_EQ(fOpener->errorHandlingSwitches[0], 0);
+    EXPECT_EQ(fOpener->linkAndRunSwitches[kReportMissingPictures], 0);
     EXPECT_EQ(GetDialogGlobals().errorPrefsSourceRecord, nullptr);
 }
 
@@ -252,9 +256,9 @@ TEST_F(OutputPrefsDialogsTest, TheNamingDialogEditsTheThreeNamingFields)
                                   .ChooseItemAt(kNamePositionWidgetID, 2)
                                   .SetText(kNameSeparatorWidgetID, "abcd")
                                   .PressOK());
-    EXPECT_EQ(GetPrefsByte(*fOpener, kNamingSwitchOffset), 0);
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kNamePositionOffset), 3);
-    EXPECT_EQ(PStringAt(*fOpener, kNameSeparatorOffset), "abc") << "cut to 3 characters";
+    EXPECT_EQ(fOpener->outputNamingOn, 0);
+    EXPECT_EQ(fOpener->outputNamingSetting.Get(), 3);
+    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "abc") << "cut to 3 characters";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
     }
     static char* Slot(MergePrefsRecord& record, int i)
     {
-        return reinterpret_cast<char*>(PrefsBytes(record, kSearchFoldersOffset + 1024u * static_cast<size_t>(i), 1024));
+        return reinterpret_cast<char*>(record.searchPaths[i]);
     }
     static void SetSlot(MergePrefsRecord& record, int i, const std::string& path)
     {
@@ -62,7 +62,7 @@ TEST_F(PrefsSubDialogsTest, AnEmptySlotBetweenFoldersIsAnEmptyRowAndComesBackEmp
                                               EXPECT_TRUE(Enabled(d, kAddSearchFolderWidgetID));
                                               EXPECT_TRUE(Enabled(d, kRemoveSearchFolderWidgetID));
                                               EXPECT_EQ(CheckBox(d, kSearchSubfoldersWidgetID), kCheckBoxOn);
-                                              EXPECT_EQ(CheckBox(d, kSearchSwitch9606WidgetID), kCheckBoxOff);
+                                              EXPECT_EQ(CheckBox(d, kSearchFurtherOptionWidgetID), kCheckBoxOff);
                                           })
                                           .SetCheckBox(kSearchDocumentFolderWidgetID, 0)
                                           .PressOK());
@@ -226,18 +226,18 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
                           Case{"it does not", 0, false}}) {
         SCOPED_TRACE(c.why);
         ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, kPricingProductMode);
-        SetPrefsByte(GetMergePrefs(), kExportFieldMatchOfferedOffset, c.offered);
+        GetMergePrefs().companionSwitches[kFieldMatchCompanionPresent] = c.offered;
         ResetMergePrefsToDefaults(*fOpener, kResetAllPrefs, kPricingProductMode);
         SetPrefsByte(*fOpener, 3140, 7);  // outside the block: must stay
         GetDialogGlobals().exportPrefsSourceRecord = fOpener.get();
         Run(kExportPrefsDialogRsrc, DialogScript()
                                         .Inspect([&](IDialog& d) {
                                             EXPECT_EQ(Enabled(d, kExportFieldMatchWidgetID), c.matchEnabled);
-                                            EXPECT_EQ(Selected(d, kExportSetting20586WidgetID), 1);
+                                            EXPECT_EQ(Selected(d, kExportReportSetting1WidgetID), 1);
                                             EXPECT_EQ(Selected(d, kExportSharedValuesWidgetID), 0);
                                             EXPECT_EQ(CheckBox(d, kExportAuxKeysWidgetID), kCheckBoxOn);
                                         })
-                                        .ChooseItemAt(kExportSetting20590WidgetID, 2)
+                                        .ChooseItemAt(kExportReportSetting3WidgetID, 2)
                                         .ChooseItemAt(kExportSharedValuesWidgetID, 1)
                                         .SetCheckBox(kExportLockedLinksWidgetID, 2)
                                         .SetText(kExportSeparatorWidgetID, " / ")
@@ -245,8 +245,8 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
         EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), 20590), 3);
         EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), 20602), 2);
         EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20600), 1);
-        EXPECT_EQ(PStringAt(GetMergePrefs(), kExportSeparatorOffset), " / ");
-        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kExportSeparatorSetOffset), 1);
+        EXPECT_EQ(PStringAt(GetMergePrefs(), 20606), " / ");
+        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20604), 1);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
         const Bytes global = PrefsBytesOf(GetMergePrefs());
         const Bytes opener = PrefsBytesOf(*fOpener);
@@ -256,7 +256,7 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
     }
     // An empty separator clears its flag.
     Run(kExportPrefsDialogRsrc, DialogScript().SetText(kExportSeparatorWidgetID, "").PressOK());
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kExportSeparatorSetOffset), 0);
+    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20604), 0);
 }
 
 // ---- Key-text options
@@ -284,7 +284,7 @@ TEST_F(PrefsSubDialogsTest, TheColumnCountRaisesThePanelRefreshOnlyWhenItChanges
                                          .Inspect([](IDialog& d) { EXPECT_FALSE(Shown(d, kKeyTextHiddenWidgetID)); })
                                          .SetText(kColumnCountWidgetID, c.typed)
                                          .PressOK());
-        EXPECT_EQ(GetPrefsInt32(GetMergePrefs(), kLinkPanelColumnCountOffset), c.stored);
+        EXPECT_EQ(GetMergePrefs().linkPanelColumnCount.Get(), c.stored);
         EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, c.refresh);
     }
 }
@@ -305,7 +305,7 @@ TEST_F(PrefsSubDialogsTest, TheKeyTextOptionsGoToTheOpenerAndThePreferences)
     for (MergePrefsRecord* record : {&GetMergePrefs(), fOpener.get()}) {
         EXPECT_EQ(GetPrefsByte(*record, 20881), 1);
         EXPECT_EQ(GetPrefsInt16(*record, 20884), 3);
-        EXPECT_EQ(PStringAt(*record, kKeyPrefixOffset), "A, AB, ABC");
+        EXPECT_EQ(PStringAt(*record, offsetof(MergePrefsRecord, keyPrefix)), "A, AB, ABC");
         EXPECT_EQ(GetPrefsInt16(*record, 21402), 4);
     }
     EXPECT_EQ(PrefsBytesOf(*fOpener), PrefsBytesOf(GetMergePrefs())) << "the whole working copy";
@@ -318,8 +318,8 @@ TEST_F(PrefsSubDialogsTest, TheKeyTextOptionsGoToTheOpenerAndThePreferences)
 TEST_F(PrefsSubDialogsTest, TheTransparentBackgroundIsOfferedOnlyWithACropChoice)
 {
     const Bytes global = PrefsBytesOf(GetMergePrefs());
-    SetPrefsInt32(*fOpener, kPDFCropOffset, 0);
-    SetPrefsInt16(*fOpener, kPDFTransparentBackgroundOffset, 1);
+    fOpener->pdfCropOption.Set(0);
+    fOpener->pdfTransparentBackground.Set(1);
     GetDialogGlobals().pdfPlaceSourceRecord = fOpener.get();
     Run(kPDFPlacePrefsDialogRsrc, DialogScript()
                                       .Inspect([](IDialog& d) {
@@ -331,8 +331,8 @@ TEST_F(PrefsSubDialogsTest, TheTransparentBackgroundIsOfferedOnlyWithACropChoice
                                       .SetCheckBox(kPDFTransparentBackgroundWidgetID, 0)
                                       .ChooseItemAt(kPDFCropWidgetID, 0)
                                       .PressOK());
-    EXPECT_EQ(GetPrefsInt32(*fOpener, kPDFCropOffset), 0);
-    EXPECT_EQ(GetPrefsInt16(*fOpener, kPDFTransparentBackgroundOffset), 0);
+    EXPECT_EQ(fOpener->pdfCropOption.Get(), 0);
+    EXPECT_EQ(fOpener->pdfTransparentBackground.Get(), 0);
     EXPECT_EQ(PrefsBytesOf(GetMergePrefs()), global) << "the opener saves";
     EXPECT_EQ(GetDialogGlobals().pdfPlaceSourceRecord, nullptr);
 

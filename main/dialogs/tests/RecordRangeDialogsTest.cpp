@@ -22,7 +22,7 @@ protected:
     {
         LumenfieldDialogTest::SetUp();
         if (HasFatalFailure()) return;
-        SetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset, 0);
+        GetMergePrefs().verifyDataFile = 0;
         GetMergePrefs().firstRecordHoldsFieldNames = 0;
     }
     // Values of the Note field: records 2, 3, 4 and 7 are empty.
@@ -168,7 +168,7 @@ TEST_F(RecordRangeDialogsTest, TheLocatedCountIsShownWhole)
 TEST_F(RecordRangeDialogsTest, TheDataFileIsConfirmedBeforeTheSearchWhenThePreferencesAskForIt)
 {
     Mailing();
-    SetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset, 1);
+    GetMergePrefs().verifyDataFile = 1;
     // The confirmation shows the data file and its records; continuing searches, cancelling finds nothing.
     const auto verify = [](bool confirm) {
         DialogScript script;
@@ -287,7 +287,7 @@ TEST_F(RecordRangeDialogsTest, TheVerifyDialogShowsTheSourceAndKeepsOrDropsTheCh
 {
     Mailing();
     GetMergePrefs().firstRecordHoldsFieldNames = 1;
-    SetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset, 1);
+    GetMergePrefs().verifyDataFile = 1;
     struct Case {
         const char* why;
         std::function<void(DialogScript&)> act;
@@ -306,7 +306,7 @@ TEST_F(RecordRangeDialogsTest, TheVerifyDialogShowsTheSourceAndKeepsOrDropsTheCh
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         std::filesystem::remove(PrefsFile());
-        SetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset, 1);
+        GetMergePrefs().verifyDataFile = 1;
         DialogScript script;
         script.Inspect([](IDialog& d) {
             EXPECT_EQ(Text(d, kVerifyDataSourceNameWidgetID), "Mailing.csv");
@@ -317,7 +317,7 @@ TEST_F(RecordRangeDialogsTest, TheVerifyDialogShowsTheSourceAndKeepsOrDropsTheCh
         Run(kVerifyDataFileDialogRsrc, script);
         EXPECT_EQ(GetDialogGlobals().verifyDataFileCancelled, c.cancelled);
         EXPECT_EQ(GetDialogGlobals().verifyDataFileChooseAnother, c.chooseAnother);
-        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset), c.stored);
+        EXPECT_EQ(GetMergePrefs().verifyDataFile, c.stored);
         EXPECT_EQ(PrefsFileExists(), c.saved);
     }
 }
@@ -325,15 +325,15 @@ TEST_F(RecordRangeDialogsTest, TheVerifyDialogShowsTheSourceAndKeepsOrDropsTheCh
 TEST_F(RecordRangeDialogsTest, TheOpenersConfirmOnlyAnExistingNamedDataSource)
 {
     bool chooseAnew = true;
-    SetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset, 1);
+    GetMergePrefs().verifyDataFile = 1;
     MakeCurrent("NoSource");
     EXPECT_TRUE(ConfirmDataFileIfWanted(&chooseAnew)) << "no index file: no question";
     EXPECT_FALSE(chooseAnew);
 
     Mailing();
-    SetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset, 0);
+    GetMergePrefs().verifyDataFile = 0;
     EXPECT_TRUE(ConfirmDataFileIfWanted(&chooseAnew)) << "the preference is off";
-    SetPrefsByte(GetMergePrefs(), kVerifyDataFileOffset, 1);
+    GetMergePrefs().verifyDataFile = 1;
     UI().ExpectDialog(kVerifyDataFileDialogRsrc, DialogScript().Click(kVerifyChooseAnotherWidgetID));
     EXPECT_TRUE(ConfirmDataFileIfWanted(&chooseAnew));
     EXPECT_TRUE(chooseAnew);

@@ -55,14 +55,14 @@ protected:
 TEST_F(SequencePageItemsDialogTest, TheFieldsShowThePreferencesAndOKTakesThemBack)
 {
     MergePrefsRecord& prefs = GetMergePrefs();
-    SetPrefsInt16(prefs, kSequenceOrderOffset, 3);
-    SetPrefsInt16(prefs, kSequenceModeOffset, 2);
-    SetPrefsInt16(prefs, kSequenceScopeOffset, 3);
-    SetPrefsByte(prefs, kSequenceFilterOffset, 0);
-    SetPrefsInt32(prefs, kSequenceStartOffset, 10);
-    SetPrefsInt32(prefs, kSequenceIncrementOffset, -2);
-    SetPrefsByte(prefs, kSequenceProofOffset, 1);
-    SetPrefsByte(prefs, kSequenceRestartOffset, 0);
+    prefs.sequenceModes[kSequenceOrder].Set(3);
+    prefs.sequenceModes[kSequenceMode].Set(2);
+    prefs.sequenceModes[kSequenceScope].Set(3);
+    prefs.sequenceSwitches[kSequenceFilter] = 0;
+    prefs.sequenceNumbers[kSequenceStart].Set(10);
+    prefs.sequenceNumbers[kSequenceIncrement].Set(-2);
+    prefs.sequenceSwitches[kSequenceProof] = 1;
+    prefs.sequenceSwitches[kSequenceRestart] = 0;
     Run(kSequencePageItemsDialogRsrc,
         DialogScript()
             .Inspect([](IDialog& d) {
@@ -89,15 +89,15 @@ TEST_F(SequencePageItemsDialogTest, TheFieldsShowThePreferencesAndOKTakesThemBac
             .SetCheckBox(kSequenceProofWidgetID, 0)
             .SetCheckBox(kSequenceRestartWidgetID, 2)
             .PressOK());
-    EXPECT_EQ(GetPrefsInt16(prefs, kSequenceOrderOffset), 8);
-    EXPECT_EQ(GetPrefsInt16(prefs, kSequenceModeOffset), 2);
-    EXPECT_EQ(GetPrefsInt16(prefs, kSequenceScopeOffset), 3) << "chosen last";
-    EXPECT_EQ(GetPrefsByte(prefs, kSequenceFilterOffset), 0);
-    EXPECT_EQ(GetPrefsInt32(prefs, kSequenceStartOffset), 25);
-    EXPECT_EQ(GetPrefsInt32(prefs, kSequenceIncrementOffset), INT32_MIN);
-    EXPECT_EQ(GetPrefsByte(prefs, kSequenceProofOffset), 0);
-    EXPECT_EQ(GetPrefsByte(prefs, kSequenceRestartOffset), 1);
-    EXPECT_EQ(GetPrefsInt32(prefs, kSequenceGridSizeOffset), 72);
+    EXPECT_EQ(prefs.sequenceModes[kSequenceOrder].Get(), 8);
+    EXPECT_EQ(prefs.sequenceModes[kSequenceMode].Get(), 2);
+    EXPECT_EQ(prefs.sequenceModes[kSequenceScope].Get(), 3) << "chosen last";
+    EXPECT_EQ(prefs.sequenceSwitches[kSequenceFilter], 0);
+    EXPECT_EQ(prefs.sequenceNumbers[kSequenceStart].Get(), 25);
+    EXPECT_EQ(prefs.sequenceNumbers[kSequenceIncrement].Get(), INT32_MIN);
+    EXPECT_EQ(prefs.sequenceSwitches[kSequenceProof], 0);
+    EXPECT_EQ(prefs.sequenceSwitches[kSequenceRestart], 1);
+    EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), 72);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(prefs)) << "saved";
     EXPECT_EQ(fOpenerFlag, 1);
     EXPECT_FALSE(GetDialogGlobals().sequenceCancelled);
@@ -120,7 +120,7 @@ TEST_F(SequencePageItemsDialogTest, CancelLeavesThePreferencesAlone)
 
 TEST_F(SequencePageItemsDialogTest, TheFourthModeForcesTheFilterOption)
 {
-    SetPrefsByte(GetMergePrefs(), kSequenceFilterOffset, 0);
+    GetMergePrefs().sequenceSwitches[kSequenceFilter] = 0;
     Run(kSequencePageItemsDialogRsrc, DialogScript()
                                           .ChooseItemAt(kSequenceModeWidgetID, 3)
                                           .Inspect([](IDialog& d) {
@@ -134,8 +134,8 @@ TEST_F(SequencePageItemsDialogTest, TheFourthModeForcesTheFilterOption)
                                           })
                                           .ChooseItemAt(kSequenceModeWidgetID, 3)
                                           .PressOK());
-    EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), kSequenceModeOffset), 4);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kSequenceFilterOffset), 1);
+    EXPECT_EQ(GetMergePrefs().sequenceModes[kSequenceMode].Get(), 4);
+    EXPECT_EQ(GetMergePrefs().sequenceSwitches[kSequenceFilter], 1);
 }
 
 TEST_F(SequencePageItemsDialogTest, TheScopeFollowsTheSelectionAndNamesTheCurrentPage)
@@ -176,14 +176,14 @@ TEST_F(SequencePageItemsDialogTest, TheScopeFollowsTheSelectionAndNamesTheCurren
                                           .ChooseItemAt(kSequenceOrderWidgetID, 1)
                                           .Inspect([](IDialog& d) { EXPECT_EQ(Selected(d, kSequenceScopeWidgetID), 0); })
                                           .PressOK());
-    EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), kSequenceScopeOffset), 1);
+    EXPECT_EQ(GetMergePrefs().sequenceModes[kSequenceScope].Get(), 1);
     Select({});
     Run(kSequencePageItemsDialogRsrc, DialogScript()
                                           .ChooseItemAt(kSequenceScopeWidgetID, 2)
                                           .ChooseItemAt(kSequenceModeWidgetID, 1)
                                           .Inspect([](IDialog& d) { EXPECT_EQ(Selected(d, kSequenceScopeWidgetID), 1); })
                                           .PressOK());
-    EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), kSequenceScopeOffset), 2);
+    EXPECT_EQ(GetMergePrefs().sequenceModes[kSequenceScope].Get(), 2);
 }
 
 TEST_F(SequencePageItemsDialogTest, NumbersThatAreNotWholeNumbersAreRefused)
@@ -224,7 +224,7 @@ TEST_F(SequencePageItemsDialogTest, TheGridSizeReachesThePreferencesOnlyWithTheS
                               .SetText(kSequenceGridSizeWidgetID, "36")
                               .PressOK());
     });
-    EXPECT_EQ(GetPrefsInt32(prefs, kSequenceGridSizeOffset), 72);
+    EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), 72);
     EXPECT_TRUE(GetDialogGlobals().sequenceCancelled);
     EXPECT_EQ(fOpenerFlag, 0);
 
@@ -237,13 +237,13 @@ TEST_F(SequencePageItemsDialogTest, TheGridSizeReachesThePreferencesOnlyWithTheS
             UI().ExpectDialog(kSequenceGridSizeDialogRsrc,
                               DialogScript().SetText(kSequenceGridSizeWidgetID, typed).PressOK());
         });
-        EXPECT_EQ(GetPrefsInt32(prefs, kSequenceGridSizeOffset), stored) << typed;
+        EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), stored) << typed;
         EXPECT_EQ(fOpenerFlag, 1);
         EXPECT_EQ(GetDialogGlobals().gridSizeChanged, 1);
     }
 
     // The default button shows 72 with the whole text selected; cancelling keeps the stored size.
-    SetPrefsInt32(prefs, kSequenceGridSizeOffset, 50);
+    prefs.sequenceNumbers[kSequenceGridSize].Set(50);
     Run(kSequencePageItemsDialogRsrc, DialogScript().Click(kSequenceGridSizeButtonWidgetID).PressOK(), [&] {
         UI().ExpectDialog(kSequenceGridSizeDialogRsrc,
                           DialogScript()
@@ -259,7 +259,7 @@ TEST_F(SequencePageItemsDialogTest, TheGridSizeReachesThePreferencesOnlyWithTheS
                               })
                               .PressCancel());
     });
-    EXPECT_EQ(GetPrefsInt32(prefs, kSequenceGridSizeOffset), 50);
+    EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), 50);
     EXPECT_TRUE(GetDialogGlobals().gridSizeCancelled);
 }
 

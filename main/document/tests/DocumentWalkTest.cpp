@@ -337,7 +337,7 @@ TEST_F(DocumentWalkTest, AnchoredItemsFollowTheirStory)
     };
     int32_t items = 0;
     v.trace.clear();
-    const int32_t status = VisitPageItemTree(b.Document(), text, &v, &v, {}, &items, nullptr, false, nullptr);
+    const int32_t status = VisitPageItemTree(WalkArguments{b.Document(), &v, &v, {}, &items}, text, false);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(v.trace, "t s[0+9] anchored inner[0+5] g1 g2 ");
     EXPECT_EQ(items, 4);
@@ -347,7 +347,7 @@ TEST_F(DocumentWalkTest, AnchoredItemsFollowTheirStory)
     EXPECT_EQ(VisitAnchoredItem(anchored, &v, &v, nullptr, nullptr, nullptr), 2);
     // A story that cannot list its anchored items fails its text item.
     GetDocumentWalkState().anchoredItemLister = [](const UIDRef&, std::vector<UID>&) { return false; };
-    EXPECT_EQ(VisitPageItemTree(b.Document(), text, &v, &v, {}, nullptr, nullptr, false, nullptr), 1);
+    EXPECT_EQ(VisitPageItemTree(WalkArguments{b.Document(), &v, &v}, text, false), 1);
 }
 
 TEST_F(DocumentWalkTest, AnchoredItemsOfTheHostTextAreVisitedInTextOrder)
@@ -372,7 +372,7 @@ TEST_F(DocumentWalkTest, AnchoredItemsOfTheHostTextAreVisitedInTextOrder)
     EXPECT_EQ(listed, (std::vector<UID>{table.GetUID(), earlier.GetUID(), later.GetUID()}));
     int32_t items = 0;
     v.trace.clear();
-    EXPECT_EQ(VisitPageItemTree(b.Document(), text, &v, &v, {}, &items, nullptr, false, nullptr), 0);
+    EXPECT_EQ(VisitPageItemTree(WalkArguments{b.Document(), &v, &v, {}, &items}, text, false), 0);
     EXPECT_EQ(v.trace, "t s[0+10] cell[0+0] earlier later ");
     EXPECT_EQ(items, 3);
     // Something that is not a story cannot list its anchored items.

@@ -207,15 +207,13 @@ TEST_F(TaggedTextReplaceTest, TaggedTextReplacesARangeWithoutAnExtraParagraph)
         const UIDRef story = Story("Hello World!");
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         uint32_t start = 6;
-        int16_t imported = 0;
-        uint32_t inserted = 0;
-        int32_t reported = 0;
-        ASSERT_EQ(ReplaceTextRangeWithTaggedText(model, start, 5, c.text, imported, inserted, kMarkupTaggedText, reported,
-                                                 c.encoding), kSuccess);
+        TaggedTextReplaceResult result;
+        ASSERT_EQ(ReplaceTextRangeWithTaggedText({model, 5, c.text, kMarkupTaggedText, c.encoding},
+                                                 start, result), kSuccess);
         EXPECT_EQ(Text(story), c.want);
-        EXPECT_EQ(inserted, c.inserted);
-        EXPECT_EQ(imported, 1);
-        EXPECT_EQ(reported, kMarkupTaggedText);
+        EXPECT_EQ(result.insertedLength, c.inserted);
+        EXPECT_EQ(result.imported, 1);
+        EXPECT_EQ(result.reportedKind, kMarkupTaggedText);
         EXPECT_EQ(Value(story, 6, kTextAttrPointSize), "9");
         EXPECT_EQ(Value(story, 5, kTextAttrPointSize), "-");
         EXPECT_EQ(Value(story, 6 + static_cast<int32_t>(c.inserted), kTextAttrPointSize), "-");
@@ -233,15 +231,14 @@ TEST_F(TaggedTextReplaceTest, XPressTagsKeepTheRangesLocalFormatting)
                                                                    {kTextAttrAlignment, PMString("2")}}), kSuccess);
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     uint32_t start = 6;
-    int16_t imported = 0;
-    uint32_t inserted = 0;
-    int32_t reported = 0;
-    ASSERT_EQ(ReplaceTextRangeWithTaggedText(model, start, 5, PMString("<B>big<B> <z8>small"), imported, inserted,
-                                             kMarkupXPressTags, reported, kMarkupEncodingUTF8), kSuccess);
+    TaggedTextReplaceResult result;
+    ASSERT_EQ(ReplaceTextRangeWithTaggedText(
+                  {model, 5, PMString("<B>big<B> <z8>small"), kMarkupXPressTags, kMarkupEncodingUTF8}, start, result),
+              kSuccess);
     EXPECT_EQ(Text(story), "Hello big small\r");
-    EXPECT_EQ(inserted, 9u);
-    EXPECT_EQ(imported, 1);
-    EXPECT_EQ(reported, kMarkupXPressTags);
+    EXPECT_EQ(result.insertedLength, 9u);
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(result.reportedKind, kMarkupXPressTags);
     // Bold and the size come from the markup; tracking and the space before are the range's own, kept; the size
     // of the range, its alignment and the further class are what the prologue carries, not kept.
     EXPECT_EQ(Value(story, 6, kTextAttrFontStyle), "Bold");
@@ -262,12 +259,10 @@ TEST_F(TaggedTextReplaceTest, XPressTagsThatOutgrowTheBufferLeaveTheStoryAlone)
     std::string many;
     while (many.size() * 9 <= static_cast<size_t>(kXPressTagsReplaceBufferSize)) many += "@:";
     uint32_t start = 6;
-    int16_t imported = 0;
-    uint32_t inserted = 0;
-    int32_t reported = 0;
-    EXPECT_EQ(ReplaceTextRangeWithTaggedText(model, start, 5, PMString(many), imported, inserted, kMarkupXPressTags,
-                                             reported, kMarkupEncodingPlatform), kFailure);
-    EXPECT_EQ(imported, 0);
+    TaggedTextReplaceResult result;
+    EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString(many), kMarkupXPressTags, kMarkupEncodingPlatform},
+                                             start, result), kFailure);
+    EXPECT_EQ(result.imported, 0);
     EXPECT_EQ(Text(story), "Hello World\r");
 }
 
@@ -292,16 +287,14 @@ TEST_F(TaggedTextReplaceTest, AnyFilterReportsTheKindThatImported)
         const UIDRef story = Story("Hello World!");
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         uint32_t start = 6;
-        int16_t imported = 0;
-        uint32_t inserted = 0;
-        int32_t reported = 0;
+        TaggedTextReplaceResult result;
         PMString text;
         text.SetPlatformString(c.text);
-        EXPECT_EQ(ReplaceTextRangeWithTaggedText(model, start, 5, text, imported, inserted, kMarkupAnyFilter, reported,
-                                                 kMarkupEncodingPlatform), c.result);
-        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, text, kMarkupAnyFilter, kMarkupEncodingPlatform},
+                                                 start, result), c.result);
+        EXPECT_EQ(result.reportedKind, c.reported);
         EXPECT_EQ(Text(story), c.want);
-        EXPECT_EQ(imported, c.result == kSuccess ? 1 : 0);
+        EXPECT_EQ(result.imported, c.result == kSuccess ? 1 : 0);
         EXPECT_EQ(StoryCount(), 1u);
     }
 }
@@ -314,14 +307,12 @@ TEST_F(TaggedTextReplaceTest, TextTheTaggedTextFilterRefusesArrivesAsPlainText)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     UI().ExpectAlert("cannot read this text", 1);
     uint32_t start = 6;
-    int16_t imported = 0;
-    uint32_t inserted = 0;
-    int32_t reported = 0;
-    EXPECT_EQ(ReplaceTextRangeWithTaggedText(model, start, 5, PMString("<cs:9>raw"), imported, inserted, 7, reported,
-                                             kMarkupEncodingPlatform), kSuccess);
+    TaggedTextReplaceResult result;
+    EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString("<cs:9>raw"), 7, kMarkupEncodingPlatform},
+                                             start, result), kSuccess);
     EXPECT_EQ(Text(story), "Hello <cs:9>raw!\r");
-    EXPECT_EQ(inserted, 9u);
-    EXPECT_EQ(imported, 1);
+    EXPECT_EQ(result.insertedLength, 9u);
+    EXPECT_EQ(result.imported, 1);
 }
 
 TEST_F(TaggedTextReplaceTest, ThePreviewShowsTheTextBeforeItIsImported)
@@ -334,11 +325,9 @@ TEST_F(TaggedTextReplaceTest, ThePreviewShowsTheTextBeforeItIsImported)
         text = PMString(shown.substr(0, shown.size() - 7) + "Moon\r\n");  // the person edits the text
     };
     uint32_t start = 6;
-    int16_t imported = 0;
-    uint32_t inserted = 0;
-    int32_t reported = 0;
-    ASSERT_EQ(ReplaceTextRangeWithTaggedText(model, start, 5, PMString("Earth"), imported, inserted, kMarkupTaggedText,
-                                             reported, kMarkupEncodingPlatform), kSuccess);
+    TaggedTextReplaceResult result;
+    ASSERT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString("Earth"), kMarkupTaggedText, kMarkupEncodingPlatform},
+                                             start, result), kSuccess);
     EXPECT_EQ(shown.substr(0, 13), "<ASCII-WIN>\r\n");
     EXPECT_EQ(shown.substr(shown.size() - 7), "Earth\r\n");
     EXPECT_EQ(Text(story), "Hello Moon!\r");

@@ -140,7 +140,6 @@ protected:
         EXPECT_EQ(TextCmdUtils::ThreadFrames(l.story, {l.text.GetUID()}), kSuccess);
         return l;
     }
-    static void SetSwitch(uint32_t offset, uint8_t value) { reinterpret_cast<uint8_t*>(&GetMergePrefs())[offset] = value; }
     static std::string Name(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 };
 
@@ -171,7 +170,7 @@ TEST_F(DocumentPassesTest, MergeStepRunsThePassesInOrderAndStopsAfterAFailedFirs
         SCOPED_TRACE(c.what);
         log = PassLog{};
         GetMergePrefs().mergePassSettings[2].Set(c.scope);
-        SetSwitch(kPicturesFirstOffset, static_cast<uint8_t>(c.picturesFirst));
+        GetMergePrefs().picturesFirst = static_cast<uint8_t>(c.picturesFirst);
         pictureVisitorResult = c.pictureResult;
         textVisitorResult = c.textResult;
         pictureWalkFailure = c.pictureWalkFailure;
@@ -265,16 +264,16 @@ TEST_F(DocumentPassesTest, HiddenLayersAreVisitedAnywayOnlyForAnAssetCollectionO
     };
     for (const Case& c : cases) {
         GetDocumentMergeParams().hiddenFileFrameCount = c.hiddenFileFrames;
-        SetSwitch(kSpreadLayerTableSwitchOffset, c.switch1);
-        SetSwitch(kSpreadLayerTableSecondSwitchOffset, c.switch2);
+        GetMergePrefs().layerTableEnabled = c.switch1;
+        GetMergePrefs().layerTableSecondSwitch = c.switch2;
         MergePassRun run;
         run.assetCollectionActive = c.assets ? 1 : 0;
         run.flaggedPageCount = c.flaggedPages;
         EXPECT_EQ(MergePassWalkOptions(run).visitHiddenLayersAnyway, c.want)
             << c.assets << " " << c.flaggedPages << " " << c.hiddenFileFrames << " " << int(c.switch1) << int(c.switch2);
     }
-    SetSwitch(kSpreadLayerTableSwitchOffset, 0);
-    SetSwitch(kSpreadLayerTableSecondSwitchOffset, 0);
+    GetMergePrefs().layerTableEnabled = 0;
+    GetMergePrefs().layerTableSecondSwitch = 0;
 }
 
 TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIsShown)
@@ -282,7 +281,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     DocumentBuilder b;
     MakeLayout(b);
     GetMergePrefs().mergePassSettings[2].Set(kMergeScopeTextAndPictures);
-    SetSwitch(kPicturesFirstOffset, 1);
+    GetMergePrefs().picturesFirst = 1;
     struct Case {
         const char* what;
         uint8_t preference;
@@ -444,8 +443,8 @@ protected:
         std::memcpy(*handle, text.data(), text.size());
         RecordDefinitionSet* set = nullptr;
         const uint8_t name[] = "\x06params";
-        ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, -1, handle, &GetRecordDefinitionState().sets, &set, false, {},
-                                                     nullptr, 0),
+        ASSERT_EQ(ParseRecordDefinitionSetFromSource({.setName = name, .handle = handle,
+                                                      .list = &GetRecordDefinitionState().sets}, &set, 0),
                   0);
         MemDisposeHandle(handle);
         ASSERT_TRUE(set && set->definitions);
@@ -464,7 +463,7 @@ protected:
     {
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         int32_t s = 0, n = 0;
-        ASSERT_EQ(InsertAndTagLinkText(model.get(), start, length, nullptr, 0, &info, &s, &n, 0), 0);
+        ASSERT_EQ(InsertAndTagLinkText({model.get(), start, length, nullptr, false, &info}, &s, &n, 0), 0);
         ASSERT_EQ(n, length);
     }
 };

@@ -147,7 +147,8 @@ protected:
         std::memcpy(definition->databasePath, index.data(), index.size() + 1);
         SetCurrentRecordDefinition(P("Current").data());
         int16_t result = 0;
-        ASSERT_EQ(AcquireDataSource(definition, true, false, false, &fSession, &result, nullptr, nullptr, 0, nullptr), 0);
+        ASSERT_EQ(AcquireDataSource({.definition = definition, .noPrompt = true, .session = &fSession,
+                                     .resultCode = &result}, 0), 0);
         ASSERT_NE(fSession, nullptr);
 
         fPicture = AddLink("Picture", "File", kLinkTypePicture);

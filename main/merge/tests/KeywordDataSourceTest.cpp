@@ -121,8 +121,8 @@ TEST_F(KeywordDataSourceTest, NamesPathAndCountsOfTheCurrentDataFile)
     EXPECT_EQ(Keyword("_DataFileRecordCount"), "1,234");
 
     DataSourceSession* session = nullptr;
-    ASSERT_EQ(AcquireDataSource(GetEngineGlobals().currentDefinition, true, false, false, &session, &result, nullptr,
-                                nullptr, 0, nullptr), 0);
+    ASSERT_EQ(AcquireDataSource({.definition = GetEngineGlobals().currentDefinition, .noPrompt = true,
+                                 .session = &session, .resultCode = &result}, 0), 0);
     ASSERT_NE(session, nullptr);
     int32_t toRun = 0;
     int32_t available = 0;

@@ -492,14 +492,14 @@ TEST_F(LinkAccessTest, LinkTextIsInsertedTaggedAndReadBack)
 
     const VariableLinkInfo first = NamedLink("FirstName");
     const PMString name(u"<<First>>");
-    EXPECT_EQ(InsertAndTagLinkText(model.get(), 5, 0, &name, 0, &first, &outStart, &outLength, 0), 0);
+    EXPECT_EQ(InsertAndTagLinkText({model.get(), 5, 0, &name, false, &first}, &outStart, &outLength, 0), 0);
     EXPECT_EQ(model->GetAllText().GetUTF8String().substr(0, 17), "Dear <<First>>, h");
     EXPECT_EQ(outStart, 5);
     EXPECT_EQ(outLength, 9);
 
     // A second link over "hello", its last character left untagged.
     const VariableLinkInfo second = NamedLink("Greeting");
-    EXPECT_EQ(InsertAndTagLinkText(model.get(), 16, 5, nullptr, 1, &second, &outStart, &outLength, 0), 0);
+    EXPECT_EQ(InsertAndTagLinkText({model.get(), 16, 5, nullptr, true, &second}, &outStart, &outLength, 0), 0);
     EXPECT_EQ(outLength, 4);
 
     struct Read {
@@ -540,7 +540,7 @@ TEST_F(LinkAccessTest, LinkTextIsInsertedTaggedAndReadBack)
     // A tag of the other product mode is found but not read as a link.
     GetMergePrefsState().productMode = kPricingProductMode;
     VariableLinkInfo other;
-    EXPECT_EQ(InsertAndTagLinkText(model.get(), 0, 4, nullptr, 0, &first, &outStart, &outLength, 0), 0);
+    EXPECT_EQ(InsertAndTagLinkText({model.get(), 0, 4, nullptr, false, &first}, &outStart, &outLength, 0), 0);
     GetMergePrefsState().productMode = kMergeProductMode;
     EXPECT_EQ(GetTextLinkInfo(model.get(), 1, 0, &other, &outStart, &outLength, 0), 0);
     EXPECT_EQ(other.status, -1);
@@ -555,15 +555,15 @@ TEST_F(LinkAccessTest, NothingIsTaggedWhenNothingIsLeftToTag)
     const VariableLinkInfo link1 = NamedLink("One");
     const PMString one(u"X");
     outStart = outLength = -9;
-    EXPECT_EQ(InsertAndTagLinkText(model.get(), 0, 0, &one, 1, &link1, &outStart, &outLength, 0), 0);
+    EXPECT_EQ(InsertAndTagLinkText({model.get(), 0, 0, &one, true, &link1}, &outStart, &outLength, 0), 0);
     EXPECT_EQ(model->GetAllText().GetUTF8String().substr(0, 3), "Xab") << "the text went in";
     EXPECT_EQ(outStart, -9) << "a one-character text with the trailing flag tags nothing";
     VariableLinkInfo read;
     EXPECT_EQ(GetTextLinkInfo(model.get(), 0, 0, &read, &outStart, &outLength, 0), 0);
     EXPECT_EQ(read.status, -1);
-    EXPECT_EQ(InsertAndTagLinkText(model.get(), 0, 0, nullptr, 0, &link1, &outStart, &outLength, 0), 0) << "length 0";
-    EXPECT_EQ(InsertAndTagLinkText(nullptr, 0, 1, nullptr, 0, &link1, &outStart, &outLength, 0), 0);
-    EXPECT_EQ(InsertAndTagLinkText(model.get(), 0, 1, nullptr, 0, &link1, &outStart, &outLength, 9), 9);
+    EXPECT_EQ(InsertAndTagLinkText({model.get(), 0, 0, nullptr, false, &link1}, &outStart, &outLength, 0), 0) << "length 0";
+    EXPECT_EQ(InsertAndTagLinkText({nullptr, 0, 1, nullptr, false, &link1}, &outStart, &outLength, 0), 0);
+    EXPECT_EQ(InsertAndTagLinkText({model.get(), 0, 1, nullptr, false, &link1}, &outStart, &outLength, 9), 9);
     EXPECT_EQ(outStart, -9);
 }
 

@@ -49,8 +49,8 @@ protected:
         std::memcpy(*handle, text.data(), text.size());
         RecordDefinitionSet* set = nullptr;
         const uint8_t name[] = "\x06" "checks";
-        ASSERT_EQ(ParseRecordDefinitionSetFromSource(name, -1, handle, &GetRecordDefinitionState().sets, &set, false, {},
-                                                     nullptr, 0),
+        ASSERT_EQ(ParseRecordDefinitionSetFromSource({.setName = name, .handle = handle,
+                                                      .list = &GetRecordDefinitionState().sets}, &set, 0),
                   0);
         MemDisposeHandle(handle);
         ASSERT_TRUE(set && set->definitions);
@@ -89,7 +89,7 @@ protected:
             InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
             const VariableLinkInfo info = Link(linkName);
             int32_t s = 0, n = 0;
-            EXPECT_EQ(InsertAndTagLinkText(model.get(), 0, 4, nullptr, 0, &info, &s, &n, 0), 0);
+            EXPECT_EQ(InsertAndTagLinkText({model.get(), 0, 4, nullptr, false, &info}, &s, &n, 0), 0);
         }
         return frame;
     }

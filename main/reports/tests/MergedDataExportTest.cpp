@@ -297,7 +297,8 @@ TEST_F(MergedDataExportTest, TheDataFileEngineReadsTheExportBack)
     std::memcpy(fDefinition->databasePath, index.data(), index.size());
     DataSourceSession* session = nullptr;
     int16_t result = 0;
-    ASSERT_EQ(AcquireDataSource(fDefinition, true, false, false, &session, &result, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(AcquireDataSource({.definition = fDefinition, .noPrompt = true, .session = &session,
+                                 .resultCode = &result}, 0), 0);
     ASSERT_NE(session, nullptr);
     struct Read {
         const char* key;

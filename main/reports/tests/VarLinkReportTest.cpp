@@ -69,18 +69,29 @@ protected:
         });
     }
 
-    int16_t Add(const std::string& name, const std::string& rule = "", const UIDRef& item = UIDRef(), int32_t start = 0,
-                const std::string& key = "k", const std::string& page = "1", uint8_t locked = 0,
-                const std::string& criteria = "", const std::string& style = "")
+    // A link of the report and where it sits (start -1: not in text).
+    struct Entry {
+        std::string name = "";
+        std::string rule = "";
+        UIDRef item = UIDRef();
+        int32_t start = 0;
+        std::string key = "k";
+        std::string page = "1";
+        uint8_t locked = 0;
+        std::string criteria = "";
+        std::string style = "";
+    };
+    int16_t Add(const Entry& entry)
     {
         VariableLinkInfo link;
-        Put(link.linkName, name);
-        Put(link.ruleName, rule);
-        Put(link.key, key);
-        Put(link.searchCriteria, criteria);
-        Put(link.styleName, style);
-        link.locked = locked;
-        return AddVarLinkReportEntry(fDefinition, link, item, start, start < 0 ? -1 : 4, P(page).data(), 0);
+        Put(link.linkName, entry.name);
+        Put(link.ruleName, entry.rule);
+        Put(link.key, entry.key);
+        Put(link.searchCriteria, entry.criteria);
+        Put(link.styleName, entry.style);
+        link.locked = entry.locked;
+        return AddVarLinkReportEntry(fDefinition, link, entry.item, entry.start, entry.start < 0 ? -1 : 4,
+                                     P(entry.page).data(), 0);
     }
     static VarLinkReportRow RowAt(int32_t index)
     {
@@ -118,7 +129,7 @@ TEST_F(VarLinkReportTest, StatusOfEachLink)
         {"Today", "", 0, "OK", "Takes the field \"Nope\" (field 0)."},
         {"Missing", "", 0, "Bad Link", "The variable link \"Missing\" or its rule is not in the record definition."},
     };
-    for (const Case& c : cases) ASSERT_EQ(Add(c.link, c.rule, UIDRef(), 0, "k", "1", c.locked), 0);
+    for (const Case& c : cases) ASSERT_EQ(Add({.name = c.link, .rule = c.rule, .locked = c.locked}), 0);
     ASSERT_EQ(CountVarLinkReportEntries(), static_cast<int32_t>(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(std::string(cases[i].link) + " " + cases[i].rule);
@@ -136,15 +147,15 @@ TEST_F(VarLinkReportTest, StatusOfEachLink)
 
 TEST_F(VarLinkReportTest, ARuleSetIsUnknownWhenTheRulesCompanionIsAbsent)
 {
-    ASSERT_EQ(Add("First", "Greeting"), 0);
+    ASSERT_EQ(Add({.name = "First", .rule = "Greeting"}), 0);
     EXPECT_EQ(RowAt(0).statusText, "Bad Link");
 }
 
 TEST_F(VarLinkReportTest, SearchCriteriaAndStyleAreNamedInTheInformation)
 {
-    ASSERT_EQ(Add("First", "", UIDRef(), 0, "k", "1", 0, "ByZip", ""), 0);
-    ASSERT_EQ(Add("First", "", UIDRef(), 0, "k", "1", 0, "", "Euro"), 0);
-    ASSERT_EQ(Add("First", "", UIDRef(), 0, "k", "1", 0, "ByZip", "Euro"), 0);
+    ASSERT_EQ(Add({.name = "First", .criteria = "ByZip"}), 0);
+    ASSERT_EQ(Add({.name = "First", .style = "Euro"}), 0);
+    ASSERT_EQ(Add({.name = "First", .criteria = "ByZip", .style = "Euro"}), 0);
     EXPECT_EQ(RowAt(0).infoText, "Takes the field \"First\" (field 2). Uses Search Criteria: ByZip.");
     EXPECT_EQ(RowAt(1).infoText, "Takes the field \"First\" (field 2). Uses Price Style: Euro.");
     EXPECT_EQ(RowAt(2).infoText,
@@ -182,7 +193,7 @@ TEST_F(VarLinkReportTest, TypeTextByLinkAndFrame)
         SCOPED_TRACE(c.text);
         odd->type = c.type;
         ClearVarLinkReportList();
-        ASSERT_EQ(Add(c.link, "", c.item, c.start), 0);
+        ASSERT_EQ(Add({.name = c.link, .item = c.item, .start = c.start}), 0);
         const VarLinkReportRow row = RowAt(0);
         EXPECT_EQ(row.typeText, c.text);
         EXPECT_EQ(row.item, c.item);
@@ -193,7 +204,7 @@ TEST_F(VarLinkReportTest, TypeTextByLinkAndFrame)
 
 TEST_F(VarLinkReportTest, TheCursorWalksBothWays)
 {
-    for (const char* name : {"First", "Odd", "Blank", "Priced"}) ASSERT_EQ(Add(name), 0);
+    for (const char* name : {"First", "Odd", "Blank", "Priced"}) ASSERT_EQ(Add({.name = name}), 0);
     const char* const expected[] = {"First", "Odd", "Blank", "Priced"};
     for (const int32_t index : {3, 1, 2, 0, 3, 3, 1}) EXPECT_EQ(RowAt(index).linkName, expected[index]);
     VarLinkReportRow row;
@@ -214,9 +225,9 @@ TEST_F(VarLinkReportTest, TheSavedFile)
     ListRuleSets(rules);
     DocumentBuilder b;
     const UIDRef textFrame = b.Frame(b.Page(0), {0, 0, 100, 100}, IGraphicFrameData::FrameType::kTextFrame);
-    ASSERT_EQ(Add("First", "", UIDRef(), 0, "k1", "1", 0, "ByZip", "Euro"), 0);
-    ASSERT_EQ(Add("Odd", "Greeting", textFrame, -1, "k2", "2"), 0);
-    ASSERT_EQ(Add("Missing", "", UIDRef(), -1, "k3", "2"), 0);
+    ASSERT_EQ(Add({.name = "First", .key = "k1", .criteria = "ByZip", .style = "Euro"}), 0);
+    ASSERT_EQ(Add({.name = "Odd", .rule = "Greeting", .item = textFrame, .start = -1, .key = "k2", .page = "2"}), 0);
+    ASSERT_EQ(Add({.name = "Missing", .start = -1, .key = "k3", .page = "2"}), 0);
     const std::string path = fFolder / "links.txt";
     UI().ExpectFileChosen(path);
     int16_t written = 0;
@@ -249,7 +260,7 @@ TEST_F(VarLinkReportTest, ThePricingModeTitlesTheKeyColumnSearchKey)
 
 TEST_F(VarLinkReportTest, CancelPendingStatusAndFailedWrite)
 {
-    ASSERT_EQ(Add("First"), 0);
+    ASSERT_EQ(Add({.name = "First"}), 0);
     UI().ExpectChooserCancelled();
     int16_t written = 9;
     EXPECT_EQ(WriteVarLinkReportFile(&written, 0), 0);

@@ -36,7 +36,7 @@ Handle HandleWith(const void* bytes, size_t size)
 int16_t Parse(Handle handle, RecordDefinitionSet** list, RecordDefinitionSet** set)
 {
     const uint8_t name[] = "\x04" "fuzz";
-    return ParseRecordDefinitionSetFromSource(name, -1, handle, list, set, false, {}, nullptr, 0);
+    return ParseRecordDefinitionSetFromSource({.setName = name, .handle = handle, .list = list}, set, 0);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void CheckSet(const RecordDefinitionSet* set)
 int16_t Parse(Handle text, RecordDefinitionSet** list, RecordDefinitionSet** set)
 {
     const uint8_t name[] = "\x04" "fuzz";
-    return ParseRecordDefinitionSetFromSource(name, -1, text, list, set, false, {}, nullptr, 0);
+    return ParseRecordDefinitionSetFromSource({.setName = name, .handle = text, .list = list}, set, 0);
 }
 
 }  // namespace
