@@ -182,9 +182,9 @@ public:
         TakeFragment(panel, kCriteriaREQWidgetID, c.reqFragment);
         c.caseSense = CheckBoxFlag(panel, kCaseSenseWidgetID);
         fRequest->operation = kRequestStore;
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = EditSearchCriteria(fRequest.get(), engine.engineStatus);
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        RunUserAction([this](int16_t status) {
+            return StoreCurrentDefinitionWithFrontDocument(EditSearchCriteria(fRequest.get(), status));
+        });
     }
 
     void ApplyEnabling()
@@ -321,9 +321,9 @@ private:
                 GetListItemPString(panel, kFieldSearchWidgets[i].field, 0, request.criteria.fieldSearches[i].fieldName,
                                    kNameSlotSize);
         request.operation = kRequestStore;
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = EditSearchCriteria(&request, engine.engineStatus);
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        RunUserAction([&request](int16_t status) {
+            return StoreCurrentDefinitionWithFrontDocument(EditSearchCriteria(&request, status));
+        });
         Refill(controller);
     }
 
@@ -359,9 +359,9 @@ private:
         AppendPString(question, ending);
         if (!AskYesNo(question, true, kAlertQuestionIcon)) return;
         request.operation = kRequestDelete;
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = EditSearchCriteria(&request, engine.engineStatus);
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        RunUserAction([&request](int16_t status) {
+            return StoreCurrentDefinitionWithFrontDocument(EditSearchCriteria(&request, status));
+        });
         std::memset(request.name, 0, sizeof request.name);
         ZOTListBoxHelper list = CriteriaList(Boss());
         const int32_t row = list.GetSelectedRow();

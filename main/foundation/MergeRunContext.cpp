@@ -98,3 +98,5 @@ int16_t RecordOversetOnSlot(int32_t slot, const UIDRef& item, int32_t recordInde
     GetMergeRunContext().oversetItems.push_back({item, recordIndex, slot});
     return 0;
 }
+
+const MergePrefsRecord& MergeRunContext::Preferences() const { return preferences ? *preferences : GetMergePrefs(); }
