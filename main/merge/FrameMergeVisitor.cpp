@@ -294,24 +294,24 @@ int16_t ORVSPullFrameCallback::AcceptData(const char* data)
 
 int32_t ORVSPullFrameCallback::ProcessItemLink()
 {
-    int16_t& engine = *fStatus;
+    int16_t& word = *fStatus;  // the walk's status word
     fProcessed = 1;
     bool merge = false;
-    int16_t status = LookUpLink(merge, engine);
-    engine = status;
+    int16_t status = LookUpLink(merge, word);
+    word = status;
     if (status != 0 || !merge) return 0;
     status = FetchValue(status);
     status = FinishValue(status);
-    engine = status;
+    word = status;
     if (status == 0) AccountOutcome();
     if (status == 0 && fLink && fValue) {
         fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength,
                                                {fMissingCode, 1, fSession.utf8, &fScratch, &fBarcodeText}, 0);
     }
     if (status == 0 && !(fAbort && *fAbort)) status = fTextRoad ? TextRoad(status) : FileRoad(status);
-    engine = status;
+    word = status;
     status = AddReportEntry(status);
-    engine = status;
+    word = status;
     FreeValue();
     return 0;
 }

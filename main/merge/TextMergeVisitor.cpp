@@ -170,7 +170,7 @@ int16_t AcquireMergeSession(MergeSessionData& data, MergeRunContext& run, Record
         if (dataFileName) CopyPString(data.dataFileName, dataFileName);
         return 0;
     }
-    int16_t& engine = run.status;
+    int16_t& engine = run.status;  // the run's status word
     engine = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, engine);
     if (engine != 0 || !definition) return 1;
     data.definition = definition;
