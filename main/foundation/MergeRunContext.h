@@ -86,6 +86,9 @@ struct MergeRunContext {
     void Reset() { *this = MergeRunContext{}; }
 };
 MergeRunContext& GetMergeRunContext();
+// The preferences the merge reads now: the snapshot of a run whose passes are going on, else the plug-in's. The
+// helpers the visitors call (value finishing, look-ups, keyword values, markers) read them here.
+const MergePrefsRecord& MergingPreferences();
 
 // Statistics; each answers 1.
 int16_t CountSkippedLink();

@@ -20,6 +20,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LinkTextHelpers.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/merge/InlineLinkMarkers.h"
@@ -147,7 +148,7 @@ bool ReplaceData(Ptr* data, int32_t* length, const std::string& bytes)
 
 std::string StackPadText()
 {
-    return PBytes(GetMergePrefs().textMarkers[kMarkerStackPad].text);
+    return PBytes(MergingPreferences().textMarkers[kMarkerStackPad].text);
 }
 
 const KeywordRunQueries& Run() { return GetKeywordLinkState().run; }
@@ -156,7 +157,7 @@ const KeywordRunQueries& Run() { return GetKeywordLinkState().run; }
 int32_t FirstRecordOffset()
 {
     if (Run().firstRecordOffset) return Run().firstRecordOffset();
-    return GetMergePrefs().firstRecordHoldsFieldNames ? 1 : 0;
+    return MergingPreferences().firstRecordHoldsFieldNames ? 1 : 0;
 }
 
 // The numbering settings that the consecutive numbering dialog keeps in the preferences: start number, prefix
@@ -168,7 +169,7 @@ constexpr size_t kNumberingTextSize = 64;
 constexpr size_t kNumberingWidthOffset = 27412;
 constexpr size_t kNumberingPadOffset = 27416;
 
-const uint8_t* PrefsAt(size_t offset) { return reinterpret_cast<const uint8_t*>(&GetMergePrefs()) + offset; }
+const uint8_t* PrefsAt(size_t offset) { return reinterpret_cast<const uint8_t*>(&MergingPreferences()) + offset; }
 
 std::string PrefsText(size_t offset)
 {

@@ -9,6 +9,7 @@
 #include "main/document/PageInfo.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/datasource/DataFileSelection.h"
 #include "main/datasource/DataSourceSession.h"
@@ -45,7 +46,7 @@ int16_t GetLinkDataForRecord(const RecordDefinition* definition, DataSourceSessi
     if (status != 0) return status;
     if (!info || !bytes || !length || !resultCode) return 0;
     *resultCode = kLinkValueFound;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = MergingPreferences();
     const MarkerStringEntry* markers = lookup.stringSet == 1 ? prefs.pictureMarkers : prefs.textMarkers;
 
     RecordRequest request;

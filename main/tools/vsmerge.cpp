@@ -1028,7 +1028,6 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
-    EngineGlobals& globals = GetEngineGlobals();
     int16_t status = 0;
     if (kind == "links") {
         ClearVarLinkReportList();

@@ -1100,6 +1100,28 @@ TEST_F(MergeRunTest, ThePassesReadTheSnapshotNotPreferencesChangedWhileTheRunGoe
     EXPECT_NE(texts.find("Board <<Name>>"), std::string::npos) << texts;
 }
 
+// What the visitors call reads the snapshot too: the field values are trimmed as the start's preferences say,
+// though the preferences stop trimming once the run has prepared; between runs the preferences are read again.
+TEST_F(MergeRunTest, TheValueFinishingOfARunReadsItsSnapshot)
+{
+    UseData("K1,  Anna  \r\nK2, Bo\r\n");
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}, {"!"}});
+    GetMergePrefs().trimFieldSpaces = 1;
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
+        if (step.phase == kRunRunning) GetMergePrefs().trimFieldSpaces = 0;
+    };
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    ASSERT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    const std::string texts = StoryTexts();
+    EXPECT_NE(texts.find("To Anna!"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("To Bo!"), std::string::npos) << texts;
+    EXPECT_EQ(GetMergeRunContext().preferences, nullptr) << "no snapshot is left in the context after the passes";
+    EXPECT_EQ(MergingPreferences().trimFieldSpaces, 0) << "outside a run the preferences themselves";
+}
+
 // The other way round, the same document: a run that starts with the switch off walks the pasteboard and merges
 // the story there, whatever the preferences say once it has prepared.
 TEST_F(MergeRunTest, ARunThatStartsWithoutTheSkipMergesThePasteboardStory)
