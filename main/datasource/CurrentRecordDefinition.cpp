@@ -25,19 +25,13 @@ int16_t SetCurrentRecordDefinition(const uint8_t* name)
     if (chosen[0] == 0) {
         RecordDefinition* first = nullptr;
         const int16_t status = GetRecordDefinitionAt(0, &first, 0);
-        if (status != 0) {
-            globals.engineStatus = status;
-            return status;
-        }
+        if (status != 0) return status;
         if (first) std::memcpy(chosen, first->name, static_cast<size_t>(first->name[0]) + 1);
     }
     std::memcpy(globals.currentDefinitionName, chosen, sizeof(chosen));
     RecordDefinition* definition = nullptr;
     const int16_t status = FindRecordDefinition(chosen, &definition, 0);
-    if (status != 0) {
-        globals.engineStatus = status;
-        return status;
-    }
+    if (status != 0) return status;
     // No definition of that name: nothing is current and the companion keeps what it has.
     if (!definition) return 0;
     globals.currentDefinition = definition;

@@ -10,7 +10,7 @@ constexpr const char* kRulesMemoryErrorKey = "0x1B9E00kORVSCorvaleMemoryError";
 constexpr const char* kRulesErrorKey = "0x1B9E00kORVSCorvaleError";
 
 // Makes the definition of that name (length-prefixed; empty: the first of the current set) current and hands
-// its rules store to the rules companion. Answers 0, the lookup's status (also kept as the engine status), or
+// its rules store to the rules companion. Answers 0, the lookup's status (for the caller to pass on), or
 // -1018 when no rules companion answered (no alert). The companion's errors are shown and answer 0; the
 // definition stays current in every case.
 int16_t SetCurrentRecordDefinition(const uint8_t* name);

@@ -286,42 +286,40 @@ int16_t EditRecordDefinition(RecordDefinitionRequest* request, int16_t status)
     return ApplyRecordDefinitionRequest(GetCurrentRecordDefinitionSet(), request, status);
 }
 
-void ResetStyleRecords(const uint8_t* definitionName)
+int16_t ResetStyleRecords(const uint8_t* definitionName, int16_t status)
 {
-    EngineGlobals& globals = GetEngineGlobals();
     RecordDefinitionSet* set = GetCurrentRecordDefinitionSet();
     RecordDefinitionNode* node = FindNode(set, definitionName);
-    if (!node) return;
+    if (!node) return status;
     RecordDefinition* definition = node->definition;
     // Whatever their names, every style record goes.
-    while (globals.engineStatus == 0 && definition->styleRecords[0]) {
+    while (status == 0 && definition->styleRecords[0]) {
         RemoveEntryAt(set, definition->styleRecords, 0);
         set->changed = 1;
     }
-    if (globals.engineStatus != 0) return;
+    if (status != 0) return status;
     auto request = std::make_unique<StyleRecordRequest>();
     GetMessageName(kDefaultStyleRecordNameKey, request->name);
     request->record.checkPrice = 1;
     request->operation = RequestOperation::kStore;
-    globals.engineStatus = ApplyStyleRecordRequest(set, definition, request.get(), globals.engineStatus);
+    return ApplyStyleRecordRequest(set, definition, request.get(), status);
 }
 
-void ResetSearchCriteria(const uint8_t* definitionName)
+int16_t ResetSearchCriteria(const uint8_t* definitionName, int16_t status)
 {
-    EngineGlobals& globals = GetEngineGlobals();
     RecordDefinitionSet* set = GetCurrentRecordDefinitionSet();
     RecordDefinitionNode* node = FindNode(set, definitionName);
-    if (!node) return;
+    if (!node) return status;
     RecordDefinition* definition = node->definition;
-    while (globals.engineStatus == 0 && definition->searchCriteria[0]) {
+    while (status == 0 && definition->searchCriteria[0]) {
         RemoveEntryAt(set, definition->searchCriteria, 0);
         set->changed = 1;
     }
-    if (globals.engineStatus != 0) return;
+    if (status != 0) return status;
     auto request = std::make_unique<SearchCriteriaRequest>();
     GetMessageName(kDefaultSearchCriteriaNameKey, request->name);
     request->operation = RequestOperation::kStore;
-    globals.engineStatus = ApplySearchCriteriaRequest(set, definition, request.get(), globals.engineStatus);
+    return ApplySearchCriteriaRequest(set, definition, request.get(), status);
 }
 
 int16_t CopyRecordDefinition(RecordDefinitionSet* set, const RecordDefinitionNode* source, const uint8_t* newName,

@@ -78,9 +78,10 @@ int16_t EditStyleRecord(StyleRecordRequest* request, int16_t status);
 int16_t EditRecordDefinition(RecordDefinitionRequest* request, int16_t status);
 
 // Remove every style record (search criteria) of the named definition, whatever their names, then add the
-// default one (named by message 32, checkPrice on; message 19). They pass the engine status on.
-void ResetStyleRecords(const uint8_t* definitionName);
-void ResetSearchCriteria(const uint8_t* definitionName);
+// default one (named by message 32, checkPrice on; message 19). A pending status is answered unchanged, and
+// nothing is removed.
+int16_t ResetStyleRecords(const uint8_t* definitionName, int16_t status);
+int16_t ResetSearchCriteria(const uint8_t* definitionName, int16_t status);
 
 // A copy of the source definition under the new name with the given signature (a copy of the text), inserted
 // in name order: its fixed part, both rules stores and every search criteria, variable link and style record.

@@ -41,14 +41,12 @@ void ShowScope(IPanelControlData* panel)
     SetFieldTextByKey(panel, kChangeKeysScopeWidgetID, ScopeTextKey(GetDialogGlobals().changeKeysScope));
 }
 
-// Changes the keys of the selection of the scope and, when asked, proofs it; every status goes to the engine
-// status word.
-void ChangeKeysOfSelection(int16_t scope, ChangeKeysParams& params, bool proof)
+// Changes the keys of the selection of the scope and, when asked, proofs it; answers the status of its steps.
+int16_t ChangeKeysOfSelection(int16_t scope, ChangeKeysParams& params, bool proof)
 {
     const InterfacePtr<ISelectionManager> selection = Selection();
     // The user's change starts afresh: a status an earlier step left behind would stop it before it began.
-    int16_t& status = GetEngineGlobals().engineStatus;
-    status = 0;
+    int16_t status = 0;
     switch (scope) {
     case kChangeKeysScopeText: {
         int32_t start = -1;
@@ -77,6 +75,7 @@ void ChangeKeysOfSelection(int16_t scope, ChangeKeysParams& params, bool proof)
     default:
         break;
     }
+    return status;
 }
 
 class ORVSChangeKeysDialogController : public CDialogController {
@@ -145,7 +144,8 @@ public:
         if (GetMergePrefsState().productMode == kMergeProductMode)
             prefs.keyChangeSwitches[1] = CheckBoxFlag(panel, kChangeKeysProofWidgetID);
         const bool proof = prefs.keyChangeSwitches[1] != 0;
-        ChangeKeysOfSelection(scope, params, proof);
+        // The dialog's OK is the frame of the change: its status replaces whatever was pending.
+        RunUserAction([&](int16_t) { return ChangeKeysOfSelection(scope, params, proof); });
         SaveMergePrefs();
 
         globals.changeKeysChanged = 1;

@@ -29,33 +29,31 @@ int16_t StoreOverCurrentDefinition(RecordDefinitionRequest& request, int16_t sta
     return StoreCurrentDefinitionWithFrontDocument(status);
 }
 
-void StoreCurrentDefinitionLink(const ExtractionRecord& link)
+int16_t StoreCurrentDefinitionLink(const ExtractionRecord& link, int16_t status)
 {
-    EngineGlobals& engine = GetEngineGlobals();
     auto request = std::make_unique<ExtractionRecordRequest>();
     std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
     CopyPString(request->name, link.name);
     request->record = link;
     request->operation = RequestOperation::kStore;
-    engine.engineStatus = EditExtractionRecord(request.get(), engine.engineStatus);
+    return EditExtractionRecord(request.get(), status);
 }
 
-void DeleteCurrentDefinitionLink(const uint8_t* name)
+int16_t DeleteCurrentDefinitionLink(const uint8_t* name, int16_t status)
 {
-    EngineGlobals& engine = GetEngineGlobals();
     auto request = std::make_unique<ExtractionRecordRequest>();
     std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
     CopyPString(request->name, name);
     request->operation = RequestOperation::kFetch;
-    if (EditExtractionRecord(request.get(), 0) != 0 || request->result != 0) return;
+    if (EditExtractionRecord(request.get(), 0) != 0 || request->result != 0) return status;
     request->operation = RequestOperation::kDelete;
-    engine.engineStatus = EditExtractionRecord(request.get(), engine.engineStatus);
+    return EditExtractionRecord(request.get(), status);
 }
 
-void ReplaceCurrentDefinitionLinks(const std::vector<ExtractionRecord>& links)
+int16_t ReplaceCurrentDefinitionLinks(const std::vector<ExtractionRecord>& links, int16_t status)
 {
     RecordDefinition* definition = nullptr;
-    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return;
+    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return status;
     uint8_t placeholderName[kNameSlotSize] = {};
     CStringToPString(placeholderName, kPlaceholderLinkName);
     if (CountExtractionRecords(definition) > 0) {
@@ -65,7 +63,7 @@ void ReplaceCurrentDefinitionLinks(const std::vector<ExtractionRecord>& links)
         PMStringToPStringMax(TranslateKey("0x1B9E00kORVSDefaultNoneString"), placeholder->field,
                              kNameSlotSize - 1);
         placeholder->articleImportFilter = kArticleImportFilterDefault;
-        StoreCurrentDefinitionLink(*placeholder);
+        status = StoreCurrentDefinitionLink(*placeholder, status);
     }
     std::vector<std::vector<uint8_t>> old;
     for (int32_t i = CountExtractionRecords(definition) - 1; i >= 0; --i) {
@@ -74,7 +72,7 @@ void ReplaceCurrentDefinitionLinks(const std::vector<ExtractionRecord>& links)
         if (ComparePStrings(link->name, placeholderName) == 0) continue;
         old.emplace_back(link->name, link->name + kNameSlotSize);
     }
-    for (const auto& name : old) DeleteCurrentDefinitionLink(name.data());
-    for (const ExtractionRecord& link : links) StoreCurrentDefinitionLink(link);
-    DeleteCurrentDefinitionLink(placeholderName);
+    for (const auto& name : old) status = DeleteCurrentDefinitionLink(name.data(), status);
+    for (const ExtractionRecord& link : links) status = StoreCurrentDefinitionLink(link, status);
+    return DeleteCurrentDefinitionLink(placeholderName, status);
 }

@@ -358,11 +358,10 @@ private:
     const MergePrefsRecord& Prefs() const { return fWorking ? *fWorking : GetMergePrefs(); }
     static bool PrintSimulation() { return GetMergePrefs().missingFileQuestionSwitch != 0; }
 
-    // A non-zero status goes to the engine, which shows it at the next idle tick.
+    // A non-zero status goes to the engine, which shows it at the next idle tick; a status already pending stays.
     static void Engine(int16_t status)
     {
-        int16_t& engine = GetEngineGlobals().engineStatus;
-        if (status != 0 && engine == 0) engine = status;
+        if (status != 0) RunUserAction([status](int16_t pending) { return pending != 0 ? pending : status; });
     }
 
     // One row per link of the run's definition: an empty first cell, the name, the field text.

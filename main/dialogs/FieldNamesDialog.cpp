@@ -123,8 +123,7 @@ public:
             std::memcpy(table[entry].name, Slot(i), kNameSlotSize);
             ++entry;
         }
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = StoreOverCurrentDefinition(*fRequest, engine.engineStatus);
+        RunUserAction([this](int16_t status) { return StoreOverCurrentDefinition(*fRequest, status); });
     }
 
 private:
@@ -231,9 +230,9 @@ private:
             PMStringToPStringMax(names[i], link.field, kNameSlotSize - 1);
             link.articleImportFilter = kArticleImportFilterDefault;
         }
-        ReplaceCurrentDefinitionLinks(links);
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        RunUserAction([&links](int16_t status) {
+            return StoreCurrentDefinitionWithFrontDocument(ReplaceCurrentDefinitionLinks(links, status));
+        });
         controller.Save();
         controller.SetChanged();
         return true;

@@ -26,8 +26,7 @@ bool HasFrontDocument()
 
 int16_t StoreCurrentDefinitionWithFrontDocument(int16_t status)
 {
-    if (status == 0) (void)StoreRecordDefinitionInFrontDocument(0);
-    return status;
+    return status == 0 ? StoreRecordDefinitionInFrontDocument(0) : status;
 }
 
 void RecordCurrentDefinitionNameWithFrontDocument()
@@ -50,10 +49,10 @@ bool ReimportFrontDocumentDefinitionAsDefault(const uint8_t* defaultName)
     return true;
 }
 
-void ActivateFrontDocumentDefinition()
+int16_t ActivateFrontDocumentDefinition()
 {
     const UIDRef front = GetFrontDocumentRef();
-    if (front.IsValid()) ActivateDocumentRecordDefinition(front);
+    return front.IsValid() ? ActivateDocumentRecordDefinition(front) : 0;
 }
 
 void SetDocumentSettingsDefinitionName(const uint8_t* name)
@@ -167,7 +166,7 @@ int16_t ImportRecordDefinitionFromDocumentFile(const char* path, uint8_t* name, 
                 if (WriteCurrentDefinitionNameIntoSlug(front) != 1)
                     ShowErrorAlertByKey(kSavingSlugErrorKey);
                 else if (!replaced && store != 0 && ComparePStrings(GetDocumentSettingsDefinitionName(), defaultName) == 0)
-                    StoreCurrentDefinitionCopy(front);
+                    KeepUserActionFailure(StoreCurrentDefinitionCopy(front));  // the import is the user's action
             }
             GetDocumentDefinitionState().recordDefinitionsChanged = 1;
         }

@@ -13,7 +13,8 @@
 bool HasFrontDocument();
 
 // With status 0 and a front document: the current definition's name goes into the document's settings and,
-// when that worked, a copy of the definition is stored in the document. Answers the status.
+// when that worked, a copy of the definition is stored in the document. Answers the status, or the failure of
+// storing the copy.
 int16_t StoreCurrentDefinitionWithFrontDocument(int16_t status);
 
 // With a front document: the current definition's name goes into the document's settings; when that fails,
@@ -31,8 +32,9 @@ bool InstallFrontDocumentDefinitionAsDefault(const uint8_t* defaultName);
 // definition) and makes the default definition current again, so that its rules are the copy's. Nothing is
 // written into the document. True when the copy was imported; false without a front document.
 bool ReimportFrontDocumentDefinitionAsDefault(const uint8_t* defaultName);
-// With a front document: makes the definition its settings name current. Nothing without one.
-void ActivateFrontDocumentDefinition();
+// With a front document: makes the definition its settings name current, answering what that answers (a missing
+// definition reported). Nothing without one (0).
+int16_t ActivateFrontDocumentDefinition();
 
 // Imports the record definition kept in a document file: asks which parts to import and, unless the document's
 // own definitions are always used or the front document is bound to the default definition, under which name

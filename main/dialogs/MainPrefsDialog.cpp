@@ -27,6 +27,7 @@
 #include "main/dialogs/PDFPlacePrefsDialog.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "common/foundation/SystemServices.h"
@@ -321,7 +322,7 @@ private:
     {
         if (now == fUseDocumentDefinitionsAtOpening) return;
         if (!now) {
-            ActivateFrontDocumentDefinition();
+            KeepUserActionFailure(ActivateFrontDocumentDefinition());
             return;
         }
         uint8_t defaultName[kNameSlotSize] = {};

@@ -39,7 +39,7 @@ public:
     {
         RecordDefinition& definition = fRequest->definition;
         definition.subDirs = CheckBoxFlag(GetPanel(), kPictureSearchSubfoldersWidgetID);
-        GetEngineGlobals().engineStatus = StoreOverCurrentDefinition(*fRequest, 0);
+        RunUserAction([this](int16_t) { return StoreOverCurrentDefinition(*fRequest, 0); });
         RecordCurrentDefinitionNameWithFrontDocument();
         DialogGlobals& globals = GetDialogGlobals();
         if (RecordDefinition* opener = globals.pictureSearchSourceDefinition) {

@@ -162,9 +162,10 @@ int16_t RunQuickSetup(int16_t remap)
             bool cancelled = false;
             const int16_t status = SelectDataFileForCurrentDefinition(&cancelled, 0, path.c_str());
             if (status == 0 && !cancelled) {
-                StoreCurrentDefinitionWithFrontDocument(0);
+                const int16_t stored = StoreCurrentDefinitionWithFrontDocument(0);
                 globals.varLinkPanelRefreshFlag = 1;
                 OrIntoOpener(1);
+                return stored;
             }
             return status;
         }
@@ -193,7 +194,9 @@ int16_t RunQuickSetup(int16_t remap)
                     ClearVarLinkReportList();
                     if (state.collectDocumentLinks) state.collectDocumentLinks();
                 }
-                CheckUnmappedLinks();
+                int16_t unmapped = 0;
+                CheckUnmappedLinks(&unmapped);
+                if (status == 0) status = unmapped;
             }
         }
     }
@@ -281,7 +284,6 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
                                     int16_t remap, int16_t keepRules, int16_t* applied)
 {
     if (applied) *applied = 0;
-    EngineGlobals& engine = GetEngineGlobals();
     RecordDefinition* found = nullptr;
     const int16_t lookup = FindRecordDefinition(definitionName, &found, 0);
     if (lookup != 0 || !found) return lookup;
@@ -331,22 +333,19 @@ int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSe
     request->operation = RequestOperation::kStore;
     status = EditRecordDefinition(request.get(), 0);
     MemDisposePtr(emptyRules);
-    if (status != 0) {
-        engine.engineStatus = status;
-        return status;
-    }
+    if (status != 0) return status;
 
     // One variable link per field that asks for one.
     const std::vector<ExtractionRecord> links = QuickSetupLinks(record, fieldCount);
     if (remap) {
-        for (const ExtractionRecord& link : links) StoreCurrentDefinitionLink(link);
+        for (const ExtractionRecord& link : links) status = StoreCurrentDefinitionLink(link, status);
     } else {
-        ReplaceCurrentDefinitionLinks(links);
-        ResetStyleRecords(definitionName);
-        ResetSearchCriteria(definitionName);
+        status = ReplaceCurrentDefinitionLinks(links, status);
+        status = ResetStyleRecords(definitionName, status);
+        status = ResetSearchCriteria(definitionName, status);
     }
     if (applied) *applied = 1;
-    return engine.engineStatus;
+    return status;
 }
 
 bool IsLinkUsedByRules(const uint8_t* linkName)
@@ -366,8 +365,9 @@ bool IsLinkUsedByRules(const uint8_t* linkName)
     return false;
 }
 
-std::vector<std::string> CheckUnmappedLinks()
+std::vector<std::string> CheckUnmappedLinks(int16_t* status)
 {
+    int16_t chain = 0;
     std::vector<std::string> entries;
     RecordDefinition* definition = nullptr;
     if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return entries;
@@ -390,11 +390,9 @@ std::vector<std::string> CheckUnmappedLinks()
             unused.emplace_back(link->name, link->name + kNameSlotSize);
         }
     }
-    for (const auto& name : unused) DeleteCurrentDefinitionLink(name.data());
-    if (!unused.empty()) {
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = StoreRecordDefinitionInFrontDocument(engine.engineStatus);
-    }
+    for (const auto& name : unused) chain = DeleteCurrentDefinitionLink(name.data(), chain);
+    if (!unused.empty()) chain = StoreRecordDefinitionInFrontDocument(chain);
+    if (status) *status = chain;
     if (!entries.empty()) {
         if (state.showUnmappedLinks) {
             state.showUnmappedLinks(entries);

@@ -140,15 +140,16 @@ int32_t ApplyQuickSetupSettings(RecordDefinition& definition, const QuickSetupRe
 std::vector<ExtractionRecord> QuickSetupLinks(const QuickSetupRecord& record, int32_t fieldCount);
 
 // Makes the named definition (length-prefixed) follow the record's first fieldCount fields (see the file
-// comment). *applied (when given) is set to 1 when it ran to its end. Answers the engine status, or the
-// lookup's status when the definition is missing.
+// comment). *applied (when given) is set to 1 when it ran to its end. Answers the status of its steps (0 also when
+// the definition is missing).
 int16_t ApplyQuickSetupToDefinition(const uint8_t* definitionName, const QuickSetupRecord& record, int32_t fieldCount,
                                     int16_t remap, int16_t keepRules, int16_t* applied);
 
 // The remap variant's last step over the current definition: links whose field is set but is not a field of
 // the definition are deleted unless the document or a rule set uses them; those are shown. Answers the
-// entries shown.
-std::vector<std::string> CheckUnmappedLinks();
+// entries shown; *status (when given) receives the status of the deletions and of storing the definition with the
+// front document.
+std::vector<std::string> CheckUnmappedLinks(int16_t* status = nullptr);
 
 // Whether a rule set of the current definition's rules uses the link (length-prefixed): the names of at most
 // 1,500 rule sets are asked of the rules companion one by one, and the links each set's criteria and actions

@@ -95,10 +95,14 @@ public:
     {
         QuickSetupState& state = GetQuickSetupState();
         if (state.record) {
-            EngineGlobals& engine = GetEngineGlobals();
-            (void)ApplyQuickSetupToDefinition(GetCurrentRecordDefinitionName(), *state.record, fFieldCount, state.remap,
-                                              state.keepRules, &state.appliedBit);
-            engine.engineStatus = StoreRecordDefinitionInFrontDocument(engine.engineStatus);
+            // The dialog's OK is the frame of its engine steps.
+            RunUserAction([&](int16_t status) {
+                const int16_t applied = ApplyQuickSetupToDefinition(GetCurrentRecordDefinitionName(), *state.record,
+                                                                    fFieldCount, state.remap, state.keepRules,
+                                                                    &state.appliedBit);
+                if (status == 0) status = applied;
+                return StoreRecordDefinitionInFrontDocument(status);
+            });
         }
         GetDialogGlobals().fieldNamesEdited = state.namesChanged;
         if (state.openerFlag) *state.openerFlag = static_cast<int16_t>(*state.openerFlag | state.appliedBit);

@@ -227,8 +227,7 @@ public:
             TakeFlagged(panel, f.popup, field.on, field.text, sizeof field.text);
         }
         d.pictureSearchOn = CheckBoxFlag(panel, kPictureSearchWidgetID);
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = StoreOverCurrentDefinition(*fRequest, engine.engineStatus);
+        RunUserAction([this](int16_t status) { return StoreOverCurrentDefinition(*fRequest, status); });
         OrIntoOpenerFlag(GetDialogGlobals().editorOpenerFlag, fChanged);
     }
 

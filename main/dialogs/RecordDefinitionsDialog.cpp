@@ -269,7 +269,6 @@ private:
         int16_t& changed = *controller.ChangedFlag();
         uint8_t current[kPStringBufferSize] = {};
         CopyPString(current, GetCurrentRecordDefinitionName());
-        EngineGlobals& engine = GetEngineGlobals();
         if (button == kNewDefinitionWidgetID) {
             changed = 1;
             uint8_t name[kPStringBufferSize] = {};
@@ -307,18 +306,17 @@ private:
             controller.FillList();
             controller.Refresh();
         } else if (button == kSetUpDataSourceWidgetID) {
-            const int16_t status = RunDataSourceSetup(&changed);
-            if (status != 0) engine.engineStatus = status;
+            KeepUserActionFailure(RunDataSourceSetup(&changed));
             controller.FillList();
             controller.Refresh();
         } else if (button == kSelectDataFileWidgetID) {
             bool cancelled = false;
             const int16_t status = SelectDataFileForCurrentDefinition(&cancelled, 0, nullptr);
             if (status != 0 || cancelled) {
-                if (status != 0) engine.engineStatus = status;
+                KeepUserActionFailure(status);
                 return;
             }
-            StoreCurrentDefinitionWithFrontDocument(0);
+            KeepUserActionFailure(StoreCurrentDefinitionWithFrontDocument(0));
             RecordCurrentDefinitionNameWithFrontDocument();
             GetDialogGlobals().varLinkPanelRefreshFlag = 1;
             controller.FillList();
@@ -327,16 +325,15 @@ private:
             Import(controller);
         } else if (button == kExportDefinitionsWidgetID) {
             bool cancelled = false;
-            const int16_t status = ExportRecordDefinitionsToFile(&cancelled, nullptr, 0);
-            if (status != 0) engine.engineStatus = status;
+            KeepUserActionFailure(ExportRecordDefinitionsToFile(&cancelled, nullptr, 0));
         }
     }
 
-    // An engine call's status: kept in the engine's status word when it failed.
+    // An engine call's status: kept as the button's failure when it failed.
     static bool Done(int16_t status)
     {
         if (status == 0) status = StoreCurrentDefinitionWithFrontDocument(0);
-        if (status != 0) GetEngineGlobals().engineStatus = status;
+        KeepUserActionFailure(status);
         return status == 0;
     }
 
@@ -346,7 +343,7 @@ private:
         CopyPString(request.name, name);
         request.operation = RequestOperation::kFetch;
         const int16_t status = EditRecordDefinition(&request, 0);
-        if (status != 0) GetEngineGlobals().engineStatus = status;
+        KeepUserActionFailure(status);
         return status == 0 && request.result == 0;
     }
 
@@ -420,7 +417,7 @@ private:
             bool cancelled = false;
             const int16_t status = OpenRecordDefinitionFile(&cancelled, name, path.c_str(), 0);
             if (status != 0) {
-                GetEngineGlobals().engineStatus = status;
+                KeepUserActionFailure(status);
                 return;
             }
             if (cancelled) return;

@@ -184,9 +184,9 @@ public:
         TakeFragment(panel, kCriteriaREQWidgetID, c.reqFragment);
         c.caseSense = CheckBoxFlag(panel, kCaseSenseWidgetID);
         fRequest->operation = RequestOperation::kStore;
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = EditSearchCriteria(fRequest.get(), engine.engineStatus);
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        RunUserAction([this](int16_t status) {
+            return StoreCurrentDefinitionWithFrontDocument(EditSearchCriteria(fRequest.get(), status));
+        });
     }
 
     void ApplyEnabling()
@@ -323,9 +323,9 @@ private:
                 GetListItemPString(panel, kFieldSearchWidgets[i].field, 0, request.criteria.fieldSearches[i].fieldName,
                                    kNameSlotSize);
         request.operation = RequestOperation::kStore;
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = EditSearchCriteria(&request, engine.engineStatus);
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        RunUserAction([&request](int16_t status) {
+            return StoreCurrentDefinitionWithFrontDocument(EditSearchCriteria(&request, status));
+        });
         Refill(controller);
     }
 
@@ -361,9 +361,9 @@ private:
         AppendPString(question, ending);
         if (!AskYesNo(question, true, kAlertQuestionIcon)) return;
         request.operation = RequestOperation::kDelete;
-        EngineGlobals& engine = GetEngineGlobals();
-        engine.engineStatus = EditSearchCriteria(&request, engine.engineStatus);
-        engine.engineStatus = StoreCurrentDefinitionWithFrontDocument(engine.engineStatus);
+        RunUserAction([&request](int16_t status) {
+            return StoreCurrentDefinitionWithFrontDocument(EditSearchCriteria(&request, status));
+        });
         std::memset(request.name, 0, sizeof request.name);
         ZOTListBoxHelper list = CriteriaList(Boss());
         const int32_t row = list.GetSelectedRow();

@@ -86,7 +86,7 @@ public:
     void Save()
     {
         int16_t written = 0;
-        GetEngineGlobals().engineStatus = WriteVarLinkReportFile(&written, 0);
+        RunUserAction([&written](int16_t) { return WriteVarLinkReportFile(&written, 0); });
     }
 
     void GoTo()

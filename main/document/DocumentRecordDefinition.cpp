@@ -159,7 +159,7 @@ bool GetStoredRecordDefinitionName(uint8_t* name)
     return true;
 }
 
-void ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing)
+int16_t ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing)
 {
     uint8_t defaultName[256] = {};
     DefaultName(defaultName);
@@ -168,41 +168,44 @@ void ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing)
     std::memcpy(name, slugName, static_cast<size_t>(slugName[0]) + 1);
     if (ComparePStrings(name, defaultName) != 0 && !AlwaysUseDocumentDefinition()) {
         RecordDefinition* found = nullptr;
+        int16_t status = 0;
         if (FindRecordDefinition(name, &found, 0) == 0 && found) {
             SetCurrentRecordDefinition(name);
         } else if (reportMissing) {
             if (GetMergePrefsState().record.reportMissingDefinition) {
-                GetEngineGlobals().engineStatus = kMissingDocumentDefinitionStatus;
+                status = kMissingDocumentDefinitionStatus;
                 SetEngineErrorParameter(name);
             }
             // No rules of a definition that is not there stay in force.
             LoadRuleStore(name, nullptr, 0, nullptr);
         }
-        return;
+        return status;
     }
     Handle stored = nullptr;
     if (AccessStoredRecordDefinition(document, kAccessRead, &stored, ProductMode()) == 1 && stored) {
         InstallStoredAsDefault(stored, defaultName);
         MemDisposeHandle(stored);
     }
+    return 0;
 }
 
 void SetWorkspaceBuildState(uint8_t building) { GetDocumentDefinitionState().documentBuildRuns = building != 0 ? 1 : 0; }
 
-void ActivateDocumentRecordDefinition(const UIDRef& document)
+int16_t ActivateDocumentRecordDefinition(const UIDRef& document)
 {
     DocumentDefinitionState& state = GetDocumentDefinitionState();
-    if (state.documentBuildRuns) return;
+    if (state.documentBuildRuns) return 0;
     InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
-    if (!documentData) return;
+    if (!documentData) return 0;
     if (AccessDocumentSlug(document, kAccessRead, GlobalSlug(), ProductMode()) != 1)
         SetSlugDefinitionName(GlobalSlug(), GetEngineGlobals().currentDefinitionName);
-    if (state.batchRunActive) return;
+    if (state.batchRunActive) return 0;
     // The open data preview shows the current definition's links: it stays current until the preview closes
     // (the document switch that brings us here is no question to the user, so no warning either).
-    if (IsDataPreviewOpen(0) != 0) return;
-    ApplyDocumentRecordDefinition(document, true);
+    if (IsDataPreviewOpen(0) != 0) return 0;
+    const int16_t status = ApplyDocumentRecordDefinition(document, true);
     state.recordDefinitionsChanged = 1;
+    return status;
 }
 
 int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed)
@@ -316,7 +319,7 @@ int16_t InstallDocumentRecordDefinition(const UIDRef& source, const UIDRef& targ
                     uint8_t defaultName[256] = {};
                     DefaultName(defaultName);
                     if (ComparePStrings(GetEngineGlobals().currentDefinitionName, defaultName) == 0)
-                        StoreCurrentDefinitionCopy(target);
+                        result = StoreCurrentDefinitionCopy(target);
                 } else {
                     result = kDefinitionNotInstalled;
                 }

@@ -56,14 +56,16 @@ bool GetStoredRecordDefinitionName(uint8_t* name);
 
 // Called when a document becomes the current one: reads its slug into the global slug and switches to the
 // definition it names, or installs the copy it stores under the default definition's name (see above). While
-// the data preview is open only the slug is read: the definitions stay as they are.
-void ActivateDocumentRecordDefinition(const UIDRef& document);
+// the data preview is open only the slug is read: the definitions stay as they are. Answers what
+// ApplyDocumentRecordDefinition answers (0 when it did not run).
+int16_t ActivateDocumentRecordDefinition(const UIDRef& document);
 
 // What follows reading a document's slug into the global slug: the definition the slug names is made current;
 // when the slug names the default definition (or the preferences say to use the document's own), the copy the
 // document stores is installed under the default name. A named definition that is missing is reported (status
-// 64, when the preferences ask for it, and no rules left in force) only with reportMissing.
-void ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing);
+// 64, when the preferences ask for it, with the name as the error's detail, and no rules left in force) only with
+// reportMissing: that status is the answer, for the caller's frame to keep; otherwise 0.
+int16_t ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing);
 
 // Before a merge: 0 when nothing more is needed, kDefinitionNotInstalled when the front document names a
 // definition that is not installed and none was installed. Bit 1 of *changed is set when a definition was
@@ -90,5 +92,6 @@ constexpr int16_t kDocumentHasNoStoredDefinition = static_cast<int16_t>(59534);
 // only when the user agrees. When a target document is given it takes the current definition's name into its
 // slug and, when that is the default name, a copy of the definition. The stored name goes to name. Answers 0,
 // kDefinitionNotInstalled without a source document, when the user refuses the copy, the install fails or the
-// target's slug is not written, and kDocumentHasNoStoredDefinition when the source stores none.
+// target's slug is not written, kDocumentHasNoStoredDefinition when the source stores none, and the DDF writer's
+// failure when the target's copy could not be written.
 int16_t InstallDocumentRecordDefinition(const UIDRef& source, const UIDRef& target, const int16_t* force, PMString& name);

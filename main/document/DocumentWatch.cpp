@@ -69,7 +69,7 @@ public:
         if (GetOpenDataPreview() && GetFrontDocumentRef() != GetDataPreviewState().document) CloseDataPreview();
         if (change != kFrontDocumentChangedMessage || protocol != IID_IDOCUMENTLIST) return;
         if (GetEngineGlobals().documentWatchSuppressed) return;
-        FollowFrontDocument(false);
+        (void)FollowFrontDocument(false);  // nothing is reported without reportMissing
     }
 };
 
@@ -109,7 +109,7 @@ public:
             if (observer) observer->AutoAttach();
             // The document a script opened for the current output job brings its definition with it.
             if (IsJobDocument(document)) {
-                ActivateDocumentRecordDefinition(document);
+                KeepUserActionFailure(ActivateDocumentRecordDefinition(document));
                 ClearJobDocumentFile();
             }
         } else if (signal == kAfterSaveDocSignalResponderService.Get() ||
@@ -118,9 +118,9 @@ public:
         } else if (signal == kBeforeSaveACopyDocSignalResponderService.Get()) {
             BindDocumentToCurrentDefinition(document);
         } else if (signal == kAfterRevertDocSignalResponderService.Get()) {
-            ActivateDocumentRecordDefinition(document);
+            KeepUserActionFailure(ActivateDocumentRecordDefinition(document));
         } else if (signal == kAfterCloseDocSignalResponderService.Get()) {
-            if (!GetEngineGlobals().documentWatchSuppressed) FollowFrontDocument(true);
+            if (!GetEngineGlobals().documentWatchSuppressed) KeepUserActionFailure(FollowFrontDocument(true));
             NotifyJobRequester(0, 0);
             if (observer) observer->AutoDetach();
         }
@@ -133,8 +133,9 @@ CREATE_PMINTERFACE(DocWatchServiceProvider, kORVSDocWatchServiceProviderImpl.Get
 CREATE_PMINTERFACE(DocWatchResponder, kORVSDocWatchResponderImpl.Get())
 CREATE_PMINTERFACE(DocWatchObserver, kORVSDocWatchObserverImpl.Get())
 
-void FollowFrontDocument(bool reportMissing)
+int16_t FollowFrontDocument(bool reportMissing)
 {
+    int16_t status = 0;
     EngineGlobals& globals = GetEngineGlobals();
     const UIDRef front = GetFrontDocumentRef();
     if (!front.IsValid()) {
@@ -142,7 +143,8 @@ void FollowFrontDocument(bool reportMissing)
     } else {
         if (AccessDocumentSlug(front, kAccessRead, globals.frontDocumentSettings, GetMergePrefsState().productMode) != 1)
             SetSlugDefinitionName(globals.frontDocumentSettings, globals.currentDefinitionName);
-        ApplyDocumentRecordDefinition(front, reportMissing);
+        status = ApplyDocumentRecordDefinition(front, reportMissing);
     }
     GetDocumentWatchState().documentChanged = 1;
+    return status;
 }

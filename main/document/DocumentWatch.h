@@ -45,5 +45,6 @@ struct DocumentWatchState {
 DocumentWatchState& GetDocumentWatchState();
 
 // Reads the front document's slug into the global slug and applies it (ApplyDocumentRecordDefinition); with no
-// front document the global slug is cleared. reportMissing: after a close.
-void FollowFrontDocument(bool reportMissing);
+// front document the global slug is cleared. reportMissing: after a close. Answers what applying the slug answers
+// (0 without a front document).
+int16_t FollowFrontDocument(bool reportMissing);

@@ -44,16 +44,15 @@ int16_t StoreRecordDefinitionInFrontDocument(int16_t status)
     if (status != 0) return status;
     const UIDRef front = GetFrontDocumentRef();
     if (!front.IsValid() || WriteCurrentDefinitionNameIntoSlug(front) != 1) return 0;
-    StoreCurrentDefinitionCopy(front);
-    return 0;
+    return StoreCurrentDefinitionCopy(front);
 }
 
-void StoreCurrentDefinitionCopy(const UIDRef& document)
+int16_t StoreCurrentDefinitionCopy(const UIDRef& document)
 {
     // No secret sink: a copy that travels with a document never carries a password.
     Handle text = nullptr;
     const int16_t written = WriteRecordDefinitionToHandle(GetEngineGlobals().currentDefinitionName, &text, nullptr, 0);
-    if (written != 0) GetEngineGlobals().engineStatus = written;
     if (written == 0 && text) AccessStoredRecordDefinition(document, kAccessWrite, &text, GetMergePrefsState().productMode);
     if (text) MemDisposeHandle(text);
+    return written;
 }

@@ -25,11 +25,10 @@ const uint8_t* GetSlugDefinitionName(const uint8_t* slug);
 int16_t WriteCurrentDefinitionNameIntoSlug(const UIDRef& document);
 
 // With a front document and status 0: writes the current definition's name into its slug and, when that worked,
-// stores a copy of the current definition (its DDF text, without passwords) in it; a failure of the DDF writer
-// becomes the engine status. A non-zero status comes back unchanged; otherwise 0 (a slug the document refused
-// is passed over quietly).
+// stores a copy of the current definition (its DDF text, without passwords) in it. A non-zero status comes back
+// unchanged; otherwise 0 or the DDF writer's failure (a slug the document refused is passed over quietly).
 int16_t StoreRecordDefinitionInFrontDocument(int16_t status);
 
-// Stores the current definition's DDF text (without passwords) as the document's stored definition; a failure
-// of the DDF writer becomes the engine status.
-void StoreCurrentDefinitionCopy(const UIDRef& document);
+// Stores the current definition's DDF text (without passwords) as the document's stored definition; answers 0 or
+// the DDF writer's failure (nothing is stored then).
+int16_t StoreCurrentDefinitionCopy(const UIDRef& document);

@@ -38,8 +38,8 @@ int16_t Fail(int16_t alert)
 void TranslateWithSecondTable(std::vector<uint8_t>& bytes)
 {
     RecordDefinition* definition = nullptr;
-    EngineGlobals& globals = GetEngineGlobals();
-    globals.engineStatus = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, globals.engineStatus);
+    // A status still pending from an earlier step leaves the bytes as they are.
+    FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, GetEngineGlobals().engineStatus);
     if (!definition) return;
     if (definition->importTransTableOn && LoadSecondTranslationTable(definition->importTransTable) != 0) return;
     auto length = static_cast<int32_t>(bytes.size());

@@ -20,3 +20,24 @@ void SetEngineErrorParameter(const uint8_t* text)
     if (length > 0) std::memcpy(globals.errorParameter + 1, text + 1, length);
 }
 
+int16_t RunUserAction(const std::function<int16_t(int16_t status)>& action)
+{
+    EngineGlobals& globals = GetEngineGlobals();
+    globals.engineStatus = action(globals.engineStatus);
+    return globals.engineStatus;
+}
+
+int16_t TakeEngineStatus()
+{
+    int16_t pending = 0;
+    RunUserAction([&pending](int16_t status) {
+        pending = status;
+        return int16_t{0};
+    });
+    return pending;
+}
+
+void KeepUserActionFailure(int16_t status)
+{
+    if (status != 0) RunUserAction([status](int16_t) { return status; });
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ constexpr const char* kImportFilterFormatNames[kImportFilterCount] = {"RTF Impor
 extern const char* const kMonthNameKeys[12];
 
 struct EngineGlobals {
+    // The status of the last engine step that failed, reported once by the next request or idle tick. Three frames
+    // store it, nothing else: the module-request dispatcher (MergeModuleRequests.cpp), the merge job queue with the
+    // idle task's steps (MergeJobQueue.cpp) and the host actions' frame (RunUserAction). Every other function
+    // answers its status to its caller.
     int16_t engineStatus = 0;
     uint8_t currentDefinitionName[256] = {};  // length-prefixed
     RecordDefinition* currentDefinition = nullptr;
@@ -68,3 +73,15 @@ uint8_t* GetCurrentRecordDefinitionName();
 
 // Puts a length-prefixed text into the error-parameter buffer, shown with the next engine error.
 void SetEngineErrorParameter(const uint8_t* text);
+
+// The frame of a host action that is neither a module request nor a step of the job queue: a dialog's button or
+// OK, a menu action, a document signal, the plug-in's start-up and shutdown, a step of the command-line tool. It
+// runs the action with the pending engine status and keeps what the action answers as the engine status (the
+// next request or idle tick reports it); answers it too.
+int16_t RunUserAction(const std::function<int16_t(int16_t status)>& action);
+// The same frame for a host action whose steps have run: a failure they answered becomes the engine status; 0
+// leaves a pending status as it is.
+void KeepUserActionFailure(int16_t status);
+// The same frame for a host that tells the status itself instead of leaving it for a report (the command-line
+// tool between its steps, the plug-in's shutdown): answers the pending status and clears it.
+int16_t TakeEngineStatus();

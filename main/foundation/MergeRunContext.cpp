@@ -74,7 +74,7 @@ int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* le
     if (record >= 0) return 0;
     if (missingCode) *missingCode = -2;
     if (!value || !length) return 0;
-    const uint8_t* pad = GetMergePrefs().textMarkers[kMarkerStackPad].text;
+    const uint8_t* pad = run.Preferences().textMarkers[kMarkerStackPad].text;
     if (pad[0] == 0) return 0;
     Ptr block = MemNewPtr(pad[0]);
     if (!block) return 0;
@@ -98,3 +98,7 @@ int16_t RecordOversetOnSlot(int32_t slot, const UIDRef& item, int32_t recordInde
     GetMergeRunContext().oversetItems.push_back({item, recordIndex, slot});
     return 0;
 }
+
+const MergePrefsRecord& MergeRunContext::Preferences() const { return preferences ? *preferences : GetMergePrefs(); }
+
+const MergePrefsRecord& MergingPreferences() { return GetMergeRunContext().Preferences(); }

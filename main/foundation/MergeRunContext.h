@@ -39,6 +39,8 @@ struct OversetEntry {
     int32_t pageSlot = -1;  // merge jobs: the page slot the story was counted on; otherwise -1
 };
 
+struct MergePrefsRecord;
+
 struct MergeRunContext {
     uint8_t mergeData = 0;          // the run merges data (merges); process-document and batch runs: their choice
     uint8_t processDocument = 0;    // a process-document run
@@ -52,6 +54,13 @@ struct MergeRunContext {
     uint8_t assetPass = 0;               // an asset collection runs: the merge only collects assets
     uint8_t smartTagsTrimmed = 0;        // the smart-tags pass already trimmed the white space around tags
     uint8_t silentLookupFailure = 0;     // pricing mode: a link lookup failed (no alert is shown there)
+    // The status word of the merge visitors: the first failure one of them met, which stops the links that follow
+    // and which whoever runs the passes answers. Whoever starts passes over a document sets it first.
+    int16_t status = 0;
+    // The preferences the passes and their visitors read: the run's snapshot while a run's passes go on (set by
+    // whoever runs them, for as long as they run), otherwise none and the plug-in's own.
+    const MergePrefsRecord* preferences = nullptr;
+    const MergePrefsRecord& Preferences() const;
 
     // The missing-data question: off, or asked once per run (the answer kept). The dialog that asks is
     // installed by the user interface; without one the run deletes.
@@ -77,6 +86,9 @@ struct MergeRunContext {
     void Reset() { *this = MergeRunContext{}; }
 };
 MergeRunContext& GetMergeRunContext();
+// The preferences the merge reads now: the snapshot of a run whose passes are going on, else the plug-in's. The
+// helpers the visitors call (value finishing, look-ups, keyword values, markers) read them here.
+const MergePrefsRecord& MergingPreferences();
 
 // Statistics; each answers 1.
 int16_t CountSkippedLink();

@@ -114,7 +114,7 @@ int16_t ORVSCheckRsrcsFrameCallback::BeginItem()
     return 1;
 }
 
-int16_t ORVSCheckRsrcsFrameCallback::AcceptData(const char* data) { return AcceptLinkInfoData(data, &fInfo); }
+int16_t ORVSCheckRsrcsFrameCallback::AcceptData(const char* data) { return AcceptLinkInfoData(data, &fInfo, fStatus); }
 
 int32_t ORVSCheckRsrcsFrameCallback::ProcessItemLink()
 {
@@ -185,7 +185,10 @@ ORVSUpdtLnkdFilesFrameCallback::~ORVSUpdtLnkdFilesFrameCallback()
     fProgress.Close();
 }
 
-int16_t ORVSUpdtLnkdFilesFrameCallback::AcceptData(const char* data) { return AcceptLinkInfoData(data, &fInfo); }
+int16_t ORVSUpdtLnkdFilesFrameCallback::AcceptData(const char* data)
+{
+    return AcceptLinkInfoData(data, &fInfo, fStatus);
+}
 
 int32_t ORVSUpdtLnkdFilesFrameCallback::ProcessItemLink()
 {

@@ -3,11 +3,14 @@
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IDocument.h"
+#include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/RecordDefinitionSet.h"
 #include "main/document/DocumentQueries.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRunSteps.h"
 #include "main/jobs/ScriptFolders.h"
 
 #include <algorithm>
@@ -137,4 +140,27 @@ int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options,
     IMergeRun* run = GetMergeJobQueueState().run;
     globals.engineStatus = run ? run->RunMergeJob(globals.engineStatus, false, options, clearList) : kMergeRunAbsent;
     return globals.engineStatus;
+}
+
+void ReportEngineStatus(EngineGlobals& globals)
+{
+    if (globals.engineStatus == 0) return;
+    const auto* parameter = reinterpret_cast<const uint8_t*>(globals.errorParameter);
+    if (parameter && parameter[0] != 0) {
+        ShowErrorAlertWithParams(nullptr, globals.engineStatus, parameter, nullptr, nullptr);
+        globals.errorParameter[0] = 0;
+    } else {
+        ShowErrorAlert(nullptr, globals.engineStatus);
+    }
+    globals.engineStatus = 0;
+}
+
+void RunIdleEngineSteps()
+{
+    EngineGlobals& globals = GetEngineGlobals();
+    globals.engineStatus = SaveRecordDefinitionsIfChanged(globals.engineStatus);
+    globals.engineStatus = ProcessFileDeletionQueue(globals.engineStatus);
+    ReportEngineStatus(globals);
+    globals.engineStatus = RunProcessDocumentStep(0);
+    globals.engineStatus = RunMergeJobQueueStep(globals.engineStatus);
 }

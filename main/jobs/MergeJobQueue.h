@@ -95,6 +95,19 @@ void QueueMergeJob(int32_t type, int32_t outputKind, const PMString* range);
 int16_t RunMergeJobQueueStep(int16_t status);
 // Whether no run exists.
 bool IsMergeIdle();
+
+// The queue is one of the engine status's three keepers (EngineGlobals.h): the idle task's engine work of one
+// tick, in this order: changed record definitions saved, files waiting for deletion deleted, the status reported
+// (ReportEngineStatus), then one step of a process-document or batch run and one step of the queue; what the last
+// answers stays as the engine status, reported by the next tick.
+void RunIdleEngineSteps();
+
+struct EngineGlobals;
+// Reports a non-zero engine status once and resets it: the numbered error text (1 to 377; other numbers show
+// nothing) with the pending detail text put in for ^1, which is then emptied. The alert follows the request
+// mode (no alert while scripted unless prompts are allowed; the text goes to the request log). The request frame
+// and the idle task report through it.
+void ReportEngineStatus(EngineGlobals& globals);
 // Starts a run of the type on the front document without the merge dialog. options (may be null) replaces the
 // preference that asks to verify the data file; a null range runs all records. Answers what RunMergeJob
 // answered (also written to the engine status), or 0 when no run could start (its alert was shown).

@@ -430,6 +430,23 @@ int16_t ShowOversetTextReport(int16_t mode)
     return result;
 }
 
+namespace {
+// The run's preferences in the context the passes' visitors read, for as long as the passes of a set go on.
+class PassPreferences {
+public:
+    PassPreferences(MergeRunContext& context, const MergePrefsRecord& prefs) : fContext(context)
+    {
+        fContext.preferences = &prefs;
+    }
+    ~PassPreferences() { fContext.preferences = nullptr; }
+    PassPreferences(const PassPreferences&) = delete;
+    PassPreferences& operator=(const PassPreferences&) = delete;
+
+private:
+    MergeRunContext& fContext;
+};
+}  // namespace
+
 int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passOrder, bool mergeFlag,
                           int16_t passOption, int16_t* stopFlag, int16_t status)
 {
@@ -456,7 +473,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passO
             ? 1
             : 0;
 
-    // The set's own failure; the passes leave theirs in the engine status word.
+    // The set's own failure; the passes leave theirs in the run context's status word.
     int16_t setStatus = 0;
     const MergeRunJobState& job = ctx.job;
     if (GetMergeJobQueueState().flags.applyPageRules && prefs.applyRulesToLinkValues != 0) {
@@ -483,6 +500,9 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passO
     const size_t oversetBefore = context.oversetItems.size();
     // Without the definition the passes would only meet the failure: they are not run.
     if (stop == 0 && setStatus == 0) {
+        // The passes of this set start with a clear status word; the first failure of a visitor stays in it.
+        context.status = 0;
+        const PassPreferences passPreferences(context, prefs);
         MergePassRun pass;
         pass.jobType = type;
         pass.pageSetCount = std::max<int32_t>(static_cast<int32_t>(GetPageSetTablesState().live.pageSets.size()), 1);
@@ -541,7 +561,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passO
     RecordPageSetControlFrames(ctx, document);
 
     if (setStatus != 0) return setStatus;
-    const int16_t passStatus = GetEngineGlobals().engineStatus;
+    const int16_t passStatus = context.status;
     if (passStatus != 0 || std::min(textResult, frameResult) < 0) return passStatus;
     AdvanceByPass(UnitsOfNextPass());
     return 0;
@@ -567,7 +587,6 @@ int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
                 status = reports.collectVarLinkReport(run.mergeDocument, PassOrder(ctx), stopFlag, status);
         } else {
             if (reports.collectOversetReport) reports.collectOversetReport(run.mergeDocument, stopFlag);
-            status = GetEngineGlobals().engineStatus;
         }
         ++job.reportPassCounter;
     }
@@ -956,7 +975,9 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     GetRulesCompanionState().mergeRunInProgress = false;
     // A run that a script or another plug-in drove has ended: alerts follow the person's settings again.
     GetRequestModeState().requestInProgress = false;
-    if (IsPreviewRunType(type)) ActivateDocumentRecordDefinition(GetFrontDocumentRef());
+    // After a preview the front document's definition is current again; a definition it names that is missing is
+    // the finish's answer when it has none of its own.
+    const int16_t activated = IsPreviewRunType(type) ? ActivateDocumentRecordDefinition(GetFrontDocumentRef()) : 0;
     if (type != kMergeResultOutputRun) run.progressPercent = 100;
     ClearKeywordLinkValues();
     DeselectAll();
@@ -970,7 +991,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     Notify(ctx, status);
     // The run has ended: its snapshot goes (ctx.prefs is not read after this).
     job.preferences.reset();
-    return status;
+    return status != 0 ? status : activated;
 }
 
 // ---- Installation

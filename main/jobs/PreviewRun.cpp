@@ -105,10 +105,9 @@ int16_t PreparePreviewRun()
     }
     // The window registered itself as it opened; the dialog manager keeps it open.
     if (!GetOpenDataPreview()) RegisterDataPreview(window.get(), run.mergeDocument);
-    // The first record, unless the window's opening merged it already (its update-on-move box is on).
-    int16_t& engine = GetEngineGlobals().engineStatus;
-    const int16_t merged = ResetRecordRangePosition();
-    if (engine == 0) engine = merged;
+    // The first record, unless the window's opening merged it already (its update-on-move box is on). The
+    // preparation answers 0 whatever the merge answers: the queue keeps the step's own status.
+    (void)ResetRecordRangePosition();
     return 0;
 }
 

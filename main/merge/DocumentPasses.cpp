@@ -12,9 +12,10 @@
 #include "main/merge/FrameMergeVisitor.h"
 #include "main/merge/MergeParamsVisitors.h"
 
-MergePassSwitches GetMergePassSwitches()
+MergePassSwitches GetMergePassSwitches() { return GetMergePassSwitches(GetMergePrefs()); }
+
+MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs)
 {
-    const MergePrefsRecord& prefs = GetMergePrefs();
     MergePassSwitches s;
     s.showProgress = prefs.mergeSwitches[2];
     s.mergeScope = prefs.mergePassSettings[2].Get();
@@ -43,16 +44,23 @@ namespace {
 // Job types that walk every master page: proof links, link report, shortest and longest line tests, preflight.
 bool IsProofOrReportJob(int32_t jobType) { return jobType >= 0x20002 && jobType <= 0x20006; }
 
-// The working spread-layer table's rows when the preference asks for them.
-const std::vector<SpreadLayerRow>* PassRows()
+// The preferences a pass reads: its run's (the snapshot while a run goes on), else the plug-in's.
+const MergePrefsRecord& PassPreferences(const MergePassRun& run)
 {
-    if (GetMergePassSwitches().spreadLayerTable == 0) return nullptr;
+    return run.context ? run.context->Preferences() : GetMergePrefs();
+}
+
+// The working spread-layer table's rows when the preference asks for them.
+const std::vector<SpreadLayerRow>* PassRows(const MergePassRun& run)
+{
+    if (GetMergePassSwitches(PassPreferences(run)).spreadLayerTable == 0) return nullptr;
     return &GetSpreadLayerTableState().working.rows;
 }
 
 bool ShowsProgress(const MergePassRun& run, int16_t showProgress)
 {
-    return GetMergePassSwitches().showProgress != 0 && run.assetCollectionActive == 0 && showProgress != 0;
+    return GetMergePassSwitches(PassPreferences(run)).showProgress != 0 && run.assetCollectionActive == 0 &&
+           showProgress != 0;
 }
 
 void CopyDataSourceState(int16_t fieldCount, const uint8_t* name, int16_t* fieldCountOut, uint8_t* nameOut)
@@ -141,7 +149,7 @@ void TakeWalkResult(int32_t result, int16_t* status)
 
 WalkOptions MergePassWalkOptions(const MergePassRun& run)
 {
-    const MergePassSwitches s = GetMergePassSwitches();
+    const MergePassSwitches s = GetMergePassSwitches(PassPreferences(run));
     WalkOptions options;
     options.firstPage = run.firstPage;
     options.lastPage = run.lastPage;
@@ -163,7 +171,7 @@ void RunPictureMergePass(const UIDRef& document, const MergePassRun& run, int16_
                          int16_t showProgress, int16_t* status)
 {
     const WalkOptions options = MergePassWalkOptions(run);
-    const std::vector<SpreadLayerRow>* rows = PassRows();
+    const std::vector<SpreadLayerRow>* rows = PassRows(run);
     const int16_t show = ShowsProgress(run, showProgress) ? 1 : 0;
     int32_t items = 0;
     if (show != 0) {
@@ -189,7 +197,7 @@ void RunTextMergePass(const UIDRef& document, const MergePassRun& run, int16_t* 
                       int16_t showProgress, int16_t* status)
 {
     const WalkOptions options = MergePassWalkOptions(run);
-    const std::vector<SpreadLayerRow>* rows = PassRows();
+    const std::vector<SpreadLayerRow>* rows = PassRows(run);
     const int16_t show = ShowsProgress(run, showProgress) ? 1 : 0;
     int32_t items = 0, characters = 0;
     if (show != 0) {
@@ -236,7 +244,7 @@ void RunTextMergePass(const UIDRef& document, const MergePassRun& run, int16_t* 
 void RunMergeStepPasses(const UIDRef& document, const MergePassRun& run, int16_t* fieldCount, uint8_t* dataFileName,
                         int16_t showProgress, int16_t* status)
 {
-    const MergePassSwitches s = GetMergePassSwitches();
+    const MergePassSwitches s = GetMergePassSwitches(PassPreferences(run));
     if (s.mergeScope == kMergeScopeTextOnly) {
         RunTextMergePass(document, run, fieldCount, dataFileName, showProgress, status);
         return;

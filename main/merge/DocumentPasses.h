@@ -36,6 +36,8 @@ constexpr int16_t kMergeScopeTextAndPictures = 0;
 constexpr int16_t kMergeScopeTextOnly = 1;
 constexpr int16_t kMergeScopePicturesOnly = 2;
 
+struct MergePrefsRecord;
+
 // The switches of the preferences that the passes read.
 struct MergePassSwitches {
     int16_t showProgress = 0;
@@ -46,7 +48,9 @@ struct MergePassSwitches {
     int16_t spreadLayerTable = 0;        // walk the working spread-layer table's rows
     int16_t spreadLayerTableSecond = 0;  // with the first: hidden layers are never visited anyway
 };
+// The switches of the plug-in's preferences, or of the preferences given (a run's snapshot).
 MergePassSwitches GetMergePassSwitches();
+MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs);
 
 // What the job control hands a merge pass of its run.
 struct MergePassRun {
@@ -62,7 +66,8 @@ struct MergePassRun {
     int16_t fieldCount = 0;
     uint8_t dataFileName[256] = {};  // length-prefixed
     int16_t utf8 = 0;
-    // The run's context, which the visitors read and count into; the plug-in's when null.
+    // The run's context, which the visitors read and count into, and whose preferences the pass and its visitors
+    // read (MergeRunContext::Preferences); the plug-in's when null.
     MergeRunContext* context = nullptr;
 };
 

@@ -53,12 +53,13 @@ bool Better(double position, double candidate, bool largest, bool& decided)
 
 // Decodes a link of the page into link and its name; false for a link that does not count as an occurrence
 // (undecodable, or a first-on link of the current definition).
-bool DecodeOccurrenceLink(const uint8_t* data, int32_t length, VariableLinkInfo& link, std::string& name)
+bool DecodeOccurrenceLink(const uint8_t* data, int32_t length, VariableLinkInfo& link, std::string& name,
+                          int16_t& status)
 {
     link = VariableLinkInfo();
     EngineGlobals& globals = GetEngineGlobals();
-    globals.engineStatus = DecodeLinkInfo(data, length, &link, nullptr, nullptr, globals.engineStatus);
-    if (globals.engineStatus != 0) return false;
+    status = DecodeLinkInfo(data, length, &link, nullptr, nullptr, status);
+    if (status != 0) return false;
     ExtractionRecord* record = nullptr;
     if (globals.currentDefinition && FindExtractionRecord(globals.currentDefinition, link.linkName, &record, 0) == 0 &&
         record && (record->magicKey[0] == 1 || record->magicKey[0] == 2))
@@ -122,7 +123,7 @@ bool VisitTextRangesForFirstOn(const UIDRef& frame, UID page, FirstOnVisitors& v
         int16_t abort = 0;
         visitors.texts.SetLimit(end);
         visitors.texts.VisitStory(story, walkStart, walkLength, frame, &abort);
-        if (GetEngineGlobals().engineStatus != 0) return false;
+        if (visitors.texts.WalkStatus() != 0) return false;
     }
     for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story)) {
         if (anchored.position < first || anchored.position >= end || anchored.item == kInvalidUID) continue;
@@ -231,7 +232,7 @@ int16_t ORVSCalcFirstOnFrameLinksCallback::AcceptData(const char* data)
 {
     if (!data) return 0;
     return DecodeOccurrenceLink(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<Ptr>(data)), fLink,
-                                fLinkName)
+                                fLinkName, *fStatus)
                ? 1
                : 0;
 }
@@ -252,7 +253,8 @@ ORVSCalcFirstOnTextLinksCallback::ORVSCalcFirstOnTextLinksCallback(FirstOnPageEn
 int16_t ORVSCalcFirstOnTextLinksCallback::IsLinkRun(const UIDRef&, const DataTagAttribute& tag)
 {
     if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
-    return DecodeOccurrenceLink(tag.data.data(), static_cast<int32_t>(tag.data.size()), fLink, fLinkName) ? 1 : 0;
+    const int32_t length = static_cast<int32_t>(tag.data.size());
+    return DecodeOccurrenceLink(tag.data.data(), length, fLink, fLinkName, *fStatus) ? 1 : 0;
 }
 
 int32_t ORVSCalcFirstOnTextLinksCallback::ProcessLinkRun(const UIDRef& story)
@@ -285,6 +287,10 @@ bool FirstOnLinkTracker::CollectPageOccurrences(FirstOnPageEntry& entry)
     spread->GetItemsOnPage(inSpread, items);
     ORVSCalcFirstOnFrameLinksCallback frames(entry, page);
     ORVSCalcFirstOnTextLinksCallback texts(entry, page);
+    // Both visitors share one status word: a link that does not decode ends the collection.
+    int16_t status = 0;
+    frames.ShareStatusWord(&status);
+    texts.ShareStatusWord(&status);
     FirstOnVisitors visitors{frames, texts};
     for (int32_t i = 0; i < items.Length(); ++i)
         if (!VisitItemForFirstOn(items.GetRef(i), page, visitors)) return false;
@@ -300,6 +306,10 @@ bool FirstOnLinkTracker::CollectSpreadOccurrences(FirstOnPageEntry& entry)
     if (!spread) return false;
     ORVSCalcFirstOnFrameLinksCallback frames(entry, kInvalidUID);
     ORVSCalcFirstOnTextLinksCallback texts(entry, kInvalidUID);
+    // Both visitors share one status word: a link that does not decode ends the collection.
+    int16_t status = 0;
+    frames.ShareStatusWord(&status);
+    texts.ShareStatusWord(&status);
     FirstOnVisitors visitors{frames, texts};
     for (int32_t pageInSpread = 0; pageInSpread < spread->GetNumPages(); ++pageInSpread) {
         UIDList items(db);

@@ -26,6 +26,10 @@ public:
     int32_t GetResult() const override { return fResult; }
     void SetProgressTotal(int32_t total) override { fProgress.total = total; }
     void SetDataKey(int32_t key) { fDataKey = key; }
+    // The status word of the walk: the first failure the visitor met (0 none), which whoever runs the walk
+    // answers. The visitor's own unless it shares another (the visitors of a merge run share the run context's).
+    int16_t WalkStatus() const { return *fStatus; }
+    void ShareStatusWord(int16_t* word) { fStatus = word ? word : &fOwnStatus; }
 
     // Hooks; they read the current item from fCurrentItem.
     virtual int16_t BeginItem();
@@ -39,6 +43,8 @@ protected:
     // The definitions stay where they are while the visitor lives: a visitor keeps its definition's address
     // from its construction to its end, and a set replaced meanwhile is freed only after it.
     RecordDefinitionHold fDefinitionHold;
+    int16_t fOwnStatus = 0;
+    int16_t* fStatus = &fOwnStatus;
     int16_t* fAbort = nullptr;
     int32_t fProgressCount = 0;
     PassProgress fProgress;

@@ -173,7 +173,7 @@ void ORVSPullFrameCallback::ResolveReplacement()
     if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found);
     PDFPlacePreferences defaults;
     fPDFPage = 1;
-    fCropKind = GetMergePrefs().pdfCropOption.Get();
+    fCropKind = fContext->Preferences().pdfCropOption.Get();
     fTransparent = defaults.transparentBackground;
     fFound = answer.found ? 1 : 0;
     fFileKind = answer.fileKind;
@@ -209,7 +209,8 @@ int16_t ORVSPullFrameCallback::DecidePlacement()
     if (fFound) return PlaceLinkedFile();
     if (RequestInProgress() && !ShowPromptsWhenScripted()) return kPlacementNotPlaced;
     if (ask) {
-        if (!GetMergePrefs().pictureMarkers[kMarkerStackPad].enabled && IsMergeSubstitutionText(PMString(fValueText)))
+        if (!fContext->Preferences().pictureMarkers[kMarkerStackPad].enabled &&
+            IsMergeSubstitutionText(PMString(fValueText)))
             return kPlacementNotPlaced;
         const int16_t answer = AskPlaceErrorAction(PMString(kMissingFileQuestionKey), PMString(fValueText),
                                                    fLink ? fLink->name : nullptr, nullptr);
@@ -405,7 +406,7 @@ void ORVSPullFrameCallback::HandleMissingData()
         return;
     }
     const PMString text(fValueText);
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = fContext->Preferences();
     const bool textFrame = IsTextFrame();
     switch (fMissingCode) {
     case kMissingEmpty: {

@@ -155,6 +155,7 @@ ORVSPullFrameCallback::ORVSPullFrameCallback(const PullVisitorArguments& args)
     const char* messageKey = args.messageKey;
     fResult = 1;
     fContext = args.context ? args.context : &GetMergeRunContext();
+    ShareStatusWord(&fContext->status);
     if (AcquireMergeSession(fSession, *fContext, args.definition, args.session, args.fieldCount, args.dataFileName,
                             args.utf8) != 0)
         return;
@@ -237,7 +238,7 @@ int16_t ORVSPullFrameCallback::BeginItem()
 
 bool ORVSPullFrameCallback::EvaluateRulesOfFrame()
 {
-    if (!fMergeData || !GetMergePrefs().applyRulesToLinkValues) return true;
+    if (!fMergeData || !fContext->Preferences().applyRulesToLinkValues) return true;
     fFrameRuleActions->count = 0;
     RecordDefinition* definition = fSession.definition;
     DataSourceSession* session = fSession.session;
@@ -272,8 +273,7 @@ int16_t ORVSPullFrameCallback::AcceptData(const char* data)
     Handle auxKeys = fLinkInfo.auxKeys;  // kept for the whole pass
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = auxKeys;
-    int16_t& status = GetEngineGlobals().engineStatus;
-    status = DecodeLinkInfoAndFree(const_cast<Ptr>(data), 0, &fLinkInfo, status);
+    *fStatus = DecodeLinkInfoAndFree(const_cast<Ptr>(data), 0, &fLinkInfo, *fStatus);
     FreeValue();
     fHasData = fDelete = fLocked = fAssociateMe = fResetStyles = fSymbolExported = fTextRoad = fFound = 0;
     fMarkupKind = 0;
@@ -294,24 +294,24 @@ int16_t ORVSPullFrameCallback::AcceptData(const char* data)
 
 int32_t ORVSPullFrameCallback::ProcessItemLink()
 {
-    int16_t& engine = GetEngineGlobals().engineStatus;
+    int16_t& word = *fStatus;  // the walk's status word
     fProcessed = 1;
     bool merge = false;
-    int16_t status = LookUpLink(merge, engine);
-    engine = status;
+    int16_t status = LookUpLink(merge, word);
+    word = status;
     if (status != 0 || !merge) return 0;
     status = FetchValue(status);
     status = FinishValue(status);
-    engine = status;
+    word = status;
     if (status == 0) AccountOutcome();
     if (status == 0 && fLink && fValue) {
         fBarcodeError = ApplyBarcodeDataFormat(fLink, &fValue, &fValueLength,
                                                {fMissingCode, 1, fSession.utf8, &fScratch, &fBarcodeText}, 0);
     }
     if (status == 0 && !(fAbort && *fAbort)) status = fTextRoad ? TextRoad(status) : FileRoad(status);
-    engine = status;
+    word = status;
     status = AddReportEntry(status);
-    engine = status;
+    word = status;
     FreeValue();
     return 0;
 }
@@ -390,7 +390,7 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
         fStyle = lookup.style;
         if (lookup.recordIndex >= 0) fRecordNumber = lookup.recordIndex;
     }
-    if (fMissingCode == kMissingBeyondRange && !GetMergePrefs().pictureMarkers[kMarkerStackPad].enabled)
+    if (fMissingCode == kMissingBeyondRange && !fContext->Preferences().pictureMarkers[kMarkerStackPad].enabled)
         fMissingCode = kMissingNone;
     if (fLink && fLink->type == kLinkTypeOutsideImage) {
         // The value of an image link is the outside image companion's answer for the item and the record; a

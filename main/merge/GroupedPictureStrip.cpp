@@ -16,7 +16,6 @@ GroupedPictureQuestion& InstalledQuestion()
     return question;
 }
 
-int16_t& EngineStatus() { return GetEngineGlobals().engineStatus; }
 
 bool IsTextFrameItem(const UIDRef& item)
 {
@@ -73,16 +72,16 @@ int16_t ORVSDeletePlexifigCallback::AcceptData(const char* data)
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = auxKeys;
     if (auxKeys) MemSetHandleSize(auxKeys, 0);
-    EngineStatus() = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
-                                    &fLinkInfo, nullptr, nullptr, EngineStatus());
+    *fStatus = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
+                              &fLinkInfo, nullptr, nullptr, *fStatus);
     return 1;
 }
 
 int32_t ORVSDeletePlexifigCallback::ProcessItemLink()
 {
     ExtractionRecord* link = nullptr;
-    if (FindExtractionRecord(fDefinition, fLinkInfo.linkName, &link, 0) != 0 || !link) return EngineStatus();
-    if (IsTextFrameItem(fCurrentItem) || EngineStatus() != 0 || fLinkInfo.locked != 0 || link->locked != 0) return 0;
+    if (FindExtractionRecord(fDefinition, fLinkInfo.linkName, &link, 0) != 0 || !link) return *fStatus;
+    if (IsTextFrameItem(fCurrentItem) || *fStatus != 0 || fLinkInfo.locked != 0 || link->locked != 0) return 0;
 
     int16_t holds = 0, second = 0;
     if (GetFrameGroupedPictureState(fCurrentItem, &holds, &second) != 0 || holds == 0 || second == 0) return 0;
@@ -106,5 +105,6 @@ int32_t RunGroupedPictureStripPass(const UIDRef& document, int16_t showProgress)
     ORVSDeletePlexifigCallback strip(showProgress, items, kFramesPassMessageKey, kScopeAllItems);
     if (strip.GetResult() != 0) return 0;
     cancel = 0;
-    return WalkDocumentItems(document, &strip, nullptr, WalkOptions{}, &items, &characters, &cancel);
+    const int32_t walked = WalkDocumentItems(document, &strip, nullptr, WalkOptions{}, &items, &characters, &cancel);
+    return walked != 0 ? walked : strip.WalkStatus();
 }

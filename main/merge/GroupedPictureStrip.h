@@ -53,6 +53,6 @@ private:
 };
 
 // Walks every frame of the document with the clean-up (progress under kFramesPassMessageKey when
-// shown). Answers the walk's status; 0 when the visitor could not be set up (nothing to clean up without a
-// record definition).
+// shown). Answers the walk's status, else the first failure the clean-up met (a link that does not decode); 0 when
+// the visitor could not be set up (nothing to clean up without a record definition).
 int32_t RunGroupedPictureStripPass(const UIDRef& document, int16_t showProgress);

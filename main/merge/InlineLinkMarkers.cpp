@@ -7,6 +7,7 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/VariableLinkInfo.h"
 #include "common/foundation/PStringUtils.h"
@@ -159,7 +160,7 @@ int16_t ExpandInlineLinkMarkers(PMString& text, int32_t record, int32_t evaluate
     if (!evaluate) return CheckInlineLinkMarkers(text, count);
     std::u16string working = text.GetUTF16();
     int16_t result = 0;
-    const int32_t lowest = GetMergePrefs().firstRecordHoldsFieldNames ? 1 : 0;
+    const int32_t lowest = MergingPreferences().firstRecordHoldsFieldNames ? 1 : 0;
     ScanMarkers(
         working,
         [](std::u16string& t, const Marker& m) {

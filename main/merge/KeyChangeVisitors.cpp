@@ -18,7 +18,6 @@
 
 namespace {
 
-int16_t& EngineStatus() { return GetEngineGlobals().engineStatus; }
 
 // The link's key becomes the replacement key, cut to what a link key holds.
 void PutKey(VariableLinkInfo& info, const uint8_t* key)
@@ -72,8 +71,8 @@ int16_t ORVSChangeKeysTextCallback::IsLinkRun(const UIDRef&, const DataTagAttrib
 {
     if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
     ResetLinkInfo(fLinkInfo);
-    EngineStatus() = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
-                                    nullptr, EngineStatus());
+    *fStatus = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
+                              nullptr, *fStatus);
     return 1;
 }
 
@@ -82,8 +81,8 @@ int32_t ORVSChangeKeysTextCallback::ProcessLinkRun(const UIDRef& story)
     if (!fPendingTag) return 0;
     PutKey(fLinkInfo, fReplacementKey);
     Ptr blob = nullptr;
-    EngineStatus() = EncodeLinkInfo(&fLinkInfo, &blob, EngineStatus());
-    if (EngineStatus() != 0) {
+    *fStatus = EncodeLinkInfo(&fLinkInfo, &blob, *fStatus);
+    if (*fStatus != 0) {
         MemDisposePtr(blob);
         return 1;
     }
@@ -128,8 +127,8 @@ int16_t ORVSChangeKeysFrameCallback::AcceptData(const char* data)
     ResetLinkInfo(fLinkInfo);
     bool linked = false;
     if (data) {
-        EngineStatus() = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
-                                        &fLinkInfo, nullptr, nullptr, EngineStatus());
+        *fStatus = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
+                                  &fLinkInfo, nullptr, nullptr, *fStatus);
         linked = true;
     } else {
         fLinkInfo.status = -1;
@@ -163,10 +162,10 @@ int32_t ORVSChangeKeysFrameCallback::ProcessItemLink()
 
     if (fLinkInfo.status == 0) {
         Ptr blob = nullptr;
-        EngineStatus() = EncodeLinkInfo(&fLinkInfo, &blob, EngineStatus());
-        if (EngineStatus() != 0) {
+        *fStatus = EncodeLinkInfo(&fLinkInfo, &blob, *fStatus);
+        if (*fStatus != 0) {
             MemDisposePtr(blob);
-            return EngineStatus();
+            return *fStatus;
         }
         const int32_t length = MemGetPtrSize(blob);
         if (SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, FrameTagKey("AQMp"), blob, length,
@@ -180,7 +179,7 @@ int32_t ORVSChangeKeysFrameCallback::ProcessItemLink()
         const uint8_t length = std::min<uint8_t>(fReplacementKey[0], sizeof fRuleTag.setText - 1);
         fRuleTag.setText[0] = length;
         std::memcpy(fRuleTag.setText + 1, fReplacementKey + 1, length);
-        if (SetFrameRuleTag(ToRuleObjectRef(fCurrentItem), &fRuleTag) != 0) EngineStatus() = kRuleTagStoreFailed;
+        if (SetFrameRuleTag(ToRuleObjectRef(fCurrentItem), &fRuleTag) != 0) *fStatus = kRuleTagStoreFailed;
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LinkTextHelpers.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/merge/InlineLinkMarkers.h"
@@ -147,7 +148,7 @@ bool ReplaceData(Ptr* data, int32_t* length, const std::string& bytes)
 
 std::string StackPadText()
 {
-    return PBytes(GetMergePrefs().textMarkers[kMarkerStackPad].text);
+    return PBytes(MergingPreferences().textMarkers[kMarkerStackPad].text);
 }
 
 const KeywordRunQueries& Run() { return GetKeywordLinkState().run; }
@@ -156,7 +157,7 @@ const KeywordRunQueries& Run() { return GetKeywordLinkState().run; }
 int32_t FirstRecordOffset()
 {
     if (Run().firstRecordOffset) return Run().firstRecordOffset();
-    return GetMergePrefs().firstRecordHoldsFieldNames ? 1 : 0;
+    return MergingPreferences().firstRecordHoldsFieldNames ? 1 : 0;
 }
 
 // The numbering settings that the consecutive numbering dialog keeps in the preferences: start number, prefix
@@ -164,7 +165,7 @@ int32_t FirstRecordOffset()
 // character.
 std::string PrefsText(int index)
 {
-    const uint8_t(&slot)[64] = GetMergePrefs().keywordLinkStrings[index];
+    const uint8_t(&slot)[64] = MergingPreferences().keywordLinkStrings[index];
     const char* text = reinterpret_cast<const char*>(slot);
     return std::string(text, strnlen(text, sizeof slot));
 }
@@ -176,8 +177,8 @@ std::string ConsecutiveNumberText(int32_t recordIndex)
     const int32_t current = MapRecordThroughFilter(recordIndex, offset);
     if (current == -2) return StackPadText();
     const int64_t start = std::strtoll(PrefsText(kNumberingStart).c_str(), nullptr, 10);
-    const int32_t width = GetMergePrefs().numberingWidth.Get();
-    const char pad = static_cast<char>(GetMergePrefs().keywordLinkFillCharacter);
+    const int32_t width = MergingPreferences().numberingWidth.Get();
+    const char pad = static_cast<char>(MergingPreferences().keywordLinkFillCharacter);
     auto platform = [](const std::string& bytes) {
         PMString text;
         text.SetPlatformString(bytes);

@@ -256,76 +256,78 @@ int32_t GetLinkSelectionKind(ISelectionManager* selection)
 }
 
 namespace {
-// Runs the step while the engine status is 0 and keeps its result there.
+// Runs the step while the status is 0 and keeps its result in it.
 template <typename Operation>
-void RunStep(Operation step)
+void RunStep(int16_t& status, Operation step)
 {
-    int16_t& status = GetEngineGlobals().engineStatus;
     if (status == 0) status = step();
 }
 }  // namespace
 
-void ChangeKeysInSelection(ISelectionManager* selection, const ChangeKeysParams* params, int16_t proof, const PMString* text)
+int16_t ChangeKeysInSelection(ISelectionManager* selection, const ChangeKeysParams* params, int16_t proof,
+                              const PMString* text, int16_t status)
 {
     switch (GetLinkSelectionKind(selection)) {
     case kLinkSelectionText: {
         InterfacePtr<IORVSSuiteText> suite = QuerySuite<IORVSSuiteText>(selection);
         int32_t start = -1, length = -1;
         UIDRef story;
-        RunStep([&] { return suite->GetTextSelection(start, length, story, 0); });
-        RunStep([&] { return suite->ChangeKeysInRange(start, length, 1, params, 0, text); });
-        if (proof != 0) RunStep([&] { return suite->ProofRange(start, length, 1, 0); });
+        RunStep(status, [&] { return suite->GetTextSelection(start, length, story, 0); });
+        RunStep(status, [&] { return suite->ChangeKeysInRange(start, length, 1, params, 0, text); });
+        if (proof != 0) RunStep(status, [&] { return suite->ProofRange(start, length, 1, 0); });
         break;
     }
     case kLinkSelectionCells: {
         InterfacePtr<IORVSSuiteTable> suite = QuerySuite<IORVSSuiteTable>(selection);
         CellArea area = kNoCellArea;
-        RunStep([&] { return suite->GetCellSelection(area, 0); });
-        RunStep([&] { return suite->ChangeKeysInCellRange(area, 1, params, 0, text); });
-        if (proof != 0) RunStep([&] { return suite->ProofCells(area, 1, 0); });
+        RunStep(status, [&] { return suite->GetCellSelection(area, 0); });
+        RunStep(status, [&] { return suite->ChangeKeysInCellRange(area, 1, params, 0, text); });
+        if (proof != 0) RunStep(status, [&] { return suite->ProofCells(area, 1, 0); });
         break;
     }
     case kLinkSelectionItems: {
         InterfacePtr<IORVSSuiteFrame> suite = QuerySuite<IORVSSuiteFrame>(selection);
         UIDList items;
-        RunStep([&] { return suite->GetSelectedItems(items, 1, 0); });
-        RunStep([&] { return suite->ChangeKeysInItems(items, 1, params, 0, text); });
-        if (proof != 0) RunStep([&] { return suite->ProofItems(items, 1, 0); });
+        RunStep(status, [&] { return suite->GetSelectedItems(items, 1, 0); });
+        RunStep(status, [&] { return suite->ChangeKeysInItems(items, 1, params, 0, text); });
+        if (proof != 0) RunStep(status, [&] { return suite->ProofItems(items, 1, 0); });
         break;
     }
     default:
         break;
     }
+    return status;
 }
 
-void UpdateSelectionWithData(ISelectionManager* selection)
+int16_t UpdateSelectionWithData(ISelectionManager* selection, int16_t status)
 {
     switch (GetLinkSelectionKind(selection)) {
     case kLinkSelectionText: {
         InterfacePtr<IORVSSuiteText> suite = QuerySuite<IORVSSuiteText>(selection);
         int32_t start = -1, length = -1;
         UIDRef story;
-        RunStep([&] { return suite->GetTextSelection(start, length, story, 0); });
-        RunStep([&] { return suite->UpdateRangeWithData(start, length, 1, 0); });
+        RunStep(status, [&] { return suite->GetTextSelection(start, length, story, 0); });
+        RunStep(status, [&] { return suite->UpdateRangeWithData(start, length, 1, 0); });
         break;
     }
     case kLinkSelectionCells: {
         InterfacePtr<IORVSSuiteTable> suite = QuerySuite<IORVSSuiteTable>(selection);
         CellArea area = kNoCellArea;
-        RunStep([&] { return suite->GetCellSelection(area, 0); });
-        RunStep([&] { return suite->UpdateCellRangeWithData(area, 1, 0); });
+        RunStep(status, [&] { return suite->GetCellSelection(area, 0); });
+        RunStep(status, [&] { return suite->UpdateCellRangeWithData(area, 1, 0); });
         break;
     }
     case kLinkSelectionItems: {
         InterfacePtr<IORVSSuiteFrame> suite = QuerySuite<IORVSSuiteFrame>(selection);
         UIDList items;
-        RunStep([&] { return suite->GetSelectedItems(items, 1, 0); });
-        RunStep([&] { return suite->UpdateItemsWithData(items, 1, 0); });
+        RunStep(status, [&] { return suite->GetSelectedItems(items, 1, 0); });
+        RunStep(status, [&] { return suite->UpdateItemsWithData(items, 1, 0); });
         break;
     }
     default:
         break;
     }
+    return status;
 }
 
 // ---- Links at text positions.

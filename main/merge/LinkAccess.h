@@ -94,10 +94,11 @@ enum : int32_t {
 // Which suite the selection offers: text before cells before page items; kLinkSelectionNone for none.
 int32_t GetLinkSelectionKind(ISelectionManager* selection);
 // Changes the keys of the links in the selection and, with the proof flag, proofs it afterwards. Each step runs
-// only while the engine status is 0 and leaves its result there.
-void ChangeKeysInSelection(ISelectionManager* selection, const ChangeKeysParams* params, int16_t proof, const PMString* text);
-// Updates the links in the selection with the current record's data; the result goes to the engine status.
-void UpdateSelectionWithData(ISelectionManager* selection);
+// only while the status is 0 and leaves its result in it; answers the status.
+int16_t ChangeKeysInSelection(ISelectionManager* selection, const ChangeKeysParams* params, int16_t proof,
+                              const PMString* text, int16_t status);
+// Updates the links in the selection with the current record's data, as the change does: answers the status.
+int16_t UpdateSelectionWithData(ISelectionManager* selection, int16_t status);
 
 // ---- Links at text positions.
 

@@ -82,7 +82,7 @@ int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* sty
     std::string value(*block ? std::string(*block, static_cast<size_t>(std::max(*length, 0))) : std::string());
     if (link) {
         const bool good = resultCode && *resultCode == 0 &&
-                          (!style || GetMergePrefs().prefixSuffixWithStyleRecord != 0);
+                          (!style || MergingPreferences().prefixSuffixWithStyleRecord != 0);
         std::string prefix = good && link->prefixOn ? PStringBytes(link->prefix) : std::string();
         std::string suffix = good && link->suffixOn ? PStringBytes(link->suffix) : std::string();
         if (utf8) {
@@ -107,7 +107,7 @@ int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* sty
 
 bool IsMergeSubstitutionText(const PMString& text)
 {
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = MergingPreferences();
     for (int index : {kMarkerEndOfFile, kMarkerStackPad, kMarkerNoData}) {
         PMString marker;
         MakePMStringFromPString(marker, prefs.textMarkers[index].text, false);
@@ -118,7 +118,7 @@ bool IsMergeSubstitutionText(const PMString& text)
 
 void TrimFieldSpaces(Ptr* block, int32_t* length)
 {
-    if (!GetMergePrefs().trimFieldSpaces || !block || !*block || !length || *length <= 0) return;
+    if (!MergingPreferences().trimFieldSpaces || !block || !*block || !length || *length <= 0) return;
     int32_t first = 0;
     int32_t end = *length;
     while (first < end && (*block)[first] == ' ') ++first;
@@ -186,7 +186,7 @@ int32_t ReplaceNameInList(Handle* names, int32_t index, const uint8_t* name)
 
 void ApplySearchReplaceToLinkNames(VariableLinkInfo& link)
 {
-    const PlaceholderSearchReplaceSettings& settings = GetMergePrefs().placeholderSearchReplace;
+    const PlaceholderSearchReplaceSettings& settings = MergingPreferences().placeholderSearchReplace;
     const bool exact = settings.matchCase != 0;
 
     const PlaceholderNamePart& key = settings.keyName;
@@ -237,7 +237,7 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, const LinkRuleValue& 
     int16_t* resultCode = rule.resultCode;
     if (status != 0) return status;
     if (!value || !length || !resultCode || !utf8) return 0;
-    if (!GetMergePrefs().applyRulesToLinkValues || info.ruleName[0] == 0) return 0;
+    if (!MergingPreferences().applyRulesToLinkValues || info.ruleName[0] == 0) return 0;
     if (*resultCode != 0 && *resultCode != -3) return 0;
     const bool hadData = *resultCode == 0;
 
@@ -302,7 +302,7 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, const LinkRuleValue& 
 RuleItemPlace RulePlaceOfItem(const UIDRef& item, int16_t mode)
 {
     RuleItemPlace place;
-    place.headerLine = GetMergePrefs().firstRecordHoldsFieldNames != 0;
+    place.headerLine = MergingPreferences().firstRecordHoldsFieldNames != 0;
     place.pagesPerRecord = GetMergeRunContext().pagesPerRecord;
     if (item.GetDataBase() == nullptr || item.GetUID() == kInvalidUID) return place;
     int32_t pageIndex = -1, spreadIndex = -1;

@@ -9,6 +9,7 @@
 #include "main/document/PageInfo.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/datasource/DataFileSelection.h"
 #include "main/datasource/DataSourceSession.h"
@@ -45,7 +46,7 @@ int16_t GetLinkDataForRecord(const RecordDefinition* definition, DataSourceSessi
     if (status != 0) return status;
     if (!info || !bytes || !length || !resultCode) return 0;
     *resultCode = kLinkValueFound;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = MergingPreferences();
     const MarkerStringEntry* markers = lookup.stringSet == 1 ? prefs.pictureMarkers : prefs.textMarkers;
 
     RecordRequest request;
@@ -125,22 +126,24 @@ int16_t GetLinkDataByName(const RecordDefinition* definition, DataSourceSession*
 }
 
 int16_t GetLinkValueAsNumber(const RecordDefinition* definition, DataSourceSession* session, const PMString& linkName,
-                             int32_t recordIndex, int16_t nextRecord, int32_t* number, int16_t* resultCode)
+                             int32_t recordIndex, int16_t nextRecord, int32_t* number, int16_t* resultCode,
+                             int16_t* lookupStatus)
 {
     int16_t localCode = 0;
     if (!resultCode) resultCode = &localCode;
     if (linkName.IsEmpty()) return 1;
-    EngineGlobals& globals = GetEngineGlobals();
-    if (globals.engineStatus != 0) return 1;
+    // Nothing is asked while an earlier step's failure is pending.
+    if (GetEngineGlobals().engineStatus != 0) return 1;
     uint8_t name[256] = {};
     PMStringToPStringMax(linkName, name, kLinkNameCapacity);
     Ptr bytes = nullptr;
     int32_t length = 0;
     LinkDataLookup lookup;
     lookup.recordIndex = recordIndex + (nextRecord ? 1 : 0);
-    globals.engineStatus = GetLinkDataByName(definition, session, name, lookup, &bytes, &length, resultCode, 0);
+    const int16_t status = GetLinkDataByName(definition, session, name, lookup, &bytes, &length, resultCode, 0);
+    if (lookupStatus) *lookupStatus = status;
     int16_t answer = 1;
-    if (globals.engineStatus == 0 && *resultCode == kLinkValueFound && bytes) {
+    if (status == 0 && *resultCode == kLinkValueFound && bytes) {
         PMString text;
         text.SetPlatformString(std::string(bytes, static_cast<size_t>(length)));
         std::u16string units = text.GetUTF16();

@@ -51,9 +51,10 @@ int16_t GetLinkDataByName(const RecordDefinition* definition, DataSourceSession*
 
 // 0 with *number when the link's value for the record (the next one with nextRecord set) is a number above 0
 // (blanks at both ends allowed); 1 otherwise, for an empty name, and when the engine status is not 0 (nothing is
-// asked then). The engine status takes the look-up's status.
+// asked then). *lookupStatus (when given) receives the look-up's status.
 int16_t GetLinkValueAsNumber(const RecordDefinition* definition, DataSourceSession* session, const PMString& linkName,
-                             int32_t recordIndex, int16_t nextRecord, int32_t* number, int16_t* resultCode);
+                             int32_t recordIndex, int16_t nextRecord, int32_t* number, int16_t* resultCode,
+                             int16_t* lookupStatus = nullptr);
 
 // The current definition's value of the link for the record, finished as the merge puts it into a document: the
 // keyword or data function evaluated, prefix and suffix put around a good value, and a bar-code format applied.

@@ -108,7 +108,7 @@ int16_t ORVSGetVsFrameParamsCallback::BeginItem()
 
 int16_t ORVSGetVsFrameParamsCallback::AcceptData(const char* data)
 {
-    return AcceptLinkInfoData(data, &fInfo);
+    return AcceptLinkInfoData(data, &fInfo, fStatus);
 }
 
 int32_t ORVSGetVsFrameParamsCallback::ProcessItemLink()

@@ -113,6 +113,10 @@ int32_t ChangeKeysInItemTree(const UIDRef& item, const uint8_t* key, int16_t mod
         if (frameVisitor.GetResult() != 0 || storyVisitor.GetResult() != 0) return 1;
         frameVisitor.SetReplacementKey(key);
         storyVisitor.SetReplacementKey(key);
+        // Both visitors share one status word: the first failure of either ends the change.
+        int16_t word = 0;
+        frameVisitor.ShareStatusWord(&word);
+        storyVisitor.ShareStatusWord(&word);
 
         int32_t status = 0;
         if (itemClass == kMultiColumnItemBoss) {
@@ -142,6 +146,7 @@ int32_t ChangeKeysInItemTree(const UIDRef& item, const uint8_t* key, int16_t mod
                 status = frameVisitor.VisitItem(visited, nullptr);
             }
         }
+        if (status == 0) status = word;
         if (status != 0) return status;
     }
 

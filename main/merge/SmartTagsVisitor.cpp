@@ -30,7 +30,7 @@ ORVSSmartTagsCallback::ORVSSmartTagsCallback(int16_t showProgress, const char* m
     fDefinition = globals.currentDefinition;
     if (!fDefinition) {
         const int16_t found = FindRecordDefinition(globals.currentDefinitionName, &fDefinition, 0);
-        if (found != 0) globals.engineStatus = found;
+        if (found != 0) *fStatus = found;
     }
     if (!fDefinition) return;
     fLinkInfo.auxKeys = MemNewHandle(0);
@@ -54,8 +54,8 @@ int16_t ORVSSmartTagsCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = auxKeys;
     if (auxKeys) MemSetHandleSize(auxKeys, 0);
-    int16_t& status = GetEngineGlobals().engineStatus;
-    status = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr, nullptr, status);
+    *fStatus =
+        DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr, nullptr, *fStatus);
     return 1;
 }
 

@@ -27,7 +27,7 @@ int16_t ORVSStoryCallback::DecodeTagLink(const DataTagAttribute& tag, VariableLi
     if (tag.data.empty()) return 0;
     const int16_t decoded = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &info, nullptr, nullptr, 0);
     if (decoded != 0) {
-        GetEngineGlobals().engineStatus = decoded;
+        *fStatus = decoded;
         return 0;
     }
     return 1;
@@ -110,7 +110,7 @@ int32_t ORVSStoryCallback::VisitStory(const UIDRef& story, int32_t& start, int32
                 fPendingLength = fRunLength;
                 fFlush = 0;
             }
-            if (const int16_t status = GetEngineGlobals().engineStatus; status != 0) {
+            if (const int16_t status = *fStatus; status != 0) {
                 start = fRangeStart;
                 length = fRangeEnd - fRangeStart;
                 return status;

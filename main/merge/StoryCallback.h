@@ -24,10 +24,15 @@ public:
 
     // The run walk over [start, start + length). On return start and length hold the range as the visitor left
     // it. 1: no story or no character runs; 0: BeginStory declined; the value of a ProcessLinkRun or of the
-    // engine status that ended the walk; otherwise EndStory's result.
+    // status word that ended the walk; otherwise EndStory's result.
     int32_t VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef& item, int16_t* abort) override;
     int32_t GetResult() const override { return fResult; }
     void SetProgressTotal(int32_t total) override { fProgress.total = total; }
+    // The status word of the walk: the first failure the visitor met (0 none), which ends its walk and which
+    // whoever runs the walk answers. The visitor's own unless it shares another (the visitors of a merge run share
+    // the run context's).
+    int16_t WalkStatus() const { return *fStatus; }
+    void ShareStatusWord(int16_t* word) { fStatus = word ? word : &fOwnStatus; }
 
     // Hooks. BeginStory may narrow the range; 0 skips the story.
     virtual int16_t BeginStory(const UIDRef& story, int32_t& start, int32_t& length);
@@ -44,9 +49,11 @@ protected:
     RecordDefinitionHold fDefinitionHold;
 
     // Decodes the tag's link into info (cleared first): 1 when there is one; a tag without data gives 0, a decoding
-    // failure 0 with its status in the engine status word.
-    static int16_t DecodeTagLink(const DataTagAttribute& tag, VariableLinkInfo& info);
+    // failure 0 with its status in the status word.
+    int16_t DecodeTagLink(const DataTagAttribute& tag, VariableLinkInfo& info);
 
+    int16_t fOwnStatus = 0;
+    int16_t* fStatus = &fOwnStatus;
     int16_t* fAbort = nullptr;
     int32_t fProgressDone = 0;
     PassProgress fProgress;

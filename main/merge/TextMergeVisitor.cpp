@@ -68,8 +68,6 @@ constexpr int16_t kReportChangeUnchanged = 0;
 constexpr int16_t kReportChangeChanged = 1;
 constexpr int16_t kReportChangeDeleted = 2;
 
-int16_t& EngineStatus() { return GetEngineGlobals().engineStatus; }
-
 bool IsValidItem(const UIDRef& item) { return item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID; }
 
 void SetPString(uint8_t* destination, const std::string& bytes, size_t capacity)
@@ -155,7 +153,7 @@ void PageNameOfItem(const UIDRef& item, uint8_t* pageName)
 
 // ---- Helpers shared with the frame merge
 
-int16_t AcquireMergeSession(MergeSessionData& data, const MergeRunContext& run, RecordDefinition* definition,
+int16_t AcquireMergeSession(MergeSessionData& data, MergeRunContext& run, RecordDefinition* definition,
                             DataSourceSession* session, int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8)
 {
     data = MergeSessionData();
@@ -172,7 +170,7 @@ int16_t AcquireMergeSession(MergeSessionData& data, const MergeRunContext& run, 
         if (dataFileName) CopyPString(data.dataFileName, dataFileName);
         return 0;
     }
-    int16_t& engine = EngineStatus();
+    int16_t& engine = run.status;  // the run's status word
     engine = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, engine);
     if (engine != 0 || !definition) return 1;
     data.definition = definition;
@@ -264,6 +262,7 @@ ORVSPullStoryCallback::ORVSPullStoryCallback(const PullVisitorArguments& args)
     fResult = 1;
     fMergedOut = args.processedOut;
     fContext = args.context ? args.context : &GetMergeRunContext();
+    ShareStatusWord(&fContext->status);
     if (AcquireMergeSession(fSession, *fContext, args.definition, args.session, args.fieldCount, args.dataFileName,
                             args.utf8) != 0)
         return;
@@ -390,8 +389,8 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = auxKeys;
     if (auxKeys) MemSetHandleSize(auxKeys, 0);
-    EngineStatus() = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
-                                    nullptr, EngineStatus());
+    *fStatus = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
+                              nullptr, *fStatus);
 
     fUpdate = fDelete = fSpaceBefore = fSpaceAfter = 0;
     fLocked = fAssociated = 0;
@@ -420,14 +419,14 @@ int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
 {
     fMerged = 1;
     fValueUTF8 = fSession.utf8;
-    int16_t status = EngineStatus();
+    int16_t status = *fStatus;
     bool merge = true;
-    status = EngineStatus() = PrepareLinkRun(story, status, merge);
+    status = *fStatus = PrepareLinkRun(story, status, merge);
     if (merge) {
         // Record and data.
         int32_t record = -1;
-        status = EngineStatus() = ResolveLinkRecord(fMergeKind, fLinkInfo, fCurrentItem, &record, &fValue,
-                                                    &fValueLength, &fLookupStatus, status);
+        status = *fStatus = ResolveLinkRecord(fMergeKind, fLinkInfo, fCurrentItem, &record, &fValue,
+                                              &fValueLength, &fLookupStatus, status);
         if (status == 0 && fLookupStatus == kLinkValueNoMatch) {
             // Past the run's records: the slot gave its text; the link's options still apply.
             ExtractionRecord* link = nullptr;
@@ -443,17 +442,18 @@ int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
             lookup.utf8 = fSession.utf8;
             lookup.link = fLink;
             lookup.item = fCurrentItem;
-            status = EngineStatus() = GetLinkDataForRecord(fSession.definition, fSession.session, &fLinkInfo, lookup,
-                                                           &fValue, &fValueLength, &fLookupStatus, status);
+            status = *fStatus = GetLinkDataForRecord(fSession.definition, fSession.session, &fLinkInfo, lookup,
+                                                     &fValue, &fValueLength, &fLookupStatus, status);
             fLink = lookup.link;
             fStyle = lookup.style;
             fRecordIndex = lookup.recordIndex;
         }
-        if (fLookupStatus == kLinkValueNoMatch && !GetMergePrefs().keepNoMatchStatus) fLookupStatus = kLinkValueFound;
+        if (fLookupStatus == kLinkValueNoMatch && !fContext->Preferences().keepNoMatchStatus)
+            fLookupStatus = kLinkValueFound;
 
-        status = EngineStatus() = ComposeLinkValue({fLink, fStyle, fSession.utf8, fRecordIndex, fCurrentItem}, &fValue,
-                                                   &fValueLength, &fLookupStatus, status);
-        status = EngineStatus() = ApplyLinkRules(status);
+        status = *fStatus = ComposeLinkValue({fLink, fStyle, fSession.utf8, fRecordIndex, fCurrentItem}, &fValue,
+                                             &fValueLength, &fLookupStatus, status);
+        status = *fStatus = ApplyLinkRules(status);
         DecideRunAction();
         ReadPreviousRunText(story);
 
@@ -466,10 +466,10 @@ int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
             fSuspendTextSetting = produced;
             fBarcodeText = isBarcode;
         }
-        status = EngineStatus() = ReplaceLinkRunText(story, status);
-        status = EngineStatus() = ApplyRunPriceStyle(story, status);
-        status = EngineStatus() = ApplyRuleActions(story, status);
-        status = EngineStatus() = RecordLinkRunReport(status);
+        status = *fStatus = ReplaceLinkRunText(story, status);
+        status = *fStatus = ApplyRunPriceStyle(story, status);
+        status = *fStatus = ApplyRuleActions(story, status);
+        status = *fStatus = RecordLinkRunReport(status);
     }
     FreeValue();
     fBarcodeText = 0;
@@ -483,7 +483,7 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
 {
     merge = false;
     if (status != 0) return status;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = fContext->Preferences();
     const MergeRunContext& run = *fContext;
     if (prefs.trimPlaceholderKeys && !run.smartTagsTrimmed && fPendingTag) {
         PMString scratch;
@@ -637,7 +637,7 @@ int16_t ORVSPullStoryCallback::ReapplyLinkTag(const UIDRef& story, int16_t statu
 int16_t ORVSPullStoryCallback::ApplyLinkRules(int16_t status)
 {
     if (status != 0 || !fMergeData) return status;
-    const bool evaluated = GetMergePrefs().applyRulesToLinkValues != 0 && fLinkInfo.ruleName[0] != 0 &&
+    const bool evaluated = fContext->Preferences().applyRulesToLinkValues != 0 && fLinkInfo.ruleName[0] != 0 &&
                            (fLookupStatus == kLinkValueFound || fLookupStatus == kLinkValueNoData);
     int16_t ruleError = 0;
     LinkRuleValue rule;
@@ -854,14 +854,15 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
 {
     if (status != 0) return status;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    const bool enabled = GetMergePrefsState().productMode == kPricingProductMode || GetMergePrefs().priceStylesInMergeMode;
+    const bool enabled =
+        GetMergePrefsState().productMode == kPricingProductMode || fContext->Preferences().priceStylesInMergeMode;
     const bool priced = model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty();
     if (priced) {
         fPrice = PriceTextRun();
         fPrice.text = PMString(fNewText);
         fPrice.style = fStyle;
         fPrice.enabled = true;
-        fPrice.separateTrailingText = GetMergePrefs().separateTrailingPriceText != 0;
+        fPrice.separateTrailingText = fContext->Preferences().separateTrailingPriceText != 0;
         FormatPriceText(fPrice, 0);
         if (fPrice.text.GetUTF16() != fNewText) {
             status = WriteRunText(story, fPrice.text, 0, kMarkupEncodingUTF8, false, status);
@@ -959,7 +960,7 @@ void ORVSPullStoryCallback::RemoveDeletedLines(const UIDRef& story)
         fDeleteLines.clear();
         return;
     }
-    const bool trim = GetMergePrefs().trimPlaceholderKeys != 0;
+    const bool trim = fContext->Preferences().trimPlaceholderKeys != 0;
     const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
     while (!fDeleteLines.empty()) {
         const DeleteLineEntry entry = fDeleteLines.back();
@@ -1013,7 +1014,7 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     }
     // Copy fitting: with the copy-fitting companion there and fitting switched on, the companion fits the text
     // frame; with settings set 12 only frames that carry fit settings of their own, prepared first.
-    MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = fContext->Preferences();
     if (textFrame.IsValid() && prefs.companionSwitches[kFitPluginPresent] != 0 && prefs.copyFitDuringOutput != 0) {
         ModuleRequestBus& bus = GetEngineGlobals().bus;
         if (prefs.copyFitSettingsIndex.Get() != kFitOwnSettingsSet) {

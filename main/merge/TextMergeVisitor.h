@@ -55,10 +55,10 @@ struct MergeSessionData {
 // definition and (when the run merges data, or a process-document run may read data) its acquired data source,
 // the definition brought up to date from it and its translation tables loaded (a run that merges no data has no
 // data source). Answers 0 when the merge can go on; 1 when there is no definition, when a data source to be
-// acquired is not there, or when a table cannot be loaded; the engine status takes the errors (262 and 264 for
-// the tables).
+// acquired is not there, or when a table cannot be loaded; the run context's status word takes the errors (262
+// and 264 for the tables).
 // Whether the run merges data and asks for a data file are the run context's words.
-int16_t AcquireMergeSession(MergeSessionData& data, const MergeRunContext& run, RecordDefinition* definition,
+int16_t AcquireMergeSession(MergeSessionData& data, MergeRunContext& run, RecordDefinition* definition,
                             DataSourceSession* session, int16_t fieldCount, const uint8_t* dataFileName, int16_t utf8);
 
 // What a pull visitor is built with (the passes fill it from their run): its progress bar, the word it ORs 1 into

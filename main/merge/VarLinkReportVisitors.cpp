@@ -49,15 +49,15 @@ void PageNameOf(const UIDRef& itemIn, uint8_t (&pageName)[256])
     GetPageInfoOfItem(item, out);
 }
 
-// Hands the link to the sink unless an earlier failure is pending; the sink's status becomes the engine status.
+// Hands the link to the sink unless an earlier failure is pending in the walk's status word, which takes the
+// sink's status.
 void Report(const VarLinkReportSink& sink, const RecordDefinition* definition, const VariableLinkInfo& link,
-            const UIDRef& item, int32_t start, int32_t length, const UIDRef& pageItem)
+            const UIDRef& item, int32_t start, int32_t length, const UIDRef& pageItem, int16_t& status)
 {
-    int16_t& engine = GetEngineGlobals().engineStatus;
-    if (engine != 0 || !sink) return;
+    if (status != 0 || !sink) return;
     uint8_t pageName[256];
     PageNameOf(pageItem, pageName);
-    engine = sink(definition, link, item, start, length, pageName);
+    status = sink(definition, link, item, start, length, pageName);
 }
 
 // The walk of the report passes: every page, masters included, with the hidden-layer and pasteboard switches.
@@ -103,7 +103,7 @@ int32_t ORVSVarLnkRptTextCallback::ProcessLinkRun(const UIDRef& story)
         const std::u16string text = model->GetText(fPendingStart, fPendingLength).GetUTF16();
         if (text.find(u'\uFFFC') != std::u16string::npos) return 0;
     }
-    Report(fSink, fDefinition, fInfo, story, fPendingStart, fPendingLength, fCurrentItem);
+    Report(fSink, fDefinition, fInfo, story, fPendingStart, fPendingLength, fCurrentItem, *fStatus);
     return 0;
 }
 
@@ -129,12 +129,12 @@ int16_t ORVSVarLnkRptFrameCallback::BeginItem()
 
 int16_t ORVSVarLnkRptFrameCallback::AcceptData(const char* data)
 {
-    return AcceptLinkInfoData(data, &fInfo);
+    return AcceptLinkInfoData(data, &fInfo, fStatus);
 }
 
 int32_t ORVSVarLnkRptFrameCallback::ProcessItemLink()
 {
-    Report(fSink, fDefinition, fInfo, fCurrentItem, -1, -1, fCurrentItem);
+    Report(fSink, fDefinition, fInfo, fCurrentItem, -1, -1, fCurrentItem, *fStatus);
     return 0;
 }
 
@@ -149,7 +149,13 @@ int16_t RunVarLinkReportPasses(const UIDRef& document, const VarLinkReportSink& 
     ORVSVarLnkRptFrameCallback frames(false, items, kFramesPassMessageKey, kScopeTextFrames, sink);
     ORVSVarLnkRptTextCallback text(showProgress != 0, characters, kTextPassMessageKey, sink);
     if (frames.GetResult() != 0 || text.GetResult() != 0) return 1;
-    return static_cast<int16_t>(WalkDocumentItems(document, &frames, &text, options, nullptr, nullptr, cancel));
+    // The two visitors of the walk share one status word: a failure of either ends the other's reports too.
+    int16_t word = 0;
+    frames.ShareStatusWord(&word);
+    text.ShareStatusWord(&word);
+    const auto walked =
+        static_cast<int16_t>(WalkDocumentItems(document, &frames, &text, options, nullptr, nullptr, cancel));
+    return walked != 0 ? walked : word;
 }
 
 int16_t RunVarLinkReportFramePass(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,
@@ -160,5 +166,7 @@ int16_t RunVarLinkReportFramePass(const UIDRef& document, const VarLinkReportSin
     if (showProgress) (void)WalkDocumentItems(document, nullptr, nullptr, options, &items, nullptr, cancel);
     ORVSVarLnkRptFrameCallback frames(showProgress != 0, items, kFramesPassMessageKey, kScopeAllButTextFrames, sink);
     if (frames.GetResult() != 0) return 1;
-    return static_cast<int16_t>(WalkDocumentItems(document, &frames, nullptr, options, nullptr, nullptr, cancel));
+    const auto walked =
+        static_cast<int16_t>(WalkDocumentItems(document, &frames, nullptr, options, nullptr, nullptr, cancel));
+    return walked != 0 ? walked : frames.WalkStatus();
 }

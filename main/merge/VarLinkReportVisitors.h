@@ -60,8 +60,9 @@ private:
 
 // The text report pass: the frame visitor over text frames and the story visitor, in one walk of every page
 // (masters included). The frame report pass: the frame visitor over every item but text frames. With progress
-// a counting walk comes first. Each answers 1 when its visitors could not be made, else the walk's status; the
-// cancel flag (may be null) ends the walk.
+// a counting walk comes first. Each answers 1 when its visitors could not be made, else the walk's status, else
+// the first failure its visitors met (a link that does not decode, the sink's); the cancel flag (may be null) ends
+// the walk.
 int16_t RunVarLinkReportPasses(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,
                                int16_t* cancel);
 int16_t RunVarLinkReportFramePass(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,

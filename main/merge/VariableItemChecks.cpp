@@ -48,7 +48,7 @@ ORVSCheckForFrameLinksCallback::~ORVSCheckForFrameLinksCallback() = default;
 
 int16_t ORVSCheckForFrameLinksCallback::AcceptData(const char* data)
 {
-    return AcceptLinkInfoData(data, &fInfo);
+    return AcceptLinkInfoData(data, &fInfo, fStatus);
 }
 
 int32_t ORVSCheckForFrameLinksCallback::ProcessItemLink()

@@ -211,14 +211,14 @@ int16_t DecodeLinkInfo(const uint8_t* blob, int32_t blobSize, VariableLinkInfo* 
     return 0;
 }
 
-int16_t AcceptLinkInfoData(const char* data, VariableLinkInfo* record)
+int16_t AcceptLinkInfoData(const char* data, VariableLinkInfo* record, int16_t* status)
 {
     *record = VariableLinkInfo{};
     if (!data) return 0;
     const int16_t decoded = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data),
                                            std::max(MemGetPtrSize(const_cast<char*>(data)), 0), record, nullptr, nullptr, 0);
     if (decoded != 0) {
-        GetEngineGlobals().engineStatus = decoded;
+        if (status) *status = decoded;
         return 0;
     }
     return 1;

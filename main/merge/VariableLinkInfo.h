@@ -91,8 +91,9 @@ int16_t DecodeLinkInfo(const uint8_t* blob, int32_t blobSize, VariableLinkInfo* 
 int16_t DecodeLinkInfoAndFree(Ptr blob, int16_t freeBlob, VariableLinkInfo* record, int16_t status);
 
 // The link blob (a memory-service block) that a page-item walk hands to its visitor, decoded into a fresh *record:
-// 1 when it decodes; 0 without a blob, and 0 for a blob that does not decode, whose status becomes the engine's.
-int16_t AcceptLinkInfoData(const char* data, VariableLinkInfo* record);
+// 1 when it decodes; 0 without a blob, and 0 for a blob that does not decode, whose status goes to *status (the
+// visitor's status word; when given).
+int16_t AcceptLinkInfoData(const char* data, VariableLinkInfo* record, int16_t* status);
 
 // Classifies the tag of the sub-record that begins at subRecord (its length word first): *number receives the
 // tag's number and *found 1, or 95 and 0. The sub-record must hold at least eight bytes. Answers

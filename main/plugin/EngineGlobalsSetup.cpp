@@ -29,7 +29,7 @@ void FreeGlobalBlocks(EngineGlobals& globals)
 void InitEngineGlobals()
 {
     EngineGlobals& globals = GetEngineGlobals();
-    globals.engineStatus = 0;
+    (void)TakeEngineStatus();  // a start-up begins with no status pending
     globals.currentDefinitionName[0] = 0;
     globals.currentDefinition = nullptr;
     std::memset(globals.frontDocumentSettings, 0, sizeof(globals.frontDocumentSettings));
@@ -60,7 +60,7 @@ void ReleaseEngineGlobals()
     globals.currentDefinitionName[0] = 0;
     globals.currentDefinition = nullptr;
     globals.monthNames.clear();
-    globals.engineStatus = 0;
+    (void)TakeEngineStatus();  // nothing is left to report after a shutdown
 }
 
 void UpdateUIIsEnglishFlag()

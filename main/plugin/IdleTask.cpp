@@ -45,19 +45,6 @@ void RedrawOpenDocuments() {}
 
 }  // namespace
 
-void ReportEngineStatus(EngineGlobals& globals)
-{
-    if (globals.engineStatus == 0) return;
-    const auto* parameter = reinterpret_cast<const uint8_t*>(globals.errorParameter);
-    if (parameter && parameter[0] != 0) {
-        ShowErrorAlertWithParams(nullptr, globals.engineStatus, parameter, nullptr, nullptr);
-        globals.errorParameter[0] = 0;
-    } else {
-        ShowErrorAlert(nullptr, globals.engineStatus);
-    }
-    globals.engineStatus = 0;
-}
-
 uint32_t RunIdleTick()
 {
     EngineGlobals& globals = GetEngineGlobals();
@@ -69,11 +56,7 @@ uint32_t RunIdleTick()
         RedrawOpenDocuments();
         globals.layoutRedrawRequested = 0;
     }
-    globals.engineStatus = SaveRecordDefinitionsIfChanged(globals.engineStatus);
-    globals.engineStatus = ProcessFileDeletionQueue(globals.engineStatus);
-    ReportEngineStatus(globals);
-    globals.engineStatus = RunProcessDocumentStep(0);
-    globals.engineStatus = RunMergeJobQueueStep(globals.engineStatus);
+    RunIdleEngineSteps();
 
     if (globals.copyFitQuestionAsked == 0) {
         uint8_t name[256];

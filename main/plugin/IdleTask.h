@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/om/IIdleTask.h"
+#include "main/jobs/MergeJobQueue.h"
 
 constexpr ClassID kORVSIdleTaskBoss{0x1B9B0E};
 constexpr ImplementationID kORVSIdleTaskImpl{0x1B9B0E};
@@ -25,12 +26,7 @@ struct IdleTaskState {
 };
 IdleTaskState& GetIdleTaskState();
 
-struct EngineGlobals;
-
-// Reports a non-zero engine status once and resets it: the numbered error text (1 to 377; other numbers show
-// nothing) with the pending detail text put in for ^1, which is then emptied. The alert follows the request
-// mode (no alert while scripted unless prompts are allowed; the text goes to the request log).
-void ReportEngineStatus(EngineGlobals& globals);
+// ReportEngineStatus and the engine steps of a tick are the job queue's (MergeJobQueue.h).
 
 // One tick; answers the delay until the next: always 500.
 uint32_t RunIdleTick();

@@ -60,8 +60,6 @@ using Request = MergeModuleRequest;
 
 // ---- Small helpers
 
-int16_t& EngineStatus() { return GetEngineGlobals().engineStatus; }
-
 UIDRef RefAt(const Request& request, uint32_t k)
 {
     const UIDRef* ref = request.P<UIDRef>(k);
@@ -491,8 +489,8 @@ int16_t CheckResourcesBeforeOutput(const Request& request)
     const uint8_t* progress = request.P<const uint8_t>(4);
     uint8_t* markers = request.P<uint8_t>(5);
     int16_t markerFound = 0;
-    EngineStatus() = CheckDocumentResources(CheckedDocument(request), progress ? *progress : 1, markers ? 1 : 0,
-                                            EngineStatus(), &markerFound);
+    request.KeepStatus(CheckDocumentResources(CheckedDocument(request), progress ? *progress : 1, markers ? 1 : 0,
+                                              request.Status(), &markerFound));
     const int32_t linkedFiles = GetLinkedFileProblemCount();
     const int32_t messages = GetTextFrameMessageCount();
     const int32_t placedFonts = GetPlacedFontProblemCount();
@@ -511,7 +509,7 @@ int16_t CheckResourcesBeforeOutput(const Request& request)
         if (DocumentProblemsToAskAbout(sender, problems)) stop = ConfirmOutputWithProblems(sender, problems);
     }
     ForgetResourceProblems();
-    NotifyJobRequester(stop, EngineStatus());
+    NotifyJobRequester(stop, request.Status());
     return 0;
 }
 
@@ -539,7 +537,7 @@ int16_t CheckResourcesWithCounts(const Request& request)
     const UIDRef document = CheckedDocument(request);
     const int16_t updated = UpdateLinkedFiles(document, request.P<const uint8_t>(1), 0);
     if (updated != 0) return updated;
-    EngineStatus() = CheckDocumentResources(document, 1, 0, EngineStatus());
+    request.KeepStatus(CheckDocumentResources(document, 1, 0, request.Status()));
     const RunResultListsState& lists = GetRunResultListsState();
     auto withState = [&lists](int32_t state) {
         return static_cast<int32_t>(std::count_if(lists.linkedFileProblems.begin(), lists.linkedFileProblems.end(),
@@ -799,9 +797,9 @@ int16_t ReportCopiesList(const Request& request)
 // ---- Working copies (asynchronous: each ends with a completion to the sender)
 
 // The engine steps take and leave the engine status, which the frame reports after the request.
-int16_t RunStep(int16_t step)
+int16_t RunStep(const Request& request, int16_t step)
 {
-    EngineStatus() = step;
+    request.KeepStatus(step);
     return step;
 }
 
@@ -814,7 +812,7 @@ bool WorkingCopyOpen()
 // 530: B0 also copies the "Document fonts" folder; P0 the document.
 int16_t SaveWorkingCopy(const Request& request)
 {
-    return RunStep(SaveTempCopy(request.B(0) != 0, RefAt(request, 0), EngineStatus()));
+    return RunStep(request, SaveTempCopy(request.B(0) != 0, RefAt(request, 0), request.Status()));
 }
 
 // 531: opens the working copy unless it is open; P0 receives it.
@@ -822,7 +820,7 @@ int16_t OpenWorkingCopy(const Request& request)
 {
     UIDRef document = GetMergeRunState().workingCopy;
     if (!WorkingCopyOpen()) {
-        const int16_t status = RunStep(OpenTempCopy(document, EngineStatus()));
+        const int16_t status = RunStep(request, OpenTempCopy(document, request.Status()));
         if (status != 0) return status;
     }
     Put(request.P<UIDRef>(0), document);
@@ -834,7 +832,7 @@ int16_t CloseWorkingCopy(const Request& request)
 {
     UIDRef document = GetMergeRunState().workingCopy;
     if (WorkingCopyOpen()) {
-        const int16_t status = RunStep(CloseTempCopy(document, EngineStatus()));
+        const int16_t status = RunStep(request, CloseTempCopy(document, request.Status()));
         if (status != 0) return status;
     }
     Put(request.P<UIDRef>(0), UIDRef());
@@ -844,14 +842,14 @@ int16_t CloseWorkingCopy(const Request& request)
 // 533: P0 the user's document, saved and remembered.
 int16_t RememberUserDocument(const Request& request)
 {
-    return RunStep(RememberSourceDocument(RefAt(request, 0), EngineStatus()));
+    return RunStep(request, RememberSourceDocument(RefAt(request, 0), request.Status()));
 }
 
 // 534: the remembered document opened again; P0 receives it.
 int16_t ReopenUserDocument(const Request& request)
 {
     UIDRef document;
-    const int16_t status = RunStep(ReopenSourceDocument(document, EngineStatus()));
+    const int16_t status = RunStep(request, ReopenSourceDocument(document, request.Status()));
     if (status == 0) Put(request.P<UIDRef>(0), document);
     return status;
 }
@@ -859,7 +857,7 @@ int16_t ReopenUserDocument(const Request& request)
 // 586: P0 the document; the roll-back's status goes to the engine status, the result is 0.
 int16_t RollBackPageSets(const Request& request)
 {
-    EngineStatus() = RollBackPageSetTables(RefAt(request, 0), EngineStatus());
+    request.KeepStatus(RollBackPageSetTables(RefAt(request, 0), request.Status()));
     return 0;
 }
 
@@ -1157,6 +1155,16 @@ void WriteResult(uint8_t* reply, int16_t result)
     SetAreaInt32(reply, kMergeReplyResultOffset, static_cast<int32_t>(result));
 }
 
+// Runs the operation; a status it kept becomes the engine status (the frame alone stores it), reported after the
+// request.
+int16_t RunOperation(MergeModuleOperation operation, ModuleRequestBlock& block)
+{
+    std::optional<int16_t> kept;
+    const int16_t result = operation(MergeModuleRequest(block, &kept));
+    if (kept) GetEngineGlobals().engineStatus = *kept;
+    return result;
+}
+
 void AnswerDirect(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
 {
     if (entry.selector == kVersionHandshakeSelector) {
@@ -1177,7 +1185,7 @@ void AnswerDirect(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
         return;
     }
     if (!block.replyArea) return;
-    WriteResult(block.replyArea, entry.operation(MergeModuleRequest(block)));
+    WriteResult(block.replyArea, RunOperation(entry.operation, block));
 }
 
 void AnswerInMode(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
@@ -1202,7 +1210,7 @@ void AnswerInMode(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
         pendingDepth = GetJobRequesterState().pending.size();
     }
 
-    const int16_t result = entry.operation ? entry.operation(MergeModuleRequest(block)) : kOperationNotCarried;
+    const int16_t result = entry.operation ? RunOperation(entry.operation, block) : kOperationNotCarried;
     WriteResult(block.replyArea, result);
     block.status = RequestHandled;
 
@@ -1214,6 +1222,11 @@ void AnswerInMode(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
 }
 
 }  // namespace
+
+int16_t MergeModuleRequest::Status() const
+{
+    return fKept && *fKept ? **fKept : GetEngineGlobals().engineStatus;
+}
 
 std::span<const MergeSelectorEntry> GetMergeSelectorTable() { return kSelectorTable; }
 

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "common/bus/ModuleRequest.h"
@@ -63,10 +64,22 @@ enum class SelectorGroup : uint8_t {
     kCurrentMode,  // runs in whatever mode is current
 };
 
-// What an operation sees of a request: the block and its areas, read without alignment assumptions.
+// What an operation sees of a request: the block and its areas, read without alignment assumptions, and the
+// engine status its engine steps begin with. An operation whose steps end with a status to report (apart from
+// its result) keeps it in the request; the frame stores it as the engine status after the operation (step 7).
 class MergeModuleRequest {
 public:
-    explicit MergeModuleRequest(ModuleRequestBlock& block) : fBlock(block) {}
+    explicit MergeModuleRequest(ModuleRequestBlock& block, std::optional<int16_t>* kept = nullptr)
+        : fBlock(block), fKept(kept)
+    {
+    }
+
+    // The status kept so far, else the pending engine status.
+    int16_t Status() const;
+    void KeepStatus(int16_t status) const
+    {
+        if (fKept) *fKept = status;
+    }
 
     int32_t Selector() const { return fBlock.selector; }
     uint8_t* Reply() const { return fBlock.replyArea; }
@@ -85,6 +98,7 @@ public:
 
 private:
     ModuleRequestBlock& fBlock;
+    std::optional<int16_t>* fKept;
 };
 
 // An operation answers its int16 result; the frame writes it into the reply's result word.

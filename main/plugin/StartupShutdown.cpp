@@ -168,12 +168,14 @@ void RunEngineStartup()
         ReportUnreadableRecordDefinitions(status);
         status = 0;
     }
-    EngineGlobals& globals = GetEngineGlobals();
-    globals.engineStatus = status;
-    // The result is not looked at: a failure is in the engine status already, a missing companion is no error.
-    if (status == 0) (void)SetCurrentRecordDefinition(name);
-    // A TransTable folder made just now gets the template table to copy from.
-    globals.engineStatus = WriteTranslationTableTemplate(globals.engineStatus);
+    // The start-up is the frame of its steps: their status becomes the engine status, which the first idle tick
+    // reports.
+    RunUserAction([&](int16_t) {
+        // A missing rules companion is no error; the lookups of a loaded set do not fail.
+        if (status == 0) (void)SetCurrentRecordDefinition(name);
+        // A TransTable folder made just now gets the template table to copy from.
+        return WriteTranslationTableTemplate(status);
+    });
 
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.companionSwitches[0] = 1;  // 20456

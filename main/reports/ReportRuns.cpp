@@ -28,8 +28,8 @@ int16_t CollectVarLinkReport(const UIDRef& document, int16_t order, int16_t* sto
     if (!InterfacePtr<IDocument>(document, IID_IDOCUMENT)) return kReportNoDocument;
     const int16_t progress = GetMergePassSwitches().showProgress;
     const VarLinkReportSink sink = &AddToReport;
-    // A pass whose visitors could not be made (no record definition) leaves its answer as the engine status.
-    int16_t& engine = GetEngineGlobals().engineStatus;
+    // A pass whose visitors could not be made (no record definition) answers that; the first failure is the answer.
+    int16_t engine = 0;
     const auto text = [&] {
         const int16_t walked = RunVarLinkReportPasses(document, sink, progress, stop);
         if (engine == 0) engine = walked;

@@ -31,7 +31,6 @@
 
 namespace {
 
-int16_t& EngineStatus() { return GetEngineGlobals().engineStatus; }
 
 InterfacePtr<ISelectionManager> Selection()
 {
@@ -98,7 +97,7 @@ public:
     }
 
     // The links of the range (length 0: of the tag at the position) get the key; the range is selected when
-    // asked. 0, or the engine status when the visitor could not be set up.
+    // asked. 0, or the first failure the change met (a link that does not decode or encode).
     int16_t ChangeKeysInRange(int32_t start, int32_t length, int16_t flag, const ChangeKeysParams* params,
                               int16_t status, const PMString*) override
     {
@@ -109,7 +108,7 @@ public:
         if (length == 0 && !WidenToTagAt(story, start, length)) return 0;
 
         ORVSChangeKeysTextCallback visitor(0, length, nullptr, params->changed);
-        if (visitor.GetResult() != 0) return EngineStatus();
+        if (visitor.GetResult() != 0) return visitor.WalkStatus();
         visitor.SetReplacementKey(params->key);
         InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
         if (!manager) return 0;
@@ -119,7 +118,7 @@ public:
         if (flag != 0) {
             if (const InterfacePtr<ISelectionManager> selection = Selection()) selection->SelectText(story, start, length);
         }
-        return 0;
+        return visitor.WalkStatus();
     }
 
     // The proofing passes are not part of this build: nothing is proofed.
@@ -215,7 +214,7 @@ public:
 
         ORVSChangeKeysTextCallback visitor(total >= kTableProgressThreshold ? 1 : 0, total,
                                            kProcessingTableSelectionKey, params->changed);
-        if (visitor.GetResult() != 0) return EngineStatus();
+        if (visitor.GetResult() != 0) return visitor.WalkStatus();
         visitor.SetReplacementKey(params->key);
         InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
         if (!manager) return 0;
@@ -230,7 +229,7 @@ public:
             if (const InterfacePtr<ISelectionManager> selection = Selection())
                 selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
         }
-        return 0;
+        return visitor.WalkStatus();
     }
 
     // The proofing passes are not part of this build: nothing is proofed.
@@ -326,7 +325,7 @@ public:
     }
 
     // Every item and everything below it gets the key; a story shared by several items is changed once. The
-    // engine status when an item's change fails (the whole change is then rolled back).
+    // first failure when an item's change fails (the whole change is then rolled back).
     int16_t ChangeKeysInItems(const UIDList& items, int16_t flag, const ChangeKeysParams* params, int16_t status,
                               const PMString*) override
     {
@@ -337,8 +336,9 @@ public:
             for (int32_t i = 0; i < items.Length(); ++i) {
                 const UIDRef item = items.GetRef(i);
                 if (!InterfacePtr<IHierarchy>(item, IID_IHIERARCHY)) break;
-                if (ChangeKeysInPageItem(item, params->key, kChangeKeysAllLinks, params->changed, &visitedStories) != 0)
-                    return EngineStatus() != 0 ? EngineStatus() : int16_t{1};
+                const int32_t failed =
+                    ChangeKeysInPageItem(item, params->key, kChangeKeysAllLinks, params->changed, &visitedStories);
+                if (failed != 0) return static_cast<int16_t>(failed);
             }
             return 0;
         });

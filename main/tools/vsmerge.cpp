@@ -412,6 +412,7 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
     context.slotRecords.assign(1024, record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
     context.stepFirstRecords = {1};
     context.slotsUsed.clear();
+    context.status = 0;  // each record's passes start afresh
     CollectDocumentMergeParams(document);
 
     MergePassRun run;
@@ -422,7 +423,7 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
     int16_t status = 0, fieldCount = 0;
     uint8_t dataFile[256] = {};
     RunMergeStepPasses(document, run, &fieldCount, dataFile, 0, &status);
-    GetEngineGlobals().engineStatus = 0;
+    (void)TakeEngineStatus();
     if (status != 0) {
         std::fprintf(stderr, "vsmerge: record %d: the merge failed (status %d)\n", record, status);
         files.Close(document);
@@ -856,7 +857,7 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
         std::fprintf(stderr, "vsmerge: the merge stopped after %d of %d records\n", watch.done, watch.total);
         ok = false;
     }
-    globals.engineStatus = 0;
+    (void)TakeEngineStatus();
 
     const MergeProblems problems = ok ? CountMergeProblems(document) : MergeProblems{};
     const uint8_t* definitionName = GetCurrentRecordDefinitionName();
@@ -1014,7 +1015,7 @@ int PreviewRecords(Host& host, IDocFileHandler& files, const Arguments& a, const
         std::fprintf(stderr, "vsmerge: the preview failed: %s\n", StatusWords(globals.engineStatus).c_str());
         result = 1;
     }
-    globals.engineStatus = 0;
+    (void)TakeEngineStatus();
     files.Close(document);
     return result;
 }
@@ -1029,7 +1030,6 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
-    EngineGlobals& globals = GetEngineGlobals();
     int16_t status = 0;
     if (kind == "links") {
         ClearVarLinkReportList();
@@ -1058,7 +1058,7 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
     }
     files.Close(document);
     if (status != 0) std::fprintf(stderr, "vsmerge: the %s report was not written: %s\n", kind.c_str(), StatusWords(status).c_str());
-    globals.engineStatus = 0;
+    (void)TakeEngineStatus();
     return status == 0 ? 0 : 1;
 }
 

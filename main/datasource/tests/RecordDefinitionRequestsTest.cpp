@@ -300,17 +300,14 @@ TEST_F(RecordDefinitionRequestsTest, ResetsRemoveEveryEntryWhateverItsName)
         ASSERT_NE(InsertNewStyleRecord(Set(), orders, U(empty), &outOfMemory), nullptr);
         ASSERT_NE(InsertNewSearchCriteria(Set(), orders, U(empty), &outOfMemory), nullptr);
     }
-    ResetStyleRecords(U(P("orders")));
-    ResetSearchCriteria(U(P("orders")));
-    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_EQ(ResetStyleRecords(U(P("orders")), 0), 0);
+    EXPECT_EQ(ResetSearchCriteria(U(P("orders")), 0), 0);
     EXPECT_EQ(EntryNames(orders->styleRecords), std::vector<std::string>{"Default Style"});
     EXPECT_EQ(orders->styleRecords[0]->checkPrice, 1);
     EXPECT_EQ(EntryNames(orders->searchCriteria), std::vector<std::string>{"Default Criteria"});
     // A status already set stops the reset before it starts.
-    GetEngineGlobals().engineStatus = 5;
-    ResetStyleRecords(U(P("Orders")));
+    EXPECT_EQ(ResetStyleRecords(U(P("Orders")), 5), 5);
     EXPECT_EQ(EntryNames(orders->styleRecords), std::vector<std::string>{"Default Style"});
-    GetEngineGlobals().engineStatus = 0;
 }
 
 // Callers hold RecordDefinition pointers across stores (a merge run keeps its definition while the data source

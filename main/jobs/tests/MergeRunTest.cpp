@@ -252,11 +252,13 @@ protected:
         ASSERT_NE(UseRecords("Mailing", fields, linked, records), nullptr);
     }
 
-    // A text frame at the top of page 0 running a story of the pieces; each link piece carries a data tag.
-    UIDRef AddStory(const std::vector<Piece>& pieces, double top = 10, UIDRef* frameOut = nullptr)
+    // A text frame at the top of page 0 running a story of the pieces; each link piece carries a data tag. A left
+    // edge far enough to the left puts the frame on the pasteboard.
+    UIDRef AddStory(const std::vector<Piece>& pieces, double top = 10, UIDRef* frameOut = nullptr, double left = 10)
     {
         DocumentBuilder& b = Builder();
-        const UIDRef frame = b.Frame(b.Page(0), {10, top, 300, top + 40}, IGraphicFrameData::FrameType::kTextFrame);
+        const UIDRef frame =
+            b.Frame(b.Page(0), {left, top, left + 290, top + 40}, IGraphicFrameData::FrameType::kTextFrame);
         if (frameOut) *frameOut = frame;
         std::string text;
         for (const Piece& piece : pieces) text += piece.text;
@@ -1072,6 +1074,74 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     EXPECT_EQ(run.FinishMergeRun(0), 0);
     EXPECT_EQ(GetRunPhase(), kRunIdle);
     EXPECT_FALSE(GetMergeRunJobState().preferences) << "no snapshot outlives its run";
+}
+
+// The passes and their visitors read the run's snapshot as well: a switch changed in the preferences while the
+// run goes on (here by the step observer, once the run has prepared) does not reach the walk. The start's
+// preferences skip items off the pages, so the story on the pasteboard keeps its link text in every set.
+TEST_F(MergeRunTest, ThePassesReadTheSnapshotNotPreferencesChangedWhileTheRunGoesOn)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    AddStory({{"Board "}, {"<<Name>>", "Name", "1"}}, 10, nullptr, -400);
+    GetMergePrefs().skipOffPageItems = 1;
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
+        if (step.phase == kRunRunning) GetMergePrefs().skipOffPageItems = 0;
+    };
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(GetMergePrefs().skipOffPageItems, 0) << "the observer changed the preferences before the sets";
+    ASSERT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    const std::string texts = StoryTexts();
+    for (const char* name : {"To Anna", "To Bo", "To Cy"}) EXPECT_NE(texts.find(name), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("Board Anna"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Board <<Name>>"), std::string::npos) << texts;
+}
+
+// What the visitors call reads the snapshot too: the field values are trimmed as the start's preferences say,
+// though the preferences stop trimming once the run has prepared; between runs the preferences are read again.
+TEST_F(MergeRunTest, TheValueFinishingOfARunReadsItsSnapshot)
+{
+    UseData("K1,  Anna  \r\nK2, Bo\r\n");
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}, {"!"}});
+    GetMergePrefs().trimFieldSpaces = 1;
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
+        if (step.phase == kRunRunning) GetMergePrefs().trimFieldSpaces = 0;
+    };
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    ASSERT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    const std::string texts = StoryTexts();
+    EXPECT_NE(texts.find("To Anna!"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("To Bo!"), std::string::npos) << texts;
+    EXPECT_EQ(GetMergeRunContext().preferences, nullptr) << "no snapshot is left in the context after the passes";
+    EXPECT_EQ(MergingPreferences().trimFieldSpaces, 0) << "outside a run the preferences themselves";
+}
+
+// The other way round, the same document: a run that starts with the switch off walks the pasteboard and merges
+// the story there, whatever the preferences say once it has prepared.
+TEST_F(MergeRunTest, ARunThatStartsWithoutTheSkipMergesThePasteboardStory)
+{
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    AddStory({{"Board "}, {"<<Name>>", "Name", "1"}}, 10, nullptr, -400);
+    GetMergePrefs().skipOffPageItems = 0;
+    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
+        if (step.phase == kRunRunning) GetMergePrefs().skipOffPageItems = 1;
+    };
+    MergeRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    ASSERT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    // (An item off the pages has no page slot of a set: it takes the run's first record.)
+    const std::string texts = StoryTexts();
+    EXPECT_NE(texts.find("Board Anna"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("Board <<Name>>"), std::string::npos) << texts;
 }
 
 // Each page set of a build keeps its own copy of the copies control box, as the output drivers read it.

@@ -250,6 +250,51 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
     }
 }
 
+// A run's passes read the preferences of its context (the run's snapshot), not the plug-in's; a context without
+// them, or no context, reads the plug-in's.
+TEST_F(DocumentPassesTest, ThePassesReadTheirRunsPreferencesWhenTheContextHasThem)
+{
+    DocumentBuilder b;
+    MakeLayout(b);
+    const std::string P = "frame visitor scope 1 total 0 show 0", TF = "frame visitor scope 0 total 0 show 0",
+                      S = "story visitor total 0 show 0", M = "story mode 0", A = "apply action frames";
+    auto snapshot = std::make_unique<MergePrefsRecord>(GetMergePrefs());
+    snapshot->mergePassSettings[2].Set(kMergeScopeTextOnly);
+    snapshot->layerSwitches[kSkipHiddenLayers] = 1;
+    snapshot->skipOffPageItems = 1;
+    GetMergePrefs().mergePassSettings[2].Set(kMergeScopePicturesOnly);
+    GetMergePrefs().layerSwitches[kSkipHiddenLayers] = 0;
+    GetMergePrefs().skipOffPageItems = 0;
+    MergeRunContext context;
+    struct Case {
+        const char* what;
+        MergeRunContext* context;
+        const MergePrefsRecord* preferences;
+        std::vector<std::string> want;
+        int16_t skips;
+    };
+    const Case cases[] = {
+        {"the run's snapshot: text only, hidden layers and the pasteboard skipped", &context, snapshot.get(),
+         {TF, S, M, A}, 1},
+        {"a context without preferences: the plug-in's", &context, nullptr, {P}, 0},
+        {"no context: the plug-in's", nullptr, nullptr, {P}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log = PassLog{};
+        context.preferences = c.preferences;
+        MergePassRun run;
+        run.context = c.context;
+        const WalkOptions options = MergePassWalkOptions(run);
+        EXPECT_EQ(options.skipHiddenLayers, c.skips);
+        EXPECT_EQ(options.skipOffPageItems, c.skips);
+        int16_t status = 0, fieldCount = 0;
+        uint8_t dataFile[256] = {};
+        RunMergeStepPasses(b.Document(), run, &fieldCount, dataFile, 1, &status);
+        EXPECT_EQ(log.events, c.want);
+    }
+}
+
 TEST_F(DocumentPassesTest, HiddenLayersAreVisitedAnywayOnlyForAnAssetCollectionOverFlaggedPages)
 {
     struct Case {

@@ -235,7 +235,7 @@ protected:
         out.placement = visitor.LastPlacement();
         out.valueText = visitor.LastValueText();
         out.pdfPage = visitor.LastPDFPage();
-        out.status = GetEngineGlobals().engineStatus;
+        out.status = visitor.WalkStatus();
         out.item = item;
         return out;
     }

@@ -427,20 +427,16 @@ TEST_F(LinkAccessTest, SelectionWideStepsRunWhileTheEngineStatusIsZero)
         log.calls.clear();
         log.failAt = c.failAt;
         log.result = 0;
-        GetEngineGlobals().engineStatus = 0;
-        ChangeKeysInSelection(&selection, params, c.proof, &linkText);
+        EXPECT_EQ(ChangeKeysInSelection(&selection, params, c.proof, &linkText, 0), c.status);
         EXPECT_EQ(log.calls, c.want);
-        EXPECT_EQ(GetEngineGlobals().engineStatus, c.status);
     }
-    // A pending engine status does nothing.
+    // A pending status does nothing and comes back.
     log.calls.clear();
     log.failAt.clear();
-    GetEngineGlobals().engineStatus = 5;
     OfferAll();
-    ChangeKeysInSelection(&selection, params, 1, &linkText);
-    UpdateSelectionWithData(&selection);
+    EXPECT_EQ(ChangeKeysInSelection(&selection, params, 1, &linkText, 5), 5);
+    EXPECT_EQ(UpdateSelectionWithData(&selection, 5), 5);
     EXPECT_TRUE(log.calls.empty());
-    EXPECT_EQ(GetEngineGlobals().engineStatus, 5);
 
     struct Update {
         InterfaceID suite;
@@ -456,17 +452,13 @@ TEST_F(LinkAccessTest, SelectionWideStepsRunWhileTheEngineStatusIsZero)
         selection.suites = {{u.suite, u.object}};
         log.calls.clear();
         log.result = 4;
-        GetEngineGlobals().engineStatus = 0;
-        UpdateSelectionWithData(&selection);
+        EXPECT_EQ(UpdateSelectionWithData(&selection, 0), 4);
         EXPECT_EQ(log.calls, std::vector<std::string>{u.want.front()}) << "the failed read stops the update";
-        EXPECT_EQ(GetEngineGlobals().engineStatus, 4);
         log.calls.clear();
         log.result = 0;
-        GetEngineGlobals().engineStatus = 0;
-        UpdateSelectionWithData(&selection);
+        EXPECT_EQ(UpdateSelectionWithData(&selection, 0), 0);
         EXPECT_EQ(log.calls, u.want);
     }
-    GetEngineGlobals().engineStatus = 0;
 }
 
 // ---- Links in text and on page items, through a real document.

@@ -155,8 +155,9 @@ TEST_F(LinkValueLookupTest, ValueAsNumber)
     GetEngineGlobals().engineStatus = 0;
     // The stack-pad text of a record past the list is no number.
     GetRunRecordRange().list = {-2};
-    EXPECT_EQ(GetLinkValueAsNumber(fDefinition, nullptr, PMString("City"), 0, 0, &number, &code), 1);
-    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    int16_t lookup = -1;
+    EXPECT_EQ(GetLinkValueAsNumber(fDefinition, nullptr, PMString("City"), 0, 0, &number, &code, &lookup), 1);
+    EXPECT_EQ(lookup, 0) << "the look-up itself went through";
 }
 
 }  // namespace

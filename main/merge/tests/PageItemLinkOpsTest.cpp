@@ -70,7 +70,6 @@ protected:
     {
         MainDocumentTest::SetUp();
         if (HasFatalFailure()) return;
-        GetEngineGlobals().engineStatus = 0;
     }
 
     static UIDRef StoryOf(DocumentBuilder& b, const char* text, std::vector<UID> frames)
@@ -136,7 +135,6 @@ TEST_F(PageItemLinkOpsTest, TheModeChoosesWhatAGroupOfATextAndAPictureFrameHasCh
         GetMergePrefsState().productMode = kPricingProductMode;
         EXPECT_EQ(TextLink(story, 15), "o=9");
         GetMergePrefsState().productMode = kMergeProductMode;
-        EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     }
 }
 
@@ -284,7 +282,7 @@ TEST_F(PageItemLinkOpsTest, AFramesScriptAndRuleTagsTakeTheKey)
         bool ruleStoreFails;
         const char* storedScript;
         const char* storedSetText;
-        int16_t engineStatus;
+        int16_t status;  // what the change answers
     };
     const Case kCases[] = {
         {"a SEQ- script tag takes the key behind its prefix, which keeps its case", "seq-17", -1, false, "seq-42", "-", 0},
@@ -296,7 +294,6 @@ TEST_F(PageItemLinkOpsTest, AFramesScriptAndRuleTagsTakeTheKey)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        GetEngineGlobals().engineStatus = 0;
         TagCompanions companions;
         companions.scriptName = c.scriptName;
         companions.ruleActivity = c.ruleActivity;
@@ -305,14 +302,12 @@ TEST_F(PageItemLinkOpsTest, AFramesScriptAndRuleTagsTakeTheKey)
         const UIDRef frame = b.Frame(b.Page(0), {0, 0, 50, 50});  // no link of its own
         const Key key("42");
         int32_t changed = 0;
-        EXPECT_EQ(ChangeKeysInPageItem(frame, key.bytes, kChangeKeysAllLinks, &changed), 0);
+        EXPECT_EQ(ChangeKeysInPageItem(frame, key.bytes, kChangeKeysAllLinks, &changed), c.status);
         EXPECT_EQ(companions.storedScriptName, c.storedScript);
         EXPECT_EQ(companions.storedSetText, c.storedSetText);
-        EXPECT_EQ(GetEngineGlobals().engineStatus, c.engineStatus);
         EXPECT_EQ(changed, 0) << "only links are counted";
         EXPECT_EQ(FrameLink(frame), "-") << "a frame without a link gets none";
     }
-    GetEngineGlobals().engineStatus = 0;
 
     // With the rules companion there, the tests of a frame's rule tag and of a group's script tags answer.
     TagCompanions companions;

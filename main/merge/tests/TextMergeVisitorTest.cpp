@@ -213,7 +213,7 @@ TEST_F(TextMergeTest, EveryLinkRunOfAStoryTakesItsRecordsValue)
     EXPECT_EQ(Merge(story), "Dear Anna of Bergen, and Bo!");
     // The merged runs keep their tags: merged again, the same values come back.
     EXPECT_EQ(Merge(story), "Dear Anna of Bergen, and Bo!");
-    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_EQ(GetMergeRunContext().status, 0);
 }
 
 // The text merge pass walks the document: a link in text on a path merges like one in a text frame.
@@ -1125,7 +1125,6 @@ TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
         ORVSPullStoryCallback visitor(StoryArguments(&merged));
         EXPECT_EQ(visitor.GetResult(), 1) << "no current definition";
     }
-    GetEngineGlobals().engineStatus = 0;
     UseData(kFields, kRecords);
     {
         ORVSPullStoryCallback visitor(StoryArguments(&merged));
@@ -1151,9 +1150,10 @@ TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
     {
         ORVSPullStoryCallback visitor(StoryArguments(&merged));
         EXPECT_EQ(visitor.GetResult(), 1);
-        EXPECT_EQ(GetEngineGlobals().engineStatus, kTranslationTableImportFailed);
+        EXPECT_EQ(visitor.WalkStatus(), kTranslationTableImportFailed) << "the run's status word takes it";
+        EXPECT_EQ(GetMergeRunContext().status, kTranslationTableImportFailed);
     }
-    GetEngineGlobals().engineStatus = 0;
+    GetMergeRunContext().status = 0;
 }
 
 TEST_F(TextMergeTest, BarCodeValuesAndTheMarkOfOnesThatCannotBeEncoded)
@@ -1251,7 +1251,7 @@ TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
     EXPECT_EQ(failing.AbortWord(), 1);
     EXPECT_EQ(TextOf(thirdStory), "[badtag]");
     EXPECT_EQ(TextOf(fourthStory), "<<n>>");
-    GetEngineGlobals().engineStatus = 0;
+    GetMergeRunContext().status = 0;
 }
 
 TEST_F(TextMergeTest, ARulesEncodingAnswerHoldsForItsRunOnly)

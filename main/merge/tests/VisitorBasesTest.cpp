@@ -27,6 +27,7 @@ public:
     std::string trace;
     std::function<int32_t(TraceStoryVisitor&, const UIDRef&)> onProcess;
     std::function<int16_t(const DataTagAttribute&)> onLinkRun;
+    int16_t& Word() { return *fStatus; }
 
     int16_t BeginStory(const UIDRef&, int32_t& start, int32_t& length) override
     {
@@ -170,16 +171,24 @@ TEST_F(VisitorBasesTest, AbortEngineStatusAndAProcessResultEndTheWalk)
     EXPECT_EQ(v.VisitStory(story, start, length, UIDRef(), nullptr), 6);
     EXPECT_EQ(v.trace, "B0+12 L1@0 P1:0+3 ");
 
-    // An engine error noticed after a new link run.
+    // A failure put in the walk's status word, noticed after a new link run; a shared word ends the walk as well.
     v.trace.clear();
     v.onProcess = nullptr;
-    v.onLinkRun = [](const DataTagAttribute& tag) -> int16_t {
-        if (tag.uniqueID == 2) GetEngineGlobals().engineStatus = -43;
+    v.onLinkRun = [&v](const DataTagAttribute& tag) -> int16_t {
+        if (tag.uniqueID == 2) v.Word() = -43;
         return 1;
     };
     EXPECT_EQ(v.VisitStory(story, start, length, UIDRef(), nullptr), -43);
     EXPECT_EQ(v.trace, "B0+12 L1@0 P1:0+3 L2@4 ");
-    GetEngineGlobals().engineStatus = 0;
+    EXPECT_EQ(v.WalkStatus(), -43);
+    int16_t shared = 0;
+    v.ShareStatusWord(&shared);
+    v.trace.clear();
+    EXPECT_EQ(v.VisitStory(story, start, length, UIDRef(), nullptr), -43);
+    EXPECT_EQ(shared, -43) << "the visitor wrote the shared word";
+    v.ShareStatusWord(nullptr);
+    EXPECT_EQ(v.WalkStatus(), -43) << "its own word kept the earlier failure";
+    v.Word() = 0;
 
     EXPECT_EQ(v.VisitStory(UIDRef(), start, length, UIDRef(), nullptr), 1);
 }
