@@ -91,17 +91,17 @@ public:
         globals.changeKeysScope = static_cast<int16_t>(GetLinkSelectionKind(Selection()));
 
         IPanelControlData* panel = GetPanel();
-        const int16_t mode = GetMergePrefsState().productMode;
+        const ProductMode mode = GetMergePrefsState().productMode;
         if (InterfacePtr<IWindow> window(this, IID_IWINDOW); window)
-            window->SetTitle(TranslateKey(mode == kPricingProductMode ? kChangeKeysPricingTitleKey : kChangeKeysTitleKey));
-        if (mode == kPricingProductMode)
+            window->SetTitle(TranslateKey(mode == ProductMode::kPricing ? kChangeKeysPricingTitleKey : kChangeKeysTitleKey));
+        if (mode == ProductMode::kPricing)
             SetFieldTextByKey(panel, kChangeKeysKeyTitleWidgetID, kChangeKeysPricingKeyFieldTitleKey);
-        else if (mode == kMergeProductMode)
+        else if (mode == ProductMode::kMerge)
             SetFieldTextByKey(panel, kChangeKeysKeyTitleWidgetID, kChangeKeysKeyFieldTitleKey);
         ShowScope(panel);
         SetFieldText(panel, kChangeKeysKeyWidgetID, PMString());
 
-        const bool merge = mode == kMergeProductMode;
+        const bool merge = mode == ProductMode::kMerge;
         ShowWidget(panel, kChangeKeysProofWidgetID, merge ? 1 : 0);
         EnableWidget(panel, kChangeKeysProofWidgetID, merge ? 1 : 0);
         SetCheckBoxFlag(panel, kChangeKeysProofWidgetID, GetPrefsByte(GetMergePrefs(), kChangeKeysProofOffset) != 0);
@@ -142,7 +142,7 @@ public:
         const int16_t scope = globals.changeKeysScope;
         MergePrefsRecord& prefs = GetMergePrefs();
         // The box is there only in merge mode; otherwise the stored option stays as it is.
-        if (GetMergePrefsState().productMode == kMergeProductMode)
+        if (GetMergePrefsState().productMode == ProductMode::kMerge)
             SetPrefsByte(prefs, kChangeKeysProofOffset, CheckBoxFlag(panel, kChangeKeysProofWidgetID));
         const bool proof = GetPrefsByte(prefs, kChangeKeysProofOffset) != 0;
         ChangeKeysOfSelection(scope, params, proof);

@@ -130,7 +130,7 @@ public:
     void InitializeDialogFields(IPMUnknown*) override
     {
         DialogGlobals& globals = GetDialogGlobals();
-        fFace = GetMergePrefsState().productMode == kPricingProductMode ? kPricingFace : kMergeFace;
+        fFace = GetMergePrefsState().productMode == ProductMode::kPricing ? kPricingFace : kMergeFace;
         InterfacePtr<IControlView> dialog(this, IID_ICONTROLVIEW);
         DialogFaceSizes sizes;
         sizes.width[kMergeFace] = sizes.width[kPricingFace] = kMainPrefsWidth;
@@ -204,7 +204,7 @@ public:
                                                                                          : 2;
         SetPrefsInt16(record, kContentChoiceOffset, content);
         SetPrefsInt16(record, kSetting3148Offset, static_cast<int16_t>(SelectedItem(panel, kSetting3148WidgetID) + 1));
-        const int16_t mode = static_cast<int16_t>(SelectedItem(panel, kProductModeWidgetID));
+        const ProductMode mode = ProductModeFromNumber(static_cast<int16_t>(SelectedItem(panel, kProductModeWidgetID)));
 
         fWorking.CopyTo(&GetMergePrefs());
         SaveMergePrefs();
@@ -251,7 +251,7 @@ public:
                                           : kContentTextAndPicturesWidgetID);
         SelectItemOrFirst(panel, kSetting3148WidgetID, GetPrefsInt16(record, kSetting3148Offset) - 1);
         SelectItemOrFirst(panel, kTextSetWidgetID, set);
-        SelectItemOrFirst(panel, kProductModeWidgetID, GetMergePrefsState().productMode);
+        SelectItemOrFirst(panel, kProductModeWidgetID, ProductModeNumber(GetMergePrefsState().productMode));
         ApplyEnabling();
     }
 
@@ -330,7 +330,7 @@ private:
 
     PrefsWorkingCopy fWorking;
     int fFace = kMergeFace;
-    int16_t fModeAtOpening = kMergeProductMode;
+    ProductMode fModeAtOpening = ProductMode::kMerge;
     uint8_t fUseDocumentDefinitionsAtOpening = 0;
     uint8_t fSearchKeyFlagAtOpening = 0;
     uint8_t fLinkPanelLayoutAtOpening = 0;

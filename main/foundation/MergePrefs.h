@@ -19,6 +19,7 @@
 
 #include "common/bytes/LittleEndianFields.h"
 #include "host/base/IDFile.h"
+#include "main/foundation/ProductModes.h"
 
 // ---- Parts of the record
 
@@ -666,15 +667,11 @@ inline void SetMergeMethod(MergePrefsRecord& record, MergeMethod method)
 
 // ---- The session's record
 
-// Product modes, which choose some defaults.
-constexpr int16_t kMergeProductMode = 0;
-constexpr int16_t kPricingProductMode = 1;
-
 // The plug-in's preferences for the session: the record (all zero until start-up reads it) and the product
 // mode whose defaults a reset writes. A member of LumenfieldState.
 struct MergePrefsState {
     MergePrefsRecord record{};
-    int16_t productMode = kMergeProductMode;
+    ProductMode productMode = ProductMode::kMerge;
     void Reset();
 };
 MergePrefsState& GetMergePrefsState();
@@ -695,7 +692,7 @@ constexpr int16_t kRestoreDefaultPrefs = 1;  // the restore-defaults button: rew
 // fields that only a full reset touches are set too (the switches from 20456 to 20469, the selected output kind
 // and the output driver table); with kRestoreDefaultPrefs those and every range without a default keep their
 // values. Defaults that differ by product mode follow productMode.
-void ResetMergePrefsToDefaults(MergePrefsRecord& record, int16_t keep, int16_t productMode);
+void ResetMergePrefsToDefaults(MergePrefsRecord& record, int16_t keep, ProductMode productMode);
 // The same on the session's record, for the session's product mode.
 void ResetMergePrefsToDefaults(int16_t keep);
 

@@ -461,7 +461,7 @@ void ORVSPullFrameCallback::AccountOutcome()
     fAssociateMe = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
     fResetStyles = fLink ? fLink->resetStyles : 0;
     if (fMissingCode == kMissingLookupFailed) {
-        if (GetMergePrefsState().productMode != 0) {
+        if (GetMergePrefsState().productMode != ProductMode::kMerge) {
             fContext->silentLookupFailure = 1;
         } else {
             ShowErrorAlert(nullptr, 196);

@@ -145,9 +145,9 @@ int32_t ParseFields(std::u16string_view text, const int32_t* starts, const int32
     if ((error = field(1, value)) || (error = EscapedField(value, 255, kLinkNameCapacity, ByteForm::kPlatform, link.linkName)))
         return error;
     if ((error = field(2, value))) return error;
-    const int16_t mode = GetMergePrefsState().productMode;
-    if (mode != kMergeProductMode && mode != kPricingProductMode) return kTagBadField;
-    uint8_t* third = mode == kPricingProductMode ? link.searchCriteria : link.ruleName;
+    const ProductMode mode = GetMergePrefsState().productMode;
+    if (mode != ProductMode::kMerge && mode != ProductMode::kPricing) return kTagBadField;
+    uint8_t* third = mode == ProductMode::kPricing ? link.searchCriteria : link.ruleName;
     if ((error = EscapedField(value, 255, kLinkNameCapacity, ByteForm::kPlatform, third))) return error;
     if ((error = field(3, value)) || (error = EscapedField(value, 255, kLinkNameCapacity, ByteForm::kPlatform, link.styleName)))
         return error;
@@ -392,7 +392,7 @@ int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length)
     if (status != 0) return status;
 
     InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
-    const int16_t mode = GetMergePrefsState().productMode;
+    const ProductMode mode = GetMergePrefsState().productMode;
     for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag) {
         const int32_t error = tag->error != 0 ? tag->error : RecheckTag(*tag);
         if (error != 0) {
@@ -433,7 +433,7 @@ int32_t WriteLinkAsTagText(const UIDRef& story, int32_t position, int32_t length
 {
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kFailure;
-    const uint8_t* third = GetMergePrefsState().productMode == kPricingProductMode ? link.searchCriteria : link.ruleName;
+    const uint8_t* third = GetMergePrefsState().productMode == ProductMode::kPricing ? link.searchCriteria : link.ruleName;
     std::u16string opening = u"<!$" + KeyText(link.key).GetUTF16() + u"; " + NameText(link.linkName).GetUTF16() + u"; " +
                              NameText(third).GetUTF16() + u"; " + NameText(link.styleName).GetUTF16() + u"; : >";
     if (opening.size() > 255) opening.resize(255);

@@ -688,7 +688,7 @@ void ORVSPullStoryCallback::DecideRunAction()
     fLocked = (fLinkInfo.locked || (fLink && fLink->locked)) ? 1 : 0;
     fAssociated = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
     if (fLookupStatus == kLinkValueBadTag) {
-        if (GetMergePrefsState().productMode == kMergeProductMode) {
+        if (GetMergePrefsState().productMode == ProductMode::kMerge) {
             ShowErrorAlertByKey(kLinkLookupFailedKey);
             SetMergeResultCode(kLinkLookupFailureResult);
             SetAbort();
@@ -856,7 +856,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
 {
     if (status != 0) return status;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    const bool enabled = GetMergePrefsState().productMode == kPricingProductMode || GetMergePrefs().priceStylesInMergeMode;
+    const bool enabled = GetMergePrefsState().productMode == ProductMode::kPricing || GetMergePrefs().priceStylesInMergeMode;
     const bool priced = model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty();
     if (priced) {
         fPrice = PriceTextRun();

@@ -259,7 +259,7 @@ protected:
         CStringToPString(info.ruleName, "Name style");
         Ptr blob = nullptr;
         EXPECT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-        EXPECT_EQ(SetFrameTagDataEntry(letter.name, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), 0), 1);
+        EXPECT_EQ(SetFrameTagDataEntry(letter.name, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), ProductMode::kMerge), 1);
         return letter;
     }
     // Merges the data record (1-based, after the line of field names) as a merge job; the passes' status word.

@@ -619,7 +619,7 @@ void MakeControlBox(const UIDRef& frame, int32_t kind)
 {
     Ptr data = MemNewPtr(sizeof kind);
     std::memcpy(data, &kind, sizeof kind);
-    ASSERT_EQ(WriteItemFrameTagDataEntry(frame, kControlBoxKey, data, sizeof kind, 0), 1);
+    ASSERT_EQ(WriteItemFrameTagDataEntry(frame, kControlBoxKey, data, sizeof kind, ProductMode::kMerge), 1);
 }
 
 // Starts a run of the type over first-last as a start request would (no merge dialog), straight through the

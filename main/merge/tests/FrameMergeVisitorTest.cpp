@@ -201,7 +201,7 @@ protected:
         ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
         const auto* bytes = reinterpret_cast<const uint8_t*>(blob);
         const int32_t length = (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
-        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, 0), 1);
+        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, ProductMode::kMerge), 1);
     }
 
     struct Outcome {
@@ -505,7 +505,7 @@ TEST_F(FrameMergeTest, TheTextRoadResetsAStyledLinksPriceAttributes)
         ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
         const auto* bytes = reinterpret_cast<const uint8_t*>(blob);
         const int32_t length = (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
-        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, 0), 1);
+        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, ProductMode::kMerge), 1);
         EXPECT_EQ(Merge(frame).processed, 1);
         EXPECT_EQ(StoryText(frame), u"Hello\r");
         // The value takes the formatting of the story's first character, reset or not.
@@ -855,7 +855,7 @@ TEST_F(FrameMergeTest, TheLinkRulesStyleTheTextOfTheTextRoad)
         Put(info.ruleName, "Greeting rule");
         Ptr blob = nullptr;
         ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-        ASSERT_EQ(SetFrameTagDataEntry(text, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), 0), 1);
+        ASSERT_EQ(SetFrameTagDataEntry(text, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), ProductMode::kMerge), 1);
     }
     Outcome out = Merge(text);
     EXPECT_EQ(StoryText(text), u"Hello\r");
@@ -908,7 +908,7 @@ TEST_F(FrameMergeTest, FirstOnLinksTakeTheKeyOfTheFirstOccurrenceOnTheirPage)
     // The frame keeps the key it was merged with.
     Ptr blob = nullptr;
     int32_t length = 0;
-    ASSERT_EQ(GetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), &blob, &length, 0), 1);
+    ASSERT_EQ(GetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), &blob, &length, ProductMode::kMerge), 1);
     VariableLinkInfo kept;
     kept.auxKeys = MemNewHandle(0);
     ASSERT_EQ(DecodeLinkInfoAndFree(blob, 0, &kept, 0), 0);
@@ -1089,7 +1089,7 @@ TEST_F(FrameMergeTest, TheCopiesBoxOfEachBuiltPageSetIsKeptForItsSet)
     auto makeBox = [](const UIDRef& frame, int32_t kind) {
         Ptr data = MemNewPtr(sizeof kind);
         std::memcpy(data, &kind, sizeof kind);
-        return SetFrameTagDataEntry(frame, kMainPageItemKind, kControlBoxKey, data, sizeof kind, 0);
+        return SetFrameTagDataEntry(frame, kMainPageItemKind, kControlBoxKey, data, sizeof kind, ProductMode::kMerge);
     };
     ASSERT_EQ(makeBox(copies, 1), 1);
     ASSERT_EQ(makeBox(fileName, 0), 1);

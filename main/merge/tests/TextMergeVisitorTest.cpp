@@ -408,7 +408,7 @@ TEST_F(TextMergeTest, PlaceholderTextsOfFailedLookups)
     EXPECT_EQ(GetMergeRunContext().linkLookupFailures, 1);
 
     // In pricing mode the failure is only noted.
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     GetMergeRunContext().linkLookupFailures = 0;
     SetMergeResultCode(0);
     abort = 0;
@@ -483,7 +483,7 @@ TEST_F(TextMergeTest, PriceStylesFormatMergedPrices)
     const UIDRef formatted = NewStory(story);
     EXPECT_EQ(Merge(formatted), "Now EUR 12,99 only");
     EXPECT_EQ(Merge(formatted), "Now EUR 12,99 only") << "the formatted run is still the link";
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     GetMergePrefs().priceStylesInMergeMode = 0;
     EXPECT_EQ(Merge(NewStory(story)), "Now EUR 12,99 only") << "pricing mode always formats";
 }
