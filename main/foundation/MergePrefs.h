@@ -19,6 +19,7 @@
 
 #include "common/bytes/LittleEndianFields.h"
 #include "host/base/IDFile.h"
+#include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/ProductModes.h"
 
 // ---- Parts of the record
@@ -663,6 +664,16 @@ inline MergeMethod GetMergeMethod(const MergePrefsRecord& record)
 inline void SetMergeMethod(MergePrefsRecord& record, MergeMethod method)
 {
     record.mergeMethod.Set(static_cast<int32_t>(method));
+}
+
+// The job type of the next run (int32 at 23364), kept as it was stored (MergeResultFromNumber).
+inline MergeResult GetMergeResult(const MergePrefsRecord& record)
+{
+    return MergeResultFromNumber(record.mergeResultsCode.Get());
+}
+inline void SetMergeResult(MergePrefsRecord& record, MergeResult result)
+{
+    record.mergeResultsCode.Set(MergeResultNumber(result));
 }
 
 // ---- The session's record

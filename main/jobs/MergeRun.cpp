@@ -59,18 +59,18 @@
 
 namespace {
 
-bool IsMergingType(int32_t type)
+bool IsMergingType(MergeResult type)
 {
     switch (type) {
-    case kMergeResultOutputRun:
-    case kMergeResultBuildDocument:
-    case kMergeResultMergeCurrentDocument:
-    case kMergeResultPreview:
-    case kMergeResultPrintPreview:
-    case kMergeResultProofLinks:
-    case kMergeResultShortestLineTest:
-    case kMergeResultLongestLineTest:
-    case kMergeResultPreflightReport:
+    case MergeResult::kOutputRun:
+    case MergeResult::kBuildDocument:
+    case MergeResult::kMergeCurrentDocument:
+    case MergeResult::kPreview:
+    case MergeResult::kPrintPreview:
+    case MergeResult::kProofLinks:
+    case MergeResult::kShortestLineTest:
+    case MergeResult::kLongestLineTest:
+    case MergeResult::kPreflightReport:
         return true;
     default:
         return false;
@@ -78,16 +78,16 @@ bool IsMergingType(int32_t type)
 }
 
 // The report runs collect over the document without data: the variable-link and the overset text report.
-bool IsReportRunType(int32_t type) { return type == kMergeResultLinkReport || type == kMergeResultOversetTextReport; }
+bool IsReportRunType(MergeResult type) { return type == MergeResult::kLinkReport || type == MergeResult::kOversetTextReport; }
 
-bool IsLineTest(int32_t type) { return type == kMergeResultShortestLineTest || type == kMergeResultLongestLineTest; }
+bool IsLineTest(MergeResult type) { return type == MergeResult::kShortestLineTest || type == MergeResult::kLongestLineTest; }
 
 // The types this plug-in runs to the end; the others need parts that are not here (the proof and report
 // passes, the line tests and the asset collection).
-bool IsAvailableType(int32_t type)
+bool IsAvailableType(MergeResult type)
 {
-    return type == kMergeResultOutputRun || type == kMergeResultBuildDocument ||
-           type == kMergeResultMergeCurrentDocument || IsPreviewRunType(type) || IsReportRunType(type);
+    return type == MergeResult::kOutputRun || type == MergeResult::kBuildDocument ||
+           type == MergeResult::kMergeCurrentDocument || IsPreviewRunType(type) || IsReportRunType(type);
 }
 
 void Notify(const RunContext& ctx, int16_t status)
@@ -170,10 +170,10 @@ LinkNumberReader RunLinkReader(const RunContext& ctx, const PMString& linkName)
 // A companion's answer that says nobody answered.
 bool CompanionIsAbsent(uint16_t answer) { return answer == static_cast<uint16_t>(kMergeRunAbsent); }
 
-bool IsDuplicatingType(int32_t type)
+bool IsDuplicatingType(MergeResult type)
 {
-    return type == kMergeResultBuildDocument || type == kMergeResultOutputRun || type == kMergeResultPreview ||
-           type == kMergeResultPreflightReport;
+    return type == MergeResult::kBuildDocument || type == MergeResult::kOutputRun || type == MergeResult::kPreview ||
+           type == MergeResult::kPreflightReport;
 }
 
 // Copies per record set and record duplication, after the range is fixed. With duplication on, a copies control
@@ -185,7 +185,7 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
 {
     MergeRunJobState& job = ctx.job;
     const MergeRunState& run = ctx.run;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
     int32_t count = 1;
     PMString link;
     if (ctx.prefs.recordDuplicationOn != 0) {
@@ -197,10 +197,10 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
         if (IsDuplicatingType(type) && showDialog && job.dialogs.duplicationDialog &&
             !job.dialogs.duplicationDialog(&count, &link))
             return false;
-        if (run.recordsPerStep <= 1 && type == kMergeResultOutputRun) job.duplicationByList = 1;
+        if (run.recordsPerStep <= 1 && type == MergeResult::kOutputRun) job.duplicationByList = 1;
         else if (ExpandRecordDuplication(count, link, RunLinkReader(ctx, link)) != 0) return false;
     }
-    if (type != kMergeResultOutputRun || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
+    if (type != MergeResult::kOutputRun || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
     int32_t copies = 1;
     PMString copiesLink;
     int32_t sequence = 1;
@@ -384,7 +384,7 @@ RunContext MakeRunContext()
     MergeRunState& run = GetMergeRunState();
     MergeRunJobState& job = GetMergeRunJobState();
     const MergePrefsRecord& prefs = job.preferences ? *job.preferences : GetMergePrefs();
-    return RunContext{run, run.range, job, GetMergeRunContext(), prefs, prefs.mergeResultsCode.Get()};
+    return RunContext{run, run.range, job, GetMergeRunContext(), prefs, GetMergeResult(prefs)};
 }
 
 void PublishPageSetRecords()
@@ -408,7 +408,7 @@ namespace {
 void OpenReportDialog(RunContext& ctx)
 {
     MergeRunJobState& job = ctx.job;
-    if (ctx.type == kMergeResultLinkReport) {
+    if (ctx.type == MergeResult::kLinkReport) {
         if (job.dialogs.varLinkReportDialog) job.dialogs.varLinkReportDialog();
     } else if (job.showOversetReport) {
         (void)job.showOversetReport(0);
@@ -442,7 +442,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passO
     }
     MergeRunState& run = ctx.run;
     const MergeRangeBlock& range = ctx.range;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
     int16_t localStop = 0;
     int16_t& stop = stopFlag ? *stopFlag : localStop;
 
@@ -556,13 +556,13 @@ int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
     MergeRunJobState& job = ctx.job;
     job.merging = 1;
     // Every type that merges record sets (proof links merge through their own passes).
-    const int32_t type = ctx.type;
-    if (IsMergingType(type) && type != kMergeResultProofLinks)
+    const MergeResult type = ctx.type;
+    if (IsMergingType(type) && type != MergeResult::kProofLinks)
         status = MergeOneRecordSet(ctx, run.mergeDocument, PassOrder(ctx), true, 1, stopFlag, status);
     else if (IsReportRunType(type) && status == 0) {
         // The report's collection over the working document, one pass a run.
         const MergeRunReports& reports = job.reports;
-        if (type == kMergeResultLinkReport) {
+        if (type == MergeResult::kLinkReport) {
             if (reports.collectVarLinkReport)
                 status = reports.collectVarLinkReport(run.mergeDocument, PassOrder(ctx), stopFlag, status);
         } else {
@@ -597,7 +597,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     MergeRunJobState& job = ctx.job;
     MergePrefsRecord& prefs = GetMergePrefs();
     ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
 
     IDocument* front = GetFrontDocument();
     if (!front) {
@@ -745,7 +745,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         LoadFirstTranslationTable(definition->exportTransTableOn ? definition->exportTransTable : nullptr) != 0)
         return kRunTranslationTableFailed;
 
-    if (type == kMergeResultBuildDocument && run.pageRuleCount > 0 &&
+    if (type == MergeResult::kBuildDocument && run.pageRuleCount > 0 &&
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!ApplyCopiesAndDuplication(ctx, showDialog)) return 0;
@@ -776,7 +776,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
     const MergePrefsRecord& prefs = ctx.prefs;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
     // The start-of-run scripts of the session folder (a script that cannot be run is reported and the run goes
     // on), then the host's panel that a run hides while it works.
     (void)RunSessionScripts();
@@ -803,7 +803,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     bool cancelled = false;
     if (status == 0) {
         switch (type) {
-        case kMergeResultOutputRun:
+        case MergeResult::kOutputRun:
             // The output driver of the selected kind would take the run over. Without one the run ends here,
             // and so it does with one while the output-run requests are not in this plug-in: either way the
             // user is told that no output was made.
@@ -813,11 +813,11 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             cancelled = true;
             run.mergeDocument = UIDRef();
             break;
-        case kMergeResultBuildDocument:
+        case MergeResult::kBuildDocument:
             range.FillWarning = fillWarning ? 1 : 0;
             if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
             break;
-        case kMergeResultMergeCurrentDocument:
+        case MergeResult::kMergeCurrentDocument:
             range.MergesOpenDocument = 1;
             run.recordsPerPass = 1;
             if (method == MergeMethod::kStepBy) {
@@ -828,12 +828,12 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             }
             if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
             break;
-        case kMergeResultPreview:
-        case kMergeResultPrintPreview:
+        case MergeResult::kPreview:
+        case MergeResult::kPrintPreview:
             cancelled = PreparePreviewRun() != 0;
             break;
-        case kMergeResultLinkReport:
-        case kMergeResultOversetTextReport:
+        case MergeResult::kLinkReport:
+        case MergeResult::kOversetTextReport:
             // The run waits for the report's dialog to close.
             run.recordsPerPass = 0;
             range.TotalUnits = 0;
@@ -857,17 +857,17 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     if (run.runPhase != kRunRunning) return status;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
-    const int32_t type = ctx.type;
-    if (type == kMergeResultOutputRun) {
+    const MergeResult type = ctx.type;
+    if (type == MergeResult::kOutputRun) {
         // No driver runs this job (PrepareMergeRun found none): it has ended.
         job.runFinishedFlag = 1;
-    } else if (type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument) {
+    } else if (type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument) {
         if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence(ctx);
         while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
             const int32_t doneBefore = range.DoneUnits;
             status = PrepareWorkingCopy(status);
             status = MergeNextRecordSet(ctx, &job.stopFlag, status);
-            if (type == kMergeResultBuildDocument) status = RemoveEmptyPageSetPages(run.mergeDocument, status);
+            if (type == MergeResult::kBuildDocument) status = RemoveEmptyPageSetPages(run.mergeDocument, status);
             job.mergedSets += run.recordsPerPass;
             job.usedRecords += CountNoDataRecordsUsed();
             if (status == 0) FlagPageSetsWithNoData(0);
@@ -884,7 +884,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
         // One collection, then the report's dialog; the dialog ends the run when it closes.
         if (job.reportPassCounter == 0 && status == 0) {
             // The list shows this run's collection only (a report collected earlier is not added to).
-            if (type == kMergeResultLinkReport && job.reports.clearVarLinkReport) job.reports.clearVarLinkReport();
+            if (type == MergeResult::kLinkReport && job.reports.clearVarLinkReport) job.reports.clearVarLinkReport();
             status = MergeNextRecordSet(ctx, &job.stopFlag, status);
             if (status == 0 && job.stopFlag == 0) OpenReportDialog(ctx);
         }
@@ -909,7 +909,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     if (run.runPhase != kRunFinishing) return status;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
     RestorePlaceSettings(ctx);
     EndRunSequence(ctx);
     // A preview that ends otherwise than by its window (a failure) closes the window.
@@ -929,7 +929,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     if (IsReportRunType(type)) {
         run.mergeDocument = UIDRef();
         const std::function<void()>& clear =
-            type == kMergeResultLinkReport ? job.reports.clearVarLinkReport : job.reports.clearOversetReport;
+            type == MergeResult::kLinkReport ? job.reports.clearVarLinkReport : job.reports.clearOversetReport;
         if (clear) clear();
     }
     job.definition = nullptr;
@@ -956,7 +956,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     // A run that a script or another plug-in drove has ended: alerts follow the person's settings again.
     GetRequestModeState().requestInProgress = false;
     if (IsPreviewRunType(type)) ActivateDocumentRecordDefinition(GetFrontDocumentRef());
-    if (type != kMergeResultOutputRun) run.progressPercent = 100;
+    if (type != MergeResult::kOutputRun) run.progressPercent = 100;
     ClearKeywordLinkValues();
     DeselectAll();
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);

@@ -169,7 +169,7 @@ struct RunContext {
     MergeRunJobState& job;
     MergeRunContext& links;
     const MergePrefsRecord& prefs;
-    int32_t type;  // the merge-results code of the run
+    MergeResult type;  // the run's job type
 };
 RunContext MakeRunContext();
 

@@ -40,7 +40,7 @@ int32_t& MergedPosition() { return GetMergeRunJobState().previewMergedPosition; 
 PMString PreviewStepName()
 {
     PMString name;
-    GetMergeResultsStepName(kMergeResultPreview, name);
+    GetMergeResultsStepName(MergeResult::kPreview, name);
     return name;
 }
 
@@ -77,7 +77,7 @@ PMString Text(const char* text)
 
 }  // namespace
 
-bool IsPreviewRunType(int32_t type) { return type == kMergeResultPreview || type == kMergeResultPrintPreview; }
+bool IsPreviewRunType(MergeResult type) { return type == MergeResult::kPreview || type == MergeResult::kPrintPreview; }
 
 int16_t PreparePreviewRun()
 {

@@ -115,7 +115,7 @@ void ORVSPullFrameCallback::ExportSymbolFrame()
 {
     const FrameMergeRunState& frames = GetFrameMergeRunState();
     if (!frames.matrixSymbols) return;
-    const bool replace = frames.jobType != kJobPreflightReport;
+    const bool replace = frames.jobType != MergeResult::kPreflightReport;
     MatrixBarcodeExport request;
     request.exportFile = fMergeData && fHasData && !fAssetPass && !fLocked && SymbolUpdatedInRun() ? 1 : 0;
     request.storeRecord = request.exportFile;

@@ -623,10 +623,10 @@ int16_t ORVSPullFrameCallback::MatrixSymbolStep(int16_t status)
 
 bool ORVSPullFrameCallback::SymbolUpdatedInRun() const
 {
-    const int32_t job = GetFrameMergeRunState().jobType;
+    const MergeResult job = GetFrameMergeRunState().jobType;
     return fMergeKind == kMergeKindSingle || fMergeKind == kMergeKindLineTest ||
-           (fMergeKind == kMergeKindJob && (job == kJobBuildDocument || job == kJobMergeCurrentDocument ||
-                                            job == kJobPreview || job == kJobOther20007));
+           (fMergeKind == kMergeKindJob && (job == MergeResult::kBuildDocument || job == MergeResult::kMergeCurrentDocument ||
+                                            job == MergeResult::kPreview || job == MergeResult::kTest));
 }
 
 // ---- Report and end of item

@@ -414,7 +414,7 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
     CollectDocumentMergeParams(document);
 
     MergePassRun run;
-    run.jobType = 0x10002;  // merge into the current document
+    run.jobType = MergeResult::kMergeCurrentDocument;
     run.definition = definition;
     run.session = session;
     run.fieldCount = static_cast<int16_t>(CountFieldNames(definition));
@@ -829,7 +829,7 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
         if (step.doneUnits > 0) PrintStep(watch, o.quiet);
     };
     PMString range(o.range);
-    QueueMergeJob(kMergeResultBuildDocument, 0, o.range == "all" ? nullptr : &range);
+    QueueMergeJob(MergeResult::kBuildDocument, 0, o.range == "all" ? nullptr : &range);
     InstallLumenfieldIdleTask();
     EngineGlobals& globals = GetEngineGlobals();
     int16_t startStatus = 0;
@@ -976,7 +976,7 @@ int PreviewRecords(Host& host, IDocFileHandler& files, const Arguments& a, const
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
-    QueueMergeJob(kMergeResultPreview, 0, nullptr);
+    QueueMergeJob(MergeResult::kPreview, 0, nullptr);
     InstallLumenfieldIdleTask();
     EngineGlobals& globals = GetEngineGlobals();
     const auto settled = [&] { return GetOpenDataPreview() != nullptr || globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); };

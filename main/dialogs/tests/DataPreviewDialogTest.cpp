@@ -115,7 +115,7 @@ protected:
     }
 
     // Queues a preview of the type over the range (null: all records) and ticks until its window is open.
-    IDialog* StartPreview(int32_t type = kMergeResultPreview, const char* range = nullptr)
+    IDialog* StartPreview(MergeResult type = MergeResult::kPreview, const char* range = nullptr)
     {
         const PMString text(range ? range : "");
         QueueMergeJob(type, 0, range ? &text : nullptr);
@@ -391,7 +391,7 @@ TEST_F(DataPreviewTest, WithoutThePrintSimulationThePreviewStaysAndTheQuestionIs
     Define(kFive);
     AddLetter(1);
     SetPrefsByte(GetMergePrefs(), kDataPreviewPrintSimulationOffset, 0);
-    IDialog* window = StartPreview(kMergeResultPrintPreview);
+    IDialog* window = StartPreview(MergeResult::kPrintPreview);
     ASSERT_NE(window, nullptr);
     InterfacePtr<IWindow> frame(window, IID_IWINDOW);
     EXPECT_EQ(frame->GetTitle().GetUTF8String(), "Print Preview");
@@ -490,7 +490,7 @@ TEST_F(DataPreviewTest, AListedRunStepsThroughItsRecordsAndKeepsTheNumberFieldSh
 {
     Define(kFive);
     AddLetter(1);
-    IDialog* window = StartPreview(kMergeResultPreview, "2,4,5");
+    IDialog* window = StartPreview(MergeResult::kPreview, "2,4,5");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Letter(), "To Bo");
     EXPECT_EQ(Text(window, kDataPreviewRecordNumberWidgetID), "2") << "the data's record number";

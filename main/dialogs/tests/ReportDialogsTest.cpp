@@ -82,7 +82,7 @@ protected:
 
     // Queues a run of the type as the menu would without the merge dialog and answers the phases after each idle
     // tick until the run is idle again.
-    std::vector<int32_t> RunTickByTick(int32_t type)
+    std::vector<int32_t> RunTickByTick(MergeResult type)
     {
         QueueMergeJob(type, 0, nullptr);
         std::vector<int32_t> phases;
@@ -189,7 +189,7 @@ TEST_F(ReportDialogsTest, AnOversetCheckListsTheOversetFramesAndEndsWhenItsDialo
         .PressOK();
     UI().ExpectDialog(kOversetReportDialogRsrc, script);
 
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultOversetTextReport);
+    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kOversetTextReport);
     EXPECT_EQ(phases, kPreparedThenDone);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(GetDialogGlobals().oversetReportResult, 1);
@@ -212,7 +212,7 @@ TEST_F(ReportDialogsTest, WithoutOversetFramesTheDialogSaysSoAndCancelEndsTheRun
           })
         .PressCancel();
     UI().ExpectDialog(kOversetReportDialogRsrc, script);
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultOversetTextReport);
+    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kOversetTextReport);
     EXPECT_EQ(phases, kPreparedThenDone);
     UI().ExpectAllAnswered();
 }
@@ -252,7 +252,7 @@ TEST_F(ReportDialogsTest, AfterABuildTheOversetReportUndoesTheBuildOrKeepsIt)
         else script.PressOK();
         UI().ExpectDialog(kOversetReportDialogRsrc, script);
 
-        const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument);
+        const std::vector<int32_t> phases = RunTickByTick(MergeResult::kBuildDocument);
         EXPECT_EQ(phases.back(), kRunIdle);
         EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
         EXPECT_EQ(PageCount(), c.pagesAfter);
@@ -319,7 +319,7 @@ TEST_F(ReportDialogsTest, ALinkReportRunShowsEachLinkFollowsTheSelectionGoesToAL
     UI().ExpectDialog(kVarLinkReportDialogRsrc, script);
     UI().ExpectFileChosen(saved);
 
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultLinkReport);
+    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kLinkReport);
     EXPECT_EQ(phases, kPreparedThenDone);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     std::ifstream in(saved, std::ios::binary);
@@ -348,12 +348,12 @@ TEST_F(ReportDialogsTest, AnEmptyLinkReportShowsNoneAndNothingToGoTo)
           })
         .PressOK();
     UI().ExpectDialog(kVarLinkReportDialogRsrc, script);
-    EXPECT_EQ(RunTickByTick(kMergeResultLinkReport), kPreparedThenDone);
+    EXPECT_EQ(RunTickByTick(MergeResult::kLinkReport), kPreparedThenDone);
     UI().ExpectAllAnswered();
 
     // Without the dialog (a host that has none) the run does not wait for ever.
     GetMergeRunJobState().dialogs.varLinkReportDialog = nullptr;
-    EXPECT_EQ(RunTickByTick(kMergeResultLinkReport), kPreparedThenDone);
+    EXPECT_EQ(RunTickByTick(MergeResult::kLinkReport), kPreparedThenDone);
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ protected:
 
     // Queues a run of the type over the range text (null: all records) as the menu would without the merge
     // dialog, and answers the phases seen after each idle tick's dispatcher step until the run is idle again.
-    std::vector<int32_t> RunTickByTick(int32_t type, const char* range, int32_t outputKind = 0)
+    std::vector<int32_t> RunTickByTick(MergeResult type, const char* range, int32_t outputKind = 0)
     {
         PMString text(range ? range : "");
         QueueMergeJob(type, outputKind, range ? &text : nullptr);
@@ -329,7 +329,7 @@ TEST_F(MergeRunTest, ABuildOfTwoRecordSetsMakesTwoSpreadsAndPadsTheLastSet)
     std::vector<MergeRunStep> steps;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
 
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-3");
+    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kBuildDocument, "1-3");
     EXPECT_EQ(phases.back(), kRunIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     // Records 1-3 by two: two page sets, the second with record 3 and the end-of-data marker.
@@ -360,7 +360,7 @@ TEST_F(MergeRunTest, TheRulesContextIsLiveOnlyWhileTheRunIsInProgress)
     EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
     std::vector<std::pair<int32_t, int16_t>> seen;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { seen.emplace_back(step.phase, contextStatus()); };
-    RunTickByTick(kMergeResultBuildDocument, "1-3");
+    RunTickByTick(MergeResult::kBuildDocument, "1-3");
     GetMergeRunJobState().stepObserver = nullptr;
     ASSERT_FALSE(seen.empty());
     for (const auto& [phase, status] : seen)
@@ -374,7 +374,7 @@ TEST_F(MergeRunTest, ThePhasesMoveOneStepAtATimeAndOtherStepsPassTheStatusThroug
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     MergeRun run;
-    GetMergePrefs().mergeResultsCode.Set(kMergeResultBuildDocument);
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kBuildDocument));
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 2;
     GetRunRecordRange().last = 3;
@@ -407,7 +407,7 @@ TEST_F(MergeRunTest, MergeIntoTheCurrentDocumentFillsItsOwnPagesWithOneSet)
 {
     UseData(kThree);
     AddStory({{"<<Name>>", "Name", "1"}, {"/"}, {"<<Name>>", "Name", "2"}});
-    RunTickByTick(kMergeResultMergeCurrentDocument, "2-3");
+    RunTickByTick(MergeResult::kMergeCurrentDocument, "2-3");
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 1) << "no pages are built";
     EXPECT_NE(StoryTexts().find("Bo/Cy"), std::string::npos) << StoryTexts();
@@ -418,7 +418,7 @@ TEST_F(MergeRunTest, CutAndStackPutsEveryStackHeightApartOnAPage)
     UseData("K1,A\r\nK2,B\r\nK3,C\r\nK4,D\r\n");
     AddStory({{"<<Name>>", "Name", "1"}, {"+"}, {"<<Name>>", "Name", "2"}});
     SetMergeMethod(GetMergePrefs(), MergeMethod::kCutAndStack);
-    RunTickByTick(kMergeResultBuildDocument, nullptr);
+    RunTickByTick(MergeResult::kBuildDocument, nullptr);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 2);
     // Four records by two: stacks of height 2, page set 0 holds 1 and 3, page set 1 holds 2 and 4.
@@ -432,15 +432,15 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
     struct Case {
         const char* why;
         const char* range;
-        int32_t type;
+        MergeResult type;
         int16_t status;
         const char* alert;  // expected alert text, or null
     };
     const Case kCases[] = {
-        {"the first record lies beyond the data", "5-6", kMergeResultBuildDocument, kRecordBeyondData, nullptr},
-        {"a job type whose parts are not here", nullptr, kMergeResultProofLinks, kMergeRunTypeNotAvailable,
+        {"the first record lies beyond the data", "5-6", MergeResult::kBuildDocument, kRecordBeyondData, nullptr},
+        {"a job type whose parts are not here", nullptr, MergeResult::kProofLinks, kMergeRunTypeNotAvailable,
          "This kind of run is not installed"},
-        {"an output run of a document never saved", nullptr, kMergeResultOutputRun, 0, "Save the document once"},
+        {"an output run of a document never saved", nullptr, MergeResult::kOutputRun, 0, "Save the document once"},
     };
     UseData(kThree);
     AddStory({{"<<Name>>", "Name", "1"}});
@@ -448,7 +448,7 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
         SCOPED_TRACE(c.why);
         if (c.alert) UI().ExpectAlert(c.alert, 1);
         const PMString range(c.range ? c.range : "");
-        EXPECT_EQ(StartMergeJob(static_cast<uint32_t>(c.type), 0, nullptr, c.range ? &range : nullptr), c.status);
+        EXPECT_EQ(StartMergeJob(c.type, 0, nullptr, c.range ? &range : nullptr), c.status);
         EXPECT_TRUE(IsMergeIdle());
         GetEngineGlobals().engineStatus = 0;
     }
@@ -467,7 +467,7 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     GetMergePrefs().pdfTransparentBackground.Set(0);
 
     MergeRun run;
-    GetMergePrefs().mergeResultsCode.Set(kMergeResultBuildDocument);
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kBuildDocument));
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 1;
     GetRunRecordRange().last = 3;
@@ -506,7 +506,7 @@ TEST_F(MergeRunTest, PageRulesThatStopTheMergeEndTheRunWithoutCountingTheSet)
     UI().ExpectAlert("carry page rules", 1);
     std::vector<MergeRunStep> steps;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
-    RunTickByTick(kMergeResultBuildDocument, "1-2");
+    RunTickByTick(MergeResult::kBuildDocument, "1-2");
     EXPECT_TRUE(IsMergeIdle());
     EXPECT_EQ(records, (std::vector<int32_t>{1})) << "the first page's rule asked once, for record 1";
     EXPECT_EQ(GetMergeResultCode(), -6099);
@@ -576,7 +576,7 @@ TEST_F(MergeRunTest, AnOutputRunWithoutItsDriverEndsAndSaysSo)
     UI().ExpectAlert("No output driver of the chosen kind", 1);
     std::vector<MergeRunStep> steps;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultOutputRun, "1-2", 5);  // 5: no driver of it
+    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kOutputRun, "1-2", 5);  // 5: no driver of it
     EXPECT_EQ(phases.back(), kRunIdle);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front().phase, kRunFinishing) << "the preparation ended the run";
@@ -599,7 +599,7 @@ TEST_F(MergeRunTest, LabelSortReordersTheRunsRecordsWithoutLosingOne)
     prefs.labelSortSettings[0].Set(2);  // two columns
     prefs.labelSortSettings[1].Set(1);  // one row
     prefs.labelSortSettings[2].Set(kLabelSortStackByColumns);
-    RunTickByTick(kMergeResultBuildDocument, "1-5");
+    RunTickByTick(MergeResult::kBuildDocument, "1-5");
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_FALSE(GetRunRecordRange().list.empty()) << "the range became the sorted list";
     const std::string texts = StoryTexts();
@@ -624,9 +624,9 @@ void MakeControlBox(const UIDRef& frame, int32_t kind)
 
 // Starts a run of the type over first-last as a start request would (no merge dialog), straight through the
 // run's RunMergeJob; answers its status.
-int16_t StartRun(int32_t type, int32_t first, int32_t last, bool showDialog = false)
+int16_t StartRun(MergeResult type, int32_t first, int32_t last, bool showDialog = false)
 {
-    GetMergePrefs().mergeResultsCode.Set(type);
+    SetMergeResult(GetMergePrefs(), type);
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = first;
     GetRunRecordRange().last = last;
@@ -662,7 +662,7 @@ TEST_F(MergeRunTest, AnOutputRunTakesItsCopiesFromTheControlFrame)
         AddStory(c.frame, 100, &frame);
         MakeControlBox(frame, kCopiesControlBox);
         if (c.alert) UI().ExpectAlert(c.alert, 1);
-        EXPECT_EQ(StartRun(kMergeResultOutputRun, 1, 3), 0);
+        EXPECT_EQ(StartRun(MergeResult::kOutputRun, 1, 3), 0);
         EXPECT_EQ(GetRunPhase(), c.alert ? kRunIdle : kRunPrepared);
         EXPECT_EQ(GetMergeRunJobState().copiesControlFrame, frame);
         if (!c.alert) {
@@ -683,7 +683,7 @@ TEST_F(MergeRunTest, DuplicationAndACopiesControlFrameExcludeEachOther)
     MakeControlBox(frame, kCopiesControlBox);
     GetMergePrefs().recordDuplicationOn = 1;
     UI().ExpectAlert("cannot be used together", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_TRUE(IsMergeIdle());
 }
 
@@ -691,18 +691,18 @@ TEST_F(MergeRunTest, DuplicationRepeatsTheRunsRecordsAsThePreferencesSay)
 {
     struct Case {
         const char* why;
-        int32_t type;
+        MergeResult type;
         int32_t source, fixed;   // the stored choice: 0 none, 1 the fixed number, 2 the link "Copies"
         RecordList list;         // the run's list afterwards (0-based records)
         std::vector<int32_t> copies;
     };
     const Case kCases[] = {
-        {"none", kMergeResultBuildDocument, 0, 4, {}, {}},
-        {"a fixed number", kMergeResultBuildDocument, 1, 2, {0, 0, 1, 1, 2, 2}, {}},
-        {"the count of each record", kMergeResultBuildDocument, 2, 1, {0, 0, 1, 1, 1, 1, 1, 2}, {}},
+        {"none", MergeResult::kBuildDocument, 0, 4, {}, {}},
+        {"a fixed number", MergeResult::kBuildDocument, 1, 2, {0, 0, 1, 1, 2, 2}, {}},
+        {"the count of each record", MergeResult::kBuildDocument, 2, 1, {0, 0, 1, 1, 1, 1, 1, 2}, {}},
         // One record a set in an output run: the driver repeats them, as copies of each set.
-        {"an output run hands the counts to the driver", kMergeResultOutputRun, 2, 1, {}, {2, 5, 1}},
-        {"an output run with a fixed number", kMergeResultOutputRun, 1, 3, {}, {3, 3, 3}},
+        {"an output run hands the counts to the driver", MergeResult::kOutputRun, 2, 1, {}, {2, 5, 1}},
+        {"an output run with a fixed number", MergeResult::kOutputRun, 1, 3, {}, {3, 3, 3}},
     };
     UseData(kCounted, {"Copies"});
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
@@ -733,7 +733,7 @@ TEST_F(MergeRunTest, DuplicatedRecordsAreBuiltTickByTick)
     prefs.recordDuplicationOn = 1;
     prefs.duplicationSource.Set(2);
     std::strcpy(prefs.duplicationLinkName, "Copies");
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-3");
+    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kBuildDocument, "1-3");
     EXPECT_EQ(phases.back(), kRunIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 8) << "2 + 5 + 1 page sets";
@@ -753,7 +753,7 @@ TEST_F(MergeRunTest, DuplicationCountsFromTheDataAreCappedPerRecordAndReported)
     std::strcpy(prefs.duplicationLinkName, "Copies");
 
     UI().ExpectAlert("more than 10000", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     EXPECT_EQ(GetRunPhase(), kRunPrepared);
     const RecordList& list = GetRunRecordRange().list;
     EXPECT_EQ(list.size(), static_cast<size_t>(2 + kMaxRecordCopies));
@@ -766,7 +766,7 @@ TEST_F(MergeRunTest, DuplicationCountsFromTheDataAreCappedPerRecordAndReported)
     // A count that is no number refuses the run and names the record.
     UI().ExpectAlert("more than 10000", 1);
     UI().ExpectAlert("no positive number of duplicates in record 3", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_TRUE(IsMergeIdle());
 }
 
@@ -796,18 +796,18 @@ TEST_F(MergeRunTest, ACancelledDialogEndsTheStartWithNoRun)
         // Cancelled: status 0 and no run.
         dialogs = MergeRunDialogs{};
         c.install(dialogs, false);
-        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
+        EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, true), 0);
         EXPECT_TRUE(IsMergeIdle());
         CloseAllDataSources(0);
         // A start without dialogs does not ask: the run is prepared.
-        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, false), 0);
+        EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, false), 0);
         EXPECT_EQ(GetRunPhase(), kRunPrepared);
         GetMergeRunState().runPhase = kRunIdle;
         CloseAllDataSources(0);
         // Confirmed: the run is prepared.
         dialogs = MergeRunDialogs{};
         c.install(dialogs, true);
-        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
+        EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, true), 0);
         EXPECT_EQ(GetRunPhase(), kRunPrepared);
         GetMergeRunState().runPhase = kRunIdle;
         CloseAllDataSources(0);
@@ -842,7 +842,7 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
         GetMergePrefs().copyFitDuringOutput = c.fitEnabled;
         frameFits = c.frameFits;
         if (c.answer) UI().ExpectAlert("copy fitting is switched off", c.answer);
-        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+        EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
         EXPECT_EQ(GetRunPhase(), c.phase);
         UI().ExpectAllAnswered();
         GetMergeRunState().runPhase = kRunIdle;
@@ -859,12 +859,12 @@ TEST_F(MergeRunTest, TheInstalledDialogsOpenThroughTheHostWhenTheStartAsksForThe
     InstallMergeRunDialogs();
     // Cancelling the label sort dialog ends the start without a run.
     UI().ExpectDialog(kLabelSortDialogRsrc, DialogScript().PressCancel());
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, true), 0);
     EXPECT_TRUE(IsMergeIdle());
     UI().ExpectAllAnswered();
     CloseAllDataSources(0);
     // Without the show-dialog flag (the queue, scripts) nothing is opened and the run is prepared.
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, false), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, false), 0);
     EXPECT_EQ(GetRunPhase(), kRunPrepared);
     GetMergeRunState().runPhase = kRunIdle;
     UninstallMergeRunDialogs();
@@ -880,7 +880,7 @@ TEST_F(MergeRunTest, TwoCopiesBoxesEndTheStart)
         MakeControlBox(frame, kCopiesControlBox);
     }
     UI().ExpectAlert("more than one", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_TRUE(IsMergeIdle());
 }
 
@@ -918,7 +918,7 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
         return 0;
     };
     MergeRun run;
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     EXPECT_TRUE(engineScripts.empty()) << "not before the run is prepared";
     // Without the scripting plug-in the script cannot run: it is reported and the run goes on.
     UI().ExpectAlert("[start.jsx]", 1);
@@ -936,7 +936,7 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
 
     // A panel that was hidden stays hidden.
     ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     UI().ExpectAlert("[start.jsx]", 1);
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
@@ -965,7 +965,7 @@ TEST_F(MergeRunTest, AFirstOnLinkOfABuildTakesTheKeyOfTheFirstOccurrenceOnItsPag
     AddStory({{"Header "}, {"<<First>>", "First", "1"}}, 10);
     AddStory({{"Dear "}, {"<<Name>>", "Name", "2"}, {" and "}, {"<<Name>>", "Name", "1"}}, 100);
 
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-4");
+    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kBuildDocument, "1-4");
     EXPECT_EQ(phases.back(), kRunIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     ASSERT_EQ(PageCount(), 2);
@@ -983,7 +983,7 @@ TEST_F(MergeRunTest, APreprocessingScriptThatCannotRunStopsTheStart)
 {
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_EQ(GetRunPhase(), kRunPrepared);
     MergeRun run;
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
@@ -996,7 +996,7 @@ TEST_F(MergeRunTest, APreprocessingScriptThatCannotRunStopsTheStart)
         std::filesystem::path(maker.GetPath()) / kOptionsFolderName / "Common" / kMergePreprocessingScriptName;
     std::filesystem::create_directories(script.parent_path());
     WriteFileIn(script.parent_path().string(), kMergePreprocessingScriptName, "// preprocessing");
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), kScriptingNotAnswering);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), kScriptingNotAnswering);
     EXPECT_EQ(GetRunPhase(), kRunIdle) << "no run was prepared";
 }
 
@@ -1011,7 +1011,7 @@ TEST_F(MergeRunTest, HiddenSpreadsAreWarnedOfAndTheRunGoesOn)
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     InterfacePtr<ISpread>(fBuilder->Spread(1), IID_ISPREAD)->SetHidden(true);
     UI().ExpectAlert("hidden spreads", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_EQ(GetRunPhase(), kRunPrepared);
 }
 
@@ -1029,7 +1029,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     GetRequestModeState().requestInProgress = true;
 
     // The run's steps one by one, so that the page-set tables of the set can be read before the set ends.
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     ASSERT_EQ(PrepareWorkingCopy(0), 0);
@@ -1061,9 +1061,9 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
 {
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     ASSERT_TRUE(GetMergeRunJobState().preferences) << "the start keeps its snapshot";
-    GetMergePrefs().mergeResultsCode.Set(kMergeResultOutputRun);
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     EXPECT_EQ(GetRunPhase(), kRunRunning) << "still the build that the start prepared";
@@ -1082,7 +1082,7 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
     UIDRef box;
     AddStory({{"2"}}, 100, &box);
     MakeControlBox(box, kCopiesControlBox);
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     ASSERT_EQ(GetMergeRunJobState().copiesControlFrame, box);
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);

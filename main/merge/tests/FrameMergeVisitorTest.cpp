@@ -941,16 +941,16 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     });
     struct Case {
         const char* why;
-        int32_t jobType;
+        MergeResult jobType;
         uint8_t assetPass;
         uint8_t exported;
         std::string placed;
     };
     const std::string picture = (fJob / "picture.png").string();
     const Case kCases[] = {
-        {"a single merge places the symbol", 0, 0, 1, symbol.string()},
-        {"a preflight report keeps the value", kJobPreflightReport, 0, 1, picture},
-        {"an asset pass exports nothing", 0, 1, 0, ""},
+        {"a single merge places the symbol", MergeResult{}, 0, 1, symbol.string()},
+        {"a preflight report keeps the value", MergeResult::kPreflightReport, 0, 1, picture},
+        {"an asset pass exports nothing", MergeResult{}, 1, 0, ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -966,7 +966,7 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     }
     // Without the companion the value is placed as it stands.
     symbols.reset();
-    GetFrameMergeRunState().jobType = 0;
+    GetFrameMergeRunState().jobType = MergeResult{};
     GetMergeRunContext().assetPass = 0;
     const UIDRef frame = Frame();
     Link(frame, "Picture", "found");
