@@ -105,7 +105,7 @@ public:
         SetCurrentRecordDefinition(name);
         MergeRunContext& run = GetMergeRunContext();
         run.mergeData = 1;
-        run.runKind = kMergeKindJob;
+        run.runKind = RunKind::kJob;
         run.slotRecords = {0};
         run.stepFirstRecords = {1};
         fReady = true;

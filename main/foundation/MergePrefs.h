@@ -666,6 +666,23 @@ inline void SetMergeMethod(MergePrefsRecord& record, MergeMethod method)
     record.mergeMethod.Set(static_cast<int32_t>(method));
 }
 
+// Which passes a merge and the variable-link report run (int16 at 20476): the text pass and the frame pass (in
+// the order framesFirst says), or only one of them.
+enum class PassOrder : int16_t {
+    kTextAndFrames = 0,
+    kTextOnly = 1,
+    kFramesOnly = 2,
+};
+// The stored number is kept as it is: any number other than 1 and 2 runs both passes, as before.
+inline PassOrder GetPassOrder(const MergePrefsRecord& record)
+{
+    return static_cast<PassOrder>(record.variableLinkReportScope.Get());
+}
+inline void SetPassOrder(MergePrefsRecord& record, PassOrder order)
+{
+    record.variableLinkReportScope.Set(static_cast<int16_t>(order));
+}
+
 // The job type of the next run (int32 at 23364), kept as it was stored (MergeResultFromNumber).
 inline MergeResult GetMergeResult(const MergePrefsRecord& record)
 {

@@ -78,7 +78,7 @@ void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range)
     GetMergeJobQueueState().queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
 }
 
-bool IsMergeIdle() { return GetMergeRunState().runPhase == kRunIdle; }
+bool IsMergeIdle() { return GetMergeRunState().runPhase == RunPhase::kIdle; }
 
 int16_t RunMergeJobQueueStep(int16_t status)
 {

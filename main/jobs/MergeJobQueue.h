@@ -20,7 +20,7 @@
 
 class BatchProcessor;
 
-// The run's phase (kRunIdle ... kRunFinishing) is the run state's (MergeRunState.h).
+// The run's phase (RunPhase::kIdle ... RunPhase::kFinishing) is the run state's (MergeRunState.h).
 
 // A start while no merge run is installed in the plug-in: the component does not answer.
 constexpr int16_t kMergeRunAbsent = -1018;
@@ -36,7 +36,7 @@ struct MergeJob {
 };
 
 // The merge run the dispatcher drives. RunMergeJob checks and prepares a run and, on success, sets the phase
-// to kRunPrepared; each phase step acts only in its own phase and passes any other call's status through.
+// to RunPhase::kPrepared; each phase step acts only in its own phase and passes any other call's status through.
 class IMergeRun {
 public:
     virtual ~IMergeRun() = default;

@@ -215,15 +215,15 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
 }
 
 // The document must hold what the pass order merges; answers the message number, or 0.
-int16_t MissingLinksMessage(int16_t passOrder, const DocumentMergeParams& params)
+int16_t MissingLinksMessage(PassOrder passOrder, const DocumentMergeParams& params)
 {
-    if (passOrder == kPassOrderTextAndFrames && params.totalLinkCount == 0) return kNoVariableLinksMessage;
-    if (passOrder == kPassOrderFramesOnly && params.frameLinkCount == 0) return kNoFrameLinksMessage;
-    if (passOrder == kPassOrderTextOnly && params.textLinkCount == 0) return kNoTextLinksMessage;
+    if (passOrder == PassOrder::kTextAndFrames && params.totalLinkCount == 0) return kNoVariableLinksMessage;
+    if (passOrder == PassOrder::kFramesOnly && params.frameLinkCount == 0) return kNoFrameLinksMessage;
+    if (passOrder == PassOrder::kTextOnly && params.textLinkCount == 0) return kNoTextLinksMessage;
     return 0;
 }
 
-int16_t PassOrder(const RunContext& ctx) { return ctx.prefs.variableLinkReportScope.Get(); }
+PassOrder RunPassOrder(const RunContext& ctx) { return GetPassOrder(ctx.prefs); }
 
 RecordDefinition* CurrentDefinition()
 {
@@ -430,7 +430,7 @@ int16_t ShowOversetTextReport(int16_t mode)
     return result;
 }
 
-int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passOrder, bool mergeFlag,
+int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder passOrder, bool mergeFlag,
                           int16_t passOption, int16_t* stopFlag, int16_t status)
 {
     if (status != 0) return status;
@@ -449,7 +449,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passO
     PublishPageSetRecords(ctx);
     MergeRunContext& context = ctx.links;
     context.mergeData = 1;
-    context.runKind = IsLineTest(type) ? kMergeKindLineTest : kMergeKindJob;
+    context.runKind = IsLineTest(type) ? RunKind::kLineTest : RunKind::kJob;
     const MergePrefsRecord& prefs = ctx.prefs;
     context.missingDataPrompts =
         range.MergesOpenDocument && prefs.askMissingFileOncePerRun != 0 && !(range.PreviewRun && prefs.missingFileQuestionSwitch != 0)
@@ -502,9 +502,9 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passO
             if (frameResult > 0) stop |= 1;
         };
         const auto passes = [&] {
-            if (passOrder == kPassOrderTextOnly) {
+            if (passOrder == PassOrder::kTextOnly) {
                 text();
-            } else if (passOrder == kPassOrderFramesOnly) {
+            } else if (passOrder == PassOrder::kFramesOnly) {
                 pictures();
             } else if (framesFirst) {
                 pictures();
@@ -558,13 +558,13 @@ int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
     // Every type that merges record sets (proof links merge through their own passes).
     const MergeResult type = ctx.type;
     if (IsMergingType(type) && type != MergeResult::kProofLinks)
-        status = MergeOneRecordSet(ctx, run.mergeDocument, PassOrder(ctx), true, 1, stopFlag, status);
+        status = MergeOneRecordSet(ctx, run.mergeDocument, RunPassOrder(ctx), true, 1, stopFlag, status);
     else if (IsReportRunType(type) && status == 0) {
         // The report's collection over the working document, one pass a run.
         const MergeRunReports& reports = job.reports;
         if (type == MergeResult::kLinkReport) {
             if (reports.collectVarLinkReport)
-                status = reports.collectVarLinkReport(run.mergeDocument, PassOrder(ctx), stopFlag, status);
+                status = reports.collectVarLinkReport(run.mergeDocument, RunPassOrder(ctx), stopFlag, status);
         } else {
             if (reports.collectOversetReport) reports.collectOversetReport(run.mergeDocument, stopFlag);
             status = GetEngineGlobals().engineStatus;
@@ -671,11 +671,11 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     // The reports need no data: they check the document's links against the definition, or its frames.
     if (IsReportRunType(type)) {
         job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
-        run.runPhase = kRunPrepared;
+        run.runPhase = RunPhase::kPrepared;
         return 0;
     }
 
-    if (const int16_t message = MissingLinksMessage(PassOrder(ctx), params)) {
+    if (const int16_t message = MissingLinksMessage(RunPassOrder(ctx), params)) {
         ShowErrorAlert(nullptr, message);
         return 0;
     }
@@ -764,7 +764,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     RefreshKeywordLinkValues(document);
 
     job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
-    run.runPhase = kRunPrepared;
+    run.runPhase = RunPhase::kPrepared;
     return 0;
 }
 
@@ -772,7 +772,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
 {
     RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
-    if (run.runPhase != kRunPrepared) return status;
+    if (run.runPhase != RunPhase::kPrepared) return status;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
     const MergePrefsRecord& prefs = ctx.prefs;
@@ -844,7 +844,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
         }
     }
     job.reportPassCounter = 0;
-    run.runPhase = cancelled || status != 0 ? kRunFinishing : kRunRunning;
+    run.runPhase = cancelled || status != 0 ? RunPhase::kFinishing : RunPhase::kRunning;
     if (run.mergeSessionState == 1) run.mergeSessionState = 2;
     Notify(ctx, status);
     return status;
@@ -854,7 +854,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
 {
     RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
-    if (run.runPhase != kRunRunning) return status;
+    if (run.runPhase != RunPhase::kRunning) return status;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
     const MergeResult type = ctx.type;
@@ -895,9 +895,9 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     }
     if (status != 0 || job.stopFlag != 0) {
         job.runFinishedFlag = 1;
-        run.runPhase = kRunFinishing;
+        run.runPhase = RunPhase::kFinishing;
     } else if (job.runFinishedFlag) {
-        run.runPhase = kRunFinishing;
+        run.runPhase = RunPhase::kFinishing;
     }
     return status;
 }
@@ -906,7 +906,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
 {
     RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
-    if (run.runPhase != kRunFinishing) return status;
+    if (run.runPhase != RunPhase::kFinishing) return status;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
     const MergeResult type = ctx.type;
@@ -921,7 +921,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         range.TotalUnits = range.DoneUnits = 0;
         ctx.links.missingDataChoice = 0;
         ctx.links.missingDataPrompts = 0;
-        ctx.links.runKind = 0;
+        ctx.links.runKind = RunKind::kNone;
         ctx.links.recordSlotUse = nullptr;
         GetWorkingCopyState().savedWorkingCopy = 0;
         job.previewMergedPosition = -1;
@@ -946,7 +946,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
 
     job.runFinishedFlag = 1;
     job.reportPassCounter = 0;
-    run.runPhase = kRunIdle;
+    run.runPhase = RunPhase::kIdle;
     if (run.mergeSessionState == 2) run.mergeSessionState = 0;
     SetWorkspaceBuildState(0);
     (void)DeleteBarcodeTempFolder();

@@ -47,7 +47,7 @@ PMString PreviewStepName()
 bool InPreviewRun()
 {
     const MergeRunState& run = GetMergeRunState();
-    return run.runPhase != kRunIdle && run.range.PreviewRun != 0;
+    return run.runPhase != RunPhase::kIdle && run.range.PreviewRun != 0;
 }
 
 // Undoes the preview step of the record shown before while nothing was done after it.

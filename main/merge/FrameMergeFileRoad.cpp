@@ -85,7 +85,7 @@ int16_t& ORVSPullFrameCallback::PromptOptionInUse()
 int16_t ORVSPullFrameCallback::FileRoad(int16_t status)
 {
     if (status != 0) return status;
-    if (fMergeKind == kMergeKindLineTest) return 0;
+    if (fMergeKind == RunKind::kLineTest) return 0;
     ResolveFile();
     if (!fCurrentItem.IsValid()) return 0;
 

@@ -193,7 +193,7 @@ private:
     int16_t fDefaultPrompt = 1;  // what a null prompt pointer stands for
     uint8_t fMergeData = 0;
     uint8_t fAssetPass = 0;
-    int16_t fMergeKind = 0;
+    RunKind fMergeKind = RunKind::kNone;
     MergeRunContext* fContext = nullptr;  // the run's context
 
     // Per item.

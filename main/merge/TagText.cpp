@@ -159,15 +159,15 @@ int32_t ParseFields(std::u16string_view text, const int32_t* starts, const int32
     // Link type.
     if ((error = field(7, value))) return error;
     if (value.size() > 62) return kTagBadField;
-    if (value == u"0" || value == u"1" || value == u"2") link.linkType = static_cast<int16_t>(value[0] - u'0');
+    if (value == u"0" || value == u"1" || value == u"2") link.linkType = static_cast<LinkType>(value[0] - u'0');
     // Bmedia data, checked only.
     if ((error = field(8, value))) return error;
     const int32_t bmedia = ParseBmediaHex(value, tag.bmedia);
     if (bmedia == -1) return kTagNoMemory;
     if (bmedia == -2) return kTagBadBmedia;
     const bool hasKey = link.key[0] != 0, hasName = link.linkName[0] != 0, hasBmedia = bmedia > 0;
-    if ((link.linkType == kDataLink && !(hasKey && hasName)) || (link.linkType == kBmediaLink && !hasBmedia) ||
-        (link.linkType == kDataLinkWithBmedia && !(hasKey && hasName && hasBmedia)))
+    if ((link.linkType == LinkType::kData && !(hasKey && hasName)) || (link.linkType == LinkType::kBmedia && !hasBmedia) ||
+        (link.linkType == LinkType::kDataWithBmedia && !(hasKey && hasName && hasBmedia)))
         return kTagFieldsMissing;
     // Mode and the three extra strings.
     if ((error = field(9, value))) return error;
@@ -254,11 +254,11 @@ bool AskAboutInvalidTag(const TagRecord& tag, int32_t error)
     const char* key = kInvalidTagKey;
     if (error == kTagFieldsMissing) {
         const VariableLinkInfo& link = tag.link;
-        if (link.linkType == kBmediaLink) key = kBmediaNotAllowedKey;
+        if (link.linkType == LinkType::kBmedia) key = kBmediaNotAllowedKey;
         else if (MissingOrBlank(link.key)) key = kNoSearchKeyKey;
         else if (MissingOrBlank(link.linkName)) key = kNoExtractionRecordKey;
         else if (!tag.bmedia.empty()) key = kMissingFieldKey;
-        else if (link.linkType == kDataLinkWithBmedia) key = kNoBmediaDataKey;
+        else if (link.linkType == LinkType::kDataWithBmedia) key = kNoBmediaDataKey;
         else key = kMissingFieldKey;
     }
     uint8_t message[kPStringBufferSize] = {};
@@ -272,9 +272,9 @@ bool AskAboutInvalidTag(const TagRecord& tag, int32_t error)
 int32_t RecheckTag(const TagRecord& tag)
 {
     const VariableLinkInfo& link = tag.link;
-    if ((link.linkType == kDataLink || link.linkType == kDataLinkWithBmedia) && (MissingOrBlank(link.key) || MissingOrBlank(link.linkName)))
+    if ((link.linkType == LinkType::kData || link.linkType == LinkType::kDataWithBmedia) && (MissingOrBlank(link.key) || MissingOrBlank(link.linkName)))
         return kTagFieldsMissing;
-    if ((link.linkType == kBmediaLink || link.linkType == kDataLinkWithBmedia) && tag.bmedia.empty()) return kTagFieldsMissing;
+    if ((link.linkType == LinkType::kBmedia || link.linkType == LinkType::kDataWithBmedia) && tag.bmedia.empty()) return kTagFieldsMissing;
     return 0;
 }
 

@@ -267,7 +267,7 @@ protected:
     {
         MergeRunContext& context = GetMergeRunContext();
         context.mergeData = 1;
-        context.runKind = kMergeKindJob;
+        context.runKind = RunKind::kJob;
         context.slotRecords.assign(4, record);  // the line of the record, counting the line of field names from 0
         context.stepFirstRecords = {1};
         context.slotsUsed.clear();

@@ -119,8 +119,8 @@ protected:
     {
         const PMString text(range ? range : "");
         QueueMergeJob(type, 0, range ? &text : nullptr);
-        for (int tick = 0; tick < 4 && GetRunPhase() != kRunRunning; ++tick) Tick();
-        EXPECT_EQ(GetRunPhase(), kRunRunning);
+        for (int tick = 0; tick < 4 && GetRunPhase() != RunPhase::kRunning; ++tick) Tick();
+        EXPECT_EQ(GetRunPhase(), RunPhase::kRunning);
         IDialog* window = GetOpenDataPreview();
         EXPECT_NE(window, nullptr) << "the preview's window is open";
         // Kept by the test too, so that a closed window can still be asked whether it is open.
@@ -185,7 +185,7 @@ TEST_F(DataPreviewTest, APreviewShowsItsRecordMovesWithTheWindowAndEndsOnlyWhenT
 
     // The run waits for the window, however many ticks pass; it never merges by itself.
     for (int tick = 0; tick < 5; ++tick) Tick();
-    EXPECT_EQ(GetRunPhase(), kRunRunning);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning);
     EXPECT_EQ(GetMergeRunState().range.Position, 0) << "a preview does not advance";
 
     Click(window, kDataPreviewForwardRecordWidgetID);
@@ -209,9 +209,9 @@ TEST_F(DataPreviewTest, APreviewShowsItsRecordMovesWithTheWindowAndEndsOnlyWhenT
     EXPECT_FALSE(window->IsOpen());
     EXPECT_EQ(GetOpenDataPreview(), nullptr);
     EXPECT_EQ(Letter(), "To <<Name>>") << "with the print simulation on, closing takes the preview back";
-    EXPECT_EQ(GetRunPhase(), kRunRunning) << "the run ends at its next tick";
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning) << "the run ends at its next tick";
     Tick();
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(GetPrefsByte(GetMergePrefs(), kDataPreviewUpdateOnMoveOffset), 0) << "the check box is written back";
 }
@@ -479,7 +479,7 @@ TEST_F(DataPreviewTest, ARunThatLosesItsWindowEndsAndARunEndedOtherwiseClosesIt)
     // A run that ends while its window is open (a failure sends it to its end) closes the window.
     window = StartPreview();
     ASSERT_NE(window, nullptr);
-    GetMergeRunState().runPhase = kRunFinishing;
+    GetMergeRunState().runPhase = RunPhase::kFinishing;
     Tick();
     EXPECT_TRUE(IsMergeIdle());
     EXPECT_FALSE(window->IsOpen());
@@ -564,7 +564,7 @@ TEST_F(DataPreviewTest, AStepThatPageRulesStopIsShownAsStoppedAndTheRunGoesOn)
     EXPECT_EQ(asked, 2) << "the next record is tried";
     EXPECT_EQ(state.runStopped, 1);
     Tick();
-    EXPECT_EQ(GetRunPhase(), kRunRunning) << "a stopped preview step does not end the run";
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning) << "a stopped preview step does not end the run";
     EXPECT_TRUE(window->IsOpen());
 }
 

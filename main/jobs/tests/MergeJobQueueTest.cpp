@@ -44,46 +44,46 @@ public:
         if (status != 0) return status;
         fType = GetMergePrefs().mergeResultsCode.Get();
         lastClearList = clearList;
-        GetMergeRunState().runPhase = kRunPrepared;
+        GetMergeRunState().runPhase = RunPhase::kPrepared;
         Log("start");
         return 0;
     }
     int16_t PrepareMergeRun(int16_t status) override
     {
-        if (status != 0 || Phase() != kRunPrepared) return status;
+        if (status != 0 || Phase() != RunPhase::kPrepared) return status;
         fSaved = setting;
         setting = -1;
         fDone = 0;
         const bool cancel = scripts[fType].cancelPreparation;
-        Phase() = cancel ? kRunFinishing : kRunRunning;
+        Phase() = cancel ? RunPhase::kFinishing : RunPhase::kRunning;
         Log(cancel ? "prepare cancelled" : "prepare");
         return 0;
     }
     int16_t AdvanceMergeRun(int16_t status) override
     {
-        if (status != 0 || Phase() != kRunRunning) return status;
+        if (status != 0 || Phase() != RunPhase::kRunning) return status;
         const JobScript& script = scripts[fType];
         ++fDone;
         if (script.failAfter == fDone) {
-            Phase() = kRunFinishing;
+            Phase() = RunPhase::kFinishing;
             Log("fail");
             return script.failStatus;
         }
         Log("unit " + std::to_string(fDone));
-        if (fDone == script.units) Phase() = kRunFinishing;
+        if (fDone == script.units) Phase() = RunPhase::kFinishing;
         return 0;
     }
     int16_t FinishMergeRun(int16_t status) override
     {
-        if (status != 0 || Phase() != kRunFinishing) return status;
+        if (status != 0 || Phase() != RunPhase::kFinishing) return status;
         setting = fSaved;
-        Phase() = kRunIdle;
+        Phase() = RunPhase::kIdle;
         Log("finish");
         return 0;
     }
 
 private:
-    static int32_t& Phase() { return GetMergeRunState().runPhase; }
+    static RunPhase& Phase() { return GetMergeRunState().runPhase; }
     void Log(const std::string& what) { log.push_back(std::to_string(tick) + " " + std::to_string(fType) + " " + what); }
     int32_t fType = 0;
     int32_t fSaved = 0;
@@ -188,10 +188,10 @@ TEST_F(MergeJobQueueTest, AStatusLeftByTheEarlierStepStopsTheWholeTick)
     DocumentBuilder document;
     QueueMergeJob(MergeResult::kBuildDocument, -1, nullptr);
     EXPECT_EQ(RunMergeJobQueueStep(0), 0);
-    ASSERT_EQ(GetMergeRunState().runPhase, kRunPrepared);
+    ASSERT_EQ(GetMergeRunState().runPhase, RunPhase::kPrepared);
     QueueMergeJob(MergeResult::kPreview, 0, nullptr);
     EXPECT_EQ(RunMergeJobQueueStep(42), 42);
-    EXPECT_EQ(GetMergeRunState().runPhase, kRunPrepared) << "the phase steps did not act";
+    EXPECT_EQ(GetMergeRunState().runPhase, RunPhase::kPrepared) << "the phase steps did not act";
     EXPECT_EQ(GetMergeJobQueueState().queue.size(), 1u) << "nor did the queue";
     EXPECT_FALSE(IsMergeIdle());
     EXPECT_EQ(fRun.log, (std::vector<std::string>{"0 65537 start"}));
@@ -227,7 +227,7 @@ TEST_F(MergeJobQueueTest, StartChecksTheFrontDocumentAndTheRange)
     PMString kept;
     GetPreflightRecordRangeText(kept);
     EXPECT_EQ(kept.GetUTF8String(), "2,4-6");
-    GetMergeRunState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = RunPhase::kIdle;
 
     // No range: all records, and the run clears the list.
     EXPECT_EQ(StartMergeJob(MergeResult::kMergeCurrentDocument, -1, nullptr, nullptr), 0);

@@ -90,7 +90,7 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
     if (SetUpRunRecordArithmetic(method, first, last, recordsToRun, perStep) != 0) return placed;
     MergeRunState& run = GetMergeRunState();
     run.range.SkipCount = skip;
-    run.runPhase = kRunRunning;
+    run.runPhase = RunPhase::kRunning;
     while (run.range.DoneUnits < run.range.TotalUnits && placed.passes < 100) {
         ClearPageSetTables(0);
         GetPageSetTablesState().slotCount = perStep;
@@ -115,7 +115,7 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
         AdvanceByPass(UnitsOfNextPass());
         ++placed.passes;
     }
-    run.runPhase = kRunIdle;
+    run.runPhase = RunPhase::kIdle;
     return placed;
 }
 
@@ -300,11 +300,11 @@ protected:
 
     // Queues a run of the type over the range text (null: all records) as the menu would without the merge
     // dialog, and answers the phases seen after each idle tick's dispatcher step until the run is idle again.
-    std::vector<int32_t> RunTickByTick(MergeResult type, const char* range, int32_t outputKind = 0)
+    std::vector<RunPhase> RunTickByTick(MergeResult type, const char* range, int32_t outputKind = 0)
     {
         PMString text(range ? range : "");
         QueueMergeJob(type, outputKind, range ? &text : nullptr);
-        std::vector<int32_t> phases;
+        std::vector<RunPhase> phases;
         // As the idle task does, the tick's answer is kept as the engine status (the first one stays).
         int16_t& engineStatus = GetEngineGlobals().engineStatus;
         for (int tick = 0; tick < 10; ++tick) {
@@ -329,8 +329,8 @@ TEST_F(MergeRunTest, ABuildOfTwoRecordSetsMakesTwoSpreadsAndPadsTheLastSet)
     std::vector<MergeRunStep> steps;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
 
-    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kBuildDocument, "1-3");
-    EXPECT_EQ(phases.back(), kRunIdle);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kBuildDocument, "1-3");
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     // Records 1-3 by two: two page sets, the second with record 3 and the end-of-data marker.
     EXPECT_EQ(PageCount(), 2) << Dump(fBuilder->Document());
@@ -343,7 +343,7 @@ TEST_F(MergeRunTest, ABuildOfTwoRecordSetsMakesTwoSpreadsAndPadsTheLastSet)
     ASSERT_NE(merged, steps.end());
     EXPECT_EQ(merged->doneUnits, 3);
     EXPECT_EQ(merged->totalUnits, 3);
-    EXPECT_EQ(steps.back().phase, kRunIdle);
+    EXPECT_EQ(steps.back().phase, RunPhase::kIdle);
     EXPECT_FALSE(GetMergeRunContext().recordSlotUse) << "the page sets' bookkeeping is not left behind";
 }
 
@@ -358,14 +358,14 @@ TEST_F(MergeRunTest, TheRulesContextIsLiveOnlyWhileTheRunIsInProgress)
         return GetRuleEvaluationContextValues(values);
     };
     EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
-    std::vector<std::pair<int32_t, int16_t>> seen;
+    std::vector<std::pair<RunPhase, int16_t>> seen;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { seen.emplace_back(step.phase, contextStatus()); };
     RunTickByTick(MergeResult::kBuildDocument, "1-3");
     GetMergeRunJobState().stepObserver = nullptr;
     ASSERT_FALSE(seen.empty());
     for (const auto& [phase, status] : seen)
-        EXPECT_EQ(status, phase == kRunIdle ? kNoMergeRunInProgress : 0) << "phase " << phase;
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.first == kRunRunning; }));
+        EXPECT_EQ(status, phase == RunPhase::kIdle ? kNoMergeRunInProgress : 0) << "phase " << static_cast<int32_t>(phase);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.first == RunPhase::kRunning; }));
     EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
 }
 
@@ -379,22 +379,22 @@ TEST_F(MergeRunTest, ThePhasesMoveOneStepAtATimeAndOtherStepsPassTheStatusThroug
     GetRunRecordRange().first = 2;
     GetRunRecordRange().last = 3;
     ASSERT_EQ(run.RunMergeJob(0, false, nullptr, true), 0);
-    ASSERT_EQ(GetRunPhase(), kRunPrepared);
+    ASSERT_EQ(GetRunPhase(), RunPhase::kPrepared);
     // Steps of other phases do nothing and answer the status they were given.
     EXPECT_EQ(run.AdvanceMergeRun(7), 7);
     EXPECT_EQ(run.FinishMergeRun(7), 7);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunRunning);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning);
     const MergeRangeBlock& range = GetMergeRunState().range;
     EXPECT_EQ(range.TotalUnits, 2);
     EXPECT_EQ(range.Position, 1);
     EXPECT_EQ(run.PrepareMergeRun(0), 0) << "a second prepare does nothing";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunFinishing);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kFinishing);
     EXPECT_EQ(range.DoneUnits, 2);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_EQ(range.DoneUnits, 0);
     EXPECT_EQ(PageCount(), 2);
     const std::string texts = StoryTexts();
@@ -479,9 +479,9 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     EXPECT_EQ(during.transparentBackground, 0);
     // A failure of the working step ends the run without merging.
     EXPECT_EQ(run.AdvanceMergeRun(326), 326);
-    EXPECT_EQ(GetRunPhase(), kRunFinishing);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kFinishing);
     EXPECT_EQ(run.FinishMergeRun(326), 326);
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     PDFPlacePreferences after;
     GetPDFPlacePreferences(after);
     EXPECT_EQ(after.cropKind, before.cropKind);
@@ -576,10 +576,10 @@ TEST_F(MergeRunTest, AnOutputRunWithoutItsDriverEndsAndSaysSo)
     UI().ExpectAlert("No output driver of the chosen kind", 1);
     std::vector<MergeRunStep> steps;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
-    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kOutputRun, "1-2", 5);  // 5: no driver of it
-    EXPECT_EQ(phases.back(), kRunIdle);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kOutputRun, "1-2", 5);  // 5: no driver of it
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
     ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.front().phase, kRunFinishing) << "the preparation ended the run";
+    EXPECT_EQ(steps.front().phase, RunPhase::kFinishing) << "the preparation ended the run";
     EXPECT_EQ(PageCount(), 1);
     EXPECT_EQ(StoryTexts().find("Anna"), std::string::npos);
 }
@@ -663,12 +663,12 @@ TEST_F(MergeRunTest, AnOutputRunTakesItsCopiesFromTheControlFrame)
         MakeControlBox(frame, kCopiesControlBox);
         if (c.alert) UI().ExpectAlert(c.alert, 1);
         EXPECT_EQ(StartRun(MergeResult::kOutputRun, 1, 3), 0);
-        EXPECT_EQ(GetRunPhase(), c.alert ? kRunIdle : kRunPrepared);
+        EXPECT_EQ(GetRunPhase(), c.alert ? RunPhase::kIdle : RunPhase::kPrepared);
         EXPECT_EQ(GetMergeRunJobState().copiesControlFrame, frame);
         if (!c.alert) {
             EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.copies);
         }
-        GetMergeRunState().runPhase = kRunIdle;
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         GetEngineGlobals().engineStatus = 0;
         CloseAllDataSources(0);
     }
@@ -714,13 +714,13 @@ TEST_F(MergeRunTest, DuplicationRepeatsTheRunsRecordsAsThePreferencesSay)
         prefs.duplicationCopies.Set(c.fixed);
         std::strcpy(prefs.duplicationLinkName, "Copies");
         EXPECT_EQ(StartRun(c.type, 1, 3), 0);
-        EXPECT_EQ(GetRunPhase(), kRunPrepared);
+        EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
         EXPECT_EQ(GetRunRecordRange().list, c.list);
         EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.copies);
         if (!c.list.empty()) {
             EXPECT_EQ(GetRunRecordRange().last, static_cast<int32_t>(c.list.size()));
         }
-        GetMergeRunState().runPhase = kRunIdle;
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
     }
 }
@@ -733,8 +733,8 @@ TEST_F(MergeRunTest, DuplicatedRecordsAreBuiltTickByTick)
     prefs.recordDuplicationOn = 1;
     prefs.duplicationSource.Set(2);
     std::strcpy(prefs.duplicationLinkName, "Copies");
-    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kBuildDocument, "1-3");
-    EXPECT_EQ(phases.back(), kRunIdle);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kBuildDocument, "1-3");
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 8) << "2 + 5 + 1 page sets";
     const std::string texts = StoryTexts();
@@ -754,13 +754,13 @@ TEST_F(MergeRunTest, DuplicationCountsFromTheDataAreCappedPerRecordAndReported)
 
     UI().ExpectAlert("more than 10000", 1);
     EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
     const RecordList& list = GetRunRecordRange().list;
     EXPECT_EQ(list.size(), static_cast<size_t>(2 + kMaxRecordCopies));
     EXPECT_EQ(std::count(list.begin(), list.end(), 1), kMaxRecordCopies);
     ASSERT_EQ(UI().Alerts().size(), 1u);
     EXPECT_NE(UI().Alerts()[0].text.find("record 2"), std::string::npos) << UI().Alerts()[0].text;
-    GetMergeRunState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = RunPhase::kIdle;
     CloseAllDataSources(0);
 
     // A count that is no number refuses the run and names the record.
@@ -801,15 +801,15 @@ TEST_F(MergeRunTest, ACancelledDialogEndsTheStartWithNoRun)
         CloseAllDataSources(0);
         // A start without dialogs does not ask: the run is prepared.
         EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, false), 0);
-        EXPECT_EQ(GetRunPhase(), kRunPrepared);
-        GetMergeRunState().runPhase = kRunIdle;
+        EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
         // Confirmed: the run is prepared.
         dialogs = MergeRunDialogs{};
         c.install(dialogs, true);
         EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, true), 0);
-        EXPECT_EQ(GetRunPhase(), kRunPrepared);
-        GetMergeRunState().runPhase = kRunIdle;
+        EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
     }
     GetMergeRunJobState().dialogs = MergeRunDialogs{};
@@ -823,14 +823,14 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
         uint8_t fitEnabled;      // preference byte 3125
         bool frameFits;          // the companion says the linked frame carries copy-fit settings
         int answer;              // button of the question (0: no question expected)
-        int32_t phase;
+        RunPhase phase;
     };
     const Case kCases[] = {
-        {"asked; Yes runs without fitting", 1, 0, true, 1, kRunPrepared},
-        {"asked; No ends the start", 1, 0, true, 2, kRunIdle},
-        {"copy fitting on: no question", 1, 1, true, 0, kRunPrepared},
-        {"no companion: no question", 0, 0, true, 0, kRunPrepared},
-        {"no copy-fit frame: no question", 1, 0, false, 0, kRunPrepared},
+        {"asked; Yes runs without fitting", 1, 0, true, 1, RunPhase::kPrepared},
+        {"asked; No ends the start", 1, 0, true, 2, RunPhase::kIdle},
+        {"copy fitting on: no question", 1, 1, true, 0, RunPhase::kPrepared},
+        {"no companion: no question", 0, 0, true, 0, RunPhase::kPrepared},
+        {"no copy-fit frame: no question", 1, 0, false, 0, RunPhase::kPrepared},
     };
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
@@ -845,7 +845,7 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
         EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
         EXPECT_EQ(GetRunPhase(), c.phase);
         UI().ExpectAllAnswered();
-        GetMergeRunState().runPhase = kRunIdle;
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
     }
     GetPageItemCollectionsState().hasFitSettings = nullptr;
@@ -865,8 +865,8 @@ TEST_F(MergeRunTest, TheInstalledDialogsOpenThroughTheHostWhenTheStartAsksForThe
     CloseAllDataSources(0);
     // Without the show-dialog flag (the queue, scripts) nothing is opened and the run is prepared.
     EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, false), 0);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
-    GetMergeRunState().runPhase = kRunIdle;
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
+    GetMergeRunState().runPhase = RunPhase::kIdle;
     UninstallMergeRunDialogs();
 }
 
@@ -927,7 +927,7 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
         << "the host's automatic alt text is off while the run works";
     GetScriptFolderState().runEngineScript = nullptr;
     EXPECT_EQ(GetDocumentDefinitionState().documentBuildRuns, 1) << "documents made current leave the definition";
-    EXPECT_EQ(GetRunPhase(), kRunRunning);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning);
     EXPECT_EQ(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0) << "hidden while the run works";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
@@ -965,8 +965,8 @@ TEST_F(MergeRunTest, AFirstOnLinkOfABuildTakesTheKeyOfTheFirstOccurrenceOnItsPag
     AddStory({{"Header "}, {"<<First>>", "First", "1"}}, 10);
     AddStory({{"Dear "}, {"<<Name>>", "Name", "2"}, {" and "}, {"<<Name>>", "Name", "1"}}, 100);
 
-    const std::vector<int32_t> phases = RunTickByTick(MergeResult::kBuildDocument, "1-4");
-    EXPECT_EQ(phases.back(), kRunIdle);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kBuildDocument, "1-4");
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     ASSERT_EQ(PageCount(), 2);
     const std::string texts = StoryTexts();
@@ -984,7 +984,7 @@ TEST_F(MergeRunTest, APreprocessingScriptThatCannotRunStopsTheStart)
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
     MergeRun run;
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
@@ -997,7 +997,7 @@ TEST_F(MergeRunTest, APreprocessingScriptThatCannotRunStopsTheStart)
     std::filesystem::create_directories(script.parent_path());
     WriteFileIn(script.parent_path().string(), kMergePreprocessingScriptName, "// preprocessing");
     EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), kScriptingNotAnswering);
-    EXPECT_EQ(GetRunPhase(), kRunIdle) << "no run was prepared";
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle) << "no run was prepared";
 }
 
 // The start warns of what the run cannot do and goes on: hidden spreads are merged but not output.
@@ -1012,7 +1012,7 @@ TEST_F(MergeRunTest, HiddenSpreadsAreWarnedOfAndTheRunGoesOn)
     InterfacePtr<ISpread>(fBuilder->Spread(1), IID_ISPREAD)->SetHidden(true);
     UI().ExpectAlert("hidden spreads", 1);
     EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
 }
 
 // A run that a request or script drove ends with the scripted-run flag cleared; the passes' overset frames are
@@ -1050,7 +1050,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     ASSERT_EQ(FinishRecordSet(0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_FALSE(GetRequestModeState().requestInProgress);
 }
 
@@ -1066,11 +1066,11 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunRunning) << "still the build that the start prepared";
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning) << "still the build that the start prepared";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(GetMergeRunJobState().mergedSets, 3) << "the three records were built";
     EXPECT_EQ(run.FinishMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_FALSE(GetMergeRunJobState().preferences) << "no snapshot outlives its run";
 }
 

@@ -157,7 +157,7 @@ protected:
 
         MergeRunContext& run = GetMergeRunContext();
         run.mergeData = 1;
-        run.runKind = kMergeKindSingle;
+        run.runKind = RunKind::kSingle;
         GetFrameMergeRunState().placePrompts = 0;
     }
     void TearDown() override
@@ -550,7 +550,7 @@ TEST_F(FrameMergeTest, MatrixSymbolFramesGetTheValueEncodedByTheirCompanion)
 TEST_F(FrameMergeTest, BuildRunsCountFileResultsPerPage)
 {
     MergeRunContext& run = GetMergeRunContext();
-    run.runKind = kMergeKindJob;
+    run.runKind = RunKind::kJob;
     run.stepFirstRecords = {1};
     GetFrameMergeRunState().perPageAssetResults = 1;
     struct Case {
@@ -834,7 +834,7 @@ TEST_F(FrameMergeTest, TheRecordOfFrameRules)
     // Merge jobs take the record of the page's slot.
     rules.tagSetText.clear();
     MergeRunContext& run = GetMergeRunContext();
-    run.runKind = kMergeKindJob;
+    run.runKind = RunKind::kJob;
     run.slotRecords = {4};
     run.stepFirstRecords = {1};
     Merge(Frame());
@@ -1107,12 +1107,12 @@ TEST_F(FrameMergeTest, TheCopiesBoxOfEachBuiltPageSetIsKeptForItsSet)
     Merge(copies);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].copiesFrame, UIDRef());
 
-    GetMergeRunState().runPhase = kRunRunning;
+    GetMergeRunState().runPhase = RunPhase::kRunning;
     for (const UIDRef& item : {copies, fileName, secondCopies}) Merge(item);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].copiesFrame, copies);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[1].copiesFrame, secondCopies);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].duplicationFrame, UIDRef()) << "the file-name box is not kept";
-    GetMergeRunState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = RunPhase::kIdle;
 }
 
 }  // namespace

@@ -496,7 +496,7 @@ TEST_F(PageItemLinkOpsTest, LinksArePutOnFramesAndTakenOffThroughTheFrameSuite)
     EXPECT_EQ(Text(read.styleName), "Style");
     EXPECT_EQ(Text(read.ruleName), "Rule");
     EXPECT_EQ(read.locked, 1);
-    EXPECT_EQ(read.linkType, kDataLink);
+    EXPECT_EQ(read.linkType, LinkType::kData);
     MemDisposeHandle(read.auxKeys);
 
     // Without a number the key is "1"; without a list or a name nothing happens.

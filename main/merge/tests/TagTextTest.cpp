@@ -154,7 +154,7 @@ TEST_F(TagTextTest, MarkupIsReadIntoTagsAndCodes)
                 EXPECT_EQ(Text(tag.link.linkName), c.name);
             }
             EXPECT_EQ(Text(tag.link.styleName), c.style);
-            EXPECT_EQ(tag.link.linkType, c.type);
+            EXPECT_EQ(LinkTypeNumber(tag.link.linkType), c.type);
             EXPECT_EQ(tag.mode, c.mode);
             EXPECT_EQ(tag.link.reserved, 6);
         } else {

@@ -95,7 +95,7 @@ protected:
         if (HasFatalFailure()) return;
         MergeRunContext& run = GetMergeRunContext();
         run.mergeData = 1;
-        run.runKind = kMergeKindSingle;
+        run.runKind = RunKind::kSingle;
     }
     void AdjustMergePrefs(MergePrefsRecord& prefs) override
     {
@@ -1186,7 +1186,7 @@ TEST_F(TextMergeTest, MergeJobsTakeTheRecordOfThePageSlot)
     AddLink("Name", "Name");
     SetMarker(kMarkerStackPad, true, "[pad]");
     MergeRunContext& run = GetMergeRunContext();
-    run.runKind = kMergeKindJob;
+    run.runKind = RunKind::kJob;
     run.slotRecords = {0};
     run.stepFirstRecords = {1, 2};
     struct Case {
