@@ -273,7 +273,7 @@ protected:
         context.slotsUsed.clear();
         GetFrameMergeRunState().frameDone.clear();
         MergePassRun run;
-        run.jobType = 0x10002;
+        run.jobType = MergeResult::kMergeCurrentDocument;
         run.definition = fDefinition;
         run.session = fSession;
         run.fieldCount = static_cast<int16_t>(CountFieldNames(fDefinition));
