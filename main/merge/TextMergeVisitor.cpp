@@ -842,7 +842,7 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
         }
         uint32_t start = static_cast<uint32_t>(fPendingStart);
         const ErrorCode error = ReplaceTextRange(model, start, runLength > 0 ? 1 : 0, text, fSuspendTextSetting);
-        if (error != kSuccess) return static_cast<int16_t>(error);
+        if (error != kSuccess) return EngineStatusFromError(error);
         newLength = text.CharCount();
     }
     const int32_t change = newLength - runLength;
