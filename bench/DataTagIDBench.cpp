@@ -44,7 +44,7 @@ void BM_DataTagIDs(benchmark::State& state)
             std::vector<TextRun> runs;
             for (int32_t w = 0; w < kTagsPerStory; ++w) {
                 DataTagAttribute tag{kMergeTagAttributeBoss, {}, ++id, {0x00, 0x01, 0x02, 0x03}};
-                FillTagLabelKey(tag.label, kMergeProductMode);
+                FillTagLabelKey(tag.label, ProductMode::kMerge);
                 runs.push_back({w * 6, 6, {tag.ToTextAttribute()}});
             }
             runs.push_back({kTagsPerStory * 6, 1, {}});

@@ -71,7 +71,7 @@ public:
         const std::string dataPath = (fFolder.Path() / "records.csv").string();
         std::ofstream(dataPath, std::ios::binary) << data;
 
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+        ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().buildRecordNumberSection = 1;
         GetMergePrefs().useDocumentDefinition = 0;
@@ -105,7 +105,7 @@ public:
         SetCurrentRecordDefinition(name);
         MergeRunContext& run = GetMergeRunContext();
         run.mergeData = 1;
-        run.runKind = kMergeKindJob;
+        run.runKind = RunKind::kJob;
         run.slotRecords = {0};
         run.stepFirstRecords = {1};
         fReady = true;
@@ -135,7 +135,7 @@ public:
         text += "\rWith kind regards.";
         if (TextCmdUtils::NewStory(letter.document, PMString(text), &letter.story) != kSuccess) return letter;
         TagLabelKey label;
-        FillTagLabelKey(label, kMergeProductMode);
+        FillTagLabelKey(label, ProductMode::kMerge);
         for (int f = 0; f < kLinks; ++f) {
             VariableLinkInfo info;
             PutText(info.linkName, kFieldNames[f]);
@@ -144,7 +144,7 @@ public:
             if (EncodeLinkInfo(&info, &blob, 0) != 0) return Letter{};
             const auto tag = CreateDataTagAttribute(label.table, label.key, label.field, label.value,
                                                     reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
-                                                    letter.story.GetDataBase(), kMergeProductMode);
+                                                    letter.story.GetDataBase(), ProductMode::kMerge);
             MemDisposePtr(blob);
             if (!tag) return Letter{};
             TextCmdUtils::ApplyCharacterAttributes(letter.story, runs[static_cast<size_t>(f)].first,

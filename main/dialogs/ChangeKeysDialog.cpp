@@ -90,17 +90,17 @@ public:
         globals.changeKeysScope = static_cast<int16_t>(GetLinkSelectionKind(Selection()));
 
         IPanelControlData* panel = GetPanel();
-        const int16_t mode = GetMergePrefsState().productMode;
+        const ProductMode mode = GetMergePrefsState().productMode;
         if (InterfacePtr<IWindow> window(this, IID_IWINDOW); window)
-            window->SetTitle(TranslateKey(mode == kPricingProductMode ? kChangeKeysPricingTitleKey : kChangeKeysTitleKey));
-        if (mode == kPricingProductMode)
+            window->SetTitle(TranslateKey(mode == ProductMode::kPricing ? kChangeKeysPricingTitleKey : kChangeKeysTitleKey));
+        if (mode == ProductMode::kPricing)
             SetFieldTextByKey(panel, kChangeKeysKeyTitleWidgetID, kChangeKeysPricingKeyFieldTitleKey);
-        else if (mode == kMergeProductMode)
+        else if (mode == ProductMode::kMerge)
             SetFieldTextByKey(panel, kChangeKeysKeyTitleWidgetID, kChangeKeysKeyFieldTitleKey);
         ShowScope(panel);
         SetFieldText(panel, kChangeKeysKeyWidgetID, PMString());
 
-        const bool merge = mode == kMergeProductMode;
+        const bool merge = mode == ProductMode::kMerge;
         ShowWidget(panel, kChangeKeysProofWidgetID, merge ? 1 : 0);
         EnableWidget(panel, kChangeKeysProofWidgetID, merge ? 1 : 0);
         SetCheckBoxFlag(panel, kChangeKeysProofWidgetID, GetMergePrefs().keyChangeSwitches[1] != 0);
@@ -141,7 +141,7 @@ public:
         const int16_t scope = globals.changeKeysScope;
         MergePrefsRecord& prefs = GetMergePrefs();
         // The box is there only in merge mode; otherwise the stored option stays as it is.
-        if (GetMergePrefsState().productMode == kMergeProductMode)
+        if (GetMergePrefsState().productMode == ProductMode::kMerge)
             prefs.keyChangeSwitches[1] = CheckBoxFlag(panel, kChangeKeysProofWidgetID);
         const bool proof = prefs.keyChangeSwitches[1] != 0;
         // The dialog's OK is the frame of the change: its status replaces whatever was pending.

@@ -107,9 +107,9 @@ public:
         InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
         RegisterDataPreview(dialog.get(), fDocument);
 
-        const int32_t results = GetMergePrefs().mergeResultsCode.Get();
+        const MergeResult results = GetMergeResult(GetMergePrefs());
         if (InterfacePtr<IWindow> window(this, IID_IWINDOW); window)
-            window->SetTitle(Translated(results == kMergeResultPrintPreview ? kPrintPreviewTitleKey : kDataPreviewTitleKey));
+            window->SetTitle(Translated(results == MergeResult::kPrintPreview ? kPrintPreviewTitleKey : kDataPreviewTitleKey));
         fWorking.CopyFrom(&GetMergePrefs());
 
         IPanelControlData* panel = GetPanel();
@@ -181,7 +181,7 @@ public:
         GetMergeRunJobState().itemToShow = selected;
         if (PrintSimulation() && !state.keepChanges) {
             PMString step;
-            GetMergeResultsStepName(kMergeResultPreview, step);
+            GetMergeResultsStepName(MergeResult::kPreview, step);
             (void)UndoToNamedStep(step, fDocument);
             GetMergeRunJobState().previewMergedPosition = -1;
         }

@@ -112,7 +112,7 @@ int16_t ImportRecordDefinitionFromDocumentFile(const char* path, uint8_t* name, 
 {
     const int16_t option = AskDDFImportOption();
     if (option == kDDFImportCancel) return 1;
-    const int16_t productMode = GetMergePrefsState().productMode;
+    const ProductMode productMode = GetMergePrefsState().productMode;
     Handle stored = nullptr;
     {
         DocumentOfFile source(IDFile(path ? path : ""));

@@ -134,7 +134,7 @@ public:
     void InitializeDialogFields(IPMUnknown*) override
     {
         DialogGlobals& globals = GetDialogGlobals();
-        fFace = GetMergePrefsState().productMode == kPricingProductMode ? kPricingFace : kMergeFace;
+        fFace = GetMergePrefsState().productMode == ProductMode::kPricing ? kPricingFace : kMergeFace;
         InterfacePtr<IControlView> dialog(this, IID_ICONTROLVIEW);
         DialogFaceSizes sizes;
         sizes.width[kMergeFace] = sizes.width[kPricingFace] = kMainPrefsWidth;
@@ -208,7 +208,7 @@ public:
                                                                                          : 2;
         record.variableLinkReportScope.Set(content);
         record.mainPrefsDropDownChoice.Set(static_cast<int16_t>(SelectedItem(panel, kMainPrefsDropDownWidgetID) + 1));
-        const int16_t mode = static_cast<int16_t>(SelectedItem(panel, kProductModeWidgetID));
+        const ProductMode mode = ProductModeFromNumber(static_cast<int16_t>(SelectedItem(panel, kProductModeWidgetID)));
 
         fWorking.CopyTo(&GetMergePrefs());
         SaveMergePrefs();
@@ -255,7 +255,7 @@ public:
                                           : kContentTextAndPicturesWidgetID);
         SelectItemOrFirst(panel, kMainPrefsDropDownWidgetID, record.mainPrefsDropDownChoice.Get() - 1);
         SelectItemOrFirst(panel, kTextSetWidgetID, set);
-        SelectItemOrFirst(panel, kProductModeWidgetID, GetMergePrefsState().productMode);
+        SelectItemOrFirst(panel, kProductModeWidgetID, ProductModeNumber(GetMergePrefsState().productMode));
         ApplyEnabling();
     }
 
@@ -335,7 +335,7 @@ private:
 
     PrefsWorkingCopy fWorking;
     int fFace = kMergeFace;
-    int16_t fModeAtOpening = kMergeProductMode;
+    ProductMode fModeAtOpening = ProductMode::kMerge;
     uint8_t fUseDocumentDefinitionsAtOpening = 0;
     uint8_t fSearchKeyFlagAtOpening = 0;
     uint8_t fLinkPanelLayoutAtOpening = 0;

@@ -36,7 +36,7 @@ ZOTListBoxHelper Rows(IPMUnknown* owner)
 
 PMString YesNo(int16_t flag) { return TranslateKey(flag ? "0x1B9B00kORVSYesButtonTitleKey" : "0x1B9B00kORVSNoButtonTitleKey"); }
 
-int32_t RunType() { return GetMergePrefs().mergeResultsCode.Get(); }
+MergeResult RunType() { return GetMergeResult(GetMergePrefs()); }
 
 class ORVSOversetTxtRptDialogController : public CDialogController {
 public:
@@ -47,12 +47,12 @@ public:
         const DialogGlobals& globals = GetDialogGlobals();
         fWorking.CopyFrom(&GetMergePrefs());
         IPanelControlData* panel = GetPanel();
-        const int32_t type = RunType();
+        const MergeResult type = RunType();
         const bool lineTest = globals.oversetReportLineTest != 0 &&
-                              (type == kMergeResultLongestLineTest || type == kMergeResultShortestLineTest);
+                              (type == MergeResult::kLongestLineTest || type == MergeResult::kShortestLineTest);
         if (lineTest) {
             if (InterfacePtr<IWindow> window(this, IID_IWINDOW); window)
-                window->SetTitle(TranslateKey(type == kMergeResultLongestLineTest ? kLongestLineTestTitleKey
+                window->SetTitle(TranslateKey(type == MergeResult::kLongestLineTest ? kLongestLineTestTitleKey
                                                                                   : kShortestLineTestTitleKey));
         }
         Fill();
@@ -66,7 +66,7 @@ public:
         }
         if (undoable && lineTest)
             SetWidgetText(panel, kOversetReportPreviewWidgetID,
-                          TranslateKey(type == kMergeResultLongestLineTest ? kPreviewLongestButtonKey : kPreviewShortestButtonKey));
+                          TranslateKey(type == MergeResult::kLongestLineTest ? kPreviewLongestButtonKey : kPreviewShortestButtonKey));
         const double* place = undoable ? kOversetGoToWithRunButtons : kOversetGoToAlone;
         SetWidgetFrame(panel, kOversetReportGoToWidgetID, PMRect{place[0], place[1], place[2], place[3]});
     }
@@ -180,7 +180,7 @@ protected:
             (void)RunLumenfieldDialog(kRecordListDialogRsrc);
         } else if (widget == kOversetReportPreviewWidgetID) {
             const PMString records = FormatLineTestRecordNumbers(GetDialogGlobals().lineTestRecordNumbers);
-            if (!records.IsEmpty()) QueueMergeJob(kMergeResultPreview, 0, &records);
+            if (!records.IsEmpty()) QueueMergeJob(MergeResult::kPreview, 0, &records);
         }
     }
 };

@@ -113,7 +113,7 @@ void TakeFlagged(IPanelControlData* panel, WidgetID popup, uint8_t& on, uint8_t*
     if (chosen >= 0) GetListItemPString(panel, popup, chosen, name, nameSize);
 }
 
-bool IsPricing() { return GetMergePrefsState().productMode == kPricingProductMode; }
+bool IsPricing() { return GetMergePrefsState().productMode == ProductMode::kPricing; }
 
 class ORVSEditDbDefDialogController : public CDialogController {
 public:

@@ -178,15 +178,15 @@ bool IsVarLinkPanelShown()
     return IsHostPanelVisible(kVarLinkPanelWidgetID) != 0;
 }
 
-void ApplyPanelModeLayout(int16_t mode)
+void ApplyPanelModeLayout(ProductMode mode)
 {
-    if (mode != kMergeProductMode && mode != kPricingProductMode) return;
+    if (mode != ProductMode::kMerge && mode != ProductMode::kPricing) return;
     if (!Widget(kVarLinkPanelWidgetID)) return;
     const bool expanded = GetMergePrefs().linkPanelExpanded != 0;
     double width = kPricingWidth;
     double height = kPricingHeight;
     PMString title = Translated("0x1B9D00kORVSVeldspinnerDialogTitleKey");
-    if (mode == kMergeProductMode) {
+    if (mode == ProductMode::kMerge) {
         ShowPricingPanelWidgets(false);
         ShowMergePanelWidgets(true);
         SetHostPanelResizable(kVarLinkPanelWidgetID, expanded ? 1 : 0);

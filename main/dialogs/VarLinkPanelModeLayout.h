@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "main/foundation/ProductModes.h"
+
 // 1 while the host shows the variable-link panel.
 bool IsVarLinkPanelShown();
 // The layout of the mode (0 merge, 1 pricing): widgets shown or hidden (and enabled or disabled) and placed,
@@ -13,4 +15,4 @@ bool IsVarLinkPanelShown();
 // panel title followed by " VDP" or " Catalog"); the panel resizable in merge mode only when it is expanded; its
 // size; then the panel is told to reload its lists. Widgets the panel lacks are passed over; nothing without the
 // panel. Any other mode changes nothing.
-void ApplyPanelModeLayout(int16_t mode);
+void ApplyPanelModeLayout(ProductMode mode);

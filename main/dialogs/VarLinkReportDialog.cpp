@@ -39,7 +39,7 @@ public:
     {
         fWorking.CopyFrom(&GetMergePrefs());
         IPanelControlData* panel = GetPanel();
-        const bool pricing = GetMergePrefsState().productMode == kPricingProductMode;
+        const bool pricing = GetMergePrefsState().productMode == ProductMode::kPricing;
         SetWidgetText(panel, kVarLinkReportKeyHeaderWidgetID,
                       TranslateKey(pricing ? kVarLinkReportSearchKeyTitleKey : kVarLinkReportSequenceTitleKey));
 

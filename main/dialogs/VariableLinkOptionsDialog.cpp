@@ -31,7 +31,7 @@ int32_t EntryOfKind(int16_t kind)
 
 void ApplyEnabling(IPanelControlData* panel)
 {
-    if (GetMergePrefsState().productMode != kPricingProductMode) {
+    if (GetMergePrefsState().productMode != ProductMode::kPricing) {
         for (WidgetID widget : {kMagicKeyGroupWidgetID, kLinkOptionsWidget3WidgetID, kLinkOptionsWidget5WidgetID})
             EnableWidget(panel, widget, 0);
         return;

@@ -36,7 +36,7 @@ int16_t GetNumberingFrameKind(const UIDRef& item, int32_t* kind)
 {
     Ptr data = nullptr;
     int32_t length = 0;
-    if (ReadItemFrameTagDataEntry(item, kControlBoxKey, &data, &length, 0) != 1) {
+    if (ReadItemFrameTagDataEntry(item, kControlBoxKey, &data, &length, ProductMode::kMerge) != 1) {
         MemDisposePtr(data);
         return 0;
     }

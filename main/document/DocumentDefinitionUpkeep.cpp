@@ -32,7 +32,7 @@ void BindDocumentToCurrentDefinition(const UIDRef& document)
         ShowErrorAlertByKey(kSlugNotSavedKey);
         return;
     }
-    const int16_t mode = GetMergePrefsState().productMode;
+    const ProductMode mode = GetMergePrefsState().productMode;
     if (!GetMergePrefsState().record.storeDDFTextInDocument) return;
     // No secret sink: a copy that travels with a document never carries a password.
     Handle text = nullptr;

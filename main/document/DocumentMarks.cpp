@@ -27,7 +27,7 @@ constexpr int32_t kVariableMarkKey = FrameTagKey("rozH");
 constexpr int32_t kPreflightInfoKey = FrameTagKey("rozO");
 constexpr int32_t kMarkLength = 4;
 
-int16_t Mode() { return GetMergePrefsState().productMode; }
+ProductMode Mode() { return GetMergePrefsState().productMode; }
 
 bool ItemHas(const UIDRef& item, int32_t key)
 {

@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kDefaultDefinitionMessage = 18;
 constexpr int16_t kFullCopy = 1;
 
-int16_t ProductMode()
+ProductMode SessionProductMode()
 {
     return GetMergePrefsState().productMode;
 }
@@ -153,7 +153,7 @@ bool GetStoredRecordDefinitionName(uint8_t* name)
     const UIDRef front = GetFrontDocumentRef();
     if (!front.IsValid()) return false;
     Handle stored = nullptr;
-    if (AccessStoredRecordDefinition(front, kAccessRead, &stored, ProductMode()) != 1) return false;
+    if (AccessStoredRecordDefinition(front, kAccessRead, &stored, SessionProductMode()) != 1) return false;
     if (name) GetRecordDefinitionNameFromHandle(stored, 0, name, 0);
     MemDisposeHandle(stored);
     return true;
@@ -182,7 +182,7 @@ int16_t ApplyDocumentRecordDefinition(const UIDRef& document, bool reportMissing
         return status;
     }
     Handle stored = nullptr;
-    if (AccessStoredRecordDefinition(document, kAccessRead, &stored, ProductMode()) == 1 && stored) {
+    if (AccessStoredRecordDefinition(document, kAccessRead, &stored, SessionProductMode()) == 1 && stored) {
         InstallStoredAsDefault(stored, defaultName);
         MemDisposeHandle(stored);
     }
@@ -197,7 +197,7 @@ int16_t ActivateDocumentRecordDefinition(const UIDRef& document)
     if (state.documentBuildRuns) return 0;
     InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
     if (!documentData) return 0;
-    if (AccessDocumentSlug(document, kAccessRead, GlobalSlug(), ProductMode()) != 1)
+    if (AccessDocumentSlug(document, kAccessRead, GlobalSlug(), SessionProductMode()) != 1)
         SetSlugDefinitionName(GlobalSlug(), GetEngineGlobals().currentDefinitionName);
     if (state.batchRunActive) return 0;
     // The open data preview shows the current definition's links: it stays current until the preview closes
@@ -212,7 +212,7 @@ int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed)
 {
     const UIDRef front = GetFrontDocumentRef();
     if (!front.IsValid()) return 0;
-    if (AccessDocumentSlug(front, kAccessRead, GlobalSlug(), ProductMode()) != 1) {
+    if (AccessDocumentSlug(front, kAccessRead, GlobalSlug(), SessionProductMode()) != 1) {
         WriteCurrentDefinitionNameIntoSlug(front);
         return 0;
     }
@@ -227,7 +227,7 @@ int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed)
     if (FindRecordDefinition(name, &found, 0) == 0 && found) return 0;
 
     Handle stored = nullptr;
-    const bool hasStored = AccessStoredRecordDefinition(front, kAccessRead, &stored, ProductMode()) == 1 && stored;
+    const bool hasStored = AccessStoredRecordDefinition(front, kAccessRead, &stored, SessionProductMode()) == 1 && stored;
     int16_t result = 0;
     if (AlwaysUseDocumentDefinition()) {
         uint8_t defaultName[256] = {};
@@ -265,7 +265,7 @@ int16_t EnsureFrontDocumentRecordDefinition(int16_t* changed)
 bool InstallStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_t* defaultName)
 {
     Handle stored = nullptr;
-    if (!defaultName || AccessStoredRecordDefinition(document, kAccessRead, &stored, ProductMode()) != 1 || !stored)
+    if (!defaultName || AccessStoredRecordDefinition(document, kAccessRead, &stored, SessionProductMode()) != 1 || !stored)
         return false;
     const bool installed = InstallStoredAsDefault(stored, defaultName);
     MemDisposeHandle(stored);
@@ -276,10 +276,10 @@ bool InstallStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_
 bool ReimportStoredRecordDefinitionAsDefault(const UIDRef& document, const uint8_t* defaultName)
 {
     uint8_t slug[kDocumentSlugLength] = {};
-    if (!defaultName || defaultName[0] == 0 || AccessDocumentSlug(document, kAccessRead, slug, ProductMode()) != 1)
+    if (!defaultName || defaultName[0] == 0 || AccessDocumentSlug(document, kAccessRead, slug, SessionProductMode()) != 1)
         return false;
     Handle stored = nullptr;
-    if (AccessStoredRecordDefinition(document, kAccessRead, &stored, ProductMode()) != 1 || !stored) return false;
+    if (AccessStoredRecordDefinition(document, kAccessRead, &stored, SessionProductMode()) != 1 || !stored) return false;
     uint8_t sourceName[256] = {};
     bool done = GetRecordDefinitionNameFromHandle(stored, 0, sourceName, 0) == 0 && sourceName[0] != 0 &&
                 UserAcceptsDocumentDefinition(stored);
@@ -297,8 +297,8 @@ int16_t InstallDocumentRecordDefinition(const UIDRef& source, const UIDRef& targ
     if (!sourceDocument) return kDefinitionNotInstalled;
     uint8_t slug[kDocumentSlugLength] = {};
     Handle stored = nullptr;
-    if (AccessDocumentSlug(source, kAccessRead, slug, ProductMode()) == 1)
-        AccessStoredRecordDefinition(source, kAccessRead, &stored, ProductMode());
+    if (AccessDocumentSlug(source, kAccessRead, slug, SessionProductMode()) == 1)
+        AccessStoredRecordDefinition(source, kAccessRead, &stored, SessionProductMode());
     if (!stored) return kDocumentHasNoStoredDefinition;
 
     uint8_t storedName[256] = {};

@@ -59,7 +59,7 @@ UIDRef DocumentRef(IDocument* document)
 
 }  // namespace
 
-int16_t AccessDocumentSlug(const UIDRef& document, int16_t mode, uint8_t* slug, int16_t productMode)
+int16_t AccessDocumentSlug(const UIDRef& document, int16_t mode, uint8_t* slug, ProductMode productMode)
 {
     if (!slug) return 0;
     InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
@@ -84,12 +84,12 @@ int16_t AccessDocumentSlug(const UIDRef& document, int16_t mode, uint8_t* slug, 
     return 0;
 }
 
-int16_t AccessDocumentSlug(IDocument* document, int16_t mode, uint8_t* slug, int16_t productMode)
+int16_t AccessDocumentSlug(IDocument* document, int16_t mode, uint8_t* slug, ProductMode productMode)
 {
     return AccessDocumentSlug(DocumentRef(document), mode, slug, productMode);
 }
 
-int16_t AccessStoredRecordDefinition(const UIDRef& document, int16_t mode, Handle* handle, int16_t productMode)
+int16_t AccessStoredRecordDefinition(const UIDRef& document, int16_t mode, Handle* handle, ProductMode productMode)
 {
     InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
     if (!documentData) return 0;
@@ -123,7 +123,7 @@ int16_t AccessStoredRecordDefinition(const UIDRef& document, int16_t mode, Handl
     return 0;
 }
 
-int16_t AccessStoredRecordDefinition(IDocument* document, int16_t mode, Handle* handle, int16_t productMode)
+int16_t AccessStoredRecordDefinition(IDocument* document, int16_t mode, Handle* handle, ProductMode productMode)
 {
     return AccessStoredRecordDefinition(DocumentRef(document), mode, handle, productMode);
 }

@@ -21,6 +21,7 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/ProductModes.h"
 
 class IDocument;
 
@@ -33,11 +34,11 @@ constexpr int16_t kAccessWrite = 2;
 // holds one shorter than 620 bytes, which is damage); mode 2 writes the record as the document's slug. The
 // mode flag is the product mode, which picks the older document data a read falls back to. 1 done, 0 not (no
 // document, no record, another mode, no memory, a write the document refused).
-int16_t AccessDocumentSlug(IDocument* document, int16_t mode, uint8_t* slug, int16_t productMode);
-int16_t AccessDocumentSlug(const UIDRef& document, int16_t mode, uint8_t* slug, int16_t productMode);
+int16_t AccessDocumentSlug(IDocument* document, int16_t mode, uint8_t* slug, ProductMode productMode);
+int16_t AccessDocumentSlug(const UIDRef& document, int16_t mode, uint8_t* slug, ProductMode productMode);
 
 // Mode 1: *handle (when asked for) receives a new zero-filled handle with the stored definition's text (the
 // caller disposes of it); 0 when the document stores none. Mode 2: removes the stored definition and, when a
 // handle with data is given, stores a copy of its bytes; 1 done.
-int16_t AccessStoredRecordDefinition(IDocument* document, int16_t mode, Handle* handle, int16_t productMode);
-int16_t AccessStoredRecordDefinition(const UIDRef& document, int16_t mode, Handle* handle, int16_t productMode);
+int16_t AccessStoredRecordDefinition(IDocument* document, int16_t mode, Handle* handle, ProductMode productMode);
+int16_t AccessStoredRecordDefinition(const UIDRef& document, int16_t mode, Handle* handle, ProductMode productMode);

@@ -178,15 +178,15 @@ void ClearMasterItemFlags(const UIDRef& document)
     }
 }
 
-ErrorCode DetachPagesFromMasters(const UIDRef& document, uint32_t mergeResultsCode)
+ErrorCode DetachPagesFromMasters(const UIDRef& document, MergeResult mergeResultsCode)
 {
     switch (mergeResultsCode) {
-    case kResultsPreview:
-    case kResultsProofLinks:
-    case kResultsShortestLine:
-    case kResultsLongestLine:
-    case kResultsPreflightReport:
-    case kResultsPreflightCollect:
+    case MergeResult::kPreview:
+    case MergeResult::kProofLinks:
+    case MergeResult::kShortestLineTest:
+    case MergeResult::kLongestLineTest:
+    case MergeResult::kPreflightReport:
+    case MergeResult::kTest:
         return kSuccess;
     default:
         break;

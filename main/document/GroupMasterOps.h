@@ -8,6 +8,7 @@
 
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/MergeResultCodes.h"
 
 // Page-rule action codes of the rules companion.
 constexpr int32_t kRuleApplyParentPage = 23;
@@ -56,14 +57,9 @@ int16_t PageHasLayerRule(const UIDRef& document, int32_t pageIndex);
 // Every item on the pages of the master spreads that is kept from overrides may be overridden again.
 void ClearMasterItemFlags(const UIDRef& document);
 
-// Merge-results codes of runs that leave master pages alone.
-constexpr uint32_t kResultsPreview = 0x20001;
-constexpr uint32_t kResultsProofLinks = 0x20002;
-constexpr uint32_t kResultsShortestLine = 0x20004;
-constexpr uint32_t kResultsLongestLine = 0x20005;
-constexpr uint32_t kResultsPreflightReport = 0x20006;
-constexpr uint32_t kResultsPreflightCollect = 0x20007;
 // The pages without a parent-page rule get the items of their masters as overrides (every one of them: the
-// master items are freed for overriding first) and then follow no master; locked layers are unlocked for the override and locked again. Nothing for the runs above. Answers the first
-// failing command's error, kSuccess otherwise.
-ErrorCode DetachPagesFromMasters(const UIDRef& document, uint32_t mergeResultsCode);
+// master items are freed for overriding first) and then follow no master; locked layers are unlocked for the
+// override and locked again. Nothing for the runs that leave master pages alone (a preview, proof links, the two
+// line tests, the preflight report and the test run). Answers the first failing command's error, kSuccess
+// otherwise.
+ErrorCode DetachPagesFromMasters(const UIDRef& document, MergeResult mergeResultsCode);

@@ -48,12 +48,12 @@ using MainDocumentData = DocumentData<kMainDocumentDataImpl.Get()>;
 using OlderMergeDocumentData = DocumentData<kOlderMergeDocumentDataImpl.Get()>;
 using OlderPricingDocumentData = DocumentData<kOlderPricingDocumentDataImpl.Get()>;
 
-bool IsPricing(int16_t mode)
+bool IsPricing(ProductMode mode)
 {
-    return mode == kPricingProductMode;
+    return mode == ProductMode::kPricing;
 }
 
-FrameTagFamilyIDs ItemFamily(int16_t mode)
+FrameTagFamilyIDs ItemFamily(ProductMode mode)
 {
     return IsPricing(mode) ? FrameTagFamilyIDsOf<PricingItemFamily>() : FrameTagFamilyIDsOf<MergeItemFamily>();
 }
@@ -80,7 +80,7 @@ CREATE_PERSIST_PMINTERFACE(MainDocumentData, kMainDocumentDataImpl.Get())
 CREATE_PERSIST_PMINTERFACE(OlderMergeDocumentData, kOlderMergeDocumentDataImpl.Get())
 CREATE_PERSIST_PMINTERFACE(OlderPricingDocumentData, kOlderPricingDocumentDataImpl.Get())
 
-int16_t ReadDocumentFrameTagDataEntry(const UIDRef& document, int32_t key, Ptr* copy, int32_t* length, int16_t mode)
+int16_t ReadDocumentFrameTagDataEntry(const UIDRef& document, int32_t key, Ptr* copy, int32_t* length, ProductMode mode)
 {
     if (copy) *copy = nullptr;
     if (length) *length = 0;
@@ -104,7 +104,7 @@ int16_t ReadDocumentFrameTagDataEntry(const UIDRef& document, int32_t key, Ptr* 
     return olderResult;
 }
 
-int16_t ReadItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr* copy, int32_t* length, int16_t mode)
+int16_t ReadItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr* copy, int32_t* length, ProductMode mode)
 {
     return ::GetFrameTagDataEntry(ItemFamily(mode), item, kFrameTagPageItemKind, key, copy, length);
 }
@@ -115,7 +115,7 @@ int16_t WriteDocumentFrameTagDataEntry(const UIDRef& document, int32_t key, Ptr 
                                   length);
 }
 
-int16_t WriteItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr data, int32_t length, int16_t mode)
+int16_t WriteItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr data, int32_t length, ProductMode mode)
 {
     // The common writer creates the family's command and queries its data under the family's data interface;
     // pricing mode's command serves its data under the merge interface, so its writes go through that family.
@@ -140,7 +140,7 @@ int16_t WriteItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr data, in
     return CmdUtils::ProcessCommand(command) == kSuccess ? 1 : 0;
 }
 
-int16_t GetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Ptr* copy, int32_t* length, int16_t mode)
+int16_t GetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Ptr* copy, int32_t* length, ProductMode mode)
 {
     if (kind == kMainDocumentKind) return ReadDocumentFrameTagDataEntry(target, key, copy, length, mode);
     if (kind == kMainPageItemKind) return ReadItemFrameTagDataEntry(target, key, copy, length, mode);
@@ -149,7 +149,7 @@ int16_t GetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Pt
     return 0;
 }
 
-int16_t SetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Ptr data, int32_t length, int16_t mode)
+int16_t SetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Ptr data, int32_t length, ProductMode mode)
 {
     if (kind == kMainDocumentKind) return WriteDocumentFrameTagDataEntry(target, key, data, length);
     if (kind == kMainPageItemKind) return WriteItemFrameTagDataEntry(target, key, data, length, mode);

@@ -19,6 +19,7 @@
 #include "common/frametag/FrameTagDataBlock.h"
 #include "common/frametag/ORVSFrameTagHelper.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/ProductModes.h"
 
 // The holders. Page items carry the family's persistent data, under the merge (its interface and set-data command
 // stand with the frame-tag helper in common/frametag) or the pricing interface; the
@@ -50,20 +51,20 @@ constexpr int32_t kMainPageItemKind = kFrameTagPageItemKind;
 // Kind 0: the target is a document (ReadDocumentFrameTagDataEntry); kind 1: a page item
 // (ReadItemFrameTagDataEntry); other kinds: 0. The copy (exactly the entry's length, caller frees) is made only
 // when asked for. 1 when found.
-int16_t GetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Ptr* copy, int32_t* length, int16_t mode);
+int16_t GetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Ptr* copy, int32_t* length, ProductMode mode);
 // Kind 0: WriteDocumentFrameTagDataEntry (the mode is not used); kind 1: WriteItemFrameTagDataEntry; other
 // kinds: 0 and the data stays with the caller. Data none removes the key. For kinds 0 and 1 the data is consumed.
 // 1 done, 0 not.
-int16_t SetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Ptr data, int32_t length, int16_t mode);
+int16_t SetFrameTagDataEntry(const UIDRef& target, int32_t kind, int32_t key, Ptr data, int32_t length, ProductMode mode);
 
 // The document's entry: first in the document-data object; when absent there or of length 0, in the older
 // document data of the mode (merge: 0xC3900, pricing: 0xACE00) when the workspace has it.
-int16_t ReadDocumentFrameTagDataEntry(const UIDRef& document, int32_t key, Ptr* copy, int32_t* length, int16_t mode);
+int16_t ReadDocumentFrameTagDataEntry(const UIDRef& document, int32_t key, Ptr* copy, int32_t* length, ProductMode mode);
 // The page item's entry in its frame-tag data of the mode; no fallback.
-int16_t ReadItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr* copy, int32_t* length, int16_t mode);
+int16_t ReadItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr* copy, int32_t* length, ProductMode mode);
 // Puts the entry into the document-data object's block (directly, not undoable); the older document data is
 // never written. The data is consumed.
 int16_t WriteDocumentFrameTagDataEntry(const UIDRef& document, int32_t key, Ptr data, int32_t length);
 // Puts the entry into the page item's block of the mode through the mode's set-data command (undoable), with
 // the mode's owner text. The data is consumed.
-int16_t WriteItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr data, int32_t length, int16_t mode);
+int16_t WriteItemFrameTagDataEntry(const UIDRef& item, int32_t key, Ptr data, int32_t length, ProductMode mode);

@@ -65,7 +65,7 @@ int16_t GetPDFPageImportOptions(const UIDRef& frame, int32_t& pageNumber, int32_
     cropKind = prefs.pdfCropOption.Get();
     transparent = prefs.pdfTransparentBackground.Get();
     omit = prefs.pdfOmitMissingPage.Get();
-    const int16_t mode = GetMergePrefsState().productMode;
+    const ProductMode mode = GetMergePrefsState().productMode;
     auto readJson = [&](Ptr data, int32_t length) {
         ReadPDFPageImportOptions(PMString(std::string(data, static_cast<size_t>(length)).c_str()), pageNumber, cropKind,
                                  transparent, omit);

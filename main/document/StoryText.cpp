@@ -70,7 +70,7 @@ bool ReadChainKey(const UIDRef& item, int32_t& chain, int32_t& position)
 {
     Ptr copy = nullptr;
     int32_t length = 0;
-    if (GetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, &copy, &length, 0) != 1) return false;
+    if (GetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, &copy, &length, ProductMode::kMerge) != 1) return false;
     const bool good = copy && length == 8;
     if (good) {
         std::memcpy(&chain, copy, 4);
@@ -86,7 +86,7 @@ bool WriteChainKey(const UIDRef& item, int32_t chain, int32_t position)
     if (!data) return false;
     std::memcpy(data, &chain, 4);
     std::memcpy(data + 4, &position, 4);
-    return SetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, data, 8, 0) == 1;
+    return SetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, data, 8, ProductMode::kMerge) == 1;
 }
 
 // The text frames of the document's pages in the order of spreads, their pages and the items on each page
@@ -285,8 +285,8 @@ void MarkThreadedFrameChains(const UIDRef& document)
     for (const UID uid : db->GetUIDs()) {
         const UIDRef item(db, uid);
         if (db->GetClass(uid) == kSplineItemBoss &&
-            GetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, nullptr, nullptr, 0) == 1)
-            SetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, nullptr, 0, 0);
+            GetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, nullptr, nullptr, ProductMode::kMerge) == 1)
+            SetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, nullptr, 0, ProductMode::kMerge);
     }
     int32_t chain = 0;
     for (const UID uid : TextFramesOnPages(document, 0, 0)) {

@@ -12,6 +12,7 @@
 #include "host/base/PMString.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/doc/ErrorUtils.h"
 
 struct RecordDefinition;
 
@@ -26,6 +27,10 @@ constexpr const char* kImportFilterFormatNames[kImportFilterCount] = {"RTF Impor
 
 // The twelve month-name keys, January first.
 extern const char* const kMonthNameKeys[12];
+
+// A host error code as the engine's status word: the host's codes fit 16 bits and are kept as they are. The one
+// road from an ErrorCode to an engine status, so that no host code becomes a status unseen.
+constexpr int16_t EngineStatusFromError(ErrorCode error) { return static_cast<int16_t>(error); }
 
 struct EngineGlobals {
     // The status of the last engine step that failed, reported once by the next request or idle tick. Three frames

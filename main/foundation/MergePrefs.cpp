@@ -507,13 +507,13 @@ void WriteDefault(MergePrefsRecord& r, const PrefDefault& d)
     }
 }
 
-bool DefaultApplies(When when, bool fullReset, int16_t productMode)
+bool DefaultApplies(When when, bool fullReset, ProductMode productMode)
 {
     switch (when) {
     case When::kAlways: return true;
     case When::kFullReset: return fullReset;
-    case When::kMergeMode: return productMode == kMergeProductMode;
-    case When::kPricingMode: return productMode == kPricingProductMode;
+    case When::kMergeMode: return productMode == ProductMode::kMerge;
+    case When::kPricingMode: return productMode == ProductMode::kPricing;
     }
     return false;
 }
@@ -535,7 +535,7 @@ bool ReadRecordBytes(const IDFile& file, Ptr block, size_t& got)
 void MergePrefsState::Reset()
 {
     std::memset(&record, 0, sizeof record);
-    productMode = kMergeProductMode;
+    productMode = ProductMode::kMerge;
     GetProductModeState().Reset();
 }
 
@@ -544,7 +544,7 @@ MergePrefsRecord& GetMergePrefs()
     return GetMergePrefsState().record;
 }
 
-void ResetMergePrefsToDefaults(MergePrefsRecord& r, int16_t keep, int16_t productMode)
+void ResetMergePrefsToDefaults(MergePrefsRecord& r, int16_t keep, ProductMode productMode)
 {
     const bool fullReset = keep == kResetAllPrefs;
     if (fullReset) std::memset(&r, 0, sizeof r);

@@ -19,6 +19,8 @@
 
 #include "common/bytes/LittleEndianFields.h"
 #include "host/base/IDFile.h"
+#include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/ProductModes.h"
 
 // ---- Parts of the record
 
@@ -703,17 +705,40 @@ inline void SetMergeMethod(MergePrefsRecord& record, MergeMethod method)
     record.mergeMethod.Set(static_cast<int32_t>(method));
 }
 
-// ---- The session's record
+// Which passes a merge and the variable-link report run (int16 at 20476): the text pass and the frame pass (in
+// the order framesFirst says), or only one of them.
+enum class PassOrder : int16_t {
+    kTextAndFrames = 0,
+    kTextOnly = 1,
+    kFramesOnly = 2,
+};
+// The stored number is kept as it is: any number other than 1 and 2 runs both passes, as before.
+inline PassOrder GetPassOrder(const MergePrefsRecord& record)
+{
+    return static_cast<PassOrder>(record.variableLinkReportScope.Get());
+}
+inline void SetPassOrder(MergePrefsRecord& record, PassOrder order)
+{
+    record.variableLinkReportScope.Set(static_cast<int16_t>(order));
+}
 
-// Product modes, which choose some defaults.
-constexpr int16_t kMergeProductMode = 0;
-constexpr int16_t kPricingProductMode = 1;
+// The job type of the next run (int32 at 23364), kept as it was stored (MergeResultFromNumber).
+inline MergeResult GetMergeResult(const MergePrefsRecord& record)
+{
+    return MergeResultFromNumber(record.mergeResultsCode.Get());
+}
+inline void SetMergeResult(MergePrefsRecord& record, MergeResult result)
+{
+    record.mergeResultsCode.Set(MergeResultNumber(result));
+}
+
+// ---- The session's record
 
 // The plug-in's preferences for the session: the record (all zero until start-up reads it) and the product
 // mode whose defaults a reset writes. A member of LumenfieldState.
 struct MergePrefsState {
     MergePrefsRecord record{};
-    int16_t productMode = kMergeProductMode;
+    ProductMode productMode = ProductMode::kMerge;
     void Reset();
 };
 MergePrefsState& GetMergePrefsState();
@@ -734,7 +759,7 @@ constexpr int16_t kRestoreDefaultPrefs = 1;  // the restore-defaults button: rew
 // fields that only a full reset touches are set too (the switches from 20456 to 20469, the selected output kind
 // and the output driver table); with kRestoreDefaultPrefs those and every range without a default keep their
 // values. Defaults that differ by product mode follow productMode.
-void ResetMergePrefsToDefaults(MergePrefsRecord& record, int16_t keep, int16_t productMode);
+void ResetMergePrefsToDefaults(MergePrefsRecord& record, int16_t keep, ProductMode productMode);
 // The same on the session's record, for the session's product mode.
 void ResetMergePrefsToDefaults(int16_t keep);
 

@@ -13,32 +13,32 @@
 namespace {
 
 struct MergeResultRow {
-    int32_t code;
+    MergeResult code;
     const char* popupKey;  // null: no popup text
     const char* stepKey;   // null: no step name
 };
 
 // In the order in which a popup text is looked up.
 constexpr MergeResultRow kMergeResultRows[] = {
-    {kMergeResultBuildDocument, "0x1B9D00kORVSVeldspinnerMergeResultsFileBuildDocKey",
+    {MergeResult::kBuildDocument, "0x1B9D00kORVSVeldspinnerMergeResultsFileBuildDocKey",
      "0x1B9D00kORVSVeldspinnerMergeResultsFileBuildDocKey"},
-    {kMergeResultMergeCurrentDocument, "0x1B9D00kORVSVeldspinnerMergeResultsMergeCurrentDocumentKey",
+    {MergeResult::kMergeCurrentDocument, "0x1B9D00kORVSVeldspinnerMergeResultsMergeCurrentDocumentKey",
      "0x1B9D00kORVSVeldspinnerMergeResultsMergeCurrentDocumentKey"},
-    {kMergeResultPreview, "0x1B9D00kORVSVeldspinnerMergeResultsPreviewPopupItemKey",
+    {MergeResult::kPreview, "0x1B9D00kORVSVeldspinnerMergeResultsPreviewPopupItemKey",
      "0x1B9D00kORVSVeldspinnerMergeResultsPreviewPopupItemKey"},
-    {kMergeResultProofLinks, "0x1B9D00kORVSVeldspinnerMergeResultsProofLinksKey",
+    {MergeResult::kProofLinks, "0x1B9D00kORVSVeldspinnerMergeResultsProofLinksKey",
      "0x1B9D00kORVSVeldspinnerMergeResultsProofLinksKey"},
-    {kMergeResultLinkReport, "0x1B9D00kORVSVeldspinnerMergeResultsLinkReportKey", nullptr},
-    {kMergeResultShortestLineTest, "0x1B9D00kORVSVeldspinnerMergeResultsShortestLineTestKey",
+    {MergeResult::kLinkReport, "0x1B9D00kORVSVeldspinnerMergeResultsLinkReportKey", nullptr},
+    {MergeResult::kShortestLineTest, "0x1B9D00kORVSVeldspinnerMergeResultsShortestLineTestKey",
      "0x1B9D00kORVSVeldspinnerMergeResultsShortestLineTestKey"},
-    {kMergeResultLongestLineTest, "0x1B9D00kORVSVeldspinnerMergeResultsLongestLineTestKey",
+    {MergeResult::kLongestLineTest, "0x1B9D00kORVSVeldspinnerMergeResultsLongestLineTestKey",
      "0x1B9D00kORVSVeldspinnerMergeResultsLongestLineTestKey"},
-    {kMergeResultPreflightReport, "0x1B9D00kORVSVeldspinnerMergeResultsPreflightReportKey", nullptr},
-    {kMergeResultTest, nullptr, "0x1B9D00kORVSVeldspinnerMergeResultsTestPopupItem8Key"},
-    {kMergeResultOversetTextReport, "0x1B9D00kORVSVeldspinnerMergeResultsOversetTextReportKey", nullptr},
+    {MergeResult::kPreflightReport, "0x1B9D00kORVSVeldspinnerMergeResultsPreflightReportKey", nullptr},
+    {MergeResult::kTest, nullptr, "0x1B9D00kORVSVeldspinnerMergeResultsTestPopupItem8Key"},
+    {MergeResult::kOversetTextReport, "0x1B9D00kORVSVeldspinnerMergeResultsOversetTextReportKey", nullptr},
 };
 
-const MergeResultRow* FindRow(int32_t code)
+const MergeResultRow* FindRow(MergeResult code)
 {
     for (const MergeResultRow& row : kMergeResultRows)
         if (row.code == code) return &row;
@@ -47,7 +47,7 @@ const MergeResultRow* FindRow(int32_t code)
 
 }  // namespace
 
-void MergeResultsCodeToPopupText(int32_t code, PMString& text)
+void MergeResultsCodeToPopupText(MergeResult code, PMString& text)
 {
     text.Clear();
     const MergeResultRow* row = FindRow(code);
@@ -57,14 +57,14 @@ void MergeResultsCodeToPopupText(int32_t code, PMString& text)
     }
 }
 
-int32_t PopupTextToMergeResultsCode(const PMString& text)
+MergeResult PopupTextToMergeResultsCode(const PMString& text)
 {
     for (const MergeResultRow& row : kMergeResultRows)
         if (row.popupKey && TranslateKey(row.popupKey) == text) return row.code;
-    return kMergeResultUnknown;
+    return MergeResult::kUnknown;
 }
 
-void GetMergeResultsStepName(int32_t code, PMString& name)
+void GetMergeResultsStepName(MergeResult code, PMString& name)
 {
     name.Clear();
     const MergeResultRow* row = FindRow(code);

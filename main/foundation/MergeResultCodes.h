@@ -7,26 +7,36 @@
 
 #include "host/base/PMString.h"
 
-// Merge-result codes: 0x1000n build documents, 0x2000n are previews, proofs, tests and reports.
-constexpr int32_t kMergeResultBuildDocument = 0x10001;
-constexpr int32_t kMergeResultMergeCurrentDocument = 0x10002;
-constexpr int32_t kMergeResultPreview = 0x20001;
-constexpr int32_t kMergeResultProofLinks = 0x20002;
-constexpr int32_t kMergeResultLinkReport = 0x20003;
-constexpr int32_t kMergeResultShortestLineTest = 0x20004;
-constexpr int32_t kMergeResultLongestLineTest = 0x20005;
-constexpr int32_t kMergeResultPreflightReport = 0x20006;
-constexpr int32_t kMergeResultTest = 0x20007;
-constexpr int32_t kMergeResultOversetTextReport = 0x20009;
-// The code of a popup text that names no result.
-constexpr int32_t kMergeResultUnknown = 1;
+// What a merge run produces, its job type (int32: the number the preferences keep at 23364 and job requests carry).
+// 0x1000n build documents, 0x2000n are previews, proofs, tests and reports.
+enum class MergeResult : int32_t {
+    kOutputRun = 1,  // output through the selected driver
+    kBuildDocument = 0x10001,
+    kMergeCurrentDocument = 0x10002,
+    kPreview = 0x20001,
+    kProofLinks = 0x20002,
+    kLinkReport = 0x20003,
+    kShortestLineTest = 0x20004,
+    kLongestLineTest = 0x20005,
+    kPreflightReport = 0x20006,
+    kTest = 0x20007,
+    kOversetTextReport = 0x20009,
+    // The print preview shares the code of the test run.
+    kPrintPreview = kTest,
+    // The code of a popup text that names no result (the output run's number).
+    kUnknown = 1,
+};
+// The job type of a stored or requested number. Numbers that name no job type are kept as they are: a run refuses
+// them as not available, as before.
+constexpr MergeResult MergeResultFromNumber(int32_t number) { return static_cast<MergeResult>(number); }
+constexpr int32_t MergeResultNumber(MergeResult result) { return static_cast<int32_t>(result); }
 
 // Clears the text, then gives it the code's popup key (translatable); a code without one leaves it empty.
-void MergeResultsCodeToPopupText(int32_t code, PMString& text);
-// The first code whose translated popup text equals the text exactly, or kMergeResultUnknown.
-int32_t PopupTextToMergeResultsCode(const PMString& text);
+void MergeResultsCodeToPopupText(MergeResult code, PMString& text);
+// The first code whose translated popup text equals the text exactly, or MergeResult::kUnknown.
+MergeResult PopupTextToMergeResultsCode(const PMString& text);
 // The command-sequence name of the code's step; the empty, untranslatable text for a code without one.
-void GetMergeResultsStepName(int32_t code, PMString& name);
+void GetMergeResultsStepName(MergeResult code, PMString& name);
 
 // The preference's crop code of placed PDF pages (2 to 7) as the host's number; 0 for any other code.
 int32_t MapCropOptionToHost();

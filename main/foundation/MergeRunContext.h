@@ -16,11 +16,16 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
-// Merge kinds: link-panel and single-step merges find the record by the link's key; merge jobs take it from the
-// item's page slot; the shortest and longest line tests take the record with the longest data.
-constexpr int16_t kMergeKindSingle = 1;
-constexpr int16_t kMergeKindJob = 2;
-constexpr int16_t kMergeKindLineTest = 3;
+// Merge kinds (int16, the mode the rules companion is told): link-panel and single-step merges find the record by
+// the link's key; merge jobs take it from the item's page slot; the shortest and longest line tests take the
+// record with the longest data.
+enum class RunKind : int16_t {
+    kNone = 0,  // before any run
+    kSingle = 1,
+    kJob = 2,
+    kLineTest = 3,
+};
+constexpr int16_t RunKindNumber(RunKind kind) { return static_cast<int16_t>(kind); }
 
 // Choices of the missing-data question.
 constexpr int16_t kMissingDataLeave = 1;
@@ -47,7 +52,7 @@ struct MergeRunContext {
     uint8_t batchRun = 0;           // a batch run
     uint8_t processDocumentReadsData = 0;  // the preference that lets process-document runs read data
     uint8_t assetPassFileLinksOnly = 0;    // the preference that limits asset passes of merge jobs to file links
-    int16_t runKind = 0;            // one of the merge kinds; 0 before any run
+    RunKind runKind = RunKind::kNone;  // the run's merge kind
     int16_t answerWords[3] = {1, 1, 0};  // picture prompt, article prompt, clone option
     int16_t actionFramePassMode = 0;     // 0 every story; 1 stories without action frames; 2 with them
     uint8_t recomposeAfterPass = 0;      // a merged story asked for the document to be recomposed after the pass

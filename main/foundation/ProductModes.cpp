@@ -27,20 +27,20 @@ void LoadActiveFrom(MergePrefsRecord& record, const uint8_t* set)
 
 }  // namespace
 
-int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame)
+int16_t SwitchProductMode(ProductMode mode, int16_t skipIfSame)
 {
     MergePrefsState& state = GetMergePrefsState();
     if (skipIfSame && mode == state.productMode) return 0;
     MergePrefsRecord& record = state.record;
-    const int16_t stored = record.savedProductMode.Get();
-    if (mode == kPricingProductMode && stored != kPricingProductMode) {
-        if (stored == kMergeProductMode) SaveActiveInto(record, record.mergeModeSwitches);
+    const ProductMode stored = ProductModeFromNumber(record.savedProductMode.Get());
+    if (mode == ProductMode::kPricing && stored != ProductMode::kPricing) {
+        if (stored == ProductMode::kMerge) SaveActiveInto(record, record.mergeModeSwitches);
         LoadActiveFrom(record, record.pricingModeSwitches);
-    } else if (mode == kMergeProductMode && stored != kMergeProductMode) {
-        if (stored == kPricingProductMode) SaveActiveInto(record, record.pricingModeSwitches);
+    } else if (mode == ProductMode::kMerge && stored != ProductMode::kMerge) {
+        if (stored == ProductMode::kPricing) SaveActiveInto(record, record.pricingModeSwitches);
         LoadActiveFrom(record, record.mergeModeSwitches);
     }
-    record.savedProductMode.Set(mode);
+    record.savedProductMode.Set(ProductModeNumber(mode));
     SaveMergePrefs();
     ProductModeState& modeState = GetProductModeState();
     const ProductModeHooks hooks = modeState.hooks;
@@ -64,10 +64,10 @@ ProductModeState& GetProductModeState()
 
 const char* GetProductModeName()
 {
-    return GetMergePrefsState().productMode != kMergeProductMode ? "Cartavel" : "Veldspinner";
+    return GetMergePrefsState().productMode != ProductMode::kMerge ? "Cartavel" : "Veldspinner";
 }
 
 void GetTagAttributeBossID(ClassID& boss)
 {
-    boss = GetMergePrefsState().productMode != kMergeProductMode ? kPricingTagAttributeBoss : kMergeTagAttributeBoss;
+    boss = GetMergePrefsState().productMode != ProductMode::kMerge ? kPricingTagAttributeBoss : kMergeTagAttributeBoss;
 }

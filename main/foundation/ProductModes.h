@@ -10,12 +10,23 @@
 
 #include "host/base/IDs.h"
 
+// The product modes, which choose some defaults (int16: the number kept at 19908, keyed into frame-tag data and
+// answered to requests).
+enum class ProductMode : int16_t {
+    kMerge = 0,    // variable-data documents
+    kPricing = 1,  // catalogue and price work
+};
+// The mode of a stored or requested number. A number other than 0 and 1 is kept as it is: it is neither mode, so
+// no mode's switches, defaults or owner apply to it.
+constexpr ProductMode ProductModeFromNumber(int16_t number) { return static_cast<ProductMode>(number); }
+constexpr int16_t ProductModeNumber(ProductMode mode) { return static_cast<int16_t>(mode); }
+
 // The menus and the main panel as a mode switch reaches them. The menus and panels install these when they are
 // loaded; a switch skips what is not installed.
 struct ProductModeHooks {
-    void (*buildMenusForMode)(int16_t mode) = nullptr;
+    void (*buildMenusForMode)(ProductMode mode) = nullptr;
     bool (*isMainPanelShown)() = nullptr;
-    void (*switchMainPanelToMode)(int16_t mode) = nullptr;
+    void (*switchMainPanelToMode)(ProductMode mode) = nullptr;
 };
 
 // Kept for the session with the merge preferences' state (and reset with it).
@@ -32,7 +43,7 @@ ProductModeState& GetProductModeState();
 // preferences are saved, the menus are built for the mode, and the session's product mode becomes the mode;
 // a main panel that is shown is switched to the mode at once, else it is marked as not in the mode (the panel
 // switches itself when it next appears); the rules companion is told that its rules changed. Answers 0.
-int16_t SwitchProductMode(int16_t mode, int16_t skipIfSame);
+int16_t SwitchProductMode(ProductMode mode, int16_t skipIfSame);
 
 // The product word of the session's mode: "Cartavel" in every mode other than 0, else "Veldspinner".
 const char* GetProductModeName();

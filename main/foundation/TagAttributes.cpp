@@ -111,10 +111,10 @@ DataTagAttribute MakeTag(ClassID boss, const PMString& table, const PMString& ke
 
 }  // namespace
 
-void FillTagLabelKey(TagLabelKey& label, int16_t mode)
+void FillTagLabelKey(TagLabelKey& label, ProductMode mode)
 {
-    if (mode == kMergeProductMode) label.table = PMString("Veldspinner");
-    if (mode == kPricingProductMode) label.table = PMString("Cartavel");
+    if (mode == ProductMode::kMerge) label.table = PMString("Veldspinner");
+    if (mode == ProductMode::kPricing) label.table = PMString("Cartavel");
     label.key = PMString("Highlight");
     label.field = PMString("Green");
     label.value = PMString("Spare");
@@ -124,7 +124,7 @@ void FillTagLabelKey(TagLabelKey& label, int16_t mode)
 int32_t DataTagAttribute::ProductMode() const
 {
     if (productMode) return *productMode;
-    return boss == kPricingTagAttributeBoss ? kPricingProductMode : kMergeProductMode;
+    return ProductModeNumber(boss == kPricingTagAttributeBoss ? ProductMode::kPricing : ProductMode::kMerge);
 }
 
 bool DataTagAttribute::operator==(const DataTagAttribute& other) const
@@ -207,11 +207,11 @@ int32_t IssueDataTagID(IDataBase* document) { return IssueID(GetTagAttributeStat
 
 std::optional<DataTagAttribute> CreateDataTagAttribute(const PMString& table, const PMString& key, const PMString& field,
                                                        const PMString& value, const uint8_t* data, int32_t dataLength,
-                                                       IDataBase* document, int16_t mode)
+                                                       IDataBase* document, ProductMode mode)
 {
     ClassID boss;
-    if (mode == kMergeProductMode) boss = kMergeTagAttributeBoss;
-    else if (mode == kPricingProductMode) boss = kPricingTagAttributeBoss;
+    if (mode == ProductMode::kMerge) boss = kMergeTagAttributeBoss;
+    else if (mode == ProductMode::kPricing) boss = kPricingTagAttributeBoss;
     else return std::nullopt;
     DataTagAttribute tag = MakeTag(boss, table, key, field, value, data, dataLength);
     tag.uniqueID = IssueDataTagID(document);

@@ -19,6 +19,7 @@
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 #include "host/text/TextAttributes.h"
+#include "main/foundation/ProductModes.h"
 
 class IDataBase;
 
@@ -35,7 +36,7 @@ struct TagLabelKey {
 
 // Mode 0 sets the table string to "Veldspinner", mode 1 to "Cartavel", any other mode leaves it; then key
 // "Highlight", field "Green", value "Spare".
-void FillTagLabelKey(TagLabelKey& label, int16_t mode);
+void FillTagLabelKey(TagLabelKey& label, ProductMode mode);
 
 // A data-tag or table-tag attribute: its class, labels, unique ID, data (empty for none) and product mode number
 // (none: the mode of its class, 1 for the pricing class, else 0; Tagged Text may carry another number, which is
@@ -94,7 +95,7 @@ int32_t IssueDataTagID(IDataBase* document);
 // the document holds.
 std::optional<DataTagAttribute> CreateDataTagAttribute(const PMString& table, const PMString& key, const PMString& field,
                                                        const PMString& value, const uint8_t* data, int32_t dataLength,
-                                                       IDataBase* document, int16_t mode);
+                                                       IDataBase* document, ProductMode mode);
 // A new table-tag attribute (class 0xE2C19) with its own run of IDs per document.
 TableTagAttribute CreateTableTagAttribute(const PMString& table, const PMString& key, const PMString& field,
                                           const PMString& value, const uint8_t* data, int32_t dataLength,

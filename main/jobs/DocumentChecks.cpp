@@ -25,6 +25,7 @@
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/StoryText.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/jobs/RunResults.h"
@@ -392,7 +393,7 @@ int16_t CollectOutputFiles(const UIDRef& document, const char* folder, FontResou
         if (result == kSuccess) result = deleted;
     }
     UpdateMergeProgressDialog(message, kCloseProgress, showProgress ? 1 : 0, 0, 0, 0);
-    return static_cast<int16_t>(result);
+    return EngineStatusFromError(result);
 }
 
 int16_t RemoveMarkedPlexifigs(const UIDRef& document, uint8_t* text)

@@ -76,12 +76,12 @@ IMergeRun* InstallMergeRun(IMergeRun* run)
     return previous;
 }
 
-void QueueMergeJob(int32_t type, int32_t outputKind, const PMString* range)
+void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range)
 {
     GetMergeJobQueueState().queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
 }
 
-bool IsMergeIdle() { return GetMergeRunState().runPhase == kRunIdle; }
+bool IsMergeIdle() { return GetMergeRunState().runPhase == RunPhase::kIdle; }
 
 int16_t RunMergeJobQueueStep(int16_t status)
 {
@@ -102,11 +102,11 @@ int16_t RunMergeJobQueueStep(int16_t status)
     const uint8_t options = 0;
     // A start that failed answers its status, so that the idle task keeps it and shows it.
     const int16_t started =
-        StartMergeJob(static_cast<uint32_t>(job.type), job.outputKind, &options, job.range.IsEmpty() ? nullptr : &job.range);
+        StartMergeJob(job.type, job.outputKind, &options, job.range.IsEmpty() ? nullptr : &job.range);
     return status != 0 ? status : started;
 }
 
-int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options, const PMString* range)
+int16_t StartMergeJob(MergeResult type, int32_t outputKind, const uint8_t* options, const PMString* range)
 {
     IDocument* front = GetFrontDocument();
     if (!front) {
@@ -114,8 +114,8 @@ int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options,
         return 0;
     }
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.mergeResultsCode.Set(static_cast<int32_t>(type));
-    if (type == kMergeResultOutputRun) {
+    SetMergeResult(prefs, type);
+    if (type == MergeResult::kOutputRun) {
         if (front->GetFile().IsEmpty()) {
             ShowErrorAlertByKey(kDocumentNotSavedMessageKey);
             return 0;

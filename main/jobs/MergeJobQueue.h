@@ -15,14 +15,12 @@
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/MergeResultCodes.h"
 #include "main/jobs/MergeRunState.h"
 
 class BatchProcessor;
 
-// The run's phase (kRunIdle ... kRunFinishing) is the run state's (MergeRunState.h).
-
-// What a run produces (the job type; MergeResultCodes.h has the others).
-constexpr int32_t kMergeResultOutputRun = 1;
+// The run's phase (RunPhase::kIdle ... RunPhase::kFinishing) is the run state's (MergeRunState.h).
 
 // A start while no merge run is installed in the plug-in: the component does not answer.
 constexpr int16_t kMergeRunAbsent = -1018;
@@ -32,13 +30,13 @@ constexpr const char* kDocumentNotSavedMessageKey = "0x1B9B00kORVSDocumentNotSav
 
 // One entry of the queue.
 struct MergeJob {
-    int32_t type = 0;        // the merge-results code
+    MergeResult type{};      // the job type
     int32_t outputKind = 0;  // the output driver's kind for an output run; 0 or -1 otherwise
     PMString range;          // record-range text; empty for all records
 };
 
 // The merge run the dispatcher drives. RunMergeJob checks and prepares a run and, on success, sets the phase
-// to kRunPrepared; each phase step acts only in its own phase and passes any other call's status through.
+// to RunPhase::kPrepared; each phase step acts only in its own phase and passes any other call's status through.
 class IMergeRun {
 public:
     virtual ~IMergeRun() = default;
@@ -87,7 +85,7 @@ MergeJobQueueState& GetMergeJobQueueState();
 IMergeRun* InstallMergeRun(IMergeRun* run);
 
 // Appends a job at the end of the queue (range empty when absent).
-void QueueMergeJob(int32_t type, int32_t outputKind, const PMString* range);
+void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range);
 // The dispatcher, once per idle tick with the status the earlier idle step left. A non-zero status is answered
 // unchanged and nothing happens. Otherwise the run's phase steps act (prepare, work, finish: a run moves by at
 // most one phase per step), and when no run existed during the whole tick the first queued job is started.
@@ -111,4 +109,4 @@ void ReportEngineStatus(EngineGlobals& globals);
 // Starts a run of the type on the front document without the merge dialog. options (may be null) replaces the
 // preference that asks to verify the data file; a null range runs all records. Answers what RunMergeJob
 // answered (also written to the engine status), or 0 when no run could start (its alert was shown).
-int16_t StartMergeJob(uint32_t type, int32_t outputKind, const uint8_t* options, const PMString* range);
+int16_t StartMergeJob(MergeResult type, int32_t outputKind, const uint8_t* options, const PMString* range);

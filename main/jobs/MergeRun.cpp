@@ -59,18 +59,18 @@
 
 namespace {
 
-bool IsMergingType(int32_t type)
+bool IsMergingType(MergeResult type)
 {
     switch (type) {
-    case kMergeResultOutputRun:
-    case kMergeResultBuildDocument:
-    case kMergeResultMergeCurrentDocument:
-    case kMergeResultPreview:
-    case kMergeResultPrintPreview:
-    case kMergeResultProofLinks:
-    case kMergeResultShortestLineTest:
-    case kMergeResultLongestLineTest:
-    case kMergeResultPreflightReport:
+    case MergeResult::kOutputRun:
+    case MergeResult::kBuildDocument:
+    case MergeResult::kMergeCurrentDocument:
+    case MergeResult::kPreview:
+    case MergeResult::kPrintPreview:
+    case MergeResult::kProofLinks:
+    case MergeResult::kShortestLineTest:
+    case MergeResult::kLongestLineTest:
+    case MergeResult::kPreflightReport:
         return true;
     default:
         return false;
@@ -78,16 +78,16 @@ bool IsMergingType(int32_t type)
 }
 
 // The report runs collect over the document without data: the variable-link and the overset text report.
-bool IsReportRunType(int32_t type) { return type == kMergeResultLinkReport || type == kMergeResultOversetTextReport; }
+bool IsReportRunType(MergeResult type) { return type == MergeResult::kLinkReport || type == MergeResult::kOversetTextReport; }
 
-bool IsLineTest(int32_t type) { return type == kMergeResultShortestLineTest || type == kMergeResultLongestLineTest; }
+bool IsLineTest(MergeResult type) { return type == MergeResult::kShortestLineTest || type == MergeResult::kLongestLineTest; }
 
 // The types this plug-in runs to the end; the others need parts that are not here (the proof and report
 // passes, the line tests and the asset collection).
-bool IsAvailableType(int32_t type)
+bool IsAvailableType(MergeResult type)
 {
-    return type == kMergeResultOutputRun || type == kMergeResultBuildDocument ||
-           type == kMergeResultMergeCurrentDocument || IsPreviewRunType(type) || IsReportRunType(type);
+    return type == MergeResult::kOutputRun || type == MergeResult::kBuildDocument ||
+           type == MergeResult::kMergeCurrentDocument || IsPreviewRunType(type) || IsReportRunType(type);
 }
 
 void Notify(const RunContext& ctx, int16_t status)
@@ -170,10 +170,10 @@ LinkNumberReader RunLinkReader(const RunContext& ctx, const PMString& linkName)
 // A companion's answer that says nobody answered.
 bool CompanionIsAbsent(uint16_t answer) { return answer == static_cast<uint16_t>(kMergeRunAbsent); }
 
-bool IsDuplicatingType(int32_t type)
+bool IsDuplicatingType(MergeResult type)
 {
-    return type == kMergeResultBuildDocument || type == kMergeResultOutputRun || type == kMergeResultPreview ||
-           type == kMergeResultPreflightReport;
+    return type == MergeResult::kBuildDocument || type == MergeResult::kOutputRun || type == MergeResult::kPreview ||
+           type == MergeResult::kPreflightReport;
 }
 
 // Copies per record set and record duplication, after the range is fixed. With duplication on, a copies control
@@ -185,7 +185,7 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
 {
     MergeRunJobState& job = ctx.job;
     const MergeRunState& run = ctx.run;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
     int32_t count = 1;
     PMString link;
     if (ctx.prefs.recordDuplicationOn != 0) {
@@ -197,10 +197,10 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
         if (IsDuplicatingType(type) && showDialog && job.dialogs.duplicationDialog &&
             !job.dialogs.duplicationDialog(&count, &link))
             return false;
-        if (run.recordsPerStep <= 1 && type == kMergeResultOutputRun) job.duplicationByList = 1;
+        if (run.recordsPerStep <= 1 && type == MergeResult::kOutputRun) job.duplicationByList = 1;
         else if (ExpandRecordDuplication(count, link, RunLinkReader(ctx, link)) != 0) return false;
     }
-    if (type != kMergeResultOutputRun || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
+    if (type != MergeResult::kOutputRun || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
     int32_t copies = 1;
     PMString copiesLink;
     int32_t sequence = 1;
@@ -215,15 +215,15 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
 }
 
 // The document must hold what the pass order merges; answers the message number, or 0.
-int16_t MissingLinksMessage(int16_t passOrder, const DocumentMergeParams& params)
+int16_t MissingLinksMessage(PassOrder passOrder, const DocumentMergeParams& params)
 {
-    if (passOrder == kPassOrderTextAndFrames && params.totalLinkCount == 0) return kNoVariableLinksMessage;
-    if (passOrder == kPassOrderFramesOnly && params.frameLinkCount == 0) return kNoFrameLinksMessage;
-    if (passOrder == kPassOrderTextOnly && params.textLinkCount == 0) return kNoTextLinksMessage;
+    if (passOrder == PassOrder::kTextAndFrames && params.totalLinkCount == 0) return kNoVariableLinksMessage;
+    if (passOrder == PassOrder::kFramesOnly && params.frameLinkCount == 0) return kNoFrameLinksMessage;
+    if (passOrder == PassOrder::kTextOnly && params.textLinkCount == 0) return kNoTextLinksMessage;
     return 0;
 }
 
-int16_t PassOrder(const RunContext& ctx) { return ctx.prefs.variableLinkReportScope.Get(); }
+PassOrder RunPassOrder(const RunContext& ctx) { return GetPassOrder(ctx.prefs); }
 
 RecordDefinition* CurrentDefinition()
 {
@@ -384,7 +384,7 @@ RunContext MakeRunContext()
     MergeRunState& run = GetMergeRunState();
     MergeRunJobState& job = GetMergeRunJobState();
     const MergePrefsRecord& prefs = job.preferences ? *job.preferences : GetMergePrefs();
-    return RunContext{run, run.range, job, GetMergeRunContext(), prefs, prefs.mergeResultsCode.Get()};
+    return RunContext{run, run.range, job, GetMergeRunContext(), prefs, GetMergeResult(prefs)};
 }
 
 void PublishPageSetRecords()
@@ -408,7 +408,7 @@ namespace {
 void OpenReportDialog(RunContext& ctx)
 {
     MergeRunJobState& job = ctx.job;
-    if (ctx.type == kMergeResultLinkReport) {
+    if (ctx.type == MergeResult::kLinkReport) {
         if (job.dialogs.varLinkReportDialog) job.dialogs.varLinkReportDialog();
     } else if (job.showOversetReport) {
         (void)job.showOversetReport(0);
@@ -447,7 +447,7 @@ private:
 };
 }  // namespace
 
-int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passOrder, bool mergeFlag,
+int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder passOrder, bool mergeFlag,
                           int16_t passOption, int16_t* stopFlag, int16_t status)
 {
     if (status != 0) return status;
@@ -459,14 +459,14 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passO
     }
     MergeRunState& run = ctx.run;
     const MergeRangeBlock& range = ctx.range;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
     int16_t localStop = 0;
     int16_t& stop = stopFlag ? *stopFlag : localStop;
 
     PublishPageSetRecords(ctx);
     MergeRunContext& context = ctx.links;
     context.mergeData = 1;
-    context.runKind = IsLineTest(type) ? kMergeKindLineTest : kMergeKindJob;
+    context.runKind = IsLineTest(type) ? RunKind::kLineTest : RunKind::kJob;
     const MergePrefsRecord& prefs = ctx.prefs;
     context.missingDataPrompts =
         range.MergesOpenDocument && prefs.askMissingFileOncePerRun != 0 && !(range.PreviewRun && prefs.missingFileQuestionSwitch != 0)
@@ -522,9 +522,9 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passO
             if (frameResult > 0) stop |= 1;
         };
         const auto passes = [&] {
-            if (passOrder == kPassOrderTextOnly) {
+            if (passOrder == PassOrder::kTextOnly) {
                 text();
-            } else if (passOrder == kPassOrderFramesOnly) {
+            } else if (passOrder == PassOrder::kFramesOnly) {
                 pictures();
             } else if (framesFirst) {
                 pictures();
@@ -576,15 +576,15 @@ int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
     MergeRunJobState& job = ctx.job;
     job.merging = 1;
     // Every type that merges record sets (proof links merge through their own passes).
-    const int32_t type = ctx.type;
-    if (IsMergingType(type) && type != kMergeResultProofLinks)
-        status = MergeOneRecordSet(ctx, run.mergeDocument, PassOrder(ctx), true, 1, stopFlag, status);
+    const MergeResult type = ctx.type;
+    if (IsMergingType(type) && type != MergeResult::kProofLinks)
+        status = MergeOneRecordSet(ctx, run.mergeDocument, RunPassOrder(ctx), true, 1, stopFlag, status);
     else if (IsReportRunType(type) && status == 0) {
         // The report's collection over the working document, one pass a run.
         const MergeRunReports& reports = job.reports;
-        if (type == kMergeResultLinkReport) {
+        if (type == MergeResult::kLinkReport) {
             if (reports.collectVarLinkReport)
-                status = reports.collectVarLinkReport(run.mergeDocument, PassOrder(ctx), stopFlag, status);
+                status = reports.collectVarLinkReport(run.mergeDocument, RunPassOrder(ctx), stopFlag, status);
         } else {
             if (reports.collectOversetReport) reports.collectOversetReport(run.mergeDocument, stopFlag);
         }
@@ -616,7 +616,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     MergeRunJobState& job = ctx.job;
     MergePrefsRecord& prefs = GetMergePrefs();
     ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
 
     IDocument* front = GetFrontDocument();
     if (!front) {
@@ -690,11 +690,11 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     // The reports need no data: they check the document's links against the definition, or its frames.
     if (IsReportRunType(type)) {
         job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
-        run.runPhase = kRunPrepared;
+        run.runPhase = RunPhase::kPrepared;
         return 0;
     }
 
-    if (const int16_t message = MissingLinksMessage(PassOrder(ctx), params)) {
+    if (const int16_t message = MissingLinksMessage(RunPassOrder(ctx), params)) {
         ShowErrorAlert(nullptr, message);
         return 0;
     }
@@ -765,7 +765,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         LoadFirstTranslationTable(definition->exportTransTableOn ? definition->exportTransTable : nullptr) != 0)
         return kRunTranslationTableFailed;
 
-    if (type == kMergeResultBuildDocument && run.pageRuleCount > 0 &&
+    if (type == MergeResult::kBuildDocument && run.pageRuleCount > 0 &&
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!ApplyCopiesAndDuplication(ctx, showDialog)) return 0;
@@ -784,7 +784,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     RefreshKeywordLinkValues(document);
 
     job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
-    run.runPhase = kRunPrepared;
+    run.runPhase = RunPhase::kPrepared;
     return 0;
 }
 
@@ -792,11 +792,11 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
 {
     RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
-    if (run.runPhase != kRunPrepared) return status;
+    if (run.runPhase != RunPhase::kPrepared) return status;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
     const MergePrefsRecord& prefs = ctx.prefs;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
     // The start-of-run scripts of the session folder (a script that cannot be run is reported and the run goes
     // on), then the host's panel that a run hides while it works.
     (void)RunSessionScripts();
@@ -823,7 +823,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     bool cancelled = false;
     if (status == 0) {
         switch (type) {
-        case kMergeResultOutputRun:
+        case MergeResult::kOutputRun:
             // The output driver of the selected kind would take the run over. Without one the run ends here,
             // and so it does with one while the output-run requests are not in this plug-in: either way the
             // user is told that no output was made.
@@ -833,11 +833,11 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             cancelled = true;
             run.mergeDocument = UIDRef();
             break;
-        case kMergeResultBuildDocument:
+        case MergeResult::kBuildDocument:
             range.FillWarning = fillWarning ? 1 : 0;
             if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
             break;
-        case kMergeResultMergeCurrentDocument:
+        case MergeResult::kMergeCurrentDocument:
             range.MergesOpenDocument = 1;
             run.recordsPerPass = 1;
             if (method == MergeMethod::kStepBy) {
@@ -848,12 +848,12 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             }
             if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
             break;
-        case kMergeResultPreview:
-        case kMergeResultPrintPreview:
+        case MergeResult::kPreview:
+        case MergeResult::kPrintPreview:
             cancelled = PreparePreviewRun() != 0;
             break;
-        case kMergeResultLinkReport:
-        case kMergeResultOversetTextReport:
+        case MergeResult::kLinkReport:
+        case MergeResult::kOversetTextReport:
             // The run waits for the report's dialog to close.
             run.recordsPerPass = 0;
             range.TotalUnits = 0;
@@ -864,7 +864,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
         }
     }
     job.reportPassCounter = 0;
-    run.runPhase = cancelled || status != 0 ? kRunFinishing : kRunRunning;
+    run.runPhase = cancelled || status != 0 ? RunPhase::kFinishing : RunPhase::kRunning;
     if (run.mergeSessionState == 1) run.mergeSessionState = 2;
     Notify(ctx, status);
     return status;
@@ -874,20 +874,20 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
 {
     RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
-    if (run.runPhase != kRunRunning) return status;
+    if (run.runPhase != RunPhase::kRunning) return status;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
-    const int32_t type = ctx.type;
-    if (type == kMergeResultOutputRun) {
+    const MergeResult type = ctx.type;
+    if (type == MergeResult::kOutputRun) {
         // No driver runs this job (PrepareMergeRun found none): it has ended.
         job.runFinishedFlag = 1;
-    } else if (type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument) {
+    } else if (type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument) {
         if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence(ctx);
         while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
             const int32_t doneBefore = range.DoneUnits;
             status = PrepareWorkingCopy(status);
             status = MergeNextRecordSet(ctx, &job.stopFlag, status);
-            if (type == kMergeResultBuildDocument) status = RemoveEmptyPageSetPages(run.mergeDocument, status);
+            if (type == MergeResult::kBuildDocument) status = RemoveEmptyPageSetPages(run.mergeDocument, status);
             job.mergedSets += run.recordsPerPass;
             job.usedRecords += CountNoDataRecordsUsed();
             if (status == 0) FlagPageSetsWithNoData(0);
@@ -904,7 +904,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
         // One collection, then the report's dialog; the dialog ends the run when it closes.
         if (job.reportPassCounter == 0 && status == 0) {
             // The list shows this run's collection only (a report collected earlier is not added to).
-            if (type == kMergeResultLinkReport && job.reports.clearVarLinkReport) job.reports.clearVarLinkReport();
+            if (type == MergeResult::kLinkReport && job.reports.clearVarLinkReport) job.reports.clearVarLinkReport();
             status = MergeNextRecordSet(ctx, &job.stopFlag, status);
             if (status == 0 && job.stopFlag == 0) OpenReportDialog(ctx);
         }
@@ -915,9 +915,9 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     }
     if (status != 0 || job.stopFlag != 0) {
         job.runFinishedFlag = 1;
-        run.runPhase = kRunFinishing;
+        run.runPhase = RunPhase::kFinishing;
     } else if (job.runFinishedFlag) {
-        run.runPhase = kRunFinishing;
+        run.runPhase = RunPhase::kFinishing;
     }
     return status;
 }
@@ -926,10 +926,10 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
 {
     RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
-    if (run.runPhase != kRunFinishing) return status;
+    if (run.runPhase != RunPhase::kFinishing) return status;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
-    const int32_t type = ctx.type;
+    const MergeResult type = ctx.type;
     RestorePlaceSettings(ctx);
     EndRunSequence(ctx);
     // A preview that ends otherwise than by its window (a failure) closes the window.
@@ -941,7 +941,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         range.TotalUnits = range.DoneUnits = 0;
         ctx.links.missingDataChoice = 0;
         ctx.links.missingDataPrompts = 0;
-        ctx.links.runKind = 0;
+        ctx.links.runKind = RunKind::kNone;
         ctx.links.recordSlotUse = nullptr;
         GetWorkingCopyState().savedWorkingCopy = 0;
         job.previewMergedPosition = -1;
@@ -949,7 +949,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     if (IsReportRunType(type)) {
         run.mergeDocument = UIDRef();
         const std::function<void()>& clear =
-            type == kMergeResultLinkReport ? job.reports.clearVarLinkReport : job.reports.clearOversetReport;
+            type == MergeResult::kLinkReport ? job.reports.clearVarLinkReport : job.reports.clearOversetReport;
         if (clear) clear();
     }
     job.definition = nullptr;
@@ -966,7 +966,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
 
     job.runFinishedFlag = 1;
     job.reportPassCounter = 0;
-    run.runPhase = kRunIdle;
+    run.runPhase = RunPhase::kIdle;
     if (run.mergeSessionState == 2) run.mergeSessionState = 0;
     SetWorkspaceBuildState(0);
     (void)DeleteBarcodeTempFolder();
@@ -978,7 +978,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     // After a preview the front document's definition is current again; a definition it names that is missing is
     // the finish's answer when it has none of its own.
     const int16_t activated = IsPreviewRunType(type) ? ActivateDocumentRecordDefinition(GetFrontDocumentRef()) : 0;
-    if (type != kMergeResultOutputRun) run.progressPercent = 100;
+    if (type != MergeResult::kOutputRun) run.progressPercent = 100;
     ClearKeywordLinkValues();
     DeselectAll();
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);

@@ -66,15 +66,12 @@ constexpr const char* kMergeProgressDoneMessageKey = "0x1B9B00kORVSLoadingPreFli
 constexpr const char* kNoOutputDriverKey = "0x1B9E00kORVSNoOutputDriverForKindKey";
 constexpr const char* kJobTypeNotAvailableKey = "0x1B9E00kORVSMergeJobTypeNotAvailableKey";
 
-// Pass orders of MergeOneRecordSet (the preferences' pass choice).
-constexpr int16_t kPassOrderTextAndFrames = 0;
-constexpr int16_t kPassOrderTextOnly = 1;
-constexpr int16_t kPassOrderFramesOnly = 2;
+// The pass order of MergeOneRecordSet is the preferences' pass choice (PassOrder, MergePrefs.h).
 
 // What the run reports to whoever watches it (the command line's progress lines, tests): after each phase step
 // that acted, the phase it left the run in and the units done and to run.
 struct MergeRunStep {
-    int32_t phase = 0;       // the phase after the step
+    RunPhase phase{};        // the phase after the step
     int32_t doneUnits = 0;
     int32_t totalUnits = 0;
     int16_t status = 0;
@@ -102,7 +99,7 @@ struct MergeRunDialogs {
 // layer; installed by the plug-in with them. Without them a report run collects nothing.
 struct MergeRunReports {
     // The variable-link report of the document in the pass order: the engine status (see ReportRuns.h).
-    std::function<int16_t(const UIDRef& document, int16_t order, int16_t* stop, int16_t status)> collectVarLinkReport;
+    std::function<int16_t(const UIDRef& document, PassOrder order, int16_t* stop, int16_t status)> collectVarLinkReport;
     // The overset report's list made anew over the document.
     std::function<void(const UIDRef& document, int16_t* stop)> collectOversetReport;
     std::function<void()> clearVarLinkReport;
@@ -169,7 +166,7 @@ struct RunContext {
     MergeRunJobState& job;
     MergeRunContext& links;
     const MergePrefsRecord& prefs;
-    int32_t type;  // the merge-results code of the run
+    MergeResult type;  // the run's job type
 };
 RunContext MakeRunContext();
 
@@ -193,7 +190,7 @@ int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status);
 // counted; a pass failure leaves the engine status, which is answered. Page rules that find no current definition
 // answer kNoCurrentRecordDefinition and the passes are not run. Without mergeFlag only the counters advance. A
 // document that cannot be resolved answers 0.
-int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, int16_t passOrder, bool mergeFlag,
+int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder passOrder, bool mergeFlag,
                           int16_t passOption, int16_t* stopFlag, int16_t status);
 // The passes find an item's record through the merge run context: fills it from the page-set tables (the
 // record of each built page's first slot and the offset of each sequence number).

@@ -158,7 +158,7 @@ int16_t SetRecordsPerPass(int32_t records)
 int16_t GetPagesPerRecord(int32_t* pages) { return Put(pages, GetMergeRunState().pagesPerRecord); }
 int16_t GetMergeDocumentRef(UIDRef* document) { return Put(document, GetMergeRunState().mergeDocument); }
 int16_t GetWorkingCopyRef(UIDRef* copy) { return Put(copy, GetMergeRunState().workingCopy); }
-int32_t GetRunPhase() { return GetMergeRunState().runPhase; }
+RunPhase GetRunPhase() { return GetMergeRunState().runPhase; }
 
 int32_t GetPageRuleCount() { return GetMergeRunState().pageRuleCount; }
 int32_t GetMergePassRepeatCount() { return GetMergeRunState().mergePassRepeatCount; }

@@ -20,11 +20,13 @@
 #include "host/doc/UIDRef.h"
 #include "main/foundation/MergePrefs.h"
 
-// Run phases.
-constexpr int32_t kRunIdle = 0;
-constexpr int32_t kRunPrepared = 1;
-constexpr int32_t kRunRunning = 2;
-constexpr int32_t kRunFinishing = 3;
+// The phases of a merge run, in the order a run moves through them (int32, as the run state kept them).
+enum class RunPhase : int32_t {
+    kIdle = 0,
+    kPrepared = 1,
+    kRunning = 2,
+    kFinishing = 3,
+};
 
 // Statuses of the run's record arithmetic.
 constexpr int16_t kInvalidRecordRange = -6026;
@@ -57,7 +59,7 @@ constexpr int kSavedHostPrefCount = 5;
 
 struct MergeRunState {
     MergeRangeBlock range;
-    int32_t runPhase = kRunIdle;
+    RunPhase runPhase = RunPhase::kIdle;
     int32_t recordsPerPass = 0;   // record sets merged per pass (request 573, the output run request)
     int32_t pagesPerRecord = 0;   // pages of one record's page set in the build
     int16_t allRecords = 0;       // the run takes every record of the data
@@ -144,7 +146,7 @@ int16_t SetRecordsPerPass(int32_t records);
 int16_t GetPagesPerRecord(int32_t* pages);
 int16_t GetMergeDocumentRef(UIDRef* document);
 int16_t GetWorkingCopyRef(UIDRef* copy);
-int32_t GetRunPhase();
+RunPhase GetRunPhase();
 // The link counters (lookup failed; empty without replacement text; link skipped) are the merge visitors': see
 // CountLinkLookupFailure and its kin in main/foundation/MergeRunContext.h.
 int32_t GetPageRuleCount();

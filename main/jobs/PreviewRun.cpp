@@ -40,14 +40,14 @@ int32_t& MergedPosition() { return GetMergeRunJobState().previewMergedPosition; 
 PMString PreviewStepName()
 {
     PMString name;
-    GetMergeResultsStepName(kMergeResultPreview, name);
+    GetMergeResultsStepName(MergeResult::kPreview, name);
     return name;
 }
 
 bool InPreviewRun()
 {
     const MergeRunState& run = GetMergeRunState();
-    return run.runPhase != kRunIdle && run.range.PreviewRun != 0;
+    return run.runPhase != RunPhase::kIdle && run.range.PreviewRun != 0;
 }
 
 // Undoes the preview step of the record shown before while nothing was done after it.
@@ -77,7 +77,7 @@ PMString Text(const char* text)
 
 }  // namespace
 
-bool IsPreviewRunType(int32_t type) { return type == kMergeResultPreview || type == kMergeResultPrintPreview; }
+bool IsPreviewRunType(MergeResult type) { return type == MergeResult::kPreview || type == MergeResult::kPrintPreview; }
 
 int16_t PreparePreviewRun()
 {

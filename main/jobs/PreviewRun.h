@@ -14,14 +14,11 @@
 #include "host/base/PMString.h"
 #include "main/foundation/MergeResultCodes.h"
 
-// The print preview shares the code of the test run.
-constexpr int32_t kMergeResultPrintPreview = kMergeResultTest;
-
 constexpr int32_t kDataPreviewDialogRsrc = 278;
 constexpr int16_t kPreviewWindowNotOpened = -6090;  // the data preview window could not be made
 constexpr const char* kPreviewWindowNotOpenedKey = "0x1B9E00kORVSDataPreviewNotOpenedKey";
 
-bool IsPreviewRunType(int32_t type);
+bool IsPreviewRunType(MergeResult type);
 
 // What PrepareMergeRun does for a preview: the run waits for the window (RunFinishedFlag 0), merges into the
 // open document without advancing (PreviewRun, MergesOpenDocument), has no units of its own; the window opens

@@ -43,7 +43,7 @@ int16_t ApplyCopyFitSet(int32_t set)
 int16_t ApplyPassChoice(int32_t choice)
 {
     if (static_cast<uint32_t>(choice) > 2) return kPassChoiceOutOfRange;
-    GetMergePrefs().variableLinkReportScope.Set(static_cast<int16_t>(choice));
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(choice));
     return 0;
 }
 

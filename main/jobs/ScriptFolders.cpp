@@ -57,7 +57,7 @@ int16_t RunPreprocessingScript(const char* scriptName)
 {
     if (IScriptArgs* args = GetScriptArgs()) {
         args->Clear();
-        const bool pricing = GetMergePrefsState().productMode == kPricingProductMode;
+        const bool pricing = GetMergePrefsState().productMode == ProductMode::kPricing;
         args->Set(PMString(kScriptModeArgumentName), PMString(pricing ? kPricingModeArgument : kMergeModeArgument));
     }
     IDFile folder;
@@ -87,7 +87,7 @@ int16_t RunPreprocessingScript(const char* scriptName)
 int16_t FindOptionScriptFile(PMString& name, IDFile& folder)
 {
     IDFile modeFolder, customFolder;
-    GetModeOptionsFolder(GetMergePrefsState().productMode, modeFolder);
+    GetModeOptionsFolder(ProductModeNumber(GetMergePrefsState().productMode), modeFolder);
     GetCustomOptionsFolder(customFolder);
     for (const IDFile& candidate : {modeFolder, customFolder}) {
         if (FindInFolder(candidate, name)) {

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kRemoveSequenceFailedKey = "0x1B9B00kORVSErrorRemoveSequenceFailed";
 constexpr const char* kMergeSequenceFailedKey = "0x1B9B00kORVSErrorMergeSequenceFailed";
 
-int16_t CurrentMode() { return GetMergePrefsState().productMode; }
+ProductMode CurrentMode() { return GetMergePrefsState().productMode; }
 
 // A usable tag found at a position: its attribute, the run's start and its length from the position (both
 // clamped to the position's thread).
@@ -392,13 +392,13 @@ public:
     {
         return RemoveTableCellTag(cells, label);
     }
-    int32_t SetItemActionFrameData(const UIDRef& item, Ptr data) override { return SetEntry(item, "rozP", data, kMergeProductMode); }
+    int32_t SetItemActionFrameData(const UIDRef& item, Ptr data) override { return SetEntry(item, "rozP", data, ProductMode::kMerge); }
     int32_t GetItemActionFrameData(const UIDRef& item, Ptr* data) override
     {
-        GetEntry(item, "rozP", data, kMergeProductMode);
+        GetEntry(item, "rozP", data, ProductMode::kMerge);
         return 0;
     }
-    int32_t RemoveItemActionFrameData(const UIDRef& item) override { return SetEntry(item, "rozP", nullptr, kMergeProductMode); }
+    int32_t RemoveItemActionFrameData(const UIDRef& item) override { return SetEntry(item, "rozP", nullptr, ProductMode::kMerge); }
 
 private:
     static void Clear(DataTagFound* found, Ptr* blob)
@@ -432,12 +432,12 @@ private:
         return BeginStepCommandSequence(name, key ? 1 : 0);
     }
 
-    static int32_t SetEntry(const UIDRef& item, const char* key, Ptr data, int16_t mode)
+    static int32_t SetEntry(const UIDRef& item, const char* key, Ptr data, ProductMode mode)
     {
         const int32_t length = data ? std::max(MemGetPtrSize(data), 0) : 0;
         return SetFrameTagDataEntry(item, kMainPageItemKind, FrameTagKey(key), data, length, mode) == 1 ? 0 : 1;
     }
-    static int32_t GetEntry(const UIDRef& item, const char* key, Ptr* data, int16_t mode)
+    static int32_t GetEntry(const UIDRef& item, const char* key, Ptr* data, ProductMode mode)
     {
         if (data) *data = nullptr;
         int32_t length = 0;

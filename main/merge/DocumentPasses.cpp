@@ -42,7 +42,12 @@ DocumentMergeParams& GetDocumentMergeParams() { return GetDocumentPassState().pa
 namespace {
 
 // Job types that walk every master page: proof links, link report, shortest and longest line tests, preflight.
-bool IsProofOrReportJob(int32_t jobType) { return jobType >= 0x20002 && jobType <= 0x20006; }
+bool IsProofOrReportJob(MergeResult jobType)
+{
+    return jobType == MergeResult::kProofLinks || jobType == MergeResult::kLinkReport ||
+           jobType == MergeResult::kShortestLineTest || jobType == MergeResult::kLongestLineTest ||
+           jobType == MergeResult::kPreflightReport;
+}
 
 // The preferences a pass reads: its run's (the snapshot while a run goes on), else the plug-in's.
 const MergePrefsRecord& PassPreferences(const MergePassRun& run)

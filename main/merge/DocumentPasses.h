@@ -19,6 +19,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
 #include "main/document/DocumentWalk.h"
+#include "main/foundation/MergeResultCodes.h"
 #include "common/pageitems/VisitorCallbacks.h"
 #include "main/merge/TextMergeVisitor.h"
 
@@ -57,7 +58,7 @@ struct MergePassRun {
     int32_t firstPage = 0;  // 1-based; 0 and 0: every page
     int32_t lastPage = 0;
     int32_t pageSetCount = 1;
-    int32_t jobType = 0;           // the run's merge-results code
+    MergeResult jobType{};         // the run's job type
     int32_t flaggedPageCount = 0;  // pages carrying one of the marks the job control counts
     int16_t assetCollectionActive = 0;  // an asset collection runs (no progress bar; hidden file frames count)
     // The run's data source; a visitor acquires the current definition's itself when these are null.

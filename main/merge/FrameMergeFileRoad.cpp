@@ -85,7 +85,7 @@ int16_t& ORVSPullFrameCallback::PromptOptionInUse()
 int16_t ORVSPullFrameCallback::FileRoad(int16_t status)
 {
     if (status != 0) return status;
-    if (fMergeKind == kMergeKindLineTest) return 0;
+    if (fMergeKind == RunKind::kLineTest) return 0;
     ResolveFile();
     if (!fCurrentItem.IsValid()) return 0;
 
@@ -115,7 +115,7 @@ void ORVSPullFrameCallback::ExportSymbolFrame()
 {
     const FrameMergeRunState& frames = GetFrameMergeRunState();
     if (!frames.matrixSymbols) return;
-    const bool replace = frames.jobType != kJobPreflightReport;
+    const bool replace = frames.jobType != MergeResult::kPreflightReport;
     MatrixBarcodeExport request;
     request.exportFile = fMergeData && fHasData && !fAssetPass && !fLocked && SymbolUpdatedInRun() ? 1 : 0;
     request.storeRecord = request.exportFile;

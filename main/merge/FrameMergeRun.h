@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "main/foundation/MergeResultCodes.h"
 
 // What the frame merge keeps for the whole run beside the merge run context: the run's switches that concern
 // frames, the frames merged in the pass, and the files that were missing or could not be placed. The job control
 // fills the switches and empties the lists when a run starts. A member of the plug-in's state object.
 struct FrameMergeRunState {
-    int32_t jobType = 0;             // the run's merge-results code
+    MergeResult jobType{};           // the run's job type
     uint8_t placePrompts = 1;        // ask the user about files that are missing or cannot be placed
     uint8_t matrixSymbols = 1;       // frames of the matrix-symbol companion are encoded, not filled
     uint8_t perPageAssetResults = 0; // build runs count missing and damaged files per page

@@ -245,8 +245,8 @@ bool ORVSPullFrameCallback::EvaluateRulesOfFrame()
     const RuleTagRecordFinder findRecord = [definition, session](const uint8_t* criteriaName, const uint8_t* keyText) {
         return FindRuleTagRecord(definition, session, criteriaName, keyText);
     };
-    const int16_t result = EvaluateFrameRules(ToRuleObjectRef(fCurrentItem), fMergeKind, fFrameRuleActions.get(),
-                                              fAssetPass, RulePlaceOfItem(fCurrentItem, fMergeKind), findRecord);
+    const int16_t result = EvaluateFrameRules(ToRuleObjectRef(fCurrentItem), RunKindNumber(fMergeKind), fFrameRuleActions.get(),
+                                              fAssetPass, RulePlaceOfItem(fCurrentItem, RunKindNumber(fMergeKind)), findRecord);
     if (result < 0) SetAbort();
     // A rule may have deleted the frame.
     IDataBase* db = fCurrentItem.GetDataBase();
@@ -325,7 +325,7 @@ int16_t ORVSPullFrameCallback::LookUpLink(bool& merge, int16_t status)
     if (status != 0) return status;
     fLink = link;
     fTextRoad = CheckFrameAgainstLinkType(fCurrentItem, fLink, GetFrameMergeRunState().matrixSymbols != 0) == 1 ? 1 : 0;
-    if (fMergeKind == kMergeKindSingle || GetFirstOnState().tracker) {
+    if (fMergeKind == RunKind::kSingle || GetFirstOnState().tracker) {
         // A merge (or a merge job's record set) with first-on links runs twice: the first pass merges every other link and counts the first-on
         // links, the second merges only them, each with the key of the first occurrence on its page or spread.
         const bool firstOnLink = fLink && (fLink->magicKey[0] == kFirstOnPageLink || fLink->magicKey[0] == kFirstOnSpreadLink);
@@ -334,7 +334,7 @@ int16_t ORVSPullFrameCallback::LookUpLink(bool& merge, int16_t status)
         if (firstOnLink != (firstOn.pass != 0)) return 0;
         if (firstOnLink) TakeFirstOnKey();
     }
-    if (fMergeKind == kMergeKindJob && fAssetPass && fTextRoad && fContext->assetPassFileLinksOnly) return 0;
+    if (fMergeKind == RunKind::kJob && fAssetPass && fTextRoad && fContext->assetPassFileLinksOnly) return 0;
     merge = true;
     return 0;
 }
@@ -370,7 +370,7 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
 {
     if (status != 0) return status;
     fRecordNumber = -1;
-    if (fMergeKind == kMergeKindLineTest) fSearchKey = PMString("1");
+    if (fMergeKind == RunKind::kLineTest) fSearchKey = PMString("1");
     else fSearchKey = MakePMStringFromPString(fSearchKey, fLinkInfo.key, false);
     status = ResolveLinkRecord(fMergeKind, fLinkInfo, fCurrentItem, &fRecordNumber, &fValue, &fValueLength,
                                &fMissingCode, status);
@@ -431,7 +431,7 @@ int16_t ORVSPullFrameCallback::FinishValue(int16_t status)
     rule.utf8 = &fSession.utf8;
     rule.resultCode = &fMissingCode;
     rule.actions = fRuleActions.get();
-    rule.mode = fMergeKind;
+    rule.mode = RunKindNumber(fMergeKind);
     rule.assetPass = fAssetPass;
     rule.ruleError = &ruleError;
     status = ApplyLinkRuleToValue(fLinkInfo, rule, status);
@@ -461,7 +461,7 @@ void ORVSPullFrameCallback::AccountOutcome()
     fAssociateMe = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
     fResetStyles = fLink ? fLink->resetStyles : 0;
     if (fMissingCode == kMissingLookupFailed) {
-        if (GetMergePrefsState().productMode != 0) {
+        if (GetMergePrefsState().productMode != ProductMode::kMerge) {
             fContext->silentLookupFailure = 1;
         } else {
             ShowErrorAlert(nullptr, 196);
@@ -622,10 +622,10 @@ int16_t ORVSPullFrameCallback::MatrixSymbolStep(int16_t status)
 
 bool ORVSPullFrameCallback::SymbolUpdatedInRun() const
 {
-    const int32_t job = GetFrameMergeRunState().jobType;
-    return fMergeKind == kMergeKindSingle || fMergeKind == kMergeKindLineTest ||
-           (fMergeKind == kMergeKindJob && (job == kJobBuildDocument || job == kJobMergeCurrentDocument ||
-                                            job == kJobPreview || job == kJobOther20007));
+    const MergeResult job = GetFrameMergeRunState().jobType;
+    return fMergeKind == RunKind::kSingle || fMergeKind == RunKind::kLineTest ||
+           (fMergeKind == RunKind::kJob && (job == MergeResult::kBuildDocument || job == MergeResult::kMergeCurrentDocument ||
+                                            job == MergeResult::kPreview || job == MergeResult::kTest));
 }
 
 // ---- Report and end of item
@@ -677,7 +677,7 @@ int32_t ORVSPullFrameCallback::EndItem()
     if (fProcessedOut) *fProcessedOut |= fProcessed;
     FrameMergeRunState& frames = GetFrameMergeRunState();
     if (fProcessed && (fPlacement == kPlacementNotPlaced || fPlacement == kPlacementNotPlaceable)) {
-        if (fMergeKind == kMergeKindJob) {
+        if (fMergeKind == RunKind::kJob) {
             if (frames.perPageAssetResults) {
                 UIDRef item = fCurrentItem;
                 int32_t page = -1;

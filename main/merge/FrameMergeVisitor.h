@@ -75,13 +75,6 @@ constexpr int16_t kMissingAssetLeave = 1;
 constexpr int16_t kMissingAssetDelete = 2;
 constexpr int16_t kMissingAssetReplace = 3;
 
-// Job types of a run (its merge-results code) that the frame merge tells apart.
-constexpr int32_t kJobBuildDocument = 0x10001;
-constexpr int32_t kJobMergeCurrentDocument = 0x10002;
-constexpr int32_t kJobPreview = 0x20001;
-constexpr int32_t kJobPreflightReport = 0x20006;
-constexpr int32_t kJobOther20007 = 0x20007;
-
 // The run's result code when a placement stops the pass.
 constexpr int16_t kPlacementStopResult = -1006;
 
@@ -200,7 +193,7 @@ private:
     int16_t fDefaultPrompt = 1;  // what a null prompt pointer stands for
     uint8_t fMergeData = 0;
     uint8_t fAssetPass = 0;
-    int16_t fMergeKind = 0;
+    RunKind fMergeKind = RunKind::kNone;
     MergeRunContext* fContext = nullptr;  // the run's context
 
     // Per item.

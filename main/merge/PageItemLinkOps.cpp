@@ -321,7 +321,7 @@ int16_t ApplyVariableLinkToFrames(const UIDList* frames, const char* linkName, c
     if (!frames || !linkName) return 0;
     VariableLinkInfo info;
     info.reserved = 6;
-    info.linkType = kDataLink;
+    info.linkType = LinkType::kData;
     PutPString(info.linkName, kLinkNameCapacity, linkName);
     PutPString(info.styleName, kLinkNameCapacity, styleName);
     PutPString(info.ruleName, kLinkNameCapacity, ruleName);

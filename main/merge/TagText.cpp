@@ -145,9 +145,9 @@ int32_t ParseFields(std::u16string_view text, const int32_t* starts, const int32
     if ((error = field(1, value)) || (error = EscapedField(value, 255, kLinkNameCapacity, ByteForm::kPlatform, link.linkName)))
         return error;
     if ((error = field(2, value))) return error;
-    const int16_t mode = GetMergePrefsState().productMode;
-    if (mode != kMergeProductMode && mode != kPricingProductMode) return kTagBadField;
-    uint8_t* third = mode == kPricingProductMode ? link.searchCriteria : link.ruleName;
+    const ProductMode mode = GetMergePrefsState().productMode;
+    if (mode != ProductMode::kMerge && mode != ProductMode::kPricing) return kTagBadField;
+    uint8_t* third = mode == ProductMode::kPricing ? link.searchCriteria : link.ruleName;
     if ((error = EscapedField(value, 255, kLinkNameCapacity, ByteForm::kPlatform, third))) return error;
     if ((error = field(3, value)) || (error = EscapedField(value, 255, kLinkNameCapacity, ByteForm::kPlatform, link.styleName)))
         return error;
@@ -159,15 +159,15 @@ int32_t ParseFields(std::u16string_view text, const int32_t* starts, const int32
     // Link type.
     if ((error = field(7, value))) return error;
     if (value.size() > 62) return kTagBadField;
-    if (value == u"0" || value == u"1" || value == u"2") link.linkType = static_cast<int16_t>(value[0] - u'0');
+    if (value == u"0" || value == u"1" || value == u"2") link.linkType = static_cast<LinkType>(value[0] - u'0');
     // Bmedia data, checked only.
     if ((error = field(8, value))) return error;
     const int32_t bmedia = ParseBmediaHex(value, tag.bmedia);
     if (bmedia == -1) return kTagNoMemory;
     if (bmedia == -2) return kTagBadBmedia;
     const bool hasKey = link.key[0] != 0, hasName = link.linkName[0] != 0, hasBmedia = bmedia > 0;
-    if ((link.linkType == kDataLink && !(hasKey && hasName)) || (link.linkType == kBmediaLink && !hasBmedia) ||
-        (link.linkType == kDataLinkWithBmedia && !(hasKey && hasName && hasBmedia)))
+    if ((link.linkType == LinkType::kData && !(hasKey && hasName)) || (link.linkType == LinkType::kBmedia && !hasBmedia) ||
+        (link.linkType == LinkType::kDataWithBmedia && !(hasKey && hasName && hasBmedia)))
         return kTagFieldsMissing;
     // Mode and the three extra strings.
     if ((error = field(9, value))) return error;
@@ -254,11 +254,11 @@ bool AskAboutInvalidTag(const TagRecord& tag, int32_t error)
     const char* key = kInvalidTagKey;
     if (error == kTagFieldsMissing) {
         const VariableLinkInfo& link = tag.link;
-        if (link.linkType == kBmediaLink) key = kBmediaNotAllowedKey;
+        if (link.linkType == LinkType::kBmedia) key = kBmediaNotAllowedKey;
         else if (MissingOrBlank(link.key)) key = kNoSearchKeyKey;
         else if (MissingOrBlank(link.linkName)) key = kNoExtractionRecordKey;
         else if (!tag.bmedia.empty()) key = kMissingFieldKey;
-        else if (link.linkType == kDataLinkWithBmedia) key = kNoBmediaDataKey;
+        else if (link.linkType == LinkType::kDataWithBmedia) key = kNoBmediaDataKey;
         else key = kMissingFieldKey;
     }
     uint8_t message[kPStringBufferSize] = {};
@@ -272,9 +272,9 @@ bool AskAboutInvalidTag(const TagRecord& tag, int32_t error)
 int32_t RecheckTag(const TagRecord& tag)
 {
     const VariableLinkInfo& link = tag.link;
-    if ((link.linkType == kDataLink || link.linkType == kDataLinkWithBmedia) && (MissingOrBlank(link.key) || MissingOrBlank(link.linkName)))
+    if ((link.linkType == LinkType::kData || link.linkType == LinkType::kDataWithBmedia) && (MissingOrBlank(link.key) || MissingOrBlank(link.linkName)))
         return kTagFieldsMissing;
-    if ((link.linkType == kBmediaLink || link.linkType == kDataLinkWithBmedia) && tag.bmedia.empty()) return kTagFieldsMissing;
+    if ((link.linkType == LinkType::kBmedia || link.linkType == LinkType::kDataWithBmedia) && tag.bmedia.empty()) return kTagFieldsMissing;
     return 0;
 }
 
@@ -392,7 +392,7 @@ int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length)
     if (status != 0) return status;
 
     InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
-    const int16_t mode = GetMergePrefsState().productMode;
+    const ProductMode mode = GetMergePrefsState().productMode;
     for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag) {
         const int32_t error = tag->error != 0 ? tag->error : RecheckTag(*tag);
         if (error != 0) {
@@ -433,7 +433,7 @@ int32_t WriteLinkAsTagText(const UIDRef& story, int32_t position, int32_t length
 {
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kFailure;
-    const uint8_t* third = GetMergePrefsState().productMode == kPricingProductMode ? link.searchCriteria : link.ruleName;
+    const uint8_t* third = GetMergePrefsState().productMode == ProductMode::kPricing ? link.searchCriteria : link.ruleName;
     std::u16string opening = u"<!$" + KeyText(link.key).GetUTF16() + u"; " + NameText(link.linkName).GetUTF16() + u"; " +
                              NameText(third).GetUTF16() + u"; " + NameText(link.styleName).GetUTF16() + u"; : >";
     if (opening.size() > 255) opening.resize(255);

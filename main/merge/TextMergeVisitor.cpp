@@ -208,13 +208,13 @@ int16_t AcquireMergeSession(MergeSessionData& data, MergeRunContext& run, Record
     return 0;
 }
 
-int16_t ResolveLinkRecord(int16_t mergeKind, const VariableLinkInfo& info, const UIDRef& item, int32_t* record,
+int16_t ResolveLinkRecord(RunKind mergeKind, const VariableLinkInfo& info, const UIDRef& item, int32_t* record,
                           Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status)
 {
     if (status != 0) return status;
     if (!record) return 0;
     *record = -1;
-    if (mergeKind == kMergeKindJob) {
+    if (mergeKind == RunKind::kJob) {
         const int32_t slot = std::max(PageIndexOfItem(item), 0);
         int32_t step = 0;
         PStringToNum(info.key, &step);
@@ -224,7 +224,7 @@ int16_t ResolveLinkRecord(int16_t mergeKind, const VariableLinkInfo& info, const
         // A slot without a record lies past the run's records.
         return MergeRecordSlotUse(slot, *record < 0 ? -1 : *record, value, length, lookupStatus, status);
     }
-    if (mergeKind == kMergeKindLineTest) *record = GetLongestDataRecordForLink(info.linkName);
+    if (mergeKind == RunKind::kLineTest) *record = GetLongestDataRecordForLink(info.linkName);
     return 0;
 }
 
@@ -509,12 +509,12 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
     const int16_t magicKind = fLink ? fLink->magicKey[0] : kMagicKeyDirect;
     const bool firstOnRound = GetFirstOnState().tracker &&
                               (magicKind == kMagicKeyFirstOnPage || magicKind == kMagicKeyFirstOnSpread || GetFirstOnState().pass != 0);
-    if (fMergeKind == kMergeKindSingle || firstOnRound) {
+    if (fMergeKind == RunKind::kSingle || firstOnRound) {
         bool mergeIt = true;
         status = ResolveMagicKey(story, status, mergeIt);
         if (status != 0 || !mergeIt) return status;
     }
-    if (fMergeKind == kMergeKindJob && fAssetPass && run.assetPassFileLinksOnly &&
+    if (fMergeKind == RunKind::kJob && fAssetPass && run.assetPassFileLinksOnly &&
         (!fLink || fLink->type != kArticleLinkType))
         return status;
     merge = true;
@@ -649,7 +649,7 @@ int16_t ORVSPullStoryCallback::ApplyLinkRules(int16_t status)
     rule.utf8 = &fValueUTF8;
     rule.resultCode = &fLookupStatus;
     rule.actions = fRuleActions.get();
-    rule.mode = fMergeKind;
+    rule.mode = RunKindNumber(fMergeKind);
     rule.assetPass = fAssetPass;
     rule.ruleError = &ruleError;
     status = ApplyLinkRuleToValue(fLinkInfo, rule, status);
@@ -688,7 +688,7 @@ void ORVSPullStoryCallback::DecideRunAction()
     fLocked = (fLinkInfo.locked || (fLink && fLink->locked)) ? 1 : 0;
     fAssociated = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
     if (fLookupStatus == kLinkValueBadTag) {
-        if (GetMergePrefsState().productMode == kMergeProductMode) {
+        if (GetMergePrefsState().productMode == ProductMode::kMerge) {
             ShowErrorAlertByKey(kLinkLookupFailedKey);
             SetMergeResultCode(kLinkLookupFailureResult);
             SetAbort();
@@ -765,7 +765,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
     int16_t encoding = kMarkupEncodingUTF8;
     const bool isFile = fLink && fLink->isafile;
     if (isFile) {
-        if (fMergeKind == kMergeKindLineTest) return status;
+        if (fMergeKind == RunKind::kLineTest) return status;
         LinkedTextFileRequest request;
         request.db = story.GetDataBase();
         request.utf8 = fValueUTF8;
@@ -840,7 +840,7 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
         }
         uint32_t start = static_cast<uint32_t>(fPendingStart);
         const ErrorCode error = ReplaceTextRange(model, start, runLength > 0 ? 1 : 0, text, fSuspendTextSetting);
-        if (error != kSuccess) return static_cast<int16_t>(error);
+        if (error != kSuccess) return EngineStatusFromError(error);
         newLength = text.CharCount();
     }
     const int32_t change = newLength - runLength;
@@ -855,7 +855,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
     if (status != 0) return status;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     const bool enabled =
-        GetMergePrefsState().productMode == kPricingProductMode || fContext->Preferences().priceStylesInMergeMode;
+        GetMergePrefsState().productMode == ProductMode::kPricing || fContext->Preferences().priceStylesInMergeMode;
     const bool priced = model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty();
     if (priced) {
         fPrice = PriceTextRun();
@@ -1026,7 +1026,7 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     }
     int16_t overset = 0;
     if (RecomposeStoryToEnd(model, 1, overset) == kSuccess && overset != 0) {
-        if (fMergeKind == kMergeKindJob)
+        if (fMergeKind == RunKind::kJob)
             RecordOversetOnSlot(std::max(PageIndexOfItem(fCurrentItem), 0), fCurrentItem, fRecordIndex, 0);
         else
             RecordOversetItem(fCurrentItem, fRecordIndex, 0);

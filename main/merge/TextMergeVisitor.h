@@ -18,6 +18,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/merge/PriceText.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -84,7 +85,7 @@ struct PullVisitorArguments {
 // the record of the item's page slot plus the first record of the link key's step, less one, marked used (out of
 // the run's range the value and status of MergeRecordSlotUse come back); line tests: the record with the longest
 // data of the link. A pending status is answered unchanged.
-int16_t ResolveLinkRecord(int16_t mergeKind, const VariableLinkInfo& info, const UIDRef& item, int32_t* record,
+int16_t ResolveLinkRecord(RunKind mergeKind, const VariableLinkInfo& info, const UIDRef& item, int32_t* record,
                           Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status);
 
 // Finishes a found value for the document: field spaces trimmed (an emptied value becomes lookup status -3), the
@@ -163,7 +164,7 @@ private:
     int32_t fValueLength = 0;
     const ExtractionRecord* fLink = nullptr;
     const StyleRecord* fStyle = nullptr;
-    int16_t fMergeKind = 0;
+    RunKind fMergeKind = RunKind::kNone;
     MergeRunContext* fContext = nullptr;  // the run's context
     int32_t fRecordIndex = 0;
     std::unique_ptr<RuleActionList> fRuleActions;

@@ -77,7 +77,7 @@ void ClearRecord(VariableLinkInfo& record)
     for (uint8_t* field : {record.key, record.searchCriteria, record.linkName, record.styleName, record.note1, record.note2,
                            record.note3, record.ruleName})
         field[0] = 0;
-    record.linkType = kDataLink;
+    record.linkType = LinkType::kData;
     record.locked = 0;
     record.associateMe = 0;
     if (record.auxKeys) MemSetHandleSize(record.auxKeys, 0);
@@ -124,14 +124,14 @@ int16_t EncodeLinkInfo(const VariableLinkInfo* record, Ptr* blob, int16_t status
 
     uint8_t scratch[kLinkInfoScratchSize];
     int32_t at = kLinkInfoHeaderSize;
-    const int16_t type = record->linkType;
+    const LinkType type = record->linkType;
     WriteU16(scratch + 4, kLinkInfoVersion);
-    WriteU16(scratch + 6, static_cast<uint16_t>(2 * type + (record->locked ? 1 : 0)));
+    WriteU16(scratch + 6, static_cast<uint16_t>(2 * LinkTypeNumber(type) + (record->locked ? 1 : 0)));
     // Each sub-record of a string fits in kLargestSubRecord, and the strings alone stay far below the scratch
     // area; only the aux keys need a check.
     if (record->locked) at += PutLinkInfoSubRecord("lk.r1", nullptr, scratch + at);
     if (record->associateMe) at += PutLinkInfoSubRecord("am.r1", nullptr, scratch + at);
-    if (type == kDataLink || type == kDataLinkWithBmedia) {
+    if (type == LinkType::kData || type == LinkType::kDataWithBmedia) {
         // The five names always (also when empty), then the notes that are not empty.
         constexpr TagEntry kWritten[] = {{"ky.r1", kLinkTagKey},     {"sc.r1", kLinkTagSearchCriteria}, {"er.r1", kLinkTagLinkName},
                                          {"rl.r1", kLinkTagRuleName}, {"sr.r1", kLinkTagStyleName},      {"m1.r1", kLinkTagNote1},
@@ -205,7 +205,7 @@ int16_t DecodeLinkInfo(const uint8_t* blob, int32_t blobSize, VariableLinkInfo* 
         }
         at += length;
     }
-    record->linkType = storedKind <= 5 ? static_cast<int16_t>(storedKind / 2) : kDataLink;
+    record->linkType = storedKind <= 5 ? static_cast<LinkType>(storedKind / 2) : LinkType::kData;
     if (totalLength) *totalLength = total;
     record->status = 0;
     return 0;

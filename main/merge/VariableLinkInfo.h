@@ -22,10 +22,13 @@ constexpr int32_t kLinkInfoHeaderSize = 8;
 constexpr int32_t kLinkInfoScratchSize = 16384;
 constexpr uint16_t kLinkInfoVersion = 1;
 
-// Link types.
-constexpr int16_t kDataLink = 0;           // key and variable-link name select the content
-constexpr int16_t kBmediaLink = 1;         // carried by bmedia data alone: the blob keeps only the flags
-constexpr int16_t kDataLinkWithBmedia = 2; // both
+// Link types (int16; the blob keeps twice the type plus the locked flag).
+enum class LinkType : int16_t {
+    kData = 0,            // key and variable-link name select the content
+    kBmedia = 1,          // carried by bmedia data alone: the blob keeps only the flags
+    kDataWithBmedia = 2,  // both
+};
+constexpr int16_t LinkTypeNumber(LinkType type) { return static_cast<int16_t>(type); }
 
 // The readers' numbers of the tags; kLinkInfoUnknownTag for any other.
 enum LinkInfoTag : int16_t {
@@ -53,7 +56,7 @@ constexpr int32_t kLinkNoteCapacity = 255;
 struct VariableLinkInfo {
     int16_t reserved = 0;   // 6 in a freshly built record; never stored
     int16_t status = -1;    // -1 no link found, 0 the record holds a decoded link
-    int16_t linkType = kDataLink;
+    LinkType linkType = LinkType::kData;
     uint8_t locked = 0;
     uint8_t associateMe = 0;
     uint8_t key[kLinkKeyCapacity + 1] = {};

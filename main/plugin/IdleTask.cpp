@@ -25,7 +25,7 @@ namespace {
 void RefreshMenusAndPanels()
 {
     IdleTaskState& state = GetIdleTaskState();
-    const int16_t mode = GetMergePrefsState().productMode;
+    const ProductMode mode = GetMergePrefsState().productMode;
     if (!state.menusBuilt) {
         InterfacePtr<IMenuManager> menus(QueryMenuManager());
         if (menus) {

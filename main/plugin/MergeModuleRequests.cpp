@@ -953,15 +953,15 @@ int16_t StartSessionJob(const Request&)
 // ---- The product modes
 
 // The switch is asked for only when the mode differs.
-int16_t SwitchMode(int16_t mode)
+int16_t SwitchMode(ProductMode mode)
 {
     if (GetMergePrefsState().productMode == mode) return 0;
     auto* switchMode = GetMergeModuleState().switchProductMode;
     return (switchMode ? switchMode : SwitchProductMode)(mode, 1);
 }
 
-int16_t SwitchToPricingMode(const Request&) { return SwitchMode(kPricingProductMode); }
-int16_t SwitchToMergeMode(const Request&) { return SwitchMode(kMergeProductMode); }
+int16_t SwitchToPricingMode(const Request&) { return SwitchMode(ProductMode::kPricing); }
+int16_t SwitchToMergeMode(const Request&) { return SwitchMode(ProductMode::kMerge); }
 
 // ---- The table
 
@@ -1194,8 +1194,8 @@ void AnswerInMode(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
     if (!block.replyArea) return;
 
     int16_t switched = 0;
-    if (entry.group == SelectorGroup::kMergeMode) switched = SwitchMode(kMergeProductMode);
-    if (entry.group == SelectorGroup::kPricingMode) switched = SwitchMode(kPricingProductMode);
+    if (entry.group == SelectorGroup::kMergeMode) switched = SwitchMode(ProductMode::kMerge);
+    if (entry.group == SelectorGroup::kPricingMode) switched = SwitchMode(ProductMode::kPricing);
     WriteResult(block.replyArea, switched);
     if (switched != 0) {
         block.status = RequestHandled;

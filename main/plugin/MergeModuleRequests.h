@@ -31,6 +31,7 @@
 #include <span>
 
 #include "common/bus/ModuleRequest.h"
+#include "main/foundation/ProductModes.h"
 
 // Offsets of the reply area that the dispatcher itself reads or writes.
 constexpr uint32_t kMergeReplyResultOffset = 0;
@@ -123,7 +124,7 @@ constexpr int16_t kOperationNotCarried = static_cast<int16_t>(RequestNotHandled)
 // another); and the record through which request 1294 hands out the run's copies list (the first element and
 // the end of its int32 array, valid until the list changes). A member of LumenfieldState.
 struct MergeModuleState {
-    int16_t (*switchProductMode)(int16_t mode, int16_t skipIfSame) = nullptr;  // null: SwitchProductMode
+    int16_t (*switchProductMode)(ProductMode mode, int16_t skipIfSame) = nullptr;  // null: SwitchProductMode
     struct CopiesList {
         int32_t* first = nullptr;
         int32_t* end = nullptr;

@@ -53,11 +53,11 @@ void InstallMergeRunDialogs()
     dialogs.varLinkReportDialog = [] { (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc); };
     GetMergeRunJobState().showOversetReport = [](int16_t mode) -> int16_t {
         // A run that built, merged or tested lines left one undoable step behind; an overset check left none.
-        const int32_t type = GetMergePrefs().mergeResultsCode.Get();
+        const MergeResult type = GetMergeResult(GetMergePrefs());
         DialogGlobals& globals = GetDialogGlobals();
         globals.oversetReportLineTest = mode;
-        globals.oversetReportUndoable = type == kMergeResultBuildDocument || type == kMergeResultMergeCurrentDocument ||
-                                                type == kMergeResultLongestLineTest || type == kMergeResultShortestLineTest
+        globals.oversetReportUndoable = type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument ||
+                                                type == MergeResult::kLongestLineTest || type == MergeResult::kShortestLineTest
                                             ? 1
                                             : 0;
         globals.oversetReportResult = 0;

@@ -92,7 +92,7 @@ bool CollectFrontDocumentLinks()
     const UIDRef front = GetFrontDocumentRef();
     if (!front.IsValid()) return false;
     int16_t stop = 0;
-    return CollectVarLinkReport(front, kReportPassesTextAndFrames, &stop, 0) == 0;
+    return CollectVarLinkReport(front, PassOrder::kTextAndFrames, &stop, 0) == 0;
 }
 
 }  // namespace

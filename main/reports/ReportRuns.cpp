@@ -22,7 +22,7 @@ bool Stopped(const int16_t* stop) { return stop != nullptr && *stop != 0; }
 
 }  // namespace
 
-int16_t CollectVarLinkReport(const UIDRef& document, int16_t order, int16_t* stop, int16_t status)
+int16_t CollectVarLinkReport(const UIDRef& document, PassOrder order, int16_t* stop, int16_t status)
 {
     if (status != 0) return status;
     if (!InterfacePtr<IDocument>(document, IID_IDOCUMENT)) return kReportNoDocument;
@@ -38,9 +38,9 @@ int16_t CollectVarLinkReport(const UIDRef& document, int16_t order, int16_t* sto
         const int16_t walked = RunVarLinkReportFramePass(document, sink, progress, stop);
         if (engine == 0) engine = walked;
     };
-    if (order == kReportPassesTextOnly) {
+    if (order == PassOrder::kTextOnly) {
         text();
-    } else if (order == kReportPassesFramesOnly) {
+    } else if (order == PassOrder::kFramesOnly) {
         frames();
     } else if (GetMergePrefs().framesFirst != 0) {
         frames();

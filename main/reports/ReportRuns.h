@@ -6,11 +6,8 @@
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
+#include "main/foundation/MergePrefs.h"
 
-// Pass orders of the link report (the preferences' pass choice).
-constexpr int16_t kReportPassesTextAndFrames = 0;
-constexpr int16_t kReportPassesTextOnly = 1;
-constexpr int16_t kReportPassesFramesOnly = 2;
 // A document that cannot be resolved.
 constexpr int16_t kReportNoDocument = static_cast<int16_t>(0xFFFF);
 
@@ -18,7 +15,7 @@ constexpr int16_t kReportNoDocument = static_cast<int16_t>(0xFFFF);
 // pass, 2 the frame pass, 0 both, frames first when the preferences say so, the second only when the first did
 // not stop (*stop, the walk's cancel flag; may be null). Answers the engine status; a non-zero status is passed
 // through untouched, a document that is not there answers kReportNoDocument.
-int16_t CollectVarLinkReport(const UIDRef& document, int16_t order, int16_t* stop, int16_t status);
+int16_t CollectVarLinkReport(const UIDRef& document, PassOrder order, int16_t* stop, int16_t status);
 
 // Makes the overset report's list anew: every text frame of the document whose story is overset (a counting walk
 // first when the preferences show progress). *stop (may be null) ends the walk.

@@ -208,7 +208,7 @@ int16_t WriteVarLinkReportFileTo(const IDFile& target)
     if (!file) return kReportStatusCreateFailed;
 
     const std::string lineEnd = T(kVarLinkNewLineKey);
-    const bool pricing = GetMergePrefsState().productMode == kPricingProductMode;
+    const bool pricing = GetMergePrefsState().productMode == ProductMode::kPricing;
     std::string text = T(kVarLinkLinkNameTitleKey) + "\t" + T(kVarLinkRuleNameTitleKey) + "\t" +
                        T(pricing ? kVarLinkSearchKeyTitleKey : kVarLinkSequenceTitleKey) + "\t" +
                        T(kVarLinkLinkTypeTitleKey) + "\t" + T(kVarLinkPageTitleKey) + "\t" + T(kVarLinkStatusTitleKey) +

@@ -44,7 +44,7 @@ bool HasDataTagManager()
 
 const char* KeyChangeSequenceName()
 {
-    return GetMergePrefsState().productMode == kPricingProductMode ? kChangeKeysSequenceKey : kChangeSeqNumSequenceKey;
+    return GetMergePrefsState().productMode == ProductMode::kPricing ? kChangeKeysSequenceKey : kChangeSeqNumSequenceKey;
 }
 
 // Runs the operation inside one command sequence: its failing status becomes the host's global error code when

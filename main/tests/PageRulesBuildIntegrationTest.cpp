@@ -111,7 +111,7 @@ TEST_F(PageRulesBuildIntegrationTest, EveryPageSetOfABuildGetsThePageRule)
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
     UI().ExpectAlert("carry page rules", 1);
     PMString range("1-3");
-    QueueMergeJob(kMergeResultBuildDocument, 0, &range);
+    QueueMergeJob(MergeResult::kBuildDocument, 0, &range);
     for (int tick = 0; tick < 20; ++tick) {
         const int16_t answered = RunMergeJobQueueStep(0);
         ASSERT_EQ(answered, 0) << "tick " << tick;

@@ -258,7 +258,7 @@ protected:
         CStringToPString(info.ruleName, "Name style");
         Ptr blob = nullptr;
         EXPECT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-        EXPECT_EQ(SetFrameTagDataEntry(letter.name, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), 0), 1);
+        EXPECT_EQ(SetFrameTagDataEntry(letter.name, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), ProductMode::kMerge), 1);
         return letter;
     }
     // Merges the data record (1-based, after the line of field names) as a merge job; the passes' status word.
@@ -266,13 +266,13 @@ protected:
     {
         MergeRunContext& context = GetMergeRunContext();
         context.mergeData = 1;
-        context.runKind = kMergeKindJob;
+        context.runKind = RunKind::kJob;
         context.slotRecords.assign(4, record);  // the line of the record, counting the line of field names from 0
         context.stepFirstRecords = {1};
         context.slotsUsed.clear();
         GetFrameMergeRunState().frameDone.clear();
         MergePassRun run;
-        run.jobType = 0x10002;
+        run.jobType = MergeResult::kMergeCurrentDocument;
         run.definition = fDefinition;
         run.session = fSession;
         run.fieldCount = static_cast<int16_t>(CountFieldNames(fDefinition));

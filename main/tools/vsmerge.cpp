@@ -408,7 +408,7 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
     // count the file's lines from 0; the line of field names is passed over.
     MergeRunContext& context = GetMergeRunContext();
     context.mergeData = 1;
-    context.runKind = kMergeKindJob;
+    context.runKind = RunKind::kJob;
     context.slotRecords.assign(1024, record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
     context.stepFirstRecords = {1};
     context.slotsUsed.clear();
@@ -416,7 +416,7 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
     CollectDocumentMergeParams(document);
 
     MergePassRun run;
-    run.jobType = 0x10002;  // merge into the current document
+    run.jobType = MergeResult::kMergeCurrentDocument;
     run.definition = definition;
     run.session = session;
     run.fieldCount = static_cast<int16_t>(CountFieldNames(definition));
@@ -470,7 +470,7 @@ std::vector<std::string> DocumentLinkNames(const UIDRef& document)
 {
     ClearVarLinkReportList();
     int16_t stop = 0;
-    CollectVarLinkReport(document, GetMergePrefs().variableLinkReportScope.Get(), &stop, 0);
+    CollectVarLinkReport(document, GetPassOrder(GetMergePrefs()), &stop, 0);
     std::vector<std::string> names;
     for (const VarLinkReportEntry& entry : GetVarLinkReportState().entries)
         if (!entry.linkName.empty() && std::find(names.begin(), names.end(), entry.linkName) == names.end())
@@ -825,14 +825,14 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     MergeRunJobState& job = GetMergeRunJobState();
     job.stepObserver = [&](const MergeRunStep& step) {
         if (step.status != 0 && watch.status == 0) watch.status = step.status;
-        if (step.phase == kRunIdle) return;
+        if (step.phase == RunPhase::kIdle) return;
         watch.started = true;
         watch.done = step.doneUnits;
         watch.total = step.totalUnits;
         if (step.doneUnits > 0) PrintStep(watch, o.quiet);
     };
     PMString range(o.range);
-    QueueMergeJob(kMergeResultBuildDocument, 0, o.range == "all" ? nullptr : &range);
+    QueueMergeJob(MergeResult::kBuildDocument, 0, o.range == "all" ? nullptr : &range);
     InstallLumenfieldIdleTask();
     EngineGlobals& globals = GetEngineGlobals();
     int16_t startStatus = 0;
@@ -979,7 +979,7 @@ int PreviewRecords(Host& host, IDocFileHandler& files, const Arguments& a, const
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
-    QueueMergeJob(kMergeResultPreview, 0, nullptr);
+    QueueMergeJob(MergeResult::kPreview, 0, nullptr);
     InstallLumenfieldIdleTask();
     EngineGlobals& globals = GetEngineGlobals();
     const auto settled = [&] { return GetOpenDataPreview() != nullptr || globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); };
@@ -1034,7 +1034,7 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
     if (kind == "links") {
         ClearVarLinkReportList();
         int16_t stop = 0;
-        status = CollectVarLinkReport(document, GetMergePrefs().variableLinkReportScope.Get(), &stop, 0);
+        status = CollectVarLinkReport(document, GetPassOrder(GetMergePrefs()), &stop, 0);
         if (status == 0) status = WriteVarLinkReportFileTo(IDFile(a.output));
         if (status == 0) std::printf("%d variable links reported in %s\n", CountVarLinkReportEntries(), a.output.c_str());
         ClearVarLinkReportList();

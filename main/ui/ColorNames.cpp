@@ -65,7 +65,7 @@ std::string ShortestText(float value)
 // The Default colour of the session's product mode.
 NamedColor DefaultColor()
 {
-    return GetMergePrefsState().productMode == kPricingProductMode ? kPricingDefault : kMergeDefault;
+    return GetMergePrefsState().productMode == ProductMode::kPricing ? kPricingDefault : kMergeDefault;
 }
 
 }  // namespace

@@ -323,13 +323,13 @@ void AddOutputKindMenuEntry(int32_t outputKind)
         if (output.outputKind == outputKind) menus->AddMenuItem(ActionID(output.action), PMString(kP), output.position);
 }
 
-void RebuildMenusForMode(int16_t mode)
+void RebuildMenusForMode(ProductMode mode)
 {
-    if (mode != kMergeProductMode && mode != kPricingProductMode) return;
+    if (mode != ProductMode::kMerge && mode != ProductMode::kPricing) return;
     PMString shortcutSet;
     int32_t shortcutSetNumber = 0;
     GetWorkspaceNamedSetting(shortcutSet, shortcutSetNumber);
-    if (mode == kMergeProductMode) {
+    if (mode == ProductMode::kMerge) {
         RemovePricingMenus();
         RemoveMergeMenus();
         AddMergeMenus();

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "host/base/IDs.h"
+#include "main/foundation/ProductModes.h"
 
 constexpr ClassID kORVSActionComponentBoss{0x1B9B00};
 
@@ -39,4 +40,4 @@ void AddOutputKindMenuEntry(int32_t outputKind);
 // The menus of the mode (0 merge, 1 pricing): the other mode's and the mode's own entries are removed, then the
 // mode's are added; the shortcut set that was current is current again afterwards. Any other mode changes
 // nothing.
-void RebuildMenusForMode(int16_t mode);
+void RebuildMenusForMode(ProductMode mode);

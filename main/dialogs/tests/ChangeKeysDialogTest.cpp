@@ -194,7 +194,7 @@ TEST_F(ChangeKeysDialogTest, OKKeepsTheProofOptionInMergeModeOnly)
 {
     struct Case {
         const char* why;
-        int16_t mode;
+        ProductMode mode;
         uint8_t stored;
         int box;  // what the user sets, -1: left alone
         const char* title;
@@ -203,12 +203,12 @@ TEST_F(ChangeKeysDialogTest, OKKeepsTheProofOptionInMergeModeOnly)
         uint8_t after;
     };
     const Case kCases[] = {
-        {"merge mode: the box shows the option and OK keeps it", kMergeProductMode, 0, 2, "Change Keys", "New key:",
+        {"merge mode: the box shows the option and OK keeps it", ProductMode::kMerge, 0, 2, "Change Keys", "New key:",
          true, 1},
-        {"merge mode: switched off", kMergeProductMode, 1, 0, "Change Keys", "New key:", true, 0},
-        {"pricing mode: no box, the stored option stays on", kPricingProductMode, 1, -1, "Change Price Keys",
+        {"merge mode: switched off", ProductMode::kMerge, 1, 0, "Change Keys", "New key:", true, 0},
+        {"pricing mode: no box, the stored option stays on", ProductMode::kPricing, 1, -1, "Change Price Keys",
          "New price key:", false, 1},
-        {"pricing mode: no box, the stored option stays off", kPricingProductMode, 0, -1, "Change Price Keys",
+        {"pricing mode: no box, the stored option stays off", ProductMode::kPricing, 0, -1, "Change Price Keys",
          "New price key:", false, 0},
     };
     for (const Case& c : kCases) {
@@ -233,7 +233,7 @@ TEST_F(ChangeKeysDialogTest, OKKeepsTheProofOptionInMergeModeOnly)
         EXPECT_EQ(GetMergePrefs().keyChangeSwitches[1], c.after);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs())) << "saved";
         EXPECT_EQ(FrameLinkText(picture), "P=5");
-        GetMergePrefsState().productMode = kMergeProductMode;
+        GetMergePrefsState().productMode = ProductMode::kMerge;
     }
 }
 
@@ -282,13 +282,13 @@ TEST_F(ChangeKeysDialogTest, TheLinksOfTheSelectedTextGetTheKey)
     EXPECT_EQ(TextLinkText(story, 15), "c=U");
 
     // In pricing mode the pricing links change, under the step name of that mode.
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     TagLinkRun(story, 8, 5, MakeTextLink("p", "1"));
     Selection()->SelectText(story, 8, 5);
     ChangeTo("W");
     EXPECT_EQ(TextLinkText(story, 8), "p=W");
     EXPECT_EQ(processor->GetUndoNames().back().GetUTF8String(), "Change Keys");
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
     EXPECT_EQ(TextLinkText(story, 15), "c=U") << "the merge link is not the pricing mode's";
 }
 

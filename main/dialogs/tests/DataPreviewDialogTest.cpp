@@ -115,12 +115,12 @@ protected:
     }
 
     // Queues a preview of the type over the range (null: all records) and ticks until its window is open.
-    IDialog* StartPreview(int32_t type = kMergeResultPreview, const char* range = nullptr)
+    IDialog* StartPreview(MergeResult type = MergeResult::kPreview, const char* range = nullptr)
     {
         const PMString text(range ? range : "");
         QueueMergeJob(type, 0, range ? &text : nullptr);
-        for (int tick = 0; tick < 4 && GetRunPhase() != kRunRunning; ++tick) Tick();
-        EXPECT_EQ(GetRunPhase(), kRunRunning);
+        for (int tick = 0; tick < 4 && GetRunPhase() != RunPhase::kRunning; ++tick) Tick();
+        EXPECT_EQ(GetRunPhase(), RunPhase::kRunning);
         IDialog* window = GetOpenDataPreview();
         EXPECT_NE(window, nullptr) << "the preview's window is open";
         // Kept by the test too, so that a closed window can still be asked whether it is open.
@@ -185,7 +185,7 @@ TEST_F(DataPreviewTest, APreviewShowsItsRecordMovesWithTheWindowAndEndsOnlyWhenT
 
     // The run waits for the window, however many ticks pass; it never merges by itself.
     for (int tick = 0; tick < 5; ++tick) Tick();
-    EXPECT_EQ(GetRunPhase(), kRunRunning);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning);
     EXPECT_EQ(GetMergeRunState().range.Position, 0) << "a preview does not advance";
 
     Click(window, kDataPreviewForwardRecordWidgetID);
@@ -209,9 +209,9 @@ TEST_F(DataPreviewTest, APreviewShowsItsRecordMovesWithTheWindowAndEndsOnlyWhenT
     EXPECT_FALSE(window->IsOpen());
     EXPECT_EQ(GetOpenDataPreview(), nullptr);
     EXPECT_EQ(Letter(), "To <<Name>>") << "with the print simulation on, closing takes the preview back";
-    EXPECT_EQ(GetRunPhase(), kRunRunning) << "the run ends at its next tick";
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning) << "the run ends at its next tick";
     Tick();
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(GetMergePrefs().dataPreviewSwitches[0], 0) << "the check box is written back";
 }
@@ -391,7 +391,7 @@ TEST_F(DataPreviewTest, WithoutThePrintSimulationThePreviewStaysAndTheQuestionIs
     Define(kFive);
     AddLetter(1);
     GetMergePrefs().missingFileQuestionSwitch = 0;
-    IDialog* window = StartPreview(kMergeResultPrintPreview);
+    IDialog* window = StartPreview(MergeResult::kPrintPreview);
     ASSERT_NE(window, nullptr);
     InterfacePtr<IWindow> frame(window, IID_IWINDOW);
     EXPECT_EQ(frame->GetTitle().GetUTF8String(), "Print Preview");
@@ -479,7 +479,7 @@ TEST_F(DataPreviewTest, ARunThatLosesItsWindowEndsAndARunEndedOtherwiseClosesIt)
     // A run that ends while its window is open (a failure sends it to its end) closes the window.
     window = StartPreview();
     ASSERT_NE(window, nullptr);
-    GetMergeRunState().runPhase = kRunFinishing;
+    GetMergeRunState().runPhase = RunPhase::kFinishing;
     Tick();
     EXPECT_TRUE(IsMergeIdle());
     EXPECT_FALSE(window->IsOpen());
@@ -490,7 +490,7 @@ TEST_F(DataPreviewTest, AListedRunStepsThroughItsRecordsAndKeepsTheNumberFieldSh
 {
     Define(kFive);
     AddLetter(1);
-    IDialog* window = StartPreview(kMergeResultPreview, "2,4,5");
+    IDialog* window = StartPreview(MergeResult::kPreview, "2,4,5");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Letter(), "To Bo");
     EXPECT_EQ(Text(window, kDataPreviewRecordNumberWidgetID), "2") << "the data's record number";
@@ -564,7 +564,7 @@ TEST_F(DataPreviewTest, AStepThatPageRulesStopIsShownAsStoppedAndTheRunGoesOn)
     EXPECT_EQ(asked, 2) << "the next record is tried";
     EXPECT_EQ(state.runStopped, 1);
     Tick();
-    EXPECT_EQ(GetRunPhase(), kRunRunning) << "a stopped preview step does not end the run";
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning) << "a stopped preview step does not end the run";
     EXPECT_TRUE(window->IsOpen());
 }
 

@@ -57,11 +57,11 @@ protected:
             std::strcpy(node->definition->databasePath, "/elsewhere/letters.idx");
             Handle text = MemNewHandle(0);
             EXPECT_EQ(WriteRecordDefinition(node->definition, -1, text, nullptr, 0), 0);
-            EXPECT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, &text, 0), 1);
+            EXPECT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, &text, ProductMode::kMerge), 1);
             MemDisposeHandle(text);
             uint8_t slug[kDocumentSlugLength] = {};
             SetSlugDefinitionName(slug, P(storedName).data());
-            EXPECT_EQ(AccessDocumentSlug(document, kAccessWrite, slug, 0), 1);
+            EXPECT_EQ(AccessDocumentSlug(document, kAccessWrite, slug, ProductMode::kMerge), 1);
             FreeRecordDefinitionSets(&fOther);
         }
         const std::string path = (TempFolder() / file).string();
@@ -82,13 +82,13 @@ protected:
     static std::string SlugNameOf(const UIDRef& document)
     {
         uint8_t slug[kDocumentSlugLength] = {};
-        if (AccessDocumentSlug(document, kAccessRead, slug, 0) != 1) return "-";
+        if (AccessDocumentSlug(document, kAccessRead, slug, ProductMode::kMerge) != 1) return "-";
         return ::TextOf(GetSlugDefinitionName(slug));
     }
     static bool KeepsCopy(const UIDRef& document)
     {
         Handle copy = nullptr;
-        const bool kept = AccessStoredRecordDefinition(document, kAccessRead, &copy, 0) == 1;
+        const bool kept = AccessStoredRecordDefinition(document, kAccessRead, &copy, ProductMode::kMerge) == 1;
         if (copy) MemDisposeHandle(copy);
         return kept;
     }

@@ -197,7 +197,7 @@ TEST_F(LabelSortDialogTest, TheDocumentKeepsItsOwnLabelSort)
 
     Ptr raw = nullptr;
     int32_t length = 0;
-    ASSERT_EQ(GetFrameTagDataEntry(document, kMainDocumentKind, FrameTagKey("rozN"), &raw, &length, 0), 1);
+    ASSERT_EQ(GetFrameTagDataEntry(document, kMainDocumentKind, FrameTagKey("rozN"), &raw, &length, ProductMode::kMerge), 1);
     ASSERT_EQ(length, 20);
     const Bytes bytes(reinterpret_cast<uint8_t*>(raw), reinterpret_cast<uint8_t*>(raw) + length);
     MemDisposePtr(raw);
@@ -224,7 +224,7 @@ TEST_F(LabelSortDialogTest, TheDocumentKeepsItsOwnLabelSort)
     // A damaged entry (shorter than a block) is not read: the preference values are shown.
     Ptr shortBlock = MemNewPtr(10);
     std::memset(shortBlock, 7, 10);
-    ASSERT_EQ(SetFrameTagDataEntry(document, kMainDocumentKind, FrameTagKey("rozN"), shortBlock, 10, 0), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(document, kMainDocumentKind, FrameTagKey("rozN"), shortBlock, 10, ProductMode::kMerge), 1);
     EXPECT_FALSE(GetDocumentLabelSortOrder(&document, &untouched));
     Run(kLabelSortDialogRsrc, DialogScript()
                                   .Inspect([](IDialog& d) {

@@ -43,7 +43,7 @@ protected:
 TEST_F(LinkDialogsTest, TheOptionsShowTheLinkAndOKWritesItBack)
 {
     Mailing();
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     ExtractionRecord link{};
     link.magicKey[0] = 2;  // not a kind the popup offers
     Put(link.magicKeyText, "KEY");
@@ -109,7 +109,7 @@ TEST_F(LinkDialogsTest, TheOptionsKeepTheLinkWhenCancelledAndFollowTheModes)
     globals.variableLinkOptionsRecord = &link;
     globals.variableLinkOptionsOpenerFlag = &flag;
     // Merge mode: the magic key group and two further widgets are disabled; nothing else is.
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
     Run(kVariableLinkOptionsDialogRsrc, DialogScript()
                                             .Inspect([](IDialog& d) {
                                                 EXPECT_FALSE(Enabled(d, kMagicKeyGroupWidgetID));
@@ -123,7 +123,7 @@ TEST_F(LinkDialogsTest, TheOptionsKeepTheLinkWhenCancelledAndFollowTheModes)
     EXPECT_EQ(std::memcmp(&link, &before, sizeof link), 0);
     EXPECT_EQ(flag, 0);
     // Pricing mode: the shared box follows the opener.
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     globals.variableLinkOptionsSharedEnabled = false;
     Run(kVariableLinkOptionsDialogRsrc, DialogScript()
                                             .Inspect([](IDialog& d) {
@@ -287,7 +287,7 @@ TEST_F(LinkDialogsTest, TheCopiesAreChosenCheckedAndStored)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, kMergeProductMode);
+        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, ProductMode::kMerge);
         const Bytes before = PrefsBytesOf(GetMergePrefs());
         DialogScript script;
         script.Inspect([](IDialog& d) { EXPECT_FALSE(Enabled(d, kCopiesWidgetID)); });

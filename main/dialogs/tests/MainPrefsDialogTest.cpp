@@ -20,7 +20,7 @@ constexpr InterfaceID kRulesCompanionInterface{0xE6306};
 
 class MainPrefsDialogTest : public LumenfieldDialogTest {
 protected:
-    void UseMode(int16_t mode)
+    void UseMode(ProductMode mode)
     {
         GetMergePrefsState().productMode = mode;
         ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, mode);
@@ -55,10 +55,10 @@ TEST_F(MainPrefsDialogTest, EachFaceShowsItsWidgetsAndSizesTheDialog)
         {kErrorHandlingButtonWidgetID, true, false}, {kOutputButtonWidgetID, true, false},
         {kSearchPathsButtonWidgetID, true, true},    {kPDFPlacingButtonWidgetID, true, true},
     };
-    for (const int16_t mode : {kMergeProductMode, kPricingProductMode}) {
-        SCOPED_TRACE(mode == kMergeProductMode ? "merge face" : "pricing face");
+    for (const ProductMode mode : {ProductMode::kMerge, ProductMode::kPricing}) {
+        SCOPED_TRACE(mode == ProductMode::kMerge ? "merge face" : "pricing face");
         UseMode(mode);
-        const bool pricing = mode == kPricingProductMode;
+        const bool pricing = mode == ProductMode::kPricing;
         // The start-up sets both bytes that show the key-text button; the pricing set-up offers the export.
         SetPrefsByte(GetMergePrefs(), 20456, 1);
         SetPrefsByte(GetMergePrefs(), 20457, 1);
@@ -105,7 +105,7 @@ TEST_F(MainPrefsDialogTest, EachFaceShowsItsWidgetsAndSizesTheDialog)
 
 TEST_F(MainPrefsDialogTest, TheMergeFaceWritesTheNoDataTextIntoBothSetsAndKeepsThePricingFields)
 {
-    UseMode(kMergeProductMode);
+    UseMode(ProductMode::kMerge);
     SetPrefsByte(GetMergePrefs(), 3141, 1);  // pricing only, not the default
     SetPrefsByte(GetMergePrefs(), 3132, 1);  // shown nowhere it could change
     Run(kMainPrefsDialogRsrc, DialogScript()
@@ -134,7 +134,7 @@ TEST_F(MainPrefsDialogTest, TheMergeFaceWritesTheNoDataTextIntoBothSetsAndKeepsT
 
 TEST_F(MainPrefsDialogTest, PricingSetsKeepTheirEditsWhenSwitchedBackAndForth)
 {
-    UseMode(kPricingProductMode);
+    UseMode(ProductMode::kPricing);
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .ChooseItemAt(kTextSetWidgetID, 1)
                                   .Inspect([](IDialog& d) {
@@ -169,23 +169,23 @@ TEST_F(MainPrefsDialogTest, TheNoDataTextAndTheNotesCountAreChecked)
 {
     struct Case {
         const char* why;
-        int16_t mode;
+        ProductMode mode;
         const char* notes;
         const char* noData;
         bool alert;
         WidgetID failing;
     };
     const Case kCases[] = {
-        {"1 note", kPricingProductMode, "1", "x", false, WidgetID()},
-        {"3 notes", kPricingProductMode, "3", "x", false, WidgetID()},
-        {"4 notes", kPricingProductMode, "4", "x", false, kNotesFieldCountWidgetID},
-        {"0 notes", kPricingProductMode, "0", "x", false, kNotesFieldCountWidgetID},
-        {"a sign", kPricingProductMode, "-2", "x", false, kNotesFieldCountWidgetID},
-        {"a letter", kPricingProductMode, "two", "x", false, kNotesFieldCountWidgetID},
-        {"an overflow in merge mode is not stored either", kMergeProductMode, "65537", "x", false,
+        {"1 note", ProductMode::kPricing, "1", "x", false, WidgetID()},
+        {"3 notes", ProductMode::kPricing, "3", "x", false, WidgetID()},
+        {"4 notes", ProductMode::kPricing, "4", "x", false, kNotesFieldCountWidgetID},
+        {"0 notes", ProductMode::kPricing, "0", "x", false, kNotesFieldCountWidgetID},
+        {"a sign", ProductMode::kPricing, "-2", "x", false, kNotesFieldCountWidgetID},
+        {"a letter", ProductMode::kPricing, "two", "x", false, kNotesFieldCountWidgetID},
+        {"an overflow in merge mode is not stored either", ProductMode::kMerge, "65537", "x", false,
          kNotesFieldCountWidgetID},
-        {"an empty no-data text", kMergeProductMode, "1", "", true, kNoDataTextWidgetID},
-        {"an empty no-data text in pricing mode", kPricingProductMode, "2", "", true, kNoDataTextWidgetID},
+        {"an empty no-data text", ProductMode::kMerge, "1", "", true, kNoDataTextWidgetID},
+        {"an empty no-data text in pricing mode", ProductMode::kPricing, "2", "", true, kNoDataTextWidgetID},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -207,7 +207,7 @@ TEST_F(MainPrefsDialogTest, TheNoDataTextAndTheNotesCountAreChecked)
 
 TEST_F(MainPrefsDialogTest, TheMenuOffersTheModeAndOKSwitchesIt)
 {
-    UseMode(kMergeProductMode);
+    UseMode(ProductMode::kMerge);
     GetDialogGlobals().mainPrefsModeChoiceEnabled = true;
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Inspect([](IDialog& d) {
@@ -216,8 +216,8 @@ TEST_F(MainPrefsDialogTest, TheMenuOffersTheModeAndOKSwitchesIt)
                                   })
                                   .ChooseItem(kProductModeWidgetID, "Pricing")
                                   .PressOK());
-    EXPECT_EQ(GetMergePrefsState().productMode, kPricingProductMode);
-    EXPECT_EQ(GetMergePrefs().savedProductMode.Get(), kPricingProductMode);
+    EXPECT_EQ(GetMergePrefsState().productMode, ProductMode::kPricing);
+    EXPECT_EQ(GetMergePrefs().savedProductMode.Get(), ProductModeNumber(ProductMode::kPricing));
     // The pricing set of the four per-mode switches is in force: 3129 off, 3133 on.
     EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3129), 0);
     EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3133), 1);
@@ -229,9 +229,9 @@ TEST_F(MainPrefsDialogTest, TheMenuOffersTheModeAndOKSwitchesIt)
 
 TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
 {
-    UseMode(kMergeProductMode);
+    UseMode(ProductMode::kMerge);
     auto opener = std::make_unique<MergePrefsRecord>();
-    ResetMergePrefsToDefaults(*opener, kResetAllPrefs, kMergeProductMode);
+    ResetMergePrefsToDefaults(*opener, kResetAllPrefs, ProductMode::kMerge);
     SetPrefsByte(*opener, 3140, 0);
     int16_t flag = 0;
     DialogGlobals& globals = GetDialogGlobals();
@@ -262,7 +262,7 @@ TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
 
 TEST_F(MainPrefsDialogTest, RestoredDefaultsStayAfterACancel)
 {
-    UseMode(kMergeProductMode);
+    UseMode(ProductMode::kMerge);
     BusDouble rules(kRulesCompanionInterface);
     rules.AnswerSelector(kResetRulesPrefsSelector, 0);
     SetPrefsByte(GetMergePrefs(), 3140, 0);
@@ -293,7 +293,7 @@ TEST_F(MainPrefsDialogTest, RestoredDefaultsStayAfterACancel)
 
 TEST_F(MainPrefsDialogTest, FollowUpsOfOKTellThePanelsAndTheRulesCompanion)
 {
-    UseMode(kMergeProductMode);
+    UseMode(ProductMode::kMerge);
     BusDouble rules(kRulesCompanionInterface);
     rules.AnswerSelector(kMarkRulesChangedSelector, 0);
     Run(kMainPrefsDialogRsrc, DialogScript().PressOK());
@@ -304,14 +304,14 @@ TEST_F(MainPrefsDialogTest, FollowUpsOfOKTellThePanelsAndTheRulesCompanion)
     ASSERT_EQ(rules.Requests().size(), 1u);
     EXPECT_EQ(rules.Requests()[0].selector, kMarkRulesChangedSelector);
 
-    UseMode(kPricingProductMode);
+    UseMode(ProductMode::kPricing);
     Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(&GetMergePrefs().linkPanelButtonLayout), 2).PressOK());
     EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 1);
 }
 
 TEST_F(MainPrefsDialogTest, UsingTheDocumentsDefinitionWithoutADocumentMakesTheDefaultOneCurrent)
 {
-    UseMode(kMergeProductMode);
+    UseMode(ProductMode::kMerge);
     GetMergePrefs().useDocumentDefinition = 0;
     ASSERT_EQ(EnsureDefaultRecordDefinition(fSet, 0), 0);
     MakeCurrent("Other");
@@ -326,7 +326,7 @@ TEST_F(MainPrefsDialogTest, UsingTheDocumentsDefinitionWithoutADocumentMakesTheD
 
 TEST_F(MainPrefsDialogTest, TheContentChoiceOffersTheMissingPictureWarningOnlyWithPictures)
 {
-    UseMode(kMergeProductMode);
+    UseMode(ProductMode::kMerge);
     const WidgetID warn = Switch(&GetMergePrefs().pictureMergeSwitch);
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Click(kContentTextOnlyWidgetID)
@@ -341,7 +341,7 @@ TEST_F(MainPrefsDialogTest, TheContentChoiceOffersTheMissingPictureWarningOnlyWi
 
 TEST_F(MainPrefsDialogTest, SubDialogsWorkOnTheWorkingCopy)
 {
-    UseMode(kMergeProductMode);
+    UseMode(ProductMode::kMerge);
     // The output dialog edits the working copy only: the main dialog's OK keeps it, its cancel drops it.
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "main dialog confirmed" : "main dialog cancelled");
@@ -367,7 +367,7 @@ TEST_F(MainPrefsDialogTest, SubDialogsWorkOnTheWorkingCopy)
 
 TEST_F(MainPrefsDialogTest, TheAboutButtonShowsTheAboutText)
 {
-    UseMode(kPricingProductMode);
+    UseMode(ProductMode::kPricing);
     Run(kMainPrefsDialogRsrc, DialogScript().Click(kAboutButtonWidgetID).PressCancel(),
         [&] { UI().ExpectAlert("Lumenfield, the variable-data merge", 1); });
     ASSERT_EQ(UI().Alerts().size(), 1u);

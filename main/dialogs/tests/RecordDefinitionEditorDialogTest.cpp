@@ -29,7 +29,7 @@ protected:
     {
         LumenfieldDialogTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefsState().productMode = kMergeProductMode;
+        GetMergePrefsState().productMode = ProductMode::kMerge;
         fDefinition = MakeCurrent("Mailing");
         ASSERT_NE(fDefinition, nullptr);
         for (int16_t i = 0; i < 3; ++i)
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        GetMergePrefsState().productMode = kMergeProductMode;
+        GetMergePrefsState().productMode = ProductMode::kMerge;
         LumenfieldDialogTest::TearDown();
     }
     void RunEditor(DialogScript script, const std::function<void()>& queueMore = nullptr)
@@ -259,7 +259,7 @@ TEST_F(RecordDefinitionEditorDialogTest, TheKeyFieldIsOfferedInPricingModeAndSti
                   .PressOK());
     EXPECT_EQ(::TextOf(Stored()->keyField), "Code") << "a key field not among the names becomes the first name";
 
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     RunEditor(DialogScript()
                   .Inspect([](IDialog& d) {
                       for (WidgetID w : {kKeyFieldLabelWidgetID, kKeyFieldWidgetID, kKeyFieldCaseWidgetID})
@@ -322,7 +322,7 @@ TEST_F(RecordDefinitionEditorDialogTest, AFragmentThatIsGoneShowsBetweenBrackets
 
 TEST_F(RecordDefinitionEditorDialogTest, TranslationTablesComeFromTheirFolderAndLongNamesAreRefused)
 {
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     const std::string longest(96, 't');
     PutTable(longest + ".txt");       // 100 characters
     PutTable(longest + "x.txt");      // 101 characters
@@ -362,7 +362,7 @@ TEST_F(RecordDefinitionEditorDialogTest, TranslationTablesComeFromTheirFolderAnd
 
 TEST_F(RecordDefinitionEditorDialogTest, EditedFieldNamesRefillTheKeyFieldAndTheFlagReachesTheOpener)
 {
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     // A named row only: the key field popup is refilled, the editor's flag stays clear.
     RunEditor(DialogScript()
                   .Click(kFieldNamesButtonWidgetID)
@@ -394,7 +394,7 @@ TEST_F(RecordDefinitionEditorDialogTest, EditedFieldNamesRefillTheKeyFieldAndThe
 
 TEST_F(RecordDefinitionEditorDialogTest, TheSearchCriteriaDialogOpensWithAnEmptyName)
 {
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     Put(GetDialogGlobals().searchCriteriaName, "Left over");
     RunEditor(DialogScript().Click(kSearchCriteriaButtonWidgetID).PressOK(),
               [&] {

@@ -431,26 +431,26 @@ protected:
         std::strcpy(node->definition->databaseFullPath, "/kept/letters.csv");
         Handle text = MemNewHandle(0);
         ASSERT_EQ(WriteRecordDefinition(node->definition, -1, text, nullptr, 0), 0);
-        ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, &text, 0), 1);
+        ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, &text, ProductMode::kMerge), 1);
         MemDisposeHandle(text);
         FreeRecordDefinitionSets(&fOther);
         if (settingsName.empty()) return;
         uint8_t slug[kDocumentSlugLength] = {};
         SetSlugDefinitionName(slug, P(settingsName).data());
-        ASSERT_EQ(AccessDocumentSlug(document, kAccessWrite, slug, 0), 1);
+        ASSERT_EQ(AccessDocumentSlug(document, kAccessWrite, slug, ProductMode::kMerge), 1);
     }
     // The name in the document's settings ("-" without settings), and the first name of its kept copy ("-"
     // without one).
     static std::string SettingsName(const UIDRef& document)
     {
         uint8_t slug[kDocumentSlugLength] = {};
-        if (AccessDocumentSlug(document, kAccessRead, slug, 0) != 1) return "-";
+        if (AccessDocumentSlug(document, kAccessRead, slug, ProductMode::kMerge) != 1) return "-";
         return ::TextOf(GetSlugDefinitionName(slug));
     }
     static std::string KeptName(const UIDRef& document)
     {
         Handle copy = nullptr;
-        if (AccessStoredRecordDefinition(document, kAccessRead, &copy, 0) != 1 || !copy) return "-";
+        if (AccessStoredRecordDefinition(document, kAccessRead, &copy, ProductMode::kMerge) != 1 || !copy) return "-";
         uint8_t name[256] = {};
         GetRecordDefinitionNameFromHandle(copy, 0, name, 0);
         MemDisposeHandle(copy);
@@ -521,7 +521,7 @@ TEST_F(RecordDefinitionsDialogDocumentTest, ChoosingTheDefaultEntryReimportsTheK
         else if (!settings.empty()) {
             uint8_t slug[kDocumentSlugLength] = {};
             SetSlugDefinitionName(slug, P(settings).data());
-            ASSERT_EQ(AccessDocumentSlug(front.Document(), kAccessWrite, slug, 0), 1);
+            ASSERT_EQ(AccessDocumentSlug(front.Document(), kAccessWrite, slug, ProductMode::kMerge), 1);
         }
         RecordDefinition* defaults = Find(DefaultName());
         Put(defaults->keyField, "Set key");

@@ -82,10 +82,10 @@ protected:
 
     // Queues a run of the type as the menu would without the merge dialog and answers the phases after each idle
     // tick until the run is idle again.
-    std::vector<int32_t> RunTickByTick(int32_t type)
+    std::vector<RunPhase> RunTickByTick(MergeResult type)
     {
         QueueMergeJob(type, 0, nullptr);
-        std::vector<int32_t> phases;
+        std::vector<RunPhase> phases;
         int16_t& engineStatus = GetEngineGlobals().engineStatus;
         for (int tick = 0; tick < 10; ++tick) {
             const int16_t answered = RunMergeJobQueueStep(0);
@@ -99,7 +99,7 @@ protected:
     // A check of the open dialog: the run is still waiting for it.
     static void ExpectRunWaits()
     {
-        EXPECT_EQ(GetRunPhase(), kRunRunning) << "the run waits while its dialog is open";
+        EXPECT_EQ(GetRunPhase(), RunPhase::kRunning) << "the run waits while its dialog is open";
         EXPECT_EQ(GetMergeRunJobState().runFinishedFlag, 0);
     }
 
@@ -157,7 +157,7 @@ protected:
 const std::string kLong(150, 'o');
 // The phases of a report run, tick by tick: the start prepares it; the next tick collects, shows the modal
 // dialog (the run waits in its running phase while it is open) and, the dialog closed, finishes the run.
-const std::vector<int32_t> kPreparedThenDone{kRunPrepared, kRunIdle};
+const std::vector<RunPhase> kPreparedThenDone{RunPhase::kPrepared, RunPhase::kIdle};
 
 TEST_F(ReportDialogsTest, AnOversetCheckListsTheOversetFramesAndEndsWhenItsDialogCloses)
 {
@@ -189,7 +189,7 @@ TEST_F(ReportDialogsTest, AnOversetCheckListsTheOversetFramesAndEndsWhenItsDialo
         .PressOK();
     UI().ExpectDialog(kOversetReportDialogRsrc, script);
 
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultOversetTextReport);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kOversetTextReport);
     EXPECT_EQ(phases, kPreparedThenDone);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(GetDialogGlobals().oversetReportResult, 1);
@@ -212,7 +212,7 @@ TEST_F(ReportDialogsTest, WithoutOversetFramesTheDialogSaysSoAndCancelEndsTheRun
           })
         .PressCancel();
     UI().ExpectDialog(kOversetReportDialogRsrc, script);
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultOversetTextReport);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kOversetTextReport);
     EXPECT_EQ(phases, kPreparedThenDone);
     UI().ExpectAllAnswered();
 }
@@ -252,8 +252,8 @@ TEST_F(ReportDialogsTest, AfterABuildTheOversetReportUndoesTheBuildOrKeepsIt)
         else script.PressOK();
         UI().ExpectDialog(kOversetReportDialogRsrc, script);
 
-        const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument);
-        EXPECT_EQ(phases.back(), kRunIdle);
+        const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kBuildDocument);
+        EXPECT_EQ(phases.back(), RunPhase::kIdle);
         EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
         EXPECT_EQ(PageCount(), c.pagesAfter);
         EXPECT_EQ(GetDialogGlobals().oversetReportResult, c.result);
@@ -319,7 +319,7 @@ TEST_F(ReportDialogsTest, ALinkReportRunShowsEachLinkFollowsTheSelectionGoesToAL
     UI().ExpectDialog(kVarLinkReportDialogRsrc, script);
     UI().ExpectFileChosen(saved);
 
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultLinkReport);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kLinkReport);
     EXPECT_EQ(phases, kPreparedThenDone);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     std::ifstream in(saved, std::ios::binary);
@@ -348,12 +348,12 @@ TEST_F(ReportDialogsTest, AnEmptyLinkReportShowsNoneAndNothingToGoTo)
           })
         .PressOK();
     UI().ExpectDialog(kVarLinkReportDialogRsrc, script);
-    EXPECT_EQ(RunTickByTick(kMergeResultLinkReport), kPreparedThenDone);
+    EXPECT_EQ(RunTickByTick(MergeResult::kLinkReport), kPreparedThenDone);
     UI().ExpectAllAnswered();
 
     // Without the dialog (a host that has none) the run does not wait for ever.
     GetMergeRunJobState().dialogs.varLinkReportDialog = nullptr;
-    EXPECT_EQ(RunTickByTick(kMergeResultLinkReport), kPreparedThenDone);
+    EXPECT_EQ(RunTickByTick(MergeResult::kLinkReport), kPreparedThenDone);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST_F(VarLinkPanelModeLayoutTest, EachModeHasItsTitleSizeAndWidgets)
     ASSERT_NE(Widget(kVarLinkPanelWidgetID), nullptr);
     struct Case {
         const char* why;
-        int16_t mode, english, expanded;
+        ProductMode mode;
+        int16_t english, expanded;
         std::string label;
         double width, height;
         bool resizable;
@@ -54,9 +55,9 @@ TEST_F(VarLinkPanelModeLayoutTest, EachModeHasItsTitleSizeAndWidgets)
     // Frames from the layouts' tables: 0x1B9B0F at 14 | Z+60 | 78 or 104 | Z+80 with Z = 22 in merge mode; in
     // pricing mode the bottom row's arrangement (8, 163, 72, 183 with the preference clear).
     const Case kCases[] = {
-        {"merge, English, collapsed", kMergeProductMode, 1, 0, "Veldspinner VDP", 362, 142, false, {14, 82, 78, 102}, false},
-        {"merge, translated, expanded", kMergeProductMode, 0, 1, "Veldspinner VDP", 461, 308, true, {14, 82, 104, 102}, false},
-        {"pricing, expanded makes no difference", kPricingProductMode, 1, 1, "Veldspinner Catalog", 362, 294, false,
+        {"merge, English, collapsed", ProductMode::kMerge, 1, 0, "Veldspinner VDP", 362, 142, false, {14, 82, 78, 102}, false},
+        {"merge, translated, expanded", ProductMode::kMerge, 0, 1, "Veldspinner VDP", 461, 308, true, {14, 82, 104, 102}, false},
+        {"pricing, expanded makes no difference", ProductMode::kPricing, 1, 1, "Veldspinner Catalog", 362, 294, false,
          {8, 163, 72, 183}, true},
     };
     for (const Case& c : kCases) {
@@ -80,32 +81,32 @@ TEST_F(VarLinkPanelModeLayoutTest, EachModeHasItsTitleSizeAndWidgets)
         EXPECT_EQ(Widget(kPricingButton)->IsEnabled(), c.pricingButtonShown);
         EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 1) << "the panel reloads its lists";
     }
-    ApplyPanelModeLayout(2);
+    ApplyPanelModeLayout(ProductModeFromNumber(2));
     EXPECT_EQ(Label(), "Veldspinner Catalog") << "an unknown mode changes nothing";
 }
 
 TEST_F(VarLinkPanelModeLayoutTest, ASwitchLaysOutTheShownPanelAndOtherwiseLeavesItForLater)
 {
     GetProductModeState().hooks = {&RebuildMenusForMode, &IsVarLinkPanelShown, &ApplyPanelModeLayout};
-    GetMergePrefs().savedProductMode.Set(kMergeProductMode);
+    GetMergePrefs().savedProductMode.Set(ProductModeNumber(ProductMode::kMerge));
     ASSERT_FALSE(IsVarLinkPanelShown());
-    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 1), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kPricing, 1), 0);
     EXPECT_EQ(Label(), "Links") << "a hidden panel is left for later";
     EXPECT_EQ(GetProductModeState().mainPanelInMode, 0);
 
     ShowHostPanel(kVarLinkPanelWidgetID, true);
     ASSERT_TRUE(IsVarLinkPanelShown());
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 1), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 1), 0);
     EXPECT_EQ(Label(), "Veldspinner VDP");
     EXPECT_EQ(GetProductModeState().mainPanelInMode, 1);
     const PMRect merge = Widget(kMergeButton)->GetFrame();
     const bool pricingShown = Widget(kPricingButton)->IsVisible();
 
     // Pricing and back gives the panel of a fresh merge layout.
-    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 1), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kPricing, 1), 0);
     EXPECT_EQ(Label(), "Veldspinner Catalog");
     EXPECT_TRUE(Widget(kPricingButton)->IsVisible());
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 1), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 1), 0);
     const PMRect again = Widget(kMergeButton)->GetFrame();
     EXPECT_EQ(again.left, merge.left);
     EXPECT_EQ(again.right, merge.right);

@@ -189,7 +189,7 @@ TEST_F(AttrImportExportStoryTest, ImportedDataTagsGetIDsUniqueInTheirDocument)
     ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("linked"), &story), kSuccess);
     const uint8_t blob[] = {1};
     const std::optional<DataTagAttribute> existing = CreateDataTagAttribute(
-        PMString("T"), PMString("K"), PMString("F"), PMString("V"), blob, 1, b.DB(), kMergeProductMode);
+        PMString("T"), PMString("K"), PMString("F"), PMString("V"), blob, 1, b.DB(), ProductMode::kMerge);
     ASSERT_TRUE(existing);
     ASSERT_EQ(ApplyTagToRangeClipped(story, 0, 6, existing->ToTextAttribute()), kSuccess);
 

@@ -23,7 +23,7 @@ protected:
     {
         MainDocumentTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, kMergeProductMode);
+        ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
         fBuilder = std::make_unique<DocumentBuilder>();
     }
     // A frame at the top of page 0 (or left of it, on the pasteboard), made a control box of the kind.
@@ -33,7 +33,7 @@ protected:
         const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), bounds, IGraphicFrameData::FrameType::kTextFrame);
         Ptr data = MemNewPtr(sizeof kind);
         std::memcpy(data, &kind, sizeof kind);
-        EXPECT_EQ(WriteItemFrameTagDataEntry(frame, kControlBoxKey, data, sizeof kind, 0), 1);
+        EXPECT_EQ(WriteItemFrameTagDataEntry(frame, kControlBoxKey, data, sizeof kind, ProductMode::kMerge), 1);
         return frame;
     }
     std::unique_ptr<DocumentBuilder> fBuilder;

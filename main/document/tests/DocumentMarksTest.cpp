@@ -36,7 +36,7 @@ protected:
         Ptr data = MemNewPtr(sizeof page);
         std::memcpy(data, &page, sizeof page);
         ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, kOlderPDFPageNumberKey, data, sizeof page,
-                                       kMergeProductMode),
+                                       ProductMode::kMerge),
                   1);
     }
     static int32_t StoredPageNumber(const UIDRef& frame)

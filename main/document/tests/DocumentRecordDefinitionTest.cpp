@@ -84,11 +84,11 @@ protected:
         std::strcpy(d->databasePath, "/data/orders.idx");
         Handle text = MemNewHandle(0);
         ASSERT_EQ(WriteRecordDefinition(d, -1, text, nullptr, 0), 0);
-        ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, &text, 0), 1);
+        ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, &text, ProductMode::kMerge), 1);
         MemDisposeHandle(text);
         uint8_t slug[kDocumentSlugLength] = {};
         SetSlugDefinitionName(slug, U(P(slugName)));
-        ASSERT_EQ(AccessDocumentSlug(document, kAccessWrite, slug, 0), 1);
+        ASSERT_EQ(AccessDocumentSlug(document, kAccessWrite, slug, ProductMode::kMerge), 1);
     }
     RecordDefinition* Installed(const std::string& name)
     {
@@ -314,7 +314,7 @@ TEST_F(DocumentRecordDefinitionTest, StoredNamesAreReadFromTheDocumentsText)
     EXPECT_EQ(Text(name), "Invoices");
 
     Handle stored = nullptr;
-    ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessRead, &stored, 0), 1);
+    ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessRead, &stored, ProductMode::kMerge), 1);
     name[0] = 5;
     EXPECT_EQ(GetRecordDefinitionNameFromHandle(stored, 1, name, 0), 0);
     EXPECT_EQ(name[0], 0) << "past the last definition: an empty name";
@@ -341,10 +341,10 @@ TEST_F(DocumentRecordDefinitionTest, AnotherDocumentsDefinitionIsInstalledWhenMi
     EXPECT_STREQ(installed->databasePath, "") << "data paths are cleared";
     EXPECT_EQ(Current(), "Orders");
     uint8_t slug[kDocumentSlugLength] = {};
-    ASSERT_EQ(AccessDocumentSlug(target.Document(), kAccessRead, slug, 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(target.Document(), kAccessRead, slug, ProductMode::kMerge), 1);
     EXPECT_EQ(Text(GetSlugDefinitionName(slug)), "Orders");
     Handle copy = nullptr;
-    EXPECT_NE(AccessStoredRecordDefinition(target.Document(), kAccessRead, &copy, 0), 1)
+    EXPECT_NE(AccessStoredRecordDefinition(target.Document(), kAccessRead, &copy, ProductMode::kMerge), 1)
         << "only the default definition travels with the target";
     if (copy) MemDisposeHandle(copy);
     EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 1);
@@ -363,7 +363,7 @@ TEST_F(DocumentRecordDefinitionTest, AnotherDocumentsDefinitionIsInstalledWhenMi
     DocumentBuilder second;
     EXPECT_EQ(InstallDocumentRecordDefinition(source.Document(), second.Document(), &on, name), 0);
     EXPECT_EQ(Current(), fDefault);
-    ASSERT_EQ(AccessStoredRecordDefinition(second.Document(), kAccessRead, &copy, 0), 1);
+    ASSERT_EQ(AccessStoredRecordDefinition(second.Document(), kAccessRead, &copy, ProductMode::kMerge), 1);
     uint8_t storedName[256] = {};
     EXPECT_EQ(GetRecordDefinitionNameFromHandle(copy, 0, storedName, 0), 0);
     EXPECT_EQ(Text(storedName), fDefault);

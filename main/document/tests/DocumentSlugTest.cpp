@@ -50,7 +50,7 @@ TEST_F(DocumentSlugTest, ASlugComesBackWithItsNumbersAndALongName)
     DocumentBuilder b;
     const std::string name(60, 'n');
     Slug written = SampleSlug(name);
-    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, written.data(), 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, written.data(), ProductMode::kMerge), 1);
 
     // Stored big-endian, the name's length byte at 60 and its characters running into the field at 108.
     const std::string stored = Entry(b.Document(), kMainDocumentKind, "AQMs");
@@ -61,7 +61,7 @@ TEST_F(DocumentSlugTest, ASlugComesBackWithItsNumbersAndALongName)
 
     Slug read{};
     InterfacePtr<IDocument> document(b.Document(), IID_IDOCUMENT);
-    ASSERT_EQ(AccessDocumentSlug(document.get(), kAccessRead, read.data(), 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(document.get(), kAccessRead, read.data(), ProductMode::kMerge), 1);
     EXPECT_EQ(read, written);
 }
 
@@ -71,16 +71,16 @@ TEST_F(DocumentSlugTest, ReadsThatFindNoWholeSlugLeaveTheRecordAlone)
     Slug record = SampleSlug("kept");
     const Slug before = record;
     // No slug at all.
-    EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, record.data(), 0), 0);
+    EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, record.data(), ProductMode::kMerge), 0);
     // A slug shorter than 620 bytes is damage and is not read.
-    ASSERT_EQ(SetFrameTagDataEntry(b.Document(), kMainDocumentKind, FrameTagKey("AQMs"), Block(std::string(100, 'x')), 100, 0), 1);
-    EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, record.data(), 0), 0);
+    ASSERT_EQ(SetFrameTagDataEntry(b.Document(), kMainDocumentKind, FrameTagKey("AQMs"), Block(std::string(100, 'x')), 100, ProductMode::kMerge), 1);
+    EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, record.data(), ProductMode::kMerge), 0);
     EXPECT_EQ(record, before);
     // Another mode, no record, a target that is no document.
-    EXPECT_EQ(AccessDocumentSlug(b.Document(), 3, record.data(), 0), 0);
-    EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, nullptr, 0), 0);
-    EXPECT_EQ(AccessDocumentSlug(b.Page(0), kAccessWrite, record.data(), 0), 0);
-    EXPECT_EQ(AccessDocumentSlug(static_cast<IDocument*>(nullptr), kAccessRead, record.data(), 0), 0);
+    EXPECT_EQ(AccessDocumentSlug(b.Document(), 3, record.data(), ProductMode::kMerge), 0);
+    EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, nullptr, ProductMode::kMerge), 0);
+    EXPECT_EQ(AccessDocumentSlug(b.Page(0), kAccessWrite, record.data(), ProductMode::kMerge), 0);
+    EXPECT_EQ(AccessDocumentSlug(static_cast<IDocument*>(nullptr), kAccessRead, record.data(), ProductMode::kMerge), 0);
     EXPECT_EQ(record, before);
 }
 
@@ -90,10 +90,10 @@ TEST_F(DocumentSlugTest, TheStoredDefinitionIsReplacedRemovedAndKeptInTheFile)
     const std::string text = "Orders DDF text;\r\n";
     Handle handle = MemNewHandleClear(static_cast<int32_t>(text.size()));
     CopyBytesToHandle(handle, text.data(), static_cast<int32_t>(text.size()));
-    ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessWrite, &handle, 0), 1);
+    ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessWrite, &handle, ProductMode::kMerge), 1);
     MemDisposeHandle(handle);
     Slug slug = SampleSlug("Orders");
-    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, slug.data(), 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, slug.data(), ProductMode::kMerge), 1);
 
     const std::string path = PathOf("slug.indd");
     ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
@@ -101,20 +101,20 @@ TEST_F(DocumentSlugTest, TheStoredDefinitionIsReplacedRemovedAndKeptInTheFile)
     const UIDRef document = Open(path);
 
     Handle read = nullptr;
-    ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessRead, &read, 0), 1);
+    ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessRead, &read, ProductMode::kMerge), 1);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(*read, static_cast<size_t>(MemGetHandleSize(read))), text);
     MemDisposeHandle(read);
     Slug back{};
-    ASSERT_EQ(AccessDocumentSlug(document, kAccessRead, back.data(), 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(document, kAccessRead, back.data(), ProductMode::kMerge), 1);
     EXPECT_EQ(back, slug);
     // Only whether it is there.
-    EXPECT_EQ(AccessStoredRecordDefinition(document, kAccessRead, nullptr, 0), 1);
+    EXPECT_EQ(AccessStoredRecordDefinition(document, kAccessRead, nullptr, ProductMode::kMerge), 1);
 
     // A write without a handle only removes the stored copy.
-    ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, nullptr, 0), 1);
+    ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, nullptr, ProductMode::kMerge), 1);
     read = reinterpret_cast<Handle>(1);
-    EXPECT_EQ(AccessStoredRecordDefinition(document, kAccessRead, &read, 0), 0);
+    EXPECT_EQ(AccessStoredRecordDefinition(document, kAccessRead, &read, ProductMode::kMerge), 0);
     EXPECT_EQ(read, nullptr);
     EXPECT_EQ(Entry(document, kMainDocumentKind, "AQMs").size(), kDocumentSlugLength);
 }

@@ -67,7 +67,7 @@ protected:
     static std::string SlugOf(const UIDRef& document)
     {
         uint8_t slug[kDocumentSlugLength] = {};
-        if (AccessDocumentSlug(document, kAccessRead, slug, 0) != 1) return "-";
+        if (AccessDocumentSlug(document, kAccessRead, slug, ProductMode::kMerge) != 1) return "-";
         return Text(GetSlugDefinitionName(slug));
     }
     static void BringToFront(const UIDRef& document)
@@ -117,7 +117,7 @@ TEST_F(DocumentWatchTest, AMissingDefinitionKeepsTheCurrentOneAndIsReportedAfter
     DocumentBuilder second;
     uint8_t slug[kDocumentSlugLength] = {};
     SetSlugDefinitionName(slug, reinterpret_cast<const uint8_t*>("\x07Missing"));
-    ASSERT_EQ(AccessDocumentSlug(first.Document(), kAccessWrite, slug, 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(first.Document(), kAccessWrite, slug, ProductMode::kMerge), 1);
 
     BringToFront(first.Document());
     EXPECT_EQ(Current(), "Orders");
@@ -131,7 +131,7 @@ TEST_F(DocumentWatchTest, AMissingDefinitionKeepsTheCurrentOneAndIsReportedAfter
 TEST_F(DocumentWatchTest, SavingWritesTheCurrentNameAndTheDocumentTravelsWithIt)
 {
     DocumentBuilder b;
-    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, GetEngineGlobals().frontDocumentSettings, 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessWrite, GetEngineGlobals().frontDocumentSettings, ProductMode::kMerge), 1);
     SetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings, nullptr);
     const std::string path = PathOf("watched.indd");
     ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
@@ -176,7 +176,7 @@ TEST_F(DocumentWatchTest, TheJobsRequesterIsToldOnceAndTheJobsDocumentBringsItsD
         ASSERT_EQ(Files()->OpenDocument(IDFile(path), reopened, true), kSuccess);
         uint8_t slug[kDocumentSlugLength] = {};
         SetSlugDefinitionName(slug, reinterpret_cast<const uint8_t*>("\x07Letters"));
-        ASSERT_EQ(AccessDocumentSlug(reopened, kAccessWrite, slug, 0), 1);
+        ASSERT_EQ(AccessDocumentSlug(reopened, kAccessWrite, slug, ProductMode::kMerge), 1);
         ASSERT_EQ(Files()->Save(reopened), kSuccess);
         ASSERT_EQ(Files()->Close(reopened), kSuccess);
         GetDocumentDefinitionState().batchRunActive = 0;

@@ -60,14 +60,14 @@ TEST_F(FrontDocumentSlugTest, TheFrontDocumentKeepsTheCurrentDefinitionWithoutIt
     EXPECT_EQ(StoreCurrentDefinitionWithFrontDocument(0), 0);
 
     uint8_t slug[kDocumentSlugLength] = {};
-    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, ProductMode::kMerge), 1);
     EXPECT_EQ(Text(GetSlugDefinitionName(slug)), "Orders");
     const std::string stored = Entry(b.Document(), kMainDocumentKind, "AQMg");
     EXPECT_NE(stored.find("\"Orders\" recordDefinition"), std::string::npos) << stored;
     EXPECT_EQ(stored.find("secret-word"), std::string::npos);
 
     // A failed status stores nothing.
-    ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessWrite, nullptr, 0), 1);
+    ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessWrite, nullptr, ProductMode::kMerge), 1);
     EXPECT_EQ(StoreCurrentDefinitionWithFrontDocument(5), 5);
     EXPECT_EQ(Entry(b.Document(), kMainDocumentKind, "AQMg"), "-");
 }
@@ -77,7 +77,7 @@ TEST_F(FrontDocumentSlugTest, RecordingTheNameWritesOnlyTheSlug)
     DocumentBuilder b;
     RecordCurrentDefinitionNameWithFrontDocument();
     uint8_t slug[kDocumentSlugLength] = {};
-    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, ProductMode::kMerge), 1);
     EXPECT_EQ(Text(GetSlugDefinitionName(slug)), "Orders");
     EXPECT_EQ(Entry(b.Document(), kMainDocumentKind, "AQMg"), "-");
 }
@@ -127,7 +127,7 @@ TEST_F(FrontDocumentSlugTest, ADocumentIsBoundOnlyToTheCurrentDefinitionOrNone)
         BindDocumentToCurrentDefinition(b.Document());
         GetDocumentDefinitionState().batchRunActive = 0;
         uint8_t slug[kDocumentSlugLength] = {};
-        EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, 0), c.bound ? 1 : 0);
+        EXPECT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, ProductMode::kMerge), c.bound ? 1 : 0);
         if (c.bound) {
             EXPECT_EQ(Text(GetSlugDefinitionName(slug)), "Orders");
         }
@@ -181,7 +181,7 @@ TEST_F(FrontDocumentSlugTest, TheRecordDelimiterIsSetOnTheNamedOrTheCurrentDefin
         DocumentBuilder b;
         // A new document is bound to the current definition at once; its copy is taken away to see what is
         // written now.
-        ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessWrite, nullptr, 0), 1);
+        ASSERT_EQ(AccessStoredRecordDefinition(b.Document(), kAccessWrite, nullptr, ProductMode::kMerge), 1);
         std::string pname;
         if (c.name) pname = std::string(1, static_cast<char>(std::strlen(c.name))) + c.name;
         EXPECT_EQ(SetRecordDelimiterMode(c.name ? reinterpret_cast<const uint8_t*>(pname.data()) : nullptr, c.mode), 0);
@@ -191,7 +191,7 @@ TEST_F(FrontDocumentSlugTest, TheRecordDelimiterIsSetOnTheNamedOrTheCurrentDefin
         EXPECT_EQ(stored != "-", c.documentWritten) << stored;
         if (c.documentWritten) {
             uint8_t slug[kDocumentSlugLength] = {};
-            ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, 0), 1);
+            ASSERT_EQ(AccessDocumentSlug(b.Document(), kAccessRead, slug, ProductMode::kMerge), 1);
             EXPECT_EQ(Text(GetSlugDefinitionName(slug)), "Orders") << "the front document keeps the current definition";
             EXPECT_NE(stored.find("\"Orders\" recordDefinition"), std::string::npos) << stored;
         }

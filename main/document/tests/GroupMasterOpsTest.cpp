@@ -134,10 +134,10 @@ TEST_F(GroupMasterOpsTest, PagesWithoutAParentPageRuleAreDetachedFromTheirMaster
     sPageRules = {{2, {kRuleApplyParentPage}}};
 
     // A preview leaves the pages as they are.
-    EXPECT_EQ(DetachPagesFromMasters(b.Document(), kResultsPreview), kSuccess);
+    EXPECT_EQ(DetachPagesFromMasters(b.Document(), MergeResult::kPreview), kSuccess);
     EXPECT_EQ(MasterSpreadUtils::GetAppliedMaster(b.Page(0)), b.Master(0).GetUID());
 
-    EXPECT_EQ(DetachPagesFromMasters(b.Document(), 0), kSuccess);
+    EXPECT_EQ(DetachPagesFromMasters(b.Document(), MergeResultFromNumber(0)), kSuccess);
     EXPECT_EQ(MasterSpreadUtils::GetAppliedMaster(b.Page(0)), kInvalidUID);
     EXPECT_EQ(ItemsOnPage(b, 0).size(), 1u) << "the master item is on the page now";
     EXPECT_EQ(MasterSpreadUtils::GetAppliedMaster(b.Page(1)), b.Master(0).GetUID()) << "the rule keeps its master";
@@ -165,7 +165,7 @@ TEST_F(GroupMasterOpsTest, MasterItemsKeptFromOverridesAreFreedAndDetachedWithTh
 
     // A page detached from its master keeps both master items, also when one of them was kept from overrides.
     InterfacePtr<IMasterOverride>(kept, IID_IMASTEROVERRIDE)->SetKeptFromOverride(true);
-    EXPECT_EQ(DetachPagesFromMasters(b.Document(), 0), kSuccess);
+    EXPECT_EQ(DetachPagesFromMasters(b.Document(), MergeResultFromNumber(0)), kSuccess);
     std::set<UID> overridden;
     for (UID item : ItemsOnPage(b, 0)) {
         overridden.insert(InterfacePtr<IMasterOverride>(UIDRef(b.DB(), item), IID_IMASTEROVERRIDE)->GetMasterItemUID());

@@ -31,7 +31,7 @@ protected:
         return block;
     }
     // The entry's text through Lumenfield's helpers, or "-" when the target has none.
-    static std::string Entry(const UIDRef& target, int32_t kind, const char* key, int16_t mode = 0)
+    static std::string Entry(const UIDRef& target, int32_t kind, const char* key, ProductMode mode = ProductMode::kMerge)
     {
         Ptr copy = nullptr;
         int32_t length = 0;

@@ -46,16 +46,16 @@ TEST_F(MainFrameTagDataTest, DocumentReadsFallBackToTheOlderDataOfTheMode)
     PutInto(doc, IID_IOLDERMERGEDOCUMENTDATA, "rozN", "old sort");
     PutInto(doc, IID_IMAINDOCUMENTDATA, "rozN", "");
 
-    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMs", 0), "old merge slug");
-    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMs", 1), "old pricing slug");
+    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMs", ProductMode::kMerge), "old merge slug");
+    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMs", ProductMode::kPricing), "old pricing slug");
     // An entry of length 0 in the current data counts as absent.
-    EXPECT_EQ(Entry(doc, kMainDocumentKind, "rozN", 0), "old sort");
-    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMg", 0), "-");
+    EXPECT_EQ(Entry(doc, kMainDocumentKind, "rozN", ProductMode::kMerge), "old sort");
+    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMg", ProductMode::kMerge), "-");
 
     // After a write the current data answers, and the older data stays as it was.
-    ASSERT_EQ(SetFrameTagDataEntry(doc, kMainDocumentKind, FrameTagKey("AQMs"), Block("new slug"), 8, 1), 1);
-    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMs", 0), "new slug");
-    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMs", 1), "new slug");
+    ASSERT_EQ(SetFrameTagDataEntry(doc, kMainDocumentKind, FrameTagKey("AQMs"), Block("new slug"), 8, ProductMode::kPricing), 1);
+    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMs", ProductMode::kMerge), "new slug");
+    EXPECT_EQ(Entry(doc, kMainDocumentKind, "AQMs", ProductMode::kPricing), "new slug");
     InterfacePtr<IDocument> document(doc, IID_IDOCUMENT);
     InterfacePtr<IFrameTagDocumentBlob> older(doc.GetDataBase(), document->GetDocWorkspace(), IID_IOLDERMERGEDOCUMENTDATA);
     Ptr olderBlock = older->CopyBlob();
@@ -68,7 +68,7 @@ TEST_F(MainFrameTagDataTest, DocumentReadsFallBackToTheOlderDataOfTheMode)
 
     // The length alone may be asked for.
     length = 0;
-    EXPECT_EQ(GetFrameTagDataEntry(doc, kMainDocumentKind, FrameTagKey("AQMs"), nullptr, &length, 0), 1);
+    EXPECT_EQ(GetFrameTagDataEntry(doc, kMainDocumentKind, FrameTagKey("AQMs"), nullptr, &length, ProductMode::kMerge), 1);
     EXPECT_EQ(length, 8);
 }
 
@@ -76,10 +76,10 @@ TEST_F(MainFrameTagDataTest, EachModeWritesItsOwnItemDataThroughItsUndoableComma
 {
     DocumentBuilder b;
     const UIDRef frame = b.Frame(b.Page(0), {0, 0, 20, 20});
-    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozJ"), Block("pricing"), 7, 1), 1);
-    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozJ"), Block("merge"), 5, 0), 1);
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", 1), "pricing");
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", 0), "merge");
+    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozJ"), Block("pricing"), 7, ProductMode::kPricing), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozJ"), Block("merge"), 5, ProductMode::kMerge), 1);
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", ProductMode::kPricing), "pricing");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", ProductMode::kMerge), "merge");
 
     InterfacePtr<IFrameTagData> pricing(frame, IID_IPRICINGITEMFRAMETAGDATA);
     InterfacePtr<IFrameTagData> merge(frame, IID_IMERGEITEMFRAMETAGDATA);
@@ -87,18 +87,18 @@ TEST_F(MainFrameTagDataTest, EachModeWritesItsOwnItemDataThroughItsUndoableComma
     EXPECT_EQ(merge->GetString1().GetUTF8String(), "Veldspinner");
 
     ASSERT_EQ(Processor()->Undo(), kSuccess);
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", 0), "-");
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", 1), "pricing");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", ProductMode::kMerge), "-");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", ProductMode::kPricing), "pricing");
     ASSERT_EQ(Processor()->Undo(), kSuccess);
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", 1), "-");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", ProductMode::kPricing), "-");
     ASSERT_EQ(Processor()->Redo(), kSuccess);
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", 1), "pricing");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", ProductMode::kPricing), "pricing");
 
     // Removing a key that is absent still runs the command and leaves the entries alone.
     const size_t steps = Processor()->GetUndoNames().size();
-    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozH"), nullptr, 0, 1), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozH"), nullptr, 0, ProductMode::kPricing), 1);
     EXPECT_EQ(Processor()->GetUndoNames().size(), steps + 1);
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", 1), "pricing");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "rozJ", ProductMode::kPricing), "pricing");
 }
 
 TEST_F(MainFrameTagDataTest, TargetsWithoutDataAndOtherKindsSayNo)
@@ -118,11 +118,11 @@ TEST_F(MainFrameTagDataTest, TargetsWithoutDataAndOtherKindsSayNo)
         SCOPED_TRACE(c.why);
         Ptr copy = reinterpret_cast<Ptr>(1);
         int32_t length = 5;
-        EXPECT_EQ(GetFrameTagDataEntry(c.target, c.kind, FrameTagKey("AQMp"), &copy, &length, 0), 0);
+        EXPECT_EQ(GetFrameTagDataEntry(c.target, c.kind, FrameTagKey("AQMp"), &copy, &length, ProductMode::kMerge), 0);
         EXPECT_EQ(copy, nullptr);
         EXPECT_EQ(length, 0);
         Ptr data = Block("x");
-        EXPECT_EQ(SetFrameTagDataEntry(c.target, c.kind, FrameTagKey("AQMp"), data, 1, 0), 0);
+        EXPECT_EQ(SetFrameTagDataEntry(c.target, c.kind, FrameTagKey("AQMp"), data, 1, ProductMode::kMerge), 0);
         if (c.kind == 2) MemDisposePtr(data);  // another kind leaves the data with the caller
     }
 }
@@ -131,9 +131,9 @@ TEST_F(MainFrameTagDataTest, DocumentAndItemEntriesSurviveSaveAndReopen)
 {
     DocumentBuilder b;
     const UIDRef frame = b.Frame(b.Page(0), {0, 0, 20, 20});
-    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), Block("link"), 4, 0), 1);
-    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozJ"), Block("script"), 6, 1), 1);
-    ASSERT_EQ(SetFrameTagDataEntry(b.Document(), kMainDocumentKind, FrameTagKey("AQMg"), Block("ddf"), 3, 0), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), Block("link"), 4, ProductMode::kMerge), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozJ"), Block("script"), 6, ProductMode::kPricing), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(b.Document(), kMainDocumentKind, FrameTagKey("AQMg"), Block("ddf"), 3, ProductMode::kMerge), 1);
     const UID frameUID = frame.GetUID();
     const std::string path = PathOf("item-data.indd");
     ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
@@ -141,10 +141,10 @@ TEST_F(MainFrameTagDataTest, DocumentAndItemEntriesSurviveSaveAndReopen)
 
     const UIDRef reopened = Open(path);
     const UIDRef item(reopened.GetDataBase(), frameUID);
-    EXPECT_EQ(Entry(item, kMainPageItemKind, "AQMp", 0), "link");
-    EXPECT_EQ(Entry(item, kMainPageItemKind, "rozJ", 1), "script");
-    EXPECT_EQ(Entry(item, kMainPageItemKind, "rozJ", 0), "-");
-    EXPECT_EQ(Entry(reopened, kMainDocumentKind, "AQMg", 0), "ddf");
+    EXPECT_EQ(Entry(item, kMainPageItemKind, "AQMp", ProductMode::kMerge), "link");
+    EXPECT_EQ(Entry(item, kMainPageItemKind, "rozJ", ProductMode::kPricing), "script");
+    EXPECT_EQ(Entry(item, kMainPageItemKind, "rozJ", ProductMode::kMerge), "-");
+    EXPECT_EQ(Entry(reopened, kMainDocumentKind, "AQMg", ProductMode::kMerge), "ddf");
 
     // Saving the reopened document again gives the same bytes.
     const std::string again = PathOf("again.indd");

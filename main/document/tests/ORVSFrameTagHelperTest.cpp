@@ -72,8 +72,8 @@ TEST_F(ORVSFrameTagHelperTest, ANameGoesToEveryItemInOneStepAndTheirDataStays)
     const UIDRef a = b.Frame(b.Page(0), {0, 0, 20, 20});
     const UIDRef c = b.Frame(b.Page(0), {30, 0, 50, 20});
     const UIDRef unnamed = b.Frame(b.Page(0), {60, 0, 80, 20});
-    ASSERT_EQ(SetFrameTagDataEntry(a, kMainPageItemKind, FrameTagKey("AQMp"), Block("link a"), 6, 0), 1);
-    ASSERT_EQ(SetFrameTagDataEntry(c, kMainPageItemKind, FrameTagKey("AQMp"), Block("link c"), 6, 0), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(a, kMainPageItemKind, FrameTagKey("AQMp"), Block("link a"), 6, ProductMode::kMerge), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(c, kMainPageItemKind, FrameTagKey("AQMp"), Block("link c"), 6, ProductMode::kMerge), 1);
     const size_t steps = Processor()->GetUndoNames().size();
 
     ASSERT_EQ(fHelper.SetTagName(List(b.DB(), {a.GetUID(), c.GetUID()}), PMString("Price")), kSuccess);
@@ -87,7 +87,7 @@ TEST_F(ORVSFrameTagHelperTest, ANameGoesToEveryItemInOneStepAndTheirDataStays)
     InterfacePtr<IFrameTagData> data(a, IID_IMERGEITEMFRAMETAGDATA);
     EXPECT_EQ(data->GetString1().GetUTF8String(), kMergeFrameTagWriterName);
     // And a data write keeps the name.
-    ASSERT_EQ(SetFrameTagDataEntry(a, kMainPageItemKind, FrameTagKey("rozJ"), Block("js"), 2, 0), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(a, kMainPageItemKind, FrameTagKey("rozJ"), Block("js"), 2, ProductMode::kMerge), 1);
     EXPECT_EQ(Name(a), "Price");
 
     // Names in item order, each once (exact comparison), after those the list held; the answer is the item count.

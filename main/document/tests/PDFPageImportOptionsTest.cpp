@@ -29,7 +29,7 @@ protected:
     {
         Ptr data = MemNewPtr(static_cast<uint32_t>(length));
         std::memcpy(data, bytes, static_cast<size_t>(length));
-        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, key, data, length, kMergeProductMode), 1);
+        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, key, data, length, ProductMode::kMerge), 1);
     }
     static void PutText(const UIDRef& frame, int32_t key, const std::string& text)
     {

@@ -26,7 +26,7 @@ void MarkNumbered(const UIDRef& item)
     const int32_t kind = 1;
     Ptr data = MemNewPtr(sizeof kind);
     std::memcpy(data, &kind, sizeof kind);
-    EXPECT_EQ(WriteItemFrameTagDataEntry(item, kControlBoxKey, data, sizeof kind, 0), 1);
+    EXPECT_EQ(WriteItemFrameTagDataEntry(item, kControlBoxKey, data, sizeof kind, ProductMode::kMerge), 1);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(StoryTextTest, ChainsOfThreadedFramesAreMarkedAndThreadedAgain)
 
     // Marking again forgets the old keys; a chain whose second frame is gone stops at its first.
     for (const UIDRef& frame : {a0, a1, a2}) StoryIn(b, u"copy", {frame});
-    ASSERT_EQ(SetFrameTagDataEntry(a1, kMainPageItemKind, FrameTagKey("rozK"), nullptr, 0, 0), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(a1, kMainPageItemKind, FrameTagKey("rozK"), nullptr, 0, ProductMode::kMerge), 1);
     RestoreThreadedFrameChains(b.Document(), 0, 0);
     EXPECT_NE(TextUtils::StoryOfFrame(b.DB(), a1.GetUID()), TextUtils::StoryOfFrame(b.DB(), a0.GetUID()));
     EXPECT_NE(TextUtils::StoryOfFrame(b.DB(), a2.GetUID()), TextUtils::StoryOfFrame(b.DB(), a0.GetUID()));

@@ -171,13 +171,13 @@ TEST_F(MergePrefsTest, ProductModeDefaults)
 {
     struct Case {
         const char* why;
-        int16_t mode;
+        ProductMode mode;
         uint8_t at3129, at3133, at3144, at3156, at3150, at9425, at23352;
         int32_t at23356;
     };
     const Case kCases[] = {
-        {"merge mode", kMergeProductMode, 1, 0, 1, 1, 1, 1, 1, 0x1000000},
-        {"pricing mode: the merge-mode defaults stay clear", kPricingProductMode, 0, 1, 0, 0, 0, 0, 0, 0},
+        {"merge mode", ProductMode::kMerge, 1, 0, 1, 1, 1, 1, 1, 0x1000000},
+        {"pricing mode: the merge-mode defaults stay clear", ProductMode::kPricing, 0, 1, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -200,7 +200,7 @@ TEST_F(MergePrefsTest, RestoreDefaultsKeepsTheDriverTableAndTheStartUpSwitches)
 {
     MergePrefsRecord record;
     std::memset(&record, 0x33, sizeof record);
-    ResetMergePrefsToDefaults(record, kRestoreDefaultPrefs, kMergeProductMode);
+    ResetMergePrefsToDefaults(record, kRestoreDefaultPrefs, ProductMode::kMerge);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
     for (size_t offset = 20456; offset <= 20469; ++offset) EXPECT_EQ(bytes[offset], 0x33) << offset;
     for (size_t offset = 23852; offset < 23856; ++offset) EXPECT_EQ(bytes[offset], 0x33) << offset;
@@ -284,7 +284,7 @@ TEST_F(MergePrefsTest, CountsAndSizesOutOfTheirRangeFallBackToTheirDefaultsWithA
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         MergePrefsRecord record{};
-        ResetMergePrefsToDefaults(record, kResetAllPrefs, kMergeProductMode);
+        ResetMergePrefsToDefaults(record, kResetAllPrefs, ProductMode::kMerge);
         std::string bytes(reinterpret_cast<const char*>(&record), sizeof record);
         for (int i = 0; i < 4; ++i) bytes[c.offset + i] = static_cast<char>(static_cast<uint32_t>(c.stored) >> (8 * i));
         WriteWholeFile(PrefsFile(), bytes);
@@ -361,7 +361,7 @@ TEST_F(MergePrefsTest, AFileThatCannotBeWrittenIsNotReported)
 TEST_F(MergePrefsTest, OutputExtensionLookup)
 {
     MergePrefsRecord record;
-    ResetMergePrefsToDefaults(record, kResetAllPrefs, kMergeProductMode);
+    ResetMergePrefsToDefaults(record, kResetAllPrefs, ProductMode::kMerge);
     struct Case {
         int32_t kind;
         int32_t want;

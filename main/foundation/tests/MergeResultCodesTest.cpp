@@ -18,20 +18,20 @@ using MergeResultCodesTest = LumenfieldHostTest;
 TEST_F(MergeResultCodesTest, CodesTextsAndStepNames)
 {
     struct Case {
-        int32_t code;
+        MergeResult code;
         bool hasPopup;
         bool hasStep;
     };
     const Case kCases[] = {
-        {kMergeResultBuildDocument, true, true},      {kMergeResultMergeCurrentDocument, true, true},
-        {kMergeResultPreview, true, true},            {kMergeResultProofLinks, true, true},
-        {kMergeResultLinkReport, true, false},        {kMergeResultShortestLineTest, true, true},
-        {kMergeResultLongestLineTest, true, true},    {kMergeResultPreflightReport, true, false},
-        {kMergeResultTest, false, true},              {kMergeResultOversetTextReport, true, false},
-        {0x20008, false, false},
+        {MergeResult::kBuildDocument, true, true},      {MergeResult::kMergeCurrentDocument, true, true},
+        {MergeResult::kPreview, true, true},            {MergeResult::kProofLinks, true, true},
+        {MergeResult::kLinkReport, true, false},        {MergeResult::kShortestLineTest, true, true},
+        {MergeResult::kLongestLineTest, true, true},    {MergeResult::kPreflightReport, true, false},
+        {MergeResult::kTest, false, true},              {MergeResult::kOversetTextReport, true, false},
+        {MergeResultFromNumber(0x20008), false, false},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(MergeResultNumber(c.code));
         PMString popup("left over");
         MergeResultsCodeToPopupText(c.code, popup);
         EXPECT_EQ(popup.IsEmpty(), !c.hasPopup);
@@ -49,12 +49,12 @@ TEST_F(MergeResultCodesTest, CodesTextsAndStepNames)
     }
     // The step name of the test merge is no popup text; nor is a text that only differs in case.
     PMString testStep;
-    GetMergeResultsStepName(kMergeResultTest, testStep);
+    GetMergeResultsStepName(MergeResult::kTest, testStep);
     testStep.Translate();
-    EXPECT_EQ(PopupTextToMergeResultsCode(testStep), kMergeResultUnknown);
+    EXPECT_EQ(PopupTextToMergeResultsCode(testStep), MergeResult::kUnknown);
     PMString preview = TranslateKey("0x1B9D00kORVSVeldspinnerMergeResultsPreviewPopupItemKey");
     preview.ToUpper();
-    EXPECT_EQ(PopupTextToMergeResultsCode(preview), kMergeResultUnknown);
+    EXPECT_EQ(PopupTextToMergeResultsCode(preview), MergeResult::kUnknown);
 }
 
 TEST_F(MergeResultCodesTest, CropOptionsMapToTheHostsNumbers)

@@ -35,7 +35,7 @@ protected:
         GetWorkingFoldersState().Reset();
         GetMergePrefsState().Reset();
         GetMemoryLayerState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, kMergeProductMode);
+        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, ProductMode::kMerge);
     }
     void TearDown() override
     {
@@ -64,26 +64,26 @@ TEST_F(ProductModesTest, EachModeGetsBackTheSwitchesItHad)
     // The defaults: merge set 1, 0, 1, 1 and pricing set 0, 1, 0, 0; no mode stored yet.
     GetMergePrefs().savedProductMode.Set(-1);
     SetActive({1, 0, 1, 1});
-    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 0), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kPricing, 0), 0);
     EXPECT_EQ(Active(), (Switches{0, 1, 0, 0})) << "no mode stored: the pricing set is loaded";
-    EXPECT_EQ(GetMergePrefsState().productMode, kPricingProductMode);
-    EXPECT_EQ(GetMergePrefs().savedProductMode.Get(), kPricingProductMode);
+    EXPECT_EQ(GetMergePrefsState().productMode, ProductMode::kPricing);
+    EXPECT_EQ(GetMergePrefs().savedProductMode.Get(), ProductModeNumber(ProductMode::kPricing));
     EXPECT_TRUE(std::filesystem::exists(PrefsFile()));
 
     SetActive({1, 1, 1, 0});  // changed while in pricing mode
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 0), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 0), 0);
     EXPECT_EQ(Active(), (Switches{1, 0, 1, 1}));
-    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 0), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kPricing, 0), 0);
     EXPECT_EQ(Active(), (Switches{1, 1, 1, 0})) << "the pricing changes came back";
 }
 
 TEST_F(ProductModesTest, TheCurrentModeWithSkipChangesNothingAndWithoutItOnlySaves)
 {
-    GetMergePrefs().savedProductMode.Set(kMergeProductMode);
+    GetMergePrefs().savedProductMode.Set(ProductModeNumber(ProductMode::kMerge));
     SetActive({0, 0, 0, 0});
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 1), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 1), 0);
     EXPECT_FALSE(std::filesystem::exists(PrefsFile())) << "skipped: not even saved";
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 0), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 0), 0);
     EXPECT_EQ(Active(), (Switches{0, 0, 0, 0}));
     EXPECT_TRUE(std::filesystem::exists(PrefsFile()));
 }
@@ -95,12 +95,14 @@ bool sPanelShown = false;
 void InstallRecordingHooks()
 {
     ProductModeHooks& hooks = GetProductModeState().hooks;
-    hooks.buildMenusForMode = [](int16_t mode) {
-        sSeen.push_back("menus " + std::to_string(mode) + " while in " + std::to_string(GetMergePrefsState().productMode));
+    hooks.buildMenusForMode = [](ProductMode mode) {
+        sSeen.push_back("menus " + std::to_string(ProductModeNumber(mode)) + " while in " +
+                        std::to_string(ProductModeNumber(GetMergePrefsState().productMode)));
     };
     hooks.isMainPanelShown = [] { return sPanelShown; };
-    hooks.switchMainPanelToMode = [](int16_t mode) {
-        sSeen.push_back("panel " + std::to_string(mode) + " while in " + std::to_string(GetMergePrefsState().productMode));
+    hooks.switchMainPanelToMode = [](ProductMode mode) {
+        sSeen.push_back("panel " + std::to_string(ProductModeNumber(mode)) + " while in " +
+                        std::to_string(ProductModeNumber(GetMergePrefsState().productMode)));
     };
 }
 
@@ -109,20 +111,21 @@ TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRu
     BusDouble rules(FindModuleInterface(kRulesModuleCode));
     rules.AnswerSelector(kMarkRulesChangedSelector, 0);
     InstallRecordingHooks();
-    GetMergePrefs().savedProductMode.Set(kMergeProductMode);
+    GetMergePrefs().savedProductMode.Set(ProductModeNumber(ProductMode::kMerge));
     struct Case {
         const char* why;
-        int16_t mode, skipIfSame;
+        ProductMode mode;
+        int16_t skipIfSame;
         bool panelShown;
         std::vector<std::string> seen;
         uint8_t panelInMode;
         size_t rulesRequests;
     };
     const Case cases[] = {
-        {"the current mode, skipped", kMergeProductMode, 1, true, {}, 0, 0},
-        {"to pricing, panel hidden", kPricingProductMode, 1, false, {"menus 1 while in 0"}, 0, 1},
-        {"to merge, panel shown", kMergeProductMode, 1, true, {"menus 0 while in 1", "panel 0 while in 0"}, 1, 1},
-        {"the current mode again, not skipped", kMergeProductMode, 0, false, {"menus 0 while in 0"}, 0, 1},
+        {"the current mode, skipped", ProductMode::kMerge, 1, true, {}, 0, 0},
+        {"to pricing, panel hidden", ProductMode::kPricing, 1, false, {"menus 1 while in 0"}, 0, 1},
+        {"to merge, panel shown", ProductMode::kMerge, 1, true, {"menus 0 while in 1", "panel 0 while in 0"}, 1, 1},
+        {"the current mode again, not skipped", ProductMode::kMerge, 0, false, {"menus 0 while in 0"}, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -143,10 +146,10 @@ TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRu
 
 TEST_F(ProductModesTest, WithoutMenusPanelOrRulesCompanionASwitchStillTakesPlace)
 {
-    GetMergePrefs().savedProductMode.Set(kMergeProductMode);
+    GetMergePrefs().savedProductMode.Set(ProductModeNumber(ProductMode::kMerge));
     GetProductModeState().mainPanelInMode = 1;
-    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 1), 0);
-    EXPECT_EQ(GetMergePrefsState().productMode, kPricingProductMode);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kPricing, 1), 0);
+    EXPECT_EQ(GetMergePrefsState().productMode, ProductMode::kPricing);
     EXPECT_EQ(GetProductModeState().mainPanelInMode, 0) << "the panel switches itself when it appears";
 }
 
@@ -163,10 +166,10 @@ TEST(ProductModeNames, EveryModeOtherThanMergeIsPricing)
     };
     const Case cases[] = {{0, "Veldspinner", 0xC3906}, {1, "Cartavel", 0xACE06}, {2, "Cartavel", 0xACE06},
                           {-1, "Cartavel", 0xACE06}};
-    const int16_t saved = GetMergePrefsState().productMode;
+    const ProductMode saved = GetMergePrefsState().productMode;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        GetMergePrefsState().productMode = c.mode;
+        GetMergePrefsState().productMode = ProductModeFromNumber(c.mode);
         EXPECT_STREQ(GetProductModeName(), c.word);
         ClassID boss;
         GetTagAttributeBossID(boss);

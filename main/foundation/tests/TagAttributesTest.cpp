@@ -27,7 +27,7 @@ protected:
     static DataTagAttribute MergeTag(int32_t id)
     {
         DataTagAttribute tag{kMergeTagAttributeBoss, {}, id, {0xAB}};
-        FillTagLabelKey(tag.label, kMergeProductMode);
+        FillTagLabelKey(tag.label, ProductMode::kMerge);
         return tag;
     }
     // The story's stretches as "start+length:T" (tagged with the merge mode's class) or "start+length:-".
@@ -158,20 +158,20 @@ TEST_F(TagAttributesTest, LabelsByMode)
     const Case kCases[] = {{0, "Veldspinner"}, {1, "Cartavel"}, {2, "kept"}};
     for (const Case& c : kCases) {
         TagLabelKey label{PMString("kept"), PMString("a"), PMString("b"), PMString("c")};
-        FillTagLabelKey(label, c.mode);
+        FillTagLabelKey(label, ProductModeFromNumber(c.mode));
         EXPECT_EQ(label, (TagLabelKey{PMString(c.table), PMString("Highlight"), PMString("Green"), PMString("Spare")})) << c.mode;
     }
     // Data tags of mode 1 are of the pricing class; the data is copied.
     const uint8_t data[] = {1, 2};
     const std::optional<DataTagAttribute> pricing =
-        CreateDataTagAttribute(PMString("Cartavel"), PMString("k"), PMString("f"), PMString("v"), data, 2, nullptr, 1);
+        CreateDataTagAttribute(PMString("Cartavel"), PMString("k"), PMString("f"), PMString("v"), data, 2, nullptr, ProductMode::kPricing);
     ASSERT_TRUE(pricing);
     EXPECT_EQ(pricing->boss, kPricingTagAttributeBoss);
     EXPECT_EQ(pricing->data, (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(pricing->label.value.GetUTF8String(), "v");
     // Without a document the IDs still never repeat in the session.
     const int32_t next =
-        CreateDataTagAttribute(PMString(), PMString(), PMString(), PMString(), nullptr, 0, nullptr, 0)->uniqueID;
+        CreateDataTagAttribute(PMString(), PMString(), PMString(), PMString(), nullptr, 0, nullptr, ProductMode::kMerge)->uniqueID;
     EXPECT_EQ(next, pricing->uniqueID + 1);
 }
 
@@ -230,10 +230,10 @@ TEST_F(TagAttributesTest, TagsComeOffTheStoryOfATextFrame)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     EXPECT_TRUE(TextAttributes::Find(model->GetCharacterAttributes(0), kPricingTagAttributeBoss));
     // In pricing mode the pricing class goes.
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     ASSERT_EQ(RemoveTagsFromFrameStory(frame), kSuccess);
     EXPECT_FALSE(TextAttributes::Find(model->GetCharacterAttributes(0), kPricingTagAttributeBoss));
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
 }
 
 }  // namespace

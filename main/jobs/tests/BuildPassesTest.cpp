@@ -169,7 +169,7 @@ protected:
         Put(info.key, "1");
         Ptr blob = nullptr;
         EXPECT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-        EXPECT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), 0), 1);
+        EXPECT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), ProductMode::kMerge), 1);
     }
     // Which characters of the story carry the Name tag: '#' tagged, '.' not.
     static std::string TaggedMask(const UIDRef& story)

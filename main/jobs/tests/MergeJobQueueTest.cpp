@@ -44,46 +44,46 @@ public:
         if (status != 0) return status;
         fType = GetMergePrefs().mergeResultsCode.Get();
         lastClearList = clearList;
-        GetMergeRunState().runPhase = kRunPrepared;
+        GetMergeRunState().runPhase = RunPhase::kPrepared;
         Log("start");
         return 0;
     }
     int16_t PrepareMergeRun(int16_t status) override
     {
-        if (status != 0 || Phase() != kRunPrepared) return status;
+        if (status != 0 || Phase() != RunPhase::kPrepared) return status;
         fSaved = setting;
         setting = -1;
         fDone = 0;
         const bool cancel = scripts[fType].cancelPreparation;
-        Phase() = cancel ? kRunFinishing : kRunRunning;
+        Phase() = cancel ? RunPhase::kFinishing : RunPhase::kRunning;
         Log(cancel ? "prepare cancelled" : "prepare");
         return 0;
     }
     int16_t AdvanceMergeRun(int16_t status) override
     {
-        if (status != 0 || Phase() != kRunRunning) return status;
+        if (status != 0 || Phase() != RunPhase::kRunning) return status;
         const JobScript& script = scripts[fType];
         ++fDone;
         if (script.failAfter == fDone) {
-            Phase() = kRunFinishing;
+            Phase() = RunPhase::kFinishing;
             Log("fail");
             return script.failStatus;
         }
         Log("unit " + std::to_string(fDone));
-        if (fDone == script.units) Phase() = kRunFinishing;
+        if (fDone == script.units) Phase() = RunPhase::kFinishing;
         return 0;
     }
     int16_t FinishMergeRun(int16_t status) override
     {
-        if (status != 0 || Phase() != kRunFinishing) return status;
+        if (status != 0 || Phase() != RunPhase::kFinishing) return status;
         setting = fSaved;
-        Phase() = kRunIdle;
+        Phase() = RunPhase::kIdle;
         Log("finish");
         return 0;
     }
 
 private:
-    static int32_t& Phase() { return GetMergeRunState().runPhase; }
+    static RunPhase& Phase() { return GetMergeRunState().runPhase; }
     void Log(const std::string& what) { log.push_back(std::to_string(tick) + " " + std::to_string(fType) + " " + what); }
     int32_t fType = 0;
     int32_t fSaved = 0;
@@ -125,10 +125,10 @@ TEST_F(MergeJobQueueTest, QueuedJobsStartOnePerIdleTickInTheOrderQueued)
     DocumentBuilder document;
     fRun.scripts[0x10001] = {2, 0, 0, false};
     fRun.scripts[0x20001] = {1, 0, 0, false};
-    QueueMergeJob(0x10001, -1, nullptr);
-    QueueMergeJob(0x20001, 0, nullptr);
+    QueueMergeJob(MergeResult::kBuildDocument, -1, nullptr);
+    QueueMergeJob(MergeResult::kPreview, 0, nullptr);
     TickUntil(4);
-    QueueMergeJob(0x20002, 0, nullptr);  // queued while the second run works
+    QueueMergeJob(MergeResult::kProofLinks, 0, nullptr);  // queued while the second run works
     fRun.scripts[0x20002] = {1, 0, 0, false};
     TickUntil(8);
     // By hand from the rules: a start prepares the run; the next tick prepares and works its first unit; the
@@ -168,8 +168,8 @@ TEST_F(MergeJobQueueTest, AFailedOrCancelledRunFinishesAndPutsTheSettingBackBefo
         fRun.tick = 0;
         fRun.scripts[0x10001] = c.script;
         fRun.scripts[0x20001] = {1, 0, 0, false};
-        QueueMergeJob(0x10001, -1, nullptr);
-        QueueMergeJob(0x20001, 0, nullptr);
+        QueueMergeJob(MergeResult::kBuildDocument, -1, nullptr);
+        QueueMergeJob(MergeResult::kPreview, 0, nullptr);
         if (c.alert) UI().ExpectAlert("could not be closed", 1);
         const int last = std::stoi(c.want.back());
         TickUntil(last - 1);
@@ -186,12 +186,12 @@ TEST_F(MergeJobQueueTest, AFailedOrCancelledRunFinishesAndPutsTheSettingBackBefo
 TEST_F(MergeJobQueueTest, AStatusLeftByTheEarlierStepStopsTheWholeTick)
 {
     DocumentBuilder document;
-    QueueMergeJob(0x10001, -1, nullptr);
+    QueueMergeJob(MergeResult::kBuildDocument, -1, nullptr);
     EXPECT_EQ(RunMergeJobQueueStep(0), 0);
-    ASSERT_EQ(GetMergeRunState().runPhase, kRunPrepared);
-    QueueMergeJob(0x20001, 0, nullptr);
+    ASSERT_EQ(GetMergeRunState().runPhase, RunPhase::kPrepared);
+    QueueMergeJob(MergeResult::kPreview, 0, nullptr);
     EXPECT_EQ(RunMergeJobQueueStep(42), 42);
-    EXPECT_EQ(GetMergeRunState().runPhase, kRunPrepared) << "the phase steps did not act";
+    EXPECT_EQ(GetMergeRunState().runPhase, RunPhase::kPrepared) << "the phase steps did not act";
     EXPECT_EQ(GetMergeJobQueueState().queue.size(), 1u) << "nor did the queue";
     EXPECT_FALSE(IsMergeIdle());
     EXPECT_EQ(fRun.log, (std::vector<std::string>{"0 65537 start"}));
@@ -201,36 +201,36 @@ TEST_F(MergeJobQueueTest, StartChecksTheFrontDocumentAndTheRange)
 {
     // No document: the information alert, no run.
     UI().ExpectAlert("Open a document", 1);
-    EXPECT_EQ(StartMergeJob(0x10001, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(StartMergeJob(MergeResult::kBuildDocument, -1, nullptr, nullptr), 0);
     EXPECT_TRUE(fRun.log.empty());
 
     DocumentBuilder document;
     // An output run of a document never saved: only the job type changed.
     UI().ExpectAlert("Save the document once", 1);
-    EXPECT_EQ(StartMergeJob(kMergeResultOutputRun, 11007, nullptr, nullptr), 0);
-    EXPECT_EQ(GetMergePrefs().mergeResultsCode.Get(), kMergeResultOutputRun);
+    EXPECT_EQ(StartMergeJob(MergeResult::kOutputRun, 11007, nullptr, nullptr), 0);
+    EXPECT_EQ(GetMergePrefs().mergeResultsCode.Get(), MergeResultNumber(MergeResult::kOutputRun));
     EXPECT_TRUE(IsMergeIdle());
     EXPECT_TRUE(fRun.log.empty());
 
     // A range that does not parse: the parser's alert, no run.
     UI().ExpectAlert("ascending order", 1);
     const PMString backwards("5-2");
-    EXPECT_EQ(StartMergeJob(0x10001, -1, nullptr, &backwards), 0);
+    EXPECT_EQ(StartMergeJob(MergeResult::kBuildDocument, -1, nullptr, &backwards), 0);
     EXPECT_TRUE(IsMergeIdle());
 
     // A range: the run's record list holds it and stays in force; the range text is kept in the preferences.
     const PMString list("2,4-6");
-    EXPECT_EQ(StartMergeJob(0x10001, -1, nullptr, &list), 0);
+    EXPECT_EQ(StartMergeJob(MergeResult::kBuildDocument, -1, nullptr, &list), 0);
     EXPECT_FALSE(IsMergeIdle());
     EXPECT_FALSE(fRun.lastClearList);
     EXPECT_EQ(GetRunRecordRange().list, (RecordList{1, 3, 4, 5}));
     PMString kept;
     GetPreflightRecordRangeText(kept);
     EXPECT_EQ(kept.GetUTF8String(), "2,4-6");
-    GetMergeRunState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = RunPhase::kIdle;
 
     // No range: all records, and the run clears the list.
-    EXPECT_EQ(StartMergeJob(0x10002, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(StartMergeJob(MergeResult::kMergeCurrentDocument, -1, nullptr, nullptr), 0);
     EXPECT_TRUE(fRun.lastClearList);
     EXPECT_EQ(GetRunRecordRange().first, 0);
     EXPECT_EQ(GetRunRecordRange().last, 0);
@@ -242,11 +242,11 @@ TEST_F(MergeJobQueueTest, WithoutAMergeRunAStartSaysSoAndNoRunExists)
 {
     DocumentBuilder document;
     InstallMergeRun(nullptr);
-    EXPECT_EQ(StartMergeJob(0x10001, -1, nullptr, nullptr), kMergeRunAbsent);
+    EXPECT_EQ(StartMergeJob(MergeResult::kBuildDocument, -1, nullptr, nullptr), kMergeRunAbsent);
     EXPECT_EQ(GetEngineGlobals().engineStatus, kMergeRunAbsent);
     EXPECT_TRUE(IsMergeIdle());
     GetEngineGlobals().engineStatus = 0;
-    QueueMergeJob(0x10001, -1, nullptr);
+    QueueMergeJob(MergeResult::kBuildDocument, -1, nullptr);
     // The refusal is the tick's answer, which the idle task keeps as the engine status and shows.
     EXPECT_EQ(RunMergeJobQueueStep(0), kMergeRunAbsent);
     EXPECT_TRUE(GetMergeJobQueueState().queue.empty()) << "the job was taken, and refused";

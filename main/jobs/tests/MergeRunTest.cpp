@@ -90,7 +90,7 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
     if (SetUpRunRecordArithmetic(method, first, last, recordsToRun, perStep) != 0) return placed;
     MergeRunState& run = GetMergeRunState();
     run.range.SkipCount = skip;
-    run.runPhase = kRunRunning;
+    run.runPhase = RunPhase::kRunning;
     while (run.range.DoneUnits < run.range.TotalUnits && placed.passes < 100) {
         ClearPageSetTables(0);
         GetPageSetTablesState().slotCount = perStep;
@@ -115,7 +115,7 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
         AdvanceByPass(UnitsOfNextPass());
         ++placed.passes;
     }
-    run.runPhase = kRunIdle;
+    run.runPhase = RunPhase::kIdle;
     return placed;
 }
 
@@ -302,11 +302,11 @@ protected:
 
     // Queues a run of the type over the range text (null: all records) as the menu would without the merge
     // dialog, and answers the phases seen after each idle tick's dispatcher step until the run is idle again.
-    std::vector<int32_t> RunTickByTick(int32_t type, const char* range, int32_t outputKind = 0)
+    std::vector<RunPhase> RunTickByTick(MergeResult type, const char* range, int32_t outputKind = 0)
     {
         PMString text(range ? range : "");
         QueueMergeJob(type, outputKind, range ? &text : nullptr);
-        std::vector<int32_t> phases;
+        std::vector<RunPhase> phases;
         // As the idle task does, the tick's answer is kept as the engine status (the first one stays).
         int16_t& engineStatus = GetEngineGlobals().engineStatus;
         for (int tick = 0; tick < 10; ++tick) {
@@ -331,8 +331,8 @@ TEST_F(MergeRunTest, ABuildOfTwoRecordSetsMakesTwoSpreadsAndPadsTheLastSet)
     std::vector<MergeRunStep> steps;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
 
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-3");
-    EXPECT_EQ(phases.back(), kRunIdle);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kBuildDocument, "1-3");
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     // Records 1-3 by two: two page sets, the second with record 3 and the end-of-data marker.
     EXPECT_EQ(PageCount(), 2) << Dump(fBuilder->Document());
@@ -345,7 +345,7 @@ TEST_F(MergeRunTest, ABuildOfTwoRecordSetsMakesTwoSpreadsAndPadsTheLastSet)
     ASSERT_NE(merged, steps.end());
     EXPECT_EQ(merged->doneUnits, 3);
     EXPECT_EQ(merged->totalUnits, 3);
-    EXPECT_EQ(steps.back().phase, kRunIdle);
+    EXPECT_EQ(steps.back().phase, RunPhase::kIdle);
     EXPECT_FALSE(GetMergeRunContext().recordSlotUse) << "the page sets' bookkeeping is not left behind";
 }
 
@@ -360,14 +360,14 @@ TEST_F(MergeRunTest, TheRulesContextIsLiveOnlyWhileTheRunIsInProgress)
         return GetRuleEvaluationContextValues(values);
     };
     EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
-    std::vector<std::pair<int32_t, int16_t>> seen;
+    std::vector<std::pair<RunPhase, int16_t>> seen;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { seen.emplace_back(step.phase, contextStatus()); };
-    RunTickByTick(kMergeResultBuildDocument, "1-3");
+    RunTickByTick(MergeResult::kBuildDocument, "1-3");
     GetMergeRunJobState().stepObserver = nullptr;
     ASSERT_FALSE(seen.empty());
     for (const auto& [phase, status] : seen)
-        EXPECT_EQ(status, phase == kRunIdle ? kNoMergeRunInProgress : 0) << "phase " << phase;
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.first == kRunRunning; }));
+        EXPECT_EQ(status, phase == RunPhase::kIdle ? kNoMergeRunInProgress : 0) << "phase " << static_cast<int32_t>(phase);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.first == RunPhase::kRunning; }));
     EXPECT_EQ(contextStatus(), kNoMergeRunInProgress);
 }
 
@@ -376,27 +376,27 @@ TEST_F(MergeRunTest, ThePhasesMoveOneStepAtATimeAndOtherStepsPassTheStatusThroug
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     MergeRun run;
-    GetMergePrefs().mergeResultsCode.Set(kMergeResultBuildDocument);
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kBuildDocument));
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 2;
     GetRunRecordRange().last = 3;
     ASSERT_EQ(run.RunMergeJob(0, false, nullptr, true), 0);
-    ASSERT_EQ(GetRunPhase(), kRunPrepared);
+    ASSERT_EQ(GetRunPhase(), RunPhase::kPrepared);
     // Steps of other phases do nothing and answer the status they were given.
     EXPECT_EQ(run.AdvanceMergeRun(7), 7);
     EXPECT_EQ(run.FinishMergeRun(7), 7);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunRunning);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning);
     const MergeRangeBlock& range = GetMergeRunState().range;
     EXPECT_EQ(range.TotalUnits, 2);
     EXPECT_EQ(range.Position, 1);
     EXPECT_EQ(run.PrepareMergeRun(0), 0) << "a second prepare does nothing";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunFinishing);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kFinishing);
     EXPECT_EQ(range.DoneUnits, 2);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_EQ(range.DoneUnits, 0);
     EXPECT_EQ(PageCount(), 2);
     const std::string texts = StoryTexts();
@@ -409,7 +409,7 @@ TEST_F(MergeRunTest, MergeIntoTheCurrentDocumentFillsItsOwnPagesWithOneSet)
 {
     UseData(kThree);
     AddStory({{"<<Name>>", "Name", "1"}, {"/"}, {"<<Name>>", "Name", "2"}});
-    RunTickByTick(kMergeResultMergeCurrentDocument, "2-3");
+    RunTickByTick(MergeResult::kMergeCurrentDocument, "2-3");
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 1) << "no pages are built";
     EXPECT_NE(StoryTexts().find("Bo/Cy"), std::string::npos) << StoryTexts();
@@ -420,7 +420,7 @@ TEST_F(MergeRunTest, CutAndStackPutsEveryStackHeightApartOnAPage)
     UseData("K1,A\r\nK2,B\r\nK3,C\r\nK4,D\r\n");
     AddStory({{"<<Name>>", "Name", "1"}, {"+"}, {"<<Name>>", "Name", "2"}});
     SetMergeMethod(GetMergePrefs(), MergeMethod::kCutAndStack);
-    RunTickByTick(kMergeResultBuildDocument, nullptr);
+    RunTickByTick(MergeResult::kBuildDocument, nullptr);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 2);
     // Four records by two: stacks of height 2, page set 0 holds 1 and 3, page set 1 holds 2 and 4.
@@ -434,15 +434,15 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
     struct Case {
         const char* why;
         const char* range;
-        int32_t type;
+        MergeResult type;
         int16_t status;
         const char* alert;  // expected alert text, or null
     };
     const Case kCases[] = {
-        {"the first record lies beyond the data", "5-6", kMergeResultBuildDocument, kRecordBeyondData, nullptr},
-        {"a job type whose parts are not here", nullptr, kMergeResultProofLinks, kMergeRunTypeNotAvailable,
+        {"the first record lies beyond the data", "5-6", MergeResult::kBuildDocument, kRecordBeyondData, nullptr},
+        {"a job type whose parts are not here", nullptr, MergeResult::kProofLinks, kMergeRunTypeNotAvailable,
          "This kind of run is not installed"},
-        {"an output run of a document never saved", nullptr, kMergeResultOutputRun, 0, "Save the document once"},
+        {"an output run of a document never saved", nullptr, MergeResult::kOutputRun, 0, "Save the document once"},
     };
     UseData(kThree);
     AddStory({{"<<Name>>", "Name", "1"}});
@@ -450,7 +450,7 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
         SCOPED_TRACE(c.why);
         if (c.alert) UI().ExpectAlert(c.alert, 1);
         const PMString range(c.range ? c.range : "");
-        EXPECT_EQ(StartMergeJob(static_cast<uint32_t>(c.type), 0, nullptr, c.range ? &range : nullptr), c.status);
+        EXPECT_EQ(StartMergeJob(c.type, 0, nullptr, c.range ? &range : nullptr), c.status);
         EXPECT_TRUE(IsMergeIdle());
         GetEngineGlobals().engineStatus = 0;
     }
@@ -469,7 +469,7 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     GetMergePrefs().pdfTransparentBackground.Set(0);
 
     MergeRun run;
-    GetMergePrefs().mergeResultsCode.Set(kMergeResultBuildDocument);
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kBuildDocument));
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 1;
     GetRunRecordRange().last = 3;
@@ -481,9 +481,9 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     EXPECT_EQ(during.transparentBackground, 0);
     // A failure of the working step ends the run without merging.
     EXPECT_EQ(run.AdvanceMergeRun(326), 326);
-    EXPECT_EQ(GetRunPhase(), kRunFinishing);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kFinishing);
     EXPECT_EQ(run.FinishMergeRun(326), 326);
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     PDFPlacePreferences after;
     GetPDFPlacePreferences(after);
     EXPECT_EQ(after.cropKind, before.cropKind);
@@ -508,7 +508,7 @@ TEST_F(MergeRunTest, PageRulesThatStopTheMergeEndTheRunWithoutCountingTheSet)
     UI().ExpectAlert("carry page rules", 1);
     std::vector<MergeRunStep> steps;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
-    RunTickByTick(kMergeResultBuildDocument, "1-2");
+    RunTickByTick(MergeResult::kBuildDocument, "1-2");
     EXPECT_TRUE(IsMergeIdle());
     EXPECT_EQ(records, (std::vector<int32_t>{1})) << "the first page's rule asked once, for record 1";
     EXPECT_EQ(GetMergeResultCode(), -6099);
@@ -578,10 +578,10 @@ TEST_F(MergeRunTest, AnOutputRunWithoutItsDriverEndsAndSaysSo)
     UI().ExpectAlert("No output driver of the chosen kind", 1);
     std::vector<MergeRunStep> steps;
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) { steps.push_back(step); };
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultOutputRun, "1-2", 5);  // 5: no driver of it
-    EXPECT_EQ(phases.back(), kRunIdle);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kOutputRun, "1-2", 5);  // 5: no driver of it
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
     ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.front().phase, kRunFinishing) << "the preparation ended the run";
+    EXPECT_EQ(steps.front().phase, RunPhase::kFinishing) << "the preparation ended the run";
     EXPECT_EQ(PageCount(), 1);
     EXPECT_EQ(StoryTexts().find("Anna"), std::string::npos);
 }
@@ -601,7 +601,7 @@ TEST_F(MergeRunTest, LabelSortReordersTheRunsRecordsWithoutLosingOne)
     prefs.labelSortSettings[0].Set(2);  // two columns
     prefs.labelSortSettings[1].Set(1);  // one row
     prefs.labelSortSettings[2].Set(kLabelSortStackByColumns);
-    RunTickByTick(kMergeResultBuildDocument, "1-5");
+    RunTickByTick(MergeResult::kBuildDocument, "1-5");
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_FALSE(GetRunRecordRange().list.empty()) << "the range became the sorted list";
     const std::string texts = StoryTexts();
@@ -621,14 +621,14 @@ void MakeControlBox(const UIDRef& frame, int32_t kind)
 {
     Ptr data = MemNewPtr(sizeof kind);
     std::memcpy(data, &kind, sizeof kind);
-    ASSERT_EQ(WriteItemFrameTagDataEntry(frame, kControlBoxKey, data, sizeof kind, 0), 1);
+    ASSERT_EQ(WriteItemFrameTagDataEntry(frame, kControlBoxKey, data, sizeof kind, ProductMode::kMerge), 1);
 }
 
 // Starts a run of the type over first-last as a start request would (no merge dialog), straight through the
 // run's RunMergeJob; answers its status.
-int16_t StartRun(int32_t type, int32_t first, int32_t last, bool showDialog = false)
+int16_t StartRun(MergeResult type, int32_t first, int32_t last, bool showDialog = false)
 {
-    GetMergePrefs().mergeResultsCode.Set(type);
+    SetMergeResult(GetMergePrefs(), type);
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = first;
     GetRunRecordRange().last = last;
@@ -664,13 +664,13 @@ TEST_F(MergeRunTest, AnOutputRunTakesItsCopiesFromTheControlFrame)
         AddStory(c.frame, 100, &frame);
         MakeControlBox(frame, kCopiesControlBox);
         if (c.alert) UI().ExpectAlert(c.alert, 1);
-        EXPECT_EQ(StartRun(kMergeResultOutputRun, 1, 3), 0);
-        EXPECT_EQ(GetRunPhase(), c.alert ? kRunIdle : kRunPrepared);
+        EXPECT_EQ(StartRun(MergeResult::kOutputRun, 1, 3), 0);
+        EXPECT_EQ(GetRunPhase(), c.alert ? RunPhase::kIdle : RunPhase::kPrepared);
         EXPECT_EQ(GetMergeRunJobState().copiesControlFrame, frame);
         if (!c.alert) {
             EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.copies);
         }
-        GetMergeRunState().runPhase = kRunIdle;
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         GetEngineGlobals().engineStatus = 0;
         CloseAllDataSources(0);
     }
@@ -685,7 +685,7 @@ TEST_F(MergeRunTest, DuplicationAndACopiesControlFrameExcludeEachOther)
     MakeControlBox(frame, kCopiesControlBox);
     GetMergePrefs().recordDuplicationOn = 1;
     UI().ExpectAlert("cannot be used together", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_TRUE(IsMergeIdle());
 }
 
@@ -693,18 +693,18 @@ TEST_F(MergeRunTest, DuplicationRepeatsTheRunsRecordsAsThePreferencesSay)
 {
     struct Case {
         const char* why;
-        int32_t type;
+        MergeResult type;
         int32_t source, fixed;   // the stored choice: 0 none, 1 the fixed number, 2 the link "Copies"
         RecordList list;         // the run's list afterwards (0-based records)
         std::vector<int32_t> copies;
     };
     const Case kCases[] = {
-        {"none", kMergeResultBuildDocument, 0, 4, {}, {}},
-        {"a fixed number", kMergeResultBuildDocument, 1, 2, {0, 0, 1, 1, 2, 2}, {}},
-        {"the count of each record", kMergeResultBuildDocument, 2, 1, {0, 0, 1, 1, 1, 1, 1, 2}, {}},
+        {"none", MergeResult::kBuildDocument, 0, 4, {}, {}},
+        {"a fixed number", MergeResult::kBuildDocument, 1, 2, {0, 0, 1, 1, 2, 2}, {}},
+        {"the count of each record", MergeResult::kBuildDocument, 2, 1, {0, 0, 1, 1, 1, 1, 1, 2}, {}},
         // One record a set in an output run: the driver repeats them, as copies of each set.
-        {"an output run hands the counts to the driver", kMergeResultOutputRun, 2, 1, {}, {2, 5, 1}},
-        {"an output run with a fixed number", kMergeResultOutputRun, 1, 3, {}, {3, 3, 3}},
+        {"an output run hands the counts to the driver", MergeResult::kOutputRun, 2, 1, {}, {2, 5, 1}},
+        {"an output run with a fixed number", MergeResult::kOutputRun, 1, 3, {}, {3, 3, 3}},
     };
     UseData(kCounted, {"Copies"});
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
@@ -716,13 +716,13 @@ TEST_F(MergeRunTest, DuplicationRepeatsTheRunsRecordsAsThePreferencesSay)
         prefs.duplicationCopies.Set(c.fixed);
         std::strcpy(prefs.duplicationLinkName, "Copies");
         EXPECT_EQ(StartRun(c.type, 1, 3), 0);
-        EXPECT_EQ(GetRunPhase(), kRunPrepared);
+        EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
         EXPECT_EQ(GetRunRecordRange().list, c.list);
         EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.copies);
         if (!c.list.empty()) {
             EXPECT_EQ(GetRunRecordRange().last, static_cast<int32_t>(c.list.size()));
         }
-        GetMergeRunState().runPhase = kRunIdle;
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
     }
 }
@@ -735,8 +735,8 @@ TEST_F(MergeRunTest, DuplicatedRecordsAreBuiltTickByTick)
     prefs.recordDuplicationOn = 1;
     prefs.duplicationSource.Set(2);
     std::strcpy(prefs.duplicationLinkName, "Copies");
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-3");
-    EXPECT_EQ(phases.back(), kRunIdle);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kBuildDocument, "1-3");
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 8) << "2 + 5 + 1 page sets";
     const std::string texts = StoryTexts();
@@ -755,20 +755,20 @@ TEST_F(MergeRunTest, DuplicationCountsFromTheDataAreCappedPerRecordAndReported)
     std::strcpy(prefs.duplicationLinkName, "Copies");
 
     UI().ExpectAlert("more than 10000", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
     const RecordList& list = GetRunRecordRange().list;
     EXPECT_EQ(list.size(), static_cast<size_t>(2 + kMaxRecordCopies));
     EXPECT_EQ(std::count(list.begin(), list.end(), 1), kMaxRecordCopies);
     ASSERT_EQ(UI().Alerts().size(), 1u);
     EXPECT_NE(UI().Alerts()[0].text.find("record 2"), std::string::npos) << UI().Alerts()[0].text;
-    GetMergeRunState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = RunPhase::kIdle;
     CloseAllDataSources(0);
 
     // A count that is no number refuses the run and names the record.
     UI().ExpectAlert("more than 10000", 1);
     UI().ExpectAlert("no positive number of duplicates in record 3", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_TRUE(IsMergeIdle());
 }
 
@@ -798,20 +798,20 @@ TEST_F(MergeRunTest, ACancelledDialogEndsTheStartWithNoRun)
         // Cancelled: status 0 and no run.
         dialogs = MergeRunDialogs{};
         c.install(dialogs, false);
-        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
+        EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, true), 0);
         EXPECT_TRUE(IsMergeIdle());
         CloseAllDataSources(0);
         // A start without dialogs does not ask: the run is prepared.
-        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, false), 0);
-        EXPECT_EQ(GetRunPhase(), kRunPrepared);
-        GetMergeRunState().runPhase = kRunIdle;
+        EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, false), 0);
+        EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
         // Confirmed: the run is prepared.
         dialogs = MergeRunDialogs{};
         c.install(dialogs, true);
-        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
-        EXPECT_EQ(GetRunPhase(), kRunPrepared);
-        GetMergeRunState().runPhase = kRunIdle;
+        EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, true), 0);
+        EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
     }
     GetMergeRunJobState().dialogs = MergeRunDialogs{};
@@ -825,14 +825,14 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
         uint8_t fitEnabled;      // preference byte 3125
         bool frameFits;          // the companion says the linked frame carries copy-fit settings
         int answer;              // button of the question (0: no question expected)
-        int32_t phase;
+        RunPhase phase;
     };
     const Case kCases[] = {
-        {"asked; Yes runs without fitting", 1, 0, true, 1, kRunPrepared},
-        {"asked; No ends the start", 1, 0, true, 2, kRunIdle},
-        {"copy fitting on: no question", 1, 1, true, 0, kRunPrepared},
-        {"no companion: no question", 0, 0, true, 0, kRunPrepared},
-        {"no copy-fit frame: no question", 1, 0, false, 0, kRunPrepared},
+        {"asked; Yes runs without fitting", 1, 0, true, 1, RunPhase::kPrepared},
+        {"asked; No ends the start", 1, 0, true, 2, RunPhase::kIdle},
+        {"copy fitting on: no question", 1, 1, true, 0, RunPhase::kPrepared},
+        {"no companion: no question", 0, 0, true, 0, RunPhase::kPrepared},
+        {"no copy-fit frame: no question", 1, 0, false, 0, RunPhase::kPrepared},
     };
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
@@ -844,10 +844,10 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
         GetMergePrefs().copyFitDuringOutput = c.fitEnabled;
         frameFits = c.frameFits;
         if (c.answer) UI().ExpectAlert("copy fitting is switched off", c.answer);
-        EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+        EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
         EXPECT_EQ(GetRunPhase(), c.phase);
         UI().ExpectAllAnswered();
-        GetMergeRunState().runPhase = kRunIdle;
+        GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
     }
     GetPageItemCollectionsState().hasFitSettings = nullptr;
@@ -861,14 +861,14 @@ TEST_F(MergeRunTest, TheInstalledDialogsOpenThroughTheHostWhenTheStartAsksForThe
     InstallMergeRunDialogs();
     // Cancelling the label sort dialog ends the start without a run.
     UI().ExpectDialog(kLabelSortDialogRsrc, DialogScript().PressCancel());
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, true), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, true), 0);
     EXPECT_TRUE(IsMergeIdle());
     UI().ExpectAllAnswered();
     CloseAllDataSources(0);
     // Without the show-dialog flag (the queue, scripts) nothing is opened and the run is prepared.
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3, false), 0);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
-    GetMergeRunState().runPhase = kRunIdle;
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3, false), 0);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
+    GetMergeRunState().runPhase = RunPhase::kIdle;
     UninstallMergeRunDialogs();
 }
 
@@ -882,7 +882,7 @@ TEST_F(MergeRunTest, TwoCopiesBoxesEndTheStart)
         MakeControlBox(frame, kCopiesControlBox);
     }
     UI().ExpectAlert("more than one", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_TRUE(IsMergeIdle());
 }
 
@@ -920,7 +920,7 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
         return 0;
     };
     MergeRun run;
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     EXPECT_TRUE(engineScripts.empty()) << "not before the run is prepared";
     // Without the scripting plug-in the script cannot run: it is reported and the run goes on.
     UI().ExpectAlert("[start.jsx]", 1);
@@ -929,7 +929,7 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
         << "the host's automatic alt text is off while the run works";
     GetScriptFolderState().runEngineScript = nullptr;
     EXPECT_EQ(GetDocumentDefinitionState().documentBuildRuns, 1) << "documents made current leave the definition";
-    EXPECT_EQ(GetRunPhase(), kRunRunning);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning);
     EXPECT_EQ(IsHostPanelVisible(kMergeHiddenHostPanelWidgetID), 0) << "hidden while the run works";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
@@ -938,7 +938,7 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
 
     // A panel that was hidden stays hidden.
     ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     UI().ExpectAlert("[start.jsx]", 1);
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
@@ -967,8 +967,8 @@ TEST_F(MergeRunTest, AFirstOnLinkOfABuildTakesTheKeyOfTheFirstOccurrenceOnItsPag
     AddStory({{"Header "}, {"<<First>>", "First", "1"}}, 10);
     AddStory({{"Dear "}, {"<<Name>>", "Name", "2"}, {" and "}, {"<<Name>>", "Name", "1"}}, 100);
 
-    const std::vector<int32_t> phases = RunTickByTick(kMergeResultBuildDocument, "1-4");
-    EXPECT_EQ(phases.back(), kRunIdle);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kBuildDocument, "1-4");
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     ASSERT_EQ(PageCount(), 2);
     const std::string texts = StoryTexts();
@@ -985,8 +985,8 @@ TEST_F(MergeRunTest, APreprocessingScriptThatCannotRunStopsTheStart)
 {
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
     MergeRun run;
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
@@ -998,8 +998,8 @@ TEST_F(MergeRunTest, APreprocessingScriptThatCannotRunStopsTheStart)
         std::filesystem::path(maker.GetPath()) / kOptionsFolderName / "Common" / kMergePreprocessingScriptName;
     std::filesystem::create_directories(script.parent_path());
     WriteFileIn(script.parent_path().string(), kMergePreprocessingScriptName, "// preprocessing");
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), kScriptingNotAnswering);
-    EXPECT_EQ(GetRunPhase(), kRunIdle) << "no run was prepared";
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), kScriptingNotAnswering);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle) << "no run was prepared";
 }
 
 // The start warns of what the run cannot do and goes on: hidden spreads are merged but not output.
@@ -1013,8 +1013,8 @@ TEST_F(MergeRunTest, HiddenSpreadsAreWarnedOfAndTheRunGoesOn)
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     InterfacePtr<ISpread>(fBuilder->Spread(1), IID_ISPREAD)->SetHidden(true);
     UI().ExpectAlert("hidden spreads", 1);
-    EXPECT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
-    EXPECT_EQ(GetRunPhase(), kRunPrepared);
+    EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
 }
 
 // A run that a request or script drove ends with the scripted-run flag cleared; the passes' overset frames are
@@ -1031,7 +1031,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     GetRequestModeState().requestInProgress = true;
 
     // The run's steps one by one, so that the page-set tables of the set can be read before the set ends.
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     ASSERT_EQ(PrepareWorkingCopy(0), 0);
@@ -1052,7 +1052,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     ASSERT_EQ(FinishRecordSet(0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_FALSE(GetRequestModeState().requestInProgress);
 }
 
@@ -1063,16 +1063,16 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
 {
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     ASSERT_TRUE(GetMergeRunJobState().preferences) << "the start keeps its snapshot";
-    GetMergePrefs().mergeResultsCode.Set(kMergeResultOutputRun);
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunRunning) << "still the build that the start prepared";
+    EXPECT_EQ(GetRunPhase(), RunPhase::kRunning) << "still the build that the start prepared";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(GetMergeRunJobState().mergedSets, 3) << "the three records were built";
     EXPECT_EQ(run.FinishMergeRun(0), 0);
-    EXPECT_EQ(GetRunPhase(), kRunIdle);
+    EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_FALSE(GetMergeRunJobState().preferences) << "no snapshot outlives its run";
 }
 
@@ -1085,7 +1085,7 @@ TEST_F(MergeRunTest, ThePassesReadTheSnapshotNotPreferencesChangedWhileTheRunGoe
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     AddStory({{"Board "}, {"<<Name>>", "Name", "1"}}, 10, nullptr, -400);
     GetMergePrefs().skipOffPageItems = 1;
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
         if (step.phase == kRunRunning) GetMergePrefs().skipOffPageItems = 0;
     };
@@ -1107,7 +1107,7 @@ TEST_F(MergeRunTest, TheValueFinishingOfARunReadsItsSnapshot)
     UseData("K1,  Anna  \r\nK2, Bo\r\n");
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}, {"!"}});
     GetMergePrefs().trimFieldSpaces = 1;
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 2), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
         if (step.phase == kRunRunning) GetMergePrefs().trimFieldSpaces = 0;
     };
@@ -1130,7 +1130,7 @@ TEST_F(MergeRunTest, ARunThatStartsWithoutTheSkipMergesThePasteboardStory)
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     AddStory({{"Board "}, {"<<Name>>", "Name", "1"}}, 10, nullptr, -400);
     GetMergePrefs().skipOffPageItems = 0;
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
         if (step.phase == kRunRunning) GetMergePrefs().skipOffPageItems = 1;
     };
@@ -1152,7 +1152,7 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
     UIDRef box;
     AddStory({{"2"}}, 100, &box);
     MakeControlBox(box, kCopiesControlBox);
-    ASSERT_EQ(StartRun(kMergeResultBuildDocument, 1, 3), 0);
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     ASSERT_EQ(GetMergeRunJobState().copiesControlFrame, box);
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);

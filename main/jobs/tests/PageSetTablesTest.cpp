@@ -300,7 +300,7 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     EXPECT_EQ(sets[1].damaged, 0) << "no run: nothing counted";
     EXPECT_FALSE(sets[1].copiesFrame.IsValid());
 
-    GetMergeRunState().runPhase = kRunRunning;
+    GetMergeRunState().runPhase = RunPhase::kRunning;
     struct Case {
         const char* why;
         int16_t (*count)(int32_t, int16_t);
@@ -333,7 +333,7 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
     EXPECT_FALSE(sets[1].copiesFrame.IsValid());
     EXPECT_EQ(SetPageSetControlFrame(2, frame, 2, 0), 0);
     EXPECT_FALSE(sets[1].copiesFrame.IsValid()) << "neither kind of control frame";
-    GetMergeRunState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = RunPhase::kIdle;
 }
 
 TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetTheNoDataTexts)
@@ -360,7 +360,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     EXPECT_EQ(flag, 0) << "no run: nothing";
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].hasRangeRecord, 0);
 
-    run.runPhase = kRunRunning;
+    run.runPhase = RunPhase::kRunning;
     struct Case {
         const char* why;
         int32_t builtPage, record;
@@ -413,7 +413,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     EXPECT_EQ(std::vector<int32_t>({skip, first, last, overset, missing, noData, damaged}),
               (std::vector<int32_t>{0, 8, 12, 0, 2, 2, 0}));
     EXPECT_EQ(GetPageSetInfo(2, skip, first, last, overset, missing, noData, damaged), 1);
-    run.runPhase = kRunIdle;
+    run.runPhase = RunPhase::kIdle;
 }
 
 TEST_F(PageSetTablesTest, TheFirstRecordOfASequenceNumberFollowsTheMergeMethod)

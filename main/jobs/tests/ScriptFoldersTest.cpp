@@ -60,20 +60,20 @@ TEST_F(ScriptFoldersTest, OptionScriptsAreFoundInTheModeFolderThenInCustomSource
     fs::create_directories(OptionsFolder("VDP") / "Folder.jsx");
     struct Case {
         const char* why;
-        int16_t mode;
+        ProductMode mode;
         const char* name;
         int16_t want;
         const char* found;   // the name afterwards
         const char* folder;  // the option folder it was found in
     };
     const Case cases[] = {
-        {"the source beside a compiled script is taken", kMergeProductMode, "Report.jsxbin", 0, "Report.jsx", "VDP"},
-        {"a compiled script alone keeps its name", kMergeProductMode, "Only.jsxbin", 0, "Only.jsxbin", "VDP"},
-        {"Custom is searched second", kMergeProductMode, "Shared.jsx", 0, "Shared.jsx", "Custom"},
-        {"pricing mode searches Catalog", kPricingProductMode, "Prices.jsx", 0, "Prices.jsx", "Catalog"},
-        {"merge mode does not search Catalog", kMergeProductMode, "Prices.jsx", 2, "Prices.jsx", nullptr},
-        {"a folder is no script", kMergeProductMode, "Folder.jsx", 2, "Folder.jsx", nullptr},
-        {"a missing script", kMergeProductMode, "Nothing.jsx", 2, "Nothing.jsx", nullptr},
+        {"the source beside a compiled script is taken", ProductMode::kMerge, "Report.jsxbin", 0, "Report.jsx", "VDP"},
+        {"a compiled script alone keeps its name", ProductMode::kMerge, "Only.jsxbin", 0, "Only.jsxbin", "VDP"},
+        {"Custom is searched second", ProductMode::kMerge, "Shared.jsx", 0, "Shared.jsx", "Custom"},
+        {"pricing mode searches Catalog", ProductMode::kPricing, "Prices.jsx", 0, "Prices.jsx", "Catalog"},
+        {"merge mode does not search Catalog", ProductMode::kMerge, "Prices.jsx", 2, "Prices.jsx", nullptr},
+        {"a folder is no script", ProductMode::kMerge, "Folder.jsx", 2, "Folder.jsx", nullptr},
+        {"a missing script", ProductMode::kMerge, "Nothing.jsx", 2, "Nothing.jsx", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -120,13 +120,13 @@ TEST_F(ScriptFoldersTest, WithoutTheScriptingPlugInEachSessionScriptShowsItsAler
     UI().ExpectAlert("[b.jsx]", 1);
     EXPECT_EQ(RunSessionScripts(), 0);
 
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
     EXPECT_EQ(RunMergePreprocessingScript(), 0) << "no preprocessing script: the run goes on";
     EXPECT_EQ(ModeArgument(), "VDP");
     Touch(OptionsFolder("Common") / kMergePreprocessingScriptName);
     EXPECT_EQ(RunMergePreprocessingScript(), kScriptingNotAnswering);
     EXPECT_EQ(RunWorkflowPreprocessingScript(), 0) << "only the merge script is there";
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     RunWorkflowPreprocessingScript();
     EXPECT_EQ(ModeArgument(), "Catalog");
 }

@@ -53,7 +53,7 @@ protected:
                     ClassID boss = kMergeTagAttributeBoss, std::vector<uint8_t> data = {1, 2, 3})
     {
         DataTagAttribute tag{boss, {}, id, std::move(data)};
-        FillTagLabelKey(tag.label, 0);
+        FillTagLabelKey(tag.label, ProductMode::kMerge);
         tag.label.table = PMString(owner);
         ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, start, length, {tag.ToTextAttribute()}), kSuccess);
     }
@@ -207,7 +207,7 @@ TEST_F(DataTagManagerTest, ApplyingReplacesWholeTagsWithAnIDUniqueInTheDocument)
     const UIDRef story = NewStory(b.Document(), u"abcdefghij");
     InterfacePtr<IORVSDataTagManager> manager = Manager();
     TagLabelKey label;
-    FillTagLabelKey(label, 0);
+    FillTagLabelKey(label, ProductMode::kMerge);
     const std::vector<uint8_t> link = LinkBlob("K1");
 
     Tag(story, 0, 6, 41);
@@ -250,7 +250,7 @@ TEST_F(DataTagManagerTest, IDsAreUniquePerDocumentAndNeverWrap)
     Tag(b, 0, 2, 7);
     auto create = [](const UIDRef& story) {
         return CreateDataTagAttribute(PMString("Veldspinner"), PMString("k"), PMString("f"), PMString("v"), nullptr, 0,
-                                      story.GetDataBase(), 0)
+                                      story.GetDataBase(), ProductMode::kMerge)
             ->uniqueID;
     };
     EXPECT_EQ(create(a), 101);
@@ -268,7 +268,7 @@ TEST_F(DataTagManagerTest, IDsAreUniquePerDocumentAndNeverWrap)
     EXPECT_EQ(create(b), 2);
     // Table tags keep their own run of IDs.
     EXPECT_EQ(CreateTableTagAttribute(PMString("T"), PMString(), PMString(), PMString(), nullptr, 0, a.GetDataBase()).uniqueID, 1);
-    EXPECT_FALSE(CreateDataTagAttribute(PMString(), PMString(), PMString(), PMString(), nullptr, 0, a.GetDataBase(), 2));
+    EXPECT_FALSE(CreateDataTagAttribute(PMString(), PMString(), PMString(), PMString(), nullptr, 0, a.GetDataBase(), ProductModeFromNumber(2)));
 }
 
 TEST_F(DataTagManagerTest, RemovingTakesWholeRunsAndUndoPutsThemBack)
@@ -379,20 +379,20 @@ TEST_F(DataTagManagerTest, ItemRecordsLiveInTheItemDataOfTheirMode)
         std::function<int32_t(Ptr)> set;
         std::function<int32_t(Ptr*)> get;
         std::function<int32_t()> remove;
-        int16_t storedMode;
+        ProductMode storedMode;
     };
     const Case kCases[] = {
         {"AQMp", [&](Ptr p) { return manager->SetItemLinkData(frame, p); }, [&](Ptr* p) { return manager->GetItemLinkData(frame, p); },
-         [&] { return manager->RemoveItemLinkData(frame); }, kPricingProductMode},
+         [&] { return manager->RemoveItemLinkData(frame); }, ProductMode::kPricing},
         {"AQMq", [&](Ptr p) { return manager->SetItemChartTagData(frame, p); },
          [&](Ptr* p) { return manager->GetItemChartTagData(frame, p); }, [&] { return manager->RemoveItemChartTagData(frame); },
-         kPricingProductMode},
+         ProductMode::kPricing},
         {"rozP", [&](Ptr p) { return manager->SetItemActionFrameData(frame, p); },
          [&](Ptr* p) { return manager->GetItemActionFrameData(frame, p); }, [&] { return manager->RemoveItemActionFrameData(frame); },
-         kMergeProductMode},
+         ProductMode::kMerge},
     };
     // In pricing mode: the link and the chart tag go to the pricing item data, the action frame to merge mode's.
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(c.set(Block("data")), 0);
@@ -408,7 +408,7 @@ TEST_F(DataTagManagerTest, ItemRecordsLiveInTheItemDataOfTheirMode)
         EXPECT_EQ(c.get(&copy), std::string(c.key) == "rozP" ? 0 : 1) << "the action frame's read always answers 0";
         EXPECT_EQ(copy, nullptr);
     }
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
 }
 
 TEST_F(DataTagManagerTest, TheReservedSlotsReadNothingAndLeaveTheRecordsAlone)
@@ -428,8 +428,8 @@ TEST_F(DataTagManagerTest, TheReservedSlotsReadNothingAndLeaveTheRecordsAlone)
         EXPECT_EQ(value, nullptr);
         EXPECT_EQ((manager.get()->*kSlots[i])(frame, nullptr), 1) << "no out value is no fault";
     }
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "AQMp", kMergeProductMode), "link");
-    EXPECT_EQ(Entry(frame, kMainPageItemKind, "AQMq", kMergeProductMode), "chart");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "AQMp", ProductMode::kMerge), "link");
+    EXPECT_EQ(Entry(frame, kMainPageItemKind, "AQMq", ProductMode::kMerge), "chart");
 }
 
 }  // namespace

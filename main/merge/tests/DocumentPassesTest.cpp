@@ -192,7 +192,8 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
     const UIDRef unusedItem = b.Frame(b.MasterPage(1, 0), {10, 10, 50, 50});
     struct Case {
         const char* what;
-        int32_t pageSetCount, jobType;
+        int32_t pageSetCount;
+        MergeResult jobType;
         int32_t wantScope;
         std::set<UID> wantItems;
     };
@@ -202,11 +203,11 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
     all.insert(l.masterItem.GetUID());
     all.insert(unusedItem.GetUID());
     const Case cases[] = {
-        {"two page sets: document pages only", 2, 0x10001, kWalkDocumentPages, page},
-        {"a proof-links run: every master", 1, 0x20002, kWalkAllPages, all},
-        {"a preflight report: every master", 1, 0x20006, kWalkAllPages, all},
-        {"a preview: the masters in use", 1, 0x20001, kWalkDocumentAndUsedMasterPages, used},
-        {"a build: the masters in use", 1, 0x10001, kWalkDocumentAndUsedMasterPages, used},
+        {"two page sets: document pages only", 2, MergeResult::kBuildDocument, kWalkDocumentPages, page},
+        {"a proof-links run: every master", 1, MergeResult::kProofLinks, kWalkAllPages, all},
+        {"a preflight report: every master", 1, MergeResult::kPreflightReport, kWalkAllPages, all},
+        {"a preview: the masters in use", 1, MergeResult::kPreview, kWalkDocumentAndUsedMasterPages, used},
+        {"a build: the masters in use", 1, MergeResult::kBuildDocument, kWalkDocumentAndUsedMasterPages, used},
     };
     GetMergePrefs().mergePassSettings[2].Set(kMergeScopePicturesOnly);
     for (const Case& c : cases) {

@@ -158,7 +158,7 @@ protected:
 
         MergeRunContext& run = GetMergeRunContext();
         run.mergeData = 1;
-        run.runKind = kMergeKindSingle;
+        run.runKind = RunKind::kSingle;
         GetFrameMergeRunState().placePrompts = 0;
     }
     void TearDown() override
@@ -202,7 +202,7 @@ protected:
         ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
         const auto* bytes = reinterpret_cast<const uint8_t*>(blob);
         const int32_t length = (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
-        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, 0), 1);
+        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, ProductMode::kMerge), 1);
     }
 
     struct Outcome {
@@ -506,7 +506,7 @@ TEST_F(FrameMergeTest, TheTextRoadResetsAStyledLinksPriceAttributes)
         ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
         const auto* bytes = reinterpret_cast<const uint8_t*>(blob);
         const int32_t length = (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
-        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, 0), 1);
+        ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, ProductMode::kMerge), 1);
         EXPECT_EQ(Merge(frame).processed, 1);
         EXPECT_EQ(StoryText(frame), u"Hello\r");
         // The value takes the formatting of the story's first character, reset or not.
@@ -551,7 +551,7 @@ TEST_F(FrameMergeTest, MatrixSymbolFramesGetTheValueEncodedByTheirCompanion)
 TEST_F(FrameMergeTest, BuildRunsCountFileResultsPerPage)
 {
     MergeRunContext& run = GetMergeRunContext();
-    run.runKind = kMergeKindJob;
+    run.runKind = RunKind::kJob;
     run.stepFirstRecords = {1};
     GetFrameMergeRunState().perPageAssetResults = 1;
     struct Case {
@@ -835,7 +835,7 @@ TEST_F(FrameMergeTest, TheRecordOfFrameRules)
     // Merge jobs take the record of the page's slot.
     rules.tagSetText.clear();
     MergeRunContext& run = GetMergeRunContext();
-    run.runKind = kMergeKindJob;
+    run.runKind = RunKind::kJob;
     run.slotRecords = {4};
     run.stepFirstRecords = {1};
     Merge(Frame());
@@ -856,7 +856,7 @@ TEST_F(FrameMergeTest, TheLinkRulesStyleTheTextOfTheTextRoad)
         Put(info.ruleName, "Greeting rule");
         Ptr blob = nullptr;
         ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
-        ASSERT_EQ(SetFrameTagDataEntry(text, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), 0), 1);
+        ASSERT_EQ(SetFrameTagDataEntry(text, kMainPageItemKind, FrameTagKey("AQMp"), blob, MemGetPtrSize(blob), ProductMode::kMerge), 1);
     }
     Outcome out = Merge(text);
     EXPECT_EQ(StoryText(text), u"Hello\r");
@@ -909,7 +909,7 @@ TEST_F(FrameMergeTest, FirstOnLinksTakeTheKeyOfTheFirstOccurrenceOnTheirPage)
     // The frame keeps the key it was merged with.
     Ptr blob = nullptr;
     int32_t length = 0;
-    ASSERT_EQ(GetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), &blob, &length, 0), 1);
+    ASSERT_EQ(GetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("AQMp"), &blob, &length, ProductMode::kMerge), 1);
     VariableLinkInfo kept;
     kept.auxKeys = MemNewHandle(0);
     ASSERT_EQ(DecodeLinkInfoAndFree(blob, 0, &kept, 0), 0);
@@ -942,16 +942,16 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     });
     struct Case {
         const char* why;
-        int32_t jobType;
+        MergeResult jobType;
         uint8_t assetPass;
         uint8_t exported;
         std::string placed;
     };
     const std::string picture = (fJob / "picture.png").string();
     const Case kCases[] = {
-        {"a single merge places the symbol", 0, 0, 1, symbol.string()},
-        {"a preflight report keeps the value", kJobPreflightReport, 0, 1, picture},
-        {"an asset pass exports nothing", 0, 1, 0, ""},
+        {"a single merge places the symbol", MergeResult{}, 0, 1, symbol.string()},
+        {"a preflight report keeps the value", MergeResult::kPreflightReport, 0, 1, picture},
+        {"an asset pass exports nothing", MergeResult{}, 1, 0, ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -967,7 +967,7 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     }
     // Without the companion the value is placed as it stands.
     symbols.reset();
-    GetFrameMergeRunState().jobType = 0;
+    GetFrameMergeRunState().jobType = MergeResult{};
     GetMergeRunContext().assetPass = 0;
     const UIDRef frame = Frame();
     Link(frame, "Picture", "found");
@@ -1090,7 +1090,7 @@ TEST_F(FrameMergeTest, TheCopiesBoxOfEachBuiltPageSetIsKeptForItsSet)
     auto makeBox = [](const UIDRef& frame, int32_t kind) {
         Ptr data = MemNewPtr(sizeof kind);
         std::memcpy(data, &kind, sizeof kind);
-        return SetFrameTagDataEntry(frame, kMainPageItemKind, kControlBoxKey, data, sizeof kind, 0);
+        return SetFrameTagDataEntry(frame, kMainPageItemKind, kControlBoxKey, data, sizeof kind, ProductMode::kMerge);
     };
     ASSERT_EQ(makeBox(copies, 1), 1);
     ASSERT_EQ(makeBox(fileName, 0), 1);
@@ -1108,12 +1108,12 @@ TEST_F(FrameMergeTest, TheCopiesBoxOfEachBuiltPageSetIsKeptForItsSet)
     Merge(copies);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].copiesFrame, UIDRef());
 
-    GetMergeRunState().runPhase = kRunRunning;
+    GetMergeRunState().runPhase = RunPhase::kRunning;
     for (const UIDRef& item : {copies, fileName, secondCopies}) Merge(item);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].copiesFrame, copies);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[1].copiesFrame, secondCopies);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].duplicationFrame, UIDRef()) << "the file-name box is not kept";
-    GetMergeRunState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = RunPhase::kIdle;
 }
 
 }  // namespace

@@ -530,10 +530,10 @@ TEST_F(LinkAccessTest, LinkTextIsInsertedTaggedAndReadBack)
     }
 
     // A tag of the other product mode is found but not read as a link.
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     VariableLinkInfo other;
     EXPECT_EQ(InsertAndTagLinkText({model.get(), 0, 4, nullptr, false, &first}, &outStart, &outLength, 0), 0);
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
     EXPECT_EQ(GetTextLinkInfo(model.get(), 1, 0, &other, &outStart, &outLength, 0), 0);
     EXPECT_EQ(other.status, -1);
 }
@@ -581,7 +581,7 @@ TEST_F(LinkAccessTest, FrameLinksAreStoredAndReadAsTheItemsEntry)
     // A damaged entry answers the decoder's error and leaves the status at -1.
     const std::string damaged("\0\0\0\x40\0\x01", 6);
     ASSERT_EQ(SetFrameTagDataEntry(bare, kMainPageItemKind, FrameTagKey("AQMp"), Block(damaged),
-                                   static_cast<int32_t>(damaged.size()), kMergeProductMode),
+                                   static_cast<int32_t>(damaged.size()), ProductMode::kMerge),
               1);
     read.status = 0;
     EXPECT_NE(GetFrameLinkInfo(bare, &read), 0);

@@ -31,7 +31,7 @@ protected:
         int32_t id = 1;
         for (const auto& [start, length] : links) {
             DataTagAttribute tag{kMergeTagAttributeBoss, {}, id++, {0x01}};
-            FillTagLabelKey(tag.label, kMergeProductMode);
+            FillTagLabelKey(tag.label, ProductMode::kMerge);
             ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, start, length, {tag.ToTextAttribute()}), kSuccess);
         }
     }

@@ -118,9 +118,9 @@ TEST_F(PageItemLinkOpsTest, TheModeChoosesWhatAGroupOfATextAndAPictureFrameHasCh
         TagLinkRun(story, 8, 5, Link("b", "2"));
         // A tag of the other product mode is nobody's business here.
         VariableLinkInfo other = Link("o", "9");
-        GetMergePrefsState().productMode = kPricingProductMode;
+        GetMergePrefsState().productMode = ProductMode::kPricing;
         TagLinkRun(story, 14, 4, other);
-        GetMergePrefsState().productMode = kMergeProductMode;
+        GetMergePrefsState().productMode = ProductMode::kMerge;
         LinkFrame(text, "T", "1");
         LinkFrame(picture, "P", "1");
         const UIDRef group = b.Group({text, picture});
@@ -132,9 +132,9 @@ TEST_F(PageItemLinkOpsTest, TheModeChoosesWhatAGroupOfATextAndAPictureFrameHasCh
         EXPECT_EQ(FrameLink(text), c.textFrame);
         EXPECT_EQ(TextLink(story, 0) + " " + TextLink(story, 9), c.textLinks);
         EXPECT_EQ(FrameLink(picture), c.picture);
-        GetMergePrefsState().productMode = kPricingProductMode;
+        GetMergePrefsState().productMode = ProductMode::kPricing;
         EXPECT_EQ(TextLink(story, 15), "o=9");
-        GetMergePrefsState().productMode = kMergeProductMode;
+        GetMergePrefsState().productMode = ProductMode::kMerge;
     }
 }
 
@@ -177,9 +177,9 @@ TEST_F(PageItemLinkOpsTest, ThreadedFramesAndAnchoredItemsHaveEachLinkChangedAnd
     const UIDRef story = StoryOf(b, "alpha beta", {first.GetUID(), second.GetUID()});
     // One link whose text changes format halfway: two attribute runs, one tag, one link.
     TagLinkRun(story, 0, 5, Link("a", "1"));
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     TagLinkRun(story, 2, 1, Link("x", "5"));  // splits the link's attribute runs
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
     TagLinkRun(story, 6, 4, Link("b", "1"));
     // Anchored in the story: a picture frame with a link, and a text frame whose own story has one.
     const UIDRef anchoredPicture = b.Frame(b.Page(0), {300, 0, 400, 100});
@@ -373,7 +373,7 @@ TEST_F(PageItemLinkOpsTest, VariableContentIsFoundInFramesStoriesThreadsAndMarks
     const UIDRef story = StoryOf(b, "text here", {first.GetUID(), second.GetUID()});
     TagLinkRun(story, 5, 4, Link("t", "1"));
     const UIDRef marked = b.Frame(b.Page(0), {300, 0, 350, 50});
-    ASSERT_EQ(SetFrameTagDataEntry(marked, kMainPageItemKind, FrameTagKey("rozH"), Block(std::string(4, '\0')), 4, 0), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(marked, kMainPageItemKind, FrameTagKey("rozH"), Block(std::string(4, '\0')), 4, ProductMode::kMerge), 1);
     const UIDRef thread2 = b.Frame(b.Page(0), {400, 0, 500, 40}, FrameType::kTextFrame);
     const UIDRef thread3 = b.Frame(b.Page(0), {400, 100, 500, 140}, FrameType::kTextFrame);
     StoryOf(b, "no links", {thread2.GetUID(), thread3.GetUID()});
@@ -456,7 +456,7 @@ TEST_F(PageItemLinkOpsTest, ItemMarksAreReadByTheirEntries)
     const UIDRef frame = b.Frame(b.Page(0), {0, 0, 50, 50});
     EXPECT_EQ(IsPassThruImage(frame), 0);
     EXPECT_EQ(ItemHasVariableMark(frame), 0);
-    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozL"), Block(std::string(4, '\0')), 4, 0), 1);
+    ASSERT_EQ(SetFrameTagDataEntry(frame, kMainPageItemKind, FrameTagKey("rozL"), Block(std::string(4, '\0')), 4, ProductMode::kMerge), 1);
     EXPECT_EQ(IsPassThruImage(frame), 1);
     EXPECT_EQ(ItemHasVariableMark(frame), 0) << "one mark is not the other";
     EXPECT_EQ(IsPassThruImage(UIDRef()), 0);
@@ -491,7 +491,7 @@ TEST_F(PageItemLinkOpsTest, LinksArePutOnFramesAndTakenOffThroughTheFrameSuite)
     EXPECT_EQ(Text(read.styleName), "Style");
     EXPECT_EQ(Text(read.ruleName), "Rule");
     EXPECT_EQ(read.locked, 1);
-    EXPECT_EQ(read.linkType, kDataLink);
+    EXPECT_EQ(read.linkType, LinkType::kData);
     MemDisposeHandle(read.auxKeys);
 
     // Without a number the key is "1"; without a list or a name nothing happens.

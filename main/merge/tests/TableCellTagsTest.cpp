@@ -29,7 +29,7 @@ protected:
         ASSERT_EQ(TextCmdUtils::NewStory(document, PMString("x"), &story), kSuccess);
         ASSERT_EQ(TextCmdUtils::NewTable(story, 0, 2, 2, &table), kSuccess);
         ASSERT_EQ(TextCmdUtils::MergeCells(table, {0, 0, 1, 2}), kSuccess);
-        FillTagLabelKey(label, kMergeProductMode);
+        FillTagLabelKey(label, ProductMode::kMerge);
         manager = InterfacePtr<IORVSDataTagManager>(Session(), IID_IORVSDATATAGMANAGER);
         ASSERT_TRUE(manager);
     }
@@ -165,7 +165,7 @@ TEST_F(TableCellTagsTest, TheTagIsReadFromTheCellOfTheFirstSlot)
 TEST_F(TableCellTagsTest, RemovalTakesOnlyTagsWithTheLabelsAndUndoPutsThemBack)
 {
     TagLabelKey pricing;
-    FillTagLabelKey(pricing, kPricingProductMode);
+    FillTagLabelKey(pricing, ProductMode::kPricing);
     ASSERT_EQ(manager->ApplyItemTagAttribute(Cells(0, 0), label, "m"), 0);
     ASSERT_EQ(manager->ApplyItemTagAttribute(Cells(1, 0), pricing, "p"), 0);
     ASSERT_EQ(manager->ApplyItemTagAttribute(Cells(1, 1), label, "n"), 0);

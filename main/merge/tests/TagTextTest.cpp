@@ -39,7 +39,7 @@ protected:
     {
         MainDocumentTest::SetUp();
         GetDocumentDefinitionState().batchRunActive = 1;  // the document watch leaves the test's documents alone
-        GetMergePrefsState().productMode = kMergeProductMode;
+        GetMergePrefsState().productMode = ProductMode::kMerge;
     }
     static UIDRef NewStory(const UIDRef& document, const std::u16string& text)
     {
@@ -154,7 +154,7 @@ TEST_F(TagTextTest, MarkupIsReadIntoTagsAndCodes)
                 EXPECT_EQ(Text(tag.link.linkName), c.name);
             }
             EXPECT_EQ(Text(tag.link.styleName), c.style);
-            EXPECT_EQ(tag.link.linkType, c.type);
+            EXPECT_EQ(LinkTypeNumber(tag.link.linkType), c.type);
             EXPECT_EQ(tag.mode, c.mode);
             EXPECT_EQ(tag.link.reserved, 6);
         } else {
@@ -243,14 +243,14 @@ TEST_F(TagTextTest, ValidTagsBecomeDataTags)
     EXPECT_EQ(Tags(inner)[0].text, "z");
 
     // Pricing mode puts the third field into the search criteria and owns its tags by its own word.
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     const UIDRef pricing = NewStory(b.Document(), u"<!$P1;Price;ByRegion: 9.90>");
     EXPECT_EQ(ApplyDataTagsInText(pricing, 0, 27), 0);
     const std::vector<Found> priced = Tags(pricing);
     ASSERT_EQ(priced.size(), 1u);
     EXPECT_EQ(Text(priced[0].link.searchCriteria), "ByRegion");
     EXPECT_EQ(Text(priced[0].link.ruleName), "");
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
 
     // Nothing for an empty range; characters that only look like markup in their low byte stay text.
     const UIDRef lookalike = NewStory(b.Document(), u"\u013C!$A1;Price: x>");
@@ -289,16 +289,16 @@ TEST_F(TagTextTest, WrittenTagTextReadsBackAsTheSameLink)
 {
     struct Case {
         const char* why;
-        int16_t mode;
+        ProductMode mode;
         const char* key;
         const char* name;
         const char* third;
         const char* style;
     };
     const Case kCases[] = {
-        {"merge mode", kMergeProductMode, "A1", "Price", "Rule 1", "Retail"},
-        {"pricing mode", kPricingProductMode, "P-9", "Cost", "ByRegion", ""},
-        {"a key beyond Latin", kMergeProductMode, "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87", "Name", "", ""},
+        {"merge mode", ProductMode::kMerge, "A1", "Price", "Rule 1", "Retail"},
+        {"pricing mode", ProductMode::kPricing, "P-9", "Cost", "ByRegion", ""},
+        {"a key beyond Latin", ProductMode::kMerge, "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87", "Name", "", ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -312,7 +312,7 @@ TEST_F(TagTextTest, WrittenTagTextReadsBackAsTheSameLink)
         };
         set(link.key, c.key);
         set(link.linkName, c.name);
-        set(c.mode == kPricingProductMode ? link.searchCriteria : link.ruleName, c.third);
+        set(c.mode == ProductMode::kPricing ? link.searchCriteria : link.ruleName, c.third);
         set(link.styleName, c.style);
         int32_t opening = 0, closing = 0;
         ASSERT_EQ(WriteLinkAsTagText(story, 5, 3, link, &opening, &closing), 0);
@@ -337,10 +337,10 @@ TEST_F(TagTextTest, WrittenTagTextReadsBackAsTheSameLink)
         EXPECT_EQ(tags[0].text, "Sir");
         EXPECT_EQ(Text(tags[0].link.key), c.key);
         EXPECT_EQ(Text(tags[0].link.linkName), c.name);
-        EXPECT_EQ(Text(c.mode == kPricingProductMode ? tags[0].link.searchCriteria : tags[0].link.ruleName), c.third);
+        EXPECT_EQ(Text(c.mode == ProductMode::kPricing ? tags[0].link.searchCriteria : tags[0].link.ruleName), c.third);
         EXPECT_EQ(Text(tags[0].link.styleName), c.style);
     }
-    GetMergePrefsState().productMode = kMergeProductMode;
+    GetMergePrefsState().productMode = ProductMode::kMerge;
 }
 
 TEST_F(TagTextTest, AConvertingXPressTagsImportTurnsItsTagTextIntoDataTags)

@@ -95,7 +95,7 @@ protected:
         if (HasFatalFailure()) return;
         MergeRunContext& run = GetMergeRunContext();
         run.mergeData = 1;
-        run.runKind = kMergeKindSingle;
+        run.runKind = RunKind::kSingle;
     }
     void AdjustMergePrefs(MergePrefsRecord& prefs) override
     {
@@ -408,7 +408,7 @@ TEST_F(TextMergeTest, PlaceholderTextsOfFailedLookups)
     EXPECT_EQ(GetMergeRunContext().linkLookupFailures, 1);
 
     // In pricing mode the failure is only noted.
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     GetMergeRunContext().linkLookupFailures = 0;
     SetMergeResultCode(0);
     abort = 0;
@@ -483,7 +483,7 @@ TEST_F(TextMergeTest, PriceStylesFormatMergedPrices)
     const UIDRef formatted = NewStory(story);
     EXPECT_EQ(Merge(formatted), "Now EUR 12,99 only");
     EXPECT_EQ(Merge(formatted), "Now EUR 12,99 only") << "the formatted run is still the link";
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     GetMergePrefs().priceStylesInMergeMode = 0;
     EXPECT_EQ(Merge(NewStory(story)), "Now EUR 12,99 only") << "pricing mode always formats";
 }
@@ -1186,7 +1186,7 @@ TEST_F(TextMergeTest, MergeJobsTakeTheRecordOfThePageSlot)
     AddLink("Name", "Name");
     SetMarker(kMarkerStackPad, true, "[pad]");
     MergeRunContext& run = GetMergeRunContext();
-    run.runKind = kMergeKindJob;
+    run.runKind = RunKind::kJob;
     run.slotRecords = {0};
     run.stepFirstRecords = {1, 2};
     struct Case {

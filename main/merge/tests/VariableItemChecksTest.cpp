@@ -186,7 +186,7 @@ TEST_F(VariableItemChecksTest, TheLinkTypeAndNameAndTheNumberingKindOfAnItem)
     const int32_t kind = 3;
     Ptr data = MemNewPtr(sizeof kind);
     std::memcpy(data, &kind, sizeof kind);
-    ASSERT_EQ(WriteItemFrameTagDataEntry(plain, kControlBoxKey, data, sizeof kind, 0), 1);
+    ASSERT_EQ(WriteItemFrameTagDataEntry(plain, kControlBoxKey, data, sizeof kind, ProductMode::kMerge), 1);
     uint8_t flag = 9;
     int32_t found = 9;
     EXPECT_EQ(GetItemNumberingKind(plain, &flag, &found), 0);

@@ -100,7 +100,7 @@ protected:
     {
         std::string aux = "-";
         if (r.auxKeys) aux = std::string(*r.auxKeys, static_cast<size_t>(MemGetHandleSize(r.auxKeys)));
-        return "type=" + std::to_string(r.linkType) + " locked=" + std::to_string(r.locked) + " am=" + std::to_string(r.associateMe) +
+        return "type=" + std::to_string(LinkTypeNumber(r.linkType)) + " locked=" + std::to_string(r.locked) + " am=" + std::to_string(r.associateMe) +
                " key=" + P(r.key) + " sc=" + P(r.searchCriteria) + " er=" + P(r.linkName) + " sr=" + P(r.styleName) + " rl=" +
                P(r.ruleName) + " m1=" + P(r.note1) + " m2=" + P(r.note2) + " m3=" + P(r.note3) + " aux=" + aux;
     }
@@ -111,7 +111,7 @@ TEST_F(VariableLinkInfoTest, RecordsEncodeByteForByte)
 {
     struct Case {
         const char* why;
-        int16_t type;
+        LinkType type;
         bool locked, associateMe;
         Bytes expected;
     };
@@ -121,12 +121,12 @@ TEST_F(VariableLinkInfoTest, RecordsEncodeByteForByte)
     std::vector<Bytes> lockedType2 = lockedNames;
     lockedType2.insert(lockedType2.begin() + 1, amSub);
     const Case kCases[] = {
-        {"data link with nothing set: five empty names", kDataLink, false, false, Blob(0, NameSubs())},
-        {"locked: kind 1 and the lock first", kDataLink, true, false, Blob(1, lockedNames)},
-        {"bmedia link: the header alone", kBmediaLink, false, false, Blob(2, {})},
-        {"bmedia link locked and associated: flags only", kBmediaLink, true, true, Blob(3, {lockedSub, amSub})},
-        {"data link with bmedia: kind 4", kDataLinkWithBmedia, false, false, Blob(4, NameSubs())},
-        {"data link with bmedia locked and associated", kDataLinkWithBmedia, true, true, Blob(5, lockedType2)},
+        {"data link with nothing set: five empty names", LinkType::kData, false, false, Blob(0, NameSubs())},
+        {"locked: kind 1 and the lock first", LinkType::kData, true, false, Blob(1, lockedNames)},
+        {"bmedia link: the header alone", LinkType::kBmedia, false, false, Blob(2, {})},
+        {"bmedia link locked and associated: flags only", LinkType::kBmedia, true, true, Blob(3, {lockedSub, amSub})},
+        {"data link with bmedia: kind 4", LinkType::kDataWithBmedia, false, false, Blob(4, NameSubs())},
+        {"data link with bmedia locked and associated", LinkType::kDataWithBmedia, true, true, Blob(5, lockedType2)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -143,7 +143,7 @@ TEST_F(VariableLinkInfoTest, RecordsEncodeByteForByte)
     EXPECT_EQ(Hex(Bytes(plain.begin(), plain.begin() + 17)), "00000035000100000009056B792E723100");
     record.locked = 1;
     EXPECT_EQ(Encode(record).size(), 62u);
-    record.linkType = kBmediaLink;
+    record.linkType = LinkType::kBmedia;
     record.associateMe = 1;
     EXPECT_EQ(Encode(record).size(), 26u);
 }

@@ -60,9 +60,9 @@ public:
 
 class VisitorBasesTest : public MainDocumentTest {
 protected:
-    static TextAttribute Tag(int32_t id, int16_t mode = kMergeProductMode)
+    static TextAttribute Tag(int32_t id, ProductMode mode = ProductMode::kMerge)
     {
-        DataTagAttribute tag{mode == kMergeProductMode ? kMergeTagAttributeBoss : kPricingTagAttributeBoss, {}, id, {0x01}};
+        DataTagAttribute tag{mode == ProductMode::kMerge ? kMergeTagAttributeBoss : kPricingTagAttributeBoss, {}, id, {0x01}};
         FillTagLabelKey(tag.label, mode);
         return tag.ToTextAttribute();
     }
@@ -84,7 +84,7 @@ TEST_F(VisitorBasesTest, LinkRunsAreJoinedByTagIDAndCutAtTheThreadEnd)
     //                                   0123456789012345
     const UIDRef story = NewStory(b, "aaa bbbccc dd ee");
     Apply(story, 0, 3, Tag(1));
-    Apply(story, 1, 1, Tag(50, kPricingProductMode));  // another attribute inside the run: still one link run
+    Apply(story, 1, 1, Tag(50, ProductMode::kPricing));  // another attribute inside the run: still one link run
     Apply(story, 4, 3, Tag(2));
     Apply(story, 7, 3, Tag(3));  // adjacent, another ID: a second run
     Apply(story, 14, 3, Tag(4));  // to the end of the story, its final return included

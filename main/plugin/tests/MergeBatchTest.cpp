@@ -307,7 +307,7 @@ TEST_F(MergeBatchTest, EachEntrysFileIsTheJobDocumentWhileItOpensAndForgottenWhe
     ASSERT_EQ(Files()->NewDocument(DocumentSetup{}, made, false), kSuccess);
     uint8_t slug[kDocumentSlugLength] = {};
     SetSlugDefinitionName(slug, reinterpret_cast<const uint8_t*>("\x07" "Letters"));
-    ASSERT_EQ(AccessDocumentSlug(made, kAccessWrite, slug, 0), 1);
+    ASSERT_EQ(AccessDocumentSlug(made, kAccessWrite, slug, ProductMode::kMerge), 1);
     const IDFile a(PathOf("a.indd"));
     ASSERT_EQ(Files()->SaveAs(made, a), kSuccess);
     ASSERT_EQ(Files()->Close(made), kSuccess);

@@ -168,7 +168,7 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
     DocumentBuilder b(TwoPages());
     BuildSets(b);
     // Set 0 (built pages 0 and 1) has both boxes, set 1 (pages 2 and 3) none.
-    GetMergeRunState().runPhase = kRunRunning;
+    GetMergeRunState().runPhase = RunPhase::kRunning;
     ASSERT_EQ(SetPageSetControlFrame(0, ControlBox(b, 0, "Copies 3"), 0, 0), 0);
     ASSERT_EQ(SetPageSetControlFrame(1, ControlBox(b, 1, "Stück 2"), 1, 0), 0);
 
@@ -198,7 +198,7 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        GetMergeRunState().runPhase = c.running ? kRunRunning : kRunIdle;
+        GetMergeRunState().runPhase = c.running ? RunPhase::kRunning : RunPhase::kIdle;
         GetMergeRunState().workingCopy = c.workingCopy ? b.Document() : UIDRef();
         GetMergeRunJobState().duplicationByList = c.byList;
         UIDRef document;
@@ -225,14 +225,14 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
         MemDisposePtr(text);
     }
     // Without the outs nothing is handed out and nothing leaks (the sanitizer build sees to it).
-    GetMergeRunState().runPhase = kRunRunning;
+    GetMergeRunState().runPhase = RunPhase::kRunning;
     GetMergeRunState().workingCopy = b.Document();
     GetMergeRunJobState().duplicationByList = 0;
     MergeModuleTestRequest bare(547);
     bare.SetI(kMergeArgumentI100, 0);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
-    GetMergeRunState().runPhase = kRunIdle;
+    GetMergeRunState().runPhase = RunPhase::kIdle;
 }
 
 }  // namespace

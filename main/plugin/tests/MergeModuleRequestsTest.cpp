@@ -65,16 +65,16 @@ constexpr const char* kError377 = "The operation could not be completed.";
 
 using TestRequest = MergeModuleTestRequest;
 
-int16_t& ProductMode() { return GetMergePrefsState().productMode; }
+ProductMode& SessionMode() { return GetMergePrefsState().productMode; }
 
 // The mode switch as the tests see it: it counts the switches it was asked for and can fail.
 struct SwitchRecorder {
-    static inline std::vector<int16_t> asked;
+    static inline std::vector<ProductMode> asked;
     static inline int16_t answer = 0;
-    static int16_t Switch(int16_t mode, int16_t)
+    static int16_t Switch(ProductMode mode, int16_t)
     {
         asked.push_back(mode);
-        if (answer == 0) ProductMode() = mode;
+        if (answer == 0) SessionMode() = mode;
         return answer;
     }
 };
@@ -150,7 +150,7 @@ TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         SwitchRecorder::asked.clear();
-        ProductMode() = c.modeBefore;
+        SessionMode() = ProductModeFromNumber(c.modeBefore);
         TestRequest request(c.selector, c.withReply);
         request.Send();
         EXPECT_EQ(request.block.status, c.status);
@@ -158,7 +158,7 @@ TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
         if (!c.replyUntouched) {
             EXPECT_EQ(request.Result(), c.result);
         }
-        EXPECT_EQ(ProductMode(), c.modeAfter);
+        EXPECT_EQ(ProductModeNumber(SessionMode()), c.modeAfter);
         EXPECT_EQ(SwitchRecorder::asked.size(), c.switches);
     }
 }
@@ -168,7 +168,7 @@ TEST_F(MergeModuleRequestsTest, AFailingSwitchIsTheAnswerAndTheOperationDoesNotR
     RunRecordRange& range = GetRunRecordRange();
     range.first = 7;
     range.last = 9;
-    ProductMode() = kPricingProductMode;
+    SessionMode() = ProductMode::kPricing;
     SwitchRecorder::answer = -6099;
     const int32_t first = 2, last = 4;
     TestRequest request(506);
@@ -177,7 +177,7 @@ TEST_F(MergeModuleRequestsTest, AFailingSwitchIsTheAnswerAndTheOperationDoesNotR
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     EXPECT_EQ(request.Result(), -6099);
-    EXPECT_EQ(ProductMode(), kPricingProductMode);
+    EXPECT_EQ(SessionMode(), ProductMode::kPricing);
     EXPECT_EQ(range.first, 7);
     EXPECT_EQ(range.last, 9);
 
@@ -185,7 +185,7 @@ TEST_F(MergeModuleRequestsTest, AFailingSwitchIsTheAnswerAndTheOperationDoesNotR
     SwitchRecorder::answer = 0;
     request.Send();
     EXPECT_EQ(request.Result(), 0);
-    EXPECT_EQ(ProductMode(), kMergeProductMode);
+    EXPECT_EQ(SessionMode(), ProductMode::kMerge);
     EXPECT_EQ(range.first, 2);
     EXPECT_EQ(range.last, 4);
 }
@@ -554,7 +554,7 @@ TEST_F(MergeModuleRequestsTest, RunParametersArriveInSlotOrder)
     pricing.SetP(1, &pageLast);
     pricing.Send();
     EXPECT_EQ(pricing.Result(), kInvalidRecordRange);
-    EXPECT_EQ(ProductMode(), kPricingProductMode);
+    EXPECT_EQ(SessionMode(), ProductMode::kPricing);
 }
 
 TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
@@ -746,12 +746,12 @@ TEST_F(MergeModuleRequestsTest, BothModulesOnTheSessionReachTheDispatcher)
         SCOPED_TRACE(id.Get());
         InterfacePtr<IModuleRequestHandler> module(GetExecutionContextSession(), id);
         ASSERT_NE(module, nullptr);
-        ProductMode() = kMergeProductMode;
+        SessionMode() = ProductMode::kMerge;
         TestRequest request(1262);
         module->HandleModuleRequest(&request.block);
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), 0);
-        EXPECT_EQ(ProductMode(), kPricingProductMode) << "the selector decides, not the code";
+        EXPECT_EQ(SessionMode(), ProductMode::kPricing) << "the selector decides, not the code";
     }
 }
 
@@ -787,7 +787,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
     const int32_t kind = 4;
     Ptr data = MemNewPtr(sizeof kind);
     std::memcpy(data, &kind, sizeof kind);
-    ASSERT_EQ(WriteItemFrameTagDataEntry(box, kControlBoxKey, data, sizeof kind, 0), 1);
+    ASSERT_EQ(WriteItemFrameTagDataEntry(box, kControlBoxKey, data, sizeof kind, ProductMode::kMerge), 1);
     GetMergeRunState().mergeDocument = b.Document();
 
     // 1407 over the run's document: the second spread holds the linked frame; the first only a control box,

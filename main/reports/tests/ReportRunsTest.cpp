@@ -112,15 +112,15 @@ TEST_F(ReportRunsTest, TheLinkReportFindsLinksInTextTablesAndFramesInEachPassOrd
 
     struct Case {
         const char* why;
-        int16_t order;
+        PassOrder order;
         uint8_t framesFirst;
         bool textPass, framePass;
     };
     const Case kCases[] = {
-        {"both passes, text first", kReportPassesTextAndFrames, 0, true, true},
-        {"both passes, frames first as the preferences say", kReportPassesTextAndFrames, 1, true, true},
-        {"the text pass: stories, their tables and text frames", kReportPassesTextOnly, 0, true, false},
-        {"the frame pass: every item but text frames", kReportPassesFramesOnly, 1, false, true},
+        {"both passes, text first", PassOrder::kTextAndFrames, 0, true, true},
+        {"both passes, frames first as the preferences say", PassOrder::kTextAndFrames, 1, true, true},
+        {"the text pass: stories, their tables and text frames", PassOrder::kTextOnly, 0, true, false},
+        {"the frame pass: every item but text frames", PassOrder::kFramesOnly, 1, false, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -162,17 +162,17 @@ TEST_F(ReportRunsTest, TheLinkReportNeedsADefinitionAndADocumentAndPassesAFailur
     ClearVarLinkReportList();
     int16_t stop = 0;
     // No current record definition: the visitors cannot be made, and that is the answer.
-    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), kReportPassesTextAndFrames, &stop, 0), 1);
+    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), PassOrder::kTextAndFrames, &stop, 0), 1);
     EXPECT_EQ(CountVarLinkReportEntries(), 0);
     GetEngineGlobals().engineStatus = 0;
 
     Define();
-    EXPECT_EQ(CollectVarLinkReport(UIDRef(), kReportPassesTextAndFrames, &stop, 0), kReportNoDocument);
-    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), kReportPassesTextAndFrames, &stop, 42), 42);
+    EXPECT_EQ(CollectVarLinkReport(UIDRef(), PassOrder::kTextAndFrames, &stop, 0), kReportNoDocument);
+    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), PassOrder::kTextAndFrames, &stop, 42), 42);
     EXPECT_EQ(CountVarLinkReportEntries(), 0);
     // A stop during the first pass leaves the second one out.
     stop = 1;
-    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), kReportPassesTextAndFrames, &stop, 0), 0);
+    EXPECT_EQ(CollectVarLinkReport(fBuilder->Document(), PassOrder::kTextAndFrames, &stop, 0), 0);
     EXPECT_EQ(CountVarLinkReportEntries(), 0);
 }
 

@@ -250,7 +250,7 @@ TEST_F(VarLinkReportTest, AnEmptyListSavesTheHeaderLineAlone)
 
 TEST_F(VarLinkReportTest, ThePricingModeTitlesTheKeyColumnSearchKey)
 {
-    GetMergePrefsState().productMode = kPricingProductMode;
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     const std::string path = fFolder / "links.txt";
     UI().ExpectFileChosen(path);
     int16_t written = 0;

@@ -44,18 +44,18 @@ TEST_F(ColorNamesTest, NamesAndColoursInBothProductModes)
 {
     struct Case {
         const char* why;
-        int16_t mode;
+        ProductMode mode;
         const char* name;  // the translated name (Lumenfield's enUS texts)
         RGB rgb;
     };
     // Components from the table of named colours.
     const Case kCases[] = {
-        {"merge Default", kMergeProductMode, "Default", {0x0F5C, 0xFFFF, 0x0F5C}},
-        {"pricing Default", kPricingProductMode, "Default", {0x0240, 0xAB78, 0xEB01}},
-        {"the light gray of the key ending in Key", kMergeProductMode, "Light Gray", {0x9999, 0x9999, 0x9999}},
-        {"a colour with a two-word name", kPricingProductMode, "Light Orange", {0xFFFF, 0xBAE0, 0}},
-        {"the last row", kMergeProductMode, "Pink", {0xFFFF, 0x9999, 0xCCCC}},
-        {"black itself", kMergeProductMode, "Black", {0, 0, 0}},
+        {"merge Default", ProductMode::kMerge, "Default", {0x0F5C, 0xFFFF, 0x0F5C}},
+        {"pricing Default", ProductMode::kPricing, "Default", {0x0240, 0xAB78, 0xEB01}},
+        {"the light gray of the key ending in Key", ProductMode::kMerge, "Light Gray", {0x9999, 0x9999, 0x9999}},
+        {"a colour with a two-word name", ProductMode::kPricing, "Light Orange", {0xFFFF, 0xBAE0, 0}},
+        {"the last row", ProductMode::kMerge, "Pink", {0xFFFF, 0x9999, 0xCCCC}},
+        {"black itself", ProductMode::kMerge, "Black", {0, 0, 0}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -69,15 +69,15 @@ TEST_F(ColorNamesTest, UnknownNamesAreBlackAndUnnamedColoursHaveNoName)
 {
     struct Case {
         const char* why;
-        int16_t mode;
+        ProductMode mode;
         const char* name;
         RGB rgb;
     };
     const Case kCases[] = {
-        {"an unknown name", kMergeProductMode, "Mauve", {0, 0, 0}},
-        {"names compare exactly", kMergeProductMode, "red", {0, 0, 0}},
-        {"the key is not a name", kMergeProductMode, "0x1B9C00kQVRRGBColorNameRed", {0, 0, 0}},
-        {"the other mode's Default is still Default", kPricingProductMode, "Default", {0x0240, 0xAB78, 0xEB01}},
+        {"an unknown name", ProductMode::kMerge, "Mauve", {0, 0, 0}},
+        {"names compare exactly", ProductMode::kMerge, "red", {0, 0, 0}},
+        {"the key is not a name", ProductMode::kMerge, "0x1B9C00kQVRRGBColorNameRed", {0, 0, 0}},
+        {"the other mode's Default is still Default", ProductMode::kPricing, "Default", {0x0240, 0xAB78, 0xEB01}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -86,13 +86,13 @@ TEST_F(ColorNamesTest, UnknownNamesAreBlackAndUnnamedColoursHaveNoName)
     }
     struct Unnamed {
         const char* why;
-        int16_t mode;
+        ProductMode mode;
         RGB rgb;
     };
     const Unnamed kUnnamed[] = {
-        {"the pricing Default in merge mode", kMergeProductMode, {0x0240, 0xAB78, 0xEB01}},
-        {"the merge Default in pricing mode", kPricingProductMode, {0x0F5C, 0xFFFF, 0x0F5C}},
-        {"one component off a named colour", kMergeProductMode, {0xFFFF, 0, 1}},
+        {"the pricing Default in merge mode", ProductMode::kMerge, {0x0240, 0xAB78, 0xEB01}},
+        {"the merge Default in pricing mode", ProductMode::kPricing, {0x0F5C, 0xFFFF, 0x0F5C}},
+        {"one component off a named colour", ProductMode::kMerge, {0xFFFF, 0, 1}},
     };
     for (const Unnamed& c : kUnnamed) {
         SCOPED_TRACE(c.why);

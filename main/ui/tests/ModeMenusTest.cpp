@@ -68,7 +68,7 @@ protected:
 TEST_F(ModeMenusTest, ARoundTripThroughPricingLeavesExactlyTheMergeMenus)
 {
     SetDrivers({});
-    RebuildMenusForMode(kMergeProductMode);
+    RebuildMenusForMode(ProductMode::kMerge);
     const std::multiset<std::string> merge = AllEntries();
     ASSERT_FALSE(merge.empty());
     // Hand-checked against the merge mode's table: M holds its two items, one separator and 0x1B9D03.
@@ -76,19 +76,19 @@ TEST_F(ModeMenusTest, ARoundTripThroughPricingLeavesExactlyTheMergeMenus)
     EXPECT_TRUE(Known(0x1B9D00));
     EXPECT_FALSE(Known(0x1B9B11));
 
-    RebuildMenusForMode(kPricingProductMode);
+    RebuildMenusForMode(ProductMode::kPricing);
     EXPECT_EQ(Actions(kM), (std::vector<uint32_t>{0x1B9B11, 0x1B9B12, 0x1B9B13, 0x1B9B14}));
     EXPECT_EQ(Actions(kP), (std::vector<uint32_t>{0x1B9B14, 0x1B9BB1, 0, 0x1B9BAC, 0x1B9BA8, 0x1B9BA9, 0x1B9BAA, 0x1B9BAB}));
     EXPECT_TRUE(Known(0x1B9B11));
     EXPECT_FALSE(Known(0x1B9D00)) << "the merge actions left with their entries";
 
-    RebuildMenusForMode(kMergeProductMode);
+    RebuildMenusForMode(ProductMode::kMerge);
     EXPECT_EQ(AllEntries(), merge) << "no pricing entry left, no separator twice";
     EXPECT_FALSE(Known(0x1B9B11));
-    RebuildMenusForMode(kMergeProductMode);
+    RebuildMenusForMode(ProductMode::kMerge);
     EXPECT_EQ(AllEntries(), merge) << "rebuilding the same mode again";
 
-    RebuildMenusForMode(2);
+    RebuildMenusForMode(ProductModeFromNumber(2));
     EXPECT_EQ(AllEntries(), merge) << "an unknown mode rebuilds nothing";
 }
 
@@ -109,7 +109,7 @@ TEST_F(ModeMenusTest, ThePanelMenuHasOneOutputEntryPerRegisteredDriver)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         SetDrivers(c.drivers);
-        RebuildMenusForMode(kMergeProductMode);
+        RebuildMenusForMode(ProductMode::kMerge);
         std::vector<uint32_t> panel = Actions(kP);
         panel.resize(c.outputActions.size());
         EXPECT_EQ(panel, c.outputActions);
@@ -118,14 +118,14 @@ TEST_F(ModeMenusTest, ThePanelMenuHasOneOutputEntryPerRegisteredDriver)
     // A driver registering later adds its entry at once; the pricing mode shows none.
     AddOutputKindMenuEntry(11011);
     EXPECT_EQ(Actions(kP).front(), 0x1B9D30u);
-    RebuildMenusForMode(kPricingProductMode);
+    RebuildMenusForMode(ProductMode::kPricing);
     for (uint32_t action : Actions(kP)) EXPECT_TRUE(action < 0x1B9D30 || action > 0x1B9D33) << action;
 }
 
 TEST_F(ModeMenusTest, TheCurrentShortcutSetIsKeptOverARebuild)
 {
     SetWorkspaceNamedSetting(PMString("Mine"), 4);
-    RebuildMenusForMode(kPricingProductMode);
+    RebuildMenusForMode(ProductMode::kPricing);
     PMString name;
     int32_t number = 0;
     GetWorkspaceNamedSetting(name, number);
@@ -152,20 +152,20 @@ TEST_F(ModeSwitchMenusTest, AModeSwitchRebuildsTheMenusUnlessItIsSkipped)
     ASSERT_EQ(hooks.isMainPanelShown, &IsVarLinkPanelShown);
     ASSERT_EQ(hooks.switchMainPanelToMode, &ApplyPanelModeLayout);
     SetDrivers({});
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 0), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 0), 0);
     const std::multiset<std::string> merge = AllEntries();
     EXPECT_EQ(Actions(kM).front(), 0x1B9D00u);
 
     // An entry taken away by hand shows whether a switch rebuilt the menus.
     InterfacePtr<IMenuManager> menus(QueryMenuManager());
     ASSERT_TRUE(menus->RemoveMenuItem(PMString(kM), ActionID(0x1B9D00)));
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 1), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 1), 0);
     EXPECT_EQ(Actions(kM).front(), 0x1B9D01u) << "the current mode, skipped: the menus are not touched";
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 0), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 0), 0);
     EXPECT_EQ(AllEntries(), merge) << "the current mode, not skipped: rebuilt";
-    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 1), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kPricing, 1), 0);
     EXPECT_EQ(Actions(kM).front(), 0x1B9B11u);
-    ASSERT_EQ(SwitchProductMode(kMergeProductMode, 1), 0);
+    ASSERT_EQ(SwitchProductMode(ProductMode::kMerge, 1), 0);
     EXPECT_EQ(AllEntries(), merge);
 }
 
@@ -181,8 +181,8 @@ TEST_F(ModeSwitchMenusTest, TheIdleTickBuildsTheMenusOnceAndLaysOutAPanelThatApp
     EXPECT_EQ(AllEntries(), merge) << "built once";
 
     // A switch while the panel is hidden leaves the panel for the tick that finds it shown.
-    GetMergePrefs().savedProductMode.Set(kMergeProductMode);
-    ASSERT_EQ(SwitchProductMode(kPricingProductMode, 1), 0);
+    GetMergePrefs().savedProductMode.Set(ProductModeNumber(ProductMode::kMerge));
+    ASSERT_EQ(SwitchProductMode(ProductMode::kPricing, 1), 0);
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
     ASSERT_TRUE(panels->ShowPanelByWidgetID(kVarLinkPanelWidgetID));
     EXPECT_EQ(panels->GetPaletteLabel(kVarLinkPanelWidgetID).GetUTF8String(), "Links");

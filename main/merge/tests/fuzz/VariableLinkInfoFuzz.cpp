@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FuzzHost::Require(DecodeLinkInfo(reinterpret_cast<uint8_t*>(blob), blobSize, &second, nullptr, nullptr, 0) == 0,
                                   "an encoded blob decodes");
                 // A bmedia link keeps only its flags, whatever names its stored form carried.
-                if (first.linkType != kBmediaLink) FuzzHost::Require(SameRecord(first, second), "the round trip keeps the record");
+                if (first.linkType != LinkType::kBmedia) FuzzHost::Require(SameRecord(first, second), "the round trip keeps the record");
                 FuzzHost::Require(first.locked == second.locked && first.associateMe == second.associateMe, "the flags are kept");
-                if (kind <= 5) FuzzHost::Require(second.linkType == kind / 2, "the link type is the stored kind's");
+                if (kind <= 5) FuzzHost::Require(LinkTypeNumber(second.linkType) == kind / 2, "the link type is the stored kind's");
                 Ptr again = nullptr;
                 FuzzHost::Require(EncodeLinkInfo(&second, &again, 0) == 0 && MemGetPtrSize(again) == blobSize &&
                                       std::memcmp(again, blob, static_cast<size_t>(blobSize)) == 0,
