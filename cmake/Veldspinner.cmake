@@ -54,17 +54,21 @@ endfunction()
 # veldspinner_fuzz_target(NAME SOURCE SEEDS_DIR LIBS ...)
 # With VELDSPINNER_FUZZ (clang), a libFuzzer binary, listed with its seeds in the build's fuzz-targets.txt; always
 # a replay binary that runs the same entry point over every seed (and every past crash kept beside them) as an
-# ordinary test. The libraries are instrumented by the fuzz build itself (-fsanitize=fuzzer-no-link); only the
-# fuzz binary links libFuzzer.
+# ordinary test. The libraries are instrumented by the fuzz build itself (-fsanitize=fuzzer-no-link, the same
+# instrumentation as -fsanitize=fuzzer); only the fuzz binary links libFuzzer. The target's source is compiled once,
+# into an object library whose objects both binaries take, and every replay binary takes the one replay main.
+add_library(veldspinner_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/host/testing/FuzzReplayMain.cpp)
 function(veldspinner_fuzz_target name source seeds)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
-  add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/host/testing/FuzzReplayMain.cpp)
+  add_library(${name}_entry OBJECT ${source})
+  target_link_libraries(${name}_entry PRIVATE ${F_LIBS})
+  target_compile_definitions(${name}_entry PRIVATE VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}")
+  add_executable(${name}_replay $<TARGET_OBJECTS:${name}_entry> $<TARGET_OBJECTS:veldspinner_fuzz_replay_main>)
   set(binaries ${name}_replay)
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${seeds})
   set_tests_properties(${name}_replay PROPERTIES LABELS unit)
   if(VELDSPINNER_FUZZ)
-    add_executable(${name} ${source})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_executable(${name} $<TARGET_OBJECTS:${name}_entry>)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     list(APPEND binaries ${name})
     set_property(GLOBAL APPEND PROPERTY VELDSPINNER_FUZZ_TARGETS "${name}\t${seeds}")
@@ -72,8 +76,8 @@ function(veldspinner_fuzz_target name source seeds)
   # A target that needs a host allocates through the memory service: it loads the plug-in from the build
   # (host/testing/FuzzHost.h).
   foreach(binary ${binaries})
+    set_target_properties(${binary} PROPERTIES LINKER_LANGUAGE CXX)
     target_link_libraries(${binary} PRIVATE ${F_LIBS})
-    target_compile_definitions(${binary} PRIVATE VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}")
     add_dependencies(${binary} SessionMemory)
   endforeach()
 endfunction()
