@@ -1,7 +1,11 @@
 # Helpers shared by every folder of the build.
 
+set(VELDSPINNER_LONGEST_TESTS lumenfield_datasource_tests lumenfield_integration_tests lumenfield_program_oracle_tests)
+
 # veldspinner_tests(NAME LABEL SOURCES... LIBS ...)
-# One test executable per folder; each GoogleTest case becomes a CTest test with the given label.
+# One test executable per folder. With VELDSPINNER_TESTS_BY_CASE (the plain tree), each GoogleTest case becomes a
+# CTest test with the given label, in a process of its own; otherwise (the sanitizer tree) the executable is one CTest
+# test that runs all its cases, disabled ones included, in one process, and prints only the cases that fail.
 function(veldspinner_tests name label)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
@@ -29,11 +33,34 @@ function(veldspinner_tests name label)
   if(NOT VELDSPINNER_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -O1)
   endif()
+  # The sanitizer tree compiles test code with clang at -O0 (clang's -O1 costs as much as -O2) and without libFuzzer's
+  # coverage instrumentation, which guides the fuzz targets and has nothing to do in a test: a test unit then takes
+  # about 40% of the processor time. The sanitizers check the test code as before; the code under test keeps its level
+  # and its instrumentation.
+  if(VELDSPINNER_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -O0)
+    if(VELDSPINNER_FUZZ)
+      target_compile_options(${name} PRIVATE -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+    endif()
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} vhost_testing GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}"
     VELDSPINNER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  if(VELDSPINNER_TESTS_BY_CASE)
+    gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  else()
+    # Longer executables start first, so that the last to end is a short one: CTest starts the tests of higher COST
+    # first until it has timed a run. The three that take longest under the sanitizers (each several minutes of
+    # processor time) are named; the others are weighed by their number of sources.
+    add_test(NAME ${name} COMMAND ${name} --gtest_also_run_disabled_tests --gtest_brief=1)
+    list(LENGTH T_SOURCES cost)
+    list(FIND VELDSPINNER_LONGEST_TESTS ${name} longest)
+    if(longest GREATER -1)
+      math(EXPR cost "1000 - ${longest}")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS ${label} COST ${cost})
+  endif()
 endfunction()
 
 # veldspinner_plugin(NAME SOURCES... LIBS ...)
