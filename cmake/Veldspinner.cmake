@@ -1,7 +1,11 @@
 # Helpers shared by every folder of the build.
 
+set(VELDSPINNER_LONGEST_TESTS lumenfield_datasource_tests lumenfield_integration_tests lumenfield_program_oracle_tests)
+
 # veldspinner_tests(NAME LABEL SOURCES... LIBS ...)
-# One test executable per folder; each GoogleTest case becomes a CTest test with the given label.
+# One test executable per folder. With VELDSPINNER_TESTS_BY_CASE (the plain tree), each GoogleTest case becomes a
+# CTest test with the given label, in a process of its own; otherwise (the sanitizer tree) the executable is one CTest
+# test that runs all its cases, disabled ones included, in one process, and prints only the cases that fail.
 function(veldspinner_tests name label)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
@@ -29,11 +33,34 @@ function(veldspinner_tests name label)
   if(NOT VELDSPINNER_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -O1)
   endif()
+  # The sanitizer tree compiles test code with clang at -O0 (clang's -O1 costs as much as -O2) and without libFuzzer's
+  # coverage instrumentation, which guides the fuzz targets and has nothing to do in a test: a test unit then takes
+  # about 40% of the processor time. The sanitizers check the test code as before; the code under test keeps its level
+  # and its instrumentation.
+  if(VELDSPINNER_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -O0)
+    if(VELDSPINNER_FUZZ)
+      target_compile_options(${name} PRIVATE -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+    endif()
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} vhost_testing GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}"
     VELDSPINNER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  if(VELDSPINNER_TESTS_BY_CASE)
+    gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  else()
+    # Longer executables start first, so that the last to end is a short one: CTest starts the tests of higher COST
+    # first until it has timed a run. The three that take longest under the sanitizers (each several minutes of
+    # processor time) are named; the others are weighed by their number of sources.
+    add_test(NAME ${name} COMMAND ${name} --gtest_also_run_disabled_tests --gtest_brief=1)
+    list(LENGTH T_SOURCES cost)
+    list(FIND VELDSPINNER_LONGEST_TESTS ${name} longest)
+    if(longest GREATER -1)
+      math(EXPR cost "1000 - ${longest}")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS ${label} COST ${cost})
+  endif()
 endfunction()
 
 # veldspinner_plugin(NAME SOURCES... LIBS ...)
@@ -54,17 +81,21 @@ endfunction()
 # veldspinner_fuzz_target(NAME SOURCE SEEDS_DIR LIBS ...)
 # With VELDSPINNER_FUZZ (clang), a libFuzzer binary, listed with its seeds in the build's fuzz-targets.txt; always
 # a replay binary that runs the same entry point over every seed (and every past crash kept beside them) as an
-# ordinary test. The libraries are instrumented by the fuzz build itself (-fsanitize=fuzzer-no-link); only the
-# fuzz binary links libFuzzer.
+# ordinary test. The libraries are instrumented by the fuzz build itself (-fsanitize=fuzzer-no-link, the same
+# instrumentation as -fsanitize=fuzzer); only the fuzz binary links libFuzzer. The target's source is compiled once,
+# into an object library whose objects both binaries take, and every replay binary takes the one replay main.
+add_library(veldspinner_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/host/testing/FuzzReplayMain.cpp)
 function(veldspinner_fuzz_target name source seeds)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
-  add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/host/testing/FuzzReplayMain.cpp)
+  add_library(${name}_entry OBJECT ${source})
+  target_link_libraries(${name}_entry PRIVATE ${F_LIBS})
+  target_compile_definitions(${name}_entry PRIVATE VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}")
+  add_executable(${name}_replay $<TARGET_OBJECTS:${name}_entry> $<TARGET_OBJECTS:veldspinner_fuzz_replay_main>)
   set(binaries ${name}_replay)
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${seeds})
   set_tests_properties(${name}_replay PROPERTIES LABELS unit)
   if(VELDSPINNER_FUZZ)
-    add_executable(${name} ${source})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_executable(${name} $<TARGET_OBJECTS:${name}_entry>)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     list(APPEND binaries ${name})
     set_property(GLOBAL APPEND PROPERTY VELDSPINNER_FUZZ_TARGETS "${name}\t${seeds}")
@@ -72,8 +103,8 @@ function(veldspinner_fuzz_target name source seeds)
   # A target that needs a host allocates through the memory service: it loads the plug-in from the build
   # (host/testing/FuzzHost.h).
   foreach(binary ${binaries})
+    set_target_properties(${binary} PROPERTIES LINKER_LANGUAGE CXX)
     target_link_libraries(${binary} PRIVATE ${F_LIBS})
-    target_compile_definitions(${binary} PRIVATE VELDSPINNER_PLUGIN_DIR="${VELDSPINNER_PLUGIN_DIR}")
     add_dependencies(${binary} SessionMemory)
   endforeach()
 endfunction()

@@ -20,7 +20,7 @@ PACKAGES=(
   qpdf poppler-utils
   python3-zxing-cpp     # the showcase's oracle test decodes its symbols with it
   libpoppler-glib-dev libpoppler-cpp-dev libjpeg-dev libtiff-dev  # placed pictures and PDF pages
-  clang libclang-rt-dev  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz)
+  clang libclang-rt-dev lld  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz), linked by lld
   ccache                 # builds again compile only what changed
 )
 
