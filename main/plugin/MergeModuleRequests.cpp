@@ -50,6 +50,7 @@
 #include "main/document/DocumentWatch.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/DataPreviewState.h"
+#include "main/merge/LinkKeyCollection.h"
 #include "main/merge/LinkSuites.h"
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/VariableItemChecks.h"
@@ -163,6 +164,19 @@ int16_t EditDataString(const Request& request)
 }
 
 // ---- Record definition, data source and document
+
+// 568: the keys of the front document's links into the text at P0 (null: the walk runs and nothing is
+// collected), joined by the separator at P1, each once unless the flag at P2 is set. The walk's status; 1
+// without a front document.
+int16_t CollectLinkKeys(const Request& request)
+{
+    const UIDRef document = GetFrontDocumentRef();
+    if (!document.IsValid()) return 1;
+    const PMString* separator = request.P<const PMString>(1);
+    const int16_t* keep = request.P<const int16_t>(2);
+    return static_cast<int16_t>(CollectDocumentLinkKeys(document, request.P<PMString>(0),
+                                                        separator ? *separator : PMString(), keep ? *keep : 0));
+}
 
 // 546: the refresh flag of the variable-link panel learns of an installed definition.
 int16_t EnsureFrontDefinition(const Request&)
@@ -1011,7 +1025,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {562, P, nullptr, false},                     // start a pricing session
     {566, P, nullptr, false},                     // state record of the run (pricing)
     {567, P, ReportPricingStatistics, false},     // results of the last pricing run
-    {568, C, nullptr, false},                     // link keys of the front document
+    {568, C, CollectLinkKeys, false},             // link keys of the front document
     {570, C, CheckResourcesBeforeOutput, kAsync}, // resource check before output
     {571, C, DoNothing, false},                   // nothing
     {572, C, CollectOutputFilesOfDocument, kAsync}, // collect the output files

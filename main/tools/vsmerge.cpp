@@ -4,6 +4,12 @@
 //   vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet] DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT
 //   vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS
 //   vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT
+//   vsmerge [--plugins DIR] delete-orphans DOCUMENT [OUTPUT]
+//
+// delete-orphans deletes the stories of DOCUMENT that no frame shows any more (not the text of table cells or on
+// paths), as the menu does after the user said Yes, and saves the document in place or as OUTPUT through the
+// host's save. It says how many stories were deleted; when some could not be deleted it says how many and
+// exits with 1 (the document is then saved with the deletions that worked).
 //
 // report writes one of Lumenfield's document reports as OUTPUT without merging, with DEFINITION of DDF-FILE
 // current: "links" the variable-link report (each variable link of the document checked against the definition,
@@ -67,6 +73,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
+#include "main/document/OrphanedStories.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/jobs/MergeJobQueue.h"
@@ -115,6 +122,7 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
                  "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
+                 "       vsmerge [--plugins DIR] delete-orphans DOCUMENT [OUTPUT]\n"
                  "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
                  "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
                  "  build: one document built from DOCUMENT with a page set per set of records of RANGE (\"all\",\n"
@@ -125,6 +133,8 @@ void PrintUsage(std::FILE* to)
                  "  preview: the data preview window goes to each record of RECORDS (\"1,4,2\") and prints the\n"
                  "  record's links with their fields and values\n"
                  "  report: the overset text report or the variable-link report of DOCUMENT, written to OUTPUT\n"
+                 "  delete-orphans: the stories of DOCUMENT that no frame shows are deleted, and DOCUMENT saved\n"
+                 "  in place or as OUTPUT\n"
                  "options:\n"
                  "  --plugins DIR   the suite's plug-in folder (default: %s)\n"
                  "  -o OUTPUT       build: OUTPUT.pdf the merged pages as PDF, OUTPUT.indd the built document\n"
@@ -1062,6 +1072,37 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
     return status == 0 ? 0 : 1;
 }
 
+// ---- delete-orphans: the stories no frame shows deleted, the document saved
+
+int DeleteOrphans(IDocFileHandler& files, const Arguments& a)
+{
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, false) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    // The command is the user's Yes to the question that the deletion asks.
+    if (!FindOrphanedStories(document).empty())
+        if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) console->QueueAnswer("1");
+    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(document);
+    int result = outcome.failed == 0 && outcome.confirmed == outcome.asked ? 0 : 1;
+    if (outcome.deleted > 0 || !a.output.empty()) {
+        const ErrorCode saved = a.output.empty() ? files.Save(document) : files.SaveAs(document, IDFile(a.output));
+        if (saved != kSuccess) {
+            const std::string why = files.GetErrorString();
+            std::fprintf(stderr, "vsmerge: %s\n", why.empty() ? "the document could not be saved" : why.c_str());
+            result = 1;
+        } else {
+            std::printf("%d orphaned stories deleted, saved %s\n", outcome.deleted,
+                        a.output.empty() ? a.document.c_str() : a.output.c_str());
+        }
+    } else {
+        std::printf("0 orphaned stories deleted, %s left as it was\n", a.document.c_str());
+    }
+    files.Close(document);
+    return result;
+}
+
 // A usage error: said with the usage, exit status 2.
 int UsageError(const std::string& what)
 {
@@ -1120,7 +1161,8 @@ static int Main(int argc, char** argv)
     const bool building = command == "build";
     const bool previewing = command == "preview";
     const bool reporting = command == "report";
-    if (!building && !previewing && !reporting && operands.size() != 6)
+    const bool deleting = command == "delete-orphans";
+    if (!building && !previewing && !reporting && !deleting && operands.size() != 6)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
                               : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
@@ -1129,7 +1171,11 @@ static int Main(int argc, char** argv)
     Arguments a;
     std::string reportKind;
     std::vector<std::string> previewRecords;
-    if (reporting) {
+    if (deleting) {
+        if (operands.size() != 2 && operands.size() != 3) return UsageError("delete-orphans takes DOCUMENT [OUTPUT]");
+        a.document = operands[1];
+        if (operands.size() == 3) a.output = operands[2];
+    } else if (reporting) {
         // report KIND DOCUMENT DDF-FILE DEFINITION OUTPUT: no data file and no records.
         if (operands.size() != 6 || (operands[1] != "overset" && operands[1] != "links"))
             return UsageError("report takes overset or links, then DOCUMENT DDF-FILE DEFINITION OUTPUT");
@@ -1304,7 +1350,9 @@ static int Main(int argc, char** argv)
         InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
         RecordDefinition* definition = nullptr;
         DataSourceSession* session = nullptr;
-        if (reporting) {
+        if (deleting) {
+            if (files) result = DeleteOrphans(*files, a);
+        } else if (reporting) {
             if (files) result = WriteDocumentReport(*files, a, reportKind);
         } else if (building || previewing) {
             if (files) result = building ? BuildDocument(host, *files, a, build) : PreviewRecords(host, *files, a, previewRecords);

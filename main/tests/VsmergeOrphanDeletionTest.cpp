@@ -1,0 +1,123 @@
+// vsmerge delete-orphans as a person runs it: a document saved with three stories that no frame shows loses
+// them and is saved as the output (its shown story kept); run again there is nothing to delete and the file is
+// left as it was; wrong arguments are said.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/base/IDFile.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/DocumentBuilder.h"
+#include "host/testing/ProgramRun.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+
+namespace VsmergeOrphanDeletionTestFile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class VsmergeOrphanDeletionTest : public DocumentFixture {
+protected:
+    std::vector<std::pair<std::string, std::string>> Environment() const
+    {
+        return {{"XDG_CONFIG_HOME", (TempFolder() / "roaming").string()},
+                {"VELDSPINNER_APP_DIR", (TempFolder() / "app").string()}};
+    }
+    ProgramRun Run(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), VELDSPINNER_VSMERGE);
+        return RunProgramKeepingErrorsApart(arguments, Environment());
+    }
+    // The texts of the document's stories, sorted.
+    std::vector<std::string> StoryTexts(const std::string& path)
+    {
+        const UIDRef document = Open(path, false);
+        std::vector<std::string> texts;
+        for (const UID story : TextUtils::GetStories(document.GetDataBase())) {
+            InterfacePtr<ITextModel> model(UIDRef(document.GetDataBase(), story), IID_ITEXTMODEL);
+            texts.push_back(model ? model->GetAllText().GetUTF8String() : "?");
+        }
+        Files()->Close(document);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+};
+
+TEST_F(VsmergeOrphanDeletionTest, DeletesTheStoriesNoFrameShowsAndSaves)
+{
+    const std::string input = PathOf("orphans.indd"), output = PathOf("clean.indd");
+    {
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 100}, IGraphicFrameData::FrameType::kTextFrame);
+        UIDRef shown;
+        ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("shown"), &shown), kSuccess);
+        ASSERT_EQ(TextCmdUtils::ThreadFrames(shown, {frame.GetUID()}), kSuccess);
+        for (const char* text : {"lost one", "lost two", "lost three"}) {
+            UIDRef story;
+            ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text), &story), kSuccess);
+        }
+        ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(input)), kSuccess);
+        Files()->Close(b.Document());
+    }
+    const std::vector<std::string> before = StoryTexts(input);
+    ASSERT_EQ(before.size(), 4u);
+    const std::string inputBytes = ReadFile(input);
+
+    const ProgramRun run = Run({"delete-orphans", input, output});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("3 orphaned stories deleted, saved " + output), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("3 orphaned stories were deleted"), std::string::npos) << run.errors;
+    ASSERT_EQ(StoryTexts(output).size(), 1u);
+    EXPECT_EQ(StoryTexts(output)[0].rfind("shown", 0), 0u);
+    EXPECT_EQ(ReadFile(input), inputBytes) << "with an output the document itself is not changed";
+
+    // Nothing left to delete: said, and the file stays as it was.
+    const std::string cleanBytes = ReadFile(output);
+    const ProgramRun again = Run({"delete-orphans", output});
+    ASSERT_EQ(again.exitCode, 0) << again.output << again.errors;
+    EXPECT_NE(again.output.find("0 orphaned stories deleted"), std::string::npos) << again.output;
+    EXPECT_NE(again.errors.find("no orphaned stories"), std::string::npos) << again.errors;
+    EXPECT_EQ(ReadFile(output), cleanBytes);
+
+    // In place.
+    const ProgramRun inPlace = Run({"delete-orphans", input});
+    ASSERT_EQ(inPlace.exitCode, 0) << inPlace.output << inPlace.errors;
+    EXPECT_EQ(StoryTexts(input).size(), 1u);
+}
+
+TEST_F(VsmergeOrphanDeletionTest, WrongArgumentsAndMissingFilesAreSaid)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* said;
+    };
+    const Case kCases[] = {
+        {{"delete-orphans"}, 2, "delete-orphans takes DOCUMENT [OUTPUT]"},
+        {{"delete-orphans", "a.indd", "b.indd", "c.indd"}, 2, "delete-orphans takes DOCUMENT [OUTPUT]"},
+        {{"delete-orphans", PathOf("missing.indd")}, 1, "vsmerge: "},
+    };
+    for (const Case& c : kCases) {
+        const ProgramRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output << run.errors;
+        EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    }
+}
+
+}  // namespace
+
+}  // namespace VsmergeOrphanDeletionTestFile
