@@ -81,7 +81,8 @@ TEST(ReportSettingsFromStoredBytes, EachSwitchIsReadFromItsByteAndNoOther)
         const ReportSettings settings = ReadReportSettings(*record);
         EXPECT_TRUE(c.setting(settings)) << c.offset;
         for (const Case& other : cases) {
-            if (other.offset != c.offset) EXPECT_FALSE(other.setting(settings)) << c.offset << " sets " << other.offset;
+            if (other.offset == c.offset) continue;
+            EXPECT_FALSE(other.setting(settings)) << c.offset << " sets " << other.offset;
         }
         EXPECT_EQ(settings.format, 0) << c.offset << " reaches the format";
         EXPECT_EQ(settings.sortSetting, 0) << c.offset << " reaches the sort order";
