@@ -314,7 +314,7 @@ struct MergePrefsRecord {
     uint8_t secondBatchReportSwitch;                         // 20550
     uint8_t reserved20551;
     LEInt16 reportFormat;                                    // 20552 1 placeholder list, 2 merged data, 3 charted
-    uint8_t reportColumnSwitches[12];                        // 20554 the placeholder list's columns (ReportColumnSwitch)
+    uint8_t reportColumnSwitches[12];                        // 20554 the placeholder list's column switches
     LEInt16 reportSortOrder;                                 // 20566 1 to 13, 1 the order of processing
     uint8_t reportWholeValueTexts;                           // 20568 file references are not cut to their last part
     uint8_t reportFileType[8];                               // 20569
