@@ -1087,7 +1087,7 @@ TEST_F(MergeRunTest, ThePassesReadTheSnapshotNotPreferencesChangedWhileTheRunGoe
     GetMergePrefs().skipOffPageItems = 1;
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
-        if (step.phase == kRunRunning) GetMergePrefs().skipOffPageItems = 0;
+        if (step.phase == RunPhase::kRunning) GetMergePrefs().skipOffPageItems = 0;
     };
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
@@ -1109,7 +1109,7 @@ TEST_F(MergeRunTest, TheValueFinishingOfARunReadsItsSnapshot)
     GetMergePrefs().trimFieldSpaces = 1;
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
-        if (step.phase == kRunRunning) GetMergePrefs().trimFieldSpaces = 0;
+        if (step.phase == RunPhase::kRunning) GetMergePrefs().trimFieldSpaces = 0;
     };
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
@@ -1132,7 +1132,7 @@ TEST_F(MergeRunTest, ARunThatStartsWithoutTheSkipMergesThePasteboardStory)
     GetMergePrefs().skipOffPageItems = 0;
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
-        if (step.phase == kRunRunning) GetMergePrefs().skipOffPageItems = 1;
+        if (step.phase == RunPhase::kRunning) GetMergePrefs().skipOffPageItems = 1;
     };
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
