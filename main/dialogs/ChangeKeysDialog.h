@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "host/base/IDs.h"
+#include "main/dialogs/DialogStatus.h"
 
 constexpr int32_t kChangeKeysDialogRsrc = 275;
 constexpr ClassID kChangeKeysDialogBoss{0x1B9D1A};
@@ -25,8 +26,6 @@ constexpr WidgetID kChangeKeysProofWidgetID{0x1B9D98};
 
 // The longest key a link holds.
 constexpr int32_t kChangeKeysMaxKeyLength = 64;
-// The error shown for a longer key.
-constexpr int16_t kChangeKeysKeyTooLongError = 89;
 // How long the hint stays in an empty key box (half a second).
 constexpr uint32_t kChangeKeysHintTicks = 30;
 // The proof option is keyChangeSwitches[1] of the merge preferences (0 or 1).

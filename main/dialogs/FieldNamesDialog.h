@@ -10,6 +10,7 @@
 
 #include "host/base/IDs.h"
 #include "host/base/PMString.h"
+#include "main/dialogs/DialogStatus.h"
 
 constexpr int32_t kFieldNamesDialogRsrc = 255;
 constexpr int32_t kFieldNameRowRsrc = 1141;
@@ -36,7 +37,6 @@ constexpr WidgetID kFieldNamesDefinitionWidgetID{0x1B9E6D};
 constexpr const char* kRenameFieldTitleKey = "0x1B9B00kORVSFieldNamesDialogDataSetItemNameKey";
 constexpr const char* kFieldNameNotUniqueKey = "0x1DB400kORVSErrorFieldNameIsNotUniqueKey";
 constexpr int16_t kMakeLinksQuestion = 219;
-constexpr int16_t kNoNamedFieldError = 156;
 // The name of the link kept while the definition's links are replaced.
 constexpr const char* kPlaceholderLinkName = "__*Default*__";
 

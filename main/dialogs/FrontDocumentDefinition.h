@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "main/dialogs/DialogStatus.h"
+
 // Whether a document is open in front.
 bool HasFrontDocument();
 
@@ -45,8 +47,6 @@ int16_t ActivateFrontDocumentDefinition();
 // nothing could be read: error 94 for a file that cannot be opened as a document, 346 for a document that keeps
 // no definition.
 int16_t ImportRecordDefinitionFromDocumentFile(const char* path, uint8_t* name, int16_t store = 1);
-constexpr int16_t kDocumentFileNotOpenedError = 94;
-constexpr int16_t kDocumentKeepsNoDefinitionError = 346;
 constexpr const char* kImportDDFNameTitleKey = "0x1B9B00kORVSImportDDFNameTitleKey";
 
 // The record-definition name of the document settings the plug-in holds (the settings last read from or

@@ -20,6 +20,7 @@
 #include <iterator>
 
 #include "host/base/IDs.h"
+#include "main/dialogs/DialogStatus.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
 
 constexpr int32_t kMainPrefsDialogRsrc = 251;
@@ -189,6 +190,5 @@ constexpr MainPrefsFrame MainPrefsSwitchFrame(int index, int face)
     return {left, top, left + 204, top + 16};
 }
 
-constexpr int16_t kEmptyNoDataError = 349;
 constexpr const char* kRestoreDefaultsQuestionKey = "0x1B9C00kORVSMainPrefsConfirmRestoreDefaultsKey";
 constexpr const char* kAboutTextKey = "0x1B9B00kORVSAboutBoxStringKey";

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/base/IDs.h"
+#include "main/dialogs/DialogStatus.h"
 
 class IPanelControlData;
 struct MergePrefsRecord;
@@ -27,10 +28,9 @@ constexpr WidgetID kNumberingSuffixWidgetID{0x1DB604};
 constexpr WidgetID kNumberingWidthWidgetID{0x1DB605};
 constexpr WidgetID kNumberingPadWidgetID{0x1DB606};
 
-// The question when the width is narrower than a number (Continue, Abort) and the error of a missing pad
-// character.
+// The question when the width is narrower than a number (Continue, Abort); a missing pad character is
+// kNumberingPadMissingError.
 constexpr const char* kNumberingWidthQuestionKey = "0x1B9B00kORVSMsgStr225Key";
-constexpr int16_t kNumberingPadMissingError = 343;
 
 // Shows the settings of the record (numbers and texts as text, the pad character as one character).
 void ShowNumberingFields(IPanelControlData* panel, const MergePrefsRecord& record, bool withEnd);

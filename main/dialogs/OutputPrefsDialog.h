@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "host/base/IDs.h"
+#include "main/dialogs/DialogStatus.h"
 
 constexpr int32_t kOutputPrefsDialogRsrc = 287;
 constexpr ClassID kOutputPrefsDialogBoss{0x1B9EA2};
@@ -40,9 +41,8 @@ constexpr WidgetID kCopyDocumentFontsWidgetID{0x1DB62F};
 constexpr WidgetID kWorkFileResetWidgetID{0x1DB630};
 constexpr WidgetID kWorkFileResetCountWidgetID{0x1DB631};
 
-// Messages of the checks: the pages (325, ^1 the largest batch), the separator (344), the work-file count.
-constexpr int16_t kBatchPagesError = 325;
-constexpr int16_t kSeparatorTooLongError = 344;
+// The message of the work-file count check (the pages and the separator are kBatchPagesError and
+// kSeparatorTooLongError).
 constexpr const char* kInvalidWorkFileResetKey = "0x1DB400kORVSInvalidWorkfileResetValueError";
 constexpr const char* kGetExtensionTitleKey = "0x1B9E00kORVSOutputPrefsFileNamingGetExtensionTitleKey";
 

@@ -17,6 +17,7 @@
 #include "host/base/IDs.h"
 #include "common/foundation/MemoryLayer.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/dialogs/DialogStatus.h"
 #include "main/ui/QuickSetupParsing.h"
 
 constexpr int32_t kQuickSetupDialogRsrc = 264;
@@ -57,11 +58,6 @@ constexpr int16_t kQuickSetupNoDataValues[7] = {0, 1, 2, 4, 5, 6, 3};
 // The no-data value whose string the user types.
 constexpr int16_t kQuickSetupNoDataStringValue = 3;
 
-// Statuses.
-constexpr int16_t kQuickSetupOpenError = 205;
-constexpr int16_t kQuickSetupNoMemory = 30;
-constexpr int16_t kQuickSetupDialogCancelled = static_cast<int16_t>(0xFFFF);
-
 // Buttons of the set-up warning (AskDataSourceSetupAction).
 constexpr int16_t kSetupActionNewSetup = 1;
 constexpr int16_t kSetupActionCancel = 2;
@@ -75,9 +71,6 @@ constexpr const char* kQuickSetupEmptyFieldNameKey = "0x1B9C00kORVSQuickSetupEmp
 constexpr const char* kQuickSetupNewLinkKey = "0x1B9E00kORVSQuickSetupVariableLinksListNewKey";
 constexpr const char* kQuickSetupSelectFileTitleKey = "0x1B9B00kORVSSelectDatabaseFileDialogTitleKey";
 constexpr const char* kQuickSetupBadEncodingKey = "0x1B9E00kORVSWarningBadDataFileEncodingMsgKey";
-constexpr int16_t kQuickSetupUTF16Error = 351;
-constexpr int16_t kQuickSetupNameCutError = 305;
-constexpr int16_t kQuickSetupTooManyFieldsError = 306;
 constexpr const char* kNoFieldNamesErrorKey = "0x1B9E00kORVSErrorNoFieldNamesDefined";
 constexpr const char* kUnmappedLinkEntryKey = "0x1DB400kORVSUnmappedVariableLinksWarningListEntry";
 constexpr const char* kFieldPopupNoneItemKey = "0x1B9B00kORVSVariableLinksFieldPopupMenuNoneItem";

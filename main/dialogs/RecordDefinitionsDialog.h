@@ -13,6 +13,7 @@
 
 #include "host/base/IDs.h"
 #include "host/ui/ITip.h"
+#include "main/dialogs/DialogStatus.h"
 
 struct RecordDefinition;
 
@@ -42,7 +43,6 @@ constexpr const char* kCantDeleteDefaultKey = "0x1B9B00kORVSCantDeleteDefaultDDF
 constexpr const char* kCantRenameDefaultKey = "0x1B9B00kORVSCantRenameDefaultDDFMessageKey";
 constexpr const char* kAlwaysUseDocumentDefinitionKey = "0x1B9B00kORVSChangeAlwaysUseDocDDFPrefMsgKey";
 constexpr const char* kImportDefinitionsTitleKey = "0x1B9B00kORVSDbDefsImportDDFDialogTitleKey";
-constexpr int16_t kLastDefinitionError = 93;
 
 // The defaults of a new record definition, on top of a cleared one: data file, the character set detected,
 // tab-delimited with "," as custom delimiter, a text qualifier detected from the data, line ends detected, the

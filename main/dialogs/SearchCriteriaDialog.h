@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/base/IDs.h"
+#include "main/dialogs/DialogStatus.h"
 
 constexpr int32_t kSearchCriteriaDialogRsrc = 259;
 constexpr int32_t kSearchCriteriaRowRsrc = 1142;
@@ -50,6 +51,5 @@ inline constexpr FieldSearchWidgets kFieldSearchWidgets[3] = {
 };
 
 constexpr const char* kUntitledKey = "0x1B9B00kORVSUntitledStringKey";
-constexpr int16_t kLastCriteriaError = 91;
 constexpr int16_t kDeleteCriteriaQuestionStart = 12;
 constexpr int16_t kDeleteCriteriaQuestionEnd = 13;

@@ -24,6 +24,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/FoundationStatus.h"
 
 class IDocument;
 class ITextModel;
@@ -80,15 +81,9 @@ constexpr uint32_t kRuleCriteriaLinksOffset = 184;
 constexpr uint32_t kRuleActionLinksOffset = 192;
 constexpr uint32_t kRuleTagListOffset = 200;
 
-// The rules companion's answers that the engine tells apart.
-constexpr int16_t kRulesStoreVersionTooNew = -1024;
-constexpr int16_t kRulesNoStore = -1008;
-constexpr int16_t kRulesFrameTagNotFound = -1004;
-constexpr int16_t kRulesPageTagNotFound = -1005;
+// The rules companion's answers that the engine tells apart and the statuses of the rule requests are in
+// FoundationStatus.h; a request that no rules companion answers answers this (-1018 in 16 bits unsigned).
 constexpr uint16_t kRulesCompanionAbsent = 64518;
-// The answer of ReportRuleError that ends the merge, and of GetRuleEvaluationContextValues outside a run.
-constexpr int16_t kRuleErrorStopsMerge = -2000;
-constexpr int16_t kNoMergeRunInProgress = -6022;
 
 // A host object reference (16 bytes) as the companion receives it.
 using RuleObjectRef = std::array<uint8_t, 16>;

@@ -86,6 +86,28 @@ constexpr StringTableEntry kStrings[] = {
      "The data file is larger than 2 GB (2,147,483,647 bytes), the largest data file that can be indexed. Split "
      "it into smaller files."},
     {"enUS", "0x1B9B00kORVSErrStr205Key", "The data file could not be opened: ^1."},
+    {"enUS", "0x1B9B00kORVSErrStr33Key",
+     "There is not enough memory to copy a value of the data source. Close other programs, and try again."},
+    {"enUS", "0x1B9B00kORVSErrStr362Key",
+     "The character set of the data cannot be told: there is no record definition, or its data file has no index. "
+     "Choose the data source again."},
+    // Database and web data sources: their connections and what they answer.
+    {"enUS", "0x1B9B00kORVSErrStr280Key",
+     "The ODBC data-source companion is not installed, or it could not prepare a connection."},
+    {"enUS", "0x1B9B00kORVSErrStr281Key",
+     "The connection to the data source could not be made. Check the source's name, the user and the password."},
+    {"enUS", "0x1B9B00kORVSErrStr282Key", "There is not enough memory for the connection to the ODBC data source."},
+    {"enUS", "0x1B9B00kORVSErrStr285Key",
+     "The ODBC data source did not carry out a statement of the record definition. Check the statement and the "
+     "connection."},
+    {"enUS", "0x1B9B00kORVSErrStr363Keyy",
+     "The HTTP data-source companion is not installed, or it could not prepare a session."},
+    {"enUS", "0x1B9B00kORVSErrStr364Key",
+     "The connection to the HTTP data source could not be made. Check its address, the user and the password."},
+    {"enUS", "0x1B9B00kORVSErrStr365Key", "There is not enough memory for the connection to the HTTP data source."},
+    {"enUS", "0x1B9B00kORVSErrStr368Key",
+     "The HTTP data source did not carry out a request of the record definition. Check the request and the "
+     "connection."},
     // Record-definition (DDF) text.
     {"enUS", "0x1B9B00kORVSErrStr40Key", NO_MEMORY_FOR("for a value of the record definitions")},
     {"enUS", "0x1B9B00kORVSErrStr42Key", NO_MEMORY_FOR("for the signature of a record definition")},
@@ -94,6 +116,10 @@ constexpr StringTableEntry kStrings[] = {
      "The rule-set data of a record definition holds a character that is not a hexadecimal digit."},
     {"enUS", "0x1B9B00kORVSErrStr315Key", "The rule-set data of a record definition has an odd number of digits."},
     {"enUS", "0x1B9B00kORVSErrStr318Key", NO_MEMORY_FOR("for a long value of the record definitions")},
+    {"enUS", "0x1B9B00kORVSErrStr135Key", "There is not enough memory for the text of the record definitions."},
+    {"enUS", "0x1B9B00kORVSErrStr136Key",
+     "A line of the record definitions is longer than a line of a record definitions file may be. Shorten the "
+     "value that the line holds."},
     // A "Record Definitions" file that cannot be read at start-up: ^0 its path, ^1 why.
     {"enUS", "0x1B9B00kORVSRecordDefinitionsDamagedKey",
      "The record definitions file \"^0\" cannot be read: ^1 It was left untouched, and no record definitions are "

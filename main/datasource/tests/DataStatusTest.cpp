@@ -1,10 +1,15 @@
-// The data side's status table: each status's text key is the one the error alert shows for its number, and
-// the look-ups by number.
+// The data side's status table: each status's text key is the one the error alert shows for its number, every
+// status with a key has an English text, and the look-ups by number.
 #include "main/datasource/DataStatus.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "host/base/StringTables.h"
 #include "main/foundation/tests/StatusTableChecks.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
 
 namespace DataStatusTestFile {
 
@@ -13,6 +18,21 @@ namespace {
 TEST(DataStatusTest, EveryKeyIsTheTextTheErrorAlertShowsForItsNumber)
 {
     ExpectEveryKeyIsTheErrorText(GetDataStatusTable());
+}
+
+// The alert of a status shows its key itself when the plug-in's string tables have no English text for it.
+using DataStatusTextTest = LumenfieldHostTest;
+
+TEST_F(DataStatusTextTest, EveryStatusWithAKeyHasEnglishText)
+{
+    for (const StatusEntry& entry : GetDataStatusTable()) {
+        if (!entry.messageKey) continue;
+        SCOPED_TRACE(entry.name);
+        const std::optional<PMString> text = StringTables::Get().Lookup(PMString(entry.messageKey));
+        ASSERT_TRUE(text.has_value()) << entry.messageKey;
+        EXPECT_FALSE(text->IsEmpty());
+        EXPECT_NE(text->GetUTF8String(), entry.messageKey);
+    }
 }
 
 TEST(DataStatusTest, LookUpByNumber)
