@@ -25,8 +25,7 @@ LabelSortSettings GetPrefsLabelSort(const MergePrefsRecord& record)
     settings.spreadBlanks = record.labelSortSpreadBlanks.Get();
     settings.reverse = record.labelSortReverse.Get();
     settings.labelSortOn = record.labelSortFlag.Get();
-    // The dialog keeps an int16 where the record has the label-sort switch and the reserved byte after it.
-    settings.kept = GetPrefsInt16(record, offsetof(MergePrefsRecord, labelSortSwitch));
+    settings.kept = record.labelSortKept.Get();
     return settings;
 }
 
@@ -38,7 +37,7 @@ void SetPrefsLabelSort(MergePrefsRecord& record, const LabelSortSettings& settin
     record.labelSortSpreadBlanks.Set(settings.spreadBlanks);
     record.labelSortReverse.Set(settings.reverse);
     record.labelSortFlag.Set(settings.labelSortOn);
-    SetPrefsInt16(record, offsetof(MergePrefsRecord, labelSortSwitch), settings.kept);
+    record.labelSortKept.Set(settings.kept);
 }
 
 namespace {

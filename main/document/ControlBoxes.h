@@ -8,6 +8,7 @@
 #include "common/frametag/FrameTagDataBlock.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/document/DocumentStatus.h"
 
 // Item data 'rozG': int32 kind in native byte order.
 constexpr int32_t kControlBoxKey = FrameTagKey("rozG");
@@ -15,9 +16,8 @@ constexpr int32_t kControlBoxKey = FrameTagKey("rozG");
 constexpr int32_t kFileNameControlBox = 0;
 constexpr int32_t kCopiesControlBox = 1;
 
-// Messages of the look-up: two boxes of one unique kind (numbered error), a box on the pasteboard (numbered
-// question, Yes goes on).
-constexpr int16_t kDuplicateControlBoxesError = 334;
+// Messages of the look-up: two boxes of one unique kind (numbered error kDuplicateControlBoxesError), a box on
+// the pasteboard (numbered question, Yes goes on).
 constexpr const char* kControlBoxOnPasteboardKey = "0x1B9B00kORVSMsgStr118Key";
 
 // 1 when the item carries control-box data (kind, when given, := its first int32; an entry without data leaves

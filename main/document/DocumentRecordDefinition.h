@@ -13,16 +13,15 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/document/DocumentStatus.h"
 
 // The question asked before a document's definition that would use a kept password is installed.
 constexpr const char* kDocumentDefinitionUsesKeptPasswordKey = "0x1B9B00kORVSDocumentDefinitionUsesKeptPasswordKey";
 // The question whether to install the definition a front document stores but the application lacks (^0 its name).
 constexpr const char* kMissingDefinitionQuestionKey = "0x1B9E00kORVSWarningMissingDDF";
-// Status 64 (the engine status when a document names a definition that is not installed); its argument is the
-// name. Engine error 105: the front document names a definition neither installed nor stored in it.
-constexpr int16_t kMissingDocumentDefinitionStatus = 64;
-constexpr int16_t kMissingFrontDocumentDefinitionError = 105;
-constexpr int16_t kDefinitionNotInstalled = static_cast<int16_t>(0xFFFF);
+// kMissingDocumentDefinitionStatus (64): a document names a definition that is not installed; its argument is
+// the name. Engine error kMissingFrontDocumentDefinitionError (105): the front document names a definition
+// neither installed nor stored in it.
 
 struct DocumentDefinitionState {
     // Set whenever a definition was installed or made current here; the variable-link panel clears it.

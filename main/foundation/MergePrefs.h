@@ -313,11 +313,14 @@ struct MergePrefsRecord {
     LEInt16 processTarget;                                   // 20548 a process-document target, 0 to 3
     uint8_t secondBatchReportSwitch;                         // 20550
     uint8_t reserved20551;
-    uint8_t mergeReportSwitches[16];                         // 20552
+    LEInt16 reportFormat;                                    // 20552 1 placeholder list, 2 merged data, 3 charted
+    uint8_t reportColumnSwitches[12];                        // 20554 the placeholder list's column switches
+    LEInt16 reportSortOrder;                                 // 20566 1 to 13, 1 the order of processing
     uint8_t reportWholeValueTexts;                           // 20568 file references are not cut to their last part
     uint8_t reportFileType[8];                               // 20569
     uint8_t reportUnassignedKeys;                            // 20577 write the unassigned-keys section
-    LEInt16 reportListOptions;                               // 20578 20578 reserved, 20579 list without columns
+    uint8_t reserved20578;
+    uint8_t reportListWithoutColumns;                        // 20579 list the entries when no column is on
     uint8_t picturesFirst;                                   // 20580 the picture pass runs before the text pass
     uint8_t reportByteOrderMark;                             // 20581 reports start with a UTF-8 byte order mark
     uint8_t layerTableSecondSwitch;                          // 20582 the spread-layer table's second switch
@@ -422,8 +425,7 @@ struct MergePrefsRecord {
     LEInt16 labelSortSpreadBlanks;                           // 27432
     LEInt16 labelSortReverse;                                // 27434
     LEInt16 labelSortFlag;                                   // 27436 1 when the merge method is label sort
-    uint8_t labelSortSwitch;                                 // 27438
-    uint8_t reserved27439;
+    LEInt16 labelSortKept;                                   // 27438 the label sort block's last int16, kept as is
     // Record duplication (the record duplication dialog's block): whether a run asks for it, the copies source
     // last chosen (0 none, 1 a fixed number, 2 or more a variable link), the fixed number last entered and the
     // link's name (UTF-8, zero-terminated; the slot ends where the preflight clone byte at 27707 begins, so a
@@ -567,11 +569,14 @@ MERGE_PREFS_OFFSET(batchDefinitionName, 20479);
 MERGE_PREFS_OFFSET(layerSwitches, 20545);
 MERGE_PREFS_OFFSET(processTarget, 20548);
 MERGE_PREFS_OFFSET(secondBatchReportSwitch, 20550);
-MERGE_PREFS_OFFSET(mergeReportSwitches, 20552);
+MERGE_PREFS_OFFSET(reportFormat, 20552);
+MERGE_PREFS_OFFSET(reportColumnSwitches, 20554);
+MERGE_PREFS_OFFSET(reportSortOrder, 20566);
 MERGE_PREFS_OFFSET(reportWholeValueTexts, 20568);
 MERGE_PREFS_OFFSET(reportFileType, 20569);
 MERGE_PREFS_OFFSET(reportUnassignedKeys, 20577);
-MERGE_PREFS_OFFSET(reportListOptions, 20578);
+MERGE_PREFS_OFFSET(reserved20578, 20578);
+MERGE_PREFS_OFFSET(reportListWithoutColumns, 20579);
 MERGE_PREFS_OFFSET(picturesFirst, 20580);
 MERGE_PREFS_OFFSET(reportByteOrderMark, 20581);
 MERGE_PREFS_OFFSET(layerTableSecondSwitch, 20582);
@@ -664,7 +669,7 @@ MERGE_PREFS_OFFSET(labelSortSettings, 27420);
 MERGE_PREFS_OFFSET(labelSortSpreadBlanks, 27432);
 MERGE_PREFS_OFFSET(labelSortReverse, 27434);
 MERGE_PREFS_OFFSET(labelSortFlag, 27436);
-MERGE_PREFS_OFFSET(labelSortSwitch, 27438);
+MERGE_PREFS_OFFSET(labelSortKept, 27438);
 MERGE_PREFS_OFFSET(recordDuplicationOn, 27440);
 MERGE_PREFS_OFFSET(duplicationSource, 27444);
 MERGE_PREFS_OFFSET(duplicationCopies, 27448);

@@ -16,14 +16,12 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/foundation/MergeResultCodes.h"
+#include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeRunState.h"
 
 class BatchProcessor;
 
 // The run's phase (RunPhase::kIdle ... RunPhase::kFinishing) is the run state's (MergeRunState.h).
-
-// A start while no merge run is installed in the plug-in: the component does not answer.
-constexpr int16_t kMergeRunAbsent = -1018;
 
 constexpr const char* kNoOpenDocumentMessageKey = "0x1B9E00kORVSNoOpenDocumentMessageKey";
 constexpr const char* kDocumentNotSavedMessageKey = "0x1B9B00kORVSDocumentNotSavedMsgKey";

@@ -32,6 +32,7 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeJobQueue.h"
 
 class ICommandSequence;
@@ -41,17 +42,6 @@ struct MergePrefsRecord;
 struct MergeRunState;
 struct MergeRangeBlock;
 struct MergeRunContext;
-
-// Statuses and messages of the run.
-constexpr int16_t kRecordBeyondData = 191;            // the first record (or the list's) lies beyond the data
-constexpr int16_t kRunTranslationTableFailed = 262;   // a translation table of the definition did not load
-constexpr int16_t kUnfilledSetsMessage = 198;         // a page set mixed range records and no-data records
-constexpr int16_t kNoVariableLinksMessage = 331;
-constexpr int16_t kNoTextLinksMessage = 332;
-constexpr int16_t kNoFrameLinksMessage = 333;
-constexpr int16_t kMergeRunTypeNotAvailable = kMergeRunAbsent;  // a job type whose parts are not in this plug-in
-constexpr int16_t kNoCurrentRecordDefinition = -6002;
-constexpr int16_t kRulesStoppedMerge = -2000;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";

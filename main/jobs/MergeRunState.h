@@ -19,6 +19,7 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/JobStatus.h"
 
 // The phases of a merge run, in the order a run moves through them (int32, as the run state kept them).
 enum class RunPhase : int32_t {
@@ -27,10 +28,6 @@ enum class RunPhase : int32_t {
     kRunning = 2,
     kFinishing = 3,
 };
-
-// Statuses of the run's record arithmetic.
-constexpr int16_t kInvalidRecordRange = -6026;
-constexpr int16_t kInvalidMergeMethod = -6081;
 
 // The record positions of the current run. Positions are 0-based indexes into the data records; record numbers
 // are positions + 1. The field order is the order of the words that the accessors name.

@@ -14,9 +14,7 @@
 
 #include <cstdint>
 
-// Message numbers of a process run's pending error: single document, batch.
-constexpr int16_t kProcessRunErrorMessage = 357;
-constexpr int16_t kBatchRunErrorMessage = 358;
+#include "main/jobs/JobStatus.h"
 
 // The title the batch processor shows for the plug-in's batches (not translated).
 constexpr const char* kProcessBatchTitle = "Batch Processing";

@@ -14,11 +14,9 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
+#include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeRunState.h"
 
-constexpr int16_t kBuiltPageTableFull = 305;       // the built-page table cannot grow
-constexpr int16_t kPageSetTableFull = 306;         // the page-set table cannot grow
-constexpr int16_t kEmptyPageSetDeleteFailed = 326; // deleting the pages of empty page sets failed
 constexpr int32_t kPageSetTableGrowth = 256;       // both tables grow by this many entries at a time
 constexpr int32_t kNoLowestRecord = 2147483647;    // a page set's lowest record before it received one
 
@@ -122,8 +120,6 @@ int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t w
 // memory service when text is given, and the record is kept in the page set's slots. Nothing while no run
 // exists. 308 when the text cannot be copied, 342 when the set's slots are full.
 constexpr int16_t kBeyondRangeRecord = -2;
-constexpr int16_t kNoDataTextCopyFailed = 308;
-constexpr int16_t kPageSetSlotsFull = 342;
 int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32_t* length, int16_t* flag, int16_t status);
 // The record of the first slot of the built page's set: (RecordsPerSet with method 1, else 1) x page set + its
 // base offset + SkipCount + Position; -1 for a page outside the table.

@@ -13,9 +13,9 @@
 
 #include "host/base/PMString.h"
 #include "main/foundation/MergeResultCodes.h"
+#include "main/jobs/JobStatus.h"
 
 constexpr int32_t kDataPreviewDialogRsrc = 278;
-constexpr int16_t kPreviewWindowNotOpened = -6090;  // the data preview window could not be made
 constexpr const char* kPreviewWindowNotOpenedKey = "0x1B9E00kORVSDataPreviewNotOpenedKey";
 
 bool IsPreviewRunType(MergeResult type);

@@ -15,6 +15,7 @@
 #include "host/doc/UIDRef.h"
 #include "main/foundation/LabelSortOrder.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/JobStatus.h"
 
 struct MergePrefsRecord;
 
@@ -35,12 +36,6 @@ constexpr const char* kRecordCopiesCappedKey = "0x1B9E00kORVSRecordCopiesCappedK
 constexpr const char* kRunListTooLongKey = "0x1B9E00kORVSRunRecordListTooLongKey";
 // Label sheets without columns or rows.
 constexpr const char* kLabelSortEmptySheetKey = "0x1B9E00kORVSLabelSortEmptySheetKey";
-// The numbered error of a missing link value.
-constexpr int16_t kMissingLinkValueError = 196;
-
-// Statuses.
-constexpr int16_t kRunListTooLong = -6026;
-constexpr int16_t kLabelSortEmptySheet = -6026;
 
 // The number of copies from a link in the record at a run position: 0 with *number above 0; 1 otherwise, with
 // *missing set when the record holds no value. The run makes it over its record definition and data source

@@ -8,12 +8,9 @@
 #include <cstdint>
 
 #include "host/base/PMString.h"
+#include "main/jobs/JobStatus.h"
 
-// Results.
-constexpr int16_t kRunParametersBusy = -6022;
-constexpr int16_t kPassChoiceOutOfRange = -6038;
-constexpr int16_t kCopyFitSetOutOfRange = -6039;
-// kInvalidRecordRange (-6026) and kInvalidMergeMethod (-6081) are those of the run state.
+// Besides its own statuses, a request answers kInvalidRecordRange (-6026) and kInvalidMergeMethod (-6081).
 
 // Copy-fit set arguments.
 constexpr int32_t kCopyFitUntouched = -2;

@@ -12,6 +12,7 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/jobs/JobStatus.h"
 
 struct ResultNameEntry {
     PMString name;
@@ -54,11 +55,6 @@ constexpr int kOutputFileTextCount = 6;
 struct OutputFileEntry {
     PMString texts[kOutputFileTextCount];
 };
-
-// Results of the requests.
-constexpr int16_t kErrorIndexPastEnd = -6052;
-constexpr int16_t kResultsOutOfMemory = -6007;
-constexpr int16_t kOutputEntryPastEnd = -6070;
 
 struct RunResultListsState {
     std::vector<ResultNameEntry> missingFonts;
@@ -178,7 +174,6 @@ void ClearOutputFiles();
 // 1277: the path of the merge session's document file, or else of the document a build saved, as a '/'-style
 // path ("/Volumes/" before a path that does not begin with '/'). 0 with a path; 1 when the document has no file
 // (empty path); kNoSessionDocument when there is neither a session document nor a saved build.
-constexpr int16_t kNoSessionDocument = -6022;
 int16_t GetSessionDocumentPath(PMString* path);
 // 1296: the file path (platform form) and the document of the last build that saved one; empty and the invalid
 // reference when none did. Answers 0.

@@ -19,9 +19,7 @@
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
-
-constexpr int16_t kScriptFileNotFound = -6151;    // the scripting plug-in found no such script
-constexpr int16_t kScriptingNotAnswering = -1018;  // no scripting plug-in answered
+#include "main/jobs/JobStatus.h"
 
 constexpr const char* kMergePreprocessingScriptName = "QVR Preprocessing.jsxbin";
 constexpr const char* kWorkflowPreprocessingScriptName = "QVR WF Preprocessing.jsxbin";
@@ -45,7 +43,6 @@ struct ScriptFolderState {
     void Reset() { *this = ScriptFolderState{}; }
 };
 ScriptFolderState& GetScriptFolderState();
-
 
 // Looks the option script up in the current mode's folder, then in Custom; in each, a ".jsxbin" name's ".jsx"
 // source comes first and then becomes the name. 0 with the folder, or 2.

@@ -17,12 +17,7 @@
 
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
-
-constexpr int16_t kSourceDocumentFailed = 320;   // no document, its save failed or was cancelled, or no file
-constexpr int16_t kSourceReopenFailed = 321;     // the user's document could not be opened again
-constexpr int16_t kTempCopySaveFailed = 322;     // no file name, no "TempFiles" folder, or the save failed
-constexpr int16_t kTempCopyOpenFailed = 323;     // the working copy could not be opened
-constexpr int16_t kTempCopyCloseFailed = 324;    // the working copy could not be closed
+#include "main/jobs/JobStatus.h"
 
 constexpr const char* kTempFilesFolderName = "TempFiles";
 constexpr const char* kDocumentFontsFolderName = "Document fonts";

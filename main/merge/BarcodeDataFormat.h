@@ -8,13 +8,9 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
+#include "main/merge/MergeStatus.h"
 
 struct ExtractionRecord;
-
-// Statuses of a value that cannot be encoded.
-constexpr int16_t kBarcodeBadLength = -6300;
-constexpr int16_t kBarcodeInvalidData = -6301;
-constexpr int16_t kBarcodeProcessError = -6302;
 
 // Format texts (every one holds "_BARCODE_") and their popup items in the variable-link dialog.
 constexpr const char* kBarcodePostnetKeywordKey = "0x1B9D00kORVSKeywordLinksBarcodePostnetKeywordStringKey";

@@ -26,6 +26,7 @@
 #include "main/merge/FrameCallback.h"
 #include "main/merge/FrameMergeRun.h"
 #include "main/document/LinkedFileResolution.h"
+#include "main/merge/MergeStatus.h"
 #include "main/merge/TextMergeVisitor.h"
 #include "main/merge/VariableLinkInfo.h"
 
@@ -75,9 +76,6 @@ constexpr int16_t kMissingAssetLeave = 1;
 constexpr int16_t kMissingAssetDelete = 2;
 constexpr int16_t kMissingAssetReplace = 3;
 
-// The run's result code when a placement stops the pass.
-constexpr int16_t kPlacementStopResult = -1006;
-
 // Texts of the file road.
 constexpr const char* kMissingFileQuestionKey = "0x1B9B00kORVSMsgStr90Key";
 constexpr const char* kPDFPlaceErrorKey = "0x1B9B00kORVSPDFPlaceErrorStringKey";
@@ -88,8 +86,6 @@ constexpr const char* kGroupedPictureErrorPart1Key = "0x1B9B00kORVSPlexifigImpor
 constexpr const char* kGroupedPictureErrorPart2Key = "0x1B9B00kORVSPlexifigImportErrPart2Key";
 // The warning of the first image link of a run that finds no image companion.
 constexpr const char* kImageCompanionMissingKey = "0x1B9B00kORVSImageCompanionMissingKey";
-// What the image request answers when no companion serves it (the request's preset, -1018).
-constexpr int16_t kImageCompanionAbsent = -1018;
 
 // The value of an image link (type 4): asks the outside image companion ('AQMp', request 1320) for the item's
 // image of the record. The request carries nine addresses: the item (UIDRef), the record number (int32), the
@@ -101,7 +97,6 @@ int16_t FetchImageLinkData(const UIDRef& item, int32_t* recordNumber, const Extr
                            int32_t* length);
 constexpr const char* kMissingFileMark = "<MISSING!> ";
 constexpr const char* kDamagedFileMark = "<DAMAGED!> ";
-
 
 // The text of UTF-8 bytes, taken leniently: a sequence of two to four bytes is one code point; a byte that is
 // ASCII, leads no valid sequence or begins one cut off by the end is a code point by itself. Nothing past the

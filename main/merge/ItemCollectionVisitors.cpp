@@ -100,6 +100,6 @@ int16_t ORVSThreadedTextFramesCallback::AcceptData(const char* data) { return da
 int32_t ORVSThreadedTextFramesCallback::ProcessItemLink()
 {
     CollectCurrentItem();
-    if (fRemove) (void)SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, kChainKeyEntry, nullptr, 0, 0);
+    if (fRemove) (void)SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, kChainKeyEntry, nullptr, 0, ProductMode::kMerge);
     return 0;
 }

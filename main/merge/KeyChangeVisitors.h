@@ -14,10 +14,9 @@
 
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/FrameCallback.h"
+#include "main/merge/MergeStatus.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
-
-constexpr int16_t kRuleTagStoreFailed = 335;
 
 class ORVSChangeKeysTextCallback : public ORVSStoryCallback {
 public:

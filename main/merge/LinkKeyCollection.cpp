@@ -46,7 +46,7 @@ int16_t ORVSCollectFrameLinkKeysCallback::BeginItem()
                : 0;
 }
 
-int16_t ORVSCollectFrameLinkKeysCallback::AcceptData(const char* data) { return AcceptLinkInfoData(data, &fInfo); }
+int16_t ORVSCollectFrameLinkKeysCallback::AcceptData(const char* data) { return AcceptLinkInfoData(data, &fInfo, fStatus); }
 
 int32_t ORVSCollectFrameLinkKeysCallback::ProcessItemLink()
 {

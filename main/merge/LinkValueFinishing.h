@@ -8,6 +8,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/merge/MergeStatus.h"
 
 class ITextModel;
 struct DataSourceSession;
@@ -19,7 +20,6 @@ struct StyleRecord;
 struct VariableLinkInfo;
 
 // The status when the finished value's block cannot be made (the value is then empty).
-constexpr int16_t kLinkValueOutOfMemory = 113;
 
 // Operations of EditPlaceholderName.
 enum PlaceholderNameOperation : int16_t {
@@ -43,9 +43,6 @@ enum PlaceholderNameOperation : int16_t {
 int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* style, int32_t utf8,
                             const int16_t* resultCode, Ptr* block, int32_t* length, int16_t* importFilter,
                             int16_t status);
-
-// The rules companion's answer when it knows no link of the rule's name.
-constexpr int16_t kRulesUnknownLink = -1014;
 
 // Runs the link's rule (the rule name of the link information) over the value, when the preferences apply rules
 // to link values, for values with data or without (result codes 0 and -3; -1 and -2 are left alone). The rules

@@ -22,6 +22,7 @@
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 #include "main/merge/LinkSuites.h"
+#include "main/merge/MergeStatus.h"
 #include "main/merge/VariableLinkInfo.h"
 
 // Error codes of a tag (0: valid).
@@ -35,9 +36,6 @@ constexpr int32_t kTagBadSeparators = 15;     // no ';', more than 13, or 11 to 
 constexpr int32_t kTagNoMemory = 19;          // no memory for the bmedia data
 constexpr int32_t kTagBadBmedia = 20;         // bmedia data of odd length or not hexadecimal
 constexpr int32_t kTagBadEscape = 27;         // a '%' not followed by two hexadecimal digits
-
-// Status of ParseTagText when a record could not be made.
-constexpr int16_t kTagTextNoMemory = 6;
 
 constexpr int32_t kTagExtraCapacity = 63;  // each extra string: 62 characters and its length byte
 

@@ -19,6 +19,7 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/foundation/MergeRunContext.h"
+#include "main/merge/MergeStatus.h"
 #include "main/merge/PriceText.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -30,13 +31,6 @@ struct MergeRunContext;
 struct RecordDefinition;
 struct RuleActionList;
 struct StyleRecord;
-
-// Statuses of the text merge.
-constexpr int16_t kTranslationTableImportFailed = 262;  // the definition's import (second) table
-constexpr int16_t kTranslationTableExportFailed = 264;  // the definition's export (first) table
-constexpr int16_t kTaggedTextImportFailed = 348;
-constexpr int16_t kLinkLookupStopMerge = -6;            // the data source asks to stop the merge
-constexpr int16_t kLinkLookupFailureResult = -6029;     // the run's result code of a failed lookup
 
 constexpr const char* kLinkLookupFailedKey = "0x1B9B00kORVSErrStr196Key";
 constexpr const char* kLinkDeletedTextKey = "0x1B9B00kORVSLinkDeletedStringKey";

@@ -11,12 +11,9 @@
 #include <cstdint>
 
 #include "common/foundation/MemoryLayer.h"
+#include "main/merge/MergeStatus.h"
 
 // Statuses of the codec (engine statuses, 0 success).
-constexpr int16_t kLinkInfoUnknownTag = 95;    // a sub-record's tag is not one of the table below
-constexpr int16_t kLinkInfoMalformed = 96;     // a length that does not fit the blob (see DecodeLinkInfo)
-constexpr int16_t kLinkInfoTooLarge = 97;      // the encoded blob would outgrow the scratch area
-constexpr int16_t kLinkInfoOutOfMemory = 129;  // no block for the blob or the aux keys
 
 constexpr int32_t kLinkInfoHeaderSize = 8;
 constexpr int32_t kLinkInfoScratchSize = 16384;

@@ -8,10 +8,11 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/plugin/PluginStatus.h"
 
 // Refused arguments: a label sheet of no columns or rows or of more than kMaxLabelSheetSide of them, a feed
-// direction other than 1 or 2, a negative copy count, or a field name longer than the preferences keep.
-constexpr int16_t kRunSetupArgumentOutOfRange = -6026;
+// direction other than 1 or 2, a negative copy count, or a field name longer than the preferences keep, answer
+// kRunSetupArgumentOutOfRange.
 // Labels across or down one sheet. Real sheets hold a few dozen; the label sort dialog lists every count up to
 // the stored one, and the run's record list grows with columns x rows.
 constexpr int32_t kMaxLabelSheetSide = 1000;

@@ -20,14 +20,9 @@
 #include "main/merge/LinkReportLists.h"
 #include "main/reports/ReportFile.h"
 #include "main/reports/ReportSettings.h"
+#include "main/reports/ReportStatus.h"
 
 class BatchProcessor;
-
-// Statuses of the report file.
-constexpr int16_t kReportStatusCreateFailed = 72;
-constexpr int16_t kReportStatusOpenFailed = 73;
-constexpr int16_t kReportStatusWriteFailed = 74;
-constexpr int16_t kReportStatusUnassignedKeysWriteFailed = 142;
 
 // A frame entry's status or secondary code that stands for a missing picture.
 constexpr int16_t kMissingPictureCode = 20000;

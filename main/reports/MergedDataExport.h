@@ -12,15 +12,10 @@
 #include <string>
 
 #include "main/reports/ReportSettings.h"
+#include "main/reports/ReportStatus.h"
 
 class ReportFile;
 struct RecordDefinition;
-
-// Statuses of the export.
-constexpr int16_t kExportStatusNoBuffer = 131;
-constexpr int16_t kExportStatusWriteFailed = 133;
-// The record definition that the entries were recorded with is not in the current set.
-constexpr int16_t kExportStatusNoDefinition = 132;
 
 // The marks of an entry's keys while the export runs.
 constexpr int16_t kExportMarkPending = 1;

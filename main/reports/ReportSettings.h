@@ -1,6 +1,5 @@
-// The report settings of the merge preferences, read from the record by their offsets (the record is the
-// preferences file byte for byte, so the offsets are those of the file). A run reads them once when its report
-// begins.
+// The report settings of the merge preferences, read from the record's named fields (the trailing comments give
+// each setting's offset in the preferences file). A run reads them once when its report begins.
 #pragma once
 
 #include <array>
@@ -76,37 +75,3 @@ struct ReportSettings {
 };
 
 ReportSettings ReadReportSettings(const MergePrefsRecord& record);
-
-// Offsets of the settings that tests and dialogs set in a record.
-namespace report_offsets {
-constexpr size_t kMergeData = 20470;
-constexpr size_t kContentFilter = 20476;
-constexpr size_t kBatchNamingOption = 20478;
-constexpr size_t kBatchDocumentName = 20479;
-constexpr size_t kFormat = 20552;
-constexpr size_t kColumns = 20554;
-constexpr size_t kSortSetting = 20566;
-constexpr size_t kWholeValues = 20568;
-constexpr size_t kUnassignedKeys = 20577;
-constexpr size_t kListWithoutColumns = 20579;
-constexpr size_t kUpperCase = 20580;
-constexpr size_t kByteOrderMark = 20581;
-constexpr size_t kNotesCount = 3136;
-constexpr size_t kTextMarkers[3] = {41, 298, 555};
-constexpr size_t kPictureMarkers[4] = {1583, 1840, 2097, 2354};
-constexpr size_t kBatchRun = 20862;
-constexpr size_t kBatchKind = 20878;
-constexpr size_t kPrefixMatchesFieldDataOnly = 20584;
-constexpr size_t kMatchFieldData = 20599;
-constexpr size_t kIncludeLockedValues = 20600;
-constexpr size_t kMatchAuxKeys = 20601;
-constexpr size_t kSharedValues = 20602;
-constexpr size_t kEmptyCellShowsFieldNumber = 20605;
-constexpr size_t kJoinSeparator = 20606;
-}  // namespace report_offsets
-
-// Writers of single settings into a record (the dialogs and tests).
-void SetReportByte(MergePrefsRecord& record, size_t offset, uint8_t value);
-void SetReportInt16(MergePrefsRecord& record, size_t offset, int16_t value);
-// A length-prefixed string of at most `capacity` - 1 bytes.
-void SetReportString(MergePrefsRecord& record, size_t offset, const std::string& text, size_t capacity);

@@ -234,6 +234,24 @@ TEST_F(LabelSortDialogTest, TheDocumentKeepsItsOwnLabelSort)
                                   .PressCancel());
 }
 
+
+// The block's last int16 (kept) sits at 27438 of the preferences file, little-endian, over both bytes; the dialog
+// carries it through unchanged.
+TEST(LabelSortPrefsBlock, TheKeptValueIsTheInt16At27438)
+{
+    auto record = std::make_unique<MergePrefsRecord>();
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(record.get());
+    bytes[27438] = 0x34;
+    bytes[27439] = 0x92;
+    LabelSortSettings settings = GetPrefsLabelSort(*record);
+    EXPECT_EQ(settings.kept, static_cast<int16_t>(0x9234));
+    settings.kept = 0x0102;
+    SetPrefsLabelSort(*record, settings);
+    EXPECT_EQ(bytes[27438], 0x02);
+    EXPECT_EQ(bytes[27439], 0x01);
+    EXPECT_EQ(bytes[27440], 0x00) << "the duplication switch after the block is left alone";
+}
+
 }  // namespace
 
 }  // namespace LabelSortDialogTestFile

@@ -23,7 +23,7 @@ protected:
     static void Put(const UIDRef& item, const char* key, const std::string& bytes)
     {
         ASSERT_EQ(SetFrameTagDataEntry(item, kMainPageItemKind, FrameTagKey(key), Block(bytes),
-                                       static_cast<int32_t>(bytes.size()), 0),
+                                       static_cast<int32_t>(bytes.size()), ProductMode::kMerge),
                   1);
     }
     static int32_t Walk(const DocumentBuilder& b, IFrameCallback& visitor)

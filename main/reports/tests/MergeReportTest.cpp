@@ -20,14 +20,14 @@ protected:
     {
         ReportTest::SetUp();
         if (HasFatalFailure()) return;
-        SetText(report_offsets::kTextMarkers[0], "<no data>");
-        SetText(report_offsets::kTextMarkers[1], "<no match>");
-        SetText(report_offsets::kTextMarkers[2], "<bad tag>");
-        SetText(report_offsets::kPictureMarkers[0], "<no picture data>");
-        SetText(report_offsets::kPictureMarkers[1], "<no picture match>");
-        SetText(report_offsets::kPictureMarkers[2], "<bad picture tag>");
-        SetText(report_offsets::kPictureMarkers[3], "<missing picture>");
-        SetByte(report_offsets::kWholeValues, 0);
+        SetText(Prefs().textMarkers[0].text, "<no data>");
+        SetText(Prefs().textMarkers[1].text, "<no match>");
+        SetText(Prefs().textMarkers[2].text, "<bad tag>");
+        SetText(Prefs().pictureMarkers[0].text, "<no picture data>");
+        SetText(Prefs().pictureMarkers[1].text, "<no picture match>");
+        SetText(Prefs().pictureMarkers[2].text, "<bad picture tag>");
+        SetText(Prefs().pictureMarkers[3].text, "<missing picture>");
+        SetByte(Prefs().reportWholeValueTexts, 0);
         UseDefinitionName("Mailing");
     }
 
@@ -76,9 +76,9 @@ TEST_F(MergeReportTest, ANegativeCountWritesTheResultLinesButNoRows)
 
 TEST_F(MergeReportTest, BatchSectionsAreNumberedAndADocumentWithoutEntriesEndsAfterItsLine)
 {
-    SetByte(report_offsets::kBatchRun, 1);
-    Set(report_offsets::kBatchKind, 0);
-    Set(report_offsets::kContentFilter, kReportTextOnly);
+    SetByte(Prefs().batchSwitches[kBatchIndicator], 1);
+    Set(Prefs().mergePassSettings[2], 0);
+    Set(Prefs().variableLinkReportScope, kReportTextOnly);
     Columns({kReportColumnKey, kReportColumnDocument});
     BatchProcessor batch("0x1B9B00kORVS");
     for (const char* name : {"a.indd", "b.indd", "c.indd"}) ASSERT_TRUE(batch.AddBatchItem(IDFile((fFolder / name))));
@@ -189,10 +189,10 @@ TEST_F(MergeReportTest, ColumnsFollowTheirSwitches)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         Columns({});
-        for (int column : c.columns) SetByte(report_offsets::kColumns + static_cast<size_t>(column), 1);
-        Set(report_offsets::kNotesCount, c.notesCount);
-        SetByte(report_offsets::kUpperCase, c.upperCase ? 1 : 0);
-        Set(report_offsets::kContentFilter, kReportTextOnly);
+        for (int column : c.columns) SetByte(Prefs().reportColumnSwitches[column], 1);
+        Set(Prefs().notesFieldCount, c.notesCount);
+        SetByte(Prefs().picturesFirst, c.upperCase ? 1 : 0);
+        Set(Prefs().variableLinkReportScope, kReportTextOnly);
         Document("Letter.indd");
         AddText(Link("L")
                     .Key("key\xE9")
@@ -222,8 +222,8 @@ TEST_F(MergeReportTest, WithEveryColumnOffOnlyTheSectionLineIsWritten)
 
 TEST_F(MergeReportTest, WithoutDataMergedBothPassesAreWrittenAndTheDefinitionIsNotNamed)
 {
-    SetByte(report_offsets::kMergeData, 0);
-    Set(report_offsets::kContentFilter, kReportTextOnly);
+    SetByte(Prefs().firstBatchReportSwitch, 0);
+    Set(Prefs().variableLinkReportScope, kReportTextOnly);
     Columns({kReportColumnLinkName});
     ASSERT_NO_FATAL_FAILURE(RecordLetter());
     const std::string report = Run(fFolder / "report.txt");
@@ -234,8 +234,8 @@ TEST_F(MergeReportTest, WithoutDataMergedBothPassesAreWrittenAndTheDefinitionIsN
 
 TEST_F(MergeReportTest, ByteOrderMarkAndPicturesOnly)
 {
-    SetByte(report_offsets::kByteOrderMark, 1);
-    Set(report_offsets::kContentFilter, kReportPicturesOnly);
+    SetByte(Prefs().reportByteOrderMark, 1);
+    Set(Prefs().variableLinkReportScope, kReportPicturesOnly);
     Columns({kReportColumnLinkName});
     ASSERT_NO_FATAL_FAILURE(RecordLetter());
     const std::string report = Run(fFolder / "report.txt");
@@ -325,7 +325,7 @@ TEST_F(MergeReportTest, AFailedWriteLeavesTheOlderReportAsItWas)
 // Rows are read in list order; a request before the cursor starts again from the first.
 TEST_F(MergeReportTest, SequentialAccessToRowsAndDocuments)
 {
-    Set(report_offsets::kSortSetting, 1);
+    Set(Prefs().reportSortOrder, 1);
     ASSERT_EQ(Begin(fFolder / "r.txt"), 0);
     Document("First.indd");
     AddText(Link("A").Key("1"));
@@ -369,7 +369,7 @@ protected:
     {
         MergeReportTest::SetUp();
         if (HasFatalFailure()) return;
-        SetByte(report_offsets::kUnassignedKeys, 1);
+        SetByte(Prefs().reportUnassignedKeys, 1);
         Columns({});
     }
     // A definition named Mailing over a data file of these keys (one record each, comma-delimited).
@@ -401,7 +401,7 @@ protected:
     }
     std::string RunWithKeys(int16_t sortSetting, const std::vector<std::string>& usedKeys)
     {
-        Set(report_offsets::kSortSetting, sortSetting);
+        Set(Prefs().reportSortOrder, sortSetting);
         const std::string path = fFolder / "keys-report.txt";
         EXPECT_EQ(Begin(path), 0);
         Document("Letter.indd");
@@ -443,13 +443,13 @@ TEST_F(UnassignedKeysTest, EveryKeyUsedOrNoDocumentGivesTheNoneText)
 
 TEST_F(UnassignedKeysTest, NotAskedForOrNoReportOpenWritesNothing)
 {
-    SetByte(report_offsets::kUnassignedKeys, 0);
+    SetByte(Prefs().reportUnassignedKeys, 0);
     ASSERT_EQ(Begin(fFolder / "r.txt"), 0);
     EXPECT_EQ(WriteUnassignedKeysSection(0), 0);
     EXPECT_EQ(WriteUnassignedKeysSection(55), 55);
     EXPECT_TRUE(CloseMergeReportFile());
     EXPECT_EQ(ReadWholeFile(fFolder / "r.txt").find("Keys of the data file"), std::string::npos);
-    SetByte(report_offsets::kUnassignedKeys, 1);
+    SetByte(Prefs().reportUnassignedKeys, 1);
     EXPECT_EQ(WriteUnassignedKeysSection(0), 0) << "the file is closed";
 }
 

@@ -40,8 +40,8 @@ TEST_F(MergedDataExportTest, SeveralValuesForOneField)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sharedValues << (c.shared ? " shared" : "")
                                         << (c.sameDocument ? " same" : ""));
-        Set(report_offsets::kSharedValues, c.sharedValues);
-        SetText(report_offsets::kJoinSeparator, " + ", 256);
+        Set(Prefs().sharedFieldValues, c.sharedValues);
+        SetText(Prefs().reportJoinSeparator, " + ");
         fLinks["City"]->shared = c.shared ? 1 : 0;
         Document("a.indd");
         AddText(Link("City").Key("k1").Value("Oslo"));
@@ -72,9 +72,9 @@ TEST_F(MergedDataExportTest, EmptyLockedAndUpperCasedCells)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.emptyShowsNumber << c.includeLocked << c.upperCase);
-        SetByte(report_offsets::kEmptyCellShowsFieldNumber, c.emptyShowsNumber);
-        SetByte(report_offsets::kIncludeLockedValues, c.includeLocked);
-        SetByte(report_offsets::kUpperCase, c.upperCase);
+        SetByte(Prefs().reportFieldNumberInEmptyCells, c.emptyShowsNumber);
+        SetByte(Prefs().reportValueSwitches[0], c.includeLocked);
+        SetByte(Prefs().picturesFirst, c.upperCase);
         Document("a.indd");
         AddText(Link("First").Key("k1").Value("ann").Locked(1));
         AddText(Link("City").Key("k1").Value("Oslo"));
@@ -132,7 +132,7 @@ TEST_F(MergedDataExportTest, DelimitersQualifiersAndLineEnds)
 TEST_F(MergedDataExportTest, HeaderLine)
 {
     Columns({kReportColumnPage, kReportColumnDocument, kReportColumnStatus, kReportColumnNotes});
-    Set(report_offsets::kNotesCount, 3);
+    Set(Prefs().notesFieldCount, 3);
     Document("a.indd");
     AddText(Link("First").Key("k1").Value("Ann").Note1("n1").Note2("b").Note3("c"));
     AddText(Link("City").Key("k1").Value("Oslo").Note1("m1").Note2("b"));
@@ -161,7 +161,7 @@ TEST_F(MergedDataExportTest, MatchingOfKeysAuxKeysAndFieldData)
     // Field data: with the switch on, an entry whose field data differ starts a row of its own.
     for (const bool matchFieldData : {false, true}) {
         SCOPED_TRACE(matchFieldData);
-        SetByte(report_offsets::kMatchFieldData, matchFieldData);
+        SetByte(Prefs().reportExportSwitches[5], matchFieldData);
         Document("a.indd");
         AddText(Link("First").Key("k1").Value("Ann").FieldData(LabelPairs({{"Zip", "0150"}})));
         AddText(Link("City").Key("k1").Value("Oslo").FieldData(LabelPairs({{"Zip", "9999"}})));
@@ -175,12 +175,12 @@ TEST_F(MergedDataExportTest, MatchingOfKeysAuxKeysAndFieldData)
         }
         ClearMergeReportDocuments();
     }
-    SetByte(report_offsets::kMatchFieldData, 0);
+    SetByte(Prefs().reportExportSwitches[5], 0);
 
     // Aux keys: matched only with their switch on.
     for (const bool matchAux : {false, true}) {
         SCOPED_TRACE(matchAux);
-        SetByte(report_offsets::kMatchAuxKeys, matchAux);
+        SetByte(Prefs().reportValueSwitches[1], matchAux);
         Document("a.indd");
         AddText(Link("First").Key("k1").Value("Ann").Aux(std::vector<std::string>{"k2"}));
         AddText(Link("City").Key("k2").Value("Oslo"));
@@ -202,7 +202,7 @@ TEST_F(MergedDataExportTest, MatchingOfKeysAuxKeysAndFieldData)
 TEST_F(MergedDataExportTest, PrefixEntriesMatchOnFieldDataAlone)
 {
     Columns({});
-    SetByte(report_offsets::kPrefixMatchesFieldDataOnly, 1);
+    SetByte(Prefs().reportMatchSwitches[1], 1);
     Document("a.indd");
     AddText(Link("First").Key("k1").Value("Ann").FieldData(LabelPairs({{"Zip", "0150"}})));
     AddText(Link("City").Key("other").Value("Oslo").Prefix(1).FieldData(LabelPairs({{"Zip", "0150"}}).substr(0, 6)));

@@ -15,9 +15,9 @@ protected:
     {
         ReportTest::SetUp();
         if (HasFatalFailure()) return;
-        Set(report_offsets::kFormat, kReportFormatMergedData);
+        Set(Prefs().reportFormat, kReportFormatMergedData);
         Columns({kReportColumnPage, kReportColumnDocument, kReportColumnStatus});
-        Set(report_offsets::kSharedValues, 2);
+        Set(Prefs().sharedFieldValues, 2);
         // The passes record the entries' field data for this format.
         GetLinkReportListState().options.recordExtraBlock = true;
         fDefinition = NewDefinition("Mailing");

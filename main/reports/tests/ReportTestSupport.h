@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/merge/LinkReportLists.h"
 #include "main/merge/VariableLinkInfo.h"
 #include "main/reports/MergeReport.h"
@@ -164,8 +166,8 @@ protected:
         MergeReportState& report = GetMergeReportState();
         report.wanted = true;
         report.showProgress = false;
-        Set(report_offsets::kFormat, int16_t{1});
-        SetByte(report_offsets::kMergeData, 1);
+        Set(Prefs().reportFormat, int16_t{1});
+        SetByte(Prefs().firstBatchReportSwitch, 1);
     }
     void TearDown() override
     {
@@ -174,17 +176,24 @@ protected:
         DefinitionSetTest::TearDown();
     }
 
-    static void SetByte(size_t offset, uint8_t value) { SetReportByte(GetMergePrefs(), offset, value); }
-    static void Set(size_t offset, int16_t value) { SetReportInt16(GetMergePrefs(), offset, value); }
-    static void SetText(size_t offset, const std::string& text, size_t capacity = 257)
+    // The report settings live in the merge preferences; tests set them field by field.
+    static MergePrefsRecord& Prefs() { return GetMergePrefs(); }
+    static void SetByte(uint8_t& field, int value) { field = static_cast<uint8_t>(value); }
+    static void Set(LEInt16& field, int16_t value) { field.Set(value); }
+    // A length-prefixed text, cut to what the field holds, the rest of the field cleared.
+    template <size_t N>
+    static void SetText(uint8_t (&field)[N], const std::string& text)
     {
-        SetReportString(GetMergePrefs(), offset, text, capacity);
+        const size_t length = std::min(text.size(), N - 1);
+        std::memset(field, 0, N);
+        field[0] = static_cast<uint8_t>(length);
+        std::memcpy(field + 1, text.data(), length);
     }
     static void Columns(std::initializer_list<int> on)
     {
         for (int i = 0; i < kReportColumnSwitchCount; ++i)
-            SetByte(report_offsets::kColumns + static_cast<size_t>(i), 0);
-        for (int column : on) SetByte(report_offsets::kColumns + static_cast<size_t>(column), 1);
+            SetByte(Prefs().reportColumnSwitches[i], 0);
+        for (int column : on) SetByte(Prefs().reportColumnSwitches[column], 1);
     }
 
     // The record definition in use for the next documents.

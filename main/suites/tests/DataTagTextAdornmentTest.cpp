@@ -47,14 +47,14 @@ struct TagSpec {
     std::string style;
     bool locked = false;
     const char* owner = "Veldspinner";
-    int16_t mode = 0;  // 0: the merge-mode class 0xC3906, 1: the pricing class 0xACE06
+    ProductMode mode = ProductMode::kMerge;  // the merge-mode class 0xC3906, or the pricing class 0xACE06
 
     TagSpec Named(const std::string& name) const { TagSpec t = *this; t.link = name; return t; }
     TagSpec Rule(const std::string& name) const { TagSpec t = *this; t.rule = name; return t; }
     TagSpec Style(const std::string& name) const { TagSpec t = *this; t.style = name; return t; }
     TagSpec Locked() const { TagSpec t = *this; t.locked = true; return t; }
     TagSpec Owner(const char* name) const { TagSpec t = *this; t.owner = name; return t; }
-    TagSpec Pricing() const { TagSpec t = *this; t.mode = 1; return t; }
+    TagSpec Pricing() const { TagSpec t = *this; t.mode = ProductMode::kPricing; return t; }
 };
 const TagSpec kTag;
 
