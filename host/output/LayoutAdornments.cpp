@@ -64,7 +64,9 @@ int32_t DrawItemAdornments(const UIDRef& item, IGraphicsPort& port, const Layout
     return drawn;
 }
 
-bool LayerShown(IDataBase* db, UID spreadLayer)
+}  // namespace
+
+bool IsSpreadLayerShown(IDataBase* db, UID spreadLayer)
 {
     InterfacePtr<ISpreadLayer> layer(db, spreadLayer, IID_ISPREADLAYER);
     if (!layer) return false;
@@ -73,8 +75,6 @@ bool LayerShown(IDataBase* db, UID spreadLayer)
     return documentLayer && documentLayer->IsVisible();
 }
 
-}  // namespace
-
 int32_t DrawSpreadAdornments(const UIDRef& spread, IGraphicsPort& port, const LayoutViewDrawing& view)
 {
     InterfacePtr<IHierarchy> hierarchy(spread, IID_IHIERARCHY);
@@ -82,7 +82,7 @@ int32_t DrawSpreadAdornments(const UIDRef& spread, IGraphicsPort& port, const La
     IDataBase* db = spread.GetDataBase();
     int32_t drawn = 0;
     for (const UID layer : hierarchy->GetChildren()) {
-        if (!LayerShown(db, layer)) continue;
+        if (!IsSpreadLayerShown(db, layer)) continue;
         InterfacePtr<IHierarchy> items(db, layer, IID_IHIERARCHY);
         if (!items) continue;
         for (const UID item : items->GetChildren()) drawn += DrawItemAdornments(UIDRef(db, item), port, view);

@@ -53,6 +53,10 @@ public:
     virtual void Draw(const UIDRef& item, const AdornmentDrawData& data, IGraphicsPort& port) = 0;
 };
 
+// Whether the items of a spread layer are drawn: the pages layer always, another when its document layer is
+// visible.
+bool IsSpreadLayerShown(IDataBase* db, UID spreadLayer);
+
 // Draws the adornments of the spread's page items (groups' members and the content of frames included; items on
 // hidden layers left out), back to front, each between gsave and grestore. Classes that no loaded plug-in
 // serves are passed over, and so, in a drawing for output, are adornments that do not print. Answers how many

@@ -12,6 +12,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
 #include "host/om/Utils.h"
+#include "host/output/LayoutAdornments.h"
 #include "host/text/ComposedText.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
@@ -236,15 +237,6 @@ int32_t DrawTextAdornmentsBelow(const UIDRef& item, IGraphicsPort& port, const L
     return drawn;
 }
 
-bool LayerShown(IDataBase* db, UID spreadLayer)
-{
-    InterfacePtr<ISpreadLayer> layer(db, spreadLayer, IID_ISPREADLAYER);
-    if (!layer) return false;
-    if (layer->IsPagesLayer()) return true;
-    InterfacePtr<IDocumentLayer> documentLayer(db, layer->GetDocumentLayerUID(), IID_IDOCUMENTLAYER);
-    return documentLayer && documentLayer->IsVisible();
-}
-
 }  // namespace
 
 int32_t DrawSpreadTextAdornments(const UIDRef& spread, IGraphicsPort& port, const LayoutViewDrawing& view)
@@ -254,7 +246,7 @@ int32_t DrawSpreadTextAdornments(const UIDRef& spread, IGraphicsPort& port, cons
     IDataBase* db = spread.GetDataBase();
     int32_t drawn = 0;
     for (const UID layer : hierarchy->GetChildren()) {
-        if (!LayerShown(db, layer)) continue;
+        if (!IsSpreadLayerShown(db, layer)) continue;
         InterfacePtr<IHierarchy> items(db, layer, IID_IHIERARCHY);
         if (!items) continue;
         for (const UID item : items->GetChildren()) drawn += DrawTextAdornmentsBelow(UIDRef(db, item), port, view);

@@ -8,8 +8,9 @@
 // gives an int16 constant of its name.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "main/foundation/StatusTable.h"
 
 // X(name, number, message key)
 #define DATA_STATUSES(X)                                                                                               \
@@ -130,24 +131,7 @@
     /* Definition requests: the rules-store copy for the caller could not be made */                                   \
     X(kRDStatusFetchedRulesNoMemory, 316, "0x1B9B00kORVSErrStr316Key")
 
-#define DATA_STATUS_ENUMERATOR(name, number, key) name = (number),
-enum class DataStatus : int16_t { DATA_STATUSES(DATA_STATUS_ENUMERATOR) };
-#undef DATA_STATUS_ENUMERATOR
+VELDSPINNER_STATUS_TYPES(DataStatus, DATA_STATUSES)
 
-#define DATA_STATUS_CONSTANT(name, number, key) constexpr int16_t name = (number);
-DATA_STATUSES(DATA_STATUS_CONSTANT)
-#undef DATA_STATUS_CONSTANT
-
-// One row of the table.
-struct DataStatusEntry {
-    DataStatus status;
-    const char* name;
-    const char* messageKey;  // null: no text
-};
-
-// The rows, in the table's order.
-const DataStatusEntry* GetDataStatusTable(size_t* count);
-// The first row of a status number, or null when the number is no data status.
-const DataStatusEntry* FindDataStatus(int16_t status);
-// The key of the error text shown for a data status; null for a number that is none, or has no text.
-const char* DataStatusMessageKey(int16_t status);
+// The table of these statuses, in the order above.
+const StatusTable& GetDataStatusTable();

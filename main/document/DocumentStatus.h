@@ -7,8 +7,9 @@
 // no error text (an alert shows text n only for 1 <= n <= kErrorStringCount).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "main/foundation/StatusTable.h"
 
 // X(name, number, message key)
 #define DOCUMENT_STATUSES(X)                                                                                           \
@@ -20,24 +21,7 @@
     X(kDuplicateControlBoxesError, 334, "0x1B9B00kORVSErrStr334Key")
 
 
-#define DOCUMENT_STATUS_ENUMERATOR(name, number, key) name = (number),
-enum class DocumentStatus : int16_t { DOCUMENT_STATUSES(DOCUMENT_STATUS_ENUMERATOR) };
-#undef DOCUMENT_STATUS_ENUMERATOR
+VELDSPINNER_STATUS_TYPES(DocumentStatus, DOCUMENT_STATUSES)
 
-#define DOCUMENT_STATUS_CONSTANT(name, number, key) constexpr int16_t name = (number);
-DOCUMENT_STATUSES(DOCUMENT_STATUS_CONSTANT)
-#undef DOCUMENT_STATUS_CONSTANT
-
-// One row of the table.
-struct DocumentStatusEntry {
-    DocumentStatus status;
-    const char* name;
-    const char* messageKey;  // null: no text
-};
-
-// The rows, in the table's order.
-const DocumentStatusEntry* GetDocumentStatusTable(size_t* count);
-// The first row of a status number, or null when the number is none of this table.
-const DocumentStatusEntry* FindDocumentStatus(int16_t status);
-// The key of the error text shown for a status; null for a number that is none, or has no text.
-const char* DocumentStatusMessageKey(int16_t status);
+// The table of these statuses, in the order above.
+const StatusTable& GetDocumentStatusTable();

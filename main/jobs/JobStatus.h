@@ -8,8 +8,9 @@
 // no error text (an alert shows text n only for 1 <= n <= kErrorStringCount).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "main/foundation/StatusTable.h"
 
 // X(name, number, message key)
 #define JOB_STATUSES(X)                                                                                                \
@@ -59,24 +60,7 @@
     X(kTempCopyCloseFailed, 324, "0x1B9B00kORVSErrStr324Key") /* the working copy could not be closed */
 
 
-#define JOB_STATUS_ENUMERATOR(name, number, key) name = (number),
-enum class JobStatus : int16_t { JOB_STATUSES(JOB_STATUS_ENUMERATOR) };
-#undef JOB_STATUS_ENUMERATOR
+VELDSPINNER_STATUS_TYPES(JobStatus, JOB_STATUSES)
 
-#define JOB_STATUS_CONSTANT(name, number, key) constexpr int16_t name = (number);
-JOB_STATUSES(JOB_STATUS_CONSTANT)
-#undef JOB_STATUS_CONSTANT
-
-// One row of the table.
-struct JobStatusEntry {
-    JobStatus status;
-    const char* name;
-    const char* messageKey;  // null: no text
-};
-
-// The rows, in the table's order.
-const JobStatusEntry* GetJobStatusTable(size_t* count);
-// The first row of a status number, or null when the number is none of this table.
-const JobStatusEntry* FindJobStatus(int16_t status);
-// The key of the error text shown for a status; null for a number that is none, or has no text.
-const char* JobStatusMessageKey(int16_t status);
+// The table of these statuses, in the order above.
+const StatusTable& GetJobStatusTable();

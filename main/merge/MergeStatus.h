@@ -9,8 +9,9 @@
 // no error text (an alert shows text n only for 1 <= n <= kErrorStringCount).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "main/foundation/StatusTable.h"
 
 // X(name, number, message key)
 #define MERGE_STATUSES(X)                                                                                              \
@@ -38,24 +39,7 @@
     X(kBarcodeProcessError, -6302, nullptr)
 
 
-#define MERGE_STATUS_ENUMERATOR(name, number, key) name = (number),
-enum class MergeStatus : int16_t { MERGE_STATUSES(MERGE_STATUS_ENUMERATOR) };
-#undef MERGE_STATUS_ENUMERATOR
+VELDSPINNER_STATUS_TYPES(MergeStatus, MERGE_STATUSES)
 
-#define MERGE_STATUS_CONSTANT(name, number, key) constexpr int16_t name = (number);
-MERGE_STATUSES(MERGE_STATUS_CONSTANT)
-#undef MERGE_STATUS_CONSTANT
-
-// One row of the table.
-struct MergeStatusEntry {
-    MergeStatus status;
-    const char* name;
-    const char* messageKey;  // null: no text
-};
-
-// The rows, in the table's order.
-const MergeStatusEntry* GetMergeStatusTable(size_t* count);
-// The first row of a status number, or null when the number is none of this table.
-const MergeStatusEntry* FindMergeStatus(int16_t status);
-// The key of the error text shown for a status; null for a number that is none, or has no text.
-const char* MergeStatusMessageKey(int16_t status);
+// The table of these statuses, in the order above.
+const StatusTable& GetMergeStatusTable();

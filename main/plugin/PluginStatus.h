@@ -6,8 +6,9 @@
 // no error text (an alert shows text n only for 1 <= n <= kErrorStringCount).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "main/foundation/StatusTable.h"
 
 // X(name, number, message key)
 #define PLUGIN_STATUSES(X)                                                                                             \
@@ -15,24 +16,7 @@
     X(kRunSetupArgumentOutOfRange, -6026, nullptr)
 
 
-#define PLUGIN_STATUS_ENUMERATOR(name, number, key) name = (number),
-enum class PluginStatus : int16_t { PLUGIN_STATUSES(PLUGIN_STATUS_ENUMERATOR) };
-#undef PLUGIN_STATUS_ENUMERATOR
+VELDSPINNER_STATUS_TYPES(PluginStatus, PLUGIN_STATUSES)
 
-#define PLUGIN_STATUS_CONSTANT(name, number, key) constexpr int16_t name = (number);
-PLUGIN_STATUSES(PLUGIN_STATUS_CONSTANT)
-#undef PLUGIN_STATUS_CONSTANT
-
-// One row of the table.
-struct PluginStatusEntry {
-    PluginStatus status;
-    const char* name;
-    const char* messageKey;  // null: no text
-};
-
-// The rows, in the table's order.
-const PluginStatusEntry* GetPluginStatusTable(size_t* count);
-// The first row of a status number, or null when the number is none of this table.
-const PluginStatusEntry* FindPluginStatus(int16_t status);
-// The key of the error text shown for a status; null for a number that is none, or has no text.
-const char* PluginStatusMessageKey(int16_t status);
+// The table of these statuses, in the order above.
+const StatusTable& GetPluginStatusTable();

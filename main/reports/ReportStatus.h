@@ -6,8 +6,9 @@
 // Statuses pass along the engine's status chain as int16, so each row also gives an int16 constant of its name.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "main/foundation/StatusTable.h"
 
 // X(name, number, message key)
 #define REPORT_STATUSES(X)                                                                                             \
@@ -22,24 +23,7 @@
     X(kExportStatusWriteFailed, 133, "0x1B9B00kORVSErrStr133Key")
 
 
-#define REPORT_STATUS_ENUMERATOR(name, number, key) name = (number),
-enum class ReportStatus : int16_t { REPORT_STATUSES(REPORT_STATUS_ENUMERATOR) };
-#undef REPORT_STATUS_ENUMERATOR
+VELDSPINNER_STATUS_TYPES(ReportStatus, REPORT_STATUSES)
 
-#define REPORT_STATUS_CONSTANT(name, number, key) constexpr int16_t name = (number);
-REPORT_STATUSES(REPORT_STATUS_CONSTANT)
-#undef REPORT_STATUS_CONSTANT
-
-// One row of the table.
-struct ReportStatusEntry {
-    ReportStatus status;
-    const char* name;
-    const char* messageKey;  // null: no text
-};
-
-// The rows, in the table's order.
-const ReportStatusEntry* GetReportStatusTable(size_t* count);
-// The first row of a status number, or null when the number is none of this table.
-const ReportStatusEntry* FindReportStatus(int16_t status);
-// The key of the error text shown for a status; null for a number that is none, or has no text.
-const char* ReportStatusMessageKey(int16_t status);
+// The table of these statuses, in the order above.
+const StatusTable& GetReportStatusTable();

@@ -4,12 +4,13 @@
 //   vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet] DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT
 //   vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS
 //   vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT
-//   vsmerge [--plugins DIR] delete-orphans DOCUMENT [OUTPUT]
+//   vsmerge [--plugins DIR] COMMAND DOCUMENT [PARAMETERS] [OUTPUT]
 //
-// delete-orphans deletes the stories of DOCUMENT that no frame shows any more (not the text of table cells or on
-// paths), as the menu does after the user said Yes, and saves the document in place or as OUTPUT through the
-// host's save. It says how many stories were deleted; when some could not be deleted it says how many and
-// exits with 1 (the document is then saved with the deletions that worked).
+// The document commands (main/plugin/DocumentCommands.h: delete-orphans, ...) each run one operation over the
+// whole of DOCUMENT as its menu does (a question it asks answered Yes) and save the document in place or as
+// OUTPUT through the host's save; they say in one line what they did. When part of the work failed they say so
+// and exit with 1 (the document is then saved with what worked). delete-orphans deletes the stories that no
+// frame shows any more (not the text of table cells or on paths).
 //
 // report writes one of Lumenfield's document reports as OUTPUT without merging, with DEFINITION of DDF-FILE
 // current: "links" the variable-link report (each variable link of the document checked against the definition,
@@ -73,13 +74,13 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
-#include "main/document/OrphanedStories.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/merge/LinkReportLists.h"
+#include "main/plugin/DocumentCommands.h"
 #include "main/plugin/IdleTask.h"
 #include "main/reports/MergeReport.h"
 #include "main/reports/OversetReport.h"
@@ -122,7 +123,11 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
                  "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
-                 "       vsmerge [--plugins DIR] delete-orphans DOCUMENT [OUTPUT]\n"
+                 );
+    for (const DocumentCommand& command : DocumentCommands())
+        std::fprintf(to, "       vsmerge [--plugins DIR] %s DOCUMENT %s%s[OUTPUT]\n", command.name, command.parameters,
+                     *command.parameters ? " " : "");
+    std::fprintf(to,
                  "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
                  "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
                  "  build: one document built from DOCUMENT with a page set per set of records of RANGE (\"all\",\n"
@@ -133,8 +138,10 @@ void PrintUsage(std::FILE* to)
                  "  preview: the data preview window goes to each record of RECORDS (\"1,4,2\") and prints the\n"
                  "  record's links with their fields and values\n"
                  "  report: the overset text report or the variable-link report of DOCUMENT, written to OUTPUT\n"
-                 "  delete-orphans: the stories of DOCUMENT that no frame shows are deleted, and DOCUMENT saved\n"
-                 "  in place or as OUTPUT\n"
+                 );
+    for (const DocumentCommand& command : DocumentCommands())
+        std::fprintf(to, "  %s: %s; DOCUMENT is saved in place or as OUTPUT\n", command.name, command.help);
+    std::fprintf(to,
                  "options:\n"
                  "  --plugins DIR   the suite's plug-in folder (default: %s)\n"
                  "  -o OUTPUT       build: OUTPUT.pdf the merged pages as PDF, OUTPUT.indd the built document\n"
@@ -1072,32 +1079,32 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
     return status == 0 ? 0 : 1;
 }
 
-// ---- delete-orphans: the stories no frame shows deleted, the document saved
+// ---- document commands: one operation over the whole document, the document saved
 
-int DeleteOrphans(IDocFileHandler& files, const Arguments& a)
+int RunDocumentCommand(IDocFileHandler& files, const Arguments& a, const DocumentCommand& command,
+                       const std::vector<std::string>& parameters)
 {
     UIDRef document;
     if (files.OpenDocument(IDFile(a.document), document, false) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
-    // The command is the user's Yes to the question that the deletion asks.
-    if (!FindOrphanedStories(document).empty())
+    if (command.answersYes)
         if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) console->QueueAnswer("1");
-    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(document);
-    int result = outcome.failed == 0 && outcome.confirmed == outcome.asked ? 0 : 1;
-    if (outcome.deleted > 0 || !a.output.empty()) {
+    const DocumentCommandOutcome outcome = command.run(document, parameters);
+    int result = outcome.failed ? 1 : 0;
+    if (outcome.changed || !a.output.empty()) {
         const ErrorCode saved = a.output.empty() ? files.Save(document) : files.SaveAs(document, IDFile(a.output));
         if (saved != kSuccess) {
             const std::string why = files.GetErrorString();
             std::fprintf(stderr, "vsmerge: %s\n", why.empty() ? "the document could not be saved" : why.c_str());
             result = 1;
         } else {
-            std::printf("%d orphaned stories deleted, saved %s\n", outcome.deleted,
+            std::printf("%s, saved %s\n", outcome.summary.c_str(),
                         a.output.empty() ? a.document.c_str() : a.output.c_str());
         }
     } else {
-        std::printf("0 orphaned stories deleted, %s left as it was\n", a.document.c_str());
+        std::printf("%s, %s left as it was\n", outcome.summary.c_str(), a.document.c_str());
     }
     files.Close(document);
     return result;
@@ -1161,8 +1168,8 @@ static int Main(int argc, char** argv)
     const bool building = command == "build";
     const bool previewing = command == "preview";
     const bool reporting = command == "report";
-    const bool deleting = command == "delete-orphans";
-    if (!building && !previewing && !reporting && !deleting && operands.size() != 6)
+    const DocumentCommand* const documentCommand = FindDocumentCommand(command);
+    if (!building && !previewing && !reporting && !documentCommand && operands.size() != 6)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
                               : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
@@ -1171,10 +1178,15 @@ static int Main(int argc, char** argv)
     Arguments a;
     std::string reportKind;
     std::vector<std::string> previewRecords;
-    if (deleting) {
-        if (operands.size() != 2 && operands.size() != 3) return UsageError("delete-orphans takes DOCUMENT [OUTPUT]");
+    std::vector<std::string> commandParameters;
+    if (documentCommand) {
+        const size_t least = 2 + static_cast<size_t>(documentCommand->parameterCount);
+        if (operands.size() != least && operands.size() != least + 1)
+            return UsageError(std::string(documentCommand->name) + " takes DOCUMENT " + documentCommand->parameters +
+                              (*documentCommand->parameters ? " " : "") + "[OUTPUT]");
         a.document = operands[1];
-        if (operands.size() == 3) a.output = operands[2];
+        commandParameters.assign(operands.begin() + 2, operands.begin() + static_cast<std::ptrdiff_t>(least));
+        if (operands.size() == least + 1) a.output = operands.back();
     } else if (reporting) {
         // report KIND DOCUMENT DDF-FILE DEFINITION OUTPUT: no data file and no records.
         if (operands.size() != 6 || (operands[1] != "overset" && operands[1] != "links"))
@@ -1350,8 +1362,8 @@ static int Main(int argc, char** argv)
         InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
         RecordDefinition* definition = nullptr;
         DataSourceSession* session = nullptr;
-        if (deleting) {
-            if (files) result = DeleteOrphans(*files, a);
+        if (documentCommand) {
+            if (files) result = RunDocumentCommand(*files, a, *documentCommand, commandParameters);
         } else if (reporting) {
             if (files) result = WriteDocumentReport(*files, a, reportKind);
         } else if (building || previewing) {

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-#include <string>
-
-#include "main/foundation/Alerts.h"
+#include "main/foundation/tests/StatusTableChecks.h"
 
 namespace MergeStatusTestFile {
 
@@ -16,33 +12,12 @@ namespace {
 
 TEST(MergeStatusTest, EveryKeyIsTheTextTheErrorAlertShowsForItsNumber)
 {
-    size_t count = 0;
-    const MergeStatusEntry* table = GetMergeStatusTable(&count);
-    ASSERT_GT(count, 0u);
-    std::map<int16_t, std::string> keyOfNumber;
-    std::set<std::string> names;
-    for (size_t i = 0; i < count; ++i) {
-        const MergeStatusEntry& entry = table[i];
-        const int16_t number = static_cast<int16_t>(entry.status);
-        SCOPED_TRACE(entry.name);
-        EXPECT_NE(number, 0);  // 0 is no status
-        EXPECT_TRUE(names.insert(entry.name).second);
-        const std::string key = entry.messageKey ? entry.messageKey : "";
-        EXPECT_EQ(key, ErrorStringKey(number).GetPlatformString());
-        const auto [at, added] = keyOfNumber.emplace(number, key);
-        EXPECT_EQ(at->second, key);
-        (void)added;
-    }
+    ExpectEveryKeyIsTheErrorText(GetMergeStatusTable());
 }
 
 TEST(MergeStatusTest, LookUpByNumber)
 {
-    struct Case {
-        int16_t number;  // as scripts, drivers and requests are answered it
-        const char* name;  // null: none of this table
-        const char* key;
-    };
-    const Case cases[] = {
+    ExpectLookUps(GetMergeStatusTable(), {
         {264, "kTranslationTableExportFailed", "0x1B9B00kORVSErrStr264Key"},
         {96, "kLinkInfoMalformed", "0x1B9B00kORVSErrStr96Key"},
         {6, "kTagTextNoMemory", "0x1B9B00kORVSErrStr6Key"},
@@ -54,13 +29,7 @@ TEST(MergeStatusTest, LookUpByNumber)
         {0, nullptr, nullptr},
         {-5, nullptr, nullptr},
         {378, nullptr, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.number);
-        const MergeStatusEntry* entry = FindMergeStatus(c.number);
-        EXPECT_EQ(entry ? std::string(entry->name) : "", c.name ? c.name : "");
-        EXPECT_STREQ(MergeStatusMessageKey(c.number), c.key);
-    }
+    });
 }
 
 }  // namespace

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-#include <string>
-
-#include "main/foundation/Alerts.h"
+#include "main/foundation/tests/StatusTableChecks.h"
 
 namespace PluginStatusTestFile {
 
@@ -16,45 +12,18 @@ namespace {
 
 TEST(PluginStatusTest, EveryKeyIsTheTextTheErrorAlertShowsForItsNumber)
 {
-    size_t count = 0;
-    const PluginStatusEntry* table = GetPluginStatusTable(&count);
-    ASSERT_GT(count, 0u);
-    std::map<int16_t, std::string> keyOfNumber;
-    std::set<std::string> names;
-    for (size_t i = 0; i < count; ++i) {
-        const PluginStatusEntry& entry = table[i];
-        const int16_t number = static_cast<int16_t>(entry.status);
-        SCOPED_TRACE(entry.name);
-        EXPECT_NE(number, 0);  // 0 is no status
-        EXPECT_TRUE(names.insert(entry.name).second);
-        const std::string key = entry.messageKey ? entry.messageKey : "";
-        EXPECT_EQ(key, ErrorStringKey(number).GetPlatformString());
-        const auto [at, added] = keyOfNumber.emplace(number, key);
-        EXPECT_EQ(at->second, key);
-        (void)added;
-    }
+    ExpectEveryKeyIsTheErrorText(GetPluginStatusTable());
 }
 
 TEST(PluginStatusTest, LookUpByNumber)
 {
-    struct Case {
-        int16_t number;  // as scripts, drivers and requests are answered it
-        const char* name;  // null: none of this table
-        const char* key;
-    };
-    const Case cases[] = {
+    ExpectLookUps(GetPluginStatusTable(), {
         {-6026, "kRunSetupArgumentOutOfRange", nullptr},
         // No status, and numbers of no status of this table.
         {0, nullptr, nullptr},
         {-5, nullptr, nullptr},
         {378, nullptr, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.number);
-        const PluginStatusEntry* entry = FindPluginStatus(c.number);
-        EXPECT_EQ(entry ? std::string(entry->name) : "", c.name ? c.name : "");
-        EXPECT_STREQ(PluginStatusMessageKey(c.number), c.key);
-    }
+    });
 }
 
 }  // namespace

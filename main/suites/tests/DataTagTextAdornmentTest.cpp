@@ -98,7 +98,7 @@ protected:
     }
 
     // "Dear " + tagged + "," in DejaVu Sans Mono at 10 points in a text frame at (100, 100)-(400, 200), the
-    // tagged text carrying a tag as the spec says.
+    // tagged text carrying a tag as the TagSpec describes it.
     UIDRef TaggedFrame(const TagSpec& spec, const std::u16string& tagged = u"NAME")
     {
         const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), {100, 100, 400, 200}, FrameType::kTextFrame);
