@@ -2,8 +2,9 @@
 # most of a source's compile time is the headers it reads, which a unit reads once (a cold build of the libraries
 # takes a little under half the processor time). Sources whose file-local names (anonymous namespaces, statics)
 # clash with another source's are compiled alone: the resource tables, which all name their tables alike, and the
-# sources listed here.
+# sources listed here. The plug-in state object is compiled alone too: the layer check knows it by its object.
 set(VELDSPINNER_UNITY_ALONE
+  main/plugin/LumenfieldState.cpp
   main/jobs/RunResults.cpp
   main/dialogs/NumberingFields.cpp
   main/merge/FrameMergeVisitor.cpp
