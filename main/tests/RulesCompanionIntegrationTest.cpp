@@ -72,8 +72,8 @@ TEST_F(RulesCompanionIntegrationTest, TheCompanionAnswersAndTakesTheDefinitionsR
     EXPECT_EQ(GetRuleSetNameAt(GetCurrentRecordDefinitionName(), name, &kind, 0), 0);
     EXPECT_EQ(Text(name), "Greeting");
     EXPECT_EQ(kind, 1);
-    EXPECT_TRUE(RuleSetExists(P("GREETING").data()));
-    EXPECT_FALSE(RuleSetExists(P("Pages").data()));
+    EXPECT_TRUE(RuleSetExists(LengthPrefixedBuffer("GREETING").data()));
+    EXPECT_FALSE(RuleSetExists(LengthPrefixedBuffer("Pages").data()));
     EXPECT_TRUE(IsRuleStoreAvailable());
 
     Ptr saved = nullptr;
@@ -107,7 +107,7 @@ TEST_F(RulesCompanionIntegrationTest, ALinkIsMergedThroughItsRule)
         std::memcpy(data, "Madame", 6);
         int32_t length = 6;
         RuleActionList list1, list2;
-        const auto link = P("Greeting");
+        const auto link = LengthPrefixedBuffer("Greeting");
         LinkRuleEvaluation evaluation;
         evaluation.linkName = link.data();
         evaluation.data = &data;
@@ -130,7 +130,7 @@ TEST_F(RulesCompanionIntegrationTest, AFailedRuleAsksWhetherTheMergeGoesOn)
     UI().ExpectAlert("The rule of the variable link \"Greeting\" failed: a variable link it tests is not defined.", 2);
     Ptr data = MemNewPtr(1);
     int32_t length = 1;
-    const auto link = P("Greeting");
+    const auto link = LengthPrefixedBuffer("Greeting");
     LinkRuleEvaluation evaluation;
     evaluation.linkName = link.data();
     evaluation.data = &data;
@@ -171,12 +171,13 @@ protected:
         Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
         std::memcpy(*handle, text.data(), text.size());
         RecordDefinitionSet* set = nullptr;
-        const int16_t parsed = ParseRecordDefinitionSetFromSource({.setName = P("offers").data(), .handle = handle,
-                                                                   .list = &GetRecordDefinitionState().sets}, &set, 0);
+        const std::vector<uint8_t> setName = LengthPrefixedBuffer("offers");
+        const int16_t parsed = ParseRecordDefinitionSetFromSource(
+            {.setName = setName.data(), .handle = handle, .list = &GetRecordDefinitionState().sets}, &set, 0);
         MemDisposeHandle(handle);
         ASSERT_EQ(parsed, 0);
         ASSERT_NE(set, nullptr);
-        FindRecordDefinitionInList(set->definitions, P("Customers").data(), &fDefinition, 0);
+        FindRecordDefinitionInList(set->definitions, LengthPrefixedBuffer("Customers").data(), &fDefinition, 0);
         ASSERT_NE(fDefinition, nullptr);
         const std::string data = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/data/customers.csv";
         fDefinition->dataAccessMode = DataAccessMode::kDataFile;
@@ -185,7 +186,7 @@ protected:
         FindIndexFileOfDataFile(data.c_str(), fDefinition->name, indexPath);
         SetSlotPath(fDefinition->databasePath, sizeof fDefinition->databasePath, indexPath, std::strlen(indexPath));
         // Making the definition current hands its rules to Corvale.
-        ASSERT_EQ(SetCurrentRecordDefinition(P("Customers").data()), 0);
+        ASSERT_EQ(SetCurrentRecordDefinition(LengthPrefixedBuffer("Customers").data()), 0);
         int16_t result = 0;
         ASSERT_EQ(AcquireDataSource({.definition = fDefinition, .session = &fSession, .resultCode = &result,
                                      .suggestedDataFile = data.c_str()}, 0),

@@ -42,8 +42,8 @@ RuleItemPlace OnPageFive()
 
 TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
 {
-    const std::vector<uint8_t> collection = P("Mailing");
-    const std::vector<uint8_t> set = P("Greeting");
+    const std::vector<uint8_t> collection = LengthPrefixedBuffer("Mailing");
+    const std::vector<uint8_t> set = LengthPrefixedBuffer("Greeting");
     RuleObjectRef frame{};
     frame[0] = 0xAB;
     frame[15] = 0xCD;
@@ -136,9 +136,9 @@ TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
     RuleObjectRef item{};
     item[0] = 9;
     const RuleItemPlace place = OnPageFive();
-    const auto link = P("Greeting");
-    const auto number = P("17");
-    const auto text3 = P("K-7");
+    const auto link = LengthPrefixedBuffer("Greeting");
+    const auto number = LengthPrefixedBuffer("17");
+    const auto text3 = LengthPrefixedBuffer("K-7");
     Ptr data = nullptr;
     int32_t length = 0;
     ASSERT_EQ(GetMergePrefs().rulesRequestSwitch, 0);
@@ -190,7 +190,7 @@ TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
 
 TEST_F(RulesCompanionRequestsTest, ALinkEvaluationThatFailsIsReported)
 {
-    const auto link = P("Greeting");
+    const auto link = LengthPrefixedBuffer("Greeting");
     Ptr data = nullptr;
     int32_t length = 0;
     LinkRuleEvaluation evaluation;
@@ -239,7 +239,7 @@ TEST_F(RulesCompanionRequestsTest, HowAFailedRuleIsReported)
         GetRequestModeState().showPromptsWhenScripted = c.prompts;
         const size_t alerts = UI().Alerts().size();
         if (c.button) UI().ExpectAlert(c.alert, c.button);
-        const std::vector<uint8_t> name = c.name ? P(c.name) : std::vector<uint8_t>();
+        const std::vector<uint8_t> name = c.name ? LengthPrefixedBuffer(c.name) : std::vector<uint8_t>();
         EXPECT_EQ(ReportRuleError(c.name ? name.data() : nullptr, c.type, c.code), c.want);
         EXPECT_EQ(UI().Alerts().size(), alerts + (c.button ? 1 : 0));
         EXPECT_EQ(GetMergeResultCode(), c.resultCode);
@@ -249,7 +249,7 @@ TEST_F(RulesCompanionRequestsTest, HowAFailedRuleIsReported)
 TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
 {
     EXPECT_FALSE(IsRuleStoreAvailable()) << "nobody answers";
-    EXPECT_FALSE(RuleSetExists(P("Greeting").data()));
+    EXPECT_FALSE(RuleSetExists(LengthPrefixedBuffer("Greeting").data()));
     BusDouble rules(kRulesInterface);
     const std::vector<std::string> names = {"Greeting", "Offer box"};
     std::string askedFor;
@@ -264,8 +264,8 @@ TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
         CStringToPString(name, names[static_cast<size_t>(index)].c_str());
         block.status = 0;
     });
-    EXPECT_TRUE(RuleSetExists(P("offer BOX").data())) << "compared ignoring case";
-    EXPECT_FALSE(RuleSetExists(P("Pages").data()));
+    EXPECT_TRUE(RuleSetExists(LengthPrefixedBuffer("offer BOX").data())) << "compared ignoring case";
+    EXPECT_FALSE(RuleSetExists(LengthPrefixedBuffer("Pages").data()));
     EXPECT_EQ(askedFor, "Mailing");
     EXPECT_TRUE(IsRuleStoreAvailable());
     rules.AnswerSelector(2017, -1008);
@@ -278,7 +278,7 @@ TEST_F(RulesCompanionRequestsTest, TheContextValuesForTheCompanionsQuestions)
     state.context.dataRecordNumber = 11;
     state.context.pageInRecord = 2;
     state.context.number = 5;
-    CopyPString(state.context.text4, P("four").data());
+    CopyPString(state.context.text4, LengthPrefixedBuffer("four").data());
     state.mergeJobKind = 7;
     RuleContextValues values;
     EXPECT_EQ(GetRuleEvaluationContextValues(values), kNoMergeRunInProgress);

@@ -16,7 +16,7 @@
 #include "main/plugin/tests/LumenfieldFixture.h"
 
 // A length-prefixed copy of the text in a 256-byte buffer, and the text of one.
-inline std::vector<uint8_t> P(const std::string& text)
+inline std::vector<uint8_t> LengthPrefixedBuffer(const std::string& text)
 {
     std::vector<uint8_t> pstring(kPStringBufferSize, 0);
     CStringToPString(pstring.data(), text.c_str());
@@ -36,7 +36,7 @@ protected:
     {
         LumenfieldHostTest::SetUp();
         ResetMergePrefsToDefaults(kResetAllPrefs);
-        CopyPString(GetCurrentRecordDefinitionName(), P("Mailing").data());
+        CopyPString(GetCurrentRecordDefinitionName(), LengthPrefixedBuffer("Mailing").data());
     }
 
 private:
