@@ -16,6 +16,9 @@ endif
 # ccache keeps its cache in the build tree unless CCACHE_DIR names another folder (CI names one outside the
 # clone, so that its runs on one machine compile only what changed); nothing goes into the home folder.
 export CCACHE_DIR ?= $(abspath $(BUILD))/ccache
+# A compile that misses the cache is not run through the preprocessor first: ccache hashes the headers the
+# compiler's dependency file names (the build asks for one anyway).
+export CCACHE_DEPEND ?= 1
 
 .PHONY: all deps configure build test demo bench fuzz clean
 
