@@ -10,7 +10,6 @@
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/om/InterfacePtr.h"
-#include "host/text/ITextModel.h"
 #include "main/datasource/KeywordLinks.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/DocumentWalk.h"
@@ -19,6 +18,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/merge/BarcodeDataFormat.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/InspectionVisitors.h"
 
 namespace {
 
@@ -174,14 +174,8 @@ int16_t ORVSGetVsTextParamsCallback::IsLinkRun(const UIDRef&, const DataTagAttri
 
 int32_t ORVSGetVsTextParamsCallback::ProcessLinkRun(const UIDRef& story)
 {
-    // A run of at most one character that ends its thread is the thread's final character, not a link.
-    if (fPendingLength <= 1 && fPendingStart + fPendingLength >= fThreadEnd) return 0;
-    // A run holding anchored or inline objects is not counted.
-    if (InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL); model) {
-        const std::u16string text = model->GetAllText().GetUTF16();
-        for (int32_t i = fPendingStart; i < fPendingStart + fPendingLength && i < static_cast<int32_t>(text.size()); ++i)
-            if (text[static_cast<size_t>(i)] == u'\uFFFC') return 0;
-    }
+    // The final character of its thread alone, and a run holding anchored or inline objects, are not links.
+    if (!IsCountableLinkRun(story, fPendingStart, fPendingLength, fThreadEnd)) return 0;
     CountLinkKey(fInfo, fLinkCount, fHighestKey, nullptr);
     ExtractionRecord* link = nullptr;
     if (FindExtractionRecord(fDefinition, fInfo.linkName, &link, 0) != 0 || !link) return 1;
