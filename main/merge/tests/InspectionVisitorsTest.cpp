@@ -14,6 +14,7 @@
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/MainFrameTagData.h"
@@ -216,7 +217,7 @@ TEST_F(InspectionVisitorsTest, RunsThatAreNotLinksAreNotCounted)
     TagLinkRun(text, 0, 2, MakeTextLink("Name", "1"));     // AB
     TagLinkRun(text, 3, 2, MakeTextLink("Name", "2"));     // CD, then an anchored picture inside it
     TagLinkRun(text, last, 1, MakeTextLink("Name", "3"));  // the story's final character alone
-    EXPECT_EQ(CountWholeStory(text), 3) << "AB, CD, and the final character's run is no link";
+    EXPECT_EQ(CountWholeStory(text), 2) << "AB and CD: the final character's run is no link";
     ASSERT_EQ(TextCmdUtils::AnchorItem(text, 4, picture.GetUID()), kSuccess);
     TagLinkRun(text, 3, 3, MakeTextLink("Name", "2"));
     EXPECT_EQ(CountWholeStory(text), 1) << "a run holding an anchored item is no link";
