@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/om/InterfacePtr.h"
@@ -18,6 +19,7 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/MainFrameTagData.h"
+#include "main/document/PageItemCollections.h"
 #include "main/document/tests/StoryTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/merge/DocumentPasses.h"
@@ -236,6 +238,82 @@ TEST_F(InspectionVisitorsTest, RunsThatAreNotLinksAreNotCounted)
     EXPECT_EQ(links, 2);
     EXPECT_EQ(highest, 8);
     EXPECT_EQ(CountWholeStory(second), 2);
+}
+
+// The parameter visitors' outputs that name links: articles (type 2) and text links read with an import filter,
+// counted with the name of the first one, and on the frame side the items that carry a rule tag.
+TEST_F(InspectionVisitorsTest, ParameterVisitorsCountArticlesMarkupLinksAndRuleTaggedItems)
+{
+    UseDefinition("\"Letter\" extractionRecord; \"Name\" field; 2 type;\n"
+                  "\"Other\" extractionRecord; \"Name\" field; 2 type;\n"
+                  "\"Story\" extractionRecord; \"Name\" field; 1 importFilter;\n"
+                  "\"Plain\" extractionRecord; \"Name\" field;\n");
+    DocumentBuilder b;
+    const UIDRef article = b.Frame(b.Page(0), {36, 120, 100, 200});
+    LinkFrame(article, "Letter", "1");
+    LinkFrame(b.Frame(b.Page(0), {120, 120, 200, 200}), "Story", "2");
+    const UIDRef tagged = b.Frame(b.Page(0), {220, 120, 300, 200});
+    LinkFrame(tagged, "Plain", "3");
+    const UIDRef text = StoryIn(b, u"AAA BBB CCC DDD", {});
+    TagLinkRun(text, 0, 3, MakeTextLink("Plain", "1"));
+    TagLinkRun(text, 4, 3, MakeTextLink("Letter", "2"));
+    TagLinkRun(text, 8, 3, MakeTextLink("Other", "3"));
+    TagLinkRun(text, 12, 3, MakeTextLink("Story", "4"));
+
+    // Text: two articles (Letter first) and one markup link.
+    int32_t links = 0, highest = 0, articles = 0, markup = 0;
+    uint8_t firstArticle[256] = {}, firstMarkup[256] = {};
+    TextParamsOutputs textOut;
+    textOut.articleCount = &articles;
+    textOut.taggedTextCount = &markup;
+    textOut.firstArticleName = firstArticle;
+    textOut.firstTaggedTextName = firstMarkup;
+    ORVSGetVsTextParamsCallback story(&links, &highest, textOut, nullptr, nullptr);
+    ASSERT_EQ(story.GetResult(), 0);
+    int32_t start = 0, length = 15;
+    EXPECT_EQ(story.VisitStory(text, start, length, UIDRef(), nullptr), 0);
+    EXPECT_EQ(links, 4);
+    EXPECT_EQ(articles, 2);
+    EXPECT_EQ(markup, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(firstArticle + 1), firstArticle[0]), "Letter");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(firstMarkup + 1), firstMarkup[0]), "Story");
+
+    // Frames: one article, one markup link, one item with a rule tag. The first article's name is kept only while
+    // the count given is 0.
+    static UID sTagged;
+    sTagged = tagged.GetUID();
+    const FrameRuleQuery previous = GetPageItemCollectionsState().frameRuleQuery;
+    GetPageItemCollectionsState().frameRuleQuery = [](const UIDRef& frame, std::vector<int32_t>& codes) {
+        codes.clear();
+        return frame.GetUID() == sTagged;
+    };
+    struct Case {
+        int32_t articlesBefore;
+        const char* firstArticleName;
+    };
+    for (const Case& c : {Case{0, "Letter"}, Case{5, ""}}) {
+        SCOPED_TRACE(c.articlesBefore);
+        int32_t frameLinks = 0, frameHighest = 0, frameArticles = c.articlesBefore, frameMarkup = 0, ruleTagged = 0;
+        uint8_t frameFirstArticle[256] = {}, frameFirstMarkup[256] = {};
+        FrameParamsOutputs frameOut;
+        frameOut.articleCount = &frameArticles;
+        frameOut.markupTextCount = &frameMarkup;
+        frameOut.firstArticleName = frameFirstArticle;
+        frameOut.firstMarkupName = frameFirstMarkup;
+        frameOut.ruleTaggedItems = &ruleTagged;
+        ORVSGetVsFrameParamsCallback frames(&frameLinks, &frameHighest, kScopeAllButTextFrames, frameOut, nullptr);
+        ASSERT_EQ(frames.GetResult(), 0);
+        EXPECT_EQ(WalkDocumentItems(b.Document(), &frames, nullptr, WalkOptions{}, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(frameLinks, 3);
+        EXPECT_EQ(frameHighest, 3);
+        EXPECT_EQ(frameArticles, c.articlesBefore + 1);
+        EXPECT_EQ(frameMarkup, 1);
+        EXPECT_EQ(ruleTagged, 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(frameFirstArticle + 1), frameFirstArticle[0]),
+                  c.firstArticleName);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(frameFirstMarkup + 1), frameFirstMarkup[0]), "Story");
+    }
+    GetPageItemCollectionsState().frameRuleQuery = previous;
 }
 
 TEST_F(InspectionVisitorsTest, AnItemWhoseLinkDoesNotDecodeEndsTheFramePassWithItsStatus)
