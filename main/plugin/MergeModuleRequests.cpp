@@ -54,6 +54,7 @@
 #include "main/merge/LinkKeyCollection.h"
 #include "main/merge/LinkSuites.h"
 #include "main/merge/LinkValueLookup.h"
+#include "main/merge/NamedObjectLookup.h"
 #include "main/merge/VariableItemChecks.h"
 
 namespace {
@@ -304,6 +305,27 @@ int16_t ReportVariableLinkInfo(const Request& request)
     CopyPString(request.P<uint8_t>(22), 256, link->dataFunctionName);
     CopyPString(request.P<uint8_t>(23), 256, link->dataFormat);
     Put(request.P<uint8_t>(24), link->dataFormatOn);
+    return 0;
+}
+
+// 1217: the first page item of the document (P0) on the page (P2, an index from 0; page 0 without one) whose
+// script name is P1 (length-prefixed), case aside, into P3 (the invalid reference when none). 1 without the
+// document or the name.
+int16_t FindNamedObjectRequest(const Request& request)
+{
+    const int32_t* page = request.P<const int32_t>(2);
+    UIDRef found;
+    const int16_t result = FindNamedObject(RefAt(request, 0), request.P<const uint8_t>(1), page ? *page : 0, &found);
+    Put(request.P<UIDRef>(3), found);
+    return result;
+}
+
+// 1219: the script name of the item (P0) into P1 (length-prefixed, 256 bytes); empty without one. 0.
+int16_t ReportItemScriptName(const Request& request)
+{
+    uint8_t name[256];
+    GetItemScriptName(RefAt(request, 0), name);
+    CopyPString(request.P<uint8_t>(1), 256, name);
     return 0;
 }
 
@@ -1155,9 +1177,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1213, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
     {1214, C, AppendRequestLogText, false},       // a text into the request log
     {1216, M, nullptr, false},                    // an item's sequence number
-    {1217, C, nullptr, false},                    // find an item by script name
+    {1217, C, FindNamedObjectRequest, false},     // find an item by script name
     {1218, C, nullptr, false},                    // set an item's script name
-    {1219, C, nullptr, false},                    // read an item's script name
+    {1219, C, ReportItemScriptName, false},       // read an item's script name
     {1220, M, CheckResourcesWithCounts, false},  // check a document's resources
     {1221, M, nullptr, false},                    // clear the picture search folders
     {1222, M, nullptr, false},                    // add a picture search folder
