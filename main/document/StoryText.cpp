@@ -278,16 +278,10 @@ void GetOwningGraphicFrame(UIDRef& frame, const UIDRef& item, int16_t mode)
     }
 }
 
-void MarkThreadedFrameChains(const UIDRef& document)
+void NumberThreadedFrameChains(const UIDRef& document)
 {
     IDataBase* db = document.GetDataBase();
     if (!db) return;
-    for (const UID uid : db->GetUIDs()) {
-        const UIDRef item(db, uid);
-        if (db->GetClass(uid) == kSplineItemBoss &&
-            GetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, nullptr, nullptr, ProductMode::kMerge) == 1)
-            SetFrameTagDataEntry(item, kMainPageItemKind, kChainKeyEntry, nullptr, 0, ProductMode::kMerge);
-    }
     int32_t chain = 0;
     for (const UID uid : TextFramesOnPages(document, 0, 0)) {
         const UIDRef frame(db, uid);
@@ -306,15 +300,10 @@ void MarkThreadedFrameChains(const UIDRef& document)
     }
 }
 
-void RestoreThreadedFrameChains(const UIDRef& document, int32_t firstPage, int32_t lastPage)
+void ThreadMarkedFrameChains(const UIDList& marked)
 {
-    IDataBase* db = document.GetDataBase();
+    IDataBase* db = marked.GetDataBase();
     if (!db) return;
-    UIDList marked(db);
-    for (const UID uid : TextFramesOnPages(document, firstPage, lastPage)) {
-        int32_t chain = 0, position = 0;
-        if (ReadChainKey(UIDRef(db, uid), chain, position)) marked.Append(uid);
-    }
     for (int32_t chain = 0;; ++chain) {
         UIDList working = marked;
         UIDList search = working;

@@ -53,12 +53,13 @@ void GetPreviousThreadedFrame(UIDRef& previous, const UIDRef& frame);
 // The outermost of the item and its ancestors that is a spline item (graphic or text frame); invalid when
 // none is. Other modes than 1 answer the same: the host links no other item to a frame.
 void GetOwningGraphicFrame(UIDRef& frame, const UIDRef& item, int16_t mode);
-// Removes every chain key of the document, then gives each chain of threaded text frames (found spread by
-// spread, page by page, item by item) its number and each frame its position.
-void MarkThreadedFrameChains(const UIDRef& document);
-// Threads the marked frames on the pages (1-based, 0 and 0: every page) again, chain by chain, in the order
-// of their positions; a chain ends at its first missing position.
-void RestoreThreadedFrameChains(const UIDRef& document, int32_t firstPage, int32_t lastPage);
+// Gives each chain of threaded text frames of the document's pages (found spread by spread, page by page, item by
+// item) its number and each frame its position in its chain key; the chain keys of an earlier marking are to be
+// removed first (MarkThreadedFrameChains, ThreadedFrameChains.h, does both).
+void NumberThreadedFrameChains(const UIDRef& document);
+// Threads the listed frames that carry chain keys again, chain by chain, in the order of their positions; a chain
+// ends at its first missing position.
+void ThreadMarkedFrameChains(const UIDList& marked);
 // The index of the first item of the list whose chain key is (chain, position), -1 when none is. The list is
 // emptied.
 int32_t FindItemByChainKey(UIDList& items, int32_t chain, int32_t position);

@@ -25,6 +25,7 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/document/ControlBoxes.h"
+#include "main/merge/ControlBoxLookup.h"
 #include "main/document/DocumentQueries.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/DataPreviewState.h"

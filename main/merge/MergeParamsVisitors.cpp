@@ -10,7 +10,6 @@
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/om/InterfacePtr.h"
-#include "host/text/ITextModel.h"
 #include "main/datasource/KeywordLinks.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/DocumentWalk.h"
@@ -19,6 +18,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/merge/BarcodeDataFormat.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/InspectionVisitors.h"
 
 namespace {
 
@@ -63,6 +63,14 @@ bool IsTextFrame(const UIDRef& item)
 }
 
 void CopyName(uint8_t* out, const uint8_t* name) { std::memcpy(out, name, size_t{name[0]} + 1); }
+
+// Counts a link of a kind and keeps the name of the first one counted (while the count is 0; while the name is
+// empty when nothing is counted).
+void CountNamedLink(int32_t* count, uint8_t* firstName, const uint8_t* name)
+{
+    if (firstName && (count ? *count == 0 : firstName[0] == 0)) CopyName(firstName, name);
+    if (count) ++*count;
+}
 
 }  // namespace
 
@@ -120,7 +128,9 @@ int32_t ORVSGetVsFrameParamsCallback::ProcessItemLink()
     if (fOut.consecutiveNumbering && LinkUsesConsecutiveNumbering(fInfo, *link)) *fOut.consecutiveNumbering = 1;
     if (fOut.linearBarcodes && LinkNeedsLinearBarcodes(fInfo, *link)) *fOut.linearBarcodes = 1;
     if (fOut.groupedPictures && link->type == kGroupedPictureLinkType) *fOut.groupedPictures = 1;
-    if (fOut.articleCount && link->type == kArticleLinkType) ++*fOut.articleCount;
+    if (link->type == kArticleLinkType) CountNamedLink(fOut.articleCount, fOut.firstArticleName, fInfo.linkName);
+    if (link->type == kTextLinkType && link->importFilter != 0)
+        CountNamedLink(fOut.markupTextCount, fOut.firstMarkupName, fInfo.linkName);
     if (fOut.read2DBarcodeMisuse && fOut.read2DBarcodeMisuse[0] == 0 && link->type == kTextLinkType &&
         link->dataFunctionName[0] != 0 &&
         MatchesKeywordText(FromPString(link->dataFunctionName), kKeywordLinkNameKeys[kKeywordRead2DBarcodeData]) &&
@@ -138,6 +148,7 @@ int32_t ORVSGetVsFrameParamsCallback::EndItem()
 {
     const UIDRef& item = fCurrentItem;
     if (fOut.ruleAction29Count && FrameHasRuleAction29(item)) ++*fOut.ruleAction29Count;
+    if (fOut.ruleTaggedItems && FrameHasRuleAction(item, nullptr)) ++*fOut.ruleTaggedItems;
     if (fOut.ruleActions14To18 && FrameHasRuleAction14To18(item)) *fOut.ruleActions14To18 = 1;
     if (fOut.nestedItem) {
         InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
@@ -174,14 +185,8 @@ int16_t ORVSGetVsTextParamsCallback::IsLinkRun(const UIDRef&, const DataTagAttri
 
 int32_t ORVSGetVsTextParamsCallback::ProcessLinkRun(const UIDRef& story)
 {
-    // A run of at most one character that ends its thread is the thread's final character, not a link.
-    if (fPendingLength <= 1 && fPendingStart + fPendingLength >= fThreadEnd) return 0;
-    // A run holding anchored or inline objects is not counted.
-    if (InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL); model) {
-        const std::u16string text = model->GetAllText().GetUTF16();
-        for (int32_t i = fPendingStart; i < fPendingStart + fPendingLength && i < static_cast<int32_t>(text.size()); ++i)
-            if (text[static_cast<size_t>(i)] == u'\uFFFC') return 0;
-    }
+    // The final character of its thread alone, and a run holding anchored or inline objects, are not links.
+    if (!IsCountableLinkRun(story, fPendingStart, fPendingLength, fThreadEnd)) return 0;
     CountLinkKey(fInfo, fLinkCount, fHighestKey, nullptr);
     ExtractionRecord* link = nullptr;
     if (FindExtractionRecord(fDefinition, fInfo.linkName, &link, 0) != 0 || !link) return 1;
@@ -190,7 +195,9 @@ int32_t ORVSGetVsTextParamsCallback::ProcessLinkRun(const UIDRef& story)
     int32_t n = 0;
     PStringToNum(fInfo.key, &n);
     if (n != 0 && fSequenceNumbers) AddUsedSequenceNumber(*fSequenceNumbers, n);
-    if (fOut.articleCount && link->type == kArticleLinkType) ++*fOut.articleCount;
+    if (link->type == kArticleLinkType) CountNamedLink(fOut.articleCount, fOut.firstArticleName, fInfo.linkName);
+    if (link->type == kTextLinkType && link->importFilter != 0)
+        CountNamedLink(fOut.taggedTextCount, fOut.firstTaggedTextName, fInfo.linkName);
     return 0;
 }
 

@@ -28,12 +28,16 @@ struct FrameParamsOutputs {
     int16_t* linearBarcodes = nullptr;
     int16_t* groupedPictures = nullptr;
     int32_t* articleCount = nullptr;
+    int32_t* markupTextCount = nullptr;   // text links (type 0) read with an import filter
+    uint8_t* firstArticleName = nullptr;  // 256 bytes, length-prefixed; while the article count is 0
+    uint8_t* firstMarkupName = nullptr;   // likewise for the markup count
     int32_t* ruleAction29Count = nullptr;
     uint8_t* read2DBarcodeMisuse = nullptr;  // 256 bytes, length-prefixed; set while empty
     int16_t* nestedItem = nullptr;
     int16_t* ruleActions14To18 = nullptr;
     int16_t* hostTest = nullptr;
     int32_t* hiddenFileFrames = nullptr;
+    int32_t* ruleTaggedItems = nullptr;  // items that carry a frame rule tag
 };
 
 class ORVSGetVsFrameParamsCallback : public ORVSFrameCallback {
@@ -67,6 +71,9 @@ struct TextParamsOutputs {
     int16_t* linearBarcodes = nullptr;
     int32_t* articleCount = nullptr;
     int32_t* actionFrameCount = nullptr;
+    int32_t* taggedTextCount = nullptr;     // text links (type 0) read with an import filter
+    uint8_t* firstArticleName = nullptr;    // 256 bytes, length-prefixed; the first article link's name
+    uint8_t* firstTaggedTextName = nullptr; // likewise for the first link counted in taggedTextCount
 };
 
 class ORVSGetVsTextParamsCallback : public ORVSStoryCallback {

@@ -50,9 +50,11 @@
 #include "main/document/DocumentWatch.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/DataPreviewState.h"
+#include "main/merge/LinkCountPasses.h"
 #include "main/merge/LinkKeyCollection.h"
 #include "main/merge/LinkSuites.h"
 #include "main/merge/LinkValueLookup.h"
+#include "main/merge/NamedObjectLookup.h"
 #include "main/merge/VariableItemChecks.h"
 
 namespace {
@@ -232,6 +234,98 @@ int16_t ReportLinkAt(const Request& request)
     std::memset(reply + 40, 0, 8);
     reply[49] = static_cast<uint8_t>(link->deleteline);
     SetAreaInt32(reply, 52, link->nodata);
+    return 0;
+}
+
+// 594 and 590: one variable link of the current definition, by its name (P2, length-prefixed) when one is given,
+// else by its index (P1) when that is 0 or more; neither: the number of the definition's links into P8 (result
+// 0). Every out given is cleared first. P4 the link's index, P5 its name, P6 the number of the field named like
+// its field (case aside; -1 for none), P7 its type; P8, with a document (P0) and the count-uses flag (P3), how
+// many frame links and text links of the document use it; P9 deleteline above 0, P10 nodata, P11 nodatastring,
+// P12 picturePosition, P13 importFilter, P14 pdfExportType, P15 notes, P16 useColorAttr, P17 prefix, P18
+// suffix, P19 pictureBoxAction, P20 addPicBoxToGroup, P21 importPosition, P22 the data function, P23 the data
+// format and P24 its switch. Texts are length-prefixed into 256-byte buffers. 1 without a current definition or
+// such a link, else 0.
+int16_t ReportVariableLinkInfo(const Request& request)
+{
+    for (const uint32_t k : {4u, 6u, 7u, 8u, 12u, 13u, 14u, 19u, 21u}) Put(request.P<int32_t>(k), 0);
+    for (const uint32_t k : {5u, 11u, 15u, 17u, 18u, 22u, 23u}) CopyPString(request.P<uint8_t>(k), 256, nullptr);
+    for (const uint32_t k : {9u, 16u, 20u, 24u}) Put(request.P<uint8_t>(k), uint8_t{0});
+    Put(request.P<int16_t>(10), int16_t{0});
+
+    const RecordDefinition* definition = CurrentDefinition();
+    if (!definition) return 1;
+    const uint8_t* name = request.P<const uint8_t>(2);
+    const int32_t* index = request.P<const int32_t>(1);
+    ExtractionRecord* link = nullptr;
+    if (name && name[0] != 0) {
+        FindExtractionRecord(definition, name, &link, 0);
+    } else if (index && *index >= 0) {
+        GetExtractionRecordAt(definition, *index, &link, 0);
+    } else {
+        Put(request.P<int32_t>(8), CountExtractionRecords(definition));
+        return 0;
+    }
+    if (!link) return 1;
+
+    int32_t at = -1;
+    GetExtractionRecordIndex(definition, link, &at, 0);
+    Put(request.P<int32_t>(4), at);
+    CopyPString(request.P<uint8_t>(5), 256, link->name);
+    int32_t fieldNumber = -1;
+    for (const FieldNameEntry& entry : definition->fieldNames) {
+        if (EqualPStringsNoCase(entry.name, link->field) == 0) {
+            fieldNumber = entry.fieldNumber;
+            break;
+        }
+    }
+    Put(request.P<int32_t>(6), fieldNumber);
+    Put(request.P<int32_t>(7), int32_t{link->type});
+    const UIDRef document = RefAt(request, 0);
+    const uint8_t* countUses = request.P<const uint8_t>(3);
+    if (int32_t* uses = request.P<int32_t>(8); uses && countUses && *countUses != 0 && document.IsValid()) {
+        int32_t frames = 0, text = 0;
+        const int16_t counted = RunFrameLinkCountPass(document, link, &frames);
+        if (counted == 0) (void)RunTextLinkCountPass(document, link, &text);
+        *uses = frames + text;
+    }
+    Put(request.P<uint8_t>(9), static_cast<uint8_t>(link->deleteline > 0 ? 1 : 0));
+    Put(request.P<int16_t>(10), link->nodata);
+    CopyPString(request.P<uint8_t>(11), 256, link->nodatastring);
+    Put(request.P<int32_t>(12), int32_t{link->picturePosition});
+    Put(request.P<int32_t>(13), int32_t{link->importFilter});
+    Put(request.P<int32_t>(14), int32_t{link->pdfExportType});
+    CopyPString(request.P<uint8_t>(15), 256, link->notes);
+    Put(request.P<uint8_t>(16), link->useColorAttr);
+    CopyPString(request.P<uint8_t>(17), 256, link->prefix);
+    CopyPString(request.P<uint8_t>(18), 256, link->suffix);
+    Put(request.P<int32_t>(19), int32_t{link->pictureBoxAction});
+    Put(request.P<uint8_t>(20), link->addPicBoxToGroup);
+    Put(request.P<int32_t>(21), int32_t{link->importPosition});
+    CopyPString(request.P<uint8_t>(22), 256, link->dataFunctionName);
+    CopyPString(request.P<uint8_t>(23), 256, link->dataFormat);
+    Put(request.P<uint8_t>(24), link->dataFormatOn);
+    return 0;
+}
+
+// 1217: the first page item of the document (P0) on the page (P2, an index from 0; page 0 without one) whose
+// script name is P1 (length-prefixed), case aside, into P3 (the invalid reference when none). 1 without the
+// document or the name.
+int16_t FindNamedObjectRequest(const Request& request)
+{
+    const int32_t* page = request.P<const int32_t>(2);
+    UIDRef found;
+    const int16_t result = FindNamedObject(RefAt(request, 0), request.P<const uint8_t>(1), page ? *page : 0, &found);
+    Put(request.P<UIDRef>(3), found);
+    return result;
+}
+
+// 1219: the script name of the item (P0) into P1 (length-prefixed, 256 bytes); empty without one. 0.
+int16_t ReportItemScriptName(const Request& request)
+{
+    uint8_t name[256];
+    GetItemScriptName(RefAt(request, 0), name);
+    CopyPString(request.P<uint8_t>(1), 256, name);
     return 0;
 }
 
@@ -1042,11 +1136,11 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {587, C, nullptr, false},                     // pass-through image mark of an item
     {588, C, nullptr, false},                     // items collected by name box
     {589, C, nullptr, false},                     // items whose numbering data fall in a range
-    {590, P, nullptr, false},                     // one variable link (pricing)
+    {590, P, ReportVariableLinkInfo, false},      // one variable link (pricing)
     {591, P, nullptr, false},                     // the link stored on an item (pricing)
     {592, P, nullptr, false},                     // links of an item (pricing)
     {593, M, nullptr, false},                     // one record definition
-    {594, M, nullptr, false},                     // one variable link
+    {594, M, ReportVariableLinkInfo, false},      // one variable link
     {595, C, nullptr, false},                     // one field of the current definition
     {596, M, nullptr, false},                     // one rule set
     {597, M, nullptr, false},                     // links of an item
@@ -1083,9 +1177,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1213, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
     {1214, C, AppendRequestLogText, false},       // a text into the request log
     {1216, M, nullptr, false},                    // an item's sequence number
-    {1217, C, nullptr, false},                    // find an item by script name
+    {1217, C, FindNamedObjectRequest, false},     // find an item by script name
     {1218, C, nullptr, false},                    // set an item's script name
-    {1219, C, nullptr, false},                    // read an item's script name
+    {1219, C, ReportItemScriptName, false},       // read an item's script name
     {1220, M, CheckResourcesWithCounts, false},  // check a document's resources
     {1221, M, nullptr, false},                    // clear the picture search folders
     {1222, M, nullptr, false},                    // add a picture search folder

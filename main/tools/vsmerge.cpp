@@ -4,6 +4,7 @@
 //   vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet] DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT
 //   vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS
 //   vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT
+//   vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]
 //   vsmerge [--plugins DIR] COMMAND DOCUMENT [PARAMETERS] [OUTPUT]
 //
 // The document commands (main/plugin/DocumentCommands.h: delete-orphans, ...) each run one operation over the
@@ -16,6 +17,11 @@
 // current: "links" the variable-link report (each variable link of the document checked against the definition,
 // as the report dialog saves it), "overset" the text frames of DOCUMENT whose text does not fit, one line each:
 // page, variable item (Yes/No), copy-fit settings (Yes/No) and the first 72 characters of the frame's text.
+//
+// count-links prints how often DOCUMENT uses the variable link LINK-NAME (its name exactly, case counting), or any
+// link without a name: the linked page items other than text frames on the document's pages ("frame links"), and
+// the linked runs of text on its pages and masters ("text links"), as the link-count requests count them. The
+// document is not changed.
 //
 // preview runs Lumenfield's data preview as the preview menu would: it opens DOCUMENT, starts a preview over all
 // records and, in the data preview window, goes to each record of RECORDS ("3", "1,4,2") in turn, printing the
@@ -79,6 +85,7 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/merge/LinkCountPasses.h"
 #include "main/merge/LinkReportLists.h"
 #include "main/plugin/DocumentCommands.h"
 #include "main/plugin/IdleTask.h"
@@ -123,6 +130,7 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
                  "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
+                 "       vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "       vsmerge [--plugins DIR] %s DOCUMENT %s%s[OUTPUT]\n", command.name, command.parameters,
@@ -138,6 +146,7 @@ void PrintUsage(std::FILE* to)
                  "  preview: the data preview window goes to each record of RECORDS (\"1,4,2\") and prints the\n"
                  "  record's links with their fields and values\n"
                  "  report: the overset text report or the variable-link report of DOCUMENT, written to OUTPUT\n"
+                 "  count-links: the frame links and text links of DOCUMENT that use LINK-NAME (any link without one)\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "  %s: %s; DOCUMENT is saved in place or as OUTPUT\n", command.name, command.help);
@@ -1079,6 +1088,42 @@ int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::s
     return status == 0 ? 0 : 1;
 }
 
+// ---- count-links: how often the document uses a link
+
+int CountDocumentLinks(IDocFileHandler& files, const Arguments& a, const std::optional<std::string>& linkName)
+{
+    // The link is named as the definition names it: in the platform's encoding, at most 63 bytes.
+    ExtractionRecord link{};
+    if (linkName) {
+        PMString name(linkName->c_str());
+        const std::string platform = name.GetPlatformString();
+        if (platform.size() >= sizeof link.name) {
+            std::fprintf(stderr, "vsmerge: \"%s\" is longer than a variable link's name (%zu characters at most)\n",
+                         linkName->c_str(), sizeof link.name - 1);
+            return 2;
+        }
+        link.name[0] = static_cast<uint8_t>(platform.size());
+        std::memcpy(link.name + 1, platform.data(), platform.size());
+    }
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, false) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    int32_t frames = 0, text = 0;
+    int16_t status = RunFrameLinkCountPass(document, linkName ? &link : nullptr, &frames);
+    if (status == 0) status = RunTextLinkCountPass(document, linkName ? &link : nullptr, &text);
+    files.Close(document);
+    (void)TakeEngineStatus();
+    if (status != 0) {
+        std::fprintf(stderr, "vsmerge: %s: the links could not be counted: %s\n", a.document.c_str(),
+                     StatusWords(status).c_str());
+        return 1;
+    }
+    std::printf("frame links: %d\ntext links: %d\n", frames, text);
+    return 0;
+}
+
 // ---- document commands: one operation over the whole document, the document saved
 
 int RunDocumentCommand(IDocFileHandler& files, const Arguments& a, const DocumentCommand& command,
@@ -1168,8 +1213,9 @@ static int Main(int argc, char** argv)
     const bool building = command == "build";
     const bool previewing = command == "preview";
     const bool reporting = command == "report";
+    const bool counting = command == "count-links";
     const DocumentCommand* const documentCommand = FindDocumentCommand(command);
-    if (!building && !previewing && !reporting && !documentCommand && operands.size() != 6)
+    if (!building && !previewing && !reporting && !counting && !documentCommand && operands.size() != 6)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
                               : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
@@ -1179,6 +1225,7 @@ static int Main(int argc, char** argv)
     std::string reportKind;
     std::vector<std::string> previewRecords;
     std::vector<std::string> commandParameters;
+    std::optional<std::string> countedLink;
     if (documentCommand) {
         const size_t least = 2 + static_cast<size_t>(documentCommand->parameterCount);
         if (operands.size() != least && operands.size() != least + 1)
@@ -1187,6 +1234,11 @@ static int Main(int argc, char** argv)
         a.document = operands[1];
         commandParameters.assign(operands.begin() + 2, operands.begin() + static_cast<std::ptrdiff_t>(least));
         if (operands.size() == least + 1) a.output = operands.back();
+    } else if (counting) {
+        // count-links DOCUMENT [LINK-NAME]
+        if (operands.size() != 2 && operands.size() != 3) return UsageError("count-links takes DOCUMENT [LINK-NAME]");
+        a.document = operands[1];
+        if (operands.size() == 3) countedLink = operands[2];
     } else if (reporting) {
         // report KIND DOCUMENT DDF-FILE DEFINITION OUTPUT: no data file and no records.
         if (operands.size() != 6 || (operands[1] != "overset" && operands[1] != "links"))
@@ -1366,6 +1418,8 @@ static int Main(int argc, char** argv)
             if (files) result = RunDocumentCommand(*files, a, *documentCommand, commandParameters);
         } else if (reporting) {
             if (files) result = WriteDocumentReport(*files, a, reportKind);
+        } else if (counting) {
+            if (files) result = CountDocumentLinks(*files, a, countedLink);
         } else if (building || previewing) {
             if (files) result = building ? BuildDocument(host, *files, a, build) : PreviewRecords(host, *files, a, previewRecords);
             UninstallLumenfieldIdleTask();

@@ -1,6 +1,4 @@
-// The control boxes a run looks for before it starts: the file-name and copies boxes of a document, refused when
-// one kind is there twice, questioned when the first box lies on the pasteboard, and not looked for at all while
-// consecutive numbering is off.
+// Control boxes: the kind a box's item data gives.
 #include "main/document/ControlBoxes.h"
 
 #include <gtest/gtest.h>
@@ -49,85 +47,6 @@ TEST_F(ControlBoxesTest, TheKindIsReadFromTheItemData)
     kind = -1;
     EXPECT_EQ(GetNumberingFrameKind(plain, &kind), 0);
     EXPECT_EQ(kind, -1) << "no box: the kind is not written";
-}
-
-TEST_F(ControlBoxesTest, TheFileNameAndCopiesBoxesAreFoundOnThePages)
-{
-    const UIDRef fileName = Box(kFileNameControlBox);
-    const UIDRef copies = Box(kCopiesControlBox, false, 60);
-    Box(3, false, 110);  // a PostScript box, which may be there more than once
-    Box(3, false, 160);
-    int16_t cancelled = 7;
-    UIDRef foundName;
-    UIDRef foundCopies;
-    EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, &foundName, &foundCopies), 1);
-    EXPECT_EQ(cancelled, 0);
-    EXPECT_EQ(foundName, fileName);
-    EXPECT_EQ(foundCopies, copies);
-}
-
-TEST_F(ControlBoxesTest, NothingIsLookedForWithoutBoxesOrWithConsecutiveNumberingOff)
-{
-    int16_t cancelled = 7;
-    UIDRef found;
-    EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, nullptr, &found), 0);
-    EXPECT_EQ(cancelled, 0);
-    EXPECT_FALSE(found.IsValid());
-
-    Box(kCopiesControlBox);
-    Box(kCopiesControlBox, false, 60);
-    GetMergePrefs().outputRunSwitches[2] = 0;
-    EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, nullptr, &found), 0);
-    EXPECT_EQ(cancelled, 0) << "two copies boxes go unnoticed while numbering is off";
-    EXPECT_FALSE(found.IsValid());
-}
-
-TEST_F(ControlBoxesTest, TwoBoxesOfAUniqueKindCancelTheRun)
-{
-    struct Case {
-        const char* why;
-        std::vector<int32_t> kinds;
-    };
-    const Case kCases[] = {
-        {"two copies boxes", {kCopiesControlBox, kFileNameControlBox, kCopiesControlBox}},
-        {"two file-name boxes", {kFileNameControlBox, kFileNameControlBox}},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        fBuilder = std::make_unique<DocumentBuilder>();
-        double top = 10;
-        for (int32_t kind : c.kinds) Box(kind, false, top += 50);
-        int16_t cancelled = 0;
-        UIDRef copies;
-        UI().ExpectAlert("more than one", 1);
-        EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, nullptr, &copies), 0);
-        EXPECT_EQ(cancelled, 1);
-        EXPECT_FALSE(copies.IsValid()) << "nothing is handed out";
-    }
-}
-
-TEST_F(ControlBoxesTest, ABoxOnThePasteboardIsQuestioned)
-{
-    struct Case {
-        const char* why;
-        int button;
-        int16_t cancelled;
-    };
-    const Case kCases[] = {
-        {"the user goes on", 1, 0},
-        {"the user stops", 2, 1},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        fBuilder = std::make_unique<DocumentBuilder>();
-        const UIDRef fileName = Box(kFileNameControlBox, true);
-        int16_t cancelled = 7;
-        UIDRef found;
-        UI().ExpectAlert("pasteboard", c.button);
-        EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, &found, nullptr), 0);
-        EXPECT_EQ(cancelled, c.cancelled);
-        EXPECT_EQ(found, fileName) << "the box is handed out before the question";
-    }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -170,6 +172,39 @@ TEST_F(DocumentChecksTest, TheResourceCheckListsWhatAnOutputWouldMiss)
     GetRunResultListsState().Reset();
     EXPECT_EQ(CheckDocumentResources(builder->Document(), 0, 1, 7), 7);
     EXPECT_TRUE(GetRunResultListsState().linkedFileProblems.empty());
+}
+
+// An unlinked frame holding an EPS file that names a font this machine lacks lists that font among the placed-font
+// problems (kind 2, count 1); the fonts it has are not listed, nor are those of an EPS file in a linked frame.
+TEST_F(DocumentChecksTest, AnEPSThatNamesAMissingFontListsTheFont)
+{
+    if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    const auto writeEPS = [](const std::string& path, const char* font) {
+        std::ofstream out(path, std::ios::binary);
+        out << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n/" << font
+            << " findfont 12 scalefont setfont\n10 10 moveto (Hi) show\nshowpage\n";
+    };
+    const auto placeEPS = [&](const PMRect& bounds, const std::string& file) {
+        const UIDRef frame = builder->Frame(builder->Page(0), bounds);
+        PlaceFileArguments args;
+        args.database = builder->DB();
+        args.file = file;
+        args.frame = frame.GetUID();
+        EXPECT_EQ(PlaceFileIntoFrame(args), kPlaceResultDone);
+        return frame;
+    };
+    writeEPS(JobPath("art/missing-font.eps"), "NoSuchFontAnywhere");
+    writeEPS(JobPath("art/linked.eps"), "NeitherThisOne");
+    placeEPS({0, 0, 100, 50}, JobPath("art/missing-font.eps"));
+    LinkFrame(placeEPS({0, 100, 100, 150}, JobPath("art/linked.eps")), "Photo");
+
+    EXPECT_EQ(CheckDocumentResources(builder->Document(), 0, 0, 0), 0);
+    const RunResultListsState& lists = GetRunResultListsState();
+    ASSERT_EQ(lists.placedFontProblems.size(), 1u);
+    EXPECT_EQ(Text(lists.placedFontProblems[0].name), "NoSuchFontAnywhere");
+    EXPECT_EQ(lists.placedFontProblems[0].kind, 2);
+    EXPECT_EQ(lists.placedFontProblems[0].count, 1);
+    EXPECT_TRUE(lists.linkedFileProblems.empty()) << "both files are where they were placed from";
 }
 
 // The marker check finds an automatic page number in text without links, once.

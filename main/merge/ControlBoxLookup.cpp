@@ -1,0 +1,63 @@
+#include "main/merge/ControlBoxLookup.h"
+
+#include "host/doc/LayoutUtils.h"
+#include "main/document/ControlBoxes.h"
+#include "main/document/DocumentWalk.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/merge/ItemCollectionVisitors.h"
+
+namespace {
+
+// The consecutive numbering preference: numbering and control boxes are looked for only while it is on.
+bool ConsecutiveNumberingOn() { return GetMergePrefs().outputRunSwitches[2] != 0; }
+
+}  // namespace
+
+int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* fileNameBox, UIDRef* copiesBox)
+{
+    if (cancelled) *cancelled = 0;
+    if (!ConsecutiveNumberingOn() || !document.IsValid()) return 0;
+    IDataBase* db = document.GetDataBase();
+    UIDList boxes(db);
+    {
+        ORVSNameBoxCallback collect(false, &boxes, "");
+        WalkOptions options;
+        options.pageScope = kWalkAllPages;
+        options.skipHiddenLayers = 1;
+        options.skipOffPageItems = 0;
+        (void)WalkDocumentItems(document, &collect, nullptr, options, nullptr, nullptr, nullptr);
+    }
+    if (boxes.IsEmpty()) return 0;
+
+    int32_t fileNames = 0;
+    int32_t copies = 0;
+    UIDRef lastFileName;
+    UIDRef lastCopies;
+    for (int32_t i = 0; i < boxes.Length(); ++i) {
+        const UIDRef box = boxes.GetRef(i);
+        int32_t kind = -1;
+        GetNumberingFrameKind(box, &kind);
+        if (kind == kFileNameControlBox) {
+            ++fileNames;
+            lastFileName = box;
+        } else if (kind == kCopiesControlBox) {
+            ++copies;
+            lastCopies = box;
+        }
+    }
+    if (fileNames > 1 || copies > 1) {
+        ShowErrorAlert(nullptr, kDuplicateControlBoxesError);
+        if (cancelled) *cancelled = 1;
+        return 0;
+    }
+    if (fileNameBox && fileNames == 1) *fileNameBox = lastFileName;
+    if (copiesBox && copies == 1) *copiesBox = lastCopies;
+
+    // A box on the pasteboard is not printed; the user decides whether the run goes on all the same.
+    if (LayoutUtils::GetOwnerPageUID(boxes.GetRef(0)) == kInvalidUID) {
+        if (!AskYesNoByKey(kControlBoxOnPasteboardKey, true, kAlertQuestionIcon) && cancelled) *cancelled = 1;
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,40 @@
+#include "main/merge/LinkCountPasses.h"
+
+#include "main/datasource/RecordDefinition.h"
+#include "main/document/DocumentWalk.h"
+#include "main/merge/DocumentPasses.h"
+#include "main/merge/InspectionVisitors.h"
+
+namespace {
+
+WalkOptions CountWalkOptions(int32_t pageScope)
+{
+    WalkOptions options;
+    options.pageScope = pageScope;
+    const MergePassSwitches switches = GetMergePassSwitches();
+    options.skipHiddenLayers = switches.skipHiddenLayers;
+    options.skipOffPageItems = switches.skipOffPageItems;
+    return options;
+}
+
+}  // namespace
+
+int16_t RunFrameLinkCountPass(const UIDRef& document, const ExtractionRecord* link, int32_t* count)
+{
+    // The count needs no record definition: the visitor counts without one.
+    ORVSGetOrFrameLinkCountCallback frames(0, count, "", kScopeAllButTextFrames, link ? link->name : nullptr);
+    const auto walked = static_cast<int16_t>(WalkDocumentItems(document, &frames, nullptr,
+                                                               CountWalkOptions(kWalkDocumentPages), nullptr, nullptr,
+                                                               nullptr));
+    return walked != 0 ? walked : frames.WalkStatus();
+}
+
+int16_t RunTextLinkCountPass(const UIDRef& document, const ExtractionRecord* link, int32_t* count)
+{
+    ORVSGetOrTextLinkCountCallback text(0, count, "", link ? link->name : nullptr);
+    if (text.GetResult() != 0) return static_cast<int16_t>(text.GetResult());
+    const auto walked = static_cast<int16_t>(WalkDocumentItems(document, nullptr, &text,
+                                                               CountWalkOptions(kWalkAllPages), nullptr, nullptr,
+                                                               nullptr));
+    return walked != 0 ? walked : text.WalkStatus();
+}
