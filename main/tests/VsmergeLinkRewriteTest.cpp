@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/frametag/FrameTagDataAccess.h"
+#include "host/doc/IDocFileHandler.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/ProgramRun.h"
 
@@ -34,6 +36,8 @@ int Count(const std::string& text, const std::string& what)
 
 // The data tags of the merge mode in the dump's runs, and the sizes of the item-data blocks of the merge plug-in.
 constexpr const char* kMergeTag = "0xC3906=\"";
+// The merge plug-in's item data, whose keys the dump lists with the frame-tag data's describer.
+constexpr ImplementationID kMergeItemData{0x1B9BA1};
 std::vector<int> LinkDataSizes(const std::string& dump)
 {
     std::vector<int> sizes;
@@ -55,7 +59,7 @@ protected:
         arguments.insert(arguments.begin(), VELDSPINNER_VSMERGE);
         return RunProgramKeepingErrorsApart(arguments, Environment());
     }
-    std::string Dump(const std::string& document) const
+    std::string ProgramDump(const std::string& document) const
     {
         const ProgramRun run = RunProgramKeepingErrorsApart({VELDSPINNER_PROGRAM, "dump", document}, Environment());
         EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -73,11 +77,18 @@ protected:
 TEST_F(VsmergeLinkRewriteTest, RemoveLinkInfoLeavesNoLinkDataInTheShowcase)
 {
     const std::string input = Showcase(), output = PathOf("plain.indd");
-    const std::string before = Dump(input);
+    const std::string before = ProgramDump(input);
     const int tags = Count(before, kMergeTag);
     ASSERT_GT(tags, 10) << "the showcase's text links";
     const std::vector<int> blocks = LinkDataSizes(before);
-    ASSERT_FALSE(blocks.empty()) << "the showcase's frame links";
+    {
+        const UIDRef showcase = Open(input, false);
+        DocumentDumpOptions withKeys;
+        withKeys.describers[kMergeItemData] = DescribeFrameTagData;
+        const std::string keys = Dump(showcase, withKeys);
+        Files()->Close(showcase);
+        ASSERT_NE(keys.find("AQMp"), std::string::npos) << "the showcase's frame links";
+    }
     const std::string inputBytes = ReadFile(input);
 
     const ProgramRun run = Vsmerge({"remove-link-info", input, output});
@@ -85,9 +96,16 @@ TEST_F(VsmergeLinkRewriteTest, RemoveLinkInfoLeavesNoLinkDataInTheShowcase)
     EXPECT_NE(run.output.find("removed, saved " + output), std::string::npos) << run.output;
     EXPECT_EQ(ReadFile(input), inputBytes) << "with an output the document itself is not changed";
 
-    const std::string after = Dump(output);
+    const std::string after = ProgramDump(output);
     EXPECT_EQ(Count(after, kMergeTag), 0) << after;
-    for (const int size : LinkDataSizes(after)) EXPECT_LE(size, 8) << "an item-data block without entries";
+    // The item data the program keeps for other purposes stays; no item keeps a variable link ('AQMp').
+    const UIDRef plain = Open(output, false);
+    DocumentDumpOptions withKeys;
+    withKeys.describers[kMergeItemData] = DescribeFrameTagData;
+    const std::string keys = Dump(plain, withKeys);
+    Files()->Close(plain);
+    EXPECT_EQ(keys.find("AQMp"), std::string::npos) << keys;
+    EXPECT_EQ(LinkDataSizes(after).size(), blocks.size()) << keys;
     // The text is all still there: the runs' text is the same once the tags are gone.
     EXPECT_EQ(Count(after, "<<FirstName>>"), Count(before, "<<FirstName>>"));
     EXPECT_EQ(Count(after, "Dear "), Count(before, "Dear "));
@@ -103,7 +121,7 @@ TEST_F(VsmergeLinkRewriteTest, RemoveLinkInfoLeavesNoLinkDataInTheShowcase)
 TEST_F(VsmergeLinkRewriteTest, SearchReplaceRenamesTheLinksOfOneNameAndKeepsThePreferences)
 {
     const std::string input = Showcase();
-    const std::string before = Dump(input);
+    const std::string before = ProgramDump(input);
     // The link name "FirstName" is in the tags' data as its hex bytes: 09 46697273744E616D65.
     const std::string firstName = "0946697273744E616D65", givenName = "09476976656E4E616D65";
     const int firstNames = Count(before, firstName);
@@ -127,7 +145,7 @@ TEST_F(VsmergeLinkRewriteTest, SearchReplaceRenamesTheLinksOfOneNameAndKeepsTheP
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find(std::to_string(firstNames) + " links renamed, saved " + input), std::string::npos)
         << run.output;
-    const std::string after = Dump(input);
+    const std::string after = ProgramDump(input);
     EXPECT_EQ(Count(after, firstName), 0);
     EXPECT_EQ(Count(after, givenName), firstNames);
     EXPECT_EQ(Count(after, kMergeTag), Count(before, kMergeTag)) << "no link lost";
@@ -148,8 +166,8 @@ TEST_F(VsmergeLinkRewriteTest, WrongArgumentsAreSaid)
         {{"search-replace", input}, 2, "search-replace takes DOCUMENT SEARCH REPLACE [OUTPUT]"},
         {{"search-replace", input, "a"}, 2, "search-replace takes DOCUMENT SEARCH REPLACE [OUTPUT]"},
         {{"search-replace", input, "", "x"}, 1, "SEARCH is empty"},
+        {{"search-replace", input, "FirstName", "", PathOf("out.indd")}, 1, "an empty REPLACE removes links only"},
         {{"search-replace", input, "FirstName", "*"}, 1, "REPLACE cannot be \"*\""},
-        {{"search-replace", input, "FirstName", ""}, 1, "an empty REPLACE removes links only"},
         {{"search-replace", input, std::string(64, 'x'), "y"}, 1, "at most 63 bytes"},
     };
     for (const Case& c : kCases) {
