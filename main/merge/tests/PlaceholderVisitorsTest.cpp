@@ -174,7 +174,8 @@ TEST_F(PlaceholderVisitorsTest, AFramesLinkIsRewrittenRemovedOrKept)
     const Case kCases[] = {
         {"renamed", {"P", "Q"}, "Q=1", 1, 0, 0},
         {"not selected: left as it was", {"X", "Q"}, "P=1", 0, 0, 0},
-        {"a key prefix removed (operation 3)", {nullptr, nullptr, "*", 3, "1"}, "P=1", 0, 0, 1},
+        {"operation 3 takes the whole key as its prefix: emptied, kept with the switch off",
+         {nullptr, nullptr, "*", 3, "1"}, "P=1", 0, 0, 1},
         {"emptied key, removal on: the link goes", {nullptr, nullptr, "1", 1, "", 1}, "-", 0, 1, 0},
         {"emptied name, removal off: the old link stays", {"P", "", nullptr, 1, nullptr, 0}, "P=1", 0, 0, 1},
     };
