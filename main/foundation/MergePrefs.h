@@ -103,7 +103,7 @@ struct PlaceholderSearchReplaceSettings {
     PlaceholderNamePart keyName;                  // 21416
     uint8_t reserved21481;
     LEInt16 keyNameOperation;                     // 21482
-    uint8_t reserved21484;
+    uint8_t removeEmptiedNames;                   // 21484 a rewrite that leaves a link's key or name empty removes the link
     uint8_t keyNameOperand[64];                   // 21485
     PlaceholderNamePart additionalKeyNames;       // 21549
     LEInt16 additionalKeyNamesOperation;          // 21614
@@ -607,6 +607,7 @@ MERGE_PREFS_OFFSET(sequenceOperation, 21412);
 MERGE_PREFS_OFFSET(skipSingleCellRows, 21414);
 MERGE_PREFS_OFFSET(placeholderSearchReplace, 21416);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.keyNameOperation, 21482);
+MERGE_PREFS_OFFSET(placeholderSearchReplace.removeEmptiedNames, 21484);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.keyNameOperand, 21485);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.additionalKeyNames, 21549);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.additionalKeyNamesOperation, 21614);

@@ -14,6 +14,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/DocumentWalk.h"
 #include "main/document/FrameSnapshots.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/ItemCommands.h"
@@ -32,6 +33,7 @@
 #include "main/foundation/RequestMode.h"
 #include "main/foundation/TextFileReading.h"
 #include "main/merge/FrameMergeVisitor.h"
+#include "main/merge/GroupedPictureImport.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/merge/LinkValueFinishing.h"
 
@@ -238,12 +240,31 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     if (fLink && fLink->type == kLinkTypeArticle && fLink->articleImportFilter != kMarkupAnyFilter)
         return PlaceArticleText(fValueText);
     if (fLink && fLink->type == kLinkTypeGroupedPicture) {
-        // Grouped pictures are imported by their companion, which this suite does not hold: the import fails.
-        PMString alert = Translated(kGroupedPictureErrorPart1Key);
-        alert.Append(PMString(FileNameOf(fValueText)));
-        alert.Append(Translated(kGroupedPictureErrorPart2Key));
-        ShowErrorAlertText(alert);
-        return kPlacementStop;
+        // Grouped pictures are imported by their companion; without it (or when it fails) the user is told and
+        // the pass stops.
+        uint8_t key[256] = {};
+        const std::string searchKey = fSearchKey.GetUTF8String();
+        key[0] = static_cast<uint8_t>(std::min<size_t>(searchKey.size(), 255));
+        std::memcpy(key + 1, searchKey.data(), key[0]);
+        GroupedPictureImportArguments import;
+        import.frame = fCurrentItem;
+        import.kind = fFileKind;
+        import.file = fValueText;
+        import.name = ValueAsText();
+        import.changeKeysKey = key;
+        import.link = fLink;
+        const GroupedPictureImportResult imported = ImportGroupedPicture(import);
+        if (imported.status != 0) {
+            PMString alert = Translated(kGroupedPictureErrorPart1Key);
+            alert.Append(PMString(FileNameOf(fValueText)));
+            alert.Append(Translated(kGroupedPictureErrorPart2Key));
+            ShowErrorAlertText(alert);
+            return kPlacementStop;
+        }
+        // The walk goes on from the frame: the placed item is on the deferred items, not visited in this pass.
+        fProgress.total += imported.added;
+        if (fLink->importPosition == 1) GetDocumentWalkState().siblingIndexAdjustment += imported.added;
+        return kPlacementDone;
     }
     // With the run's placed-picture cache a file placed before with the same picture position and PDF page is
     // not placed again: the frame only gets the index of that placement's record.

@@ -22,6 +22,8 @@ struct FrameMergeRunState {
     // The output run reuses placed pictures (the clone-list switch of its merge step): a file placed once with
     // the same picture position and PDF page is not placed again; the frame only gets the record's index.
     uint8_t placedPictureCache = 0;
+    // The links inside an imported grouped picture take the key of the frame's link (the merge options' switch).
+    uint8_t groupedPictureChangeKeys = 0;
     // Keeps a numbering frame (kind 0 names the output file, 1 gives the copies) for the built page it lies on,
     // while a run builds pages; installed by the job control at start-up. Null: numbering frames are not kept.
     int16_t (*setPageNumberingFrame)(int32_t pageIndex, const UIDRef& item, int16_t kind, int16_t status) = nullptr;

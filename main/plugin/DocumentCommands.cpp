@@ -1,6 +1,10 @@
 #include "main/plugin/DocumentCommands.h"
 
+#include <cstring>
+
 #include "main/document/OrphanedStories.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/merge/ItemVisitorCommands.h"
 
 namespace {
 
@@ -15,6 +19,80 @@ DocumentCommandOutcome DeleteOrphans(const UIDRef& document, const std::vector<s
     return outcome;
 }
 
+DocumentCommandOutcome RemoveLinkInfo(const UIDRef& document, const std::vector<std::string>&)
+{
+    const LinkInfoRemoval removal = RemoveDocumentLinkInfo(document);
+    DocumentCommandOutcome outcome;
+    outcome.changed = removal.items > 0 || removal.textLinks > 0;
+    outcome.failed = !removal.completed || removal.itemFailures != 0;
+    outcome.summary = std::to_string(removal.textLinks) + " text links and " + std::to_string(removal.items) +
+                      " item links removed";
+    if (removal.itemFailures != 0)
+        outcome.summary += ", " + std::to_string(removal.itemFailures) + " items could not be cleared";
+    if (!removal.completed) outcome.summary += ", the removal did not finish";
+    return outcome;
+}
+
+// The longest search or replacement text the settings keep.
+constexpr size_t kPlaceholderTextLimit = 63;
+
+void PutSettingText(uint8_t* slot, const std::string& text)
+{
+    std::memset(slot, 0, kPlaceholderTextLimit + 1);
+    slot[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(slot + 1, text.data(), text.size());
+}
+
+// Renames the variable links called SEARCH ("*": every link) to REPLACE with the placeholder search and replace,
+// as the dialog would with only its variable-link part on. The user's settings are put back afterwards and never
+// saved.
+DocumentCommandOutcome SearchReplace(const UIDRef& document, const std::vector<std::string>& parameters)
+{
+    DocumentCommandOutcome outcome;
+    const std::string& search = parameters.at(0);
+    const std::string& replace = parameters.at(1);
+    PlaceholderSearchReplaceSettings& settings = GetMergePrefs().placeholderSearchReplace;
+    std::string problem;
+    if (search.empty())
+        problem = "SEARCH is empty";
+    else if (search.size() > kPlaceholderTextLimit || replace.size() > kPlaceholderTextLimit)
+        problem = "SEARCH and REPLACE hold at most 63 bytes";
+    else if (replace == "*")
+        problem = "REPLACE cannot be \"*\"";
+    else if (replace.empty() && settings.removeEmptiedNames == 0)
+        problem = "an empty REPLACE removes links only with the preference that removes emptied placeholders on";
+    if (!problem.empty()) {
+        outcome.failed = true;
+        outcome.summary = "nothing rewritten: " + problem;
+        return outcome;
+    }
+
+    const PlaceholderSearchReplaceSettings saved = settings;
+    PlaceholderSearchReplaceSettings run{};
+    run.keyNameOperation = saved.keyNameOperation;
+    run.additionalKeyNamesOperation = saved.additionalKeyNamesOperation;
+    run.matchCase = saved.matchCase;
+    run.removeEmptiedNames = saved.removeEmptiedNames;
+    run.variableLinkName.enabled = 1;
+    PutSettingText(run.variableLinkName.matchText, search);
+    PutSettingText(run.variableLinkNameReplacement, replace);
+    settings = run;
+    const PlaceholderRewrite rewrite = SearchReplacePlaceholders(document);
+    settings = saved;
+
+    const PlaceholderRewriteCounts& items = rewrite.items;
+    const PlaceholderRewriteCounts& text = rewrite.text;
+    outcome.changed = items.rewritten + items.removed + text.rewritten + text.removed > 0;
+    outcome.failed = !rewrite.completed || items.failed + text.failed > 0;
+    outcome.summary = std::to_string(text.rewritten + items.rewritten) + " links renamed";
+    if (const int32_t removed = text.removed + items.removed; removed > 0)
+        outcome.summary += ", " + std::to_string(removed) + " removed";
+    if (const int32_t failed = text.failed + items.failed; failed > 0)
+        outcome.summary += ", " + std::to_string(failed) + " could not be rewritten";
+    if (!rewrite.completed) outcome.summary += ", the search and replace did not finish";
+    return outcome;
+}
+
 }  // namespace
 
 const std::vector<DocumentCommand>& DocumentCommands()
@@ -23,6 +101,13 @@ const std::vector<DocumentCommand>& DocumentCommands()
         {"delete-orphans", "", 0,
          "the stories of DOCUMENT that no frame shows (not the text of table cells or on paths) are deleted",
          true, DeleteOrphans},
+        {"remove-link-info", "", 0,
+         "the variable links of DOCUMENT's text and page items are removed (the text stays), with the rule tags "
+         "of its frames and pages",
+         false, RemoveLinkInfo},
+        {"search-replace", "SEARCH REPLACE", 2,
+         "the variable links of DOCUMENT named SEARCH (\"*\": every link) are renamed REPLACE",
+         false, SearchReplace},
     };
     return commands;
 }

@@ -23,6 +23,7 @@
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/DataTagManager.h"
+#include "main/merge/ItemVisitorCommands.h"
 #include "main/merge/KeyChangeVisitors.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/LinkSuites.h"
@@ -350,8 +351,21 @@ public:
     // The proofing passes are not part of this build: nothing is proofed.
     int16_t ProofItems(const UIDList&, int16_t, int16_t status) override { return status; }
 
-    // Not served yet (see the header): the incoming status, nothing done.
-    int16_t UpdateItemsWithData(const UIDList&, int16_t, int16_t status) override { return status; }
+    // Each item and what it holds is merged with the current record; the first failure ends the merge and rolls
+    // it back.
+    int16_t UpdateItemsWithData(const UIDList& items, int16_t flag, int16_t status) override
+    {
+        if (status != 0) return status;
+        const int16_t result = RunInSequence(nullptr, [&]() -> int16_t {
+            for (int32_t i = 0; i < items.Length(); ++i)
+                if (const int32_t failed = MergePageItem(items.GetRef(i)); failed != 0)
+                    return static_cast<int16_t>(failed);
+            return 0;
+        });
+        if (result != 0) return result;
+        Reselect(items, flag);
+        return 0;
+    }
 
 private:
     static void Reselect(const UIDList& items, int16_t flag)

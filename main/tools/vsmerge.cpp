@@ -1202,7 +1202,8 @@ static int Main(int argc, char** argv)
         } else if (arg == "--version") {
             std::printf("vsmerge %s\n", VELDSPINNER_VERSION);
             return 0;
-        } else if (!arg.empty() && arg[0] != '-') {
+        } else if (arg.empty() || arg[0] != '-') {
+            // An empty operand is an operand (search-replace's empty REPLACE), never an option.
             operands.push_back(arg);
         } else {
             return UsageError("unknown option '" + arg + "'");

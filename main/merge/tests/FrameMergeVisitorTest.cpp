@@ -26,6 +26,10 @@
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/testing/BusDouble.h"
+#include "host/base/IDFile.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "main/document/DocumentWalk.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/PlacedPictureRecords.h"
 #include "main/jobs/KeywordRunQueries.h"
@@ -1027,6 +1031,41 @@ TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
     Link(empty, "Image", "found");
     EXPECT_EQ(Merge(empty).status, 0);
     EXPECT_EQ(Placed(empty), "");
+}
+
+TEST_F(FrameMergeTest, GroupedPictureLinksAreImportedByTheirCompanionOrTheFailureIsSaid)
+{
+    ExtractionRecord* grouped = AddLink("Group", "File", kLinkTypeGroupedPicture);
+    ASSERT_NE(grouped, nullptr);
+    // Without the companion the user is told which file could not be imported, and the pass stops.
+    UI().ExpectAlert("The grouped picture picture.png could not be imported", 1);
+    const UIDRef frame = Frame();
+    Link(frame, "Group", "found");
+    const Outcome failed = Merge(frame);
+    EXPECT_EQ(failed.placement, kPlacementStop);
+    EXPECT_EQ(Placed(frame), "");
+    UI().ExpectAllAnswered();
+
+    // With the companion the frame gets what it placed, and the walk is told not to visit it again.
+    BusDouble companion(FindModuleInterface(kGroupedPictureModuleCode));
+    const UIDRef placed = Frame();
+    std::string file;
+    companion.OnSelector(kPlaceGroupedPictureSelector, [&](ModuleRequestBlock& block) {
+        file = static_cast<const IDFile*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(4)))->GetPath();
+        *static_cast<UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = placed;
+        block.status = 0;
+    });
+    UIDList deferred(frame.GetDataBase());
+    GetDocumentWalkState().deferredItems = &deferred;
+    const UIDRef second = Frame();
+    Link(second, "Group", "found");
+    const Outcome out = Merge(second);
+    GetDocumentWalkState().deferredItems = nullptr;
+    EXPECT_EQ(out.placement, kPlacementDone);
+    EXPECT_EQ(out.item, second) << "the walk goes on from the frame, not into the placed item";
+    EXPECT_EQ(file, (fJob / "picture.png").string());
+    ASSERT_EQ(deferred.Length(), 1);
+    EXPECT_EQ(deferred[0], placed.GetUID());
 }
 
 TEST_F(FrameMergeTest, ThePlacedPictureCachePlacesAFileOnceForFramesThatMatch)

@@ -27,6 +27,7 @@
 #include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
+#include "main/merge/ItemVisitorCommands.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/document/tests/MainDocumentFixture.h"
@@ -240,6 +241,34 @@ TEST_F(TextMergeTest, TheTextPassMergesLinksOnPathsAsInFrames)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(TextOf(frameStory), "To Anna");
     EXPECT_EQ(TextOf(pathStory), "From Bergen with love");
+}
+
+// Merging one item: the text frames of a group and the text on a path in it take their record's values; the
+// text of frames outside the item is left alone.
+TEST_F(TextMergeTest, MergingAnItemMergesTheTextItHolds)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    AddLink("City", "City");
+    fBuilder = std::make_unique<DocumentBuilder>();
+    DocumentBuilder& b = *fBuilder;
+    const UIDRef inside = NewStory({{"To "}, {"<<Name>>", "Name"}});
+    const UIDRef outside = NewStory({{"To "}, {"<<Name>>", "Name"}});
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 200}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef other = b.Frame(b.Page(0), {400, 36, 600, 200}, IGraphicFrameData::FrameType::kTextFrame);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(inside, {frame.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(outside, {other.GetUID()}), kSuccess);
+    const UIDRef line = b.Frame(b.Page(0), {36, 300, 500, 300}, IGraphicFrameData::FrameType::kPath);
+    UIDRef pathStory;
+    ASSERT_EQ(TextOnPathUtils::NewTextOnPath(line, &pathStory), kSuccess);
+    ASSERT_EQ(TextCmdUtils::InsertText(pathStory, 0, PMString("From <<City>>")), kSuccess);
+    TagRange(pathStory, 5, 8, Piece("<<City>>", "City"));
+    const UIDRef group = b.Group({frame, line});
+
+    EXPECT_EQ(MergePageItem(group), 0);
+    EXPECT_EQ(TextOf(inside), "To Anna");
+    EXPECT_EQ(TextOf(pathStory), "From Bergen");
+    EXPECT_EQ(TextOf(outside), "To <<Name>>");
 }
 
 TEST_F(TextMergeTest, TheTextPassMergesLinksInTableCellsOfTheStory)

@@ -1,0 +1,127 @@
+// Grouped pictures come from their companion: without it the import fails with the request's status and nothing
+// is recorded; with it the request carries the frame and the file (56) or the picture's name (57), the placed item
+// comes back, goes on the step's deferred items and, when the run asks, takes the key in its links.
+#include "main/merge/GroupedPictureImport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/bus/ModuleRequest.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "host/base/IDFile.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
+#include "main/document/DocumentWalk.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/CompanionRequests.h"
+#include "main/merge/FrameMergeRun.h"
+#include "main/merge/LinkAccess.h"
+#include "main/merge/tests/LinkRunTestSupport.h"
+
+namespace GroupedPictureImportTestFile {
+
+namespace {
+
+class GroupedPictureImportTest : public MainDocumentTest {
+protected:
+    void TearDown() override
+    {
+        GetDocumentWalkState().deferredItems = nullptr;
+        GetFrameMergeRunState().Reset();
+        MainDocumentTest::TearDown();
+    }
+};
+
+TEST_F(GroupedPictureImportTest, WithoutTheCompanionTheImportFailsAndNothingIsRecorded)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 100, 100});
+    UIDList deferred(b.Document().GetDataBase());
+    GetDocumentWalkState().deferredItems = &deferred;
+    for (int16_t kind : {int16_t{0}, kGroupedPictureByName}) {
+        SCOPED_TRACE(kind);
+        GroupedPictureImportArguments arguments;
+        arguments.frame = frame;
+        arguments.kind = kind;
+        arguments.file = "/nowhere/group.vsgp";
+        arguments.name = "group";
+        const GroupedPictureImportResult result = ImportGroupedPicture(arguments);
+        EXPECT_EQ(result.status, static_cast<uint16_t>(RequestNotHandled)) << "nobody answered the request";
+        EXPECT_EQ(result.placedItem, frame);
+        EXPECT_EQ(result.added, 0);
+    }
+    EXPECT_EQ(deferred.Length(), 0);
+}
+
+TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
+{
+    struct Case {
+        const char* why;
+        int16_t kind;
+        uint8_t changeKeys;
+        int32_t selector;   // the request sent
+        const char* link;   // the placed item's link afterwards
+    };
+    const Case kCases[] = {
+        {"by file", 1, 0, kPlaceGroupedPictureSelector, "inner=1"},
+        {"by name", kGroupedPictureByName, 0, kPlaceGroupedPictureFromTextSelector, "inner=1"},
+        {"keys changed inside the picture when the run asks", 1, 1, kPlaceGroupedPictureSelector, "inner=42"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {0, 0, 100, 100});
+        // What the companion places: a group holding a linked frame.
+        const UIDRef inner = b.Frame(b.Page(0), {0, 0, 50, 50});
+        const VariableLinkInfo info = MakeTextLink("inner", "1");
+        ASSERT_EQ(SetFrameLinkInfo(inner, &info), 0);
+        const UIDRef placed = b.Group({inner});
+        UIDList deferred(b.Document().GetDataBase());
+        GetDocumentWalkState().deferredItems = &deferred;
+        GetFrameMergeRunState().groupedPictureChangeKeys = c.changeKeys;
+
+        std::string file, name;
+        UIDRef seenFrame;
+        int32_t selector = 0;
+        BusDouble companion(FindModuleInterface(kGroupedPictureModuleCode));
+        ASSERT_TRUE(companion.IsInstalled());
+        auto answer = [&](ModuleRequestBlock& block) {
+            selector = block.selector;
+            auto* frameRef = static_cast<UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
+            seenFrame = *frameRef;
+            const void* picture = GetAreaPointer(block.argumentArea, PointerSlotOffset(4));
+            if (block.selector == kPlaceGroupedPictureSelector)
+                file = static_cast<const IDFile*>(picture)->GetPath();
+            else
+                name = std::string(static_cast<const char*>(picture) + 1, static_cast<const uint8_t*>(picture)[0]);
+            *frameRef = placed;
+            block.status = 0;
+        };
+        companion.OnSelector(kPlaceGroupedPictureSelector, answer);
+        companion.OnSelector(kPlaceGroupedPictureFromTextSelector, answer);
+
+        const uint8_t key[] = {2, '4', '2'};
+        GroupedPictureImportArguments arguments;
+        arguments.frame = frame;
+        arguments.kind = c.kind;
+        arguments.file = "/pictures/group.vsgp";
+        arguments.name = "Group One";
+        arguments.changeKeysKey = key;
+        const GroupedPictureImportResult result = ImportGroupedPicture(arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(selector, c.selector);
+        EXPECT_EQ(seenFrame, frame);
+        if (c.selector == kPlaceGroupedPictureSelector) EXPECT_EQ(file, "/pictures/group.vsgp");
+        else EXPECT_EQ(name, "Group One");
+        EXPECT_EQ(result.placedItem, placed);
+        EXPECT_EQ(result.added, 1);
+        ASSERT_EQ(deferred.Length(), 1);
+        EXPECT_EQ(deferred[0], placed.GetUID());
+        EXPECT_EQ(FrameLinkText(inner), c.link);
+    }
+}
+
+}  // namespace
+
+}  // namespace GroupedPictureImportTestFile
