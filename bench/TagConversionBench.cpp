@@ -1,6 +1,7 @@
 // Tag conversion at size: one story holding 10,000 typed tags (inline and block forms, text between them) is
-// converted into data tags by the story conversion visitor, as "Convert Text Tags to Variable Links" converts a
-// story, and the 10,000 data tags are written back as markup by the links-to-tags visitor. Each reports tags per
+// converted into data tags by the story conversion visitor inside one command sequence, as "Convert Text Tags to
+// Variable Links" converts a story (one undo step, so that the story's old state is kept once), and the 10,000
+// data tags are written back as markup by the links-to-tags visitor the same way. Each reports tags per
 // second and the story's size; set them against the 1 MB Tagged Text import (BM_TextImportTaggedText) of the same
 // run, which reads a story of about the same size through the host's import filter.
 //
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "host/doc/CmdUtils.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -77,7 +79,9 @@ void BM_TagConversion10000Tags(benchmark::State& state)
         TextCmdUtils::NewStory(document, PMString(text), &story);
         ORVSConvertStoryCallback convert(0, 0, nullptr);
         state.ResumeTiming();
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         RunStoryCallbackOnAllStories(document, &convert);
+        CmdUtils::EndCommandSequence(sequence);
         state.PauseTiming();
         applied = convert.Counts().applied;
         files->Close(document);
@@ -109,11 +113,15 @@ void BM_TagConversionLinksBackToTags(benchmark::State& state)
         TextCmdUtils::NewStory(document, PMString(text), &story);
         {
             ORVSConvertStoryCallback toLinks(0, 0, nullptr);
+            ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
             RunStoryCallbackOnAllStories(document, &toLinks);
+            CmdUtils::EndCommandSequence(sequence);
         }
         ORVSConvertLinksToTagsCallback toTags(0, 0, nullptr);
         state.ResumeTiming();
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         RunStoryCallbackOnAllStories(document, &toTags);
+        CmdUtils::EndCommandSequence(sequence);
         state.PauseTiming();
         written = toTags.Written();
         files->Close(document);
