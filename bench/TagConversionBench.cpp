@@ -1,9 +1,12 @@
 // Tag conversion at size: one story holding 10,000 typed tags (inline and block forms, text between them) is
 // converted into data tags by the story conversion visitor inside one command sequence, as "Convert Text Tags to
-// Variable Links" converts a story (one undo step, so that the story's old state is kept once), and the 10,000
-// data tags are written back as markup by the links-to-tags visitor the same way. Each reports tags per
-// second and the story's size; set them against the 1 MB Tagged Text import (BM_TextImportTaggedText) of the same
-// run, which reads a story of about the same size through the host's import filter.
+// Variable Links" converts a story (one undo step, so that the story's old state is kept once), and the data
+// tags of a story of 2,000 tags are written back as markup by the links-to-tags visitor the same way. Each
+// reports tags per second and the story's size; set them against the 1 MB Tagged Text import
+// (BM_TextImportTaggedText) of the same run, which reads a story of about the same size through the host's import
+// filter. Every tag is several edits of the story, and each edit costs what the story holds (its runs are copied,
+// its paragraphs aligned), so the time grows with the square of the tags: 10,000 take minutes where the import
+// takes a fraction of a second.
 //
 //   build/bin/veldspinner_bench --benchmark_filter='TagConversion|TextImportTaggedText'
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=TagConversion   (200 tags)
@@ -103,7 +106,7 @@ void BM_TagConversionLinksBackToTags(benchmark::State& state)
     InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return FailBench(state, "no document file handler");
-    const int64_t tags = BenchSize(10000, 200);
+    const int64_t tags = BenchSize(2000, 200);
     const std::u16string text = TaggedStoryOf(tags);
     int32_t written = 0;
     for (auto _ : state) {

@@ -357,12 +357,21 @@ bool ReadTextFile(const std::string& textFile, std::vector<uint8_t>& bytes, std:
     return true;
 }
 
+// What import-text names: the text file, the frame (as the user named it) and the output.
+struct TextImportNames {
+    const std::string& textFile;
+    const std::string& frame;
+    const std::string& output;
+};
+
 // Reads the bytes into a new story that runs through the text frame's column holder (and the frames threaded with
 // it) in place of the story it ran, and saves the document as output. The import-text answers.
 int ImportIntoHolder(IDocFileHandler& files, const UIDRef& document, UID holder, std::vector<uint8_t> bytes,
-                     const std::string& textFile, const std::string& frame, const std::string& output, std::FILE* out,
-                     std::FILE* err)
+                     const TextImportNames& names, std::FILE* out, std::FILE* err)
 {
+    const std::string& textFile = names.textFile;
+    const std::string& frame = names.frame;
+    const std::string& output = names.output;
     IDataBase* db = document.GetDataBase();
     MemoryStreamRead stream(std::move(bytes));
     const int32_t chosen = ImportProviders::ChooseFor(&stream);
@@ -416,7 +425,7 @@ int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& 
         std::fprintf(err, "veldspinner: %s is not a text frame of %s\n", frame.c_str(), path.c_str());
         status = 2;
     } else {
-        status = ImportIntoHolder(*files, document, holder, std::move(bytes), textFile, frame, output, out, err);
+        status = ImportIntoHolder(*files, document, holder, std::move(bytes), {textFile, frame, output}, out, err);
     }
     files->Close(document);
     return status;
@@ -444,8 +453,9 @@ int ImportTextIntoNewDocument(Host& host, const std::string& textFile, const std
         std::fprintf(err, "veldspinner: the new document's text frame could not be made\n");
         status = 1;
     } else {
+        const std::string frameName = std::to_string(frame.GetUID());
         status = ImportIntoHolder(*files, document, TextUtils::ColumnHolderOf(document.GetDataBase(), frame.GetUID()),
-                                  std::move(bytes), textFile, std::to_string(frame.GetUID()), output, out, err);
+                                  std::move(bytes), {textFile, frameName, output}, out, err);
     }
     files->Close(document);
     return status;
