@@ -82,9 +82,9 @@ protected:
 
     // A frame on the first page at the spread bounds, holding the text, stroked as the look says.
     static UIDRef TagFrame(DocumentBuilder& b, const PMRect& spreadBounds, const std::u16string& text,
-                           const TagFrameLook& look = {})
+                           const TagFrameLook& look = {}, int32_t page = 0)
     {
-        const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10, 10}, look.type);
+        const UIDRef frame = b.Frame(b.Page(page), {0, 0, 10, 10}, look.type);
         SetItemSpreadBounds(frame, spreadBounds);
         if (look.type == FrameType::kTextFrame) {
             UIDRef story;
@@ -99,9 +99,9 @@ protected:
         graphics->SetStrokeType(look.stroke);
         return frame;
     }
-    static UIDRef StandardFrame(DocumentBuilder& b, const PMRect& spreadBounds)
+    static UIDRef StandardFrame(DocumentBuilder& b, const PMRect& spreadBounds, int32_t page = 0)
     {
-        const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10, 10});
+        const UIDRef frame = b.Frame(b.Page(page), {0, 0, 10, 10});
         SetItemSpreadBounds(frame, spreadBounds);
         return frame;
     }
@@ -273,6 +273,21 @@ TEST_F(FrameTagConversionTest, APageTagFrameGivesItsPageTheRuleTagAndIsDeleted)
         EXPECT_EQ(rules.pageTags, c.pageTags);
         EXPECT_TRUE(rules.frameTags.empty()) << "a page tag frame is matched to no frame";
     }
+}
+
+TEST_F(FrameTagConversionTest, ATagFrameCoversOnlyFramesOfItsOwnSpread)
+{
+    DocumentSetup setup;
+    setup.pageCount = 2;
+    DocumentBuilder b(setup);
+    const UIDRef first = StandardFrame(b, kBox, 0);
+    const UIDRef second = StandardFrame(b, kBox, 1);
+    const UIDRef tagFrame = TagFrame(b, kBox, u"_QVRTAGGEDTEXT_<BT>pic</BT>", {}, 1);
+    TagText(tagFrame, u"pic", "Photo", "A1");
+    Convert(b.Document());
+    EXPECT_EQ(FrameLinkText(first), "-") << "the same bounds on another spread are another place";
+    EXPECT_EQ(FrameLinkText(second), "Photo=A1");
+    EXPECT_FALSE(tagFrame.ExistsInDB());
 }
 
 TEST_F(FrameTagConversionTest, UnmatchedTagFramesAreReportedOnceAndKept)
