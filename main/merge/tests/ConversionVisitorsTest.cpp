@@ -1,7 +1,7 @@
 // The conversion visitors: tag markup in stories becomes data tags and data tags become markup again, so that
 // markup -> links -> markup gives the text back and links -> markup -> links gives the links back, whatever the
-// keys and names hold; a link whose markup would be too long stays a data tag; other modes' tags and runs that
-// hold anchored items are left alone.
+// keys and names hold; a link whose markup would be too long stays a data tag; the other mode's tags are left
+// alone; invalid tags are counted, and an abort leaves the tags before them as markup.
 #include "main/merge/ConversionVisitors.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +219,7 @@ TEST_F(ConversionVisitorsTest, LinksToMarkupToLinksGivesTheLinksBack)
     }
 }
 
-TEST_F(ConversionVisitorsTest, LinksToTagsLeavesOtherModesAndAnchoredItemsAlone)
+TEST_F(ConversionVisitorsTest, LinksToTagsWritesItsModesTagsAndLeavesTheOtherModesAlone)
 {
     DocumentBuilder b;
     const UIDRef story = NewStory(b.Document(), u"one two three four");
