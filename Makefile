@@ -91,6 +91,11 @@ demo: deps $(BUILD)/build.ninja
 	@echo "the showcase is built: $(BUILD)/demo/members.indd and $(BUILD)/demo/members.pdf"
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 4 $(BUILD)/demo/members.pdf $(BUILD)/demo/members-page && \
 	echo "its first pages as pictures: $(BUILD)/demo/members-page-*.png"; fi
+	$(STEP) "12. Typed tags: a text file read into a new document, its tags made links, the addresses merged"
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins import-text examples/text/typed-letter.txt $(abspath $(BUILD))/demo/typed-letter.indd
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins tags-to-links $(abspath $(BUILD))/demo/typed-letter.indd
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build --quiet $(abspath $(BUILD))/demo/typed-letter.indd examples/data/addresses.csv -o $(abspath $(BUILD))/demo/typed-letters.pdf
+	@echo "the typed letters are merged: $(BUILD)/demo/typed-letters.pdf"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

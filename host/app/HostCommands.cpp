@@ -19,6 +19,8 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
@@ -341,62 +343,119 @@ UID TextFrameHolder(IDataBase* db, const std::string& text)
 
 }  // namespace
 
+namespace {
+
+// The bytes of a text file; false, said on err, when it cannot be read.
+bool ReadTextFile(const std::string& textFile, std::vector<uint8_t>& bytes, std::FILE* err)
+{
+    std::ifstream in(textFile, std::ios::binary);
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in || in.bad()) {
+        std::fprintf(err, "veldspinner: cannot read %s\n", textFile.c_str());
+        return false;
+    }
+    return true;
+}
+
+// What import-text names: the text file, the frame (as the user named it) and the output.
+struct TextImportNames {
+    const std::string& textFile;
+    const std::string& frame;
+    const std::string& output;
+};
+
+// Reads the bytes into a new story that runs through the text frame's column holder (and the frames threaded with
+// it) in place of the story it ran, and saves the document as output. The import-text answers.
+int ImportIntoHolder(IDocFileHandler& files, const UIDRef& document, UID holder, std::vector<uint8_t> bytes,
+                     const TextImportNames& names, std::FILE* out, std::FILE* err)
+{
+    const std::string& textFile = names.textFile;
+    const std::string& frame = names.frame;
+    const std::string& output = names.output;
+    IDataBase* db = document.GetDataBase();
+    MemoryStreamRead stream(std::move(bytes));
+    const int32_t chosen = ImportProviders::ChooseFor(&stream);
+    InterfacePtr<IImportProvider> provider(chosen >= 0 ? ImportProviders::QueryNth(chosen) : nullptr);
+    UIDRef story;
+    std::string reason;
+    if (!provider) {
+        std::fprintf(err, "veldspinner: no import filter reads %s\n", textFile.c_str());
+        return 1;
+    }
+    if (provider->ImportThis(db, &stream, &story, &reason) != kSuccess || !story.IsValid()) {
+        std::fprintf(err, "veldspinner: %s: %s\n", ToValidUTF8(textFile).c_str(), reason.empty() ? "the import failed" : ToValidUTF8(reason).c_str());
+        return 1;
+    }
+    // The new story takes the place of the one the frame ran, in every frame of that thread.
+    std::vector<UID> frames{holder};
+    const UID previous = TextUtils::StoryOfFrame(db, holder);
+    if (previous != kInvalidUID) {
+        InterfacePtr<ITextModel> model(db, previous, IID_ITEXTMODEL);
+        if (model) frames = model->GetFrames();
+    }
+    ErrorCode code = TextCmdUtils::ThreadFrames(story, frames);
+    if (code == kSuccess && previous != kInvalidUID) code = TextCmdUtils::DeleteStory(UIDRef(db, previous));
+    if (code == kSuccess) code = files.SaveAs(document, IDFile(output));
+    if (code != kSuccess) {
+        const std::string why = files.GetErrorString();
+        std::fprintf(err, "veldspinner: %s\n", why.empty() ? "the text could not be placed or saved" : ToValidUTF8(why).c_str());
+        return 1;
+    }
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    std::fprintf(out, "imported %s (%s, %d characters) into frame %s; saved %s\n", textFile.c_str(),
+                 provider->GetFormatName(0).GetUTF8String().c_str(), model ? model->TotalLength() - 1 : 0,
+                 frame.c_str(), output.c_str());
+    return 0;
+}
+
+}  // namespace
+
 int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& frame, const std::string& textFile,
                         const std::string& output, std::FILE* out, std::FILE* err)
 {
-    std::ifstream in(textFile, std::ios::binary);
-    if (!in) {
-        std::fprintf(err, "veldspinner: cannot read %s\n", textFile.c_str());
-        return 1;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::fprintf(err, "veldspinner: cannot read %s\n", textFile.c_str());
-        return 1;
-    }
+    std::vector<uint8_t> bytes;
+    if (!ReadTextFile(textFile, bytes, err)) return 1;
     auto files = FileHandler(host);
     if (!files) return 1;
     const UIDRef document = OpenDocumentFile(*files, path, err);
     if (!document.IsValid()) return 1;
-    IDataBase* db = document.GetDataBase();
     int status = 0;
-    const UID holder = TextFrameHolder(db, frame);
-    MemoryStreamRead stream(std::move(bytes));
-    const int32_t chosen = holder == kInvalidUID ? -1 : ImportProviders::ChooseFor(&stream);
-    InterfacePtr<IImportProvider> provider(chosen >= 0 ? ImportProviders::QueryNth(chosen) : nullptr);
-    UIDRef story;
-    std::string reason;
+    const UID holder = TextFrameHolder(document.GetDataBase(), frame);
     if (holder == kInvalidUID) {
         std::fprintf(err, "veldspinner: %s is not a text frame of %s\n", frame.c_str(), path.c_str());
         status = 2;
-    } else if (!provider) {
-        std::fprintf(err, "veldspinner: no import filter reads %s\n", textFile.c_str());
-        status = 1;
-    } else if (provider->ImportThis(db, &stream, &story, &reason) != kSuccess || !story.IsValid()) {
-        std::fprintf(err, "veldspinner: %s: %s\n", ToValidUTF8(textFile).c_str(), reason.empty() ? "the import failed" : ToValidUTF8(reason).c_str());
-        status = 1;
+    } else {
+        status = ImportIntoHolder(*files, document, holder, std::move(bytes), {textFile, frame, output}, out, err);
     }
-    if (status == 0) {
-        // The new story takes the place of the one the frame ran, in every frame of that thread.
-        std::vector<UID> frames{holder};
-        const UID previous = TextUtils::StoryOfFrame(db, holder);
-        if (previous != kInvalidUID) {
-            InterfacePtr<ITextModel> model(db, previous, IID_ITEXTMODEL);
-            if (model) frames = model->GetFrames();
-        }
-        ErrorCode code = TextCmdUtils::ThreadFrames(story, frames);
-        if (code == kSuccess && previous != kInvalidUID) code = TextCmdUtils::DeleteStory(UIDRef(db, previous));
-        if (code == kSuccess) code = files->SaveAs(document, IDFile(output));
-        if (code != kSuccess) {
-            const std::string why = files->GetErrorString();
-            std::fprintf(err, "veldspinner: %s\n", why.empty() ? "the text could not be placed or saved" : ToValidUTF8(why).c_str());
-            status = 1;
-        } else {
-            InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-            std::fprintf(out, "imported %s (%s, %d characters) into frame %s; saved %s\n", textFile.c_str(),
-                         provider->GetFormatName(0).GetUTF8String().c_str(), model ? model->TotalLength() - 1 : 0,
-                         frame.c_str(), output.c_str());
-        }
+    files->Close(document);
+    return status;
+}
+
+int ImportTextIntoNewDocument(Host& host, const std::string& textFile, const std::string& output, std::FILE* out,
+                              std::FILE* err)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadTextFile(textFile, bytes, err)) return 1;
+    auto files = FileHandler(host);
+    if (!files) return 1;
+    UIDRef document;
+    if (files->NewDocument(DocumentSetup{}, document, false) != kSuccess) {
+        std::fprintf(err, "veldspinner: no new document could be made\n");
+        return 1;
+    }
+    // One US Letter page, its text frame inside half-inch margins.
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    UIDRef frame;
+    const UID page = pages && pages->GetPageCount() > 0 ? pages->GetNthPageUID(0) : kInvalidUID;
+    int status = 0;
+    if (page == kInvalidUID || LayoutCmdUtils::NewPageItem(UIDRef(document.GetDataBase(), page), {36, 36, 576, 756},
+                                                           IGraphicFrameData::FrameType::kTextFrame, &frame) != kSuccess) {
+        std::fprintf(err, "veldspinner: the new document's text frame could not be made\n");
+        status = 1;
+    } else {
+        const std::string frameName = std::to_string(frame.GetUID());
+        status = ImportIntoHolder(*files, document, TextUtils::ColumnHolderOf(document.GetDataBase(), frame.GetUID()),
+                                  std::move(bytes), {textFile, frameName, output}, out, err);
     }
     files->Close(document);
     return status;

@@ -51,3 +51,7 @@ int ExportDocumentFile(Host& host, const std::string& path, const std::string& o
 // document.
 int ImportTextIntoFrame(Host& host, const std::string& path, const std::string& frame, const std::string& textFile,
                         const std::string& output, std::FILE* out, std::FILE* err);
+// The same into a new document: one US Letter page whose one text frame (inside half-inch margins) runs the text,
+// saved as output. Answers 0, or 1 with the reason on err.
+int ImportTextIntoNewDocument(Host& host, const std::string& textFile, const std::string& output, std::FILE* out,
+                              std::FILE* err);

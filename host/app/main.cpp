@@ -6,7 +6,7 @@
 //   veldspinner [--plugins DIR] [--answer TEXT]... dump DOCUMENT
 //   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
 //   veldspinner [--plugins DIR] [--answer TEXT]... export [--show-adornments] DOCUMENT OUTPUT [PAGE]
-//   veldspinner [--plugins DIR] [--answer TEXT]... import-text DOCUMENT FRAME FILE OUTPUT
+//   veldspinner [--plugins DIR] [--answer TEXT]... import-text [DOCUMENT FRAME] FILE OUTPUT
 //   veldspinner --help | --version
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
@@ -54,6 +54,8 @@ void PrintUsage(std::FILE* to)
                  "  import-text DOCUMENT FRAME FILE OUTPUT\n"
                  "                      read a text file (Tagged Text, RTF or plain text) into the text frame\n"
                  "                      FRAME (its number in the dump) in place of its story, save as OUTPUT\n"
+                 "  import-text FILE OUTPUT\n"
+                 "                      the same into a new one-page document with one text frame\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
                  "  --answer TEXT   queue an answer for the next alert, chooser or dialog; a dialog's answer\n"
@@ -112,7 +114,7 @@ static int Main(int argc, char** argv)
     const bool known = ((command == "list" || command == "dialogs") && count == 0) ||
                        ((command == "dialog" || command == "dump") && count == 1) ||
                        ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2)) ||
-                       (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && count == 4);
+                       (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && (count == 4 || count == 2));
     if (!known) {
         const bool named = command == "list" || command == "dialogs" || command == "dialog" || command == "dump" ||
                            command == "preferences" || command == "save" || command == "export" ||
@@ -134,9 +136,9 @@ static int Main(int argc, char** argv)
     }
     // An output that is one of the command's inputs (the same file, however it is spelled or linked) is refused
     // before anything is read: the input would be lost.
-    if (command == "import-text" && SameFile(operands[3], operands[2])) {
+    if (command == "import-text" && SameFile(operands[count - 1], operands[count - 2])) {
         std::fprintf(stderr, "veldspinner: %s: the output would replace the text file %s; choose another file\n",
-                     operands[3].c_str(), operands[2].c_str());
+                     operands[count - 1].c_str(), operands[count - 2].c_str());
         return 2;
     }
     if (command == "export" && SameFile(operands[1], operands[0])) {
@@ -191,6 +193,8 @@ static int Main(int argc, char** argv)
     else if (command == "export")
         status = ExportDocumentFile(host, operands[0], operands[1], count > 2 ? operands[2] : std::string(), stdout, stderr,
                                     showAdornments);
+    else if (command == "import-text" && count == 2)
+        status = ImportTextIntoNewDocument(host, operands[0], operands[1], stdout, stderr);
     else if (command == "import-text")
         status = ImportTextIntoFrame(host, operands[0], operands[1], operands[2], operands[3], stdout, stderr);
     else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);

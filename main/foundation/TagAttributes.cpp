@@ -251,14 +251,14 @@ ErrorCode RemoveTagsFromFrameStory(const UIDRef& item)
 }
 
 int32_t TrimTaggedRangeWhiteSpace(const UIDRef& story, int32_t& start, int32_t& length, int32_t excludedTail,
-                                  PMString& scratch, const DataTagAttribute& tag)
+                                  PMString& scratch, const DataTagAttribute& tag, bool spacesToo)
 {
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     const int32_t counted = length - excludedTail;
     if (!model || counted <= 0) return 0;
     scratch = model->GetText(start, counted);
     const std::u16string& text = scratch.GetUTF16();
-    const auto removable = [](char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
+    const auto removable = [spacesToo](char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || (spacesToo && c == u' '); };
     int32_t front = 0;
     while (front < static_cast<int32_t>(text.size()) && removable(text[static_cast<size_t>(front)])) ++front;
     int32_t back = 0;

@@ -113,6 +113,7 @@ ErrorCode RemoveTagsFromFrameStory(const UIDRef& item);
 // the back (c) of [start, start + length - excludedTail), spaces not counted. With none nothing changes and 0 is
 // answered. Otherwise the current mode's tag is cleared from that range, the range narrowed by b and c and, when
 // text is left, the tag applied again to [start, start + length - excludedTail) (clipped as above). Answers b + c.
-// The scratch text is used for the range's characters and left empty.
+// The scratch text is used for the range's characters and left empty. With spacesToo, spaces count as well (the
+// smart-tags pass keeps them out of its tags; the text merge keeps them in).
 int32_t TrimTaggedRangeWhiteSpace(const UIDRef& story, int32_t& start, int32_t& length, int32_t excludedTail,
-                                  PMString& scratch, const DataTagAttribute& tag);
+                                  PMString& scratch, const DataTagAttribute& tag, bool spacesToo = false);

@@ -67,7 +67,7 @@ int32_t ORVSSmartTagsCallback::ProcessLinkRun(const UIDRef& story)
     PMString scratch;
     int32_t start = fPendingStart;
     int32_t length = fPendingLength;
-    TrimTaggedRangeWhiteSpace(story, start, length, fThreadEnd, scratch, *fPendingTag);
+    TrimTaggedRangeWhiteSpace(story, start, length, fThreadEnd, scratch, *fPendingTag, true);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The smart-tags pass: data tags never hold the white space around the text they bind. A story visitor that
 // shrinks every data-tag run of the current product mode to its text without leading and trailing white space
-// (TrimTaggedRangeWhiteSpace); the white space stays in the text, untagged, and a run of white space only loses
+// (spaces, tabs, line feeds and returns: ' Smith ' becomes 'Smith'; TrimTaggedRangeWhiteSpace with spaces
+// counted); the white space stays in the text, untagged, and a run of white space only loses
 // its tag. Runs that hold an anchored item, a lone character at the end of the story and the tags of the other
 // product mode are left alone. Builds run it over their document once per run when the preference that trims
 // tagged white space is on; the text merge then no longer trims.

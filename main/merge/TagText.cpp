@@ -278,20 +278,61 @@ int32_t RecheckTag(const TagRecord& tag)
     return 0;
 }
 
-PMString KeyText(const uint8_t* pstring)
+// Characters the reader would take for markup, and '%', which starts an escape.
+bool IsMarkupCharacter(char16_t c)
 {
-    const std::string bytes = PStringText(pstring);
-    PMString text;
-    if (IsValidUTF8(bytes)) text = PMString(UTF8ToUTF16(bytes));
-    else text.SetPlatformString(bytes);
-    return text;
+    return c == u'%' || c == u';' || c == u':' || c == u'<' || c == u'>' || c == u'[' || c == u']';
 }
 
-PMString NameText(const uint8_t* pstring)
+void AppendEscapedByte(std::u16string& out, uint8_t byte)
 {
-    PMString text;
-    text.SetPlatformString(PStringText(pstring));
-    return text;
+    constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    out += u'%';
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
+}
+
+// One character of a field as tag text: markup characters, control characters and a blank in front (which the
+// reader would skip) as %HH of their byte, every other character as it is.
+void AppendFieldCharacter(std::u16string& out, char16_t c)
+{
+    if (IsMarkupCharacter(c) || c < 0x20 || c == 0x7F || (out.empty() && IsBlank(c))) AppendEscapedByte(out, static_cast<uint8_t>(c));
+    else out += c;
+}
+
+// The key as the reader takes it back: UTF-8 characters as they are; a key that is no UTF-8 byte by byte, its
+// bytes beyond ASCII escaped (the reader would make UTF-8 of them otherwise).
+std::u16string EscapedKey(const uint8_t* pstring)
+{
+    const std::string bytes = PStringText(pstring);
+    std::u16string out;
+    if (IsValidUTF8(bytes)) {
+        for (const char16_t c : UTF8ToUTF16(bytes)) AppendFieldCharacter(out, c);
+        return out;
+    }
+    for (const char byte : bytes) {
+        const auto b = static_cast<uint8_t>(byte);
+        if (b >= 0x80) AppendEscapedByte(out, b);
+        else AppendFieldCharacter(out, static_cast<char16_t>(b));
+    }
+    return out;
+}
+
+// A name (in the platform's encoding) as the reader takes it back: each byte whose character does not come back
+// as the same byte is escaped.
+std::u16string EscapedName(const uint8_t* pstring)
+{
+    std::u16string out;
+    for (const char byte : PStringText(pstring)) {
+        PMString character;
+        character.SetPlatformString(std::string(1, byte));
+        const std::u16string& text = character.GetUTF16();
+        if (text.size() != 1 || PMString(text).GetPlatformString() != std::string(1, byte))
+            AppendEscapedByte(out, static_cast<uint8_t>(byte));
+        else
+            AppendFieldCharacter(out, text[0]);
+    }
+    return out;
 }
 
 // The marker formatting: 1 point, in the tag swatch when the document has it or it can be made.
@@ -379,6 +420,13 @@ std::vector<TagRecord> ParseTagText(std::u16string_view text, int16_t* status)
 
 int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length)
 {
+    return ApplyDataTagsInTextCounting(story, start, length, nullptr);
+}
+
+int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t length, TagTextCounts* counts)
+{
+    TagTextCounts ignored;
+    if (!counts) counts = &ignored;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model || length <= 0) return 0;
     std::u16string text;
@@ -396,7 +444,11 @@ int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length)
     for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag) {
         const int32_t error = tag->error != 0 ? tag->error : RecheckTag(*tag);
         if (error != 0) {
-            if (!AskAboutInvalidTag(*tag, error)) break;
+            ++counts->invalid;
+            if (!AskAboutInvalidTag(*tag, error)) {
+                ++counts->aborted;
+                break;
+            }
             continue;
         }
         if (tag->mode == 2) continue;
@@ -424,6 +476,7 @@ int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length)
         }
         at = start + tag->tagStart;
         DeleteTextRange(model, at, contentStart - at, 0);
+        ++counts->applied;
     }
     return 0;
 }
@@ -434,9 +487,10 @@ int32_t WriteLinkAsTagText(const UIDRef& story, int32_t position, int32_t length
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kFailure;
     const uint8_t* third = GetMergePrefsState().productMode == ProductMode::kPricing ? link.searchCriteria : link.ruleName;
-    std::u16string opening = u"<!$" + KeyText(link.key).GetUTF16() + u"; " + NameText(link.linkName).GetUTF16() + u"; " +
-                             NameText(third).GetUTF16() + u"; " + NameText(link.styleName).GetUTF16() + u"; : >";
-    if (opening.size() > 255) opening.resize(255);
+    const std::u16string opening = u"<!$" + EscapedKey(link.key) + u"; " + EscapedName(link.linkName) + u"; " +
+                                   EscapedName(third) + u"; " + EscapedName(link.styleName) + u"; : >";
+    // Cut, the header would read back as another link (or as none): the link stays as it is.
+    if (opening.size() > static_cast<size_t>(kTagTextOpeningLimit)) return kTagTextTooLong;
     const int32_t openLength = static_cast<int32_t>(opening.size());
     const AttributeList attributes = MarkerAttributes(story);
     int32_t at = position;

@@ -68,10 +68,21 @@ int32_t ParseTagStringField(std::u16string_view field, uint8_t* destination, int
 // abort ends the pass. 0; -1 when the text could not be copied; ParseTagText's status when it is not 0. Nothing
 // for no story or an empty range.
 int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length);
-// Wraps [position, position + length) in tag text for the link: "<!$key; name; rule; style; : >" in front
-// (cut at 255 characters) and "<!!>" behind, both set in 1 point and the swatch "C=0 M=100 Y=0 K=0" (made as
-// 100 % magenta when the document lacks it). Reports the two lengths; 0, or the host's error when an insert
-// failed.
+// What a pass did, added to by the pass that is given it.
+struct TagTextCounts {
+    int32_t applied = 0;   // tags that became data tags
+    int32_t invalid = 0;   // invalid tags reported (their markup stays)
+    int32_t aborted = 0;   // passes ended by the user's abort
+};
+int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t length, TagTextCounts* counts);
+// Wraps [position, position + length) in tag text for the link: "<!$key; name; rule; style; : >" in front and
+// "<!!>" behind, both set in 1 point and the swatch "C=0 M=100 Y=0 K=0" (made as 100 % magenta when the document
+// lacks it). The fields are written so that ApplyDataTagsInText reads the same link back: '%', ';', ':', '<',
+// '>', '[', ']', control characters, a blank in front and bytes that would not come back as themselves are
+// written as %HH. Reports the two lengths; 0, the host's error when an insert failed, or kTagTextTooLong, and
+// nothing written, when the opening text would be longer than kTagTextOpeningLimit characters.
+constexpr int32_t kTagTextOpeningLimit = 255;
+constexpr int32_t kTagTextTooLong = -2;
 int32_t WriteLinkAsTagText(const UIDRef& story, int32_t position, int32_t length, const VariableLinkInfo& link,
                            int32_t* openingLength, int32_t* closingLength);
 // ApplyDataTagsInText over the story of a text frame (all but its final return); nothing for other items.

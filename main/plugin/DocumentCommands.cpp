@@ -5,6 +5,7 @@
 #include "main/document/OrphanedStories.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/ItemVisitorCommands.h"
+#include "main/jobs/TagLinkConversion.h"
 
 namespace {
 
@@ -90,6 +91,36 @@ DocumentCommandOutcome SearchReplace(const UIDRef& document, const std::vector<s
     if (const int32_t failed = text.failed + items.failed; failed > 0)
         outcome.summary += ", " + std::to_string(failed) + " could not be rewritten";
     if (!rewrite.completed) outcome.summary += ", the search and replace did not finish";
+DocumentCommandOutcome TagsToLinks(const UIDRef& document, const std::vector<std::string>&)
+{
+    TagLinkConversionCounts counts;
+    const int32_t status = ConvertTextTagsToVariableLinks(document, &counts);
+    DocumentCommandOutcome outcome;
+    outcome.changed = counts.text.applied > 0 || counts.tagFramesConverted > 0;
+    outcome.failed = status != 0 || counts.text.invalid > 0 || counts.tagFramesUnmatched > 0;
+    outcome.summary = std::to_string(counts.text.applied) + " tags converted to variable links, " +
+                      std::to_string(counts.tagFramesConverted) + " tag frames converted";
+    if (counts.text.invalid > 0) outcome.summary += ", " + std::to_string(counts.text.invalid) + " invalid tags left as text";
+    if (counts.text.aborted > 0) outcome.summary += ", stopped at an invalid tag";
+    if (counts.tagFramesUnmatched > 0)
+        outcome.summary += ", " + std::to_string(counts.tagFramesUnmatched) + " tag frames cover no frame";
+    if (status != 0) outcome.summary += ", the conversion failed (" + std::to_string(status) + ")";
+    return outcome;
+}
+
+DocumentCommandOutcome LinksToTags(const UIDRef& document, const std::vector<std::string>&)
+{
+    TagLinkConversionCounts counts;
+    const int32_t status = ConvertVariableLinksToTextTags(document, &counts);
+    DocumentCommandOutcome outcome;
+    outcome.changed = counts.linksWritten > 0;
+    outcome.failed = status != 0 || counts.linksLeftTooLong > 0;
+    outcome.summary = std::to_string(counts.linksWritten) + " variable links written as text tags";
+    if (counts.linksLeftTooLong > 0)
+        outcome.summary += ", " + std::to_string(counts.linksLeftTooLong) +
+                           " left as variable links (their tag text would be longer than " +
+                           std::to_string(kTagTextOpeningLimit) + " characters)";
+    if (status != 0) outcome.summary += ", the conversion failed (" + std::to_string(status) + ")";
     return outcome;
 }
 
@@ -108,6 +139,14 @@ const std::vector<DocumentCommand>& DocumentCommands()
         {"search-replace", "SEARCH REPLACE", 2,
          "the variable links of DOCUMENT named SEARCH (\"*\": every link) are renamed REPLACE",
          false, SearchReplace},
+        {"tags-to-links", "", 0,
+         "the tag markup typed into the text of DOCUMENT (<!$key;link name: text>) becomes variable links, and its "
+         "tag frames links and rules of the frames they cover; an invalid tag is said and left as text",
+         true, TagsToLinks},
+        {"links-to-tags", "", 0,
+         "every variable link in the text of DOCUMENT is written back as tag markup (<!$key; link name; rule; style; "
+         ": >text<!!>)",
+         false, LinksToTags},
     };
     return commands;
 }

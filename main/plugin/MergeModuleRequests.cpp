@@ -38,6 +38,7 @@
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RunParameters.h"
 #include "main/jobs/RunResults.h"
+#include "main/jobs/TagLinkConversion.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/plugin/IdleTask.h"
@@ -545,6 +546,22 @@ int16_t ReportSpreadVariableFlag(const Request& request)
     UIDRef document = run.workingCopy.IsValid() ? run.workingCopy : run.mergeDocument;
     if (!document.IsValid()) document = GetFrontDocumentRef();
     return GetSpreadVariableFlag(document, static_cast<UID>(*spread), flag);
+}
+
+// 1257, 1233: P0 the document (invalid: the front document), P1 the direction (byte): set, the variable links
+// into text tags; clear, the text tags into variable links. 1 when there is no document, else 0 (the conversion
+// reports its own failures).
+int16_t ConvertTextTags(const Request& request)
+{
+    UIDRef document = RefAt(request, 0);
+    if (!document.IsValid()) document = GetFrontDocumentRef();
+    if (!document.IsValid()) return 1;
+    const uint8_t* toTags = request.P<const uint8_t>(1);
+    if (toTags && *toTags != 0)
+        (void)ConvertVariableLinksToTextTags(document);
+    else
+        (void)ConvertTextTagsToVariableLinks(document);
+    return 0;
 }
 
 // 1279: P0 frame, P1 page (int32), P2 crop kind (int32), P3 transparent (int16), P4 omit (int16).
@@ -1188,7 +1205,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1230, M, nullptr, false},                    // marker texts
     {1231, M, nullptr, false},                    // output-parameter preferences
     {1232, M, nullptr, false},                    // clean up the plug-in's files
-    {1233, P, nullptr, false},                    // text tags into links or back (pricing)
+    {1233, P, ConvertTextTags, false},            // text tags into links or back (pricing)
     {1234, C, nullptr, false},                    // link texts of a range of records
     {1235, M, ReportMergeError, false},           // one entry of the error list
     {1237, C, nullptr, false},                    // one field of the current definition
@@ -1207,7 +1224,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1254, P, nullptr, false},                    // search the records (pricing)
     {1255, M, nullptr, false},                    // the picture search folders
     {1256, C, nullptr, false},                    // product mode and a general preference
-    {1257, M, nullptr, false},                    // text tags into links or back
+    {1257, M, ConvertTextTags, false},            // text tags into links or back
     {1258, M, nullptr, false},                    // search the records
     {1260, C, InstallDefinitionOfDocument, false}, // install a document's record definition
     {1261, M, nullptr, false},                    // general preferences

@@ -11,7 +11,9 @@
 // whole of DOCUMENT as its menu does (a question it asks answered Yes) and save the document in place or as
 // OUTPUT through the host's save; they say in one line what they did. When part of the work failed they say so
 // and exit with 1 (the document is then saved with what worked). delete-orphans deletes the stories that no
-// frame shows any more (not the text of table cells or on paths).
+// frame shows any more (not the text of table cells or on paths). tags-to-links turns the tag markup typed into
+// the text (<!$key;link name: text>) and the tag frames into variable links (an invalid tag is said, left as
+// text, and makes the exit status 1); links-to-tags writes every variable link of the text back as tag markup.
 //
 // report writes one of Lumenfield's document reports as OUTPUT without merging, with DEFINITION of DDF-FILE
 // current: "links" the variable-link report (each variable link of the document checked against the definition,

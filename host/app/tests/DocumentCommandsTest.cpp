@@ -273,6 +273,27 @@ TEST_F(DocumentCommandsTest, ImportedTextRunsThroughTheFrameInPlaceOfItsStory)
     std::fclose(err);
 }
 
+TEST_F(DocumentCommandsTest, TextReadIntoANewDocumentRunsInItsOneFrame)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const std::string text = PathOf("note.txt"), saved = PathOf("note.indd");
+    WriteText(text, "Dear <!$1;Name: Ann>,\nthanks.");
+    ASSERT_EQ(ImportTextIntoNewDocument(GetHost(), text, saved, out, err), 0) << Printed(err);
+    EXPECT_NE(Printed(out).find("(Text Import Filter, 29 characters)"), std::string::npos) << Printed(out);
+    ASSERT_EQ(DumpDocumentFile(GetHost(), saved, out, err), 0) << Printed(err);
+    const std::string dump = Printed(out);
+    // One page with one text frame whose story is the file's text, typed markup and all.
+    EXPECT_NE(dump.find("Dear <!$1;Name: Ann>,"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("lines 2 last 29"), std::string::npos) << dump;
+
+    EXPECT_EQ(ImportTextIntoNewDocument(GetHost(), PathOf("missing.txt"), PathOf("refused.indd"), out, err), 1);
+    EXPECT_NE(Printed(err).find("cannot read"), std::string::npos) << Printed(err);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("refused.indd")));
+    std::fclose(out);
+    std::fclose(err);
+}
+
 }  // namespace
 
 }  // namespace DocumentCommandsTestFile
