@@ -1,6 +1,8 @@
 #include "main/merge/FrameCallback.h"
 
 #include "common/frametag/FrameTagDataBlock.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/om/InterfacePtr.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/PassProgress.h"
@@ -43,4 +45,10 @@ int32_t ORVSFrameCallback::VisitItem(UIDRef& item, int16_t* abort)
     fProgress.Update(fProgressCount);
     item = fCurrentItem;
     return result;
+}
+
+bool IsTextFrameItem(const UIDRef& item)
+{
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    return frame && frame->IsTextFrame();
 }

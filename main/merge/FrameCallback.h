@@ -55,3 +55,7 @@ protected:
     int32_t fDataKey;
     int16_t fScratch = 0;
 };
+
+// Whether the host's page-item test takes the item as a text frame (the visitors pass text frames to the text
+// side).
+bool IsTextFrameItem(const UIDRef& item);

@@ -17,12 +17,6 @@ GroupedPictureQuestion& InstalledQuestion()
 }
 
 
-bool IsTextFrameItem(const UIDRef& item)
-{
-    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    return frame && frame->IsTextFrame();
-}
-
 // The link of a picture frame whose no-data handling is 1 asks before its grouped picture goes.
 constexpr int16_t kNoDataAsks = 1;
 

@@ -24,12 +24,6 @@ RecordDefinition* CountDefinition()
     return definition;
 }
 
-bool IsTextFrameItem(const UIDRef& item)
-{
-    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    return frame && frame->IsTextFrame();
-}
-
 // Takes the filter (length-prefixed) when one is given.
 bool TakeFilter(const uint8_t* filter, uint8_t (&copy)[256])
 {

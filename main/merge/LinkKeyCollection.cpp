@@ -15,16 +15,6 @@
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/LinkKeyList.h"
 
-namespace {
-
-bool IsTextFrameItem(const UIDRef& item)
-{
-    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    return frame && frame->IsTextFrame();
-}
-
-}  // namespace
-
 // ---- Page items
 
 ORVSCollectFrameLinkKeysCallback::ORVSCollectFrameLinkKeysCallback(bool showProgress, const char* messageKey,

@@ -32,12 +32,6 @@ void SetUpProgress(PassProgress& progress, bool show, int32_t total, const char*
     if (progress.show && messageKey) progress.message = TranslateKey(messageKey).GetUTF8String();
 }
 
-bool IsTextFrameItem(const UIDRef& item)
-{
-    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    return frame && frame->IsTextFrame();
-}
-
 // The page name of an item (length-prefixed; empty when it sits on no page).
 void PageNameOf(const UIDRef& itemIn, uint8_t (&pageName)[256])
 {

@@ -91,6 +91,9 @@ DocumentCommandOutcome SearchReplace(const UIDRef& document, const std::vector<s
     if (const int32_t failed = text.failed + items.failed; failed > 0)
         outcome.summary += ", " + std::to_string(failed) + " could not be rewritten";
     if (!rewrite.completed) outcome.summary += ", the search and replace did not finish";
+    return outcome;
+}
+
 DocumentCommandOutcome TagsToLinks(const UIDRef& document, const std::vector<std::string>&)
 {
     TagLinkConversionCounts counts;

@@ -26,13 +26,6 @@ std::string PBytes(const uint8_t* text, size_t limit) { return Cut(ReportPString
 
 std::string T(const char* key) { return ReportKeyText(key); }
 
-// Whether the host's page-item test takes the item as a text frame.
-bool IsTextFrameItem(const UIDRef& item)
-{
-    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    return frame && frame->IsTextFrame();
-}
-
 std::string TypeText(const VarLinkReportEntry& entry)
 {
     if (!entry.frameLink) return T(kLinkTypeTextKey);
