@@ -8,7 +8,9 @@
 #include "main/foundation/Alerts.h"
 #include "main/merge/ProofVisitors.h"
 
-void ToggleDisplaySequence()
+void ToggleDisplaySequence() { ToggleDisplaySequenceOf(GetFrontDocumentRef()); }
+
+void ToggleDisplaySequenceOf(const UIDRef& document)
 {
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (!sequence) {
@@ -18,12 +20,12 @@ void ToggleDisplaySequence()
     PMString name(kDisplaySequenceSequenceKey);
     name.Translate();
     sequence->SetName(name);
-    if (SetSequenceDisplay(IsSequenceDisplayOn() ? 0 : 1) != kSuccess) {
+    if (SetSequenceDisplayOf(document, IsSequenceDisplayOnOf(document) ? 0 : 1) != kSuccess) {
         ShowErrorAlertByKey(kDisplaySequenceFailedKey);
     } else {
         // The linked text follows the switch: names shown, or the values the runs held.
-        ORVSToggleStoryCallback toggle;
-        if (toggle.GetResult() != 0 || RunStoryCallbackOnAllStories(GetFrontDocumentRef(), &toggle) != 0)
+        ORVSToggleStoryCallback toggle(document);
+        if (toggle.GetResult() != 0 || RunStoryCallbackOnAllStories(document, &toggle) != 0)
             ShowErrorAlertByKey(kDisplaySequenceFailedKey);
     }
     CmdUtils::EndCommandSequence(sequence);

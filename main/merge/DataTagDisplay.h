@@ -1,6 +1,8 @@
 // The menu action that switches the front document's Display Sequence (link names shown in place of data).
 #pragma once
 
+#include "host/doc/UIDRef.h"
+
 constexpr const char* kDisplaySequenceSequenceKey = "0x1B9B00kORVSDisplaySequenceStringKey";
 constexpr const char* kDisplaySequenceFailedKey = "0x1B9B00kORVSErrorDisplaySequenceFailed";
 
@@ -10,3 +12,5 @@ constexpr const char* kDisplaySequenceFailedKey = "0x1B9B00kORVSErrorDisplaySequ
 // the switch fails (no front document, say), the failure alert is shown and the document is left as it was; a
 // failure while the runs are rewritten is shown by the same alert.
 void ToggleDisplaySequence();
+// The same for a given document (opened with or without a window): what vsmerge display-sequence runs.
+void ToggleDisplaySequenceOf(const UIDRef& document);

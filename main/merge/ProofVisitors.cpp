@@ -260,6 +260,7 @@ PMString GetTagDisplayText(const DataTagAttribute& tag)
 }
 
 ORVSToggleStoryCallback::ORVSToggleStoryCallback() : fDisplayOn(IsSequenceDisplayOn()) {}
+ORVSToggleStoryCallback::ORVSToggleStoryCallback(const UIDRef& document) : fDisplayOn(IsSequenceDisplayOnOf(document)) {}
 
 int16_t ORVSToggleStoryCallback::IsLinkRun(const UIDRef&, const DataTagAttribute&) { return 1; }
 

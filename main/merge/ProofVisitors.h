@@ -95,8 +95,9 @@ private:
 
 class ORVSToggleStoryCallback : public ORVSStoryCallback {
 public:
-    // Takes the Display Sequence switch of the front document.
+    // Takes the Display Sequence switch of the front document, or of the document given.
     ORVSToggleStoryCallback();
+    explicit ORVSToggleStoryCallback(const UIDRef& document);
 
     int16_t IsLinkRun(const UIDRef& story, const DataTagAttribute& tag) override;
     int32_t ProcessLinkRun(const UIDRef& story) override;
