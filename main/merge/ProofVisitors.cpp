@@ -168,8 +168,9 @@ int32_t ORVSProofStoryCallback::ProcessLinkRun(const UIDRef& story)
     if (changeable > 1) {
         int32_t second = fPendingStart + 1;
         if (DeleteTextRange(model, second, changeable - 1, 0) != kSuccess) {
-            // Nothing of the run changed unless the story says otherwise: go on behind what is there now.
-            fPosition = fPendingStart + 1;
+            // The run stays as it is: the walk goes on behind it.
+            fPosition = fPendingStart + fPendingLength;
+            fRunLength = 0;
             return 0;
         }
     }
