@@ -231,6 +231,45 @@ TEST_F(ProofTest, AFramesProofLabelTakesItsTextOrASnapshotAndShowsKeyOneOnlyWhen
     EXPECT_NE(placed->GetRecord().path.find("snapshot"), std::string::npos) << placed->GetRecord().path;
 }
 
+TEST_F(ProofTest, ThePassOrderChoosesTheTextProofTheFrameProofOrBoth)
+{
+    struct Case {
+        const char* why;
+        PassOrder order;
+        int32_t runs, frames;  // proofed: the linked run, the linked text frame and the linked picture frame
+    };
+    const Case kCases[] = {
+        {"text only: runs and text frames", PassOrder::kTextOnly, 1, 1},
+        {"frames only: the picture frame", PassOrder::kFramesOnly, 0, 1},
+        {"both", PassOrder::kTextAndFrames, 1, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const UIDRef story = Story(u"Hi Anna");
+        Tag(story, u"Anna", "Name", "1");
+        UIDRef frame;
+        Story(u"boxed", &frame);
+        LinkFrame(frame, "Box", "1");
+        const UIDRef picture = GraphicFrame();
+        LinkFrame(picture, "Photo", "1");
+        int16_t cancel = 0;
+        const ProofPassResult result = RunProofStepPasses(Document(), MergePassRun{}, c.order, true, &cancel);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.runs, c.runs);
+        EXPECT_EQ(result.frames, c.frames);
+        // A fresh document for the next case.
+        Files()->Close(Document());
+        fBuilder = std::make_unique<DocumentBuilder>();
+        fFrames = 0;
+    }
+    // A cancelled walk does not start the second pass.
+    const UIDRef story = Story(u"Hi Anna");
+    Tag(story, u"Anna", "Name", "1");
+    int16_t cancel = 1;
+    EXPECT_EQ(RunProofStepPasses(Document(), MergePassRun{}, PassOrder::kTextAndFrames, true, &cancel).runs, 0);
+    EXPECT_EQ(Text(story), u"Hi Anna\r");
+}
+
 TEST_F(ProofTest, AProofedDocumentIsOneUndoStepAndUndoingItGivesTheSavedFileBack)
 {
     ASSERT_NE(UseDefinition({"Name", "City", "Title"}), nullptr);
