@@ -96,6 +96,11 @@ demo: deps $(BUILD)/build.ninja
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins tags-to-links $(abspath $(BUILD))/demo/typed-letter.indd
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build --quiet $(abspath $(BUILD))/demo/typed-letter.indd examples/data/addresses.csv -o $(abspath $(BUILD))/demo/typed-letters.pdf
 	@echo "the typed letters are merged: $(BUILD)/demo/typed-letters.pdf"
+	$(STEP) "13. The showcase letter proofed: each link's name where its value goes"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins proof examples/showcase/members.indd $(abspath $(BUILD))/demo/members-proof.indd
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/members-proof.indd $(abspath $(BUILD))/demo/members-proof.pdf 1
+	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-proof.pdf $(BUILD)/demo/members-proof && \
+	echo "the proofed page as a picture: $(BUILD)/demo/members-proof-1.png"; fi
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

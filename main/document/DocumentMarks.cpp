@@ -189,14 +189,15 @@ int16_t SetPreflightInfoText(const UIDRef* document, const PMString& text)
 
 namespace {
 
-// The front document's workspace, where its switches live; invalid without a front document.
-UIDRef FrontWorkspace()
+// The document's workspace, where its switches live; invalid without the document.
+UIDRef DocumentWorkspace(const UIDRef& document)
 {
-    const UIDRef document = GetFrontDocumentRef();
-    InterfacePtr<IDocument> front(document, IID_IDOCUMENT);
-    if (!front) return UIDRef();
-    return UIDRef(document.GetDataBase(), front->GetDocWorkspace());
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    if (!doc) return UIDRef();
+    return UIDRef(document.GetDataBase(), doc->GetDocWorkspace());
 }
+
+UIDRef FrontWorkspace() { return DocumentWorkspace(GetFrontDocumentRef()); }
 
 ErrorCode SetFrontDocumentSwitch(ClassID commandClass, uint16_t value)
 {
@@ -217,6 +218,20 @@ InterfacePtr<IDocumentTagSwitches> FrontSwitches()
 ErrorCode SetSequenceDisplay(uint16_t value)
 {
     return SetFrontDocumentSwitch(kORVSSetTagDisplayedCmdBoss, value);
+}
+
+ErrorCode SetSequenceDisplayOf(const UIDRef& document, uint16_t value)
+{
+    const UIDRef workspace = DocumentWorkspace(document);
+    if (!workspace.IsValid()) return 1;
+    return ProcessTagSwitchCommand(kORVSSetTagDisplayedCmdBoss, workspace, value != 0);
+}
+
+int16_t IsSequenceDisplayOnOf(const UIDRef& document)
+{
+    const UIDRef workspace = DocumentWorkspace(document);
+    InterfacePtr<IDocumentTagSwitches> switches(workspace, IID_IORVSDOCUMENTTAGSWITCHES);
+    return workspace.IsValid() && switches ? switches->GetTagsDisplayed() : 0;
 }
 
 ErrorCode SetChartTagDisplay(uint16_t value)

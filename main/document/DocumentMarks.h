@@ -61,6 +61,9 @@ int16_t SetPreflightInfoText(const UIDRef* document, const PMString& text);
 // when there is no front document or no command.
 ErrorCode SetSequenceDisplay(uint16_t value);
 ErrorCode SetChartTagDisplay(uint16_t value);
+// The same switch of a given document (opened with or without a window).
+ErrorCode SetSequenceDisplayOf(const UIDRef& document, uint16_t value);
 // The front document's switches; 0 without a front document.
 int16_t IsSequenceDisplayOn();
+int16_t IsSequenceDisplayOnOf(const UIDRef& document);
 int16_t AreChartTagsDisplayed();

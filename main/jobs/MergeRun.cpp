@@ -50,6 +50,7 @@
 #include "main/merge/FrameMergeRun.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkValueLookup.h"
+#include "main/merge/ProofPasses.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/PreviewRun.h"
@@ -83,12 +84,13 @@ bool IsReportRunType(MergeResult type) { return type == MergeResult::kLinkReport
 
 bool IsLineTest(MergeResult type) { return type == MergeResult::kShortestLineTest || type == MergeResult::kLongestLineTest; }
 
-// The types this plug-in runs to the end; the others need parts that are not here (the proof and report
-// passes, the line tests and the asset collection).
+// The types this plug-in runs to the end; the others need parts that are not here (the line tests and the
+// asset collection).
 bool IsAvailableType(MergeResult type)
 {
     return type == MergeResult::kOutputRun || type == MergeResult::kBuildDocument ||
-           type == MergeResult::kMergeCurrentDocument || IsPreviewRunType(type) || IsReportRunType(type);
+           type == MergeResult::kMergeCurrentDocument || type == MergeResult::kProofLinks || IsPreviewRunType(type) ||
+           IsReportRunType(type);
 }
 
 void Notify(const RunContext& ctx, int16_t status)
@@ -578,9 +580,19 @@ int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
     job.merging = 1;
     // Every type that merges record sets (proof links merge through their own passes).
     const MergeResult type = ctx.type;
-    if (IsMergingType(type) && type != MergeResult::kProofLinks)
+    if (IsMergingType(type) && type != MergeResult::kProofLinks) {
         status = MergeOneRecordSet(ctx, run.mergeDocument, RunPassOrder(ctx), true, 1, stopFlag, status);
-    else if (IsReportRunType(type) && status == 0) {
+    } else if (type == MergeResult::kProofLinks && status == 0) {
+        // The proof passes over text and frames in the pass order; the frame labels show the key "1" only when
+        // the document's links use more than one sequence number.
+        SetProofShowKeyFromDocument();
+        MergePassRun pass;
+        pass.jobType = type;
+        pass.context = &ctx.links;
+        const ProofPassResult proofed =
+            RunProofStepPasses(run.mergeDocument, pass, RunPassOrder(ctx), ctx.prefs.framesFirst != 0, stopFlag);
+        status = static_cast<int16_t>(proofed.status);
+    } else if (IsReportRunType(type) && status == 0) {
         // The report's collection over the working document, one pass a run.
         const MergeRunReports& reports = job.reports;
         if (type == MergeResult::kLinkReport) {
@@ -762,8 +774,9 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     job.reportFirst = records.first;
     job.reportLast = records.last;
 
-    if (LoadSecondTranslationTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0 ||
-        LoadFirstTranslationTable(definition->exportTransTableOn ? definition->exportTransTable : nullptr) != 0)
+    if (type != MergeResult::kProofLinks &&
+        (LoadSecondTranslationTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0 ||
+         LoadFirstTranslationTable(definition->exportTransTableOn ? definition->exportTransTable : nullptr) != 0))
         return kRunTranslationTableFailed;
 
     if (type == MergeResult::kBuildDocument && run.pageRuleCount > 0 &&
@@ -853,6 +866,11 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
         case MergeResult::kPrintPreview:
             cancelled = PreparePreviewRun() != 0;
             break;
+        case MergeResult::kProofLinks:
+            // One proof of the document, in AdvanceMergeRun.
+            run.recordsPerPass = 0;
+            range.TotalUnits = 0;
+            break;
         case MergeResult::kLinkReport:
         case MergeResult::kOversetTextReport:
             // The run waits for the report's dialog to close.
@@ -901,6 +919,14 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
         }
         EndRunSequence(ctx);
         if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
+    } else if (type == MergeResult::kProofLinks) {
+        // One proof of the document, one undo step named after the run.
+        if (status == 0) {
+            BeginRunSequence(ctx);
+            status = MergeNextRecordSet(ctx, &job.stopFlag, status);
+            EndRunSequence(ctx);
+            Notify(ctx, status);
+        }
     } else if (IsReportRunType(type)) {
         // One collection, then the report's dialog; the dialog ends the run when it closes.
         if (job.reportPassCounter == 0 && status == 0) {

@@ -20,9 +20,11 @@
 //  - the variable-link report and the overset text report (0x20003, 0x20009): no data is opened; the document's
 //    links, or its overset text frames, are collected once (MergeRunReports) and the report's dialog is shown; the
 //    run ends when the dialog closes;
-//  - proof links, line tests and preflight: these need the proof passes and the asset collection of other parts
-//    of the plug-in; a start of one of them is refused as a component that does not answer
-//    (kMergeRunTypeNotAvailable) until they exist.
+//  - proof links (0x20002): the data source is opened as for a merge, then the document's links are proofed
+//    once, in one undo step named after the run (ProofPasses.h: the link names written where their values would
+//    go, by the pass order);
+//  - line tests and preflight: these need the asset collection of other parts of the plug-in; a start of one of
+//    them is refused as a component that does not answer (kMergeRunTypeNotAvailable) until they exist.
 #pragma once
 
 #include <cstdint>

@@ -41,6 +41,7 @@ void LumenfieldState::Reset()
     linkReportLists.Reset();
     firstOn.Reset();
     documentPasses.Reset();
+    proof.Reset();
     mergeLists.Reset();
     mergeRun.Reset();
     runResults.Reset();
@@ -109,6 +110,7 @@ PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfield
 PreflightListsState& GetPreflightListsState() { return GetLumenfieldState().preflightLists; }
 FirstOnState& GetFirstOnState() { return GetLumenfieldState().firstOn; }
 DocumentPassState& GetDocumentPassState() { return GetLumenfieldState().documentPasses; }
+ProofState& GetProofState() { return GetLumenfieldState().proof; }
 LinkReportListState& GetLinkReportListState() { return GetLumenfieldState().linkReportLists; }
 DocumentWalkState& GetDocumentWalkState() { return GetLumenfieldState().documentWalk; }
 DocumentDefinitionState& GetDocumentDefinitionState() { return GetLumenfieldState().documentDefinition; }

@@ -54,6 +54,7 @@
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/jobs/WorkingCopies.h"
+#include "main/merge/ProofVisitors.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/FrameMergeRun.h"
@@ -115,6 +116,7 @@ struct LumenfieldState {
     LinkReportListState linkReportLists;
     FirstOnState firstOn;
     DocumentPassState documentPasses;
+    ProofState proof;
     MergeListsState mergeLists;
     MergeRunState mergeRun;
     RunResultListsState runResults;

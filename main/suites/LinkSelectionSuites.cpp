@@ -28,6 +28,8 @@
 #include "main/merge/LinkAccess.h"
 #include "main/merge/LinkSuites.h"
 #include "main/merge/PageItemLinkOps.h"
+#include "main/merge/ProofPasses.h"
+#include "main/merge/ProofVisitors.h"
 #include "main/merge/VariableLinkInfo.h"
 
 namespace {
@@ -122,8 +124,25 @@ public:
         return visitor.WalkStatus();
     }
 
-    // The proofing passes are not part of this build: nothing is proofed.
-    int16_t ProofRange(int32_t, int32_t, int16_t, int16_t status) override { return status; }
+    // The links of the range (widened to whole links) show their names, in one undo step; with the flag the
+    // proofed range is selected. 0, or the first failure the proof met.
+    int16_t ProofRange(int32_t start, int32_t length, int16_t flag, int16_t status) override
+    {
+        if (status != 0) return status;
+        const UIDRef story = FocusedStory();
+        if (!story.IsValid()) return 0;
+        if (length == 0 && !WidenToTagAt(story, start, length)) return 0;
+        ORVSProofStoryCallback visitor(0, length, nullptr);
+        if (visitor.GetResult() != 0) return static_cast<int16_t>(visitor.GetResult());
+        InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
+        if (!manager) return 0;
+        StoryVisit visit(visitor);
+        manager->MergeIntoDataTag(story, visit, kProofLinksStepKey, start, length);
+        if (flag != 0) {
+            if (const InterfacePtr<ISelectionManager> selection = Selection()) selection->SelectText(story, start, length);
+        }
+        return visitor.WalkStatus();
+    }
 
     // Not served yet (see the header): the incoming status, nothing done.
     int16_t TrimAndSelectRange(int32_t&, int32_t&, int16_t, int16_t status) override { return status; }
@@ -348,8 +367,21 @@ public:
         return 0;
     }
 
-    // The proofing passes are not part of this build: nothing is proofed.
-    int16_t ProofItems(const UIDList&, int16_t, int16_t status) override { return status; }
+    // Every item of the list and its members show their links' names (ProofPageItem), in one undo step; with the
+    // flag the items are selected again. 0, or the first item's failure.
+    int16_t ProofItems(const UIDList& items, int16_t flag, int16_t status) override
+    {
+        if (status != 0) return status;
+        const int16_t result = RunInSequence(kProofLinksStepKey, [&]() -> int16_t {
+            for (int32_t i = 0; i < items.Length(); ++i) {
+                if (const int32_t failed = ProofPageItem(items.GetRef(i)); failed != 0) return static_cast<int16_t>(failed);
+            }
+            return 0;
+        });
+        if (result != 0) return result;
+        Reselect(items, flag);
+        return 0;
+    }
 
     // Each item and what it holds is merged with the current record; the first failure ends the merge and rolls
     // it back.

@@ -7,11 +7,11 @@
 // host's global error code when the sequence ends, so the whole operation is rolled back as one step.
 //
 // What these parts serve: the selection itself (range, cells, items), the key change of every link in it, and
-// on page items applying, reading and removing a frame's link and merging the items with the current record.
-// Proofing answers the incoming status with nothing done: the proofing passes are not part of this build. The
-// other operations of the interfaces (pulling record data into text and cells, trimming, tagging and reading
-// text links, the table's sequence insertion) are not served yet: they answer the incoming status and change
-// nothing.
+// on page items applying, reading and removing a frame's link and merging the items with the current record, and
+// the proof of the text range and of the items (the links' names written where their values go); the proof of
+// table cells answers the incoming status with nothing done. The other operations of the interfaces (pulling record
+// data into text and cells, trimming, tagging and reading text links, the table's sequence insertion) are not
+// served yet: they answer the incoming status and change nothing.
 #pragma once
 
 #include "host/base/IDs.h"

@@ -415,6 +415,41 @@ TEST_F(MergeRunTest, MergeIntoTheCurrentDocumentFillsItsOwnPagesWithOneSet)
     EXPECT_NE(StoryTexts().find("Bo/Cy"), std::string::npos) << StoryTexts();
 }
 
+TEST_F(MergeRunTest, AProofLinksRunWritesTheLinkNamesInOneUndoStepWithoutMerging)
+{
+    struct Case {
+        const char* why;
+        std::vector<Piece> pieces;
+        const char* proofed;  // the story line after the run, as the dump writes it
+    };
+    const Case kCases[] = {
+        {"one sequence number: the key 1 is not shown", {{"To "}, {"<<Name>>", "Name", "1"}}, "To <00AB>Name<00BB>"},
+        {"two sequence numbers: every other key shows",
+         {{"<<Name>>", "Name", "1"}, {"/"}, {"<<Name>>", "Name", "2"}},
+         "<00AB>Name<00BB>/<00AB>Name(2)<00BB>"},
+    };
+    UseData(kThree);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        AddStory(c.pieces, 10 + 50 * static_cast<double>(&c - kCases));
+        const size_t undoBefore = Processor()->GetUndoNames().size();
+        const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kProofLinks, nullptr);
+        EXPECT_EQ(phases.back(), RunPhase::kIdle);
+        EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+        EXPECT_EQ(PageCount(), 1) << "a proof builds no pages";
+        EXPECT_NE(StoryTexts().find(c.proofed), std::string::npos) << StoryTexts();
+        EXPECT_EQ(StoryTexts().find("Anna"), std::string::npos) << "no record is merged";
+        const std::vector<PMString> names = Processor()->GetUndoNames();
+        ASSERT_EQ(names.size(), undoBefore + 1);
+        PMString last = names.back();
+        last.Translate();
+        EXPECT_EQ(last.GetUTF8String(), "Proof Links");
+        // Undone, the links are back as they were typed.
+        ASSERT_EQ(Processor()->Undo(), kSuccess);
+        EXPECT_EQ(StoryTexts().find("<00AB>"), std::string::npos) << StoryTexts();
+    }
+}
+
 TEST_F(MergeRunTest, CutAndStackPutsEveryStackHeightApartOnAPage)
 {
     UseData("K1,A\r\nK2,B\r\nK3,C\r\nK4,D\r\n");
@@ -440,7 +475,7 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
     };
     const Case kCases[] = {
         {"the first record lies beyond the data", "5-6", MergeResult::kBuildDocument, kRecordBeyondData, nullptr},
-        {"a job type whose parts are not here", nullptr, MergeResult::kProofLinks, kMergeRunTypeNotAvailable,
+        {"a job type whose parts are not here", nullptr, MergeResult::kShortestLineTest, kMergeRunTypeNotAvailable,
          "This kind of run is not installed"},
         {"an output run of a document never saved", nullptr, MergeResult::kOutputRun, 0, "Save the document once"},
     };

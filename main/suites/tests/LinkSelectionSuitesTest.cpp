@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/text/ITextModel.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -121,6 +123,46 @@ TEST_F(LinkSelectionSuitesTest, AnIncomingStatusStopsEveryChange)
     EXPECT_EQ(TextLinkText(story, 0), "t=1");
     EXPECT_EQ(text->ChangeKeysInRange(0, 6, 0, &params, 0, nullptr), 0);
     EXPECT_EQ(TextLinkText(story, 0), "t=X");
+}
+
+TEST_F(LinkSelectionSuitesTest, TheTextAndFrameSuitesProofTheirLinksInOneStepEach)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 200, 100}, FrameType::kTextFrame);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Hello Anna and Bo"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    TagLinkRun(story, 6, 4, MakeTextLink("First", "1"));
+    TagLinkRun(story, 15, 2, MakeTextLink("Second", "3"));
+    const UIDRef box = b.Frame(b.Page(0), {0, 120, 200, 200}, FrameType::kTextFrame);
+    UIDRef boxed;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("box"), &boxed), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(boxed, {box.GetUID()}), kSuccess);
+    const VariableLinkInfo boxLink = MakeTextLink("Box", "2");
+    ASSERT_EQ(SetFrameLinkInfo(box, &boxLink), 0);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    const auto text = [&story] {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        return model->GetAllText().GetUTF16();
+    };
+
+    // The insertion point in the first link: that link alone, the one after it stays.
+    Selection()->SelectText(story, 7, 0);
+    InterfacePtr<IORVSSuiteText> texts = Concrete<IORVSSuiteText>();
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->ProofRange(7, 0, 0, 17), 17) << "an incoming status proofs nothing";
+    EXPECT_EQ(text(), u"Hello Anna and Bo\r");
+    EXPECT_EQ(texts->ProofRange(7, 0, 0, 0), 0);
+    EXPECT_EQ(text(), u"Hello \u00abFirst\u00bb and Bo\r");
+    const size_t steps = processor->GetUndoNames().size();
+
+    Selection()->SelectItems(ListOf({box}));
+    InterfacePtr<IORVSSuiteFrame> frames = Concrete<IORVSSuiteFrame>();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->ProofItems(ListOf({box}), 1, 0), 0);
+    InterfacePtr<ITextModel> boxModel(boxed, IID_ITEXTMODEL);
+    EXPECT_EQ(boxModel->GetAllText().GetUTF16(), u"\u00abBox(2)\u00bb [frame]\r");
+    EXPECT_EQ(processor->GetUndoNames().size(), steps + 1) << "one undo step for the items";
 }
 
 TEST_F(LinkSelectionSuitesTest, ACellMergedAcrossTheSelectedColumnsIsChangedOnce)
