@@ -85,12 +85,6 @@ ErrorCode KeepFirstCharacter(ITextModel* model)
     return DeleteTextRange(model, second, text - 1, 0);
 }
 
-bool IsTextFrameItem(const UIDRef& item)
-{
-    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    return frame && frame->IsTextFrame();
-}
-
 }  // namespace
 
 PMString MakeProofText(const VariableLinkInfo& info, bool showKey)

@@ -128,6 +128,9 @@ DocumentCommandOutcome LinksToTags(const UIDRef& document, const std::vector<std
                            " left as variable links (their tag text would be longer than " +
                            std::to_string(kTagTextOpeningLimit) + " characters)";
     if (status != 0) outcome.summary += ", the conversion failed (" + std::to_string(status) + ")";
+    return outcome;
+}
+
 DocumentCommandOutcome Proof(const UIDRef& document, const std::vector<std::string>&)
 {
     const ProofPassResult proofed = ProofDocument(document);
