@@ -127,9 +127,10 @@ int16_t MergePreviewRecord(int16_t status)
     const int32_t position = run.range.Position;
     run.range.DoneUnits = 0;
     int16_t stop = 0;
-    status = PrepareWorkingCopy(0);
+    RunContext ctx = MakeRunContext();
+    status = PrepareWorkingCopy(ctx, 0);
     status = MergeNextRecordSet(&stop, status);
-    status = FinishRecordSet(status);
+    status = FinishRecordSet(ctx, status);
     if (sequence) CmdUtils::EndCommandSequence(sequence);
     // The position stays where the window put it, whatever the passes did with it.
     run.range.Position = position;
