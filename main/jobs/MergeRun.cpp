@@ -413,21 +413,27 @@ void OpenReportDialog(RunContext& ctx)
     } else if (job.showOversetReport) {
         (void)job.showOversetReport(0);
     }
-    SetMergeStateChanged();
+    job.runFinishedFlag = 1;
+}
+
+// The report lists the frames whose text did not fit, as the merge passes recorded them; the report's dialog
+// belongs to the reports above this layer and is shown through the hook they install.
+int16_t ShowOversetTextReport(RunContext& ctx, int16_t mode)
+{
+    MergeRunJobState& job = ctx.job;
+    job.oversetReportShown = 1;
+    if (job.reports.collectOversetReport) job.reports.collectOversetReport(GetFrontDocumentRef(), nullptr);
+    const int16_t result = job.showOversetReport ? job.showOversetReport(mode) : 0;
+    job.runFinishedFlag = 1;
+    return result;
 }
 
 }  // namespace
 
 int16_t ShowOversetTextReport(int16_t mode)
 {
-    // The report lists the frames whose text did not fit, as the merge passes recorded them; the report's
-    // dialog belongs to the reports above this layer and is shown through the hook they install.
-    MergeRunJobState& job = GetMergeRunJobState();
-    job.oversetReportShown = 1;
-    if (job.reports.collectOversetReport) job.reports.collectOversetReport(GetFrontDocumentRef(), nullptr);
-    const int16_t result = job.showOversetReport ? job.showOversetReport(mode) : 0;
-    SetMergeStateChanged();
-    return result;
+    RunContext ctx = MakeRunContext();
+    return ShowOversetTextReport(ctx, mode);
 }
 
 namespace {
@@ -454,7 +460,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     InterfacePtr<IDocument> resolved(document, IID_IDOCUMENT);
     if (!resolved) return 0;
     if (!mergeFlag) {
-        AdvanceByPass(UnitsOfNextPass());
+        AdvanceRunByPass(ctx.run, UnitsOfNextPassOf(ctx.run));
         return 0;
     }
     MergeRunState& run = ctx.run;
@@ -563,7 +569,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     if (setStatus != 0) return setStatus;
     const int16_t passStatus = context.status;
     if (passStatus != 0 || std::min(textResult, frameResult) < 0) return passStatus;
-    AdvanceByPass(UnitsOfNextPass());
+    AdvanceRunByPass(ctx.run, UnitsOfNextPassOf(ctx.run));
     return 0;
 }
 
@@ -899,7 +905,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
             if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
         }
         EndRunSequence(ctx);
-        if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
+        if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(ctx, 0);
     } else if (IsReportRunType(type)) {
         // One collection, then the report's dialog; the dialog ends the run when it closes.
         if (job.reportPassCounter == 0 && status == 0) {
@@ -911,7 +917,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     } else if (IsPreviewRunType(type)) {
         // The window merges the records the user looks at; the run only waits for it to close. A window that
         // went without telling the run ends it all the same.
-        if (!IsPreviewWindowOpen()) SetMergeStateChanged();
+        if (!IsPreviewWindowOpen()) job.runFinishedFlag = 1;
     }
     if (status != 0 || job.stopFlag != 0) {
         job.runFinishedFlag = 1;

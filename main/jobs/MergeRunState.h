@@ -169,6 +169,7 @@ int16_t ComputeMergeRange(MergeMethod method, int32_t first, int32_t last, int32
 // The units one pass consumes: RecordsPerPass x RecordsPerSet for method 1, RecordsPerPass for the stack
 // methods, capped at the units left; 0 when no units are left or the method is not one of the four.
 int32_t UnitsOfNextPass();
+int32_t UnitsOfNextPassOf(const MergeRunState& run);
 // The stack height of the stack methods: how many records one stack holds, (RangeEnd - RangeStart + s - 1) / s;
 // 0 for a step below 1.
 int32_t StackHeight();
@@ -181,6 +182,7 @@ int32_t RecordPositionOfSlotIn(const MergeRangeBlock& range, int32_t position, i
 // Marks the pass done: DoneUnits += units; unless PreviewRun, Position advances (by the units for method 1, by
 // RecordsPerPass for the stack methods).
 void AdvanceByPass(int32_t units);
+void AdvanceRunByPass(MergeRunState& run, int32_t units);
 
 // ---- Folders and output names
 
