@@ -366,10 +366,12 @@ void PublishPageSetRecords(RunContext& ctx)
     MergeRunContext& context = ctx.links;
     const auto& pages = ctx.pageSets.live.builtPages;
     context.slotRecords.resize(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) context.slotRecords[i] = GetBuiltPageRecordNumber(ctx, static_cast<int32_t>(i));
+    for (size_t i = 0; i < pages.size(); ++i)
+        context.slotRecords[i] = GetBuiltPageRecordNumber(ctx, static_cast<int32_t>(i));
     const int32_t sequences = std::max(ctx.range.RecordsPerSet, 1);
     context.stepFirstRecords.resize(static_cast<size_t>(sequences));
-    for (int32_t n = 1; n <= sequences; ++n) context.stepFirstRecords[static_cast<size_t>(n - 1)] = GetStackFirstRecordOfStep(ctx, n);
+    for (int32_t n = 1; n <= sequences; ++n)
+        context.stepFirstRecords[static_cast<size_t>(n - 1)] = GetStackFirstRecordOfStep(ctx, n);
     context.slotsUsed.clear();
     context.pagesPerRecord = ctx.run.pagesPerRecord;
     context.recordSlotUse = &UsePageSetRecordSlot;

@@ -208,8 +208,8 @@ int16_t DuplicateTemplateSpread(RunContext& ctx, const UIDRef& document, int16_t
                                                                                                             : kBuiltPageTableFull;
 }
 
-int16_t BuildPageSets(RunContext& ctx, const UIDRef& document, int32_t& recordsPerPass, const PageSetBuildOptions& options,
-                      int16_t status)
+int16_t BuildPageSets(RunContext& ctx, const UIDRef& document, int32_t& recordsPerPass,
+                      const PageSetBuildOptions& options, int16_t status)
 {
     PageSetTableCopy& live = ctx.pageSets.live;
     if (status != 0) return status;
@@ -479,7 +479,8 @@ int16_t GetBuiltPageInfo(const RunContext& ctx, int32_t builtPage, int32_t skipC
     return 0;
 }
 
-int16_t GetControlBoxText(const RunContext& ctx, int32_t builtPage, int16_t which, char** text, int16_t* duplicationByList)
+int16_t GetControlBoxText(const RunContext& ctx, int32_t builtPage, int16_t which, char** text,
+                          int16_t* duplicationByList)
 {
     if (text) *text = nullptr;
     if (duplicationByList) *duplicationByList = 0;

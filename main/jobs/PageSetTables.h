@@ -102,8 +102,8 @@ struct PageSetBuildOptions {
 // page, one page-set entry per set) until there are recordsPerPass of them; adaptive mode may lower
 // recordsPerPass to the count reached. With the layer table on, the spread-layer table of the run is built
 // when it is empty (SpreadLayerTable.h). Nothing for a null document. The status of the first failing step.
-int16_t BuildPageSets(RunContext& ctx, const UIDRef& document, int32_t& recordsPerPass, const PageSetBuildOptions& options,
-                      int16_t status);
+int16_t BuildPageSets(RunContext& ctx, const UIDRef& document, int32_t& recordsPerPass,
+                      const PageSetBuildOptions& options, int16_t status);
 
 // Deletes, in one command, the pages of page sets that received no record of the range, except those of page
 // set 0, of skipped sets, and pages that are omitted or marked deleted. 326 when the command fails.
@@ -180,7 +180,8 @@ int16_t MarkBuiltPageDeleted(RunContext& ctx, int32_t builtPage);
 // block of the memory service that the caller frees. For the duplication box while the run duplicates by list
 // the text stays null and *duplicationByList becomes 1 (0 otherwise). 1 without a working copy, for a page
 // outside the table, another which, a set without that box, or when the text cannot be allocated; else 0.
-int16_t GetControlBoxText(const RunContext& ctx, int32_t builtPage, int16_t which, char** text, int16_t* duplicationByList);
+int16_t GetControlBoxText(const RunContext& ctx, int32_t builtPage, int16_t which, char** text,
+                          int16_t* duplicationByList);
 
 // Queries of the output drivers over the live tables (1-based record numbers with skipCount; 1 when the index is
 // outside the table or no working copy is open, else 0).

@@ -123,7 +123,8 @@ int16_t SaveTempCopy(RunContext& ctx, bool copyFonts, const UIDRef& document, in
     const std::string name = DocumentFileName(document);
     IDFile folder;
     if (!files || name.empty() || !GetProductWorkFolder(folder, kTempFilesFolderName)) return Fail(kTempCopySaveFailed);
-    if (copyFonts && ctx.prefs.outputRunSwitches[kCopyDocumentFontsSwitch] != 0) CopyDocumentFontsFolder(document, folder);
+    if (copyFonts && ctx.prefs.outputRunSwitches[kCopyDocumentFontsSwitch] != 0)
+        CopyDocumentFontsFolder(document, folder);
     WorkingCopyState& state = GetWorkingCopyState();
     // The working copy saved again (an intermediate copy of the run) keeps its file; any other document gets
     // a file of its own.

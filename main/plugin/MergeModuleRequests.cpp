@@ -694,7 +694,8 @@ int16_t ListPageSetPages(const Request& request)
     Put<int32_t*>(flagsOut, nullptr);
     std::vector<int32_t> pages, flags;
     const int16_t result =
-        GetPageSetPageLists(MakeRunContext(), request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), pages, flags);
+        GetPageSetPageLists(MakeRunContext(), request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), pages,
+                            flags);
     if (result != 0) return result;
     if (pagesOut) *pagesOut = NewNumberBlock(pages);
     if (flagsOut) *flagsOut = NewNumberBlock(flags);
