@@ -575,8 +575,6 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     return 0;
 }
 
-namespace {
-
 int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
 {
     MergeRunState& run = ctx.run;
@@ -601,8 +599,6 @@ int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
     job.merging = 0;
     return status;
 }
-
-}  // namespace
 
 int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
 {

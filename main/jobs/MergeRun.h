@@ -176,8 +176,10 @@ public:
 void InstallLumenfieldMergeRun();
 void UninstallLumenfieldMergeRun();
 
-// Merges the next unit of the run into the working document; 0 without a working document.
+// Merges the next unit of the run into the working document; 0 without a working document. The first form makes
+// the run's context.
 int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status);
+int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status);
 // One record set: page rules (when the run applies them and rules are enabled), then the text and frame passes
 // in the pass order, then the set is counted. A pass or rule that stops sets the stop flag and the set is not
 // counted; a pass failure leaves the engine status, which is answered. Page rules that find no current definition

@@ -116,9 +116,10 @@ bool IsPreviewWindowOpen() { return GetOpenDataPreview() != nullptr; }
 int16_t MergePreviewRecord(int16_t status)
 {
     if (status != 0) return status;
-    MergeRunState& run = GetMergeRunState();
+    RunContext ctx = MakeRunContext();
+    MergeRunState& run = ctx.run;
     if (!InPreviewRun() || !run.mergeDocument.IsValid()) return 0;
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunJobState& job = ctx.job;
     DataPreviewState& preview = GetDataPreviewState();
     preview.busy = true;
     TakeBackShownRecord();
@@ -127,9 +128,8 @@ int16_t MergePreviewRecord(int16_t status)
     const int32_t position = run.range.Position;
     run.range.DoneUnits = 0;
     int16_t stop = 0;
-    RunContext ctx = MakeRunContext();
     status = PrepareWorkingCopy(ctx, 0);
-    status = MergeNextRecordSet(&stop, status);
+    status = MergeNextRecordSet(ctx, &stop, status);
     status = FinishRecordSet(ctx, status);
     if (sequence) CmdUtils::EndCommandSequence(sequence);
     // The position stays where the window put it, whatever the passes did with it.
