@@ -854,7 +854,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             break;
         case MergeResult::kPreview:
         case MergeResult::kPrintPreview:
-            cancelled = PreparePreviewRun() != 0;
+            cancelled = PreparePreviewRun(ctx) != 0;
             break;
         case MergeResult::kLinkReport:
         case MergeResult::kOversetTextReport:

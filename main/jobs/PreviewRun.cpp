@@ -79,10 +79,10 @@ PMString Text(const char* text)
 
 bool IsPreviewRunType(MergeResult type) { return type == MergeResult::kPreview || type == MergeResult::kPrintPreview; }
 
-int16_t PreparePreviewRun()
+int16_t PreparePreviewRun(RunContext& ctx)
 {
-    MergeRunState& run = GetMergeRunState();
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunState& run = ctx.run;
+    MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = run.range;
     job.runFinishedFlag = 0;
     range.PreviewRun = 1;
@@ -94,7 +94,7 @@ int16_t PreparePreviewRun()
     preview.runStopped = 0;
     preview.rowSourceStop = 0;
 
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = ctx.prefs;
     const PMPoint position{static_cast<double>(prefs.previewWindowX.Get()),
                            static_cast<double>(prefs.previewWindowY.Get())};
     InterfacePtr<IDialog> window(
