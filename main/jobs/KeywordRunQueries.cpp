@@ -1,5 +1,6 @@
 #include "main/jobs/KeywordRunQueries.h"
 
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/merge/FrameMergeRun.h"
@@ -29,7 +30,7 @@ bool GetPageSetPagePosition(int32_t pageIndex, int32_t* position, int32_t* raw)
 {
     if (!HasBuiltPages()) return false;
     int32_t inSet = -1;
-    const int32_t number = GetSetPageNumber(pageIndex, &inSet);
+    const int32_t number = GetSetPageNumber(MakeRunContext(), pageIndex, &inSet);
     if (position) *position = number;
     if (raw) *raw = InTable(pageIndex) ? inSet : -1;
     return true;
@@ -38,13 +39,13 @@ bool GetPageSetPagePosition(int32_t pageIndex, int32_t* position, int32_t* raw)
 bool CountPageSetKeptPages(int32_t pageIndex, int32_t* count)
 {
     if (!HasBuiltPages() || !InTable(pageIndex)) return false;
-    if (count) *count = CountUnomittedPagesInSet(pageIndex);
+    if (count) *count = CountUnomittedPagesInSet(MakeRunContext(), pageIndex);
     return true;
 }
 
-int32_t CountRunSheetImpressions(int32_t pageIndex) { return GetPageOffsetInRun(pageIndex); }
+int32_t CountRunSheetImpressions(int32_t pageIndex) { return GetPageOffsetInRun(MakeRunContext(), pageIndex); }
 
-int32_t CountJobSheetImpressions(int32_t pageIndex) { return GetPageOffsetInJobFile(pageIndex); }
+int32_t CountJobSheetImpressions(int32_t pageIndex) { return GetPageOffsetInJobFile(MakeRunContext(), pageIndex); }
 
 int32_t GetRunFirstRecordIndex()
 {
@@ -68,7 +69,7 @@ int16_t SetPageNumberingFrame(int32_t pageIndex, const UIDRef& item, int16_t kin
 {
     if (status != 0) return status;
     if (kind != 1) return 0;
-    return SetPageSetControlFrame(pageIndex, item, 0, status);
+    return SetPageSetControlFrame(MakeRunContext(), pageIndex, item, 0, status);
 }
 
 void InstallPageNumberingFrames() { GetFrameMergeRunState().setPageNumberingFrame = &SetPageNumberingFrame; }

@@ -287,10 +287,10 @@ void EndRunSequence(RunContext& ctx)
 }
 
 // The records of no-data slots the page sets used, summed over the sets.
-int32_t CountNoDataRecordsUsed()
+int32_t CountNoDataRecordsUsed(const RunContext& ctx)
 {
     int32_t used = 0;
-    const auto& sets = GetPageSetTablesState().live.pageSets;
+    const auto& sets = ctx.pageSets.live.pageSets;
     for (const PageSetEntry& set : sets)
         used += static_cast<int32_t>(std::count_if(set.beyondRangeRecords.begin(), set.beyondRangeRecords.end(),
                                                    [](int32_t record) { return record != -1; }));
@@ -317,8 +317,8 @@ void RecordSetProblems(const RunContext& ctx, size_t missingBefore, size_t overs
 {
     FrameMergeRunState& frames = GetFrameMergeRunState();
     for (const auto& [page, counts] : frames.pageAssetResults) {
-        for (int32_t i = 0; i < counts.missing; ++i) (void)CountPageSetMissing(page, 0);
-        for (int32_t i = 0; i < counts.damaged; ++i) (void)CountPageSetDamaged(page, 0);
+        for (int32_t i = 0; i < counts.missing; ++i) (void)CountPageSetMissing(ctx, page, 0);
+        for (int32_t i = 0; i < counts.damaged; ++i) (void)CountPageSetDamaged(ctx, page, 0);
     }
     frames.pageAssetResults.clear();
     frames.perPageAssetResults = 0;
@@ -332,7 +332,7 @@ void RecordSetProblems(const RunContext& ctx, size_t missingBefore, size_t overs
     }
     RunResultListsState& results = GetRunResultListsState();
     for (const OversetEntry& entry : SetOversetEntries(ctx, oversetBefore)) {
-        if (entry.pageSlot >= 0) (void)CountPageSetOverset(entry.pageSlot, 0);
+        if (entry.pageSlot >= 0) (void)CountPageSetOverset(ctx, entry.pageSlot, 0);
         const bool listed = std::any_of(results.oversetBoxes.begin(), results.oversetBoxes.end(),
                                         [&](const ResultItemEntry& box) { return box.item == entry.item; });
         if (!listed) (void)AddOversetBox(entry.item, entry.recordIndex);
@@ -346,7 +346,7 @@ void RecordPageSetControlFrames(const RunContext& ctx, const UIDRef& document)
     if (!ctx.job.copiesControlFrame.IsValid()) return;
     InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
     IDataBase* db = document.GetDataBase();
-    const int32_t builtPages = static_cast<int32_t>(GetPageSetTablesState().live.builtPages.size());
+    const int32_t builtPages = static_cast<int32_t>(ctx.pageSets.live.builtPages.size());
     if (!spreads || !db) return;
     for (int32_t page = 0; page < builtPages; ++page) {
         int32_t spreadIndex = -1, indexInSpread = -1;
@@ -359,7 +359,7 @@ void RecordPageSetControlFrames(const RunContext& ctx, const UIDRef& document)
             int32_t kind = -1;
             const UIDRef frame(db, item);
             if (GetNumberingFrameKind(frame, &kind) != 0 && kind == kCopiesControlBox)
-                (void)SetPageSetControlFrame(page, frame, 0, 0);
+                (void)SetPageSetControlFrame(ctx, page, frame, 0, 0);
         }
     }
 }
@@ -367,12 +367,14 @@ void RecordPageSetControlFrames(const RunContext& ctx, const UIDRef& document)
 void PublishPageSetRecords(RunContext& ctx)
 {
     MergeRunContext& context = ctx.links;
-    const auto& pages = GetPageSetTablesState().live.builtPages;
+    const auto& pages = ctx.pageSets.live.builtPages;
     context.slotRecords.resize(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) context.slotRecords[i] = GetBuiltPageRecordNumber(static_cast<int32_t>(i));
+    for (size_t i = 0; i < pages.size(); ++i)
+        context.slotRecords[i] = GetBuiltPageRecordNumber(ctx, static_cast<int32_t>(i));
     const int32_t sequences = std::max(ctx.range.RecordsPerSet, 1);
     context.stepFirstRecords.resize(static_cast<size_t>(sequences));
-    for (int32_t n = 1; n <= sequences; ++n) context.stepFirstRecords[static_cast<size_t>(n - 1)] = GetStackFirstRecordOfStep(n);
+    for (int32_t n = 1; n <= sequences; ++n)
+        context.stepFirstRecords[static_cast<size_t>(n - 1)] = GetStackFirstRecordOfStep(ctx, n);
     context.slotsUsed.clear();
     context.pagesPerRecord = ctx.run.pagesPerRecord;
     context.recordSlotUse = &UsePageSetRecordSlot;
@@ -387,7 +389,7 @@ RunContext MakeRunContext()
     MergeRunState& run = GetMergeRunState();
     MergeRunJobState& job = GetMergeRunJobState();
     const MergePrefsRecord& prefs = job.preferences ? *job.preferences : GetMergePrefs();
-    return RunContext{run, run.range, job, GetMergeRunContext(), prefs, GetMergeResult(prefs)};
+    return RunContext{run, run.range, job, GetMergeRunContext(), GetPageSetTablesState(), prefs, GetMergeResult(prefs)};
 }
 
 void PublishPageSetRecords()
@@ -416,21 +418,27 @@ void OpenReportDialog(RunContext& ctx)
     } else if (job.showOversetReport) {
         (void)job.showOversetReport(0);
     }
-    SetMergeStateChanged();
+    job.runFinishedFlag = 1;
+}
+
+// The report lists the frames whose text did not fit, as the merge passes recorded them; the report's dialog
+// belongs to the reports above this layer and is shown through the hook they install.
+int16_t ShowOversetTextReport(RunContext& ctx, int16_t mode)
+{
+    MergeRunJobState& job = ctx.job;
+    job.oversetReportShown = 1;
+    if (job.reports.collectOversetReport) job.reports.collectOversetReport(GetFrontDocumentRef(), nullptr);
+    const int16_t result = job.showOversetReport ? job.showOversetReport(mode) : 0;
+    job.runFinishedFlag = 1;
+    return result;
 }
 
 }  // namespace
 
 int16_t ShowOversetTextReport(int16_t mode)
 {
-    // The report lists the frames whose text did not fit, as the merge passes recorded them; the report's
-    // dialog belongs to the reports above this layer and is shown through the hook they install.
-    MergeRunJobState& job = GetMergeRunJobState();
-    job.oversetReportShown = 1;
-    if (job.reports.collectOversetReport) job.reports.collectOversetReport(GetFrontDocumentRef(), nullptr);
-    const int16_t result = job.showOversetReport ? job.showOversetReport(mode) : 0;
-    SetMergeStateChanged();
-    return result;
+    RunContext ctx = MakeRunContext();
+    return ShowOversetTextReport(ctx, mode);
 }
 
 namespace {
@@ -457,7 +465,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     InterfacePtr<IDocument> resolved(document, IID_IDOCUMENT);
     if (!resolved) return 0;
     if (!mergeFlag) {
-        AdvanceByPass(UnitsOfNextPass());
+        AdvanceRunByPass(ctx.run, UnitsOfNextPassOf(ctx.run));
         return 0;
     }
     MergeRunState& run = ctx.run;
@@ -497,7 +505,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     int16_t textResult = 0, frameResult = 0;
     FrameMergeRunState& frames = GetFrameMergeRunState();
     // The problems of this set, counted on the page sets of their pages when the passes are done.
-    frames.perPageAssetResults = GetPageSetTablesState().live.builtPages.empty() ? 0 : 1;
+    frames.perPageAssetResults = ctx.pageSets.live.builtPages.empty() ? 0 : 1;
     frames.pageAssetResults.clear();
     const size_t missingBefore = frames.missingAssets.size();
     const size_t oversetBefore = context.oversetItems.size();
@@ -508,7 +516,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         const PassPreferences passPreferences(context, prefs);
         MergePassRun pass;
         pass.jobType = type;
-        pass.pageSetCount = std::max<int32_t>(static_cast<int32_t>(GetPageSetTablesState().live.pageSets.size()), 1);
+        pass.pageSetCount = std::max<int32_t>(static_cast<int32_t>(ctx.pageSets.live.pageSets.size()), 1);
         pass.definition = job.definition;
         pass.session = job.session;
         pass.fieldCount = job.fieldCount;
@@ -560,17 +568,15 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     std::vector<int32_t> oversetPages;
     for (const OversetEntry& entry : SetOversetEntries(ctx, oversetBefore))
         if (entry.pageSlot >= 0) oversetPages.push_back(entry.pageSlot);
-    CountOversetFramesPerPage(oversetPages);
+    CountOversetFramesPerPage(ctx, oversetPages);
     RecordPageSetControlFrames(ctx, document);
 
     if (setStatus != 0) return setStatus;
     const int16_t passStatus = context.status;
     if (passStatus != 0 || std::min(textResult, frameResult) < 0) return passStatus;
-    AdvanceByPass(UnitsOfNextPass());
+    AdvanceRunByPass(ctx.run, UnitsOfNextPassOf(ctx.run));
     return 0;
 }
-
-namespace {
 
 int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
 {
@@ -607,8 +613,6 @@ int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
     return status;
 }
 
-}  // namespace
-
 int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
 {
     RunContext ctx = MakeRunContext();
@@ -644,7 +648,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (collected != 0) return collected;
     const DocumentMergeParams& params = GetDocumentMergeParams();
     run.recordsPerStep = std::max(params.highestSequenceNumber, 1);
-    GetPageSetTablesState().slotCount = run.recordsPerStep;
+    ctx.pageSets.slotCount = run.recordsPerStep;
 
     if ((params.frameLinkCount > 0 || params.articleLinkCount > 0) && front->GetFile().IsEmpty()) {
         ShowErrorAlertByKey(kDocumentNotSavedMessageKey);
@@ -864,7 +868,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             break;
         case MergeResult::kPreview:
         case MergeResult::kPrintPreview:
-            cancelled = PreparePreviewRun() != 0;
+            cancelled = PreparePreviewRun(ctx) != 0;
             break;
         case MergeResult::kProofLinks:
             // One proof of the document, in AdvanceMergeRun.
@@ -904,13 +908,13 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
         if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence(ctx);
         while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
             const int32_t doneBefore = range.DoneUnits;
-            status = PrepareWorkingCopy(status);
+            status = PrepareWorkingCopy(ctx, status);
             status = MergeNextRecordSet(ctx, &job.stopFlag, status);
-            if (type == MergeResult::kBuildDocument) status = RemoveEmptyPageSetPages(run.mergeDocument, status);
+            if (type == MergeResult::kBuildDocument) status = RemoveEmptyPageSetPages(ctx, run.mergeDocument, status);
             job.mergedSets += run.recordsPerPass;
-            job.usedRecords += CountNoDataRecordsUsed();
-            if (status == 0) FlagPageSetsWithNoData(0);
-            status = FinishRecordSet(status);
+            job.usedRecords += CountNoDataRecordsUsed(ctx);
+            if (status == 0) FlagPageSetsWithNoData(ctx, 0);
+            status = FinishRecordSet(ctx, status);
             run.progressPercent =
                 range.TotalUnits > 0 ? static_cast<int32_t>(int64_t{range.DoneUnits} * 100 / range.TotalUnits) : 100;
             Notify(ctx, status);
@@ -918,7 +922,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
             if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
         }
         EndRunSequence(ctx);
-        if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(0);
+        if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(ctx, 0);
     } else if (type == MergeResult::kProofLinks) {
         // One proof of the document, one undo step named after the run.
         if (status == 0) {
@@ -938,7 +942,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     } else if (IsPreviewRunType(type)) {
         // The window merges the records the user looks at; the run only waits for it to close. A window that
         // went without telling the run ends it all the same.
-        if (!IsPreviewWindowOpen()) SetMergeStateChanged();
+        if (!IsPreviewWindowOpen()) job.runFinishedFlag = 1;
     }
     if (status != 0 || job.stopFlag != 0) {
         job.runFinishedFlag = 1;
@@ -988,8 +992,8 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     }
     status = CloseAllDataSources(status);
     status = ReleaseWorkingCopyFiles(status);
-    ClearPageSetTables(0);
-    GetPageSetTablesState().snapshotTaken = false;
+    ClearPageSetTables(ctx, 0);
+    ctx.pageSets.snapshotTaken = false;
 
     job.runFinishedFlag = 1;
     job.reportPassCounter = 0;

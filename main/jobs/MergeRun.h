@@ -44,6 +44,7 @@ struct MergePrefsRecord;
 struct MergeRunState;
 struct MergeRangeBlock;
 struct MergeRunContext;
+struct PageSetTablesState;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -148,15 +149,17 @@ struct MergeRunJobState {
 };
 MergeRunJobState& GetMergeRunJobState();
 
-// The context of the run, made by each phase step (and by a record set merged from outside the steps) and handed
-// to everything the step calls: the run state with its record range, the run's own state with its data source
-// (job.definition, job.session), the context the merge visitors read with their answer words, the preferences
-// snapshot and the run's job type. Before a start has taken its snapshot, the preferences are the plug-in's own.
+// The context of the run, made by each phase step (and by a record set merged from outside the steps, a request of
+// the output driver or a query of the merge passes) and handed to everything the step calls: the run state with its
+// record range, the run's own state with its data source (job.definition, job.session), the context the merge
+// visitors read with their answer words, the page-set tables of the run's build, the preferences snapshot and the
+// run's job type. Before a start has taken its snapshot, the preferences are the plug-in's own.
 struct RunContext {
     MergeRunState& run;
     MergeRangeBlock& range;
     MergeRunJobState& job;
     MergeRunContext& links;
+    PageSetTablesState& pageSets;
     const MergePrefsRecord& prefs;
     MergeResult type;  // the run's job type
 };
@@ -175,8 +178,10 @@ public:
 void InstallLumenfieldMergeRun();
 void UninstallLumenfieldMergeRun();
 
-// Merges the next unit of the run into the working document; 0 without a working document.
+// Merges the next unit of the run into the working document; 0 without a working document. The first form makes
+// the run's context.
 int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status);
+int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status);
 // One record set: page rules (when the run applies them and rules are enabled), then the text and frame passes
 // in the pass order, then the set is counted. A pass or rule that stops sets the stop flag and the set is not
 // counted; a pass failure leaves the engine status, which is answered. Page rules that find no current definition

@@ -214,12 +214,14 @@ int16_t SetUpMergeRange(MergeMethod method, int32_t first, int32_t last, int32_t
     return 0;
 }
 
-int32_t UnitsOfNextPass()
+int32_t UnitsOfNextPass() { return UnitsOfNextPassOf(GetMergeRunState()); }
+
+int32_t UnitsOfNextPassOf(const MergeRunState& run)
 {
-    const MergeRangeBlock& range = Range();
+    const MergeRangeBlock& range = run.range;
     const int64_t left = int64_t{range.TotalUnits} - range.DoneUnits;
     if (left <= 0) return 0;
-    const int64_t perPass = GetMergeRunState().recordsPerPass;
+    const int64_t perPass = run.recordsPerPass;
     int64_t units = 0;
     if (range.MergeMethod == MergeMethod::kStepBy) units = perPass * range.RecordsPerSet;
     else if (IsStackMethod(range.MergeMethod)) units = perPass;
@@ -245,13 +247,15 @@ int32_t RecordPositionOfSlotIn(const MergeRangeBlock& range, int32_t position, i
 
 int32_t RecordPositionOfSlot(int32_t position, int32_t sequence) { return RecordPositionOfSlotIn(Range(), position, sequence); }
 
-void AdvanceByPass(int32_t units)
+void AdvanceByPass(int32_t units) { AdvanceRunByPass(GetMergeRunState(), units); }
+
+void AdvanceRunByPass(MergeRunState& run, int32_t units)
 {
-    MergeRangeBlock& range = Range();
+    MergeRangeBlock& range = run.range;
     range.DoneUnits += units;
     if (range.PreviewRun) return;
     if (range.MergeMethod == MergeMethod::kStepBy) range.Position += units;
-    else if (IsStackMethod(range.MergeMethod)) range.Position += GetMergeRunState().recordsPerPass;
+    else if (IsStackMethod(range.MergeMethod)) range.Position += run.recordsPerPass;
 }
 
 // ---- Folders and output names

@@ -167,8 +167,10 @@ int16_t SetUpMergeRange(MergeMethod method, int32_t first, int32_t last, int32_t
 int16_t ComputeMergeRange(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun, int32_t recordsPerStep,
                           MergeRangeBlock* block, int32_t* recordsPerPass);
 // The units one pass consumes: RecordsPerPass x RecordsPerSet for method 1, RecordsPerPass for the stack
-// methods, capped at the units left; 0 when no units are left or the method is not one of the four.
+// methods, capped at the units left; 0 when no units are left or the method is not one of the four. Of the
+// plug-in's run, or (the Of form) of the run given.
 int32_t UnitsOfNextPass();
+int32_t UnitsOfNextPassOf(const MergeRunState& run);
 // The stack height of the stack methods: how many records one stack holds, (RangeEnd - RangeStart + s - 1) / s;
 // 0 for a step below 1.
 int32_t StackHeight();
@@ -179,8 +181,9 @@ int32_t StackHeightOf(const MergeRangeBlock& range);
 int32_t RecordPositionOfSlot(int32_t position, int32_t sequence);
 int32_t RecordPositionOfSlotIn(const MergeRangeBlock& range, int32_t position, int32_t sequence);
 // Marks the pass done: DoneUnits += units; unless PreviewRun, Position advances (by the units for method 1, by
-// RecordsPerPass for the stack methods).
+// RecordsPerPass for the stack methods). The plug-in's run, or (AdvanceRunByPass) the run given.
 void AdvanceByPass(int32_t units);
+void AdvanceRunByPass(MergeRunState& run, int32_t units);
 
 // ---- Folders and output names
 

@@ -64,37 +64,37 @@ int16_t CopyTables(const std::vector<PageSetEntry>& fromSets, const std::vector<
     return 0;
 }
 
-bool LayerTableEnabled() { return GetMergePrefs().layerTableEnabled != 0; }
+bool HasWorkingCopy(const RunContext& ctx) { return ctx.run.workingCopy.IsValid(); }
 
-bool HasWorkingCopy() { return GetMergeRunState().workingCopy.IsValid(); }
-
-const BuiltPageEntry* BuiltPageAt(int32_t builtPage)
+const BuiltPageEntry* BuiltPageAt(const PageSetTableCopy& live, int32_t builtPage)
 {
-    const auto& pages = GetPageSetTablesState().live.builtPages;
+    const auto& pages = live.builtPages;
     if (builtPage < 0 || static_cast<size_t>(builtPage) >= pages.size()) return nullptr;
     return &pages[static_cast<size_t>(builtPage)];
 }
 
-const PageSetEntry* PageSetAt(int32_t pageSet)
+const PageSetEntry* PageSetAt(const PageSetTableCopy& live, int32_t pageSet)
 {
-    const auto& sets = GetPageSetTablesState().live.pageSets;
+    const auto& sets = live.pageSets;
     if (pageSet < 0 || static_cast<size_t>(pageSet) >= sets.size()) return nullptr;
     return &sets[static_cast<size_t>(pageSet)];
 }
 
 // The page set of a built page while a run exists; null otherwise.
-PageSetEntry* RunPageSetOf(int32_t builtPage)
+PageSetEntry* RunPageSetOf(const RunContext& ctx, int32_t builtPage)
 {
-    if (IsMergeIdle()) return nullptr;
-    const BuiltPageEntry* page = BuiltPageAt(builtPage);
-    if (!page || !PageSetAt(page->pageSet)) return nullptr;
-    return &GetPageSetTablesState().live.pageSets[static_cast<size_t>(page->pageSet)];
+    if (ctx.run.runPhase == RunPhase::kIdle) return nullptr;
+    PageSetTableCopy& live = ctx.pageSets.live;
+    const BuiltPageEntry* page = BuiltPageAt(live, builtPage);
+    if (!page || !PageSetAt(live, page->pageSet)) return nullptr;
+    return &live.pageSets[static_cast<size_t>(page->pageSet)];
 }
 
-int16_t CountProblem(int32_t builtPage, int32_t PageSetEntry::*count, int16_t skipSetting, int16_t status)
+int16_t CountProblem(const RunContext& ctx, int32_t builtPage, int32_t PageSetEntry::*count, int16_t skipSetting,
+                     int16_t status)
 {
     if (status != 0) return status;
-    PageSetEntry* set = RunPageSetOf(builtPage);
+    PageSetEntry* set = RunPageSetOf(ctx, builtPage);
     if (!set) return 0;
     set->*count += 1;
     if (skipSetting == 1) set->skip = 1;
@@ -116,91 +116,88 @@ int32_t BeyondRangeRecordsUsed(const PageSetEntry& set)
 
 }  // namespace
 
+// Start-up and shutdown lie outside any run's steps: they make the run's context themselves.
 int16_t CreatePageSetTables(int16_t status)
 {
     if (status != 0) return status;
-    PageSetTablesState& state = GetPageSetTablesState();
-    ClearPageSetTables(0);
-    state.snapshot = PageSetTableCopy{};
-    state.created = true;
+    RunContext ctx = MakeRunContext();
+    ClearPageSetTables(ctx, 0);
+    ctx.pageSets.snapshot = PageSetTableCopy{};
+    ctx.pageSets.created = true;
     return 0;
 }
 
 int16_t FreePageSetTables(int16_t status)
 {
-    PageSetTablesState& state = GetPageSetTablesState();
-    ClearPageSetTables(0);
-    state.snapshot = PageSetTableCopy{};
-    state.created = false;
+    RunContext ctx = MakeRunContext();
+    ClearPageSetTables(ctx, 0);
+    ctx.pageSets.snapshot = PageSetTableCopy{};
+    ctx.pageSets.created = false;
     return status;
 }
 
-int16_t ResetPageSetTables(const UIDRef& document, int16_t status)
+int16_t ResetPageSetTables(RunContext& ctx, const UIDRef& document, int16_t status)
 {
-    PageSetTableCopy& live = GetPageSetTablesState().live;
+    PageSetTableCopy& live = ctx.pageSets.live;
     if (status != 0) return status;
-    MergeRunState& run = GetMergeRunState();
     live.pageSets.clear();
     live.builtPages.clear();
-    GetPageSetTablesState().steppedPages = 0;
-    run.pagesPerRecord = PageCountOf(document);
+    ctx.pageSets.steppedPages = 0;
+    ctx.run.pagesPerRecord = PageCountOf(document);
     return 0;
 }
 
-int16_t ClearPageSetTables(int16_t status)
+int16_t ClearPageSetTables(RunContext& ctx, int16_t status)
 {
-    PageSetTableCopy& live = GetPageSetTablesState().live;
-    MergeRunState& run = GetMergeRunState();
+    PageSetTableCopy& live = ctx.pageSets.live;
     live.pageSets.clear();
     live.builtPages.clear();
-    run.pagesPerRecord = 0;
-    GetPageSetTablesState().steppedPages = 0;
+    ctx.run.pagesPerRecord = 0;
+    ctx.pageSets.steppedPages = 0;
     return status;
 }
 
-int16_t AddPageSetEntry(int16_t status)
+int16_t AddPageSetEntry(RunContext& ctx, int16_t status)
 {
     if (status != 0) return status;
-    auto& sets = GetPageSetTablesState().live.pageSets;
+    auto& sets = ctx.pageSets.live.pageSets;
     PageSetEntry entry;
     entry.index = static_cast<int32_t>(sets.size());
     try {
-        entry.beyondRangeRecords.assign(static_cast<size_t>(std::max(GetPageSetTablesState().slotCount, 0)), -1);
+        entry.beyondRangeRecords.assign(static_cast<size_t>(std::max(ctx.pageSets.slotCount, 0)), -1);
     } catch (const std::bad_alloc&) {
         return kPageSetTableFull;
     }
     return Append(sets, std::move(entry)) ? 0 : kPageSetTableFull;
 }
 
-int16_t SnapshotPageSetTables(int16_t status)
+int16_t SnapshotPageSetTables(RunContext& ctx, int16_t status)
 {
-    PageSetTableCopy& live = GetPageSetTablesState().live;
+    PageSetTableCopy& live = ctx.pageSets.live;
     if (status != 0) return status;
-    PageSetTableCopy& snapshot = GetPageSetTablesState().snapshot;
-    MergeRunState& run = GetMergeRunState();
+    PageSetTableCopy& snapshot = ctx.pageSets.snapshot;
     status = CopyTables(live.pageSets, live.builtPages, snapshot.pageSets, snapshot.builtPages);
-    if (status == 0) snapshot.pagesPerSet = run.pagesPerRecord;
+    if (status == 0) snapshot.pagesPerSet = ctx.run.pagesPerRecord;
     return status;
 }
 
-int16_t RestorePageSetTables(int16_t status)
+int16_t RestorePageSetTables(RunContext& ctx, int16_t status)
 {
-    PageSetTableCopy& live = GetPageSetTablesState().live;
+    PageSetTableCopy& live = ctx.pageSets.live;
     if (status != 0) return status;
-    const PageSetTableCopy& snapshot = GetPageSetTablesState().snapshot;
-    MergeRunState& run = GetMergeRunState();
+    const PageSetTableCopy& snapshot = ctx.pageSets.snapshot;
     status = CopyTables(snapshot.pageSets, snapshot.builtPages, live.pageSets, live.builtPages);
-    if (status == 0) run.pagesPerRecord = snapshot.pagesPerSet;
+    if (status == 0) ctx.run.pagesPerRecord = snapshot.pagesPerSet;
     return status;
 }
 
-int16_t DuplicateTemplateSpread(const UIDRef& document, int16_t status)
+int16_t DuplicateTemplateSpread(RunContext& ctx, const UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
-    PageSetTablesState& state = GetPageSetTablesState();
+    PageSetTablesState& state = ctx.pageSets;
     const int32_t stepped = state.steppedPages;
     state.steppedPages += 1;
-    const int32_t pagesPerSet = GetMergeRunState().pagesPerRecord;
+    const int32_t pagesPerSet = ctx.run.pagesPerRecord;
     if (PageCountOf(document) != stepped || pagesPerSet <= 0) return 0;
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
     const UID templatePage = pages->GetNthPageUID(stepped % pagesPerSet);
@@ -211,12 +208,13 @@ int16_t DuplicateTemplateSpread(const UIDRef& document, int16_t status)
                                                                                                             : kBuiltPageTableFull;
 }
 
-int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const PageSetBuildOptions& options, int16_t status)
+int16_t BuildPageSets(RunContext& ctx, const UIDRef& document, int32_t& recordsPerPass,
+                      const PageSetBuildOptions& options, int16_t status)
 {
-    PageSetTableCopy& live = GetPageSetTablesState().live;
+    PageSetTableCopy& live = ctx.pageSets.live;
     if (status != 0) return status;
     if (!document.IsValid()) return 0;
-    MergeRunState& run = GetMergeRunState();
+    const MergeRunState& run = ctx.run;
     const bool showProgress = options.progress && recordsPerPass != 1;
     status = UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, 0, showProgress ? 1 : 0, 0, status, 0);
     int32_t shownPercent = 0;
@@ -228,10 +226,10 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
         const uint32_t start = GetHostClock().Ticks();
         const int32_t setIndex = static_cast<int32_t>(live.pageSets.size());
         for (int32_t j = 0; j < run.pagesPerRecord && status == 0; ++j) {
-            status = DuplicateTemplateSpread(document, status);
+            status = DuplicateTemplateSpread(ctx, document, status);
             if (status == 0 && !Append(live.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
         }
-        status = AddPageSetEntry(status);
+        status = AddPageSetEntry(ctx, status);
         if (status != 0) break;
         const int32_t sets = setIndex + 1;
         if (options.adaptive) {
@@ -258,20 +256,21 @@ int16_t BuildPageSets(const UIDRef& document, int32_t& recordsPerPass, const Pag
         }
     }
     UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, kProgressClose, showProgress ? 1 : 0, 0, 0, 0);
-    if (status == 0 && LayerTableEnabled()) StartSpreadLayerRun(document, 0);
+    if (status == 0 && ctx.prefs.layerTableEnabled != 0) StartSpreadLayerRun(document, 0);
     return status;
 }
 
-int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
+int16_t RemoveEmptyPageSetPages(const RunContext& ctx, const UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (!pageList) return 0;
-    const auto& builtPages = GetPageSetTablesState().live.builtPages;
+    const PageSetTableCopy& live = ctx.pageSets.live;
+    const auto& builtPages = live.builtPages;
     UIDList doomed(document.GetDataBase());
     for (size_t i = 0; i < builtPages.size(); ++i) {
         const BuiltPageEntry& page = builtPages[i];
-        const PageSetEntry* set = PageSetAt(page.pageSet);
+        const PageSetEntry* set = PageSetAt(live, page.pageSet);
         if (!set || set->hasRangeRecord || page.pageSet == 0 || set->skip || page.omitFlags != 0 ||
             page.deleted != 0)
             continue;
@@ -282,25 +281,26 @@ int16_t RemoveEmptyPageSetPages(const UIDRef& document, int16_t status)
     return LayoutCmdUtils::DeletePages(doomed) == kSuccess ? 0 : kEmptyPageSetDeleteFailed;
 }
 
-int16_t CountPageSetDamaged(int32_t builtPage, int16_t status)
+int16_t CountPageSetDamaged(const RunContext& ctx, int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::damaged, GetMergePrefs().missingPictureHandling.Get(), status);
+    return CountProblem(ctx, builtPage, &PageSetEntry::damaged, ctx.prefs.missingPictureHandling.Get(), status);
 }
 
-int16_t CountPageSetMissing(int32_t builtPage, int16_t status)
+int16_t CountPageSetMissing(const RunContext& ctx, int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::missing, GetMergePrefs().missingPictureHandling.Get(), status);
+    return CountProblem(ctx, builtPage, &PageSetEntry::missing, ctx.prefs.missingPictureHandling.Get(), status);
 }
 
-int16_t CountPageSetOverset(int32_t builtPage, int16_t status)
+int16_t CountPageSetOverset(const RunContext& ctx, int32_t builtPage, int16_t status)
 {
-    return CountProblem(builtPage, &PageSetEntry::overset, GetMergePrefs().oversetHandling.Get(), status);
+    return CountProblem(ctx, builtPage, &PageSetEntry::overset, ctx.prefs.oversetHandling.Get(), status);
 }
 
-int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t which, int16_t status)
+int16_t SetPageSetControlFrame(const RunContext& ctx, int32_t builtPage, const UIDRef& frame, int16_t which,
+                               int16_t status)
 {
     if (status != 0) return status;
-    PageSetEntry* set = RunPageSetOf(builtPage);
+    PageSetEntry* set = RunPageSetOf(ctx, builtPage);
     if (!set || (which != 0 && which != 1)) return 0;
     (which == 0 ? set->copiesFrame : set->duplicationFrame) = frame;
     return 0;
@@ -308,11 +308,18 @@ int16_t SetPageSetControlFrame(int32_t builtPage, const UIDRef& frame, int16_t w
 
 int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32_t* length, int16_t* flag, int16_t status)
 {
+    RunContext ctx = MakeRunContext();
+    return UsePageSetRecordSlot(ctx, builtPage, record, text, length, flag, status);
+}
+
+int16_t UsePageSetRecordSlot(RunContext& ctx, int32_t builtPage, int32_t record, Ptr* text, int32_t* length,
+                             int16_t* flag, int16_t status)
+{
     if (status != 0) return status;
     if (flag) *flag = 0;
-    if (IsMergeIdle()) return 0;
-    const MergeRangeBlock& range = GetMergeRunState().range;
-    PageSetEntry* set = builtPage == -1 ? nullptr : RunPageSetOf(builtPage);
+    if (ctx.run.runPhase == RunPhase::kIdle) return 0;
+    const MergeRangeBlock& range = ctx.range;
+    PageSetEntry* set = builtPage == -1 ? nullptr : RunPageSetOf(ctx, builtPage);
     const int64_t dataEnd = static_cast<int64_t>(range.SkipCount) + range.RecordsToRun;
     if (record >= 0 && record < dataEnd && record < static_cast<int64_t>(range.SkipCount) + range.RangeEnd) {
         if (set) {
@@ -322,7 +329,7 @@ int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32
         return 0;
     }
     if (flag) *flag = kBeyondRangeRecord;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = ctx.prefs;
     const bool pastData = range.MergeMethod == MergeMethod::kStepBy && record >= dataEnd;
     const MarkerStringEntry& marker = prefs.textMarkers[pastData ? kMarkerEndOfFile : kMarkerStackPad];
     if (text && marker.enabled) {
@@ -345,61 +352,61 @@ int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32
     return 0;
 }
 
-int32_t GetBuiltPageRecordNumber(int32_t builtPage)
+int32_t GetBuiltPageRecordNumber(const RunContext& ctx, int32_t builtPage)
 {
-    const BuiltPageEntry* page = BuiltPageAt(builtPage);
-    const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
+    const PageSetTableCopy& live = ctx.pageSets.live;
+    const BuiltPageEntry* page = BuiltPageAt(live, builtPage);
+    const PageSetEntry* set = page ? PageSetAt(live, page->pageSet) : nullptr;
     if (!set) return -1;
-    const MergeRangeBlock& range = GetMergeRunState().range;
+    const MergeRangeBlock& range = ctx.range;
     const int64_t perSet = range.MergeMethod == MergeMethod::kStepBy ? range.RecordsPerSet : 1;
     return static_cast<int32_t>(perSet * page->pageSet + set->baseOffset + range.SkipCount + range.Position);
 }
 
-int32_t GetStackFirstRecordOfStep(int32_t sequenceNumber)
+int32_t GetStackFirstRecordOfStep(const RunContext& ctx, int32_t sequenceNumber)
 {
-    const MergeMethod method = GetMergeRunState().range.MergeMethod;
+    const MergeMethod method = ctx.range.MergeMethod;
     if (method == MergeMethod::kStepBy) return sequenceNumber;
     if (method != MergeMethod::kCutAndStack && method != MergeMethod::kStackRange &&
         method != MergeMethod::kStackSubset)
         return -1;
-    return static_cast<int32_t>(static_cast<int64_t>(StackHeight()) * (sequenceNumber - 1) + 1);
+    return static_cast<int32_t>(static_cast<int64_t>(StackHeightOf(ctx.range)) * (sequenceNumber - 1) + 1);
 }
 
-int16_t FlagPageSetsWithNoData(int16_t status)
+int16_t FlagPageSetsWithNoData(RunContext& ctx, int16_t status)
 {
-    PageSetTableCopy& live = GetPageSetTablesState().live;
+    const PageSetTableCopy& live = ctx.pageSets.live;
     if (status != 0) return status;
-    MergeRunState& run = GetMergeRunState();
     for (const PageSetEntry& set : live.pageSets)
-        if (set.hasRangeRecord && set.usedNoDataRecord) run.range.NoDataInSet |= 1;
+        if (set.hasRangeRecord && set.usedNoDataRecord) ctx.range.NoDataInSet |= 1;
     return 0;
 }
 
-int16_t GetPageSetInfo(int32_t pageSet, uint8_t& skip, int32_t& first, int32_t& last, int32_t& overset, int32_t& missing,
-                       int32_t& noDataRecords, int32_t& damaged)
+int16_t GetPageSetInfo(const RunContext& ctx, int32_t pageSet, PageSetInfo& info)
 {
-    const PageSetEntry* set = PageSetAt(pageSet);
-    if (!HasWorkingCopy() || !set) return 1;
-    const int32_t skipCount = GetMergeRunState().range.SkipCount;
-    skip = set->skip != 0 ? 1 : 0;
-    first = set->lowestRecord - skipCount + 1;
-    last = set->highestRecord - skipCount + 1;
-    overset = set->overset;
-    missing = set->missing;
-    damaged = set->damaged;
-    noDataRecords = BeyondRangeRecordsUsed(*set);
+    const PageSetEntry* set = PageSetAt(ctx.pageSets.live, pageSet);
+    if (!HasWorkingCopy(ctx) || !set) return 1;
+    const int32_t skipCount = ctx.range.SkipCount;
+    info.skip = set->skip != 0 ? 1 : 0;
+    info.first = set->lowestRecord - skipCount + 1;
+    info.last = set->highestRecord - skipCount + 1;
+    info.overset = set->overset;
+    info.missing = set->missing;
+    info.damaged = set->damaged;
+    info.noDataRecords = BeyondRangeRecordsUsed(*set);
     return 0;
 }
 
-int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress, bool strip, int16_t status)
+int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, bool adaptive, bool progress, bool strip,
+                           int16_t status)
 {
     if (status != 0) return status;
     if (!document.IsValid()) return 0;
-    MergeRunContext& context = GetMergeRunContext();
+    MergeRunContext& context = ctx.links;
     if (context.assetPass == 0) {
         if (strip) RunGroupedPictureStripPass(document, 1);
-        const MergePrefsRecord& prefs = GetMergePrefs();
-        const bool previewWithoutPrompts = GetMergeRunState().range.PreviewRun != 0 && prefs.missingFileQuestionSwitch != 0;
+        const MergePrefsRecord& prefs = ctx.prefs;
+        const bool previewWithoutPrompts = ctx.range.PreviewRun != 0 && prefs.missingFileQuestionSwitch != 0;
         if (prefs.trimPlaceholderKeys != 0 && (context.smartTagsTrimmed == 0 || previewWithoutPrompts)) {
             RunSmartTagsPass(document);
             context.smartTagsTrimmed = 1;
@@ -408,62 +415,63 @@ int16_t BuildDocumentPages(const UIDRef& document, bool adaptive, bool progress,
     PageSetBuildOptions options;
     options.adaptive = adaptive;
     options.progress = progress;
-    return BuildPageSets(document, GetMergeRunState().recordsPerPass, options, status);
+    return BuildPageSets(ctx, document, ctx.run.recordsPerPass, options, status);
 }
 
-int32_t GetPageOffsetInJobFile(int32_t builtPage)
+int32_t GetPageOffsetInJobFile(const RunContext& ctx, int32_t builtPage)
 {
-    const PageSetTableCopy& live = GetPageSetTablesState().live;
-    return PageOffsetThrough(GetMergeRunState().jobFilePageOffset, builtPage, live.builtPages, live.pageSets);
+    const PageSetTableCopy& live = ctx.pageSets.live;
+    return PageOffsetThrough(ctx.run.jobFilePageOffset, builtPage, live.builtPages, live.pageSets);
 }
 
-int32_t GetPageOffsetInRun(int32_t builtPage)
+int32_t GetPageOffsetInRun(const RunContext& ctx, int32_t builtPage)
 {
-    const PageSetTableCopy& live = GetPageSetTablesState().live;
-    return PageOffsetThrough(GetMergeRunState().runPageOffset, builtPage, live.builtPages, live.pageSets);
+    const PageSetTableCopy& live = ctx.pageSets.live;
+    return PageOffsetThrough(ctx.run.runPageOffset, builtPage, live.builtPages, live.pageSets);
 }
 
-void AccumulatePageTotals()
+void AccumulatePageTotals(RunContext& ctx)
 {
-    const PageSetTableCopy& live = GetPageSetTablesState().live;
+    PageSetTableCopy& live = ctx.pageSets.live;
     AccumulatePageTotals(live.builtPages, live.pageSets);
 }
 
-int32_t CountUnomittedPagesInSet(int32_t builtPage)
+int32_t CountUnomittedPagesInSet(const RunContext& ctx, int32_t builtPage)
 {
-    return CountUnomittedPagesInSet(builtPage, GetPageSetTablesState().live.builtPages, GetMergeRunState().pagesPerRecord);
+    return CountUnomittedPagesInSet(builtPage, ctx.pageSets.live.builtPages, ctx.run.pagesPerRecord);
 }
 
-int32_t GetSetPageNumber(int32_t builtPage, int32_t* indexInSet)
+int32_t GetSetPageNumber(const RunContext& ctx, int32_t builtPage, int32_t* indexInSet)
 {
-    return GetSetPageNumber(builtPage, GetPageSetTablesState().live.builtPages, indexInSet);
+    return GetSetPageNumber(builtPage, ctx.pageSets.live.builtPages, indexInSet);
 }
 
-void CountOversetFramesPerPage(const std::vector<int32_t>& builtPagesOfOversetFrames)
+void CountOversetFramesPerPage(RunContext& ctx, const std::vector<int32_t>& builtPagesOfOversetFrames)
 {
-    CountOversetFramesPerPage(builtPagesOfOversetFrames, GetPageSetTablesState().live.builtPages);
+    CountOversetFramesPerPage(builtPagesOfOversetFrames, ctx.pageSets.live.builtPages);
 }
 
-int16_t SetBuiltPageFlags(int32_t builtPage, int16_t flags)
+int16_t SetBuiltPageFlags(RunContext& ctx, int32_t builtPage, int16_t flags)
 {
-    if (!BuiltPageAt(builtPage)) return 1;
-    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].omitFlags |= flags;
+    if (!BuiltPageAt(ctx.pageSets.live, builtPage)) return 1;
+    ctx.pageSets.live.builtPages[static_cast<size_t>(builtPage)].omitFlags |= flags;
     return 0;
 }
 
-int16_t MarkBuiltPageDeleted(int32_t builtPage)
+int16_t MarkBuiltPageDeleted(RunContext& ctx, int32_t builtPage)
 {
-    if (!BuiltPageAt(builtPage)) return 1;
-    GetPageSetTablesState().live.builtPages[static_cast<size_t>(builtPage)].deleted = 1;
+    if (!BuiltPageAt(ctx.pageSets.live, builtPage)) return 1;
+    ctx.pageSets.live.builtPages[static_cast<size_t>(builtPage)].deleted = 1;
     return 0;
 }
 
-int16_t GetBuiltPageInfo(int32_t builtPage, int32_t skipCount, int32_t& pageSet, int32_t& pageInSet, int32_t& first,
-                         int32_t& last)
+int16_t GetBuiltPageInfo(const RunContext& ctx, int32_t builtPage, int32_t skipCount, int32_t& pageSet,
+                         int32_t& pageInSet, int32_t& first, int32_t& last)
 {
-    const BuiltPageEntry* page = BuiltPageAt(builtPage);
-    const PageSetEntry* set = page ? PageSetAt(page->pageSet) : nullptr;
-    if (!HasWorkingCopy() || !set) return 1;
+    const PageSetTableCopy& live = ctx.pageSets.live;
+    const BuiltPageEntry* page = BuiltPageAt(live, builtPage);
+    const PageSetEntry* set = page ? PageSetAt(live, page->pageSet) : nullptr;
+    if (!HasWorkingCopy(ctx) || !set) return 1;
     pageSet = page->pageSet;
     pageInSet = page->pageInSet;
     first = set->lowestRecord - skipCount + 1;
@@ -471,13 +479,14 @@ int16_t GetBuiltPageInfo(int32_t builtPage, int32_t skipCount, int32_t& pageSet,
     return 0;
 }
 
-int16_t GetControlBoxText(int32_t builtPage, int16_t which, char** text, int16_t* duplicationByList)
+int16_t GetControlBoxText(const RunContext& ctx, int32_t builtPage, int16_t which, char** text,
+                          int16_t* duplicationByList)
 {
     if (text) *text = nullptr;
     if (duplicationByList) *duplicationByList = 0;
-    const PageSetEntry* set = RunPageSetOf(builtPage);
-    if (!HasWorkingCopy() || !set || (which != 0 && which != 1)) return 1;
-    if (which == 1 && GetMergeRunJobState().duplicationByList != 0) {
+    const PageSetEntry* set = RunPageSetOf(ctx, builtPage);
+    if (!HasWorkingCopy(ctx) || !set || (which != 0 && which != 1)) return 1;
+    if (which == 1 && ctx.job.duplicationByList != 0) {
         if (duplicationByList) *duplicationByList = 1;
         return 0;
     }
@@ -498,16 +507,18 @@ int16_t GetControlBoxText(int32_t builtPage, int16_t which, char** text, int16_t
     return 0;
 }
 
-int16_t GetPageSetPageLists(int32_t first, int32_t count, std::vector<int32_t>& pages, std::vector<int32_t>& flags)
+int16_t GetPageSetPageLists(const RunContext& ctx, int32_t first, int32_t count, std::vector<int32_t>& pages,
+                            std::vector<int32_t>& flags)
 {
     pages.clear();
     flags.clear();
-    if (!HasWorkingCopy()) return 1;
-    const auto& built = GetPageSetTablesState().live.builtPages;
+    if (!HasWorkingCopy(ctx)) return 1;
+    const PageSetTableCopy& live = ctx.pageSets.live;
+    const auto& built = live.builtPages;
     const int64_t end = static_cast<int64_t>(first) + count;
     for (size_t i = 0; i < built.size(); ++i) {
         const BuiltPageEntry& page = built[i];
-        const PageSetEntry* set = PageSetAt(page.pageSet);
+        const PageSetEntry* set = PageSetAt(live, page.pageSet);
         if (!set || page.pageSet < first || page.pageSet >= end || !set->hasRangeRecord) continue;
         pages.push_back(static_cast<int32_t>(i));
         flags.push_back((page.omitFlags != 0 ? 1 : 0) | (set->skip ? 2 : 0) | (page.oversetFrames > 0 ? 4 : 0));
@@ -517,14 +528,15 @@ int16_t GetPageSetPageLists(int32_t first, int32_t count, std::vector<int32_t>& 
     return 0;
 }
 
-int16_t CountPageSets(int32_t first, int32_t limit, int32_t& counted, int32_t& taken, int32_t& takenNotSkipped)
+int16_t CountPageSets(const RunContext& ctx, int32_t first, int32_t limit, int32_t& counted, int32_t& taken,
+                      int32_t& takenNotSkipped)
 {
     counted = taken = takenNotSkipped = 0;
-    if (!HasWorkingCopy()) return 1;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    if (!HasWorkingCopy(ctx)) return 1;
+    const MergePrefsRecord& prefs = ctx.prefs;
     const bool countEmpty = prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] == 0;
     const bool skipMatters = prefs.outputRunSwitches[kSkipFlaggedPageSetsSwitch] != 0;
-    for (const PageSetEntry& set : GetPageSetTablesState().live.pageSets) {
+    for (const PageSetEntry& set : ctx.pageSets.live.pageSets) {
         if (!set.hasRangeRecord && !countEmpty) continue;
         ++counted;
         if (set.index < first || taken >= limit) continue;

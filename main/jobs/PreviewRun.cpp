@@ -79,10 +79,10 @@ PMString Text(const char* text)
 
 bool IsPreviewRunType(MergeResult type) { return type == MergeResult::kPreview || type == MergeResult::kPrintPreview; }
 
-int16_t PreparePreviewRun()
+int16_t PreparePreviewRun(RunContext& ctx)
 {
-    MergeRunState& run = GetMergeRunState();
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunState& run = ctx.run;
+    MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = run.range;
     job.runFinishedFlag = 0;
     range.PreviewRun = 1;
@@ -94,7 +94,7 @@ int16_t PreparePreviewRun()
     preview.runStopped = 0;
     preview.rowSourceStop = 0;
 
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = ctx.prefs;
     const PMPoint position{static_cast<double>(prefs.previewWindowX.Get()),
                            static_cast<double>(prefs.previewWindowY.Get())};
     InterfacePtr<IDialog> window(
@@ -116,9 +116,10 @@ bool IsPreviewWindowOpen() { return GetOpenDataPreview() != nullptr; }
 int16_t MergePreviewRecord(int16_t status)
 {
     if (status != 0) return status;
-    MergeRunState& run = GetMergeRunState();
+    RunContext ctx = MakeRunContext();
+    MergeRunState& run = ctx.run;
     if (!InPreviewRun() || !run.mergeDocument.IsValid()) return 0;
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunJobState& job = ctx.job;
     DataPreviewState& preview = GetDataPreviewState();
     preview.busy = true;
     TakeBackShownRecord();
@@ -127,9 +128,9 @@ int16_t MergePreviewRecord(int16_t status)
     const int32_t position = run.range.Position;
     run.range.DoneUnits = 0;
     int16_t stop = 0;
-    status = PrepareWorkingCopy(0);
-    status = MergeNextRecordSet(&stop, status);
-    status = FinishRecordSet(status);
+    status = PrepareWorkingCopy(ctx, 0);
+    status = MergeNextRecordSet(ctx, &stop, status);
+    status = FinishRecordSet(ctx, status);
     if (sequence) CmdUtils::EndCommandSequence(sequence);
     // The position stays where the window put it, whatever the passes did with it.
     run.range.Position = position;

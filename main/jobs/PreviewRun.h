@@ -15,6 +15,8 @@
 #include "main/foundation/MergeResultCodes.h"
 #include "main/jobs/JobStatus.h"
 
+struct RunContext;
+
 constexpr int32_t kDataPreviewDialogRsrc = 278;
 constexpr const char* kPreviewWindowNotOpenedKey = "0x1B9E00kORVSDataPreviewNotOpenedKey";
 
@@ -22,9 +24,9 @@ bool IsPreviewRunType(MergeResult type);
 
 // What PrepareMergeRun does for a preview: the run waits for the window (RunFinishedFlag 0), merges into the
 // open document without advancing (PreviewRun, MergesOpenDocument), has no units of its own; the window opens
-// at the preferences' position and the first record is merged. 0, or kPreviewWindowNotOpened (said in an
-// alert) when the window cannot be opened; the run then ends.
-int16_t PreparePreviewRun();
+// at the position of the run's preferences and the first record is merged. 0, or kPreviewWindowNotOpened (said
+// in an alert) when the window cannot be opened; the run then ends.
+int16_t PreparePreviewRun(RunContext& ctx);
 // While a preview runs: false once its window is gone, closed without telling the run.
 bool IsPreviewWindowOpen();
 

@@ -20,6 +20,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/RequestMode.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 
@@ -89,7 +90,10 @@ int16_t OpenDocumentFile(const IDFile& file, bool withWindow, UIDRef& document)
     return 0;
 }
 
-bool OpenCopiesWithoutWindow() { return GetMergePrefs().outputRunSwitches[kOpenWorkingCopyWithoutWindowSwitch] != 0; }
+bool OpenCopiesWithoutWindow(const MergePrefsRecord& prefs)
+{
+    return prefs.outputRunSwitches[kOpenWorkingCopyWithoutWindowSwitch] != 0;
+}
 
 }  // namespace
 
@@ -112,14 +116,15 @@ int16_t RememberSourceDocument(const UIDRef& document, int16_t status)
     return 0;
 }
 
-int16_t SaveTempCopy(bool copyFonts, const UIDRef& document, int16_t status)
+int16_t SaveTempCopy(RunContext& ctx, bool copyFonts, const UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
     IDocFileHandler* files = GetDocFileHandler();
     const std::string name = DocumentFileName(document);
     IDFile folder;
     if (!files || name.empty() || !GetProductWorkFolder(folder, kTempFilesFolderName)) return Fail(kTempCopySaveFailed);
-    if (copyFonts && GetMergePrefs().outputRunSwitches[kCopyDocumentFontsSwitch] != 0) CopyDocumentFontsFolder(document, folder);
+    if (copyFonts && ctx.prefs.outputRunSwitches[kCopyDocumentFontsSwitch] != 0)
+        CopyDocumentFontsFolder(document, folder);
     WorkingCopyState& state = GetWorkingCopyState();
     // The working copy saved again (an intermediate copy of the run) keeps its file; any other document gets
     // a file of its own.
@@ -134,9 +139,9 @@ int16_t SaveTempCopy(bool copyFonts, const UIDRef& document, int16_t status)
     if (!again) state.madeCopies.push_back(copy);
     state.workingCopyFile = copy;
     state.savedWorkingCopy = 1;
-    GetMergeRunState().workingCopy = document;
-    status = SnapshotPageSetTables(0);
-    GetPageSetTablesState().snapshotTaken = true;
+    ctx.run.workingCopy = document;
+    status = SnapshotPageSetTables(ctx, 0);
+    ctx.pageSets.snapshotTaken = true;
     return status;
 }
 
@@ -154,10 +159,10 @@ int16_t CloseTempCopy(UIDRef& document, int16_t status)
     return 0;
 }
 
-int16_t OpenTempCopy(UIDRef& document, int16_t status)
+int16_t OpenTempCopy(RunContext& ctx, UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
-    MergeRunState& run = GetMergeRunState();
+    MergeRunState& run = ctx.run;
     WorkingCopyState& state = GetWorkingCopyState();
     if (run.workingCopy.IsValid() && IsOpen(run.workingCopy)) {
         document = run.workingCopy;
@@ -165,13 +170,13 @@ int16_t OpenTempCopy(UIDRef& document, int16_t status)
     }
     SetJobDocumentFile(&state.workingCopyFile);
     UIDRef opened;
-    if (OpenDocumentFile(state.workingCopyFile, !OpenCopiesWithoutWindow(), opened) != 0) {
+    if (OpenDocumentFile(state.workingCopyFile, !OpenCopiesWithoutWindow(ctx.prefs), opened) != 0) {
         ClearJobDocumentFile();
         return Fail(kTempCopyOpenFailed);
     }
     document = opened;
     run.workingCopy = opened;
-    return RestorePageSetTables(0);
+    return RestorePageSetTables(ctx, 0);
 }
 
 int16_t ReopenSourceDocument(UIDRef& document, int16_t status)
@@ -188,59 +193,59 @@ int16_t ReopenSourceDocument(UIDRef& document, int16_t status)
     return 0;
 }
 
-int16_t RollBackPageSetTables(const UIDRef& document, int16_t status)
+int16_t RollBackPageSetTables(RunContext& ctx, const UIDRef& document, int16_t status)
 {
     if (!IsOpen(document)) return status;
-    status = ClearPageSetTables(status);
-    return RestorePageSetTables(status);
+    status = ClearPageSetTables(ctx, status);
+    return RestorePageSetTables(ctx, status);
 }
 
-int16_t EnsureWorkingDocument(int16_t status)
+int16_t EnsureWorkingDocument(RunContext& ctx, int16_t status)
 {
     if (status != 0) return status;
-    MergeRunState& run = GetMergeRunState();
-    PageSetTablesState& tables = GetPageSetTablesState();
+    MergeRunState& run = ctx.run;
+    PageSetTablesState& tables = ctx.pageSets;
     if (run.mergeDocument.IsValid() && IsOpen(run.mergeDocument)) {
         run.range.OpenedByRun = 0;
         tables.snapshotTaken = true;
-        return ResetPageSetTables(run.mergeDocument, 0);
+        return ResetPageSetTables(ctx, run.mergeDocument, 0);
     }
     run.range.OpenedByRun = 1;
     UIDRef opened;
     if (tables.snapshotTaken) {
-        status = OpenTempCopy(opened, 0);
+        status = OpenTempCopy(ctx, opened, 0);
         if (status == 0) run.mergeDocument = opened;
         return status;
     }
     status = ReopenSourceDocument(opened, 0);
     if (status != 0) return status;
     run.mergeDocument = opened;
-    return ResetPageSetTables(opened, 0);
+    return ResetPageSetTables(ctx, opened, 0);
 }
 
-int16_t PrepareWorkingCopy(int16_t status)
+int16_t PrepareWorkingCopy(RunContext& ctx, int16_t status)
 {
-    status = EnsureWorkingDocument(status);
-    const UIDRef document = GetMergeRunState().mergeDocument;
+    status = EnsureWorkingDocument(ctx, status);
+    const UIDRef document = ctx.run.mergeDocument;
     // The first record set of a run strips the grouped pictures and starts the run's smart-tags pass afresh;
     // later sets are built from what the first one left.
-    MergeRangeBlock& range = GetMergeRunState().range;
+    MergeRangeBlock& range = ctx.range;
     const bool firstPass = status == 0 && range.DoneUnits == 0 && range.PreviewRun == 0;
-    if (firstPass) GetMergeRunContext().smartTagsTrimmed = 0;
-    status = BuildDocumentPages(document, false, true, firstPass, status);
-    PageSetTablesState& tables = GetPageSetTablesState();
+    if (firstPass) ctx.links.smartTagsTrimmed = 0;
+    status = BuildDocumentPages(ctx, document, false, true, firstPass, status);
+    PageSetTablesState& tables = ctx.pageSets;
     if (status != 0 || tables.snapshotTaken) return status;
-    status = SaveTempCopy(false, document, 0);
+    status = SaveTempCopy(ctx, false, document, 0);
     tables.snapshotTaken = true;
     return status;
 }
 
-int16_t FinishRecordSet(int16_t status)
+int16_t FinishRecordSet(RunContext& ctx, int16_t status)
 {
-    ClearPageSetTables(0);
+    ClearPageSetTables(ctx, 0);
     // The next set starts from the layer flags the build saw.
-    if (GetMergePrefs().layerTableEnabled != 0) RestoreSpreadLayerTableForNextRecord();
-    MergeRunState& run = GetMergeRunState();
+    if (ctx.prefs.layerTableEnabled != 0) RestoreSpreadLayerTableForNextRecord();
+    MergeRunState& run = ctx.run;
     if (!run.range.OpenedByRun || !run.mergeDocument.IsValid()) return status;
     IDocFileHandler* files = GetDocFileHandler();
     if (IsOpen(run.mergeDocument) && (!files || files->Close(run.mergeDocument) != kSuccess)) {

@@ -34,6 +34,7 @@
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/DocumentChecks.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RunParameters.h"
@@ -776,7 +777,8 @@ int16_t CountRunPageSets(const Request& request)
     ReportWorkingCopy(request);
     int32_t counted = 0, taken = 0, takenNotSkipped = 0;
     const int16_t result =
-        CountPageSets(request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), counted, taken, takenNotSkipped);
+        CountPageSets(MakeRunContext(), request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), counted, taken,
+                      takenNotSkipped);
     Put(request.P<int32_t>(1), counted);
     Put(request.P<int32_t>(2), taken);
     Put(request.P<int32_t>(3), takenNotSkipped);
@@ -803,7 +805,8 @@ int16_t ListPageSetPages(const Request& request)
     Put<int32_t*>(flagsOut, nullptr);
     std::vector<int32_t> pages, flags;
     const int16_t result =
-        GetPageSetPageLists(request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), pages, flags);
+        GetPageSetPageLists(MakeRunContext(), request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), pages,
+                            flags);
     if (result != 0) return result;
     if (pagesOut) *pagesOut = NewNumberBlock(pages);
     if (flagsOut) *flagsOut = NewNumberBlock(flags);
@@ -814,7 +817,8 @@ int16_t ListPageSetPages(const Request& request)
 int16_t FlagBuiltPage(const Request& request)
 {
     const int16_t flags = request.Arguments() ? request.B(0) : 1;
-    return SetBuiltPageFlags(request.I(kMergeArgumentI100), flags);
+    RunContext ctx = MakeRunContext();
+    return SetBuiltPageFlags(ctx, request.I(kMergeArgumentI100), flags);
 }
 
 // 542: I100 page set; P1 skip flag (byte), P2 first, P3 last, P4 overset, P5 missing, P6 no-data records,
@@ -822,18 +826,16 @@ int16_t FlagBuiltPage(const Request& request)
 int16_t ReportPageSet(const Request& request)
 {
     ReportWorkingCopy(request);
-    uint8_t skip = 0;
-    int32_t first = 0, last = 0, overset = 0, missing = 0, noData = 0, damaged = 0;
-    const int16_t result =
-        GetPageSetInfo(request.I(kMergeArgumentI100), skip, first, last, overset, missing, noData, damaged);
+    PageSetInfo info;
+    const int16_t result = GetPageSetInfo(MakeRunContext(), request.I(kMergeArgumentI100), info);
     if (result != 0) return result;
-    Put(request.P<uint8_t>(1), skip);
-    Put(request.P<int32_t>(2), first);
-    Put(request.P<int32_t>(3), last);
-    Put(request.P<int32_t>(4), overset);
-    Put(request.P<int32_t>(5), missing);
-    Put(request.P<int32_t>(6), noData);
-    Put(request.P<int32_t>(7), damaged);
+    Put(request.P<uint8_t>(1), info.skip);
+    Put(request.P<int32_t>(2), info.first);
+    Put(request.P<int32_t>(3), info.last);
+    Put(request.P<int32_t>(4), info.overset);
+    Put(request.P<int32_t>(5), info.missing);
+    Put(request.P<int32_t>(6), info.noDataRecords);
+    Put(request.P<int32_t>(7), info.damaged);
     return 0;
 }
 
@@ -842,8 +844,9 @@ int16_t ReportBuiltPage(const Request& request)
 {
     ReportWorkingCopy(request);
     int32_t pageSet = 0, pageInSet = 0, first = 0, last = 0;
-    const int16_t result = GetBuiltPageInfo(request.I(kMergeArgumentI100), GetMergeRunState().range.SkipCount,
-                                            pageSet, pageInSet, first, last);
+    const RunContext ctx = MakeRunContext();
+    const int16_t result =
+        GetBuiltPageInfo(ctx, request.I(kMergeArgumentI100), ctx.range.SkipCount, pageSet, pageInSet, first, last);
     if (result != 0) return result;
     Put(request.P<int32_t>(1), pageSet);
     Put(request.P<int32_t>(2), pageInSet);
@@ -860,7 +863,7 @@ int16_t ReportControlBoxText(const Request& request)
     ReportWorkingCopy(request);
     char* text = nullptr;
     int16_t byList = 0;
-    const int16_t result = GetControlBoxText(request.I(kMergeArgumentI100),
+    const int16_t result = GetControlBoxText(MakeRunContext(), request.I(kMergeArgumentI100),
                                              static_cast<int16_t>(request.I(kMergeArgumentI104)), &text, &byList);
     char** textOut = request.P<char*>(1);
     if (textOut)
@@ -904,7 +907,8 @@ int16_t SetRecordCopiesFromRequest(const Request& request)
 int16_t DeleteBuiltPage(const Request& request)
 {
     const int32_t* page = request.P<const int32_t>(1);
-    return MarkBuiltPageDeleted(page ? *page : -1);
+    RunContext ctx = MakeRunContext();
+    return MarkBuiltPageDeleted(ctx, page ? *page : -1);
 }
 
 // 1294: P0 receives the address of the run's copies list (its first element and its end, read in place), or
@@ -937,7 +941,8 @@ bool WorkingCopyOpen()
 // 530: B0 also copies the "Document fonts" folder; P0 the document.
 int16_t SaveWorkingCopy(const Request& request)
 {
-    return RunStep(request, SaveTempCopy(request.B(0) != 0, RefAt(request, 0), request.Status()));
+    RunContext ctx = MakeRunContext();
+    return RunStep(request, SaveTempCopy(ctx, request.B(0) != 0, RefAt(request, 0), request.Status()));
 }
 
 // 531: opens the working copy unless it is open; P0 receives it.
@@ -945,7 +950,8 @@ int16_t OpenWorkingCopy(const Request& request)
 {
     UIDRef document = GetMergeRunState().workingCopy;
     if (!WorkingCopyOpen()) {
-        const int16_t status = RunStep(request, OpenTempCopy(document, request.Status()));
+        RunContext ctx = MakeRunContext();
+        const int16_t status = RunStep(request, OpenTempCopy(ctx, document, request.Status()));
         if (status != 0) return status;
     }
     Put(request.P<UIDRef>(0), document);
@@ -982,7 +988,8 @@ int16_t ReopenUserDocument(const Request& request)
 // 586: P0 the document; the roll-back's status goes to the engine status, the result is 0.
 int16_t RollBackPageSets(const Request& request)
 {
-    request.KeepStatus(RollBackPageSetTables(RefAt(request, 0), request.Status()));
+    RunContext ctx = MakeRunContext();
+    request.KeepStatus(RollBackPageSetTables(ctx, RefAt(request, 0), request.Status()));
     return 0;
 }
 

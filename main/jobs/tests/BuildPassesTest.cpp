@@ -32,6 +32,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
@@ -128,7 +129,7 @@ protected:
         run.pagesPerRecord = 2;
         GetPageSetTablesState().slotCount = 1;
         ASSERT_EQ(CreatePageSetTables(0), 0);
-        ASSERT_EQ(ResetPageSetTables(fBuilder->Document(), 0), 0);
+        ASSERT_EQ(ResetPageSetTables(fCtx, fBuilder->Document(), 0), 0);
         GetMergePrefs().trimPlaceholderKeys = 1;
         GetMergeRunContext().smartTagsTrimmed = 0;
         gQuestion = &fQuestion;
@@ -195,9 +196,11 @@ protected:
     }
     int16_t Build(bool strip)
     {
-        EXPECT_EQ(ResetPageSetTables(fBuilder->Document(), 0), 0);
-        return BuildDocumentPages(fBuilder->Document(), false, false, strip, 0);
+        EXPECT_EQ(ResetPageSetTables(fCtx, fBuilder->Document(), 0), 0);
+        return BuildDocumentPages(fCtx, fBuilder->Document(), false, false, strip, 0);
     }
+
+    RunContext fCtx = MakeRunContext();  // the run's context as a step makes it
 
     RecordDefinition* fDefinition = nullptr;
     ExtractionRecord* fPicture = nullptr;
@@ -316,10 +319,10 @@ TEST_F(BuildPassesTest, AStatusPassedInStopsEverything)
 {
     GroupedPictureCompanion companion;
     companion.Holds(fPictureFrame);
-    EXPECT_EQ(BuildDocumentPages(fBuilder->Document(), false, false, true, 42), 42);
+    EXPECT_EQ(BuildDocumentPages(fCtx, fBuilder->Document(), false, false, true, 42), 42);
     EXPECT_TRUE(companion.StillHolds(fPictureFrame));
     EXPECT_EQ(TaggedMask(fStory), "....#######.");
-    EXPECT_EQ(BuildDocumentPages(UIDRef(), false, false, true, 0), 0) << "no document: nothing to do";
+    EXPECT_EQ(BuildDocumentPages(fCtx, UIDRef(), false, false, true, 0), 0) << "no document: nothing to do";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/merge/KeywordLinkValues.h"
@@ -69,12 +70,13 @@ TEST_F(KeywordRunQueriesTest, PageSetKeywordsAndSheetCountersFollowTheBuiltPages
     const UIDRef frame = b.Frame(b.Page(3), {72, 72, 144, 144});
     GetPageSetTablesState().slotCount = 1;
     ASSERT_EQ(CreatePageSetTables(0), 0);
-    ASSERT_EQ(ResetPageSetTables(b.Document(), 0), 0);
+    RunContext ctx = MakeRunContext();
+    ASSERT_EQ(ResetPageSetTables(ctx, b.Document(), 0), 0);
     int32_t recordsPerPass = 2;
-    ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+    ASSERT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);
     ASSERT_EQ(GetPageSetTablesState().live.builtPages.size(), 8u);
     GetMergeRunState().pagesPerRecord = 4;
-    ASSERT_EQ(SetBuiltPageFlags(2, 1), 0);
+    ASSERT_EQ(SetBuiltPageFlags(ctx, 2, 1), 0);
     GetMergeRunState().copiesPerPageSet = {1};
     GetMergeRunState().runPageOffset = 10;
     GetMergeRunState().jobFilePageOffset = 0;
@@ -120,7 +122,7 @@ TEST_F(KeywordRunQueriesTest, PageSetKeywordsAndSheetCountersFollowTheBuiltPages
     EXPECT_EQ(Evaluate(Function("_PageSetPageNumber"), frame, UIDRef()), "3");
 
     // Once the run's tables are gone the page counts of the document again; omitted pages are no more.
-    ASSERT_EQ(ClearPageSetTables(0), 0);
+    ASSERT_EQ(ClearPageSetTables(ctx, 0), 0);
     EXPECT_EQ(Evaluate(Function("_PageSetPageNumber"), frame, PageAt(b, 2)), "3");
     EXPECT_EQ(Evaluate(Function("_PageSetPageCount"), frame, PageAt(b, 2)), "8");
     EXPECT_EQ(Evaluate(Function("_PageSetPageCount"), frame, UIDRef()), "x") << "no page given: no answer";

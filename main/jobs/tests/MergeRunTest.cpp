@@ -91,13 +91,14 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
     MergeRunState& run = GetMergeRunState();
     run.range.SkipCount = skip;
     run.runPhase = RunPhase::kRunning;
+    RunContext ctx = MakeRunContext();
     while (run.range.DoneUnits < run.range.TotalUnits && placed.passes < 100) {
-        ClearPageSetTables(0);
+        ClearPageSetTables(ctx, 0);
         GetPageSetTablesState().slotCount = perStep;
         run.pagesPerRecord = 1;
         auto& pages = GetPageSetTablesState().live.builtPages;
         for (int32_t p = 0; p < run.recordsPerPass; ++p) {
-            EXPECT_EQ(AddPageSetEntry(0), 0);
+            EXPECT_EQ(AddPageSetEntry(ctx, 0), 0);
             pages.push_back(BuiltPageEntry{p, 0, 0, 0, 0});
         }
         placed.sets += run.recordsPerPass;
@@ -1069,7 +1070,8 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
-    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    RunContext ctx = MakeRunContext();
+    ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     int16_t stop = 0;
     ASSERT_EQ(MergeNextRecordSet(&stop, 0), 0);
     const auto& sets = GetPageSetTablesState().live.pageSets;
@@ -1084,7 +1086,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     out.pageIndex = &page;
     GetPageInfoOfItem(listed, out);
     EXPECT_EQ(page, 0);
-    ASSERT_EQ(FinishRecordSet(0), 0);
+    ASSERT_EQ(FinishRecordSet(ctx, 0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
     EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
@@ -1191,7 +1193,8 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
     ASSERT_EQ(GetMergeRunJobState().copiesControlFrame, box);
     MergeRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
-    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    RunContext ctx = MakeRunContext();
+    ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     int16_t stop = 0;
     ASSERT_EQ(MergeNextRecordSet(&stop, 0), 0);
     const auto& sets = GetPageSetTablesState().live.pageSets;
@@ -1207,7 +1210,7 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
         GetPageInfoOfItem(frame, out);
         EXPECT_EQ(page, static_cast<int32_t>(i)) << "the box on the set's own page";
     }
-    ASSERT_EQ(FinishRecordSet(0), 0);
+    ASSERT_EQ(FinishRecordSet(ctx, 0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
 }

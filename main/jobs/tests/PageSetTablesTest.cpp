@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/WorkingCopies.h"
 
 namespace PageSetTablesTestFile {
@@ -26,6 +29,8 @@ namespace {
 
 class PageSetTablesTest : public MainDocumentTest {
 protected:
+    // The run's context as a step makes it (no snapshot: the preferences are the plug-in's own).
+    RunContext ctx = MakeRunContext();
     static int32_t PageCount(const DocumentBuilder& b) { return InterfacePtr<IPageList>(b.Document(), IID_IPAGELIST)->GetPageCount(); }
     static int32_t SpreadCount(const DocumentBuilder& b) { return InterfacePtr<ISpreadList>(b.Document(), IID_ISPREADLIST)->Count(); }
     // The number of items on the document page.
@@ -44,13 +49,13 @@ protected:
         return pages;
     }
     // A template of the setup with a frame on its last page; its tables reset for a build of slots slots.
-    static DocumentBuilder Template(const DocumentSetup& setup, int32_t slots)
+    DocumentBuilder Template(const DocumentSetup& setup, int32_t slots)
     {
         DocumentBuilder b(setup);
         b.Frame(b.Page(setup.pageCount - 1), {72, 72, 144, 144});
         GetPageSetTablesState().slotCount = slots;
         EXPECT_EQ(CreatePageSetTables(0), 0);
-        EXPECT_EQ(ResetPageSetTables(b.Document(), 0), 0);
+        EXPECT_EQ(ResetPageSetTables(ctx, b.Document(), 0), 0);
         return b;
     }
 };
@@ -84,7 +89,7 @@ TEST_F(PageSetTablesTest, EachSetCopiesEveryTemplateSpreadOnceWithItsItems)
         SCOPED_TRACE(c.why);
         DocumentBuilder b = Template(c.setup, 2);
         int32_t recordsPerPass = c.recordsPerPass;
-        EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+        EXPECT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);
         EXPECT_EQ(recordsPerPass, c.recordsPerPass);
         EXPECT_EQ(PageCount(b), c.pages);
         EXPECT_EQ(SpreadCount(b), c.spreads);
@@ -152,7 +157,7 @@ TEST_F(PageSetTablesTest, AnAdaptiveBuildStopsAtTheTenthSetThatIsTwentyPercentSl
         int32_t recordsPerPass = 30;
         PageSetBuildOptions options;
         options.adaptive = true;
-        EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, options, 0), 0);
+        EXPECT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, options, 0), 0);
         SetHostClock(previous);
         EXPECT_EQ(recordsPerPass, c.want);
         EXPECT_EQ(PageCount(b), c.want);
@@ -164,22 +169,22 @@ TEST_F(PageSetTablesTest, ABuildShowsItsProgressAndPassesAStatusThrough)
 {
     DocumentBuilder b = Template(Pages(2, 1), 1);
     int32_t recordsPerPass = 4;
-    EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 77), 77);
+    EXPECT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 77), 77);
     EXPECT_EQ(PageCount(b), 2) << "nothing built";
     PageSetBuildOptions options;
     options.progress = true;
-    EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, options, 0), 0);
+    EXPECT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, options, 0), 0);
     EXPECT_EQ(PageCount(b), 8);
     std::vector<int32_t> shown;
     for (const auto& update : UI().ProgressUpdates()) shown.push_back(update.value);
     EXPECT_NE(std::find(shown.begin(), shown.end(), 100), shown.end()) << "the percent of the sets built reaches 100";
     EXPECT_NE(std::find(shown.begin(), shown.end(), 50), shown.end());
-    EXPECT_EQ(BuildPageSets(UIDRef(), recordsPerPass, {}, 0), 0) << "no document: nothing to do";
+    EXPECT_EQ(BuildPageSets(ctx, UIDRef(), recordsPerPass, {}, 0), 0) << "no document: nothing to do";
     // Asked for no more sets than the tables hold (or for none), a build adds nothing and ends.
     for (int32_t fewer : {4, 2, 0, -1}) {
         SCOPED_TRACE(fewer);
         recordsPerPass = fewer;
-        EXPECT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+        EXPECT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);
         EXPECT_EQ(PageCount(b), 8);
         EXPECT_EQ(GetPageSetTablesState().live.pageSets.size(), 4u);
     }
@@ -204,16 +209,16 @@ TEST_F(PageSetTablesTest, OnlyThePagesOfEmptySetsThatAreNeitherFirstSkippedNorOm
         SCOPED_TRACE(c.why);
         DocumentBuilder b = Template(Pages(2, 1), 1);
         int32_t recordsPerPass = 4;
-        ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+        ASSERT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);
         auto& sets = GetPageSetTablesState().live.pageSets;
         for (size_t i = 0; i < sets.size(); ++i) {
             sets[i].hasRangeRecord = c.rangeRecord[i];
             sets[i].skip = c.skip[i];
         }
         if (c.omitPage >= 0) {
-            EXPECT_EQ(SetBuiltPageFlags(c.omitPage, 1), 0);
+            EXPECT_EQ(SetBuiltPageFlags(ctx, c.omitPage, 1), 0);
         }
-        EXPECT_EQ(RemoveEmptyPageSetPages(b.Document(), 0), 0);
+        EXPECT_EQ(RemoveEmptyPageSetPages(ctx, b.Document(), 0), 0);
         EXPECT_EQ(PageCount(b), c.pagesLeft);
         EXPECT_EQ(Files()->Close(b.Document()), kSuccess);
     }
@@ -223,12 +228,12 @@ TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
 {
     DocumentBuilder b = Template(Pages(2, 1), 1);
     int32_t recordsPerPass = 3;
-    ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+    ASSERT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);
     int32_t counted = 0, taken = 0, notSkipped = 0, set = 0, inSet = 0, first = 0, last = 0;
     std::vector<int32_t> pages, flags;
-    EXPECT_EQ(CountPageSets(0, 10, counted, taken, notSkipped), 1) << "no working copy";
-    EXPECT_EQ(GetPageSetPageLists(0, 3, pages, flags), 1);
-    EXPECT_EQ(GetBuiltPageInfo(0, 1, set, inSet, first, last), 1);
+    EXPECT_EQ(CountPageSets(ctx, 0, 10, counted, taken, notSkipped), 1) << "no working copy";
+    EXPECT_EQ(GetPageSetPageLists(ctx, 0, 3, pages, flags), 1);
+    EXPECT_EQ(GetBuiltPageInfo(ctx, 0, 1, set, inSet, first, last), 1);
     GetMergeRunState().workingCopy = b.Document();
 
     // Set 0 holds records 1-2 (indexes 1 and 2 with the header record skipped), set 1 none, set 2 record 5.
@@ -240,18 +245,18 @@ TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
     GetPageSetTablesState().live.pageSets[2].highestRecord = 5;
     GetPageSetTablesState().live.pageSets[2].skip = 1;
     GetPageSetTablesState().live.builtPages[4].oversetFrames = 2;
-    EXPECT_EQ(SetBuiltPageFlags(1, 1), 0);
-    EXPECT_EQ(SetBuiltPageFlags(6, 1), 1) << "outside the table";
-    EXPECT_EQ(MarkBuiltPageDeleted(6), 1);
+    EXPECT_EQ(SetBuiltPageFlags(ctx, 1, 1), 0);
+    EXPECT_EQ(SetBuiltPageFlags(ctx, 6, 1), 1) << "outside the table";
+    EXPECT_EQ(MarkBuiltPageDeleted(ctx, 6), 1);
 
-    EXPECT_EQ(GetBuiltPageInfo(5, 1, set, inSet, first, last), 0);
+    EXPECT_EQ(GetBuiltPageInfo(ctx, 5, 1, set, inSet, first, last), 0);
     EXPECT_EQ(std::vector<int32_t>({set, inSet, first, last}), (std::vector<int32_t>{2, 1, 5, 5}));
-    EXPECT_EQ(GetBuiltPageInfo(6, 1, set, inSet, first, last), 1);
+    EXPECT_EQ(GetBuiltPageInfo(ctx, 6, 1, set, inSet, first, last), 1);
 
-    EXPECT_EQ(GetPageSetPageLists(0, 3, pages, flags), 0);
+    EXPECT_EQ(GetPageSetPageLists(ctx, 0, 3, pages, flags), 0);
     EXPECT_EQ(pages, (std::vector<int32_t>{0, 1, 4, 5})) << "set 1 has no record of the range";
     EXPECT_EQ(flags, (std::vector<int32_t>{0, 1, 2 | 4, 2}));
-    EXPECT_EQ(GetPageSetPageLists(1, 1, pages, flags), 0);
+    EXPECT_EQ(GetPageSetPageLists(ctx, 1, 1, pages, flags), 0);
     EXPECT_TRUE(pages.empty());
 
     struct Case {
@@ -270,21 +275,21 @@ TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
         SCOPED_TRACE(c.why);
         GetMergePrefs().outputRunSwitches[kCountEmptyPageSetsSwitch] = c.emptyPreference;
         GetMergePrefs().outputRunSwitches[kSkipFlaggedPageSetsSwitch] = c.skipPreference;
-        EXPECT_EQ(CountPageSets(c.first, c.limit, counted, taken, notSkipped), 0);
+        EXPECT_EQ(CountPageSets(ctx, c.first, c.limit, counted, taken, notSkipped), 0);
         EXPECT_EQ(std::vector<int32_t>({counted, taken, notSkipped}), (std::vector<int32_t>{c.counted, c.taken, c.notSkipped}));
     }
 
     // Page totals: page 1 omitted, set 2 skipped, two copies of every set: pages 0, 2 and 3 count twice each.
     GetMergeRunState().copiesPerPageSet = {2};
     GetMergeRunState().runPageOffset = 10;
-    EXPECT_EQ(GetPageOffsetInRun(3), 10 + 2 + 2 + 2);
-    EXPECT_EQ(GetPageOffsetInRun(5), 16) << "the pages of the skipped set add nothing";
-    EXPECT_EQ(GetPageOffsetInRun(6), 10) << "outside the table: the running offset";
+    EXPECT_EQ(GetPageOffsetInRun(ctx, 3), 10 + 2 + 2 + 2);
+    EXPECT_EQ(GetPageOffsetInRun(ctx, 5), 16) << "the pages of the skipped set add nothing";
+    EXPECT_EQ(GetPageOffsetInRun(ctx, 6), 10) << "outside the table: the running offset";
     int32_t index = -1;
-    EXPECT_EQ(GetSetPageNumber(1, &index), -2);
+    EXPECT_EQ(GetSetPageNumber(ctx, 1, &index), -2);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(CountUnomittedPagesInSet(1), 1);
-    CountOversetFramesPerPage({3, 3, 9});
+    EXPECT_EQ(CountUnomittedPagesInSet(ctx, 1), 1);
+    CountOversetFramesPerPage(ctx, {3, 3, 9});
     EXPECT_EQ(GetPageSetTablesState().live.builtPages[3].oversetFrames, 2);
 }
 
@@ -292,18 +297,18 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
 {
     DocumentBuilder b = Template(Pages(2, 1), 1);
     int32_t recordsPerPass = 2;
-    ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);
+    ASSERT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);
     const UIDRef frame = b.Frame(b.Page(0), {0, 0, 10, 10});
     const auto& sets = GetPageSetTablesState().live.pageSets;
-    EXPECT_EQ(CountPageSetDamaged(2, 0), 0);
-    EXPECT_EQ(SetPageSetControlFrame(2, frame, 0, 0), 0);
+    EXPECT_EQ(CountPageSetDamaged(ctx, 2, 0), 0);
+    EXPECT_EQ(SetPageSetControlFrame(ctx, 2, frame, 0, 0), 0);
     EXPECT_EQ(sets[1].damaged, 0) << "no run: nothing counted";
     EXPECT_FALSE(sets[1].copiesFrame.IsValid());
 
     GetMergeRunState().runPhase = RunPhase::kRunning;
     struct Case {
         const char* why;
-        int16_t (*count)(int32_t, int16_t);
+        int16_t (*count)(const RunContext&, int32_t, int16_t);
         int16_t damagedOrMissingWord, oversetWord;  // preference words 9594 and 9592
         int32_t damaged, missing, overset;
         int16_t skip;
@@ -320,18 +325,18 @@ TEST_F(PageSetTablesTest, ProblemCountsAndControlFramesAreKeptOnlyWhileARunExist
         GetPageSetTablesState().live.pageSets[1] = PageSetEntry{};
         GetMergePrefs().missingPictureHandling.Set(c.damagedOrMissingWord);
         GetMergePrefs().oversetHandling.Set(c.oversetWord);
-        EXPECT_EQ(c.count(3, 0), 0);  // built page 3: page set 1
+        EXPECT_EQ(c.count(ctx, 3, 0), 0);  // built page 3: page set 1
         EXPECT_EQ(std::vector<int32_t>({sets[1].damaged, sets[1].missing, sets[1].overset}),
                   (std::vector<int32_t>{c.damaged, c.missing, c.overset}));
         EXPECT_EQ(sets[1].skip, c.skip);
         EXPECT_EQ(sets[0].skip + sets[0].damaged + sets[0].missing + sets[0].overset, 0) << "the other set is untouched";
     }
-    EXPECT_EQ(CountPageSetDamaged(4, 0), 0) << "outside the table";
-    EXPECT_EQ(CountPageSetDamaged(0, 12), 12);
-    EXPECT_EQ(SetPageSetControlFrame(2, frame, 1, 0), 0);
+    EXPECT_EQ(CountPageSetDamaged(ctx, 4, 0), 0) << "outside the table";
+    EXPECT_EQ(CountPageSetDamaged(ctx, 0, 12), 12);
+    EXPECT_EQ(SetPageSetControlFrame(ctx, 2, frame, 1, 0), 0);
     EXPECT_EQ(sets[1].duplicationFrame, frame);
     EXPECT_FALSE(sets[1].copiesFrame.IsValid());
-    EXPECT_EQ(SetPageSetControlFrame(2, frame, 2, 0), 0);
+    EXPECT_EQ(SetPageSetControlFrame(ctx, 2, frame, 2, 0), 0);
     EXPECT_FALSE(sets[1].copiesFrame.IsValid()) << "neither kind of control frame";
     GetMergeRunState().runPhase = RunPhase::kIdle;
 }
@@ -340,7 +345,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
 {
     DocumentBuilder b = Template(Pages(2, 1), 2);
     int32_t recordsPerPass = 2;
-    ASSERT_EQ(BuildPageSets(b.Document(), recordsPerPass, {}, 0), 0);  // sets 0 (pages 0, 1) and 1 (pages 2, 3)
+    ASSERT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);  // sets 0 (pages 0, 1) and 1 (pages 2, 3)
     MergeRunState& run = GetMergeRunState();
     run.range.SkipCount = 1;
     run.range.RecordsToRun = 10;  // data records 1 to 10, indexes 1 to 10: the data ends before index 11
@@ -393,27 +398,68 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     EXPECT_EQ(sets[1].beyondRangeRecords, (std::vector<int32_t>{8, 12}));
 
     // The record of a slot: 2 records per set x set 1 + skip 1 + position 2.
-    EXPECT_EQ(GetBuiltPageRecordNumber(2), 5);
-    EXPECT_EQ(GetBuiltPageRecordNumber(4), -1);
-    EXPECT_EQ(GetBuiltPageRecordNumber(-1), -1);
+    EXPECT_EQ(GetBuiltPageRecordNumber(ctx, 2), 5);
+    EXPECT_EQ(GetBuiltPageRecordNumber(ctx, 4), -1);
+    EXPECT_EQ(GetBuiltPageRecordNumber(ctx, -1), -1);
 
     // A set without a range record that used no data marks nothing; one with both does.
-    EXPECT_EQ(FlagPageSetsWithNoData(0), 0);
+    EXPECT_EQ(FlagPageSetsWithNoData(ctx, 0), 0);
     EXPECT_EQ(run.range.NoDataInSet, 0);
     GetPageSetTablesState().live.pageSets[1].hasRangeRecord = 1;
-    EXPECT_EQ(FlagPageSetsWithNoData(0), 0);
+    EXPECT_EQ(FlagPageSetsWithNoData(ctx, 0), 0);
     EXPECT_EQ(run.range.NoDataInSet & 1, 1);
 
-    uint8_t skip = 9;
-    int32_t first = 0, last = 0, overset = 0, missing = 0, noData = 0, damaged = 0;
-    EXPECT_EQ(GetPageSetInfo(1, skip, first, last, overset, missing, noData, damaged), 1) << "no working copy";
+    PageSetInfo info;
+    info.skip = 9;
+    EXPECT_EQ(GetPageSetInfo(ctx, 1, info), 1) << "no working copy";
     run.workingCopy = b.Document();
     GetPageSetTablesState().live.pageSets[1].missing = 2;
-    EXPECT_EQ(GetPageSetInfo(1, skip, first, last, overset, missing, noData, damaged), 0);
-    EXPECT_EQ(std::vector<int32_t>({skip, first, last, overset, missing, noData, damaged}),
+    EXPECT_EQ(GetPageSetInfo(ctx, 1, info), 0);
+    EXPECT_EQ(std::vector<int32_t>({info.skip, info.first, info.last, info.overset, info.missing, info.noDataRecords,
+                                    info.damaged}),
               (std::vector<int32_t>{0, 8, 12, 0, 2, 2, 0}));
-    EXPECT_EQ(GetPageSetInfo(2, skip, first, last, overset, missing, noData, damaged), 1);
+    EXPECT_EQ(GetPageSetInfo(ctx, 2, info), 1);
     run.runPhase = RunPhase::kIdle;
+}
+
+// What a run asks of its page sets follows the preferences its start left (the run's snapshot), not preferences
+// changed while it goes on: the drivers' count of the page sets and the no-data text the passes' bookkeeping hands
+// out. Between runs (no snapshot) the preferences themselves are read.
+TEST_F(PageSetTablesTest, TheRunsQueriesReadThePreferencesItsStartLeft)
+{
+    DocumentBuilder b = Template(Pages(2, 1), 1);
+    int32_t recordsPerPass = 3;
+    ASSERT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);
+    MergeRunState& run = GetMergeRunState();
+    run.workingCopy = b.Document();
+    GetPageSetTablesState().live.pageSets[0].hasRangeRecord = 1;
+    run.range.RecordsToRun = 10;
+    run.range.RangeEnd = 6;
+    run.range.MergeMethod = MergeMethod::kCutAndStack;
+
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] = 1;  // the start leaves empty sets out
+    prefs.textMarkers[kMarkerStackPad] = {1, {3, 'P', 'A', 'D'}};
+    GetMergeRunJobState().preferences = std::make_shared<const MergePrefsRecord>(prefs);
+    prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] = 0;  // changed while the run goes on
+    prefs.textMarkers[kMarkerStackPad] = {1, {3, 'N', 'E', 'W'}};
+
+    int32_t counted = 0, taken = 0, notSkipped = 0;
+    EXPECT_EQ(CountPageSets(MakeRunContext(), 0, 10, counted, taken, notSkipped), 0);
+    EXPECT_EQ(counted, 1) << "the snapshot leaves the two empty sets out";
+    EXPECT_EQ(CountPageSets(ctx, 0, 10, counted, taken, notSkipped), 0);
+    EXPECT_EQ(counted, 3) << "a context made before the snapshot reads the preferences themselves";
+
+    run.runPhase = RunPhase::kRunning;
+    Ptr text = nullptr;
+    int32_t length = 0;
+    int16_t flag = 0;
+    EXPECT_EQ(UsePageSetRecordSlot(2, 8, &text, &length, &flag, 0), 0);  // the installed form: past the window
+    EXPECT_EQ(flag, kBeyondRangeRecord);
+    EXPECT_EQ(text ? std::string(text, static_cast<size_t>(length)) : "none", "PAD");
+    if (text) MemDisposePtr(text);
+    run.runPhase = RunPhase::kIdle;
+    GetMergeRunJobState().preferences.reset();
 }
 
 TEST_F(PageSetTablesTest, TheFirstRecordOfASequenceNumberFollowsTheMergeMethod)
@@ -439,7 +485,7 @@ TEST_F(PageSetTablesTest, TheFirstRecordOfASequenceNumberFollowsTheMergeMethod)
         range.RangeStart = c.rangeStart;
         range.RangeEnd = c.rangeEnd;
         range.RecordsPerSet = c.recordsPerSet;
-        EXPECT_EQ(GetStackFirstRecordOfStep(c.sequence), c.want);
+        EXPECT_EQ(GetStackFirstRecordOfStep(ctx, c.sequence), c.want);
     }
 }
 

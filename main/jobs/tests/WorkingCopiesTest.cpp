@@ -18,6 +18,7 @@
 #include "main/foundation/JobRequester.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/PageSetTables.h"
 
 namespace WorkingCopiesTestFile {
@@ -29,6 +30,8 @@ namespace {
 class WorkingCopiesTest : public MainDocumentTest {
 public:
     fs::path Folder() const { return TempFolder(); }
+    // The run's context as a step makes it (no snapshot: the preferences are the plug-in's own).
+    RunContext ctx = MakeRunContext();
 
 protected:
     // A one-page document saved as the path (its folder made first), open with a window.
@@ -59,9 +62,9 @@ TEST_F(WorkingCopiesTest, TwoDocumentsOfOneNameGetTwoCopiesInTheTempFolder)
 {
     const UIDRef first = SavedDocument(TempFolder() / "a" / "letter.indd");
     const UIDRef second = SavedDocument(TempFolder() / "b" / "letter.indd");
-    ASSERT_EQ(SaveTempCopy(false, first, 0), 0);
+    ASSERT_EQ(SaveTempCopy(ctx, false, first, 0), 0);
     const std::string firstCopy = GetWorkingCopyState().workingCopyFile.GetPath();
-    ASSERT_EQ(SaveTempCopy(false, second, 0), 0);
+    ASSERT_EQ(SaveTempCopy(ctx, false, second, 0), 0);
     const std::string secondCopy = GetWorkingCopyState().workingCopyFile.GetPath();
 
     EXPECT_NE(firstCopy, secondCopy);
@@ -82,7 +85,7 @@ TEST_F(WorkingCopiesTest, TwoDocumentsOfOneNameGetTwoCopiesInTheTempFolder)
     EXPECT_TRUE(fs::is_regular_file(TempFolder() / "a" / "letter.indd"));
     EXPECT_EQ(GetWorkingCopyState().savedWorkingCopy, 1);
     // The working copy saved again (an intermediate copy) keeps its file.
-    ASSERT_EQ(SaveTempCopy(false, second, 0), 0);
+    ASSERT_EQ(SaveTempCopy(ctx, false, second, 0), 0);
     EXPECT_EQ(GetWorkingCopyState().workingCopyFile.GetPath(), secondCopy);
     EXPECT_EQ(std::distance(fs::directory_iterator(TempFilesFolder()), fs::directory_iterator()), 2);
 
@@ -99,12 +102,12 @@ TEST_F(WorkingCopiesTest, TwoDocumentsOfOneNameGetTwoCopiesInTheTempFolder)
 TEST_F(WorkingCopiesTest, ADocumentNeverSavedIsCopiedUnderItsDefaultName)
 {
     DocumentBuilder b;
-    ASSERT_EQ(SaveTempCopy(false, b.Document(), 0), 0);
+    ASSERT_EQ(SaveTempCopy(ctx, false, b.Document(), 0), 0);
     const fs::path copy(GetWorkingCopyState().workingCopyFile.GetPath());
     EXPECT_EQ(copy.parent_path(), TempFilesFolder());
     EXPECT_EQ(copy.filename().string().rfind("Untitled-", 0), 0u) << copy;
     EXPECT_EQ(copy.extension(), ".indd");
-    EXPECT_EQ(SaveTempCopy(false, b.Document(), 9), 9) << "a status is passed through";
+    EXPECT_EQ(SaveTempCopy(ctx, false, b.Document(), 9), 9) << "a status is passed through";
 }
 
 TEST_F(WorkingCopiesTest, TheTablesTravelWithTheCopyThroughCloseOpenAndRollBack)
@@ -117,35 +120,35 @@ TEST_F(WorkingCopiesTest, TheTablesTravelWithTheCopyThroughCloseOpenAndRollBack)
 
     // The tables after a first build: one page set of the document's page.
     GetPageSetTablesState().slotCount = 1;
-    ASSERT_EQ(ResetPageSetTables(document, 0), 0);
+    ASSERT_EQ(ResetPageSetTables(ctx, document, 0), 0);
     int32_t recordsPerPass = 1;
-    ASSERT_EQ(BuildPageSets(document, recordsPerPass, {}, 0), 0);
+    ASSERT_EQ(BuildPageSets(ctx, document, recordsPerPass, {}, 0), 0);
     GetPageSetTablesState().live.pageSets[0].lowestRecord = 4;
-    ASSERT_EQ(SaveTempCopy(false, document, 0), 0);
+    ASSERT_EQ(SaveTempCopy(ctx, false, document, 0), 0);
     EXPECT_TRUE(GetPageSetTablesState().snapshotTaken);
 
     UIDRef closed = document;
     ASSERT_EQ(CloseTempCopy(closed, 0), 0);
     EXPECT_FALSE(closed.IsValid());
     EXPECT_FALSE(GetMergeRunState().workingCopy.IsValid());
-    ClearPageSetTables(0);
+    ClearPageSetTables(ctx, 0);
 
     UIDRef opened;
-    ASSERT_EQ(OpenTempCopy(opened, 0), 0);
+    ASSERT_EQ(OpenTempCopy(ctx, opened, 0), 0);
     EXPECT_EQ(FileOf(opened), GetWorkingCopyState().workingCopyFile.GetPath());
     ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 1u) << "restored from the snapshot";
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].lowestRecord, 4);
     UIDRef again;
-    ASSERT_EQ(OpenTempCopy(again, 0), 0);
+    ASSERT_EQ(OpenTempCopy(ctx, again, 0), 0);
     EXPECT_EQ(again, opened) << "an open working copy is not opened twice";
 
     // A driver's changes after the snapshot are taken back by the roll-back.
     GetPageSetTablesState().live.pageSets[0].lowestRecord = 9;
-    ASSERT_EQ(AddPageSetEntry(0), 0);
-    ASSERT_EQ(RollBackPageSetTables(opened, 0), 0);
+    ASSERT_EQ(AddPageSetEntry(ctx, 0), 0);
+    ASSERT_EQ(RollBackPageSetTables(ctx, opened, 0), 0);
     ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 1u);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].lowestRecord, 4);
-    EXPECT_EQ(RollBackPageSetTables(UIDRef(), 3), 3) << "no document: the status unchanged";
+    EXPECT_EQ(RollBackPageSetTables(ctx, UIDRef(), 3), 3) << "no document: the status unchanged";
 
     // Relative picture paths resolve next to the user's document while the copy is open.
     char base[512];
@@ -178,12 +181,12 @@ TEST_F(WorkingCopiesTest, FailedStepsNotifyTheRequesterAndAnswerTheirCodes)
          },
          kSourceDocumentFailed},
         {"no document to remember", [](WorkingCopiesTest&) { return RememberSourceDocument(UIDRef(), 0); }, kSourceDocumentFailed},
-        {"no document to copy", [](WorkingCopiesTest&) { return SaveTempCopy(false, UIDRef(), 0); }, kTempCopySaveFailed},
+        {"no document to copy", [](WorkingCopiesTest& t) { return SaveTempCopy(t.ctx, false, UIDRef(), 0); }, kTempCopySaveFailed},
         {"a working copy file that is gone",
-         [](WorkingCopiesTest&) {
+         [](WorkingCopiesTest& t) {
              GetWorkingCopyState().workingCopyFile = IDFile("/nonexistent/copy.indd");
              UIDRef out;
-             return OpenTempCopy(out, 0);
+             return OpenTempCopy(t.ctx, out, 0);
          },
          kTempCopyOpenFailed},
         {"a user's document that is gone",
@@ -231,7 +234,7 @@ TEST_F(WorkingCopiesTest, TheDocumentFontsFolderGoesAlongWhenAskedAndAllowed)
         }
         fs::remove_all(TempFilesFolder() / kDocumentFontsFolderName);
         GetMergePrefs().outputRunSwitches[kCopyDocumentFontsSwitch] = c.preference;
-        ASSERT_EQ(SaveTempCopy(c.copyFonts, document, 0), 0);
+        ASSERT_EQ(SaveTempCopy(ctx, c.copyFonts, document, 0), 0);
         EXPECT_EQ(fs::is_regular_file(TempFilesFolder() / kDocumentFontsFolderName / "Face.otf"), c.copied);
     }
 }
@@ -244,24 +247,24 @@ TEST_F(WorkingCopiesTest, EachRecordSetOpensTheWorkingDocumentWhenNeededAndClose
     ASSERT_EQ(Files()->Close(document), kSuccess);
 
     // First set: no working document and no snapshot: the user's document is opened by the set.
-    ASSERT_EQ(EnsureWorkingDocument(0), 0);
+    ASSERT_EQ(EnsureWorkingDocument(ctx, 0), 0);
     WorkingCopyState& state = GetWorkingCopyState();
     EXPECT_EQ(GetMergeRunState().range.OpenedByRun, 1);
     EXPECT_EQ(FileOf(GetMergeRunState().mergeDocument), source.string());
     EXPECT_EQ(GetMergeRunState().pagesPerRecord, 1);
-    ASSERT_EQ(SaveTempCopy(false, GetMergeRunState().mergeDocument, 0), 0);
-    ASSERT_EQ(FinishRecordSet(0), 0);
+    ASSERT_EQ(SaveTempCopy(ctx, false, GetMergeRunState().mergeDocument, 0), 0);
+    ASSERT_EQ(FinishRecordSet(ctx, 0), 0);
     EXPECT_FALSE(GetMergeRunState().mergeDocument.IsValid()) << "closed by the set that opened it";
     EXPECT_FALSE(GetMergeRunState().workingCopy.IsValid());
 
     // Next set: the snapshot was taken, so the working copy is opened.
-    ASSERT_EQ(EnsureWorkingDocument(0), 0);
+    ASSERT_EQ(EnsureWorkingDocument(ctx, 0), 0);
     EXPECT_EQ(GetMergeRunState().range.OpenedByRun, 1);
     EXPECT_EQ(FileOf(GetMergeRunState().mergeDocument), state.workingCopyFile.GetPath());
     // A set that finds the document open keeps it open.
-    ASSERT_EQ(EnsureWorkingDocument(0), 0);
+    ASSERT_EQ(EnsureWorkingDocument(ctx, 0), 0);
     EXPECT_EQ(GetMergeRunState().range.OpenedByRun, 0);
-    ASSERT_EQ(FinishRecordSet(0), 0);
+    ASSERT_EQ(FinishRecordSet(ctx, 0), 0);
     EXPECT_TRUE(GetMergeRunState().mergeDocument.IsValid());
 }
 
@@ -275,22 +278,22 @@ TEST_F(WorkingCopiesTest, TheFirstRecordSetBuildsAndSavesTheCopyAndTheNextOnesRe
     run.recordsPerPass = 3;
     GetPageSetTablesState().slotCount = 1;
 
-    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     EXPECT_EQ(GetPageSetTablesState().live.builtPages.size(), 3u) << "three sets of the one-page template";
     EXPECT_EQ(GetWorkingCopyState().madeCopies.size(), 1u);
     EXPECT_EQ(FileOf(run.mergeDocument), GetWorkingCopyState().workingCopyFile.GetPath()) << "the document is the copy now";
-    ASSERT_EQ(FinishRecordSet(0), 0);
+    ASSERT_EQ(FinishRecordSet(ctx, 0), 0);
     EXPECT_TRUE(GetPageSetTablesState().live.builtPages.empty());
     EXPECT_FALSE(run.mergeDocument.IsValid());
 
     // The next set opens the copy, whose pages were built before it was saved: nothing more is built.
-    ASSERT_EQ(PrepareWorkingCopy(0), 0);
+    ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     EXPECT_EQ(GetPageSetTablesState().live.builtPages.size(), 3u) << "the tables of the snapshot";
     EXPECT_EQ(FileOf(run.mergeDocument), GetWorkingCopyState().workingCopyFile.GetPath());
     EXPECT_EQ(InterfacePtr<IPageList>(run.mergeDocument, IID_IPAGELIST)->GetPageCount(), 3);
     EXPECT_EQ(GetWorkingCopyState().madeCopies.size(), 1u) << "saved once per run";
-    ASSERT_EQ(FinishRecordSet(0), 0);
-    EXPECT_EQ(PrepareWorkingCopy(4), 4);
+    ASSERT_EQ(FinishRecordSet(ctx, 0), 0);
+    EXPECT_EQ(PrepareWorkingCopy(ctx, 4), 4);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "main/document/ControlBoxes.h"
 #include "main/document/PlacedPictureRecords.h"
 #include "main/jobs/KeywordRunQueries.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "host/testing/DocumentBuilder.h"
@@ -1135,9 +1136,10 @@ TEST_F(FrameMergeTest, TheCopiesBoxOfEachBuiltPageSetIsKeptForItsSet)
     ASSERT_EQ(makeBox(fileName, 0), 1);
     GetPageSetTablesState().slotCount = 1;
     ASSERT_EQ(CreatePageSetTables(0), 0);
-    ASSERT_EQ(ResetPageSetTables(fBuilder->Document(), 0), 0);
+    RunContext ctx = MakeRunContext();
+    ASSERT_EQ(ResetPageSetTables(ctx, fBuilder->Document(), 0), 0);
     int32_t recordsPerPass = 2;
-    ASSERT_EQ(BuildPageSets(fBuilder->Document(), recordsPerPass, {}, 0), 0);
+    ASSERT_EQ(BuildPageSets(ctx, fBuilder->Document(), recordsPerPass, {}, 0), 0);
     ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 2u);
     const UIDRef secondCopies = fBuilder->Frame(fBuilder->Page(1), {100, 300, 200, 350});
     ASSERT_EQ(makeBox(secondCopies, 1), 1);
