@@ -10,20 +10,6 @@
 #include "main/foundation/ProgressDialog.h"
 #include "main/foundation/TagAttributes.h"
 
-namespace {
-
-// The character that stands for an item anchored in the text.
-constexpr char16_t kAnchorCharacter = 0xFFFC;
-
-bool HoldsAnchoredItem(const UIDRef& story, int32_t start, int32_t length)
-{
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (!model) return true;
-    return model->GetText(start, length).GetUTF16().find(kAnchorCharacter) != std::u16string::npos;
-}
-
-}  // namespace
-
 // ---- Markup into data tags
 
 ORVSConvertStoryCallback::ORVSConvertStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey)
@@ -76,8 +62,7 @@ int16_t ORVSConvertLinksToTagsCallback::IsLinkRun(const UIDRef& story, const Dat
 {
     fDecoded = false;
     if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
-    if (fRunLength <= 1 && fPosition + fRunLength == StoryThreadEnd(story, fPosition)) return 0;
-    if (HoldsAnchoredItem(story, fPosition, fRunLength)) return 0;
+    if (!IsCountableLinkRun(story, fPosition, fRunLength)) return 0;
     Handle auxKeys = fLinkInfo.auxKeys;
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = auxKeys;

@@ -13,7 +13,6 @@
 namespace {
 
 // The character that stands for an anchored or inline object in text.
-constexpr char16_t kObjectReplacementCharacter = u'\uFFFC';
 
 // The definition in use: the engine's current one, else the current name's in the current set.
 RecordDefinition* CountDefinition()
@@ -37,15 +36,6 @@ bool SameName(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::
 
 }  // namespace
 
-bool IsCountableLinkRun(const UIDRef& story, int32_t start, int32_t length, int32_t threadEnd)
-{
-    if (length <= 1 && threadEnd != 0) return false;
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (!model) return false;
-    const std::u16string text = model->GetText(start, length).GetUTF16();
-    return text.find(kObjectReplacementCharacter) == std::u16string::npos;
-}
-
 // ---- Text
 
 ORVSGetOrTextLinkCountCallback::ORVSGetOrTextLinkCountCallback(int16_t showProgress, int32_t* count,
@@ -65,7 +55,7 @@ int16_t ORVSGetOrTextLinkCountCallback::IsLinkRun(const UIDRef&, const DataTagAt
 
 int32_t ORVSGetOrTextLinkCountCallback::ProcessLinkRun(const UIDRef& story)
 {
-    if (!fCount || !IsCountableLinkRun(story, fPendingStart, fPendingLength, fThreadEnd)) return 0;
+    if (!fCount || !IsCountableLinkRun(story, fPendingStart, fPendingLength)) return 0;
     if (!fFiltered || SameName(fInfo.linkName, fFilter)) ++*fCount;
     return 0;
 }

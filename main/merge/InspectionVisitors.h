@@ -12,10 +12,6 @@
 
 struct RecordDefinition;
 
-// Whether the link run of a story is one: neither the final character of its thread alone (a run of at most one
-// character that ends its thread) nor a run that holds anchored or inline objects.
-bool IsCountableLinkRun(const UIDRef& story, int32_t start, int32_t length, int32_t threadEnd);
-
 // Counts the link runs of the stories it visits into *count (nothing without a count), those of the variable
 // link named filter (length-prefixed) only when one is given.
 class ORVSGetOrTextLinkCountCallback : public ORVSStoryCallback {

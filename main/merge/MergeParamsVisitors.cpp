@@ -186,7 +186,7 @@ int16_t ORVSGetVsTextParamsCallback::IsLinkRun(const UIDRef&, const DataTagAttri
 int32_t ORVSGetVsTextParamsCallback::ProcessLinkRun(const UIDRef& story)
 {
     // The final character of its thread alone, and a run holding anchored or inline objects, are not links.
-    if (!IsCountableLinkRun(story, fPendingStart, fPendingLength, fThreadEnd)) return 0;
+    if (!IsCountableLinkRun(story, fPendingStart, fPendingLength)) return 0;
     CountLinkKey(fInfo, fLinkCount, fHighestKey, nullptr);
     ExtractionRecord* link = nullptr;
     if (FindExtractionRecord(fDefinition, fInfo.linkName, &link, 0) != 0 || !link) return 1;

@@ -40,12 +40,6 @@ void ResetLinkInfo(VariableLinkInfo& info)
 
 bool KeyIsOne(const VariableLinkInfo& info) { return info.key[0] == 1 && info.key[1] == '1'; }
 
-bool HoldsOwnedItem(ITextModel* model, int32_t start, int32_t length)
-{
-    if (!model || length <= 0) return false;
-    return model->GetText(start, length).GetUTF16().find(kTextChar_ObjectReplacement) != std::u16string::npos;
-}
-
 // The active record definition (the one a merge would use now), or null.
 RecordDefinition* FindActiveDefinition()
 {
@@ -135,9 +129,7 @@ int16_t ORVSProofStoryCallback::AcceptRun(const UIDRef& story, const DataTagAttr
 {
     if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
     // A run of one character at the end of its thread, or one that holds anchored items, is no link run.
-    if (fRunLength <= 1 && fPosition + fRunLength >= StoryThreadEnd(story, fPosition)) return 0;
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (HoldsOwnedItem(model, fPosition, fRunLength)) return 0;
+    if (!IsCountableLinkRun(story, fPosition, fRunLength)) return 0;
     ResetLinkInfo(fLinkInfo);
     *fStatus = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr, nullptr,
                               *fStatus);
@@ -155,7 +147,7 @@ int32_t ORVSProofStoryCallback::ProcessLinkRun(const UIDRef& story)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
     // A run joined from several pieces may hold an anchored item beyond its first piece.
-    if (HoldsOwnedItem(model, fPendingStart, fPendingLength)) return 0;
+    if (HoldsAnchoredItem(story, fPendingStart, fPendingLength)) return 0;
     const PMString text = MakeProofText(fLinkInfo, GetProofState().sequenceAppliedFlag != 0);
     const int32_t changeable = fPendingLength - fThreadEnd;
     if (changeable <= 0) return 0;

@@ -7,21 +7,6 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/ProductModes.h"
 
-namespace {
-
-// The character that stands for an item anchored in the text.
-constexpr char16_t kAnchorCharacter = 0xFFFC;
-
-bool HoldsAnchoredItem(const UIDRef& story, int32_t start, int32_t length)
-{
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (!model) return true;  // nothing known of its items: leave the run alone
-    const std::u16string text = model->GetText(start, length).GetUTF16();
-    return text.find(kAnchorCharacter) != std::u16string::npos;
-}
-
-}  // namespace
-
 ORVSSmartTagsCallback::ORVSSmartTagsCallback(int16_t showProgress, const char* messageKey)
 {
     fResult = 1;
@@ -48,8 +33,7 @@ ORVSSmartTagsCallback::~ORVSSmartTagsCallback()
 int16_t ORVSSmartTagsCallback::IsLinkRun(const UIDRef& story, const DataTagAttribute& tag)
 {
     if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
-    if (fRunLength <= 1 && fPosition + fRunLength == StoryThreadEnd(story, fPosition)) return 0;
-    if (HoldsAnchoredItem(story, fPosition, fRunLength)) return 0;
+    if (!IsCountableLinkRun(story, fPosition, fRunLength)) return 0;
     Handle auxKeys = fLinkInfo.auxKeys;
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = auxKeys;

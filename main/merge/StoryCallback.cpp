@@ -16,6 +16,20 @@ int32_t StoryThreadEnd(const UIDRef& story, int32_t /*position*/)
     return model ? model->TotalLength() : 0;
 }
 
+bool HoldsAnchoredItem(const UIDRef& story, int32_t start, int32_t length)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return true;
+    if (length <= 0) return false;
+    return model->GetText(start, length).GetUTF16().find(kTextChar_ObjectReplacement) != std::u16string::npos;
+}
+
+bool IsCountableLinkRun(const UIDRef& story, int32_t start, int32_t length)
+{
+    if (length <= 1 && start + length >= StoryThreadEnd(story, start)) return false;
+    return !HoldsAnchoredItem(story, start, length);
+}
+
 ORVSStoryCallback::ORVSStoryCallback() = default;
 
 int16_t ORVSStoryCallback::BeginStory(const UIDRef&, int32_t&, int32_t&) { return 1; }

@@ -77,3 +77,10 @@ private:
 
 // The end of the story thread that holds the position (the story's main text is its one thread on this host).
 int32_t StoryThreadEnd(const UIDRef& story, int32_t position);
+
+// Whether the text of the story holds an item anchored in it (its object replacement character); a story whose
+// text cannot be read is taken to hold one, so that its run is left alone.
+bool HoldsAnchoredItem(const UIDRef& story, int32_t start, int32_t length);
+// Whether a data-tag run of the story is a link run that the visitors act on and count: neither the last character
+// of its thread alone (a run of at most one character that ends its thread) nor a run holding an anchored item.
+bool IsCountableLinkRun(const UIDRef& story, int32_t start, int32_t length);
