@@ -27,10 +27,13 @@ enum class RunKind : int16_t {
 };
 constexpr int16_t RunKindNumber(RunKind kind) { return static_cast<int16_t>(kind); }
 
-// Choices of the missing-data question.
-constexpr int16_t kMissingDataLeave = 1;
-constexpr int16_t kMissingDataDelete = 2;
-constexpr int16_t kMissingDataWriteNote = 3;
+// The answers of the missing-data question: what happens to a link whose data or file is missing.
+enum class MissingDataAnswer : int16_t {
+    kNotAsked = 0,   // the run has not asked yet
+    kLeave = 1,      // the link's content stays as it is
+    kDelete = 2,     // the content, or the frame, is deleted
+    kWriteNote = 3,  // a note that the link was removed takes the content's place
+};
 
 // The bookkeeping of a record placed in a page slot that a running merge job installs (the page-set tables'):
 // the same arguments and answer as MergeRecordSlotUse.
@@ -70,8 +73,8 @@ struct MergeRunContext {
     // The missing-data question: off, or asked once per run (the answer kept). The dialog that asks is
     // installed by the user interface; without one the run deletes.
     uint8_t missingDataPrompts = 0;
-    int16_t missingDataChoice = 0;  // 0 not asked yet
-    int16_t (*askMissingData)(const PMString& linkName, const PMString& reason) = nullptr;
+    MissingDataAnswer missingDataChoice = MissingDataAnswer::kNotAsked;
+    MissingDataAnswer (*askMissingData)(const PMString& linkName, const PMString& reason) = nullptr;
 
     // Merge jobs: the record of each page slot and the first record of each step (1-based step numbers).
     std::vector<int32_t> slotRecords;
@@ -101,8 +104,9 @@ int16_t CountEmptyLinkData();
 int16_t CountLinkLookupFailure();
 
 // 0 when the run asks no missing-data question. Otherwise 1 with *choice: the answer kept from earlier in the
-// run, else the installed question's answer (kept; 1 and 2 as they are, any other 3), else 2.
-int16_t ConfirmMissingFileAction(int16_t* choice, const PMString& linkName, const PMString& reason);
+// run, else the installed question's answer (kept; kLeave and kDelete as they are, any other kWriteNote), else
+// kDelete.
+int16_t ConfirmMissingFileAction(MissingDataAnswer* choice, const PMString& linkName, const PMString& reason);
 
 // The record of the page slot (-1 when the slot has none) and the first record of step n (-1 when unknown).
 int32_t GetRecordNumberOfSlot(int32_t slot);

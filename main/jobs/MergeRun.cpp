@@ -137,7 +137,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     MergeRunContext& context = ctx.links;
     context.skippedLinks = context.emptyLinkData = context.linkLookupFailures = 0;
     context.oversetItems.clear();
-    context.missingDataChoice = 0;
+    context.missingDataChoice = MissingDataAnswer::kNotAsked;
     ClearKeywordLinkValues();
     MergeRunJobState& job = ctx.job;
     job.runFinishedFlag = 1;
@@ -939,7 +939,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         run.mergeDocument = UIDRef();
         range.FillWarning = range.NoDataInSet = range.PreviewRun = range.MergesOpenDocument = 0;
         range.TotalUnits = range.DoneUnits = 0;
-        ctx.links.missingDataChoice = 0;
+        ctx.links.missingDataChoice = MissingDataAnswer::kNotAsked;
         ctx.links.missingDataPrompts = 0;
         ctx.links.runKind = RunKind::kNone;
         ctx.links.recordSlotUse = nullptr;

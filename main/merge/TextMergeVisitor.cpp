@@ -665,18 +665,18 @@ void ORVSPullStoryCallback::DecideRunAction()
     if (fLookupStatus == kLinkValueNoMatch) CountSkippedLink();
     if (fLookupStatus == kLinkValueNoData && fLink) {
         switch (fLink->nodata) {
-        case 0: CountEmptyLinkData(); break;
-        case 1: fUpdate = 0; break;
-        case 2: fDelete = 1; break;
-        case 4:
+        case NoDataOption::kLeaveEmpty: CountEmptyLinkData(); break;
+        case NoDataOption::kUseCopy: fUpdate = 0; break;
+        case NoDataOption::kDelete: fDelete = 1; break;
+        case NoDataOption::kDeleteSpaceAfter:
             fDelete = 1;
             fSpaceAfter = 1;
             break;
-        case 5:
+        case NoDataOption::kDeleteSpaceBefore:
             fDelete = 1;
             fSpaceBefore = 1;
             break;
-        case 6:
+        case NoDataOption::kDeleteBothSpaces:
             fDelete = 1;
             fSpaceBefore = 1;
             fSpaceAfter = 1;
@@ -718,7 +718,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
 
     if (fDelete) {
         if (fAssetPass) return status;
-        int16_t choice = 0;
+        MissingDataAnswer choice = MissingDataAnswer::kNotAsked;
         PMString linkName;
         if (fLink) MakePMStringFromPString(linkName, fLink->name, false);
         uint8_t pageName[256] = {};
@@ -726,8 +726,8 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
         PMString pageText;
         MakePMStringFromPString(pageText, pageName, false);
         const int16_t asked = ConfirmMissingFileAction(&choice, linkName, pageText);
-        if (asked != 0 && choice == kMissingDataLeave) return status;
-        if (asked != 0 && choice == kMissingDataWriteNote) {
+        if (asked != 0 && choice == MissingDataAnswer::kLeave) return status;
+        if (asked != 0 && choice == MissingDataAnswer::kWriteNote) {
             status = WriteRunText(story, TranslateKey(kLinkDeletedTextKey), 0, kMarkupEncodingUTF8, false, status);
         } else {
             ClassID boss;

@@ -231,7 +231,7 @@ int16_t ReportLinkAt(const Request& request)
     SetAreaInt32(reply, 36, fieldNumber);
     std::memset(reply + 40, 0, 8);
     reply[49] = static_cast<uint8_t>(link->deleteline);
-    SetAreaInt32(reply, 52, link->nodata);
+    SetAreaInt32(reply, 52, NoDataOptionNumber(link->nodata));
     return 0;
 }
 

@@ -301,7 +301,7 @@ RecordDefinition* MakeQuickDefinition(const Arguments& a)
     MemDisposePtr(sample);
     // A field without data prints nothing: an address line or a town left empty is left out, never shown as a
     // placeholder.
-    record->noData = kNoDataDeleteSpaceAfter;
+    record->noData = NoDataOption::kDeleteSpaceAfter;
     if (header.rows.empty()) {
         std::fprintf(stderr, "vsmerge: %s: the first line of the data file names no fields\n", a.data.c_str());
         return nullptr;

@@ -343,7 +343,7 @@ TEST_F(RecordLookupTest, FieldValueAnswersEveryResultCode)
         request.stringSet = c.stringSet;
         if (c.field) {
             ExtractionRecord* link = Link(c.field);
-            link->nodata = c.nodata;
+            link->nodata = NoDataOptionFromNumber(c.nodata);
             Put(link->nodatastring, "n/a");
             request.link = link;
         }

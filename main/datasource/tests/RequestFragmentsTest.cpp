@@ -393,7 +393,7 @@ TEST_F(RequestFragmentsTest, SubstitutionTextsFollowTheStringSetAndTheLinksOwnNo
         companion.reply = c.reply;
         companion.result = c.result;
         fLink.sqlFragment.on = c.fragmentOn;
-        fLink.nodata = c.nodataMode;
+        fLink.nodata = NoDataOptionFromNumber(c.nodataMode);
         Put(fLink.nodatastring, "nothing here");
         fRequest.stringSet = c.stringSet;
         int16_t code = 99;

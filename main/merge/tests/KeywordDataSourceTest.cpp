@@ -208,9 +208,9 @@ TEST_F(KeywordDataSourceTest, InlineMarkersAreReplacedByTheirValues)
     UseData("zips.csv", "12345\r\n7\r\n\r\n98765");
     ExtractionRecord* zip = AddLink("Zip");
     ExtractionRecord* keep = AddLink("Keep");
-    keep->nodata = 1;
+    keep->nodata = NoDataOption::kUseCopy;
     ExtractionRecord* drop = AddLink("Drop");
-    drop->nodata = 2;
+    drop->nodata = NoDataOption::kDelete;
     ASSERT_TRUE(zip && keep && drop);
     SetMarker(GetMergePrefs().textMarkers[kMarkerNoData], true, "[none]");
     GetMergePrefs().firstRecordHoldsFieldNames = 0;

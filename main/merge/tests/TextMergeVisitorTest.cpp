@@ -303,12 +303,12 @@ TEST_F(TextMergeTest, NoDataModesAndTheSpacesBesideTheRun)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        empty->nodata = c.mode;
+        empty->nodata = NoDataOptionFromNumber(c.mode);
         EXPECT_EQ(Merge(NewStory(c.story)), c.merged);
     }
     // An empty field without any no-data text leaves the run as it is.
     SetMarker(kMarkerNoData, false, "");
-    empty->nodata = 0;
+    empty->nodata = NoDataOption::kLeaveEmpty;
     EXPECT_EQ(Merge(NewStory({{"One "}, {"<<E>>", "Empty"}, {" two"}})), "One <<E>> two");
     EXPECT_EQ(GetMergeRunContext().emptyLinkData, 2) << "mode 0 runs are counted as empty link data";
 }
@@ -317,7 +317,7 @@ TEST_F(TextMergeTest, DeletedLinksRemoveTheirLines)
 {
     UseData(kFields, kRecords);
     ExtractionRecord* empty = AddLink("Empty", "Empty");
-    empty->nodata = 2;
+    empty->nodata = NoDataOption::kDelete;
     AddLink("Name", "Name");
     struct Case {
         const char* why;
@@ -771,30 +771,31 @@ TEST_F(TextMergeTest, TheMissingDataQuestionDecidesADeletion)
 {
     UseData(kFields, kRecords);
     ExtractionRecord* empty = AddLink("Empty", "Empty");
-    empty->nodata = 2;
+    empty->nodata = NoDataOption::kDelete;
     MergeRunContext& run = GetMergeRunContext();
-    static int16_t answer = 0;
+    static MissingDataAnswer answer = MissingDataAnswer::kNotAsked;
     static int32_t asked = 0;
-    run.askMissingData = [](const PMString&, const PMString&) -> int16_t {
+    run.askMissingData = [](const PMString&, const PMString&) -> MissingDataAnswer {
         ++asked;
         return answer;
     };
     struct Case {
         bool prompts;
-        int16_t answer;
+        MissingDataAnswer answer;
         const char* merged;
     };
     const Case kCases[] = {
-        {false, 0, "A  B"},
-        {true, kMissingDataLeave, "A <<e>> B"},
-        {true, kMissingDataDelete, "A  B"},
-        {true, kMissingDataWriteNote, "A [link removed: no data] B"},
-        {true, 7, "A [link removed: no data] B"},  // any other answer writes the note
+        {false, MissingDataAnswer::kNotAsked, "A  B"},
+        {true, MissingDataAnswer::kLeave, "A <<e>> B"},
+        {true, MissingDataAnswer::kDelete, "A  B"},
+        {true, MissingDataAnswer::kWriteNote, "A [link removed: no data] B"},
+        {true, static_cast<MissingDataAnswer>(7), "A [link removed: no data] B"},  // any other answer writes the note
+        {true, MissingDataAnswer::kNotAsked, "A [link removed: no data] B"},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(static_cast<int16_t>(c.answer));
         run.missingDataPrompts = c.prompts ? 1 : 0;
-        run.missingDataChoice = 0;
+        run.missingDataChoice = MissingDataAnswer::kNotAsked;
         answer = c.answer;
         asked = 0;
         EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty"}, {" B"}})), c.merged);
@@ -804,7 +805,7 @@ TEST_F(TextMergeTest, TheMissingDataQuestionDecidesADeletion)
     // Without a question installed the run deletes.
     run.askMissingData = nullptr;
     run.missingDataPrompts = 1;
-    run.missingDataChoice = 0;
+    run.missingDataChoice = MissingDataAnswer::kNotAsked;
     EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty"}, {" B"}})), "A  B");
 }
 
@@ -993,7 +994,7 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
 {
     UseData(kFields, kRecords);
     ExtractionRecord* name = AddLink("Name", "Name");
-    name->nodata = 2;
+    name->nodata = NoDataOption::kDelete;
     AddLink("Empty", "Empty");
     BusDouble rules(kRulesCompanionInterface);
     ASSERT_TRUE(rules.IsInstalled());
