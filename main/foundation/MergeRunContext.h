@@ -49,6 +49,14 @@ struct OversetEntry {
 
 struct MergePrefsRecord;
 
+// The stories a round of the text merge visits: every story, or, when stories hold action frames, first those
+// with action frames and then those without (int16).
+enum class ActionFramePassMode : int16_t {
+    kEveryStory = 0,
+    kWithoutActionFrames = 1,
+    kWithActionFrames = 2,
+};
+
 struct MergeRunContext {
     uint8_t mergeData = 0;          // the run merges data (merges); process-document and batch runs: their choice
     uint8_t processDocument = 0;    // a process-document run
@@ -57,7 +65,7 @@ struct MergeRunContext {
     uint8_t assetPassFileLinksOnly = 0;    // the preference that limits asset passes of merge jobs to file links
     RunKind runKind = RunKind::kNone;  // the run's merge kind
     int16_t answerWords[3] = {1, 1, 0};  // picture prompt, article prompt, clone option
-    int16_t actionFramePassMode = 0;     // 0 every story; 1 stories without action frames; 2 with them
+    ActionFramePassMode actionFramePassMode = ActionFramePassMode::kEveryStory;
     uint8_t recomposeAfterPass = 0;      // a merged story asked for the document to be recomposed after the pass
     uint8_t assetPass = 0;               // an asset collection runs: the merge only collects assets
     uint8_t smartTagsTrimmed = 0;        // the smart-tags pass already trimmed the white space around tags

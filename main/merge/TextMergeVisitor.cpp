@@ -356,8 +356,8 @@ int32_t ORVSPullStoryCallback::VisitPageItem(IDataBase* db, UID uid, IFrameCallb
 
 int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*/, int32_t& /*length*/)
 {
-    const int16_t mode = fContext->actionFramePassMode;
-    if (mode == 0) return 1;
+    const ActionFramePassMode mode = fContext->actionFramePassMode;
+    if (mode == ActionFramePassMode::kEveryStory) return 1;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
     int32_t actionFrames = 0;
@@ -371,7 +371,10 @@ int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*
             }
         }
     }
-    return (actionFrames > 0 && mode == 2) || (actionFrames == 0 && mode == 1) ? 1 : 0;
+    return (actionFrames > 0 && mode == ActionFramePassMode::kWithActionFrames) ||
+                   (actionFrames == 0 && mode == ActionFramePassMode::kWithoutActionFrames)
+               ? 1
+               : 0;
 }
 
 int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttribute& tag)

@@ -1071,12 +1071,14 @@ TEST_F(TextMergeTest, ActionFramePassModesChooseStories)
     UseData(kFields, kRecords);
     AddLink("Name", "Name");
     struct Case {
-        int16_t mode;
+        ActionFramePassMode mode;
         bool merged;
     };
-    // A story without text frames has no action frame: modes 0 and 1 merge it, mode 2 passes it over.
-    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
-        SCOPED_TRACE(c.mode);
+    // A story without text frames has no action frame: every story and the stories without action frames
+    // merge it, the round of the stories with action frames passes it over.
+    for (const Case& c : {Case{ActionFramePassMode::kEveryStory, true}, Case{ActionFramePassMode::kWithoutActionFrames, true},
+                          Case{ActionFramePassMode::kWithActionFrames, false}}) {
+        SCOPED_TRACE(static_cast<int16_t>(c.mode));
         const UIDRef story = NewStory({{"<<n>>", "Name"}});
         GetMergeRunContext().actionFramePassMode = c.mode;
         int16_t merged = 0;
@@ -1097,12 +1099,13 @@ TEST_F(TextMergeTest, TheVisitorReadsTheRunContextItIsGiven)
     UseData(kFields, kRecords);
     AddLink("Name", "Name");
     struct Case {
-        int16_t pluginMode;
-        int16_t runMode;
+        ActionFramePassMode pluginMode;
+        ActionFramePassMode runMode;
         bool merged;
     };
-    for (const Case& c : {Case{2, 0, true}, Case{0, 2, false}}) {
-        SCOPED_TRACE(c.runMode);
+    for (const Case& c : {Case{ActionFramePassMode::kWithActionFrames, ActionFramePassMode::kEveryStory, true},
+                          Case{ActionFramePassMode::kEveryStory, ActionFramePassMode::kWithActionFrames, false}}) {
+        SCOPED_TRACE(static_cast<int16_t>(c.runMode));
         const UIDRef story = NewStory({{"<<n>>", "Name"}});
         GetMergeRunContext().actionFramePassMode = c.pluginMode;
         MergeRunContext run = GetMergeRunContext();
