@@ -594,7 +594,7 @@ struct BuildPasses {
 
 // What the key pass learns of the data file, for the index header.
 struct DataFileFacts {
-    int16_t dataKind = 0;
+    DataKind dataKind = DataKind::k8Bit;
     uint8_t qualifier[kMaxDelimiterLength + 1] = {};
 };
 

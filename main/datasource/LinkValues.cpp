@@ -185,6 +185,6 @@ int16_t GetDataEncoding(const RecordDefinition* definition, const DataSourceSess
         return 0;
     }
     if (!session || !session->index) return kDataEncodingStatusMissing;
-    *encoding = session->index->header.dataKind;
+    *encoding = DataKindNumber(session->index->header.dataKind);
     return 0;
 }

@@ -162,6 +162,24 @@ TEST_F(DataFileIndexTest, SmallIndexHasExactBytes)
     }
 }
 
+// The data kind at 1284 goes through the header codec as its number: the two kinds and numbers of neither (a
+// damaged or newer file) come back unchanged, and the data source answers that number as the records' encoding.
+TEST(DataFileIndexHeaderCodec, TheDataKindKeepsItsStoredNumber)
+{
+    for (const int16_t number : {int16_t{0}, int16_t{1}, int16_t{7}, int16_t{-1}}) {
+        SCOPED_TRACE(number);
+        auto header = std::make_unique<DataFileIndexHeader>();
+        std::memset(header.get(), 0, sizeof *header);
+        header->dataKind = DataKindFromNumber(number);
+        std::vector<uint8_t> bytes(kDataFileIndexHeaderSize);
+        EncodeDataFileIndexHeader(*header, bytes.data());
+        EXPECT_EQ(bytes[1284] | (bytes[1285] << 8), static_cast<uint16_t>(number));
+        auto read = std::make_unique<DataFileIndexHeader>();
+        DecodeDataFileIndexHeader(bytes.data(), read.get());
+        EXPECT_EQ(DataKindNumber(read->dataKind), number);
+    }
+}
+
 TEST_F(DataFileIndexTest, EdgeFilesGiveTheirGroups)
 {
     struct Case {

@@ -844,7 +844,7 @@ TEST_F(DataSourceSessionTest, TheDataEncodingComesFromTheDefinitionOrTheIndexHea
     ASSERT_EQ(Acquire(file, &fileSession, &result), 0);
     ASSERT_NE(fileSession, nullptr);
     ASSERT_NE(fileSession->index, nullptr);
-    fileSession->index->header.dataKind = 1;  // as an index built from UTF-8 data records it
+    fileSession->index->header.dataKind = DataKind::kUTF8;  // as an index built from UTF-8 data records it
 
     struct Case {
         const char* why;
