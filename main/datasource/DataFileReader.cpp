@@ -1069,10 +1069,10 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
 }
 
 int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, const char* dataFilePath, bool ask,
-                                        bool* proceed, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+                                        bool* proceed, AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
     *proceed = true;
-    *resultCode = 0;
+    *resultCode = AcquireResult::kReady;
     if (status != 0) return status;
     if (!GetMergePrefs().verifyDefinitionAgainstData) return 0;
 
@@ -1125,7 +1125,7 @@ int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, cons
         NumberText(b, detectedFields);
         difference(51, a, b, 56);
     }
-    if (differed) *resultCode = declined ? kVerifyDeclined : kVerifyWentOn;
+    if (differed) *resultCode = declined ? AcquireResult::kDeclined : AcquireResult::kWentOn;
     *proceed = !declined;
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "main/datasource/AcquireResult.h"
 #include "main/datasource/ByteClassifier.h"
 #include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
@@ -37,10 +38,6 @@ enum class DataKind : int16_t {
 // scanner reads it as 8-bit text.
 constexpr DataKind DataKindFromNumber(int16_t number) { return static_cast<DataKind>(number); }
 constexpr int16_t DataKindNumber(DataKind kind) { return static_cast<int16_t>(kind); }
-
-// Result codes of the verification (besides 0, nothing differed).
-constexpr int16_t kVerifyWentOn = 1;
-constexpr int16_t kVerifyDeclined = -4;
 
 // Bit 0 of RecordEntry::flags: the record holds at least one data byte or qualifier.
 constexpr uint32_t kRecordHasContent = 1;
@@ -341,8 +338,8 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
 
 // With the merge preference that verifies data files on, compares the definition's record delimiter, field
 // delimiter and field numbers with what the data file shows, asking (when ask is set) whether to go on after
-// each difference until the user declines once. *resultCode: 0 nothing differed, 1 went on, -4 declined
+// each difference until the user declines once. *resultCode: kReady nothing differed, kWentOn, kDeclined
 // (*proceed false). A note of each difference is appended to the message log (length-prefixed, 256 bytes)
 // when one is given. With the preference off answers proceed at once.
 int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, const char* dataFilePath, bool ask,
-                                        bool* proceed, int16_t* resultCode, uint8_t* messageLog, int16_t status);
+                                        bool* proceed, AcquireResult* resultCode, uint8_t* messageLog, int16_t status);

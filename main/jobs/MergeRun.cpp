@@ -716,7 +716,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         verifyAnswer = true;
     }
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     // The definition's own data file is the source it names; it is taken without a question when it is there.
     const std::string dataFile(definition->databaseFullPath,
                                strnlen(definition->databaseFullPath, sizeof definition->databaseFullPath));
@@ -724,7 +724,8 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
                                 .session = &session, .resultCode = &result,
                                 .suggestedDataFile = dataFile.empty() || chooseAnew ? nullptr : dataFile.c_str()}, 0);
     if (status != 0) return status;
-    if (!session || result < 0) return result < 0 ? result : kNoCurrentRecordDefinition;
+    if (!session || !AcquireResultOpens(result))
+        return !AcquireResultOpens(result) ? AcquireResultNumber(result) : kNoCurrentRecordDefinition;
     // The run keeps the definition that the update hands back, found again after it was stored.
     status = UpdateRecordDefinitionFromDataSource(&definition, session, 0);
     if (status != 0) return status;

@@ -178,7 +178,7 @@ int16_t AcquireMergeSession(MergeSessionData& data, MergeRunContext& run, Record
     if (run.mergeData || (run.processDocument && run.processDocumentReadsData)) {
         // A batch run asks nothing: its data file was chosen when it was set up.
         const bool noPrompt = run.batchRun != 0;
-        int16_t acquired = 0;
+        AcquireResult acquired = AcquireResult::kReady;
         int16_t dataKind = 0;
         engine = AcquireDataSource({.definition = definition, .noPrompt = noPrompt, .ask = !noPrompt,
                                     .session = &session, .resultCode = &acquired, .dataKind = &dataKind}, engine);

@@ -235,10 +235,10 @@ int16_t DataKeysOf(const std::string& definitionName, std::vector<std::string>& 
     int16_t status = FindRecordDefinition(ReportPStringOf(definitionName).data(), &definition, 0);
     if (status != 0 || !definition) return status;
     DataSourceSession* session = nullptr;
-    int16_t resultCode = 0;
+    AcquireResult resultCode = AcquireResult::kReady;
     status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
                                 .resultCode = &resultCode}, 0);
-    if (status != 0 || !session || resultCode < 0) return status;
+    if (status != 0 || !session || !AcquireResultOpens(resultCode)) return status;
     for (int32_t n = 0; status == 0; ++n) {
         uint8_t key[256] = {0};
         bool found = false;

@@ -186,7 +186,7 @@ protected:
         SetSlotPath(fDefinition->databasePath, sizeof fDefinition->databasePath, indexPath, std::strlen(indexPath));
         // Making the definition current hands its rules to Corvale.
         ASSERT_EQ(SetCurrentRecordDefinition(P("Customers").data()), 0);
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         ASSERT_EQ(AcquireDataSource({.definition = fDefinition, .session = &fSession, .resultCode = &result,
                                      .suggestedDataFile = data.c_str()}, 0),
                   0);

@@ -834,10 +834,10 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
 
     // The preference is off: no test at all.
     bool proceed = false;
-    int16_t result = -9;
+    AcquireResult result = static_cast<AcquireResult>(-9);  // an answer none gives
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);
     EXPECT_TRUE(proceed);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
 
     GetMergePrefs().verifyDefinitionAgainstData = 1;
     // Going on past both questions.
@@ -847,39 +847,39 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, log, 0), 0);
     UI().ExpectAllAnswered();
     EXPECT_TRUE(proceed);
-    EXPECT_EQ(result, kVerifyWentOn);
+    EXPECT_EQ(result, AcquireResult::kWentOn);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(log + 1), log[0]),
               "The record delimiter differs from the data file's. "
               "The data file has fewer fields than the definition uses. ");
 
-    // Declining once: no further question, result -4, every note still written.
+    // Declining once: no further question, kDeclined, every note still written.
     log[0] = 0;
     fDefinition->fileType = FileType::kTab;
     UI().ExpectAlert("records end with CR", 2);
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, log, 0), 0);
     UI().ExpectAllAnswered();
     EXPECT_FALSE(proceed);
-    EXPECT_EQ(result, kVerifyDeclined);
+    EXPECT_EQ(result, AcquireResult::kDeclined);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(log + 1), log[0]),
               "The record delimiter differs from the data file's. The field delimiter differs from the data file's. "
               "The data file has fewer fields than the definition uses. ");
 
-    // Asking not allowed: result 1 without a question. A matching definition: result 0.
+    // Asking not allowed: kWentOn without a question. A matching definition: kReady.
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), false, &proceed, &result, nullptr, 0), 0);
-    EXPECT_EQ(result, kVerifyWentOn);
+    EXPECT_EQ(result, AcquireResult::kWentOn);
     EXPECT_TRUE(proceed);
     fDefinition->osType = RecordDelimiter::kCRLF;
     fDefinition->fileType = FileType::kComma;
     fDefinition->fieldNames[1].fieldNumber = 2;
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     // A data file of more than 1500 fields.
     UI().ExpectAlert("at most 1500 fields, but the data file has 1501", 1);
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), Data(std::string(1500, ',') + "\r\n").c_str(), true,
                                               &proceed, &result, nullptr, 0),
               0);
     UI().ExpectAllAnswered();
-    EXPECT_EQ(result, kVerifyWentOn);
+    EXPECT_EQ(result, AcquireResult::kWentOn);
 }
 
 }  // namespace

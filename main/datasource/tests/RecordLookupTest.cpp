@@ -77,9 +77,9 @@ protected:
     void Open(const std::string& data)
     {
         FreeDataFileIndex(&fSession.index);
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         ASSERT_EQ(Build(Data(data), &result), 0);
-        ASSERT_EQ(result, 0);
+        ASSERT_EQ(result, AcquireResult::kReady);
         Load();
     }
     void Load()

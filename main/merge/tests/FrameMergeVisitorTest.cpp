@@ -146,7 +146,7 @@ protected:
         ASSERT_EQ(CreateBlankIndexFile(index.c_str(), data.c_str(), 0), 0);
         std::memcpy(definition->databasePath, index.data(), index.size() + 1);
         SetCurrentRecordDefinition(P("Current").data());
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         ASSERT_EQ(AcquireDataSource({.definition = definition, .noPrompt = true, .session = &fSession,
                                      .resultCode = &result}, 0), 0);
         ASSERT_NE(fSession, nullptr);
