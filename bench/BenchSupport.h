@@ -114,7 +114,7 @@ inline std::unique_ptr<RecordDefinition> StartIndexEngine(const std::string& nam
                                                           const std::vector<std::string>& fieldNames,
                                                           const std::string& keyField)
 {
-    ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
+    ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
     GetMergePrefs().verifyDefinitionAgainstData = 0;
     GetMergePrefs().buildRecordNumberSection = 1;
     InitDataSourceEngine(0);

@@ -51,12 +51,12 @@ void BM_BuildDataFileIndex(benchmark::State& state)
 
     for (auto _ : state) {
         if (indexPath.empty()) break;
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         int16_t status = CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0);
         status = BuildDataFileIndex(definition.get(), indexPath.c_str(), true, false, false, &result, nullptr, status);
-        if (status != 0 || result != 0) {
+        if (status != 0 || result != AcquireResult::kReady) {
             FailBench(state, "the index build answered status " + std::to_string(status) + ", result " +
-                                 std::to_string(result));
+                                 std::to_string(AcquireResultNumber(result)));
             break;
         }
     }

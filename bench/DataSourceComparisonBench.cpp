@@ -157,12 +157,12 @@ BuildResult BuildInChild(RecordDefinition* definition, const std::string& indexP
             reset = std::fclose(clear) == 0 && reset;
         }
         long values[2] = {StatusKilobytes("VmRSS"), -1};
-        int16_t code = 0;
+        AcquireResult code = AcquireResult::kReady;
         int16_t status = CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0);
         status = BuildDataFileIndex(definition, indexPath.c_str(), true, false, false, &code, nullptr, status);
         if (reset) values[1] = StatusKilobytes("VmHWM");
         (void)!write(channel[1], values, sizeof values);
-        _exit(status == 0 && code == 0 ? 0 : 1);
+        _exit(status == 0 && code == AcquireResult::kReady ? 0 : 1);
     }
     close(channel[1]);
     if (pid < 0) {

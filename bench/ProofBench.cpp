@@ -76,7 +76,7 @@ public:
         const std::string dataPath = (fFolder.Path() / "records.csv").string();
         std::ofstream(dataPath, std::ios::binary) << data;
 
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().useDocumentDefinition = 0;
         GetMergePrefs().firstRecordHoldsFieldNames = 0;

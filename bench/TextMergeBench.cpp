@@ -71,7 +71,7 @@ public:
         const std::string dataPath = (fFolder.Path() / "records.csv").string();
         std::ofstream(dataPath, std::ios::binary) << data;
 
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().buildRecordNumberSection = 1;
         GetMergePrefs().useDocumentDefinition = 0;

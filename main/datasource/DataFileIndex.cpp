@@ -193,8 +193,9 @@ void EncodeDataFileIndexHeader(const DataFileIndexHeader& header, uint8_t* bytes
     std::memcpy(bytes + 256, header.dataFilePath, sizeof(header.dataFilePath));
     bytes[256 + kDataFileIndexPathSize - 1] = 0;
     LittleEndian::Put32(bytes + 1280, header.dataFileDate);
-    bytes[1284] = static_cast<uint8_t>(header.dataKind);
-    bytes[1285] = static_cast<uint8_t>(static_cast<uint16_t>(header.dataKind) >> 8);
+    const int16_t dataKind = DataKindNumber(header.dataKind);
+    bytes[1284] = static_cast<uint8_t>(dataKind);
+    bytes[1285] = static_cast<uint8_t>(static_cast<uint16_t>(dataKind) >> 8);
     for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
         LittleEndian::Put32(bytes + 1288 + 8 * s, static_cast<uint32_t>(header.sections[s].offset));
         LittleEndian::Put32(bytes + 1292 + 8 * s, static_cast<uint32_t>(header.sections[s].length));
@@ -211,7 +212,7 @@ void DecodeDataFileIndexHeader(const uint8_t* bytes, DataFileIndexHeader* header
     std::memcpy(header->dataFilePath, bytes + 256, sizeof(header->dataFilePath));
     header->dataFilePath[kDataFileIndexPathSize - 1] = 0;
     header->dataFileDate = LittleEndian::Get32(bytes + 1280);
-    header->dataKind = static_cast<int16_t>(bytes[1284] | (bytes[1285] << 8));
+    header->dataKind = DataKindFromNumber(static_cast<int16_t>(bytes[1284] | (bytes[1285] << 8)));
     header->reserved = static_cast<int16_t>(bytes[1286] | (bytes[1287] << 8));
     for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
         header->sections[s].offset = LittleEndian::GetSigned32(bytes + 1288 + 8 * s);

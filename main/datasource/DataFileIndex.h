@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 
@@ -66,7 +67,7 @@ struct DataFileIndexHeader {
     uint8_t tag[256];
     char dataFilePath[kDataFileIndexPathSize];
     uint32_t dataFileDate;
-    int16_t dataKind;
+    DataKind dataKind;
     int16_t reserved;
     DataFileIndexSection sections[kDataFileIndexSectionCount];
     RecordDefinition definition;

@@ -594,7 +594,7 @@ struct BuildPasses {
 
 // What the key pass learns of the data file, for the index header.
 struct DataFileFacts {
-    int16_t dataKind = 0;
+    DataKind dataKind = DataKind::k8Bit;
     uint8_t qualifier[kMaxDelimiterLength + 1] = {};
 };
 
@@ -1006,16 +1006,16 @@ int16_t CreateBlankIndexFile(const char* indexPath, const char* dataFilePath, in
 }
 
 int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, bool noPrompt, bool ask, bool recheck,
-                           int16_t* resultCode, uint8_t* messageLog, int16_t status)
+                           AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
     if (status != 0) return status;
-    int16_t localResult = 0;
+    AcquireResult localResult = AcquireResult::kReady;
     if (!resultCode) resultCode = &localResult;
-    *resultCode = 0;
+    *resultCode = AcquireResult::kReady;
     if (!definition || !indexPath) return kBuildStatusPathFailed;
     // Only index files of the index-files folder are rewritten: any other path may name a file of the user's.
     if (!IsInIndexFilesFolder(indexPath)) {
-        *resultCode = kBuildResultNoIndexFile;
+        *resultCode = AcquireResult::kNoIndexFile;
         return 0;
     }
 
@@ -1028,36 +1028,36 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
     {
         int file = -1;
         if (OpenFileAtPath(indexPath, 1, &file, nullptr, 0) != 0) {
-            *resultCode = kBuildResultNoIndexFile;
+            *resultCode = AcquireResult::kNoIndexFile;
         } else {
             int32_t count = kDataFileIndexHeaderSize;
             const int16_t read = ReadFileBytes(file, headerBuffer, &count, nullptr, 0);
             CloseFileHandle(file);
             uint32_t date = 0;
             if (read != 0 || count != kDataFileIndexHeaderSize) {
-                *resultCode = kBuildResultNoDataFile;
+                *resultCode = AcquireResult::kNoDataFile;
             } else {
                 std::memcpy(dataFilePath, headerBuffer + 256, kDataFileIndexPathSize - 1);
-                if (GetFileModificationDate(dataFilePath, &date) != 0) *resultCode = kBuildResultNoDataFile;
+                if (GetFileModificationDate(dataFilePath, &date) != 0) *resultCode = AcquireResult::kNoDataFile;
             }
         }
     }
-    if (*resultCode != 0) {
+    if (*resultCode != AcquireResult::kReady) {
         const DataFileIndexBuildHooks& hooks = GetDataFileIndexBuildHooks();
         if (noPrompt || !hooks.chooseDataFile) return 0;
-        int16_t chosen = 0;
+        AcquireResult chosen = AcquireResult::kReady;
         if (hooks.chooseDataFile(definition, indexPath, dataFilePath, &chosen) != 0) {
-            *resultCode = chosen != 0 ? chosen : *resultCode;
+            *resultCode = chosen != AcquireResult::kReady ? chosen : *resultCode;
             return 0;
         }
         dataFilePath[kDataFileIndexPathSize - 1] = 0;
         if (CreateBlankIndexFile(indexPath, nullptr, 0) != 0) return kBuildStatusRecreateIndex;
-        *resultCode = 0;
+        *resultCode = AcquireResult::kReady;
         fromHeader = false;
     }
     if (fromHeader && recheck && GetDataFileIndexBuildHooks().checkDataFileEncoding) {
-        const int16_t declined = GetDataFileIndexBuildHooks().checkDataFileEncoding(definition, dataFilePath);
-        if (declined != 0) {
+        const AcquireResult declined = GetDataFileIndexBuildHooks().checkDataFileEncoding(definition, dataFilePath);
+        if (declined != AcquireResult::kReady) {
             *resultCode = declined;
             return 0;
         }
@@ -1097,9 +1097,9 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
     if (status == 0) {
         UpdateMergeProgressDialogByKey(kBuildProgressKey, 0, 1, 0, 0, 1);
         bool proceed = true;
-        int16_t verifyResult = 0;
+        AcquireResult verifyResult = AcquireResult::kReady;
         status = VerifyDefinitionAgainstDataFile(definition, dataFilePath, ask, &proceed, &verifyResult, messageLog, 0);
-        if (status == 0 && verifyResult != 0) *resultCode = verifyResult;
+        if (status == 0 && verifyResult != AcquireResult::kReady) *resultCode = verifyResult;
         // A block that a pass could not have, wherever it was asked for, ends the build with its no-memory status.
         if (status == 0 && proceed) {
             status = WithoutMemoryFailure(kBuildStatusSortNoMemory, [&] {

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 
+#include "main/datasource/AcquireResult.h"
 #include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 
@@ -33,8 +34,6 @@
 constexpr int64_t kMaxDataFileSize = 2147483647;
 
 // Result codes of a build.
-constexpr int16_t kBuildResultNoIndexFile = -2;  // the index file could not be opened
-constexpr int16_t kBuildResultNoDataFile = -3;   // no whole header, or its data file has no readable date
 
 // Sizes of the build's bounded buffers and the merge's fan-in. Any values give the same index file, because
 // the sort order is total; tests shrink them to force many runs and merge passes. The defaults hold about
@@ -52,22 +51,22 @@ struct DataFileIndexBuildLimits {
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits();
 
 // Hooks that the data-source choice provides: choosing a data file anew for a definition (answers 0 with the
-// chosen file's path in dataFilePath, 1,024 bytes, or a result code through *resultCode with no file chosen),
-// and the encoding check of a data file (answers 0 to go on, else the declined question's result code). A member
+// chosen file's path in dataFilePath, 1,024 bytes, or an answer through *resultCode with no file chosen),
+// and the encoding check of a data file (answers kReady to go on, else the declined question's answer). A member
 // of LumenfieldState; a reset leaves both null.
 struct DataFileIndexBuildHooks {
     int16_t (*chooseDataFile)(RecordDefinition* definition, const char* indexPath, char* dataFilePath,
-                              int16_t* resultCode) = nullptr;
-    int16_t (*checkDataFileEncoding)(RecordDefinition* definition, const char* dataFilePath) = nullptr;
+                              AcquireResult* resultCode) = nullptr;
+    AcquireResult (*checkDataFileEncoding)(RecordDefinition* definition, const char* dataFilePath) = nullptr;
 };
 DataFileIndexBuildHooks& GetDataFileIndexBuildHooks();
 
 // With a non-zero status answers it. Rebuilds the index file at indexPath from the data file its header names.
 // noPrompt: never choose a data file anew; ask: the verification may ask its questions; recheck: check the
-// data file's encoding first. *resultCode: 0, -2, -3, or a declined question's code (-4 for the
-// verification). The message log (length-prefixed, 256 bytes) may be null.
+// data file's encoding first. *resultCode: kReady, kNoIndexFile, kNoDataFile, or a declined question's answer
+// (kDeclined for the verification). The message log (length-prefixed, 256 bytes) may be null.
 int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, bool noPrompt, bool ask, bool recheck,
-                           int16_t* resultCode, uint8_t* messageLog, int16_t status);
+                           AcquireResult* resultCode, uint8_t* messageLog, int16_t status);
 
 // Makes the index file empty with a blank header naming the data file (when a data file is chosen). 0, or a
 // file-layer status.

@@ -501,7 +501,7 @@ bool RecordScanner::Begin()
     if (fStarted) return true;
     fStarted = true;
     if (!Fill(3)) return false;
-    if (fSetup.dataKind == kDataKindUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
+    if (fSetup.dataKind == DataKind::kUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
         fStart += 3;
         fNextMarkedExact = false;
     }
@@ -1002,7 +1002,7 @@ void ChooseFieldDelimiter(const DataFileLayout& layout, FileType fileType, const
 // ---- Set-up and verification
 
 int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dataFilePath, ScannerSetup* setup,
-                             int16_t* dataKind, uint8_t* qualifier, int16_t status)
+                             DataKind* dataKind, uint8_t* qualifier, int16_t status)
 {
     if (status != 0) return status;
     std::memset(setup, 0, sizeof *setup);
@@ -1020,7 +1020,7 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
         SetText(setup->qualifier, definition->textQualifier + 1,
                 std::min<size_t>(definition->textQualifier[0], kNameSlotSize - 1));
     setup->keyField = KeyFieldPosition(definition);
-    setup->dataKind = definition->dataType == DataType::kUTF8 ? kDataKindUTF8 : kDataKind8Bit;
+    setup->dataKind = definition->dataType == DataType::kUTF8 ? DataKind::kUTF8 : DataKind::k8Bit;
 
     if (definition->osType == RecordDelimiter::kDetect || definition->dataType == DataType::kDetect || detectQualifier) {
         // One pass over the file in bounded pieces feeds the encoding sniff, the qualifier search and the layout
@@ -1059,20 +1059,20 @@ int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dat
         const DataFileLayout layout = analyser.Finish();
         if (definition->osType == RecordDelimiter::kDetect)
             SetRecordDelimiter(setup->recordDelimiter, layout.recordDelimiter.value_or(RecordDelimiter::kCR));
-        if (definition->dataType == DataType::kDetect) setup->dataKind = utf8 ? kDataKindUTF8 : kDataKind8Bit;
+        if (definition->dataType == DataType::kDetect) setup->dataKind = utf8 ? DataKind::kUTF8 : DataKind::k8Bit;
     }
     // A UTF-16 file is read as UTF-8 text, whatever the definition declares.
-    if (IsUTF16DataFile(dataFilePath)) setup->dataKind = kDataKindUTF8;
+    if (IsUTF16DataFile(dataFilePath)) setup->dataKind = DataKind::kUTF8;
     if (dataKind) *dataKind = setup->dataKind;
     if (qualifier) std::memcpy(qualifier, setup->qualifier, sizeof setup->qualifier);
     return 0;
 }
 
 int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, const char* dataFilePath, bool ask,
-                                        bool* proceed, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+                                        bool* proceed, AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
     *proceed = true;
-    *resultCode = 0;
+    *resultCode = AcquireResult::kReady;
     if (status != 0) return status;
     if (!GetMergePrefs().verifyDefinitionAgainstData) return 0;
 
@@ -1125,7 +1125,7 @@ int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, cons
         NumberText(b, detectedFields);
         difference(51, a, b, 56);
     }
-    if (differed) *resultCode = declined ? kVerifyDeclined : kVerifyWentOn;
+    if (differed) *resultCode = declined ? AcquireResult::kDeclined : AcquireResult::kWentOn;
     *proceed = !declined;
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "main/datasource/AcquireResult.h"
 #include "main/datasource/ByteClassifier.h"
 #include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
@@ -29,12 +30,14 @@ constexpr int32_t kDetectionPieceSize = 262144;
 
 // The data kind the scanner uses, which an index header keeps (int16) and a data source answers: the encoding of
 // the records as read.
-constexpr int16_t kDataKind8Bit = 0;
-constexpr int16_t kDataKindUTF8 = 1;
-
-// Result codes of the verification (besides 0, nothing differed).
-constexpr int16_t kVerifyWentOn = 1;
-constexpr int16_t kVerifyDeclined = -4;
+enum class DataKind : int16_t {
+    k8Bit = 0,  // the platform's single-byte text
+    kUTF8 = 1,  // UTF-8 (a UTF-8 byte-order mark at the start is skipped)
+};
+// The kind of a stored number (an index header). Another number is kept as it is and answered unchanged; the
+// scanner reads it as 8-bit text.
+constexpr DataKind DataKindFromNumber(int16_t number) { return static_cast<DataKind>(number); }
+constexpr int16_t DataKindNumber(DataKind kind) { return static_cast<int16_t>(kind); }
 
 // Bit 0 of RecordEntry::flags: the record holds at least one data byte or qualifier.
 constexpr uint32_t kRecordHasContent = 1;
@@ -45,7 +48,7 @@ struct ScannerSetup {
     uint8_t qualifier[kMaxDelimiterLength + 1];  // empty: no qualifier
     uint8_t recordDelimiter[kMaxDelimiterLength + 1];
     int32_t keyField;  // 0-based position of the key field in a record, -1 when the definition has none
-    int16_t dataKind;  // 0 8-bit text, 1 UTF-8 (a UTF-8 byte-order mark at the start is skipped)
+    DataKind dataKind;
 };
 
 // One record as the scanner found it. Lengths are raw bytes: a field's length includes its qualifiers and
@@ -331,12 +334,12 @@ char FieldDelimiterByte(FileType fileType);
 // the qualifier search and the layout analysis; their answers are those over the whole text. *dataKind gets the data kind and
 // qualifier (65 bytes) the qualifier in force. 96, 111, 16, file-layer statuses.
 int16_t PrepareRecordScanner(const RecordDefinition* definition, const char* dataFilePath, ScannerSetup* setup,
-                             int16_t* dataKind, uint8_t* qualifier, int16_t status);
+                             DataKind* dataKind, uint8_t* qualifier, int16_t status);
 
 // With the merge preference that verifies data files on, compares the definition's record delimiter, field
 // delimiter and field numbers with what the data file shows, asking (when ask is set) whether to go on after
-// each difference until the user declines once. *resultCode: 0 nothing differed, 1 went on, -4 declined
+// each difference until the user declines once. *resultCode: kReady nothing differed, kWentOn, kDeclined
 // (*proceed false). A note of each difference is appended to the message log (length-prefixed, 256 bytes)
 // when one is given. With the preference off answers proceed at once.
 int16_t VerifyDefinitionAgainstDataFile(const RecordDefinition* definition, const char* dataFilePath, bool ask,
-                                        bool* proceed, int16_t* resultCode, uint8_t* messageLog, int16_t status);
+                                        bool* proceed, AcquireResult* resultCode, uint8_t* messageLog, int16_t status);

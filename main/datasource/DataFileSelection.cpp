@@ -43,7 +43,7 @@ int16_t SelectDataFileForCurrentDefinition(bool* cancelled, int16_t status, cons
     status = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, status);
     if (status != 0 || !definition) return status;
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     status = AcquireDataSource({.definition = definition, .ask = true, .chooseAnew = true, .session = &session,
                                 .resultCode = &result, .suggestedDataFile = path}, status);
     if (!session) {
@@ -110,7 +110,7 @@ int16_t RelinkDataFileFromFullPath(RecordDefinition** held, int16_t status)
                                strnlen(definition->databaseFullPath, sizeof definition->databaseFullPath));
     if (dataPath.empty() || FileExistsAtPath(dataPath.c_str()) != 1) return status;
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     // The data file is offered as the choice, which takes an existing file without a question.
     status = AcquireDataSource({.definition = definition, .chooseAnew = true, .session = &session,
                                 .resultCode = &result, .suggestedDataFile = dataPath.c_str()}, status);

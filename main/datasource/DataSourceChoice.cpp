@@ -142,14 +142,14 @@ int16_t ClassifyDataFileEncoding(const uint8_t* bytes, int32_t length)
 }
 
 int16_t CheckEncodingFor(const RecordDefinition* definition, const char* dataFilePath, bool* proceed,
-                         int16_t* resultCode, int16_t status)
+                         AcquireResult* resultCode, int16_t status)
 {
     bool localProceed = true;
-    int16_t localResult = 0;
+    AcquireResult localResult = AcquireResult::kReady;
     if (!proceed) proceed = &localProceed;
     if (!resultCode) resultCode = &localResult;
     *proceed = true;
-    *resultCode = 0;
+    *resultCode = AcquireResult::kReady;
     if (status != 0) return status;
 
     int32_t length = 0;
@@ -161,20 +161,20 @@ int16_t CheckEncodingFor(const RecordDefinition* definition, const char* dataFil
 
     const DataType dataType = definition ? definition->dataType : DataType::k8Bit;
     const char* question = nullptr;
-    int16_t yes = 0;
-    int16_t no = 0;
+    AcquireResult yes = AcquireResult::kReady;
+    AcquireResult no = AcquireResult::kReady;
     if (kind == kDataFileUTF8 && dataType == DataType::k8Bit) {
         question = kUTF8DataFileQuestionKey;
-        yes = kChoiceResultEncodingAccepted;
-        no = kChoiceResultEncodingDeclined;
+        yes = AcquireResult::kEncodingAccepted;
+        no = AcquireResult::kEncodingDeclined;
     } else if (kind == kDataFileUTF16) {
         question = kUTF16DataFileQuestionKey;
-        yes = kChoiceResultUTF16Accepted;
-        no = kChoiceResultUTF16Declined;
+        yes = AcquireResult::kUTF16Accepted;
+        no = AcquireResult::kUTF16Declined;
     } else if ((kind == kDataFileEightBit || kind == kDataFileBinary) && dataType == DataType::kUTF8) {
         question = kEightBitDataFileQuestionKey;
-        yes = kChoiceResultEncodingAccepted;
-        no = kChoiceResultEncodingDeclined;
+        yes = AcquireResult::kEncodingAccepted;
+        no = AcquireResult::kEncodingDeclined;
     }
     if (!question) return 0;
     const bool accepted = QuestionsSuppressed() || AskYesNoByKey(question, true, kAlertQuestionIcon);
@@ -204,19 +204,19 @@ struct DataFileChoice {
 };
 
 int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* definitionName, char* indexPath,
-                          const DataFileChoice& choice, bool* cancelled, int16_t* resultCode, int16_t status)
+                          const DataFileChoice& choice, bool* cancelled, AcquireResult* resultCode, int16_t status)
 {
     const bool chooseAnew = choice.chooseAnew;
     const char* suggestedDataFile = choice.suggestedDataFile;
     Ptr* chosenDataFile = choice.chosenDataFile;
     bool localCancelled = false;
-    int16_t localResult = 0;
+    AcquireResult localResult = AcquireResult::kReady;
     if (!cancelled) cancelled = &localCancelled;
     if (!resultCode) resultCode = &localResult;
     if (chosenDataFile) *chosenDataFile = nullptr;
     if (status != 0) return status;
     *cancelled = false;
-    *resultCode = 0;
+    *resultCode = AcquireResult::kReady;
     if (!indexPath) return kIndexStatusPathFailed;
 
     uint8_t prompt[256] = {};
@@ -432,18 +432,18 @@ bool HeaderIsCurrent(const DataFileIndexHeader& header, uint32_t dataFileDate, c
 }
 
 int16_t HookChooseDataFile(RecordDefinition* definition, const char* indexPath, char* dataFilePath,
-                           int16_t* resultCode)
+                           AcquireResult* resultCode)
 {
     char path[kDataFileIndexPathSize];
     CopyPath(path, indexPath);
     bool cancelled = false;
-    int16_t code = 0;
+    AcquireResult code = AcquireResult::kReady;
     Ptr chosen = nullptr;
     const int16_t status = ChooseDataFileFor(definition, definition ? definition->name : nullptr, path,
                                              DataFileChoice{false, nullptr, &chosen}, &cancelled, &code, 0);
-    if (status != 0 || cancelled || code < 0 || !chosen) {
+    if (status != 0 || cancelled || !AcquireResultOpens(code) || !chosen) {
         if (chosen) MemDisposePtr(chosen);
-        *resultCode = cancelled ? kChoiceResultNone : (code < 0 ? code : 0);
+        *resultCode = cancelled ? AcquireResult::kNoSource : (AcquireResultOpens(code) ? AcquireResult::kReady : code);
         return 1;
     }
     // The build makes its own index file anew; a differently named blank one is not wanted.
@@ -453,12 +453,12 @@ int16_t HookChooseDataFile(RecordDefinition* definition, const char* indexPath, 
     return 0;
 }
 
-int16_t HookCheckEncoding(RecordDefinition* definition, const char* dataFilePath)
+AcquireResult HookCheckEncoding(RecordDefinition* definition, const char* dataFilePath)
 {
     bool proceed = true;
-    int16_t code = 0;
+    AcquireResult code = AcquireResult::kReady;
     CheckEncodingFor(definition, dataFilePath, &proceed, &code, 0);
-    return proceed ? 0 : code;
+    return proceed ? AcquireResult::kReady : code;
 }
 
 }  // namespace
@@ -495,7 +495,7 @@ void WipeDataSourceLogin(DataSourceLogin* login)
 }
 
 int16_t ChooseDataFileAndCreateIndex(const uint8_t* definitionName, char* indexPath, bool chooseAnew,
-                                     bool* cancelled, int16_t* resultCode, const char* suggestedDataFile,
+                                     bool* cancelled, AcquireResult* resultCode, const char* suggestedDataFile,
                                      Ptr* chosenDataFile, int16_t status)
 {
     if (status != 0) return status;
@@ -505,7 +505,7 @@ int16_t ChooseDataFileAndCreateIndex(const uint8_t* definitionName, char* indexP
 }
 
 int16_t CheckDataFileEncoding(const uint8_t* definitionName, const char* dataFilePath, bool* proceed,
-                              int16_t* resultCode, int16_t status)
+                              AcquireResult* resultCode, int16_t status)
 {
     if (status != 0) return status;
     return CheckEncodingFor(FindDefinition(definitionName), dataFilePath, proceed, resultCode, status);

@@ -7,25 +7,19 @@
 // connection reachable).
 //
 // All operations follow the engine's status chain: a non-zero incoming status is answered unchanged and nothing
-// is done. Result codes are those of the data-source sessions: negative when no source was opened (-1 nothing
-// chosen, -5 a UTF-16 file declined, -7 a file whose encoding differs from the definition's declined), 2 or 4
-// when the user accepted a question about the file's encoding, 0 otherwise.
+// is done. The answers are the acquisition's (AcquireResult.h): kNoSource when nothing was chosen, kUTF16Declined
+// or kEncodingDeclined when the user declined a question about the file's encoding, kUTF16Accepted or
+// kEncodingAccepted when the user accepted one, kReady otherwise.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "main/datasource/AcquireResult.h"
 #include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/MemoryLayer.h"
 
-
-// Result codes of the choice.
-constexpr int16_t kChoiceResultNone = -1;
-constexpr int16_t kChoiceResultUTF16Declined = -5;
-constexpr int16_t kChoiceResultEncodingDeclined = -7;
-constexpr int16_t kChoiceResultUTF16Accepted = 2;
-constexpr int16_t kChoiceResultEncodingAccepted = 4;
 
 // Message keys: the chooser's title is text 14, the definition's name, text 17; the questions about a UTF-8
 // file for a definition of 8-bit data (229), a UTF-16 file (230), an 8-bit or binary file for a definition of
@@ -69,14 +63,14 @@ DataSourceChoiceState& GetDataSourceChoiceState();
 // chosenDataFile is given it receives a new block holding the chosen path (the caller frees it); it is null when
 // no file was chosen.
 int16_t ChooseDataFileAndCreateIndex(const uint8_t* definitionName, char* indexPath, bool chooseAnew,
-                                     bool* cancelled, int16_t* resultCode, const char* suggestedDataFile,
+                                     bool* cancelled, AcquireResult* resultCode, const char* suggestedDataFile,
                                      Ptr* chosenDataFile, int16_t status);
 
 // Classifies the beginning of the data file (as many bytes as the merge preferences say; -1: the whole file)
 // and asks about an encoding that does not fit the named definition. *proceed is false when a question was
 // declined. 205 when the file cannot be opened (the system's error text becomes the engine's error parameter).
 int16_t CheckDataFileEncoding(const uint8_t* definitionName, const char* dataFilePath, bool* proceed,
-                              int16_t* resultCode, int16_t status);
+                              AcquireResult* resultCode, int16_t status);
 
 // The companion's prompt for a source, starting from the named definition's source, user and password. On
 // success the returned values are copied into *login (each cut to 255 bytes); a cancel sets *cancelled and

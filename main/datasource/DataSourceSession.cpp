@@ -23,8 +23,8 @@ struct ConnectionCalls {
     bool (*connect)(void*, void*, const CompanionLogin&, int16_t*);
     bool (*disconnect)(void*, void*, int16_t*);
     bool (*release)(void**, void**, int16_t*);
-    int16_t (*runPrologue)(DataSourceConnection*, int16_t*, uint8_t*, int16_t);
-    int16_t (*runEpilogue)(DataSourceConnection*, int16_t*, uint8_t*, int16_t);
+    int16_t (*runPrologue)(DataSourceConnection*, AcquireResult*, uint8_t*, int16_t);
+    int16_t (*runEpilogue)(DataSourceConnection*, AcquireResult*, uint8_t*, int16_t);
     int16_t environmentStatus;
     int16_t connectStatus;
     int16_t noMemoryStatus;
@@ -254,7 +254,7 @@ bool ConnectionFits(const DataSourceConnection& connection, const DataSourceLogi
 
 // An ODBC or HTTP session: its connection opened (with the prologue run), kept, or replaced.
 int16_t OpenConnectionSession(DataSourceSession* session, const RecordDefinition& definition, bool http,
-                              bool chooseAnew, const DataSourceLogin& login, int16_t* resultCode,
+                              bool chooseAnew, const DataSourceLogin& login, AcquireResult* resultCode,
                               uint8_t* messageLog, int16_t status)
 {
     const ConnectionCalls& calls = http ? kHTTP : kODBC;
@@ -262,7 +262,7 @@ int16_t OpenConnectionSession(DataSourceSession* session, const RecordDefinition
     if (connection) {
         if (!chooseAnew && ConnectionFits(*connection, login, definition, http)) return 0;
         // The definition changed or a new source was chosen: finish the old connection and make a new one.
-        int16_t epilogueResult = 0;
+        AcquireResult epilogueResult = AcquireResult::kReady;
         status = calls.runEpilogue(connection, &epilogueResult, messageLog, status);
         if (status != 0) return status;
         DataSourceSessionNode* node = NodeOf(session);
@@ -274,9 +274,9 @@ int16_t OpenConnectionSession(DataSourceSession* session, const RecordDefinition
     }
     status = OpenSourceConnection(session, definition, http, status);
     if (status != 0) return status;
-    int16_t prologueResult = 0;
+    AcquireResult prologueResult = AcquireResult::kReady;
     status = calls.runPrologue(connection, &prologueResult, messageLog, status);
-    if (status == 0 && prologueResult != 0) *resultCode = prologueResult;
+    if (status == 0 && prologueResult != AcquireResult::kReady) *resultCode = prologueResult;
     return status;
 }
 
@@ -291,7 +291,7 @@ struct DataFileOpening {
 
 // A data-file session: its index loaded and current, rebuilt when it is not.
 int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* definition, const DataFileOpening& opening,
-                            int16_t* resultCode, uint8_t* messageLog, int16_t status)
+                            AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
     const bool noPrompt = opening.noPrompt;
     const bool ask = opening.ask;
@@ -308,12 +308,12 @@ int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* defini
         }
     }
     FreeDataFileIndex(&session->index);
-    int16_t buildResult = 0;
+    AcquireResult buildResult = AcquireResult::kReady;
     status = BuildDataFileIndex(definition, session->indexPath, noPrompt, ask, recheck, &buildResult, messageLog,
                                 status);
     if (status != 0) return status;
-    if (buildResult != 0) *resultCode = buildResult;
-    if (buildResult < 0) return 0;
+    if (buildResult != AcquireResult::kReady) *resultCode = buildResult;
+    if (!AcquireResultOpens(buildResult)) return 0;
     status = LoadDataFileIndex(session->indexPath, definition, &session->index, status);
     if (status != 0) return status;
     if (session->index) {
@@ -357,23 +357,23 @@ int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t s
     const bool ask = arguments.ask;
     const bool chooseAnew = arguments.chooseAnew;
     DataSourceSession** session = arguments.session;
-    int16_t* resultCode = arguments.resultCode;
+    AcquireResult* resultCode = arguments.resultCode;
     int16_t* dataKind = arguments.dataKind;
     uint8_t* messageLog = arguments.messageLog;
     const char* suggestedDataFile = arguments.suggestedDataFile;
     DataSourceSession* localSession = nullptr;
-    int16_t localResult = 0;
+    AcquireResult localResult = AcquireResult::kReady;
     if (!session) session = &localSession;
     if (!resultCode) resultCode = &localResult;
     if (status != 0) return status;
     *session = nullptr;
-    *resultCode = kAcquireReady;
+    *resultCode = AcquireResult::kReady;
     SetCurrentDataFilePath(nullptr);
     // A blank index file made for a new data file, and the build's temporary files, are deleted again when a
     // signal ends the process before the acquisition is done.
     UnfinishedFilesGuard interrupted;
     if (!definition) {
-        *resultCode = kAcquireNoSource;
+        *resultCode = AcquireResult::kNoSource;
         return 0;
     }
 
@@ -405,7 +405,7 @@ int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t s
 
     // Ask for a source when none is configured, or anew.
     bool recheck = true;
-    int16_t choiceResult = 0;
+    AcquireResult choiceResult = AcquireResult::kReady;
     if ((!configured() || chooseAnew) && !noPrompt) {
         bool cancelled = false;
         if (mode == DataAccessMode::kODBC) {
@@ -420,16 +420,16 @@ int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t s
         }
         if (status != 0) return status;
         if (cancelled) {
-            *resultCode = kAcquireNoSource;
+            *resultCode = AcquireResult::kNoSource;
             return 0;
         }
-        if (choiceResult < 0) {
+        if (!AcquireResultOpens(choiceResult)) {
             *resultCode = choiceResult;
             return 0;
         }
     }
     if (!configured()) {
-        *resultCode = kAcquireNoSource;
+        *resultCode = AcquireResult::kNoSource;
         return 0;
     }
     // A source chosen just now names its own login: its password, when the prompt gave none, is the kept one.
@@ -441,7 +441,7 @@ int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t s
     if (!found) found = NewSession(indexPath, odbc, http);
     if (!found) return kSessionStatusNoMemory;
 
-    int16_t openResult = 0;
+    AcquireResult openResult = AcquireResult::kReady;
     if (mode == DataAccessMode::kDataFile) {
         status = OpenDataFileSession(found, definition, DataFileOpening{noPrompt, ask, chooseAnew, recheck},
                                      &openResult, messageLog, status);
@@ -451,8 +451,8 @@ int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t s
                                        messageLog, status);
     }
     if (status != 0) return status;
-    *resultCode = openResult != 0 ? openResult : choiceResult;
-    if (*resultCode < 0) return 0;
+    *resultCode = openResult != AcquireResult::kReady ? openResult : choiceResult;
+    if (!AcquireResultOpens(*resultCode)) return 0;
     *session = found;
 
     if (mode == DataAccessMode::kDataFile && found->index) SetCurrentDataFilePath(found->index->header.dataFilePath);

@@ -12,21 +12,10 @@
 
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataStatus.h"
+#include "main/datasource/AcquireResult.h"
 #include "main/datasource/RecordDefinition.h"
 #include "common/foundation/MemoryLayer.h"
 
-
-// Result codes of acquisition (negative: the session was not opened).
-constexpr int16_t kAcquireReady = 0;
-constexpr int16_t kAcquireWentOn = 1;           // past a difference or a failed prologue
-constexpr int16_t kAcquireUTF16Accepted = 2;
-constexpr int16_t kAcquireEncodingAccepted = 4;
-constexpr int16_t kAcquireNoSource = -1;
-constexpr int16_t kAcquireNoIndexFile = -2;
-constexpr int16_t kAcquireNoDataFile = -3;
-constexpr int16_t kAcquireDeclined = -4;
-constexpr int16_t kAcquireUTF16Declined = -5;
-constexpr int16_t kAcquireEncodingDeclined = -7;
 
 // One open ODBC or HTTP connection. Texts are length-prefixed in 256-byte slots.
 struct DataSourceConnection {
@@ -81,7 +70,7 @@ struct AcquireDataSourceArguments {
     // Asks for a new source even when one is configured, and forces the index to be rebuilt.
     bool chooseAnew = false;
     DataSourceSession** session = nullptr;
-    int16_t* resultCode = nullptr;
+    AcquireResult* resultCode = nullptr;
     // Receives the records' text encoding.
     int16_t* dataKind = nullptr;
     // Collects notes (length-prefixed, 256 bytes).

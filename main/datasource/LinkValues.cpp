@@ -126,13 +126,13 @@ int16_t GetRunRecordCounts(DataSourceSession* session, int32_t skipCount, int32_
     return 0;
 }
 
-int16_t CountCurrentDataRecords(int16_t accessMode, int32_t* count, int16_t* acquireResult, int16_t option)
+int16_t CountCurrentDataRecords(int16_t accessMode, int32_t* count, AcquireResult* acquireResult, int16_t option)
 {
     if (!count) return 0;
     *count = 0;
-    int16_t localResult = 0;
+    AcquireResult localResult = AcquireResult::kReady;
     if (!acquireResult) acquireResult = &localResult;
-    *acquireResult = 0;
+    *acquireResult = AcquireResult::kReady;
     RecordDefinition* definition = nullptr;
     int16_t status = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0);
     if (status != 0 || !definition) return status;
@@ -151,7 +151,7 @@ PMString& GetRecordCountText(PMString& text, int16_t labelFlag)
     RecordDefinition* definition = nullptr;
     if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition) return text;
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     int16_t status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
                                         .resultCode = &result}, 0);
     int32_t count = 0;
@@ -185,6 +185,6 @@ int16_t GetDataEncoding(const RecordDefinition* definition, const DataSourceSess
         return 0;
     }
     if (!session || !session->index) return kDataEncodingStatusMissing;
-    *encoding = session->index->header.dataKind;
+    *encoding = DataKindNumber(session->index->header.dataKind);
     return 0;
 }

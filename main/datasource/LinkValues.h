@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/base/PMString.h"
+#include "main/datasource/AcquireResult.h"
 #include "main/datasource/DataStatus.h"
 
 struct RecordDefinition;
@@ -42,9 +43,9 @@ int16_t GetRunRecordCounts(DataSourceSession* session, int32_t skipCount, int32_
                            int16_t status);
 
 // The record count of the current record definition's data source, acquired with the access mode (0 asks
-// nothing) and the option (1 asks before choosing anew); *acquireResult receives the acquisition's result code.
+// nothing) and the option (1 asks before choosing anew); *acquireResult receives the acquisition's answer.
 // Both outputs are 0 first; a null count answers 0 at once.
-int16_t CountCurrentDataRecords(int16_t accessMode, int32_t* count, int16_t* acquireResult, int16_t option);
+int16_t CountCurrentDataRecords(int16_t accessMode, int32_t* count, AcquireResult* acquireResult, int16_t option);
 
 // The record count of the current definition's data source (opened without asking anything), one less when
 // the preferences say that the first record holds the field names, with "," before every group of three

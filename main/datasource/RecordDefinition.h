@@ -85,6 +85,36 @@ struct SearchCriteria {
 constexpr int16_t kImportFilterXpressTags = 4;
 constexpr int16_t kArticleImportFilterDefault = 4;
 
+// What a link does when its record has no data for it (nodata, int16).
+enum class NoDataOption : int16_t {
+    kLeaveEmpty = 0,         // the link's content is emptied and counted as empty data
+    kUseCopy = 1,            // the content is left as it is
+    kDelete = 2,             // the content (or the frame) is deleted
+    kUseText = 3,            // the link's own no-data text stands in
+    kDeleteSpaceAfter = 4,   // deleted with the plain space after it
+    kDeleteSpaceBefore = 5,  // deleted with the plain space before it
+    kDeleteBothSpaces = 6,   // deleted with the plain spaces on both sides
+};
+// The option of a stored number (a DDF, an edit request, the quick set-up). Another number is kept as it is, so
+// that it is written back unchanged; the merge then leaves the content as it is.
+constexpr NoDataOption NoDataOptionFromNumber(int16_t number) { return static_cast<NoDataOption>(number); }
+constexpr int16_t NoDataOptionNumber(NoDataOption option) { return static_cast<int16_t>(option); }
+
+// What a picture or file link does when its file is missing (missingasset, int16).
+enum class MissingAssetOption : int16_t {
+    kMark = 0,     // the frame is marked as missing its file
+    kLeave = 1,    // the frame is left as it is
+    kDelete = 2,   // the frame is deleted
+    kReplace = 3,  // the file of missingassetstring is placed instead (marked when it is missing too)
+};
+// The option of a stored number (a DDF). Another number is kept as it is, so that it is written back unchanged;
+// the merge then leaves the frame as it is.
+constexpr MissingAssetOption MissingAssetOptionFromNumber(int16_t number)
+{
+    return static_cast<MissingAssetOption>(number);
+}
+constexpr int16_t MissingAssetOptionNumber(MissingAssetOption option) { return static_cast<int16_t>(option); }
+
 // One variable link.
 struct ExtractionRecord {
     uint8_t name[kNameSlotSize];
@@ -102,7 +132,7 @@ struct ExtractionRecord {
     int16_t type;  // 0: text link
     int16_t pdfExportType;
     uint8_t notes[256];
-    int16_t nodata;
+    NoDataOption nodata;
     uint8_t nodatastring[kNameSlotSize];
     int16_t deleteline;
     uint8_t prefixOn;
@@ -111,7 +141,7 @@ struct ExtractionRecord {
     uint8_t suffix[256];
     int16_t magicKey[3];
     uint8_t magicKeyText[256];
-    int16_t missingasset;
+    MissingAssetOption missingasset;
     char missingassetstring[kRecordDefinitionPathSize];
     uint8_t ignoreFilenameExtension;
     int16_t importFilter;

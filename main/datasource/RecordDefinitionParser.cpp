@@ -710,9 +710,9 @@ Outcome Parser::LinkStatement(Keyword keyword)
         return kTaken;
     case Keyword::kType: SetInt16(&l->type); return kTaken;
     case Keyword::kPdfExportType: SetInt16(&l->pdfExportType); return kTaken;
-    case Keyword::kNodata: SetInt16(&l->nodata); return kTaken;
+    case Keyword::kNodata: SetCode(&l->nodata, NoDataOptionFromNumber); return kTaken;
     case Keyword::kDeleteline: SetInt16(&l->deleteline); return kTaken;
-    case Keyword::kMissingasset: SetInt16(&l->missingasset); return kTaken;
+    case Keyword::kMissingasset: SetCode(&l->missingasset, MissingAssetOptionFromNumber); return kTaken;
     case Keyword::kImportFilter: SetInt16(&l->importFilter); return kTaken;
     case Keyword::kArticleImportFilter: SetInt16(&l->articleImportFilter); return kTaken;
     case Keyword::kPicturePosition: SetInt16(&l->picturePosition); return kTaken;

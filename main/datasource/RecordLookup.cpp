@@ -482,7 +482,7 @@ int16_t CopyNoDataText(const ExtractionRecord* link, int16_t stringSet, bool utf
                        int16_t status)
 {
     if (status != 0) return status;
-    if (link && link->nodata == 3) {
+    if (link && link->nodata == NoDataOption::kUseText) {
         // The link's own text, cut to its slot so a damaged length never reads past it.
         uint8_t text[kNameSlotSize];
         text[0] = 0;

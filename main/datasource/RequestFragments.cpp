@@ -195,9 +195,9 @@ bool SendPlain(const FragmentKind& kind, DataSourceConnection* connection, const
 
 // Runs a prologue or epilogue once; a failure is asked as a yes/no question.
 int16_t RunOnce(const FragmentKind& kind, DataSourceConnection* connection, bool prologue, const char* questionKey,
-                int16_t* resultCode, uint8_t* messageLog, int16_t status)
+                AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
-    if (resultCode) *resultCode = 0;
+    if (resultCode) *resultCode = AcquireResult::kReady;
     if (status != 0) return status;
     if (!connection) return 0;
     const uint8_t on = prologue ? connection->prologueOn : connection->epilogueOn;
@@ -220,7 +220,7 @@ int16_t RunOnce(const FragmentKind& kind, DataSourceConnection* connection, bool
     ReplaceCaretPlaceholders(question, &statement, nullptr, nullptr, nullptr);
     question.SetTranslatable(false);
     const bool yes = AskYesNoText(question, true, kAlertQuestionIcon);
-    if (resultCode) *resultCode = yes ? kAcquireWentOn : kAcquireDeclined;
+    if (resultCode) *resultCode = yes ? AcquireResult::kWentOn : AcquireResult::kDeclined;
     if (messageLog) {
         uint8_t line[kPStringBufferSize];
         PMStringToPStringMax(question, line, kPStringMaxLength);
@@ -305,22 +305,22 @@ int16_t FetchHTTPFieldValue(DataSourceConnection* connection, RecordRequest* req
     return FetchFieldValue(kHTTPKind, connection, request, utf8, bytes, length, resultCode, status);
 }
 
-int16_t RunSQLPrologue(DataSourceConnection* connection, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+int16_t RunSQLPrologue(DataSourceConnection* connection, AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
     return RunOnce(kODBCKind, connection, true, kSQLPrologueFailedKey, resultCode, messageLog, status);
 }
 
-int16_t RunSQLEpilogue(DataSourceConnection* connection, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+int16_t RunSQLEpilogue(DataSourceConnection* connection, AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
     return RunOnce(kODBCKind, connection, false, kSQLEpilogueFailedKey, resultCode, messageLog, status);
 }
 
-int16_t RunREQPrologue(DataSourceConnection* connection, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+int16_t RunREQPrologue(DataSourceConnection* connection, AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
     return RunOnce(kHTTPKind, connection, true, kREQPrologueFailedKey, resultCode, messageLog, status);
 }
 
-int16_t RunREQEpilogue(DataSourceConnection* connection, int16_t* resultCode, uint8_t* messageLog, int16_t status)
+int16_t RunREQEpilogue(DataSourceConnection* connection, AcquireResult* resultCode, uint8_t* messageLog, int16_t status)
 {
     return RunOnce(kHTTPKind, connection, false, kREQEpilogueFailedKey, resultCode, messageLog, status);
 }

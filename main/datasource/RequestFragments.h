@@ -41,11 +41,11 @@ int16_t FetchHTTPFieldValue(DataSourceConnection* connection, RecordRequest* req
                             int32_t* length, int16_t* resultCode, int16_t status);
 
 // Run the connection's prologue or epilogue once. A failure is asked as a yes/no question: *resultCode (or null)
-// 1 for yes, -4 for no; the question is appended to messageLog (or null).
-int16_t RunSQLPrologue(DataSourceConnection* connection, int16_t* resultCode, uint8_t* messageLog, int16_t status);
-int16_t RunSQLEpilogue(DataSourceConnection* connection, int16_t* resultCode, uint8_t* messageLog, int16_t status);
-int16_t RunREQPrologue(DataSourceConnection* connection, int16_t* resultCode, uint8_t* messageLog, int16_t status);
-int16_t RunREQEpilogue(DataSourceConnection* connection, int16_t* resultCode, uint8_t* messageLog, int16_t status);
+// kWentOn for yes, kDeclined for no; the question is appended to messageLog (or null).
+int16_t RunSQLPrologue(DataSourceConnection* connection, AcquireResult* resultCode, uint8_t* messageLog, int16_t status);
+int16_t RunSQLEpilogue(DataSourceConnection* connection, AcquireResult* resultCode, uint8_t* messageLog, int16_t status);
+int16_t RunREQPrologue(DataSourceConnection* connection, AcquireResult* resultCode, uint8_t* messageLog, int16_t status);
+int16_t RunREQEpilogue(DataSourceConnection* connection, AcquireResult* resultCode, uint8_t* messageLog, int16_t status);
 
 // Runs the ODBC connection's row-count statement and reads the reply as a decimal number; 0 when the row count
 // is off or empty.

@@ -426,7 +426,7 @@ private:
     static void RestoreDefaults(ORVSMainPrefsDialogController& controller)
     {
         if (!AskYesNoByKey(kRestoreDefaultsQuestionKey, true, kAlertQuestionIcon)) return;
-        ResetMergePrefsToDefaults(kRestoreDefaultPrefs);
+        ResetMergePrefsToDefaults(PrefsReset::kRestoreDefaults);
         SaveMergePrefs();
         if (MergePrefsRecord* working = controller.WorkingCopy()) {
             std::memcpy(working, &GetMergePrefs(), kMergePrefsRecordSize);

@@ -54,9 +54,13 @@ constexpr int32_t kQuickSetupLineEndingAutomaticItem = 3;
 constexpr int32_t kQuickSetupEncodingAutomaticItem = 2;
 constexpr int32_t kQuickSetupOtherDelimiterItem = 5;
 // The no-data pop-up's values in item order.
-constexpr int16_t kQuickSetupNoDataValues[7] = {0, 1, 2, 4, 5, 6, 3};
+constexpr NoDataOption kQuickSetupNoDataValues[7] = {
+    NoDataOption::kLeaveEmpty,        NoDataOption::kUseCopy,           NoDataOption::kDelete,
+    NoDataOption::kDeleteSpaceAfter,  NoDataOption::kDeleteSpaceBefore, NoDataOption::kDeleteBothSpaces,
+    NoDataOption::kUseText,
+};
 // The no-data value whose string the user types.
-constexpr int16_t kQuickSetupNoDataStringValue = 3;
+constexpr NoDataOption kQuickSetupNoDataStringValue = NoDataOption::kUseText;
 
 // Buttons of the set-up warning (AskDataSourceSetupAction).
 constexpr int16_t kSetupActionNewSetup = 1;

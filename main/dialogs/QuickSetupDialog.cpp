@@ -55,7 +55,7 @@ PMString PlatformText(const std::string& bytes)
 
 std::string EmptyFieldText() { return TranslateKey(kQuickSetupEmptyFieldNameKey).GetPlatformString(); }
 
-int32_t NoDataItem(int16_t value)
+int32_t NoDataItem(NoDataOption value)
 {
     for (int32_t i = 0; i < 7; ++i)
         if (kQuickSetupNoDataValues[i] == value) return i;
@@ -163,8 +163,8 @@ public:
     void NoDataChanged()
     {
         IPanelControlData* panel = GetPanel();
-        const int16_t value = kQuickSetupNoDataValues[std::clamp(SelectedItem(panel, kQuickSetupNoDataWidgetID), 0, 6)];
-        SelectItemOrFirst(panel, kQuickSetupDeleteLineWidgetID, value == 2 ? 1 : 0);
+        const NoDataOption value = kQuickSetupNoDataValues[std::clamp(SelectedItem(panel, kQuickSetupNoDataWidgetID), 0, 6)];
+        SelectItemOrFirst(panel, kQuickSetupDeleteLineWidgetID, value == NoDataOption::kDelete ? 1 : 0);
         ShowNoDataString(value);
     }
 
@@ -181,10 +181,13 @@ public:
         const bool remap = GetQuickSetupState().remap != 0;
         ShowWidget(panel, kQuickSetupOtherDelimiterWidgetID,
                    SelectedItem(panel, kQuickSetupDelimiterWidgetID) == kQuickSetupOtherDelimiterItem ? 1 : 0);
-        const int16_t noData = kQuickSetupNoDataValues[std::clamp(SelectedItem(panel, kQuickSetupNoDataWidgetID), 0, 6)];
+        const NoDataOption noData = kQuickSetupNoDataValues[std::clamp(SelectedItem(panel, kQuickSetupNoDataWidgetID), 0, 6)];
         EnableWidget(panel, kQuickSetupNoDataStringWidgetID, noData == kQuickSetupNoDataStringValue ? 1 : 0);
         EnableWidget(panel, kQuickSetupDeleteLineWidgetID,
-                     noData == 2 || noData == 4 || noData == 5 || noData == 6 ? 1 : 0);
+                     noData == NoDataOption::kDelete || noData == NoDataOption::kDeleteSpaceAfter ||
+                             noData == NoDataOption::kDeleteSpaceBefore || noData == NoDataOption::kDeleteBothSpaces
+                         ? 1
+                         : 0);
         EnableWidget(panel, kQuickSetupNumberNamesWidgetID, remap ? 0 : 1);
         EnableWidget(panel, kQuickSetupRenameFieldWidgetID, rows.GetSelectedRow() >= 0 ? 1 : 0);
         ShowWidget(panel, kQuickSetupRemapHintWidgetID, remap ? 1 : 0);
@@ -244,13 +247,13 @@ private:
         SelectItemOrFirst(panel, kQuickSetupLineEndingWidgetID,
                           record.autoLineEnding ? kQuickSetupLineEndingAutomaticItem : record.lineEnding - 1);
         const MergePrefsRecord& prefs = GetMergePrefs();
-        const int16_t noData = prefs.quickSetupNoDataChoice.Get();
+        const NoDataOption noData = NoDataOptionFromNumber(prefs.quickSetupNoDataChoice.Get());
         SelectItemOrFirst(panel, kQuickSetupNoDataWidgetID, NoDataItem(noData));
         ShowNoDataString(noData);
         SelectItemOrFirst(panel, kQuickSetupDeleteLineWidgetID, prefs.quickSetupDeleteLineChoice.Get());
     }
 
-    void ShowNoDataString(int16_t value)
+    void ShowNoDataString(NoDataOption value)
     {
         const MergePrefsRecord& prefs = GetMergePrefs();
         SetFieldText(GetPanel(), kQuickSetupNoDataStringWidgetID,

@@ -260,10 +260,10 @@ ErrorCode ReplaceTextRangeWithTaggedText(const TaggedTextReplacement& replacemen
     UIDRef made;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const auto size = static_cast<int32_t>(bytes.size());
-    int32_t filtered = ImportBytesThroughFilter(db, data, size, kImportFilterTaggedText, made);
+    int32_t filtered = ImportBytesThroughFilter(db, data, size, ImportFilterKind::kTaggedText, made);
     if (filtered == -2) {
         ShowErrorAlertByKey(kTaggedTextFilterCannotImportKey);
-        filtered = ImportBytesThroughFilter(db, data, size, kImportFilterText, made);
+        filtered = ImportBytesThroughFilter(db, data, size, ImportFilterKind::kText, made);
     }
     if (filtered != 0) return kFailure;
     ErrorCode result = PlaceImportedStory(made, start, length, story, insertedLength);

@@ -287,11 +287,11 @@ int32_t FindImportProviderIndex(const PMString& name)
 namespace {
 
 // The slot of globals.importFilterIndexes that keeps a kind's filter (kImportFilterFormatNames' order).
-int32_t ImportFilterSlot(int32_t filterKind)
+int32_t ImportFilterSlot(ImportFilterKind filterKind)
 {
     switch (filterKind) {
-        case kImportFilterRTF: return 0;
-        case kImportFilterTaggedText: return 1;
+        case ImportFilterKind::kRTF: return 0;
+        case ImportFilterKind::kTaggedText: return 1;
         default: return 2;
     }
 }
@@ -305,7 +305,8 @@ void StoreImportFilterIndexes()
         globals.importFilterIndexes[slot] = FindImportProviderIndex(PMString(kImportFilterFormatNames[slot]));
 }
 
-int32_t ImportBytesThroughFilter(IDataBase* db, const uint8_t* bytes, int32_t count, int32_t filterKind, UIDRef& story)
+int32_t ImportBytesThroughFilter(IDataBase* db, const uint8_t* bytes, int32_t count, ImportFilterKind filterKind,
+                                 UIDRef& story)
 {
     if (!db || count < 0 || (count > 0 && !bytes)) return -1;
     // A kind whose index was never stored (the plug-in's start-up did not run) is looked up now.

@@ -61,7 +61,11 @@ void GetTextAttributesAt(ITextModel* model, int32_t position, PMString* fontFami
 
 // The import filters the plug-in keeps by kind: the Tagged Text filter, the RTF filter and the plain text filter
 // (any other kind).
-enum : int32_t { kImportFilterText = 0, kImportFilterTaggedText = 1, kImportFilterRTF = 2 };
+enum class ImportFilterKind : int32_t {
+    kText = 0,
+    kTaggedText = 1,
+    kRTF = 2,
+};
 // The index of the import provider that reports the format name; without one the index of the provider that
 // reports "Text Import Filter", or 6 when none does.
 int32_t FindImportProviderIndex(const PMString& name);
@@ -76,4 +80,5 @@ void RestoreImportTextSettings();
 // story: 0 imported, -2 the filter refuses the bytes, -1 otherwise (no such filter, bad arguments, the import
 // failed). A kind whose index is not stored yet is looked up first. The import runs in a transaction of the
 // database with the document's import options; the session's options are back afterwards, whatever the outcome.
-int32_t ImportBytesThroughFilter(IDataBase* db, const uint8_t* bytes, int32_t count, int32_t filterKind, UIDRef& story);
+int32_t ImportBytesThroughFilter(IDataBase* db, const uint8_t* bytes, int32_t count, ImportFilterKind filterKind,
+                                 UIDRef& story);

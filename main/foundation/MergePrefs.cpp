@@ -547,16 +547,16 @@ MergePrefsRecord& GetMergePrefs()
     return GetMergePrefsState().record;
 }
 
-void ResetMergePrefsToDefaults(MergePrefsRecord& r, int16_t keep, ProductMode productMode)
+void ResetMergePrefsToDefaults(MergePrefsRecord& r, PrefsReset keep, ProductMode productMode)
 {
-    const bool fullReset = keep == kResetAllPrefs;
+    const bool fullReset = keep == PrefsReset::kAll;
     if (fullReset) std::memset(&r, 0, sizeof r);
     for (const PrefDefault& d : kPrefDefaults) {
         if (DefaultApplies(d.when, fullReset, productMode)) WriteDefault(r, d);
     }
 }
 
-void ResetMergePrefsToDefaults(int16_t keep)
+void ResetMergePrefsToDefaults(PrefsReset keep)
 {
     MergePrefsState& state = GetMergePrefsState();
     ResetMergePrefsToDefaults(state.record, keep, state.productMode);
@@ -616,7 +616,7 @@ int16_t ReadMergePrefs()
         MemDisposePtr(block);
     }
 
-    ResetMergePrefsToDefaults(kResetAllPrefs);
+    ResetMergePrefsToDefaults(PrefsReset::kAll);
     state.record.tailSwitch = 0;
     SaveMergePrefs();
     return 0;

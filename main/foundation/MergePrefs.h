@@ -757,17 +757,19 @@ constexpr const char* kMergePrefsValueOutOfRangeKey = "0x1B9B00kORVSPrefsValueOu
 // The status of an extension lookup for an output kind without an entry.
 constexpr int32_t kOutputExtensionNotFoundCode = 59500;
 
-// Keep values of ResetMergePrefsToDefaults.
-constexpr int16_t kResetAllPrefs = 0;      // clear the whole record, then write every default
-constexpr int16_t kRestoreDefaultPrefs = 1;  // the restore-defaults button: rewrite the defaulted fields only
+// What ResetMergePrefsToDefaults keeps.
+enum class PrefsReset : int16_t {
+    kAll = 0,              // nothing: clear the whole record, then write every default
+    kRestoreDefaults = 1,  // the restore-defaults button: rewrite the defaulted fields only
+};
 
-// Writes the header and every default into the record. With kResetAllPrefs the record is cleared first and the
+// Writes the header and every default into the record. With PrefsReset::kAll the record is cleared first and the
 // fields that only a full reset touches are set too (the switches from 20456 to 20469, the selected output kind
-// and the output driver table); with kRestoreDefaultPrefs those and every range without a default keep their
+// and the output driver table); with kRestoreDefaults those and every range without a default keep their
 // values. Defaults that differ by product mode follow productMode.
-void ResetMergePrefsToDefaults(MergePrefsRecord& record, int16_t keep, ProductMode productMode);
+void ResetMergePrefsToDefaults(MergePrefsRecord& record, PrefsReset keep, ProductMode productMode);
 // The same on the session's record, for the session's product mode.
-void ResetMergePrefsToDefaults(int16_t keep);
+void ResetMergePrefsToDefaults(PrefsReset keep);
 
 // True when the record names this plug-in (byte comparison of the length-prefixed name) and this version.
 bool IsMergePrefsRecordCurrent(const MergePrefsRecord& record);

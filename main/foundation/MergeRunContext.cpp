@@ -23,17 +23,18 @@ int16_t CountLinkLookupFailure()
     return 1;
 }
 
-int16_t ConfirmMissingFileAction(int16_t* choice, const PMString& linkName, const PMString& reason)
+int16_t ConfirmMissingFileAction(MissingDataAnswer* choice, const PMString& linkName, const PMString& reason)
 {
     MergeRunContext& run = GetMergeRunContext();
     if (!run.missingDataPrompts) return 0;
-    if (run.missingDataChoice == 0) {
+    if (run.missingDataChoice == MissingDataAnswer::kNotAsked) {
         if (run.askMissingData) {
-            const int16_t answer = run.askMissingData(linkName, reason);
-            run.missingDataChoice =
-                answer == kMissingDataLeave || answer == kMissingDataDelete ? answer : kMissingDataWriteNote;
+            const MissingDataAnswer answer = run.askMissingData(linkName, reason);
+            run.missingDataChoice = answer == MissingDataAnswer::kLeave || answer == MissingDataAnswer::kDelete
+                                        ? answer
+                                        : MissingDataAnswer::kWriteNote;
         } else {
-            if (choice) *choice = kMissingDataDelete;
+            if (choice) *choice = MissingDataAnswer::kDelete;
             return 1;
         }
     }

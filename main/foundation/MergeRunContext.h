@@ -27,10 +27,13 @@ enum class RunKind : int16_t {
 };
 constexpr int16_t RunKindNumber(RunKind kind) { return static_cast<int16_t>(kind); }
 
-// Choices of the missing-data question.
-constexpr int16_t kMissingDataLeave = 1;
-constexpr int16_t kMissingDataDelete = 2;
-constexpr int16_t kMissingDataWriteNote = 3;
+// The answers of the missing-data question: what happens to a link whose data or file is missing.
+enum class MissingDataAnswer : int16_t {
+    kNotAsked = 0,   // the run has not asked yet
+    kLeave = 1,      // the link's content stays as it is
+    kDelete = 2,     // the content, or the frame, is deleted
+    kWriteNote = 3,  // a note that the link was removed takes the content's place
+};
 
 // The bookkeeping of a record placed in a page slot that a running merge job installs (the page-set tables'):
 // the same arguments and answer as MergeRecordSlotUse.
@@ -46,6 +49,14 @@ struct OversetEntry {
 
 struct MergePrefsRecord;
 
+// The stories a round of the text merge visits: every story, or, when stories hold action frames, first those
+// with action frames and then those without (int16).
+enum class ActionFramePassMode : int16_t {
+    kEveryStory = 0,
+    kWithoutActionFrames = 1,
+    kWithActionFrames = 2,
+};
+
 struct MergeRunContext {
     uint8_t mergeData = 0;          // the run merges data (merges); process-document and batch runs: their choice
     uint8_t processDocument = 0;    // a process-document run
@@ -54,7 +65,7 @@ struct MergeRunContext {
     uint8_t assetPassFileLinksOnly = 0;    // the preference that limits asset passes of merge jobs to file links
     RunKind runKind = RunKind::kNone;  // the run's merge kind
     int16_t answerWords[3] = {1, 1, 0};  // picture prompt, article prompt, clone option
-    int16_t actionFramePassMode = 0;     // 0 every story; 1 stories without action frames; 2 with them
+    ActionFramePassMode actionFramePassMode = ActionFramePassMode::kEveryStory;
     uint8_t recomposeAfterPass = 0;      // a merged story asked for the document to be recomposed after the pass
     uint8_t assetPass = 0;               // an asset collection runs: the merge only collects assets
     uint8_t smartTagsTrimmed = 0;        // the smart-tags pass already trimmed the white space around tags
@@ -70,8 +81,8 @@ struct MergeRunContext {
     // The missing-data question: off, or asked once per run (the answer kept). The dialog that asks is
     // installed by the user interface; without one the run deletes.
     uint8_t missingDataPrompts = 0;
-    int16_t missingDataChoice = 0;  // 0 not asked yet
-    int16_t (*askMissingData)(const PMString& linkName, const PMString& reason) = nullptr;
+    MissingDataAnswer missingDataChoice = MissingDataAnswer::kNotAsked;
+    MissingDataAnswer (*askMissingData)(const PMString& linkName, const PMString& reason) = nullptr;
 
     // Merge jobs: the record of each page slot and the first record of each step (1-based step numbers).
     std::vector<int32_t> slotRecords;
@@ -101,8 +112,9 @@ int16_t CountEmptyLinkData();
 int16_t CountLinkLookupFailure();
 
 // 0 when the run asks no missing-data question. Otherwise 1 with *choice: the answer kept from earlier in the
-// run, else the installed question's answer (kept; 1 and 2 as they are, any other 3), else 2.
-int16_t ConfirmMissingFileAction(int16_t* choice, const PMString& linkName, const PMString& reason);
+// run, else the installed question's answer (kept; kLeave and kDelete as they are, any other kWriteNote), else
+// kDelete.
+int16_t ConfirmMissingFileAction(MissingDataAnswer* choice, const PMString& linkName, const PMString& reason);
 
 // The record of the page slot (-1 when the slot has none) and the first record of step n (-1 when unknown).
 int32_t GetRecordNumberOfSlot(int32_t slot);

@@ -47,7 +47,7 @@ int32_t QVRGetFilteredRecordRange(const uint8_t* linkName, int32_t mode, const P
         return Fail("The specified variable link name was not found.");
 
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     int16_t status = AcquireDataSource({.definition = definition, .ask = true, .chooseAnew = chooseAnew,
                                         .session = &session, .resultCode = &result}, 0);
     if (status != 0 || !session) return Fail("The specified database file was not found.");

@@ -140,7 +140,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     MergeRunContext& context = ctx.links;
     context.skippedLinks = context.emptyLinkData = context.linkLookupFailures = 0;
     context.oversetItems.clear();
-    context.missingDataChoice = 0;
+    context.missingDataChoice = MissingDataAnswer::kNotAsked;
     ClearKeywordLinkValues();
     MergeRunJobState& job = ctx.job;
     job.runFinishedFlag = 1;
@@ -733,7 +733,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         verifyAnswer = true;
     }
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     // The definition's own data file is the source it names; it is taken without a question when it is there.
     const std::string dataFile(definition->databaseFullPath,
                                strnlen(definition->databaseFullPath, sizeof definition->databaseFullPath));
@@ -741,7 +741,8 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
                                 .session = &session, .resultCode = &result,
                                 .suggestedDataFile = dataFile.empty() || chooseAnew ? nullptr : dataFile.c_str()}, 0);
     if (status != 0) return status;
-    if (!session || result < 0) return result < 0 ? result : kNoCurrentRecordDefinition;
+    if (!session || !AcquireResultOpens(result))
+        return !AcquireResultOpens(result) ? AcquireResultNumber(result) : kNoCurrentRecordDefinition;
     // The run keeps the definition that the update hands back, found again after it was stored.
     status = UpdateRecordDefinitionFromDataSource(&definition, session, 0);
     if (status != 0) return status;
@@ -970,7 +971,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         run.mergeDocument = UIDRef();
         range.FillWarning = range.NoDataInSet = range.PreviewRun = range.MergesOpenDocument = 0;
         range.TotalUnits = range.DoneUnits = 0;
-        ctx.links.missingDataChoice = 0;
+        ctx.links.missingDataChoice = MissingDataAnswer::kNotAsked;
         ctx.links.missingDataPrompts = 0;
         ctx.links.runKind = RunKind::kNone;
         ctx.links.recordSlotUse = nullptr;

@@ -230,7 +230,8 @@ void RunTextMergePass(const UIDRef& document, const MergePassRun& run, int16_t* 
 
     MergeRunContext& context = run.context ? *run.context : GetMergeRunContext();
     DocumentPassState& state = GetDocumentPassState();
-    context.actionFramePassMode = state.params.actionFramesInStories > 0 ? 2 : 0;
+    context.actionFramePassMode = state.params.actionFramesInStories > 0 ? ActionFramePassMode::kWithActionFrames
+                                                                        : ActionFramePassMode::kEveryStory;
     do {
         context.recomposeAfterPass = 0;
         TakeWalkResult(WalkDocumentItems(document, frame.visitor.get(), story.visitor.get(), options, nullptr, nullptr,
@@ -241,9 +242,11 @@ void RunTextMergePass(const UIDRef& document, const MergePassRun& run, int16_t* 
             context.recomposeAfterPass = 0;
         }
         if (state.applyActionFrames) state.applyActionFrames(document);
-        --context.actionFramePassMode;
-    } while (context.actionFramePassMode > 0);
-    context.actionFramePassMode = 0;
+        // The stories with action frames are followed by those without; then the rounds are done.
+        context.actionFramePassMode = context.actionFramePassMode == ActionFramePassMode::kWithActionFrames
+                                          ? ActionFramePassMode::kWithoutActionFrames
+                                          : ActionFramePassMode::kEveryStory;
+    } while (context.actionFramePassMode != ActionFramePassMode::kEveryStory);
 }
 
 void RunMergeStepPasses(const UIDRef& document, const MergePassRun& run, int16_t* fieldCount, uint8_t* dataFileName,

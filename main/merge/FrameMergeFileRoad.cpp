@@ -142,7 +142,7 @@ void ORVSPullFrameCallback::ResolveFile()
     fOmitIfMissing = omit;
     if (fPDFPage == -1) fPDFPage = page;
     if (fMissingCode != kMissingNone) {
-        if (!fValueText.empty() && fMissingCode == kMissingEmpty && fLink && fLink->nodata == kNoDataUseText)
+        if (!fValueText.empty() && fMissingCode == kMissingEmpty && fLink && fLink->nodata == NoDataOption::kUseText)
             fMissingCode = kMissingNone;
         else
             return;
@@ -163,7 +163,7 @@ void ORVSPullFrameCallback::ResolveFile()
 void ORVSPullFrameCallback::ResolveReplacement()
 {
     fFound = 0;
-    if (!fLink || fLink->missingasset != kMissingAssetReplace) return;
+    if (!fLink || fLink->missingasset != MissingAssetOption::kReplace) return;
     const std::string replacement(fLink->missingassetstring,
                                   strnlen(fLink->missingassetstring, sizeof fLink->missingassetstring));
     if (replacement.empty()) {
@@ -382,7 +382,7 @@ void ORVSPullFrameCallback::HandlePlacementResult()
                 fPlacement = PlaceLinkedFile();
             }
         }
-        if (fPlacement != kPlacementDone && fLink && fLink->missingasset == kMissingAssetReplace) {
+        if (fPlacement != kPlacementDone && fLink && fLink->missingasset == MissingAssetOption::kReplace) {
             ResolveReplacement();
             if (fFound) fPlacement = PlaceLinkedFile();
         }
@@ -398,8 +398,8 @@ void ORVSPullFrameCallback::HandlePlacementResult()
     }
     if (!fMergeData || !fHasData || fAssetPass || fLocked || !fLink) return;
     switch (fLink->missingasset) {
-    case kMissingAssetMark:
-    case kMissingAssetReplace: {
+    case MissingAssetOption::kMark:
+    case MissingAssetOption::kReplace: {
         PMString text;
         if (fPlacement == kPlacementPDFPageMissing) {
             text = Translated(kPDFPageImportErrorKey);
@@ -415,7 +415,7 @@ void ORVSPullFrameCallback::HandlePlacementResult()
         ShowTextInFrame(text);
         break;
     }
-    case kMissingAssetDelete: DeletePageItem(fCurrentItem); break;
+    case MissingAssetOption::kDelete: DeletePageItem(fCurrentItem); break;
     default: break;
     }
 }
@@ -431,15 +431,15 @@ void ORVSPullFrameCallback::HandleMissingData()
     const bool textFrame = IsTextFrame();
     switch (fMissingCode) {
     case kMissingEmpty: {
-        const int16_t nodata = fLink ? fLink->nodata : kNoDataLeaveEmpty;
-        if (nodata == kNoDataLeaveEmpty || nodata == kNoDataUseText) {
+        const NoDataOption nodata = fLink ? fLink->nodata : NoDataOption::kLeaveEmpty;
+        if (nodata == NoDataOption::kLeaveEmpty || nodata == NoDataOption::kUseText) {
             if (textFrame || !text.IsEmpty()) ShowTextInFrame(text);
-        } else if (nodata == kNoDataUseCopy) {
+        } else if (nodata == NoDataOption::kUseCopy) {
             // Pre-placed copies belong to preflight runs, which keep none yet: the frame stays as it is.
         } else {
-            const int16_t choice = MissingDataChoice();
-            if (choice == kMissingDataDelete) DeleteItemAndSpaces();
-            else if (choice == kMissingDataWriteNote) ShowTextInFrame(Translated(kBoxDeletedTextKey));
+            const MissingDataAnswer choice = MissingDataChoice();
+            if (choice == MissingDataAnswer::kDelete) DeleteItemAndSpaces();
+            else if (choice == MissingDataAnswer::kWriteNote) ShowTextInFrame(Translated(kBoxDeletedTextKey));
         }
         break;
     }

@@ -448,12 +448,12 @@ void ORVSPullFrameCallback::AccountOutcome()
     if (fMissingCode == kMissingBeyondRange) CountSkippedLink();
     if (fMissingCode == kMissingEmpty && fLink) {
         switch (fLink->nodata) {
-        case kNoDataLeaveEmpty: CountEmptyLinkData(); break;
-        case kNoDataUseCopy: fHasData = 0; break;
-        case kNoDataDelete:
-        case kNoDataDeleteSpaceAfter:
-        case kNoDataDeleteSpaceBefore:
-        case kNoDataDeleteBothSpaces: fDelete = 1; break;
+        case NoDataOption::kLeaveEmpty: CountEmptyLinkData(); break;
+        case NoDataOption::kUseCopy: fHasData = 0; break;
+        case NoDataOption::kDelete:
+        case NoDataOption::kDeleteSpaceAfter:
+        case NoDataOption::kDeleteSpaceBefore:
+        case NoDataOption::kDeleteBothSpaces: fDelete = 1; break;
         default: break;
         }
     }
@@ -510,12 +510,12 @@ int16_t ORVSPullFrameCallback::TextRoad(int16_t status)
     return status;
 }
 
-int16_t ORVSPullFrameCallback::MissingDataChoice() const
+MissingDataAnswer ORVSPullFrameCallback::MissingDataChoice() const
 {
-    int16_t choice = kMissingDataDelete;
+    MissingDataAnswer choice = MissingDataAnswer::kDelete;
     PMString linkName;
     MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
-    if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = kMissingDataDelete;
+    if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = MissingDataAnswer::kDelete;
     return choice;
 }
 
@@ -537,9 +537,9 @@ int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
     if (status != 0) return status;
     PMString text;
     if (fDelete) {
-        const int16_t choice = MissingDataChoice();
-        if (choice == kMissingDataLeave) return 0;
-        if (choice == kMissingDataDelete) {
+        const MissingDataAnswer choice = MissingDataChoice();
+        if (choice == MissingDataAnswer::kLeave) return 0;
+        if (choice == MissingDataAnswer::kDelete) {
             DeleteItemAndSpaces();
             return 0;
         }
@@ -601,9 +601,9 @@ int16_t ORVSPullFrameCallback::MatrixSymbolStep(int16_t status)
     if (status != 0) return status;
     std::string data;
     if (fDelete) {
-        const int16_t choice = MissingDataChoice();
-        if (choice == kMissingDataLeave) return 0;
-        if (choice == kMissingDataDelete) {
+        const MissingDataAnswer choice = MissingDataChoice();
+        if (choice == MissingDataAnswer::kLeave) return 0;
+        if (choice == MissingDataAnswer::kDelete) {
             DeleteItemAndSpaces();
             return 0;
         }

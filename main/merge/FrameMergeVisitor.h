@@ -63,19 +63,6 @@ constexpr int16_t kPlacementNotPlaceable = 1001;
 constexpr int16_t kPlacementPDFPageMissing = 1002;
 constexpr int16_t kPlacementNotPlaced = 20000;
 
-// No-data options (`nodata`) and missing-asset options (`missingasset`) of a link.
-constexpr int16_t kNoDataLeaveEmpty = 0;
-constexpr int16_t kNoDataUseCopy = 1;
-constexpr int16_t kNoDataDelete = 2;
-constexpr int16_t kNoDataUseText = 3;
-constexpr int16_t kNoDataDeleteSpaceAfter = 4;
-constexpr int16_t kNoDataDeleteSpaceBefore = 5;
-constexpr int16_t kNoDataDeleteBothSpaces = 6;
-constexpr int16_t kMissingAssetMark = 0;
-constexpr int16_t kMissingAssetLeave = 1;
-constexpr int16_t kMissingAssetDelete = 2;
-constexpr int16_t kMissingAssetReplace = 3;
-
 // Texts of the file road.
 constexpr const char* kMissingFileQuestionKey = "0x1B9B00kORVSMsgStr90Key";
 constexpr const char* kPDFPlaceErrorKey = "0x1B9B00kORVSPDFPlaceErrorStringKey";
@@ -150,7 +137,7 @@ private:
     int16_t MatrixSymbolStep(int16_t status);
     int16_t AddReportEntry(int16_t status);
     // The answer to the run's missing-data question for the link (delete when the run asks none).
-    int16_t MissingDataChoice() const;
+    MissingDataAnswer MissingDataChoice() const;
     // Deletes the item after the missing-data question: the spaces around its anchor go by the no-data option.
     void DeleteItemAndSpaces();
 

@@ -17,8 +17,8 @@ GroupedPictureQuestion& InstalledQuestion()
 }
 
 
-// The link of a picture frame whose no-data handling is 1 asks before its grouped picture goes.
-constexpr int16_t kNoDataAsks = 1;
+// The link of a picture frame whose no-data handling is to keep its content asks before its grouped picture goes.
+constexpr NoDataOption kNoDataAsks = NoDataOption::kUseCopy;
 
 }  // namespace
 

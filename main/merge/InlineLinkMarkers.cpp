@@ -209,11 +209,11 @@ int16_t ExpandInlineLinkMarkers(PMString& text, int32_t record, int32_t evaluate
             FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0);
             FindExtractionRecord(definition, info.linkName, &link, 0);
             if (!link) return markerEnd;
-            if (link->nodata == 1) {
+            if (link->nodata == NoDataOption::kUseCopy) {
                 result = kLinkValueNoData;
                 return markerEnd;
             }
-            const std::u16string replacement = (link->nodata == 0 || link->nodata == 3) ? value.GetUTF16() : std::u16string();
+            const std::u16string replacement = (link->nodata == NoDataOption::kLeaveEmpty || link->nodata == NoDataOption::kUseText) ? value.GetUTF16() : std::u16string();
             t.replace(m.g, markerEnd - m.g, replacement);
             return m.g + replacement.size();
         },

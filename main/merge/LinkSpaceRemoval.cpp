@@ -54,7 +54,7 @@ void ExtendRangeOverAdjacentSpaces(const UIDRef& story, int32_t& start, int32_t&
     }
 }
 
-void RemoveLinkedSpacesAroundPosition(int16_t apply, int16_t mode, const UIDRef& textFrame, int32_t position)
+void RemoveLinkedSpacesAroundPosition(int16_t apply, NoDataOption mode, const UIDRef& textFrame, int32_t position)
 {
     if (apply == 0) return;
     InterfacePtr<IGraphicFrameData> frame(textFrame, IID_IGRAPHICFRAMEDATA);
@@ -62,12 +62,14 @@ void RemoveLinkedSpacesAroundPosition(int16_t apply, int16_t mode, const UIDRef&
     const UID storyUID = TextUtils::StoryOfFrame(textFrame.GetDataBase(), textFrame.GetUID());
     if (storyUID == kInvalidUID) return;
     const UIDRef story(textFrame.GetDataBase(), storyUID);
-    if (mode != 4 && mode != 5 && mode != 6) return;
+    const bool before = mode == NoDataOption::kDeleteSpaceBefore || mode == NoDataOption::kDeleteBothSpaces;
+    const bool after = mode == NoDataOption::kDeleteSpaceAfter || mode == NoDataOption::kDeleteBothSpaces;
+    if (!before && !after) return;
     int32_t start = position, count = 0;
-    if ((mode == 5 || mode == 6) && position > 0 && IsPlainSpace(story, position - 1)) {
+    if (before && position > 0 && IsPlainSpace(story, position - 1)) {
         start = position - 1;
         count = 1;
     }
-    if ((mode == 4 || mode == 6) && position < StoryThreadEnd(story, position) && IsPlainSpace(story, position)) ++count;
+    if (after && position < StoryThreadEnd(story, position) && IsPlainSpace(story, position)) ++count;
     if (count > 0) TextCmdUtils::DeleteText(story, start, count);
 }

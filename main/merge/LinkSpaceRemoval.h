@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
+#include "main/datasource/RecordDefinition.h"
 
 // Whether the character carries a variable link of this plug-in (a data tag of the current mode).
 bool CharacterCarriesLink(const UIDRef& story, int32_t position);
@@ -17,6 +18,6 @@ bool CharacterCarriesLink(const UIDRef& story, int32_t position);
 void ExtendRangeOverAdjacentSpaces(const UIDRef& story, int32_t& start, int32_t& length, int32_t replacementLength,
                                    int16_t spaceBefore, int16_t spaceAfter, int32_t& counter);
 
-// After a link's text was removed at position of a text frame's story: deletes the plain space before (modes 5
-// and 6) and after (modes 4 and 6) the position. Nothing unless apply is set and the item is a text frame.
-void RemoveLinkedSpacesAroundPosition(int16_t apply, int16_t mode, const UIDRef& textFrame, int32_t position);
+// After a link's text was removed at position of a text frame's story: deletes the plain space before
+// (kDeleteSpaceBefore, kDeleteBothSpaces) and after (kDeleteSpaceAfter, kDeleteBothSpaces) the position. Nothing unless apply is set and the item is a text frame.
+void RemoveLinkedSpacesAroundPosition(int16_t apply, NoDataOption mode, const UIDRef& textFrame, int32_t position);

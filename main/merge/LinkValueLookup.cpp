@@ -173,7 +173,7 @@ int16_t GetFormattedLinkValue(const VariableLinkInfo& info, int32_t* recordIndex
     int16_t status = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0);
     if (status != 0) return status;
     DataSourceSession* session = nullptr;
-    int16_t acquired = 0;
+    AcquireResult acquired = AcquireResult::kReady;
     int16_t dataKind = 0;
     if (definition) {
         status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,

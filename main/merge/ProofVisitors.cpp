@@ -205,7 +205,7 @@ int32_t ORVSOptimizeStoryCallback::ProcessLinkRun(const UIDRef& story)
 {
     if (!fPendingTag || *fStatus != 0) return 0;
     const ExtractionRecord* link = FindLink(fDefinition, fLinkInfo.linkName, nullptr);
-    if (!link || fLinkInfo.locked != 0 || link->locked != 0 || link->nodata == 1) return 0;
+    if (!link || fLinkInfo.locked != 0 || link->locked != 0 || link->nodata == NoDataOption::kUseCopy) return 0;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
     const int32_t changeable = fPendingLength - fThreadEnd;
@@ -410,7 +410,7 @@ int32_t ORVSOptimizeTextFrameCallback::ProcessItemLink()
     const bool matrixSymbols = GetFrameMergeRunState().matrixSymbols != 0;
     if (matrixSymbols && CheckMatrixSymbolFrame(fCurrentItem) == 1) return 0;
     if (CheckFrameAgainstLinkType(fCurrentItem, link, matrixSymbols) != 1) return 0;
-    if (fLinkInfo.locked != 0 || link->locked != 0 || link->nodata == 1) return 0;
+    if (fLinkInfo.locked != 0 || link->locked != 0 || link->nodata == NoDataOption::kUseCopy) return 0;
     InterfacePtr<ITextModel> model = FrameStoryModel(fCurrentItem);
     if (!model) return 0;
     const int32_t before = model->TotalLength();

@@ -172,12 +172,12 @@ int32_t ParseFields(std::u16string_view text, const int32_t* starts, const int32
     // Mode and the three extra strings.
     if ((error = field(9, value))) return error;
     if (value.size() > 62) return kTagBadField;
-    tag.mode = value == u"1" ? 2 : 1;
+    tag.mode = value == u"1" ? TagTextMode::kExtraStrings : TagTextMode::kDataTag;
     for (int32_t i = 0; i < 3; ++i) {
         if ((error = field(10 + i, value))) return error;
         if (ParseTagStringField(value, tag.extra[i], kTagExtraCapacity) < 0) return kTagBadField;
     }
-    if (tag.mode == 2 && (tag.extra[0][0] == 0 || tag.extra[1][0] == 0 || tag.extra[2][0] == 0)) return kTagFieldsMissing;
+    if (tag.mode == TagTextMode::kExtraStrings && (tag.extra[0][0] == 0 || tag.extra[1][0] == 0 || tag.extra[2][0] == 0)) return kTagFieldsMissing;
     return 0;
 }
 
@@ -451,7 +451,7 @@ int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t 
             }
             continue;
         }
-        if (tag->mode == 2) continue;
+        if (tag->mode == TagTextMode::kExtraStrings) continue;
         const int32_t contentStart = start + tag->contentStart;
         const int32_t contentEnd = contentStart + tag->contentLength;
         // The closing '>' of the inline form or the closing marker of the block form.

@@ -39,6 +39,12 @@ constexpr int32_t kTagBadEscape = 27;         // a '%' not followed by two hexad
 
 constexpr int32_t kTagExtraCapacity = 63;  // each extra string: 62 characters and its length byte
 
+// The form of a tag, from its mode field.
+enum class TagTextMode : int16_t {
+    kDataTag = 1,       // mode field other than "1": the pass turns the tag into a data tag
+    kExtraStrings = 2,  // mode field "1": the three extra strings are required and the pass leaves the tag as it is
+};
+
 // One opening marker found in the text; positions are offsets into the text parsed.
 struct TagRecord {
     int32_t error = 0;
@@ -48,7 +54,7 @@ struct TagRecord {
     int32_t contentLength = 0;
     VariableLinkInfo link;  // reserved word 6, the link type and the names of the fields
     std::vector<uint8_t> bmedia;
-    int16_t mode = 1;
+    TagTextMode mode = TagTextMode::kDataTag;
     uint8_t extra[3][kTagExtraCapacity] = {};
 };
 

@@ -178,7 +178,7 @@ int16_t AcquireMergeSession(MergeSessionData& data, MergeRunContext& run, Record
     if (run.mergeData || (run.processDocument && run.processDocumentReadsData)) {
         // A batch run asks nothing: its data file was chosen when it was set up.
         const bool noPrompt = run.batchRun != 0;
-        int16_t acquired = 0;
+        AcquireResult acquired = AcquireResult::kReady;
         int16_t dataKind = 0;
         engine = AcquireDataSource({.definition = definition, .noPrompt = noPrompt, .ask = !noPrompt,
                                     .session = &session, .resultCode = &acquired, .dataKind = &dataKind}, engine);
@@ -356,8 +356,8 @@ int32_t ORVSPullStoryCallback::VisitPageItem(IDataBase* db, UID uid, IFrameCallb
 
 int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*/, int32_t& /*length*/)
 {
-    const int16_t mode = fContext->actionFramePassMode;
-    if (mode == 0) return 1;
+    const ActionFramePassMode mode = fContext->actionFramePassMode;
+    if (mode == ActionFramePassMode::kEveryStory) return 1;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
     int32_t actionFrames = 0;
@@ -371,7 +371,10 @@ int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*
             }
         }
     }
-    return (actionFrames > 0 && mode == 2) || (actionFrames == 0 && mode == 1) ? 1 : 0;
+    return (actionFrames > 0 && mode == ActionFramePassMode::kWithActionFrames) ||
+                   (actionFrames == 0 && mode == ActionFramePassMode::kWithoutActionFrames)
+               ? 1
+               : 0;
 }
 
 int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttribute& tag)
@@ -665,18 +668,18 @@ void ORVSPullStoryCallback::DecideRunAction()
     if (fLookupStatus == kLinkValueNoMatch) CountSkippedLink();
     if (fLookupStatus == kLinkValueNoData && fLink) {
         switch (fLink->nodata) {
-        case 0: CountEmptyLinkData(); break;
-        case 1: fUpdate = 0; break;
-        case 2: fDelete = 1; break;
-        case 4:
+        case NoDataOption::kLeaveEmpty: CountEmptyLinkData(); break;
+        case NoDataOption::kUseCopy: fUpdate = 0; break;
+        case NoDataOption::kDelete: fDelete = 1; break;
+        case NoDataOption::kDeleteSpaceAfter:
             fDelete = 1;
             fSpaceAfter = 1;
             break;
-        case 5:
+        case NoDataOption::kDeleteSpaceBefore:
             fDelete = 1;
             fSpaceBefore = 1;
             break;
-        case 6:
+        case NoDataOption::kDeleteBothSpaces:
             fDelete = 1;
             fSpaceBefore = 1;
             fSpaceAfter = 1;
@@ -718,7 +721,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
 
     if (fDelete) {
         if (fAssetPass) return status;
-        int16_t choice = 0;
+        MissingDataAnswer choice = MissingDataAnswer::kNotAsked;
         PMString linkName;
         if (fLink) MakePMStringFromPString(linkName, fLink->name, false);
         uint8_t pageName[256] = {};
@@ -726,8 +729,8 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
         PMString pageText;
         MakePMStringFromPString(pageText, pageName, false);
         const int16_t asked = ConfirmMissingFileAction(&choice, linkName, pageText);
-        if (asked != 0 && choice == kMissingDataLeave) return status;
-        if (asked != 0 && choice == kMissingDataWriteNote) {
+        if (asked != 0 && choice == MissingDataAnswer::kLeave) return status;
+        if (asked != 0 && choice == MissingDataAnswer::kWriteNote) {
             status = WriteRunText(story, TranslateKey(kLinkDeletedTextKey), 0, kMarkupEncodingUTF8, false, status);
         } else {
             ClassID boss;

@@ -198,9 +198,9 @@ int16_t WritePlaceholderList(int16_t count, int16_t resultCode, const std::strin
     }
     status = Put(text, kReportStatusWriteFailed);
     const bool filtered = settings.mergeData &&
-                          (settings.contentFilter == kReportTextOnly || settings.contentFilter == kReportPicturesOnly);
-    const bool textPass = !filtered || settings.contentFilter == kReportTextOnly;
-    const bool framePass = !filtered || settings.contentFilter == kReportPicturesOnly;
+                          (settings.contentFilter == PassOrder::kTextOnly || settings.contentFilter == PassOrder::kFramesOnly);
+    const bool textPass = !filtered || settings.contentFilter == PassOrder::kTextOnly;
+    const bool framePass = !filtered || settings.contentFilter == PassOrder::kFramesOnly;
     for (int16_t kind = 0; kind <= 1 && status == 0; ++kind) {
         if ((kind == 0 && !textPass) || (kind == 1 && !framePass)) continue;
         if (kind == 1 && textPass) {
@@ -235,10 +235,10 @@ int16_t DataKeysOf(const std::string& definitionName, std::vector<std::string>& 
     int16_t status = FindRecordDefinition(ReportPStringOf(definitionName).data(), &definition, 0);
     if (status != 0 || !definition) return status;
     DataSourceSession* session = nullptr;
-    int16_t resultCode = 0;
+    AcquireResult resultCode = AcquireResult::kReady;
     status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
                                 .resultCode = &resultCode}, 0);
-    if (status != 0 || !session || resultCode < 0) return status;
+    if (status != 0 || !session || !AcquireResultOpens(resultCode)) return status;
     for (int32_t n = 0; status == 0; ++n) {
         uint8_t key[256] = {0};
         bool found = false;
@@ -377,9 +377,9 @@ int16_t WriteMergeReportHeader(int16_t* cancelled)
     char dateText[32];
     std::snprintf(dateText, sizeof dateText, "%02d/%02d/%d", date.month, date.day, date.year);
     text += ReportMessageText(81) + dateText + kLineEnd;
-    if (settings.mergeData && settings.contentFilter != kReportTextAndPictures) {
-        if (settings.contentFilter == kReportTextOnly) text += ReportKeyText(kReportTextItemsOnlyKey) + kLineEnd;
-        if (settings.contentFilter == kReportPicturesOnly) text += ReportKeyText(kReportPicturesOnlyKey) + kLineEnd;
+    if (settings.mergeData && settings.contentFilter != PassOrder::kTextAndFrames) {
+        if (settings.contentFilter == PassOrder::kTextOnly) text += ReportKeyText(kReportTextItemsOnlyKey) + kLineEnd;
+        if (settings.contentFilter == PassOrder::kFramesOnly) text += ReportKeyText(kReportPicturesOnlyKey) + kLineEnd;
     } else {
         text += ReportKeyText(kReportTextAndPicturesKey) + kLineEnd;
     }
@@ -418,9 +418,9 @@ int16_t BeginMergeReport(int16_t* cancelled)
     options.sortKind = state.settings.sortSetting;
     options.recordFullPaths = state.settings.wholeValues;
     options.recordExtraBlock =
-        state.format == kReportFormatMergedData || state.format == kReportFormatMergedDataCharted;
+        state.format == ReportFormat::kMergedData || state.format == ReportFormat::kMergedDataCharted;
     int16_t status = 0;
-    if (state.format == kReportFormatPlaceholderList) {
+    if (state.format == ReportFormat::kPlaceholderList) {
         status = WriteMergeReportHeader(cancelled);
     } else if (options.recordExtraBlock) {
         status = ChooseMergeReportFile(cancelled, 0);
@@ -438,10 +438,10 @@ int16_t WriteMergeReportDocument(int16_t count, int16_t resultCode, const uint8_
 {
     MergeReportState& state = GetMergeReportState();
     if (!state.file) return 0;
-    if (state.format == kReportFormatPlaceholderList)
+    if (state.format == ReportFormat::kPlaceholderList)
         return WritePlaceholderList(count, resultCode, PStringBytes(detail), PStringBytes(definitionName),
                                     PStringBytes(documentName));
-    if (state.format == kReportFormatMergedData || state.format == kReportFormatMergedDataCharted) {
+    if (state.format == ReportFormat::kMergedData || state.format == ReportFormat::kMergedDataCharted) {
         const int16_t status = ExportMergedData(*state.file, state.settings);
         if (status != 0) state.file->Abandon();
         return status;

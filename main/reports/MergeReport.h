@@ -55,7 +55,7 @@ struct MergeReportState {
     std::unique_ptr<ReportFile> file;
     std::string path;         // UTF-8
     ReportSettings settings;  // read when the report begins
-    int16_t format = 0;
+    ReportFormat format{};  // none before a report begins
     // The cursor of GetMergeReportRow: the entry last reached, its index, and the list size it was taken at.
     std::list<LinkReportEntry>::iterator cursor;
     int32_t cursorIndex = -1;
@@ -73,7 +73,7 @@ struct MergeReportState {
         file.reset();
         path.clear();
         settings = ReportSettings();
-        format = 0;
+        format = ReportFormat{};
         cursorIndex = -1;
         cursorListSize = 0;
         progressTotal = progressDone = 0;

@@ -30,10 +30,10 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
                   "one switch byte per column");
     ReportSettings settings;
     settings.mergeData = On(record.firstBatchReportSwitch);
-    settings.contentFilter = record.variableLinkReportScope.Get();
+    settings.contentFilter = GetPassOrder(record);
     settings.batchNamingOption = On(record.batchUsesDocumentDefinition);
     settings.batchDocumentName = Text(record.batchDefinitionName);
-    settings.format = record.reportFormat.Get();
+    settings.format = ReportFormatFromNumber(record.reportFormat.Get());
     for (size_t i = 0; i < settings.columns.size(); ++i) settings.columns[i] = On(record.reportColumnSwitches[i]);
     settings.sortSetting = record.reportSortOrder.Get();
     settings.wholeValues = On(record.reportWholeValueTexts);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-struct MergePrefsRecord;
+#include "main/foundation/MergePrefs.h"
 
 // The switches of the placeholder list's columns, in the order of the switch bytes.
 enum ReportColumnSwitch : int {
@@ -25,15 +25,15 @@ enum ReportColumnSwitch : int {
     kReportColumnSwitchCount
 };
 
-// Content filters (when the data switch is on).
-constexpr int16_t kReportTextAndPictures = 0;
-constexpr int16_t kReportTextOnly = 1;
-constexpr int16_t kReportPicturesOnly = 2;
-
-// Report formats.
-constexpr int16_t kReportFormatPlaceholderList = 1;
-constexpr int16_t kReportFormatMergedData = 2;
-constexpr int16_t kReportFormatMergedDataCharted = 3;
+// Report formats (int16 at 20552).
+enum class ReportFormat : int16_t {
+    kPlaceholderList = 1,
+    kMergedData = 2,         // the merged-data export
+    kMergedDataCharted = 3,  // the merged-data export, charted
+};
+// The format of a stored number. Another number is kept as it is: a report in it writes no body.
+constexpr ReportFormat ReportFormatFromNumber(int16_t number) { return static_cast<ReportFormat>(number); }
+constexpr int16_t ReportFormatNumber(ReportFormat format) { return static_cast<int16_t>(format); }
 
 // Handling of several values for a shared field in the merged-data export.
 constexpr int16_t kSharedValuesNeverJoined = 1;
@@ -46,10 +46,10 @@ struct ReportMarkers {
 
 struct ReportSettings {
     bool mergeData = false;                                // 20470
-    int16_t contentFilter = 0;                             // 20476
+    PassOrder contentFilter = PassOrder::kTextAndFrames;   // 20476, the items reported when the data switch is on
     bool batchNamingOption = false;                        // 20478
     std::string batchDocumentName;                         // 20479
-    int16_t format = 1;                                    // 20552
+    ReportFormat format = ReportFormat::kPlaceholderList;  // 20552
     std::array<bool, kReportColumnSwitchCount> columns{};  // 20554 to 20565
     int16_t sortSetting = 1;                               // 20566
     bool wholeValues = false;                              // 20568

@@ -187,7 +187,7 @@ protected:
         SetSlotPath(fDefinition->databasePath, sizeof fDefinition->databasePath, indexPath, std::strlen(indexPath));
         // Making the definition current hands its rules to Corvale.
         ASSERT_EQ(SetCurrentRecordDefinition(LengthPrefixedBuffer("Customers").data()), 0);
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         ASSERT_EQ(AcquireDataSource({.definition = fDefinition, .session = &fSession, .resultCode = &result,
                                      .suggestedDataFile = data.c_str()}, 0),
                   0);

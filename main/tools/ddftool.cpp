@@ -378,16 +378,16 @@ struct DataQuery {
     std::string text;
 };
 
-const char* DescribeAcquireResult(int16_t result)
+const char* DescribeAcquireResult(AcquireResult result)
 {
     switch (result) {
-    case kAcquireNoSource: return "no data file was chosen";
-    case kAcquireNoIndexFile: return "the index file cannot be opened: check that you may read the index-files folder";
-    case kAcquireNoDataFile: return "the data file cannot be found or read: check its path and that you may read it";
-    case kAcquireDeclined: return "the data file does not fit the definition (its delimiters or field count differ)";
-    case kAcquireUTF16Declined:
+    case AcquireResult::kNoSource: return "no data file was chosen";
+    case AcquireResult::kNoIndexFile: return "the index file cannot be opened: check that you may read the index-files folder";
+    case AcquireResult::kNoDataFile: return "the data file cannot be found or read: check its path and that you may read it";
+    case AcquireResult::kDeclined: return "the data file does not fit the definition (its delimiters or field count differ)";
+    case AcquireResult::kUTF16Declined:
         return "the data file is UTF-16 text, which the definition does not read: save it as UTF-8 or 8-bit text";
-    case kAcquireEncodingDeclined:
+    case AcquireResult::kEncodingDeclined:
         return "the data file's encoding differs from the definition's: change the definition's data type or the file";
     default: return "the data source was not opened";
     }
@@ -494,14 +494,14 @@ int Data(const std::string& path, const std::string& name, const std::string& da
 
     // The encoding check of a chosen data file: a UTF-16 file for 8-bit data, for example, is asked about (and
     // the question printed) before its values come out as question marks.
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     if (GetDataFileIndexBuildHooks().checkDataFileEncoding) {
         result = GetDataFileIndexBuildHooks().checkDataFileEncoding(definition, dataPath.c_str());
     }
     DataSourceSession* session = nullptr;
     uint8_t notes[256] = {};
     int16_t status = 0;
-    if (result == 0) {
+    if (result == AcquireResult::kReady) {
         status = AcquireDataSource({.definition = definition, .session = &session, .resultCode = &result,
                                     .messageLog = notes, .suggestedDataFile = dataPath.c_str()}, 0);
     }
@@ -513,7 +513,7 @@ int Data(const std::string& path, const std::string& name, const std::string& da
         std::fprintf(stderr, "ddftool: %s: the data file could not be indexed: %s\nddftool: the index files are kept in %s\n",
                      dataFile.c_str(), DescribeFailure(status).c_str(), folder.GetPath().c_str());
         exitCode = 1;
-    } else if (result < 0) {
+    } else if (!AcquireResultOpens(result)) {
         std::fprintf(stderr, "ddftool: %s: %s\n", dataFile.c_str(), DescribeAcquireResult(result));
         exitCode = 1;
     } else {
@@ -587,16 +587,16 @@ int DataFromSource(const std::string& path, const std::string& name, const std::
         exitCode = 1;
     }
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     int16_t status = 0;
     if (exitCode == 0) {
         uint8_t notes[256] = {};
         status = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
                                     .resultCode = &result, .messageLog = notes}, 0);
         if (notes[0] != 0) std::printf("note: %s\n", Shown(notes).c_str());
-        if (status != 0 || result < 0 || !session) {
+        if (status != 0 || !AcquireResultOpens(result) || !session) {
             std::fprintf(stderr, "ddftool: the HTTP source \"%s\" could not be opened (status %d, result %d)\n",
-                         Shown(definition->httpDataSourceName).c_str(), status, result);
+                         Shown(definition->httpDataSourceName).c_str(), status, AcquireResultNumber(result));
             exitCode = 1;
         } else {
             std::printf("definition \"%s\", HTTP source \"%s\"\n", Shown(name).c_str(),

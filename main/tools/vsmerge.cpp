@@ -264,15 +264,15 @@ RecordDefinition* ParseDefinition(const std::string& text, const std::string& se
 }
 
 // Why the data source was not opened, in words.
-const char* AcquireWords(int16_t result)
+const char* AcquireWords(AcquireResult result)
 {
     switch (result) {
-    case kAcquireNoSource: return "no data file was chosen";
-    case kAcquireNoIndexFile: return "the index file cannot be opened: check that you may read the index-files folder";
-    case kAcquireNoDataFile: return "the data file cannot be found or read";
-    case kAcquireDeclined: return "the data file does not fit the definition (its delimiters or field count differ)";
-    case kAcquireUTF16Declined: return "the data file is UTF-16 text: save it as UTF-8";
-    case kAcquireEncodingDeclined: return "the data file's encoding differs from the definition's data type";
+    case AcquireResult::kNoSource: return "no data file was chosen";
+    case AcquireResult::kNoIndexFile: return "the index file cannot be opened: check that you may read the index-files folder";
+    case AcquireResult::kNoDataFile: return "the data file cannot be found or read";
+    case AcquireResult::kDeclined: return "the data file does not fit the definition (its delimiters or field count differ)";
+    case AcquireResult::kUTF16Declined: return "the data file is UTF-16 text: save it as UTF-8";
+    case AcquireResult::kEncodingDeclined: return "the data file's encoding differs from the definition's data type";
     default: return "the data source was not opened";
     }
 }
@@ -319,7 +319,7 @@ RecordDefinition* MakeQuickDefinition(const Arguments& a)
     MemDisposePtr(sample);
     // A field without data prints nothing: an address line or a town left empty is left out, never shown as a
     // placeholder.
-    record->noData = kNoDataDeleteSpaceAfter;
+    record->noData = NoDataOption::kDeleteSpaceAfter;
     if (header.rows.empty()) {
         std::fprintf(stderr, "vsmerge: %s: the first line of the data file names no fields\n", a.data.c_str());
         return nullptr;
@@ -411,10 +411,10 @@ DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
     std::error_code error;
     const std::string dataPath = std::filesystem::absolute(a.data, error).string();
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     const int16_t status = AcquireDataSource({.definition = definition, .session = &session, .resultCode = &result,
                                               .suggestedDataFile = dataPath.c_str()}, 0);
-    if (status != 0 || result < 0 || !session) {
+    if (status != 0 || !AcquireResultOpens(result) || !session) {
         std::fprintf(stderr, "vsmerge: %s: the data file cannot be opened for \"%s\" (%s)\n", a.data.c_str(),
                      Shown(definition->name).c_str(), (status != 0 ? StatusWords(status) : std::string(AcquireWords(result))).c_str());
         return nullptr;
@@ -597,10 +597,10 @@ int32_t CountDataRecords(const Arguments& a, RecordDefinition* definition, DataS
     std::error_code error;
     const std::string dataPath = std::filesystem::absolute(a.data, error).string();
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     const int16_t status = AcquireDataSource({.definition = definition, .session = &session, .resultCode = &result,
                                               .suggestedDataFile = dataPath.c_str()}, 0);
-    if (status != 0 || result < 0 || !session) {
+    if (status != 0 || !AcquireResultOpens(result) || !session) {
         std::fprintf(stderr, "vsmerge: %s: the data file cannot be indexed (%s)\n", a.data.c_str(),
                      (status != 0 ? StatusWords(status) : std::string(AcquireWords(result))).c_str());
         return -1;

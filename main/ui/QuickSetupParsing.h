@@ -55,7 +55,7 @@ struct QuickSetupRecord {
     int16_t lineEnding;       // kQuickSetupLineEnding...
     int16_t encoding;         // kQuickSetupEncoding... (0 until the sample was classified)
     uint8_t autoLineEnding;   // 1: the line ending is detected when the data is read
-    int16_t noData;           // no-data handling of every new variable link
+    NoDataOption noData;      // no-data handling of every new variable link
     uint8_t noDataString[64]; // its no-data string (length-prefixed)
     int16_t deleteLine;       // its delete-line value
     QuickSetupField fields[kQuickSetupMaxFields];

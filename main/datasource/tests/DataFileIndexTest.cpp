@@ -132,9 +132,9 @@ TEST_F(DataFileIndexTest, SmallIndexHasExactBytes)
         SCOPED_TRACE(c.why);
         fDefinition->useKeyfieldCase = c.useCase;
         GetMergePrefs().buildRecordNumberSection = c.numbers;
-        int16_t result = 99;
+        AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
         ASSERT_EQ(Build(dataPath, &result), 0);
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, AcquireResult::kReady);
         const std::string bytes = ReadWholeFile(fIndexPath);
         ASSERT_EQ(bytes.size(), 124352 + c.sections.size());
         EXPECT_EQ(bytes.substr(124352), c.sections);
@@ -159,6 +159,24 @@ TEST_F(DataFileIndexTest, SmallIndexHasExactBytes)
                   std::string(123032 - 106224, '\0'));
         EXPECT_EQ(bytes[copy + offsetof(RecordDefinition, useKeyfieldCase)], static_cast<char>(c.useCase));
         EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+// The data kind at 1284 goes through the header codec as its number: the two kinds and numbers of neither (a
+// damaged or newer file) come back unchanged, and the data source answers that number as the records' encoding.
+TEST(DataFileIndexHeaderCodec, TheDataKindKeepsItsStoredNumber)
+{
+    for (const int16_t number : {int16_t{0}, int16_t{1}, int16_t{7}, int16_t{-1}}) {
+        SCOPED_TRACE(number);
+        auto header = std::make_unique<DataFileIndexHeader>();
+        std::memset(header.get(), 0, sizeof *header);
+        header->dataKind = DataKindFromNumber(number);
+        std::vector<uint8_t> bytes(kDataFileIndexHeaderSize);
+        EncodeDataFileIndexHeader(*header, bytes.data());
+        EXPECT_EQ(bytes[1284] | (bytes[1285] << 8), static_cast<uint16_t>(number));
+        auto read = std::make_unique<DataFileIndexHeader>();
+        DecodeDataFileIndexHeader(bytes.data(), read.get());
+        EXPECT_EQ(DataKindNumber(read->dataKind), number);
     }
 }
 
@@ -328,9 +346,9 @@ TEST_F(DataFileIndexTest, AQualifierLeftOpenIsNotedAndTheIndexStillMade)
     Put(fDefinition->keyField, "K");
     AddField(1, "K");
     uint8_t log[256] = {};
-    int16_t result = -99;
+    AcquireResult result = static_cast<AcquireResult>(-99);  // an answer none gives
     ASSERT_EQ(Build(Data("a,1\r\nb,\"2\r\nc,3\r\n"), &result, log), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     const std::string note(reinterpret_cast<const char*>(log + 1), log[0]);
     EXPECT_NE(note.find("record 1 is never closed"), std::string::npos) << note;
     LoadedDataFileIndex* index = nullptr;
@@ -356,22 +374,22 @@ TEST_F(DataFileIndexTest, OnlyIndexFilesOfTheIndexFolderAreRebuilt)
     const std::string outside = (TempFolder() / "elsewhere" / "report.doc").string();
     ASSERT_EQ(CreateBlankIndexFile(outside.c_str(), data.c_str(), 0), 0);
     const std::string before = ReadWholeFile(outside);
-    GetDataFileIndexBuildHooks().chooseDataFile = [](RecordDefinition*, const char*, char*, int16_t*) -> int16_t {
+    GetDataFileIndexBuildHooks().chooseDataFile = [](RecordDefinition*, const char*, char*, AcquireResult*) -> int16_t {
         ADD_FAILURE() << "no data file is chosen for a path outside the index folder";
         return 1;
     };
     for (const std::string& path : {outside, IndexFolder() + "/../../elsewhere/report.doc"}) {
         SCOPED_TRACE(path);
-        int16_t result = 99;
+        AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
         EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), path.c_str(), false, false, false, &result, nullptr, 0), 0);
-        EXPECT_EQ(result, kBuildResultNoIndexFile);
+        EXPECT_EQ(result, AcquireResult::kNoIndexFile);
         EXPECT_EQ(ReadWholeFile(outside), before);
         EXPECT_FALSE(std::filesystem::exists(TempFolder() / "elsewhere" / "ix.tmp"));
     }
     // The same header in the index folder is built.
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(Build(data, &result), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
 }
 
 TEST_F(DataFileIndexTest, KeysSortInKeyOrderBeyondTheirFirstBytes)
@@ -800,19 +818,19 @@ TEST_F(DataFileIndexTest, BuildResultsWithoutAUsableHeader)
     struct Case {
         const char* why;
         std::string indexBytes;  // "<none>": no index file
-        int16_t result;
+        AcquireResult result;
     };
     const Case kCases[] = {
-        {"no index file", "<none>", kBuildResultNoIndexFile},
-        {"an empty index file", "", kBuildResultNoDataFile},
+        {"no index file", "<none>", AcquireResult::kNoIndexFile},
+        {"an empty index file", "", AcquireResult::kNoDataFile},
         {"a header naming a missing data file", std::string(256, '\0') + "/no/such/file" + std::string(124352, '\0'),
-         kBuildResultNoDataFile},
+         AcquireResult::kNoDataFile},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         fs::remove(fIndexPath);
         if (c.indexBytes != "<none>") WriteWholeFile(fIndexPath, c.indexBytes);
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0),
                   0);
         EXPECT_EQ(result, c.result);
@@ -822,14 +840,14 @@ TEST_F(DataFileIndexTest, BuildResultsWithoutAUsableHeader)
     // With prompts allowed the data file is chosen anew and the build goes on with it.
     static std::string chosen;
     chosen = Data("z,1\r\ny,2", "chosen.txt");
-    GetDataFileIndexBuildHooks().chooseDataFile = [](RecordDefinition*, const char*, char* path, int16_t*) -> int16_t {
+    GetDataFileIndexBuildHooks().chooseDataFile = [](RecordDefinition*, const char*, char* path, AcquireResult*) -> int16_t {
         std::strcpy(path, chosen.c_str());
         return 0;
     };
     fs::remove(fIndexPath);
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), false, false, false, &result, nullptr, 0), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
     ASSERT_NE(fIndex, nullptr);
     EXPECT_EQ(std::string(fIndex->header.dataFilePath), chosen);
@@ -851,20 +869,20 @@ TEST_F(DataFileIndexTest, FailedBuildLeavesTheOldIndex)
         WriteWholeFile(fIndexPath, oldIndex);
         FileFaults faults;
         faults.FailCall(FileFaults::Op::kAny, n);
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         const int16_t status =
             BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0);
         const bool fired = faults.Fired();
         faults.Clear();
         SCOPED_TRACE(n);
         const std::string now = ReadWholeFile(fIndexPath);
-        if (status == 0 && result == 0) {
+        if (status == 0 && result == AcquireResult::kReady) {
             EXPECT_TRUE(now == newIndex || now == oldIndex);
         } else {
-            EXPECT_TRUE(now == oldIndex) << "status " << status << " result " << result;
+            EXPECT_TRUE(now == oldIndex) << "status " << status << " result " << AcquireResultNumber(result);
         }
         if (fired) {
-            EXPECT_TRUE(status != 0 || result != 0 || now == newIndex);
+            EXPECT_TRUE(status != 0 || result != AcquireResult::kReady || now == newIndex);
         }
         if (!Leftovers().empty()) {
             // Only the failed deletion of a temporary file leaves one behind (with the build's lock file), after
@@ -896,10 +914,10 @@ TEST_F(DataFileIndexTest, DeclinedVerificationLeavesTheOldIndex)
     const std::string before = ReadWholeFile(fIndexPath);
     GetMergePrefs().verifyDefinitionAgainstData = 1;
     UI().ExpectAlert("records end with CR", 2);
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, true, false, &result, nullptr, 0), 0);
     UI().ExpectAllAnswered();
-    EXPECT_EQ(result, kVerifyDeclined);
+    EXPECT_EQ(result, AcquireResult::kDeclined);
     EXPECT_TRUE(ReadWholeFile(fIndexPath) == before);
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -952,7 +970,7 @@ TEST_F(DataFileIndexTest, ALinkPutAtATemporaryFilesPlaceIsNeverFollowed)
         SCOPED_TRACE(part);
         WriteWholeFile(otherFile, otherBytes);
         int16_t status = 0;
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         int planted = 0;
         {
             LinkPlanter planter(part, otherFile);
@@ -968,9 +986,9 @@ TEST_F(DataFileIndexTest, ALinkPutAtATemporaryFilesPlaceIsNeverFollowed)
         EXPECT_TRUE(Leftovers().empty()) << "the link is removed with the build's files";
     }
     // Without anyone in the way the same build succeeds.
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     EXPECT_EQ(BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, &result, nullptr, 0), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
 }
 
 }  // namespace DataFileIndexTestFile

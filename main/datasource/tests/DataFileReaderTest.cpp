@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 ScannerSetup MakeSetup(const std::string& field, const std::string& qualifier, const std::string& record,
-                   int32_t keyField, int16_t dataKind = 0)
+                   int32_t keyField, DataKind dataKind = DataKind::k8Bit)
 {
     ScannerSetup setup{};
     Put(setup.fieldDelimiter, field);
@@ -166,10 +166,10 @@ TEST(RecordScanner, DelimitersQualifiersAndLineEnds)
         {"a field of two qualifiers has content and an empty key", MakeSetup(",", "\"", "\n", 0), "\"\",x",
          "0+4c[]2,1/1"},
         {"an empty file gives one empty record", MakeSetup(",", "\"", "\n", 0), "", "0+0[]0/0"},
-        {"UTF-8 byte-order mark skipped for UTF-8 data", MakeSetup(",", "", "\n", 0, 1), bom + "x,y", "3+3c[x]1,1/1"},
-        {"byte-order mark kept as content for 8-bit data", MakeSetup(",", "", "\n", 0, 0), bom + "x,y",
+        {"UTF-8 byte-order mark skipped for UTF-8 data", MakeSetup(",", "", "\n", 0, DataKind::kUTF8), bom + "x,y", "3+3c[x]1,1/1"},
+        {"byte-order mark kept as content for 8-bit data", MakeSetup(",", "", "\n", 0, DataKind::k8Bit), bom + "x,y",
          "0+6c[" + bom + "x]4,1/1"},
-        {"UTF-16 text is split byte by byte", MakeSetup(",", "", "\n", 0, 0), std::string("\xFF\xFE" "a\0,\0b\0", 8),
+        {"UTF-16 text is split byte by byte", MakeSetup(",", "", "\n", 0, DataKind::k8Bit), std::string("\xFF\xFE" "a\0,\0b\0", 8),
          "0+8c[" + std::string("\xFF\xFE" "a\0", 4) + "]4,3/1"},
         {"no key field: every key empty", MakeSetup(",", "", "\n", -1), "a,b", "0+3c[]1,1/1"},
         {"key field beyond the record's fields: empty key", MakeSetup(",", "", "\n", 5), "a,b", "0+3c[]1,1/1"},
@@ -228,7 +228,7 @@ TEST(RecordScanner, ClassifiedScansFindWhatThePlainScanFinds)
         {"qualifier equal to the field delimiter", MakeSetup(",", ",", "\n", 0)},
         {"qualifier beginning the record delimiter", MakeSetup(",", "\r", "\r\n", 0)},
         {"NUL field delimiter (UTF-16 text read as bytes)", MakeSetup(std::string(1, '\0'), "", "\n", 1)},
-        {"UTF-8 data: a byte-order mark is skipped", MakeSetup(";", "\"", "\n", 0, kDataKindUTF8)},
+        {"UTF-8 data: a byte-order mark is skipped", MakeSetup(";", "\"", "\n", 0, DataKind::kUTF8)},
     };
     const std::string bom = "\xEF\xBB\xBF";
     // Snippets placed so that their bytes straddle the edges of 16, 32 and 64 bytes and of the read buffer.
@@ -287,7 +287,7 @@ TEST(RecordScanner, ClassifiedScansMatchOnRandomText)
         };
         const std::string qualifier = random() % 3 == 0 ? "" : pick(2);
         const ScannerSetup setup = MakeSetup(pick(2), qualifier, pick(2), static_cast<int32_t>(random() % 4) - 1,
-                                             static_cast<int16_t>(random() % 2));
+                                             DataKindFromNumber(static_cast<int16_t>(random() % 2)));
         SCOPED_TRACE("round " + std::to_string(round));
         ExpectSameScanEveryWay(setup, data);
     }
@@ -641,7 +641,7 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     AddField(2, "Name");
     Put(fDefinition->keyField, "name");  // found ignoring case
     ScannerSetup setup;
-    int16_t kind = -1;
+    DataKind kind = DataKindFromNumber(-1);
     uint8_t qualifier[65] = {};
 
     // No detection asked: the definition's settings as they are.
@@ -652,7 +652,7 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.fieldDelimiter + 1), setup.fieldDelimiter[0]), ",");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(qualifier + 1), qualifier[0]), "\"");
     EXPECT_EQ(setup.keyField, 1);
-    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(kind, DataKind::k8Bit);
 
     // Detections: record delimiter, UTF-8 with its mark, a single-quote qualifier.
     fDefinition->osType = RecordDelimiter::kDetect;
@@ -661,7 +661,7 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     const std::string path = Data("\xEF\xBB\xBF" "1,'Z\xC3\xBCrich'\n2,'Bern'\n");
     ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 0), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.recordDelimiter + 1), setup.recordDelimiter[0]), "\n");
-    EXPECT_EQ(kind, kDataKindUTF8);
+    EXPECT_EQ(kind, DataKind::kUTF8);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(qualifier + 1), qualifier[0]), "'");
     DataFileByteSource source;
     ASSERT_EQ(source.Open(path.c_str(), 0), 0);
@@ -675,7 +675,7 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
 
     // 8-bit data detected as such; no record delimiter at all falls back to CR.
     ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), Data("a,\xE9").c_str(), &setup, &kind, qualifier, 0), 0);
-    EXPECT_EQ(kind, kDataKind8Bit);
+    EXPECT_EQ(kind, DataKind::k8Bit);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(setup.recordDelimiter + 1), setup.recordDelimiter[0]), "\r");
     EXPECT_EQ(qualifier[0], 0);
 
@@ -738,9 +738,9 @@ TEST_F(DataFileReaderTest, AUTF16FileIsReadAsItsUTF8Text)
         fDefinition->dataType = DataType::k8Bit;
         fDefinition->osType = RecordDelimiter::kDetect;
         ScannerSetup setup;
-        int16_t kind = -1;
+        DataKind kind = DataKindFromNumber(-1);
         ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, nullptr, 0), 0);
-        EXPECT_EQ(kind, c.utf16 ? kDataKindUTF8 : kDataKind8Bit);
+        EXPECT_EQ(kind, c.utf16 ? DataKind::kUTF8 : DataKind::k8Bit);
     }
     std::string text;
     EXPECT_EQ(ReadUTF16DataFileAsUTF8((TempFolder() / "missing").c_str(), &text), kFileLayerOpenError);
@@ -767,37 +767,37 @@ TEST_F(DataFileReaderTest, DetectionsSeeTheWholeFileInPieces)
     struct Case {
         const char* why;
         std::string data;
-        int16_t wantKind;
+        DataKind wantKind;
         std::string wantQualifier;
         std::string wantRecordDelimiter;
     };
     const Case kCases[] = {
-        {"a UTF-8 character only in the second piece", FillTo(piece + 500) + "x,Z\xC3\xBCrich\n", kDataKindUTF8, "",
+        {"a UTF-8 character only in the second piece", FillTo(piece + 500) + "x,Z\xC3\xBCrich\n", DataKind::kUTF8, "",
          "\n"},
         {"a byte that is not UTF-8 only in the second piece", "\xC3\xBC," + FillTo(piece + 10) + "\xE9\n",
-         kDataKind8Bit, "", "\n"},
-        {"a three-byte character cut by the piece's end", FillTo(piece - 1) + "\xE2\x82\xAC\n", kDataKindUTF8, "",
+         DataKind::k8Bit, "", "\n"},
+        {"a three-byte character cut by the piece's end", FillTo(piece - 1) + "\xE2\x82\xAC\n", DataKind::kUTF8, "",
          "\n"},
-        {"a two-byte character cut by the piece's end", FillTo(piece - 1) + "\xC3\xBC\n", kDataKindUTF8, "", "\n"},
+        {"a two-byte character cut by the piece's end", FillTo(piece - 1) + "\xC3\xBC\n", DataKind::kUTF8, "", "\n"},
         {"a cut character whose next byte is not a continuation", FillTo(piece - 1) + "\xE2\x82" "A\n",
-         kDataKind8Bit, "", "\n"},
+         DataKind::k8Bit, "", "\n"},
         // Inside the text EF BB BF is an ordinary character (U+FEFF), here at the start of the second piece.
-        {"a mark character inside the text is a character", FillTo(piece) + "\xEF\xBB\xBFx\n", kDataKindUTF8, "",
+        {"a mark character inside the text is a character", FillTo(piece) + "\xEF\xBB\xBFx\n", DataKind::kUTF8, "",
          "\n"},
-        {"a mark character does not hide a later bad byte", FillTo(piece) + "\xEF\xBB\xBF\xE9\n", kDataKind8Bit, "",
+        {"a mark character does not hide a later bad byte", FillTo(piece) + "\xEF\xBB\xBF\xE9\n", DataKind::k8Bit, "",
          "\n"},
         {"a mark at the start makes the file UTF-8 whatever follows", "\xEF\xBB\xBF" + FillTo(piece + 7) + "\xE9\n",
-         kDataKindUTF8, "", "\n"},
-        {"single quotes only past the first piece", FillTo(piece + 3) + "\n1,'x'\n2,'y'\n", kDataKind8Bit, "'",
+         DataKind::kUTF8, "", "\n"},
+        {"single quotes only past the first piece", FillTo(piece + 3) + "\n1,'x'\n2,'y'\n", DataKind::k8Bit, "'",
          "\n"},
         {"double quotes close in the first piece, single quotes twice past it",
-         "\"d\",e\n" + FillTo(piece + 20) + "\n'a','b'\n", kDataKind8Bit, "'", "\n"},
+         "\"d\",e\n" + FillTo(piece + 20) + "\n'a','b'\n", DataKind::k8Bit, "'", "\n"},
         // The quote at the piece's last byte is followed by 'x' in the next piece: it closes nothing.
-        {"a quote at the piece's end followed by a letter", FillTo(piece - 4) + "\n'a'x\n", kDataKind8Bit, "", "\n"},
+        {"a quote at the piece's end followed by a letter", FillTo(piece - 4) + "\n'a'x\n", DataKind::k8Bit, "", "\n"},
         // The quote at the piece's last byte is followed by a comma in the next piece: it closes the field.
-        {"a quote at the piece's end followed by a delimiter", FillTo(piece - 4) + "\n'a',x\n", kDataKind8Bit, "'",
+        {"a quote at the piece's end followed by a delimiter", FillTo(piece - 4) + "\n'a',x\n", DataKind::k8Bit, "'",
          "\n"},
-        {"CR LF cut by the piece's end", FillTo(piece - 1, "\r\n") + "\r\n" + FillTo(40, "\r\n"), kDataKind8Bit, "",
+        {"CR LF cut by the piece's end", FillTo(piece - 1, "\r\n") + "\r\n" + FillTo(40, "\r\n"), DataKind::k8Bit, "",
          "\r\n"},
     };
     fDefinition->osType = RecordDelimiter::kDetect;
@@ -808,7 +808,7 @@ TEST_F(DataFileReaderTest, DetectionsSeeTheWholeFileInPieces)
         SCOPED_TRACE(c.why);
         ASSERT_GT(c.data.size(), piece);
         ScannerSetup setup;
-        int16_t kind = -1;
+        DataKind kind = DataKindFromNumber(-1);
         uint8_t qualifier[65] = {};
         ASSERT_EQ(PrepareRecordScanner(fDefinition.get(), Data(c.data).c_str(), &setup, &kind, qualifier, 0), 0);
         EXPECT_EQ(kind, c.wantKind);
@@ -820,7 +820,7 @@ TEST_F(DataFileReaderTest, DetectionsSeeTheWholeFileInPieces)
         const auto* bytes = reinterpret_cast<const uint8_t*>(c.data.data());
         const auto length = static_cast<int32_t>(c.data.size());
         const TextEncodingKind whole = DetectTextEncoding(nullptr, bytes, length);
-        EXPECT_EQ(whole == kTextEncodingUTF8 || whole == kTextEncodingUTF8WithBOM, kind == kDataKindUTF8);
+        EXPECT_EQ(whole == kTextEncodingUTF8 || whole == kTextEncodingUTF8WithBOM, kind == DataKind::kUTF8);
         EXPECT_EQ(DetectTextQualifier(bytes, length, ','), c.wantQualifier.empty() ? 0 : c.wantQualifier[0]);
     }
 }
@@ -834,10 +834,10 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
 
     // The preference is off: no test at all.
     bool proceed = false;
-    int16_t result = -9;
+    AcquireResult result = static_cast<AcquireResult>(-9);  // an answer none gives
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);
     EXPECT_TRUE(proceed);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
 
     GetMergePrefs().verifyDefinitionAgainstData = 1;
     // Going on past both questions.
@@ -847,39 +847,39 @@ TEST_F(DataFileReaderTest, VerificationAsksAboutEachDifference)
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, log, 0), 0);
     UI().ExpectAllAnswered();
     EXPECT_TRUE(proceed);
-    EXPECT_EQ(result, kVerifyWentOn);
+    EXPECT_EQ(result, AcquireResult::kWentOn);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(log + 1), log[0]),
               "The record delimiter differs from the data file's. "
               "The data file has fewer fields than the definition uses. ");
 
-    // Declining once: no further question, result -4, every note still written.
+    // Declining once: no further question, kDeclined, every note still written.
     log[0] = 0;
     fDefinition->fileType = FileType::kTab;
     UI().ExpectAlert("records end with CR", 2);
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, log, 0), 0);
     UI().ExpectAllAnswered();
     EXPECT_FALSE(proceed);
-    EXPECT_EQ(result, kVerifyDeclined);
+    EXPECT_EQ(result, AcquireResult::kDeclined);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(log + 1), log[0]),
               "The record delimiter differs from the data file's. The field delimiter differs from the data file's. "
               "The data file has fewer fields than the definition uses. ");
 
-    // Asking not allowed: result 1 without a question. A matching definition: result 0.
+    // Asking not allowed: kWentOn without a question. A matching definition: kReady.
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), false, &proceed, &result, nullptr, 0), 0);
-    EXPECT_EQ(result, kVerifyWentOn);
+    EXPECT_EQ(result, AcquireResult::kWentOn);
     EXPECT_TRUE(proceed);
     fDefinition->osType = RecordDelimiter::kCRLF;
     fDefinition->fileType = FileType::kComma;
     fDefinition->fieldNames[1].fieldNumber = 2;
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), path.c_str(), true, &proceed, &result, nullptr, 0), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     // A data file of more than 1500 fields.
     UI().ExpectAlert("at most 1500 fields, but the data file has 1501", 1);
     ASSERT_EQ(VerifyDefinitionAgainstDataFile(fDefinition.get(), Data(std::string(1500, ',') + "\r\n").c_str(), true,
                                               &proceed, &result, nullptr, 0),
               0);
     UI().ExpectAllAnswered();
-    EXPECT_EQ(result, kVerifyWentOn);
+    EXPECT_EQ(result, AcquireResult::kWentOn);
 }
 
 }  // namespace

@@ -96,21 +96,22 @@ TEST_F(DataSourceChoiceTest, EncodingCheckAsksOnlyWhenTheFileDoesNotFitTheDefini
         const char* question;  // null: no question
         int answer;
         bool proceed;
-        int16_t result;
+        AcquireResult result;
     };
+    using enum AcquireResult;
     const Case cases[] = {
-        {"ASCII fits 8-bit data", &kASCII, DataType::k8Bit, nullptr, 0, true, 0},
-        {"ASCII fits UTF-8 data", &kASCII, DataType::kUTF8, nullptr, 0, true, 0},
-        {"UTF-8 for 8-bit data, accepted", &kUTF8, DataType::k8Bit, kUTF8Question, kYes, true, 4},
-        {"UTF-8 for 8-bit data, declined", &kUTF8, DataType::k8Bit, kUTF8Question, kNo, false, -7},
-        {"UTF-8 with a byte-order mark is UTF-8", &kUTF8BOM, DataType::k8Bit, kUTF8Question, kNo, false, -7},
-        {"UTF-8 fits UTF-8 data", &kUTF8, DataType::kUTF8, nullptr, 0, true, 0},
-        {"UTF-16 for 8-bit data, declined", &kUTF16, DataType::k8Bit, kUTF16Question, kNo, false, -5},
-        {"UTF-16 for UTF-8 data, accepted", &kUTF16, DataType::kUTF8, kUTF16Question, kYes, true, 2},
-        {"8-bit text for UTF-8 data, declined", &kEightBit, DataType::kUTF8, kEightBitQuestion, kNo, false, -7},
-        {"8-bit text fits 8-bit data", &kEightBit, DataType::k8Bit, nullptr, 0, true, 0},
-        {"binary for UTF-8 data, accepted", &kBinary, DataType::kUTF8, kEightBitQuestion, kYes, true, 4},
-        {"binary for 8-bit data is not asked about", &kBinary, DataType::k8Bit, nullptr, 0, true, 0},
+        {"ASCII fits 8-bit data", &kASCII, DataType::k8Bit, nullptr, 0, true, kReady},
+        {"ASCII fits UTF-8 data", &kASCII, DataType::kUTF8, nullptr, 0, true, kReady},
+        {"UTF-8 for 8-bit data, accepted", &kUTF8, DataType::k8Bit, kUTF8Question, kYes, true, kEncodingAccepted},
+        {"UTF-8 for 8-bit data, declined", &kUTF8, DataType::k8Bit, kUTF8Question, kNo, false, kEncodingDeclined},
+        {"UTF-8 with a byte-order mark is UTF-8", &kUTF8BOM, DataType::k8Bit, kUTF8Question, kNo, false, kEncodingDeclined},
+        {"UTF-8 fits UTF-8 data", &kUTF8, DataType::kUTF8, nullptr, 0, true, kReady},
+        {"UTF-16 for 8-bit data, declined", &kUTF16, DataType::k8Bit, kUTF16Question, kNo, false, kUTF16Declined},
+        {"UTF-16 for UTF-8 data, accepted", &kUTF16, DataType::kUTF8, kUTF16Question, kYes, true, kUTF16Accepted},
+        {"8-bit text for UTF-8 data, declined", &kEightBit, DataType::kUTF8, kEightBitQuestion, kNo, false, kEncodingDeclined},
+        {"8-bit text fits 8-bit data", &kEightBit, DataType::k8Bit, nullptr, 0, true, kReady},
+        {"binary for UTF-8 data, accepted", &kBinary, DataType::kUTF8, kEightBitQuestion, kYes, true, kEncodingAccepted},
+        {"binary for 8-bit data is not asked about", &kBinary, DataType::k8Bit, nullptr, 0, true, kReady},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -121,7 +122,7 @@ TEST_F(DataSourceChoiceTest, EncodingCheckAsksOnlyWhenTheFileDoesNotFitTheDefini
         const size_t alertsBefore = UI().Alerts().size();
         if (c.question) UI().ExpectAlert(c.question, c.answer);
         bool proceed = !c.proceed;
-        int16_t result = 99;
+        AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
         EXPECT_EQ(CheckDataFileEncoding(P(name).data(), path.c_str(), &proceed, &result, 0), 0);
         EXPECT_EQ(proceed, c.proceed);
         EXPECT_EQ(result, c.result);
@@ -134,17 +135,17 @@ TEST_F(DataSourceChoiceTest, EncodingCheckReadsAsManyBytesAsThePreferencesSay)
     Define("D");
     const std::string path = Data("abcd\xC3\xA9");  // ASCII for its first four bytes, UTF-8 as a whole
     bool proceed = false;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     GetMergePrefs().encodingSniffByteCount.Set(4);
     EXPECT_EQ(CheckDataFileEncoding(P("D").data(), path.c_str(), &proceed, &result, 0), 0);
     EXPECT_TRUE(proceed);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     EXPECT_TRUE(UI().Alerts().empty());
 
     GetMergePrefs().encodingSniffByteCount.Set(-1);
     UI().ExpectAlert(kUTF8Question, kYes);
     EXPECT_EQ(CheckDataFileEncoding(P("D").data(), path.c_str(), &proceed, &result, 0), 0);
-    EXPECT_EQ(result, 4);
+    EXPECT_EQ(result, AcquireResult::kEncodingAccepted);
 }
 
 TEST_F(DataSourceChoiceTest, EncodingQuestionsCountAsYesWhileAScriptRunsWithoutPrompts)
@@ -153,10 +154,10 @@ TEST_F(DataSourceChoiceTest, EncodingQuestionsCountAsYesWhileAScriptRunsWithoutP
     const std::string path = Data(kUTF16);
     GetRequestModeState().requestInProgress = true;
     bool proceed = false;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     EXPECT_EQ(CheckDataFileEncoding(P("D").data(), path.c_str(), &proceed, &result, 0), 0);
     EXPECT_TRUE(proceed);
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, AcquireResult::kUTF16Accepted);
     EXPECT_TRUE(UI().Alerts().empty());
 
     // With prompts on, the question is asked.
@@ -164,14 +165,14 @@ TEST_F(DataSourceChoiceTest, EncodingQuestionsCountAsYesWhileAScriptRunsWithoutP
     UI().ExpectAlert(kUTF16Question, kNo);
     EXPECT_EQ(CheckDataFileEncoding(P("D").data(), path.c_str(), &proceed, &result, 0), 0);
     EXPECT_FALSE(proceed);
-    EXPECT_EQ(result, -5);
+    EXPECT_EQ(result, AcquireResult::kUTF16Declined);
 }
 
 TEST_F(DataSourceChoiceTest, EncodingCheckOfAMissingFileAnswers205AndAnIncomingStatusIsKept)
 {
     Define("D");
     bool proceed = true;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     const std::string missing = (TempFolder() / "missing.txt").string();
     EXPECT_EQ(CheckDataFileEncoding(P("D").data(), missing.c_str(), &proceed, &result, 0), 205);
     EXPECT_EQ(CheckDataFileEncoding(P("D").data(), Data(kUTF16).c_str(), &proceed, &result, 7), 7);
@@ -186,13 +187,13 @@ TEST_F(DataSourceChoiceTest, AnExistingSuggestionIsTakenWithoutChooserOrEncoding
     const std::string data = Data(kUTF16);
     char indexPath[1024] = {};
     bool cancelled = true;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     Ptr chosen = nullptr;
     ASSERT_EQ(ChooseDataFileAndCreateIndex(P("Prices").data(), indexPath, false, &cancelled, &result, data.c_str(),
                                            &chosen, 0),
               0);
     EXPECT_FALSE(cancelled);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     EXPECT_TRUE(UI().FileChoosers().empty());
     EXPECT_TRUE(UI().Alerts().empty());
     const std::string expectedIndex = IndexFolder() + "/Prices";
@@ -211,7 +212,7 @@ TEST_F(DataSourceChoiceTest, AMissingSuggestionLeadsToTheChooserTitledWithTheDef
     UI().ExpectFileChosen(data);
     char indexPath[1024] = {};
     bool cancelled = true;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(ChooseDataFileAndCreateIndex(P("Prices").data(), indexPath, false, &cancelled, &result,
                                            missing.c_str(), nullptr, 0),
               0);
@@ -220,7 +221,7 @@ TEST_F(DataSourceChoiceTest, AMissingSuggestionLeadsToTheChooserTitledWithTheDef
     // A suggestion was given, so the chosen file's encoding is not questioned.
     EXPECT_TRUE(UI().Alerts().empty());
     EXPECT_FALSE(cancelled);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     EXPECT_EQ(ReadWholeFile(indexPath), BlankIndex(data));
 }
 
@@ -233,13 +234,13 @@ TEST_F(DataSourceChoiceTest, CancellingTheChooserMakesNothingAndKeepsTheOldIndex
     std::strcpy(indexPath, old.c_str());
     UI().ExpectChooserCancelled();
     bool cancelled = false;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     Ptr chosen = reinterpret_cast<Ptr>(1);
     EXPECT_EQ(ChooseDataFileAndCreateIndex(P("Prices").data(), indexPath, true, &cancelled, &result, nullptr, &chosen,
                                            0),
               0);
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     EXPECT_EQ(chosen, nullptr);
     EXPECT_EQ(std::string(indexPath), old);
     EXPECT_EQ(ReadWholeFile(old), "old index");
@@ -251,12 +252,13 @@ TEST_F(DataSourceChoiceTest, TheChosenFilesEncodingDecidesWhetherAnIndexIsMade)
     struct Case {
         const char* why;
         int answer;
-        int16_t result;
+        AcquireResult result;
         bool made;
     };
+    using enum AcquireResult;
     const Case cases[] = {
-        {"a declined UTF-16 file makes nothing", kNo, -5, false},
-        {"an accepted UTF-16 file is indexed", kYes, 2, true},
+        {"a declined UTF-16 file makes nothing", kNo, kUTF16Declined, false},
+        {"an accepted UTF-16 file is indexed", kYes, kUTF16Accepted, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -267,7 +269,7 @@ TEST_F(DataSourceChoiceTest, TheChosenFilesEncodingDecidesWhetherAnIndexIsMade)
         UI().ExpectAlert(kUTF16Question, c.answer);
         char indexPath[1024] = "old";
         bool cancelled = true;
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         Ptr chosen = nullptr;
         EXPECT_EQ(ChooseDataFileAndCreateIndex(P("Prices").data(), indexPath, false, &cancelled, &result, nullptr,
                                                &chosen, 0),
@@ -311,11 +313,11 @@ TEST_F(DataSourceChoiceTest, ChoosingAnewDeletesTheOldIndexUnlessAScriptSupplied
         if (!c.scripted) UI().ExpectFileChosen(data);
         char indexPath[1024] = {};
         std::strcpy(indexPath, old.c_str());
-        int16_t result = 99;
+        AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
         EXPECT_EQ(ChooseDataFileAndCreateIndex(P("Prices").data(), indexPath, true, nullptr, &result, nullptr,
                                                nullptr, 0),
                   0);
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, AcquireResult::kReady);
         EXPECT_EQ(fs::exists(old), c.oldKept);
         EXPECT_EQ(std::string(indexPath), IndexFolder() + "/Prices");
         EXPECT_EQ(ReadWholeFile(indexPath), BlankIndex(data));
@@ -329,7 +331,7 @@ TEST_F(DataSourceChoiceTest, AScriptsDataFileIsTakenWithoutChooserAndChecked)
     GetRequestModeState().requestInProgress = true;
     GetDataSourceChoiceState().scriptDataFilePath = (TempFolder() / "missing.txt").string();
     char indexPath[1024] = {};
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     EXPECT_EQ(ChooseDataFileAndCreateIndex(P("Prices").data(), indexPath, false, nullptr, &result, nullptr, nullptr,
                                            0),
               31);
@@ -341,7 +343,7 @@ TEST_F(DataSourceChoiceTest, AScriptsDataFileIsTakenWithoutChooserAndChecked)
     EXPECT_EQ(ChooseDataFileAndCreateIndex(P("Prices").data(), indexPath, false, nullptr, &result, nullptr, nullptr,
                                            0),
               0);
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, AcquireResult::kUTF16Accepted);
     EXPECT_TRUE(UI().FileChoosers().empty());
     EXPECT_TRUE(UI().Alerts().empty());
     EXPECT_EQ(ReadWholeFile(indexPath), BlankIndex(data));
@@ -410,23 +412,23 @@ TEST_F(DataSourceChoiceTest, TheBuildsHooksChooseADataFileAndCheckItsEncoding)
 
     UI().ExpectFileChosen(data);
     char chosen[1024] = {};
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     EXPECT_EQ(hooks.chooseDataFile(definition, indexPath.c_str(), chosen, &result), 0);
     EXPECT_EQ(std::string(chosen), data);
 
     UI().ExpectChooserCancelled();
     EXPECT_NE(hooks.chooseDataFile(definition, indexPath.c_str(), chosen, &result), 0);
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, AcquireResult::kNoSource);
 
     const std::string wide = Data(kUTF16, "wide.txt");
     UI().ExpectFileChosen(wide);
     UI().ExpectAlert(kUTF16Question, kNo);
     EXPECT_NE(hooks.chooseDataFile(definition, indexPath.c_str(), chosen, &result), 0);
-    EXPECT_EQ(result, -5);
+    EXPECT_EQ(result, AcquireResult::kUTF16Declined);
 
     UI().ExpectAlert(kUTF16Question, kNo);
-    EXPECT_EQ(hooks.checkDataFileEncoding(definition, wide.c_str()), -5);
-    EXPECT_EQ(hooks.checkDataFileEncoding(definition, data.c_str()), 0);
+    EXPECT_EQ(hooks.checkDataFileEncoding(definition, wide.c_str()), AcquireResult::kUTF16Declined);
+    EXPECT_EQ(hooks.checkDataFileEncoding(definition, data.c_str()), AcquireResult::kReady);
 }
 
 // ---- ODBC and HTTP sources

@@ -187,7 +187,7 @@ protected:
         Put(epilogue.text, "END A");
         return definition;
     }
-    int16_t Acquire(RecordDefinition* definition, DataSourceSession** session, int16_t* result,
+    int16_t Acquire(RecordDefinition* definition, DataSourceSession** session, AcquireResult* result,
                     bool noPrompt = true, bool chooseAnew = false, const char* suggested = nullptr,
                     uint8_t* messageLog = nullptr, int16_t* dataKind = nullptr)
     {
@@ -210,10 +210,10 @@ TEST_F(DataSourceSessionTest, DefinitionsNamingOneIndexFileShareOneSession)
     UseIndex(second, index);
 
     DataSourceSession* a = nullptr;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     int16_t kind = 99;
     ASSERT_EQ(Acquire(first, &a, &result, true, false, nullptr, nullptr, &kind), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(a->index, nullptr);
     EXPECT_EQ(CountIndexKeys(a->index), 2);
@@ -223,7 +223,7 @@ TEST_F(DataSourceSessionTest, DefinitionsNamingOneIndexFileShareOneSession)
 
     DataSourceSession* b = nullptr;
     ASSERT_EQ(Acquire(second, &b, &result), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     EXPECT_EQ(b, a);
     EXPECT_EQ(CountSessions(), 1);
     EXPECT_EQ(InodeOf(index), built) << "a current index is only revalidated, not rebuilt";
@@ -237,7 +237,7 @@ TEST_F(DataSourceSessionTest, AChangedDataFileRebuildsTheIndexAndKeepsTheSession
     RecordDefinition* definition = Define("Prices");
     UseIndex(definition, index);
     DataSourceSession* first = nullptr;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(Acquire(definition, &first, &result), 0);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->index, nullptr);
@@ -247,7 +247,7 @@ TEST_F(DataSourceSessionTest, AChangedDataFileRebuildsTheIndexAndKeepsTheSession
     Data("K1,one\r\nK2,two\r\nK3,three", "data.txt", 1'700'000'100);
     DataSourceSession* second = nullptr;
     ASSERT_EQ(Acquire(definition, &second, &result), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     EXPECT_EQ(second, first);
     EXPECT_EQ(CountSessions(), 1);
     EXPECT_NE(InodeOf(index), built) << "the index file was written anew";
@@ -263,14 +263,14 @@ TEST_F(DataSourceSessionTest, ChoosingAnewDeletesTheOldIndexAndClosesItsSession)
     RecordDefinition* definition = Define("Prices");
     UseIndex(definition, oldIndex);
     DataSourceSession* session = nullptr;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(Acquire(definition, &session, &result), 0);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(CountSessions(), 1);
 
     // The suggested file exists, so it is taken without the chooser.
     ASSERT_EQ(Acquire(definition, &session, &result, false, true, newData.c_str()), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     EXPECT_TRUE(UI().FileChoosers().empty());
     EXPECT_FALSE(fs::exists(oldIndex));
     EXPECT_EQ(CountSessions(), 1) << "the old session was closed with its index";
@@ -288,21 +288,21 @@ TEST_F(DataSourceSessionTest, ASourceThatIsNotThereGivesANegativeResultAndNoSess
         const char* why;
         std::function<void(RecordDefinition*, const std::string&)> setUp;
         bool noPrompt;
-        int16_t result;
+        AcquireResult result;
     };
     const std::string data = Data("K1,one");
     const Case cases[] = {
-        {"no index file named, no prompting", [](RecordDefinition*, const std::string&) {}, true, -1},
+        {"no index file named, no prompting", [](RecordDefinition*, const std::string&) {}, true, AcquireResult::kNoSource},
         {"the index names a data file that is gone",
          [this](RecordDefinition* d, const std::string&) {
              UseIndex(d, BlankIndex("Gone", (TempFolder() / "gone.txt").string()));
          },
-         true, -3},
+         true, AcquireResult::kNoDataFile},
         {"the index file cannot be opened", [this](RecordDefinition* d,
                                                    const std::string&) { UseIndex(d, IndexFolder() + "/Missing"); },
-         true, -2},
+         true, AcquireResult::kNoIndexFile},
         {"an ODBC definition without a source, no prompting",
-         [](RecordDefinition* d, const std::string&) { d->dataAccessMode = DataAccessMode::kODBC; }, true, -1},
+         [](RecordDefinition* d, const std::string&) { d->dataAccessMode = DataAccessMode::kODBC; }, true, AcquireResult::kNoSource},
     };
     BusDouble odbc(kOdbcCompanionInterface);
     odbc.OnSelector(800, [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
@@ -312,7 +312,7 @@ TEST_F(DataSourceSessionTest, ASourceThatIsNotThereGivesANegativeResultAndNoSess
         RecordDefinition* definition = Define("D" + std::to_string(n++));
         c.setUp(definition, data);
         DataSourceSession* session = reinterpret_cast<DataSourceSession*>(1);
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         EXPECT_EQ(Acquire(definition, &session, &result, c.noPrompt), 0);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(session, nullptr);
@@ -326,9 +326,9 @@ TEST_F(DataSourceSessionTest, CancellingTheChooserGivesNoSource)
     RecordDefinition* definition = Define("Prices");
     UI().ExpectChooserCancelled();
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     EXPECT_EQ(Acquire(definition, &session, &result, false), 0);
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, AcquireResult::kNoSource);
     EXPECT_EQ(session, nullptr);
     EXPECT_EQ(CountSessions(), 0);
 }
@@ -371,9 +371,9 @@ TEST_F(DataSourceSessionTest, AnODBCDefinitionWithoutItsCompanionIsServedFromIts
     Put(definition->odbcDataSourceName, "sales");
     UseIndex(definition, BlankIndex("Prices", data));
     DataSourceSession* session = nullptr;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(Acquire(definition, &session, &result), 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->odbcConnection, nullptr);
     ASSERT_NE(session->index, nullptr);
@@ -418,9 +418,9 @@ TEST_F(DataSourceSessionTest, AConnectionIsKeptUntilTheDefinitionChanges)
             CompanionDouble double_(*companion);
             RecordDefinition* definition = DefineConnected("D" + std::to_string(n++), *companion);
             DataSourceSession* first = nullptr;
-            int16_t result = 99;
+            AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
             ASSERT_EQ(Acquire(definition, &first, &result), 0);
-            EXPECT_EQ(result, 0);
+            EXPECT_EQ(result, AcquireResult::kReady);
             ASSERT_NE(first, nullptr);
             EXPECT_EQ(double_.log,
                       (std::vector<std::string>{"alloc", "connect sales/ana/pw42", "send SET A"}));
@@ -429,7 +429,7 @@ TEST_F(DataSourceSessionTest, AConnectionIsKeptUntilTheDefinitionChanges)
             c.change(*definition, companion->http);
             DataSourceSession* second = nullptr;
             ASSERT_EQ(Acquire(definition, &second, &result), 0);
-            EXPECT_EQ(result, 0);
+            EXPECT_EQ(result, AcquireResult::kReady);
             EXPECT_EQ(double_.log, c.log);
             EXPECT_EQ(second == first, c.sameSession);
             EXPECT_EQ(CountSessions(), c.sameSession ? 1 : 2);
@@ -457,12 +457,12 @@ TEST_F(DataSourceSessionTest, AFailedPrologueIsAskedAboutAndTriedAgainNextTime)
     struct Case {
         const char* why;
         int answer;
-        int16_t result;
+        AcquireResult result;
         bool session;
     };
     const Case cases[] = {
-        {"declined: no session", kNo, -4, false},
-        {"accepted: the session opens", kYes, 1, true},
+        {"declined: no session", kNo, AcquireResult::kDeclined, false},
+        {"accepted: the session opens", kYes, AcquireResult::kWentOn, true},
     };
     int n = 0;
     for (const Companion* companion : {&kODBC, &kHTTP}) {
@@ -477,7 +477,7 @@ TEST_F(DataSourceSessionTest, AFailedPrologueIsAskedAboutAndTriedAgainNextTime)
             UI().ExpectAlert(question, c.answer);
             uint8_t log[256] = {};
             DataSourceSession* session = nullptr;
-            int16_t result = 99;
+            AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
             ASSERT_EQ(Acquire(definition, &session, &result, true, false, nullptr, log), 0);
             EXPECT_EQ(result, c.result);
             EXPECT_EQ(session != nullptr, c.session);
@@ -487,7 +487,7 @@ TEST_F(DataSourceSessionTest, AFailedPrologueIsAskedAboutAndTriedAgainNextTime)
             double_.log.clear();
             double_.statementResults.clear();
             ASSERT_EQ(Acquire(definition, &session, &result), 0);
-            EXPECT_EQ(result, 0);
+            EXPECT_EQ(result, AcquireResult::kReady);
             EXPECT_NE(session, nullptr);
             EXPECT_EQ(double_.log, (std::vector<std::string>{"disconnect", "release", "alloc",
                                                              "connect sales/ana/pw42", "send SET A"}));
@@ -520,7 +520,7 @@ TEST_F(DataSourceSessionTest, AFailedConnectionIsAStatusAndLeavesNothingOpen)
             double_.connectResult = c.connectResult;
             RecordDefinition* definition = DefineConnected("D" + std::to_string(n++), *companion);
             DataSourceSession* session = nullptr;
-            int16_t result = 0;
+            AcquireResult result = AcquireResult::kReady;
             EXPECT_EQ(Acquire(definition, &session, &result),
                       c.odbc ? companion->environmentStatus : companion->connectStatus);
             EXPECT_EQ(session, nullptr);
@@ -546,7 +546,7 @@ TEST_F(DataSourceSessionTest, RunningOutOfMemoryIsAStatusAndLeaksNothing)
             Faults().Clear();
             Faults().FailAllocation(n, false);
             DataSourceSession* session = nullptr;
-            int16_t result = 0;
+            AcquireResult result = AcquireResult::kReady;
             const int16_t status = Acquire(definition, &session, &result);
             const bool fired = Faults().HasFired();
             Faults().Clear();
@@ -595,12 +595,12 @@ TEST_F(DataSourceSessionTest, RunningOutOfMemoryAnywhereInTheAcquisitionOfADataF
         Faults().Clear();
         Faults().FailAllocation(n, false);
         DataSourceSession* session = nullptr;
-        int16_t result = 99;
+        AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
         const int16_t status = Acquire(definition, &session, &result, false, false, data.c_str());
         const bool fired = Faults().HasFired();
         Faults().Clear();
         if (status == 0) {
-            EXPECT_EQ(result, 0);
+            EXPECT_EQ(result, AcquireResult::kReady);
             ASSERT_NE(session, nullptr);
             ASSERT_NE(session->index, nullptr);
             EXPECT_EQ(CountIndexKeys(session->index), 201) << "200 records and the empty last one";
@@ -670,9 +670,9 @@ TEST_F(DataSourceSessionTest, TwoBuildsAtOnceInOneFolderBothGiveTheirIndex)
     const std::string firstIndex = BlankIndex("First", first);
     const std::string secondIndex = BlankIndex("Second", second);
     auto build = [&](const std::string& index) {
-        int16_t result = 99;
+        AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
         EXPECT_EQ(BuildDataFileIndex(definition, index.c_str(), true, false, false, &result, nullptr, 0), 0);
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, AcquireResult::kReady);
     };
     int writesOfOneBuild = 0;
     {
@@ -716,7 +716,7 @@ TEST_F(DataSourceSessionTest, AnAcquisitionEndedBySignalLeavesTheIndexFolderAsIt
             {
                 ActionAtWrite midway(40, [signal] { raise(signal); });
                 DataSourceSession* session = nullptr;
-                int16_t result = 0;
+                AcquireResult result = AcquireResult::kReady;
                 Acquire(definition, &session, &result, false, false, data.c_str());
             },
             ::testing::KilledBySignal(signal), "");
@@ -725,7 +725,7 @@ TEST_F(DataSourceSessionTest, AnAcquisitionEndedBySignalLeavesTheIndexFolderAsIt
     }
     // Without a signal the same acquisition makes its index, and the handling of the signals is as it was.
     DataSourceSession* session = nullptr;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(Acquire(definition, &session, &result, false, false, data.c_str()), 0);
     ASSERT_NE(session, nullptr);
     struct sigaction now {};
@@ -761,9 +761,9 @@ TEST_F(DataSourceSessionTest, APasswordKeptInTheSecretStoreConnectsASourceWhoseD
             Put(companion->http ? definition->httpUserId : definition->odbcUserId, c.user);
             secrets.lookups = 0;
             DataSourceSession* session = nullptr;
-            int16_t result = 99;
+            AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
             ASSERT_EQ(Acquire(definition, &session, &result), 0);
-            EXPECT_EQ(result, 0);
+            EXPECT_EQ(result, AcquireResult::kReady);
             ASSERT_GE(double_.log.size(), 2u);
             std::string connect = c.connect;
             if (c.lookups) connect += companion->http ? "http" : "odbc";
@@ -816,7 +816,7 @@ TEST_F(DataSourceSessionTest, ClosingTwiceIsHarmlessAndAnIncomingStatusIsKept)
     RecordDefinition* definition = Define("Prices");
     UseIndex(definition, BlankIndex("Prices", data));
     DataSourceSession* session = nullptr;
-    int16_t result = 99;
+    AcquireResult result = AcquireResult::kReady;
     ASSERT_EQ(Acquire(definition, &session, &result), 0);
     ASSERT_EQ(CountSessions(), 1);
 
@@ -840,11 +840,11 @@ TEST_F(DataSourceSessionTest, TheDataEncodingComesFromTheDefinitionOrTheIndexHea
     RecordDefinition* file = Define("File");
     UseIndex(file, BlankIndex("File", data));
     DataSourceSession* fileSession = nullptr;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(Acquire(file, &fileSession, &result), 0);
     ASSERT_NE(fileSession, nullptr);
     ASSERT_NE(fileSession->index, nullptr);
-    fileSession->index->header.dataKind = 1;  // as an index built from UTF-8 data records it
+    fileSession->index->header.dataKind = DataKind::kUTF8;  // as an index built from UTF-8 data records it
 
     struct Case {
         const char* why;
@@ -950,11 +950,11 @@ TEST_F(DataSourceSessionTest, OnlyFilesOfTheIndexFolderAreQueuedForDeletion)
     RecordDefinition* definition = Define("Outside");
     UseIndex(definition, outside);
     DataSourceSession* session = nullptr;
-    int16_t result = 99;
+    AcquireResult result = AcquireResult::kReady;
     ASSERT_EQ(AcquireDataSource({.definition = definition, .chooseAnew = true, .session = &session,
                                  .resultCode = &result, .suggestedDataFile = data.c_str()}, 0),
               0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(fs::path(session->indexPath).parent_path(), fs::path(IndexFolder()));
     EXPECT_TRUE(fs::exists(outside));
@@ -972,7 +972,7 @@ TEST_F(DataSourceSessionTest, DeletingAQueuedIndexClosesTheSessionThatHoldsIt)
     UseIndex(drop, dropped);
     DataSourceSession* keptSession = nullptr;
     DataSourceSession* session = nullptr;
-    int16_t result = 99;
+    AcquireResult result = static_cast<AcquireResult>(99);  // an answer none gives
     ASSERT_EQ(Acquire(keep, &keptSession, &result), 0);
     ASSERT_EQ(Acquire(drop, &session, &result), 0);
     ASSERT_EQ(CountSessions(), 2);

@@ -142,7 +142,7 @@ protected:
     {
         DataFileTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().buildRecordNumberSection = 1;
         ASSERT_EQ(InitDataSourceEngine(0), 0);
@@ -161,7 +161,7 @@ protected:
     }
     // Builds the index of a data file into the fixture's index path: 0 or the build's status. The build's notes go
     // to messageLog (length-prefixed, 256 bytes) when one is given.
-    int16_t Build(const std::string& dataPath, int16_t* result = nullptr, uint8_t* messageLog = nullptr)
+    int16_t Build(const std::string& dataPath, AcquireResult* result = nullptr, uint8_t* messageLog = nullptr)
     {
         EXPECT_EQ(CreateBlankIndexFile(fIndexPath.c_str(), dataPath.c_str(), 0), 0);
         return BuildDataFileIndex(fDefinition.get(), fIndexPath.c_str(), true, false, false, result, messageLog, 0);
@@ -184,7 +184,7 @@ protected:
     {
         DDFTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
     }
     void TearDown() override
     {

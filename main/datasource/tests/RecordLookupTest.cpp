@@ -77,9 +77,9 @@ protected:
     void Open(const std::string& data)
     {
         FreeDataFileIndex(&fSession.index);
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         ASSERT_EQ(Build(Data(data), &result), 0);
-        ASSERT_EQ(result, 0);
+        ASSERT_EQ(result, AcquireResult::kReady);
         Load();
     }
     void Load()
@@ -343,7 +343,7 @@ TEST_F(RecordLookupTest, FieldValueAnswersEveryResultCode)
         request.stringSet = c.stringSet;
         if (c.field) {
             ExtractionRecord* link = Link(c.field);
-            link->nodata = c.nodata;
+            link->nodata = NoDataOptionFromNumber(c.nodata);
             Put(link->nodatastring, "n/a");
             request.link = link;
         }

@@ -95,7 +95,7 @@ struct StatementDouble {
 };
 
 using FetchProc = int16_t (*)(DataSourceConnection*, RecordRequest*, bool, Ptr*, int32_t*, int16_t*, int16_t);
-using RunProc = int16_t (*)(DataSourceConnection*, int16_t*, uint8_t*, int16_t);
+using RunProc = int16_t (*)(DataSourceConnection*, AcquireResult*, uint8_t*, int16_t);
 
 }  // namespace
 
@@ -393,7 +393,7 @@ TEST_F(RequestFragmentsTest, SubstitutionTextsFollowTheStringSetAndTheLinksOwnNo
         companion.reply = c.reply;
         companion.result = c.result;
         fLink.sqlFragment.on = c.fragmentOn;
-        fLink.nodata = c.nodataMode;
+        fLink.nodata = NoDataOptionFromNumber(c.nodataMode);
         Put(fLink.nodatastring, "nothing here");
         fRequest.stringSet = c.stringSet;
         int16_t code = 99;
@@ -460,7 +460,8 @@ TEST_F(RequestFragmentsTest, AnIncomingStatusSendsNothing)
     EXPECT_EQ(FetchODBCFieldValue(&fConnection, &fRequest, false, &bytes, &length, &code, 12), 12);
     fConnection.prologueOn = 1;
     Put(fConnection.prologue, "SET A");
-    EXPECT_EQ(RunSQLPrologue(&fConnection, &code, nullptr, 12), 12);
+    AcquireResult prologue = AcquireResult::kReady;
+    EXPECT_EQ(RunSQLPrologue(&fConnection, &prologue, nullptr, 12), 12);
     int32_t count = 0;
     EXPECT_EQ(RunSQLRowCount(&fConnection, &count, 12), 12);
     EXPECT_TRUE(companion.seen.empty());
@@ -488,14 +489,14 @@ TEST_F(RequestFragmentsTest, ProloguesAndEpiloguesRunOnceAndAFailureIsAskedAbout
         bool handled;
         int16_t result;
         int answer;  // 0: no question
-        int16_t code;
+        AcquireResult code;
         bool done;
     };
     const Case cases[] = {
-        {"succeeds: done", true, 0, 0, 0, true},
-        {"fails, the user goes on", true, -1, kYes, 1, false},
-        {"fails, the user stops", true, -1, kNo, -4, false},
-        {"nobody answers, the user stops", false, 0, kNo, -4, false},
+        {"succeeds: done", true, 0, 0, AcquireResult::kReady, true},
+        {"fails, the user goes on", true, -1, kYes, AcquireResult::kWentOn, false},
+        {"fails, the user stops", true, -1, kNo, AcquireResult::kDeclined, false},
+        {"nobody answers, the user stops", false, 0, kNo, AcquireResult::kDeclined, false},
     };
     for (const Kind& k : kinds) {
         for (const Case& c : cases) {
@@ -510,7 +511,7 @@ TEST_F(RequestFragmentsTest, ProloguesAndEpiloguesRunOnceAndAFailureIsAskedAbout
             if (c.answer) UI().ExpectAlert(k.question, c.answer);
             uint8_t log[256] = {};
             Put(log, "before. ");
-            int16_t code = 99;
+            AcquireResult code = static_cast<AcquireResult>(99);  // an answer none gives
             EXPECT_EQ(k.run(&connection, &code, log, 0), 0);
             EXPECT_EQ(code, c.code);
             EXPECT_EQ((k.prologue ? connection.prologueDone : connection.epilogueDone) != 0, c.done);
@@ -529,7 +530,7 @@ TEST_F(RequestFragmentsTest, ProloguesAndEpiloguesRunOnceAndAFailureIsAskedAbout
             // Once done it is not sent again.
             if (c.done) {
                 EXPECT_EQ(k.run(&connection, &code, nullptr, 0), 0);
-                EXPECT_EQ(code, 0);
+                EXPECT_EQ(code, AcquireResult::kReady);
                 EXPECT_EQ(companion.seen.size(), 1u);
             }
         }
@@ -537,12 +538,12 @@ TEST_F(RequestFragmentsTest, ProloguesAndEpiloguesRunOnceAndAFailureIsAskedAbout
         StatementDouble companion(k.http);
         DataSourceConnection connection = fConnection;
         Put(k.prologue ? connection.prologue : connection.epilogue, "STMT");
-        int16_t code = 99;
+        AcquireResult code = static_cast<AcquireResult>(99);  // an answer none gives
         EXPECT_EQ(k.run(&connection, &code, nullptr, 0), 0);
         (k.prologue ? connection.prologueOn : connection.epilogueOn) = 1;
         Put(k.prologue ? connection.prologue : connection.epilogue, "");
         EXPECT_EQ(k.run(&connection, &code, nullptr, 0), 0);
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, AcquireResult::kReady);
         EXPECT_TRUE(companion.seen.empty());
     }
 }

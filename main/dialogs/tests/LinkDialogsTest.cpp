@@ -287,7 +287,7 @@ TEST_F(LinkDialogsTest, TheCopiesAreChosenCheckedAndStored)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
         const Bytes before = PrefsBytesOf(GetMergePrefs());
         DialogScript script;
         script.Inspect([](IDialog& d) { EXPECT_FALSE(Enabled(d, kCopiesWidgetID)); });

@@ -23,7 +23,7 @@ protected:
     void UseMode(ProductMode mode)
     {
         GetMergePrefsState().productMode = mode;
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, mode);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, mode);
     }
     static std::string TextOf(const MergePrefsRecord& record, int set, int entry)
     {
@@ -231,7 +231,7 @@ TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
 {
     UseMode(ProductMode::kMerge);
     auto opener = std::make_unique<MergePrefsRecord>();
-    ResetMergePrefsToDefaults(*opener, kResetAllPrefs, ProductMode::kMerge);
+    ResetMergePrefsToDefaults(*opener, PrefsReset::kAll, ProductMode::kMerge);
     SetPrefsByte(*opener, 3140, 0);
     int16_t flag = 0;
     DialogGlobals& globals = GetDialogGlobals();

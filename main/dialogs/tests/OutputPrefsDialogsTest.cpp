@@ -31,7 +31,7 @@ protected:
         }
         LumenfieldDialogTest::TearDown();
     }
-    void ResetOpener() { ResetMergePrefsToDefaults(*fOpener, kResetAllPrefs, ProductMode::kMerge); }
+    void ResetOpener() { ResetMergePrefsToDefaults(*fOpener, PrefsReset::kAll, ProductMode::kMerge); }
     void RunOutput(DialogScript script, const std::function<void()>& queueMore = nullptr)
     {
         GetDialogGlobals().outputPrefsSourceRecord = fOpener.get();

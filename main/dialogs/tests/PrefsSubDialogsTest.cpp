@@ -22,7 +22,7 @@ protected:
         LumenfieldDialogTest::SetUp();
         if (HasFatalFailure()) return;
         fOpener = std::make_unique<MergePrefsRecord>();
-        ResetMergePrefsToDefaults(*fOpener, kResetAllPrefs, ProductMode::kPricing);
+        ResetMergePrefsToDefaults(*fOpener, PrefsReset::kAll, ProductMode::kPricing);
     }
     static char* Slot(MergePrefsRecord& record, int i)
     {
@@ -225,9 +225,9 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
     for (const Case& c : {Case{"the pricing set-up offers the field-data match", 1, true},
                           Case{"it does not", 0, false}}) {
         SCOPED_TRACE(c.why);
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, ProductMode::kPricing);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kPricing);
         GetMergePrefs().companionSwitches[kFieldMatchCompanionPresent] = c.offered;
-        ResetMergePrefsToDefaults(*fOpener, kResetAllPrefs, ProductMode::kPricing);
+        ResetMergePrefsToDefaults(*fOpener, PrefsReset::kAll, ProductMode::kPricing);
         SetPrefsByte(*fOpener, 3140, 7);  // outside the block: must stay
         GetDialogGlobals().exportPrefsSourceRecord = fOpener.get();
         Run(kExportPrefsDialogRsrc, DialogScript()

@@ -238,7 +238,7 @@ TEST_F(QuickSetupTest, TheControlsDecideWhatOKWrites)
     ExtractionRecord* link = nullptr;
     ASSERT_EQ(FindExtractionRecord(Stored(), P("2-B").data(), &link, 0), 0);
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->nodata, 3);
+    EXPECT_EQ(link->nodata, NoDataOption::kUseText);
     EXPECT_EQ(::TextOf(link->nodatastring), "none here");
 }
 

@@ -21,7 +21,7 @@ protected:
     {
         MainDocumentTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
         fBuilder = std::make_unique<DocumentBuilder>();
     }
     // A frame at the top of page 0 (or left of it, on the pasteboard), made a control box of the kind.

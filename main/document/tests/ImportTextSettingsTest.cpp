@@ -39,7 +39,7 @@ protected:
         InterfacePtr<ITextPreferences> preferences(b.DB(), document->GetDocWorkspace(), IID_ITEXTPREFERENCES);
         preferences->SetUseTypographersQuotes(on);
     }
-    static int32_t Import(const DocumentBuilder& b, const std::string& bytes, int32_t kind, UIDRef& story)
+    static int32_t Import(const DocumentBuilder& b, const std::string& bytes, ImportFilterKind kind, UIDRef& story)
     {
         return ImportBytesThroughFilter(b.DB(), reinterpret_cast<const uint8_t*>(bytes.data()),
                                         static_cast<int32_t>(bytes.size()), kind, story);
@@ -52,18 +52,18 @@ TEST_F(ImportTextSettingsTest, TheImportFollowsTheDocumentAndTheSessionKeepsItsO
         const char* why;
         bool sessionQuotes, sessionRemoveFormatting, documentQuotes;
         std::string bytes;
-        int32_t kind;
+        ImportFilterKind kind;
         const char* text;   // the imported story's text
         bool formatted;     // whether the point size of the Tagged Text came through
     };
     const Case cases[] = {
         {"the document's quotes over a session without them", false, false, true, "<ASCII-WIN>\r\n<cs:9>\"a\" it's",
-         kImportFilterTaggedText, "\u201Ca\u201D it\u2019s\r", true},
+         ImportFilterKind::kTaggedText, "\u201Ca\u201D it\u2019s\r", true},
         {"straight quotes when the document has none, though the session has", true, false, false,
-         "<ASCII-WIN>\r\n<cs:9>\"a\"", kImportFilterTaggedText, "\"a\"\r", true},
+         "<ASCII-WIN>\r\n<cs:9>\"a\"", ImportFilterKind::kTaggedText, "\"a\"\r", true},
         {"formatting kept although the session removes it", false, true, false, "<ASCII-WIN>\r\n<cs:9>x",
-         kImportFilterTaggedText, "x\r", true},
-        {"plain text follows the document's quotes", true, true, true, "'x'", kImportFilterText,
+         ImportFilterKind::kTaggedText, "x\r", true},
+        {"plain text follows the document's quotes", true, true, true, "'x'", ImportFilterKind::kText,
          "\u2018x\u2019\r", false},
     };
     for (const Case& c : cases) {
@@ -100,7 +100,7 @@ TEST_F(ImportTextSettingsTest, TheSessionOptionsAreBackAfterAFailedImport)
 
     // A tag that is never closed: the filter takes the bytes, then cannot read them.
     UIDRef story;
-    EXPECT_EQ(Import(b, "<ASCII-WIN>\r\n<cs:1", kImportFilterTaggedText, story), -1);
+    EXPECT_EQ(Import(b, "<ASCII-WIN>\r\n<cs:1", ImportFilterKind::kTaggedText, story), -1);
     EXPECT_FALSE(story.IsValid());
     EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), storiesBefore);
     EXPECT_FALSE(session->GetUseTypographersQuotes());

@@ -286,15 +286,15 @@ TEST_F(TextEditPrimitivesTest, ImportFiltersAreFoundByNameAndImportBytesByKind)
     const struct {
         const char* label;
         std::string bytes;
-        int32_t kind;
+        ImportFilterKind kind;
         int32_t result;
         std::u16string text;  // the new story's text when imported
     } cases[] = {
-        {"tagged text", "<ASCII-WIN>\r\n<cs:9>small", kImportFilterTaggedText, 0, u"small\r"},
-        {"plain text through the tagged filter", "just words", kImportFilterTaggedText, -2, u""},
-        {"plain text", "just words", kImportFilterText, 0, u"just words\r"},
-        {"another kind is plain text", "<cs:9>raw", 7, 0, u"<cs:9>raw\r"},
-        {"rtf", "{\\rtf1 hello}", kImportFilterRTF, 0, u"hello\r"},
+        {"tagged text", "<ASCII-WIN>\r\n<cs:9>small", ImportFilterKind::kTaggedText, 0, u"small\r"},
+        {"plain text through the tagged filter", "just words", ImportFilterKind::kTaggedText, -2, u""},
+        {"plain text", "just words", ImportFilterKind::kText, 0, u"just words\r"},
+        {"another kind is plain text", "<cs:9>raw", static_cast<ImportFilterKind>(7), 0, u"<cs:9>raw\r"},
+        {"rtf", "{\\rtf1 hello}", ImportFilterKind::kRTF, 0, u"hello\r"},
     };
     for (const auto& c : cases) {
         UIDRef story(b.DB(), 4242);
@@ -311,18 +311,18 @@ TEST_F(TextEditPrimitivesTest, ImportFiltersAreFoundByNameAndImportBytesByKind)
     }
     UIDRef story;
     const uint8_t bytes[] = {'a'};
-    EXPECT_EQ(ImportBytesThroughFilter(nullptr, bytes, 1, kImportFilterText, story), -1);
-    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, -1, kImportFilterText, story), -1);
+    EXPECT_EQ(ImportBytesThroughFilter(nullptr, bytes, 1, ImportFilterKind::kText, story), -1);
+    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, -1, ImportFilterKind::kText, story), -1);
     // A kept index that names no provider imports nothing.
     GetEngineGlobals().importFilterIndexes[2] = 99;
-    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, 1, kImportFilterText, story), -1);
+    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, 1, ImportFilterKind::kText, story), -1);
     EXPECT_FALSE(story.IsValid());
     // Storing the indexes puts each kind's provider back.
     StoreImportFilterIndexes();
     EXPECT_EQ(std::vector<int32_t>(std::begin(GetEngineGlobals().importFilterIndexes),
                                    std::end(GetEngineGlobals().importFilterIndexes)),
               (std::vector<int32_t>{1, 0, 2}));
-    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, 1, kImportFilterText, story), 0);
+    EXPECT_EQ(ImportBytesThroughFilter(b.DB(), bytes, 1, ImportFilterKind::kText, story), 0);
 }
 
 }  // namespace TextEditPrimitivesTestFile

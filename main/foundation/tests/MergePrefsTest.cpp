@@ -183,7 +183,7 @@ TEST_F(MergePrefsTest, ProductModeDefaults)
         SCOPED_TRACE(c.why);
         MergePrefsRecord record;
         std::memset(&record, 0xFF, sizeof record);
-        ResetMergePrefsToDefaults(record, kResetAllPrefs, c.mode);
+        ResetMergePrefsToDefaults(record, PrefsReset::kAll, c.mode);
         const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
         EXPECT_EQ(bytes[3129], c.at3129);
         EXPECT_EQ(bytes[3133], c.at3133);
@@ -200,7 +200,7 @@ TEST_F(MergePrefsTest, RestoreDefaultsKeepsTheDriverTableAndTheStartUpSwitches)
 {
     MergePrefsRecord record;
     std::memset(&record, 0x33, sizeof record);
-    ResetMergePrefsToDefaults(record, kRestoreDefaultPrefs, ProductMode::kMerge);
+    ResetMergePrefsToDefaults(record, PrefsReset::kRestoreDefaults, ProductMode::kMerge);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
     for (size_t offset = 20456; offset <= 20469; ++offset) EXPECT_EQ(bytes[offset], 0x33) << offset;
     for (size_t offset = 23852; offset < 23856; ++offset) EXPECT_EQ(bytes[offset], 0x33) << offset;
@@ -284,7 +284,7 @@ TEST_F(MergePrefsTest, CountsAndSizesOutOfTheirRangeFallBackToTheirDefaultsWithA
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         MergePrefsRecord record{};
-        ResetMergePrefsToDefaults(record, kResetAllPrefs, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(record, PrefsReset::kAll, ProductMode::kMerge);
         std::string bytes(reinterpret_cast<const char*>(&record), sizeof record);
         for (int i = 0; i < 4; ++i) bytes[c.offset + i] = static_cast<char>(static_cast<uint32_t>(c.stored) >> (8 * i));
         WriteWholeFile(PrefsFile(), bytes);
@@ -361,7 +361,7 @@ TEST_F(MergePrefsTest, AFileThatCannotBeWrittenIsNotReported)
 TEST_F(MergePrefsTest, OutputExtensionLookup)
 {
     MergePrefsRecord record;
-    ResetMergePrefsToDefaults(record, kResetAllPrefs, ProductMode::kMerge);
+    ResetMergePrefsToDefaults(record, PrefsReset::kAll, ProductMode::kMerge);
     struct Case {
         int32_t kind;
         int32_t want;

@@ -35,7 +35,7 @@ protected:
         GetWorkingFoldersState().Reset();
         GetMergePrefsState().Reset();
         GetMemoryLayerState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
     }
     void TearDown() override
     {

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         LumenfieldHostTest::SetUp();
-        ResetMergePrefsToDefaults(kResetAllPrefs);
+        ResetMergePrefsToDefaults(PrefsReset::kAll);
         CopyPString(GetCurrentRecordDefinitionName(), LengthPrefixedBuffer("Mailing").data());
     }
 

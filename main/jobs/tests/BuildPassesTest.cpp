@@ -106,7 +106,7 @@ protected:
         fLockedPicture = AddLink("Locked", "Art", kGroupedPictureLinkType);
         ASSERT_TRUE(AddLink("Name", "Name", 0));
         ASSERT_TRUE(fPicture && fAskingPicture && fLockedPicture);
-        fAskingPicture->nodata = 1;
+        fAskingPicture->nodata = NoDataOption::kUseCopy;
         fLockedPicture->locked = 1;
         SetCurrentRecordDefinition(P("Current").data());
 

@@ -67,7 +67,7 @@ public:
     int32_t VisitStory(const UIDRef& story, int32_t&, int32_t&, const UIDRef&, int16_t*) override
     {
         fLog.stories.push_back(story.GetUID());
-        fLog.events.push_back("story mode " + std::to_string(GetMergeRunContext().actionFramePassMode));
+        fLog.events.push_back("story mode " + std::to_string(static_cast<int16_t>(GetMergeRunContext().actionFramePassMode)));
         if (fOnVisit) fOnVisit(story);
         return 0;
     }
@@ -384,7 +384,7 @@ TEST_F(DocumentPassesTest, ActionFramesMakeTwoRoundsAndARequestedRecomposeFollow
         TextComposer::GetComposition(l.story);
         // The merge changes the text; the visitor asks for the recompose only in the case that says so.
         onStory = [&](const UIDRef& story) {
-            if (GetMergeRunContext().actionFramePassMode == 1) return;
+            if (GetMergeRunContext().actionFramePassMode == ActionFramePassMode::kWithoutActionFrames) return;
             EXPECT_EQ(TextCmdUtils::InsertText(story, 0, PMString(u"x")), kSuccess);
             if (c.askRecompose) GetMergeRunContext().recomposeAfterPass = 1;
         };
@@ -394,7 +394,7 @@ TEST_F(DocumentPassesTest, ActionFramesMakeTwoRoundsAndARequestedRecomposeFollow
         RunTextMergePass(b.Document(), run, nullptr, nullptr, 1, &status);
         EXPECT_EQ(log.events, c.want);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(GetMergeRunContext().actionFramePassMode, 0);
+        EXPECT_EQ(GetMergeRunContext().actionFramePassMode, ActionFramePassMode::kEveryStory);
         EXPECT_EQ(GetMergeRunContext().recomposeAfterPass, 0);
         EXPECT_EQ(TextFrameNeedsRecompose(l.text), c.askRecompose ? 0 : 1);
     }

@@ -151,7 +151,7 @@ protected:
         ASSERT_EQ(CreateBlankIndexFile(index.c_str(), data.c_str(), 0), 0);
         std::memcpy(definition->databasePath, index.data(), index.size() + 1);
         SetCurrentRecordDefinition(P("Current").data());
-        int16_t result = 0;
+        AcquireResult result = AcquireResult::kReady;
         ASSERT_EQ(AcquireDataSource({.definition = definition, .noPrompt = true, .session = &fSession,
                                      .resultCode = &result}, 0), 0);
         ASSERT_NE(fSession, nullptr);
@@ -159,7 +159,7 @@ protected:
         fPicture = AddLink("Picture", "File", kLinkTypePicture);
         fText = AddLink("Greeting", "Text", kLinkTypeText);
         ASSERT_TRUE(fPicture && fText);
-        fPicture->missingasset = kMissingAssetLeave;
+        fPicture->missingasset = MissingAssetOption::kLeave;
 
         MergeRunContext& run = GetMergeRunContext();
         run.mergeData = 1;
@@ -361,7 +361,7 @@ TEST_F(FrameMergeTest, MissingFileAnswers)
 TEST_F(FrameMergeTest, DamagedFileIsAskedAboutAndMarked)
 {
     GetFrameMergeRunState().placePrompts = 1;
-    fPicture->missingasset = kMissingAssetMark;
+    fPicture->missingasset = MissingAssetOption::kMark;
     const UIDRef frame = Frame();
     Link(frame, "Picture", "damaged");
     std::string message;
@@ -380,20 +380,20 @@ TEST_F(FrameMergeTest, DamagedFileIsAskedAboutAndMarked)
 TEST_F(FrameMergeTest, MissingAssetOptions)
 {
     struct Case {
-        int16_t option;
+        MissingAssetOption option;
         const char* replacement;
         const char* expected;  // "snapshot", "", "-" (deleted) or the file placed
     };
     const std::string replacement = (fJob / "picture.png").string();
     const Case kCases[] = {
-        {kMissingAssetMark, "", "snapshot"},
-        {kMissingAssetLeave, "", ""},
-        {kMissingAssetDelete, "", "-"},
-        {kMissingAssetReplace, "picture.png", replacement.c_str()},
-        {kMissingAssetReplace, "also-gone.png", "snapshot"},  // the replacement missing too: marked
+        {MissingAssetOption::kMark, "", "snapshot"},
+        {MissingAssetOption::kLeave, "", ""},
+        {MissingAssetOption::kDelete, "", "-"},
+        {MissingAssetOption::kReplace, "picture.png", replacement.c_str()},
+        {MissingAssetOption::kReplace, "also-gone.png", "snapshot"},  // the replacement missing too: marked
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(std::to_string(c.option) + " " + c.replacement);
+        SCOPED_TRACE(std::to_string(MissingAssetOptionNumber(c.option)) + " " + c.replacement);
         fPicture->missingasset = c.option;
         std::strncpy(fPicture->missingassetstring, c.replacement, sizeof fPicture->missingassetstring - 1);
         const UIDRef frame = Frame();
@@ -415,31 +415,31 @@ TEST_F(FrameMergeTest, NoDataOptionsOnFrames)
     GetMergePrefs().pictureMarkers[kMarkerNoData].enabled = 1;
     Put(GetMergePrefs().pictureMarkers[kMarkerNoData].text, "[none]");
     struct Case {
-        int16_t nodata;
+        NoDataOption nodata;
         uint8_t prompts;
-        int16_t answer;
+        MissingDataAnswer answer;
         const char* expected;  // "snapshot", "" (left), "-" (deleted) or the file placed
     };
     const std::string picture = (fJob / "picture.png").string();
     const Case kCases[] = {
-        {kNoDataLeaveEmpty, 0, 0, "snapshot"},  // the no-data text shown in the frame
-        {kNoDataDelete, 0, 0, "-"},
-        {kNoDataDeleteBothSpaces, 0, 0, "-"},
-        {kNoDataDelete, 1, kMissingDataLeave, ""},
-        {kNoDataDelete, 1, kMissingDataWriteNote, "snapshot"},
-        {kNoDataDelete, 1, kMissingDataDelete, "-"},
-        {kNoDataUseText, 0, 0, picture.c_str()},  // the link's no-data text names a file
+        {NoDataOption::kLeaveEmpty, 0, MissingDataAnswer::kNotAsked, "snapshot"},  // the no-data text shown
+        {NoDataOption::kDelete, 0, MissingDataAnswer::kNotAsked, "-"},
+        {NoDataOption::kDeleteBothSpaces, 0, MissingDataAnswer::kNotAsked, "-"},
+        {NoDataOption::kDelete, 1, MissingDataAnswer::kLeave, ""},
+        {NoDataOption::kDelete, 1, MissingDataAnswer::kWriteNote, "snapshot"},
+        {NoDataOption::kDelete, 1, MissingDataAnswer::kDelete, "-"},
+        {NoDataOption::kUseText, 0, MissingDataAnswer::kNotAsked, picture.c_str()},  // the link's no-data text names a file
     };
-    static int16_t sAnswer = 0;
+    static MissingDataAnswer sAnswer = MissingDataAnswer::kNotAsked;
     for (const Case& c : kCases) {
-        SCOPED_TRACE(std::to_string(c.nodata) + " " + std::to_string(c.answer));
+        SCOPED_TRACE(std::to_string(NoDataOptionNumber(c.nodata)) + " " + std::to_string(static_cast<int16_t>(c.answer)));
         fPicture->nodata = c.nodata;
         Put(fPicture->nodatastring, "picture.png");
         MergeRunContext& run = GetMergeRunContext();
         run.missingDataPrompts = c.prompts;
-        run.missingDataChoice = 0;
+        run.missingDataChoice = MissingDataAnswer::kNotAsked;
         sAnswer = c.answer;
-        run.askMissingData = [](const PMString&, const PMString&) -> int16_t { return sAnswer; };
+        run.askMissingData = [](const PMString&, const PMString&) -> MissingDataAnswer { return sAnswer; };
         const UIDRef frame = Frame();
         Link(frame, "Picture", "empty");
         Merge(frame);
@@ -594,7 +594,7 @@ TEST_F(FrameMergeTest, BuildRunsCountFileResultsPerPage)
 TEST_F(FrameMergeTest, AssetPassesOnlyCollect)
 {
     GetMergeRunContext().assetPass = 1;
-    fPicture->missingasset = kMissingAssetDelete;
+    fPicture->missingasset = MissingAssetOption::kDelete;
     const UIDRef found = Frame();
     Link(found, "Picture", "found");
     const UIDRef missing = Frame();
@@ -622,7 +622,7 @@ TEST_F(FrameMergeTest, ArticleLinksReadTheirFileIntoTheFrame)
     ExtractionRecord* article = AddLink("Article", "File", kLinkTypeArticle);
     ASSERT_NE(article, nullptr);
     article->articleImportFilter = 0;
-    article->missingasset = kMissingAssetLeave;
+    article->missingasset = MissingAssetOption::kLeave;
     struct Case {
         const char* key;
         int16_t placement;
@@ -984,7 +984,7 @@ TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
 {
     ExtractionRecord* image = AddLink("Image", "File", kLinkTypeOutsideImage);
     ASSERT_NE(image, nullptr);
-    image->missingasset = kMissingAssetLeave;
+    image->missingasset = MissingAssetOption::kLeave;
     // Without the companion the link has no data, and the run says so once.
     UI().ExpectAlert("No image companion is installed", 1);
     for (int i = 0; i < 2; ++i) {

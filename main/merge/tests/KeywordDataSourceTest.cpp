@@ -89,10 +89,10 @@ TEST_F(KeywordDataSourceTest, NamesPathAndCountsOfTheCurrentDataFile)
     records += "last";
     const std::string path = UseData("_00042_addresses.csv", records);
     int32_t count = 0;
-    int16_t result = 9;
+    AcquireResult result = AcquireResult::kReady;
     ASSERT_EQ(CountCurrentDataRecords(0, &count, &result, 0), 0);
     EXPECT_EQ(count, 1235);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, AcquireResult::kReady);
 
     uint8_t name[256] = {};
     GetDataSourceNamePString(name);
@@ -208,9 +208,9 @@ TEST_F(KeywordDataSourceTest, InlineMarkersAreReplacedByTheirValues)
     UseData("zips.csv", "12345\r\n7\r\n\r\n98765");
     ExtractionRecord* zip = AddLink("Zip");
     ExtractionRecord* keep = AddLink("Keep");
-    keep->nodata = 1;
+    keep->nodata = NoDataOption::kUseCopy;
     ExtractionRecord* drop = AddLink("Drop");
-    drop->nodata = 2;
+    drop->nodata = NoDataOption::kDelete;
     ASSERT_TRUE(zip && keep && drop);
     SetMarker(GetMergePrefs().textMarkers[kMarkerNoData], true, "[none]");
     GetMergePrefs().firstRecordHoldsFieldNames = 0;

@@ -98,29 +98,30 @@ TEST_F(LinkSpaceRemovalTest, SpacesAroundARemovedPositionByMode)
 {
     struct Case {
         int16_t apply;
-        int16_t mode;
+        int16_t mode;  // the link's stored no-data number
         const char* text;  // after the removal at position 3 of "aa  bb"
     } cases[] = {
         {1, 0, "aa  bb\r"}, {1, 1, "aa  bb\r"}, {1, 2, "aa  bb\r"}, {1, 3, "aa  bb\r"},
         {1, 4, "aa bb\r"},  {1, 5, "aa bb\r"},  {1, 6, "aabb\r"},   {0, 6, "aa  bb\r"},
+        {1, 7, "aa  bb\r"}, {1, -1, "aa  bb\r"},  // numbers of no option remove nothing
     };
     for (const Case& c : cases) {
         DocumentBuilder b;
         Make(b, "aa  bb");
-        RemoveLinkedSpacesAroundPosition(c.apply, c.mode, frame, 3);
+        RemoveLinkedSpacesAroundPosition(c.apply, NoDataOptionFromNumber(c.mode), frame, 3);
         EXPECT_EQ(Text(), c.text) << "mode " << c.mode << " apply " << c.apply;
     }
     // Which space went: mode 5 the one before (the link's space after stays).
     DocumentBuilder b;
     Make(b, "aa  bb", {{3, 1}});
-    RemoveLinkedSpacesAroundPosition(1, 6, frame, 3);
+    RemoveLinkedSpacesAroundPosition(1, NoDataOption::kDeleteBothSpaces, frame, 3);
     EXPECT_EQ(Text(), "aa bb\r") << "the space after belongs to a link and stays";
     EXPECT_TRUE(CharacterCarriesLink(story, 2)) << "the space that stayed is the linked one";
     // At position 0 nothing before is looked at; a graphic frame is no text frame.
-    RemoveLinkedSpacesAroundPosition(1, 5, frame, 0);
+    RemoveLinkedSpacesAroundPosition(1, NoDataOption::kDeleteSpaceBefore, frame, 0);
     EXPECT_EQ(Text(), "aa bb\r");
     const UIDRef graphic = b.Frame(b.Page(0), {300, 0, 400, 100});
-    RemoveLinkedSpacesAroundPosition(1, 6, graphic, 3);
+    RemoveLinkedSpacesAroundPosition(1, NoDataOption::kDeleteBothSpaces, graphic, 3);
     EXPECT_EQ(Text(), "aa bb\r");
 }
 

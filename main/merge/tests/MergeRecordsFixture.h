@@ -22,7 +22,7 @@ protected:
     {
         MainDocumentTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetMergePrefsToDefaults(GetMergePrefs(), 0, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
         MergePrefsRecord& prefs = GetMergePrefs();
         prefs.useDocumentDefinition = 0;
         prefs.verifyDefinitionAgainstData = 0;

@@ -321,7 +321,7 @@ TEST_F(ProofTest, OptimizingShortensLinkedRunsToTheirFirstCharacterButLeavesWhat
     RecordDefinition* definition = UseDefinition({"Name", "Locked", "Keep", "Short"});
     ASSERT_NE(definition, nullptr);
     Link(definition, "Locked")->locked = 1;
-    Link(definition, "Keep")->nodata = 1;
+    Link(definition, "Keep")->nodata = NoDataOption::kUseCopy;
     struct Case {
         const char* why;
         std::u16string run;

@@ -332,12 +332,12 @@ TEST_F(TextMergeTest, NoDataModesAndTheSpacesBesideTheRun)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        empty->nodata = c.mode;
+        empty->nodata = NoDataOptionFromNumber(c.mode);
         EXPECT_EQ(Merge(NewStory(c.story)), c.merged);
     }
     // An empty field without any no-data text leaves the run as it is.
     SetMarker(kMarkerNoData, false, "");
-    empty->nodata = 0;
+    empty->nodata = NoDataOption::kLeaveEmpty;
     EXPECT_EQ(Merge(NewStory({{"One "}, {"<<E>>", "Empty"}, {" two"}})), "One <<E>> two");
     EXPECT_EQ(GetMergeRunContext().emptyLinkData, 2) << "mode 0 runs are counted as empty link data";
 }
@@ -346,7 +346,7 @@ TEST_F(TextMergeTest, DeletedLinksRemoveTheirLines)
 {
     UseData(kFields, kRecords);
     ExtractionRecord* empty = AddLink("Empty", "Empty");
-    empty->nodata = 2;
+    empty->nodata = NoDataOption::kDelete;
     AddLink("Name", "Name");
     struct Case {
         const char* why;
@@ -800,30 +800,31 @@ TEST_F(TextMergeTest, TheMissingDataQuestionDecidesADeletion)
 {
     UseData(kFields, kRecords);
     ExtractionRecord* empty = AddLink("Empty", "Empty");
-    empty->nodata = 2;
+    empty->nodata = NoDataOption::kDelete;
     MergeRunContext& run = GetMergeRunContext();
-    static int16_t answer = 0;
+    static MissingDataAnswer answer = MissingDataAnswer::kNotAsked;
     static int32_t asked = 0;
-    run.askMissingData = [](const PMString&, const PMString&) -> int16_t {
+    run.askMissingData = [](const PMString&, const PMString&) -> MissingDataAnswer {
         ++asked;
         return answer;
     };
     struct Case {
         bool prompts;
-        int16_t answer;
+        MissingDataAnswer answer;
         const char* merged;
     };
     const Case kCases[] = {
-        {false, 0, "A  B"},
-        {true, kMissingDataLeave, "A <<e>> B"},
-        {true, kMissingDataDelete, "A  B"},
-        {true, kMissingDataWriteNote, "A [link removed: no data] B"},
-        {true, 7, "A [link removed: no data] B"},  // any other answer writes the note
+        {false, MissingDataAnswer::kNotAsked, "A  B"},
+        {true, MissingDataAnswer::kLeave, "A <<e>> B"},
+        {true, MissingDataAnswer::kDelete, "A  B"},
+        {true, MissingDataAnswer::kWriteNote, "A [link removed: no data] B"},
+        {true, static_cast<MissingDataAnswer>(7), "A [link removed: no data] B"},  // any other answer writes the note
+        {true, MissingDataAnswer::kNotAsked, "A [link removed: no data] B"},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(static_cast<int16_t>(c.answer));
         run.missingDataPrompts = c.prompts ? 1 : 0;
-        run.missingDataChoice = 0;
+        run.missingDataChoice = MissingDataAnswer::kNotAsked;
         answer = c.answer;
         asked = 0;
         EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty"}, {" B"}})), c.merged);
@@ -833,7 +834,7 @@ TEST_F(TextMergeTest, TheMissingDataQuestionDecidesADeletion)
     // Without a question installed the run deletes.
     run.askMissingData = nullptr;
     run.missingDataPrompts = 1;
-    run.missingDataChoice = 0;
+    run.missingDataChoice = MissingDataAnswer::kNotAsked;
     EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty"}, {" B"}})), "A  B");
 }
 
@@ -1022,7 +1023,7 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
 {
     UseData(kFields, kRecords);
     ExtractionRecord* name = AddLink("Name", "Name");
-    name->nodata = 2;
+    name->nodata = NoDataOption::kDelete;
     AddLink("Empty", "Empty");
     BusDouble rules(kRulesCompanionInterface);
     ASSERT_TRUE(rules.IsInstalled());
@@ -1099,12 +1100,14 @@ TEST_F(TextMergeTest, ActionFramePassModesChooseStories)
     UseData(kFields, kRecords);
     AddLink("Name", "Name");
     struct Case {
-        int16_t mode;
+        ActionFramePassMode mode;
         bool merged;
     };
-    // A story without text frames has no action frame: modes 0 and 1 merge it, mode 2 passes it over.
-    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
-        SCOPED_TRACE(c.mode);
+    // A story without text frames has no action frame: every story and the stories without action frames
+    // merge it, the round of the stories with action frames passes it over.
+    for (const Case& c : {Case{ActionFramePassMode::kEveryStory, true}, Case{ActionFramePassMode::kWithoutActionFrames, true},
+                          Case{ActionFramePassMode::kWithActionFrames, false}}) {
+        SCOPED_TRACE(static_cast<int16_t>(c.mode));
         const UIDRef story = NewStory({{"<<n>>", "Name"}});
         GetMergeRunContext().actionFramePassMode = c.mode;
         int16_t merged = 0;
@@ -1125,12 +1128,13 @@ TEST_F(TextMergeTest, TheVisitorReadsTheRunContextItIsGiven)
     UseData(kFields, kRecords);
     AddLink("Name", "Name");
     struct Case {
-        int16_t pluginMode;
-        int16_t runMode;
+        ActionFramePassMode pluginMode;
+        ActionFramePassMode runMode;
         bool merged;
     };
-    for (const Case& c : {Case{2, 0, true}, Case{0, 2, false}}) {
-        SCOPED_TRACE(c.runMode);
+    for (const Case& c : {Case{ActionFramePassMode::kWithActionFrames, ActionFramePassMode::kEveryStory, true},
+                          Case{ActionFramePassMode::kEveryStory, ActionFramePassMode::kWithActionFrames, false}}) {
+        SCOPED_TRACE(static_cast<int16_t>(c.runMode));
         const UIDRef story = NewStory({{"<<n>>", "Name"}});
         GetMergeRunContext().actionFramePassMode = c.pluginMode;
         MergeRunContext run = GetMergeRunContext();

@@ -38,7 +38,7 @@ protected:
         ASSERT_NE(city, nullptr);
         std::memcpy(greeting->field, P("FirstName").data(), 10);
         greeting->deleteline = 1;
-        greeting->nodata = 2;
+        greeting->nodata = NoDataOption::kDelete;
         greeting->type = 0;
         std::memcpy(city->field, P("Town").data(), 5);
         city->type = 1;

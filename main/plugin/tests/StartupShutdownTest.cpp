@@ -123,7 +123,7 @@ TEST_F(StartupShutdownTest, StartUpMakesLumenfieldTheBatchOwnerAndShutdownClears
 TEST_F(StartupShutdownTest, AfterStartUpTheDriverTableHoldsOnlyThePostScriptEntry)
 {
     MergePrefsRecord stored{};
-    ResetMergePrefsToDefaults(stored, kResetAllPrefs, ProductMode::kMerge);
+    ResetMergePrefsToDefaults(stored, PrefsReset::kAll, ProductMode::kMerge);
     stored.outputDrivers[0].outputKind.Set(2001);
     stored.outputDrivers[3].outputKind.Set(2002);
     SetSlotText(stored.outputDrivers[3].displayName, 64, "PDF");

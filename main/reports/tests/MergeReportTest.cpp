@@ -78,7 +78,7 @@ TEST_F(MergeReportTest, BatchSectionsAreNumberedAndADocumentWithoutEntriesEndsAf
 {
     SetByte(Prefs().batchSwitches[kBatchIndicator], 1);
     Set(Prefs().mergePassSettings[2], 0);
-    Set(Prefs().variableLinkReportScope, kReportTextOnly);
+    SetPassOrder(Prefs(), PassOrder::kTextOnly);
     Columns({kReportColumnKey, kReportColumnDocument});
     BatchProcessor batch("0x1B9B00kORVS");
     for (const char* name : {"a.indd", "b.indd", "c.indd"}) ASSERT_TRUE(batch.AddBatchItem(IDFile((fFolder / name))));
@@ -192,7 +192,7 @@ TEST_F(MergeReportTest, ColumnsFollowTheirSwitches)
         for (int column : c.columns) SetByte(Prefs().reportColumnSwitches[column], 1);
         Set(Prefs().notesFieldCount, c.notesCount);
         SetByte(Prefs().picturesFirst, c.upperCase ? 1 : 0);
-        Set(Prefs().variableLinkReportScope, kReportTextOnly);
+        SetPassOrder(Prefs(), PassOrder::kTextOnly);
         Document("Letter.indd");
         AddText(Link("L")
                     .Key("key\xE9")
@@ -223,7 +223,7 @@ TEST_F(MergeReportTest, WithEveryColumnOffOnlyTheSectionLineIsWritten)
 TEST_F(MergeReportTest, WithoutDataMergedBothPassesAreWrittenAndTheDefinitionIsNotNamed)
 {
     SetByte(Prefs().firstBatchReportSwitch, 0);
-    Set(Prefs().variableLinkReportScope, kReportTextOnly);
+    SetPassOrder(Prefs(), PassOrder::kTextOnly);
     Columns({kReportColumnLinkName});
     ASSERT_NO_FATAL_FAILURE(RecordLetter());
     const std::string report = Run(fFolder / "report.txt");
@@ -235,7 +235,7 @@ TEST_F(MergeReportTest, WithoutDataMergedBothPassesAreWrittenAndTheDefinitionIsN
 TEST_F(MergeReportTest, ByteOrderMarkAndPicturesOnly)
 {
     SetByte(Prefs().reportByteOrderMark, 1);
-    Set(Prefs().variableLinkReportScope, kReportPicturesOnly);
+    SetPassOrder(Prefs(), PassOrder::kFramesOnly);
     Columns({kReportColumnLinkName});
     ASSERT_NO_FATAL_FAILURE(RecordLetter());
     const std::string report = Run(fFolder / "report.txt");

@@ -296,7 +296,7 @@ TEST_F(MergedDataExportTest, TheDataFileEngineReadsTheExportBack)
     ASSERT_EQ(CreateBlankIndexFile(index.c_str(), dataPath.c_str(), 0), 0);
     std::memcpy(fDefinition->databasePath, index.data(), index.size());
     DataSourceSession* session = nullptr;
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     ASSERT_EQ(AcquireDataSource({.definition = fDefinition, .noPrompt = true, .session = &session,
                                  .resultCode = &result}, 0), 0);
     ASSERT_NE(session, nullptr);

@@ -15,7 +15,7 @@ protected:
     {
         ReportTest::SetUp();
         if (HasFatalFailure()) return;
-        Set(Prefs().reportFormat, kReportFormatMergedData);
+        Set(Prefs().reportFormat, ReportFormatNumber(ReportFormat::kMergedData));
         Columns({kReportColumnPage, kReportColumnDocument, kReportColumnStatus});
         Set(Prefs().sharedFieldValues, 2);
         // The passes record the entries' field data for this format.

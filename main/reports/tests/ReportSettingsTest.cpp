@@ -38,8 +38,8 @@ TEST(ReportSettingsFromStoredBytes, EachInt16IsReadFromItsOffset)
         std::function<int16_t(const ReportSettings&)> setting;
     };
     const Case cases[] = {
-        {20476, [](const ReportSettings& s) { return s.contentFilter; }},
-        {20552, [](const ReportSettings& s) { return s.format; }},
+        {20476, [](const ReportSettings& s) { return static_cast<int16_t>(s.contentFilter); }},  // kept as stored
+        {20552, [](const ReportSettings& s) { return ReportFormatNumber(s.format); }},  // kept as stored
         {20566, [](const ReportSettings& s) { return s.sortSetting; }},
         {20602, [](const ReportSettings& s) { return s.sharedValues; }},
         {20878, [](const ReportSettings& s) { return s.batchKind; }},
@@ -84,7 +84,7 @@ TEST(ReportSettingsFromStoredBytes, EachSwitchIsReadFromItsByteAndNoOther)
             if (other.offset == c.offset) continue;
             EXPECT_FALSE(other.setting(settings)) << c.offset << " sets " << other.offset;
         }
-        EXPECT_EQ(settings.format, 0) << c.offset << " reaches the format";
+        EXPECT_EQ(ReportFormatNumber(settings.format), 0) << c.offset << " reaches the format";
         EXPECT_EQ(settings.sortSetting, 0) << c.offset << " reaches the sort order";
     }
 }

@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             request = kept;
             CheckValue(bytes, length, result);
         }
-        int16_t prologue = 0;
+        AcquireResult prologue = AcquireResult::kReady;
         RunSQLPrologue(connection.get(), &prologue, nullptr, 0);
         connection->prologueDone = 0;
         RunREQPrologue(connection.get(), &prologue, nullptr, 0);

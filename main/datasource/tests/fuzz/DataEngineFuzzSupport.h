@@ -14,7 +14,7 @@ inline FuzzHost& StartDataEngineForFuzzing()
     FuzzHost& host = FuzzHost::Get({&LumenfieldPlugIn()});
     static const bool started = [] {
         GetWorkingFoldersState().Reset();
-        ResetMergePrefsToDefaults(GetMergePrefs(), kResetAllPrefs, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         FuzzHost::Require(InitDataSourceEngine(0) == 0, "the engine starts");
         return true;

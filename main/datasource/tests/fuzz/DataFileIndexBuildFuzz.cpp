@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ofstream(dataPath, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 5), static_cast<std::streamsize>(size - 5));
     FuzzHost::Require(CreateBlankIndexFile(indexPath.c_str(), dataPath.c_str(), 0) == 0, "a blank index file");
-    int16_t result = 0;
+    AcquireResult result = AcquireResult::kReady;
     const int16_t status = BuildDataFileIndex(definition.get(), indexPath.c_str(), true, false, false, &result,
                                               nullptr, 0);
     FuzzHost::Require(IsBuildStatus(status), "a listed build status");
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GetFileSystem().ListFolder(folder.GetPath().c_str(), names);
     for (const std::string& name : names) FuzzHost::Require(name == "Fuzz", "no file of the build is left");
 
-    if (status == 0 && result == 0) {
+    if (status == 0 && result == AcquireResult::kReady) {
         LoadedDataFileIndex* index = nullptr;
         FuzzHost::Require(LoadDataFileIndex(indexPath.c_str(), definition.get(), &index, 0) == 0, "the index loads");
         FuzzHost::Require(index != nullptr, "a built index is an index");

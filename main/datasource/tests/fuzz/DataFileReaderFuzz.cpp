@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     at += qualifierLength;
     PutText(setup.recordDelimiter, at, recordLength);
     setup.keyField = static_cast<int32_t>(data[1] % 8) - 1;
-    setup.dataKind = (shape & 0x40) ? 1 : 0;
+    setup.dataKind = (shape & 0x40) ? DataKind::kUTF8 : DataKind::k8Bit;
 
     const uint8_t* text = data + head;
     const int32_t length = static_cast<int32_t>(size - head);

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     } else {
         MergePrefsRecord record{};
-        ResetMergePrefsToDefaults(record, kResetAllPrefs, ProductMode::kMerge);
+        ResetMergePrefsToDefaults(record, PrefsReset::kAll, ProductMode::kMerge);
         bytes.assign(reinterpret_cast<const char*>(&record), sizeof record);
         const size_t at = (data[1] | (data[2] << 8)) % kMergePrefsRecordSize;
         const size_t count = std::min(size - 3, kMergePrefsRecordSize - at);

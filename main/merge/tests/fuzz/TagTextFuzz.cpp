@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (tag.contentStart < tag.tagStart + 3 || tag.contentStart + tag.contentLength > tag.tagStart + tag.consumed))
             std::abort();
         if (tag.error == 0 && tag.link.key[0] > 64) std::abort();
-        if (tag.mode != 1 && tag.mode != 2) std::abort();
+        if (tag.mode != TagTextMode::kDataTag && tag.mode != TagTextMode::kExtraStrings) std::abort();
         for (const auto& extra : tag.extra)
             if (extra[0] > kTagExtraCapacity - 1) std::abort();
         previous = tag.tagStart;
