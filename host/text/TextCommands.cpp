@@ -88,7 +88,8 @@ protected:
         if (TextAttributes::Find(data->attributes, kAnchoredItemAttr) ||
             std::find(data->classes.begin(), data->classes.end(), kAnchoredItemAttr) != data->classes.end())
             return kInvalidCommandDataError;
-        const std::vector<TextUtils::AnchoredItem> anchoredBefore = TextUtils::GetAnchoredItems(data->target);
+        const std::vector<TextUtils::AnchoredItem> anchoredBefore =
+            MayDropAnchors(*data, *model) ? TextUtils::GetAnchoredItems(data->target) : std::vector<TextUtils::AnchoredItem>();
         bool done = false;
         switch (data->operation) {
             case Operation::kInsert:
@@ -127,6 +128,24 @@ protected:
     }
 
 private:
+    // Whether the edit may take an anchor character away (a table goes with it, DropUnanchoredTables). Inserting
+    // text and setting or clearing formatting never do (the anchor attribute is refused above): a long story is
+    // not read through for every word typed or tagged.
+    static bool MayDropAnchors(const ITextEditCmdData& data, const ITextModel& model)
+    {
+        switch (data.operation) {
+            case Operation::kInsert:
+            case Operation::kApplyCharacter:
+            case Operation::kClearCharacter:
+            case Operation::kApplyParagraph:
+            case Operation::kClearParagraph: return false;
+            case Operation::kDelete:
+            case Operation::kReplace:
+                return model.GetText(data.start, data.length).GetUTF16().find(kTextChar_ObjectReplacement) != std::u16string::npos;
+            default: return true;
+        }
+    }
+
     // The text of a source range, run by run with its character attributes (the anchors left out); false when
     // the range is not in the source.
     using Pieces = std::vector<std::pair<PMString, AttributeList>>;

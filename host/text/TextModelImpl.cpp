@@ -254,7 +254,8 @@ public:
         fText.insert(static_cast<size_t>(position), text.GetUTF16());
         fCharacters.Insert(position, count, inherited);
         fParagraphs.Extend(position, count);
-        AlignParagraphs();
+        // Text without a paragraph end grows the paragraph it goes into and leaves every other one as it was.
+        if (text.GetUTF16().find(kTextChar_CR) != std::u16string::npos) AlignParagraphs();
         if (TextAttributes::Find(inherited, kAnchoredItemAttr)) NoteAnchorsChanged();
         return true;
     }
@@ -263,12 +264,15 @@ public:
         if (!InStory(start, length) || start + length > TotalLength() - 1) return false;
         if (length == 0) return true;
         PreDirty();
-        if (fText.find(kTextChar_ObjectReplacement, static_cast<size_t>(start)) < static_cast<size_t>(start + length))
-            NoteAnchorsChanged();
+        // Only the text taken is looked at, not the rest of the story.
+        const auto from = fText.begin() + start, to = from + length;
+        if (std::find(from, to, kTextChar_ObjectReplacement) != to) NoteAnchorsChanged();
+        // Text taken from inside one paragraph (no paragraph end among it) only shortens that paragraph.
+        const bool joinsParagraphs = std::find(from, to, kTextChar_CR) != to;
         fText.erase(static_cast<size_t>(start), static_cast<size_t>(length));
         fCharacters.Erase(start, length);
         fParagraphs.Erase(start, length);
-        AlignParagraphs();
+        if (joinsParagraphs) AlignParagraphs();
         return true;
     }
     bool Replace(int32_t start, int32_t length, const PMString& text) override

@@ -154,13 +154,14 @@ std::vector<AnchoredItem> GetAnchoredItems(const UIDRef& story)
     std::vector<AnchoredItem> items;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return items;
-    const std::u16string text = model->GetAllText().GetUTF16();
-    for (const TextRun& run : model->GetCharacterRuns()) {
-        const UID item = StyleOf(run.attributes, kAnchoredItemAttr);
-        if (item == kInvalidUID) continue;
-        for (int32_t i = run.start; i < run.start + run.length; ++i)
-            if (text[static_cast<size_t>(i)] == kTextChar_ObjectReplacement) items.push_back({i, item});
-    }
+    // Run by run without copying the runs; only the text of a run that anchors an item is read.
+    model->ForEachCharacterRun([&](int32_t start, int32_t length, const AttributeList& attributes) {
+        const UID item = StyleOf(attributes, kAnchoredItemAttr);
+        if (item == kInvalidUID) return;
+        const std::u16string text = model->GetText(start, length).GetUTF16();
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == kTextChar_ObjectReplacement) items.push_back({start + static_cast<int32_t>(i), item});
+    });
     return items;
 }
 

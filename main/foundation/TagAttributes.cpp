@@ -52,15 +52,16 @@ void CollectDataTagIDs(IDataBase* db, int32_t* largest, std::set<int32_t>* all)
     for (const UID uid : TextUtils::GetStories(db)) {
         InterfacePtr<ITextModel> model(db, uid, IID_ITEXTMODEL);
         if (!model) continue;
-        for (const TextRun& run : model->GetCharacterRuns()) {
-            for (const TextAttribute& attribute : run.attributes) {
+        // The runs are read where they are, without a copy of every run's attributes.
+        model->ForEachCharacterRun([&](int32_t, int32_t, const AttributeList& attributes) {
+            for (const TextAttribute& attribute : attributes) {
                 if (!IsDataTagClass(attribute.classID)) continue;
                 const std::optional<int32_t> id = ReadTagAttributeID(attribute.value);
                 if (!id) continue;
                 if (largest && *id > *largest) *largest = *id;
                 if (all) all->insert(*id);
             }
-        }
+        });
     }
 }
 

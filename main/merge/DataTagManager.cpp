@@ -41,14 +41,24 @@ struct TagRun {
     int32_t end = 0;
 };
 
-// The story's text and character runs as they are now, and what every lookup needs of them. The story is one
-// thread: its main text (a thread is a stretch of the story that composes as one, such as a table cell's text).
+// A character run of the story as the lookups read it: its attributes are the story's own list, not a copy.
+struct RunView {
+    int32_t start = 0;
+    int32_t length = 0;
+    const AttributeList* attributes = nullptr;
+};
+
+// The story's character runs as they are now, and what every lookup needs of them. The runs point into the
+// story, so a StoryTags is read only while the story does not change; the text of a run is read when a lookup
+// needs it (a long story is not copied for every tag). The story is one thread: its main text (a thread is a
+// stretch of the story that composes as one, such as a table cell's text).
 class StoryTags {
 public:
-    explicit StoryTags(ITextModel& model)
-        : fRuns(model.GetCharacterRuns()), fText(model.GetAllText().GetUTF16()), fTotal(model.TotalLength()),
-          fOwner(GetProductModeName())
+    explicit StoryTags(ITextModel& model) : fModel(model), fTotal(model.TotalLength()), fOwner(GetProductModeName())
     {
+        model.ForEachCharacterRun([this](int32_t start, int32_t length, const AttributeList& attributes) {
+            fRuns.push_back({start, length, &attributes});
+        });
         GetTagAttributeBossID(fBoss);
     }
 
@@ -78,7 +88,7 @@ public:
     // The mode's tag of the run at the position, when its owner is the mode's product word.
     std::optional<TagAt> TagAtPosition(int32_t position) const
     {
-        const std::vector<TextRun>::const_iterator run = RunAt(position);
+        const std::vector<RunView>::const_iterator run = RunAt(position);
         if (run == fRuns.end()) return std::nullopt;
         TagAt found;
         found.runStart = run->start;
@@ -87,7 +97,7 @@ public:
         Thread(position, threadStart, threadEnd);
         found.runStart = std::max(found.runStart, threadStart);
         if (position + found.runLength > threadEnd) found.runLength = threadEnd - position;
-        const TextAttribute* attribute = TextAttributes::Find(run->attributes, fBoss);
+        const TextAttribute* attribute = TextAttributes::Find(*run->attributes, fBoss);
         if (!attribute) return std::nullopt;
         std::optional<DataTagAttribute> tag = ReadTagAttribute(*attribute);
         if (!tag || tag->label.table.GetUTF8String() != fOwner) return std::nullopt;
@@ -104,8 +114,8 @@ public:
         Thread(position, threadStart, threadEnd);
         const int32_t runEnd = position + found->runLength;
         if (runEnd == threadEnd && found->runLength <= 1) return std::nullopt;
-        const auto from = fText.begin() + found->runStart, to = fText.begin() + std::min<int32_t>(runEnd, static_cast<int32_t>(fText.size()));
-        if (std::find(from, to, kTextChar_ObjectReplacement) != to) return std::nullopt;
+        const std::u16string text = fModel.GetText(found->runStart, std::min(runEnd, fTotal) - found->runStart).GetUTF16();
+        if (text.find(kTextChar_ObjectReplacement) != std::u16string::npos) return std::nullopt;
         return found;
     }
 
@@ -173,7 +183,7 @@ public:
             if (UsableTagAt(position)) return position;
             // A run without a tag is passed whole; in a tagged run that was refused the next character back may
             // be usable (the refused one being the thread's final character).
-            const std::vector<TextRun>::const_iterator run = RunAt(position);
+            const std::vector<RunView>::const_iterator run = RunAt(position);
             position = run != fRuns.end() && !TagAtPosition(position) ? run->start - 1 : position - 1;
         }
         return std::nullopt;
@@ -181,21 +191,21 @@ public:
 
 private:
     // The run that holds the position; end() for none.
-    std::vector<TextRun>::const_iterator RunAt(int32_t position) const
+    std::vector<RunView>::const_iterator RunAt(int32_t position) const
     {
         if (position < 0 || position >= fTotal || fRuns.empty()) return fRuns.end();
         const auto run = std::upper_bound(fRuns.begin(), fRuns.end(), position,
-                                          [](int32_t p, const TextRun& r) { return p < r.start; });
+                                          [](int32_t p, const RunView& r) { return p < r.start; });
         return run == fRuns.begin() ? fRuns.end() : run - 1;
     }
     int32_t RunLengthFrom(int32_t position) const
     {
-        const std::vector<TextRun>::const_iterator run = RunAt(position);
+        const std::vector<RunView>::const_iterator run = RunAt(position);
         return run != fRuns.end() ? run->start + run->length - position : 1;
     }
 
-    std::vector<TextRun> fRuns;
-    std::u16string fText;
+    ITextModel& fModel;
+    std::vector<RunView> fRuns;
     int32_t fTotal;
     std::string fOwner;
     ClassID fBoss;

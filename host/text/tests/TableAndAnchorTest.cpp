@@ -3,6 +3,7 @@
 // nested tables and all), and tables travel in the document file and its dump.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "TextRunsText.h"
@@ -185,6 +186,41 @@ TEST_F(TableAndAnchorTest, ATableIsAnchoredWithACellStoryForEachCellAndGoesWithI
     EXPECT_FALSE(Exists(table));
     EXPECT_EQ(TextUtils::GetStories(b.DB()), std::vector<UID>{story.GetUID()});
     EXPECT_EQ(Text(story), u"Before\rAfter\r");
+}
+
+TEST_F(TableAndAnchorTest, OnlyAnEditThatTakesTheAnchorCharacterTakesTheTable)
+{
+    // "Before\r" then the table's anchor at 7, then "After\r".
+    struct Case {
+        const char* name;
+        std::function<ErrorCode(const UIDRef&)> edit;
+        bool tableKept;
+    };
+    const Case cases[] = {
+        {"deleting the text before the anchor", [](const UIDRef& s) { return TextCmdUtils::DeleteText(s, 2, 5); }, true},
+        {"deleting the text after the anchor", [](const UIDRef& s) { return TextCmdUtils::DeleteText(s, 8, 3); }, true},
+        {"typing at the anchor", [](const UIDRef& s) { return TextCmdUtils::InsertText(s, 7, PMString("ab")); }, true},
+        {"formatting over the anchor",
+         [](const UIDRef& s) { return TextCmdUtils::ApplyCharacterAttributes(s, 0, 12, {{kTextAttrPointSize, PMString("9")}}); },
+         true},
+        {"replacing text next to the anchor", [](const UIDRef& s) { return TextCmdUtils::ReplaceText(s, 8, 2, PMString("Z")); },
+         true},
+        {"replacing a range that holds the anchor",
+         [](const UIDRef& s) { return TextCmdUtils::ReplaceText(s, 6, 3, PMString("Z")); }, false},
+        {"deleting the anchor alone", [](const UIDRef& s) { return TextCmdUtils::DeleteText(s, 7, 1); }, false},
+    };
+    DocumentBuilder b;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UIDRef story = NewStory(b.Document(), u"Before\rAfter");
+        UIDRef table;
+        ASSERT_EQ(TextCmdUtils::NewTable(story, 7, 1, 2, &table), kSuccess);
+        const UIDRef cell = CellStory(table, 0, 1);
+        ASSERT_EQ(c.edit(story), kSuccess);
+        EXPECT_EQ(Exists(table), c.tableKept);
+        EXPECT_EQ(Exists(cell), c.tableKept);
+        EXPECT_EQ(Anchors(story).empty(), !c.tableKept) << Anchors(story);
+    }
 }
 
 TEST_F(TableAndAnchorTest, TableEditsAreUndoableAndKeepTheCellStoriesInStep)
