@@ -42,6 +42,7 @@
 #include "main/jobs/TagLinkConversion.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/InlineLinkMarkers.h"
+#include "main/plugin/DocumentInfoJson.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/RunSetupRequests.h"
 #include "host/doc/ISelectionManager.h"
@@ -1172,7 +1173,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {599, P, nullptr, false},                     // one record definition (pricing)
     {610, M, SetRangeFromText, false},            // record range from a text
     {611, M, SetLabelSortFromRequest, false},     // label sort parameters
-    {612, C, nullptr, false},                     // document-information JSON
+    {612, C, ExportDocumentInfoJSON, false},      // document-information JSON
     {613, M, SetRecordCopiesFromRequest, false},  // copies of each record
     {614, C, RememberJobDocumentFile, false},     // the document file a script opens
     {615, C, ForgetJobDocumentFile, false},       // forget it
