@@ -9,10 +9,10 @@
 #include "host/base/IDFile.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/RulesCompanionRequests.h"
 
 static_assert(sizeof(MergePrefsRecord::searchPaths) == kSearchFolderSlots * kSearchFolderSlotBytes);
 
@@ -397,29 +397,25 @@ int16_t EmptyOwnWorkFolder(const char* name)
 int16_t MakeCurrent(const uint8_t* name)
 {
     const int16_t status = SetCurrentRecordDefinition(name);
-    return status == kOperationNotCarried ? 0 : status;
+    return status == static_cast<int16_t>(kRulesCompanionAbsent) ? 0 : status;
 }
 
+// Every definition of the current set goes; the set keeps its default definition (made afresh), is saved, and
+// its first definition becomes current. Definitions held by a run are retired with their set, not freed.
 int16_t RemoveAllDefinitionsOfCurrentSet()
 {
-    RecordDefinitionState& state = GetRecordDefinitionState();
-    RecordDefinitionSet* set = state.sets;
-    // A run or a walk that holds the definitions keeps their addresses: they are not freed under it.
-    if (state.holds > 0) return kCleanUpFailed;
-    if (set) {
-        while (set->definitions) DeleteRecordDefinitionNode(set, set->definitions);
-        set->changed = 1;
-    }
-    int16_t status = SaveRecordDefinitionsIfChanged(0);
+    int16_t status = ResetRecordDefinitionSet(0);
+    status = SaveRecordDefinitionsIfChanged(status);
     if (status != 0) return status;
     uint8_t first[256] = {};
+    const RecordDefinitionSet* set = GetRecordDefinitionState().sets;
     if (set && set->definitions) std::memcpy(first, set->definitions->name, set->definitions->name[0] + 1u);
     return MakeCurrent(first);
 }
 
+// The definitions file made afresh (empty, with the default definition) and loaded as the only set.
 int16_t ReloadFreshDefinitions()
 {
-    if (GetRecordDefinitionState().holds > 0) return kCleanUpFailed;
     uint8_t flag = 0;
     uint8_t name[256] = {};
     int16_t status = LoadRecordDefinitions(true, &flag, name, 0);

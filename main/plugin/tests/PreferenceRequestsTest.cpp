@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "host/base/IDFile.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionSet.h"
 #include "main/document/SmallDocumentOps.h"
+#include "main/foundation/EngineGlobals.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
@@ -631,6 +634,54 @@ TEST_F(PreferenceRequestsTest, CleanUpRefusesUnknownActionsAfterTheStepsBefore)
     }
 }
 
+std::vector<std::string> DefinitionNames()
+{
+    std::vector<std::string> names;
+    const RecordDefinitionSet* set = GetRecordDefinitionState().sets;
+    if (!set || !set->definitions) return names;
+    const RecordDefinitionNode* node = set->definitions;
+    do {
+        names.emplace_back(reinterpret_cast<const char*>(node->name + 1), node->name[0]);
+        node = node->next;
+    } while (node != set->definitions);
+    return names;
+}
+
+TEST_F(PreferenceRequestsTest, CleanUpRemovesTheDefinitionsOrMakesTheFileAfresh)
+{
+    const int32_t removeAll = 1, fresh = 2;
+    ASSERT_EQ(CleanUp(nullptr, nullptr, &fresh, nullptr), 0);
+    const std::vector<std::string> defaults = DefinitionNames();
+    ASSERT_EQ(defaults.size(), 1u) << "a fresh file holds the default definition";
+    const std::string file = GetRecordDefinitionState().sets->filePath;
+    EXPECT_TRUE(fs::exists(file));
+
+    uint8_t name[256] = {6, 'P', 'r', 'i', 'c', 'e', 's'};
+    RecordDefinitionNode* node = nullptr;
+    ASSERT_EQ(NewRecordDefinitionInSet(GetRecordDefinitionState().sets, name, RecordDefinitionDefaults::kProgram,
+                                       &node, 0),
+              0);
+    ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
+    ASSERT_EQ(DefinitionNames().size(), 2u);
+
+    ASSERT_EQ(CleanUp(nullptr, nullptr, &removeAll, nullptr, 1267), 0);
+    EXPECT_EQ(DefinitionNames(), defaults) << "only the default definition, made afresh";
+    ASSERT_NE(GetRecordDefinitionState().sets->definitions, nullptr);
+    EXPECT_EQ(GetEngineGlobals().currentDefinition, GetRecordDefinitionState().sets->definitions->definition);
+    // Saved: the file reads back the same.
+    uint8_t flag = 0, first[256] = {};
+    ASSERT_EQ(LoadRecordDefinitions(false, &flag, first, 0), 0);
+    EXPECT_EQ(DefinitionNames(), defaults);
+
+    // Afresh again: the definition added since is gone from the file too.
+    ASSERT_EQ(NewRecordDefinitionInSet(GetRecordDefinitionState().sets, name, RecordDefinitionDefaults::kProgram,
+                                       &node, 0),
+              0);
+    ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
+    ASSERT_EQ(CleanUp(nullptr, nullptr, &fresh, nullptr), 0);
+    EXPECT_EQ(DefinitionNames(), defaults);
+}
+
 TEST_F(PreferenceRequestsTest, CleanUpResetsThePreferencesNowOrAtTheNextStart)
 {
     MergePrefsRecord& record = GetMergePrefs();
@@ -663,6 +714,45 @@ TEST_F(PreferenceRequestsTest, CleanUpResetsThePreferencesNowOrAtTheNextStart)
     Reload();
     EXPECT_TRUE(IsMergePrefsRecordCurrent(record));
     EXPECT_EQ(record.trimFieldSpaces, defaultTrim);
+}
+
+
+// Every preference selector with nothing given: no argument area at all, or one whose pointers are all null.
+// Nothing is read through a null pointer, the getters write nothing, and only the clearing requests change the
+// record.
+TEST_F(PreferenceRequestsTest, EverySelectorTakesARequestWithNothingGiven)
+{
+    struct Case {
+        int32_t selector;
+        int32_t result;
+        bool changes;
+    };
+    // The pricing-mode twins (1265 to 1269) switch the product mode first, which stores settings of its own.
+    const auto inPricingMode = [](int32_t selector) { return selector >= 1265 && selector <= 1269; };
+    const Case kCases[] = {
+        {1221, 0, true}, {1266, 0, true}, {1222, 0, false}, {1265, 0, false}, {1255, 0, false},
+        {1269, 0, false}, {1229, 0, false}, {1289, 0, false}, {1230, 0, false}, {1290, 0, false},
+        {1231, 0, false}, {1291, kOutputTypeUnknown, false}, {1261, 0, false}, {1288, 0, false},
+        {1232, 0, false}, {1267, 0, false},
+    };
+    const IDFile pictures(Folder("Pictures"));
+    for (const Case& c : kCases) {
+        for (const bool withArguments : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.selector) + (withArguments ? " null pointers" : " no argument area"));
+            ASSERT_EQ(AddFolder(&pictures, nullptr, nullptr, nullptr, nullptr), 0);
+            const uint8_t on = 1;
+            ASSERT_EQ(AddFolder(nullptr, &on, &on, &on, &on), 0);
+            MergeModuleTestRequest mode(inPricingMode(c.selector) ? 1269 : 1255);
+            mode.Send();
+            const std::vector<uint8_t> before(Bytes(), Bytes() + sizeof(MergePrefsRecord));
+            MergeModuleTestRequest request(c.selector, true, withArguments);
+            request.Send();
+            EXPECT_EQ(request.block.status, 0);
+            EXPECT_EQ(request.Result(), c.result);
+            const bool same = std::vector<uint8_t>(Bytes(), Bytes() + sizeof(MergePrefsRecord)) == before;
+            EXPECT_EQ(same, !c.changes);
+        }
+    }
 }
 
 }  // namespace
