@@ -261,14 +261,10 @@ int16_t SetOutputParams(const Request& request)
     const auto* extension = request.P<const uint8_t>(1);
     if (fileType && *fileType != 0) {
         OutputExtensionEntry* entry = nullptr;
-        if (!extension || extension[0] == 0)
-            result = kOutputExtensionMissing;
-        else if (extension[0] > kExtensionMaxLength)
-            result = kOutputExtensionTooLong;
-        else if (!(entry = FindExtensionEntry(record, *fileType)))
-            result = kOutputTypeUnknown;
-        else
-            StorePString(entry->extension, kExtensionSize, extension);
+        if (!extension || extension[0] == 0) result = kOutputExtensionMissing;
+        else if (extension[0] > kExtensionMaxLength) result = kOutputExtensionTooLong;
+        else if (!(entry = FindExtensionEntry(record, *fileType))) result = kOutputTypeUnknown;
+        else StorePString(entry->extension, kExtensionSize, extension);
     } else if (extension && extension[0] != 0) {
         result = kOutputExtensionWithoutType;
     }
@@ -278,10 +274,8 @@ int16_t SetOutputParams(const Request& request)
     if (result == 0) {
         const auto* separator = request.P<const uint8_t>(3);
         const auto* number = request.P<const int32_t>(4);
-        if (separator && separator[0] > kSeparatorMaxLength)
-            result = kOutputSeparatorTooLong;
-        else if (number && (*number < 0 || *number > kOutputNumberMax))
-            result = kOutputNumberOutOfRange;
+        if (separator && separator[0] > kSeparatorMaxLength) result = kOutputSeparatorTooLong;
+        else if (number && (*number < 0 || *number > kOutputNumberMax)) result = kOutputNumberOutOfRange;
         else {
             if (separator) StorePString(record.outputNamingString, kSeparatorSize, separator);
             if (number) {
@@ -342,18 +336,18 @@ namespace {
 uint8_t* GeneralSwitch(MergePrefsRecord& record, int i)
 {
     uint8_t* const switches[] = {
-        &record.missingFileQuestionSwitch,                        // 1: 19885
-        &record.useDocumentDefinition,                            // 2: 3129
-        &record.verifyDefinitionAgainstData,                      // 3: 3139
-        &record.linkAndRunSwitches[kPageSetNumbering],            // 4: 9434
-        &record.linkAndRunSwitches[kReportMissingPictures],       // 5: 9433
-        &record.mergeSwitches[1],                                 // 6: 19856
-        &record.verifyDataFile,                                   // 7: 9425
-        &record.mergeSwitches[kFillWarning],                      // 8: 19855
-        &record.searchKeySwitches[0],                             // 9: 23360
-        &record.documentWalkSwitches[3],                          // 10: 19884
-        &record.keyChangeSwitches[0],                             // 11: 20426
-        &record.trimFieldSpaces,                                  // 12: 20448
+        &record.missingFileQuestionSwitch,                   // 1: 19885
+        &record.useDocumentDefinition,                       // 2: 3129
+        &record.verifyDefinitionAgainstData,                 // 3: 3139
+        &record.linkAndRunSwitches[kPageSetNumbering],       // 4: 9434
+        &record.linkAndRunSwitches[kReportMissingPictures],  // 5: 9433
+        &record.mergeSwitches[1],                            // 6: 19856
+        &record.verifyDataFile,                              // 7: 9425
+        &record.mergeSwitches[kFillWarning],                 // 8: 19855
+        &record.searchKeySwitches[0],                        // 9: 23360
+        &record.documentWalkSwitches[3],                     // 10: 19884
+        &record.keyChangeSwitches[0],                        // 11: 20426
+        &record.trimFieldSpaces,                             // 12: 20448
     };
     return switches[i];
 }
@@ -363,7 +357,8 @@ constexpr int kGeneralSwitchCount = 12;
 int16_t SetGeneralPrefs(const Request& request)
 {
     MergePrefsRecord& record = GetMergePrefs();
-    for (int i = 0; i < kGeneralSwitchCount; ++i) TakeByte(request, static_cast<uint32_t>(i), *GeneralSwitch(record, i));
+    for (int i = 0; i < kGeneralSwitchCount; ++i)
+        TakeByte(request, static_cast<uint32_t>(i), *GeneralSwitch(record, i));
     (void)SaveMergePrefs();
     return 0;
 }
@@ -438,22 +433,19 @@ int16_t CleanUpFiles(const Request& request)
         if (const int16_t status = EmptyOwnWorkFolder("TempFiles")) return status;
 
     switch (definitionsAction ? *definitionsAction : 0) {
-    case 0:
-        break;
+    case 0: break;
     case 1:
         if (const int16_t status = RemoveAllDefinitionsOfCurrentSet()) return status;
         break;
     case 2:
         if (const int16_t status = ReloadFreshDefinitions()) return status;
         break;
-    default:
-        return kCleanUpBadDefinitionsAction;
+    default: return kCleanUpBadDefinitionsAction;
     }
 
     MergePrefsRecord& record = GetMergePrefs();
     switch (prefsAction ? *prefsAction : 0) {
-    case 0:
-        return 0;
+    case 0: return 0;
     case 1: {
         // The companion-presence flags stay as the idle task keeps them.
         uint8_t* const keep[] = {&record.companionSwitches[0], &record.companionSwitches[1],
@@ -470,8 +462,7 @@ int16_t CleanUpFiles(const Request& request)
         // The next start finds a version it does not know and writes the defaults (without a warning).
         record.header.version.Set(-1);
         break;
-    default:
-        return kCleanUpBadPreferencesAction;
+    default: return kCleanUpBadPreferencesAction;
     }
     (void)SaveMergePrefs();
     return 0;

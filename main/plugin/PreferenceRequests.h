@@ -15,16 +15,16 @@
 #include "main/plugin/MergeModuleRequests.h"
 
 // Results of the preference requests.
-constexpr int16_t kSearchFolderNotFound = -6025;      // the folder does not exist or is no folder
-constexpr int16_t kSearchFolderPathTooLong = -6026;   // the path does not fit its entry of the list
-constexpr int16_t kSearchFolderListFull = -6027;      // ten other folders are listed
-constexpr int16_t kOutputSeparatorTooLong = -6031;    // more than 3 characters
-constexpr int16_t kOutputNumberOutOfRange = -6032;    // not 0 to 250
+constexpr int16_t kSearchFolderNotFound = -6025;     // the folder does not exist or is no folder
+constexpr int16_t kSearchFolderPathTooLong = -6026;  // the path does not fit its entry of the list
+constexpr int16_t kSearchFolderListFull = -6027;     // ten other folders are listed
+constexpr int16_t kOutputSeparatorTooLong = -6031;   // more than 3 characters
+constexpr int16_t kOutputNumberOutOfRange = -6032;   // not 0 to 250
 constexpr int16_t kOutputExtensionWithoutType = -6033;
 constexpr int16_t kOutputExtensionMissing = -6034;
-constexpr int16_t kOutputExtensionTooLong = -6035;    // more than 5 characters
-constexpr int16_t kOutputTypeUnknown = -6036;         // no extension entry has the file type
-constexpr int16_t kErrorMarkerTooLong = -6037;        // more than 3 characters
+constexpr int16_t kOutputExtensionTooLong = -6035;  // more than 5 characters
+constexpr int16_t kOutputTypeUnknown = -6036;       // no extension entry has the file type
+constexpr int16_t kErrorMarkerTooLong = -6037;      // more than 3 characters
 constexpr int16_t kCleanUpBadDefinitionsAction = -6040;
 constexpr int16_t kCleanUpBadPreferencesAction = -6041;
 

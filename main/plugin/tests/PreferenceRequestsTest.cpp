@@ -17,8 +17,8 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/document/SmallDocumentOps.h"
-#include "main/foundation/EngineGlobals.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
@@ -287,8 +287,8 @@ TEST_F(PreferenceRequestsTest, MarkerTextsGoToBothCopiesAndReadBackFromTheFirst)
     const struct {
         size_t offset;
         const char* text;
-    } kStored[] = {{41, "<empty>"},      {1583, "<empty>"}, {2354, "<no picture>"}, {812, "<no article>"},
-                   {1069, "<eof>"},      {2611, "<eof>"},   {1326, "<pad>"},        {2868, "<pad>"}};
+    } kStored[] = {{41, "<empty>"}, {1583, "<empty>"}, {2354, "<no picture>"}, {812, "<no article>"},
+                   {1069, "<eof>"}, {2611, "<eof>"},   {1326, "<pad>"},        {2868, "<pad>"}};
     for (const auto& s : kStored) EXPECT_EQ(PStringAt(s.offset), s.text) << "at " << s.offset;
 
     // Only the given texts change.
@@ -470,20 +470,17 @@ TEST_F(PreferenceRequestsTest, OutputParametersAreStoredReadBackAndRefusedInThei
         {"no file type and no extension", with([&](OutputParams& p) { p.fileType = &none; }), 0, true},
         {"an extension without file type", with([&](OutputParams& p) { p.extension = "eps"; }), -6033, false},
         {"a file type without extension", with([&](OutputParams& p) { p.fileType = &pdf; }), -6034, false},
-        {"an empty extension",
-         with([&](OutputParams& p) {
+        {"an empty extension", with([&](OutputParams& p) {
              p.fileType = &pdf;
              p.extension = "";
          }),
          -6034, false},
-        {"an extension of six characters",
-         with([&](OutputParams& p) {
+        {"an extension of six characters", with([&](OutputParams& p) {
              p.fileType = &pdf;
              p.extension = "abcdef";
          }),
          -6035, false},
-        {"a file type not in the table",
-         with([&](OutputParams& p) {
+        {"a file type not in the table", with([&](OutputParams& p) {
              p.fileType = &unknown;
              p.extension = "x";
          }),
@@ -658,9 +655,9 @@ TEST_F(PreferenceRequestsTest, CleanUpRemovesTheDefinitionsOrMakesTheFileAfresh)
 
     uint8_t name[256] = {6, 'P', 'r', 'i', 'c', 'e', 's'};
     RecordDefinitionNode* node = nullptr;
-    ASSERT_EQ(NewRecordDefinitionInSet(GetRecordDefinitionState().sets, name, RecordDefinitionDefaults::kProgram,
-                                       &node, 0),
-              0);
+    ASSERT_EQ(
+        NewRecordDefinitionInSet(GetRecordDefinitionState().sets, name, RecordDefinitionDefaults::kProgram, &node, 0),
+        0);
     ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
     ASSERT_EQ(DefinitionNames().size(), 2u);
 
@@ -674,9 +671,9 @@ TEST_F(PreferenceRequestsTest, CleanUpRemovesTheDefinitionsOrMakesTheFileAfresh)
     EXPECT_EQ(DefinitionNames(), defaults);
 
     // Afresh again: the definition added since is gone from the file too.
-    ASSERT_EQ(NewRecordDefinitionInSet(GetRecordDefinitionState().sets, name, RecordDefinitionDefaults::kProgram,
-                                       &node, 0),
-              0);
+    ASSERT_EQ(
+        NewRecordDefinitionInSet(GetRecordDefinitionState().sets, name, RecordDefinitionDefaults::kProgram, &node, 0),
+        0);
     ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
     ASSERT_EQ(CleanUp(nullptr, nullptr, &fresh, nullptr), 0);
     EXPECT_EQ(DefinitionNames(), defaults);
@@ -700,10 +697,8 @@ TEST_F(PreferenceRequestsTest, CleanUpResetsThePreferencesNowOrAtTheNextStart)
     const auto* fresh = reinterpret_cast<const uint8_t*>(defaults.get());
     const std::set<size_t> kept = {20456, 20457, 20459, 20460, 20461, 20462, 20465};
     for (size_t offset = 0; offset < sizeof(MergePrefsRecord); ++offset) {
-        if (kept.count(offset))
-            EXPECT_EQ(Bytes()[offset], 1) << "kept at " << offset;
-        else if (Bytes()[offset] != fresh[offset])
-            ADD_FAILURE() << "not the default at " << offset;
+        if (kept.count(offset)) EXPECT_EQ(Bytes()[offset], 1) << "kept at " << offset;
+        else if (Bytes()[offset] != fresh[offset]) ADD_FAILURE() << "not the default at " << offset;
     }
 
     // At the next start: today's settings stay in memory; the file then gives way to the defaults.
@@ -715,7 +710,6 @@ TEST_F(PreferenceRequestsTest, CleanUpResetsThePreferencesNowOrAtTheNextStart)
     EXPECT_TRUE(IsMergePrefsRecordCurrent(record));
     EXPECT_EQ(record.trimFieldSpaces, defaultTrim);
 }
-
 
 // Every preference selector with nothing given: no argument area at all, or one whose pointers are all null.
 // Nothing is read through a null pointer, the getters write nothing, and only the clearing requests change the
@@ -730,10 +724,10 @@ TEST_F(PreferenceRequestsTest, EverySelectorTakesARequestWithNothingGiven)
     // The pricing-mode twins (1265 to 1269) switch the product mode first, which stores settings of its own.
     const auto inPricingMode = [](int32_t selector) { return selector >= 1265 && selector <= 1269; };
     const Case kCases[] = {
-        {1221, 0, true}, {1266, 0, true}, {1222, 0, false}, {1265, 0, false}, {1255, 0, false},
-        {1269, 0, false}, {1229, 0, false}, {1289, 0, false}, {1230, 0, false}, {1290, 0, false},
-        {1231, 0, false}, {1291, kOutputTypeUnknown, false}, {1261, 0, false}, {1288, 0, false},
-        {1232, 0, false}, {1267, 0, false},
+        {1221, 0, true},  {1266, 0, true},  {1222, 0, false}, {1265, 0, false},
+        {1255, 0, false}, {1269, 0, false}, {1229, 0, false}, {1289, 0, false},
+        {1230, 0, false}, {1290, 0, false}, {1231, 0, false}, {1291, kOutputTypeUnknown, false},
+        {1261, 0, false}, {1288, 0, false}, {1232, 0, false}, {1267, 0, false},
     };
     const IDFile pictures(Folder("Pictures"));
     for (const Case& c : kCases) {
