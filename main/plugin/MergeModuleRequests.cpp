@@ -44,6 +44,7 @@
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/plugin/DocumentInfoJson.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/PreferenceRequests.h"
 #include "main/plugin/RunSetupRequests.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/UIDRef.h"
@@ -1206,13 +1207,13 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1218, C, nullptr, false},                    // set an item's script name
     {1219, C, ReportItemScriptName, false},       // read an item's script name
     {1220, M, CheckResourcesWithCounts, false},  // check a document's resources
-    {1221, M, nullptr, false},                    // clear the picture search folders
-    {1222, M, nullptr, false},                    // add a picture search folder
+    {1221, M, ClearSearchFolders, false},         // clear the picture search folders
+    {1222, M, AddSearchFolder, false},            // add a picture search folder
     {1223, C, AddConditionCode, false},           // add a job condition code
-    {1229, M, nullptr, false},                    // error-handling preferences
-    {1230, M, nullptr, false},                    // marker texts
-    {1231, M, nullptr, false},                    // output-parameter preferences
-    {1232, M, nullptr, false},                    // clean up the plug-in's files
+    {1229, M, SetErrorHandlingPrefs, false},      // error-handling preferences
+    {1230, M, SetMarkerTexts, false},             // marker texts
+    {1231, M, SetOutputParams, false},            // output-parameter preferences
+    {1232, M, CleanUpFiles, false},               // clean up the plug-in's files
     {1233, P, ConvertTextTags, false},            // text tags into links or back (pricing)
     {1234, C, nullptr, false},                    // link texts of a range of records
     {1235, M, ReportMergeError, false},           // one entry of the error list
@@ -1230,20 +1231,20 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1252, C, RegisterDriverOutputFile, false},   // register a written output file
     {1253, C, ReportJobStatusCounts, false},      // job status counts and condition codes
     {1254, P, nullptr, false},                    // search the records (pricing)
-    {1255, M, nullptr, false},                    // the picture search folders
+    {1255, M, GetSearchFolders, false},           // the picture search folders
     {1256, C, nullptr, false},                    // product mode and a general preference
     {1257, M, ConvertTextTags, false},            // text tags into links or back
     {1258, M, nullptr, false},                    // search the records
     {1260, C, InstallDefinitionOfDocument, false}, // install a document's record definition
-    {1261, M, nullptr, false},                    // general preferences
+    {1261, M, SetGeneralPrefs, false},            // general preferences
     {1262, C, SwitchToPricingMode, false},        // switch to pricing mode
     {1263, C, SwitchToMergeMode, false},          // switch to merge mode
     {1264, P, CheckResourcesWithCounts, false},  // check a document's resources (pricing)
-    {1265, P, nullptr, false},                    // add a picture search folder (pricing)
-    {1266, P, nullptr, false},                    // clear the picture search folders (pricing)
-    {1267, P, nullptr, false},                    // clean up the plug-in's files (pricing)
+    {1265, P, AddSearchFolder, false},            // add a picture search folder (pricing)
+    {1266, P, ClearSearchFolders, false},         // clear the picture search folders (pricing)
+    {1267, P, CleanUpFiles, false},               // clean up the plug-in's files (pricing)
     {1268, P, nullptr, false},                    // one rule set (pricing)
-    {1269, P, nullptr, false},                    // the picture search folders (pricing)
+    {1269, P, GetSearchFolders, false},           // the picture search folders (pricing)
     {1270, M, nullptr, false},                    // store a link on an item
     {1271, M, nullptr, false},                    // tag a text range
     {1273, P, nullptr, false},                    // update the selection with data
@@ -1252,10 +1253,10 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1277, C, ReportSessionDocumentPath, false},  // path of the session's document
     {1278, C, ReportItemLinkTypeAndName, false},  // type and name of an item's link
     {1279, C, SetPageImportOptionsOfFrame, false}, // PDF page import options of a frame
-    {1288, C, nullptr, false},                    // general preferences
-    {1289, C, nullptr, false},                    // error-handling preferences
-    {1290, C, nullptr, false},                    // marker texts
-    {1291, C, nullptr, false},                    // output-parameter preferences
+    {1288, C, GetGeneralPrefs, false},            // general preferences
+    {1289, C, GetErrorHandlingPrefs, false},      // error-handling preferences
+    {1290, C, GetMarkerTexts, false},             // marker texts
+    {1291, C, GetOutputParamsPrefs, false},       // output-parameter preferences
     {1292, D, ReportDataSourceName, false},       // name of the data source
     {1293, M, nullptr, false},                    // record positions into record numbers
     {1294, M, ReportCopiesList, false},           // copies per page set

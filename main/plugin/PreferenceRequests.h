@@ -1,0 +1,71 @@
+// Requests through which scripts and companions read and change Lumenfield's preferences without the preference
+// dialogs (picture search folders, error handling, marker texts, output-file naming, general switches) and clean
+// up the plug-in's work files. Every setter changes fields of the session's MergePrefsRecord and saves it; every
+// getter reads the same fields back in the same order.
+//
+// Arguments are pointer arguments P0, P1 ... in slot order; a null pointer is an argument not given: an input
+// leaves its field alone, an output is skipped. Length-prefixed texts are read from buffers of 256 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/base/PMString.h"
+#include "main/plugin/MergeModuleRequests.h"
+
+// Results of the preference requests.
+constexpr int16_t kSearchFolderNotFound = -6025;     // the folder does not exist or is no folder
+constexpr int16_t kSearchFolderPathTooLong = -6026;  // the path does not fit its entry of the list
+constexpr int16_t kSearchFolderListFull = -6027;     // ten other folders are listed
+constexpr int16_t kOutputSeparatorTooLong = -6031;   // more than 3 characters
+constexpr int16_t kOutputNumberOutOfRange = -6032;   // not 0 to 250
+constexpr int16_t kOutputExtensionWithoutType = -6033;
+constexpr int16_t kOutputExtensionMissing = -6034;
+constexpr int16_t kOutputExtensionTooLong = -6035;  // more than 5 characters
+constexpr int16_t kOutputTypeUnknown = -6036;       // no extension entry has the file type
+constexpr int16_t kErrorMarkerTooLong = -6037;      // more than 3 characters
+constexpr int16_t kCleanUpBadDefinitionsAction = -6040;
+constexpr int16_t kCleanUpBadPreferencesAction = -6041;
+
+// The search folder list's slots: ten C strings of 1024 bytes, the terminator included.
+constexpr int kSearchFolderSlots = 10;
+constexpr size_t kSearchFolderSlotBytes = 1024;
+
+// The list of folders that 1255 and 1269 hand out (the caller's object at P4).
+using SearchFolderList = std::vector<PMString>;
+
+// 1221, 1266: all ten folders and the four search switches cleared; saved.
+int16_t ClearSearchFolders(const MergeModuleRequest& request);
+// 1222, 1265: the folder at P0 (IDFile) added when it is not listed yet (case aside); then the switches 9606,
+// 9605, 9604 and 9607 from the bytes at P1 to P4; saved. A folder that does not exist, a path that does not fit
+// its entry or a full list returns before any switch is stored.
+int16_t AddSearchFolder(const MergeModuleRequest& request);
+// 1255, 1269: the four switches into the bytes at P0 to P3, every listed folder into the list at P4.
+int16_t GetSearchFolders(const MergeModuleRequest& request);
+
+// 1229: setting 1 (P0), settings 2 and 3 (P1, P2), setting 4 (P3), the error marker (P4, length-prefixed, at
+// most 3 characters), setting 6 (P5), all bytes.
+int16_t SetErrorHandlingPrefs(const MergeModuleRequest& request);
+// 1289: the same, as outs (the marker into a buffer of 4 bytes).
+int16_t GetErrorHandlingPrefs(const MergeModuleRequest& request);
+
+// 1230: the empty-field, missing-picture, missing-article, end-of-file and stack-pad texts (P0 to P4).
+int16_t SetMarkerTexts(const MergeModuleRequest& request);
+// 1290: the same, as outs (buffers of 256 bytes).
+int16_t GetMarkerTexts(const MergeModuleRequest& request);
+
+// 1231: file type (int32 P0), extension (P1), option 1 (byte P2), separator (P3), number (int32 P4), options 2
+// to 5 (bytes P5 to P8), option 6 (byte P9), count (int32 P10).
+int16_t SetOutputParams(const MergeModuleRequest& request);
+// 1291: for the file type at P0, the same as outs (extension into 8 bytes, separator into 4).
+int16_t GetOutputParamsPrefs(const MergeModuleRequest& request);
+
+// 1261: general switches 1 to 12 from the bytes at P0 to P11; saved. 1288: the same as outs.
+int16_t SetGeneralPrefs(const MergeModuleRequest& request);
+int16_t GetGeneralPrefs(const MergeModuleRequest& request);
+
+// 1232, 1267: index files (byte P0), temporary files (byte P1), definitions action (int32 P2: 0 none, 1 remove
+// every definition of the current set, 2 a fresh definitions file), preferences action (int32 P3: 0 none, 1
+// defaults now, 2 defaults at the next start). Stops at the first failure, which is the result.
+int16_t CleanUpFiles(const MergeModuleRequest& request);
