@@ -454,7 +454,7 @@ int16_t CleanUpFiles(const Request& request)
                                  &record.sessionSwitches[1]};
         uint8_t kept[std::size(keep)];
         for (size_t i = 0; i < std::size(keep); ++i) kept[i] = *keep[i];
-        ResetMergePrefsToDefaults(kResetAllPrefs);
+        ResetMergePrefsToDefaults(PrefsReset::kAll);
         for (size_t i = 0; i < std::size(keep); ++i) *keep[i] = kept[i];
         break;
     }

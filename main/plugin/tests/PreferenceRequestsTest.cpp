@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         MainDocumentTest::SetUp();
-        ResetMergePrefsToDefaults(kResetAllPrefs);
+        ResetMergePrefsToDefaults(PrefsReset::kAll);
         ASSERT_TRUE(SaveMergePrefs());
     }
     static uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(&GetMergePrefs()); }
@@ -491,7 +491,7 @@ TEST_F(PreferenceRequestsTest, OutputParametersAreStoredReadBackAndRefusedInThei
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        ResetMergePrefsToDefaults(kResetAllPrefs);
+        ResetMergePrefsToDefaults(PrefsReset::kAll);
         GetMergePrefs().passRecordCountWithOutputRun = 0;
         GetMergePrefs().outputRunRecordCount.Set(0);
         ASSERT_TRUE(SaveMergePrefs());
@@ -693,7 +693,7 @@ TEST_F(PreferenceRequestsTest, CleanUpResetsThePreferencesNowOrAtTheNextStart)
     Reload();
     EXPECT_EQ(record.trimFieldSpaces, defaultTrim);
     auto defaults = std::make_unique<MergePrefsRecord>();
-    ResetMergePrefsToDefaults(*defaults, kResetAllPrefs, GetMergePrefsState().productMode);
+    ResetMergePrefsToDefaults(*defaults, PrefsReset::kAll, GetMergePrefsState().productMode);
     const auto* fresh = reinterpret_cast<const uint8_t*>(defaults.get());
     const std::set<size_t> kept = {20456, 20457, 20459, 20460, 20461, 20462, 20465};
     for (size_t offset = 0; offset < sizeof(MergePrefsRecord); ++offset) {
