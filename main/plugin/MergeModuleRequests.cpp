@@ -39,17 +39,20 @@
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RunParameters.h"
 #include "main/jobs/RunResults.h"
+#include "main/jobs/ScriptFolders.h"
 #include "main/jobs/TagLinkConversion.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/RunSetupRequests.h"
+#include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/UIDRef.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "main/dialogs/RecordDefinitionsDialog.h"
 #include "main/document/DocumentWatch.h"
+#include "main/document/GroupMasterOps.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/merge/LinkCountPasses.h"
@@ -57,6 +60,7 @@
 #include "main/merge/LinkSuites.h"
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/NamedObjectLookup.h"
+#include "main/merge/ProofPasses.h"
 #include "main/merge/VariableItemChecks.h"
 
 namespace {
@@ -761,6 +765,45 @@ int16_t SetOutputRecordWindow(const Request& request)
     return 0;
 }
 
+// Whether any page of the document carries a page rule, as the rules companion tells (none without it).
+bool DocumentHasPageRules(const UIDRef& document)
+{
+    const PageRuleQuery query = GetGroupMasterOpsState().pageRuleQuery;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!query || !pages) return false;
+    for (int32_t i = 0; i < pages->GetPageCount(); ++i) {
+        std::vector<int32_t> codes;
+        if (query(document, i + 1, codes) == 0) return true;
+    }
+    return false;
+}
+
+// 573: an output driver's step before each build. B0 optimize the document's links first, B1 progress, B2 limit
+// the records per pass, I100 the most records per pass, P0 the document. The workflow preprocessing script runs
+// first (its answer does not stop the step); the page-set tables are reset and the next records built, each
+// step into the engine status. The smart-tags pass runs inside the build (BuildDocumentPages). A limit asked
+// for with no records per pass (I100 below 1) or no pages per record is refused: nothing is built, the status
+// says why.
+int16_t PreprocessAndBuild(const Request& request)
+{
+    const UIDRef document = RefAt(request, 0);
+    if (!request.Arguments() || !document.IsValid()) return 0;
+    RunWorkflowPreprocessingScript();
+    if (request.B(0) != 0) RunOptimizePass(document);
+    RunContext ctx = MakeRunContext();
+    int16_t status = ResetPageSetTables(ctx, document, request.Status());
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const bool noPageLimit = prefs.outputNamingNumberReportedAsZero != 0;
+    if (status == 0) {
+        const int32_t pageLimit = noPageLimit ? 0 : prefs.outputNamingNumber.Get();
+        status = SetRecordsPerPassForBuild(request.B(2) != 0, DocumentHasPageRules(document),
+                                           request.I(kMergeArgumentI100), pageLimit);
+    }
+    status = BuildDocumentPages(ctx, document, noPageLimit, request.B(1) != 0, true, status);
+    request.KeepStatus(status);
+    return 0;
+}
+
 // 621: a job file is finished.
 int16_t ResetJobFilePageOffset(const Request&)
 {
@@ -1147,7 +1190,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {570, C, CheckResourcesBeforeOutput, kAsync}, // resource check before output
     {571, C, DoNothing, false},                   // nothing
     {572, C, CollectOutputFilesOfDocument, kAsync}, // collect the output files
-    {573, C, nullptr, false},                     // driver step: preprocessing and build
+    {573, C, PreprocessAndBuild, false},          // driver step: preprocessing and build
     {575, C, nullptr, false},                     // placed-picture record of a frame
     {576, C, SetOutputRecordWindow, false},       // record window of the output run
     {579, M, DeleteBuiltPage, false},             // mark a built page deleted
