@@ -57,9 +57,11 @@
 #include "main/foundation/DataPreviewState.h"
 #include "main/merge/LinkCountPasses.h"
 #include "main/merge/LinkKeyCollection.h"
+#include "main/merge/LinkAccess.h"
 #include "main/merge/LinkSuites.h"
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/NamedObjectLookup.h"
+#include "main/merge/PageItemLinkOps.h"
 #include "main/merge/ProofPasses.h"
 #include "main/merge/VariableItemChecks.h"
 
@@ -507,6 +509,29 @@ int16_t ReportSelectedItems(const Request& request)
     const int16_t status = suite->GetSelectedItems(items, static_cast<int16_t>(request.B(0)), 0);
     if (status == 0) *list = items;
     return status;
+}
+
+// 628 and 553: the links' keys changed. P0 the page item (absent or invalid: the current selection), P1 the new
+// key (length-prefixed), P2 the proof flag (int32, 1 on), P3 a text passed on to the change (PMString). An item's
+// links are proofed after a change that succeeded. 1 without a key or without a selection to change; otherwise
+// the change's (or the proof's) result.
+int16_t ChangeLinkKeys(const Request& request)
+{
+    const uint8_t* key = request.P<const uint8_t>(1);
+    if (!key || key[0] == 0) return 1;
+    const int32_t* proofFlag = request.P<const int32_t>(2);
+    const bool proof = proofFlag && *proofFlag == 1;
+    const UIDRef item = RefAt(request, 0);
+    if (item.IsValid()) {
+        int32_t result = ChangeKeysInPageItem(item, key, kChangeKeysAllLinks, nullptr);
+        if (result == 0 && proof) result = ProofPageItem(item);
+        return static_cast<int16_t>(result);
+    }
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    if (!selection || GetLinkSelectionKind(selection) == kLinkSelectionNone) return 1;
+    ChangeKeysParams params;
+    std::memcpy(params.key, key, static_cast<size_t>(key[0]) + 1);
+    return ChangeKeysInSelection(selection, &params, proof ? 1 : 0, request.P<const PMString>(3), 0);
 }
 
 // 1278: P0 the item, P1 its link's type (int16), P2 its link's name (length-prefixed, may be null).
@@ -1177,7 +1202,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {548, C, ReportVariableItem, false},          // whether an item carries variable content
     {549, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
     {550, P, nullptr, false},                     // initialise a pricing session
-    {553, P, nullptr, false},                     // change link keys (pricing)
+    {553, P, ChangeLinkKeys, false},              // change link keys (pricing)
     {557, P, nullptr, false},                     // tag a text range (pricing)
     {558, P, nullptr, false},                     // assign a document's record definition (pricing)
     {559, P, nullptr, false},                     // set the data file (pricing)
@@ -1230,7 +1255,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {625, P, nullptr, false},                     // read an object rule (pricing)
     {626, M, nullptr, false},                     // assign an object rule
     {627, M, nullptr, false},                     // read an object rule
-    {628, M, nullptr, false},                     // change link keys
+    {628, M, ChangeLinkKeys, false},              // change link keys
     {1203, M, nullptr, false},                    // state record of the run
     {1204, M, SetRequestLog, false},              // the request log file
     {1205, M, SetRunParameters, false},           // merge run parameters
