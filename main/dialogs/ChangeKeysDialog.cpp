@@ -21,6 +21,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/LinkSuites.h"
+#include "main/merge/ProofVisitors.h"
 
 namespace {
 
@@ -144,6 +145,9 @@ public:
         if (GetMergePrefsState().productMode == ProductMode::kMerge)
             prefs.keyChangeSwitches[1] = CheckBoxFlag(panel, kChangeKeysProofWidgetID);
         const bool proof = prefs.keyChangeSwitches[1] != 0;
+        // The links now carry keys of a sequence: until the next merge from the link panel a proof shows every
+        // key, "1" too.
+        GetProofState().sequenceAppliedFlag = 1;
         // The dialog's OK is the frame of the change: its status replaces whatever was pending.
         RunUserAction([&](int16_t) { return ChangeKeysOfSelection(scope, params, proof); });
         SaveMergePrefs();

@@ -39,6 +39,7 @@
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RunParameters.h"
 #include "main/jobs/RunResults.h"
+#include "main/jobs/ScriptFolders.h"
 #include "main/jobs/TagLinkConversion.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/InlineLinkMarkers.h"
@@ -46,19 +47,24 @@
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/PreferenceRequests.h"
 #include "main/plugin/RunSetupRequests.h"
+#include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/UIDRef.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "main/dialogs/RecordDefinitionsDialog.h"
 #include "main/document/DocumentWatch.h"
+#include "main/document/GroupMasterOps.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/merge/LinkCountPasses.h"
 #include "main/merge/LinkKeyCollection.h"
+#include "main/merge/LinkAccess.h"
 #include "main/merge/LinkSuites.h"
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/NamedObjectLookup.h"
+#include "main/merge/PageItemLinkOps.h"
+#include "main/merge/ProofPasses.h"
 #include "main/merge/VariableItemChecks.h"
 
 namespace {
@@ -507,6 +513,29 @@ int16_t ReportSelectedItems(const Request& request)
     return status;
 }
 
+// 628 and 553: the links' keys changed. P0 the page item (absent or invalid: the current selection), P1 the new
+// key (length-prefixed), P2 the proof flag (int32, 1 on), P3 a text passed on to the change (PMString). An item's
+// links are proofed after a change that succeeded. 1 without a key or without a selection to change; otherwise
+// the change's (or the proof's) result.
+int16_t ChangeLinkKeys(const Request& request)
+{
+    const uint8_t* key = request.P<const uint8_t>(1);
+    if (!key || key[0] == 0) return 1;
+    const int32_t* proofFlag = request.P<const int32_t>(2);
+    const bool proof = proofFlag && *proofFlag == 1;
+    const UIDRef item = RefAt(request, 0);
+    if (item.IsValid()) {
+        int32_t result = ChangeKeysInPageItem(item, key, kChangeKeysAllLinks, nullptr);
+        if (result == 0 && proof) result = ProofPageItem(item);
+        return static_cast<int16_t>(result);
+    }
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    if (!selection || GetLinkSelectionKind(selection) == kLinkSelectionNone) return 1;
+    ChangeKeysParams params;
+    std::memcpy(params.key, key, static_cast<size_t>(key[0]) + 1);
+    return ChangeKeysInSelection(selection, &params, proof ? 1 : 0, request.P<const PMString>(3), 0);
+}
+
 // 1278: P0 the item, P1 its link's type (int16), P2 its link's name (length-prefixed, may be null).
 int16_t ReportItemLinkTypeAndName(const Request& request)
 {
@@ -760,6 +789,45 @@ int16_t SetOutputRecordWindow(const Request& request)
     MergeRangeBlock& range = GetMergeRunState().range;
     range.RangeStart = request.I(kMergeArgumentI100);
     range.RangeEnd = request.I(kMergeArgumentI104);
+    return 0;
+}
+
+// Whether any page of the document carries a page rule, as the rules companion tells (none without it).
+bool DocumentHasPageRules(const UIDRef& document)
+{
+    const PageRuleQuery query = GetGroupMasterOpsState().pageRuleQuery;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!query || !pages) return false;
+    for (int32_t i = 0; i < pages->GetPageCount(); ++i) {
+        std::vector<int32_t> codes;
+        if (query(document, i + 1, codes) == 0) return true;
+    }
+    return false;
+}
+
+// 573: an output driver's step before each build. B0 optimize the document's links first, B1 progress, B2 limit
+// the records per pass, I100 the most records per pass, P0 the document. The workflow preprocessing script runs
+// first (its answer does not stop the step); the page-set tables are reset and the next records built, each
+// step into the engine status. The smart-tags pass runs inside the build (BuildDocumentPages). A limit asked
+// for with no records per pass (I100 below 1) or no pages per record is refused: nothing is built, the status
+// says why.
+int16_t PreprocessAndBuild(const Request& request)
+{
+    const UIDRef document = RefAt(request, 0);
+    if (!request.Arguments() || !document.IsValid()) return 0;
+    RunWorkflowPreprocessingScript();
+    if (request.B(0) != 0) RunOptimizePass(document);
+    RunContext ctx = MakeRunContext();
+    int16_t status = ResetPageSetTables(ctx, document, request.Status());
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    const bool noPageLimit = prefs.outputNamingNumberReportedAsZero != 0;
+    if (status == 0) {
+        const int32_t pageLimit = noPageLimit ? 0 : prefs.outputNamingNumber.Get();
+        status = SetRecordsPerPassForBuild(request.B(2) != 0, DocumentHasPageRules(document),
+                                           request.I(kMergeArgumentI100), pageLimit);
+    }
+    status = BuildDocumentPages(ctx, document, noPageLimit, request.B(1) != 0, true, status);
+    request.KeepStatus(status);
     return 0;
 }
 
@@ -1136,7 +1204,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {548, C, ReportVariableItem, false},          // whether an item carries variable content
     {549, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
     {550, P, nullptr, false},                     // initialise a pricing session
-    {553, P, nullptr, false},                     // change link keys (pricing)
+    {553, P, ChangeLinkKeys, false},              // change link keys (pricing)
     {557, P, nullptr, false},                     // tag a text range (pricing)
     {558, P, nullptr, false},                     // assign a document's record definition (pricing)
     {559, P, nullptr, false},                     // set the data file (pricing)
@@ -1149,7 +1217,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {570, C, CheckResourcesBeforeOutput, kAsync}, // resource check before output
     {571, C, DoNothing, false},                   // nothing
     {572, C, CollectOutputFilesOfDocument, kAsync}, // collect the output files
-    {573, C, nullptr, false},                     // driver step: preprocessing and build
+    {573, C, PreprocessAndBuild, false},          // driver step: preprocessing and build
     {575, C, nullptr, false},                     // placed-picture record of a frame
     {576, C, SetOutputRecordWindow, false},       // record window of the output run
     {579, M, DeleteBuiltPage, false},             // mark a built page deleted
@@ -1189,7 +1257,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {625, P, nullptr, false},                     // read an object rule (pricing)
     {626, M, nullptr, false},                     // assign an object rule
     {627, M, nullptr, false},                     // read an object rule
-    {628, M, nullptr, false},                     // change link keys
+    {628, M, ChangeLinkKeys, false},              // change link keys
     {1203, M, nullptr, false},                    // state record of the run
     {1204, M, SetRequestLog, false},              // the request log file
     {1205, M, SetRunParameters, false},           // merge run parameters

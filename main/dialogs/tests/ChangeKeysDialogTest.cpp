@@ -17,6 +17,7 @@
 #include "host/text/ITableModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
+#include "main/merge/ProofVisitors.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 
 namespace ChangeKeysDialogTestFile {
@@ -100,6 +101,7 @@ TEST_F(ChangeKeysDialogTest, ThePageItemsOfTheSelectionAllGetTheKey)
     LinkFrame(unselected, "U", "1");
     const UIDRef group = b.Group({text, other});
     SelectItems({picture, group});
+    GetProofState().sequenceAppliedFlag = 0;
 
     Run(kChangeKeysDialogRsrc, DialogScript()
                                    .Inspect([](IDialog& d) {
@@ -123,6 +125,7 @@ TEST_F(ChangeKeysDialogTest, ThePageItemsOfTheSelectionAllGetTheKey)
     EXPECT_EQ(fOpenerFlag, 1);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(Selection()->GetLayoutSelection().Length(), 2) << "the items stay selected";
+    EXPECT_EQ(GetProofState().sequenceAppliedFlag, 1) << "a proof now shows every key";
 }
 
 TEST_F(ChangeKeysDialogTest, TheKeyHoldsUpTo64CharactersAndALongerOneIsError89)
@@ -179,6 +182,7 @@ TEST_F(ChangeKeysDialogTest, CancelChangesNeitherLinksNorThePreference)
     SelectItems({picture});
     GetMergePrefs().keyChangeSwitches[1] = 0;
     const Bytes before = PrefsBytesOf(GetMergePrefs());
+    GetProofState().sequenceAppliedFlag = 0;
 
     Run(kChangeKeysDialogRsrc, DialogScript()
                                    .SetText(kChangeKeysKeyWidgetID, "new")
@@ -188,6 +192,7 @@ TEST_F(ChangeKeysDialogTest, CancelChangesNeitherLinksNorThePreference)
     EXPECT_EQ(PrefsBytesOf(GetMergePrefs()), before);
     EXPECT_EQ(fOpenerFlag, 0);
     EXPECT_EQ(GetDialogGlobals().changeKeysChangedLinks, 0);
+    EXPECT_EQ(GetProofState().sequenceAppliedFlag, 0) << "nothing was applied";
 }
 
 TEST_F(ChangeKeysDialogTest, OKKeepsTheProofOptionInMergeModeOnly)

@@ -1,0 +1,102 @@
+// Requests 628 and 553: the keys of an item's links changed and, when asked, the item proofed afterwards; without
+// an item the current selection is changed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/base/PMString.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/text/ITextModel.h"
+#include "main/document/tests/StoryTestSupport.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/jobs/tests/MergeRunFixture.h"
+#include "main/merge/LinkAccess.h"
+#include "main/merge/ProofVisitors.h"
+#include "main/merge/tests/LinkRunTestSupport.h"
+#include "main/plugin/MergeModuleRequests.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
+
+namespace ChangeLinkKeysRequestTestFile {
+
+namespace {
+
+using FrameType = IGraphicFrameData::FrameType;
+
+std::u16string TextOf(const UIDRef& story)
+{
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    return model ? model->GetAllText().GetUTF16() : u"(none)";
+}
+
+class ChangeLinkKeysRequestTest : public MergeRunFixture {
+protected:
+    static int32_t Send(const UIDRef* item, const char* key, int32_t proof)
+    {
+        MergeModuleTestRequest request(628);
+        uint8_t keyText[256] = {};
+        if (key) {
+            keyText[0] = static_cast<uint8_t>(std::string(key).size());
+            std::memcpy(keyText + 1, key, keyText[0]);
+        }
+        request.SetP(0, item);
+        request.SetP(1, key ? keyText : nullptr);
+        request.SetP(2, &proof);
+        request.Send();
+        return request.Result();
+    }
+};
+
+TEST_F(ChangeLinkKeysRequestTest, AnItemsLinksGetTheKeyAndAreProofedWhenAsked)
+{
+    ASSERT_NE(UseRecords("Guests", {"Name", "Town"}, {"Name", "Town"}, "Name,Town\r\nAlexandra,Oslo\r\n"), nullptr);
+    struct Case {
+        const char* why;
+        const char* key;
+        int32_t proof;
+        int32_t result;
+        std::string frameLink, textLink;
+        bool proofed;
+    };
+    const Case kCases[] = {
+        {"the key changes", "7", 0, 0, "Town=7", "Name=7", false},
+        {"and is proofed", "8", 1, 0, "Town=8", "Name=8", true},
+        {"a proof flag other than 1 proofs nothing", "9", 2, 0, "Town=9", "Name=9", false},
+        {"no key", nullptr, 1, 1, "Town=1", "Name=1", false},
+        {"an empty key", "", 1, 1, "Town=1", "Name=1", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        const UIDRef text = b.Frame(b.Page(0), {36, 36, 300, 100}, FrameType::kTextFrame);
+        const UIDRef story = NewStoryIn(b.Document(), u"Hi Alexandra!", {text});
+        TagLinkRun(story, 3, 9, MakeTextLink("Name", "1"));
+        const UIDRef picture = b.Frame(b.Page(0), {36, 200, 100, 260});
+        const VariableLinkInfo town = MakeTextLink("Town", "1");
+        ASSERT_EQ(SetFrameLinkInfo(picture, &town), 0);
+        const UIDRef group = b.Group({text, picture});
+
+        EXPECT_EQ(Send(&group, c.key, c.proof), c.result);
+        EXPECT_EQ(FrameLinkText(picture), c.frameLink);
+        EXPECT_EQ(TextLinkText(story, 3), c.textLink);
+        if (c.proofed) {
+            const std::u16string label = MakeProofText(MakeTextLink("Name", c.key), false).GetUTF16();
+            EXPECT_EQ(TextOf(story), u"Hi " + label + u"!\r");
+        } else {
+            EXPECT_EQ(TextOf(story), u"Hi Alexandra!\r");
+        }
+    }
+}
+
+TEST_F(ChangeLinkKeysRequestTest, WithoutAnItemOrASelectionNothingChanges)
+{
+    DocumentBuilder b;
+    const UIDRef picture = b.Frame(b.Page(0), {36, 200, 100, 260});
+    const VariableLinkInfo town = MakeTextLink("Town", "1");
+    ASSERT_EQ(SetFrameLinkInfo(picture, &town), 0);
+    EXPECT_EQ(Send(nullptr, "5", 0), 1) << "nothing selected";
+    EXPECT_EQ(FrameLinkText(picture), "Town=1");
+}
+
+}  // namespace
+
+}  // namespace ChangeLinkKeysRequestTestFile
