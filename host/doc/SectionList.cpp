@@ -79,6 +79,9 @@ public:
                                  static_cast<PageNumberStyle>(styles[i])});
     }
 
+    // A document that never had a live section keeps the file it had before sections existed.
+    bool OmittedFromFile() const override { return !HasMadeSections(); }
+
     std::vector<PageSection> GetSections() const override
     {
         std::vector<PageSection> sections;
