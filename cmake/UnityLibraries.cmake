@@ -1,10 +1,13 @@
-# The libraries, plug-ins and programs are compiled eight sources to a translation unit as the test binaries are:
+# The libraries, plug-ins and programs are compiled eight sources to a translation unit (the test binaries sixteen):
 # most of a source's compile time is the headers it reads, which a unit reads once (a cold build of the libraries
 # takes a little under half the processor time). Sources whose file-local names (anonymous namespaces, statics)
 # clash with another source's are compiled alone: the resource tables, which all name their tables alike, and the
-# sources listed here. The plug-in state object is compiled alone too: the layer check knows it by its object.
+# sources listed here, with those whose classes hold members of file-local types (in a unit they would be taken
+# for header classes). The plug-in state object is compiled alone too: the layer check knows it by its object.
 set(VELDSPINNER_UNITY_ALONE
   main/plugin/LumenfieldState.cpp
+  host/doc/JsonText.cpp
+  host/testing/BusDouble.cpp
   main/jobs/RunResults.cpp
   main/dialogs/NumberingFields.cpp
   main/merge/FrameMergeVisitor.cpp

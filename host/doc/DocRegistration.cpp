@@ -11,6 +11,7 @@ constexpr InterfaceEntry kDocInterfaces[] = {
     {IID_IDOCUMENTSETUP, kDocumentSetupImpl},   {IID_ISPREADLIST, kSpreadListImpl},
     {IID_IMASTERSPREADLIST, kMasterSpreadListImpl}, {IID_ILAYERLIST, kLayerListImpl},
     {IID_ISWATCHLIST, kSwatchListImpl},         {IID_IPAGELIST, kPageListImpl},
+    {IID_ISECTIONLIST, kSectionListImpl},
 };
 constexpr InterfaceEntry kDocWorkspaceInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ISUBJECT, kSubjectImpl}};
 constexpr InterfaceEntry kSpreadInterfaces[] = {
@@ -59,6 +60,7 @@ void RegisterDocClasses(ObjectModel& model)
     RegisterDocumentListImplementations(model);
     RegisterPageItemCommands(model);
     RegisterPageCommands(model);
+    RegisterSectionImplementations(model);
     RegisterLayerCommands(model);
     RegisterSelectionImplementations(model);
     RegisterClipboard(model);

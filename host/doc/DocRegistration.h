@@ -22,5 +22,7 @@ void RegisterPageItemImplementations(ObjectModel& model);
 void RegisterDocumentListImplementations(ObjectModel& model);
 void RegisterPageItemCommands(ObjectModel& model);
 void RegisterPageCommands(ObjectModel& model);
+// The page-numbering sections and the new-section command.
+void RegisterSectionImplementations(ObjectModel& model);
 void RegisterLayerCommands(ObjectModel& model);
 void RegisterSelectionImplementations(ObjectModel& model);

@@ -10,6 +10,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/ISectionList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/ISwatch.h"
@@ -275,6 +276,9 @@ public:
         name.SetTranslatable(false);
         const int32_t index = GetPageIndex(page);
         if (index >= 0) {
+            // Its name in its page-numbering section.
+            InterfacePtr<ISectionList> sections(this, IID_ISECTIONLIST);
+            if (sections) return sections->GetPageString(index);
             name.AppendNumber(index + 1);
             return name;
         }

@@ -14,8 +14,8 @@ public:
     virtual UID GetNthPageUID(int32_t index) const = 0;
     // The page's index in the list, -1 for master pages and UIDs that are no page.
     virtual int32_t GetPageIndex(UID page) const = 0;
-    // The name of a page: its number in the document ("1", "2" ...) for a document page; the master spread's
-    // prefix followed by the page's position for a master page ("A1"; the prefix alone for a single-page master
-    // spread). Empty for a UID that is no page.
+    // The name of a page: for a document page, its name in its page-numbering section (ISectionList: "1", "2"
+    // ... without sections); for a master page, the master spread's prefix followed by the page's position
+    // ("A1"; the prefix alone for a single-page master spread). Empty for a UID that is no page.
     virtual PMString GetPageString(UID page) const = 0;
 };

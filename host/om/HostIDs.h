@@ -212,6 +212,7 @@ constexpr ImplementationID kUIDDataImpl{0x5704};
 constexpr InterfaceID IID_ISPREADLIST{0x501};            // document: its spreads in order
 constexpr InterfaceID IID_ISPREAD{0x502};                // spread: its pages and the items on them
 constexpr InterfaceID IID_IPAGELIST{0x52C};              // document: its pages in order, page names
+constexpr InterfaceID IID_ISECTIONLIST{0x5440};         // document: its page-numbering sections
 constexpr InterfaceID IID_IAPPLYMASTERCMDDATA{0x533};    // apply-master command: the master spread to apply
 constexpr InterfaceID IID_IDOCUMENTLIST{0xE01};          // application: the open documents, the front one
 constexpr InterfaceID IID_IDOCUMENT{0xE02};              // document: name, file, workspace, window
@@ -295,6 +296,7 @@ constexpr ClassID kSetLayerCmdBoss{0x553E};
 constexpr ClassID kNewSwatchCmdBoss{0x553F};
 constexpr ClassID kSetZOrderCmdBoss{0x5540};
 constexpr ClassID kSetMasterSpreadCmdBoss{0x5541};  // name, prefix and based-on master of a master spread
+constexpr ClassID kNewSectionCmdBoss{0x5590};  // a page-numbering section starting at a document page
 // The adornment commands: the listed items gain or lose the adornment class of ILayoutCmdData::itemClass.
 constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
 constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
@@ -311,6 +313,8 @@ constexpr ImplementationID kMasterSpreadListImpl{0x5713};
 constexpr ImplementationID kLayerListImpl{0x5714};
 constexpr ImplementationID kSwatchListImpl{0x5715};
 constexpr ImplementationID kPageListImpl{0x5716};
+constexpr ImplementationID kSectionListImpl{0x5790};
+constexpr ImplementationID kNewSectionCmdImpl{0x5791};
 constexpr ImplementationID kDocumentSetupImpl{0x5717};
 constexpr ImplementationID kHierarchyImpl{0x5718};
 constexpr ImplementationID kGeometryImpl{0x5719};

@@ -19,6 +19,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/ISectionList.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/IServices.h"
 #include "host/om/ISession.h"
@@ -282,10 +283,17 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->StartExport(record);
     if (formProvider && formProvider->IsActive()) formProvider->StartExport();
 
+    // A document with page-numbering sections gives every page its name as its label (/PageLabels), so that a
+    // viewer shows the numbers the document shows.
+    InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);
+    InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
+    const bool labels = sections && pageList && sections->HasMadeSections();
     ErrorCode result = DrawPages(context, renderer, pages, cairo_pdf_surface_set_size, [&](size_t i) {
         bool keep = true;
         for (IPDFExportSetupProvider* provider : providers.Get())
             keep = provider->ExportPage(record, static_cast<int32_t>(i), pages[i]) && keep;
+        if (keep && labels)
+            cairo_pdf_surface_set_page_label(surface, pageList->GetPageString(pages[i].GetUID()).GetUTF8String().c_str());
         return keep;
     }, record.writtenPages);
     if (formProvider && formProvider->IsActive()) formProvider->EndExport();

@@ -9,24 +9,17 @@
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
+#include "main/jobs/FontSampleFrame.h"
 
 ErrorCode CreateFontBox(const UIDRef& document, UIDRef& page, UIDRef& textFrame)
 {
     IDataBase* db = document.GetDataBase();
     if (!db) return kInvalidCommandDataError;
-    UIDRef layer, spread, frame, story;
-    if (const ErrorCode code = LayoutCmdUtils::NewLayer(document, PMString(kFontBoxLayerName), -1, &layer); code != kSuccess)
-        return code;
-    if (const ErrorCode code = LayoutCmdUtils::NewSpread(document, 1, -1, kInvalidUID, &spread); code != kSuccess) return code;
+    UIDRef spread, frame, story;
+    if (const int32_t code = CreateFontSampleFrame(document, &spread, &frame); code != 0) return code;
     InterfacePtr<ISpread> spreadData(spread, IID_ISPREAD);
     if (!spreadData || spreadData->GetNumPages() < 1) return kInvalidCommandDataError;
     const UIDRef newPage(db, spreadData->GetNthPageUID(0));
-    const UIDRef onLayer(db, spreadData->GetSpreadLayerFor(layer.GetUID()));
-    const PMRect pageBox = TransformUtils::GetSpreadBounds(newPage);
-    const PMRect box{pageBox.left, pageBox.top, pageBox.left + kFontBoxSize, pageBox.top + kFontBoxSize};
-    if (const ErrorCode code = LayoutCmdUtils::NewPageItem(onLayer, box, IGraphicFrameData::FrameType::kTextFrame, &frame);
-        code != kSuccess)
-        return code;
     if (const ErrorCode code = TextCmdUtils::NewStory(document, PMString(""), &story); code != kSuccess) return code;
     if (const ErrorCode code = TextCmdUtils::ThreadFrames(story, {frame.GetUID()}); code != kSuccess) return code;
     page = newPage;

@@ -14,8 +14,9 @@ constexpr const char* kFontBoxLayerName = "VS_Font_Layer";
 constexpr double kFontBoxSize = 144;
 
 // Makes the layer "VS_Font_Layer", a new page (a spread of its own at the end of the document, without a
-// master) and on it, on that layer, a text frame of 144 by 144 points at the page's top-left corner holding an
-// empty story. Answers the command's error; the outputs are set only on success.
+// master) and on it, on that layer, a text frame of 144 by 144 points at the spread's origin
+// (CreateFontSampleFrame) holding an empty story. Answers the step's error (1 when the layer exists already);
+// the outputs are set only on success.
 ErrorCode CreateFontBox(const UIDRef& document, UIDRef& page, UIDRef& textFrame);
 
 // Inserts "i " at the position of the frame's story, set at 1 point in the family of the font UID (the host's

@@ -43,6 +43,7 @@
 #include "main/jobs/TagLinkConversion.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/InlineLinkMarkers.h"
+#include "main/plugin/BuiltPageRequests.h"
 #include "main/plugin/DocumentInfoJson.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/PreferenceRequests.h"
@@ -883,14 +884,6 @@ int16_t ListPageSetPages(const Request& request)
     return 0;
 }
 
-// 541: I100 built page, B0 its flags (1 without an argument area).
-int16_t FlagBuiltPage(const Request& request)
-{
-    const int16_t flags = request.Arguments() ? request.B(0) : 1;
-    RunContext ctx = MakeRunContext();
-    return SetBuiltPageFlags(ctx, request.I(kMergeArgumentI100), flags);
-}
-
 // 542: I100 page set; P1 skip flag (byte), P2 first, P3 last, P4 overset, P5 missing, P6 no-data records,
 // P7 damaged (int32 each).
 int16_t ReportPageSet(const Request& request)
@@ -1196,7 +1189,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {538, C, MakeOutputFileName, false},          // output file name for a format
     {539, C, CountRunPageSets, false},            // count the page sets
     {540, C, ListPageSetPages, false},            // page and flag arrays of page sets
-    {541, M, FlagBuiltPage, false},               // flag a built page
+    {541, M, FlagBuiltPageStartingSection, false},  // flag a built page
     {542, C, ReportPageSet, false},               // one page set
     {543, C, ReportBuiltPage, false},             // page set and records of a built page
     {546, D, EnsureFrontDefinition, false},       // the front document's record definition

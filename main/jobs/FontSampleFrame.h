@@ -1,0 +1,12 @@
+// The place where the font box is built: a layer of its own ("VS_Font_Layer"), a new spread at the end of the
+// document and one frame of 144 by 144 points at the spread's origin on that layer.
+#pragma once
+
+#include <cstdint>
+
+#include "host/doc/UIDRef.h"
+
+// 0 with both made; 1 when the layer exists already (nothing else is done) or the host gave no frame; else the
+// error of a step. The spread goes to *spread when given; the frame is made (and goes to *frame) only when both
+// outs are given.
+int32_t CreateFontSampleFrame(const UIDRef& document, UIDRef* spread, UIDRef* frame);
