@@ -677,6 +677,8 @@ TEST_F(PreferenceRequestsTest, CleanUpRemovesTheDefinitionsOrMakesTheFileAfresh)
     ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
     ASSERT_EQ(CleanUp(nullptr, nullptr, &fresh, nullptr), 0);
     EXPECT_EQ(DefinitionNames(), defaults);
+    // The set the clean-up loaded is the engine's now; the fixture does not free loaded sets.
+    DiscardRecordDefinitionSets(&GetRecordDefinitionState().sets);
 }
 
 TEST_F(PreferenceRequestsTest, CleanUpResetsThePreferencesNowOrAtTheNextStart)
