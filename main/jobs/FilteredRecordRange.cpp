@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/foundation/FileLayer.h"
+#include "common/foundation/MemoryLayer.h"
 #include "host/base/CAlert.h"
 #include "main/datasource/DataFileSelection.h"
 #include "main/datasource/DataSourceSession.h"
@@ -12,8 +14,6 @@
 #include "main/datasource/TranslationTables.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/RecordRanges.h"
-#include "common/foundation/FileLayer.h"
-#include "common/foundation/MemoryLayer.h"
 
 namespace {
 
@@ -107,8 +107,12 @@ int16_t QVRGetFilteredRecordRange(const FilteredRecordRangeQuery& query, Filtere
 
     DataSourceSession* session = nullptr;
     AcquireResult result = AcquireResult::kReady;
-    if (AcquireDataSource({.definition = definition, .ask = true, .chooseAnew = chooseAnew, .session = &session,
-                           .resultCode = &result}, 0) != 0 ||
+    if (AcquireDataSource({.definition = definition,
+                           .ask = true,
+                           .chooseAnew = chooseAnew,
+                           .session = &session,
+                           .resultCode = &result},
+                          0) != 0 ||
         !session) {
         ShowFailure("The specified database file was not found.");
         return status;

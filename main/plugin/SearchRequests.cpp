@@ -52,7 +52,8 @@ int16_t ReadLinkValue(DataSourceSession* session, const RecordDefinition* defini
     int16_t code = 0;
     const int16_t status = GetRecordFieldValue(session, &request, false, &bytes, &length, &code, 0);
     value.clear();
-    if (status == 0 && code == kFieldValueFound && bytes && length > 0) value.assign(bytes, static_cast<size_t>(length));
+    if (status == 0 && code == kFieldValueFound && bytes && length > 0)
+        value.assign(bytes, static_cast<size_t>(length));
     if (bytes) MemDisposePtr(bytes);
     return status;
 }
@@ -81,7 +82,9 @@ std::u16string LowerCase(const PMString& text)
 class ValueMatcher {
 public:
     ValueMatcher(const PMString& searchText, int16_t encoding, bool caseSensitive)
-        : fEncoding(encoding), fCaseSensitive(caseSensitive), fPlatform(searchText.GetPlatformString()),
+        : fEncoding(encoding),
+          fCaseSensitive(caseSensitive),
+          fPlatform(searchText.GetPlatformString()),
           fUTF8(searchText.GetUTF8String())
     {
         // A text with characters the platform encoding lacks equals no 8-bit value (its stand-ins would).
@@ -155,9 +158,9 @@ int16_t SearchDataRecords(const RecordSearchQuery& query, RecordSearchHits* hits
 
     DataSourceSession* session = nullptr;
     AcquireResult acquired = AcquireResult::kReady;
-    if (AcquireDataSource({.definition = definition, .ask = true, .session = &session, .resultCode = &acquired}, 0) != 0 ||
-        !session)
-        return kSearchNoDataSource;
+    const int16_t opened =
+        AcquireDataSource({.definition = definition, .ask = true, .session = &session, .resultCode = &acquired}, 0);
+    if (opened != 0 || !session) return kSearchNoDataSource;
     // The definition may be stored anew from the session: its links are found again in what comes back.
     if (UpdateRecordDefinitionFromDataSource(&definition, session, 0) != 0 || !definition)
         return kSearchDefinitionNotUpdated;
@@ -181,11 +184,13 @@ int16_t SearchDataRecords(const RecordSearchQuery& query, RecordSearchHits* hits
     std::string value;
     for (int32_t record = query.headerRecord ? 1 : 0; record < count; ++record) {
         if (!everyRecord) {
-            if (SearchLocal::ReadLinkValue(session, definition, searchLink, record, value) != 0) return kSearchValueUnreadable;
+            if (SearchLocal::ReadLinkValue(session, definition, searchLink, record, value) != 0)
+                return kSearchValueUnreadable;
             if (!matcher.Matches(value)) continue;
         }
         if (!collect) continue;
-        if (SearchLocal::ReadLinkValue(session, definition, resultLink, record, value) != 0) return kSearchResultUnreadable;
+        if (SearchLocal::ReadLinkValue(session, definition, resultLink, record, value) != 0)
+            return kSearchResultUnreadable;
         if (!hits) continue;
         PMString found = SearchLocal::ValueAsString(value, encoding);
         if (query.distinct && !listed.insert(matcher.Key(found)).second) continue;

@@ -90,22 +90,27 @@ TEST_F(RecordSearchRequestTest, RecordsWhoseValueEqualsTheTextGiveTheResultLinks
         Hits hits;
     };
     const Case kCases[] = {
-        {"letter case aside; the record after the names line is record 1", {.text = "anna"},
+        {"letter case aside; the record after the names line is record 1",
+         {.text = "anna"},
          {{"K1", 1}, {"K2", 2}, {"K5", 5}}},
         {"letter case counts", {.text = "anna", .caseSensitive = true}, {{"K2", 2}}},
         {"without the header flag the names line is record 1 and can be found",
-         {.text = "ANNA", .header = false}, {{"K1", 2}, {"K2", 3}, {"K5", 6}}},
+         {.text = "ANNA", .header = false},
+         {{"K1", 2}, {"K2", 3}, {"K5", 6}}},
         {"the names line", {.text = "name", .header = false}, {{"Key", 1}}},
         {"the whole value must equal the text", {.text = "Ann"}, {}},
         {"an empty text finds every record",
          {.text = "", .resultLink = "Town"},
          {{"Bern", 1}, {"Basel", 2}, {"Bern", 3}, {"Chur", 4}, {"Bern", 5}, {"Bern", 6}}},
-        {"a missing text finds every record", {.text = nullptr, .header = false, .distinct = true},
+        {"a missing text finds every record",
+         {.text = nullptr, .header = false, .distinct = true},
          {{"Key", 1}, {"K1", 2}, {"K2", 3}, {"K3", 4}, {"K4", 5}, {"K5", 6}, {"K6", 7}}},
         {"an empty result value", {.searchLink = "Town", .text = "chur", .resultLink = "Name"}, {{"", 4}}},
-        {"distinct: the first record of each value", {.searchLink = "Town", .text = "Bern", .resultLink = "Town", .distinct = true},
+        {"distinct: the first record of each value",
+         {.searchLink = "Town", .text = "Bern", .resultLink = "Town", .distinct = true},
          {{"Bern", 1}}},
-        {"distinct, case aside", {.searchLink = "Town", .text = "bern", .resultLink = "Name", .distinct = true},
+        {"distinct, case aside",
+         {.searchLink = "Town", .text = "bern", .resultLink = "Name", .distinct = true},
          {{"Anna", 1}, {"Ben", 3}, {"Annabel", 6}}},
         {"distinct, case counts",
          {.searchLink = "Town", .text = "Bern", .resultLink = "Name", .caseSensitive = true, .distinct = true},
@@ -140,8 +145,8 @@ TEST_F(RecordSearchRequestTest, ASearchAppendsToTheSendersListAndKeepsDistinctAg
 TEST_F(RecordSearchRequestTest, EightBitAndUTF8DataAreEachComparedInTheirOwnEncoding)
 {
     // "Zoë" and "ZOË": the same name but for the case of letters; only A-Z fold, in both encodings.
-    RecordDefinition* latin = UseRecords("Latin", {"Key", "Name"}, {"Key", "Name"},
-                                         "K1,Zo\xEB\r\nK2,ZO\xCB\r\nK3,zo\xEB\r\nK4,?\r\n");
+    RecordDefinition* latin =
+        UseRecords("Latin", {"Key", "Name"}, {"Key", "Name"}, "K1,Zo\xEB\r\nK2,ZO\xCB\r\nK3,zo\xEB\r\nK4,?\r\n");
     ASSERT_NE(latin, nullptr);
     EXPECT_EQ(Send(1258, {.text = "?", .header = false}).hits, (Hits{{"K4", 4}}));
     EXPECT_EQ(Send(1258, {.text = "\xE6\x97\xA5", .header = false}).hits, Hits{})
@@ -153,8 +158,8 @@ TEST_F(RecordSearchRequestTest, EightBitAndUTF8DataAreEachComparedInTheirOwnEnco
               (Hits{{"ZO\xC3\x8B", 2}}))
         << "8-bit values come back as host strings";
 
-    RecordDefinition* utf8 = UseRecords("Unicode", {"Key", "Name"}, {"Key", "Name"},
-                                        "K1,Zo\xC3\xAB\r\nK2,ZO\xC3\x8B\r\nK3,zoe\r\n");
+    RecordDefinition* utf8 =
+        UseRecords("Unicode", {"Key", "Name"}, {"Key", "Name"}, "K1,Zo\xC3\xAB\r\nK2,ZO\xC3\x8B\r\nK3,zoe\r\n");
     ASSERT_NE(utf8, nullptr);
     utf8->dataType = DataType::kUTF8;
     EXPECT_EQ(Send(1258, {.text = "zo\xC3\xAB", .header = false}).hits, (Hits{{"K1", 1}})) << "\xC3\x8B is not folded";
