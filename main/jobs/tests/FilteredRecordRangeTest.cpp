@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/foundation/FileLayer.h"
+#include "main/datasource/DataFileReader.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 
 namespace FilteredRecordRangeTestFile {
@@ -110,6 +111,27 @@ TEST_F(FilteredRecordRangeTest, AGoneIndexIsBuiltAnewFromTheDataFileBeforeTheDat
     ASSERT_EQ(FindRecordDefinition(GetCurrentRecordDefinitionName(), &current, 0), 0);
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(FileExistsAtPath(current->databasePath), 1) << "the definition names the new index";
+}
+
+TEST_F(FilteredRecordRangeTest, ANewIndexThatCannotBeBuiltIsSaidAndLeavesStatus1)
+{
+    RecordDefinition* definition = Mailing();
+    ASSERT_NE(definition, nullptr);
+    // The data file now holds a record of more fields than an index takes.
+    const std::string data = definition->databaseFullPath;
+    ASSERT_EQ(std::remove(definition->databasePath), 0);
+    WriteFileIn(TempFolder(), "Mailing.csv", "K1,a\r\n" + std::string(kMaxRecordFields + 1, ',') + "\r\n");
+    ASSERT_EQ(FileExistsAtPath(data.c_str()), 1);
+    const std::vector<uint8_t> note = Pv("Note");
+    FilteredRecordRangeQuery query = MakeQuery(&note, kFilterEmpty, "", 0);
+    int asked = 0;
+    query.confirmDataFile = [&](bool*) { return ++asked > 0; };
+    FilteredRecordRange found;
+    UI().ExpectAlert("Error in ReindexAttachedDataIfNeeded() during call from QVRGetFilteredRecordRange().", 1);
+    EXPECT_EQ(QVRGetFilteredRecordRange(query, found, 0), 1);
+    EXPECT_EQ(asked, 0) << "nothing is confirmed after the failure";
+    EXPECT_EQ(found.count, 0);
+    UI().ExpectAllAnswered();
 }
 
 TEST_F(FilteredRecordRangeTest, ACancelledConfirmationFindsNothingWithoutAnAlert)
