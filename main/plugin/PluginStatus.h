@@ -13,7 +13,18 @@
 // X(name, number, message key)
 #define PLUGIN_STATUSES(X)                                                                                             \
     /* Run set-up requests: a refused argument */                                                                      \
-    X(kRunSetupArgumentOutOfRange, -6026, nullptr)
+    X(kRunSetupArgumentOutOfRange, -6026, nullptr)                                                                     \
+    /* Record search requests */                                                                                       \
+    X(kSearchNoDefinition, -6002, nullptr)                                                                             \
+    X(kSearchDefinitionNotUpdated, -6003, nullptr) /* the definition could not take the data source's settings */      \
+    X(kSearchTranslationTableFailed, -6015, nullptr)                                                                   \
+    X(kSearchNoRecordCount, -6017, nullptr)                                                                            \
+    X(kSearchNoDataSource, -6018, nullptr)                                                                             \
+    X(kSearchNoLinkName, -6072, nullptr)                                                                               \
+    X(kSearchLinkNotFound, -6073, nullptr)                                                                             \
+    X(kSearchResultLinkNotFound, -6074, nullptr)                                                                       \
+    X(kSearchValueUnreadable, -6075, nullptr) /* a record's search value could not be read */                          \
+    X(kSearchResultUnreadable, -6076, nullptr) /* a found record's result value could not be read */
 
 
 VELDSPINNER_STATUS_TYPES(PluginStatus, PLUGIN_STATUSES)
