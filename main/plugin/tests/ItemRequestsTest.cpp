@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/doc/ICommandProcessor.h"
 #include "host/testing/BusDouble.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
@@ -215,6 +216,16 @@ TEST_F(ItemRequestsTest, AnItemsScriptNameIsStoredAndRefusedWhenItDoesNotFit)
         }
     }
     EXPECT_EQ(SetName(&invalid, "Logo"), 0) << "the invalid reference";
+
+    // A new name is one step that undo takes back.
+    {
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
+        ASSERT_EQ(SetName(&frame, "Old"), 1);
+        ASSERT_EQ(SetName(&frame, "New"), 1);
+        ASSERT_EQ(Processor()->Undo(), kSuccess);
+        EXPECT_EQ(NameOf(frame), "Old");
+    }
 
     // The name is the one the search by name finds, in the mode it was stored in.
     DocumentBuilder b;
