@@ -1,5 +1,7 @@
 #include "main/merge/NamedObjectLookup.h"
 
+#include <cstring>
+
 #include "common/foundation/MemoryLayer.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/MainFrameTagData.h"
@@ -33,4 +35,26 @@ int16_t GetItemScriptName(const UIDRef& item, uint8_t (&name)[256])
         (void)ReadScriptNameEntry(data, length, name);
     MemDisposePtr(data);
     return 0;
+}
+
+int16_t SetItemScriptName(const UIDRef& item, const char* name)
+{
+    if (!item.IsValid()) return 0;
+    const size_t length = name ? strnlen(name, kScriptNameMaxLength + 1) : 0;
+    if (length > kScriptNameMaxLength) return 0;
+    constexpr uint32_t kRecordSize = 4 + 256;
+    Ptr record = MemNewPtrClear(kRecordSize);
+    if (!record) return 0;
+    auto* bytes = reinterpret_cast<uint8_t*>(record);
+    bytes[0] = static_cast<uint8_t>(kScriptNameEntryVersion >> 24);
+    bytes[1] = static_cast<uint8_t>(kScriptNameEntryVersion >> 16);
+    bytes[2] = static_cast<uint8_t>(kScriptNameEntryVersion >> 8);
+    bytes[3] = static_cast<uint8_t>(kScriptNameEntryVersion);
+    bytes[4] = static_cast<uint8_t>(length);
+    if (length > 0) std::memcpy(bytes + 5, name, length);
+    // The entry takes the record (also when it cannot be stored).
+    return SetFrameTagDataEntry(item, kMainPageItemKind, kScriptNameEntry, record, kRecordSize,
+                                GetMergePrefsState().productMode) == 1
+               ? 1
+               : 0;
 }

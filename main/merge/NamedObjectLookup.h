@@ -1,6 +1,7 @@
 // Page items found by the script name that scripts give them (item data 'rozJ', ItemCollectionVisitors.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
@@ -11,3 +12,10 @@ int16_t FindNamedObject(const UIDRef& document, const uint8_t* name, int32_t pag
 // The script name of the item (length-prefixed) into name: empty unless the item keeps a name record of version 1.
 // Always 0.
 int16_t GetItemScriptName(const UIDRef& item, uint8_t (&name)[256]);
+// The longest script name in bytes: the name record keeps it length-prefixed in 256 bytes.
+constexpr size_t kScriptNameMaxLength = 255;
+// Gives the item the script name (zero-terminated; null or empty: an empty name) as a name record of version 1
+// (260 bytes: the version big-endian, then the name length-prefixed in 256 bytes), through the item's undoable
+// set-data command. 1 stored; 0 for an invalid item, an item that takes no record, or a name longer than
+// kScriptNameMaxLength bytes, which is refused rather than cut (it is read no further than one byte past that).
+int16_t SetItemScriptName(const UIDRef& item, const char* name);

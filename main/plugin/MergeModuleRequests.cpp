@@ -43,9 +43,11 @@
 #include "main/jobs/TagLinkConversion.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/InlineLinkMarkers.h"
+#include "main/plugin/AssignmentRequests.h"
 #include "main/plugin/BuiltPageRequests.h"
 #include "main/plugin/DocumentInfoJson.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/ItemRequests.h"
 #include "main/plugin/PreferenceRequests.h"
 #include "main/plugin/RunSetupRequests.h"
 #include "main/plugin/SearchRequests.h"
@@ -1199,7 +1201,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {549, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
     {550, P, nullptr, false},                     // initialise a pricing session
     {553, P, ChangeLinkKeys, false},              // change link keys (pricing)
-    {557, P, nullptr, false},                     // tag a text range (pricing)
+    {557, P, AssignPricingTextVariableLink, false},  // tag a text range (pricing)
     {558, P, nullptr, false},                     // assign a document's record definition (pricing)
     {559, P, nullptr, false},                     // set the data file (pricing)
     {560, P, SetPricingRange, false},             // pricing record range
@@ -1247,10 +1249,10 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {621, C, ResetJobFilePageOffset, false},      // a job file is finished
     {622, C, nullptr, false},                     // one search criteria
     {623, C, nullptr, false},                     // perform action 0x1B9C1D
-    {624, P, nullptr, false},                     // assign an object rule (pricing)
-    {625, P, nullptr, false},                     // read an object rule (pricing)
-    {626, M, nullptr, false},                     // assign an object rule
-    {627, M, nullptr, false},                     // read an object rule
+    {624, P, AssignObjectRule, false},            // assign an object rule (pricing)
+    {625, P, GetObjectRuleInfo, false},           // read an object rule (pricing)
+    {626, M, AssignObjectRule, false},            // assign an object rule
+    {627, M, GetObjectRuleInfo, false},           // read an object rule
     {628, M, ChangeLinkKeys, false},              // change link keys
     {1203, M, nullptr, false},                    // state record of the run
     {1204, M, SetRequestLog, false},              // the request log file
@@ -1264,9 +1266,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1212, M, StartSessionJob, false},            // build-document job
     {1213, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
     {1214, C, AppendRequestLogText, false},       // a text into the request log
-    {1216, M, nullptr, false},                    // an item's sequence number
+    {1216, M, SetObjectSequenceNumber, false},    // an item's sequence number
     {1217, C, FindNamedObjectRequest, false},     // find an item by script name
-    {1218, C, nullptr, false},                    // set an item's script name
+    {1218, C, SetItemScriptNameRequest, false},   // set an item's script name
     {1219, C, ReportItemScriptName, false},       // read an item's script name
     {1220, M, CheckResourcesWithCounts, false},  // check a document's resources
     {1221, M, ClearSearchFolders, false},         // clear the picture search folders
@@ -1285,7 +1287,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1240, M, StartSessionJob, false},            // preflight job
     {1241, M, nullptr, false},                    // one row of the preflight asset report
     {1242, P, nullptr, false},                    // data of a link by key
-    {1244, P, nullptr, false},                    // store a link on an item (pricing)
+    {1244, P, AssignPricingObjectVariableLink, false},  // store a link on an item (pricing)
     {1246, M, StartSessionJob, false},            // output job, PDF driver
     {1248, M, StartSessionJob, false},            // output job, PostScript driver
     {1250, M, StartSessionJob, false},            // output job, optimized PostScript driver
@@ -1307,8 +1309,8 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1267, P, CleanUpFiles, false},               // clean up the plug-in's files (pricing)
     {1268, P, nullptr, false},                    // one rule set (pricing)
     {1269, P, GetSearchFolders, false},           // the picture search folders (pricing)
-    {1270, M, nullptr, false},                    // store a link on an item
-    {1271, M, nullptr, false},                    // tag a text range
+    {1270, M, AssignObjectVariableLink, false},   // store a link on an item
+    {1271, M, AssignTextVariableLink, false},     // tag a text range
     {1273, P, nullptr, false},                    // update the selection with data
     {1274, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
     {1275, C, ExpandMarkersOfText, false},        // expand inline link markers

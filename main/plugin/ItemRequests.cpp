@@ -1,0 +1,78 @@
+#include "main/plugin/ItemRequests.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/doc/UIDRef.h"
+#include "main/document/PageInfo.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/merge/NamedObjectLookup.h"
+
+// File-local helpers, in a namespace of their own: the plug-in's sources are compiled several to a unit.
+namespace ItemRequestsFile {
+
+using Request = MergeModuleRequest;
+
+constexpr int16_t kItemMissing = 1;
+constexpr int16_t kScriptNameNotStored = 0;
+
+// The text buffers of the request's outs.
+constexpr size_t kTextOutSize = 256;
+
+UIDRef RefAt(const Request& request, uint32_t k)
+{
+    const UIDRef* ref = request.P<const UIDRef>(k);
+    return ref ? *ref : UIDRef();
+}
+
+// Copies a length-prefixed text of a record field of that size into an out buffer (when given); a length byte
+// that claims more than the field holds is read as the field's room.
+template <size_t N>
+void CopyField(uint8_t* out, const uint8_t (&field)[N])
+{
+    static_assert(N <= kTextOutSize);
+    if (!out) return;
+    const size_t length = std::min<size_t>(field[0], N - 1);
+    out[0] = static_cast<uint8_t>(length);
+    std::memcpy(out + 1, field + 1, length);
+}
+
+}  // namespace ItemRequestsFile
+
+
+int16_t GetObjectRuleInfo(const MergeModuleRequest& request)
+{
+    uint8_t* ruleName = request.P<uint8_t>(1);
+    uint8_t* key = request.P<uint8_t>(2);
+    uint8_t* searchCriteria = request.P<uint8_t>(3);
+    uint8_t* pageName = request.P<uint8_t>(4);
+    int32_t* pageNumber = request.P<int32_t>(5);
+    for (uint8_t* text : {ruleName, key, searchCriteria, pageName})
+        if (text) text[0] = 0;
+    if (pageNumber) *pageNumber = 0;
+
+    UIDRef item = ItemRequestsFile::RefAt(request, 0);
+    if (!item.IsValid()) return ItemRequestsFile::kItemMissing;
+    RuleTagRecord tag;
+    const uint16_t status = GetFrameRuleTag(ToRuleObjectRef(item), &tag, nullptr);
+    if (status != 0) return static_cast<int16_t>(status);
+    // The record's texts by place: the rule name at 5, the key at 261, the search criteria name at 326.
+    ItemRequestsFile::CopyField(ruleName, tag.collectionName);
+    ItemRequestsFile::CopyField(key, tag.setText);
+    ItemRequestsFile::CopyField(searchCriteria, tag.keyText);
+
+    int32_t pageIndex = -1;
+    PageInfoOut out;
+    out.pageIndex = &pageIndex;
+    out.pageName = pageName;
+    GetPageInfoOfItem(item, out);
+    if (pageNumber) *pageNumber = pageIndex >= 0 ? pageIndex + 1 : 0;
+    return 0;
+}
+
+int16_t SetItemScriptNameRequest(const MergeModuleRequest& request)
+{
+    const UIDRef item = ItemRequestsFile::RefAt(request, 0);
+    if (!item.IsValid()) return ItemRequestsFile::kScriptNameNotStored;
+    return SetItemScriptName(item, request.P<const char>(1));
+}

@@ -1,0 +1,250 @@
+// Requests 627 and 625 (an item's rule tag, as the rules companion keeps it, with the page the item lies on) and
+// 1218 (an item's script name set, read back by 1219 and found by 1217).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/doc/ICommandProcessor.h"
+#include "host/testing/BusDouble.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/merge/ItemCollectionVisitors.h"
+#include "main/plugin/MergeModuleRequests.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
+
+namespace ItemRequestsTestFile {
+
+namespace {
+
+std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
+
+void Put(uint8_t* field, const std::string& text)
+{
+    field[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(field + 1, text.data(), text.size());
+}
+
+class ItemRequestsTest : public MainDocumentTest {
+protected:
+    void SetUp() override
+    {
+        MainDocumentTest::SetUp();
+        if (HasFatalFailure()) return;
+        GetMergeModuleState().switchProductMode = [](ProductMode mode, int16_t) {
+            GetMergePrefsState().productMode = mode;
+            return int16_t{0};
+        };
+    }
+    void TearDown() override
+    {
+        GetMergePrefsState().productMode = ProductMode::kMerge;
+        GetMergeModuleState().switchProductMode = nullptr;
+        MainDocumentTest::TearDown();
+    }
+};
+
+// The rules companion on the bus with one tag for every item it is asked about (request 2001).
+class RulesCompanion {
+public:
+    RulesCompanion() : fRules(InterfaceID(0xE6306))
+    {
+        fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
+            std::memcpy(asked.data(), block.replyArea + kRuleFrameOffset, asked.size());
+            std::memcpy(GetAreaPointer(block.replyArea, kRuleTagOffset), &tag, sizeof tag);
+            block.status = answer;
+        });
+    }
+    int32_t answer = 0;
+    RuleTagRecord tag;
+    RuleObjectRef asked{};
+
+private:
+    BusDouble fRules;
+};
+
+// What request 627 or 625 answered.
+struct RuleInfo {
+    int32_t result = -99;
+    std::string rule = "?", key = "?", criteria = "?", page = "?";
+    int32_t pageNumber = -99;
+};
+RuleInfo AskRule(int32_t selector, const UIDRef* item)
+{
+    uint8_t rule[256] = {3, 'o', 'l', 'd'}, key[256] = {3, 'o', 'l', 'd'}, criteria[256] = {3, 'o', 'l', 'd'},
+            page[256] = {3, 'o', 'l', 'd'};
+    RuleInfo info;
+    MergeModuleTestRequest request(selector);
+    request.SetP(0, item);
+    request.SetP(1, rule);
+    request.SetP(2, key);
+    request.SetP(3, criteria);
+    request.SetP(4, page);
+    request.SetP(5, &info.pageNumber);
+    request.Send();
+    info.result = request.Result();
+    info.rule = Text(rule);
+    info.key = Text(key);
+    info.criteria = Text(criteria);
+    info.page = Text(page);
+    return info;
+}
+
+TEST_F(ItemRequestsTest, AnItemsRuleTagAndItsPageAreReadBack)
+{
+    DocumentSetup setup;
+    setup.pageCount = 3;
+    DocumentBuilder b(setup);
+    const UIDRef frame = b.Frame(b.Page(1), {10, 10, 50, 50});
+    const UIDRef invalid;
+
+    struct Case {
+        const char* why;
+        int32_t selector;
+        const UIDRef* item;
+        bool companion;
+        int32_t answer;
+        std::string keyField;  // what the companion keeps at 261
+        RuleInfo want;
+    };
+    const Case kCases[] = {
+        {"627: the three texts by their place, the page counted from 1", 627, &frame, true, 0, "3",
+         {0, "Discount", "3", "ByCode", "2", 2}},
+        {"625 reads the same in pricing mode", 625, &frame, true, 0, "3", {0, "Discount", "3", "ByCode", "2", 2}},
+        {"a key whose length byte claims more than its field is read within the field", 627, &frame, true, 0,
+         std::string(64, 'k') + "\xC8", {0, "Discount", std::string(64, 'k'), "ByCode", "2", 2}},
+        {"the companion's failure is the answer; the outs stay empty", 627, &frame, true, 5, "3", {5, "", "", "", "", 0}},
+        {"no rules companion", 625, &frame, false, 0, "3", {-1018, "", "", "", "", 0}},
+        {"no item", 627, nullptr, true, 0, "3", {1, "", "", "", "", 0}},
+        {"the invalid reference", 625, &invalid, true, 0, "3", {1, "", "", "", "", 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::optional<RulesCompanion> companion;
+        if (c.companion) {
+            companion.emplace();
+            RuleTagRecord& tag = companion->tag;
+            Put(tag.collectionName, "Discount");
+            // The field holds 64 characters; a longer text claims more than it holds.
+            const std::string key = c.keyField.substr(0, 64);
+            Put(tag.setText, key);
+            if (c.keyField.size() > 64) tag.setText[0] = 200;
+            Put(tag.keyText, "ByCode");
+            tag.status = 0;
+            companion->answer = c.answer;
+        }
+        const RuleInfo got = AskRule(c.selector, c.item);
+        EXPECT_EQ(got.result, c.want.result);
+        EXPECT_EQ(got.rule, c.want.rule);
+        EXPECT_EQ(got.key, c.want.key);
+        EXPECT_EQ(got.criteria, c.want.criteria);
+        EXPECT_EQ(got.page, c.want.page);
+        EXPECT_EQ(got.pageNumber, c.want.pageNumber);
+        EXPECT_EQ(GetMergePrefsState().productMode, c.selector == 625 ? ProductMode::kPricing : ProductMode::kMerge);
+        if (c.companion && c.item == &frame) {
+            EXPECT_EQ(companion->asked, ToRuleObjectRef(frame));
+        }
+    }
+
+    // The outs are each optional.
+    RulesCompanion rules;
+    Put(rules.tag.collectionName, "Discount");
+    MergeModuleTestRequest bare(627);
+    bare.SetP(0, &frame);
+    bare.Send();
+    EXPECT_EQ(bare.Result(), 0);
+}
+
+// Sets the item's script name by request 1218; the answer.
+int32_t SetName(const UIDRef* item, const char* name)
+{
+    MergeModuleTestRequest request(1218);
+    request.SetP(0, item);
+    request.SetP(1, name);
+    request.Send();
+    EXPECT_EQ(request.block.status, 0);
+    return request.Result();
+}
+// The item's script name by request 1219.
+std::string NameOf(const UIDRef& item)
+{
+    uint8_t name[256] = {3, 'o', 'l', 'd'};
+    MergeModuleTestRequest request(1219);
+    request.SetP(0, &item);
+    request.SetP(1, name);
+    request.Send();
+    return Text(name);
+}
+
+TEST_F(ItemRequestsTest, AnItemsScriptNameIsStoredAndRefusedWhenItDoesNotFit)
+{
+    const std::string longest(255, 'n');
+    // A name that does not end within the 256 bytes the record holds, then its end (which must not be needed).
+    std::vector<char> tooLong(300, 'x');
+    tooLong.push_back('\0');
+    const UIDRef invalid;
+    struct Case {
+        const char* why;
+        bool item;
+        const char* name;
+        int32_t result;
+        std::string stored;  // the name read back
+    };
+    const Case kCases[] = {
+        {"a name", true, "Logo", 1, "Logo"},
+        {"the longest name", true, longest.c_str(), 1, longest},
+        {"an empty name stores an empty record", true, "", 1, ""},
+        {"no name is the empty name", true, nullptr, 1, ""},
+        {"one byte more is refused, the old name stays", true, tooLong.data(), 0, "Old"},
+        {"no item stores nothing and says so", false, "Logo", 0, "Old"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
+        ASSERT_EQ(SetName(&frame, "Old"), 1);
+        EXPECT_EQ(SetName(c.item ? &frame : nullptr, c.name), c.result);
+        EXPECT_EQ(NameOf(frame), c.stored);
+        if (c.result == 1) {
+            // The record: version 1 big-endian, then the name in 256 bytes.
+            const std::string entry = Entry(frame, kMainPageItemKind, "rozJ");
+            ASSERT_EQ(entry.size(), 260u);
+            EXPECT_EQ(entry.substr(0, 5), std::string("\0\0\0\1", 4) + static_cast<char>(c.stored.size()));
+        }
+    }
+    EXPECT_EQ(SetName(&invalid, "Logo"), 0) << "the invalid reference";
+
+    // A new name is one step that undo takes back.
+    {
+        DocumentBuilder b;
+        const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
+        ASSERT_EQ(SetName(&frame, "Old"), 1);
+        ASSERT_EQ(SetName(&frame, "New"), 1);
+        ASSERT_EQ(Processor()->Undo(), kSuccess);
+        EXPECT_EQ(NameOf(frame), "Old");
+    }
+
+    // The name is the one the search by name finds, in the mode it was stored in.
+    DocumentBuilder b;
+    const UIDRef other = b.Frame(b.Page(0), {60, 10, 90, 50});
+    const UIDRef named = b.Frame(b.Page(0), {100, 10, 150, 50});
+    ASSERT_EQ(SetName(&other, "Photo"), 1);
+    ASSERT_EQ(SetName(&named, "Logo"), 1);
+    const UIDRef document = b.Document();
+    uint8_t wanted[256] = {4, 'l', 'o', 'g', 'o'};
+    UIDRef found;
+    MergeModuleTestRequest find(1217);
+    find.SetP(0, &document);
+    find.SetP(1, wanted);
+    find.SetP(3, &found);
+    find.Send();
+    EXPECT_EQ(find.Result(), 0);
+    EXPECT_EQ(found, named);
+}
+
+}  // namespace
+
+}  // namespace ItemRequestsTestFile
