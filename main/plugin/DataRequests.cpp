@@ -169,6 +169,18 @@ int16_t InstallKeptDefinition(const UIDRef& document, int16_t* changed)
 
 // ---- Link data
 
+// The data source of the definition, opened without a question (an open one is found again).
+int16_t AcquireCurrentSession(RecordDefinition* definition, DataSourceSession** session)
+{
+    *session = nullptr;
+    if (!definition) return kNoCurrentRecordDefinition;
+    AcquireResult result = AcquireResult::kReady;
+    const int16_t status =
+        AcquireDataSource({.definition = definition, .noPrompt = true, .session = session, .resultCode = &result}, 0);
+    if (status != 0) return status;
+    return *session ? 0 : kDataSourceNotOpened;
+}
+
 int16_t MapLookupCode(int16_t code)
 {
     switch (code) {
@@ -347,11 +359,8 @@ int16_t FetchLinkDataText(const LinkDataTextRequest& lookup, LinkDataTextAnswer&
         if (data) MemDisposePtr(data);
         data = nullptr;
         length = 0;
-        DataSourceSession* session = nullptr;
-        AcquireResult result = AcquireResult::kReady;
-        status = AcquireDataSource(
-            {.definition = definition, .noPrompt = true, .session = &session, .resultCode = &result}, 0);
-        if (status == 0 && !session) status = kDataSourceNotOpened;
+        DataSourceSession* session = lookup.session;
+        if (!session) status = AcquireCurrentSession(definition, &session);
         if (status == 0) {
             (void)GetDataEncoding(definition, session, &encoding);
             LinkDataLookup fetch;
@@ -390,8 +399,11 @@ int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
         SetScriptedRun(false);
         return kNoCurrentRecordDefinition;
     }
+    // The data source opened for the count is the one the lookup reads.
+    DataSourceSession* session = nullptr;
     int32_t count = 0;
-    (void)CountCurrentDataRecords(0, &count, nullptr, 0);
+    if (AcquireCurrentSession(CurrentDefinition(), &session) != 0 || GetRecordCount(session, true, &count, 0) != 0)
+        count = 0;
     if (*record < 1 || count < *record) {
         SetScriptedRun(false);
         return kRecordNotInData;
@@ -401,6 +413,7 @@ int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
     lookup.linkName = linkName;
     lookup.secondName = request.P<const uint8_t>(6);
     lookup.recordNumber = *record;
+    lookup.session = session;
     if (current.pageDocument.IsValid()) lookup.pageDocument = current.pageDocument;
     if (current.page.IsValid()) lookup.page = current.page;
     const uint8_t* format = request.P<const uint8_t>(2);

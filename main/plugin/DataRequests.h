@@ -15,6 +15,8 @@
 #include "host/doc/UIDRef.h"
 #include "main/plugin/MergeModuleRequests.h"
 
+struct DataSourceSession;
+
 // The size of the data-file path that a request sets (its terminator included).
 constexpr size_t kRequestDataFilePathSize = 1024;
 
@@ -46,6 +48,7 @@ struct LinkDataTextRequest {
     const uint8_t* criteriaName = nullptr;
     bool resolveAsset = false;
     UIDRef document;
+    DataSourceSession* session = nullptr;  // the definition's data source when the caller opened it; null: opened here
 };
 
 // What GetLinkDataText answers: the data as a block of the memory service and its length (no block for no

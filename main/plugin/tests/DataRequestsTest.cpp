@@ -17,6 +17,8 @@
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/RequestMode.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/PageSetTables.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 #include "main/plugin/DataRequests.h"
 #include "main/plugin/MergeModuleRequests.h"
@@ -159,6 +161,22 @@ TEST_F(DataRequestsTest, APathThatDoesNotFitIsRefusedAndNothingIsKept)
     TestRequest bare(559, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), -6026);
+}
+
+// A UTF-16 data file is taken (a script is asked nothing) and the answer says so: no count follows.
+TEST_F(DataRequestsTest, AUTF16DataFileIsTakenAndTheAnswerSaysSo)
+{
+    ASSERT_NE(UseMembers(), nullptr);
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("Key,Plan\r\nA,1\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const std::string file = WriteFileIn(TempFolder(), "wide.csv", utf16);
+    const SetFileAnswer answer = SendSetDataFile(1209, file.c_str());
+    EXPECT_EQ(answer.result, -6053);
+    EXPECT_EQ(answer.count, -1);
+    EXPECT_EQ(DataFileOf(Named("Members")), file);
 }
 
 TEST_F(DataRequestsTest, WithoutACurrentDefinitionThePathIsKeptAndTheAnswerIsNoDefinition)
@@ -390,6 +408,28 @@ TEST_F(DataRequestsTest, ARecordLookupWithoutADefinitionOrWithoutOutputs)
     TestRequest bare(1208, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), -6026);
+}
+
+// While a build runs, a record outside the window of records it draws from has no data for the requests.
+TEST_F(DataRequestsTest, ARecordOutsideARunningBuildsRangeHasNoData)
+{
+    ASSERT_NE(UseMembers(), nullptr);
+    MergeRunState& run = GetMergeRunState();
+    run.runPhase = RunPhase::kRunning;
+    run.range.SkipCount = 0;
+    run.range.RecordsToRun = 4;
+    run.range.RangeEnd = 2;  // the positions 0 and 1: records 1 and 2
+    GetMergeRunContext().recordSlotUse = &UsePageSetRecordSlot;
+    const auto plan = Pv("Plan");
+    const int32_t inside = 2, outside = 3;
+    const LinkAnswer in = SendRecordLookup(1208, {&inside, plan.data()});
+    EXPECT_EQ(in.result, 0);
+    EXPECT_EQ(in.data, "Gold");
+    const LinkAnswer out = SendRecordLookup(1208, {&outside, plan.data()});
+    EXPECT_EQ(out.result, -6042);
+    EXPECT_FALSE(out.block);
+    GetMergeRunContext().recordSlotUse = nullptr;
+    run.runPhase = RunPhase::kIdle;
 }
 
 LinkAnswer SendKeyLookup(const uint8_t* key, const uint8_t* link, const uint8_t* criteria = nullptr)
