@@ -289,7 +289,7 @@ int16_t SetFileFromArgument(const MergeModuleRequest& request)
 // ---- Assigning a definition
 
 int16_t AssignDefinition(const MergeModuleRequest& request, const UIDRef& given, const uint8_t* name,
-                                       int16_t* changed)
+                         int16_t* changed)
 {
     const UIDRef document = given.IsValid() ? given : GetFrontDocumentRef();
     if (name && name[0] != 0) {
