@@ -16,6 +16,7 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/Alerts.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
@@ -261,6 +262,26 @@ TEST_F(DataRequestsTest, WithoutANameTheDefinitionTheDocumentKeepsIsInstalled)
     EXPECT_EQ(CurrentName(), "Orders");
 }
 
+// With the preference to always use the document's own definition, the kept one is installed as the default
+// definition: the document still names its own, the plug-in's settings the default one.
+TEST_F(DataRequestsTest, TheKeptDefinitionBecomesTheDefaultOneWhenThePreferencesAlwaysUseIt)
+{
+    ASSERT_NE(UseRecords("Orders", {"Id", "Item"}, {"Item"}, "O1,Pen\r\n"), nullptr);
+    DocumentBuilder keeping;
+    const UIDRef document = keeping.Document();
+    ASSERT_EQ(WriteCurrentDefinitionNameIntoSlug(document), 1);
+    ASSERT_EQ(StoreCurrentDefinitionCopy(document), 0);
+    GetMergePrefsState().record.useDocumentDefinition = 1;
+    uint8_t defaultName[256] = {};
+    GetMessageString(defaultName, 18);
+    ASSERT_NE(defaultName[0], 0);
+    EXPECT_EQ(SendAssign(1207, &document, nullptr), 0);
+    EXPECT_EQ(CurrentName(), Text(defaultName));
+    EXPECT_NE(Named(Text(defaultName)), nullptr);
+    EXPECT_EQ(Text(GetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings)), Text(defaultName));
+    EXPECT_EQ(SlugNameOf(document), "Orders");
+}
+
 TEST_F(DataRequestsTest, WithoutADocumentTheKeptDefinitionCannotBeRead)
 {
     ASSERT_NE(UseMembers(), nullptr);
@@ -432,9 +453,11 @@ TEST_F(DataRequestsTest, ARecordOutsideARunningBuildsRangeHasNoData)
     run.runPhase = RunPhase::kIdle;
 }
 
-LinkAnswer SendKeyLookup(const uint8_t* key, const uint8_t* link, const uint8_t* criteria = nullptr)
+LinkAnswer SendKeyLookup(const uint8_t* key, const uint8_t* link, const uint8_t* criteria = nullptr,
+                         const uint8_t* format = nullptr)
 {
     TestRequest request(1242);
+    request.SetP(4, format);
     Ptr data = reinterpret_cast<Ptr>(0x1);
     int32_t length = 77;
     char* path = reinterpret_cast<char*>(0x1);
@@ -486,6 +509,15 @@ TEST_F(DataRequestsTest, ALinksDataLookedUpByKey)
         EXPECT_FALSE(RequestInProgress());
     }
     EXPECT_EQ(GetMergePrefsState().productMode, ProductMode::kPricing) << "1242 is a pricing request";
+
+    // With the format flag the value is resolved as an asset.
+    WriteFileIn(TempFolder(), "pic.png", "not really a picture");
+    const auto note = Pv("Note");
+    const uint8_t resolve = 1;
+    const LinkAnswer asset = SendKeyLookup(k3.data(), note.data(), nullptr, &resolve);
+    EXPECT_EQ(asset.result, 0);
+    EXPECT_EQ(asset.data, "pic.png");
+    EXPECT_EQ(asset.path, (TempFolder() / "pic.png").string());
 }
 
 }  // namespace
