@@ -414,7 +414,6 @@ int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
     lookup.secondName = request.P<const uint8_t>(6);
     lookup.recordNumber = *record;
     lookup.session = session;
-    if (current.pageDocument.IsValid()) lookup.pageDocument = current.pageDocument;
     if (current.page.IsValid()) lookup.page = current.page;
     const uint8_t* format = request.P<const uint8_t>(2);
     lookup.resolveAsset = format && *format != 0;

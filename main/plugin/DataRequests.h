@@ -36,13 +36,13 @@ int16_t AssignDocumentRecordDefinition(const MergeModuleRequest& request, const 
 
 // What GetLinkDataText looks up: the link (length-prefixed), a second name kept with the lookup (may be null),
 // the record (1-based; 0 or less: the record whose key is searchKey, with the search criteria named by
-// criteriaName), the current document and page (invalid when none), whether the data names an asset to
-// resolve, and the document whose folder the asset is looked for in.
+// criteriaName), the current page (invalid when none; handed to the lookup as the item whose page and document
+// an ODBC or HTTP request may name), whether the data names an asset to resolve, and the document whose folder the asset is looked
+// for in.
 struct LinkDataTextRequest {
     const uint8_t* linkName = nullptr;
     const uint8_t* secondName = nullptr;
     int32_t recordNumber = 0;
-    UIDRef pageDocument;
     UIDRef page;
     const uint8_t* searchKey = nullptr;
     const uint8_t* criteriaName = nullptr;
