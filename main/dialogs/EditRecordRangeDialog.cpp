@@ -113,13 +113,17 @@ private:
         GetListItemPString(panel, kRangeLinkListWidgetID, -1, link, kPStringBufferSize);
         const int32_t mode = SelectedItem(panel, kRangeFilterKindWidgetID);
         const PMString search = GetFieldText(panel, kRangeSearchTextWidgetID);
-        PMString range;
-        int32_t count = 0;
-        bool chooseAnew = false;
-        // A cancelled confirmation of the data file locates nothing.
-        if (ConfirmDataFileIfWanted(&chooseAnew))
-            count = QVRGetFilteredRecordRange(link, mode, search, GetDialogGlobals().pendingRangeSkipFirstRecord ? 1 : 0,
-                                              chooseAnew, range);
+        FilteredRecordRangeQuery query;
+        query.linkName = link;
+        query.mode = mode;
+        query.searchText = search;
+        query.headerFlag = GetDialogGlobals().pendingRangeSkipFirstRecord ? 1 : 0;
+        query.confirmDataFile = [](bool* chooseAnew) { return ConfirmDataFileIfWanted(chooseAnew); };
+        // A cancelled confirmation of the data file locates nothing. The search's engine status is the action's.
+        FilteredRecordRange found;
+        RunUserAction([&](int16_t status) { return QVRGetFilteredRecordRange(query, found, status); });
+        PMString range = found.rangeText;
+        const int32_t count = found.count;
         if (count != 0) {
             // The count as it is: 40,000 records are 40,000, not a 16-bit number.
             CAlert::InformationAlert(TranslateKey(kRecordsLocatedKey, NumberText(count)));

@@ -1,6 +1,12 @@
 #include "main/jobs/FilteredRecordRange.h"
 
+#include <cstring>
+#include <string>
+
+#include "common/foundation/FileLayer.h"
+#include "common/foundation/MemoryLayer.h"
 #include "host/base/CAlert.h"
+#include "main/datasource/DataFileSelection.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
@@ -8,16 +14,14 @@
 #include "main/datasource/TranslationTables.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/RecordRanges.h"
-#include "common/foundation/MemoryLayer.h"
 
 namespace {
 
-int32_t Fail(const char* message)
+void ShowFailure(const char* message)
 {
     PMString text(message);
     text.SetTranslatable(false);
     CAlert::ErrorAlert(text);
-    return 0;
 }
 
 // The value's text, read from the source's encoding.
@@ -31,37 +35,112 @@ PMString ValueText(Ptr bytes, int32_t length, bool utf8)
     return text;
 }
 
+std::string PathInSlot(const char* slot, size_t size) { return std::string(slot, strnlen(slot, size)); }
+
+// A data-file definition whose index file is gone while its data file is still there.
+bool NeedsNewIndex(const RecordDefinition& definition)
+{
+    if (ResolveDataAccessMode(definition.dataAccessMode) != DataAccessMode::kDataFile) return false;
+    const std::string index = PathInSlot(definition.databasePath, sizeof definition.databasePath);
+    if (!index.empty() && FileExistsAtPath(index.c_str()) == 1) return false;
+    const std::string data = PathInSlot(definition.databaseFullPath, sizeof definition.databaseFullPath);
+    return !data.empty() && FileExistsAtPath(data.c_str()) == 1;
+}
+
+// The definition current now and its link of that name (each null when missing).
+void FindDefinitionAndLink(const uint8_t* linkName, RecordDefinition** definition, ExtractionRecord** link)
+{
+    *definition = nullptr;
+    *link = nullptr;
+    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), definition, 0) != 0 || !*definition) {
+        *definition = nullptr;
+        return;
+    }
+    if (FindExtractionRecord(*definition, linkName, link, 0) != 0) *link = nullptr;
+}
+
 }  // namespace
 
-int32_t QVRGetFilteredRecordRange(const uint8_t* linkName, int32_t mode, const PMString& searchText, int16_t headerFlag,
-                                  bool chooseAnew, PMString& rangeText)
+int16_t QVRGetFilteredRecordRange(const FilteredRecordRangeQuery& query, FilteredRecordRange& answer, int16_t status)
 {
-    rangeText.Clear();
-    rangeText.SetTranslatable(false);
-    if (!linkName || linkName[0] == 0) return Fail("The variable link name is empty.");
+    answer = FilteredRecordRange{};
+    answer.rangeText.SetTranslatable(false);
+    const uint8_t* linkName = query.linkName;
+    if (!linkName || linkName[0] == 0) {
+        ShowFailure("The variable link name is empty.");
+        return status;
+    }
     RecordDefinition* definition = nullptr;
-    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0 || !definition)
-        return Fail("The DDF was not found.");
     ExtractionRecord* link = nullptr;
-    if (FindExtractionRecord(definition, linkName, &link, 0) != 0 || !link)
-        return Fail("The specified variable link name was not found.");
+    FindDefinitionAndLink(linkName, &definition, &link);
+    if (!definition) {
+        ShowFailure("The DDF was not found.");
+        return status;
+    }
+    if (!link) {
+        ShowFailure("The specified variable link name was not found.");
+        return status;
+    }
+
+    // A definition whose index went away is indexed anew before anything asks about its data file.
+    if (NeedsNewIndex(*definition)) {
+        RecordDefinition* relinked = definition;
+        const int16_t relinkStatus = RelinkDataFileFromFullPath(&relinked, 0);
+        if (relinkStatus != 0 || !relinked || NeedsNewIndex(*relinked)) {
+            ShowFailure("Error in ReindexAttachedDataIfNeeded() during call from QVRGetFilteredRecordRange().");
+            return 1;
+        }
+    }
+    status = 0;
+
+    bool chooseAnew = false;
+    if (query.confirmDataFile && !query.confirmDataFile(&chooseAnew)) {
+        answer.cancelled = true;
+        return status;
+    }
+    // The definition may have been stored anew (by the new index or the confirmation): found again, with its link.
+    FindDefinitionAndLink(linkName, &definition, &link);
+    if (!definition || !link) {
+        ShowFailure("The DDF could not be loaded.");
+        return status;
+    }
 
     DataSourceSession* session = nullptr;
     AcquireResult result = AcquireResult::kReady;
-    int16_t status = AcquireDataSource({.definition = definition, .ask = true, .chooseAnew = chooseAnew,
-                                        .session = &session, .resultCode = &result}, 0);
-    if (status != 0 || !session) return Fail("The specified database file was not found.");
+    if (AcquireDataSource({.definition = definition,
+                           .ask = true,
+                           .chooseAnew = chooseAnew,
+                           .session = &session,
+                           .resultCode = &result},
+                          0) != 0 ||
+        !session) {
+        ShowFailure("The specified database file was not found.");
+        return status;
+    }
+    if (UpdateRecordDefinitionFromDataSource(&definition, session, 0) != 0 || !definition) {
+        ShowFailure("The DDF could not be loaded.");
+        return status;
+    }
+    if (FindExtractionRecord(definition, linkName, &link, 0) != 0 || !link) {
+        ShowFailure("The DDF could not be loaded.");
+        return status;
+    }
     int32_t count = 0;
-    if (GetRecordCount(session, true, &count, 0) != 0) return Fail("Unable to get the database record count.");
-    if (definition->importTransTableOn && LoadSecondTranslationTable(definition->importTransTable) != 0)
-        return Fail("Unable to load the import transtable.");
+    if (GetRecordCount(session, true, &count, 0) != 0) {
+        ShowFailure("Unable to get the database record count.");
+        return status;
+    }
+    if (definition->importTransTableOn && LoadSecondTranslationTable(definition->importTransTable) != 0) {
+        ShowFailure("Unable to load the import transtable.");
+        return status;
+    }
     int16_t encoding = 0;
     GetDataEncoding(definition, session, &encoding);
 
-    PMString wanted = searchText;
+    PMString wanted = query.searchText;
     wanted.ToLower();
     RecordList numbers;
-    for (int32_t i = headerFlag ? 1 : 0; i < count; ++i) {
+    for (int32_t i = query.headerFlag ? 1 : 0; i < count; ++i) {
         RecordRequest request;
         request.recordNumber = i;
         request.link = link;
@@ -70,23 +149,26 @@ int32_t QVRGetFilteredRecordRange(const uint8_t* linkName, int32_t mode, const P
         Ptr bytes = nullptr;
         int32_t length = 0;
         int16_t code = 0;
-        if (GetRecordFieldValue(session, &request, false, &bytes, &length, &code, 0) != 0) {
-            MemDisposePtr(bytes);
-            Fail("Unable to get the database record.");
+        // The read follows the status chain: a failed read, or a status left by an earlier one, ends the scan.
+        status = GetRecordFieldValue(session, &request, false, &bytes, &length, &code, status);
+        if (status != 0) {
+            if (bytes) MemDisposePtr(bytes);
+            ShowFailure("Unable to get the database record.");
             break;
         }
         bool matches = false;
-        if (mode == kFilterEmpty) matches = code == kFieldValueNoData;
-        else if (mode == kFilterNotEmpty) matches = code == kFieldValueFound;
-        else if (mode == kFilterContains && code == kFieldValueFound) {
+        if (query.mode == kFilterEmpty) matches = code == kFieldValueNoData;
+        else if (query.mode == kFilterNotEmpty) matches = code == kFieldValueFound;
+        else if (query.mode == kFilterContains && code == kFieldValueFound) {
             PMString value = ValueText(bytes, length, encoding == 1);
             value.ToLower();
             matches = value.IndexOf(wanted) >= 0;
         }
-        MemDisposePtr(bytes);
-        if (matches) numbers.push_back(headerFlag ? i : i + 1);
+        if (bytes) MemDisposePtr(bytes);
+        if (matches) numbers.push_back(query.headerFlag ? i : i + 1);
     }
-    FormatRecordNumberList(numbers, rangeText);
-    rangeText.SetTranslatable(false);
-    return static_cast<int32_t>(numbers.size());
+    FormatRecordNumberList(numbers, answer.rangeText);
+    answer.rangeText.SetTranslatable(false);
+    answer.count = static_cast<int32_t>(numbers.size());
+    return status;
 }

@@ -49,6 +49,7 @@
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/PreferenceRequests.h"
 #include "main/plugin/RunSetupRequests.h"
+#include "main/plugin/SearchRequests.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/UIDRef.h"
@@ -1292,11 +1293,11 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1251, M, ReportDriverOutputFile, false},     // one entry of the drivers' output list
     {1252, C, RegisterDriverOutputFile, false},   // register a written output file
     {1253, C, ReportJobStatusCounts, false},      // job status counts and condition codes
-    {1254, P, nullptr, false},                    // search the records (pricing)
+    {1254, P, SearchRecordsRequest, false},       // search the records (pricing)
     {1255, M, GetSearchFolders, false},           // the picture search folders
     {1256, C, nullptr, false},                    // product mode and a general preference
     {1257, M, ConvertTextTags, false},            // text tags into links or back
-    {1258, M, nullptr, false},                    // search the records
+    {1258, M, SearchRecordsRequest, false},       // search the records
     {1260, C, InstallDefinitionOfDocument, false}, // install a document's record definition
     {1261, M, SetGeneralPrefs, false},            // general preferences
     {1262, C, SwitchToPricingMode, false},        // switch to pricing mode
@@ -1320,7 +1321,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1290, C, GetMarkerTexts, false},             // marker texts
     {1291, C, GetOutputParamsPrefs, false},       // output-parameter preferences
     {1292, D, ReportDataSourceName, false},       // name of the data source
-    {1293, M, nullptr, false},                    // record positions into record numbers
+    {1293, M, TranslateRecordPositions, false},   // record positions into record numbers
     {1294, M, ReportCopiesList, false},           // copies per page set
     {1296, C, ReportLastSavedDocument, false},    // the document the last build saved
     {1297, C, TakeDocumentWatchFlag, false},      // the document-watch event flag

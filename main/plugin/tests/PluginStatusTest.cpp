@@ -19,6 +19,10 @@ TEST(PluginStatusTest, LookUpByNumber)
 {
     ExpectLookUps(GetPluginStatusTable(), {
         {-6026, "kRunSetupArgumentOutOfRange", nullptr},
+        {-6002, "kSearchNoDefinition", nullptr},
+        {-6018, "kSearchNoDataSource", nullptr},
+        {-6072, "kSearchNoLinkName", nullptr},
+        {-6076, "kSearchResultUnreadable", nullptr},
         // No status, and numbers of no status of this table.
         {0, nullptr, nullptr},
         {-5, nullptr, nullptr},
