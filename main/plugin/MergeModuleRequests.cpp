@@ -45,6 +45,7 @@
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/plugin/AssignmentRequests.h"
 #include "main/plugin/BuiltPageRequests.h"
+#include "main/plugin/DataRequests.h"
 #include "main/plugin/DocumentInfoJson.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/ItemRequests.h"
@@ -1175,7 +1176,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {302, D, nullptr, false},                     // register an output driver
     {305, D, nullptr, false},                     // register an output driver's kind
     {401, D, nullptr, false},                     // version handshake (answered by the frame)
-    {503, D, nullptr, false},                     // set the data file and report its record count
+    {503, D, SetDataFileFromReply, false},        // set the data file and report its record count
     {504, C, nullptr, false},                     // driver step: merge the next records
     {506, M, SetRecordRange, false},              // record range of the run
     {508, M, nullptr, false},                     // initialise a merge session
@@ -1202,8 +1203,8 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {550, P, nullptr, false},                     // initialise a pricing session
     {553, P, ChangeLinkKeys, false},              // change link keys (pricing)
     {557, P, AssignPricingTextVariableLink, false},  // tag a text range (pricing)
-    {558, P, nullptr, false},                     // assign a document's record definition (pricing)
-    {559, P, nullptr, false},                     // set the data file (pricing)
+    {558, P, AssignDefinitionToDocument, false},  // assign a document's record definition (pricing)
+    {559, P, SetDataFileFromArgument, false},     // set the data file (pricing)
     {560, P, SetPricingRange, false},             // pricing record range
     {561, P, SetPricingParameters, false},        // pricing run parameters
     {562, P, nullptr, false},                     // start a pricing session
@@ -1258,9 +1259,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1204, M, SetRequestLog, false},              // the request log file
     {1205, M, SetRunParameters, false},           // merge run parameters
     {1206, M, ReportMergeStatistics, false},      // results of the last run
-    {1207, M, nullptr, false},                    // assign a document's record definition
-    {1208, M, nullptr, false},                    // data of a link for a record
-    {1209, M, nullptr, false},                    // set the data file
+    {1207, M, AssignDefinitionToDocument, false}, // assign a document's record definition
+    {1208, M, ReportLinkDataOfRunRecord, false},  // data of a link for a record
+    {1209, M, SetDataFileFromArgument, false},    // set the data file
     {1210, M, StartSessionJob, false},            // output job, PPML driver
     {1211, M, StartSessionJob, false},            // merge job
     {1212, M, StartSessionJob, false},            // build-document job
@@ -1282,11 +1283,11 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1234, C, nullptr, false},                    // link texts of a range of records
     {1235, M, ReportMergeError, false},           // one entry of the error list
     {1237, C, nullptr, false},                    // one field of the current definition
-    {1238, P, nullptr, false},                    // data of a link for a record (pricing)
+    {1238, P, ReportLinkDataOfRunRecord, false},  // data of a link for a record (pricing)
     {1239, C, EditDataString, false},             // edit a data string
     {1240, M, StartSessionJob, false},            // preflight job
     {1241, M, nullptr, false},                    // one row of the preflight asset report
-    {1242, P, nullptr, false},                    // data of a link by key
+    {1242, P, ReportLinkDataByKey, false},        // data of a link by key
     {1244, P, AssignPricingObjectVariableLink, false},  // store a link on an item (pricing)
     {1246, M, StartSessionJob, false},            // output job, PDF driver
     {1248, M, StartSessionJob, false},            // output job, PostScript driver

@@ -24,7 +24,25 @@
     X(kSearchLinkNotFound, -6073, nullptr)                                                                             \
     X(kSearchResultLinkNotFound, -6074, nullptr)                                                                       \
     X(kSearchValueUnreadable, -6075, nullptr) /* a record's search value could not be read */                          \
-    X(kSearchResultUnreadable, -6076, nullptr) /* a found record's result value could not be read */
+    X(kSearchResultUnreadable, -6076, nullptr) /* a found record's result value could not be read */                   \
+    /* Data-file, definition and link-data requests */                                                                 \
+    /* no data-file path, an empty one, or none that ends within its slot (or within the 1,024 bytes it is kept in) */ \
+    X(kDataFilePathRefused, -6026, nullptr)                                                                            \
+    X(kLinkDataArgumentMissing, -6026, nullptr) /* a link-data request without its record, key or link name */         \
+    X(kNoDocumentForDefinition, -6005, nullptr)                                                                        \
+    X(kDocumentKeepsNoDefinition, -6003, nullptr) /* or the kept definition could not be installed */                  \
+    X(kLinkNotInDefinition, -6006, nullptr)                                                                            \
+    X(kDefinitionTranslationTableFailed, -6011, nullptr) /* the definition's second translation table */               \
+    X(kLinkDataTranslationTableFailed, -6015, nullptr)                                                                 \
+    X(kDataSourceNotOpened, -6017, nullptr)                                                                            \
+    X(kRequestDataFileMissing, -6018, nullptr) /* the data file a request names does not exist */                      \
+    X(kLinkDataBadTag, -6029, nullptr) /* the link, its criteria or its style record is missing */                     \
+    X(kRecordNotInData, -6042, nullptr) /* no such record, or one outside the running build's range */                 \
+    X(kDataFileUTF16Taken, -6053, nullptr) /* the data file is UTF-16 text, taken as the user (or a script) agreed */  \
+    X(kDataFileEncodingTaken, -6055, nullptr) /* its encoding differs from the definition's, taken all the same */     \
+    X(kDataFileUTF16Declined, -6066, nullptr)                                                                          \
+    X(kDataFileEncodingDeclined, -6068, nullptr)                                                                       \
+    X(kLinkDataNoText, -6108, nullptr) /* a page set without data */
 
 
 VELDSPINNER_STATUS_TYPES(PluginStatus, PLUGIN_STATUSES)

@@ -145,7 +145,8 @@ TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
         {"a direct selector never switches", 528, 1, true, 0, false, 0, 1, 0},
         {"the driver registration leaves the record alone", 302, 0, true, RequestNotHandled, true, 0, 0, 0},
         {"the kind registration too", 305, 1, true, RequestNotHandled, true, 0, 1, 0},
-        {"a direct selector not carried answers -1018", 503, 0, true, 0, false, kOperationNotCarried, 0, 0},
+        {"a direct selector reads its reply: 503 refuses a path slot without a terminator", 503, 0, true, 0, false,
+         -6026, 0, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
