@@ -13,7 +13,9 @@
 // X(name, number, message key)
 #define PLUGIN_STATUSES(X)                                                                                             \
     /* Run set-up requests: a refused argument */                                                                      \
-    X(kRunSetupArgumentOutOfRange, -6026, nullptr)
+    X(kRunSetupArgumentOutOfRange, -6026, nullptr)                                                                     \
+    /* Driver steps: a value the step keeps for the merge passes was not given */                                      \
+    X(kDriverStepValueMissing, -6026, nullptr)
 
 
 VELDSPINNER_STATUS_TYPES(PluginStatus, PLUGIN_STATUSES)
