@@ -135,12 +135,14 @@ int16_t StartJobChecks(const StartJobInputs& inputs)
     RecordDefinition* definition = CurrentDefinition();
     if (!definition) return kNoCurrentRecordDefinition;
 
-    // The definition's own data file is taken without a question; a script is never asked anything.
+    // A definition whose index went while its data file is still there is opened anew on that file, as every run
+    // start does; then the definition's own data file is taken without a question.
+    if (RelinkDataFileFromFullPath(&definition, 0) != 0 || !definition) return kSessionDataSourceNotOpened;
     const std::string dataFile(definition->databaseFullPath,
                                strnlen(definition->databaseFullPath, sizeof definition->databaseFullPath));
     DataSourceSession* session = nullptr;
     AcquireResult acquired = AcquireResult::kReady;
-    const int16_t opened = AcquireDataSource({.definition = definition, .noPrompt = true, .session = &session,
+    const int16_t opened = AcquireDataSource({.definition = definition, .session = &session,
                                               .resultCode = &acquired,
                                               .suggestedDataFile = dataFile.empty() ? nullptr : dataFile.c_str()},
                                              0);
