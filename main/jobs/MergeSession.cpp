@@ -4,6 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
@@ -52,6 +57,20 @@ void ResetDuplicationChoice(MergePrefsRecord& prefs)
 
 // Whether a run exists, prepared or working: a start then would take its place.
 bool RunExists() { return GetMergeRunState().runPhase != RunPhase::kIdle; }
+
+// Whether the document is still open: a session document the script closed since must not be touched.
+bool IsDocumentOpen(const UIDRef& document)
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
+    if (!documents || !document.IsValid()) return false;
+    for (int32_t i = 0; i < documents->GetDocCount(); ++i) {
+        IDocument* open = documents->GetNthDoc(i);
+        if (open && ::GetDataBase(open) == document.GetDataBase()) return true;
+    }
+    return false;
+}
 
 int16_t DropSession(int16_t failure)
 {
@@ -140,6 +159,7 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     MergeRunState& run = GetMergeRunState();
     // A session that is not initialised, or whose run already exists (prepared or working), takes no start.
     if (run.mergeSessionState != 1 || RunExists()) return DropSession(kNoMergeSession);
+    if (!IsDocumentOpen(run.sessionDocument)) return DropSession(kNoSessionDocumentGiven);
     MergePrefsRecord& prefs = GetMergePrefs();
     if (type == MergeResult::kOutputRun) {
         if (FindOutputDriverEntry(prefs, outputKind) < 0) return DropSession(kOutputKindNotRegistered);

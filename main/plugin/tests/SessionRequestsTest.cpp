@@ -183,6 +183,18 @@ TEST_F(SessionRequestsTest, ABuildStartedByRequestRunsOnTheFollowingTicksAndEnds
     EXPECT_EQ(Start(1212), kNoMergeSession) << "a finished session takes no further job";
 }
 
+TEST_F(SessionRequestsTest, AStartAfterTheSessionsDocumentWasClosedIsRefused)
+{
+    ASSERT_NE(UseData("K1,Anna\r\n"), nullptr);
+    const UIDRef document = LetterDocument();
+    ASSERT_EQ(Initialize(&document), 0);
+    ASSERT_EQ(Files()->Close(document), kSuccess);
+    fBuilder.reset();
+    EXPECT_EQ(Start(1212), kNoSessionDocumentGiven);
+    EXPECT_EQ(SessionState(), 0);
+    EXPECT_TRUE(IsMergeIdle());
+}
+
 TEST_F(SessionRequestsTest, TheSessionStateMovesFromInitialisedToRunningToNone)
 {
     ASSERT_NE(UseData("K1,Anna\r\nK2,Bo\r\n"), nullptr);
@@ -294,6 +306,60 @@ TEST_F(SessionRequestsTest, AStartWithoutADefinitionOrItsDataIsRefused)
     EXPECT_EQ(Start(1211), kSessionDataSourceNotOpened);
     EXPECT_EQ(SessionState(), 0);
     EXPECT_TRUE(IsMergeIdle());
+}
+
+TEST_F(SessionRequestsTest, TablesDuplicationAndLabelSortThatCannotBeAppliedRefuseTheStart)
+{
+    RecordDefinition* definition = UseData("K1,Anna\r\nK2,Bo\r\n");
+    ASSERT_NE(definition, nullptr);
+    const UIDRef document = LetterDocument();
+    struct Case {
+        const char* why;
+        void (*arrange)(RecordDefinition* definition, MergePrefsRecord& prefs);
+        int32_t result;
+        const char* alert;  // the alert the failing step shows, or null
+    };
+    const Case kCases[] = {
+        {"an import translation table that is not there",
+         [](RecordDefinition* d, MergePrefsRecord&) {
+             d->importTransTableOn = 1;
+             d->importTransTable[0] = 7;
+             std::memcpy(d->importTransTable + 1, "nothere", 7);
+         },
+         kSessionTranslationTableFailed, nullptr},
+        {"label sort on and no label sort kept with the document",
+         [](RecordDefinition*, MergePrefsRecord& prefs) { prefs.labelSortFlag.Set(1); }, kSessionLabelSortUnreadable,
+         nullptr},
+        {"duplication by a link whose values are no numbers",
+         [](RecordDefinition*, MergePrefsRecord& prefs) {
+             prefs.recordDuplicationOn = 1;
+             prefs.duplicationSource.Set(2);
+             std::memset(prefs.duplicationLinkName, 0, sizeof prefs.duplicationLinkName);
+             std::memcpy(prefs.duplicationLinkName, "Name", 4);
+         },
+         kSessionDuplicationFailed, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        MergePrefsRecord& prefs = GetMergePrefs();
+        prefs.labelSortFlag.Set(0);
+        prefs.recordDuplicationOn = 0;
+        definition->importTransTableOn = 0;
+        // After the session's set-up, which puts the duplication back to none, as a script's 613 would.
+        ASSERT_EQ(Initialize(&document), 0);
+        c.arrange(definition, prefs);
+        if (c.alert) UI().ExpectAlert(c.alert, 1);
+        EXPECT_EQ(Start(1212), c.result);
+        EXPECT_EQ(SessionState(), 0);
+        EXPECT_TRUE(IsMergeIdle());
+        RunUntilIdle();
+    }
+    GetMergePrefs().labelSortFlag.Set(0);
+    GetMergePrefs().recordDuplicationOn = 0;
+    definition->importTransTableOn = 0;
+    ASSERT_EQ(Initialize(&document), 0);
+    EXPECT_EQ(Start(1212), 0) << "with the settings put back the start goes through";
+    RunUntilIdle();
 }
 
 TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsAndIsRefusedWithoutTheAssetCollection)
