@@ -12,6 +12,9 @@
 
 #include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
+#include "host/testing/BusDouble.h"
+#include "common/foundation/MemoryLayer.h"
+#include "main/foundation/RulesCompanionRequests.h"
 #include "host/text/TextCmdUtils.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/foundation/EngineGlobals.h"
@@ -550,6 +553,36 @@ TEST_F(SessionRequestsTest, TheRulesNotificationsGiveTheCurrentDefinitionItsRule
     EXPECT_EQ(found->ruleSetOn, 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(found->ruleSet + 1), found->ruleSet[0]), "Mailing")
         << "the rule set is named after the definition";
+}
+
+TEST_F(SessionRequestsTest, ChangedRulesAreStoredWithTheDefinitionFromTheRulesCompanion)
+{
+    RecordDefinition* definition = UseData("K1,Anna\r\n");
+    ASSERT_NE(definition, nullptr);
+    definition->ruleSetOn = 0;
+    // The rules companion hands out its store as a new block of the memory service.
+    BusDouble rules(InterfaceID{0xE6306});
+    rules.OnSelector(kGetRuleStoreSelector, [](ModuleRequestBlock& block) {
+        Ptr* bytes = static_cast<Ptr*>(GetAreaPointer(block.replyArea, kRuleStoreBytesOffset));
+        auto* length = static_cast<uint32_t*>(GetAreaPointer(block.replyArea, kRuleStoreLengthOffset));
+        *bytes = MemNewPtr(5);
+        std::memcpy(*bytes, "RULES", 5);
+        *length = 5;
+        block.status = 0;
+        SetAreaInt32(block.replyArea, 0, 0);
+    });
+    MergeModuleTestRequest changed(2024);
+    changed.Send();
+    EXPECT_EQ(changed.block.status, 0);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    RecordDefinition* found = nullptr;
+    ASSERT_EQ(FindRecordDefinition(GetCurrentRecordDefinitionName(), &found, 0), 0);
+    EXPECT_EQ(found->ruleSetOn, 1);
+    ASSERT_NE(found->rulesStore, nullptr);
+    ASSERT_EQ(MemGetPtrSize(found->rulesStore), 5);
+    EXPECT_EQ(std::memcmp(found->rulesStore, "RULES", 5), 0) << "the companion's store is the definition's rules";
+    ASSERT_FALSE(rules.Requests().empty());
+    EXPECT_EQ(rules.Requests()[0].selector, kGetRuleStoreSelector);
 }
 
 }  // namespace
