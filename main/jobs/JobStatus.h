@@ -31,6 +31,20 @@
     X(kInvalidMergeMethod, -6081, nullptr)                                                                             \
     X(kRulesStoppedMerge, -2000, nullptr)                                                                              \
     X(kPreviewWindowNotOpened, -6090, nullptr) /* the data preview window could not be made */                         \
+    /* Merge sessions of scripts and their job starts */                                                               \
+    X(kSessionDefinitionUpdateFailed, -6003, nullptr) /* the definition cannot follow its data source */               \
+    X(kNoSessionDocumentGiven, -6005, nullptr) /* neither the given nor a front document */                            \
+    X(kSessionTranslationTableFailed, -6015, nullptr)                                                                  \
+    X(kSessionRecordCountFailed, -6017, nullptr)                                                                       \
+    X(kSessionDataSourceNotOpened, -6018, nullptr)                                                                     \
+    X(kNumberingFrameSearchCancelled, -6019, nullptr)                                                                  \
+    X(kSessionRangeBeyondData, -6020, nullptr) /* the range, or its list's first entry, lies beyond the data */        \
+    X(kOutputKindNotRegistered, -6021, nullptr) /* no output driver of the kind registered */                          \
+    X(kNoMergeSession, -6022, nullptr) /* a start without an initialised session, or a session that is running */      \
+    X(kNoVariableItems, -6024, nullptr) /* the session document holds no variable items */                             \
+    X(kSessionLabelSortUnreadable, -6082, nullptr)                                                                     \
+    X(kSessionDuplicationFailed, -6083, nullptr)                                                                       \
+    X(kSessionCopiesFailed, -6084, nullptr)                                                                            \
     /* The run's results */                                                                                            \
     X(kResultsOutOfMemory, -6007, nullptr)                                                                             \
     X(kErrorIndexPastEnd, -6052, nullptr)                                                                              \

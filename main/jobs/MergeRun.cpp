@@ -52,6 +52,7 @@
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/ProofPasses.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/MergeSession.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/PreviewRun.h"
 #include "main/jobs/RecordCopies.h"
@@ -151,6 +152,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     job.fileNameControlFrame = job.copiesControlFrame = UIDRef();
     job.controlBoxFound = 0;
     job.duplicationByList = 0;
+    ResetDriverPassValues();
     GetRulesCompanionState().mergeJobKind = 2;
 }
 

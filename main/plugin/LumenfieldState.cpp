@@ -44,6 +44,7 @@ void LumenfieldState::Reset()
     proof.Reset();
     mergeLists.Reset();
     mergeRun.Reset();
+    mergeSession.Reset();
     runResults.Reset();
     pageSetTables.Reset();
     workingCopies.Reset();
@@ -118,6 +119,7 @@ IntelligentMailEncoderState& GetIntelligentMailEncoderState() { return GetLumenf
 KeywordLinkState& GetKeywordLinkState() { return GetLumenfieldState().keywordLinks; }
 MergeListsState& GetMergeListsState() { return GetLumenfieldState().mergeLists; }
 MergeRunState& GetMergeRunState() { return GetLumenfieldState().mergeRun; }
+MergeSessionState& GetMergeSessionState() { return GetLumenfieldState().mergeSession; }
 RunResultListsState& GetRunResultListsState() { return GetLumenfieldState().runResults; }
 PageSetTablesState& GetPageSetTablesState() { return GetLumenfieldState().pageSetTables; }
 WorkingCopyState& GetWorkingCopyState() { return GetLumenfieldState().workingCopies; }

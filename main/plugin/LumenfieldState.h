@@ -50,6 +50,7 @@
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/MergeSession.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/ScriptFolders.h"
@@ -119,6 +120,7 @@ struct LumenfieldState {
     ProofState proof;
     MergeListsState mergeLists;
     MergeRunState mergeRun;
+    MergeSessionState mergeSession;
     RunResultListsState runResults;
     PageSetTablesState pageSetTables;
     WorkingCopyState workingCopies;

@@ -47,11 +47,13 @@
 #include "main/plugin/BuiltPageRequests.h"
 #include "main/plugin/DataRequests.h"
 #include "main/plugin/DocumentInfoJson.h"
+#include "main/plugin/DriverStepRequests.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/ItemRequests.h"
 #include "main/plugin/PreferenceRequests.h"
 #include "main/plugin/RunSetupRequests.h"
 #include "main/plugin/SearchRequests.h"
+#include "main/plugin/SessionRequests.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/UIDRef.h"
@@ -1135,20 +1137,6 @@ int16_t ReportLastSavedDocument(const Request& request)
     return result;
 }
 
-// ---- Job starts of a merge session
-
-// Session jobs start only from an initialised session; without one the session is dropped and the request
-// refused. The start checks that follow an initialised session are not carried.
-int16_t StartSessionJob(const Request&)
-{
-    MergeRunState& run = GetMergeRunState();
-    if (run.mergeSessionState != 1) {
-        run.mergeSessionState = 0;
-        return kRunParametersBusy;
-    }
-    return kOperationNotCarried;
-}
-
 // ---- The product modes
 
 // The switch is asked for only when the mode differs.
@@ -1177,9 +1165,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {305, D, nullptr, false},                     // register an output driver's kind
     {401, D, nullptr, false},                     // version handshake (answered by the frame)
     {503, D, SetDataFileFromReply, false},        // set the data file and report its record count
-    {504, C, nullptr, false},                     // driver step: merge the next records
+    {504, C, MergeNextRecordsStep, false},        // driver step: merge the next records
     {506, M, SetRecordRange, false},              // record range of the run
-    {508, M, nullptr, false},                     // initialise a merge session
+    {508, M, InitializeMergeSessionRequest, false}, // initialise a merge session
     {512, D, ReportLinkAt, false},                // information on the n-th variable link
     {525, D, ReportLinkDataForRecord, false},     // data of a variable link for a record or key
     {528, D, ReportDefinitionNames, false},       // current and document record-definition names
@@ -1262,9 +1250,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1207, M, AssignDefinitionToDocument, false}, // assign a document's record definition
     {1208, M, ReportLinkDataOfRunRecord, false},  // data of a link for a record
     {1209, M, SetDataFileFromArgument, false},    // set the data file
-    {1210, M, StartSessionJob, false},            // output job, PPML driver
-    {1211, M, StartSessionJob, false},            // merge job
-    {1212, M, StartSessionJob, false},            // build-document job
+    {1210, M, StartSessionJobRequest, false},     // output job, PPML driver
+    {1211, M, StartSessionJobRequest, false},     // merge job
+    {1212, M, StartSessionJobRequest, false},     // build-document job
     {1213, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
     {1214, C, AppendRequestLogText, false},       // a text into the request log
     {1216, M, SetObjectSequenceNumber, false},    // an item's sequence number
@@ -1285,19 +1273,19 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1237, C, nullptr, false},                    // one field of the current definition
     {1238, P, ReportLinkDataOfRunRecord, false},  // data of a link for a record (pricing)
     {1239, C, EditDataString, false},             // edit a data string
-    {1240, M, StartSessionJob, false},            // preflight job
+    {1240, M, StartSessionPreflightRequest, false}, // preflight job
     {1241, M, nullptr, false},                    // one row of the preflight asset report
     {1242, P, ReportLinkDataByKey, false},        // data of a link by key
     {1244, P, AssignPricingObjectVariableLink, false},  // store a link on an item (pricing)
-    {1246, M, StartSessionJob, false},            // output job, PDF driver
-    {1248, M, StartSessionJob, false},            // output job, PostScript driver
-    {1250, M, StartSessionJob, false},            // output job, optimized PostScript driver
+    {1246, M, StartSessionJobRequest, false},     // output job, PDF driver
+    {1248, M, StartSessionJobRequest, false},     // output job, PostScript driver
+    {1250, M, StartSessionJobRequest, false},     // output job, optimized PostScript driver
     {1251, M, ReportDriverOutputFile, false},     // one entry of the drivers' output list
     {1252, C, RegisterDriverOutputFile, false},   // register a written output file
     {1253, C, ReportJobStatusCounts, false},      // job status counts and condition codes
     {1254, P, SearchRecordsRequest, false},       // search the records (pricing)
     {1255, M, GetSearchFolders, false},           // the picture search folders
-    {1256, C, nullptr, false},                    // product mode and a general preference
+    {1256, C, ReportProductModeRequest, false},   // product mode and a general preference
     {1257, M, ConvertTextTags, false},            // text tags into links or back
     {1258, M, SearchRecordsRequest, false},       // search the records
     {1260, C, InstallDefinitionOfDocument, false}, // install a document's record definition
@@ -1334,8 +1322,8 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1417, C, SetLayerVisibility, false},         // show or hide a layer in the layer table
     {1419, C, nullptr, false},                    // copy-fitting output options
     {1420, C, nullptr, false},                    // set the copy-fitting output options
-    {2021, D, nullptr, false},                    // rules: the definition has a rule set
-    {2024, D, nullptr, false},                    // rules: the rules changed
+    {2021, D, EnableRuleSetOfRecordDefinition, false}, // rules: the definition has a rule set
+    {2024, D, StoreRulesWithRecordDefinition, false},  // rules: the rules changed
     {2025, D, ReselectCurrentDefinition, false},  // rules: make the definition current again
 };
 

@@ -42,7 +42,9 @@
     X(kDataFileEncodingTaken, -6055, nullptr) /* its encoding differs from the definition's, taken all the same */     \
     X(kDataFileUTF16Declined, -6066, nullptr)                                                                          \
     X(kDataFileEncodingDeclined, -6068, nullptr)                                                                       \
-    X(kLinkDataNoText, -6108, nullptr) /* a page set without data */
+    X(kLinkDataNoText, -6108, nullptr) /* a page set without data */ \
+    /* Driver steps: a value the step keeps for the merge passes was not given */                                      \
+    X(kDriverStepValueMissing, -6026, nullptr)
 
 
 VELDSPINNER_STATUS_TYPES(PluginStatus, PLUGIN_STATUSES)

@@ -1,0 +1,200 @@
+#include "main/jobs/MergeSession.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/jobs/JobStatus.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/RunResults.h"
+#include "main/jobs/ScriptFolders.h"
+#include "main/merge/ControlBoxLookup.h"
+#include "main/merge/DocumentPasses.h"
+#include "main/merge/KeywordLinkValues.h"
+
+namespace {
+
+// The run's statistics before a session: progress, result code, cancel request, the page-set and link counters,
+// the result lists with the error cursor's filter, and the page reference of page rules.
+void ResetRunStatistics()
+{
+    MergeRunState& run = GetMergeRunState();
+    run.progressPercent = 0;
+    run.cancelRequest = 0;
+    run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
+    (void)SetMergeResultCode(0);
+    MergeRunContext& links = GetMergeRunContext();
+    links.skippedLinks = links.emptyLinkData = links.linkLookupFailures = 0;
+    RunResultListsState& results = GetRunResultListsState();
+    results.missingFonts.clear();
+    results.missingPictures.clear();
+    results.oversetBoxes.clear();
+    results.errorList.clear();
+    results.cursorPosition = results.cursorCount = 0;
+    results.cursorFilter = -1;
+    SetCurrentPageRef(0, UIDRef());
+}
+
+// The record duplication of the next run: none (a count of 1, no link).
+void ResetDuplicationChoice(MergePrefsRecord& prefs)
+{
+    prefs.duplicationSource.Set(0);
+    prefs.duplicationCopies.Set(1);
+    std::memset(prefs.duplicationLinkName, 0, sizeof prefs.duplicationLinkName);
+}
+
+// Whether a run exists, prepared or working: a start then would take its place.
+bool RunExists() { return GetMergeRunState().runPhase != RunPhase::kIdle; }
+
+// Whether the document is still open: a session document the script closed since must not be touched.
+bool IsDocumentOpen(const UIDRef& document)
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
+    if (!documents || !document.IsValid()) return false;
+    for (int32_t i = 0; i < documents->GetDocCount(); ++i) {
+        IDocument* open = documents->GetNthDoc(i);
+        if (open && ::GetDataBase(open) == document.GetDataBase()) return true;
+    }
+    return false;
+}
+
+int16_t DropSession(int16_t failure)
+{
+    GetMergeRunState().mergeSessionState = 0;
+    return failure;
+}
+
+}  // namespace
+
+void ResetDriverPassValues()
+{
+    GetMergeSessionState().driverPass.keptValue = 0;
+    KeywordLinkState& keywords = GetKeywordLinkState();
+    keywords.jobCount = 1;
+    keywords.jobsToProcess = 1;
+}
+
+int16_t InitializeMergeSession(const MergeSessionRequest& request)
+{
+    if (request.variableItemCount) *request.variableItemCount = 0;
+    if (request.recordsPerSet) *request.recordsPerSet = 0;
+    MergeRunState& run = GetMergeRunState();
+    if (run.mergeSessionState > 1) return kNoMergeSession;
+
+    MergePrefsRecord& prefs = GetMergePrefs();
+    ResetRunStatistics();
+    ResetDuplicationChoice(prefs);
+    ClearOutputFiles();
+    RunRecordRange& records = GetRunRecordRange();
+    records.list.clear();
+    ClearReportedConditionCodes();
+    MergeRunJobState& job = GetMergeRunJobState();
+    if (!RunExists()) job.duplicationByList = 0;
+    MergeSessionState& session = GetMergeSessionState();
+    session.fileNameControlFrame = session.copiesControlFrame = UIDRef();
+    session.controlBoxFound = 0;
+    ResetDriverPassValues();
+
+    UIDRef document = request.document ? *request.document : UIDRef();
+    if (!document.IsValid()) document = GetFrontDocumentRef();
+    if (!document.IsValid()) return kNoSessionDocumentGiven;
+    run.sessionDocument = document;
+    if (const int16_t collected = CollectDocumentMergeParams(document)) return collected;
+    const DocumentMergeParams& params = GetDocumentMergeParams();
+    const int32_t variableItems = params.totalLinkCount;
+    run.recordsPerStep = std::max(params.highestSequenceNumber, 1);
+    if (request.variableItemCount) *request.variableItemCount = variableItems;
+    if (request.recordsPerSet) *request.recordsPerSet = run.recordsPerStep;
+
+    // Every record of the data unless the script sets a range; the block starts from the preferences.
+    records.first = records.last = 0;
+    if (!RunExists()) {
+        run.range.SkipCount = prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0;
+        run.range.MergeMethod = GetMergeMethod(prefs);
+        run.range.RecordsToRun = 0;
+    }
+
+    if (variableItems == 0) return kNoVariableItems;
+    int16_t cancelled = 0;
+    UIDRef fileNameBox;
+    UIDRef copiesBox;
+    const int16_t found = FindNumberingFrames(document, &cancelled, &fileNameBox, &copiesBox);
+    if (cancelled) return kNumberingFrameSearchCancelled;
+    session.fileNameControlFrame = fileNameBox;
+    session.copiesControlFrame = copiesBox;
+    session.controlBoxFound = found;
+
+    ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+    flags.applyPageRules = 1;
+    flags.batchRun = 0;
+    flags.writeProcessReport = 0;
+    prefs.batchSwitches[kBatchIndicator] = 0;
+    if (request.sessionStateFile) session.sessionStateFile = *request.sessionStateFile;
+    if (request.sessionStatePercentStep) session.sessionStatePercentStep = *request.sessionStatePercentStep;
+    if (request.responseFile) session.responseFile = *request.responseFile;
+    if (request.responsePercentStep) session.responsePercentStep = *request.responsePercentStep;
+    if (request.statusURL) session.statusURL = *request.statusURL;
+    if (request.statusURLPercentStep) session.statusURLPercentStep = *request.statusURLPercentStep;
+    run.mergeSessionState = 1;
+    return 0;
+}
+
+int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightStartRequest* preflight,
+                        const StartJobInputs& inputs)
+{
+    MergeRunState& run = GetMergeRunState();
+    // A session that is not initialised, or whose run already exists (prepared or working), takes no start.
+    if (run.mergeSessionState != 1 || RunExists()) return DropSession(kNoMergeSession);
+    if (!IsDocumentOpen(run.sessionDocument)) return DropSession(kNoSessionDocumentGiven);
+    MergePrefsRecord& prefs = GetMergePrefs();
+    if (type == MergeResult::kOutputRun) {
+        if (FindOutputDriverEntry(prefs, outputKind) < 0) return DropSession(kOutputKindNotRegistered);
+        prefs.selectedOutputKind.Set(outputKind);
+    }
+    if (type == MergeResult::kPreflightReport) {
+        MergeSessionState& session = GetMergeSessionState();
+        if (preflight) {
+            if (preflight->reportPath) session.preflightReportPath = PMString(preflight->reportPath);
+            if (preflight->assetFolder) session.preflightAssetFolder = PMString(preflight->assetFolder);
+            if (preflight->option) session.preflightOption = *preflight->option;
+            for (size_t i = 0; i < 2; ++i)
+                if (preflight->flags[i]) session.preflightFlags[i] = *preflight->flags[i];
+        }
+        session.resultBeforePreflight = GetMergeResult(prefs);
+        // The preflight's asset collection is not part of this plug-in: the start is refused as a job type that
+        // does not answer, rather than run as a preflight that checks nothing.
+        return DropSession(kMergeRunTypeNotAvailable);
+    }
+    SetMergeResult(prefs, type);
+
+    // A new run: the totals and flags of the last one go.
+    MergeRunJobState& job = GetMergeRunJobState();
+    job.preferences.reset();
+    job.runFinishedFlag = 1;
+    job.stopFlag = 0;
+    job.mergedSets = job.usedRecords = 0;
+    job.reportPassCounter = 0;
+    job.oversetReportShown = 0;
+    ResetDriverPassValues();
+    if (const int16_t failed = StartJobChecks(inputs)) return DropSession(failed);
+
+    (void)SaveMergePrefs();
+    GetMergeJobQueueState().flags.runConfirmed = 1;
+    job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
+    run.runPhase = RunPhase::kPrepared;
+    return 0;
+}
