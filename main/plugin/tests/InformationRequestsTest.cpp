@@ -202,7 +202,7 @@ TEST_F(InformationRequestsTest, RecordDefinitionByNameIndexOrTheCurrentOne)
             EXPECT_EQ(qualifier.Str(), "") << "the qualifier's switch is off";
             EXPECT_EQ(dataPath.Str(), "") << "no data file";
         }
-        GetMergePrefsState().productMode = ProductMode::kMerge;
+        // The mode stays as the request left it: a merge-mode request after the pricing one switches back.
     }
 }
 
@@ -231,6 +231,8 @@ TEST_F(InformationRequestsTest, FieldByNameOrNumber)
         {"a negative number", 595, true, -3, "", -6048, 0, ""},
         {"neither", 595, false, 0, "", -6048, 0, ""},
     };
+    // Both selectors answer in whatever mode is current.
+    GetMergePrefsState().productMode = ProductMode::kPricing;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         MergeModuleTestRequest request(c.selector);
@@ -244,6 +246,7 @@ TEST_F(InformationRequestsTest, FieldByNameOrNumber)
         EXPECT_EQ(request.Result(), c.result);
         EXPECT_EQ(numberOut, c.numberOut);
         EXPECT_EQ(nameOut.Str(), c.nameOut);
+        EXPECT_EQ(GetMergePrefsState().productMode, ProductMode::kPricing);
     }
 }
 
