@@ -75,8 +75,8 @@ bool NewLinkStory(const UIDRef& document, int64_t links, UIDRef& story)
         text += u"Name ";
     }
     runs.push_back({static_cast<int32_t>(links * 5), 1, {}});
-    return TextCmdUtils::NewStoryWithRuns(document, PMString(text), runs, {{0, static_cast<int32_t>(links * 5 + 1), {}}},
-                                          &story) == kSuccess;
+    return TextCmdUtils::NewStoryWithRuns(document, PMString(text), runs,
+                                          {{0, static_cast<int32_t>(links * 5 + 1), {}}}, &story) == kSuccess;
 }
 
 // Request 597 forwards from the position, the selection left alone: the link's end, or -1 without a link.
@@ -122,7 +122,8 @@ void BM_LinkWalk10000Links(benchmark::State& state)
         const int32_t beforeLast = static_cast<int32_t>((links - 1) * 5 - 1);
         const auto endBegin = Clock::now();
         for (int32_t i = 0; i < kCalls; ++i)
-            if (NextLinkEnd(story, beforeLast) != beforeLast + 5) return FailBench(state, "the last link was not found");
+            if (NextLinkEnd(story, beforeLast) != beforeLast + 5)
+                return FailBench(state, "the last link was not found");
         nearEnd = std::chrono::duration<double, std::micro>(Clock::now() - endBegin).count() / kCalls;
 
         // Every link once, each call from the end of the one before.

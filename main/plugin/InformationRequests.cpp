@@ -147,11 +147,13 @@ int16_t CopyDataSourcePaths(const Request& request, const RecordDefinition& defi
 
 int16_t GetDDFInfo(const Request& request)
 {
-    for (const uint32_t k : {3u, 5u, 8u, 9u, 14u, 22u}) PutText(request.P<uint8_t>(k), static_cast<const uint8_t*>(nullptr));
+    for (const uint32_t k : {3u, 5u, 8u, 9u, 14u, 22u})
+        PutText(request.P<uint8_t>(k), static_cast<const uint8_t*>(nullptr));
     for (const uint32_t k : {2u, 10u, 21u}) Put(request.P<int32_t>(k), 0);
     for (const uint32_t k : {4u, 7u}) Put(request.P<int16_t>(k), int16_t{0});
     for (const uint32_t k : {6u, 19u, 20u}) Put(request.P<uint8_t>(k), uint8_t{0});
-    for (const uint32_t k : {11u, 12u, 13u, 15u, 16u, 17u, 18u, 23u, 24u, 25u}) Put(request.P<char*>(k), static_cast<char*>(nullptr));
+    for (const uint32_t k : {11u, 12u, 13u, 15u, 16u, 17u, 18u, 23u, 24u, 25u})
+        Put(request.P<char*>(k), static_cast<char*>(nullptr));
 
     const uint8_t* name = request.P<const uint8_t>(1);
     const int32_t* index = request.P<const int32_t>(0);
@@ -327,7 +329,8 @@ int16_t JoinNameList(Handle names, PMString& text)
         if (at + 1 + length > size) break;
         if (!text.IsEmpty()) text.Append(std::string_view(", "));
         PMString name;
-        name.SetPlatformString(std::string_view(reinterpret_cast<const char*>(bytes + at + 1), static_cast<size_t>(length)));
+        name.SetPlatformString(
+            std::string_view(reinterpret_cast<const char*>(bytes + at + 1), static_cast<size_t>(length)));
         text.Append(name);
         at += 1 + length;
     }
@@ -341,8 +344,8 @@ namespace {
 // rule name, search criteria, style record, the three notes; then the aux keys as one heap text at `auxSlot`.
 void PutLinkNames(const Request& request, uint32_t first, uint32_t auxSlot, const VariableLinkInfo& link)
 {
-    const uint8_t* texts[] = {link.linkName, link.key,   link.ruleName, link.searchCriteria,
-                              link.styleName, link.note1, link.note2,   link.note3};
+    const uint8_t* texts[] = {link.linkName,  link.key,   link.ruleName, link.searchCriteria,
+                              link.styleName, link.note1, link.note2,    link.note3};
     const size_t sizes[] = {sizeof link.linkName,  sizeof link.key,   sizeof link.ruleName, sizeof link.searchCriteria,
                             sizeof link.styleName, sizeof link.note1, sizeof link.note2,    sizeof link.note3};
     for (uint32_t i = 0; i < 8; ++i) PutText(request.P<uint8_t>(first + i), texts[i], sizes[i]);
@@ -430,8 +433,8 @@ bool FindStoryOfItem(const UIDRef& item, bool textFrameOnly, UIDRef& story, UIDR
 
 // The link after (or before) the position, read through the data-tag manager. With the selection, the position
 // is selected first and the link's text found is selected, as a person stepping through the links sees them.
-bool ReadLinkNear(ITextModel* model, const UIDRef& story, int32_t position, bool backwards, ISelectionManager* selection,
-                  VariableLinkInfo& link, int32_t& start, int32_t& length)
+bool ReadLinkNear(ITextModel* model, const UIDRef& story, int32_t position, bool backwards,
+                  ISelectionManager* selection, VariableLinkInfo& link, int32_t& start, int32_t& length)
 {
     if (selection) selection->SelectText(story, position, 0);
     const int16_t read = backwards ? GetPreviousTextLinkInfo(model, position, 0, &link, &start, &length)
@@ -475,7 +478,8 @@ int16_t GetObjectLinkValues(const Request& request)
 
     OwnedLinkInfo link;
     int32_t start = -1, length = 0;
-    if (!ReadLinkNear(model, story, std::min(at, model->TotalLength() - 1), backwards, selection, link.info, start, length))
+    if (!ReadLinkNear(model, story, std::min(at, model->TotalLength() - 1), backwards, selection, link.info, start,
+                      length))
         return kNotFound;
 
     PutLinkNames(request, 3, 11, link.info);
