@@ -6,6 +6,7 @@
 # for header classes). The plug-in state object is compiled alone too: the layer check knows it by its object.
 set(VELDSPINNER_UNITY_ALONE
   main/plugin/LumenfieldState.cpp
+  main/plugin/InformationRequests.cpp
   host/doc/JsonText.cpp
   host/testing/BusDouble.cpp
   main/jobs/RunResults.cpp

@@ -33,6 +33,11 @@ public:
     // The same runs one at a time, without a copy of each: for readers of long stories.
     virtual void ForEachCharacterRun(const TextRunVisitor& visit) const = 0;
     virtual void ForEachParagraphRun(const TextRunVisitor& visit) const = 0;
+    // The character run that holds a position: its start, its length and its attributes (valid until the story
+    // changes); false for a position outside the story. Found by halves, so that a reader stepping run by run
+    // through a long story pays for its steps, not for the story.
+    virtual bool GetCharacterRunAt(int32_t position, int32_t& start, int32_t& length,
+                                   const AttributeList*& attributes) const = 0;
     // The attributes that hold at a position (the last position answers for the final paragraph end).
     virtual AttributeList GetCharacterAttributes(int32_t position) const = 0;
     virtual AttributeList GetParagraphAttributes(int32_t position) const = 0;

@@ -228,6 +228,11 @@ public:
     std::vector<TextRun> GetParagraphRuns() const override { return fParagraphs.AsTextRuns(); }
     void ForEachCharacterRun(const TextRunVisitor& visit) const override { fCharacters.ForEach(visit); }
     void ForEachParagraphRun(const TextRunVisitor& visit) const override { fParagraphs.ForEach(visit); }
+    bool GetCharacterRunAt(int32_t position, int32_t& start, int32_t& length,
+                           const AttributeList*& attributes) const override
+    {
+        return fCharacters.RunAt(position, start, length, attributes);
+    }
     AttributeList GetCharacterAttributes(int32_t position) const override { return fCharacters.At(position); }
     AttributeList GetParagraphAttributes(int32_t position) const override { return fParagraphs.At(position); }
     void GetParagraph(int32_t position, int32_t& start, int32_t& length) const override

@@ -1,5 +1,7 @@
 #include "host/text/TextStrand.h"
 
+#include <algorithm>
+
 namespace {
 
 // A text that two attribute lists share exactly when they are equal: for each attribute its class, the length
@@ -100,8 +102,30 @@ void TextStrand::ForEach(const TextRunVisitor& visit) const
     }
 }
 
+bool TextStrand::RunAt(int32_t position, int32_t& start, int32_t& length, const AttributeList*& attributes) const
+{
+    if (!fStartsCounted) {
+        fStarts.resize(fRuns.size() + 1);
+        int32_t at = 0;
+        for (size_t i = 0; i < fRuns.size(); ++i) {
+            fStarts[i] = at;
+            at += fRuns[i].length;
+        }
+        fStarts[fRuns.size()] = at;
+        fStartsCounted = true;
+    }
+    if (fRuns.empty() || position < 0 || position >= fStarts.back()) return false;
+    const auto after = std::upper_bound(fStarts.begin(), fStarts.end() - 1, position);
+    const size_t index = static_cast<size_t>(after - fStarts.begin()) - 1;
+    start = fStarts[index];
+    length = fRuns[index].length;
+    attributes = &fLists[fRuns[index].list];
+    return true;
+}
+
 size_t TextStrand::Split(int32_t position)
 {
+    ForgetStarts();
     int32_t start = 0;
     for (size_t i = 0; i < fRuns.size(); ++i) {
         if (position == start) return i;
@@ -119,6 +143,7 @@ size_t TextStrand::Split(int32_t position)
 // Equal lists have one number, so neighbours of equal formatting are found by their numbers.
 void TextStrand::Join()
 {
+    ForgetStarts();
     size_t kept = 0;
     for (const Run& run : fRuns) {
         if (run.length <= 0) continue;
@@ -142,6 +167,7 @@ void TextStrand::Insert(int32_t position, int32_t length, const AttributeList& a
 
 void TextStrand::Append(int32_t length, const AttributeList& attributes)
 {
+    ForgetStarts();
     if (length <= 0) return;
     // Readers append a character at a time, mostly in the formatting of the one before.
     if (!fRuns.empty() && fLists[fRuns.back().list] == attributes) {
@@ -155,6 +181,7 @@ void TextStrand::Append(int32_t length, const AttributeList& attributes)
 
 void TextStrand::Extend(int32_t position, int32_t length)
 {
+    ForgetStarts();
     if (length <= 0) return;
     if (fRuns.empty()) {
         fRuns.push_back({length, 0});

@@ -40,6 +40,10 @@ public:
     std::vector<TextRun> AsTextRuns() const;
     // Each run in order with its start and its attributes, without copying them.
     void ForEach(const TextRunVisitor& visit) const;
+    // The run that holds the position: its start, its length and its attributes (valid until the strand
+    // changes); false for a position outside the strand. Found by halves over the runs' starts, which are
+    // counted once after each change, so that a reader stepping through a long text pays for its steps only.
+    bool RunAt(int32_t position, int32_t& start, int32_t& length, const AttributeList*& attributes) const;
 
     // Adds length characters with the attributes at the end (a reader building a strand as it goes).
     void Append(int32_t length, const AttributeList& attributes);
@@ -62,8 +66,13 @@ private:
     void Join();
     // Drops the lists that no run uses when there are more of them than runs.
     void Prune();
+    // The runs' starts are counted again at the next RunAt.
+    void ForgetStarts() { fStartsCounted = false; }
 
     std::vector<Run> fRuns;
     std::vector<AttributeList> fLists;  // distinct; the first one is the empty list
     std::unordered_map<std::u16string, uint32_t> fListNumbers;  // by their key (see ListKey in the source)
+    // The start of each run and, last, the strand's length, while fStartsCounted holds.
+    mutable std::vector<int32_t> fStarts;
+    mutable bool fStartsCounted = false;
 };

@@ -48,17 +48,16 @@ struct RunView {
     const AttributeList* attributes = nullptr;
 };
 
-// The story's character runs as they are now, and what every lookup needs of them. The runs point into the
-// story, so a StoryTags is read only while the story does not change; the text of a run is read when a lookup
-// needs it (a long story is not copied for every tag). The story is one thread: its main text (a thread is a
+// What every lookup needs of the story's character runs as they are now. The runs are asked of the story one at
+// a time where a lookup reaches them (the story finds a position's run by halves), so a lookup costs the runs it
+// steps over, not the story: a script stepping through the links of a long story pays for the distance to the
+// next link only. The runs point into the story, so a StoryTags is read only while the story does not change;
+// the text of a run is read when a lookup needs it. The story is one thread: its main text (a thread is a
 // stretch of the story that composes as one, such as a table cell's text).
 class StoryTags {
 public:
     explicit StoryTags(ITextModel& model) : fModel(model), fTotal(model.TotalLength()), fOwner(GetProductModeName())
     {
-        model.ForEachCharacterRun([this](int32_t start, int32_t length, const AttributeList& attributes) {
-            fRuns.push_back({start, length, &attributes});
-        });
         GetTagAttributeBossID(fBoss);
     }
 
@@ -88,8 +87,8 @@ public:
     // The mode's tag of the run at the position, when its owner is the mode's product word.
     std::optional<TagAt> TagAtPosition(int32_t position) const
     {
-        const std::vector<RunView>::const_iterator run = RunAt(position);
-        if (run == fRuns.end()) return std::nullopt;
+        const std::optional<RunView> run = RunAt(position);
+        if (!run) return std::nullopt;
         TagAt found;
         found.runStart = run->start;
         found.runLength = run->start + run->length - position;
@@ -183,29 +182,28 @@ public:
             if (UsableTagAt(position)) return position;
             // A run without a tag is passed whole; in a tagged run that was refused the next character back may
             // be usable (the refused one being the thread's final character).
-            const std::vector<RunView>::const_iterator run = RunAt(position);
-            position = run != fRuns.end() && !TagAtPosition(position) ? run->start - 1 : position - 1;
+            const std::optional<RunView> run = RunAt(position);
+            position = run && !TagAtPosition(position) ? run->start - 1 : position - 1;
         }
         return std::nullopt;
     }
 
 private:
-    // The run that holds the position; end() for none.
-    std::vector<RunView>::const_iterator RunAt(int32_t position) const
+    // The run that holds the position; none outside the story.
+    std::optional<RunView> RunAt(int32_t position) const
     {
-        if (position < 0 || position >= fTotal || fRuns.empty()) return fRuns.end();
-        const auto run = std::upper_bound(fRuns.begin(), fRuns.end(), position,
-                                          [](int32_t p, const RunView& r) { return p < r.start; });
-        return run == fRuns.begin() ? fRuns.end() : run - 1;
+        if (position < 0 || position >= fTotal) return std::nullopt;
+        RunView run;
+        if (!fModel.GetCharacterRunAt(position, run.start, run.length, run.attributes)) return std::nullopt;
+        return run;
     }
     int32_t RunLengthFrom(int32_t position) const
     {
-        const std::vector<RunView>::const_iterator run = RunAt(position);
-        return run != fRuns.end() ? run->start + run->length - position : 1;
+        const std::optional<RunView> run = RunAt(position);
+        return run ? run->start + run->length - position : 1;
     }
 
     ITextModel& fModel;
-    std::vector<RunView> fRuns;
     int32_t fTotal;
     std::string fOwner;
     ClassID fBoss;

@@ -50,6 +50,7 @@
 #include "main/plugin/DriverStepRequests.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/ItemRequests.h"
+#include "main/plugin/InformationRequests.h"
 #include "main/plugin/PreferenceRequests.h"
 #include "main/plugin/RunSetupRequests.h"
 #include "main/plugin/SearchRequests.h"
@@ -1216,15 +1217,15 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {588, C, nullptr, false},                     // items collected by name box
     {589, C, nullptr, false},                     // items whose numbering data fall in a range
     {590, P, ReportVariableLinkInfo, false},      // one variable link (pricing)
-    {591, P, nullptr, false},                     // the link stored on an item (pricing)
-    {592, P, nullptr, false},                     // links of an item (pricing)
-    {593, M, nullptr, false},                     // one record definition
+    {591, P, GetObjectVariableLink, false},       // the link stored on an item (pricing)
+    {592, P, GetObjectLinkValues, false},         // links of an item (pricing)
+    {593, M, GetDDFInfo, false},                  // one record definition
     {594, M, ReportVariableLinkInfo, false},      // one variable link
-    {595, C, nullptr, false},                     // one field of the current definition
-    {596, M, nullptr, false},                     // one rule set
-    {597, M, nullptr, false},                     // links of an item
-    {598, M, nullptr, false},                     // the link stored on an item
-    {599, P, nullptr, false},                     // one record definition (pricing)
+    {595, C, GetFieldInfo, false},                // one field of the current definition
+    {596, M, GetRuleSetInfo, false},              // one rule set
+    {597, M, GetObjectLinkValues, false},         // links of an item
+    {598, M, GetObjectVariableLink, false},       // the link stored on an item
+    {599, P, GetDDFInfo, false},                  // one record definition (pricing)
     {610, M, SetRangeFromText, false},            // record range from a text
     {611, M, SetLabelSortFromRequest, false},     // label sort parameters
     {612, C, ExportDocumentInfoJSON, false},      // document-information JSON
@@ -1236,7 +1237,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {618, C, nullptr, false},                     // preflight information for the output run
     {620, C, nullptr, false},                     // one export pass
     {621, C, ResetJobFilePageOffset, false},      // a job file is finished
-    {622, C, nullptr, false},                     // one search criteria
+    {622, C, GetSearchCriteriaInfo, false},       // one search criteria
     {623, C, nullptr, false},                     // perform action 0x1B9C1D
     {624, P, AssignObjectRule, false},            // assign an object rule (pricing)
     {625, P, GetObjectRuleInfo, false},           // read an object rule (pricing)
@@ -1268,9 +1269,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1231, M, SetOutputParams, false},            // output-parameter preferences
     {1232, M, CleanUpFiles, false},               // clean up the plug-in's files
     {1233, P, ConvertTextTags, false},            // text tags into links or back (pricing)
-    {1234, C, nullptr, false},                    // link texts of a range of records
+    {1234, C, GetLinkTextsForRecords, false},     // link texts of a range of records
     {1235, M, ReportMergeError, false},           // one entry of the error list
-    {1237, C, nullptr, false},                    // one field of the current definition
+    {1237, C, GetFieldInfo, false},               // one field of the current definition
     {1238, P, ReportLinkDataOfRunRecord, false},  // data of a link for a record (pricing)
     {1239, C, EditDataString, false},             // edit a data string
     {1240, M, StartSessionPreflightRequest, false}, // preflight job
@@ -1296,7 +1297,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1265, P, AddSearchFolder, false},            // add a picture search folder (pricing)
     {1266, P, ClearSearchFolders, false},         // clear the picture search folders (pricing)
     {1267, P, CleanUpFiles, false},               // clean up the plug-in's files (pricing)
-    {1268, P, nullptr, false},                    // one rule set (pricing)
+    {1268, P, GetRuleSetInfo, false},             // one rule set (pricing)
     {1269, P, GetSearchFolders, false},           // the picture search folders (pricing)
     {1270, M, AssignObjectVariableLink, false},   // store a link on an item
     {1271, M, AssignTextVariableLink, false},     // tag a text range

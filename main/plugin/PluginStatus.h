@@ -12,6 +12,16 @@
 
 // X(name, number, message key)
 #define PLUGIN_STATUSES(X)                                                                                             \
+    /* Information requests: what was asked for is not there */                                                        \
+    X(kTranslationTableNotLoaded, -6015, nullptr) /* the import translation table did not load */                      \
+    X(kLinkTextFetchFailed, -6028, nullptr) /* a link text of a record could not be fetched */                         \
+    X(kLinkTextLookupFailed, -6029, nullptr) /* a link text's lookup failed */                                         \
+    X(kRuleSetNotFound, -6046, nullptr)                                                                                \
+    X(kFieldNumberNotFound, -6048, nullptr)                                                                            \
+    X(kFieldNameNotFound, -6049, nullptr)                                                                              \
+    X(kRulesCompanionNotAnswering, -6050, nullptr)                                                                     \
+    X(kBoundsKindOutOfRange, -6077, nullptr)                                                                           \
+    X(kBoundsNotConverted, -6078, nullptr)                                                                             \
     /* Run set-up requests: a refused argument */                                                                      \
     X(kRunSetupArgumentOutOfRange, -6026, nullptr)                                                                     \
     /* Record search requests */                                                                                       \

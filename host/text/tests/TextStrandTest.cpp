@@ -3,6 +3,7 @@
 // the table of lists stays within the strand's size however many lists edits make and drop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ std::vector<TextRun> RunsOf(const std::vector<AttributeList>& characters)
 TEST(TextStrandTest, EditsGiveTheRunsThatAttributesPerCharacterGive)
 {
     std::mt19937 random(12);
+    std::mt19937 probes(7);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<AttributeList> characters(40, List(10));
@@ -74,7 +76,22 @@ TEST(TextStrandTest, EditsGiveTheRunsThatAttributesPerCharacterGive)
             }
             ASSERT_EQ(Runs(strand.AsTextRuns()), Runs(RunsOf(characters))) << "step " << step;
             ASSERT_EQ(strand.Length(), static_cast<int32_t>(characters.size()));
+            // The run around a position, found by halves: the runs' starts are counted again after every edit.
+            const std::vector<TextRun> runs = RunsOf(characters);
+            const int32_t probe = static_cast<int32_t>(probes() % characters.size());
+            int32_t start = -1, runLength = -1;
+            const AttributeList* attributes = nullptr;
+            ASSERT_TRUE(strand.RunAt(probe, start, runLength, attributes)) << "step " << step;
+            const auto holder = std::find_if(runs.begin(), runs.end(),
+                                             [&](const TextRun& run) { return probe < run.start + run.length; });
+            ASSERT_EQ(start, holder->start) << "step " << step;
+            ASSERT_EQ(runLength, holder->length) << "step " << step;
+            ASSERT_EQ(*attributes, holder->attributes) << "step " << step;
         }
+        int32_t start = 0, runLength = 0;
+        const AttributeList* attributes = nullptr;
+        EXPECT_FALSE(strand.RunAt(-1, start, runLength, attributes));
+        EXPECT_FALSE(strand.RunAt(strand.Length(), start, runLength, attributes));
         // The visit sees the same runs, and At answers each character's attributes.
         std::vector<TextRun> visited;
         strand.ForEach([&](int32_t start, int32_t length, const AttributeList& a) { visited.push_back({start, length, a}); });
