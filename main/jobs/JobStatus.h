@@ -31,6 +31,9 @@
     X(kInvalidMergeMethod, -6081, nullptr)                                                                             \
     X(kRulesStoppedMerge, -2000, nullptr)                                                                              \
     X(kPreviewWindowNotOpened, -6090, nullptr) /* the data preview window could not be made */                         \
+    /* The pricing session: no document to price, a process run already under way */                                  \
+    X(kPricingNoDocument, -6005, nullptr)                                                                              \
+    X(kPricingRunActive, -6022, nullptr)                                                                               \
     /* The run's results */                                                                                            \
     X(kResultsOutOfMemory, -6007, nullptr)                                                                             \
     X(kErrorIndexPastEnd, -6052, nullptr)                                                                              \

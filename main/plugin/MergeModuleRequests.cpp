@@ -47,6 +47,7 @@
 #include "main/plugin/DocumentInfoJson.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/PreferenceRequests.h"
+#include "main/plugin/PricingRequests.h"
 #include "main/plugin/RunSetupRequests.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
@@ -1145,6 +1146,12 @@ int16_t StartSessionJob(const Request&)
     return kOperationNotCarried;
 }
 
+// ---- The pricing session
+
+int16_t InitializePricingSessionRequest(const Request& request) { return InitializePricingSession(request.P<UIDRef>(0)); }
+int16_t StartPricingSessionRequest(const Request&) { return StartPricingSession(); }
+int16_t UpdatePricingSelectionRequest(const Request&) { return UpdatePricingSelection(); }
+
 // ---- The product modes
 
 // The switch is asked for only when the mode differs.
@@ -1196,14 +1203,14 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {547, C, ReportControlBoxText, false},        // text of a built page's control box
     {548, C, ReportVariableItem, false},          // whether an item carries variable content
     {549, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
-    {550, P, nullptr, false},                     // initialise a pricing session
+    {550, P, InitializePricingSessionRequest, false}, // initialise a pricing session
     {553, P, ChangeLinkKeys, false},              // change link keys (pricing)
     {557, P, nullptr, false},                     // tag a text range (pricing)
     {558, P, nullptr, false},                     // assign a document's record definition (pricing)
     {559, P, nullptr, false},                     // set the data file (pricing)
     {560, P, SetPricingRange, false},             // pricing record range
     {561, P, SetPricingParameters, false},        // pricing run parameters
-    {562, P, nullptr, false},                     // start a pricing session
+    {562, P, StartPricingSessionRequest, false},  // start a pricing session
     {566, P, nullptr, false},                     // state record of the run (pricing)
     {567, P, ReportPricingStatistics, false},     // results of the last pricing run
     {568, C, CollectLinkKeys, false},             // link keys of the front document
@@ -1308,7 +1315,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1269, P, GetSearchFolders, false},           // the picture search folders (pricing)
     {1270, M, nullptr, false},                    // store a link on an item
     {1271, M, nullptr, false},                    // tag a text range
-    {1273, P, nullptr, false},                    // update the selection with data
+    {1273, P, UpdatePricingSelectionRequest, false}, // update the selection with data
     {1274, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
     {1275, C, ExpandMarkersOfText, false},        // expand inline link markers
     {1277, C, ReportSessionDocumentPath, false},  // path of the session's document
