@@ -1150,7 +1150,12 @@ int16_t StartSessionJob(const Request&)
 
 int16_t InitializePricingSessionRequest(const Request& request) { return InitializePricingSession(request.P<UIDRef>(0)); }
 int16_t StartPricingSessionRequest(const Request&) { return StartPricingSession(); }
-int16_t UpdatePricingSelectionRequest(const Request&) { return UpdatePricingSelection(); }
+// The update's failure is the request's engine status, reported after it; the answer is 0.
+int16_t UpdatePricingSelectionRequest(const Request& request)
+{
+    if (const int16_t failure = UpdatePricingSelection(); failure != 0) request.KeepStatus(failure);
+    return 0;
+}
 
 // ---- The product modes
 

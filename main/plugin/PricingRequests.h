@@ -24,7 +24,8 @@ int16_t InitializePricingSession(const UIDRef* document);
 // 562: asks the job queue for the process run. 0, or kPricingRunActive while a process run is under way.
 int16_t StartPricingSession();
 // 1273: the items of the current selection (layout items, or the selected text) take their data at once, each
-// link's value found by its key. 0, or the failure of the merge (no record definition, no data source).
+// link's value found by its key. 0, or the failure of the merge (no record definition, no data source), which
+// the request keeps as its engine status and answers 0.
 int16_t UpdatePricingSelection();
 
 // The process targets of the pricing menus' process actions.

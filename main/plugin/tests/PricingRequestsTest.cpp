@@ -272,6 +272,20 @@ TEST_F(PricingRequestsTest, TheSelectionUpdateMergesOnlyWhatIsSelected)
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0) << "the update runs no process run";
 }
 
+// Without a record definition the update changes nothing; the request answers 0 and its failure is reported
+// after it as the engine status (a number without a message shows nothing), which is then reset.
+TEST_F(PricingRequestsTest, ASelectionUpdateWithoutADefinitionChangesNothing)
+{
+    DocumentBuilder b;
+    const PriceList list = MakePriceList(b);
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    ASSERT_TRUE(selection);
+    selection->SelectItems(UIDList(list.frame));
+    EXPECT_EQ(Send(1273), 0);
+    EXPECT_EQ(Text(list.story), "Tea: 0.00, Coffee: 0.00");
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+}
+
 TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrRefusesTheDialogsItLacks)
 {
     UsePrices();
