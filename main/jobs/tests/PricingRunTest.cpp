@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/LayoutViewUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextAttributes.h"
@@ -278,6 +279,41 @@ TEST_F(PricingRunTest, WithoutADocumentOnlyABatchReportsIt)
     }
     GetMergeJobQueueState().flags.batchRun = 0;
     EXPECT_EQ(PriceDocument(UIDRef(), PriceDocumentArgs{}, nullptr, 5), 5) << "a pending status";
+}
+
+// The pages walked: the master pages when the front window shows one (not in a batch), every page with the
+// walk-scope preference, else the document pages.
+TEST_F(PricingRunTest, TheFrontWindowsMasterPageAndTheWalkScopeChooseThePages)
+{
+    UsePrices();
+    struct Case {
+        const char* why;
+        bool showMaster;
+        int16_t walkScope;
+        uint8_t batch;
+        const char* page;
+        const char* master;
+    };
+    const Case kCases[] = {
+        {"a document page shown", false, 0, 0, "Tea: 2.50", "Tea: 0.00"},
+        {"a master page shown", true, 0, 0, "Tea: 0.00", "Tea: 2.50"},
+        {"a master page shown, in a batch", true, 0, 1, "Tea: 2.50", "Tea: 0.00"},
+        {"every page", false, 1, 0, "Tea: 2.50", "Tea: 2.50"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergePrefs().runWalkScope.Set(c.walkScope);
+        GetMergeJobQueueState().flags.batchRun = c.batch;
+        DocumentBuilder b;
+        const UIDRef pageStory = MakeSheet(b).story;
+        const UIDRef masterFrame = b.Frame(b.MasterPage(0, 0), {36, 400, 300, 460}, FrameType::kTextFrame);
+        const UIDRef masterStory = NewStoryIn(b.Document(), u"Tea: 0.00", {masterFrame});
+        TagLinkRun(masterStory, 5, 4, MakeTextLink("Price", "T1"));
+        ASSERT_TRUE(LayoutViewUtils::ShowPage(c.showMaster ? b.MasterPage(0, 0) : b.Page(0)));
+        (void)Price(b.Document());
+        EXPECT_EQ(Text(pageStory), c.page);
+        EXPECT_EQ(Text(masterStory), c.master);
+    }
 }
 
 TEST_F(PricingRunTest, EachDataSourceStateHasItsReportMessage)
