@@ -162,6 +162,40 @@ TEST_F(PricingRunTest, ThePassChoiceDecidesWhichLinksArePriced)
     EXPECT_EQ(GetPricingRunState().pricingRunActive, 0);
 }
 
+// A batch with its report option writes the line of a document only when it is the last one or has a message,
+// and the unassigned keys once, after the last document; without the option every document has both.
+TEST_F(PricingRunTest, ABatchsReportOptionKeepsTheLinesOfQuietDocumentsOut)
+{
+    UsePrices();
+    GetMergeJobQueueState().flags.batchRun = 1;
+    struct Case {
+        int16_t option;
+        std::vector<int16_t> counts;  // the report lines after each of three documents, the last one last
+        int unassigned;
+    };
+    const Case kCases[] = {{1, {0, 0, 1}, 1}, {0, {1, 2, 3}, 3}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.option);
+        GetMergePrefs().mergePassSettings[2].Set(c.option);
+        lines.clear();
+        unassignedSections = 0;
+        for (int16_t i = 0; i < 3; ++i) {
+            DocumentBuilder b;
+            MakeSheet(b);
+            const std::vector<uint8_t> name = Pn("doc" + std::to_string(i));
+            PriceDocumentArgs args;
+            args.documentName = name.data();
+            args.lastDocument = i == 2 ? 1 : 0;
+            int16_t merged = 0;
+            EXPECT_EQ(PriceDocument(b.Document(), args, &merged, 0), 0);
+            EXPECT_EQ(merged, 1);
+            EXPECT_EQ(static_cast<int16_t>(lines.size()), c.counts[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(lines.back().document, "doc2");
+        EXPECT_EQ(unassignedSections, c.unassigned);
+    }
+}
+
 // With frames first, a frame pass that fails keeps the text pass from running; with text first the text is
 // priced before the frame pass fails.
 TEST_F(PricingRunTest, AFailingFirstPassKeepsTheSecondFromRunning)
