@@ -25,6 +25,7 @@
 #include "main/jobs/TarrowSort.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/FirstOnLinks.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 
@@ -194,6 +195,36 @@ TEST_F(PricingRunTest, ABatchsReportOptionKeepsTheLinesOfQuietDocumentsOut)
         EXPECT_EQ(lines.back().document, "doc2");
         EXPECT_EQ(unassignedSections, c.unassigned);
     }
+}
+
+// A first-on link is left in the first cycle and takes, in a second one, the key of the first occurrence of its
+// named link on its page as priced.
+TEST_F(PricingRunTest, AFirstOnLinkTakesTheKeyOfTheFirstOccurrenceOnItsPage)
+{
+    UsePrices();
+    RecordDefinition* definition = GetEngineGlobals().currentDefinition;
+    ASSERT_NE(definition, nullptr);
+    bool outOfMemory = false;
+    ExtractionRecord* first = InsertNewExtractionRecord(fSet, definition, Pv("First").data(), &outOfMemory);
+    ASSERT_NE(first, nullptr);
+    Put(first->field, "Name");
+    first->magicKey[0] = 1;  // first on the page
+    first->magicKey[1] = 0;  // topmost, then leftmost
+    first->magicKey[2] = 0;
+    Put(first->magicKeyText, "Name");
+    DocumentBuilder b;
+    const UIDRef top = NewStoryIn(b.Document(), u"Item: name",
+                                  {b.Frame(b.Page(0), {36, 36, 400, 100}, FrameType::kTextFrame)});
+    TagLinkRun(top, 6, 4, MakeTextLink("Name", "C2"));
+    const UIDRef header = NewStoryIn(b.Document(), u"Header: first",
+                                     {b.Frame(b.Page(0), {36, 300, 400, 360}, FrameType::kTextFrame)});
+    TagLinkRun(header, 8, 5, MakeTextLink("First", "T1"));
+    int16_t merged = 0;
+    ASSERT_EQ(Price(b.Document(), &merged), 0);
+    EXPECT_EQ(merged, 1);
+    EXPECT_EQ(Text(top), "Item: Coffee");
+    EXPECT_EQ(Text(header), "Header: Coffee") << "the key of the topmost Name, not its own";
+    EXPECT_EQ(GetFirstOnState().tracker, nullptr) << "the tracking ends with the document";
 }
 
 // With frames first, a frame pass that fails keeps the text pass from running; with text first the text is
