@@ -45,6 +45,9 @@
     X(kSessionLabelSortUnreadable, -6082, nullptr)                                                                     \
     X(kSessionDuplicationFailed, -6083, nullptr)                                                                       \
     X(kSessionCopiesFailed, -6084, nullptr)                                                                            \
+    /* The pricing session: no document to price, a process run already under way */                                  \
+    X(kPricingNoDocument, -6005, nullptr)                                                                              \
+    X(kPricingRunActive, -6022, nullptr)                                                                               \
     /* The run's results */                                                                                            \
     X(kResultsOutOfMemory, -6007, nullptr)                                                                             \
     X(kErrorIndexPastEnd, -6052, nullptr)                                                                              \

@@ -55,6 +55,16 @@ struct ProcessRunFlags {
     uint8_t runConfirmed = 0;
 };
 
+// One document's section of the process report: count 1 for a document whose record definition was found, -1
+// when it was not; message an error-text number (0 none); the texts length-prefixed, or null.
+struct ProcessReportLine {
+    int16_t count = 0;
+    int16_t message = 0;
+    const uint8_t* detail = nullptr;
+    const uint8_t* definitionName = nullptr;
+    const uint8_t* documentName = nullptr;
+};
+
 // What a process-document or batch run (MergeRunSteps.h) works with; the plug-in installs it.
 struct ProcessRunServices {
     BatchProcessor* batch = nullptr;  // the plug-in's batch processor; not owned
@@ -63,6 +73,10 @@ struct ProcessRunServices {
     std::function<int16_t(int16_t* cancelled)> openReport;
     std::function<void()> clearReportDocuments;
     std::function<void()> closeReport;
+    // The document processing writes its section of the report, then the data keys that no link used (a
+    // pending status passed through); each answers its status.
+    std::function<int16_t(const ProcessReportLine& line)> writeReportEntry;
+    std::function<int16_t(int16_t status)> writeUnassignedKeys;
     // Processes one document of the run: the chosen or front document of a single-document run (file empty), or
     // the batch's entry (isLast 1 for the list's last; *stop ends the batch). Answers the document's status.
     std::function<int16_t(const IDFile& file, const UIDRef& document, int16_t isLast, int16_t* stop)> processDocument;

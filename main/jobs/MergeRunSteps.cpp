@@ -18,6 +18,7 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/ScriptFolders.h"
+#include "main/jobs/TarrowSort.h"
 #include "main/merge/LinkReportLists.h"
 
 namespace {
@@ -88,7 +89,9 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
     int16_t cancelled = 0;
     if (flags.writeProcessReport != 0 && services.openReport) status = services.openReport(&cancelled);
     if (status != 0 || cancelled != 0) {
+        ClearTarrowSortSpec();
         ClearProcessRun(flags);
+        GetMergeRunState().pricingSessionState = 0;
         return status;
     }
 
@@ -117,6 +120,7 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
     ShowPendingError(flags, kProcessRunErrorMessage);
     ClearProcessRun(flags);
     state.processDocument = UIDRef();
+    GetMergeRunState().pricingSessionState = 0;
     GetMergeRunState().progressPercent = 100;
     return status;
 }

@@ -3,8 +3,9 @@
 // takes the request, opens the process report when the run writes one, and then either processes the chosen
 // document (or the front document) within the same tick, or starts the plug-in's batch processor with a
 // per-document call-back and steps it once per tick until it stops. At the end the data sources and the report
-// are closed, an error the processing left pending is shown, and the run's flags are cleared. These runs do not
-// use the merge run's phases.
+// are closed, an error the processing left pending is shown, and the run's flags are cleared; a pricing session
+// (PricingRequests.h) ends with its single-document run, or when the run's report could not be opened. These
+// runs do not use the merge run's phases.
 //
 // What the step works with comes from above it: the plug-in installs its batch processor, the process report
 // and the processing of one document in the queue state's ProcessRunServices. A run whose document processing is

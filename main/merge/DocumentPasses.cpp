@@ -158,7 +158,9 @@ WalkOptions MergePassWalkOptions(const MergePassRun& run)
     WalkOptions options;
     options.firstPage = run.firstPage;
     options.lastPage = run.lastPage;
-    if (run.pageSetCount > 1)
+    if (run.pageScope >= 0)
+        options.pageScope = run.pageScope;
+    else if (run.pageSetCount > 1)
         options.pageScope = kWalkDocumentPages;
     else
         options.pageScope = IsProofOrReportJob(run.jobType) ? kWalkAllPages : kWalkDocumentAndUsedMasterPages;

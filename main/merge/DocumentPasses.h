@@ -57,6 +57,7 @@ MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs);
 struct MergePassRun {
     int32_t firstPage = 0;  // 1-based; 0 and 0: every page
     int32_t lastPage = 0;
+    int32_t pageScope = -1;  // the walk's page scope when 0 or more (the pricing run chooses it); else by the job
     int32_t pageSetCount = 1;
     MergeResult jobType{};         // the run's job type
     int32_t flaggedPageCount = 0;  // pages carrying one of the marks the job control counts

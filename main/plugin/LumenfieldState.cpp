@@ -50,6 +50,8 @@ void LumenfieldState::Reset()
     workingCopies.Reset();
     mergeJobQueue.Reset();
     mergeRunJob.Reset();
+    pricingRun.Reset();
+    tarrowSort.Reset();
     scriptFolders.Reset();
     assetCollection.Reset();
     mergeReport.Reset();
@@ -125,6 +127,8 @@ PageSetTablesState& GetPageSetTablesState() { return GetLumenfieldState().pageSe
 WorkingCopyState& GetWorkingCopyState() { return GetLumenfieldState().workingCopies; }
 MergeJobQueueState& GetMergeJobQueueState() { return GetLumenfieldState().mergeJobQueue; }
 MergeRunJobState& GetMergeRunJobState() { return GetLumenfieldState().mergeRunJob; }
+PricingRunState& GetPricingRunState() { return GetLumenfieldState().pricingRun; }
+TarrowSortState& GetTarrowSortState() { return GetLumenfieldState().tarrowSort; }
 ScriptFolderState& GetScriptFolderState() { return GetLumenfieldState().scriptFolders; }
 AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 MergeReportState& GetMergeReportState() { return GetLumenfieldState().mergeReport; }

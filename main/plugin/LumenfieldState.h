@@ -53,7 +53,9 @@
 #include "main/jobs/MergeSession.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/PageSetTables.h"
+#include "main/jobs/PricingRun.h"
 #include "main/jobs/ScriptFolders.h"
+#include "main/jobs/TarrowSort.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/ProofVisitors.h"
 #include "main/merge/DocumentPasses.h"
@@ -126,6 +128,8 @@ struct LumenfieldState {
     WorkingCopyState workingCopies;
     MergeJobQueueState mergeJobQueue;
     MergeRunJobState mergeRunJob;
+    PricingRunState pricingRun;
+    TarrowSortState tarrowSort;
     ScriptFolderState scriptFolders;
     AssetCollectionState assetCollection;
     MergeReportState mergeReport;

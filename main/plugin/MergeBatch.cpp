@@ -8,6 +8,7 @@
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/PricingRun.h"
 #include "main/reports/MergeReport.h"
 
 BatchProcessor& MergeBatchFamily::Processor()
@@ -80,6 +81,12 @@ void InstallProcessRunServices()
         CloseMergeReportFile();
         GetMergeReportState().wanted = false;
     };
+    services.writeReportEntry = [](const ProcessReportLine& line) {
+        return WriteMergeReportDocument(line.count, line.message, line.detail, line.definitionName, line.documentName);
+    };
+    services.writeUnassignedKeys = &WriteUnassignedKeysSection;
+    // Each document of a process run is priced: its links take their data in place.
+    services.processDocument = &ProcessPricingDocument;
 }
 
 void UninstallProcessRunServices()

@@ -63,8 +63,8 @@ int16_t EditMergeBatchList(bool clearFirst);
 
 // The processor the session carries for Lumenfield (null when it does not carry it).
 InterfacePtr<IZOTBatchProcessor> QuerySessionBatchProcessor();
-// Gives the process-document and batch runs of the job queue (MergeRunSteps.h) the plug-in's batch processor and
-// the merge report as their process report; the processing of one document is not installed here. Uninstall
-// takes them away again.
+// Gives the process-document and batch runs of the job queue (MergeRunSteps.h) the plug-in's batch processor, the
+// merge report as their process report and the pricing run as the processing of each document. Uninstall takes
+// them away again.
 void InstallProcessRunServices();
 void UninstallProcessRunServices();

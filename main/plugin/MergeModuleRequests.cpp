@@ -52,6 +52,7 @@
 #include "main/plugin/ItemRequests.h"
 #include "main/plugin/InformationRequests.h"
 #include "main/plugin/PreferenceRequests.h"
+#include "main/plugin/PricingRequests.h"
 #include "main/plugin/RunSetupRequests.h"
 #include "main/plugin/SearchRequests.h"
 #include "main/plugin/SessionRequests.h"
@@ -1138,6 +1139,17 @@ int16_t ReportLastSavedDocument(const Request& request)
     return result;
 }
 
+// ---- The pricing session
+
+int16_t InitializePricingSessionRequest(const Request& request) { return InitializePricingSession(request.P<UIDRef>(0)); }
+int16_t StartPricingSessionRequest(const Request&) { return StartPricingSession(); }
+// The update's failure is the request's engine status, reported after it; the answer is 0.
+int16_t UpdatePricingSelectionRequest(const Request& request)
+{
+    if (const int16_t failure = UpdatePricingSelection(); failure != 0) request.KeepStatus(failure);
+    return 0;
+}
+
 // ---- The product modes
 
 // The switch is asked for only when the mode differs.
@@ -1189,14 +1201,14 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {547, C, ReportControlBoxText, false},        // text of a built page's control box
     {548, C, ReportVariableItem, false},          // whether an item carries variable content
     {549, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
-    {550, P, nullptr, false},                     // initialise a pricing session
+    {550, P, InitializePricingSessionRequest, false}, // initialise a pricing session
     {553, P, ChangeLinkKeys, false},              // change link keys (pricing)
     {557, P, AssignPricingTextVariableLink, false},  // tag a text range (pricing)
     {558, P, AssignDefinitionToDocument, false},  // assign a document's record definition (pricing)
     {559, P, SetDataFileFromArgument, false},     // set the data file (pricing)
     {560, P, SetPricingRange, false},             // pricing record range
     {561, P, SetPricingParameters, false},        // pricing run parameters
-    {562, P, nullptr, false},                     // start a pricing session
+    {562, P, StartPricingSessionRequest, false},  // start a pricing session
     {566, P, nullptr, false},                     // state record of the run (pricing)
     {567, P, ReportPricingStatistics, false},     // results of the last pricing run
     {568, C, CollectLinkKeys, false},             // link keys of the front document
@@ -1301,7 +1313,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1269, P, GetSearchFolders, false},           // the picture search folders (pricing)
     {1270, M, AssignObjectVariableLink, false},   // store a link on an item
     {1271, M, AssignTextVariableLink, false},     // tag a text range
-    {1273, P, nullptr, false},                    // update the selection with data
+    {1273, P, UpdatePricingSelectionRequest, false}, // update the selection with data
     {1274, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
     {1275, C, ExpandMarkersOfText, false},        // expand inline link markers
     {1277, C, ReportSessionDocumentPath, false},  // path of the session's document

@@ -16,6 +16,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/TarrowSort.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
 
@@ -120,9 +121,11 @@ TEST_F(ProcessDocumentStepTest, ASingleDocumentIsProcessedWithinTheTickThatTakes
     Tick();
     EXPECT_TRUE(processed.empty()) << "nothing was requested";
     Request(false, true);
+    GetMergeRunState().pricingSessionState = 2;
     fFailOn = 1;
     UI().ExpectAlert("while the document was processed", 1);
     Tick();
+    EXPECT_EQ(GetMergeRunState().pricingSessionState, 0) << "a pricing session ends with its run";
     ASSERT_EQ(processed.size(), 1u);
     EXPECT_EQ(processed[0].file, "");
     EXPECT_TRUE(processed[0].hadDocument) << "the front document";
@@ -174,10 +177,14 @@ TEST_F(ProcessDocumentStepTest, RoadsThatEndARunEarly)
         processed.clear();
         fCancelReport = cancel;
         fReportStatus = failure;
+        GetMergeRunState().pricingSessionState = 2;
+        GetTarrowSortState().storedKeys[0] = 1;
         Request(false, true);
         EXPECT_EQ(RunProcessDocumentStep(0), failure);
         EXPECT_TRUE(processed.empty());
         ExpectCleared();
+        EXPECT_EQ(GetMergeRunState().pricingSessionState, 0) << "the pricing session that asked for the run ends";
+        EXPECT_EQ(GetTarrowSortState().storedKeys[0], 0) << "the chart-tag sort settings are cleared";
     }
     fCancelReport = 0;
     fReportStatus = 0;

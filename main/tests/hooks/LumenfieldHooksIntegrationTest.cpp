@@ -130,6 +130,9 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the process run's report opening", static_cast<bool>(process.openReport)},
         {"the process run's report document clearing", static_cast<bool>(process.clearReportDocuments)},
         {"the process run's report closing", static_cast<bool>(process.closeReport)},
+        {"the process run's report line of a document", static_cast<bool>(process.writeReportEntry)},
+        {"the process run's unassigned-keys section", static_cast<bool>(process.writeUnassignedKeys)},
+        {"the process run's processing of a document (the pricing run)", static_cast<bool>(process.processDocument)},
         {"the quick setup's document link collection", GetQuickSetupState().collectDocumentLinks != nullptr},
         {"the merge run's refresh step", GetMergeRunState().refreshStep != nullptr},
         {"the secret store opener", GetSecretStoreOpenerState().opener != nullptr},
@@ -145,8 +148,6 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     const LaterHook kLater[] = {
         {"DocumentPassState::applyActionFrames", static_cast<bool>(passes.applyActionFrames), "the action frames"},
         {"DocumentPassState::countActionFrames", static_cast<bool>(passes.countActionFrames), "the action frames"},
-        {"ProcessRunServices::processDocument (the job queue's process)", static_cast<bool>(process.processDocument),
-         "the pricing run over one document"},
         {"ScriptFolderState::runEngineScript", GetScriptFolderState().runEngineScript != nullptr,
          "the host's script runner"},
         {"QuickSetupState::showUnmappedLinks", GetQuickSetupState().showUnmappedLinks != nullptr,

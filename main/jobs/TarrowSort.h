@@ -1,0 +1,45 @@
+// The Tarrow chart-tag sort of process-document runs: a document whose name carries a sort specification has its
+// charted frames sorted by the keys and groups it names. The specification is read from the document name up to
+// its first "-" or ".": the characters before a "p" (either case) are the sort keys; after the "p", a "g" (either
+// case) starts the sort groups, where "_" separates two groups and the leading zeros of a group are dropped.
+// Example: "ab c p g01_002-spring" gives the keys "abc" and the groups "1,2".
+//
+// The settings live for the plug-in's lifetime: the two stored texts (set up by the chart-tag settings), the two
+// working texts the sort reads, and the list of sort entries the sort collects. Every text is length-prefixed and
+// holds at most 255 bytes; a specification that would make a text longer stops there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/doc/UIDRef.h"
+
+// One sort entry (16 bytes: the charted frame's reference and its place in the sort).
+using TarrowSortEntry = std::array<uint8_t, 16>;
+
+// A member of the plug-in's state object.
+struct TarrowSortState {
+    uint8_t storedKeys[256] = {};
+    uint8_t storedGroups[256] = {};
+    uint8_t workingKeys[256] = {};
+    uint8_t workingGroups[256] = {};
+    std::vector<TarrowSortEntry> entries;
+    void Reset() { *this = TarrowSortState{}; }
+};
+TarrowSortState& GetTarrowSortState();
+
+// Empties both stored sort texts, both working texts and the sort entry list (at the start and the end of a
+// process run).
+void ClearTarrowSortSpec();
+
+// Reads the specification (length-prefixed, or null) into the working texts, unless both stored texts are set
+// (then nothing is read). An empty specification leaves the working texts alone. The stored texts never change
+// here. Answers 1.
+int16_t ParseTarrowSortSpec(const UIDRef& document, const uint8_t* spec);
+
+// The sort pass of a process run over the document. It acts only when the flag is set (the run writes a process
+// report), the report format is the charted one (3) and no sort entries were collected yet; it then reads the
+// specification. The sort of the charted frames that would follow is not carried: *stop (or null) is left 0 and
+// no frame changes. Answers 1.
+int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t flag, int16_t* stop);

@@ -1,0 +1,202 @@
+#include "main/plugin/PricingRequests.h"
+
+#include "host/doc/IDocument.h"
+#include "host/doc/ISelectionManager.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "main/dialogs/DialogSupport.h"
+#include "main/dialogs/VarLinkReportDialog.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
+#include "main/jobs/JobStatus.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/PricingRun.h"
+#include "main/jobs/RunResults.h"
+#include "main/jobs/ScriptFolders.h"
+#include "main/merge/FrameMergeVisitor.h"
+#include "main/merge/TextMergeVisitor.h"
+#include "main/reports/ReportRuns.h"
+
+namespace {
+
+// The run statistics of the last run back to none: percentage, result code, cancel request, the page-set and
+// link counters, the missing-font, missing-picture and overset lists, the error list and its cursor, and the
+// page of page rules.
+void ResetRunStatistics()
+{
+    MergeRunState& run = GetMergeRunState();
+    run.progressPercent = 0;
+    run.cancelRequest = 0;
+    run.pageSetsOmitted = 0;
+    run.pageSetsPrinted = 0;
+    run.pagesOmittedByRule = 0;
+    (void)SetMergeResultCode(0);
+    MergeRunContext& context = GetMergeRunContext();
+    context.skippedLinks = 0;
+    context.emptyLinkData = 0;
+    context.linkLookupFailures = 0;
+    (void)ClearMissingFontList();
+    (void)ClearMissingPictureList();
+    (void)ClearOversetBoxList();
+    RunResultListsState& lists = GetRunResultListsState();
+    lists.errorList.clear();
+    lists.cursorPosition = 0;
+    lists.cursorCount = 0;
+    lists.cursorFilter = -1;
+    SetCurrentPageRef(0, UIDRef());
+}
+
+// A process run over one document with page rules applied, no batch and no report.
+void SetSingleDocumentRun(ProcessRunFlags& flags)
+{
+    flags.applyPageRules = 1;
+    flags.batchRun = 0;
+    flags.writeProcessReport = 0;
+    GetMergePrefs().batchSwitches[kBatchIndicator] = 0;
+}
+
+// The merge context of a selection update: the data of each link's key, merged now.
+class SelectionMergeContext {
+public:
+    SelectionMergeContext() : fContext(GetMergeRunContext()), fMergeData(fContext.mergeData), fKind(fContext.runKind)
+    {
+        fContext.mergeData = 1;
+        fContext.runKind = RunKind::kSingle;
+        fContext.status = 0;
+    }
+    ~SelectionMergeContext()
+    {
+        fContext.mergeData = fMergeData;
+        fContext.runKind = fKind;
+    }
+    SelectionMergeContext(const SelectionMergeContext&) = delete;
+    SelectionMergeContext& operator=(const SelectionMergeContext&) = delete;
+    MergeRunContext& Context() const { return fContext; }
+
+private:
+    MergeRunContext& fContext;
+    uint8_t fMergeData;
+    RunKind fKind;
+};
+
+PullVisitorArguments SelectionVisitorArguments(MergeRunContext& context, int32_t scope)
+{
+    PullVisitorArguments args;
+    args.scope = scope;
+    for (int i = 0; i < 3; ++i) args.answers[i] = &context.answerWords[i];
+    args.context = &context;
+    return args;
+}
+
+// Merges the data into the selected page items, or into the selected text. The merge's failure, else 0.
+int16_t UpdateSelectionWithData()
+{
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    if (!selection) return 0;
+    const ISelectionManager::Kind kind = selection->GetSelectionKind();
+    if (kind != ISelectionManager::Kind::kLayout && kind != ISelectionManager::Kind::kText) return 0;
+
+    SelectionMergeContext merge;
+    MergeRunContext& context = merge.Context();
+    ORVSPullStoryCallback story(SelectionVisitorArguments(context, kFrameScopeAllItems));
+    if (story.GetResult() != 0) return context.status;
+    if (kind == ISelectionManager::Kind::kText) {
+        UIDRef text;
+        int32_t start = 0, length = 0;
+        if (!selection->GetTextSelection(text, start, length) || length <= 0) return 0;
+        int16_t abort = 0;
+        (void)story.VisitStory(text, start, length, UIDRef(), &abort);
+        return context.status;
+    }
+    ORVSPullFrameCallback frames(SelectionVisitorArguments(context, kFrameScopeAllItems));
+    if (frames.GetResult() != 0) return context.status;
+    const UIDList items = selection->GetLayoutSelection();
+    for (int32_t i = 0; i < items.Length() && story.AbortWord() == 0; ++i)
+        (void)story.VisitPageItem(items.GetDataBase(), items[i], &frames, &story);
+    return context.status;
+}
+
+}  // namespace
+
+int16_t InitializePricingSession(const UIDRef* document)
+{
+    const UIDRef given = document ? *document : UIDRef();
+    if (given.IsValid()) {
+        InterfacePtr<IDocument> named(given, IID_IDOCUMENT);
+        if (!named) return kPricingNoDocument;
+    } else if (!GetFrontDocumentRef().IsValid()) {
+        return kPricingNoDocument;
+    }
+    (void)SaveMergePrefs();
+    GetPricingRunState().recordMode = kPricingRecordModeCurrent;
+    MergeJobQueueState& queue = GetMergeJobQueueState();
+    // The invalid reference stands for the front document when the run starts.
+    queue.processDocument = given;
+    MergeRunState& run = GetMergeRunState();
+    run.pricingFirstPage = 0;
+    run.pricingLastPage = 0;
+    ResetRunStatistics();
+    SetSingleDocumentRun(queue.flags);
+    run.pricingSessionState = kPricingSessionInitialised;
+    return 0;
+}
+
+int16_t StartPricingSession()
+{
+    ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+    if (flags.processActive != 0) return kPricingRunActive;
+    flags.processRequested = 1;
+    flags.runConfirmed = 1;
+    GetMergeRunState().pricingSessionState = kPricingSessionStarted;
+    return 0;
+}
+
+int16_t UpdatePricingSelection()
+{
+    SetSingleDocumentRun(GetMergeJobQueueState().flags);
+    GetPricingRunState().recordMode = kPricingRecordModeCurrent;
+    return UpdateSelectionWithData();
+}
+
+int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
+{
+    if (status != 0) return status;
+    (void)SaveMergePrefs();
+    GetPricingRunState().recordMode = kPricingRecordModeCurrent;
+    ResetRunStatistics();
+    MergePrefsRecord& prefs = GetMergePrefs();
+    if (target == PricingProcessTarget::kAsk) {
+        // The process-document dialog that would ask is not carried.
+        if (prefs.askProcessDocumentTarget != 0) return kMergeRunTypeNotAvailable;
+        target = PricingProcessTarget::kFrontDocument;
+    }
+    // The report-run dialog and the batch-process dialog are not carried.
+    if (target == PricingProcessTarget::kReportRun || target == PricingProcessTarget::kBatch)
+        return kMergeRunTypeNotAvailable;
+    if (RunMergePreprocessingScript() != 0) return 0;
+    MergeRunState& run = GetMergeRunState();
+    run.pricingFirstPage = 0;
+    run.pricingLastPage = 0;
+    switch (target) {
+    case PricingProcessTarget::kFrontDocument: {
+        MergeJobQueueState& queue = GetMergeJobQueueState();
+        queue.processDocument = UIDRef();
+        queue.flags.processRequested = 1;
+        SetSingleDocumentRun(queue.flags);
+        return 0;
+    }
+    case PricingProcessTarget::kLinkReport: {
+        const UIDRef front = GetFrontDocumentRef();
+        int16_t stop = 0;
+        const int16_t collected = CollectVarLinkReport(front, GetPassOrder(prefs), &stop, 0);
+        if (collected != 0) return collected;
+        (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc);
+        return 0;
+    }
+    default:
+        return kMergeRunTypeNotAvailable;
+    }
+}

@@ -1,0 +1,42 @@
+// The pricing session as scripts and other plug-ins drive it (requests 550, 562 and 1273, in pricing mode), and
+// the process actions of the pricing menus. A session chooses a document (550), then starts a process run over it
+// (562): the job queue's process step prices the document on the next idle tick (PricingRun.h) and ends the
+// session. 1273 and the process actions need no session.
+//
+// Pricing session states (MergeRunState::pricingSessionState): 0 none, 1 initialised, 2 started.
+#pragma once
+
+#include <cstdint>
+
+#include "host/doc/UIDRef.h"
+
+constexpr int32_t kPricingSessionNone = 0;
+constexpr int32_t kPricingSessionInitialised = 1;
+constexpr int32_t kPricingSessionStarted = 2;
+
+// The pricing record mode of sessions, the process actions and the selection update: the current record.
+constexpr int16_t kPricingRecordModeCurrent = 1;
+
+// 550: the document (null or the invalid reference: the front document when the run starts) becomes the
+// document of the pricing run, over all its pages, with page rules applied and no report; the run statistics are
+// reset. 0, or kPricingNoDocument when there is no such document (nothing changes then).
+int16_t InitializePricingSession(const UIDRef* document);
+// 562: asks the job queue for the process run. 0, or kPricingRunActive while a process run is under way.
+int16_t StartPricingSession();
+// 1273: the items of the current selection (layout items, or the selected text) take their data at once, each
+// link's value found by its key. 0, or the failure of the merge (no record definition, no data source), which
+// the request keeps as its engine status and answers 0.
+int16_t UpdatePricingSelection();
+
+// The process targets of the pricing menus' process actions.
+enum class PricingProcessTarget : int16_t {
+    kAsk = -1,           // the process-document dialog asks when the preference says so, else the front document
+    kFrontDocument = 0,  // price the front document on the next idle tick
+    kReportRun = 1,      // a single-document run with a report, through its dialog
+    kBatch = 2,          // the batch-process dialog
+    kLinkReport = 3,     // the variable-link report of the front document
+};
+// The action entry of the four process actions. A non-zero status is answered at once. The report-run and batch
+// dialogs (and the process-document dialog that asks for a target) are not carried: those targets answer
+// kMergeRunTypeNotAvailable. Otherwise 0 (also when the preprocessing script stopped the action).
+int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target);
