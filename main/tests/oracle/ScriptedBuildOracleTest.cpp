@@ -1,30 +1,20 @@
-// A build driven through the requests alone, as a script drives it: a merge session on the letter (508), its
-// record definition and data file, a build-document start (1212) and idle ticks until the run has ended. The
-// document it builds must be the one `vsmerge build` makes of the same letter, definition and data (their dumps
-// equal), and its PDF must be sound for qpdf.
+// A build driven through the requests alone, as a script drives it: the record definitions read from their
+// file, the letter's definition and the data file, a merge session on the letter (508), a build-document start
+// (1212) and idle ticks until the run has ended. The document it builds must be the one `vsmerge build` makes of
+// the same letter, definition and data (their dumps equal), and its PDF must be sound for qpdf.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "common/foundation/MemoryLayer.h"
 #include "host/output/DocumentExport.h"
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
-#include "main/datasource/CurrentRecordDefinition.h"
-#include "main/datasource/DataFileIndex.h"
-#include "main/datasource/DataSourceEngine.h"
-#include "main/datasource/DataSourceSession.h"
-#include "main/datasource/RecordDefinition.h"
-#include "main/datasource/RecordDefinitionParser.h"
-#include "main/datasource/RecordDefinitionSet.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
-#include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
@@ -36,12 +26,6 @@ namespace ScriptedBuildOracleTestFile {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Source(const std::string& name) { return std::string(VELDSPINNER_SOURCE_DIR) + "/" + name; }
 
@@ -78,36 +62,6 @@ protected:
         MainDocumentTest::TearDown();
     }
 
-    // The example definition "Mailing" read from its DDF file into a new set of the engine, with the data file as
-    // its data, made current: what the definition and data-file requests do.
-    void UseDefinitionAndData(const std::string& dataPath)
-    {
-        const std::string text = ReadFile(Source("examples/ddf/mailing.ddf"));
-        ASSERT_FALSE(text.empty());
-        Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
-        ASSERT_NE(handle, nullptr);
-        std::memcpy(*handle, text.data(), text.size());
-        const std::vector<uint8_t> setName = P("mailing");
-        RecordDefinitionSet* set = nullptr;
-        const int16_t parsed = ParseRecordDefinitionSetFromSource(
-            {.setName = setName.data(), .handle = handle, .list = &GetRecordDefinitionState().sets}, &set, 0);
-        MemDisposeHandle(handle);
-        ASSERT_EQ(parsed, 0);
-        ASSERT_NE(set, nullptr);
-        GetRecordDefinitionState().sets = set;
-        RecordDefinition* definition = nullptr;
-        const std::vector<uint8_t> name = P("Mailing");
-        FindRecordDefinitionInList(set->definitions, name.data(), &definition, 0);
-        ASSERT_NE(definition, nullptr);
-        definition->dataAccessMode = DataAccessMode::kDataFile;
-        SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
-        char indexPath[kDataFileIndexPathSize] = {};
-        FindIndexFileOfDataFile(dataPath.c_str(), definition->name, indexPath);
-        SetSlotPath(definition->databasePath, sizeof definition->databasePath, indexPath, std::strlen(indexPath));
-        const int16_t made = SetCurrentRecordDefinition(definition->name);
-        ASSERT_TRUE(made == 0 || made == static_cast<int16_t>(kRulesCompanionAbsent)) << made;
-    }
-
     fs::path WriteData() const
     {
         const fs::path data = TempFolder() / "three.csv";
@@ -118,13 +72,17 @@ protected:
         return data;
     }
 
+    static int32_t Send(MergeModuleTestRequest& request)
+    {
+        request.Send();
+        EXPECT_EQ(request.block.status, 0);
+        return request.Result();
+    }
     static int32_t Send(int32_t selector, const UIDRef* document = nullptr)
     {
         MergeModuleTestRequest request(selector);
         if (document) request.SetP(0, document);
-        request.Send();
-        EXPECT_EQ(request.block.status, 0);
-        return request.Result();
+        return Send(request);
     }
 
     ScratchFolder fScratch{"scripted-build-oracle"};
@@ -143,10 +101,26 @@ TEST_F(ScriptedBuildOracleTest, ABuildThroughTheRequestsEqualsTheBuildOfVsmerge)
                                                          "1-3", built.string()});
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
 
-    // The same build through the requests: the session, its definition and data, the start and the idle ticks.
-    UseDefinitionAndData(data.string());
+    // The same build through the requests: the definition set read from its file (1405), the definition the
+    // letter uses (1207), the data file (1209), the session (508), the start and the idle ticks.
     const UIDRef document = Open(letter);
     ASSERT_TRUE(document.IsValid());
+    const std::string ddf = Source("examples/ddf/mailing.ddf");
+    MergeModuleTestRequest readSet(1405);
+    readSet.SetP(0, ddf.c_str());
+    ASSERT_EQ(Send(readSet), 0);
+    const std::vector<uint8_t> name = P("Mailing");
+    MergeModuleTestRequest assign(1207);
+    assign.SetP(0, &document);
+    assign.SetP(1, name.data());
+    ASSERT_EQ(Send(assign), 0);
+    const std::string dataPath = data.string();
+    int32_t records = 0;
+    MergeModuleTestRequest setData(1209);
+    setData.SetP(0, dataPath.c_str());
+    setData.SetP(1, &records);
+    ASSERT_EQ(Send(setData), 0);
+    EXPECT_EQ(records, 4) << "the data file's lines, its field names among them";
     ASSERT_EQ(Send(508, &document), 0);
     ASSERT_EQ(Send(1212), 0);
     for (int tick = 0; tick < 20 && !IsMergeIdle(); ++tick) {
