@@ -58,3 +58,13 @@ int16_t SetCurrentRecordDefinition(const uint8_t* name)
     }
     }
 }
+
+RecordDefinition* FindCurrentRecordDefinition()
+{
+    const EngineGlobals& globals = GetEngineGlobals();
+    if (globals.currentDefinition) return globals.currentDefinition;
+    RecordDefinition* definition = nullptr;
+    if (globals.currentDefinitionName[0] == 0 || FindRecordDefinition(globals.currentDefinitionName, &definition, 0) != 0)
+        return nullptr;
+    return definition;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct RecordDefinition;
+
 // Alerts of the rules companion's answers to a new current definition.
 constexpr const char* kRulesVersionErrorKey = "0x1B9E00kORVSCorvaleVersionError";
 constexpr const char* kRulesMemoryErrorKey = "0x1B9E00kORVSCorvaleMemoryError";
@@ -14,3 +16,7 @@ constexpr const char* kRulesErrorKey = "0x1B9E00kORVSCorvaleError";
 // -1018 when no rules companion answered (no alert). The companion's errors are shown and answer 0; the
 // definition stays current in every case.
 int16_t SetCurrentRecordDefinition(const uint8_t* name);
+
+// The current record definition: the one made current last, or the one of the current name in the current set;
+// null when there is none.
+RecordDefinition* FindCurrentRecordDefinition();

@@ -15,6 +15,7 @@
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/WidgetLayout.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/FragmentFileNames.h"
 #include "main/datasource/RecordDefinitionRequests.h"
@@ -39,13 +40,6 @@ namespace {
 ZOTListBoxHelper CriteriaList(IPMUnknown* owner)
 {
     return ZOTListBoxHelper(owner, kLumenfieldPluginID, kCriteriaListWidgetID, kCriteriaPanelWidgetID);
-}
-
-RecordDefinition* CurrentDefinition()
-{
-    RecordDefinition* definition = nullptr;
-    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
-    return definition;
 }
 
 class ORVSSearchCriteriaDialogController : public CDialogController {
@@ -87,7 +81,7 @@ public:
         ZOTListBoxHelper list = CriteriaList(Boss());
         list.SuspendListUpdates(true);
         list.RemoveAllRows();
-        RecordDefinition* definition = CurrentDefinition();
+        RecordDefinition* definition = FindCurrentRecordDefinition();
         for (int32_t i = 0; definition && i < kMaxSearchCriteria; ++i) {
             SearchCriteria* criteria = nullptr;
             if (GetSearchCriteriaAt(definition, i, &criteria, 0) != 0 || !criteria) break;
@@ -204,7 +198,7 @@ public:
         EnableWidget(panel, kContextWidgetID, enabled >= 2 ? 1 : 0);
         SetFieldText(panel, kCriteriaDefinitionWidgetID, PStringSlotText(GetCurrentRecordDefinitionName()));
         const int32_t editorMode = GetDialogGlobals().editorDataAccessMode;
-        RecordDefinition* definition = CurrentDefinition();
+        RecordDefinition* definition = FindCurrentRecordDefinition();
         const DataAccessMode mode = editorMode >= 0 ? DataAccessModeFromNumber(static_cast<int16_t>(editorMode))
                                     : definition   ? ResolveDataAccessMode(definition->dataAccessMode)
                                                    : DataAccessMode::kDataFile;
@@ -348,7 +342,7 @@ private:
     {
         SearchCriteriaRequest& request = controller.Request();
         if (request.name[0] == 0) return;
-        RecordDefinition* definition = CurrentDefinition();
+        RecordDefinition* definition = FindCurrentRecordDefinition();
         if (!definition || CountSearchCriteria(definition) < 2) {
             ShowErrorAlert(nullptr, kLastCriteriaError);
             return;

@@ -19,6 +19,7 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/om/InterfacePtr.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataFileSelection.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/LinkValues.h"
@@ -229,16 +230,6 @@ int16_t MissingLinksMessage(PassOrder passOrder, const DocumentMergeParams& para
 }
 
 PassOrder RunPassOrder(const RunContext& ctx) { return GetPassOrder(ctx.prefs); }
-
-RecordDefinition* CurrentDefinition()
-{
-    EngineGlobals& globals = GetEngineGlobals();
-    if (globals.currentDefinition) return globals.currentDefinition;
-    RecordDefinition* definition = nullptr;
-    if (globals.currentDefinitionName[0] != 0 && FindRecordDefinition(globals.currentDefinitionName, &definition, 0) == 0)
-        return definition;
-    return nullptr;
-}
 
 void SavePlaceSettings(RunContext& ctx)
 {
@@ -490,7 +481,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     int16_t setStatus = 0;
     const MergeRunJobState& job = ctx.job;
     if (GetMergeJobQueueState().flags.applyPageRules && prefs.applyRulesToLinkValues != 0) {
-        RecordDefinition* definition = CurrentDefinition();
+        RecordDefinition* definition = FindCurrentRecordDefinition();
         if (!definition) setStatus = kNoCurrentRecordDefinition;
         if (definition && stopFlag) {
             const int16_t mode = IsLineTest(type) ? 3 : 2;
@@ -700,7 +691,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
         return kMergeRunTypeNotAvailable;
     }
 
-    RecordDefinition* definition = CurrentDefinition();
+    RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentRecordDefinition;
     MergeRangeBlock& range = run.range;
     range = MergeRangeBlock{};

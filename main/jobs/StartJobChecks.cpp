@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataFileSelection.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/LinkValues.h"
@@ -21,16 +22,6 @@
 #include "main/merge/LinkValueLookup.h"
 
 namespace {
-
-RecordDefinition* CurrentDefinition()
-{
-    EngineGlobals& globals = GetEngineGlobals();
-    if (globals.currentDefinition) return globals.currentDefinition;
-    RecordDefinition* definition = nullptr;
-    if (globals.currentDefinitionName[0] != 0 && FindRecordDefinition(globals.currentDefinitionName, &definition, 0) == 0)
-        return definition;
-    return nullptr;
-}
 
 // A link's number in a record of the run (copies and duplication counts), through the definition and its data
 // source; a value the record does not hold counts as missing.
@@ -132,7 +123,7 @@ int16_t StartJobChecks(const StartJobInputs& inputs)
     const MergeSessionState& sessionState = GetMergeSessionState();
     const UIDRef document = run.sessionDocument;
 
-    RecordDefinition* definition = CurrentDefinition();
+    RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentRecordDefinition;
 
     // A definition whose index went while its data file is still there is opened anew on that file, as every run

@@ -10,6 +10,7 @@
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/om/InterfacePtr.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/KeywordLinks.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/DocumentWalk.h"
@@ -26,15 +27,6 @@ constexpr int16_t kTextLinkType = 0;
 constexpr int16_t kPictureLinkType = 1;
 constexpr int16_t kArticleLinkType = 2;
 constexpr int16_t kGroupedPictureLinkType = 3;
-
-RecordDefinition* CurrentDefinition()
-{
-    RecordDefinition* definition = nullptr;
-    const EngineGlobals& globals = GetEngineGlobals();
-    if (globals.currentDefinition) return globals.currentDefinition;
-    if (FindRecordDefinition(globals.currentDefinitionName, &definition, 0) != 0) return nullptr;
-    return definition;
-}
 
 PMString FromPString(const uint8_t* text)
 {
@@ -98,7 +90,7 @@ ORVSGetVsFrameParamsCallback::ORVSGetVsFrameParamsCallback(int32_t* linkCount, i
     : fLinkCount(linkCount), fHighestKey(highestKey), fScope(scope), fOut(outputs), fSequenceNumbers(sequenceNumbers)
 {
     fResult = 1;
-    fDefinition = CurrentDefinition();
+    fDefinition = FindCurrentRecordDefinition();
     if (fDefinition) fResult = 0;
 }
 
@@ -174,7 +166,7 @@ ORVSGetVsTextParamsCallback::ORVSGetVsTextParamsCallback(int32_t* linkCount, int
       fCountActionFrames(std::move(countActionFrames))
 {
     fResult = 1;
-    fDefinition = CurrentDefinition();
+    fDefinition = FindCurrentRecordDefinition();
     if (fDefinition) fResult = 0;
 }
 

@@ -64,13 +64,6 @@ UIDRef RefAt(const Request& request, uint32_t k)
     return ref ? *ref : UIDRef();
 }
 
-RecordDefinition* CurrentDefinition()
-{
-    RecordDefinition* definition = nullptr;
-    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
-    return definition;
-}
-
 // Copies a length-prefixed text into a field of capacity characters (plus its length byte); false, with the
 // field emptied, when the text does not fit: a cut name or key would name something else.
 bool CopyIntoField(uint8_t* field, size_t capacity, const uint8_t* text)
@@ -118,7 +111,7 @@ DataFileCount CountAfterDataFileSet()
 {
     DataFileCount counted;
     (void)CountCurrentDataRecords(0, &counted.count, nullptr, 0);
-    if (const RecordDefinition* definition = CurrentDefinition())
+    if (const RecordDefinition* definition = FindCurrentRecordDefinition())
         counted.accessMode = static_cast<int16_t>(ResolveDataAccessMode(definition->dataAccessMode));
     return counted;
 }
@@ -246,7 +239,7 @@ int16_t SetDataFile(const MergeModuleRequest& request, const char* path, size_t 
     if (length == 0 || length == limit) return kDataFilePathRefused;
     GetDataSourceChoiceState().scriptDataFilePath.assign(path, length);
 
-    RecordDefinition* definition = CurrentDefinition();
+    RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentRecordDefinition;
     // A data-file definition opens its source anew, which takes the path just kept; the other access modes
     // open their source as it stands.
@@ -304,7 +297,7 @@ int16_t AssignDefinition(const MergeModuleRequest& request, const UIDRef& given,
         const int16_t installed = InstallKeptDefinition(document, changed);
         if (installed != 0) return installed;
     }
-    const RecordDefinition* current = CurrentDefinition();
+    const RecordDefinition* current = FindCurrentRecordDefinition();
     if (!current) return kNoCurrentRecordDefinition;
     if (current->importTransTableOn && LoadSecondTranslationTable(current->importTransTable) != 0)
         return kDefinitionTranslationTableFailed;
@@ -326,7 +319,7 @@ int16_t AssignFromRequest(const MergeModuleRequest& request)
 int16_t FetchLinkDataText(const LinkDataTextRequest& lookup, LinkDataTextAnswer& answer)
 {
     answer = LinkDataTextAnswer();
-    RecordDefinition* definition = CurrentDefinition();
+    RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentRecordDefinition;
     VariableLinkInfo info;
     info.status = 0;
@@ -395,14 +388,14 @@ int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
     if (!record || !linkName) return kLinkDataArgumentMissing;
 
     SetScriptedRun(true);
-    if (!CurrentDefinition()) {
+    if (!FindCurrentRecordDefinition()) {
         SetScriptedRun(false);
         return kNoCurrentRecordDefinition;
     }
     // The data source opened for the count is the one the lookup reads.
     DataSourceSession* session = nullptr;
     int32_t count = 0;
-    if (AcquireCurrentSession(CurrentDefinition(), &session) != 0 || GetRecordCount(session, true, &count, 0) != 0)
+    if (AcquireCurrentSession(FindCurrentRecordDefinition(), &session) != 0 || GetRecordCount(session, true, &count, 0) != 0)
         count = 0;
     if (*record < 1 || count < *record) {
         SetScriptedRun(false);

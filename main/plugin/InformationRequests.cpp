@@ -15,6 +15,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextOnPathUtils.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
@@ -91,13 +92,6 @@ char* NewHeapText(const PMString& text)
     return copy;
 }
 
-RecordDefinition* CurrentDefinition()
-{
-    RecordDefinition* definition = nullptr;
-    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
-    return definition;
-}
-
 // A name argument: null or empty is no name.
 bool IsNamed(const uint8_t* name) { return name && name[0] != 0; }
 
@@ -161,7 +155,7 @@ int16_t GetDDFInfo(const Request& request)
     if (IsNamed(name)) {
         (void)FindRecordDefinition(name, &definition, 0);
     } else if (index && *index == -1) {
-        definition = CurrentDefinition();
+        definition = FindCurrentRecordDefinition();
     } else if (index && *index >= 0) {
         (void)GetRecordDefinitionAt(*index, &definition, 0);
     }
@@ -215,7 +209,7 @@ int16_t GetFieldInfo(const Request& request)
 {
     Put(request.P<int32_t>(2), 0);
     PutText(request.P<uint8_t>(3), static_cast<const uint8_t*>(nullptr));
-    const RecordDefinition* definition = CurrentDefinition();
+    const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNotFound;
     const uint8_t* name = request.P<const uint8_t>(1);
     if (IsNamed(name)) {
@@ -244,7 +238,7 @@ int16_t GetSearchCriteriaInfo(const Request& request)
         PutText(request.P<uint8_t>(k), static_cast<const uint8_t*>(nullptr));
     for (const uint32_t k : {8u, 9u, 11u, 13u, 16u, 19u}) Put(request.P<uint8_t>(k), uint8_t{0});
 
-    const RecordDefinition* definition = CurrentDefinition();
+    const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNotFound;
     const uint8_t* name = request.P<const uint8_t>(2);
     const int32_t* index = request.P<const int32_t>(1);
@@ -544,7 +538,7 @@ int16_t GetLinkTextsForRecords(const Request& request)
 {
     auto* entries = request.P<LinkTextEntryList>(3);
     if (entries) entries->clear();
-    const RecordDefinition* definition = CurrentDefinition();
+    const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentRecordDefinition;
     const int32_t* first = request.P<const int32_t>(1);
     if (!first || *first < 1) return kInvalidRecordRange;

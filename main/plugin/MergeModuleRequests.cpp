@@ -222,13 +222,6 @@ int16_t ReportDefinitionNames(const Request& request)
 constexpr int16_t kNoCurrentDefinition = -6002;
 constexpr int16_t kNoSuchLink = -6006;
 
-RecordDefinition* CurrentDefinition()
-{
-    RecordDefinition* definition = nullptr;
-    if (FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, 0) != 0) return nullptr;
-    return definition;
-}
-
 // 512: the link whose index is at reply offset 32: its name at 56 (emptied first), at 36 the number of the first
 // field-name entry named like the link's field (ignoring case; -1 for none), 8 zero bytes at 40, its
 // delete-line flag at 49 and its no-data handling at 52.
@@ -236,7 +229,7 @@ int16_t ReportLinkAt(const Request& request)
 {
     uint8_t* reply = request.Reply();
     reply[kMergeReplyNameOffset] = 0;
-    const RecordDefinition* definition = CurrentDefinition();
+    const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentDefinition;
     ExtractionRecord* link = nullptr;
     GetExtractionRecordAt(definition, GetAreaInt32(reply, 32), &link, 0);
@@ -272,7 +265,7 @@ int16_t ReportVariableLinkInfo(const Request& request)
     for (const uint32_t k : {9u, 16u, 20u, 24u}) Put(request.P<uint8_t>(k), uint8_t{0});
     Put(request.P<int16_t>(10), int16_t{0});
 
-    const RecordDefinition* definition = CurrentDefinition();
+    const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return 1;
     const uint8_t* name = request.P<const uint8_t>(2);
     const int32_t* index = request.P<const int32_t>(1);
@@ -370,7 +363,7 @@ int16_t ReportRecordCount(const Request& request)
 // 584: P0 the link name (length-prefixed), P1 receives its type (int16).
 int16_t ReportLinkType(const Request& request)
 {
-    const RecordDefinition* definition = CurrentDefinition();
+    const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentDefinition;
     const auto* name = request.P<const uint8_t>(0);
     ExtractionRecord* link = nullptr;
@@ -392,7 +385,7 @@ int16_t ReportLinkDataForRecord(const Request& request)
     if (!area) return kNoReplyAreaStatus;
     SetAreaPointer(area, PointerSlotOffset(0), nullptr);
     SetAreaInt32(area, kMergeArgumentI100, 0);
-    RecordDefinition* definition = CurrentDefinition();
+    RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentDefinition;
     VariableLinkInfo info;
     CopyPString(info.linkName, sizeof info.linkName, request.Reply() + kMergeReplyNameOffset);

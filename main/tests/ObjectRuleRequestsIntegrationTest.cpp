@@ -18,24 +18,9 @@ namespace ObjectRuleRequestsIntegrationTestFile {
 
 namespace {
 
-class ObjectRuleRequestsIntegrationTest : public RulesCompanionFixture {
+class ObjectRuleRequestsIntegrationTest : public WithModeSwitchByPreference<RulesCompanionFixture> {
 protected:
-    ObjectRuleRequestsIntegrationTest() : RulesCompanionFixture(true) {}
-    void SetUp() override
-    {
-        RulesCompanionFixture::SetUp();
-        if (HasFatalFailure()) return;
-        GetMergeModuleState().switchProductMode = [](ProductMode mode, int16_t) {
-            GetMergePrefsState().productMode = mode;
-            return int16_t{0};
-        };
-    }
-    void TearDown() override
-    {
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-        GetMergeModuleState().switchProductMode = nullptr;
-        RulesCompanionFixture::TearDown();
-    }
+    ObjectRuleRequestsIntegrationTest() : WithModeSwitchByPreference<RulesCompanionFixture>(true) {}
 
     static int32_t Assign(int32_t selector, const UIDRef& item, const std::string& key, const std::string& rule,
                           const std::string& criteria)

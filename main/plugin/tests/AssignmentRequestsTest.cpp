@@ -92,24 +92,8 @@ std::string TextLink(const UIDRef& story, int32_t position, ProductMode mode)
     return text;
 }
 
-class AssignmentRequestsTest : public MainDocumentTest {
+class AssignmentRequestsTest : public WithModeSwitchByPreference<MainDocumentTest> {
 protected:
-    void SetUp() override
-    {
-        MainDocumentTest::SetUp();
-        if (HasFatalFailure()) return;
-        // The mode switch of the requests without the menus and panels it rebuilds.
-        GetMergeModuleState().switchProductMode = [](ProductMode mode, int16_t) {
-            GetMergePrefsState().productMode = mode;
-            return int16_t{0};
-        };
-    }
-    void TearDown() override
-    {
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-        GetMergeModuleState().switchProductMode = nullptr;
-        MainDocumentTest::TearDown();
-    }
 };
 
 const std::string k63(63, 'n');

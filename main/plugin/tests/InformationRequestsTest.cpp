@@ -71,23 +71,8 @@ struct HeapText {
     }
 };
 
-class InformationRequestsTest : public MergeRunFixture {
+class InformationRequestsTest : public WithModeSwitchByPreference<MergeRunFixture> {
 protected:
-    void SetUp() override
-    {
-        MergeRunFixture::SetUp();
-        if (HasFatalFailure()) return;
-        GetMergeModuleState().switchProductMode = [](ProductMode mode, int16_t) {
-            GetMergePrefsState().productMode = mode;
-            return int16_t{0};
-        };
-    }
-    void TearDown() override
-    {
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-        GetMergeModuleState().switchProductMode = nullptr;
-        MergeRunFixture::TearDown();
-    }
 
     // Fields Key (1), Plan (2) and Note (3), links Note and Plan, two records.
     RecordDefinition* UseMembers()

@@ -28,23 +28,8 @@ void Put(uint8_t* field, const std::string& text)
     std::memcpy(field + 1, text.data(), text.size());
 }
 
-class ItemRequestsTest : public MainDocumentTest {
+class ItemRequestsTest : public WithModeSwitchByPreference<MainDocumentTest> {
 protected:
-    void SetUp() override
-    {
-        MainDocumentTest::SetUp();
-        if (HasFatalFailure()) return;
-        GetMergeModuleState().switchProductMode = [](ProductMode mode, int16_t) {
-            GetMergePrefsState().productMode = mode;
-            return int16_t{0};
-        };
-    }
-    void TearDown() override
-    {
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-        GetMergeModuleState().switchProductMode = nullptr;
-        MainDocumentTest::TearDown();
-    }
 };
 
 // The rules companion on the bus with one tag for every item it is asked about (request 2001).

@@ -21,23 +21,8 @@ namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
 
-class LinkInfoRequestTest : public MergeRunFixture {
+class LinkInfoRequestTest : public WithModeSwitchByPreference<MergeRunFixture> {
 protected:
-    void SetUp() override
-    {
-        MergeRunFixture::SetUp();
-        if (HasFatalFailure()) return;
-        GetMergeModuleState().switchProductMode = [](ProductMode mode, int16_t) {
-            GetMergePrefsState().productMode = mode;
-            return int16_t{0};
-        };
-    }
-    void TearDown() override
-    {
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-        GetMergeModuleState().switchProductMode = nullptr;
-        MergeRunFixture::TearDown();
-    }
 
     // What the request answers in its outs.
     struct Answer {

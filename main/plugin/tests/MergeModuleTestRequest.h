@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/bus/ModuleRequest.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/plugin/MergeModuleRequests.h"
 
 struct MergeModuleTestRequest {
@@ -40,4 +41,27 @@ struct MergeModuleTestRequest {
     bool ReplyUntouched() const { return reply == sent; }
     // Straight to the dispatcher, as both module objects hand it on.
     void Send() { HandleMergeModuleMessage(&block); }
+};
+
+// A fixture whose requests switch the product mode by the preference alone, without the menus and panels a real
+// switch rebuilds; merge mode again afterwards.
+template <typename Fixture>
+class WithModeSwitchByPreference : public Fixture {
+protected:
+    using Fixture::Fixture;
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (Fixture::HasFatalFailure()) return;
+        GetMergeModuleState().switchProductMode = [](ProductMode mode, int16_t) {
+            GetMergePrefsState().productMode = mode;
+            return int16_t{0};
+        };
+    }
+    void TearDown() override
+    {
+        GetMergePrefsState().productMode = ProductMode::kMerge;
+        GetMergeModuleState().switchProductMode = nullptr;
+        Fixture::TearDown();
+    }
 };

@@ -37,17 +37,13 @@ using FrameType = IGraphicFrameData::FrameType;
 
 constexpr const char* kPriceRecords = "T1,Tea,2.50\r\nC2,Coffee,3.75\r\n";
 
-class PricingRequestsTest : public MergeRunFixture {
+class PricingRequestsTest : public WithModeSwitchByPreference<MergeRunFixture> {
 protected:
     void SetUp() override
     {
-        MergeRunFixture::SetUp();
+        WithModeSwitchByPreference<MergeRunFixture>::SetUp();
         if (HasFatalFailure()) return;
         // The requests switch into pricing mode first; the links below are pricing links.
-        GetMergeModuleState().switchProductMode = [](ProductMode mode, int16_t) {
-            GetMergePrefsState().productMode = mode;
-            return int16_t{0};
-        };
         GetMergePrefsState().productMode = ProductMode::kPricing;
         // What the plug-in's start-up installs (LumenfieldHooksIntegrationTest checks that it does).
         InstallProcessRunServices();
@@ -58,9 +54,7 @@ protected:
         UninstallLumenfieldIdleTask();
         UninstallProcessRunServices();
         GetMergeJobQueueState().flags = ProcessRunFlags{};
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-        GetMergeModuleState().switchProductMode = nullptr;
-        MergeRunFixture::TearDown();
+        WithModeSwitchByPreference<MergeRunFixture>::TearDown();
     }
     void UsePrices() { ASSERT_NE(UseRecords("Prices", {"Item", "Name", "Price"}, {"Name", "Price"}, kPriceRecords), nullptr); }
     void Tick()
