@@ -76,6 +76,14 @@ IMergeRun* InstallMergeRun(IMergeRun* run)
     return previous;
 }
 
+void SetSingleDocumentRun(ProcessRunFlags& flags)
+{
+    flags.applyPageRules = 1;
+    flags.batchRun = 0;
+    flags.writeProcessReport = 0;
+    GetMergePrefs().batchSwitches[kBatchIndicator] = 0;
+}
+
 void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range)
 {
     GetMergeJobQueueState().queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
@@ -131,10 +139,7 @@ int16_t StartMergeJob(MergeResult type, int32_t outputKind, const uint8_t* optio
         SetRunRangeToAllRecords();
     }
     ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    flags.applyPageRules = 1;
-    prefs.batchSwitches[kBatchIndicator] = 0;
-    flags.batchRun = 0;
-    flags.writeProcessReport = 0;
+    SetSingleDocumentRun(flags);
     flags.runConfirmed = 1;
     EngineGlobals& globals = GetEngineGlobals();
     IMergeRun* run = GetMergeJobQueueState().run;

@@ -93,6 +93,10 @@ struct MergeJobQueueState {
 };
 MergeJobQueueState& GetMergeJobQueueState();
 
+// A run over one document: page rules applied, no batch, no process report (and the preferences' batch
+// indicator off).
+void SetSingleDocumentRun(ProcessRunFlags& flags);
+
 // Installs the merge run (null: none); answers the one it replaces.
 IMergeRun* InstallMergeRun(IMergeRun* run);
 

@@ -26,27 +26,6 @@
 
 namespace {
 
-// The run's statistics before a session: progress, result code, cancel request, the page-set and link counters,
-// the result lists with the error cursor's filter, and the page reference of page rules.
-void ResetRunStatistics()
-{
-    MergeRunState& run = GetMergeRunState();
-    run.progressPercent = 0;
-    run.cancelRequest = 0;
-    run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
-    (void)SetMergeResultCode(0);
-    MergeRunContext& links = GetMergeRunContext();
-    links.skippedLinks = links.emptyLinkData = links.linkLookupFailures = 0;
-    RunResultListsState& results = GetRunResultListsState();
-    results.missingFonts.clear();
-    results.missingPictures.clear();
-    results.oversetBoxes.clear();
-    results.errorList.clear();
-    results.cursorPosition = results.cursorCount = 0;
-    results.cursorFilter = -1;
-    SetCurrentPageRef(0, UIDRef());
-}
-
 // The record duplication of the next run: none (a count of 1, no link).
 void ResetDuplicationChoice(MergePrefsRecord& prefs)
 {
@@ -79,6 +58,25 @@ int16_t DropSession(int16_t failure)
 }
 
 }  // namespace
+
+void ResetRunStatistics()
+{
+    MergeRunState& run = GetMergeRunState();
+    run.progressPercent = 0;
+    run.cancelRequest = 0;
+    run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
+    (void)SetMergeResultCode(0);
+    MergeRunContext& links = GetMergeRunContext();
+    links.skippedLinks = links.emptyLinkData = links.linkLookupFailures = 0;
+    RunResultListsState& results = GetRunResultListsState();
+    results.missingFonts.clear();
+    results.missingPictures.clear();
+    results.oversetBoxes.clear();
+    results.errorList.clear();
+    results.cursorPosition = results.cursorCount = 0;
+    results.cursorFilter = -1;
+    SetCurrentPageRef(0, UIDRef());
+}
 
 void ResetDriverPassValues()
 {
@@ -138,11 +136,7 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     session.copiesControlFrame = copiesBox;
     session.controlBoxFound = found;
 
-    ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    flags.applyPageRules = 1;
-    flags.batchRun = 0;
-    flags.writeProcessReport = 0;
-    prefs.batchSwitches[kBatchIndicator] = 0;
+    SetSingleDocumentRun(GetMergeJobQueueState().flags);
     if (request.sessionStateFile) session.sessionStateFile = *request.sessionStateFile;
     if (request.sessionStatePercentStep) session.sessionStatePercentStep = *request.sessionStatePercentStep;
     if (request.responseFile) session.responseFile = *request.responseFile;

@@ -57,6 +57,10 @@ MergeSessionState& GetMergeSessionState();
 // The three values of the driver's pass values back to their defaults: 0, and job count and jobs to process 1.
 void ResetDriverPassValues();
 
+// The run's statistics back to none before a session: progress, result code, cancel request, the page-set and
+// link counters, the result lists with the error cursor's filter, and the page reference of page rules.
+void ResetRunStatistics();
+
 // What InitializeMergeSession is given; every pointer may be null (not given).
 struct MergeSessionRequest {
     const UIDRef* document = nullptr;  // invalid or null: the front document

@@ -13,6 +13,7 @@
 #include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/MergeSession.h"
 #include "main/jobs/PricingRun.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
@@ -21,42 +22,6 @@
 #include "main/reports/ReportRuns.h"
 
 namespace {
-
-// The run statistics of the last run back to none: percentage, result code, cancel request, the page-set and
-// link counters, the missing-font, missing-picture and overset lists, the error list and its cursor, and the
-// page of page rules.
-void ResetRunStatistics()
-{
-    MergeRunState& run = GetMergeRunState();
-    run.progressPercent = 0;
-    run.cancelRequest = 0;
-    run.pageSetsOmitted = 0;
-    run.pageSetsPrinted = 0;
-    run.pagesOmittedByRule = 0;
-    (void)SetMergeResultCode(0);
-    MergeRunContext& context = GetMergeRunContext();
-    context.skippedLinks = 0;
-    context.emptyLinkData = 0;
-    context.linkLookupFailures = 0;
-    (void)ClearMissingFontList();
-    (void)ClearMissingPictureList();
-    (void)ClearOversetBoxList();
-    RunResultListsState& lists = GetRunResultListsState();
-    lists.errorList.clear();
-    lists.cursorPosition = 0;
-    lists.cursorCount = 0;
-    lists.cursorFilter = -1;
-    SetCurrentPageRef(0, UIDRef());
-}
-
-// A process run over one document with page rules applied, no batch and no report.
-void SetSingleDocumentRun(ProcessRunFlags& flags)
-{
-    flags.applyPageRules = 1;
-    flags.batchRun = 0;
-    flags.writeProcessReport = 0;
-    GetMergePrefs().batchSwitches[kBatchIndicator] = 0;
-}
 
 // The merge context of a selection update: the data of each link's key, merged now.
 class SelectionMergeContext {
