@@ -1459,6 +1459,9 @@ static int Main(int argc, char** argv)
                 for (const std::string& line : saved) std::printf("%s\n", line.c_str());
         }
         CloseAllDataSources(0);
+        // Without record definitions of the user's, the sets read for the run are the whole list: they go with
+        // the run (with the user's they stay in the list, which the shutdown frees).
+        if (!userSets) FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
         GetRecordDefinitionState().sets = userSets;
         RunEngineShutdown();
         host.Shutdown();
