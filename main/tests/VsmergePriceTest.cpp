@@ -81,7 +81,7 @@ protected:
     // A price list: "Tea: 0.00, Coffee: 0.00" with the prices linked by their item codes (keys), and a text frame
     // linked as a whole to the name of B3; the links are those of the mode (pricing links, or merge links).
     void WritePriceList(const std::string& path, const std::string& secondKey = "C2",
-                        ProductMode mode = ProductMode::kPricing)
+                        ProductMode mode = ProductMode::kPricing, const std::string& frameKey = "B3")
     {
         struct InMode {
             explicit InMode(ProductMode mode) { GetMergePrefsState().productMode = mode; }
@@ -98,7 +98,7 @@ protected:
         UIDRef boxed;
         ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("item"), &boxed), kSuccess);
         ASSERT_EQ(TextCmdUtils::ThreadFrames(boxed, {box.GetUID()}), kSuccess);
-        const VariableLinkInfo name = MakeTextLink("Name", "B3");
+        const VariableLinkInfo name = MakeTextLink("Name", frameKey);
         ASSERT_EQ(SetFrameLinkInfo(box, &name), 0);
         ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
         Files()->Close(b.Document());
@@ -212,6 +212,16 @@ TEST_F(VsmergePriceTest, AKeyTheDataLacksIsNamedAndTheRestIsPriced)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1].rfind("Tea: 2.50, Coffee: ", 0), 0u) << texts[1];
     EXPECT_EQ(texts[1].find("0.00"), std::string::npos) << texts[1];
+
+    // The key of a linked frame is looked up as well; two keys are named together.
+    const std::string framed = PathOf("framed.indd"), framedOutput = PathOf("framed-priced.indd");
+    WritePriceList(framed, "X9", ProductMode::kPricing, "Z7");
+    ASSERT_FALSE(HasFatalFailure());
+    const ProgramRun both = Run({"price", framed, PathOf("prices.ddf"), "Prices", PathOf("prices.csv"), framedOutput});
+    EXPECT_EQ(both.exitCode, 1) << both.output << both.errors;
+    EXPECT_NE(both.errors.find("no record has the keys X9, Z7: their links found no data"), std::string::npos)
+        << both.errors;
+    EXPECT_TRUE(fs::exists(framedOutput));
 }
 
 // The price run switches into pricing mode only while it works: the user's merge mode is kept, so that the next

@@ -1214,28 +1214,31 @@ LinkedRunTexts LinkedRuns(const UIDRef& document)
     return runs;
 }
 
-// Counts the page items (text frames too) that carry a link of their own.
+// Counts the page items (text frames too) that carry a link of their own, and keeps their keys.
 class LinkedItemCount : public IFrameCallback {
 public:
     int32_t VisitItem(UIDRef& item, int16_t*) override
     {
         VariableLinkInfo link;
-        if (GetFrameLinkInfo(item, &link) == 0 && link.status == 0) ++count;
+        if (GetFrameLinkInfo(item, &link) != 0 || link.status != 0) return 0;
+        ++count;
+        if (link.searchCriteria[0] == 0) keys.push_back(Shown(link.key));
         return 0;
     }
     int32_t GetResult() const override { return 0; }
     void SetProgressTotal(int32_t) override {}
 
     int32_t count = 0;
+    std::vector<std::string> keys;  // of the links without search criteria
 };
 
-int32_t CountLinkedItems(const UIDRef& document)
+LinkedItemCount LinkedItems(const UIDRef& document)
 {
     LinkedItemCount items;
     WalkOptions options;
     options.pageScope = kWalkAllPages;
     (void)WalkDocumentItems(document, &items, nullptr, options, nullptr, nullptr, nullptr);
-    return items.count;
+    return items;
 }
 
 // The keys (each once, in the order of the text) that no record of the data holds.
@@ -1312,9 +1315,12 @@ int PriceLinks(Host& host, IDocFileHandler& files, const Arguments& a)
     }
     const LinkedRunTexts linked = LinkedRuns(document);
     const std::vector<std::string>& before = linked.texts;
+    const LinkedItemCount items = LinkedItems(document);
+    const int32_t frameLinks = items.count;
     // The keys are looked up while the data is open (the run closes its data sources when it ends).
-    const std::vector<std::string> unmatched = KeysWithoutRecord(session, linked.keys);
-    const int32_t frameLinks = CountLinkedItems(document);
+    std::vector<std::string> keys = linked.keys;
+    keys.insert(keys.end(), items.keys.begin(), items.keys.end());
+    const std::vector<std::string> unmatched = KeysWithoutRecord(session, keys);
     if (before.empty() && frameLinks == 0) {
         std::fprintf(stderr, "vsmerge: %s: the document has no pricing links (variable links keyed by item), "
                      "nothing to price\n", a.document.c_str());
@@ -1369,10 +1375,10 @@ int PriceLinks(Host& host, IDocFileHandler& files, const Arguments& a)
     std::printf("%d of %zu text links changed, %d frame links priced, saved %s\n", changed, before.size(), frameLinks,
                 a.output.c_str());
     if (unmatched.empty()) return 0;
-    std::string keys;
-    for (const std::string& key : unmatched) keys += (keys.empty() ? "" : ", ") + key;
+    std::string named;
+    for (const std::string& key : unmatched) named += (named.empty() ? "" : ", ") + key;
     std::fprintf(stderr, "vsmerge: %s: no record has the key%s %s: %s links found no data\n",
-                 a.data.c_str(), unmatched.size() == 1 ? "" : "s", keys.c_str(),
+                 a.data.c_str(), unmatched.size() == 1 ? "" : "s", named.c_str(),
                  unmatched.size() == 1 ? "its" : "their");
     return 1;
 }
