@@ -101,6 +101,13 @@ demo: deps $(BUILD)/build.ninja
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/members-proof.indd $(abspath $(BUILD))/demo/members-proof.pdf 1
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-proof.pdf $(BUILD)/demo/members-proof && \
 	echo "the proofed page as a picture: $(BUILD)/demo/members-proof-1.png"; fi
+	$(STEP) "14. A price list priced: each item's name and price taken from the data by its item code"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins price examples/documents/price-list.indd examples/ddf/prices.ddf Prices examples/data/prices.csv $(abspath $(BUILD))/demo/price-list.indd
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/price-list.indd $(abspath $(BUILD))/demo/price-list.pdf 1
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/price-list.indd $(abspath $(BUILD))/demo/price-list.png 1
+	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/price-list.pdf; \
+	else echo "qpdf is not installed: the priced PDF is not checked"; fi
+	@echo "the priced list: $(BUILD)/demo/price-list.pdf and $(BUILD)/demo/price-list.png"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

@@ -5,6 +5,7 @@
 //   vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS
 //   vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT
 //   vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]
+//   vsmerge [--plugins DIR] price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT
 //   vsmerge [--plugins DIR] COMMAND DOCUMENT [PARAMETERS] [OUTPUT]
 //
 // The document commands (main/plugin/DocumentCommands.h: delete-orphans, ...) each run one operation over the
@@ -19,6 +20,12 @@
 // current: "links" the variable-link report (each variable link of the document checked against the definition,
 // as the report dialog saves it), "overset" the text frames of DOCUMENT whose text does not fit, one line each:
 // page, variable item (Yes/No), copy-fit settings (Yes/No) and the first 72 characters of the frame's text.
+//
+// price prices DOCUMENT as the pricing session of a script does (in pricing mode): with DEFINITION of DDF-FILE
+// current and DATA-FILE as its data, each variable link of the document takes the value of the record whose key
+// field holds the link's key (an item code), and the document is saved as OUTPUT. It says how many links changed;
+// a document without links, a definition without a key field, links whose key the data lacks or a failed run say
+// why and exit with 1.
 //
 // count-links prints how often DOCUMENT uses the variable link LINK-NAME (its name exactly, case counting), or any
 // link without a name: the linked page items other than text frames on the document's pages ("frame links"), and
@@ -119,6 +126,14 @@
 #include "common/foundation/TextEncodingDetector.h"
 #include "host/app/LeftOutContent.h"
 #include "host/app/OutputFiles.h"
+#include "common/bus/ModuleRequest.h"
+#include "common/pageitems/VisitorCallbacks.h"
+#include "host/text/ITextModel.h"
+#include "main/document/DocumentWalk.h"
+#include "main/merge/LinkAccess.h"
+#include "main/plugin/MergeModuleRequests.h"
+#include "main/plugin/MergeModules.h"
+#include "main/foundation/ProductModes.h"
 
 namespace {
 
@@ -133,6 +148,7 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
                  "       vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]\n"
+                 "       vsmerge [--plugins DIR] price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "       vsmerge [--plugins DIR] %s DOCUMENT %s%s[OUTPUT]\n", command.name, command.parameters,
@@ -149,6 +165,8 @@ void PrintUsage(std::FILE* to)
                  "  record's links with their fields and values\n"
                  "  report: the overset text report or the variable-link report of DOCUMENT, written to OUTPUT\n"
                  "  count-links: the frame links and text links of DOCUMENT that use LINK-NAME (any link without one)\n"
+                 "  price: DOCUMENT priced in pricing mode: each variable link takes the value of the record whose key\n"
+                 "  field holds the link's key (an item code); saved as OUTPUT\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "  %s: %s; DOCUMENT is saved in place or as OUTPUT\n", command.name, command.help);
@@ -1157,6 +1175,214 @@ int RunDocumentCommand(IDocFileHandler& files, const Arguments& a, const Documen
     return result;
 }
 
+// ---- price: the document's pricing links take the data of their keys
+
+// The text of every linked run of the document's text, story by story in text order.
+class LinkedRunTexts : public IStoryCallback {
+public:
+    int32_t VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef&, int16_t*) override
+    {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        if (!model) return 0;
+        int32_t position = start, size = 0, previous = -1;
+        for (;;) {
+            VariableLinkInfo link;
+            int32_t runStart = 0, runLength = 0;
+            if (GetNextTextLinkInfo(model, position, size, &link, &runStart, &runLength) != 0 || link.status != 0 ||
+                runLength <= 0 || runStart <= previous || runStart >= start + length)
+                break;
+            texts.push_back(model->GetText(runStart, runLength).GetUTF8String());
+            // A link with search criteria finds its record through them, not by its key alone.
+            if (link.searchCriteria[0] == 0) keys.push_back(Shown(link.key));
+            previous = runStart;
+            position = runStart;
+            size = runLength;
+        }
+        return 0;
+    }
+    int32_t GetResult() const override { return 0; }
+    void SetProgressTotal(int32_t) override {}
+
+    std::vector<std::string> texts;
+    std::vector<std::string> keys;  // of the links without search criteria
+};
+
+LinkedRunTexts LinkedRuns(const UIDRef& document)
+{
+    LinkedRunTexts runs;
+    (void)RunStoryCallbackOnAllStories(document, &runs);
+    return runs;
+}
+
+// Counts the page items (text frames too) that carry a link of their own, and keeps their keys.
+class LinkedItemCount : public IFrameCallback {
+public:
+    int32_t VisitItem(UIDRef& item, int16_t*) override
+    {
+        VariableLinkInfo link;
+        if (GetFrameLinkInfo(item, &link) != 0 || link.status != 0) return 0;
+        ++count;
+        if (link.searchCriteria[0] == 0) keys.push_back(Shown(link.key));
+        return 0;
+    }
+    int32_t GetResult() const override { return 0; }
+    void SetProgressTotal(int32_t) override {}
+
+    int32_t count = 0;
+    std::vector<std::string> keys;  // of the links without search criteria
+};
+
+LinkedItemCount LinkedItems(const UIDRef& document)
+{
+    LinkedItemCount items;
+    WalkOptions options;
+    options.pageScope = kWalkAllPages;
+    (void)WalkDocumentItems(document, &items, nullptr, options, nullptr, nullptr, nullptr);
+    return items;
+}
+
+// The keys (each once, in the order of the text) that no record of the data holds.
+std::vector<std::string> KeysWithoutRecord(DataSourceSession* session, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> missing;
+    for (const std::string& key : keys) {
+        if (std::find(missing.begin(), missing.end(), key) != missing.end()) continue;
+        uint8_t wanted[256] = {};
+        wanted[0] = static_cast<uint8_t>(std::min<size_t>(key.size(), 255));
+        std::memcpy(wanted + 1, key.data(), wanted[0]);
+        int32_t record = -1;
+        bool found = false;
+        (void)FindRecordByKey(session, wanted, nullptr, &record, &found, 0);
+        if (!found) missing.push_back(key);
+    }
+    return missing;
+}
+
+// Sends one request of the pricing session to the plug-in's pricing module on the session, as a script or a
+// companion sends it: the document (or null) in the first argument slot. The request's answer; -1018 when the
+// module is not there.
+int32_t SendPricingRequest(int32_t selector, const UIDRef* document)
+{
+    InterfacePtr<IModuleRequestHandler> module(GetExecutionContextSession(), IID_IORVSCARTAVELMODULE);
+    if (!module) return RequestNotHandled;
+    ModuleRequestBlock block{};
+    std::vector<uint8_t> reply(kLongReplyAreaSize, 0);
+    std::vector<uint8_t> arguments(kArgumentAreaSize, 0);
+    block.status = RequestNotHandled;
+    block.selector = selector;
+    block.replyArea = reply.data();
+    block.argumentArea = arguments.data();
+    if (document) SetAreaPointer(arguments.data(), PointerSlotOffset(0), document);
+    module->HandleModuleRequest(&block);
+    if (block.status != RequestHandled) return block.status;
+    return GetAreaInt32(reply.data(), kMergeReplyResultOffset);
+}
+
+// How long the pricing run may take before the program gives up on it.
+constexpr uint32_t kPricingRunLimitMs = 24u * 3600u * 1000u;
+
+int PriceLinks(Host& host, IDocFileHandler& files, const Arguments& a)
+{
+    RecordDefinition* definition = LoadDefinition(a);
+    if (!definition) return 1;
+    if (!CheckLineEnds(a, definition)) return 1;
+    if (definition->keyField[0] == 0) {
+        std::fprintf(stderr, "vsmerge: %s: the definition \"%s\" names no key field; pricing finds each link's "
+                     "record by its key\n", a.ddf.c_str(), Shown(definition->name).c_str());
+        return 1;
+    }
+    // The data file is indexed before the document is touched: a file that cannot be read is said now.
+    DataSourceSession* session = nullptr;
+    const int32_t records = CountDataRecords(a, definition, &session);
+    if (records < 0) return 1;
+    if (records == 0) {
+        std::fprintf(stderr, "vsmerge: %s: the data file holds no records under its first line\n", a.data.c_str());
+        return 1;
+    }
+    // Pricing links are the variable links of the pricing mode: the product is switched into it, as the
+    // pricing requests switch it, and back into the user's mode at the end.
+    struct ModeSwitch {
+        const ProductMode previous = GetMergePrefsState().productMode;
+        ModeSwitch() { (void)SwitchProductMode(ProductMode::kPricing, 1); }
+        ~ModeSwitch() { (void)SwitchProductMode(previous, 1); }
+        ModeSwitch(const ModeSwitch&) = delete;
+        ModeSwitch& operator=(const ModeSwitch&) = delete;
+    } pricingMode;
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    const LinkedRunTexts linked = LinkedRuns(document);
+    const std::vector<std::string>& before = linked.texts;
+    const LinkedItemCount items = LinkedItems(document);
+    const int32_t frameLinks = items.count;
+    // The keys are looked up while the data is open (the run closes its data sources when it ends).
+    std::vector<std::string> keys = linked.keys;
+    keys.insert(keys.end(), items.keys.begin(), items.keys.end());
+    const std::vector<std::string> unmatched = KeysWithoutRecord(session, keys);
+    if (before.empty() && frameLinks == 0) {
+        std::fprintf(stderr, "vsmerge: %s: the document has no pricing links (variable links keyed by item), "
+                     "nothing to price\n", a.document.c_str());
+        files.Close(document);
+        return 1;
+    }
+
+    // The pricing session a script opens: 550 chooses the document, 562 asks for the process run, which the
+    // idle task's next tick runs (both switch the product into pricing mode).
+    InstallLumenfieldIdleTask();
+    int32_t answer = SendPricingRequest(550, &document);
+    if (answer == 0) answer = SendPricingRequest(562, nullptr);
+    EngineGlobals& globals = GetEngineGlobals();
+    int16_t failure = 0;
+    if (answer != 0) {
+        failure = static_cast<int16_t>(answer);
+    } else {
+        const ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+        const bool ended = host.RunIdleTasksUntil(
+            [&] {
+                if (globals.engineStatus != 0 && failure == 0) failure = globals.engineStatus;
+                return flags.processRequested == 0 && flags.processActive == 0;
+            },
+            kPricingRunLimitMs);
+        if (failure == 0) failure = globals.engineStatus;
+        if (!ended && failure == 0) {
+            std::fprintf(stderr, "vsmerge: %s: the pricing run did not end\n", a.document.c_str());
+            files.Close(document);
+            return 1;
+        }
+    }
+    (void)TakeEngineStatus();
+    if (failure != 0) {
+        std::fprintf(stderr, "vsmerge: %s: the document was not priced: %s\n", a.document.c_str(),
+                     StatusWords(failure).c_str());
+        files.Close(document);
+        return 1;
+    }
+
+    const std::vector<std::string> after = LinkedRuns(document).texts;
+    // The run keeps every link: the runs are the same, in the same order, with new texts.
+    int32_t changed = after.size() == before.size() ? 0 : static_cast<int32_t>(before.size());
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i]) ++changed;
+    const ErrorCode saved = files.SaveAs(document, IDFile(a.output));
+    files.Close(document);
+    if (saved != kSuccess) {
+        const std::string why = files.GetErrorString();
+        std::fprintf(stderr, "vsmerge: %s\n", why.empty() ? "the document could not be saved" : why.c_str());
+        return 1;
+    }
+    std::printf("%d of %zu text links changed, %d frame links priced, saved %s\n", changed, before.size(), frameLinks,
+                a.output.c_str());
+    if (unmatched.empty()) return 0;
+    std::string named;
+    for (const std::string& key : unmatched) named += (named.empty() ? "" : ", ") + key;
+    std::fprintf(stderr, "vsmerge: %s: no record has the key%s %s: %s links found no data\n",
+                 a.data.c_str(), unmatched.size() == 1 ? "" : "s", named.c_str(),
+                 unmatched.size() == 1 ? "its" : "their");
+    return 1;
+}
+
 // A usage error: said with the usage, exit status 2.
 int UsageError(const std::string& what)
 {
@@ -1217,8 +1443,9 @@ static int Main(int argc, char** argv)
     const bool previewing = command == "preview";
     const bool reporting = command == "report";
     const bool counting = command == "count-links";
+    const bool pricing = command == "price";
     const DocumentCommand* const documentCommand = FindDocumentCommand(command);
-    if (!building && !previewing && !reporting && !counting && !documentCommand && operands.size() != 6)
+    if (!building && !previewing && !reporting && !counting && !pricing && !documentCommand && operands.size() != 6)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
                               : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
@@ -1237,6 +1464,14 @@ static int Main(int argc, char** argv)
         a.document = operands[1];
         commandParameters.assign(operands.begin() + 2, operands.begin() + static_cast<std::ptrdiff_t>(least));
         if (operands.size() == least + 1) a.output = operands.back();
+    } else if (pricing) {
+        // price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT
+        if (operands.size() != 6) return UsageError("price takes DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT");
+        a.document = operands[1];
+        a.ddf = operands[2];
+        a.definition = operands[3];
+        a.data = operands[4];
+        a.output = operands[5];
     } else if (counting) {
         // count-links DOCUMENT [LINK-NAME]
         if (operands.size() != 2 && operands.size() != 3) return UsageError("count-links takes DOCUMENT [LINK-NAME]");
@@ -1425,6 +1660,9 @@ static int Main(int argc, char** argv)
             if (files) result = CountDocumentLinks(*files, a, countedLink);
         } else if (building || previewing) {
             if (files) result = building ? BuildDocument(host, *files, a, build) : PreviewRecords(host, *files, a, previewRecords);
+            UninstallLumenfieldIdleTask();
+        } else if (pricing) {
+            if (files) result = PriceLinks(host, *files, a);
             UninstallLumenfieldIdleTask();
         } else {
             session = PrepareData(a, &definition);
