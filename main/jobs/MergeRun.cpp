@@ -784,14 +784,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (prefs.labelSortFlag.Get() != 0) {
         // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
         if (!AskWhenShown(showDialog, job.dialogs.labelSortDialog)) return 0;
-        LabelSortSettings sheet;
-        sheet.columns = prefs.labelSortSettings[0].Get();
-        sheet.rows = prefs.labelSortSettings[1].Get();
-        sheet.sequence = prefs.labelSortSettings[2].Get();
-        sheet.spreadBlanks = prefs.labelSortSpreadBlanks.Get() != 0 ? 1 : 0;
-        sheet.reverse = prefs.labelSortReverse.Get();
-        sheet.labelSortOn = 1;
-        if (const int16_t sorted = ApplyLabelSort(sheet)) return sorted;
+        if (const int16_t sorted = ApplyLabelSort(RunLabelSortSheet(prefs))) return sorted;
     }
     RefreshKeywordLinkValues(document);
 

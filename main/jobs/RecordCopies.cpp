@@ -250,6 +250,18 @@ int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const L
     return 0;
 }
 
+LabelSortSettings RunLabelSortSheet(const MergePrefsRecord& prefs)
+{
+    LabelSortSettings sheet;
+    sheet.columns = prefs.labelSortSettings[0].Get();
+    sheet.rows = prefs.labelSortSettings[1].Get();
+    sheet.sequence = prefs.labelSortSettings[2].Get();
+    sheet.spreadBlanks = prefs.labelSortSpreadBlanks.Get() != 0 ? 1 : 0;
+    sheet.reverse = prefs.labelSortReverse.Get();
+    sheet.labelSortOn = 1;
+    return sheet;
+}
+
 int16_t ApplyLabelSort(const LabelSortSettings& settings)
 {
     if (settings.columns < 1 || settings.rows < 1) {

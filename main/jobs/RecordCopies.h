@@ -80,3 +80,6 @@ int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const L
 // alert, nothing changed) when columns or rows are below 1; kRunListTooLong when the padded list would pass
 // kMaxRunListLength.
 int16_t ApplyLabelSort(const LabelSortSettings& settings);
+
+// The label sheet a run sorts for: the one the label-sort dialog (or a request) left in the preferences, switched on.
+LabelSortSettings RunLabelSortSheet(const MergePrefsRecord& prefs);

@@ -97,16 +97,9 @@ int16_t AttachDuplicationAndCopies(RunContext& ctx, RecordDefinition* definition
 
 int16_t ApplySessionLabelSort(const StartJobInputs& inputs, const UIDRef& document, const MergePrefsRecord& prefs)
 {
+    if (!inputs.labelSortOrder) return ApplyLabelSort(RunLabelSortSheet(prefs));
     LabelSortSettings sheet;
-    if (inputs.labelSortOrder) {
-        if (!inputs.labelSortOrder(document, &sheet)) return kSessionLabelSortUnreadable;
-    } else {
-        sheet.columns = prefs.labelSortSettings[0].Get();
-        sheet.rows = prefs.labelSortSettings[1].Get();
-        sheet.sequence = prefs.labelSortSettings[2].Get();
-        sheet.spreadBlanks = prefs.labelSortSpreadBlanks.Get() != 0 ? 1 : 0;
-        sheet.reverse = prefs.labelSortReverse.Get();
-    }
+    if (!inputs.labelSortOrder(document, &sheet)) return kSessionLabelSortUnreadable;
     sheet.labelSortOn = 1;
     return ApplyLabelSort(sheet);
 }

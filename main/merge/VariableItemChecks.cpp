@@ -6,6 +6,7 @@
 #include "host/doc/IHierarchy.h"
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/PlacedContentLinks.h"
@@ -16,17 +17,6 @@ namespace {
 
 constexpr int16_t kArticleLinkType = 2;
 constexpr int16_t kGroupedPictureLinkType = 3;
-
-// The definition the check reads links from: the current one (a run makes its definition current).
-RecordDefinition* CheckDefinition()
-{
-    const EngineGlobals& globals = GetEngineGlobals();
-    if (globals.currentDefinition) return globals.currentDefinition;
-    RecordDefinition* definition = nullptr;
-    if (globals.currentDefinitionName[0] == 0 || FindRecordDefinition(globals.currentDefinitionName, &definition, 0) != 0)
-        return nullptr;
-    return definition;
-}
 
 bool IsGroup(const UIDRef& item)
 {
@@ -107,7 +97,7 @@ VariableItemResult VariablePageItemTest(const UIDRef& item)
 {
     VariableItemResult result;
     if (!item.IsValid()) return result;
-    RecordDefinition* definition = CheckDefinition();
+    RecordDefinition* definition = FindCurrentRecordDefinition();
     int16_t found = 0, needsContent = 0, article = 0;
     ORVSCheckForFrameLinksCallback frames(&found, definition, &needsContent);
     ORVSCheckForTextLinksCallback text(&found, definition, &article);
