@@ -37,7 +37,7 @@
 #include <vector>
 
 #if VELDSPINNER_HAVE_SQLITE
-#include <sqlite3.h>
+#include "bench/SqliteTable.h"
 #endif
 
 #include "bench/BenchChild.h"
@@ -365,37 +365,9 @@ LookupResult LookUpThroughSQLite(const std::string& databasePath, const std::str
         return result;
     }
     const auto loadStart = Clock::now();
-    std::string create = "CREATE TABLE t(";
-    for (int f = 1; f <= kFields; ++f) create += (f > 1 ? ",f" : "f") + std::to_string(f) + " TEXT";
-    create += ")";
-    std::string insert = "INSERT INTO t VALUES(";
-    for (int f = 1; f <= kFields; ++f) insert += f > 1 ? ",?" : "?";
-    insert += ")";
-    bool ok = sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr) ==
-                  SQLITE_OK &&
-              sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok = LoadCommaSeparatedIntoSQLite(db, dataPath, kFields) &&
+              sqlite3_exec(db, "CREATE INDEX t_key ON t(f1)", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* statement = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr) == SQLITE_OK;
-    if (ok) {
-        std::ifstream in(dataPath, std::ios::binary);
-        std::string line;
-        while (ok && std::getline(in, line)) {
-            size_t from = 0;
-            for (int f = 1; f <= kFields; ++f) {
-                size_t to = line.find(',', from);
-                if (to == std::string::npos) to = line.size();
-                sqlite3_bind_text(statement, f, line.data() + from, static_cast<int>(to - from), SQLITE_TRANSIENT);
-                from = to + 1;
-            }
-            ok = sqlite3_step(statement) == SQLITE_DONE;
-            sqlite3_reset(statement);
-        }
-    }
-    sqlite3_finalize(statement);
-    statement = nullptr;
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
-         sqlite3_exec(db, "CREATE INDEX t_key ON t(f1)", nullptr, nullptr, nullptr) == SQLITE_OK;
     *loadSeconds = SecondsSince(loadStart);
     const std::string select = "SELECT f" + std::to_string(kLookedUpField) + " FROM t WHERE f1=?";
     ok = ok && sqlite3_prepare_v2(db, select.c_str(), -1, &statement, nullptr) == SQLITE_OK;
