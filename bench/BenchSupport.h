@@ -81,16 +81,18 @@ private:
 // The folder the foundation benchmarks give their host.
 inline std::filesystem::path BenchFolder() { return std::filesystem::temp_directory_path() / "veldspinner-bench"; }
 
-// A host with the memory-service plug-in, for the benchmarks that allocate. The given folder is its roaming
-// folder: its configuration and the engine's working folders (the index-files folder among them) lie there.
+// A host with the memory-service plug-in, for the benchmarks that allocate, and the plug-in linked in when one
+// is given (Lumenfield, for the benchmarks of its requests and passes). The given folder is its roaming folder:
+// its configuration and the engine's working folders (the index-files folder among them) lie there.
 class BenchHost {
 public:
-    explicit BenchHost(const std::filesystem::path& folder = BenchFolder())
+    explicit BenchHost(const std::filesystem::path& folder = BenchFolder(), IPlugIn* linked = nullptr)
     {
         std::filesystem::create_directories(folder);
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         HostOptions options;
         options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
+        if (linked) options.linkedPlugIns.push_back(linked);
         fHost.Start(options);
     }
     ~BenchHost() { fHost.Shutdown(); }

@@ -48,25 +48,6 @@ int Lookups() { return static_cast<int>(BenchSize(100'000, 2'000)); }
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The host with Lumenfield linked in, its roaming folder the given one (the index-files folder lies inside).
-class RequestBenchHost {
-public:
-    explicit RequestBenchHost(const std::filesystem::path& folder)
-    {
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-        fHost.Start(options);
-    }
-    ~RequestBenchHost() { fHost.Shutdown(); }
-    RequestBenchHost(const RequestBenchHost&) = delete;
-    RequestBenchHost& operator=(const RequestBenchHost&) = delete;
-
-private:
-    Host fHost;
-};
-
 // Record n (from 1): the key K<n> and eleven fields of a letter and a number.
 bool WriteDataFile(const std::string& path, int records)
 {
@@ -223,7 +204,7 @@ LookupResult LookUpThroughSQLite(const std::string& databasePath, const std::str
 void BM_LinkDataRequestAgainstSQLite(benchmark::State& state)
 {
     const BenchScratchFolder scratch("linkdata");
-    RequestBenchHost host(scratch.Path());
+    BenchHost host(scratch.Path(), &LumenfieldPlugIn());
     const int records = Records();
     const int lookups = Lookups();
     const std::string dataPath = (scratch.Path() / "data.txt").string();

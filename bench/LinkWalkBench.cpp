@@ -33,28 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A host with the memory service and Lumenfield linked in (its data-tag manager and its request entry).
-class LinkWalkHost {
-public:
-    LinkWalkHost()
-    {
-        const std::filesystem::path folder = BenchFolder();
-        std::filesystem::create_directories(folder);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-        fHost.Start(options);
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-    }
-    ~LinkWalkHost() { fHost.Shutdown(); }
-    LinkWalkHost(const LinkWalkHost&) = delete;
-    LinkWalkHost& operator=(const LinkWalkHost&) = delete;
-
-private:
-    Host fHost;
-};
-
 // A story of the given number of links: "Name " words, each word but its blank tagged with a link of its own.
 bool NewLinkStory(const UIDRef& document, int64_t links, UIDRef& story)
 {
@@ -136,7 +114,8 @@ bool TimeLinkWalk(IDocFileHandler& files, int64_t links, LinkWalkTimes& times, s
 
 void BM_LinkWalk10000Links(benchmark::State& state)
 {
-    LinkWalkHost host;
+    BenchHost host(BenchFolder(), &LumenfieldPlugIn());
+    GetMergePrefsState().productMode = ProductMode::kMerge;
     InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return FailBench(state, "no document file handler");

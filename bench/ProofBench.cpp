@@ -40,26 +40,6 @@ constexpr int kLinks = 10;
 const char* const kFieldNames[kLinks] = {"Title", "First", "Last", "Street", "Number",
                                          "Zip",   "City",  "Offer", "Amount", "Until"};
 
-// The bench host with Lumenfield linked in: its item data (the frames' links) are its own persistent data.
-class ProofBenchHost {
-public:
-    ProofBenchHost()
-    {
-        std::filesystem::create_directories(BenchFolder());
-        setenv("XDG_CONFIG_HOME", BenchFolder().c_str(), 1);
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-        fHost.Start(options);
-    }
-    ~ProofBenchHost() { fHost.Shutdown(); }
-    ProofBenchHost(const ProofBenchHost&) = delete;
-    ProofBenchHost& operator=(const ProofBenchHost&) = delete;
-
-private:
-    Host fHost;
-};
-
 double MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -183,7 +163,7 @@ UIDRef NewLetters(IDocFileHandler* files, int32_t pages)
 
 void BM_ProofPassAgainstMergePass(benchmark::State& state)
 {
-    ProofBenchHost host;
+    BenchHost host(BenchFolder(), &LumenfieldPlugIn());
     ProofBenchSetup setup;
     if (!setup.Ready()) {
         state.SkipWithError("the definition and data could not be set up");

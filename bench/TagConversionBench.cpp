@@ -29,28 +29,6 @@
 
 namespace {
 
-// A host with the memory service and Lumenfield linked in (its data-tag manager serves the conversion).
-class ConversionHost {
-public:
-    ConversionHost()
-    {
-        const std::filesystem::path folder = BenchFolder();
-        std::filesystem::create_directories(folder);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        HostOptions options;
-        options.pluginLibraries.push_back(std::filesystem::path(VELDSPINNER_PLUGIN_DIR) / "SessionMemory.so");
-        options.linkedPlugIns.push_back(&LumenfieldPlugIn());
-        fHost.Start(options);
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-    }
-    ~ConversionHost() { fHost.Shutdown(); }
-    ConversionHost(const ConversionHost&) = delete;
-    ConversionHost& operator=(const ConversionHost&) = delete;
-
-private:
-    Host fHost;
-};
-
 // The story's text: tags in both forms, every tenth a block, with a sentence between them.
 std::u16string TaggedStoryOf(int64_t tags)
 {
@@ -68,7 +46,8 @@ std::u16string TaggedStoryOf(int64_t tags)
 
 void BM_TagConversion10000Tags(benchmark::State& state)
 {
-    ConversionHost host;
+    BenchHost host(BenchFolder(), &LumenfieldPlugIn());
+    GetMergePrefsState().productMode = ProductMode::kMerge;
     InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return FailBench(state, "no document file handler");
@@ -102,7 +81,8 @@ BENCHMARK(BM_TagConversion10000Tags)->Unit(benchmark::kMillisecond)->Apply(Bench
 
 void BM_TagConversionLinksBackToTags(benchmark::State& state)
 {
-    ConversionHost host;
+    BenchHost host(BenchFolder(), &LumenfieldPlugIn());
+    GetMergePrefsState().productMode = ProductMode::kMerge;
     InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return FailBench(state, "no document file handler");
