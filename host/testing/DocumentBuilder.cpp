@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,8 @@
 #include "host/doc/TransformUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextUtils.h"
 
 namespace {
 
@@ -111,6 +114,19 @@ UIDRef DocumentFixture::Open(const std::string& path, bool withWindow)
     const ErrorCode code = Files()->OpenDocument(IDFile(path), document, withWindow);
     EXPECT_EQ(code, kSuccess) << Files()->GetErrorString();
     return document;
+}
+
+std::vector<std::string> DocumentFixture::SortedStoryTexts(const std::string& path)
+{
+    const UIDRef document = Open(path, false);
+    std::vector<std::string> texts;
+    for (const UID story : TextUtils::GetStories(document.GetDataBase())) {
+        InterfacePtr<ITextModel> model(UIDRef(document.GetDataBase(), story), IID_ITEXTMODEL);
+        texts.push_back(model ? model->GetAllText().GetUTF8String() : "?");
+    }
+    Files()->Close(document);
+    std::sort(texts.begin(), texts.end());
+    return texts;
 }
 
 std::string DocumentFixture::ReadText(const std::string& path)

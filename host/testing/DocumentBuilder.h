@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "host/base/PMRect.h"
 #include "host/doc/IDocFileHandler.h"
@@ -56,6 +57,8 @@ protected:
     std::string PathOf(const std::string& name) const { return (TempFolder() / name).string(); }
     // Opens a document (failing the test when it cannot be opened) and answers it.
     UIDRef Open(const std::string& path, bool withWindow = true);
+    // The texts of the stories of the document at path, sorted (the document is opened and closed again).
+    std::vector<std::string> SortedStoryTexts(const std::string& path);
     std::string Dump(const UIDRef& document, const DocumentDumpOptions& options = {}) const
     {
         return DumpDocument(document, options);

@@ -42,19 +42,6 @@ protected:
         arguments.insert(arguments.begin(), VELDSPINNER_VSMERGE);
         return RunProgramKeepingErrorsApart(arguments, Environment());
     }
-    // The texts of the document's stories, sorted.
-    std::vector<std::string> StoryTexts(const std::string& path)
-    {
-        const UIDRef document = Open(path, false);
-        std::vector<std::string> texts;
-        for (const UID story : TextUtils::GetStories(document.GetDataBase())) {
-            InterfacePtr<ITextModel> model(UIDRef(document.GetDataBase(), story), IID_ITEXTMODEL);
-            texts.push_back(model ? model->GetAllText().GetUTF8String() : "?");
-        }
-        Files()->Close(document);
-        std::sort(texts.begin(), texts.end());
-        return texts;
-    }
 };
 
 TEST_F(VsmergeOrphanDeletionTest, DeletesTheStoriesNoFrameShowsAndSaves)
@@ -73,7 +60,7 @@ TEST_F(VsmergeOrphanDeletionTest, DeletesTheStoriesNoFrameShowsAndSaves)
         ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(input)), kSuccess);
         Files()->Close(b.Document());
     }
-    const std::vector<std::string> before = StoryTexts(input);
+    const std::vector<std::string> before = SortedStoryTexts(input);
     ASSERT_EQ(before.size(), 4u);
     const std::string inputBytes = ReadFile(input);
 
@@ -81,8 +68,8 @@ TEST_F(VsmergeOrphanDeletionTest, DeletesTheStoriesNoFrameShowsAndSaves)
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("3 orphaned stories deleted, saved " + output), std::string::npos) << run.output;
     EXPECT_NE(run.errors.find("3 orphaned stories were deleted"), std::string::npos) << run.errors;
-    ASSERT_EQ(StoryTexts(output).size(), 1u);
-    EXPECT_EQ(StoryTexts(output)[0].rfind("shown", 0), 0u);
+    ASSERT_EQ(SortedStoryTexts(output).size(), 1u);
+    EXPECT_EQ(SortedStoryTexts(output)[0].rfind("shown", 0), 0u);
     EXPECT_EQ(ReadFile(input), inputBytes) << "with an output the document itself is not changed";
 
     // Nothing left to delete: said, and the file stays as it was.
@@ -96,7 +83,7 @@ TEST_F(VsmergeOrphanDeletionTest, DeletesTheStoriesNoFrameShowsAndSaves)
     // In place.
     const ProgramRun inPlace = Run({"delete-orphans", input});
     ASSERT_EQ(inPlace.exitCode, 0) << inPlace.output << inPlace.errors;
-    EXPECT_EQ(StoryTexts(input).size(), 1u);
+    EXPECT_EQ(SortedStoryTexts(input).size(), 1u);
 }
 
 TEST_F(VsmergeOrphanDeletionTest, WrongArgumentsAndMissingFilesAreSaid)

@@ -114,19 +114,6 @@ protected:
         ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
         Files()->Close(b.Document());
     }
-    // The texts of the document's stories, sorted.
-    std::vector<std::string> StoryTexts(const std::string& path)
-    {
-        const UIDRef document = Open(path, false);
-        std::vector<std::string> texts;
-        for (const UID story : TextUtils::GetStories(document.GetDataBase())) {
-            InterfacePtr<ITextModel> model(UIDRef(document.GetDataBase(), story), IID_ITEXTMODEL);
-            texts.push_back(model ? model->GetAllText().GetUTF8String() : "?");
-        }
-        Files()->Close(document);
-        std::sort(texts.begin(), texts.end());
-        return texts;
-    }
 };
 
 TEST_F(VsmergePriceTest, EachLinkTakesTheValueOfItsKeysRecordInTheOutputAndTheInputIsLeft)
@@ -140,7 +127,7 @@ TEST_F(VsmergePriceTest, EachLinkTakesTheValueOfItsKeysRecordInTheOutputAndTheIn
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("2 of 2 text links changed, 1 frame links priced, saved " + output), std::string::npos)
         << run.output;
-    EXPECT_EQ(StoryTexts(output), (std::vector<std::string>{"Biscuits\r", "Tea: 2.50, Coffee: 3.75\r"}));
+    EXPECT_EQ(SortedStoryTexts(output), (std::vector<std::string>{"Biscuits\r", "Tea: 2.50, Coffee: 3.75\r"}));
     EXPECT_EQ(ReadFile(input), inputBytes);
 
     // Priced again, nothing changes: the links stay and find the same values.
@@ -148,7 +135,7 @@ TEST_F(VsmergePriceTest, EachLinkTakesTheValueOfItsKeysRecordInTheOutputAndTheIn
     const ProgramRun second = Run({"price", output, PathOf("prices.ddf"), "Prices", PathOf("prices.csv"), again});
     ASSERT_EQ(second.exitCode, 0) << second.output << second.errors;
     EXPECT_NE(second.output.find("0 of 2 text links changed"), std::string::npos) << second.output;
-    EXPECT_EQ(StoryTexts(again), StoryTexts(output));
+    EXPECT_EQ(SortedStoryTexts(again), SortedStoryTexts(output));
 }
 
 // Every mistake is said on standard error with its exit status (2 for wrong arguments, else 1), and no output is
@@ -208,7 +195,7 @@ TEST_F(VsmergePriceTest, AKeyTheDataLacksIsNamedAndTheRestIsPriced)
     EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
     EXPECT_NE(run.errors.find("no record has the key X9: its links found no data"), std::string::npos) << run.errors;
     EXPECT_NE(run.output.find("2 of 2 text links changed"), std::string::npos) << run.output;
-    const std::vector<std::string> texts = StoryTexts(output);
+    const std::vector<std::string> texts = SortedStoryTexts(output);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1].rfind("Tea: 2.50, Coffee: ", 0), 0u) << texts[1];
     EXPECT_EQ(texts[1].find("0.00"), std::string::npos) << texts[1];
