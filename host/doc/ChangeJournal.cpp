@@ -118,10 +118,64 @@ void JournalStep::Forget(const Database* db)
     std::erase_if(fCreated, [&](const Key& k) { return k.db == db; });
 }
 
-void ChangeJournal::BeginStep() { fStep = std::make_unique<JournalStep>(); }
+void JournalStep::Absorb(JournalStep&& later)
+{
+    for (DataChange& change : later.fData) {
+        const Key key{change.db, change.uid, change.implementationID.Get()};
+        if (fCreated.count({change.db, change.uid, 0}) || !fSeen.insert(key).second) continue;
+        fData.push_back(std::move(change));
+    }
+    for (LifeChange& life : later.fLife) {
+        if (life.created) fCreated.insert({life.db, life.uid, 0});
+        fLife.push_back(std::move(life));
+    }
+    later.fData.clear();
+    later.fLife.clear();
+    later.fSeen.clear();
+    later.fCreated.clear();
+}
+
+void ChangeJournal::BeginStep()
+{
+    fNested.clear();
+    fStep = std::make_unique<JournalStep>();
+}
+
+bool ChangeJournal::BeginNested()
+{
+    if (!fStep) return false;
+    fNested.push_back(std::make_unique<JournalStep>());
+    return true;
+}
+
+void ChangeJournal::EndNested()
+{
+    if (fNested.empty()) return;
+    std::unique_ptr<JournalStep> inner = std::move(fNested.back());
+    fNested.pop_back();
+    JournalStep* outer = CurrentStep();
+    if (outer) outer->Absorb(std::move(*inner));
+}
+
+std::unique_ptr<JournalStep> ChangeJournal::TakeNested()
+{
+    if (fNested.empty()) return nullptr;
+    std::unique_ptr<JournalStep> inner = std::move(fNested.back());
+    fNested.pop_back();
+    return inner;
+}
+
+std::vector<JournalStep*> ChangeJournal::OpenSteps() const
+{
+    std::vector<JournalStep*> steps;
+    if (fStep) steps.push_back(fStep.get());
+    for (const auto& nested : fNested) steps.push_back(nested.get());
+    return steps;
+}
 
 std::unique_ptr<JournalStep> ChangeJournal::EndStep()
 {
+    while (!fNested.empty()) EndNested();
     auto step = std::move(fStep);
     if (step && step->IsEmpty()) step.reset();
     return step;

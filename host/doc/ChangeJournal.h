@@ -39,6 +39,9 @@ public:
     void Forget(const Database* db);
     // The number of implementations and objects recorded.
     size_t Size() const { return fData.size() + fLife.size(); }
+    // Takes in a step recorded after this one (a nested step that ended): this step keeps its own older record
+    // of an implementation, and nothing of objects it made itself.
+    void Absorb(JournalStep&& later);
 
 private:
     struct DataChange {
@@ -77,16 +80,28 @@ private:
     std::unordered_set<Key, KeyHash> fCreated;  // (db, uid, 0) made in this step
 };
 
-// The session's journal: the step of the open command operation, when there is one.
+// The session's journal: the step of the open command operation, when there is one, and the nested steps opened
+// inside it (one per inner command sequence), innermost last. Changes go to the innermost step.
 class ChangeJournal {
 public:
     void BeginStep();
-    // The recorded step, or null when it changed nothing.
+    // The recorded step (nested steps still open folded into it), or null when it changed nothing.
     std::unique_ptr<JournalStep> EndStep();
-    JournalStep* CurrentStep() const { return fStep.get(); }
+    JournalStep* CurrentStep() const { return fNested.empty() ? fStep.get() : fNested.back().get(); }
+
+    // A nested step inside the open step; false when no step is open.
+    bool BeginNested();
+    // Folds the innermost nested step into the step around it.
+    void EndNested();
+    // Takes the innermost nested step out (for its caller to undo), or null when none is open.
+    std::unique_ptr<JournalStep> TakeNested();
+    size_t NestedDepth() const { return fNested.size(); }
+    // Every step open now, outermost first (for a database that closes).
+    std::vector<JournalStep*> OpenSteps() const;
 
 private:
     std::unique_ptr<JournalStep> fStep;
+    std::vector<std::unique_ptr<JournalStep>> fNested;
 };
 
 // The running session's journal (kept by its command processor); nullptr without a running host.

@@ -40,6 +40,16 @@ ICommandSequence* BeginCommandSequence()
     return processor ? processor->BeginCommandSequence() : nullptr;
 }
 
+ICommandSequence* BeginAbortableCmdSeq() { return BeginCommandSequence(); }
+
+ErrorCode AbortCommandSequence(ICommandSequence* sequence)
+{
+    auto processor = SessionProcessor();
+    if (processor) return processor->AbortCommandSequence(sequence);
+    if (sequence) sequence->Release();
+    return kNoCommandProcessorError;
+}
+
 ErrorCode EndCommandSequence(ICommandSequence* sequence)
 {
     auto processor = SessionProcessor();

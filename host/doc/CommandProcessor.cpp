@@ -103,28 +103,75 @@ public:
         InterfacePtr<ICommandSequence> sequence(
             static_cast<ICommandSequence*>(CreateObject(kCommandSequenceBoss, IID_ICOMMANDSEQUENCE)));
         if (!sequence) return nullptr;
+        OpenSequence open;
+        open.sequence = sequence;
         if (!OperationOpen()) {
             BeginOperation(PMString());
             fStepSequence = sequence;
+            open.beganOperation = true;
+        } else {
+            // Inside an operation the sequence keeps its own record, so that aborting it undoes only its work.
+            fJournal.BeginNested();
         }
-        fSequences.push_back(sequence);
+        open.commandMark = fStep.commands.size();
+        open.errorAtBegin = fGlobalError;
+        open.firstCommandName = fFirstCommandName;
+        open.runDepth = fDepth;
+        fSequences.push_back(std::move(open));
         return sequence.forget();  // the list keeps its own reference
     }
 
     ErrorCode EndCommandSequence(ICommandSequence* sequence) override
     {
         if (!sequence) return kSequenceNotOpenError;
-        const auto found = std::find_if(fSequences.begin(), fSequences.end(),
-                                        [&](const auto& open) { return open.get() == sequence; });
+        const auto found = FindSequence(sequence);
         if (found == fSequences.end()) {
             sequence->Release();
             return kSequenceNotOpenError;
         }
-        // Sequences opened inside this one end with it.
-        fSequences.erase(found, fSequences.end());
+        // Sequences opened inside this one end with it; what they recorded becomes part of the sequence around.
+        CloseSequencesFrom(found);
         const ErrorCode result = FinishOperationIfDone();
         sequence->Release();
         return result;
+    }
+
+    ErrorCode AbortCommandSequence(ICommandSequence* sequence) override
+    {
+        if (!sequence) return kSequenceNotOpenError;
+        const auto found = FindSequence(sequence);
+        if (found == fSequences.end()) {
+            sequence->Release();
+            return kSequenceNotOpenError;
+        }
+        // A command cannot take back the sequence it runs in: its own work is not finished.
+        if (found->runDepth != fDepth || fReplaying) return kOperationOpenError;
+        if (found->beganOperation) {
+            CloseSequencesFrom(found);
+            fAborting = true;
+            FinishOperationIfDone();
+            fAborting = false;
+            sequence->Release();
+            return kSuccess;
+        }
+        // An inner sequence: the commands it did are undone, newest first, then what it changed in documents
+        // (sequences opened inside it included); the sequence around it stays open with its own work.
+        const size_t mark = found->commandMark;
+        const ErrorCode errorAtBegin = found->errorAtBegin;
+        const PMString firstCommandName = found->firstCommandName;
+        const size_t levels = static_cast<size_t>(std::count_if(
+            found, fSequences.end(), [](const OpenSequence& open) { return !open.beganOperation; }));
+        for (size_t i = 1; i < levels; ++i) fJournal.EndNested();
+        std::unique_ptr<JournalStep> journal = fJournal.TakeNested();
+        fSequences.erase(found, fSequences.end());
+        std::vector<InterfacePtr<ICommand>> undone(fStep.commands.begin() + static_cast<std::ptrdiff_t>(mark),
+                                                   fStep.commands.end());
+        fStep.commands.resize(mark);
+        RollBack(undone, journal.get());
+        fGlobalError = errorAtBegin;
+        fFirstCommandName = firstCommandName;
+        sequence->Release();
+        return kSuccess;
     }
 
     int GetSequenceDepth() const override { return static_cast<int>(fSequences.size()); }
@@ -236,7 +283,7 @@ public:
         const auto touches = [&](const Step& step) { return step.journal && step.journal->Touches(db); };
         std::erase_if(fUndo, touches);
         std::erase_if(fRedo, touches);
-        if (JournalStep* open = fJournal.CurrentStep()) open->Forget(db);
+        for (JournalStep* open : fJournal.OpenSteps()) open->Forget(db);
     }
 
 private:
@@ -275,20 +322,15 @@ private:
             if (!name.IsEmpty()) step.name = name;
             fStepSequence.reset();
         }
+        if (fAborting) {
+            // Aborted: everything goes back and the operation begins afresh next time, with no error left.
+            RollBack(step.commands, step.journal.get());
+            fGlobalError = kSuccess;
+            return kSuccess;
+        }
         if (fGlobalError != kSuccess) {
             const ErrorCode error = fGlobalError;
-            fReplaying = true;
-            fGlobalError = kSuccess;
-            // Nothing more can be done about a command that cannot be undone here; the rest are undone.
-            for (size_t i = step.commands.size(); i-- > 0;) {
-                ICommand* command = step.commands[i].get();
-                const ErrorCode undone = command->UndoCommand();
-                command->SetResult(command->GetErrorCode(),
-                                   undone == kSuccess ? ICommand::State::kUndone : ICommand::State::kDone);
-            }
-            // What the operation changed in documents goes back too, commands that failed half-way included.
-            if (step.journal) step.journal->Undo();
-            fReplaying = false;
+            RollBack(step.commands, step.journal.get());
             fGlobalError = error;
             return error;
         }
@@ -299,6 +341,49 @@ private:
             TrimUndo();
         }
         return kSuccess;
+    }
+
+    // Undoes the commands, newest first, then what the journal recorded. Leaves the global error code cleared.
+    void RollBack(std::vector<InterfacePtr<ICommand>>& commands, JournalStep* journal)
+    {
+        fReplaying = true;
+        fGlobalError = kSuccess;
+        // Nothing more can be done about a command that cannot be undone here; the rest are undone.
+        for (size_t i = commands.size(); i-- > 0;) {
+            ICommand* command = commands[i].get();
+            const ErrorCode undone = command->UndoCommand();
+            command->SetResult(command->GetErrorCode(),
+                               undone == kSuccess ? ICommand::State::kUndone : ICommand::State::kDone);
+        }
+        // What was changed in documents goes back too, commands that failed half-way included.
+        if (journal) journal->Undo();
+        fReplaying = false;
+        fGlobalError = kSuccess;
+    }
+
+    struct OpenSequence {
+        InterfacePtr<ICommandSequence> sequence;
+        bool beganOperation = false;   // the outermost sequence of its operation (else it has a nested record)
+        size_t commandMark = 0;        // commands of the operation done before it began
+        ErrorCode errorAtBegin = kSuccess;
+        PMString firstCommandName;     // the operation's first command name when it began
+        int runDepth = 0;              // commands being run when it began
+    };
+
+    std::vector<OpenSequence>::iterator FindSequence(const ICommandSequence* sequence)
+    {
+        return std::find_if(fSequences.begin(), fSequences.end(),
+                            [&](const OpenSequence& open) { return open.sequence.get() == sequence; });
+    }
+
+    // Ends the sequence and those opened inside it, innermost first: their records join the one around them.
+    void CloseSequencesFrom(std::vector<OpenSequence>::iterator first)
+    {
+        for (auto open = fSequences.end(); open != first;) {
+            --open;
+            if (!open->beganOperation) fJournal.EndNested();
+        }
+        fSequences.erase(first, fSequences.end());
     }
 
     ErrorCode Run(ICommand* command, Point point)
@@ -416,7 +501,7 @@ private:
     ChangeJournal fJournal;
     std::vector<InterfacePtr<ICommandInterceptor>> fInterceptors;
     std::deque<InterfacePtr<ICommand>> fQueue;
-    std::vector<InterfacePtr<ICommandSequence>> fSequences;  // outermost first
+    std::vector<OpenSequence> fSequences;                    // outermost first
     InterfacePtr<ICommandSequence> fStepSequence;            // the sequence that began the open operation
     InterfacePtr<IIdleTask> fScheduler;
     Step fStep;  // the commands done so far by the open operation
@@ -428,6 +513,7 @@ private:
     int fDepth = 0;            // commands being run (or shown to interceptors) now
     bool fReplaying = false;   // undoing or redoing: no command may be processed
     bool fOperationActive = false;
+    bool fAborting = false;    // the outermost sequence is being aborted
 };
 
 namespace {

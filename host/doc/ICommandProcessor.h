@@ -8,6 +8,13 @@
 // the operation leaves no undo step; otherwise it becomes one undo step, named after its outermost sequence (or,
 // unnamed, its first command), and the steps that could be redone are dropped. There is one history for the
 // session.
+//
+// A sequence can also be aborted. Aborting the outermost one rolls the whole operation back as the error code
+// does, but leaves the code cleared. Aborting a sequence opened inside another undoes only what was done since it
+// began (commands newest first, then the document changes, those of the sequences opened inside it included),
+// puts the global error code back to what it was then, and leaves the sequences around it open with their own
+// work: a step of a long run can be taken back without losing the run. A sequence that ends inside another
+// becomes part of it, and is undone with it when that one is aborted or rolled back.
 #pragma once
 
 #include <vector>
@@ -60,6 +67,11 @@ public:
     // the operation back), or kSequenceNotOpenError for a sequence that is not open.
     virtual ICommandSequence* BeginCommandSequence() = 0;
     virtual ErrorCode EndCommandSequence(ICommandSequence* sequence) = 0;
+    // Aborts the sequence (and the sequences opened inside it) as described above and takes back the caller's
+    // reference: kSuccess, or kSequenceNotOpenError for a sequence that is not open (its reference is taken back
+    // too). A command cannot abort a sequence it runs inside: kOperationOpenError, and nothing changes (the
+    // sequence stays open and the caller keeps its reference).
+    virtual ErrorCode AbortCommandSequence(ICommandSequence* sequence) = 0;
     virtual int GetSequenceDepth() const = 0;
 
     // The undo history, oldest step first: the last name is the step that Undo (or Redo) acts on next. It keeps

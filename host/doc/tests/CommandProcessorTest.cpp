@@ -1,10 +1,11 @@
 // The session's command processor: processing, undo and redo, command sequences rolled back by the global error
-// code, interceptors asked in install order at each of their four points, and commands scheduled for the idle
+// code or aborted (an inner sequence alone), interceptors asked in install order at each of their four points, and commands scheduled for the idle
 // loop.
 #include "host/doc/ICommandProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ constexpr InterfaceID IID_ISETVALUEDATA{kPrefix + 0x21};
 struct World {
     int32_t value = 0;
     std::vector<std::string> log;
+    std::function<void()> onDo;  // run at the start of each set-value command's Do, when set
 };
 World gWorld;
 
@@ -68,6 +70,11 @@ protected:
     ErrorCode Do() override
     {
         InterfacePtr<ISetValueData> data(this);
+        if (gWorld.onDo) {
+            auto onDo = std::move(gWorld.onDo);  // once
+            gWorld.onDo = nullptr;
+            onDo();
+        }
         if (data->fail == Fail::kAnswerError) {
             gWorld.log.push_back("fail " + std::to_string(data->value));
             return kFailure;
@@ -426,6 +433,153 @@ TEST_F(CommandProcessorTest, GlobalErrorRollsTheSequenceBack)
     interceptor->Deinstall();
 }
 
+// Set 1 in the outer sequence, then an inner sequence with Set 2, a second command and Set 3, ended or aborted,
+// then Set 4 in the outer sequence, which is ended or aborted; then undo and redo of what is left.
+TEST_F(CommandProcessorTest, AbortingAnInnerSequenceUndoesOnlyItsWork)
+{
+    struct Case {
+        const char* why;
+        Fail innerFail;  // of the inner sequence's second command
+        bool abortInner;
+        bool abortOuter;
+        ErrorCode outerEnd;  // answered by the outer end (or abort)
+        int32_t value;       // afterwards
+        Lines log;           // of the sequences
+        Lines undoNames;
+        Lines undoLog;  // of Undo then Redo, when a step is left
+    };
+    const Case kCases[] = {
+        {"inner abort, outer end", Fail::kNone, true, false, kSuccess, 4,
+         {"do 1", "do 2", "do 7", "do 3", "undo 3", "undo 7", "undo 2", "do 4"}, {"Outer"},
+         {"undo 4", "undo 1", "do 1", "do 4"}},
+        {"inner abort, outer abort", Fail::kNone, true, true, kSuccess, 0,
+         {"do 1", "do 2", "do 7", "do 3", "undo 3", "undo 7", "undo 2", "do 4", "undo 4", "undo 1"}, {}, {}},
+        {"inner end, outer abort: the inner work goes too", Fail::kNone, false, true, kSuccess, 0,
+         {"do 1", "do 2", "do 7", "do 3", "do 4", "undo 4", "undo 3", "undo 7", "undo 2", "undo 1"}, {}, {}},
+        {"inner end, outer end", Fail::kNone, false, false, kSuccess, 4, {"do 1", "do 2", "do 7", "do 3", "do 4"},
+         {"Outer"}, {"undo 4", "undo 3", "undo 7", "undo 2", "undo 1", "do 1", "do 2", "do 7", "do 3", "do 4"}},
+        {"a failure inside, inner abort: the error goes with it and the outer goes on", Fail::kSetGlobalError, true,
+         false, kSuccess, 4, {"do 1", "do 2", "fail 7", "undo 2", "do 4"}, {"Outer"},
+         {"undo 4", "undo 1", "do 1", "do 4"}},
+        {"a failure inside, inner end: the error rolls everything back", Fail::kAnswerError, false, false, kFailure,
+         0, {"do 1", "do 2", "fail 7", "undo 2", "undo 1"}, {}, {}},
+        {"a failure inside, inner end, outer abort", Fail::kAnswerError, false, true, kSuccess, 0,
+         {"do 1", "do 2", "fail 7", "undo 2", "undo 1"}, {}, {}},
+    };
+    auto processor = Processor();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        while (processor->Undo() == kSuccess) {}
+        ASSERT_EQ(gWorld.value, 0);
+        gWorld = World();
+        ASSERT_TRUE(UndoNames().empty());
+        ICommandSequence* outer = CmdUtils::BeginAbortableCmdSeq();
+        ASSERT_NE(outer, nullptr);
+        outer->SetName("Outer");
+        EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(1, "Set 1")), kSuccess);
+        ICommandSequence* inner = CmdUtils::BeginAbortableCmdSeq();
+        ASSERT_NE(inner, nullptr);
+        inner->SetName("Inner");
+        EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(2, "Set 2")), kSuccess);
+        CmdUtils::ProcessCommand(MakeCommand(7, "Second", c.innerFail));
+        CmdUtils::ProcessCommand(MakeCommand(3, "Set 3"));
+        if (c.abortInner) {
+            EXPECT_EQ(CmdUtils::AbortCommandSequence(inner), kSuccess);
+            EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+            EXPECT_EQ(processor->GetSequenceDepth(), 1) << "the outer sequence stays open";
+            EXPECT_EQ(gWorld.value, 1) << "the outer sequence's own work stays";
+        } else {
+            CmdUtils::EndCommandSequence(inner);
+        }
+        CmdUtils::ProcessCommand(MakeCommand(4, "Set 4"));
+        EXPECT_TRUE(UndoNames().empty()) << "nothing is a step while the outer sequence is open";
+        const ErrorCode end = c.abortOuter ? CmdUtils::AbortCommandSequence(outer) : CmdUtils::EndCommandSequence(outer);
+        EXPECT_EQ(end, c.outerEnd);
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), c.outerEnd);
+        EXPECT_EQ(processor->GetSequenceDepth(), 0);
+        EXPECT_EQ(gWorld.value, c.value);
+        EXPECT_EQ(gWorld.log, c.log);
+        EXPECT_EQ(UndoNames(), c.undoNames);
+        if (c.undoNames.empty()) continue;
+        gWorld.log.clear();
+        EXPECT_EQ(processor->Undo(), kSuccess);
+        EXPECT_EQ(gWorld.value, 0);
+        EXPECT_EQ(processor->Redo(), kSuccess);
+        EXPECT_EQ(gWorld.value, c.value);
+        EXPECT_EQ(gWorld.log, c.undoLog);
+        EXPECT_EQ(UndoNames(), c.undoNames);
+    }
+}
+
+TEST_F(CommandProcessorTest, AbortingASequenceAlsoAbortsTheOnesOpenedInsideIt)
+{
+    auto processor = Processor();
+    ICommandSequence* outer = CmdUtils::BeginAbortableCmdSeq();
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(1, "Set 1")), kSuccess);
+    ICommandSequence* middle = CmdUtils::BeginAbortableCmdSeq();
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(2, "Set 2")), kSuccess);
+    ICommandSequence* ended = CmdUtils::BeginAbortableCmdSeq();
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(3, "Set 3")), kSuccess);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(ended), kSuccess);
+    ICommandSequence* open = CmdUtils::BeginAbortableCmdSeq();
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(5, "Set 5")), kSuccess);
+    EXPECT_EQ(processor->GetSequenceDepth(), 3);
+    EXPECT_EQ(CmdUtils::AbortCommandSequence(middle), kSuccess);
+    EXPECT_EQ(processor->GetSequenceDepth(), 1);
+    EXPECT_EQ(gWorld.value, 1);
+    EXPECT_EQ(CmdUtils::AbortCommandSequence(open), kSequenceNotOpenError);  // the caller's reference goes back
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(8, "Set 8")), kSuccess);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+    // Unnamed: the step is named after the first command that is left.
+    EXPECT_EQ(UndoNames(), (Lines{"Set 1"}));
+    EXPECT_EQ(gWorld.log, (Lines{"do 1", "do 2", "do 3", "do 5", "undo 5", "undo 3", "undo 2", "do 8"}));
+
+    // An unnamed sequence whose first command was aborted with an inner sequence takes the next one's name.
+    ICommandSequence* unnamed = CmdUtils::BeginAbortableCmdSeq();
+    ICommandSequence* first = CmdUtils::BeginAbortableCmdSeq();
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(10, "Set 10")), kSuccess);
+    EXPECT_EQ(CmdUtils::AbortCommandSequence(first), kSuccess);
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(11, "Set 11")), kSuccess);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(unnamed), kSuccess);
+    EXPECT_EQ(UndoNames(), (Lines{"Set 1", "Set 11"}));
+    // An inner sequence with nothing in it: aborting changes nothing; no step without commands.
+    unnamed = CmdUtils::BeginAbortableCmdSeq();
+    EXPECT_EQ(CmdUtils::AbortCommandSequence(CmdUtils::BeginAbortableCmdSeq()), kSuccess);
+    EXPECT_EQ(CmdUtils::AbortCommandSequence(unnamed), kSuccess);
+    EXPECT_EQ(UndoNames(), (Lines{"Set 1", "Set 11"}));
+    EXPECT_EQ(gWorld.value, 11);
+}
+
+TEST_F(CommandProcessorTest, ACommandAbortsOnlySequencesItOpened)
+{
+    auto processor = Processor();
+    // Inside a command's Do: a sequence it opens can be aborted, and the command itself goes on.
+    gWorld.onDo = [] {
+        ICommandSequence* own = CmdUtils::BeginAbortableCmdSeq();
+        EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(20, "Set 20")), kSuccess);
+        EXPECT_EQ(CmdUtils::AbortCommandSequence(own), kSuccess);
+    };
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(5, "Set 5")), kSuccess);
+    EXPECT_EQ(gWorld.value, 5);
+    EXPECT_EQ(gWorld.log, (Lines{"do 20", "undo 20", "do 5"}));
+    EXPECT_EQ(UndoNames(), (Lines{"Set 5"}));
+    EXPECT_EQ(processor->Undo(), kSuccess);
+    EXPECT_EQ(gWorld.value, 0);
+
+    // The sequence the command runs in cannot be aborted from inside it: nothing changes, it stays open.
+    gWorld.log.clear();
+    ICommandSequence* outer = CmdUtils::BeginAbortableCmdSeq();
+    outer->SetName("Outer");
+    ErrorCode fromInside = kSuccess;
+    gWorld.onDo = [&] { fromInside = CmdUtils::AbortCommandSequence(outer); };
+    EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(6, "Set 6")), kSuccess);
+    EXPECT_EQ(fromInside, kOperationOpenError);
+    EXPECT_EQ(processor->GetSequenceDepth(), 1);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+    EXPECT_EQ(UndoNames(), (Lines{"Outer"}));
+    EXPECT_EQ(gWorld.value, 6);
+}
+
 TEST_F(CommandProcessorTest, CommandsProcessedInsideACommandBelongToItsStep)
 {
     auto processor = Processor();
@@ -623,6 +777,7 @@ TEST(CommandProcessorWithoutHost, AnswersNoProcessor)
     EXPECT_EQ(CmdUtils::ScheduleCommand(nullptr), kNoCommandProcessorError);
     EXPECT_EQ(CmdUtils::BeginCommandSequence(), nullptr);
     EXPECT_EQ(CmdUtils::EndCommandSequence(nullptr), kNoCommandProcessorError);
+    EXPECT_EQ(CmdUtils::AbortCommandSequence(nullptr), kNoCommandProcessorError);
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 }

@@ -1,6 +1,7 @@
 // The layout commands: each one changes the document as its name says, undo puts back exactly the document as
 // it was before (compared through the text dump), redo exactly as it was after; refused commands change
-// nothing and leave no undo step; a failing command sequence rolls back every command of it.
+// nothing and leave no undo step; a failing command sequence rolls back every command of it, and an aborted
+// inner sequence only what was done inside it.
 #include "host/doc/LayoutCmdUtils.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,66 @@ TEST_F(LayoutCommandTest, AFailingSequenceRollsBackWhatItsCommandsDid)
     EXPECT_EQ(Dump(sample.b.Document()), before);
     EXPECT_TRUE(Processor()->GetUndoNames().empty());
     EXPECT_FALSE(made.ExistsInDB());
+}
+
+// The outer sequence moves A, the inner one moves A again, makes a frame and deletes D; the outer one then locks
+// C. Whatever is aborted, the document is exactly as it was before that sequence began.
+TEST_F(LayoutCommandTest, AnAbortedInnerSequenceTakesBackOnlyItsOwnChanges)
+{
+    struct Case {
+        const char* why;
+        bool abortInner;
+        bool abortOuter;
+    };
+    const Case kCases[] = {
+        {"inner abort, outer end", true, false},
+        {"inner abort, outer abort", true, true},
+        {"inner end, outer abort", false, true},
+        {"inner end, outer end", false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Sample s(TwoPages());
+        const std::string before = Dump(s.b.Document());
+        ICommandSequence* outer = CmdUtils::BeginAbortableCmdSeq();
+        outer->SetName("Outer");
+        ASSERT_EQ(L::MoveItems(s.List({s.a}), {100, 0}), kSuccess);
+        const std::string outerBegun = Dump(s.b.Document());
+        ICommandSequence* inner = CmdUtils::BeginAbortableCmdSeq();
+        ASSERT_EQ(L::MoveItems(s.List({s.a}), {0, 50}), kSuccess);
+        UIDRef made;
+        ASSERT_EQ(L::NewPageItem(s.b.Page(0), {0, 0, 5, 5}, FrameType::kPath, &made), kSuccess);
+        ASSERT_EQ(L::DeleteItems(s.List({s.d})), kSuccess);
+        const std::string innerDone = Dump(s.b.Document());
+        ASSERT_NE(innerDone, outerBegun);
+        if (c.abortInner) {
+            ASSERT_EQ(CmdUtils::AbortCommandSequence(inner), kSuccess);
+            EXPECT_EQ(Dump(s.b.Document()), outerBegun);
+            EXPECT_FALSE(made.ExistsInDB());
+            EXPECT_TRUE(s.d.ExistsInDB());
+        } else {
+            ASSERT_EQ(CmdUtils::EndCommandSequence(inner), kSuccess);
+            EXPECT_EQ(Dump(s.b.Document()), innerDone);
+        }
+        ASSERT_EQ(L::LockItems(s.List({s.c}), true), kSuccess);
+        const std::string after = Dump(s.b.Document());
+        if (c.abortOuter) {
+            ASSERT_EQ(CmdUtils::AbortCommandSequence(outer), kSuccess);
+            EXPECT_EQ(Dump(s.b.Document()), before);
+            EXPECT_TRUE(Processor()->GetUndoNames().empty());
+            EXPECT_FALSE(made.ExistsInDB());
+        } else {
+            ASSERT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+            ASSERT_EQ(Processor()->GetUndoNames().size(), 1u);
+            EXPECT_EQ(Processor()->GetUndoNames().back(), PMString("Outer"));
+            ASSERT_EQ(Processor()->Undo(), kSuccess);
+            EXPECT_EQ(Dump(s.b.Document()), before);
+            ASSERT_EQ(Processor()->Redo(), kSuccess);
+            EXPECT_EQ(Dump(s.b.Document()), after);
+            EXPECT_EQ(made.ExistsInDB(), !c.abortInner);
+        }
+        EXPECT_EQ(Files()->Close(s.b.Document()), kSuccess);
+    }
 }
 
 TEST_F(LayoutCommandTest, UndoOfACommandOverTenThousandItemsPutsEachBack)
