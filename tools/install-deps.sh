@@ -13,11 +13,12 @@ PACKAGES=(
   libsqlite3-dev
   libsecret-1-dev
   libcurl4-openssl-dev libssl-dev rapidjson-dev
+  libminizip-dev        # ZIP archives of job files (platform/zip)
   libqpdf-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core
   libharfbuzz-dev libfreetype-dev libunibreak-dev  # the text composer
   fonts-liberation2 fonts-urw-base35               # metric-compatible families for the fonts documents name
   libtiff-dev                                      # TIFF pictures of the renderer
-  qpdf poppler-utils
+  qpdf poppler-utils unzip
   python3-zxing-cpp     # the showcase's oracle test decodes its symbols with it
   libpoppler-glib-dev libpoppler-cpp-dev libjpeg-dev libtiff-dev  # placed pictures and PDF pages
   clang libclang-rt-dev lld  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz), linked by lld
