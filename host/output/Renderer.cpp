@@ -502,6 +502,7 @@ bool Renderer::SendEvent(int32_t eventID, cairo_t* context, const UIDRef& item, 
 
 bool Renderer::LayerShown(IDataBase* db, UID documentLayer) const
 {
+    if (fOnlyLayer != kInvalidUID && documentLayer != fOnlyLayer) return false;
     if (documentLayer == kInvalidUID) return true;
     InterfacePtr<IDocumentLayer> layer(db, documentLayer, IID_IDOCUMENTLAYER);
     if (!layer) return true;
@@ -706,7 +707,7 @@ void Renderer::DrawLayers(cairo_t* context, const UIDRef& spread, int32_t pageIn
     }
 }
 
-bool Renderer::DrawPage(cairo_t* context, const UIDRef& page)
+bool Renderer::DrawPage(cairo_t* context, const UIDRef& page, const PageMargins& margins)
 {
     IDataBase* db = page.GetDataBase();
     if (!db || db->GetClass(page.GetUID()) != kPageBoss) return false;
@@ -720,9 +721,10 @@ bool Renderer::DrawPage(cairo_t* context, const UIDRef& page)
     const DrawingDocument drawing(db);
 
     cairo_save(context);
-    cairo_rectangle(context, 0, 0, area.Width(), area.Height());
+    cairo_rectangle(context, -margins.left, -margins.top, area.Width() + margins.left + margins.right,
+                    area.Height() + margins.top + margins.bottom);
     cairo_clip(context);
-    if (fOptions.drawPaper) {
+    if (fOptions.drawPaper && fOnlyLayer == kInvalidUID) {
         cairo_set_source_rgb(context, 1, 1, 1);
         cairo_paint(context);
     }
