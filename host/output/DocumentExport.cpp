@@ -132,7 +132,8 @@ ErrorCode DrawPages(cairo_t* context, Renderer& renderer, const std::vector<UIDR
         if (!beforePage(i)) continue;
         const PMRect area = TransformUtils::GetSpreadBounds(pages[i]);
         for (size_t pass = 0; pass < passes && result == kSuccess; ++pass) {
-            if (!layers.empty()) renderer.SetOnlyLayer(layers[pass]);
+            // The page's draw events go with the backmost layer.
+            if (!layers.empty()) renderer.SetOnlyLayer(layers[pass], pass == 0);
             setSize(surface, area.Width() + bleed.left + bleed.right, area.Height() + bleed.top + bleed.bottom);
             cairo_save(context);
             cairo_translate(context, bleed.left, bleed.top);

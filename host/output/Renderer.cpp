@@ -729,7 +729,7 @@ bool Renderer::DrawPage(cairo_t* context, const UIDRef& page, const PageMargins&
         cairo_paint(context);
     }
     cairo_translate(context, -area.left, -area.top);
-    SendEvent(kDrawPageEvent, context, page, pageIndex);
+    if (fPageEvents) SendEvent(kDrawPageEvent, context, page, pageIndex);
 
     const bool forms = fOptions.formProvider && fOptions.formProvider->IsActive();
     if (forms) fOptions.formProvider->StartPage(pageIndex);
@@ -767,7 +767,7 @@ bool Renderer::DrawPage(cairo_t* context, const UIDRef& page, const PageMargins&
         fOptions.formProvider->EndPage(decision, pageForms);
         if (fGroup) CloseGroup(context, decision);
     }
-    SendEvent(kDrawPageDoneEvent, context, page, pageIndex);
+    if (fPageEvents) SendEvent(kDrawPageDoneEvent, context, page, pageIndex);
     cairo_restore(context);
     return cairo_status(context) == CAIRO_STATUS_SUCCESS;
 }

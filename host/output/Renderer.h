@@ -64,8 +64,13 @@ public:
     bool DrawSpreadArea(cairo_t* context, const UIDRef& spread, const PMRect& area);
 
     // Draws only the items of that document layer, without the paper (one layer of a file with layers);
-    // kInvalidUID: every layer shown, as the options say.
-    void SetOnlyLayer(UID documentLayer) { fOnlyLayer = documentLayer; }
+    // kInvalidUID: every layer shown, as the options say. The page's own draw events (page, page done) are
+    // sent only with pageEvents, so that what a handler draws for the page is drawn once, not once per layer.
+    void SetOnlyLayer(UID documentLayer, bool pageEvents = true)
+    {
+        fOnlyLayer = documentLayer;
+        fPageEvents = pageEvents;
+    }
     // Whether the layer is drawn under the options (visible, and printable for output).
     bool IsLayerDrawn(IDataBase* db, UID documentLayer) const { return LayerShown(db, documentLayer); }
 
@@ -104,6 +109,7 @@ private:
 
     RenderOptions fOptions;
     UID fOnlyLayer = kInvalidUID;
+    bool fPageEvents = true;
     // The files of placed content are looked up on disk once while the renderer draws.
     PictureCache::StampScope fStamps;
     std::unique_ptr<Group> fGroup;  // the open form group, drawn into its own recording

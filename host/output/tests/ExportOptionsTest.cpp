@@ -2,10 +2,13 @@
 // and the session's export preferences: the current settings, the preset chosen last and its "(modified)" name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/output/DocumentExport.h"
 #include "host/output/tests/OutputTestDocument.h"
@@ -65,6 +68,46 @@ TEST_F(ExportOptionsTest, SettingsTheWriterCannotHonourAreRefusedBeforeTheFileIs
             EXPECT_TRUE(std::filesystem::exists(path));
         }
     }
+}
+
+TEST_F(ExportOptionsTest, WithLayersEachItemAndEachPageIsDrawnOnceAndTheHooksSeeThePagesNotTheLayers)
+{
+    struct Counter : LooseHook<IDrwEvtHandler> {
+        std::vector<std::pair<int32_t, UID>> events;
+        bool HandleEvent(int32_t eventID, DrawEventData& data) override
+        {
+            events.emplace_back(eventID, data.item.GetUID());
+            return false;
+        }
+    };
+    struct Pages : LooseHook<IPDFExportSetupProvider> {
+        int32_t asked = 0, ended = -1;
+        void StartExport(PDFExportRecord&) override {}
+        bool ExportPage(PDFExportRecord&, int32_t, const UIDRef&) override { return ++asked, true; }
+        void EndExport(PDFExportRecord& record) override { ended = record.writtenPages; }
+    };
+    OutputTestDocument doc;  // two layers: the green frame of page 2 is on "Art", the rest on the first
+    std::vector<std::pair<int32_t, UID>> seen[2];
+    for (const bool layers : {false, true}) {
+        SCOPED_TRACE(layers ? "with layers" : "without layers");
+        Counter counter;
+        Pages pages;
+        OutputHooks hooks;
+        hooks.drawHandlers = {&counter};
+        hooks.exportProviders = {&pages};
+        PDFExportSettings settings;
+        settings.createLayers = layers;
+        ExportReport report;
+        ASSERT_EQ(ExportPDF(doc.Document(), settings, PathOf(layers ? "layers.pdf" : "flat.pdf"), hooks, &report), kSuccess)
+            << report.message;
+        EXPECT_EQ(pages.asked, 2);
+        EXPECT_EQ(pages.ended, 2);
+        EXPECT_EQ(report.pagesWritten, 2);
+        std::sort(counter.events.begin(), counter.events.end());
+        seen[layers] = counter.events;
+    }
+    EXPECT_EQ(std::count_if(seen[1].begin(), seen[1].end(), [](const auto& e) { return e.first == kDrawPageEvent; }), 2);
+    EXPECT_EQ(seen[1], seen[0]) << "the same draw events, each once";
 }
 
 TEST_F(ExportOptionsTest, APresetShowsAsModifiedOnlyWhileTheWayOfWritingDiffersFromIt)
