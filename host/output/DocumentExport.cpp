@@ -18,8 +18,10 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IHierarchy.h"
+#include "host/doc/IDocumentLayer.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISectionList.h"
+#include "host/doc/ISpreadList.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/IServices.h"
 #include "host/om/ISession.h"
@@ -120,18 +122,28 @@ ErrorCode EndDrawing(cairo_t* context, cairo_surface_t* surface, const Renderer&
 // pages shown.
 ErrorCode DrawPages(cairo_t* context, Renderer& renderer, const std::vector<UIDRef>& pages,
                     void (*setSize)(cairo_surface_t*, double, double), const std::function<bool(size_t)>& beforePage,
-                    int32_t& drawn)
+                    int32_t& drawn, const PageMargins& bleed = {}, const std::vector<UID>& layers = {})
 {
     cairo_surface_t* surface = cairo_get_target(context);
     ErrorCode result = kSuccess;
+    // With layers, each page is written once per layer, as that layer alone; the finishing pass joins them.
+    const size_t passes = layers.empty() ? 1 : layers.size();
     for (size_t i = 0; i < pages.size() && result == kSuccess; ++i) {
         if (!beforePage(i)) continue;
         const PMRect area = TransformUtils::GetSpreadBounds(pages[i]);
-        setSize(surface, area.Width(), area.Height());
-        if (!renderer.DrawPage(context, pages[i])) result = kOutputDrawError;
-        cairo_show_page(context);
+        for (size_t pass = 0; pass < passes && result == kSuccess; ++pass) {
+            // The page's draw events go with the backmost layer.
+            if (!layers.empty()) renderer.SetOnlyLayer(layers[pass], pass == 0);
+            setSize(surface, area.Width() + bleed.left + bleed.right, area.Height() + bleed.top + bleed.bottom);
+            cairo_save(context);
+            cairo_translate(context, bleed.left, bleed.top);
+            if (!renderer.DrawPage(context, pages[i], bleed)) result = kOutputDrawError;
+            cairo_restore(context);
+            cairo_show_page(context);
+        }
         ++drawn;
     }
+    renderer.SetOnlyLayer(kInvalidUID);
     return result;
 }
 
@@ -181,22 +193,33 @@ std::vector<std::string> PDFExportPresets::GetNames() const
     return names;
 }
 
+int32_t PDFExportPresets::IndexOf(const std::string& name) const
+{
+    for (size_t i = 0; i < fPresets.size(); ++i)
+        if (fPresets[i].first == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
 bool PDFExportPresets::Apply(const std::string& name, PDFExportSettings& settings) const
 {
-    for (const auto& [presetName, preset] : fPresets) {
-        if (presetName != name) continue;
-        // A preset carries the way of writing, not what is written: the pages and the document information
-        // stay those of the export.
-        PDFExportSettings applied = preset;
-        applied.pageList = settings.pageList;
-        applied.title = settings.title;
-        applied.author = settings.author;
-        applied.subject = settings.subject;
-        applied.keywords = settings.keywords;
-        settings = applied;
-        return true;
-    }
-    return false;
+    const int32_t index = IndexOf(name);
+    if (index < 0) return false;
+    // A preset carries the way of writing, not what is written: the pages and the document information
+    // stay those of the export.
+    PDFExportSettings applied = fPresets[static_cast<size_t>(index)].second;
+    applied.pageList = settings.pageList;
+    applied.title = settings.title;
+    applied.author = settings.author;
+    applied.subject = settings.subject;
+    applied.keywords = settings.keywords;
+    settings = applied;
+    return true;
+}
+
+bool PDFExportPresets::Matches(const std::string& name, const PDFExportSettings& settings) const
+{
+    PDFExportSettings preset = settings;
+    return Apply(name, preset) && preset == settings;
 }
 
 bool PDFExportPresets::Save(const std::string& name, const PDFExportSettings& settings)
@@ -222,6 +245,61 @@ bool PDFExportPresets::Remove(const std::string& name)
     return false;
 }
 
+// ---- The session's preferences
+
+PDFExportPreferences::PDFExportPreferences()
+{
+    fChosen = fPresets.GetNames().front();
+    fPresets.Apply(fChosen, fCurrent);
+}
+
+bool PDFExportPreferences::ChoosePreset(const std::string& name)
+{
+    if (!fPresets.Apply(name, fCurrent)) return false;
+    fChosen = name;
+    return true;
+}
+
+std::string PDFExportPreferences::GetLastUsedPresetName() const
+{
+    return IsModified() ? fChosen + kModifiedPresetSuffix : fChosen;
+}
+
+ErrorCode PDFExportPreferences::Export(const UIDRef& document, const std::string& path, const OutputHooks& hooks,
+                                       ExportReport* report)
+{
+    const std::string used = GetLastUsedPresetName();
+    const ErrorCode result = ExportPDF(document, fCurrent, path, hooks, report);
+    if (result == kSuccess) fLastExported = used;
+    return result;
+}
+
+namespace {
+std::unique_ptr<PDFExportPreferences>& SessionPreferences()
+{
+    static std::unique_ptr<PDFExportPreferences> preferences = std::make_unique<PDFExportPreferences>();
+    return preferences;
+}
+}  // namespace
+
+PDFExportPreferences& GetSessionPDFExportPreferences() { return *SessionPreferences(); }
+
+void ResetSessionPDFExportPreferences() { SessionPreferences() = std::make_unique<PDFExportPreferences>(); }
+
+std::string CheckPDFExportSettings(const PDFExportSettings& settings)
+{
+    if (settings.pdfVersionMinor < 4 || settings.pdfVersionMinor > 7)
+        return "PDF 1." + std::to_string(settings.pdfVersionMinor) +
+               " cannot be written: the compatibility levels are PDF 1.4 to PDF 1.7";
+    if (settings.createLayers && settings.pdfVersionMinor < 5)
+        return "layers need PDF 1.5 or later";
+    for (const double bleed : {settings.bleedTop, settings.bleedBottom, settings.bleedLeft, settings.bleedRight})
+        if (!std::isfinite(bleed) || bleed < 0) return "a bleed distance is negative or no number";
+    if (!(settings.rasterResolution > 0) || !std::isfinite(settings.rasterResolution))
+        return "the picture resolution is not a positive number";
+    return {};
+}
+
 std::vector<int32_t> AllPageIndices(const UIDRef& document)
 {
     std::vector<int32_t> all;
@@ -236,9 +314,15 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
                     const OutputHooks& hooks, ExportReport* report)
 {
     if (!IsDocument(document)) return kOutputNoDocumentError;
+    if (const std::string why = CheckPDFExportSettings(settings); !why.empty()) {
+        Fail(report, why);
+        return kOutputSettingsError;
+    }
     const std::vector<int32_t> list = settings.pageList.empty() ? AllPageIndices(document) : settings.pageList;
     std::vector<UIDRef> pages;
     if (const ErrorCode code = ResolvePages(document, list, pages, report); code != kSuccess) return code;
+    const PageMargins bleed{settings.bleedTop, settings.bleedBottom, settings.bleedLeft, settings.bleedRight};
+    const bool hasBleed = bleed.top > 0 || bleed.bottom > 0 || bleed.left > 0 || bleed.right > 0;
 
     HookSet<IDrwEvtHandler> draw(hooks.drawHandlers, hooks.useServiceRegistry, kDrawEventHandlerService);
     HookSet<IPDFExportSetupProvider> providers(hooks.exportProviders, hooks.useServiceRegistry, kPDFExportSetupService);
@@ -256,6 +340,7 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     const PMRect firstArea = pages.empty() ? PMRect{0, 0, 612, 792} : TransformUtils::GetSpreadBounds(pages.front());
     cairo_surface_t* surface =
         cairo_pdf_surface_create_for_stream(AppendToString, &bytes, firstArea.Width(), firstArea.Height());
+    // cairo writes PDF 1.4 or 1.5; a later level is a 1.5 file whose header the finishing pass raises.
     cairo_pdf_surface_restrict_to_version(surface, settings.pdfVersionMinor <= 4 ? CAIRO_PDF_VERSION_1_4
                                                                                   : CAIRO_PDF_VERSION_1_5);
     // The same document and settings give the same bytes: the date is the host clock's.
@@ -288,14 +373,33 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     const bool labels = sections && pageList && sections->HasMadeSections();
+
+    // The document layers that are drawn, back to front, each an optional content group of its own.
+    std::vector<UID> layers;
+    std::vector<std::string> layerNames;
+    InterfacePtr<ILayerList> layerList(document, IID_ILAYERLIST);
+    for (int32_t l = 0; settings.createLayers && layerList && l < layerList->GetLayerCount(); ++l) {
+        const UID uid = layerList->GetNthLayerUID(l);
+        InterfacePtr<IDocumentLayer> layer(document.GetDataBase(), uid, IID_IDOCUMENTLAYER);
+        if (!layer || !renderer.IsLayerDrawn(document.GetDataBase(), uid)) continue;
+        layers.push_back(uid);
+        layerNames.push_back(layer->GetName().GetUTF8String());
+    }
+    // The page labels of a file with layers are written when its pages are joined.
+    std::vector<std::string> joinedLabels;
     ErrorCode result = DrawPages(context, renderer, pages, cairo_pdf_surface_set_size, [&](size_t i) {
         bool keep = true;
         for (IPDFExportSetupProvider* provider : providers.Get())
             keep = provider->ExportPage(record, static_cast<int32_t>(i), pages[i]) && keep;
-        if (keep && labels)
-            cairo_pdf_surface_set_page_label(surface, pageList->GetPageString(pages[i].GetUID()).GetUTF8String().c_str());
+        if (keep && labels) {
+            const std::string label = pageList->GetPageString(pages[i].GetUID()).GetUTF8String();
+            if (layers.empty())
+                cairo_pdf_surface_set_page_label(surface, label.c_str());
+            else
+                joinedLabels.push_back(label);
+        }
         return keep;
-    }, record.writtenPages);
+    }, record.writtenPages, bleed, layers);
     if (formProvider && formProvider->IsActive()) formProvider->EndExport();
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->EndExport(record);
     result = EndDrawing(context, surface, renderer, result, report);
@@ -306,9 +410,11 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     }
 
     // cairo writes the document information; the finishing pass adds what it cannot write (job metadata
-    // with its XMP packet, document parts) and runs only when there is some.
+    // with its XMP packet, document parts, the trim and bleed boxes, a version above 1.5) and runs only when
+    // there is some.
     std::string finished;
-    if (!record.jobMetadata.empty() || (record.documentPartsOn && !record.partRoot.children.empty())) {
+    if (!record.jobMetadata.empty() || (record.documentPartsOn && !record.partRoot.children.empty()) || hasBleed ||
+        settings.pdfVersionMinor > 5 || !layers.empty()) {
         PdfFinishing finishing;
         finishing.title = title;
         finishing.author = settings.author;
@@ -317,6 +423,10 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
         finishing.creator = settings.creator;
         finishing.jobMetadata = record.jobMetadata;
         if (record.documentPartsOn) finishing.parts = &record.partRoot;
+        if (hasBleed) finishing.bleed = {bleed.top, bleed.bottom, bleed.left, bleed.right};
+        finishing.versionMinor = settings.pdfVersionMinor;
+        finishing.layerNames = layerNames;
+        finishing.pageLabels = joinedLabels;
         std::string problem;
         if (!FinishPdf(bytes, finishing, finished, problem)) {
             Fail(report, "the PDF could not be completed: " + problem);

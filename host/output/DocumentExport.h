@@ -33,8 +33,17 @@ struct PDFExportSettings {
     std::string subject;
     std::string keywords;
     std::string creator = "Veldspinner";
-    // 4 writes PDF 1.4, 5 PDF 1.5 (cairo's two versions).
+    // The compatibility level: the PDF version in the file's header, 1.4 to 1.7 (4 to 7). Other values are
+    // refused: the writer cannot keep a file within PDF 1.3 or lower, and does not write PDF 2.
     int32_t pdfVersionMinor = 5;
+    // The bleed: how far the written page reaches beyond the trimmed page on each side, in points, never
+    // negative. With any bleed the page's MediaBox and BleedBox hold the grown page and its TrimBox the page.
+    double bleedTop = 0;
+    double bleedBottom = 0;
+    double bleedLeft = 0;
+    double bleedRight = 0;
+    // Each document layer becomes an optional content group that a viewer can show and hide; needs PDF 1.5.
+    bool createLayers = false;
     // Non-printing layers are left out unless this is set.
     bool includeNonPrintingLayers = false;
     // Picture resolution for what has to be drawn as pixels, in pixels per inch.
@@ -49,8 +58,13 @@ class PDFExportPresets {
 public:
     PDFExportPresets();
     std::vector<std::string> GetNames() const;
+    // The place of a name in GetNames(), or -1.
+    int32_t IndexOf(const std::string& name) const;
     // False when no preset has that name.
     bool Apply(const std::string& name, PDFExportSettings& settings) const;
+    // True when the settings write as the preset does (the pages and the document information aside); false
+    // too when no preset has that name.
+    bool Matches(const std::string& name, const PDFExportSettings& settings) const;
     // Saves a user preset (replacing one of the same name); built-in presets and empty names are refused.
     bool Save(const std::string& name, const PDFExportSettings& settings);
     bool Remove(const std::string& name);
@@ -59,6 +73,49 @@ public:
 private:
     std::vector<std::pair<std::string, PDFExportSettings>> fPresets;
 };
+
+struct ExportReport;
+
+// What follows the name of a preset whose settings were changed after it was chosen.
+constexpr const char* kModifiedPresetSuffix = " (modified)";
+
+// The session's PDF export preferences: the current settings, the presets and the preset chosen last. The
+// export dialog and the output drivers read and set them; an export made through them records its preset as
+// the one last used.
+class PDFExportPreferences {
+public:
+    PDFExportPreferences();
+    const PDFExportSettings& GetCurrent() const { return fCurrent; }
+    // Settings changed directly: the chosen preset stays, shown as modified when they now differ from it.
+    void SetCurrent(const PDFExportSettings& settings) { fCurrent = settings; }
+    // The current settings become the preset's (the pages and document information stay); false, and nothing
+    // changed, when no preset has that name.
+    bool ChoosePreset(const std::string& name);
+    // The preset chosen last, as it is shown: "<name> (modified)" when the current settings differ from it.
+    std::string GetLastUsedPresetName() const;
+    const std::string& GetChosenPresetName() const { return fChosen; }
+    bool IsModified() const { return !fPresets.Matches(fChosen, fCurrent); }
+    PDFExportPresets& GetPresets() { return fPresets; }
+    const PDFExportPresets& GetPresets() const { return fPresets; }
+    // Exports with the current settings and records the chosen preset as the last used one.
+    ErrorCode Export(const UIDRef& document, const std::string& path, const OutputHooks& hooks = {},
+                     ExportReport* report = nullptr);
+    const std::string& GetLastExportedPresetName() const { return fLastExported; }
+
+private:
+    PDFExportPresets fPresets;
+    PDFExportSettings fCurrent;
+    std::string fChosen;
+    std::string fLastExported;
+};
+
+// The session's one set of PDF export preferences; ResetSessionPDFExportPreferences returns it to the state
+// of a new session.
+PDFExportPreferences& GetSessionPDFExportPreferences();
+void ResetSessionPDFExportPreferences();
+
+// Why the settings cannot be written, or empty when they can.
+std::string CheckPDFExportSettings(const PDFExportSettings& settings);
 
 // What an export reports besides its status.
 struct ExportReport {

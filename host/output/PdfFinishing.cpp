@@ -128,6 +128,73 @@ void CollectLevelNames(const PDFDocumentPart& part, size_t depth, std::vector<st
     }
 }
 
+// Joins each run of layerNames.size() pages into its first page: every page of the run becomes a form drawn in
+// the optional content group of its layer; the other pages of the run leave the file.
+bool JoinLayers(QPDF& pdf, const PdfFinishing& f, std::string& problem)
+{
+    const size_t count = f.layerNames.size();
+    QPDFPageDocumentHelper document(pdf);
+    std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
+    if (pages.size() % count != 0) {
+        problem = "the pages of the layers do not add up";
+        return false;
+    }
+    QPDFObjectHandle groups = QPDFObjectHandle::newArray();
+    for (const std::string& name : f.layerNames) {
+        QPDFObjectHandle group = QPDFObjectHandle::newDictionary();
+        group.replaceKey("/Type", QPDFObjectHandle::newName("/OCG"));
+        group.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(name));
+        groups.appendItem(pdf.makeIndirectObject(group));
+    }
+    for (size_t first = 0; first < pages.size(); first += count) {
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        std::string content;
+        for (size_t l = 0; l < count; ++l) {
+            QPDFObjectHandle form = pages[first + l].getFormXObjectForPage();
+            // The form reads its page's content when written: it takes it now, as the first page's content is
+            // about to be replaced.
+            const std::shared_ptr<Buffer> data = form.getRawStreamData();
+            form.replaceStreamData(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                                   QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            form.getDict().replaceKey("/OC", groups.getArrayItem(static_cast<int>(l)));
+            const std::string key = "/L" + std::to_string(l);
+            xobjects.replaceKey(key, form);
+            content += "q " + key + " Do Q\n";
+        }
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+        QPDFObjectHandle page = pages[first].getObjectHandle();
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        for (size_t l = 1; l < count; ++l) document.removePage(pages[first + l]);
+    }
+    QPDFObjectHandle order = groups.shallowCopy();
+    QPDFObjectHandle defaults = QPDFObjectHandle::newDictionary();
+    defaults.replaceKey("/Order", order);
+    defaults.replaceKey("/ON", groups.shallowCopy());
+    defaults.replaceKey("/OFF", QPDFObjectHandle::newArray());
+    QPDFObjectHandle properties = QPDFObjectHandle::newDictionary();
+    properties.replaceKey("/OCGs", groups);
+    properties.replaceKey("/D", defaults);
+    QPDFObjectHandle root = pdf.getRoot();
+    root.replaceKey("/OCProperties", properties);
+    // The labels were left to this pass, as the pages were not yet joined.
+    root.removeKey("/PageLabels");
+    if (!f.pageLabels.empty()) {
+        QPDFObjectHandle numbers = QPDFObjectHandle::newArray();
+        for (size_t i = 0; i < f.pageLabels.size(); ++i) {
+            QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+            label.replaceKey("/P", QPDFObjectHandle::newUnicodeString(f.pageLabels[i]));
+            numbers.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(i)));
+            numbers.appendItem(label);
+        }
+        QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+        tree.replaceKey("/Nums", numbers);
+        root.replaceKey("/PageLabels", pdf.makeIndirectObject(tree));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FinishPdf(const std::string& bytes, const PdfFinishing& f, std::string& out, std::string& problem)
@@ -136,6 +203,7 @@ bool FinishPdf(const std::string& bytes, const PdfFinishing& f, std::string& out
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("export", bytes.data(), bytes.size());
+        if (!f.layerNames.empty() && !JoinLayers(pdf, f, problem)) return false;
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
         if (!info.isDictionary()) {
@@ -174,7 +242,24 @@ bool FinishPdf(const std::string& bytes, const PdfFinishing& f, std::string& out
             root.replaceKey("/DPartRoot", pdf.makeIndirectObject(partRoot));
         }
 
+        if (f.bleed.size() == 4) {
+            const double top = f.bleed[0], bottom = f.bleed[1], left = f.bleed[2], right = f.bleed[3];
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+                QPDFObjectHandle media = page.getAttribute("/MediaBox", false);
+                if (!media.isRectangle()) {
+                    problem = "a page has no page size";
+                    return false;
+                }
+                const QPDFObjectHandle::Rectangle box = media.getArrayAsRectangle();
+                page.getObjectHandle().replaceKey("/BleedBox", QPDFObjectHandle::newFromRectangle(box));
+                page.getObjectHandle().replaceKey(
+                    "/TrimBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                    box.llx + left, box.lly + bottom, box.urx - right, box.ury - top)));
+            }
+        }
+
         QPDFWriter writer(pdf);
+        if (f.versionMinor > 0) writer.setMinimumPDFVersion("1." + std::to_string(f.versionMinor));
         writer.setOutputMemory();
         writer.setDeterministicID(true);
         writer.write();

@@ -14,6 +14,16 @@ struct PdfFinishing {
     std::vector<std::pair<std::string, std::string>> jobMetadata;
     // PDF/VT document parts: the root's children form the first level; null: none.
     const PDFDocumentPart* parts = nullptr;
+    // The bleed (top, bottom, left, right, in points) by which each page was grown; any non-zero: every page
+    // gets a BleedBox of its whole MediaBox and a TrimBox of the page inside the bleed.
+    std::vector<double> bleed;
+    // The file's header becomes PDF 1.<versionMinor> when that is later than what was written.
+    int versionMinor = 0;
+    // Layers: the file holds each page once per layer, in this order, and the pass joins them into one page
+    // that draws each as a form in its own optional content group. Empty: no layers.
+    std::vector<std::string> layerNames;
+    // With layers, the label of each joined page (empty: the pages keep no labels).
+    std::vector<std::string> pageLabels;
 };
 
 // Adds the document information, the XMP metadata and the document-part structure to a PDF; writes it with

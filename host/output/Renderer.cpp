@@ -502,6 +502,7 @@ bool Renderer::SendEvent(int32_t eventID, cairo_t* context, const UIDRef& item, 
 
 bool Renderer::LayerShown(IDataBase* db, UID documentLayer) const
 {
+    if (fOnlyLayer != kInvalidUID && documentLayer != fOnlyLayer) return false;
     if (documentLayer == kInvalidUID) return true;
     InterfacePtr<IDocumentLayer> layer(db, documentLayer, IID_IDOCUMENTLAYER);
     if (!layer) return true;
@@ -706,7 +707,7 @@ void Renderer::DrawLayers(cairo_t* context, const UIDRef& spread, int32_t pageIn
     }
 }
 
-bool Renderer::DrawPage(cairo_t* context, const UIDRef& page)
+bool Renderer::DrawPage(cairo_t* context, const UIDRef& page, const PageMargins& margins)
 {
     IDataBase* db = page.GetDataBase();
     if (!db || db->GetClass(page.GetUID()) != kPageBoss) return false;
@@ -720,14 +721,15 @@ bool Renderer::DrawPage(cairo_t* context, const UIDRef& page)
     const DrawingDocument drawing(db);
 
     cairo_save(context);
-    cairo_rectangle(context, 0, 0, area.Width(), area.Height());
+    cairo_rectangle(context, -margins.left, -margins.top, area.Width() + margins.left + margins.right,
+                    area.Height() + margins.top + margins.bottom);
     cairo_clip(context);
-    if (fOptions.drawPaper) {
+    if (fOptions.drawPaper && fOnlyLayer == kInvalidUID) {
         cairo_set_source_rgb(context, 1, 1, 1);
         cairo_paint(context);
     }
     cairo_translate(context, -area.left, -area.top);
-    SendEvent(kDrawPageEvent, context, page, pageIndex);
+    if (fPageEvents) SendEvent(kDrawPageEvent, context, page, pageIndex);
 
     const bool forms = fOptions.formProvider && fOptions.formProvider->IsActive();
     if (forms) fOptions.formProvider->StartPage(pageIndex);
@@ -765,7 +767,7 @@ bool Renderer::DrawPage(cairo_t* context, const UIDRef& page)
         fOptions.formProvider->EndPage(decision, pageForms);
         if (fGroup) CloseGroup(context, decision);
     }
-    SendEvent(kDrawPageDoneEvent, context, page, pageIndex);
+    if (fPageEvents) SendEvent(kDrawPageDoneEvent, context, page, pageIndex);
     cairo_restore(context);
     return cairo_status(context) == CAIRO_STATUS_SUCCESS;
 }

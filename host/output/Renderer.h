@@ -44,6 +44,11 @@ struct RenderOptions {
     bool showAdornments = false;
 };
 
+// How far a drawn page reaches beyond its edges, in points (the bleed of an export).
+struct PageMargins {
+    double top = 0, bottom = 0, left = 0, right = 0;
+};
+
 class Renderer {
 public:
     explicit Renderer(RenderOptions options);
@@ -51,12 +56,23 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the page with its top-left corner at the context's origin, clipped to the page; the context's
-    // state is as it was afterwards. Answers false when the reference is no page.
-    bool DrawPage(cairo_t* context, const UIDRef& page);
+    // Draws the page with its top-left corner at the context's origin, clipped to the page grown by the
+    // margins; the context's state is as it was afterwards. Answers false when the reference is no page.
+    bool DrawPage(cairo_t* context, const UIDRef& page, const PageMargins& margins = {});
     // Draws a rectangle of a spread (spread coordinates) with its top-left corner at the context's origin:
     // every page of the spread, then the items over the pasteboard.
     bool DrawSpreadArea(cairo_t* context, const UIDRef& spread, const PMRect& area);
+
+    // Draws only the items of that document layer, without the paper (one layer of a file with layers);
+    // kInvalidUID: every layer shown, as the options say. The page's own draw events (page, page done) are
+    // sent only with pageEvents, so that what a handler draws for the page is drawn once, not once per layer.
+    void SetOnlyLayer(UID documentLayer, bool pageEvents = true)
+    {
+        fOnlyLayer = documentLayer;
+        fPageEvents = pageEvents;
+    }
+    // Whether the layer is drawn under the options (visible, and printable for output).
+    bool IsLayerDrawn(IDataBase* db, UID documentLayer) const { return LayerShown(db, documentLayer); }
 
     // Forms written so far (for tests and reports): new forms, and forms drawn again.
     int32_t FormsWritten() const { return fFormsWritten; }
@@ -92,6 +108,8 @@ private:
     void CloseGroup(cairo_t* page, const FormDecision& decision);
 
     RenderOptions fOptions;
+    UID fOnlyLayer = kInvalidUID;
+    bool fPageEvents = true;
     // The files of placed content are looked up on disk once while the renderer draws.
     PictureCache::StampScope fStamps;
     std::unique_ptr<Group> fGroup;  // the open form group, drawn into its own recording

@@ -103,9 +103,16 @@ TEST_F(PageLabelOracleTest, PagesLeftOutTakeNoLabelAndTheOthersKeepTheirNames)
     } skip;
     OutputHooks hooks;
     hooks.exportProviders = {&skip};
-    const std::string path = PathOf("skipped.pdf");
-    ASSERT_EQ(ExportPDF(b.Document(), {}, path, hooks), kSuccess);
-    EXPECT_EQ(Labels(path), (std::vector<std::string>{"1", "SIV", "SV"}));
+    // With layers each page is written once per layer and joined afterwards: the labels are those of the pages.
+    b.AddLayer("Art");
+    for (const bool layers : {false, true}) {
+        SCOPED_TRACE(layers ? "with layers" : "without layers");
+        PDFExportSettings settings;
+        settings.createLayers = layers;
+        const std::string path = PathOf(layers ? "skipped-layers.pdf" : "skipped.pdf");
+        ASSERT_EQ(ExportPDF(b.Document(), settings, path, hooks), kSuccess);
+        EXPECT_EQ(Labels(path), (std::vector<std::string>{"1", "SIV", "SV"}));
+    }
 }
 
 TEST_F(PageLabelOracleTest, ADocumentWithoutSectionsHasNoPageLabels)
