@@ -275,16 +275,13 @@ ErrorCode PDFExportPreferences::Export(const UIDRef& document, const std::string
 }
 
 namespace {
-std::unique_ptr<PDFExportPreferences>& SessionPreferences()
-{
-    static std::unique_ptr<PDFExportPreferences> preferences = std::make_unique<PDFExportPreferences>();
-    return preferences;
-}
+// The session's export preferences: a new host starts with those of a new session (Host::Start resets them).
+PDFExportPreferences gSessionPreferences;
 }  // namespace
 
-PDFExportPreferences& GetSessionPDFExportPreferences() { return *SessionPreferences(); }
+PDFExportPreferences& GetSessionPDFExportPreferences() { return gSessionPreferences; }
 
-void ResetSessionPDFExportPreferences() { SessionPreferences() = std::make_unique<PDFExportPreferences>(); }
+void ResetSessionPDFExportPreferences() { gSessionPreferences = PDFExportPreferences(); }
 
 std::string CheckPDFExportSettings(const PDFExportSettings& settings)
 {

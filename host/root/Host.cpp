@@ -15,6 +15,7 @@
 #include "host/base/StringTables.h"
 #include "host/doc/DocRegistration.h"
 #include "host/text/TextRegistration.h"
+#include "host/output/DocumentExport.h"
 #include "host/output/place/PlaceRegistration.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/script/ScriptRegistration.h"
@@ -342,6 +343,7 @@ bool Host::Start(const HostOptions& options)
     }
     gCurrentHost = this;
     CurrentHostContext().SetRunning(&fModel, &fPlugIns);
+    ResetSessionPDFExportPreferences();
     StringTables::Get().SetLocale(options.uiLocale);
     RegisterHostClasses();
     fSession = static_cast<ISession*>(fModel.CreateObject(kSessionBoss, IID_ISESSION));
