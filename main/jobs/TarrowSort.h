@@ -1,12 +1,12 @@
-// The Tarrow chart-tag sort of process-document runs: a document whose name carries a sort specification has its
-// charted frames sorted by the keys and groups it names. The specification is read from the document name up to
+// The Tarrow chart-tag sort of process-document runs: a document whose name carries a sort order has its
+// charted frames sorted by the keys and groups it names. The sort order is read from the document name up to
 // its first "-" or ".": the characters before a "p" (either case) are the sort keys; after the "p", a "g" (either
 // case) starts the sort groups, where "_" separates two groups and the leading zeros of a group are dropped.
 // Example: "ab c p g01_002-spring" gives the keys "abc" and the groups "1,2".
 //
 // The settings live for the plug-in's lifetime: the two stored texts (set up by the chart-tag settings), the two
 // working texts the sort reads, and the list of sort entries the sort collects. Every text is length-prefixed and
-// holds at most 255 bytes; a specification that would make a text longer stops there.
+// holds at most 255 bytes; a sort order that would make a text longer stops there.
 #pragma once
 
 #include <array>
@@ -33,13 +33,13 @@ TarrowSortState& GetTarrowSortState();
 // process run).
 void ClearTarrowSortSpec();
 
-// Reads the specification (length-prefixed, or null) into the working texts, unless both stored texts are set
-// (then nothing is read). An empty specification leaves the working texts alone. The stored texts never change
+// Reads the sort order (length-prefixed, or null) into the working texts, unless both stored texts are set
+// (then nothing is read). An empty sort order leaves the working texts alone. The stored texts never change
 // here. Answers 1.
 int16_t ParseTarrowSortSpec(const UIDRef& document, const uint8_t* spec);
 
 // The sort pass of a process run over the document. It acts only when the flag is set (the run writes a process
 // report), the report format is the charted one (3) and no sort entries were collected yet; it then reads the
-// specification. The sort of the charted frames that would follow is not carried: *stop (or null) is left 0 and
+// sort order. The sort of the charted frames that would follow is not carried: *stop (or null) is left 0 and
 // no frame changes. Answers 1.
 int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t flag, int16_t* stop);

@@ -1,6 +1,6 @@
 // The pricing run over one document: the passes the preferences choose and their order, the report line of each
 // outcome (no document, no record definition, no data, priced), the messages of the data-source states, the
-// missing fonts it collects, and the chart-tag sort specification read from the document name.
+// missing fonts it collects, and the chart-tag sort order read from the document name.
 #include "main/jobs/PricingRun.h"
 
 #include <gtest/gtest.h>
@@ -418,11 +418,11 @@ TEST_F(PricingRunTest, TheMissingFontsOfTheDocumentAreCollected)
     EXPECT_TRUE(GetTarrowSortState().entries.empty()) << "the chart-tag sort ends with the document";
 }
 
-// ---- The chart-tag sort specification
+// ---- The chart-tag sort order
 
 std::string Working(const uint8_t* text) { return PText(text); }
 
-TEST_F(PricingRunTest, TheSortSpecificationIsReadUpToItsFirstDashOrDot)
+TEST_F(PricingRunTest, TheSortOrderIsReadUpToItsFirstDashOrDot)
 {
     struct Case {
         const char* spec;
@@ -447,7 +447,7 @@ TEST_F(PricingRunTest, TheSortSpecificationIsReadUpToItsFirstDashOrDot)
     }
 }
 
-TEST_F(PricingRunTest, TheSortSpecificationStopsAt255BytesAndLeavesStoredTextsAlone)
+TEST_F(PricingRunTest, TheSortOrderStopsAt255BytesAndLeavesStoredTextsAlone)
 {
     ClearTarrowSortSpec();
     // A whole name of keys fills the key text; nothing is read past the name's length.
@@ -460,7 +460,7 @@ TEST_F(PricingRunTest, TheSortSpecificationStopsAt255BytesAndLeavesStoredTextsAl
     EXPECT_EQ(ParseTarrowSortSpec(UIDRef(), Pn(groups).data()), 1);
     EXPECT_EQ(GetTarrowSortState().workingGroups[0], 253);
 
-    // With both stored texts set nothing is read; an empty specification changes nothing.
+    // With both stored texts set nothing is read; an empty sort order changes nothing.
     TarrowSortState& state = GetTarrowSortState();
     ClearTarrowSortSpec();
     state.storedKeys[0] = 1;
@@ -482,7 +482,7 @@ TEST_F(PricingRunTest, TheSortSpecificationStopsAt255BytesAndLeavesStoredTextsAl
     EXPECT_EQ(state.workingKeys[0], 0);
 }
 
-TEST_F(PricingRunTest, TheSortPassReadsTheSpecificationOnlyForChartedReports)
+TEST_F(PricingRunTest, TheSortPassReadsTheSortOrderOnlyForChartedReports)
 {
     struct Case {
         const char* why;

@@ -1,4 +1,4 @@
-// Fuzz target of the chart-tag sort specification read from a document name: whatever the name, the working texts
+// Fuzz target of the chart-tag sort order read from a document name: whatever the name, the working texts
 // stay within their 255 bytes, hold nothing from the name's first "-" or "." on, the key text holds no space and
 // no "p", and the group text holds no space and no group that begins with "0".
 //
