@@ -1,0 +1,26 @@
+// The driver's engine state, in one object that tests reset: the shell's driver-wide values, the values of the
+// output run, the preferences record, the job files and report lists of the run, and the PDF export of the
+// current job. Each part is a plain struct of its own header, reset by assigning a fresh one.
+#pragma once
+
+#include "driver/DriverShellValues.h"
+#include "driver/JobFileValues.h"
+#include "driver/OutputRun.h"
+#include "driver/PDFJobExportValues.h"
+#include "driver/DriverPrefsValues.h"
+
+class DriverState {
+public:
+    DriverState() = default;
+    // As freshly loaded: every part back to its initial values, and the carried helpers' state
+    // (FoundationState) back to a freshly loaded plug-in's too.
+    void Reset();
+
+    DriverShellValues shell;
+    OutputRun run;
+    DriverPrefsValues prefs;
+    JobFileValues jobFiles;
+    PDFJobExportValues pdfExport;
+};
+
+DriverState& GetDriverState();

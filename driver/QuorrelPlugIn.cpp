@@ -1,0 +1,7 @@
+#include "driver/QuorrelPlugIn.h"
+
+PlugInShell& QuorrelPlugIn()
+{
+    static PlugInShell plugIn(kQuorrelResources);
+    return plugIn;
+}
