@@ -1,0 +1,5 @@
+#include "driver/OutputRunMachine.h"
+
+#include "driver/DriverState.h"
+
+void RunOutputStateMachine() {}
