@@ -12,8 +12,4 @@ struct DriverShellValues {
     bool inIdleTask = false;          // a pass of the idle task is running
     bool makerFolderInPlugIns = false; // "Plug-Ins/Talvern/Config" exists: the maker folder lies in the plug-ins
     bool englishInterface = false;    // the host's interface language is English
-    // How the current run talks to the user, set when a run starts: a scripted run shows no alerts unless it
-    // asked for its interface.
-    bool scriptedRun = false;
-    bool scriptedShowsUI = false;
 };
