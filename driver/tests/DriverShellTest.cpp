@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/bus/OutputDriverWire.h"
@@ -60,6 +61,10 @@ TEST_F(DriverShellTest, StartUpSetsTheOwnModuleCodeAndTheStartedFlag)
     EXPECT_TRUE(GetDriverState().shell.started);
     EXPECT_FALSE(GetDriverState().shell.registered);
     EXPECT_TRUE(GetDriverState().shell.englishInterface);
+    // The maker folder lies in the roaming folder here (no "Plug-Ins/Talvern/Config"); its "Imposition" folder
+    // is made at start-up.
+    EXPECT_FALSE(GetDriverState().shell.makerFolderInPlugIns);
+    EXPECT_TRUE(std::filesystem::is_directory(RoamingFolder() / "Talvern" / "Imposition"));
 }
 
 TEST_F(DriverShellTest, RegistrationOutcomes)
