@@ -71,3 +71,19 @@ public:
     explicit VSPDIdleTask(IPMUnknown* boss) : CIdleTask(boss, kDriverIdleTaskNameKey) {}
     uint32_t RunTask(uint32_t) override { return RunDriverIdleTask(); }
 };
+
+// The driver's session preferences interface (the session carries it under 0x178C01): start-up initialises it
+// (with 0), shutdown closes it, and a run status query that carries the reset request clears it.
+constexpr InterfaceID IID_IVSPDSESSIONPREFS{0x178C01};
+constexpr ImplementationID kVSPDStartupShutdownImpl{0x178C02};
+constexpr ImplementationID kVSPDIdleTaskImpl{0x178C03};
+constexpr ImplementationID kVSPDSessionPrefsImpl{0x178C28};
+constexpr InterfaceID IID_IVSPDIDLETASK{0x178C03};
+constexpr ClassID kVSPDStartupShutdownBoss{0x178C02};
+class IVSPDSessionPrefs : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IVSPDSESSIONPREFS;
+    virtual void Initialise(int32_t value) = 0;
+    virtual void Close() = 0;
+    virtual void Clear() = 0;
+};

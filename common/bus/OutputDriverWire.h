@@ -24,7 +24,7 @@ constexpr int32_t kRegisterOutputKindSelector = 305;    // a driver registers it
 constexpr int32_t kStartOutputRunSelector = 306;        // the main merge plug-in starts an output run
 constexpr int32_t kQueryOutputRunSelector = 307;        // ... and polls it until it is no longer active
 constexpr int32_t kVersionHandshakeSelector = 401;      // a driver asks for the main merge plug-in's version
-constexpr int32_t kRequestCompletionSelector = 402;     // an asynchronous step has finished
+constexpr int32_t kStepCompletionSelector = 402;        // an asynchronous step has finished
 
 // Output kinds of the drivers of this suite.
 constexpr int32_t kPdfOutputKind = 11007;
