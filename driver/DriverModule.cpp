@@ -4,11 +4,14 @@
 
 #include "common/bus/OutputDriverWire.h"
 #include "driver/DriverRequests.h"
+#include "driver/DriverShell.h"
 #include "driver/DriverState.h"
 #include "driver/QuorrelPlugIn.h"
 #include "driver/ScriptedOutputParams.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 
 namespace {
@@ -167,6 +170,10 @@ void ReportOutputRun(uint8_t* argumentArea)
     if (auto* omitted = SlotPointer<int32_t>(argumentArea, kRunOmittedSlot)) *omitted = run.pagesOmittedByRule;
     if (auto* cancel = SlotPointer<uint8_t>(argumentArea, kRunCancelSlot)) run.cancelFlag |= *cancel;
     if (auto* reset = SlotPointer<uint8_t>(argumentArea, kRunResetSlot)) run.resetRequested = *reset;
+    if (run.resetRequested) {
+        InterfacePtr<IVSPDSessionPrefs> prefs(GetExecutionContextSession(), IID_IVSPDSESSIONPREFS);
+        if (prefs) prefs->Clear();
+    }
 }
 
 void HandleRequestCompletion(const uint8_t* completion)
@@ -222,7 +229,7 @@ void HandleDriverModuleRequest(ModuleRequestBlock* block)
         return;
     case kVersionHandshakeSelector:
         return;
-    case kRequestCompletionSelector:
+    case kStepCompletionSelector:
         HandleRequestCompletion(block->replyArea);
         return;
     case kScriptedPPMLParamsSelector:
