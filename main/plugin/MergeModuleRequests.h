@@ -31,6 +31,7 @@
 #include <span>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OutputDriverWire.h"
 #include "main/foundation/ProductModes.h"
 
 // Offsets of the reply area that the dispatcher itself reads or writes.
@@ -43,18 +44,15 @@ constexpr uint32_t kMergeArgumentI100 = 100;
 constexpr uint32_t kMergeArgumentI104 = 104;
 constexpr uint32_t kMergeArgumentI108 = 108;
 constexpr uint32_t kMergeArgumentI112 = 112;
-constexpr uint32_t kVersionMajorOffset = 180;
-constexpr uint32_t kVersionMinorOffset = 184;
+constexpr uint32_t kVersionMajorOffset = kHandshakeMajorOffset;
+constexpr uint32_t kVersionMinorOffset = kHandshakeMinorOffset;
 constexpr int32_t kMergeModuleVersionMajor = 5;
 constexpr int32_t kMergeModuleVersionMinor = 12;
 
 // The status of an answered-group request that came without a reply area.
 constexpr int32_t kNoReplyAreaStatus = -1;
 
-// Selectors the frame itself knows.
-constexpr int32_t kVersionHandshakeSelector = 401;
-constexpr int32_t kRegisterOutputDriverSelector = 302;
-constexpr int32_t kRegisterOutputKindSelector = 305;
+// Selectors the frame itself knows (the output drivers' ones are in OutputDriverWire.h).
 constexpr int32_t kPricingSetDataFileSelector = 559;
 constexpr int32_t kMergeSetDataFileSelector = 1209;
 

@@ -1,0 +1,264 @@
+#include "driver/DriverShell.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/bus/OutputDriverWire.h"
+#include "common/foundation/WorkingFolders.h"
+#include "driver/DriverAlerts.h"
+#include "driver/DriverHelpers.h"
+#include "driver/DriverState.h"
+#include "driver/OutputRunMachine.h"
+#include "driver/QuorrelPlugIn.h"
+#include "host/base/FileUtils.h"
+#include "host/base/StringTables.h"
+#include "host/om/IServices.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+
+namespace {
+
+// The receivers the driver sends to.
+constexpr ModuleRoute kDriverRoutes[] = {
+    {kMergeModuleCode, InterfaceID(0x1B9B08)},         // the main merge plug-in
+    {kCopyFitModuleCode, InterfaceID(0xF4B06)},        // copy fitting
+    {kRulesModuleCode, InterfaceID(0xE6306)},          // the rules companion
+    {kScriptingModuleCode, InterfaceID(0x12D800)},     // the scripting plug-in
+    {kOptimizerModuleCode, InterfaceID(0x11B806)},     // the output optimizer
+    {kStatusServiceModuleCode, InterfaceID(0x1A7300)}, // the status service, outside the suite
+};
+
+DriverShellValues& Shell() { return GetDriverState().shell; }
+
+// ---- Registration.
+
+constexpr uint32_t kRegistrationNameRoom = sizeof(OutputDriverRegistration::displayName) - 1;
+
+constexpr const char* kMergeProductNameKey = "0x178C00kVSPDMergeProductNameKey";
+std::string MergeProductName() { return TranslateKey(kMergeProductNameKey).GetPlatformString(); }
+
+void ShowRegistrationAlert(const std::string& text)
+{
+    uint8_t message[256];
+    const size_t length = std::min<size_t>(text.size(), 255);
+    message[0] = static_cast<uint8_t>(length);
+    std::memcpy(message + 1, text.data(), length);
+    (void)ShowAlertAndLog(message, kAlertOK);
+}
+
+int16_t NotRunning(const std::string& name)
+{
+    ShowRegistrationAlert("Error adding the " + name + " driver. " + MergeProductName() + " may not be running.");
+    return kDriverRequestNotAnswered;
+}
+
+int16_t VersionRefused(const std::string& name)
+{
+    ShowRegistrationAlert("This version of the " + name + " driver works only with " + MergeProductName() + " " +
+                          "5.12 and above.");
+    return kDriverVersionRefused;
+}
+
+// ---- Numbered texts.
+
+std::string MakeTableKey(const char* stem, int n)
+{
+    // Entry 8 of both tables carries a key ending in "Keyy"; the string tables keep it so.
+    return std::string(stem) + std::to_string(n) + (n == 8 ? "Keyy" : "Key");
+}
+
+template <int Count>
+struct KeyTable {
+    std::string keys[Count + 1];
+    explicit KeyTable(const char* stem)
+    {
+        for (int n = 1; n <= Count; ++n) keys[n] = MakeTableKey(stem, n);
+    }
+};
+
+const KeyTable<kDriverMessageCount>& MessageKeys()
+{
+    static const KeyTable<kDriverMessageCount> table("0x178C00kVSPDMsgStr");
+    return table;
+}
+const KeyTable<kPaperSizeCount>& PaperSizeKeys()
+{
+    static const KeyTable<kPaperSizeCount> table("0x178C00kVSPDSizeStr");
+    return table;
+}
+
+uint8_t* FillTranslated(uint8_t* buffer, const char* key)
+{
+    if (!buffer) return buffer;
+    buffer[0] = 0;
+    if (!key || !*key) return buffer;
+    const std::string text = TranslateKey(key).GetPlatformString();
+    const size_t length = std::min<size_t>(text.size(), 255);
+    buffer[0] = static_cast<uint8_t>(length);
+    std::memcpy(buffer + 1, text.data(), length);
+    return buffer;
+}
+
+void RecordInterfaceLanguage()
+{
+    PMString language;
+    Shell().englishInterface = GetUILanguageName(language) == 0 && language.GetUTF8String() == "English";
+}
+
+void CreateImpositionFolder()
+{
+    IDFile makerFolder;
+    GetMakerFolder(makerFolder);
+    (void)FileUtils::CreateFolder(makerFolder.Append("Imposition"), true);
+}
+
+}  // namespace
+
+// ---- Router.
+
+std::span<const ModuleRoute> GetDriverModuleRoutes() { return kDriverRoutes; }
+
+int32_t RouteDriverRequest(int32_t code, int32_t /*reserved*/, ModuleRequestBlock* block)
+{
+    return RouteModuleRequest(kDriverRoutes, code, block);
+}
+
+void SetDriverRouterCode() { Shell().moduleCode = kDriverOwnModuleCode; }
+ModuleCode GetDriverModuleCode() { return Shell().moduleCode; }
+
+// ---- Start-up and shutdown.
+
+void StartQuorrelPlugIn()
+{
+    DriverShellValues& shell = Shell();
+    InterfacePtr<IVSPDSessionPrefs> prefs(GetExecutionContextSession(), IID_IVSPDSESSIONPREFS);
+    if (!prefs) return;
+    prefs->Initialise(0);
+    GetDriverState().run = OutputRun{};
+    SetDriverRouterCode();
+    DetectMakerFolderLocation();
+    shell.makerFolderInPlugIns = GetWorkingFoldersState().makerFolderBesideApplication;
+    shell.started = true;
+    RecordInterfaceLanguage();
+    CreateImpositionFolder();
+    if (InterfacePtr<IIdleTask> idleTask{GetExecutionContextSession(), IID_IVSPDIDLETASK})
+        idleTask->InstallTask(0);
+}
+
+void ShutDownQuorrelPlugIn()
+{
+    DriverShellValues& shell = Shell();
+    shell.moduleCode = 0;
+    if (InterfacePtr<IIdleTask> idleTask{GetExecutionContextSession(), IID_IVSPDIDLETASK}) idleTask->UninstallTask();
+    if (InterfacePtr<IVSPDSessionPrefs> prefs{GetExecutionContextSession(), IID_IVSPDSESSIONPREFS}) prefs->Close();
+    shell.started = false;
+}
+
+uint32_t RunDriverIdleTask()
+{
+    DriverShellValues& shell = Shell();
+    if (shell.inIdleTask) return kDriverIdleDelayActive;
+    shell.inIdleTask = true;
+    RegisterDriverOnce();
+    RunOutputStateMachine();
+    shell.inIdleTask = false;
+    return GetDriverState().run.state != kJobIdle ? kDriverIdleDelayActive : kDriverIdleDelayIdle;
+}
+
+// ---- Registration.
+
+void RegisterDriverOnce()
+{
+    DriverShellValues& shell = Shell();
+    if (shell.registered || !shell.started) return;
+    shell.registered = true;
+    char name[kRegistrationNameRoom + 1];
+    GetDriverDisplayName(name, sizeof name);
+    (void)RegisterDriver(name, kDriverOutputKind, 0);
+}
+
+int16_t RegisterDriver(const char* driverName, int32_t outputKind, int32_t /*reserved*/)
+{
+    const std::string name = driverName ? driverName : "";
+
+    // The version handshake: an answer writes the version into the argument area and the status to 0.
+    ShortModuleRequestWithArguments<kShortReplyAreaSize> handshake;
+    handshake.Prepare(kVersionHandshakeSelector, kHandshakeUnansweredStatus);
+    handshake.block.replyArea = nullptr;
+    RouteDriverRequest(kMergeModuleCode, 0, &handshake.block);
+    if (handshake.block.status == kHandshakeUnansweredStatus) return NotRunning(name);
+    const auto major = static_cast<uint32_t>(GetAreaInt32(handshake.argument, kHandshakeMajorOffset));
+    const auto minor = static_cast<uint32_t>(GetAreaInt32(handshake.argument, kHandshakeMinorOffset));
+    if (!IsSupportedMergeVersion(major, minor)) return VersionRefused(name);
+
+    ShortModuleRequest<kOutputRunRecordSize> registration;
+    registration.Prepare(kRegisterOutputKindSelector, NoModuleForCode);
+    OutputDriverRegistration record{};
+    record.outputKind = outputKind;
+    record.driverValue1 = 0;
+    const size_t length = std::min<size_t>(name.size(), kRegistrationNameRoom);
+    record.displayName[0] = static_cast<uint8_t>(length);
+    std::memcpy(record.displayName + 1, name.data(), length);
+    record.moduleCode = GetDriverModuleCode();
+    WriteWireRecord(registration.reply, record);
+    RouteDriverRequest(kMergeModuleCode, 0, &registration.block);
+    if (registration.block.status != RequestHandled) return NotRunning(name);
+
+    const int16_t result = ReadWireRecord<OutputDriverRegistration>(registration.reply).result;
+    if (result == 0) return 0;
+    if (result == kDriverVersionRefused) return VersionRefused(name);
+    if (result == kDriverRequestNotAnswered) return NotRunning(name);
+    ShowRegistrationAlert("Error adding the " + name + " driver. " + MergeProductName() +
+                          " reported error code: " + std::to_string(result));
+    return result;
+}
+
+// ---- Numbered texts.
+
+const char* GetDriverMessageKeyName(int n)
+{
+    return n >= 1 && n <= kDriverMessageCount ? MessageKeys().keys[n].c_str() : "";
+}
+
+const char* GetPaperSizeKeyName(int n) { return n >= 1 && n <= kPaperSizeCount ? PaperSizeKeys().keys[n].c_str() : ""; }
+
+uint8_t* GetDriverMessage(uint8_t* buffer, int n) { return FillTranslated(buffer, GetDriverMessageKeyName(n)); }
+
+void SetDriverMessageKey(PMString& text, int n)
+{
+    text.Clear();
+    const char* key = GetDriverMessageKeyName(n);
+    if (!*key) return;
+    text = PMString(key);
+    text.SetTranslatable(true);
+}
+
+uint8_t* GetPaperSizeName(uint8_t* buffer, int n) { return FillTranslated(buffer, GetPaperSizeKeyName(n)); }
+
+// ---- The host's objects of the shell.
+
+namespace {
+
+class VSPDStartupShutdown : public CPMUnknown<IStartupShutdownService> {
+public:
+    explicit VSPDStartupShutdown(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void Startup() override { StartQuorrelPlugIn(); }
+    void Shutdown() override { ShutDownQuorrelPlugIn(); }
+};
+
+// The session preferences of the driver: the record itself is read and written by start-up (the preferences
+// file); a reset request of a run status query clears the values the scripted requests left for the next run.
+class VSPDSessionPrefs : public CPMUnknown<IVSPDSessionPrefs> {
+public:
+    explicit VSPDSessionPrefs(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void Initialise(int32_t) override {}
+    void Close() override {}
+    void Clear() override {}
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(VSPDStartupShutdown, kVSPDStartupShutdownImpl.Get())
+CREATE_PMINTERFACE(VSPDIdleTask, kVSPDIdleTaskImpl.Get())
+CREATE_PMINTERFACE(VSPDSessionPrefs, kVSPDSessionPrefsImpl.Get())

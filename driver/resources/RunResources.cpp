@@ -1,0 +1,51 @@
+// The run's resources, registered as their own table: the module object on the session, the two progress
+// levels (dialogs 252 and 253 with their controller and observer) and the texts of the run's own keys.
+#include "driver/DriverModule.h"
+#include "driver/DriverProgressDialog.h"
+#include "driver/QuorrelPlugIn.h"
+#include "host/om/HostIDs.h"
+
+namespace {
+
+constexpr InterfaceEntry kSessionAddIns[] = {{IID_IVSPDMODULE, kVSPDModuleImpl}};
+constexpr AddInDeclaration kAddIns[] = {{kSessionBoss, kSessionAddIns}};
+
+constexpr InterfaceEntry kProgressInterfaces[] = {{IID_IDIALOGCONTROLLER, kVSPDProgressDialogControllerImpl},
+                                                  {IID_IOBSERVER, kVSPDProgressDialogObserverImpl}};
+constexpr ClassDeclaration kClasses[] = {{kVSPDProgressDialogBoss, kDialogBoss, kProgressInterfaces}};
+
+constexpr ViewWidget kProgressWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kDriverProgressMessageWidgetID, .frame = {10, 10, 390, 30},
+     .translatable = false},
+    {.widgetClass = kProgressBarWidgetBoss, .widgetID = kDriverProgressBarWidgetID, .frame = {10, 40, 390, 52}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDriverProgressCancelWidgetID, .frame = {310, 62, 390, 82},
+     .text = "0x178C00kVSPDProgressCancelButtonKey"},
+};
+
+// No OK button and no host Cancel: the run closes its levels; the Cancel button only raises the run's flag.
+constexpr ViewResource kViews[] = {
+    {.number = kDriverProgressRsrc[0], .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kVSPDProgressDialogBoss, .widgetID = WidgetID(0x178C64), .frame = {0, 0, 400, 92},
+              .text = "0x178C00kVSPDProgressDialogTitleKey", .children = kProgressWidgets},
+     .okWidget = WidgetID(0), .cancelWidget = WidgetID(0)},
+    {.number = kDriverProgressRsrc[1], .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kVSPDProgressDialogBoss, .widgetID = WidgetID(0x178C66), .frame = {0, 0, 400, 92},
+              .text = "0x178C00kVSPDProgressDialogTitleKey", .children = kProgressWidgets},
+     .okWidget = WidgetID(0), .cancelWidget = WidgetID(0)},
+};
+
+constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x178C00kVSPDProgressDialogTitleKey", "Quorrel"},
+    {"enUS", "0x178C00kVSPDProgressCancelButtonKey", "Cancel"},
+    {"enUS", "0x178C00kVSPDRunNoRecordsKey", "The output run was not started: it holds no records to output."},
+    {"enUS", "0x178C00kVSPDRunNoPageSetsPerJobKey",
+     "The output run was not started: the job split needs at least one page set per job."},
+    {"enUS", "0x178C00kVSPDRunActiveKey", "An output run is already in progress; the new run was not started."},
+};
+
+const PlugInResources kRunResources{.pluginID = kQuorrelPluginID, .classes = kClasses, .addIns = kAddIns,
+                                    .strings = kStrings, .views = kViews};
+
+}  // namespace
+
+REGISTER_RESOURCE_FRAGMENT(QuorrelRun, kRunResources)

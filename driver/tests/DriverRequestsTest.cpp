@@ -1,0 +1,283 @@
+// The driver's request wrappers over bus doubles: each sends its selector to its receiver in its form (preset,
+// own module code or none), maps the answer as its receiver's form says, and puts its arguments where the
+// receiver reads them.
+#include "driver/DriverRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "driver/DriverShell.h"
+#include "driver/tests/QuorrelFixture.h"
+#include "host/base/PMString.h"
+#include "host/testing/BusDouble.h"
+
+namespace DriverRequestsTestFile {
+
+namespace {
+
+constexpr uint32_t kMergeInterface = 0x1B9B08;
+constexpr uint32_t kRulesInterface = 0xE6306;
+constexpr uint32_t kScriptingInterface = 0x12D800;
+constexpr uint32_t kOptimizerInterface = 0x11B806;
+constexpr uint32_t kStatusInterface = 0x1A7300;
+constexpr uint32_t kCopyFitInterface = 0xF4B06;
+
+class DriverRequestsTest : public QuorrelFixture {};
+
+enum class Form { kLong, kLongWithoutCode, kRules };
+
+// One wrapper: where it goes, in which form, and a call of it with arguments that do not matter here.
+struct WrapperRow {
+    const char* name;
+    uint32_t interfaceID;
+    int32_t selector;
+    Form form;
+    std::function<int16_t()> call;
+};
+
+UIDRef gDocument;
+PMString gText("x");
+uint8_t gPString[256] = {1, 'a'};
+
+std::vector<WrapperRow> Wrappers()
+{
+    static int32_t i32 = 0;
+    static uint8_t byte = 0;
+    static Ptr path = nullptr;
+    static UIDList list;
+    static std::vector<int32_t> actions;
+    static uint8_t ruleArea[kPageRuleAreaSize];
+    static char* text = nullptr;
+    static const PageSetCopiesList* copies = nullptr;
+    static int16_t i16 = 0;
+    return {
+        {"MergeRecordsIntoCopy", kMergeInterface, 504, Form::kLong, [] { return MergeRecordsIntoCopy(gDocument, {}, &i32); }},
+        {"SaveTempCopy", kMergeInterface, 530, Form::kLong, [] { return SaveTempCopy(gDocument, true); }},
+        {"OpenTempCopy", kMergeInterface, 531, Form::kLong, [] { return OpenTempCopy(&gDocument); }},
+        {"CloseTempCopy", kMergeInterface, 532, Form::kLong, [] { return CloseTempCopy(&gDocument); }},
+        {"RememberSourceDocument", kMergeInterface, 533, Form::kLong, [] { return RememberSourceDocument(gDocument); }},
+        {"ReopenSourceDocument", kMergeInterface, 534, Form::kLong, [] { return ReopenSourceDocument(&gDocument); }},
+        {"GetTempFilesFolder", kMergeInterface, 537, Form::kLong, [] { return GetTempFilesFolder(&path); }},
+        {"BuildOutputFileName", kMergeInterface, 538, Form::kLong,
+         [] { return BuildOutputFileName("PDF", gText, gText, gPString); }},
+        {"CountPageSets", kMergeInterface, 539, Form::kLong,
+         [] { return CountPageSets(gDocument, 1, 2, &i32, &i32, &i32); }},
+        {"GetPageSetPageLists", kMergeInterface, 540, Form::kLong,
+         [] {
+             int32_t* pages = nullptr;
+             int32_t* flags = nullptr;
+             return GetPageSetPageLists(gDocument, 1, 1, &pages, &flags);
+         }},
+        {"GetPageSetInfo", kMergeInterface, 542, Form::kLong,
+         [] {
+             PageSetInfoOut info;
+             return GetPageSetInfo(gDocument, 1, &info);
+         }},
+        {"GetControlBoxText", kMergeInterface, 547, Form::kLong,
+         [] { return GetControlBoxText(gDocument, 0, 0, &path, &i16); }},
+        {"IsVariableItemRequest", kMergeInterface, 548, Form::kLong, [] { return IsVariableItemRequest(gDocument, &byte); }},
+        {"CheckDocumentResources", kMergeInterface, 570, Form::kLong,
+         [] {
+             ResourceCheckOutputs outputs;
+             return CheckDocumentResources(gDocument, true, 0, &outputs);
+         }},
+        {"CollectOutputFiles", kMergeInterface, 572, Form::kLong,
+         [] {
+             void* head = nullptr;
+             return CollectOutputFiles(gDocument, "/tmp", &head, &i32, 0);
+         }},
+        {"RunPreprocessingScript", kMergeInterface, 573, Form::kLong, [] { return RunPreprocessingScript(gDocument, {}); }},
+        {"SetRecordRange", kMergeInterface, 576, Form::kLong, [] { return SetRecordRange(1, 2); }},
+        {"NotifyRangeRolledBack", kMergeInterface, 586, Form::kLong, [] { return NotifyRangeRolledBack(gDocument); }},
+        {"CollectNamedItems", kMergeInterface, 588, Form::kLong, [] { return CollectNamedItems(gDocument, &list); }},
+        {"FilterNumberingItems", kMergeInterface, 589, Form::kLong, [] { return FilterNumberingItems(list, 1, 2, 3, &list); }},
+        {"ClonePreflightInfo", kMergeInterface, 616, Form::kLong, [] { return ClonePreflightInfo(gDocument, &byte); }},
+        {"QueryRulePages", kMergeInterface, 617, Form::kLong, [] { return QueryRulePages(gDocument, &byte, &i32, &byte); }},
+        {"ReadPreflightInfoRequest", kMergeInterface, 618, Form::kLong,
+         [] { return ReadPreflightInfoRequest(gDocument, &i32, &i32, &i32, &i32, &byte, &byte); }},
+        {"StepExportPass", kMergeInterface, 620, Form::kLong, [] { return StepExportPass(gDocument, &i32); }},
+        {"NotifyJobDone", kMergeInterface, 621, Form::kLong, [] { return NotifyJobDone(gDocument); }},
+        {"AppendToMergeLog", kMergeInterface, 1214, Form::kLong, [] { return AppendToMergeLog("line"); }},
+        {"SendJobConditionCode", kMergeInterface, 1223, Form::kLong, [] { return SendJobConditionCode(3); }},
+        {"SetErrorHandlingPrefs", kMergeInterface, 1229, Form::kLong, [] { return SetErrorHandlingPrefs({}); }},
+        {"RegisterOutputFile", kMergeInterface, 1252, Form::kLong, [] { return RegisterOutputFile({}); }},
+        {"GetJobStatusCounts", kMergeInterface, 1253, Form::kLong,
+         [] {
+             int32_t codes[40] = {};
+             return GetJobStatusCounts(&i32, &i32, &i32, codes);
+         }},
+        {"TranslateRecordRange", kMergeInterface, 1293, Form::kLong,
+         [] { return TranslateRecordRange(&i32, &i32, &i32, &i32, &i32, &i16); }},
+        {"GetPageSetCopies", kMergeInterface, 1294, Form::kLong, [] { return GetPageSetCopies(&copies); }},
+        {"GetFitOutputOptions", kMergeInterface, 1419, Form::kLong,
+         [] { return GetFitOutputOptions(&byte, &byte, &i16, &i32); }},
+        {"SetFitOutputOptions", kMergeInterface, 1420, Form::kLong, [] { return SetFitOutputOptions(&byte, &i16); }},
+        {"RunOutputOptimizer", kOptimizerInterface, 571, Form::kLong,
+         [] {
+             OptimizerArguments arguments;
+             arguments.mode = 2;
+             return RunOutputOptimizer(gDocument, arguments, &byte);
+         }},
+        {"PostStatusToURL", kStatusInterface, 1282, Form::kLong,
+         [] {
+             PMString answer;
+             return PostStatusToURL("{}", &answer, gText);
+         }},
+        {"ApplyPageRules", kRulesInterface, 2002, Form::kRules, [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
+        {"ApplyPageRulesWithActions", kRulesInterface, 2002, Form::kRules,
+         [] { return ApplyPageRulesWithActions(gDocument, 1, ruleArea, &actions); }},
+        {"RunHostScript", kScriptingInterface, 1201, Form::kLongWithoutCode,
+         [] { return RunHostScript(gPString, &text, &i32, nullptr); }},
+        {"GetPDFEmbeddedData", kScriptingInterface, 1298, Form::kLongWithoutCode,
+         [] { return GetPDFEmbeddedData("/a.pdf", "b", &text, &i32); }},
+    };
+}
+
+// The answer a receiver gives; what the sender must return then.
+int16_t AnsweredResult(Form form) { return form == Form::kLong ? 7 : 5; }
+
+}  // namespace
+
+TEST_F(DriverRequestsTest, EachWrapperReachesItsReceiverInItsForm)
+{
+    for (const WrapperRow& row : Wrappers()) {
+        SCOPED_TRACE(row.name);
+        BusDouble receiver{InterfaceID(row.interfaceID)};
+        receiver.RecordAreaBytes(row.form == Form::kRules ? kShortReplyAreaSize : kLongReplyAreaSize, 0);
+        receiver.OnSelector(row.selector, [&](ModuleRequestBlock& block) {
+            // The long-form receivers answer in the reply's first word; the others in the status.
+            if (row.form == Form::kLong) {
+                SetAreaInt16(block.replyArea, 0, AnsweredResult(row.form));
+                block.status = RequestHandled;
+            } else {
+                block.status = AnsweredResult(row.form);
+            }
+        });
+        EXPECT_EQ(row.call(), AnsweredResult(row.form));
+        ASSERT_EQ(receiver.Requests().size(), 1u);
+        const BusDouble::SeenRequest& seen = receiver.Requests()[0];
+        EXPECT_EQ(seen.selector, row.selector);
+        EXPECT_EQ(seen.status, row.form == Form::kRules ? RequestNotHandled : NoModuleForCode);
+        ASSERT_TRUE(seen.hadReply);
+        if (row.form != Form::kRules) {
+            EXPECT_TRUE(seen.hadArgument);
+            EXPECT_EQ(GetAreaInt32(seen.reply.data(), kSenderCodeOffset),
+                      row.form == Form::kLong ? MakeModuleCode("RozF") : 0);
+        }
+    }
+}
+
+TEST_F(DriverRequestsTest, AWrapperWithoutItsReceiverAnswersAsItsFormSays)
+{
+    for (const WrapperRow& row : Wrappers()) {
+        SCOPED_TRACE(row.name);
+        const int16_t expected = row.form == Form::kLong            ? kDriverRequestNotAnswered
+                                 : row.form == Form::kLongWithoutCode ? int16_t(NoModuleForCode)
+                                                                      : int16_t(RequestNotHandled);
+        EXPECT_EQ(row.call(), expected);
+    }
+}
+
+TEST_F(DriverRequestsTest, ALongFormStatusOtherThanZeroIsNotAnsweredWhateverTheReplyHolds)
+{
+    BusDouble merge{InterfaceID(kMergeInterface)};
+    merge.OnSelector(621, [](ModuleRequestBlock& block) {
+        SetAreaInt16(block.replyArea, 0, 0);  // a reply that would read as success
+        block.status = -1;
+    });
+    EXPECT_EQ(NotifyJobDone(gDocument), kDriverRequestNotAnswered);
+}
+
+TEST_F(DriverRequestsTest, MergeRecordsPutsTheRangeAndTheNineValuesWhereTheMergeReadsThem)
+{
+    BusDouble merge{InterfaceID(kMergeInterface)};
+    MergeRecordsArguments arguments;
+    arguments.pass = 1;
+    arguments.option1 = 2;
+    arguments.option2 = 3;
+    arguments.showSecondProgress = 1;
+    arguments.firstRecord = 11;
+    arguments.endRecord = 21;
+    arguments.recordsPerPageSet = 2;
+    arguments.mergeMode = 4;
+    arguments.values = {100, 200, {1, 2, 3, 4}, 5, 6, 7};
+    int32_t count = -1;
+    const UIDRef document(nullptr, 42);
+    merge.OnSelector(504, [&](ModuleRequestBlock& block) {
+        const uint8_t* a = block.argumentArea;
+        EXPECT_EQ(a[0], 1);
+        EXPECT_EQ(a[1], 2);
+        EXPECT_EQ(a[2], 3);
+        EXPECT_EQ(a[3], 1);
+        EXPECT_EQ(GetAreaInt32(a, 100), 11);
+        EXPECT_EQ(GetAreaInt32(a, 104), 21);
+        EXPECT_EQ(GetAreaInt32(a, 108), 2);
+        EXPECT_EQ(GetAreaInt32(a, 112), 4);
+        EXPECT_EQ(static_cast<const UIDRef*>(GetAreaPointer(a, PointerSlotOffset(0)))->GetUID(), 42u);
+        *static_cast<int32_t*>(GetAreaPointer(a, PointerSlotOffset(1))) = 9;
+        const int32_t expected[9] = {100, 200, 1, 2, 3, 4, 5, 6, 7};
+        for (uint32_t i = 0; i < 9; ++i)
+            EXPECT_EQ(*static_cast<const int32_t*>(GetAreaPointer(a, PointerSlotOffset(2 + i))), expected[i]) << i;
+        SetAreaInt16(block.replyArea, 0, 0);
+        block.status = RequestHandled;
+    });
+    EXPECT_EQ(MergeRecordsIntoCopy(document, arguments, &count), 0);
+    EXPECT_EQ(count, 9);
+}
+
+TEST_F(DriverRequestsTest, SetRecordRangeSendsTheRecordBeforeTheFirst)
+{
+    BusDouble merge{InterfaceID(kMergeInterface)};
+    merge.RecordAreaBytes(0, 120);
+    merge.AnswerSelector(576, RequestHandled);
+    EXPECT_EQ(SetRecordRange(11, 20), 0);
+    ASSERT_EQ(merge.Requests().size(), 1u);
+    EXPECT_EQ(GetAreaInt32(merge.Requests()[0].argument.data(), 100), 10);
+    EXPECT_EQ(GetAreaInt32(merge.Requests()[0].argument.data(), 104), 20);
+}
+
+TEST_F(DriverRequestsTest, TheOptimizerIsNotAskedInModeZero)
+{
+    BusDouble optimizer{InterfaceID(kOptimizerInterface)};
+    uint8_t error = 0;
+    EXPECT_EQ(RunOutputOptimizer(gDocument, OptimizerArguments{}, &error), 0);
+    EXPECT_TRUE(optimizer.Requests().empty());
+}
+
+TEST_F(DriverRequestsTest, TheRulesRequestCarriesThePageTheDocumentAndTheRuleArea)
+{
+    BusDouble rules{InterfaceID(kRulesInterface)};
+    uint8_t ruleArea[kPageRuleAreaSize] = {};
+    std::vector<int32_t> actions;
+    rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
+        EXPECT_EQ(GetAreaInt32(block.replyArea, 32), 3);
+        EXPECT_EQ(GetAreaPointer(block.replyArea, 128), ruleArea);
+        ASSERT_NE(block.argumentArea, nullptr);
+        static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)))->push_back(26);
+        block.status = RequestHandled;
+    });
+    EXPECT_EQ(ApplyPageRulesWithActions(gDocument, 3, ruleArea, &actions), 0);
+    EXPECT_EQ(actions, std::vector<int32_t>{26});
+}
+
+TEST_F(DriverRequestsTest, FitPresetNameIsCopiedOnlyWhenCopyFittingAnswers)
+{
+    uint8_t name[256] = {3, 'o', 'l', 'd'};
+    EXPECT_EQ(GetFitPresetName(2, name), -1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "old");
+
+    BusDouble fit{InterfaceID(kCopyFitInterface)};
+    fit.OnSelector(906, [](ModuleRequestBlock& block) {
+        EXPECT_EQ(GetAreaInt16(block.replyArea, 4), 2);
+        EXPECT_EQ(GetAreaInt32(block.replyArea, kSenderCodeOffset), 0);
+        const uint8_t answer[] = {5, 'T', 'i', 'g', 'h', 't'};
+        std::memcpy(block.replyArea + 32, answer, sizeof answer);
+        block.status = RequestHandled;
+    });
+    EXPECT_EQ(GetFitPresetName(2, name), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Tight");
+}
+
+}  // namespace DriverRequestsTestFile
