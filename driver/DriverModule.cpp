@@ -16,7 +16,7 @@
 
 namespace {
 
-OutputRun& Run() { return GetDriverState().run; }
+OutputRun& ModuleRun() { return GetDriverState().run; }
 
 // The module object on the session: it keeps nothing but its boss and forwards every request.
 class VSPDModule : public CPMUnknown<IVSPDModule> {
@@ -120,7 +120,7 @@ int32_t AwaitedSelector(int32_t waitingState)
 
 bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea)
 {
-    OutputRun& run = Run();
+    OutputRun& run = ModuleRun();
     if (!record || run.state != kJobIdle) return false;
     const OutputRunRequest wire = ReadWireRecord<OutputRunRequest>(record);
     // A run without records would divide its percentages by zero and never reach its end.
@@ -161,7 +161,7 @@ bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea)
 void ReportOutputRun(uint8_t* argumentArea)
 {
     if (!argumentArea) return;
-    OutputRun& run = Run();
+    OutputRun& run = ModuleRun();
     if (auto* active = SlotPointer<uint8_t>(argumentArea, kRunActiveSlot)) *active = run.state != kJobIdle ? 1 : 0;
     if (auto* cleared = SlotPointer<int32_t>(argumentArea, kRunClearedSlot)) *cleared = 0;
     if (auto* percent = SlotPointer<int32_t>(argumentArea, kRunPercentSlot)) *percent = run.percentComplete;
@@ -179,7 +179,7 @@ void ReportOutputRun(uint8_t* argumentArea)
 void HandleRequestCompletion(const uint8_t* completion)
 {
     if (!completion) return;
-    OutputRun& run = Run();
+    OutputRun& run = ModuleRun();
     const RequestCompletion record = ReadWireRecord<RequestCompletion>(completion);
     const bool succeeded = static_cast<int16_t>(record.result & 0xFFFF) == 0;
 

@@ -54,6 +54,7 @@
 #include "main/merge/ProofPasses.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
+#include "main/jobs/OutputDriverRuns.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/PreviewRun.h"
 #include "main/jobs/RecordCopies.h"
@@ -828,16 +829,24 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     bool cancelled = false;
     if (status == 0) {
         switch (type) {
-        case MergeResult::kOutputRun:
-            // The output driver of the selected kind would take the run over. Without one the run ends here,
-            // and so it does with one while the output-run requests are not in this plug-in: either way the
-            // user is told that no output was made.
+        case MergeResult::kOutputRun: {
+            // The output driver registered for the selected kind takes the run over at the next step
+            // (AdvanceMergeRun). Without one the run ends here and the user is told that no output was made: no
+            // driver of the kind, or only an entry that names no driver plug-in to send the run to.
             range.FillWarning = fillWarning ? 1 : 0;
-            ShowErrorAlertByKey(FindOutputDriverEntry(prefs, prefs.selectedOutputKind.Get()) < 0 ? kNoOutputDriverKey
-                                                                                              : kJobTypeNotAvailableKey);
-            cancelled = true;
-            run.mergeDocument = UIDRef();
+            const int32_t kind = prefs.selectedOutputKind.Get();
+            OutputDriverRunState& driver = GetOutputDriverRunState();
+            driver.Reset();
+            if (FindRegisteredOutputDriver(kind) < 0) {
+                ShowErrorAlertByKey(FindOutputDriverEntry(prefs, kind) < 0 ? kNoOutputDriverKey : kJobTypeNotAvailableKey);
+                cancelled = true;
+                run.mergeDocument = UIDRef();
+            } else {
+                driver.outputKind = kind;
+                job.runFinishedFlag = 0;  // the driver says when the run has ended
+            }
             break;
+        }
         case MergeResult::kBuildDocument:
             range.FillWarning = fillWarning ? 1 : 0;
             if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
@@ -880,6 +889,30 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     return status;
 }
 
+// An output run: the first step starts it in the driver (306); every later step asks the driver whether it still
+// runs (307) until it says it does not. The run's document is no longer Lumenfield's once the start went out: the
+// driver works on its own copy of it.
+namespace {
+void AdvanceOutputRun(RunContext& ctx)
+{
+    MergeRunJobState& job = ctx.job;
+    OutputDriverRunState& driver = GetOutputDriverRunState();
+    if (!driver.started) {
+        driver.started = true;
+        driver.startStatus = StartOutputRun(driver.outputKind);
+        ctx.run.mergeDocument = UIDRef();
+        // A driver that is no longer there cannot have started anything; one that refused the start said why.
+        if (driver.startStatus == -1) ShowErrorAlertByKey(kNoOutputDriverKey);
+        if (driver.startStatus != 0) {
+            job.runFinishedFlag = 1;
+            return;
+        }
+    }
+    driver.active = PollOutputRun(driver.outputKind);
+    if (!driver.active) job.runFinishedFlag = 1;
+}
+}  // namespace
+
 int16_t MergeRun::AdvanceMergeRun(int16_t status)
 {
     RunContext ctx = MakeRunContext();
@@ -889,8 +922,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     MergeRangeBlock& range = ctx.range;
     const MergeResult type = ctx.type;
     if (type == MergeResult::kOutputRun) {
-        // No driver runs this job (PrepareMergeRun found none): it has ended.
-        job.runFinishedFlag = 1;
+        AdvanceOutputRun(ctx);
     } else if (type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument) {
         if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence(ctx);
         while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {

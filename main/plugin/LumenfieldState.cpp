@@ -50,6 +50,7 @@ void LumenfieldState::Reset()
     workingCopies.Reset();
     mergeJobQueue.Reset();
     mergeRunJob.Reset();
+    outputDriverRun.Reset();
     pricingRun.Reset();
     tarrowSort.Reset();
     scriptFolders.Reset();
@@ -127,6 +128,7 @@ PageSetTablesState& GetPageSetTablesState() { return GetLumenfieldState().pageSe
 WorkingCopyState& GetWorkingCopyState() { return GetLumenfieldState().workingCopies; }
 MergeJobQueueState& GetMergeJobQueueState() { return GetLumenfieldState().mergeJobQueue; }
 MergeRunJobState& GetMergeRunJobState() { return GetLumenfieldState().mergeRunJob; }
+OutputDriverRunState& GetOutputDriverRunState() { return GetLumenfieldState().outputDriverRun; }
 PricingRunState& GetPricingRunState() { return GetLumenfieldState().pricingRun; }
 TarrowSortState& GetTarrowSortState() { return GetLumenfieldState().tarrowSort; }
 ScriptFolderState& GetScriptFolderState() { return GetLumenfieldState().scriptFolders; }

@@ -51,6 +51,7 @@
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
+#include "main/jobs/OutputDriverRuns.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/PricingRun.h"
@@ -128,6 +129,7 @@ struct LumenfieldState {
     WorkingCopyState workingCopies;
     MergeJobQueueState mergeJobQueue;
     MergeRunJobState mergeRunJob;
+    OutputDriverRunState outputDriverRun;
     PricingRunState pricingRun;
     TarrowSortState tarrowSort;
     ScriptFolderState scriptFolders;

@@ -20,6 +20,7 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/EditDataStringDialog.h"
+#include "main/ui/ModeMenus.h"
 #include "main/document/DocumentDefinitionUpkeep.h"
 #include "main/document/DocumentMarks.h"
 #include "main/document/DocumentRecordDefinition.h"
@@ -36,6 +37,7 @@
 #include "main/jobs/DocumentChecks.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/OutputDriverRuns.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RunParameters.h"
 #include "main/jobs/RunResults.h"
@@ -1164,11 +1166,21 @@ constexpr SelectorGroup P = SelectorGroup::kPricingMode;
 constexpr SelectorGroup C = SelectorGroup::kCurrentMode;
 constexpr bool kAsync = true;
 
+// 302 and 305: the driver's registration record is the reply area; in merge mode the output menu gets the
+// driver's entry.
+int16_t RegisterOutputDriverRequest(const Request& request)
+{
+    if (!request.Reply()) return 0;
+    const OutputDriverRegistration registration = ReadWireRecord<OutputDriverRegistration>(request.Reply());
+    if (const int32_t menuKind = RegisterOutputDriver(&registration)) AddOutputKindMenuEntry(menuKind);
+    return 0;
+}
+
 // Every selector the plug-in answers, in ascending order; a null operation is one the plug-in does not carry.
 constexpr MergeSelectorEntry kSelectorTable[] = {
     {59, C, RemoveMarkedGroupedPictures, false},  // remove grouped pictures marked for deletion
-    {302, D, nullptr, false},                     // register an output driver
-    {305, D, nullptr, false},                     // register an output driver's kind
+    {302, D, RegisterOutputDriverRequest, false}, // register an output driver
+    {305, D, RegisterOutputDriverRequest, false}, // register an output driver's kind
     {401, D, nullptr, false},                     // version handshake (answered by the frame)
     {503, D, SetDataFileFromReply, false},        // set the data file and report its record count
     {504, C, MergeNextRecordsStep, false},        // driver step: merge the next records
@@ -1367,14 +1379,26 @@ void AnswerDirect(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
         }
         return;
     }
+    const bool registration =
+        entry.selector == kRegisterOutputDriverSelector || entry.selector == kRegisterOutputKindSelector;
     if (!entry.operation) {
         // The registration record is the driver's; a driver that could not register must not read as one
         // that did.
-        if (entry.selector == kRegisterOutputDriverSelector || entry.selector == kRegisterOutputKindSelector) {
+        if (registration) {
             block.status = RequestNotHandled;
         } else if (block.replyArea) {
             WriteResult(block.replyArea, kOperationNotCarried);
         }
+        return;
+    }
+    if (registration) {
+        // The record is the driver's: its result word stays as the driver preset it. Without a record there is
+        // nothing to register, and the driver must not read that as registered.
+        if (!block.replyArea) {
+            block.status = RequestNotHandled;
+            return;
+        }
+        (void)RunOperation(entry.operation, block);
         return;
     }
     if (!block.replyArea) return;

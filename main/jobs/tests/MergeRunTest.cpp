@@ -48,6 +48,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/OutputDriverRuns.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/RecordCopies.h"
@@ -620,6 +621,79 @@ TEST_F(MergeRunTest, AnOutputRunWithoutItsDriverEndsAndSaysSo)
     EXPECT_EQ(steps.front().phase, RunPhase::kFinishing) << "the preparation ended the run";
     EXPECT_EQ(PageCount(), 1);
     EXPECT_EQ(StoryTexts().find("Anna"), std::string::npos);
+}
+
+// An output run with its driver registered: the first step after the preparation starts the run in the driver
+// (306) with the run's records and the driver's own code; the run then waits, polling the driver (307) on each
+// step, and ends when the driver reports the run no longer active. A cancel request of the run goes along with
+// the next poll.
+TEST_F(MergeRunTest, AnOutputRunIsStartedInItsDriverAndEndsWhenTheDriverSaysSo)
+{
+    UseData(kThree);
+    AddStory({{"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(Files()->SaveAs(fBuilder->Document(), IDFile(PathOf("letter.indd"))), kSuccess);
+    OutputDriverRegistration registration{};
+    registration.outputKind = kPdfOutputKind;
+    registration.displayName[0] = 3;
+    std::memcpy(registration.displayName + 1, "PDF", 3);
+    registration.moduleCode = kPdfDriverModuleCode;
+    RegisterOutputDriver(&registration);
+
+    BusDouble driver{InterfaceID(0x178C06)};
+    OutputRunRequest started{};
+    int32_t recordCount = -1;
+    std::string dataFile;
+    int starts = 0, polls = 0;
+    int activePolls = 2;
+    uint8_t cancelSeen = 0;
+    driver.OnSelector(kStartOutputRunSelector, [&](ModuleRequestBlock& block) {
+        ++starts;
+        started = ReadWireRecord<OutputRunRequest>(block.replyArea);
+        recordCount = GetAreaInt32(block.argumentArea, kRunDataRecordCountOffset);
+        dataFile = started.dataFilePath ? started.dataFilePath : "";
+        block.status = RequestHandled;
+    });
+    driver.OnSelector(kQueryOutputRunSelector, [&](ModuleRequestBlock& block) {
+        ++polls;
+        auto* active = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(kRunActiveSlot)));
+        *active = activePolls-- > 0 ? 1 : 0;
+        *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(kRunPercentSlot))) = 40;
+        cancelSeen |= *static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(kRunCancelSlot)));
+        block.status = RequestHandled;
+    });
+    GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) {
+        if (step.phase == RunPhase::kRunning) GetMergeRunState().cancelRequest = 1;
+    };
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kOutputRun, "2-3", kPdfOutputKind);
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(polls, 3) << "polled until the driver said the run was over";
+    EXPECT_EQ(started.firstRecord, 2);
+    EXPECT_EQ(started.endRecord, 4);
+    EXPECT_EQ(started.recordsPerPageSet, 1);
+    EXPECT_EQ(started.pageSetCount, 2);
+    EXPECT_EQ(started.driverModuleCode, kPdfDriverModuleCode);
+    EXPECT_TRUE(LoadRunDocument(started).IsValid());
+    EXPECT_EQ(recordCount, 3);
+    EXPECT_FALSE(dataFile.empty());
+    EXPECT_EQ(cancelSeen, 1);
+    EXPECT_FALSE(GetMergeRunState().mergeDocument.IsValid()) << "the driver's once the run was handed over";
+    EXPECT_EQ(StoryTexts().find("Bo"), std::string::npos) << "Lumenfield merged nothing itself";
+}
+
+// A registered driver that is not loaded: the run ends at its first step, and the user is told.
+TEST_F(MergeRunTest, AnOutputRunWhoseDriverIsGoneEndsAndSaysSo)
+{
+    UseData(kThree);
+    AddStory({{"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(Files()->SaveAs(fBuilder->Document(), IDFile(PathOf("letter.indd"))), kSuccess);
+    OutputDriverRegistration registration{};
+    registration.outputKind = kPdfOutputKind;
+    registration.moduleCode = kPdfDriverModuleCode;
+    RegisterOutputDriver(&registration);
+    UI().ExpectAlert("No output driver of the chosen kind", 1);
+    const std::vector<RunPhase> phases = RunTickByTick(MergeResult::kOutputRun, "1-2", kPdfOutputKind);
+    EXPECT_EQ(phases.back(), RunPhase::kIdle);
 }
 
 }  // namespace

@@ -143,8 +143,9 @@ TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
         {"a pricing-mode selector in merge mode switches first", 566, 0, true, 0, false, kOperationNotCarried, 1, 1},
         {"a current-mode selector answers in either mode", 595, 1, true, 0, false, 1, 1, 0},  // 1: no definition
         {"a direct selector never switches", 528, 1, true, 0, false, 0, 1, 0},
-        {"the driver registration leaves the record alone", 302, 0, true, RequestNotHandled, true, 0, 0, 0},
-        {"the kind registration too", 305, 1, true, RequestNotHandled, true, 0, 1, 0},
+        {"the driver registration is taken and leaves the record alone", 302, 0, true, 0, true, 0, 0, 0},
+        {"the kind registration too", 305, 1, true, 0, true, 0, 1, 0},
+        {"a registration without its record is not taken", 305, 0, false, RequestNotHandled, true, 0, 0, 0},
         {"a direct selector reads its reply: 503 refuses a path slot without a terminator", 503, 0, true, 0, false,
          -6026, 0, 0},
     };
@@ -253,8 +254,7 @@ TEST_F(MergeModuleRequestsTest, EverySelectorSurvivesMissingArguments)
             request.reply.fill(0);
             request.SetSender(kPdfDriverModuleCode);
             request.Send();
-            const bool registration = entry.selector == 302 || entry.selector == 305;
-            EXPECT_EQ(request.block.status, registration ? RequestNotHandled : 0);
+            EXPECT_EQ(request.block.status, 0);
             EXPECT_EQ(GetEngineGlobals().engineStatus, 0) << "reported and reset after the request";
             EXPECT_TRUE(GetJobRequesterState().pending.empty()) << "every asynchronous step was completed";
         }
