@@ -6,7 +6,6 @@
 
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/PStringUtils.h"
-#include "common/foundation/TimeUtils.h"
 #include "driver/DriverAlerts.h"
 #include "driver/DriverHelpers.h"
 #include "driver/DriverPrefs.h"
@@ -16,6 +15,7 @@
 #include "driver/OutputNames.h"
 #include "driver/RunChecks.h"
 #include "host/base/FileSystem.h"
+#include "host/base/HostClock.h"
 #include "host/base/StringTables.h"
 #include "platform/zip/ZipArchive.h"
 
@@ -236,7 +236,7 @@ int16_t PostProcessJobFile()
             (void)FreeBlockAndClear(&values.finalFile);
             status = 1;
         } else {
-            (void)GetCurrentTimeSeconds(&values.jobStartTime);
+            values.jobStartTime = static_cast<uint32_t>(GetHostClock().UnixSeconds());
             status = DeliverJobOutput();
             // The copy in TempFiles goes only once it was delivered (into the output folder or the archive).
             if (status == 0 && JobPDF().createZipFile) (void)DeleteFileAtPath(finalFile.c_str(), nullptr, 0);
@@ -282,5 +282,5 @@ void FinishJobFile()
     (void)FreeBlockAndClear(&values.finalFile);
     (void)FreeBlockAndClear(&values.controlBoxFileName);
     ++run.jobNumber;
-    (void)GetCurrentTimeSeconds(&values.jobStartTime);
+    values.jobStartTime = static_cast<uint32_t>(GetHostClock().UnixSeconds());
 }
