@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/foundation/MemoryLayer.h"
 
@@ -21,6 +22,7 @@ struct JobFileValues {
     uint32_t jobStartTime = 0;            // stamped at the end of each job
     uint32_t runEndTime = 0;              // stamped at the end of the run or on cancel
     int32_t filesWritten = 0;             // job files delivered in this run
+    int32_t jobFirstRecord = 0;           // the current job's first record position; 0: the run's first record
 
     // Counter of temporary job file names: starts at 1 when the plug-in loads, never reset by a run.
     int32_t tempJobFileCounter = 1;
@@ -32,11 +34,12 @@ struct JobFileValues {
 
     // The file-output collection list of the run (request 572): its head and entry count, and the folder it was
     // collected from.
-    Ptr collectedFiles = nullptr;
+    void* collectedFiles = nullptr;  // CollectedOutputFileEntry list
     int32_t collectedFileCount = 0;
     Ptr collectedFolder = nullptr;
 
     // The report: the folder of the last saved report (up to and including its last separator), kept while the
     // plug-in is loaded, and the report text as last built (UTF-8).
     Ptr reportFolder = nullptr;
+    std::string reportText[2];  // by ReportKind
 };

@@ -21,7 +21,8 @@ void AddToMessageList(Handle list, const uint8_t* text);
 // lines; 0 for a null list.
 int32_t MeasureLeadingLines(Handle list, int32_t lineCount);
 
-// The run's three lists: created empty when a run is reset, freed when it ends.
+// The run's three lists: created empty when a run is reset (the job numbering of the run starts again with
+// them), freed when it ends.
 void CreateReportLists();
 void DisposeReportLists();
 // Appends a line to the run's errors or warnings list (UTF-8 text, cut at 253 bytes).

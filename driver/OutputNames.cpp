@@ -4,14 +4,23 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/PStringUtils.h"
+#include "driver/DriverAlerts.h"
+#include "driver/DriverPrefs.h"
+#include "driver/DriverShell.h"
 #include "driver/DriverState.h"
 #include "host/base/FileSystem.h"
+#include "host/base/StringTables.h"
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
+#include "host/ui/SDKFileChoosers.h"
 
 namespace {
 
-JobFileValues& Values() { return GetDriverState().jobFiles; }
+JobFileValues& NamesValues() { return GetDriverState().jobFiles; }
 
 // The characters that a file name of the run may not hold (the full stop is tested apart).
 bool IsUnsafeNameByte(uint8_t byte)
@@ -22,9 +31,9 @@ bool IsUnsafeNameByte(uint8_t byte)
 
 bool IsControlBoxReplacedByte(uint8_t byte) { return byte != 0 && std::strchr("<>:\"/\\|?*", byte) != nullptr; }
 
-std::string PathText(PathHandle path) { return (path && *path) ? std::string(*path) : std::string(); }
+std::string HandleText(PathHandle path) { return (path && *path) ? std::string(*path) : std::string(); }
 
-void SetPathText(PathHandle path, const std::string& text)
+void SetHandleText(PathHandle path, const std::string& text)
 {
     if (!path) return;
     (void)CopyTextToBlock(path, text.c_str());
@@ -89,7 +98,7 @@ void CleanControlBoxFileName(PathHandle name)
         (void)FreeBlockAndClear(name);
         return;
     }
-    SetPathText(name, text);
+    SetHandleText(name, text);
 }
 
 bool IsDriveRootPath(const char* text, uint8_t* separator)
@@ -138,7 +147,7 @@ int16_t DeleteFolderContents(const char* folder, bool removeFolder, bool recurse
 void TempJobFileName(PathHandle path, int16_t kind, const char* extension)
 {
     if (!path) return;
-    JobFileValues& values = Values();
+    JobFileValues& values = NamesValues();
     std::string folder;
     if (JobFilesGoToTempFiles()) {
         Ptr tempFiles = nullptr;
@@ -188,4 +197,209 @@ void TempJobFileName(PathHandle path, int16_t kind, const char* extension)
     (void)FreeBlockAndClear(path);
     *path = full;
     if (full) (void)DeleteFileAtPath(full, nullptr, 0);
+}
+
+namespace {
+
+const OutputRun& NamesRun() { return GetDriverState().run; }
+
+PDFSettings& NamesPDF() { return GetDriverPrefs().pdfCurrent; }
+
+std::string NameWithoutExtension(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+PMString RecordNumberText(int32_t value)
+{
+    PMString text;
+    text.AppendNumber(value);
+    text.SetTranslatable(false);
+    return text;
+}
+
+std::string NamesPString(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+}  // namespace
+
+bool IsZipOutput() { return NamesPDF().createZipFile != 0; }
+
+bool JobFilesGoToTempFiles() { return NamesPDF().createZipFile != 0 || NamesPDF().pdfOutputOption != 0; }
+
+PMString GetBaseJobName()
+{
+    PMString name;
+    name.SetTranslatable(false);
+    const ScriptedRunValues& scripted = GetScriptedRunValues();
+    if (NamesRun().request.scripted && scripted.controllerJobName[0] != 0) {
+        name.SetCString(NamesPString(scripted.controllerJobName));
+        return name;
+    }
+    InterfacePtr<IDocument> document(NamesRun().request.document, IID_IDOCUMENT);
+    if (!document) return name;
+    const IDFile file = document->GetFile();
+    // A document never saved has no file: its name stands for it.
+    const std::string fileName = file.IsEmpty() ? document->GetDocumentName().GetUTF8String() : FileNameOfPath(file.GetPath());
+    name.SetCString(NameWithoutExtension(fileName));
+    return name;
+}
+
+void GetDocumentFolderPath(PathHandle path)
+{
+    if (!path) return;
+    InterfacePtr<IDocument> document(NamesRun().request.document, IID_IDOCUMENT);
+    if (!document) return;
+    const IDFile file = document->GetFile();
+    if (file.IsEmpty()) return;
+    std::string folder = FolderOfPath(file.GetPath());
+    if (folder.size() > 1) folder.pop_back();
+    if (!folder.empty()) SetHandleText(path, folder);
+}
+
+void GetTempFilesFolderPath(PathHandle path)
+{
+    if (!path) return;
+    (void)FreeBlockAndClear(path);
+    (void)GetTempFilesFolder(path);
+}
+
+void ClearTempFilesFolder()
+{
+    Ptr folder = nullptr;
+    GetTempFilesFolderPath(&folder);
+    if (folder && *folder) (void)DeleteFolderContents(folder, false, true);
+    (void)FreeBlockAndClear(&folder);
+}
+
+bool AskOutputPDFPath(PathHandle path)
+{
+    if (!path) return false;
+    if (NamesRun().request.scripted && !NamesRun().request.scriptedWithUI) return true;
+    const std::string proposed = HandleText(path);
+    SDKFileSaveChooser chooser;
+    chooser.SetTitle(TranslateKey(kSavePDFFileDialogTitleKey));
+    chooser.AddFilter(0, 0, PMString("pdf", PMString::kDontTranslateDuringCall),
+                      PMString("PDF", PMString::kDontTranslateDuringCall));
+    chooser.SetFilename(PMString(FileNameOfPath(proposed).c_str(), PMString::kDontTranslateDuringCall));
+    if (!FolderOfPath(proposed).empty()) chooser.SetStartFolder(IDFile(FolderOfPath(proposed)));
+    const bool confirmed = chooser.ShowDialog();
+    const std::string chosen = confirmed ? chooser.GetIDFile().GetPath() : proposed;
+    SetHandleText(path, FolderOfPath(chosen) + NameWithoutExtension(FileNameOfPath(chosen)));
+    return confirmed;
+}
+
+bool AskReportFilePath(PathHandle path)
+{
+    if (!path) return false;
+    const std::string proposed = HandleText(path);
+    SDKFileSaveChooser chooser;
+    chooser.SetTitle(TranslateKey(kSaveReportFileDialogTitleKey));
+    chooser.AddFilter(0, 0, PMString("txt", PMString::kDontTranslateDuringCall),
+                      PMString("Text Filter", PMString::kDontTranslateDuringCall));
+    chooser.SetFilename(PMString(FileNameOfPath(proposed).c_str(), PMString::kDontTranslateDuringCall));
+    if (!FolderOfPath(proposed).empty()) chooser.SetStartFolder(IDFile(FolderOfPath(proposed)));
+    const bool confirmed = chooser.ShowDialog();
+    const std::string chosen = confirmed ? chooser.GetIDFile().GetPath() : proposed;
+    const std::string name = FileNameOfPath(chosen);
+    if (static_cast<int32_t>(name.size()) <= kMaxReportFileNameLength) {
+        if (confirmed) SetHandleText(path, chosen);
+        return confirmed;
+    }
+    uint8_t templateText[256], message[256], argument[256];
+    (void)GetDriverMessage(templateText, 41);
+    argument[0] = static_cast<uint8_t>(std::min<size_t>(name.size(), 255));
+    std::memcpy(argument + 1, name.data(), argument[0]);
+    const uint8_t* const arguments[10] = {argument};
+    FormatPStringTemplate(templateText, message, arguments);
+    (void)ShowAlertAndLog(message, kAlertOK);
+    return false;
+}
+
+bool CheckOutputNameLength(const uint8_t* baseName, int32_t recordNumber, int32_t maximum, uint8_t* allowed)
+{
+    if (!baseName) return true;
+    const PMString number = RecordNumberText(recordNumber);
+    uint8_t built[256];
+    std::memcpy(built, baseName, static_cast<size_t>(baseName[0]) + 1);
+    (void)BuildOutputFileName(kDriverOutputFormatName, number, number, built);
+    PMString builtText;
+    builtText.SetCString(NamesPString(built));
+    if (builtText.CharCount() <= maximum) return true;
+    if (allowed) {
+        const int32_t fits = static_cast<int32_t>(baseName[0]) + maximum - static_cast<int32_t>(built[0]);
+        const std::string text = std::to_string(fits);
+        (void)CStringToPString(allowed, text.c_str());
+    }
+    return false;
+}
+
+void BuildJobOutputPath(PathHandle path)
+{
+    if (!path) return;
+    JobFileValues& values = NamesValues();
+    std::string folder;
+    if (JobFilesGoToTempFiles()) {
+        Ptr tempFiles = nullptr;
+        GetTempFilesFolderPath(&tempFiles);
+        folder = tempFiles ? tempFiles : "";
+        (void)FreeBlockAndClear(&tempFiles);
+    } else {
+        folder = values.outputFolder ? values.outputFolder : "";
+    }
+
+    // Every control-box name is cleaned before it names a file; one that cleans to nothing is no name.
+    CleanControlBoxFileName(&values.controlBoxFileName);
+    std::string name;
+    if (values.controlBoxFileName) {
+        name = values.controlBoxFileName;
+    } else {
+        int32_t first = values.jobFirstRecord > 0 ? values.jobFirstRecord : NamesRun().request.firstRecord;
+        int32_t last = NamesRun().firstRecord - 1;
+        if (last < first) last = first;
+        (void)TranslateRecordRange(&first, &last, nullptr, nullptr, nullptr, nullptr);
+        uint8_t built[256];
+        std::memcpy(built, values.baseJobName, static_cast<size_t>(values.baseJobName[0]) + 1);
+        (void)BuildOutputFileName(kDriverOutputFormatName, RecordNumberText(first), RecordNumberText(last), built);
+        name = NamesPString(built);
+        // The name stays inside the folder whatever the affixes hold.
+        for (char& c : name)
+            if (c == '/') c = '_';
+    }
+    Ptr full = nullptr;
+    (void)CopyTextToBlock(&full, folder.c_str());
+    (void)AppendPathComponent(&full, name.c_str());
+    (void)FreeBlockAndClear(path);
+    *path = full;
+}
+
+bool GetOutputFileEntry(int32_t index, uint8_t* name, PathHandle path)
+{
+    const JobFileValues& values = NamesValues();
+    if (index < 0 || index >= values.collectedFileCount) return false;
+    const auto* entry = static_cast<const CollectedOutputFileEntry*>(values.collectedFiles);
+    for (int32_t i = 0; entry && i < index; ++i) entry = entry->next;
+    if (!entry) return false;
+    if (name) (void)CStringToPString(name, std::string(entry->name, strnlen(entry->name, sizeof entry->name)).c_str());
+    if (path) {
+        const std::string file(entry->fileName, strnlen(entry->fileName, sizeof entry->fileName));
+        Ptr full = nullptr;
+        (void)CopyTextToBlock(&full, values.collectedFolder ? values.collectedFolder : "");
+        (void)AppendPathComponent(&full, file.c_str());
+        (void)FreeBlockAndClear(path);
+        *path = full;
+    }
+    return true;
+}
+
+std::string FileNameOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }

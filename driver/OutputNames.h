@@ -6,14 +6,25 @@
 // memory-layer block holding a zero-terminated UTF-8 path; a null block is an empty path) or host strings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "common/foundation/MemoryLayer.h"
+#include "driver/DriverRequests.h"
 #include "host/base/PMString.h"
 
-class IDFile;
-
-using PathHandle = Ptr*;
+// One entry of the file-output collection list that the main merge plug-in builds for request 572 (its layout,
+// shared with the receiver): a status, the entry's name and the file's name in the collected folder, both
+// zero-terminated, and the next entry.
+struct CollectedOutputFileEntry {
+    int32_t status;
+    char name[64];
+    char fileName[64];
+    CollectedOutputFileEntry* next;
+};
+static_assert(offsetof(CollectedOutputFileEntry, name) == 4 && offsetof(CollectedOutputFileEntry, fileName) == 68 &&
+              offsetof(CollectedOutputFileEntry, next) == 136);
 
 // The output format name of the build, used when the main merge plug-in builds output file names.
 constexpr const char* kDriverOutputFormatName = "PDF";
@@ -79,3 +90,8 @@ bool IsDriveRootPath(const char* text, uint8_t* separator);
 bool IsZipOutput();
 // Whether the job files are written to TempFiles first (zipped or moved into the output folder).
 bool JobFilesGoToTempFiles();
+
+// The part of a path after its last "/" (all of it without one), and the part up to and including it ("" without
+// one).
+std::string FileNameOfPath(const std::string& path);
+std::string FolderOfPath(const std::string& path);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/base/IDs.h"
 #include "host/base/PMString.h"
@@ -33,10 +34,11 @@ constexpr int32_t kReportListCap = 50;
 
 enum class ReportKind { kPDF, kOptPS };
 
-// Rebuilds the report text of the kind from the run; capped for the dialog, full for a file or the log.
-const PMString& BuildReportText(ReportKind kind, bool capped, bool forFile);
+// Rebuilds the report text of the kind from the run (UTF-8, CR LF line ends): capped for the dialog (the errors
+// and warnings cut at 50 lines), full for a file or the log (which also end with the cancelled line).
+const std::string& BuildReportText(ReportKind kind, bool capped, bool forFile);
 // The report text as last built.
-const PMString& GetReportText(ReportKind kind);
+const std::string& GetReportText(ReportKind kind);
 // Puts the report text as last built on the clipboard.
 void CopyReportToClipboard(ReportKind kind);
 // Asks for a path (proposing the last report folder and the default name) and writes the full report there

@@ -127,6 +127,7 @@ void CreateReportLists()
 {
     JobFileValues& values = GetDriverState().jobFiles;
     DisposeReportLists();
+    values.jobFirstRecord = 0;
     values.filesList = NewEmptyList();
     values.errorsList = NewEmptyList();
     values.warningsList = NewEmptyList();

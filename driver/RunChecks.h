@@ -1,16 +1,12 @@
 // Checks and small services around the pages an output run writes: the copy count a page set's control box
-// gives against the main merge plug-in's copies array, the texts of tagged items for the PostScript prolog, and the
-// file copy and its buffer.
+// gives against the main merge plug-in's copies array, and the file copy and its buffer.
 #pragma once
 
 #include <cstdint>
 
 #include "common/foundation/MemoryLayer.h"
+#include "driver/DriverRequests.h"
 #include "host/base/PMString.h"
-
-class UIDRef;
-
-using PathHandle = Ptr*;
 
 // The copy buffer: a fixed size, halved while the memory service cannot give it, never below the minimum.
 constexpr int32_t kCopyBufferSize = 1024 * 1024;
@@ -23,10 +19,6 @@ constexpr const char* kCopiesControlBoxNotNumberErrorKey = "0x178C00kVSPDCopiesC
 // (1 without an array or for an index outside it, then false). The page's control box (mode 1) only confirms
 // it: no text or no number alerts and sets the cancel flag; another number is a warning.
 bool CheckControlBoxCopies(int32_t pageSetIndex, int32_t pageIndex, int32_t* copies, uint8_t* cancelFlag);
-// Appends the texts of the tagged items of the kind (requests 588, 589) for the print hooks.
-void AppendTaggedItemTexts(int32_t kind, PMString& text);
-// The whole text of a text frame's story without its end-of-story character: 0 when read, 1 otherwise.
-int16_t GetFrameText(const UIDRef& item, PMString& text);
 // A copy buffer and its size, or null after the not-enough-memory alert.
 Ptr AllocateCopyBuffer(int32_t* size);
 // Copies the source file to the destination: 0, -1 when both are the same path (the same-file flag set), or the

@@ -73,7 +73,9 @@ TEST_F(OutputNamesTest, CleanControlBoxFileNameTable)
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         Ptr name = nullptr;
-        if (*rows[i].in) ASSERT_EQ(CopyTextToBlock(&name, rows[i].in), 0);
+        if (*rows[i].in) {
+            ASSERT_EQ(CopyTextToBlock(&name, rows[i].in), 0);
+        }
         CleanControlBoxFileName(&name);
         if (rows[i].out) {
             ASSERT_NE(name, nullptr) << "row " << i;

@@ -49,7 +49,9 @@ TEST_F(ReportListsTest, FilesListKeepsFirstThreeEllipsisAndNewestThree)
             for (int i = 1; i <= 10; ++i) ten += "\tjob" + std::to_string(i) + ".pdf\r";
             EXPECT_EQ(ListText(list), ten);
         }
-        if (job == 11) EXPECT_EQ(ListText(list), "\tjob1.pdf\r\tjob2.pdf\r\tjob3.pdf\r\t...\r\tjob9.pdf\r\tjob10.pdf\r\tjob11.pdf\r");
+        if (job == 11) {
+            EXPECT_EQ(ListText(list), "\tjob1.pdf\r\tjob2.pdf\r\tjob3.pdf\r\t...\r\tjob9.pdf\r\tjob10.pdf\r\tjob11.pdf\r");
+        }
     }
     EXPECT_EQ(ListText(list), "\tjob1.pdf\r\tjob2.pdf\r\tjob3.pdf\r\t...\r\tjob10.pdf\r\tjob11.pdf\r\tjob12.pdf\r");
 }
