@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "driver/DriverPrefs.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/testing/FileFaults.h"
 
 namespace DriverPrefsTestFile {
 
@@ -51,9 +53,14 @@ protected:
 
 TEST_F(DriverPrefsTest, FirstStartWritesTheDefaultRecord)
 {
-    ASSERT_FALSE(fs::exists(PrefsPath()));
-    EXPECT_EQ(ReadDriverPrefsFile(), 0);
+    // The fixture's host started the driver in fresh folders: its start-up wrote the file.
+    ASSERT_TRUE(fs::exists(PrefsPath()));
+    EXPECT_EQ(ReadAll(PrefsPath()), Bytes(Defaults()));
+    EXPECT_EQ(Bytes(GetDriverPrefs()), Bytes(Defaults()));
 
+    // A missing file again.
+    fs::remove(PrefsPath());
+    EXPECT_EQ(ReadDriverPrefsFile(), 0);
     const std::string file = ReadAll(PrefsPath());
     ASSERT_EQ(file.size(), kDriverPrefsRecordSize);
     EXPECT_EQ(static_cast<uint8_t>(file[0]), 22);
@@ -77,6 +84,38 @@ TEST_F(DriverPrefsTest, TheNextStartAcceptsTheWrittenFileAsItIs)
     EXPECT_EQ(ReadDriverPrefsFile(), 0);
     EXPECT_EQ(GetDriverPrefs().general.pageSetsPerJob.Get(), 12);
     EXPECT_EQ(FindDriverPreset(GetDriverPrefs(), DriverPresetKind::kPDF, "Mine"), 4);
+}
+
+// A write that fails part way (a full disk, a failed rename) leaves the file as it was, and no stray file beside
+// it; the record in memory stays, and the next write stores it.
+TEST_F(DriverPrefsTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    const std::string before = ReadAll(PrefsPath());
+    ASSERT_EQ(before.size(), kDriverPrefsRecordSize);
+    GetDriverPrefs().general.pageSetsPerJob.Set(77);
+    struct Case {
+        const char* what;
+        std::function<void(FileFaults&)> arm;
+    };
+    const Case cases[] = {
+        {"disk full after 100,000 bytes", [](FileFaults& f) { f.DiskFull(2, 100000); }},
+        {"the rename fails", [](FileFaults& f) { f.FailCall(FileFaults::Op::kRename, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            FileFaults faults;
+            c.arm(faults);
+            EXPECT_EQ(WriteDriverPrefsFile(), 0);
+            EXPECT_TRUE(faults.Fired());
+        }
+        EXPECT_EQ(ReadAll(PrefsPath()), before);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(PrefsPath().parent_path())) ++files;
+        EXPECT_EQ(files, 1u);
+    }
+    EXPECT_EQ(WriteDriverPrefsFile(), 0);
+    EXPECT_EQ(ReadAll(PrefsPath()), Bytes(GetDriverPrefs()));
 }
 
 TEST_F(DriverPrefsTest, GeneralDefaultsAndCurrentSettingsAreSlotZero)
@@ -185,7 +224,7 @@ TEST_F(DriverPrefsTest, RefusedFilesAreKeptAsideAndReplacedByDefaults)
         SCOPED_TRACE(c.what);
         WriteAll(PrefsPath(), c.bytes);
         fs::remove(KeptPath());
-        UI().ExpectAlert("could not be used", 1);
+        UI().ExpectAlert("was kept as \"Quorrel.prf.old\"", 1);
         EXPECT_EQ(ReadDriverPrefsFile(), 0);
         UI().ExpectAllAnswered();
 
