@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/foundation/FileLayer.h"
+#include "common/foundation/WidgetAccessors.h"
 #include "driver/DriverState.h"
 #include "host/base/IDFile.h"
 #include "host/doc/IDocument.h"
@@ -261,6 +262,24 @@ int32_t GetUILanguageName(PMString& name)
     // name.
     name.SetCString(locale.rfind("en", 0) == 0 ? std::string("English") : locale);
     return 0;
+}
+
+// ---- Dialog helpers.
+
+void CopyWidgetText(IPanelControlData* panel, WidgetID widgetID, PMString& text)
+{
+    text.Clear();
+    if (!panel) return;
+    GetWidgetText(panel, widgetID, text);
+}
+
+void RefreshWidgetValue(IPanelControlData* panel, WidgetID widgetID)
+{
+    if (!FindPanelWidgetByID(panel, widgetID)) return;
+    PMString text;
+    GetWidgetText(panel, widgetID, text);
+    text.SetTranslatable(false);
+    SetWidgetText(panel, widgetID, text);
 }
 
 // ---- Memory helpers.

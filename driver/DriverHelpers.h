@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "driver/DriverRequests.h"
+#include "host/base/IDs.h"
 #include "host/base/PMString.h"
 
 class IDFile;
@@ -58,8 +59,16 @@ bool FindBytes(const uint8_t* buffer, int32_t n, const uint8_t* pattern, int32_t
 // The run's output document's name as a length-prefixed UTF-8 text in the driver's 256-byte buffer; empty without
 // a document.
 const uint8_t* GetOutputDocumentName();
+// CopyTextToClipboard is the carried helpers' (common/foundation/SystemServices.h).
 // The host's user-interface language name ("English" for an English locale): 0 found, 1 not.
 int32_t GetUILanguageName(PMString& name);
+
+// ---- Dialog helpers (widgets looked up at any depth of the panel).
+class IPanelControlData;
+// The widget's text; empty without a panel, without such a widget or without text.
+void CopyWidgetText(IPanelControlData* panel, WidgetID widgetID, PMString& text);
+// Sets the widget's current text again, with redraw and change notification (what follows the text redraws).
+void RefreshWidgetValue(IPanelControlData* panel, WidgetID widgetID);
 
 // ---- Memory helpers.
 // 0, -50 for a null handle, or the memory error (-108).

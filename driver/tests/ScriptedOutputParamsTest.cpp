@@ -1,0 +1,415 @@
+// The scripted output parameters as the module service hands them on: a request block whose argument area points
+// at the sender's values, one table of good values and one of refusals per request, and the preferences file
+// written afterwards.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/foundation/WorkingFolders.h"
+#include "driver/DriverPrefs.h"
+#include "driver/ScriptedOutputParams.h"
+#include "driver/tests/QuorrelFixture.h"
+
+namespace ScriptedOutputParamsTestFile {
+
+namespace fs = std::filesystem;
+
+// A request as the main merge plug-in passes it on: the block, its reply and argument areas, and the values
+// the slots point at.
+class ScriptedRequest {
+public:
+    explicit ScriptedRequest(int32_t selector)
+    {
+        block.status = 0;
+        block.selector = selector;
+        block.replyArea = reply;
+        block.argumentArea = arguments;
+        SetAreaInt16(reply, 0, 12345);
+    }
+    ScriptedRequest& Byte(uint32_t slot, uint8_t value) { return Point(slot, Keep(std::vector<uint8_t>{value})); }
+    ScriptedRequest& Int(uint32_t slot, int32_t value) { return Point(slot, Keep(Raw(&value, sizeof value))); }
+    ScriptedRequest& Real(uint32_t slot, double value) { return Point(slot, Keep(Raw(&value, sizeof value))); }
+    ScriptedRequest& Text(uint32_t slot, const std::string& text)
+    {
+        std::vector<uint8_t> lstr(256, 0);
+        lstr[0] = static_cast<uint8_t>(text.size());
+        std::memcpy(lstr.data() + 1, text.data(), text.size());
+        return Point(slot, Keep(lstr));
+    }
+    ScriptedRequest& Path(uint32_t slot, const std::string& path)
+    {
+        std::vector<uint8_t> bytes(path.begin(), path.end());
+        bytes.push_back(0);
+        return Point(slot, Keep(bytes));
+    }
+    // The handler through the module service's entry; answers the reply's first int16.
+    int16_t Send()
+    {
+        const int16_t answer = HandleScriptedOutputParams(&block);
+        EXPECT_EQ(GetAreaInt16(reply, 0), answer);
+        return answer;
+    }
+
+    ModuleRequestBlock block{};
+    uint8_t reply[kLongReplyAreaSize]{};
+    uint8_t arguments[kArgumentAreaSize]{};
+
+private:
+    static std::vector<uint8_t> Raw(const void* at, size_t size)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(at);
+        return std::vector<uint8_t>(bytes, bytes + size);
+    }
+    const uint8_t* Keep(std::vector<uint8_t> bytes)
+    {
+        fValues.push_back(std::make_unique<std::vector<uint8_t>>(std::move(bytes)));
+        return fValues.back()->data();
+    }
+    ScriptedRequest& Point(uint32_t slot, const uint8_t* at)
+    {
+        SetAreaPointer(arguments, PointerSlotOffset(slot), at);
+        return *this;
+    }
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> fValues;
+};
+
+class ScriptedOutputParamsTest : public QuorrelFixture {
+protected:
+    void SetUp() override
+    {
+        QuorrelFixture::SetUp();
+        ResetDriverPrefs();
+    }
+    static std::string RecordBytes()
+    {
+        return std::string(reinterpret_cast<const char*>(&GetDriverPrefs()), sizeof(DriverPrefsRecord));
+    }
+    static std::string FileBytes()
+    {
+        std::ifstream in(GetDriverPrefsFile().GetPath(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    static const DriverGeneralSettings& General() { return GetDriverPrefs().general; }
+    static const PDFSettings& PDF() { return GetDriverPrefs().pdfCurrent; }
+    static const PPMLSettings& PPML() { return GetDriverPrefs().ppmlCurrent; }
+    static std::string ImpositionFolder()
+    {
+        IDFile maker;
+        GetMakerFolder(maker);
+        return maker.Append("Imposition").GetPath();
+    }
+};
+
+TEST_F(ScriptedOutputParamsTest, JobSplitValuesOfThePDFRequest)
+{
+    struct Case {
+        int32_t value;
+        std::optional<std::string> ranges;
+        int32_t mode, count;
+    };
+    const Case cases[] = {
+        {0, std::nullopt, 1, 0},  {-1, std::nullopt, 5, 1000}, {-3, std::nullopt, 7, 1}, {25, std::nullopt, 2, 25},
+        {25, "yes", 3, 25},       {25, "", 2, 25},             {0, "yes", 1, 0},         {-1, "yes", 5, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " " << c.ranges.value_or("(none)"));
+        ResetDriverPrefs();
+        ScriptedRequest request(kScriptedPDFParamsSelector);
+        request.Int(1, c.value);
+        if (c.ranges) request.Text(2, *c.ranges);
+        EXPECT_EQ(request.Send(), kScriptedParamsTaken);
+        EXPECT_EQ(General().jobSplitMode.Get(), c.mode);
+        if (c.mode != 1) {
+            EXPECT_EQ(General().pageSetsPerJob.Get(), c.count);
+        }
+    }
+}
+
+TEST_F(ScriptedOutputParamsTest, SlotTwoAsTheByteTheScriptSendsTurnsModeTwoIntoRanges)
+{
+    ScriptedRequest request(kScriptedPSParamsSelector);
+    request.Int(1, 10).Byte(2, 1);
+    EXPECT_EQ(request.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(General().jobSplitMode.Get(), 3);
+    EXPECT_EQ(General().pageSetsPerJob.Get(), 10);
+}
+
+TEST_F(ScriptedOutputParamsTest, PDFSettingsTakenFromEverySlot)
+{
+    const std::string folder = (TempFolder() / "out").string();
+    ScriptedRequest request(kScriptedPDFParamsSelector);
+    request.Text(0, "Job A")
+        .Byte(3, 1)
+        .Int(4, 3)
+        .Text(5, "[High Quality Print]")
+        .Byte(6, 1)
+        .Text(7, "Press 1")
+        .Path(8, folder)
+        .Byte(9, 1)
+        .Byte(10, 1)
+        .Byte(11, 0)
+        .Path(12, "sheet.pdf");
+    EXPECT_EQ(request.Send(), kScriptedParamsTaken);
+
+    const ScriptedRunValues& run = GetScriptedRunValues();
+    EXPECT_EQ(GetPrefsText(run.controllerJobName), "Job A");
+    EXPECT_EQ(GetPrefsText(run.exportPresetName), "[High Quality Print]");
+    EXPECT_EQ(run.controllerOutputFolder, folder + "/");
+    EXPECT_EQ(PDF().pdfVTOutput, 1);
+    EXPECT_EQ(PDF().zundraMode.Get(), 3);
+    EXPECT_EQ(PDF().createZipFile, 1);
+    EXPECT_EQ(GetPrefsText(PDF().printerName), "Press 1");
+    EXPECT_EQ(PDF().pdfDestination.Get(), 3);
+    EXPECT_EQ(PDF().pdfDocumentParts, 1);
+    EXPECT_EQ(PDF().pdfOutputOption, 1);
+    EXPECT_EQ(PDF().preflightBeforeRun, 0);
+    EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), ImpositionFolder() + "/sheet.pdf");
+    // The settings are in the file.
+    EXPECT_EQ(FileBytes(), RecordBytes());
+}
+
+TEST_F(ScriptedOutputParamsTest, PDFSlotsWithTheirSpecialValues)
+{
+    // An empty printer sends the output to disk; an output folder that ends in a separator keeps it; an absolute
+    // imposition template is taken as it is and an empty one clears it; optimizer modes outside 1 to 3 (0 is what
+    // a script sends when it gives none) keep the setting.
+    ScriptedRequest first(kScriptedPDFParamsSelector);
+    first.Text(7, "").Path(8, "/srv/jobs/").Path(12, "/templates/a.pdf").Int(4, 0);
+    EXPECT_EQ(first.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(PDF().pdfDestination.Get(), 1);
+    EXPECT_EQ(GetScriptedRunValues().controllerOutputFolder, "/srv/jobs/");
+    EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), "/templates/a.pdf");
+    EXPECT_EQ(PDF().zundraMode.Get(), 3);
+
+    ScriptedRequest second(kScriptedPDFParamsSelector);
+    second.Path(12, "").Int(4, 4).Path(8, "");
+    EXPECT_EQ(second.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), "");
+    EXPECT_EQ(PDF().zundraMode.Get(), 3);
+    EXPECT_EQ(GetScriptedRunValues().controllerOutputFolder, "");
+}
+
+TEST_F(ScriptedOutputParamsTest, NullSlotsAndANullAreaChangeNothing)
+{
+    const std::string before = RecordBytes();
+    ScriptedRequest empty(kScriptedPDFParamsSelector);
+    EXPECT_EQ(empty.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(RecordBytes(), before);
+
+    ScriptedRequest noArea(kScriptedPPMLParamsSelector);
+    noArea.block.argumentArea = nullptr;
+    EXPECT_EQ(noArea.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(RecordBytes(), before);
+    EXPECT_EQ(FileBytes(), before);
+}
+
+// Each refusal answers kScriptedParamsRefused and changes nothing, the good values of the same request included.
+TEST_F(ScriptedOutputParamsTest, RefusedRequestsChangeNothing)
+{
+    struct Case {
+        const char* what;
+        int32_t selector;
+        std::function<void(ScriptedRequest&)> fill;
+    };
+    const std::string tooLong(kPrefsPathSize, 'p');
+    const std::string folderTooLong(kScriptedPathLimit + 1, 'f');
+    const Case cases[] = {
+        {"PDF page sets -2", kScriptedPDFParamsSelector, [](ScriptedRequest& r) { r.Int(1, -2); }},
+        {"PDF page sets INT_MIN", kScriptedPDFParamsSelector, [](ScriptedRequest& r) { r.Int(1, INT_MIN); }},
+        {"PostScript page sets -1", kScriptedPSParamsSelector, [](ScriptedRequest& r) { r.Int(1, -1); }},
+        {"optimized PostScript page sets -3", kScriptedOptPSParamsSelector, [](ScriptedRequest& r) { r.Int(1, -3); }},
+        {"PPML page sets -1", kScriptedPPMLParamsSelector, [](ScriptedRequest& r) { r.Int(1, -1); }},
+        {"imposition path of 1,024 bytes", kScriptedPDFParamsSelector,
+         [&](ScriptedRequest& r) { r.Path(12, "/" + tooLong.substr(1)); }},
+        {"imposition name too long inside the folder", kScriptedPDFParamsSelector,
+         [&](ScriptedRequest& r) { r.Path(12, tooLong.substr(0, 1000)); }},
+        {"imposition name leading out of the folder", kScriptedPDFParamsSelector,
+         [](ScriptedRequest& r) { r.Path(12, "../../etc/x.pdf"); }},
+        {"PDF output folder too long", kScriptedPDFParamsSelector,
+         [&](ScriptedRequest& r) { r.Path(8, folderTooLong); }},
+        {"PostScript output folder too long", kScriptedPSParamsSelector,
+         [&](ScriptedRequest& r) { r.Path(6, folderTooLong); }},
+        {"reusable objects folder of 1,024 bytes", kScriptedPPMLParamsSelector,
+         [&](ScriptedRequest& r) { r.Path(11, tooLong); }},
+        {"paper width not a number", kScriptedPPMLParamsSelector,
+         [](ScriptedRequest& r) { r.Real(3, std::nan("")).Real(4, 100); }},
+        {"bleed beyond a 16.16 value", kScriptedPPMLParamsSelector, [](ScriptedRequest& r) { r.Real(5, 1e9); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetDriverPrefs();
+        GetScriptedRunValues() = ScriptedRunValues{};
+        const std::string before = RecordBytes();
+        fs::remove(GetDriverPrefsFile().GetPath());
+        ScriptedRequest request(c.selector);
+        request.Text(0, "Refused job").Byte(3, 1).Byte(6, 1);
+        c.fill(request);
+        EXPECT_EQ(request.Send(), kScriptedParamsRefused);
+        EXPECT_EQ(RecordBytes(), before);
+        EXPECT_EQ(GetScriptedRunValues().controllerJobName[0], 0);
+        EXPECT_FALSE(fs::exists(GetDriverPrefsFile().GetPath()));
+    }
+}
+
+TEST_F(ScriptedOutputParamsTest, PathsThatJustFitAreTaken)
+{
+    const std::string longest = "/" + std::string(kPrefsPathSize - 2, 'p');
+    ScriptedRequest request(kScriptedPDFParamsSelector);
+    request.Path(12, longest);
+    EXPECT_EQ(request.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), longest);
+}
+
+TEST_F(ScriptedOutputParamsTest, PostScriptAndOptimizedPostScriptSettings)
+{
+    ScriptedRequest ps(kScriptedPSParamsSelector);
+    ps.Byte(3, 1).Text(4, "PS preset").Text(5, "not used").Path(6, "/ps");
+    EXPECT_EQ(ps.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(General().fatPSOption1, 1);
+    EXPECT_EQ(GetPrefsText(GetScriptedRunValues().exportPresetName), "PS preset");
+    EXPECT_EQ(GetScriptedRunValues().controllerOutputFolder, "/ps/");
+
+    struct Case {
+        int32_t resolution, choice;
+        const char* preset;
+        int32_t expectedChoice;
+    };
+    const Case cases[] = {
+        {1, 3, "[Low Resolution]", 3},  {3, 2, "[High Resolution]", 2}, {4, 0, "[High Resolution]", 2},
+        {0, 4, "[High Resolution]", 2}, {2, 1, "[Medium Resolution]", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resolution);
+        ScriptedRequest opt(kScriptedOptPSParamsSelector);
+        opt.Byte(3, 1).Byte(7, 1).Int(8, c.resolution).Int(9, c.choice);
+        EXPECT_EQ(opt.Send(), kScriptedParamsTaken);
+        EXPECT_EQ(GetPrefsText(General().optPSResolutionPreset), c.preset);
+        EXPECT_EQ(General().optPSChoice.Get(), c.expectedChoice);
+        EXPECT_EQ(General().optPSOption1, 1);
+        EXPECT_EQ(General().insertCachingProcSet, 1);
+    }
+}
+
+TEST_F(ScriptedOutputParamsTest, PPMLPaperSizes)
+{
+    struct Case {
+        std::optional<double> width, height, bleed;
+        int32_t choice;
+        int32_t fixedWidth, fixedHeight;
+        const char* widthText;
+        const char* heightText;
+    };
+    const Case cases[] = {
+        {0.0, 500.0, 9.0, 2, 0, 0, "0 pts", "0 pts"},
+        {0.0, 500.0, 0.0, 1, 0, 0, "0 pts", "0 pts"},
+        {612.0, 792.0, std::nullopt, 18, 612 * kFixedOne, 792 * kFixedOne, "612 pts", "792 pts"},
+        {595.5, 842.25, std::nullopt, 18, 595 * kFixedOne + kFixedOne / 2, 842 * kFixedOne + kFixedOne / 4,
+         "595.5 pts", "842.25 pts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << *c.width << " x " << *c.height);
+        ResetDriverPrefs();
+        ScriptedRequest request(kScriptedPPMLParamsSelector);
+        request.Real(3, *c.width).Real(4, *c.height);
+        if (c.bleed) request.Real(5, *c.bleed);
+        EXPECT_EQ(request.Send(), kScriptedParamsTaken);
+        EXPECT_EQ(PPML().paperSizeChoice.Get(), c.choice);
+        EXPECT_EQ(PPML().customPaperWidth.Get(), c.fixedWidth);
+        EXPECT_EQ(PPML().customPaperHeight.Get(), c.fixedHeight);
+        EXPECT_EQ(GetPrefsText(PPML().customPaperWidthText), c.widthText);
+        EXPECT_EQ(GetPrefsText(PPML().customPaperHeightText), c.heightText);
+        const std::string key = "0x178C00kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem" +
+                                std::to_string(c.choice) + "Key";
+        EXPECT_EQ(GetPrefsText(PPML().paperSizeLabel), TranslateKey(key.c_str()).GetUTF8String());
+        if (c.bleed) {
+            EXPECT_EQ(PPML().bleed.Get(), PointsToFixed(*c.bleed));
+            EXPECT_EQ(GetPrefsText(PPML().bleedText), *c.bleed == 9.0 ? "9 pts" : "0 pts");
+        }
+    }
+    // One size alone changes no size.
+    ResetDriverPrefs();
+    ScriptedRequest widthOnly(kScriptedPPMLParamsSelector);
+    widthOnly.Real(3, 300);
+    EXPECT_EQ(widthOnly.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(PPML().paperSizeChoice.Get(), 1);
+    EXPECT_EQ(PPML().customPaperWidth.Get(), 0);
+}
+
+TEST_F(ScriptedOutputParamsTest, PPMLSettingsAndTheirLabels)
+{
+    ScriptedRequest request(kScriptedPPMLParamsSelector);
+    request.Byte(6, 1)
+        .Byte(7, 0)
+        .Byte(8, 0)
+        .Text(9, "Printer B")
+        .Path(10, "/ppml")
+        .Path(11, "/reusable")
+        .Byte(12, 1)
+        .Byte(13, 1)
+        .Int(14, 2)
+        .Int(15, 3)
+        .Int(16, 2)
+        .Int(17, 3)
+        .Int(18, 3)
+        .Byte(19, 0)
+        .Int(20, 3);
+    EXPECT_EQ(request.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(PPML().createBooklets, 1);
+    EXPECT_EQ(PPML().downloadFonts, 0);
+    EXPECT_EQ(PPML().createZipFile, 0);
+    EXPECT_EQ(GetPrefsText(PPML().printerName), "Printer B");
+    EXPECT_EQ(PPML().ppmlDestination.Get(), 3);
+    EXPECT_EQ(GetScriptedRunValues().controllerOutputFolder, "/ppml/");
+    EXPECT_EQ(GetPrefsPath(PPML().reusableObjectsFolder), "/reusable");
+    EXPECT_EQ(PPML().reusableObjectsDestination.Get(), 2);
+    EXPECT_EQ(GetPrefsText(PPML().reusableObjectsDestinationLabel), "In a Folder");
+    EXPECT_EQ(PPML().saveBackupCopy, 1);
+    EXPECT_EQ(PPML().includePassThruImages, 1);
+    EXPECT_EQ(PPML().ppmlElementsFormat.Get(), 2);
+    EXPECT_EQ(GetPrefsText(PPML().ppmlElementsFormatLabel), "Internal Data");
+    EXPECT_EQ(PPML().ppmlElementsOPI.Get(), 3);
+    EXPECT_EQ(GetPrefsText(PPML().ppmlElementsOPILabel), "Omit TIFF and EPS");
+    EXPECT_EQ(PPML().ppmlChoiceA.Get(), 2);
+    EXPECT_EQ(PPML().ppmlChoiceB.Get(), 3);
+    EXPECT_EQ(GetPrefsText(PPML().resolutionPreset), "[High Resolution]");
+    EXPECT_EQ(PPML().printOptimization, 0);
+    EXPECT_EQ(PPML().zundraMode.Get(), 3);
+    EXPECT_EQ(GetPrefsText(PPML().zundraModeLabel), "Document and Master Pages");
+
+    // Out-of-range pop-up values keep their settings; an empty reusable-objects path and printer go back to the
+    // first destinations.
+    ScriptedRequest second(kScriptedPPMLParamsSelector);
+    second.Text(9, "").Path(11, "").Int(14, 3).Int(15, 0).Int(16, 3).Int(17, 4).Int(18, 0).Int(20, 4);
+    EXPECT_EQ(second.Send(), kScriptedParamsTaken);
+    EXPECT_EQ(PPML().ppmlDestination.Get(), 1);
+    EXPECT_EQ(PPML().reusableObjectsDestination.Get(), 1);
+    EXPECT_EQ(GetPrefsText(PPML().reusableObjectsDestinationLabel), "With the PPML File");
+    EXPECT_EQ(PPML().ppmlElementsFormat.Get(), 2);
+    EXPECT_EQ(PPML().ppmlElementsOPI.Get(), 3);
+    EXPECT_EQ(PPML().ppmlChoiceA.Get(), 2);
+    EXPECT_EQ(PPML().ppmlChoiceB.Get(), 3);
+    EXPECT_EQ(GetPrefsText(PPML().resolutionPreset), "[High Resolution]");
+    EXPECT_EQ(PPML().zundraMode.Get(), 3);
+}
+
+TEST_F(ScriptedOutputParamsTest, OtherSelectorsAreNotHandled)
+{
+    EXPECT_TRUE(IsScriptedOutputParamsSelector(1215));
+    EXPECT_TRUE(IsScriptedOutputParamsSelector(1249));
+    EXPECT_FALSE(IsScriptedOutputParamsSelector(1246));
+    ScriptedRequest request(306);
+    EXPECT_EQ(HandleScriptedOutputParams(&request.block), kScriptedParamsRefused);
+    EXPECT_EQ(GetAreaInt16(request.reply, 0), 12345);
+}
+
+}  // namespace ScriptedOutputParamsTestFile
