@@ -8,6 +8,7 @@
 #include "common/foundation/CaretPlaceholders.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PrefsFile.h"
+#include "driver/DriverShell.h"
 #include "driver/DriverState.h"
 #include "host/base/CAlert.h"
 #include "host/base/FileSystem.h"
@@ -18,18 +19,15 @@ namespace {
 
 constexpr const char* kMediumResolutionPreset = "[Medium Resolution]";
 
-// The translated text of a driver message (message 8's key ends in "Keyy").
-std::string DriverMessageText(int number)
-{
-    const std::string key = "0x178C00kVSPDMsgStr" + std::to_string(number) + (number == 8 ? "Keyy" : "Key");
-    return TranslateKey(key.c_str()).GetUTF8String();
-}
-
-// A warning whose "^1" is the record's name.
-void WarnWithRecordName(PMString text)
+// A warning whose "^1" is the record's name, followed by a further sentence when one is given.
+void WarnWithRecordName(PMString text, const char* furtherKey = nullptr)
 {
     const PMString name(kDriverPrefsName);
     ReplaceCaretPlaceholders(text, &name);
+    if (furtherKey != nullptr) {
+        text.Append(std::string_view(" "));
+        text.Append(TranslateKey(furtherKey));
+    }
     CAlert::WarningAlert(text);
 }
 
@@ -138,7 +136,7 @@ void FillBuiltIn(DriverPreset<Settings>& slot, int message, const Settings& sett
     std::memset(&slot, 0, sizeof slot);
     slot.inUse = 1;
     slot.builtIn = 1;
-    SetPrefsText(slot.name, DriverMessageText(message));
+    GetDriverMessage(slot.name, message);
     slot.settings = settings;
 }
 
@@ -407,8 +405,9 @@ int16_t ReadDriverPrefsFile()
         if (check != DriverPrefsCheck::kEmpty) {
             // The file is not taken; its bytes (the user's presets among them) are kept beside the new file.
             const IDFile aside = file.GetParent().Append(kDriverPrefsRefusedFileName);
-            GetFileSystem().Rename(file.GetPath().c_str(), aside.GetPath().c_str());
-            WarnWithRecordName(PMString(DriverMessageText(kDriverPrefsRefusedMessage)));
+            const bool kept = GetFileSystem().Rename(file.GetPath().c_str(), aside.GetPath().c_str()) == 0;
+            WarnWithRecordName(TranslateKey(GetDriverMessageKeyName(kDriverPrefsRefusedMessage)),
+                               kept ? kDriverPrefsKeptAsideKey : nullptr);
         }
     }
     ResetDriverPrefs();

@@ -24,6 +24,8 @@
 // The driver's messages that this part uses: the warning of a refused file (^1 the record's name) and the names
 // of the built-in presets.
 constexpr int kDriverPrefsRefusedMessage = 42;
+// The sentence that follows message 42 when the refused file was kept aside.
+constexpr const char* kDriverPrefsKeptAsideKey = "0x178C00kVSPDPrefsKeptAsideKey";
 // The warning of values put back to their defaults (^1 the record's name).
 constexpr const char* kDriverPrefsValuesRepairedKey = "0x178C00kVSPDPrefsValuesRepairedKey";
 

@@ -7,6 +7,7 @@
 #include "common/foundation/WorkingFolders.h"
 #include "driver/DriverAlerts.h"
 #include "driver/DriverHelpers.h"
+#include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
 #include "driver/OutputRunMachine.h"
 #include "driver/QuorrelPlugIn.h"
@@ -139,6 +140,7 @@ void StartQuorrelPlugIn()
     SetDriverRouterCode();
     DetectMakerFolderLocation();
     shell.makerFolderInPlugIns = GetWorkingFoldersState().makerFolderBesideApplication;
+    ReadDriverPrefsAtStartup();
     shell.started = true;
     RecordInterfaceLanguage();
     CreateImpositionFolder();

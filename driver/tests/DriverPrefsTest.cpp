@@ -51,9 +51,14 @@ protected:
 
 TEST_F(DriverPrefsTest, FirstStartWritesTheDefaultRecord)
 {
-    ASSERT_FALSE(fs::exists(PrefsPath()));
-    EXPECT_EQ(ReadDriverPrefsFile(), 0);
+    // The fixture's host started the driver in fresh folders: its start-up wrote the file.
+    ASSERT_TRUE(fs::exists(PrefsPath()));
+    EXPECT_EQ(ReadAll(PrefsPath()), Bytes(Defaults()));
+    EXPECT_EQ(Bytes(GetDriverPrefs()), Bytes(Defaults()));
 
+    // A missing file again.
+    fs::remove(PrefsPath());
+    EXPECT_EQ(ReadDriverPrefsFile(), 0);
     const std::string file = ReadAll(PrefsPath());
     ASSERT_EQ(file.size(), kDriverPrefsRecordSize);
     EXPECT_EQ(static_cast<uint8_t>(file[0]), 22);
@@ -185,7 +190,7 @@ TEST_F(DriverPrefsTest, RefusedFilesAreKeptAsideAndReplacedByDefaults)
         SCOPED_TRACE(c.what);
         WriteAll(PrefsPath(), c.bytes);
         fs::remove(KeptPath());
-        UI().ExpectAlert("could not be used", 1);
+        UI().ExpectAlert("was kept as \"Quorrel.prf.old\"", 1);
         EXPECT_EQ(ReadDriverPrefsFile(), 0);
         UI().ExpectAllAnswered();
 
