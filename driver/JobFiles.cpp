@@ -61,12 +61,13 @@ std::string Message(int n)
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-// The failure as the errors list and the alert show it: the driver message (or keyed text) and its detail.
+// The failure as the error alert and the errors list show it, whole: the driver message (or keyed text), the
+// reason and where the job's file was kept.
 void ReportJobFileFailure(const std::string& text)
 {
-    uint8_t message[256];
-    (void)CStringToPString(message, text.substr(0, 255).c_str());
-    (void)ShowAlertAndLog(message, kAlertOK);
+    PMString message(text.c_str(), PMString::kDontTranslateDuringCall);
+    message.SetTranslatable(false);
+    ShowErrorAlertAndLog(message);
     AddRunError(text.c_str());
 }
 

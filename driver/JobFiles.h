@@ -25,7 +25,7 @@ int32_t MeasureLeadingLines(Handle list, int32_t lineCount);
 // them), freed when it ends.
 void CreateReportLists();
 void DisposeReportLists();
-// Appends a line to the run's errors or warnings list (UTF-8 text, cut at 253 bytes).
+// Appends a line to the run's errors or warnings list (UTF-8 text, cut at 4,096 bytes).
 void AddRunError(const char* text);
 void AddRunWarning(const char* text);
 

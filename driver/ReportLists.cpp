@@ -14,8 +14,10 @@ namespace {
 constexpr char kLineEnd = '\r';
 constexpr int32_t kFilesListFullLines = 10;
 constexpr int32_t kFilesListKeptFirst = 3;
-// Line texts are cut so that a line with its tab and carriage return stays a short string.
+// Line texts are cut so that a line with its tab and carriage return stays a short string; the run's own
+// error and warning lines (which name full paths) may be longer.
 constexpr size_t kMaxLineText = 253;
+constexpr size_t kMaxRunLineText = 4096;
 
 std::string ListText(Handle list)
 {
@@ -31,10 +33,10 @@ void StoreListText(Handle list, const std::string& text)
     if (!text.empty()) std::memcpy(*list, text.data(), text.size());
 }
 
-std::string MakeLine(std::string_view text)
+std::string MakeLine(std::string_view text, size_t maximum = kMaxLineText)
 {
     std::string line = "\t";
-    std::string body(text.substr(0, kMaxLineText));
+    std::string body(text.substr(0, maximum));
     // A carriage return inside the text would split the entry into two lines.
     std::replace(body.begin(), body.end(), kLineEnd, ' ');
     line += body;
@@ -73,7 +75,7 @@ void DisposeList(Handle& list)
 void AppendUTF8Line(Handle list, const char* text)
 {
     if (!list || !text) return;
-    const std::string line = MakeLine(text);
+    const std::string line = MakeLine(text, kMaxRunLineText);
     (void)MemAppendBytes(line.data(), list, static_cast<int32_t>(line.size()));
 }
 
