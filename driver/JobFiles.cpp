@@ -223,9 +223,10 @@ int16_t PostProcessJobFile()
             status = -1;
         }
         (void)FreeBlockAndClear(&values.finalFile);
-    } else if (JobSplitMode() == kSplitPerPageSetMode) {
-        // One file per page set is made by the PDF post-processing, which this build does not carry: the job
-        // file stays as the export wrote it.
+    } else if (JobSplitMode() == kSplitPerPageSetMode ||
+               (JobRun().optimizerMode != 0 && JobRun().pagesPerPageSet > 1)) {
+        // One file per page set (split mode 5, or an optimized job of several pages per page set) is made by
+        // the PDF post-processing, which this build does not carry: the job file stays as the export wrote it.
         ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " + Keyed(kJobSplitNotAvailableKey, jobFile));
         (void)FreeBlockAndClear(&values.finalFile);
         status = 1;

@@ -76,6 +76,8 @@ void ReplaceExtension(const uint8_t* extension, uint8_t* name)
             break;
         }
     }
+    // The extension always ends the name: a name too long for both gives way to it.
+    if (name[0] + extension[0] > 255) name[0] = static_cast<uint8_t>(255 - extension[0]);
     AppendPString(name, extension);
 }
 

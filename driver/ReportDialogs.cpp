@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kReportLineEnd = "\r\n";
 constexpr int32_t kReportDestinationPrinter = 3;
 
 // The string keys of one report kind.
@@ -65,7 +65,7 @@ constexpr ReportKeys kOptPSKeys{
 
 const ReportKeys& KeysOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFKeys : kOptPSKeys; }
 
-std::string Translated(const char* key) { return TranslateKey(key).GetUTF8String(); }
+std::string ReportTranslated(const char* key) { return TranslateKey(key).GetUTF8String(); }
 
 std::string PStringText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
@@ -87,7 +87,7 @@ bool AppendListLines(std::string& out, Handle list, int32_t limit)
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r') continue;
         out.append(text.substr(start, i - start));
-        out += kLineEnd;
+        out += kReportLineEnd;
         start = i + 1;
         any = true;
     }
@@ -97,19 +97,19 @@ bool AppendListLines(std::string& out, Handle list, int32_t limit)
 void AppendMessageSection(std::string& out, const char* title, const char* more, const char* none, Handle list,
                           bool capped)
 {
-    out += Translated(title);
-    out += kLineEnd;
+    out += ReportTranslated(title);
+    out += kReportLineEnd;
     const int32_t size = list && *list ? MemGetHandleSize(list) : 0;
     const int32_t shown = capped ? MeasureLeadingLines(list, kReportListCap) : size;
     if (!AppendListLines(out, list, shown)) {
-        out += Translated(none);
-        out += kLineEnd;
+        out += ReportTranslated(none);
+        out += kReportLineEnd;
     }
     if (shown < size) {
-        out += Translated(more);
-        out += kLineEnd;
+        out += ReportTranslated(more);
+        out += kReportLineEnd;
     }
-    out += kLineEnd;
+    out += kReportLineEnd;
 }
 
 std::string FilesTitle(ReportKind kind, const ReportKeys& keys)
@@ -117,7 +117,7 @@ std::string FilesTitle(ReportKind kind, const ReportKeys& keys)
     const DriverState& state = GetDriverState();
     const bool printer = kind == ReportKind::kPDF && GetDriverPrefs().pdfCurrent.pdfDestination.Get() == kReportDestinationPrinter;
     uint8_t templateText[256], output[256], files[256], first[256], last[256];
-    SetReportPString(templateText, Translated(printer ? keys.filesPrinterTitle : keys.filesDiskTitle));
+    SetReportPString(templateText, ReportTranslated(printer ? keys.filesPrinterTitle : keys.filesDiskTitle));
 
     // The processed range as data-file record numbers.
     int32_t firstRecord = state.run.request.firstRecord;
@@ -144,21 +144,21 @@ const std::string& BuildReportText(ReportKind kind, bool capped, bool forFile)
 
     uint8_t elapsed[256];
     FormatElapsedTime(values.runStartTime, values.runEndTime, elapsed, true);
-    out += Translated(keys.timeTitle) + kLineEnd + "\t" + PStringText(elapsed) + kLineEnd + kLineEnd;
-    if (cancelled) out += Translated(keys.cancelledLine);
+    out += ReportTranslated(keys.timeTitle) + kReportLineEnd + "\t" + PStringText(elapsed) + kReportLineEnd + kReportLineEnd;
+    if (cancelled) out += ReportTranslated(keys.cancelledLine);
 
     AppendMessageSection(out, keys.errorsTitle, keys.moreErrors, keys.noErrors, values.errorsList, capped);
     AppendMessageSection(out, keys.warningsTitle, keys.moreWarnings, keys.noWarnings, values.warningsList, capped);
 
-    out += FilesTitle(kind, keys) + kLineEnd;
+    out += FilesTitle(kind, keys) + kReportLineEnd;
     if (values.filesList && *values.filesList) {
         if (!AppendListLines(out, values.filesList, MemGetHandleSize(values.filesList))) {
-            out += Translated(keys.noFiles);
-            out += kLineEnd;
+            out += ReportTranslated(keys.noFiles);
+            out += kReportLineEnd;
         }
-        out += kLineEnd;
+        out += kReportLineEnd;
     }
-    if (forFile && cancelled) out += Translated(keys.fileCancelledLine);
+    if (forFile && cancelled) out += ReportTranslated(keys.fileCancelledLine);
 
     std::string& text = state.jobFiles.reportText[static_cast<int>(kind)];
     text = std::move(out);
@@ -180,7 +180,7 @@ bool SaveReportToFile(ReportKind kind)
     JobFileValues& values = GetDriverState().jobFiles;
     Ptr path = nullptr;
     (void)CopyTextToBlock(&path, values.reportFolder ? values.reportFolder : "");
-    (void)AppendPathComponent(&path, Translated(KeysOf(kind).defaultName).c_str());
+    (void)AppendPathComponent(&path, ReportTranslated(KeysOf(kind).defaultName).c_str());
     bool written = false;
     if (AskReportFilePath(&path) && path) {
         (void)CopyFolderPart(&values.reportFolder, path);

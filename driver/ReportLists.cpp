@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kLineEnd = '\r';
+constexpr char kListLineEnd = '\r';
 constexpr int32_t kFilesListFullLines = 10;
 constexpr int32_t kFilesListKeptFirst = 3;
 // Line texts are cut so that a line with its tab and carriage return stays a short string; the run's own
@@ -38,9 +38,9 @@ std::string MakeLine(std::string_view text, size_t maximum = kMaxLineText)
     std::string line = "\t";
     std::string body(text.substr(0, maximum));
     // A carriage return inside the text would split the entry into two lines.
-    std::replace(body.begin(), body.end(), kLineEnd, ' ');
+    std::replace(body.begin(), body.end(), kListLineEnd, ' ');
     line += body;
-    line += kLineEnd;
+    line += kListLineEnd;
     return line;
 }
 
@@ -52,7 +52,7 @@ std::vector<size_t> LineStarts(const std::string& text)
     std::vector<size_t> starts;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == kLineEnd) {
+        if (text[i] == kListLineEnd) {
             starts.push_back(start);
             start = i + 1;
         }
@@ -94,7 +94,7 @@ void AddToFilesList(Handle list, const uint8_t* text)
     std::string content = ListText(list);
     const std::vector<size_t> starts = LineStarts(content);
     const auto lineAt = [&](size_t index) {
-        const size_t end = index + 1 < starts.size() ? starts[index + 1] : content.find(kLineEnd, starts[index]) + 1;
+        const size_t end = index + 1 < starts.size() ? starts[index + 1] : content.find(kListLineEnd, starts[index]) + 1;
         return std::string_view(content).substr(starts[index], end - starts[index]);
     };
     const bool trimmed = starts.size() > kFilesListKeptFirst && lineAt(kFilesListKeptFirst) == kFilesListEllipsisLine;
@@ -120,7 +120,7 @@ int32_t MeasureLeadingLines(Handle list, int32_t lineCount)
     const int32_t size = std::max<int32_t>(MemGetHandleSize(list), 0);
     int32_t found = 0;
     for (int32_t i = 0; i < size; ++i) {
-        if ((*list)[i] == kLineEnd && ++found >= lineCount) return i + 1;
+        if ((*list)[i] == kListLineEnd && ++found >= lineCount) return i + 1;
     }
     return size;
 }

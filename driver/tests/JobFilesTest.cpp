@@ -230,7 +230,9 @@ TEST_F(JobFilesTest, ControlBoxNamesAreCleanedAndAnEmptyOneIsNoName)
         FinishJobFile();
     }
     for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(ReadAll(fOutput / rows[i].file), "%PDF " + std::to_string(i));
-    EXPECT_EQ(CountFiles(TempFolder()), 4u);  // nothing outside the output folder
+    EXPECT_EQ(CountFiles(fOutput), 4u);
+    EXPECT_EQ(CountFiles(fTempFiles) + CountFiles(fDestination), 0u);
+    for (const auto& entry : fs::directory_iterator(TempFolder())) EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
 
 TEST_F(JobFilesTest, TempJobFileNames)

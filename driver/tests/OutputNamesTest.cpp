@@ -103,6 +103,10 @@ TEST_F(OutputNamesTest, ReplaceExtensionTable)
         ReplaceExtension(P(".zip").data(), name.data());
         EXPECT_EQ(Text(name.data()), row.out) << row.in;
     }
+    // A name too long for the extension gives way to it.
+    auto longName = P(std::string(254, 'n'));
+    ReplaceExtension(P(".zip").data(), longName.data());
+    EXPECT_EQ(Text(longName.data()), std::string(251, 'n') + ".zip");
 }
 
 TEST_F(OutputNamesTest, IsDriveRootPath)

@@ -159,4 +159,29 @@ TEST_F(RunChecksTest, ClearTempFilesFolderEmptiesOnlyTempFiles)
     EXPECT_TRUE(fs::exists(fOutput / "kept.pdf"));
 }
 
+TEST_F(RunChecksTest, GetOutputFileEntryWalksTheCollectedList)
+{
+    CollectedOutputFileEntry second{0, "Sample-Bold", "Sample-Bold.pfa", nullptr};
+    CollectedOutputFileEntry first{0, "Sample-Roman", "Sample-Roman.pfa", &second};
+    JobFileValues& files = GetDriverState().jobFiles;
+    files.collectedFiles = &first;
+    files.collectedFileCount = 2;
+    (void)CopyTextToBlock(&files.collectedFolder, fTempFiles.c_str());
+
+    uint8_t name[256] = {};
+    Ptr path = nullptr;
+    ASSERT_TRUE(GetOutputFileEntry(1, name, &path));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Sample-Bold");
+    EXPECT_EQ(std::string(path), (fTempFiles / "Sample-Bold.pfa").string());
+    EXPECT_TRUE(GetOutputFileEntry(0, nullptr, nullptr));
+    EXPECT_FALSE(GetOutputFileEntry(2, name, &path));
+    EXPECT_FALSE(GetOutputFileEntry(-1, name, &path));
+    // A count larger than the list does not walk past its end.
+    files.collectedFileCount = 5;
+    EXPECT_FALSE(GetOutputFileEntry(3, name, &path));
+    files.collectedFiles = nullptr;
+    files.collectedFileCount = 0;
+    (void)FreeBlockAndClear(&path);
+}
+
 }  // namespace RunChecksTestFile
