@@ -12,21 +12,26 @@
 constexpr InterfaceID IID_IVSPDMODULE{0x178C06};
 constexpr ImplementationID kVSPDModuleImpl{0x178C0B};
 
-constexpr int32_t kDriverHandshakeSelector = 401;
-constexpr int32_t kRequestCompletionSelector = 402;
 constexpr int32_t kPDFStampSelector = 1295;
+// The status of a 306 that did not start a run (a run is active, or the request holds no records).
+constexpr int32_t kOutputRunRefusedStatus = RequestNotHandled;
+
+class IVSPDModule : public IModuleRequestHandler {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IVSPDMODULE;
+};
 
 // Dispatches one request (what VSPDModule::HandleModuleRequest does).
 void HandleDriverModuleRequest(ModuleRequestBlock* block);
 
-// 306: starts a run from the record and the argument area. Refused (false, nothing changed) while a run is
-// active or when the record is missing.
+// 306: starts a run from the record and the argument area. Refused (false, the run's values untouched) while a
+// run is active, for a missing record and for a run without records (end record <= first record).
 bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea);
 // 307: reports the run through the pointer slots of the argument area (null area or slots are skipped).
 void ReportOutputRun(uint8_t* argumentArea);
 // 402: moves the machine that waits for the finished step: the page-export sub-machine when active, else the
 // PostScript one, else the main machine. A completion whose selector is not the one that machine awaits is
-// ignored.
+// ignored. A sub-machine that sets its awaitedSelector is held to it the same way.
 void HandleRequestCompletion(const uint8_t* completion);
 
 // The selector of the asynchronous request that a waiting state awaits; 0 for a state that awaits none.

@@ -19,11 +19,11 @@
 
 namespace {
 
-DriverProgressValues& Progress() { return GetDriverState().run.progress; }
+DriverProgressValues& ProgressValues() { return GetDriverState().run.progress; }
 
-bool ValidLevel(int32_t level) { return level >= 0 && level < kDriverProgressLevels; }
+bool ValidProgressLevel(int32_t level) { return level >= 0 && level < kDriverProgressLevels; }
 
-IControlView* Widget(IDialog& dialog, WidgetID widgetID)
+IControlView* ProgressWidget(IDialog& dialog, WidgetID widgetID)
 {
     IPanelControlData* panel = dialog.GetDialogPanel();
     return panel ? panel->FindWidget(widgetID) : nullptr;
@@ -31,16 +31,16 @@ IControlView* Widget(IDialog& dialog, WidgetID widgetID)
 
 // The level's message, Cancel button and bar, redrawn at once: the run works on the main thread without
 // events in between.
-void ShowLevel(IDialog& dialog, const PMString& message, int32_t value, bool cancelEnabled)
+void ShowProgressLevel(IDialog& dialog, const PMString& message, int32_t value, bool cancelEnabled)
 {
-    if (IControlView* button = Widget(dialog, kDriverProgressCancelWidgetID)) button->Enable(cancelEnabled);
-    if (IControlView* text = Widget(dialog, kDriverProgressMessageWidgetID)) {
+    if (IControlView* button = ProgressWidget(dialog, kDriverProgressCancelWidgetID)) button->Enable(cancelEnabled);
+    if (IControlView* text = ProgressWidget(dialog, kDriverProgressMessageWidgetID)) {
         InterfacePtr<ITextControlData> data(text, IID_ITEXTCONTROLDATA);
         PMString shown(message);
         shown.SetTranslatable(false);
         if (data) data->SetString(shown);
     }
-    if (IControlView* barView = Widget(dialog, kDriverProgressBarWidgetID)) {
+    if (IControlView* barView = ProgressWidget(dialog, kDriverProgressBarWidgetID)) {
         InterfacePtr<IProgressBarControlData> bar(barView, IID_IPROGRESSBARCONTROLDATA);
         if (bar) {
             bar->SetRange(0, 100);
@@ -52,7 +52,7 @@ void ShowLevel(IDialog& dialog, const PMString& message, int32_t value, bool can
     if (window) window->ForceRedraw();
 }
 
-IDialog* OpenLevel(int32_t level)
+IDialog* OpenProgressLevel(int32_t level)
 {
     InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
     if (!manager) return nullptr;
@@ -95,7 +95,7 @@ public:
     {
         CDialogObserver::Update(change, subject, protocol, changedBy);
         if (change != kTrueStateMessage || WidgetOf(subject) != kDriverProgressCancelWidgetID) return;
-        uint8_t* flag = Progress().cancelFlag;
+        uint8_t* flag = ProgressValues().cancelFlag;
         if (flag && flag == &GetDriverState().run.cancelFlag) *flag |= 1;
     }
 };
@@ -107,8 +107,8 @@ CREATE_PMINTERFACE(VSPDProgressDialogObserver, kVSPDProgressDialogObserverImpl.G
 
 IDialog* GetOpenDriverProgressDialog(int32_t level)
 {
-    if (!ValidLevel(level)) return nullptr;
-    IDialog*& opened = Progress().dialog[level];
+    if (!ValidProgressLevel(level)) return nullptr;
+    IDialog*& opened = ProgressValues().dialog[level];
     if (!opened) return nullptr;
     InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
     const int32_t count = manager ? manager->GetOpenDialogCount() : 0;
@@ -122,10 +122,10 @@ int16_t UpdateProgressDialog(int32_t level, const PMString& message, int32_t val
                              uint8_t cancelEnabled, uint8_t* cancelFlag, int16_t result)
 {
     if (show == 0) return 0;
-    DriverProgressValues& progress = Progress();
+    DriverProgressValues& progress = ProgressValues();
     // Only the run's own flag outlives this call; any other address is forgotten.
     progress.cancelFlag = cancelFlag == &GetDriverState().run.cancelFlag ? cancelFlag : nullptr;
-    if (!ValidLevel(level)) return result;
+    if (!ValidProgressLevel(level)) return result;
     IDialog* dialog = GetOpenDriverProgressDialog(level);
     int32_t& lastValue = progress.lastValue[level];
 
@@ -137,7 +137,7 @@ int16_t UpdateProgressDialog(int32_t level, const PMString& message, int32_t val
     bool justOpened = false;
     if (value == 0 && !dialog) {
         lastValue = 0;
-        dialog = OpenLevel(level);
+        dialog = OpenProgressLevel(level);
         progress.dialog[level] = dialog;
         if (!dialog) return result;
         justOpened = true;
@@ -145,7 +145,7 @@ int16_t UpdateProgressDialog(int32_t level, const PMString& message, int32_t val
     if (!dialog) return result;
     if (!justOpened && value - lastValue < step) return result;
     if (step > 0) lastValue = value - value % step;
-    ShowLevel(*dialog, message, value, cancelEnabled != 0);
+    ShowProgressLevel(*dialog, message, value, cancelEnabled != 0);
     return result;
 }
 

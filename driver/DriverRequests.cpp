@@ -130,7 +130,9 @@ int16_t BuildOutputFileName(const char* formatName, const PMString& firstNumber,
 {
     LongModuleRequest request;
     PrepareLong(request, kBuildOutputFileNameSelector);
-    Slot(request.argument, 0, formatName);
+    // The receiver reads the format name as a host string.
+    const PMString format(formatName ? formatName : "", PMString::kDontTranslateDuringCall);
+    Slot(request.argument, 0, &format);
     Slot(request.argument, 1, &firstNumber);
     Slot(request.argument, 2, &secondNumber);
     Slot(request.argument, 3, baseName);

@@ -69,6 +69,7 @@ struct OutputSubMachine {
     int32_t state = 0;
     int32_t resumeState = 0;
     uint8_t active = 0;
+    int32_t awaitedSelector = 0;  // the step whose 402 it waits for; 0: any of the asynchronous steps
 };
 
 // One record range of job split mode 3: records start to end - 1 (end - start page sets).
@@ -118,7 +119,7 @@ struct OutputRun {
     uint8_t resetRequested = 0;  // the reset request of the latest 307
 
     OutputRunRequestValues request;
-    // The four result bytes of the resource check (570) that the output dialog reads.
+    // The result bytes of the resource check (570) that the output dialog reads.
     uint8_t resourceCheckResults[5] = {};
 
     // Record counters.
@@ -147,7 +148,6 @@ struct OutputRun {
     int32_t pageSetsSkipped = 0;
     int32_t pageSetsOutput = 0;
     int32_t pagesOmittedByRule = 0;
-    int32_t filesWritten = 0;
     int32_t jobCopies = 0;
 
     // The export plan: the output document's next page-set slot and the pages listed for the current pass.
@@ -164,10 +164,13 @@ struct OutputRun {
     int32_t copiesLeft = 0;
     uint8_t copiesRepeat = 0;
     int32_t passFinished = 0;
+    int32_t passPageSet = 0;     // the page set (of the run) whose pages the pass is at
+    uint8_t pageOutput = 0;      // whether the page last counted is output (its flag bits clear)
     int32_t firstKeptPage = -1;
     std::string controlBoxText;  // the control box of the first kept page of a pass
 
     // Run settings taken at preparation.
+    uint8_t showMainProgress = 1;   // not hideProgress of the PDF settings
     uint8_t collectFiles = 1;
     uint8_t mergeOption1 = 0;
     uint8_t mergeOption2 = 0;
@@ -188,9 +191,6 @@ struct OutputRun {
     DriverProgressValues progress;  // the two progress levels
 
     std::string versionText;
-    int64_t startTime = 0;
-    int64_t jobStartTime = 0;
-    int64_t endTime = 0;
 };
 
 // Progress messages and texts of the run that other parts read.

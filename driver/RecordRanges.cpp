@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "common/foundation/MemoryLayer.h"
+#include "driver/DriverPrefs.h"
+#include "driver/DriverProgressDialog.h"
+#include "driver/DriverRequests.h"
+#include "driver/DriverShell.h"
 #include "driver/DriverState.h"
+#include "driver/JobFiles.h"
+#include "driver/RunChecks.h"
+#include "driver/RunSteps.h"
+#include "host/doc/CmdUtils.h"
 
 std::vector<OutputRecordRange> BuildRecordRanges(int32_t firstRecord, int32_t endRecord, int32_t recordsPerPageSet,
                                                  int32_t pageSetsPerJob)
@@ -40,4 +49,221 @@ std::string FormatSkippedPageSetLine(int32_t firstRecord, int32_t lastRecord, co
 std::string FormatOmittedPageLine(int32_t pageNumber, const std::string& jobName)
 {
     return "Page " + std::to_string(pageNumber) + ", in job " + jobName + " was omitted.";
+}
+
+namespace {
+
+OutputRun& RangeRun() { return GetDriverState().run; }
+
+constexpr int kRangeMergingMessage = 15;
+constexpr int kRangeMergingToMessage = 16;
+constexpr int kPageSetPassMessage = 34;
+constexpr int32_t kJobConditionPageOmitted = 2;
+
+std::string RangeJobName()
+{
+    const uint8_t* name = GetDriverState().jobFiles.baseJobName;
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+// The data file's record number of a run record, for texts.
+int32_t DataFileRecord(int32_t record)
+{
+    int32_t first = record;
+    int32_t last = record;
+    int32_t runFirst = 0;
+    int32_t runLast = 0;
+    int32_t method = 0;
+    int16_t labelSort = 0;
+    TranslateRecordRange(&first, &last, &runFirst, &runLast, &method, &labelSort);
+    return first;
+}
+
+MergeRecordsArguments MergeArguments(uint8_t pass)
+{
+    const OutputRun& run = RangeRun();
+    MergeRecordsArguments arguments;
+    arguments.pass = pass;
+    arguments.option1 = run.mergeOption1;
+    arguments.option2 = run.mergeOption2;
+    arguments.showSecondProgress = run.request.showSubProgress;
+    arguments.firstRecord = run.firstRecord;
+    arguments.endRecord = run.endRecord;
+    arguments.recordsPerPageSet = run.request.recordsPerPageSet;
+    arguments.mergeMode = run.request.mergeMode;
+    arguments.values.customPaperWidth = run.customPaperWidth;
+    arguments.values.customPaperHeight = run.customPaperHeight;
+    std::copy(std::begin(run.bleeds), std::end(run.bleeds), arguments.values.bleed);
+    arguments.values.filesWritten = GetDriverState().jobFiles.filesWritten;
+    arguments.values.jobNumber = run.jobNumber;
+    arguments.values.jobCount = run.jobCount;
+    return arguments;
+}
+
+void ClearPageCounters(OutputRun& run)
+{
+    run.passPosition = 0;
+    run.pageInPageSet = 0;
+    run.copiesPageSet = -1;
+    run.copiesLeft = 0;
+    run.copiesRepeat = 0;
+    run.passPageSet = run.passStart;
+}
+
+}  // namespace
+
+bool MergeNextRecords()
+{
+    OutputRun& run = RangeRun();
+    run.mergeSequence = CmdUtils::BeginAbortableCmdSeq();
+    if (run.request.preprocessOnce == 0) {
+        PreprocessingArguments preprocessing;
+        preprocessing.mergeOption = run.preprocessOption;
+        preprocessing.showSecondProgress = run.request.showSubProgress;
+        preprocessing.preflightAllowed = 1;
+        preprocessing.pageSetsOfRun = run.request.runPageSets;
+        if (RunPreprocessingScript(run.request.document, preprocessing) != 0) {
+            run.state = kJobCancel;
+            return true;
+        }
+    }
+    int32_t counted = 0;
+    if (MergeRecordsIntoCopy(run.request.document, MergeArguments(0), &counted) != 0) {
+        run.state = kJobCancel;
+        return true;
+    }
+    uint8_t text[256];
+    uint8_t word[256];
+    GetDriverMessage(word, kRangeMergingMessage);
+    std::string message(reinterpret_cast<const char*>(word + 1), word[0]);
+    message += std::to_string(DataFileRecord(run.firstRecord));
+    GetDriverMessage(word, kRangeMergingToMessage);
+    message.append(reinterpret_cast<const char*>(word + 1), word[0]);
+    message += std::to_string(DataFileRecord(run.firstRecord + std::max(counted, 1) - 1));
+    const size_t length = std::min<size_t>(message.size(), 255);
+    text[0] = static_cast<uint8_t>(length);
+    std::copy_n(message.data(), length, text + 1);
+    const int32_t percent =
+        run.totalRecords > 0 ? static_cast<int32_t>(static_cast<int64_t>(run.recordsDone) * 100 / run.totalRecords) : 0;
+    UpdateProgressDialogPString(0, text, percent, 0, run.showMainProgress, 1, &run.cancelFlag, 0);
+
+    run.pagesPerPageSet = run.pagesPerPageSet > 0 ? run.pagesPerPageSet : CountOutputDocumentPages();
+    int32_t merged = 0;
+    if (MergeRecordsIntoCopy(run.request.document, MergeArguments(1), &merged) != 0 || merged <= 0) {
+        // A merge that takes no record would be asked for the same records again and again.
+        run.state = kJobCancel;
+        return true;
+    }
+    run.firstRecord += merged;
+    run.recordsDone += merged;
+    run.passStart = 0;
+    run.state = run.collectFiles ? kJobCollectRangeFiles : kJobCountPageSets;
+    return true;
+}
+
+void PreparePageSetPages()
+{
+    OutputRun& run = RangeRun();
+    DriverState& state = GetDriverState();
+    run.passPages.clear();
+    run.passPageFlags.clear();
+    int32_t* pages = nullptr;
+    int32_t* flags = nullptr;
+    if (GetPageSetPageLists(run.request.document, run.passStart, run.passCount, &pages, &flags) == 0 && pages &&
+        flags) {
+        const int32_t count = std::min(MemGetPtrSize(reinterpret_cast<Ptr>(pages)),
+                                       MemGetPtrSize(reinterpret_cast<Ptr>(flags))) /
+                              static_cast<int32_t>(sizeof(int32_t));
+        run.passPages.assign(pages, pages + std::max(count, 0));
+        run.passPageFlags.assign(flags, flags + std::max(count, 0));
+    }
+    if (pages) MemDisposePtr(reinterpret_cast<Ptr>(pages));
+    if (flags) MemDisposePtr(reinterpret_cast<Ptr>(flags));
+
+    run.firstKeptPage = -1;
+    for (size_t i = 0; i < run.passPages.size(); ++i) {
+        const int32_t flag = run.passPageFlags[i];
+        if (flag & (kPageOmittedByRuleBit | kPageLeftOutBit)) {
+            if (!(flag & kPageLeftOutBit)) {
+                AddRunWarning(FormatOmittedPageLine(run.passPages[i] + 1, RangeJobName()).c_str());
+                ++run.pagesOmittedByRule;
+                SendJobConditionCode(kJobConditionPageOmitted);
+            }
+            continue;
+        }
+        if (run.firstKeptPage < 0) run.firstKeptPage = run.passPages[i];
+    }
+    const bool firstPassOfJob = run.pageSetsInJob == 0;
+    if ((firstPassOfJob || GetDriverPrefs().general.jobSplitMode.Get() == 5) && run.firstKeptPage >= 0) {
+        Ptr text = nullptr;
+        int16_t duplicatesByList = 0;
+        if (GetControlBoxText(run.request.document, run.firstKeptPage, 0, &text, &duplicatesByList) == 0) {
+            run.controlBoxText = text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+            Ptr& name = state.jobFiles.controlBoxFileName;
+            if (name) MemDisposePtr(name);
+            name = text;
+            text = nullptr;
+        }
+        if (text) MemDisposePtr(text);
+    }
+    ClearPageCounters(run);
+    uint8_t message[256];
+    GetDriverMessage(message, kPageSetPassMessage);
+    UpdateProgressDialogPString(1, message, 0, 10, run.request.showSubProgress, 1, &run.cancelFlag, 0);
+}
+
+bool CountExportedPage()
+{
+    OutputRun& run = RangeRun();
+    const int32_t pageCount = static_cast<int32_t>(run.passPages.size());
+    const int32_t perPageSet = std::max(run.pagesPerPageSet, 1);
+    if (run.passPosition < pageCount) {
+        run.pageOutput = (run.passPageFlags[run.passPosition] & (kPageOmittedByRuleBit | kPageLeftOutBit)) ? 0 : 1;
+        // The copies of a page set are asked once, at its first page.
+        if (run.copiesPageSet != run.passPageSet) {
+            run.copiesPageSet = run.passPageSet;
+            int32_t copies = 1;
+            run.copiesRepeat =
+                CheckControlBoxCopies(run.passPageSet, run.passPages[run.passPosition], &copies, &run.cancelFlag) ? 1
+                                                                                                                  : 0;
+            run.copiesLeft = copies;
+            run.pageInPageSet = 0;
+        }
+        if (run.copiesRepeat && run.copiesLeft > 0) {
+            if (++run.pageInPageSet >= perPageSet) {
+                run.pageInPageSet = 0;
+                if (--run.copiesLeft <= 0) {
+                    run.passPosition += perPageSet;
+                    ++run.passPageSet;
+                }
+            }
+        } else {
+            ++run.passPosition;
+            if (run.passPosition % perPageSet == 0) ++run.passPageSet;
+        }
+        if (pageCount > 0)
+            UpdateProgressDialogPString(1, nullptr, static_cast<int32_t>(static_cast<int64_t>(run.passPosition) * 100 /
+                                                                         pageCount),
+                                        10, run.request.showSubProgress, 1, &run.cancelFlag, 0);
+    }
+    OutputSubMachine& machine = run.postScript.active && !run.pageExport.active ? run.postScript : run.pageExport;
+    if (run.cancelFlag & 1) {
+        machine.state = kSubMachineCancelState;
+        return true;
+    }
+    if (run.passPosition >= pageCount) {
+        run.passFinished += run.passPageValue;
+        machine.state = machine.resumeState;
+        return true;
+    }
+    return false;
+}
+
+void EndPageSetPages()
+{
+    OutputRun& run = RangeRun();
+    run.passPages.clear();
+    run.passPageFlags.clear();
+    ClearPageCounters(run);
+    UpdateProgressDialogPString(1, nullptr, -1, 0, run.request.showSubProgress, 0, &run.cancelFlag, 0);
 }

@@ -1,6 +1,21 @@
 #include "driver/RunSteps.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "common/foundation/PStringUtils.h"
+#include "driver/DriverAlerts.h"
+#include "driver/DriverPrefs.h"
+#include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
+#include "driver/JobFiles.h"
+#include "driver/OutputNames.h"
+#include "driver/ReportDialogs.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IPageList.h"
+#include "host/om/HostIDs.h"
+#include "host/om/InterfacePtr.h"
 
 std::vector<int32_t> BuildPageSetPageList(int32_t n, int32_t pagesPerPageSet, int32_t slots, int32_t nextSlot,
                                           int32_t pageSetsDone, const std::vector<int32_t>* copies,
@@ -22,4 +37,70 @@ std::vector<int32_t> BuildPageSetPageList(int32_t n, int32_t pagesPerPageSet, in
     }
     if (plannedPageCount) *plannedPageCount = planned;
     return pages;
+}
+
+namespace {
+
+OutputRun& StepsRun() { return GetDriverState().run; }
+
+}  // namespace
+
+std::vector<int32_t> BuildPageSetPageList(int32_t n)
+{
+    OutputRun& run = StepsRun();
+    const int32_t perPageSet = std::max(run.pagesPerPageSet, 1);
+    const int32_t slots = CountOutputDocumentPages() / perPageSet;
+    const PageSetCopiesList* list = nullptr;
+    std::vector<int32_t> copies;
+    const bool hasCopies = GetPageSetCopies(&list) == 0 && list && list->begin && list->end >= list->begin;
+    if (hasCopies) copies.assign(list->begin, list->end);
+    return BuildPageSetPageList(n, perPageSet, slots, run.nextSlot, run.pageSetsDone, hasCopies ? &copies : nullptr,
+                                &run.plannedPageCount);
+}
+
+void OutputDialogStep()
+{
+    OutputRun& run = StepsRun();
+    DriverState& state = GetDriverState();
+    // The output dialog is not part of this build: interactive runs go on with the current settings, as
+    // scripted runs do.
+    const PMString baseName = GetBaseJobName();
+    PMStringToPStringMax(baseName, state.jobFiles.baseJobName, 255);
+    DriverPrefsRecord& prefs = GetDriverPrefs();
+    if (!RunShowsAlerts() && prefs.general.jobSplitMode.Get() == 3 &&
+        (run.request.mergeMode == 1 || run.request.mergeMode == 4))
+        prefs.general.jobSplitMode.Set(1);
+    WriteDriverPrefsFile();
+    run.state = kJobPrepareRun;
+}
+
+void ShowReportStep()
+{
+    OutputRun& run = StepsRun();
+    if (RunShowsAlerts()) {
+        OpenPDFReportDialog();
+    } else {
+        WriteReportToLog();
+    }
+    // Either button of the report ends the run; so does a report that could not be shown.
+    if (run.state == kJobShowReport) run.state = kJobEnd;
+}
+
+bool GetDocumentPageSize(int32_t* width, int32_t* height)
+{
+    const UIDRef& document = StepsRun().request.document;
+    if (!document.IsValid()) return false;
+    InterfacePtr<IDocumentSetup> setup(document, IID_IDOCUMENTSETUP);
+    if (!setup) return false;
+    if (width) *width = static_cast<int32_t>(std::floor(setup->GetPageWidth() * 65536.0 + 0.5));
+    if (height) *height = static_cast<int32_t>(std::floor(setup->GetPageHeight() * 65536.0 + 0.5));
+    return true;
+}
+
+int32_t CountOutputDocumentPages()
+{
+    const UIDRef& document = StepsRun().request.document;
+    if (!document.IsValid()) return 0;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    return pages ? pages->GetPageCount() : 0;
 }

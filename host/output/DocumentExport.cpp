@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
 
 #include "host/base/FileStream.h"
+#include "host/base/FileSystem.h"
 #include "host/base/HostClock.h"
 #include "host/base/IDFile.h"
 #include "host/base/IPMStream.h"
@@ -27,6 +31,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/OutputFiles.h"
+#include "host/output/PdfUpdate.h"
 #include "host/output/Renderer.h"
 #include "host/output/place/PlacedContentDrawing.h"
 
@@ -99,6 +104,73 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
         return CAIRO_STATUS_NO_MEMORY;
     }
     return CAIRO_STATUS_SUCCESS;
+}
+
+// cairo's output going straight into the new file beside the target, through a buffer: an export never holds
+// its PDF in memory, whatever the number of pages.
+class StreamedOutput {
+public:
+    explicit StreamedOutput(ReplacementFile& file) : fFile(file) { fBuffer.reserve(kBufferSize); }
+    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length)
+    {
+        auto* self = static_cast<StreamedOutput*>(closure);
+        if (self->fError != 0) return CAIRO_STATUS_WRITE_ERROR;
+        if (self->fBuffer.size() + length > kBufferSize && !self->Flush()) return CAIRO_STATUS_WRITE_ERROR;
+        if (length >= kBufferSize) {
+            if (!self->fFile.Write(data, length)) {
+                self->fError = errno != 0 ? errno : EIO;
+                return CAIRO_STATUS_WRITE_ERROR;
+            }
+            return CAIRO_STATUS_SUCCESS;
+        }
+        self->fBuffer.append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    }
+    // Writes what is buffered; false (the reason kept) when the file refused it now or earlier.
+    bool Flush()
+    {
+        if (fError == 0 && !fBuffer.empty() && !fFile.Write(fBuffer.data(), fBuffer.size()))
+            fError = errno != 0 ? errno : EIO;
+        fBuffer.clear();
+        return fError == 0;
+    }
+    int Error() const { return fError; }
+
+private:
+    static constexpr size_t kBufferSize = 256 * 1024;
+    ReplacementFile& fFile;
+    std::string fBuffer;
+    int fError = 0;
+};
+
+void ReplacePlaceholders(std::string& text, const std::string& date, const std::string& jobID)
+{
+    for (const auto& [placeholder, value] : {std::pair<std::string, const std::string*>{kModificationDatePlaceholder, &date},
+                                             std::pair<std::string, const std::string*>{kJobIDPlaceholder, &jobID}}) {
+        for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value->size()))
+            text.replace(at, placeholder.size(), *value);
+    }
+}
+
+void ReplacePlaceholders(PDFMetadataEntries& entries, const std::string& date, const std::string& jobID);
+
+void ReplacePlaceholders(PDFMetadataValue& value, const std::string& date, const std::string& jobID)
+{
+    if (value.IsDictionary())
+        ReplacePlaceholders(value.Entries(), date, jobID);
+    else
+        ReplacePlaceholders(value.Text(), date, jobID);
+}
+
+void ReplacePlaceholders(PDFMetadataEntries& entries, const std::string& date, const std::string& jobID)
+{
+    for (PDFMetadataEntry& entry : entries) ReplacePlaceholders(entry.value, date, jobID);
+}
+
+void ReplacePlaceholders(PDFDocumentPart& part, const std::string& date, const std::string& jobID)
+{
+    ReplacePlaceholders(part.metadata, date, jobID);
+    for (PDFDocumentPart& child : part.children) ReplacePlaceholders(child, date, jobID);
 }
 
 // Ends the drawing of a file: the context and the surface go, the placed pictures' cache is emptied and what the
@@ -333,10 +405,20 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     record.outputFile = IDFile(path);
     record.pageList = &list;
 
-    std::string bytes;
+    // The pages are drawn into a new file beside the target; the finishing pass, when there is one, reads it into
+    // a second new file. The target is replaced only by a complete file.
+    const auto cannotWrite = [&](int number) {
+        Fail(report, "the file " + path + " could not be written" +
+                         (number != 0 ? " (" + std::string(std::strerror(number)) + ")" : std::string()));
+        return kOutputWriteError;
+    };
+    ReplacementFile drawn;
+    errno = 0;
+    if (!drawn.Open(path)) return cannotWrite(errno);
+    StreamedOutput output(drawn);
     const PMRect firstArea = pages.empty() ? PMRect{0, 0, 612, 792} : TransformUtils::GetSpreadBounds(pages.front());
     cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(AppendToString, &bytes, firstArea.Width(), firstArea.Height());
+        cairo_pdf_surface_create_for_stream(StreamedOutput::Write, &output, firstArea.Width(), firstArea.Height());
     // cairo writes PDF 1.4 or 1.5; a later level is a 1.5 file whose header the finishing pass raises.
     cairo_pdf_surface_restrict_to_version(surface, settings.pdfVersionMinor <= 4 ? CAIRO_PDF_VERSION_1_4
                                                                                   : CAIRO_PDF_VERSION_1_5);
@@ -386,8 +468,10 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     std::vector<std::string> joinedLabels;
     ErrorCode result = DrawPages(context, renderer, pages, cairo_pdf_surface_set_size, [&](size_t i) {
         bool keep = true;
+        record.listIndex = static_cast<int32_t>(i);
+        // The page's number is the place it takes in the file when it is kept.
         for (IPDFExportSetupProvider* provider : providers.Get())
-            keep = provider->ExportPage(record, static_cast<int32_t>(i), pages[i]) && keep;
+            keep = provider->ExportPage(record, record.writtenPages, pages[i]) && keep;
         if (keep && labels) {
             const std::string label = pageList->GetPageString(pages[i].GetUID()).GetUTF8String();
             if (layers.empty())
@@ -400,39 +484,70 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     if (formProvider && formProvider->IsActive()) formProvider->EndExport();
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->EndExport(record);
     result = EndDrawing(context, surface, renderer, result, report);
+    if (output.Error() != 0 || !output.Flush()) return cannotWrite(output.Error());
     if (result != kSuccess) return result;
     if (record.writtenPages == 0) {
-        Fail(report, "no page was left to export");
+        Fail(report, "every page was left out: no file was written");
         return kOutputPageError;
     }
 
     // cairo writes the document information; the finishing pass adds what it cannot write (job metadata
     // with its XMP packet, document parts, the trim and bleed boxes, a version above 1.5) and runs only when
     // there is some.
-    std::string finished;
-    if (!record.jobMetadata.empty() || (record.documentPartsOn && !record.partRoot.children.empty()) || hasBleed ||
-        settings.pdfVersionMinor > 5 || !layers.empty()) {
+    const bool parts = record.documentPartsOn && !record.partRoot.children.empty();
+    if (!record.jobMetadata.empty() || parts || hasBleed || settings.pdfVersionMinor > 5 || !layers.empty()) {
+        const std::string jobID = std::filesystem::path(path).stem().string();
+        const std::string date = PdfDate();
+        ReplacePlaceholders(record.jobMetadata, date, jobID);
+        if (parts) ReplacePlaceholders(record.partRoot, date, jobID);
         PdfFinishing finishing;
         finishing.title = title;
         finishing.author = settings.author;
         finishing.subject = settings.subject;
         finishing.keywords = settings.keywords;
         finishing.creator = settings.creator;
-        finishing.jobMetadata = record.jobMetadata;
-        if (record.documentPartsOn) finishing.parts = &record.partRoot;
+        finishing.jobMetadata = std::move(record.jobMetadata);
+        if (parts) finishing.parts = &record.partRoot;
         if (hasBleed) finishing.bleed = {bleed.top, bleed.bottom, bleed.left, bleed.right};
         finishing.versionMinor = settings.pdfVersionMinor;
         finishing.layerNames = layerNames;
         finishing.pageLabels = joinedLabels;
+        // The finishing is appended to the drawn file as an update; a file that the update cannot take (layers
+        // to join) goes through qpdf into a second new file.
         std::string problem;
-        if (!FinishPdf(bytes, finishing, finished, problem)) {
+        const PdfUpdateResult updated = AppendPdfUpdate(drawn.TemporaryPath(), finishing, problem);
+        if (updated == PdfUpdateResult::kFailed) {
             Fail(report, "the PDF could not be completed: " + problem);
             return kOutputDrawError;
         }
+        if (updated == PdfUpdateResult::kWriteFailed) {
+            Fail(report, "the file " + path + " could not be written (" + problem + ")");
+            return kOutputWriteError;
+        }
+        if (updated == PdfUpdateResult::kUpdated) {
+            errno = 0;
+            if (!drawn.Commit()) return cannotWrite(errno);
+        } else {
+            ReplacementFile finished;
+            errno = 0;
+            if (!finished.Open(path)) return cannotWrite(errno);
+            bool writeFailed = false;
+            if (!FinishPdfFile(drawn.TemporaryPath(), finishing, finished.Descriptor(), problem, &writeFailed)) {
+                if (writeFailed) {
+                    Fail(report, "the file " + path + " could not be written (" + problem + ")");
+                    return kOutputWriteError;
+                }
+                Fail(report, "the PDF could not be completed: " + problem);
+                return kOutputDrawError;
+            }
+            errno = 0;
+            if (!finished.Commit()) return cannotWrite(errno);
+            drawn.Discard();
+        }
     } else {
-        finished = std::move(bytes);
+        errno = 0;
+        if (!drawn.Commit()) return cannotWrite(errno);
     }
-    if (const ErrorCode written = WriteOutput(path, finished, report); written != kSuccess) return written;
     if (report) {
         report->pagesWritten = record.writtenPages;
         report->formsWritten = renderer.FormsWritten();

@@ -54,25 +54,35 @@ struct PDFExportRecord {
     IDFile outputFile;
     // The document pages to be exported, in order, repeats allowed (indices into the document's pages).
     const std::vector<int32_t>* pageList = nullptr;
+    // While a page is asked for: its place in the page list.
+    int32_t listIndex = -1;
     // Number of pages written so far (pages that the provider left out do not count).
     int32_t writtenPages = 0;
-    // Filled by the provider when it wants document parts: the root's children are the first level.
+    // Filled by the provider when it wants document parts: the root's children are the first level, and the
+    // root's metadata is the DPM of the root part (where a job's metadata goes: "CIP4:Root" and so on). A file
+    // with document parts is declared PDF/VT-1 (over PDF/X-4, with an sRGB output intent) and is PDF 1.6 or
+    // later.
     bool documentPartsOn = false;
     PDFDocumentPart partRoot;
-    // Job metadata: written into the document information and its XMP metadata.
-    std::vector<std::pair<std::string, std::string>> jobMetadata;
+    // Job metadata: its text entries are written into the document information, all of it (nested
+    // dictionaries too) into the XMP metadata.
+    PDFMetadataEntries jobMetadata;
 };
 
 constexpr InterfaceID IID_IPDFEXPORTSETUPPROVIDER{0x5901};
 constexpr ServiceID kPDFExportSetupService{0x5901};
 
+// The export's rule for pages left out: an export whose every page was left out writes no file (an existing
+// file of that name stays as it was) and fails with kOutputPageError, so that no caller mistakes it for a
+// written file; EndExport is still called first.
 class IPDFExportSetupProvider : public IPMUnknown {
 public:
     static constexpr InterfaceID kDefaultIID = IID_IPDFEXPORTSETUPPROVIDER;
     virtual void StartExport(PDFExportRecord& record) = 0;
-    // Before the page at listIndex of the page list is drawn (the provider may change the document now);
-    // answers whether the page goes into the file.
-    virtual bool ExportPage(PDFExportRecord& record, int32_t listIndex, const UIDRef& page) = 0;
+    // Before a page is drawn (the provider may change the document now); pageNumber is the place (from 0) the
+    // page takes in the file when it is kept, which is record.writtenPages: pages left out take no place.
+    // Answers whether the page goes into the file. record.listIndex tells the page's place in the page list.
+    virtual bool ExportPage(PDFExportRecord& record, int32_t pageNumber, const UIDRef& page) = 0;
     // After the last page; also when the export ended early.
     virtual void EndExport(PDFExportRecord& record) = 0;
 };

@@ -32,6 +32,14 @@
 // the linked runs of text on its pages and masters ("text links"), as the link-count requests count them. The
 // document is not changed.
 //
+// output runs Lumenfield's output run to PDF jobs as a script starts it: the output driver of the plug-in folder
+// (Quorrel) registers on the first idle tick, takes the run's settings (request 1245: the job name, the split of
+// the page sets into jobs, the output folder FOLDER), and Lumenfield starts the run over the records of RANGE
+// (request 306) and waits for it (307) while the idle loop steps it; the driver writes the job files into FOLDER
+// and its run report into FOLDER/JOB-report.txt. --split N puts N page sets into each job (0, the default: one
+// job), --split -3 one page set per job. A run that writes no job file, or whose report says it was cancelled,
+// exits with 1.
+//
 // preview runs Lumenfield's data preview as the preview menu would: it opens DOCUMENT, starts a preview over all
 // records and, in the data preview window, goes to each record of RECORDS ("3", "1,4,2") in turn, printing the
 // record's number and every variable link with its field and its value as the window lists them. The window is
@@ -134,6 +142,10 @@
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/MergeModules.h"
 #include "main/foundation/ProductModes.h"
+#include "main/foundation/RequestMode.h"
+#include "main/jobs/OutputDriverRuns.h"
+#include "common/bus/OutputDriverWire.h"
+#include "common/foundation/ModuleRequestBus.h"
 
 namespace {
 
@@ -144,6 +156,9 @@ void PrintUsage(std::FILE* to)
                  "               -o OUTPUT.pdf|OUTPUT.indd | --per-record PATTERN.pdf\n"
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
+                 "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--name JOB] [--quiet] TEMPLATE\n"
+                 "               DATA-FILE -o FOLDER\n"
+                 "       vsmerge [--plugins DIR] output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
                  "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
@@ -161,6 +176,8 @@ void PrintUsage(std::FILE* to)
                  "  and DATA-FILE alone, the record definition is made from the data file's first line (its\n"
                  "  delimiter, quotes, line ends and encoding detected) and the template's links take the fields\n"
                  "  of the same names\n"
+                 "  output: Lumenfield's output run through the PDF output driver: the records of RANGE as PDF job\n"
+                 "  files in FOLDER, split into jobs by --split, with the run's report FOLDER/JOB-report.txt\n"
                  "  preview: the data preview window goes to each record of RECORDS (\"1,4,2\") and prints the\n"
                  "  record's links with their fields and values\n"
                  "  report: the overset text report or the variable-link report of DOCUMENT, written to OUTPUT\n"
@@ -179,7 +196,10 @@ void PrintUsage(std::FILE* to)
                  "                  {FIELD} its value of a field (letter-{N}.pdf, {LastName}.pdf)\n"
                  "  --pdf FILE      build: also export the built document to FILE as PDF\n"
                  "  --report FILE   build: write the merge report to FILE (default: OUTPUT's name with -report.txt)\n"
-                 "  --quiet, -q     build: print nothing but errors\n"
+                 "  --quiet, -q     build, output: print nothing but errors\n"
+                 "  --split N       output: N page sets in each job file (0: one job; -1: jobs of 1000; -3: one\n"
+                 "                  page set in each job)\n"
+                 "  --name JOB      output: the base name of the job files (default: the document's name)\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -223,6 +243,14 @@ struct BuildOptions {
     std::string pdf;
     std::string report;
     std::string perRecord;  // a file-name pattern: one PDF per record
+    bool quiet = false;
+};
+
+struct OutputOptions {
+    std::string range = "all";
+    std::string folder;
+    std::string name;
+    int32_t split = 0;
     bool quiet = false;
 };
 
@@ -1006,6 +1034,155 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     return exitStatus;
 }
 
+// ---- output: the output run through the PDF output driver
+
+// The driver's scripted PDF settings (request 1245): the job name (slot 0), the split of the page sets into jobs
+// (slot 1), the optimizer off (slot 4: zundraMode 1; the output optimizer is not installed with the suite) and
+// the output folder (slot 8). Answers the driver's result, or -1708 when no driver answered.
+int16_t SendOutputSettings(const std::string& jobName, int32_t split, const std::string& folder)
+{
+    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
+    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+    uint8_t name[256] = {};
+    name[0] = static_cast<uint8_t>(std::min<size_t>(jobName.size(), 255));
+    std::memcpy(name + 1, jobName.data(), name[0]);
+    SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
+    SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
+    int32_t optimizerOff = 1;
+    SetAreaPointer(argument.data(), PointerSlotOffset(4), &optimizerOff);
+    SetAreaPointer(argument.data(), PointerSlotOffset(8), folder.c_str());
+    ModuleRequestBlock block{RequestNotHandled, 1245, reply, argument.data()};
+    if (RouteModuleRequest(kPdfDriverModuleCode, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
+    return GetAreaInt16(reply, 0);
+}
+
+// The PDF files in the folder.
+std::vector<std::string> PDFFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file() && (entry.path().extension() == ".pdf" || entry.path().extension() == ".PDF"))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const OutputOptions& o)
+{
+    RecordDefinition* definition = LoadDefinition(a);
+    if (!definition) return 1;
+    if (!CheckLineEnds(a, definition)) return 1;
+    // The run saves the document it starts from (and keeps the run's settings in it): it works on a copy beside
+    // the document, so that the document's pictures are found as they are, and the document stays as it was.
+    const std::filesystem::path original(a.document);
+    const std::filesystem::path copy = original.parent_path() /
+                                       (".vsmerge-" + std::to_string(getpid()) + "-" + original.filename().string());
+    std::error_code error;
+    std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        std::fprintf(stderr, "vsmerge: %s: no working copy can be made beside the document: %s\n", a.document.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    struct RemoveCopy {
+        std::filesystem::path path;
+        ~RemoveCopy()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } removeCopy{copy};
+    UIDRef document;
+    if (files.OpenDocument(IDFile(copy.string()), document, true) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    if (a.quick && !CheckLinksMatchFields(a, document, definition)) {
+        files.Close(document);
+        return 1;
+    }
+    if (!o.quiet) std::fprintf(stderr, "vsmerge: indexing %s\n", a.data.c_str());
+    DataSourceSession* session = nullptr;
+    const int32_t dataRecords = CountDataRecords(a, definition, &session);
+    if (dataRecords <= 0) {
+        if (dataRecords == 0)
+            std::fprintf(stderr, "vsmerge: %s: the data file holds no records under its first line\n", a.data.c_str());
+        files.Close(document);
+        return 1;
+    }
+    std::filesystem::create_directories(o.folder, error);
+    if (error) {
+        std::fprintf(stderr, "vsmerge: %s: the output folder cannot be made: %s\n", o.folder.c_str(),
+                     error.message().c_str());
+        files.Close(document);
+        return 1;
+    }
+    const std::string folder = std::filesystem::absolute(o.folder).lexically_normal().string();
+    const std::string jobName = !o.name.empty() ? o.name : std::filesystem::path(a.document).stem().string();
+    const std::string reportPath = (std::filesystem::path(folder) / (jobName + "-report.txt")).string();
+    const std::vector<std::string> before = PDFFilesIn(folder);
+
+    // The output driver registers with Lumenfield on its first idle tick.
+    InstallLumenfieldIdleTask();
+    host.RunIdleTasks(1000);
+    if (!IsOutputKindRegistered(kPdfOutputKind)) {
+        std::fprintf(stderr, "vsmerge: no PDF output driver is installed in the plug-in folder (Quorrel.so)\n");
+        files.Close(document);
+        return 1;
+    }
+    const int16_t taken = SendOutputSettings(jobName, o.split, folder + "/");
+    if (taken != 0) {
+        std::fprintf(stderr, "vsmerge: the output driver refused the settings (job name \"%s\", split %d): %d\n",
+                     jobName.c_str(), o.split, taken);
+        files.Close(document);
+        return 1;
+    }
+
+    // The run is started as a script starts it: no dialogs, the run's report into the job log.
+    std::filesystem::remove(reportPath, error);
+    RequestModeState& mode = GetRequestModeState();
+    const RequestModeState savedMode = mode;
+    mode.requestInProgress = true;
+    mode.showPromptsWhenScripted = false;
+    SetJobLogFilePath(reportPath.c_str());
+    PMString range(o.range);
+    QueueMergeJob(MergeResult::kOutputRun, kPdfOutputKind, o.range == "all" ? nullptr : &range);
+    const auto started = std::chrono::steady_clock::now();
+    host.RunIdleTasksUntil([&] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); },
+                           24u * 3600u * 1000u);
+    // The driver's last ticks: its report and the end of the run.
+    host.RunIdleTasks(2000);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const int16_t status = TakeEngineStatus();
+    mode = savedMode;
+    files.Close(document);
+
+    std::vector<std::string> written;
+    for (const std::string& name : PDFFilesIn(folder))
+        if (std::find(before.begin(), before.end(), name) == before.end()) written.push_back(name);
+    std::string report;
+    if (FILE* in = std::fopen(reportPath.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) report.append(buffer, n);
+        std::fclose(in);
+    }
+    const bool cancelled = report.find("ancel") != std::string::npos;
+    if (status != 0) std::fprintf(stderr, "vsmerge: the output run failed: %s\n", StatusWords(status).c_str());
+    if (written.empty() || cancelled || status != 0) {
+        std::fprintf(stderr, "vsmerge: the output run wrote %zu job file%s%s; see %s\n", written.size(),
+                     written.size() == 1 ? "" : "s", cancelled ? " and was cancelled" : "", reportPath.c_str());
+        return 1;
+    }
+    if (!o.quiet) {
+        for (const std::string& name : written) std::fprintf(stderr, "vsmerge: wrote %s/%s\n", folder.c_str(), name.c_str());
+        std::fprintf(stderr, "vsmerge: %zu job file%s in %.1f s; report: %s\n", written.size(),
+                     written.size() == 1 ? "" : "s", seconds, reportPath.c_str());
+    }
+    return 0;
+}
+
 // ---- preview: the data preview window stepped through records
 
 // The texts of one cell of every row of the window's link list.
@@ -1404,7 +1581,9 @@ static int Main(int argc, char** argv)
     std::string pluginFolder = VELDSPINNER_PLUGIN_DIR;
     std::vector<std::string> operands;
     BuildOptions build;
+    OutputOptions out;
     std::string output;
+    bool outputOptionGiven = false;
     bool rangeGiven = false;
     bool buildOptionGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -1421,6 +1600,18 @@ static int Main(int argc, char** argv)
             else if (arg == "--per-record") build.perRecord = value;
             else output = value;
             if (arg != "--plugins") buildOptionGiven = true;
+        } else if (arg == "--split" || arg == "--name") {
+            if (!hasValue) return UsageError("the option " + arg + " needs a value");
+            const std::string value = argv[++i];
+            if (arg == "--name") {
+                out.name = value;
+            } else {
+                const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), out.split);
+                if (problem != std::errc() || end != value.data() + value.size() ||
+                    (out.split < 0 && out.split != -1 && out.split != -3))
+                    return UsageError("--split takes a number of page sets per job (0: one job), -1 or -3");
+            }
+            outputOptionGiven = true;
         } else if (arg == "--quiet" || arg == "-q") {
             build.quiet = true;
             buildOptionGiven = true;
@@ -1440,15 +1631,28 @@ static int Main(int argc, char** argv)
     if (operands.empty()) return UsageError("no command given");
     const std::string command = operands[0];
     const bool building = command == "build";
+    const bool outputting = command == "output";
     const bool previewing = command == "preview";
     const bool reporting = command == "report";
     const bool counting = command == "count-links";
     const bool pricing = command == "price";
     const DocumentCommand* const documentCommand = FindDocumentCommand(command);
-    if (!building && !previewing && !reporting && !counting && !pricing && !documentCommand && operands.size() != 6)
+    if (!building && !outputting && !previewing && !reporting && !counting && !pricing && !documentCommand &&
+        operands.size() != 6)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
                               : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
+    if (!outputting && outputOptionGiven) return UsageError("the options --split and --name belong to the output command");
+    if (outputting) {
+        // output TEMPLATE DATA-FILE -o FOLDER, or DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER.
+        if (!build.pdf.empty() || !build.report.empty() || !build.perRecord.empty())
+            return UsageError("the options --pdf, --report and --per-record belong to the build command");
+        if (output.empty()) return UsageError("output needs the folder of the job files: -o FOLDER");
+        out.folder = output;
+        out.range = build.range;
+        out.quiet = build.quiet;
+        buildOptionGiven = false;
+    }
     if (!building && buildOptionGiven) return UsageError("the options -o, --pdf, --report, --range, --per-record and "
                                                          "--quiet belong to the build command");
     Arguments a;
@@ -1503,6 +1707,21 @@ static int Main(int argc, char** argv)
         a.ddf = operands[2];
         a.definition = operands[3];
         a.data = operands[4];
+    } else if (outputting) {
+        const size_t count = operands.size() - 1;
+        if (count == 2) {
+            a.quick = true;
+            a.document = operands[1];
+            a.data = operands[2];
+        } else if (count == 4) {
+            a.document = operands[1];
+            a.ddf = operands[2];
+            a.definition = operands[3];
+            a.data = operands[4];
+        } else {
+            return UsageError("output takes TEMPLATE DATA-FILE -o FOLDER, or DOCUMENT DDF-FILE DEFINITION DATA-FILE "
+                              "-o FOLDER");
+        }
     } else if (building) {
         // build TEMPLATE DATA-FILE -o OUT | --per-record PATTERN; or the DDF form with a range and an output.
         const size_t count = operands.size() - 1;
@@ -1555,7 +1774,7 @@ static int Main(int argc, char** argv)
         if (!ReadRange(operands[4], a.first, a.last))
             return UsageError("'" + operands[4] + "' is not a record number or a range FIRST-LAST (from 1)");
     }
-    if (building && build.range != "all") {
+    if ((building || outputting) && build.range != "all") {
         const RecordRangeReading reading =
             ReadRecordRange(build.range, build.range.find(',') != std::string::npos, INT32_MAX, nullptr);
         if (reading.result != 0) return UsageError("the range \"" + build.range + "\" is not a range of records (\"all\", "
@@ -1658,6 +1877,9 @@ static int Main(int argc, char** argv)
             if (files) result = WriteDocumentReport(*files, a, reportKind);
         } else if (counting) {
             if (files) result = CountDocumentLinks(*files, a, countedLink);
+        } else if (outputting) {
+            if (files) result = OutputJobs(host, *files, a, out);
+            UninstallLumenfieldIdleTask();
         } else if (building || previewing) {
             if (files) result = building ? BuildDocument(host, *files, a, build) : PreviewRecords(host, *files, a, previewRecords);
             UninstallLumenfieldIdleTask();

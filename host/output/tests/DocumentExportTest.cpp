@@ -8,6 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include "host/base/MemoryStream.h"
@@ -32,11 +35,12 @@ public:
     {
         events.push_back("start " + std::to_string(record.pageList->size()));
         record.documentPartsOn = parts;
-        record.jobMetadata.emplace_back("JobName", "Mailing 7");
+        record.jobMetadata.push_back({"JobName", "Mailing 7"});
     }
-    bool ExportPage(PDFExportRecord& record, int32_t listIndex, const UIDRef&) override
+    bool ExportPage(PDFExportRecord& record, int32_t pageNumber, const UIDRef&) override
     {
-        events.push_back("page " + std::to_string(listIndex));
+        const int32_t listIndex = record.listIndex;
+        events.push_back("page " + std::to_string(listIndex) + " as " + std::to_string(pageNumber));
         if (skip.count(listIndex)) return false;
         if (parts) {
             PDFDocumentPart part;
@@ -63,7 +67,7 @@ TEST_F(DocumentExportTest, TheExportProviderSeesEveryPageAndMayLeaveOneOut)
     const std::string path = PathOf("out.pdf");
     ExportReport report;
     ASSERT_EQ(ExportPDF(doc.Document(), settings, path, hooks, &report), kSuccess) << report.message;
-    EXPECT_EQ(provider.events, (std::vector<std::string>{"start 3", "page 0", "page 1", "page 2", "end 2"}));
+    EXPECT_EQ(provider.events, (std::vector<std::string>{"start 3", "page 0 as 0", "page 1 as 1", "page 2 as 1", "end 2"}));
     EXPECT_EQ(report.pagesWritten, 2);
 
     const PdfFacts pdf = ReadPdfFacts(path);
@@ -123,6 +127,230 @@ TEST_F(DocumentExportTest, APartNamingAPageTheFileLacksFailsTheExportAndKeepsThe
     EXPECT_EQ(ExportPDF(doc.Document(), {}, path, hooks, &report), kOutputDrawError);
     EXPECT_NE(report.message.find("page 6"), std::string::npos) << report.message;
     EXPECT_EQ(ReadText(path), "earlier file");
+}
+
+// Leaves out every page; counts what it is asked.
+struct LeaveEverythingOut : LooseHook<IPDFExportSetupProvider> {
+    int32_t asked = 0;
+    int32_t ended = 0;
+    void StartExport(PDFExportRecord&) override {}
+    bool ExportPage(PDFExportRecord&, int32_t, const UIDRef&) override { return ++asked, false; }
+    void EndExport(PDFExportRecord&) override { ++ended; }
+};
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DocumentExportTest, AnExportWhosePagesWereAllLeftOutWritesNoFileAndFails)
+{
+    OutputTestDocument doc;
+    // With and without a finishing pass (a bleed needs one), with and without an earlier file of that name.
+    for (const bool bleed : {false, true}) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(bleed ? "bleed" : "plain") + (earlier ? ", earlier file" : ", no file"));
+            const std::string folder = PathOf(std::string("out-") + (bleed ? "b" : "p") + (earlier ? "e" : "n"));
+            std::filesystem::create_directories(folder);
+            const std::string path = folder + "/job.pdf";
+            if (earlier) WriteText(path, "earlier job");
+            LeaveEverythingOut provider;
+            OutputHooks hooks;
+            hooks.exportProviders = {&provider};
+            PDFExportSettings settings;
+            settings.pageList = {0, 1, 0};
+            if (bleed) settings.bleedTop = 9;
+            ExportReport report;
+            EXPECT_EQ(ExportPDF(doc.Document(), settings, path, hooks, &report), kOutputPageError);
+            EXPECT_EQ(provider.asked, 3);
+            EXPECT_EQ(provider.ended, 1);
+            EXPECT_EQ(report.pagesWritten, 0);
+            EXPECT_NE(report.message.find("every page was left out"), std::string::npos) << report.message;
+            // Nothing new in the folder: no file of that name, no temporary file left behind.
+            EXPECT_EQ(FolderEntries(folder), earlier ? std::vector<std::string>{"job.pdf"} : std::vector<std::string>{});
+            if (earlier) {
+                EXPECT_EQ(ReadText(path), "earlier job");
+            }
+        }
+    }
+}
+
+// Attaches the job metadata of an output driver to the root part (nested, with both placeholders) and one
+// "Record" part per page whose metadata names the job too.
+class JobMetadataProvider : public LooseHook<IPDFExportSetupProvider> {
+public:
+    void StartExport(PDFExportRecord& record) override
+    {
+        record.documentPartsOn = true;
+        record.partRoot.name = "Root";
+        PDFMetadataValue metadata = PDFMetadataValue::Dictionary();
+        metadata.Set("Conformance", "base");
+        metadata.Set("Creator", "Veldspinner PDF Driver");
+        metadata.Set("ModificationDate", kModificationDatePlaceholder);
+        metadata.Set("JobID", kJobIDPlaceholder);
+        PDFMetadataValue cip4 = PDFMetadataValue::Dictionary();
+        cip4.Set("Metadata", metadata);
+        record.partRoot.metadata = {{"CIP4:Root", cip4}};
+        record.jobMetadata = {{"Batch", "B-7"}, {"Client", "Zo\u00EB (M\u00FCller) \u2013 \U0001F600"},
+                              {"Run", PDFMetadataValue::Dictionary()}};
+        record.jobMetadata.back().value.Set("Of", std::string("job ") + kJobIDPlaceholder);
+    }
+    bool ExportPage(PDFExportRecord& record, int32_t pageNumber, const UIDRef&) override
+    {
+        record.partRoot.children.push_back({"Record", {{"Job", kJobIDPlaceholder}}, {pageNumber}, {}});
+        return true;
+    }
+    void EndExport(PDFExportRecord&) override {}
+};
+
+TEST_F(DocumentExportTest, JobMetadataStaysNestedAndItsPlaceholdersAreFilled)
+{
+    OutputTestDocument doc;
+    Clock().SetUnixMilliseconds(1'797'587'400'000);  // 2026-12-18 09:50:00 UTC
+    JobMetadataProvider provider;
+    OutputHooks hooks;
+    hooks.exportProviders = {&provider};
+    PDFExportSettings settings;
+    settings.pageList = {0, 1};
+    const std::string path = PathOf("Mailing_0007.pdf");
+    ExportReport report;
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, path, hooks, &report), kSuccess) << report.message;
+
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.rootPartMetadata, (std::map<std::string, std::string>{
+                                        {"CIP4:Root/Metadata/Conformance", "base"},
+                                        {"CIP4:Root/Metadata/Creator", "Veldspinner PDF Driver"},
+                                        {"CIP4:Root/Metadata/ModificationDate", "2026-12-18T09:50:00Z"},
+                                        {"CIP4:Root/Metadata/JobID", "Mailing_0007"},
+                                    }));
+    // A named root is the first level of the part tree.
+    EXPECT_EQ(pdf.levelNames, (std::vector<std::string>{"Root", "Record"}));
+    EXPECT_EQ(pdf.recordLevel, 1);
+    ASSERT_EQ(pdf.firstLevelParts.size(), 2u);
+    EXPECT_EQ(pdf.firstLevelParts[1].metadata.at("Job"), "Mailing_0007");
+    // Texts of the job metadata go into the document information, dictionaries only into the XMP packet.
+    EXPECT_EQ(pdf.info.at("Batch"), "B-7");
+    EXPECT_EQ(pdf.info.at("Client"), "Zo\u00EB (M\u00FCller) \u2013 \U0001F600");
+    EXPECT_EQ(pdf.info.count("Run"), 0u);
+    EXPECT_NE(pdf.xmp.find("<vsjob:Run rdf:parseType=\"Resource\">\n<vsjob:Of>job Mailing_0007</vsjob:Of>\n</vsjob:Run>"),
+              std::string::npos)
+        << pdf.xmp;
+    // Neither placeholder reaches the file, in any of its objects.
+    const std::string bytes = ReadText(path);
+    EXPECT_EQ(bytes.find("PLACEHOLDER"), std::string::npos);
+}
+
+TEST_F(DocumentExportTest, AFullDiskAtAnyWriteOfAFinishedExportLeavesTheEarlierFile)
+{
+    OutputTestDocument doc;
+    const std::string folder = PathOf("full");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/job.pdf";
+    // The disk fills at the first write, then the second, and so on, until the export no longer reaches a full
+    // disk: each failure is reported as one and leaves the earlier file alone, with nothing else in the folder.
+    int failures = 0;
+    bool completed = false;
+    for (int n = 1; n <= 40 && !completed; ++n) {
+        SCOPED_TRACE("disk full from write " + std::to_string(n));
+        WriteText(path, "earlier job");
+        JobMetadataProvider provider;
+        OutputHooks hooks;
+        hooks.exportProviders = {&provider};
+        PDFExportSettings settings;
+        settings.pageList = {0, 1, 0};
+        ExportReport report;
+        ErrorCode result;
+        bool fired;
+        {
+            FileFaults faults;
+            faults.DiskFull(n);
+            result = ExportPDF(doc.Document(), settings, path, hooks, &report);
+            fired = faults.Fired();
+        }
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"job.pdf"});
+        if (fired) {
+            ++failures;
+            EXPECT_EQ(result, kOutputWriteError) << report.message;
+            EXPECT_EQ(ReadText(path), "earlier job");
+        } else {
+            ASSERT_EQ(result, kSuccess) << report.message;
+            const PdfFacts pdf = ReadPdfFacts(path);
+            ASSERT_TRUE(pdf.read) << pdf.problem;
+            EXPECT_EQ(pdf.pageCount, 3);
+            EXPECT_EQ(pdf.rootPartMetadata.at("CIP4:Root/Metadata/JobID"), "job");
+            completed = true;
+        }
+    }
+    EXPECT_TRUE(completed);
+    // The drawing and the finishing each write at least once.
+    EXPECT_GE(failures, 2);
+}
+
+TEST_F(DocumentExportTest, AFileWithDocumentPartsIsDeclaredPdfVT)
+{
+    OutputTestDocument doc;
+    RecordingExportProvider provider;
+    provider.parts = true;
+    OutputHooks hooks;
+    hooks.exportProviders = {&provider};
+    PDFExportSettings settings;
+    settings.pageList = {0, 1};
+    const std::string path = PathOf("vt.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, path, hooks), kSuccess);
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.info.at("GTS_PDFVTVersion"), "PDF/VT-1");
+    EXPECT_EQ(pdf.info.at("GTS_PDFXVersion"), "PDF/X-4");
+    EXPECT_NE(pdf.xmp.find("<pdfvtid:GTS_PDFVTVersion>PDF/VT-1</pdfvtid:GTS_PDFVTVersion>"), std::string::npos);
+    EXPECT_EQ(pdf.version, "1.6");
+    EXPECT_EQ(pdf.outputIntents, 1);
+    EXPECT_EQ(pdf.outputIntentKind, "GTS_PDFX");
+    EXPECT_EQ(pdf.outputCondition, "sRGB IEC61966-2.1");
+    EXPECT_EQ(pdf.outputProfile, SRGBProfile());
+    EXPECT_EQ(pdf.pagesWithTrimBox, 2);
+
+    // Without parts: no declaration, no output intent.
+    provider.parts = false;
+    const std::string plain = PathOf("plain.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), settings, plain, hooks), kSuccess);
+    const PdfFacts other = ReadPdfFacts(plain);
+    EXPECT_EQ(other.info.count("GTS_PDFVTVersion"), 0u);
+    EXPECT_EQ(other.outputIntents, 0);
+    EXPECT_EQ(other.xmp.find("GTS_PDFVTVersion"), std::string::npos);
+}
+
+TEST_F(DocumentExportTest, TheOutputIntentsProfileIsAWellFormedSRGBDisplayProfile)
+{
+    const std::string icc = SRGBProfile();
+    ASSERT_GE(icc.size(), 132u);
+    const auto u32 = [&](size_t at) {
+        return (uint32_t{static_cast<unsigned char>(icc[at])} << 24) | (uint32_t{static_cast<unsigned char>(icc[at + 1])} << 16) |
+               (uint32_t{static_cast<unsigned char>(icc[at + 2])} << 8) | uint32_t{static_cast<unsigned char>(icc[at + 3])};
+    };
+    EXPECT_EQ(u32(0), icc.size());
+    EXPECT_EQ(icc.substr(12, 12), "mntrRGB XYZ ");
+    EXPECT_EQ(icc.substr(36, 4), "acsp");
+    // Every tag lies inside the profile, starts on a multiple of four and begins with its type.
+    const uint32_t count = u32(128);
+    std::set<std::string> tags;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = 132 + 12 * size_t{i};
+        const std::string signature = icc.substr(entry, 4);
+        const uint32_t offset = u32(entry + 4), size = u32(entry + 8);
+        tags.insert(signature);
+        EXPECT_EQ(offset % 4, 0u) << signature;
+        EXPECT_LE(uint64_t{offset} + size, icc.size()) << signature;
+        const std::string type = icc.substr(offset, 4);
+        const std::string expected = signature == "desc" ? "desc" : signature == "cprt" ? "text"
+                                     : signature.substr(1) == "TRC" ? "curv" : "XYZ ";
+        EXPECT_EQ(type, expected) << signature;
+    }
+    EXPECT_EQ(tags, (std::set<std::string>{"desc", "cprt", "wtpt", "rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"}));
+    EXPECT_EQ(SRGBProfile(), icc);  // the same bytes every time
 }
 
 // Puts every item of a page into one group, as a driver does for items that do not change.

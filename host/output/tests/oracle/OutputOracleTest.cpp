@@ -43,6 +43,44 @@ TEST_F(OutputOracleTest, QpdfChecksTheExportedPdf)
     EXPECT_NE(run.output.find("No syntax or stream encoding errors"), std::string::npos) << run.output;
 }
 
+TEST_F(OutputOracleTest, APdfVTJobWithNestedJobMetadataPassesQpdfsCheck)
+{
+    REQUIRE_TOOL("qpdf");
+    OutputTestDocument doc;
+    struct Job : LooseHook<IPDFExportSetupProvider> {
+        void StartExport(PDFExportRecord& record) override
+        {
+            record.documentPartsOn = true;
+            record.partRoot.name = "Root";
+            PDFMetadataValue metadata = PDFMetadataValue::Dictionary();
+            metadata.Set("ModificationDate", kModificationDatePlaceholder);
+            metadata.Set("JobID", kJobIDPlaceholder);
+            PDFMetadataValue cip4 = PDFMetadataValue::Dictionary();
+            cip4.Set("Metadata", metadata);
+            record.partRoot.metadata = {{"CIP4:Root", cip4}};
+        }
+        bool ExportPage(PDFExportRecord& record, int32_t pageNumber, const UIDRef&) override
+        {
+            record.partRoot.children.push_back({"Record", {}, {}, {{"Page", {}, {pageNumber}, {}}}});
+            return true;
+        }
+        void EndExport(PDFExportRecord&) override {}
+    } job;
+    OutputHooks hooks;
+    hooks.exportProviders = {&job};
+    const std::string path = PathOf("vt-job.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), {}, path, hooks), kSuccess);
+    const ProgramRun check = RunTool({"qpdf", "--check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find("PDF Version: 1.6"), std::string::npos) << check.output;
+    const ProgramRun json = RunTool({"qpdf", "--json=2", "--json-key=qpdf", path});
+    ASSERT_EQ(json.exitCode, 0) << json.output;
+    for (const char* expected : {"/GTS_PDFVTVersion", "/OutputIntents", "/GTS_PDFX", "/CIP4:Root", "/DPartRoot",
+                                 "/NodeNameList"})
+        EXPECT_NE(json.output.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(json.output.find("PLACEHOLDER"), std::string::npos);
+}
+
 // Share of pixels whose colour differs by more than a quarter in some channel; edges may differ by the
 // drawing libraries' smoothing, areas may not.
 double DifferentShare(const std::string& a, const std::string& b)

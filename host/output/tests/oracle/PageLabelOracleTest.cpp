@@ -98,7 +98,7 @@ TEST_F(PageLabelOracleTest, PagesLeftOutTakeNoLabelAndTheOthersKeepTheirNames)
     ASSERT_EQ(LayoutCmdUtils::NewSection(b.Page(1), Section(3, PageNumberStyle::kUpperRoman, "S")), kSuccess);
     struct SkipSecond : LooseHook<IPDFExportSetupProvider> {
         void StartExport(PDFExportRecord&) override {}
-        bool ExportPage(PDFExportRecord&, int32_t index, const UIDRef&) override { return index != 1; }
+        bool ExportPage(PDFExportRecord& record, int32_t, const UIDRef&) override { return record.listIndex != 1; }
         void EndExport(PDFExportRecord&) override {}
     } skip;
     OutputHooks hooks;

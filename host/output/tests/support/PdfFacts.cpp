@@ -21,6 +21,19 @@ std::map<std::string, std::string> TextValues(QPDFObjectHandle dictionary)
     return values;
 }
 
+void FlattenDictionary(QPDFObjectHandle dictionary, const std::string& prefix, std::map<std::string, std::string>& out)
+{
+    if (!dictionary.isDictionary()) return;
+    for (const std::string& key : dictionary.getKeys()) {
+        QPDFObjectHandle value = dictionary.getKey(key);
+        const std::string name = prefix + key.substr(1);
+        if (value.isString())
+            out[name] = value.getUTF8Value();
+        else if (value.isDictionary())
+            FlattenDictionary(value, name + "/", out);
+    }
+}
+
 }  // namespace
 
 PdfFacts ReadPdfFacts(const std::string& path)
@@ -39,9 +52,27 @@ PdfFacts ReadPdfFacts(const std::string& path)
             std::shared_ptr<Buffer> data = metadata.getStreamData();
             facts.xmp.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
         }
+        facts.version = pdf.getPDFVersion();
+        QPDFObjectHandle intents = root.getKey("/OutputIntents");
+        if (intents.isArray()) {
+            facts.outputIntents = intents.getArrayNItems();
+            QPDFObjectHandle first = facts.outputIntents > 0 ? intents.getArrayItem(0) : QPDFObjectHandle::newNull();
+            if (first.isDictionary()) {
+                if (first.getKey("/S").isName()) facts.outputIntentKind = first.getKey("/S").getName().substr(1);
+                if (first.getKey("/OutputConditionIdentifier").isString())
+                    facts.outputCondition = first.getKey("/OutputConditionIdentifier").getUTF8Value();
+                if (first.getKey("/DestOutputProfile").isStream()) {
+                    std::shared_ptr<Buffer> data = first.getKey("/DestOutputProfile").getStreamData();
+                    facts.outputProfile.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+                }
+            }
+        }
+        for (QPDFPageObjectHelper& page : pages)
+            if (page.getObjectHandle().getKey("/TrimBox").isRectangle()) ++facts.pagesWithTrimBox;
         QPDFObjectHandle partRoot = root.getKey("/DPartRoot");
         facts.hasPartRoot = partRoot.isDictionary();
         if (facts.hasPartRoot) {
+            FlattenDictionary(partRoot.getKey("/DPartRootNode").getKey("/DPM"), "", facts.rootPartMetadata);
             QPDFObjectHandle level = partRoot.getKey("/RecordLevel");
             if (level.isInteger()) facts.recordLevel = level.getIntValue();
             QPDFObjectHandle kids = partRoot.getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0);
@@ -56,6 +87,24 @@ PdfFacts ReadPdfFacts(const std::string& path)
                 }
                 facts.firstLevelParts.push_back(partFacts);
             }
+            // Each page to the first-level part above its own part.
+            for (size_t p = 0; p < pages.size(); ++p) {
+                QPDFObjectHandle part = pages[p].getObjectHandle().getKey("/DPart");
+                for (int depth = 0; part.isDictionary() && depth < 64; ++depth) {
+                    QPDFObjectHandle parent = part.getKey("/Parent");
+                    if (!parent.isDictionary()) break;
+                    if (!parent.getKey("/Parent").isDictionary()) {
+                        for (int i = 0; kids.isArray() && i < kids.getArrayNItems(); ++i)
+                            if (kids.getArrayItem(i).getObjGen() == part.getObjGen())
+                                facts.firstLevelParts[static_cast<size_t>(i)].pages.push_back(static_cast<int>(p));
+                        break;
+                    }
+                    part = parent;
+                }
+            }
+            QPDFObjectHandle names = partRoot.getKey("/NodeNameList");
+            for (int i = 0; names.isArray() && i < names.getArrayNItems(); ++i)
+                if (names.getArrayItem(i).isName()) facts.levelNames.push_back(names.getArrayItem(i).getName().substr(1));
         }
         std::set<QPDFObjGen> forms, images, seen;
         // The XObjects of the pages and, through them, of their forms (each resource dictionary once).

@@ -1,0 +1,288 @@
+#include "driver/JobFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "common/foundation/FileLayer.h"
+#include "common/foundation/PStringUtils.h"
+#include "driver/DriverAlerts.h"
+#include "driver/DriverHelpers.h"
+#include "driver/DriverPrefs.h"
+#include "driver/DriverProgressDialog.h"
+#include "driver/DriverShell.h"
+#include "driver/DriverState.h"
+#include "driver/OutputNames.h"
+#include "driver/RunChecks.h"
+#include "host/base/FileSystem.h"
+#include "host/base/HostClock.h"
+#include "host/base/StringTables.h"
+#include "platform/zip/ZipArchive.h"
+
+namespace {
+
+constexpr const char* kErrorMovingFileKey = "0x178C00kVSPDErrorMovingFile";
+constexpr const char* kJobFileKeptKey = "0x178C00kVSPDJobFileKeptKey";
+constexpr const char* kJobFileMissingKey = "0x178C00kVSPDJobFileMissingKey";
+constexpr const char* kJobSplitNotAvailableKey = "0x178C00kVSPDJobSplitNotAvailableKey";
+constexpr const char* kPrinterNotAvailableKey = "0x178C00kVSPDPrinterNotAvailableKey";
+
+// Driver messages of this part.
+constexpr int kWritingJobFileMessage = 12;
+constexpr int kJobFileNotFinishedMessage = 5;
+constexpr int kSendToPrinterFailedMessage = 9;
+constexpr int kZipFailedMessage = 10;
+constexpr int kCreatingZipMessage = 30;
+constexpr int kSendingToPrinterMessage = 31;
+constexpr int kCopyingToFolderMessage = 32;
+constexpr int kCopyFailedMessage = 46;
+
+// After-output actions (pdfDestination).
+constexpr int32_t kDestinationNone = 1;
+constexpr int32_t kDestinationFolder = 2;
+constexpr int32_t kDestinationPrinter = 3;
+
+constexpr int32_t kSplitPerPageSetMode = 5;
+
+JobFileValues& JobValues() { return GetDriverState().jobFiles; }
+OutputRun& JobRun() { return GetDriverState().run; }
+PDFSettings& JobPDF() { return GetDriverPrefs().pdfCurrent; }
+int32_t JobSplitMode() { return GetDriverPrefs().general.jobSplitMode.Get(); }
+
+std::string PathOf(const Ptr block) { return block ? std::string(block) : std::string(); }
+
+
+void SetPath(Ptr& block, const std::string& text) { (void)CopyTextToBlock(&block, text.c_str()); }
+
+std::string Message(int n)
+{
+    uint8_t text[256];
+    (void)GetDriverMessage(text, n);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The failure as the error alert and the errors list show it, whole: the driver message (or keyed text), the
+// reason and where the job's file was kept.
+void ReportJobFileFailure(const std::string& text)
+{
+    PMString message(text.c_str(), PMString::kDontTranslateDuringCall);
+    message.SetTranslatable(false);
+    ShowErrorAlertAndLog(message);
+    AddRunError(text.c_str());
+}
+
+std::string Keyed(const char* key, const std::string& first, const std::string& second = std::string())
+{
+    PMString text = TranslateKey(key, PMString(first.c_str(), PMString::kDontTranslateDuringCall),
+                                 PMString(second.c_str(), PMString::kDontTranslateDuringCall));
+    return text.GetUTF8String();
+}
+
+void Progress(int n, const std::string& detail, int32_t value)
+{
+    PMString message(Message(n).c_str(), PMString::kDontTranslateDuringCall);
+    message.Append(detail);
+    message.SetTranslatable(false);
+    (void)UpdateProgressDialog(1, message, value, 1, JobRun().request.showSubProgress, 1, &JobRun().cancelFlag, 0);
+}
+
+// Moves the file to the target path, over a file already there, in one step; across file systems it copies to
+// the target (a new file renamed over it when complete) and removes the original only then. 0 or errno.
+int MoveFile(const std::string& from, const std::string& to)
+{
+    if (GetFileSystem().Rename(from.c_str(), to.c_str()) == 0) return 0;
+    const int error = errno;
+    if (error != EXDEV) return error;
+    Ptr source = nullptr, destination = nullptr;
+    SetPath(source, from);
+    SetPath(destination, to);
+    const int16_t copied = CopyFileByPath(&source, &destination, nullptr, nullptr, 0);
+    (void)FreeBlockAndClear(&source);
+    (void)FreeBlockAndClear(&destination);
+    if (copied != 0) return EIO;
+    (void)GetFileSystem().Unlink(from.c_str());
+    return 0;
+}
+
+bool FileExists(const std::string& path) { return !path.empty() && FileExistsAtPath(path.c_str()) == 1; }
+
+// The delivered file as the main merge plug-in lists it (1252): the job file's name, the final file, the
+// delivered copy and, when the job went to a printer, the printer's name.
+void RegisterDeliveredFile(const std::string& jobFile, const std::string& finalFile, const std::string& delivered)
+{
+    uint8_t jobName[256];
+    (void)CStringToPString(jobName, FileNameOfPath(jobFile).c_str());
+    const bool printer = JobPDF().pdfDestination.Get() == kDestinationPrinter;
+    OutputFileRecord record;
+    record.values[0] = jobName;
+    record.values[3] = const_cast<char*>(finalFile.c_str());
+    record.values[4] = const_cast<char*>(delivered.c_str());
+    record.values[5] = printer ? JobPDF().printerName : nullptr;
+    (void)RegisterOutputFile(record);
+}
+
+}  // namespace
+
+int16_t ZipJobOutput()
+{
+    JobFileValues& values = JobValues();
+    Progress(kCreatingZipMessage, std::string(), 0);
+    const std::string finalFile = PathOf(values.finalFile);
+    const std::string archive = PathOf(values.archivePath);
+    const ZipResult result = WriteZipArchive(archive, {ZipEntry{finalFile, ZipNameOfFile(finalFile)}});
+    Progress(kCreatingZipMessage, std::string(), 100);
+    if (result.Ok()) return 0;
+    // The archive failed: the job file is the job's only copy, so it stays where it is and the run says so.
+    ReportJobFileFailure(Message(kZipFailedMessage) + " " + result.reason + " " +
+                         Keyed(kJobFileKeptKey, finalFile));
+    return static_cast<int16_t>(result.status);
+}
+
+int16_t DeliverJobOutput()
+{
+    JobFileValues& values = JobValues();
+    const std::string finalFile = PathOf(values.finalFile);
+    const std::string outputFolder = PathOf(values.outputFolder);
+    std::string delivered;
+
+    if (JobPDF().createZipFile) {
+        uint8_t name[256];
+        (void)CStringToPString(name, FileNameOfPath(finalFile).c_str());
+        const uint8_t zipExtension[] = {4, '.', 'z', 'i', 'p'};
+        ReplaceExtension(zipExtension, name);
+        Ptr archive = nullptr;
+        SetPath(archive, outputFolder);
+        (void)AppendPathComponent(&archive, std::string(reinterpret_cast<char*>(name + 1), name[0]).c_str());
+        (void)FreeBlockAndClear(&values.archivePath);
+        values.archivePath = archive;
+        if (ZipJobOutput() != 0) return 1;
+        delivered = PathOf(values.archivePath);
+    } else if (JobPDF().pdfOutputOption) {
+        Ptr target = nullptr;
+        SetPath(target, outputFolder);
+        (void)AppendPathComponent(&target, FileNameOfPath(finalFile).c_str());
+        delivered = PathOf(target);
+        (void)FreeBlockAndClear(&target);
+        if (const int error = MoveFile(finalFile, delivered); error != 0) {
+            ReportJobFileFailure(Keyed(kErrorMovingFileKey, FileNameOfPath(finalFile), outputFolder) + " (" +
+                                 std::strerror(error) + ") " + Keyed(kJobFileKeptKey, finalFile));
+            return 1;
+        }
+        SetPath(values.archivePath, delivered);
+    } else {
+        delivered = finalFile;
+        SetPath(values.archivePath, delivered);
+    }
+
+    // The after-output action; a ZIP archive has none.
+    if (!JobPDF().createZipFile) {
+        const int32_t destination = JobPDF().pdfDestination.Get();
+        if (destination == kDestinationFolder) {
+            Progress(kCopyingToFolderMessage, std::string(), 100);
+            const std::string folder(reinterpret_cast<const char*>(JobPDF().destinationFolder),
+                                     strnlen(reinterpret_cast<const char*>(JobPDF().destinationFolder),
+                                             sizeof JobPDF().destinationFolder));
+            if (!folder.empty() && SamePath(folder.c_str(), FolderOfPath(delivered).c_str()) == 0) {
+                Ptr source = nullptr, copy = nullptr;
+                SetPath(source, delivered);
+                SetPath(copy, folder);
+                (void)AppendPathComponent(&copy, FileNameOfPath(delivered).c_str());
+                const int16_t copied = CopyFileByPath(&source, &copy, nullptr, nullptr, 0);
+                (void)FreeBlockAndClear(&source);
+                (void)FreeBlockAndClear(&copy);
+                if (copied != 0) ReportJobFileFailure(Message(kCopyFailedMessage) + " " + folder);
+            }
+        } else if (destination == kDestinationPrinter) {
+            // Sending job files to a printer is not part of this build: the job stays delivered to its folder
+            // and the run says that it was not printed.
+            Progress(kSendingToPrinterMessage, std::string(), 100);
+            ReportJobFileFailure(Message(kSendToPrinterFailedMessage) + " " +
+                                 Keyed(kPrinterNotAvailableKey, FileNameOfPath(delivered)));
+        }
+    }
+
+    if (JobSplitMode() != kSplitPerPageSetMode) RegisterDeliveredFile(PathOf(values.jobFile), finalFile, delivered);
+    return 0;
+}
+
+int16_t PostProcessJobFile()
+{
+    JobFileValues& values = JobValues();
+    const std::string jobFile = PathOf(values.jobFile);
+    const std::string finalFile = PathOf(values.finalFile);
+    Progress(kWritingJobFileMessage, FileNameOfPath(jobFile), 0);
+
+    int16_t status = 0;
+    if (!FileExists(jobFile)) {
+        // The export wrote no file: no pages were kept, or it failed. A job with pages never counts as done
+        // without its file.
+        if (JobRun().jobPageCount > 0) {
+            ReportJobFileFailure(Keyed(kJobFileMissingKey, FileNameOfPath(jobFile)));
+            status = 1;
+        } else {
+            status = -1;
+        }
+        (void)FreeBlockAndClear(&values.finalFile);
+    } else if (JobSplitMode() == kSplitPerPageSetMode ||
+               (JobRun().optimizerMode != 0 && JobRun().pagesPerPageSet > 1)) {
+        // One file per page set (split mode 5, or an optimized job of several pages per page set) is made by
+        // the PDF post-processing, which this build does not carry: the job file stays as the export wrote it.
+        ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " + Keyed(kJobSplitNotAvailableKey, jobFile));
+        (void)FreeBlockAndClear(&values.finalFile);
+        status = 1;
+    } else {
+        // The job file takes its final name in one rename, over a file already there: an earlier file of that
+        // name is replaced only by a complete new one.
+        if (jobFile != finalFile && MoveFile(jobFile, finalFile) != 0) {
+            ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " + Keyed(kJobFileKeptKey, jobFile));
+            (void)FreeBlockAndClear(&values.finalFile);
+            status = 1;
+        } else {
+            values.jobStartTime = static_cast<uint32_t>(GetHostClock().UnixSeconds());
+            status = DeliverJobOutput();
+            // The copy in TempFiles goes only once it was delivered (into the output folder or the archive).
+            if (status == 0 && JobPDF().createZipFile) (void)DeleteFileAtPath(finalFile.c_str(), nullptr, 0);
+        }
+    }
+    Progress(kWritingJobFileMessage, std::string(), -1);
+    return status;
+}
+
+void FinishJobFile()
+{
+    JobFileValues& values = JobValues();
+    OutputRun& run = JobRun();
+
+    BuildJobOutputPath(&values.finalFile);
+    if (JobFilesGoToTempFiles() && values.finalFile) {
+        // Names that go into an archive or are moved stay ASCII.
+        std::string path = values.finalFile;
+        const size_t nameStart = path.rfind('/') + 1;
+        std::string name;
+        for (size_t i = nameStart; i < path.size(); ++i) {
+            const auto byte = static_cast<uint8_t>(path[i]);
+            if (byte < 0x80)
+                name += path[i];
+            else if ((byte & 0xC0) != 0x80)
+                name += '_';
+        }
+        SetPath(values.finalFile, path.substr(0, nameStart) + name);
+    }
+    const int16_t status = PostProcessJobFile();
+
+    values.jobFirstRecord = run.firstRecord;
+    run.jobCopies = 0;
+    (void)NotifyJobDone(run.request.document);
+
+    if (JobSplitMode() != kSplitPerPageSetMode && status == 0) {
+        uint8_t line[256];
+        (void)CStringToPString(line, PathOf(values.archivePath).c_str());
+        AddToFilesList(values.filesList, line);
+        if (FileExists(PathOf(values.archivePath))) ++values.filesWritten;
+    }
+
+    (void)FreeBlockAndClear(&values.finalFile);
+    (void)FreeBlockAndClear(&values.controlBoxFileName);
+    ++run.jobNumber;
+    values.jobStartTime = static_cast<uint32_t>(GetHostClock().UnixSeconds());
+}

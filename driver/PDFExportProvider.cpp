@@ -1,0 +1,368 @@
+#include "driver/PDFExportProvider.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "driver/DriverState.h"
+#include "host/base/CAlert.h"
+#include "host/base/PMString.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/IDocument.h"
+#include "host/om/CPMUnknown.h"
+#include "host/om/IServices.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+
+namespace {
+
+PDFJobExportValues& ProviderValues() { return GetDriverState().pdfExport; }
+
+constexpr const char* kNullUIDRefAlertKey = "0x178C00kVSPDPDFNullUIDRefErrorMessageKey";
+
+// The page events of an export that the provider does not track: the alert, shown with alerts switched on for
+// the call and as they were after.
+void ShowNullUIDRefAlert()
+{
+    const bool shown = CAlert::GetShowAlerts();
+    CAlert::SetShowAlerts(true);
+    CAlert::ErrorAlert(PMString(kNullUIDRefAlertKey, PMString::kTranslateDuringCall));
+    CAlert::SetShowAlerts(shown);
+}
+
+bool PartsWanted(const PDFJobExportValues& values) { return values.partsOn != 0 && values.recordPartsOn != 0; }
+
+// Whether a page left out of the job's content stays in the file (and is taken out afterwards): the pages of a
+// job split per page set, and optimised page sets of several pages.
+bool OmittedPagesStayInFile(const PDFJobExportValues& values)
+{
+    return values.run.jobSplitMode == 5 || (values.run.optimizerActive && values.run.pagesPerPageSet > 1);
+}
+
+// The page before p went into the file (and so into the pending pages of the next "Record" part).
+bool PreviousPageInFile(const PDFJobExportValues& values)
+{
+    return values.pagePrinted != 0 || OmittedPagesStayInFile(values);
+}
+
+// A "Record" part under the root with a "Page" part holding the pending pages.
+void AttachPendingPages(PDFExportRecord& record, PDFJobExportValues& values)
+{
+    PDFDocumentPart page{"Page", {}, values.pendingPages, {}};
+    record.partRoot.children.push_back({"Record", {}, {}, {std::move(page)}});
+    values.pendingPages.clear();
+}
+
+// Rolls the merged chunk back (the working copy returns to its template state) and tells the main merge plug-in.
+void RollBackChunk(PDFJobExportValues& values)
+{
+    if (values.chunkSequence) {
+        CmdUtils::AbortCommandSequence(values.chunkSequence);
+        values.chunkSequence = nullptr;
+    }
+    values.steps.notifyRangeRolledBack(values.run.document);
+}
+
+int32_t Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int32_t>(part * 100 / whole) : 0; }
+
+// The records are used up, the merge failed or the export was cancelled: the remaining pages go out unchanged.
+void EnterExhausted(PDFJobExportValues& values, const char* why)
+{
+    values.progressText = why;
+    values.pageExportState = kPageExportExhausted;
+}
+
+// Merges the next chunk of records into the working copy; moves the machine on.
+void MergeNextRecordChunk(PDFJobExportValues& values)
+{
+    PDFExportRunValues& run = values.run;
+    // A range that is used up gives way to the next one.
+    while (run.currentRecord >= run.endRecord && run.nextRange < run.recordRanges.size()) {
+        const PDFExportRecordRange range = run.recordRanges[run.nextRange++];
+        if (range.end <= range.first) continue;
+        run.currentRecord = range.first;
+        run.endRecord = range.end;
+        const int64_t last = int64_t{range.end - range.first} * std::max(run.recordsPerPageSet, 1) + range.first - 1;
+        const int32_t limit = run.lastRecordLimit > 0 ? run.lastRecordLimit : INT32_MAX;
+        values.steps.setRecordRange(range.first - 1, static_cast<int32_t>(std::min<int64_t>(last, limit)));
+    }
+    if (run.currentRecord >= run.endRecord) return EnterExhausted(values, "no records left");
+    if (values.exportCancel != 0) return EnterExhausted(values, "cancelled");
+    // The chunk: what the job still takes. A job that is already full takes nothing more (no merge of nothing).
+    const int32_t perPageSet = run.pageSetMode == 1 ? std::max(run.recordsPerPageSet, 1) : 1;
+    const int64_t chunkLimit = int64_t{perPageSet} * (run.pageSetsPerJob - run.pageSetsInJob);
+    if (chunkLimit <= 0) return EnterExhausted(values, "the job is full");
+    int32_t end = run.endRecord;
+    if (end - run.currentRecord > chunkLimit) end = static_cast<int32_t>(run.currentRecord + chunkLimit);
+
+    ExportMergeArguments arguments;
+    arguments.options[0] = run.mergeOptions[0];
+    arguments.options[1] = run.mergeOptions[1];
+    arguments.showSubProgress = run.showSubProgress;
+    arguments.first = run.currentRecord;
+    arguments.end = end;
+    arguments.recordsPerPageSet = run.recordsPerPageSet;
+    arguments.mergeMode = run.pageSetMode;
+    std::copy(std::begin(run.passValues), std::end(run.passValues), std::begin(arguments.values));
+    int32_t counted = 0;
+    arguments.pass = 0;
+    values.steps.mergeRecords(run.document, arguments, counted);
+    values.progressText = "Records " + std::to_string(run.currentRecord) + " to " +
+                          std::to_string(run.currentRecord + std::max(counted, 1) - 1);
+    run.percentComplete = Percent(run.recordsDone, run.recordsTotal);
+
+    values.chunkSequence = CmdUtils::BeginAbortableCmdSeq();
+    int32_t merged = 0;
+    arguments.pass = 1;
+    const int16_t result = values.steps.mergeRecords(run.document, arguments, merged);
+    if (result != 0 || values.exportCancel != 0 || merged <= 0) {
+        // Nothing merged (or a failure): the chunk's sequence goes, and the pages go out unchanged.
+        if (values.chunkSequence) {
+            CmdUtils::AbortCommandSequence(values.chunkSequence);
+            values.chunkSequence = nullptr;
+        }
+        return EnterExhausted(values, result != 0 ? "the merge failed" : "no records left");
+    }
+    run.currentRecord += merged;
+    run.recordsDone += merged;
+    run.chunkPageSetIndex = 0;
+    values.chunkDone = 0;
+    values.pageExportState = kPageExportCountPageSets;
+}
+
+// Counts the page sets of the merged chunk and opens its page-set pass.
+void CountChunkPageSets(PDFJobExportValues& values)
+{
+    PDFExportRunValues& run = values.run;
+    int32_t total = 0, count = 0, pages = 0;
+    values.steps.countPageSets(run.chunkFirstPageSet + run.chunkPageSetIndex, run.pageSetsPerJob - run.pageSetsInJob,
+                               total, count, pages);
+    if (run.jobSplitMode == 4 && total > 0) run.pageSetsPerJob = total;
+    count = std::max(count, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        PageSetReport report;
+        const int32_t pageSet = run.chunkFirstPageSet + run.chunkPageSetIndex + i;
+        if (values.steps.getPageSetInfo(pageSet, report) == 0 && report.skip != 0) {
+            ++run.pageSetsOmitted;
+            values.steps.sendJobConditionCode(3);
+            run.errors.push_back("Record " + std::to_string(report.firstRecord) + " to " +
+                                 std::to_string(report.lastRecord) + " contained " + std::to_string(report.overset) +
+                                 " overset text boxes, " + std::to_string(report.missing) +
+                                 " missing variable pictures, and " + std::to_string(report.damaged) +
+                                 " damaged variable pictures. Document was skipped.");
+        } else {
+            ++run.pageSetsPrinted;
+            ++run.pageSetsKept;
+            run.pageTotal += run.pagesPerPageSet;
+        }
+    }
+    run.chunkPageSets = count;
+    // The pass covers the pages of the chunk's page sets (at least the page being drawn).
+    run.passPosition = 0;
+    run.passPages.assign(static_cast<size_t>(std::max<int64_t>(int64_t{count} * std::max(run.pagesPerPageSet, 1), 1)), 0);
+    run.passFlags.assign(run.passPages.size(), 0);
+    values.pageExportState = kPageExportPage;
+    values.pageExportNextState = kPageExportEndPageSets;
+}
+
+// One page of the pass: whether it goes out (its flags clear); true when the pass is done or cancelled.
+bool CountPassPage(PDFJobExportValues& values)
+{
+    PDFExportRunValues& run = values.run;
+    const size_t at = static_cast<size_t>(run.passPosition);
+    values.pagePrinted = at < run.passFlags.size() && (run.passFlags[at] & 0x6) == 0 ? 1 : 0;
+    ++run.passPosition;
+    if (values.exportCancel != 0) {
+        values.pageExportState = kPageExportExhausted;
+        return true;
+    }
+    if (static_cast<size_t>(run.passPosition) >= run.passPages.size()) {
+        values.pageExportState = values.pageExportNextState;
+        return true;
+    }
+    return false;
+}
+
+void EndChunkPass(PDFJobExportValues& values)
+{
+    PDFExportRunValues& run = values.run;
+    run.passPages.clear();
+    run.passFlags.clear();
+    run.passPosition = 0;
+    run.pageSetsOutputInJob += run.chunkPageSets;
+    run.pageSetsInJob += run.chunkPageSets;
+    run.chunkPageSetIndex += run.chunkPageSets;
+    run.pageSetsTotal += run.chunkPageSets;
+    run.chunkFirstPageSet += run.chunkPageSetIndex;
+    run.chunkPageSetIndex = 0;
+    values.chunkDone = 1;
+    values.pageExportState = kPageExportStart;
+}
+
+}  // namespace
+
+void StepPageExportMachine()
+{
+    PDFJobExportValues& values = ProviderValues();
+    // Each state either moves on (and the loop goes on) or leaves the page ready; a bound keeps a machine that
+    // would not settle from looping.
+    for (int guard = 0; guard < 64; ++guard) {
+        switch (values.pageExportState) {
+        case kPageExportStart:
+            values.exportCancel = 0;
+            values.pageExportState = kPageExportRollBack;
+            break;
+        case kPageExportRollBack:
+            if (values.chunkSequence) RollBackChunk(values);
+            values.pageExportState = kPageExportMerge;
+            break;
+        case kPageExportMerge:
+            MergeNextRecordChunk(values);
+            break;
+        case kPageExportCountPageSets:
+            CountChunkPageSets(values);
+            break;
+        case kPageExportPage:
+            if (!CountPassPage(values)) return;
+            break;
+        case kPageExportEndPageSets:
+            EndChunkPass(values);
+            return;
+        case kPageExportExhausted:
+        default:
+            values.pagePrinted = 0;
+            values.run.percentComplete = Percent(values.exportedPageCount, values.plannedPageCount);
+            if (values.exportedPageCount < values.plannedPageCount) return;
+            // The last planned page: the job is reported failed, and this page counts as printed.
+            values.exportFailed = 1;
+            values.chunkDone = 1;
+            values.pagePrinted = 1;
+            values.pageExportState = kPageExportStart;
+            return;
+        }
+    }
+    values.pagePrinted = 0;
+    values.pageExportState = kPageExportExhausted;
+}
+
+PDFMetadataEntries BuildJobMetadata()
+{
+    PDFMetadataValue metadata = PDFMetadataValue::Dictionary();
+    metadata.Set("Conformance", "base");
+    metadata.Set("Creator", kDriverMetadataCreator);
+    metadata.Set("ModificationDate", kModificationDatePlaceholder);
+    metadata.Set("JobID", kJobIDPlaceholder);
+    PDFMetadataValue root = PDFMetadataValue::Dictionary();
+    root.Set("Metadata", std::move(metadata));
+    return {{"CIP4:Root", std::move(root)}};
+}
+
+void PDFExportStarts(PDFExportRecord& record)
+{
+    PDFJobExportValues& values = ProviderValues();
+    if (values.exportActive == 0) return;
+    if (values.exportDocument.IsValid()) return;  // another export is tracked: this one is not
+    InterfacePtr<IDocument> document(record.document, IID_IDOCUMENT);
+    if (!document) return;
+    values.pagesPerPageSet = std::max(values.run.pagesPerPageSet, 1);
+    values.partsOn = values.run.pdfVTOutput ? 1 : 0;
+    values.recordPartsOn = values.run.pdfDocumentParts ? 1 : 0;
+    values.exportDocument = record.document;
+    if (PartsWanted(values)) {
+        record.documentPartsOn = true;
+        record.partRoot.name = "Root";
+        record.partRoot.metadata = BuildJobMetadata();
+    }
+    values.exportedPageCount = 0;
+    values.printedPageCount = 0;
+    values.exportedPages.clear();
+    values.pendingPages.clear();
+}
+
+bool PDFExportPageStarts(PDFExportRecord& record, int32_t pageNumber, const UIDRef& page)
+{
+    PDFJobExportValues& values = ProviderValues();
+    if (values.exportActive == 0) return true;
+    if (!values.exportDocument.IsValid()) {
+        ShowNullUIDRefAlert();
+        return true;
+    }
+    if (!(record.document == values.exportDocument)) return true;
+    (void)page;
+    if (PartsWanted(values)) {
+        if (pageNumber > 0 && PreviousPageInFile(values)) values.pendingPages.push_back(pageNumber - 1);
+        if (values.exportedPageCount % values.pagesPerPageSet == 0 && !values.pendingPages.empty())
+            AttachPendingPages(record, values);
+    }
+    ++values.exportedPageCount;
+    values.currentPageIndex =
+        record.pageList && record.listIndex >= 0 && static_cast<size_t>(record.listIndex) < record.pageList->size()
+            ? (*record.pageList)[static_cast<size_t>(record.listIndex)]
+            : -1;
+    values.pagePrinted = 0;
+    StepPageExportMachine();
+    if (values.pagePrinted == 1) {
+        ++values.printedPageCount;
+    } else if (values.printedPageCount == 0 && values.exportedPageCount == values.plannedPageCount) {
+        // The last page of a plan whose pages were all omitted still goes out, so that the job file is never
+        // empty; the printed-page counter stays 0.
+        values.pagePrinted = 1;
+    }
+    values.exportedPages.push_back({pageNumber + 1, static_cast<int16_t>(values.pagePrinted != 1 ? 1 : 0),
+                                    values.run.pageSetsKept, values.run.pageSetsOutputInJob,
+                                    values.run.controlBoxText});
+    return values.pagePrinted == 1 || OmittedPagesStayInFile(values);
+}
+
+void PDFExportEnds(PDFExportRecord& record)
+{
+    PDFJobExportValues& values = ProviderValues();
+    if (values.exportActive == 0) return;
+    if (!values.exportDocument.IsValid()) {
+        ShowNullUIDRefAlert();
+        return;
+    }
+    if (PartsWanted(values)) {
+        const int32_t p = record.writtenPages;
+        if (p > 0 && PreviousPageInFile(values)) values.pendingPages.push_back(p - 1);
+        if (!values.pendingPages.empty()) AttachPendingPages(record, values);
+    }
+    values.pagePrinted = 0;
+    values.pendingPages.clear();
+    values.pagesPerPageSet = 1;
+    values.exportDocument = UIDRef();
+    values.partsOn = 0;
+    if (values.exportedPageCount < values.plannedPageCount) {
+        // The host ended the export before the plan was done.
+        values.exportFailed = 1;
+        values.pageExportState = kPageExportStart;
+        values.chunkDone = 1;
+    }
+    if (values.chunkDone != 0) {
+        RollBackChunk(values);
+        values.chunkDone = 0;
+    }
+}
+
+namespace {
+
+class VSPDPDFExportProvider : public CPMUnknown<IPDFExportSetupProvider> {
+public:
+    explicit VSPDPDFExportProvider(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void StartExport(PDFExportRecord& record) override { PDFExportStarts(record); }
+    bool ExportPage(PDFExportRecord& record, int32_t pageNumber, const UIDRef& page) override
+    {
+        return PDFExportPageStarts(record, pageNumber, page);
+    }
+    void EndExport(PDFExportRecord& record) override { PDFExportEnds(record); }
+};
+
+class VSPDPDFExportService : public CServiceProvider {
+public:
+    explicit VSPDPDFExportService(IPMUnknown* boss) : CServiceProvider(boss, kPDFExportSetupService) {}
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(VSPDPDFExportProvider, kVSPDPDFExportProviderImpl.Get())
+CREATE_PMINTERFACE(VSPDPDFExportService, kVSPDPDFExportServiceImpl.Get())

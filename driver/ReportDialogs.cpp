@@ -1,0 +1,269 @@
+#include "driver/ReportDialogs.h"
+
+#include <string>
+#include <string_view>
+
+#include "common/foundation/FileLayer.h"
+#include "common/foundation/PluginDialogs.h"
+#include "common/foundation/SystemServices.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "driver/DriverAlerts.h"
+#include "driver/DriverHelpers.h"
+#include "driver/DriverPrefs.h"
+#include "driver/DriverState.h"
+#include "driver/JobFiles.h"
+#include "driver/OutputNames.h"
+#include "driver/QuorrelPlugIn.h"
+#include "host/base/FileSystem.h"
+#include "host/base/StringTables.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+#include "host/ui/CDialogObserver.h"
+#include "host/ui/IDialogController.h"
+
+namespace {
+
+constexpr const char* kReportLineEnd = "\r\n";
+constexpr int32_t kReportDestinationPrinter = 3;
+
+// The string keys of one report kind.
+struct ReportKeys {
+    const char* timeTitle;
+    const char* cancelledLine;
+    const char* errorsTitle;
+    const char* moreErrors;
+    const char* noErrors;
+    const char* warningsTitle;
+    const char* moreWarnings;
+    const char* noWarnings;
+    const char* filesDiskTitle;
+    const char* filesPrinterTitle;
+    const char* noFiles;
+    const char* fileCancelledLine;
+    const char* defaultName;
+};
+
+constexpr ReportKeys kPDFKeys{
+    "0x178D00kVSPDPDFReportOutputTimeTitleKey",     "0x178D00kVSPDPDFReportSessionCancelledKey",
+    "0x178D00kVSPDPDFReportErrorsTitleKey",         "0x178D00kVSPDPDFReportErrorsMaxErrorsKey",
+    "0x178D00kVSPDPDFReportErrorsNoErrorsKey",      "0x178D00kVSPDPDFReportWarningsTitleKey",
+    "0x178D00kVSPDPDFReportWarningsMaxWarningsKey", "0x178D00kVSPDPDFReportWarningsNoWarningsKey",
+    "0x178D00kVSPDPDFReportFilesDiskTitleKey",      "0x178D00kVSPDPDFReportFilesPrinterTitleKey",
+    "0x178D00kVSPDPDFReportFilesNoFilesKey",        "0x178D00kVSPDPDFReportFileSessionCancelledKey",
+    "0x178D00kVSPDPDFReportDefaultReportNameKeyy",
+};
+
+constexpr ReportKeys kOptPSKeys{
+    "0x178C00kVSPDOptPSReportOutputTimeTitleKey",     "0x178C00kVSPDOptPSReportSessionCancelledKey1",
+    "0x178C00kVSPDOptPSReportErrorReportTitleKey",    "0x178C00kVSPDOptPSReportErrorsMaxErrorsKey",
+    "0x178C00kVSPDOptPSReportErrorsNoErrorsKey",      "0x178C00kVSPDOptPSReportWarningsTitleKey",
+    "0x178C00kVSPDOptPSReportWarningsMaxWarningsKey", "0x178C00kVSPDOptPSReportWarningsNoWarningsKey",
+    "0x178C00kVSPDOptPSReportFilesDiskTitleKey",      "0x178C00kVSPDOptPSReportFilesPrinterTitleKey",
+    "0x178C00kVSPDOptPSReportFilesNoFilesKey",        "0x178C00kVSPDOptPSReportFileSessionCancelledKey",
+    "0x178C00kVSPDOptPSReportDefaultReportNameKeyy",
+};
+
+const ReportKeys& KeysOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFKeys : kOptPSKeys; }
+
+std::string ReportTranslated(const char* key) { return TranslateKey(key).GetUTF8String(); }
+
+std::string PStringText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+void SetReportPString(uint8_t* out, const std::string& text)
+{
+    const size_t length = std::min<size_t>(text.size(), 255);
+    out[0] = static_cast<uint8_t>(length);
+    std::memcpy(out + 1, text.data(), length);
+}
+
+// Appends the complete lines of a list (each cut at its carriage return and ended with CR LF), up to limit bytes;
+// answers whether any line was there.
+bool AppendListLines(std::string& out, Handle list, int32_t limit)
+{
+    if (!list || !*list) return false;
+    const std::string_view text(*list, static_cast<size_t>(std::max<int32_t>(std::min(limit, MemGetHandleSize(list)), 0)));
+    bool any = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') continue;
+        out.append(text.substr(start, i - start));
+        out += kReportLineEnd;
+        start = i + 1;
+        any = true;
+    }
+    return any;
+}
+
+void AppendMessageSection(std::string& out, const char* title, const char* more, const char* none, Handle list,
+                          bool capped)
+{
+    out += ReportTranslated(title);
+    out += kReportLineEnd;
+    const int32_t size = list && *list ? MemGetHandleSize(list) : 0;
+    const int32_t shown = capped ? MeasureLeadingLines(list, kReportListCap) : size;
+    if (!AppendListLines(out, list, shown)) {
+        out += ReportTranslated(none);
+        out += kReportLineEnd;
+    }
+    if (shown < size) {
+        out += ReportTranslated(more);
+        out += kReportLineEnd;
+    }
+    out += kReportLineEnd;
+}
+
+std::string FilesTitle(ReportKind kind, const ReportKeys& keys)
+{
+    const DriverState& state = GetDriverState();
+    const bool printer = kind == ReportKind::kPDF && GetDriverPrefs().pdfCurrent.pdfDestination.Get() == kReportDestinationPrinter;
+    uint8_t templateText[256], output[256], files[256], first[256], last[256];
+    SetReportPString(templateText, ReportTranslated(printer ? keys.filesPrinterTitle : keys.filesDiskTitle));
+
+    // The processed range as data-file record numbers.
+    int32_t firstRecord = state.run.request.firstRecord;
+    int32_t lastRecord = state.run.request.firstRecord + state.run.recordsDone - 1;
+    if (lastRecord < firstRecord) lastRecord = firstRecord;
+    (void)TranslateRecordRange(&firstRecord, &lastRecord, nullptr, nullptr, nullptr, nullptr);
+    SetReportPString(files, std::to_string(state.jobFiles.filesWritten));
+    SetReportPString(first, std::to_string(firstRecord));
+    SetReportPString(last, std::to_string(lastRecord));
+    const uint8_t* const arguments[10] = {files, first, last};
+    FormatPStringTemplate(templateText, output, arguments);
+    return PStringText(output);
+}
+
+}  // namespace
+
+const std::string& BuildReportText(ReportKind kind, bool capped, bool forFile)
+{
+    DriverState& state = GetDriverState();
+    const ReportKeys& keys = KeysOf(kind);
+    const JobFileValues& values = state.jobFiles;
+    const bool cancelled = state.run.cancelHandled != 0;
+    std::string out;
+
+    uint8_t elapsed[256];
+    FormatElapsedTime(values.runStartTime, values.runEndTime, elapsed, true);
+    out += ReportTranslated(keys.timeTitle) + kReportLineEnd + "\t" + PStringText(elapsed) + kReportLineEnd + kReportLineEnd;
+    if (cancelled) out += ReportTranslated(keys.cancelledLine);
+
+    AppendMessageSection(out, keys.errorsTitle, keys.moreErrors, keys.noErrors, values.errorsList, capped);
+    AppendMessageSection(out, keys.warningsTitle, keys.moreWarnings, keys.noWarnings, values.warningsList, capped);
+
+    out += FilesTitle(kind, keys) + kReportLineEnd;
+    if (values.filesList && *values.filesList) {
+        if (!AppendListLines(out, values.filesList, MemGetHandleSize(values.filesList))) {
+            out += ReportTranslated(keys.noFiles);
+            out += kReportLineEnd;
+        }
+        out += kReportLineEnd;
+    }
+    if (forFile && cancelled) out += ReportTranslated(keys.fileCancelledLine);
+
+    std::string& text = state.jobFiles.reportText[static_cast<int>(kind)];
+    text = std::move(out);
+    return text;
+}
+
+const std::string& GetReportText(ReportKind kind) { return GetDriverState().jobFiles.reportText[static_cast<int>(kind)]; }
+
+void CopyReportToClipboard(ReportKind kind)
+{
+    PMString text;
+    text.SetCString(GetReportText(kind));
+    text.SetTranslatable(false);
+    (void)CopyTextToClipboard(text);
+}
+
+bool SaveReportToFile(ReportKind kind)
+{
+    JobFileValues& values = GetDriverState().jobFiles;
+    Ptr path = nullptr;
+    (void)CopyTextToBlock(&path, values.reportFolder ? values.reportFolder : "");
+    (void)AppendPathComponent(&path, ReportTranslated(KeysOf(kind).defaultName).c_str());
+    bool written = false;
+    if (AskReportFilePath(&path) && path) {
+        (void)CopyFolderPart(&values.reportFolder, path);
+        // The report goes to a new file renamed over the chosen one: a report already there stays whole until
+        // the new one is complete.
+        const std::string& text = BuildReportText(kind, false, true);
+        written = ReplaceFileContents(path, text);
+    }
+    (void)FreeBlockAndClear(&path);
+    return written;
+}
+
+void WriteReportToLog() { (void)AppendToMergeLog(BuildReportText(ReportKind::kPDF, false, true).c_str()); }
+
+bool OpenPDFReportDialog()
+{
+    return OpenPluginDialogAt(kPDFReportDialogRsrc, kPluginDialogMovableModal, false, -1, -1, true, WidgetID(),
+                              kQuorrelPluginID) == 1;
+}
+
+namespace {
+
+// The widgets of a report kind's dialog.
+struct ReportWidgets {
+    WidgetID text, copy, save;
+};
+constexpr ReportWidgets kPDFWidgets{kPDFReportTextWidgetID, kPDFReportCopyWidgetID, kPDFReportSaveWidgetID};
+constexpr ReportWidgets kOptPSWidgets{kOptPSReportTextWidgetID, kOptPSReportCopyWidgetID, kOptPSReportSaveWidgetID};
+
+constexpr const ReportWidgets& WidgetsOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFWidgets : kOptPSWidgets; }
+
+// Either button of a report ends the run.
+template <ReportKind Kind>
+class VSPDReportDialogController : public CDialogController {
+public:
+    explicit VSPDReportDialogController(IPMUnknown* boss) : CDialogController(boss) {}
+    void InitializeDialogFields(IPMUnknown*) override
+    {
+        PMString text;
+        text.SetCString(BuildReportText(Kind, true, false));
+        text.SetTranslatable(false);
+        SetTextControlData(WidgetsOf(Kind).text, text);
+    }
+    void ApplyDialogFields(IPMUnknown*, WidgetID) override { GetDriverState().run.state = kJobEnd; }
+    void UserCancelled() override { GetDriverState().run.state = kJobEnd; }
+};
+
+template <ReportKind Kind>
+class VSPDReportDialogObserver : public CDialogObserver {
+public:
+    explicit VSPDReportDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    void AutoAttach() override
+    {
+        CDialogObserver::AutoAttach();
+        AttachToWidget(WidgetsOf(Kind).copy, IID_IBOOLEANCONTROLDATA);
+        AttachToWidget(WidgetsOf(Kind).save, IID_IBOOLEANCONTROLDATA);
+    }
+    void AutoDetach() override
+    {
+        DetachFromWidget(WidgetsOf(Kind).copy, IID_IBOOLEANCONTROLDATA);
+        DetachFromWidget(WidgetsOf(Kind).save, IID_IBOOLEANCONTROLDATA);
+        CDialogObserver::AutoDetach();
+    }
+    void Update(ClassID change, ISubject* subject, InterfaceID protocol, void* changedBy) override
+    {
+        CDialogObserver::Update(change, subject, protocol, changedBy);
+        if (change != kTrueStateMessage) return;
+        const WidgetID widget = WidgetOf(subject);
+        if (widget == WidgetsOf(Kind).copy)
+            CopyReportToClipboard(Kind);
+        else if (widget == WidgetsOf(Kind).save)
+            (void)SaveReportToFile(Kind);
+    }
+};
+
+using VSPDPDFReportDialogController = VSPDReportDialogController<ReportKind::kPDF>;
+using VSPDPDFReportDialogObserver = VSPDReportDialogObserver<ReportKind::kPDF>;
+using VSPDOptPSReportDialogController = VSPDReportDialogController<ReportKind::kOptPS>;
+using VSPDOptPSReportDialogObserver = VSPDReportDialogObserver<ReportKind::kOptPS>;
+
+}  // namespace
+
+CREATE_PMINTERFACE(VSPDPDFReportDialogController, kPDFReportDialogControllerImpl.Get())
+CREATE_PMINTERFACE(VSPDPDFReportDialogObserver, kPDFReportDialogObserverImpl.Get())
+CREATE_PMINTERFACE(VSPDOptPSReportDialogController, kOptPSReportDialogControllerImpl.Get())
+CREATE_PMINTERFACE(VSPDOptPSReportDialogObserver, kOptPSReportDialogObserverImpl.Get())

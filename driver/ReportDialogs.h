@@ -1,0 +1,50 @@
+// The report at the end of an output run: how long it took, whether it was cancelled, the errors and warnings it
+// collected and the files it wrote. Shown in the PDF report dialog (resource 261) in interactive runs and in
+// scripted runs that show the interface; written to the main merge plug-in's log otherwise. The user can copy
+// the report to the clipboard or save it as a text file; OK or Cancel ends the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/base/IDs.h"
+#include "host/base/PMString.h"
+
+constexpr int32_t kPDFReportDialogRsrc = 261;
+
+constexpr ClassID kPDFReportDialogBoss{0x178D12};
+constexpr ImplementationID kPDFReportDialogControllerImpl{0x178D12};
+constexpr ImplementationID kPDFReportDialogObserverImpl{0x178D13};
+constexpr ClassID kOptPSReportDialogBoss{0x178C29};
+constexpr ImplementationID kOptPSReportDialogControllerImpl{0x178C29};
+constexpr ImplementationID kOptPSReportDialogObserverImpl{0x178C2A};
+
+constexpr WidgetID kPDFReportDialogWidgetID{0x178DDC};
+constexpr WidgetID kPDFReportTextWidgetID{0x178DDD};
+constexpr WidgetID kPDFReportScrollWidgetID{0x178DDE};
+constexpr WidgetID kPDFReportCopyWidgetID{0x178DDF};
+constexpr WidgetID kPDFReportSaveWidgetID{0x178DE0};
+constexpr WidgetID kOptPSReportTextWidgetID{0x178C47};
+constexpr WidgetID kOptPSReportScrollWidgetID{0x178C48};
+constexpr WidgetID kOptPSReportCopyWidgetID{0x178C49};
+constexpr WidgetID kOptPSReportSaveWidgetID{0x178C4A};
+
+// The error and warning lines the dialog shows at most; the file and the log hold all of them.
+constexpr int32_t kReportListCap = 50;
+
+enum class ReportKind { kPDF, kOptPS };
+
+// Rebuilds the report text of the kind from the run (UTF-8, CR LF line ends): capped for the dialog (the errors
+// and warnings cut at 50 lines), full for a file or the log (which also end with the cancelled line).
+const std::string& BuildReportText(ReportKind kind, bool capped, bool forFile);
+// The report text as last built.
+const std::string& GetReportText(ReportKind kind);
+// Puts the report text as last built on the clipboard.
+void CopyReportToClipboard(ReportKind kind);
+// Asks for a path (proposing the last report folder and the default name) and writes the full report there
+// through a new file renamed over the target. True when a file was written.
+bool SaveReportToFile(ReportKind kind);
+// A scripted run without interface: the full report into the main merge plug-in's log (request 1214).
+void WriteReportToLog();
+// Opens the PDF report dialog and waits until it closes; false when it could not be opened.
+bool OpenPDFReportDialog();

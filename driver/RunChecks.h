@@ -1,0 +1,27 @@
+// Checks and small services around the pages an output run writes: the copy count a page set's control box
+// gives against the main merge plug-in's copies array, and the file copy and its buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "common/foundation/MemoryLayer.h"
+#include "driver/DriverRequests.h"
+#include "host/base/PMString.h"
+
+// The copy buffer: a fixed size, halved while the memory service cannot give it, never below the minimum.
+constexpr int32_t kCopyBufferSize = 1024 * 1024;
+constexpr int32_t kMinimumCopyBufferSize = 100000;
+
+constexpr const char* kCopiesControlBoxContentsErrorKey = "0x178C00kVSPDCopiesControlBoxContentsError";
+constexpr const char* kCopiesControlBoxNotNumberErrorKey = "0x178C00kVSPDCopiesControlBoxContentsNotNumberError";
+
+// Once per page set, when its first page is exported: copies out = the copies array's entry for the page set
+// (1 without an array or for an index outside it, then false). The page's control box (mode 1) only confirms
+// it: no text or no number alerts and sets the cancel flag; another number is a warning.
+bool CheckControlBoxCopies(int32_t pageSetIndex, int32_t pageIndex, int32_t* copies, uint8_t* cancelFlag);
+// A copy buffer and its size, or null after the not-enough-memory alert.
+Ptr AllocateCopyBuffer(int32_t* size);
+// Copies the source file to the destination: 0, -1 when both are the same path (the same-file flag set), or the
+// failing step's error. The copy goes to a new file beside the destination that is renamed over it only when
+// complete, so a failed copy leaves the destination as it was. A null buffer uses one of AllocateCopyBuffer.
+int16_t CopyFileByPath(PathHandle source, PathHandle destination, bool* sameFile, Ptr buffer, int32_t bufferSize);

@@ -1,0 +1,25 @@
+// The PDF export's resources, registered as their own table: the boss of the export set-up hook, which the
+// service registry announces to the host's PDF export, and the texts of the export's own keys.
+#include "driver/PDFExportProvider.h"
+#include "driver/QuorrelPlugIn.h"
+#include "host/om/HostIDs.h"
+#include "host/om/IServices.h"
+
+namespace {
+
+constexpr InterfaceEntry kExportProviderInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kVSPDPDFExportServiceImpl},
+    {IID_IPDFEXPORTSETUPPROVIDER, kVSPDPDFExportProviderImpl},
+};
+constexpr ClassDeclaration kClasses[] = {{kVSPDPDFExportProviderBoss, ClassID(), kExportProviderInterfaces}};
+
+constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x178C00kVSPDPDFNullUIDRefErrorMessageKey",
+     "The PDF export asked for a page of a job whose export had not started; the page was exported unchanged."},
+};
+
+const PlugInResources kPDFExportResources{.pluginID = kQuorrelPluginID, .classes = kClasses, .strings = kStrings};
+
+}  // namespace
+
+REGISTER_RESOURCE_FRAGMENT(QuorrelPDFExport, kPDFExportResources)

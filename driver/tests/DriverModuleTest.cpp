@@ -1,0 +1,259 @@
+// The driver's module service: what 306, 307, 401, 402 and the other selectors do to the run, reached through
+// the module object on the session as the main merge plug-in reaches it.
+#include "driver/DriverModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "common/bus/OutputDriverWire.h"
+#include "driver/DriverRequests.h"
+#include "driver/DriverState.h"
+#include "driver/tests/QuorrelFixture.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/testing/BusDouble.h"
+
+namespace DriverModuleTestFile {
+
+namespace {
+
+constexpr InterfaceID kMergeInterface{0x1B9B08};
+
+class DriverModuleTest : public QuorrelFixture {
+protected:
+    OutputRun& Run() { return GetDriverState().run; }
+
+    // Sends a block to the driver through its module object on the session.
+    int32_t Send(int32_t selector, uint8_t* reply, uint8_t* argument)
+    {
+        InterfacePtr<IVSPDModule> module(Session(), IID_IVSPDMODULE);
+        EXPECT_TRUE(module);
+        ModuleRequestBlock block{-1, selector, reply, argument};
+        if (module) module->HandleModuleRequest(&block);
+        return block.status;
+    }
+
+    int32_t StartRun(int32_t first, int32_t end, int32_t pageSets = 0)
+    {
+        OutputRunRequest request{};
+        request.firstRecord = first;
+        request.endRecord = end;
+        request.recordsPerPageSet = 1;
+        request.mergeMode = 4;
+        request.pageSetCount = pageSets;
+        request.scriptedRun = 1;
+        request.showSecondProgress = 1;
+        const char* path = "/data/records.csv";
+        request.dataFilePath = path;
+        std::vector<uint8_t> record(kOutputRunRecordSize);
+        WriteWireRecord(record.data(), request);
+        std::vector<uint8_t> argument(kArgumentAreaSize);
+        SetAreaInt32(argument.data(), kRunDataRecordCountOffset, 21);
+        return Send(kStartOutputRunSelector, record.data(), argument.data());
+    }
+
+    int32_t Complete(int32_t selector, int32_t result, uint8_t stop = 0)
+    {
+        RequestCompletion completion{result, selector, stop, {}};
+        return Send(kStepCompletionSelector, reinterpret_cast<uint8_t*>(&completion), nullptr);
+    }
+};
+
+TEST_F(DriverModuleTest, AnswersTheHandshakeAndRefusesSelectorsItDoesNotKnow)
+{
+    EXPECT_EQ(Send(401, nullptr, nullptr), 0);
+    EXPECT_EQ(Send(305, nullptr, nullptr), -1);
+    uint8_t reply[kLongReplyAreaSize] = {};
+    EXPECT_EQ(Send(kPDFStampSelector, reply, nullptr), RequestNotHandled);
+    EXPECT_EQ(GetAreaInt16(reply, 0), static_cast<int16_t>(RequestNotHandled));
+    EXPECT_EQ(Run().state, kJobIdle);
+}
+
+TEST_F(DriverModuleTest, ScriptedSettingsAnswerInTheReplyArea)
+{
+    for (int32_t selector : {1215, 1245, 1247, 1249}) {
+        uint8_t reply[kLongReplyAreaSize] = {};
+        SetAreaInt16(reply, 0, 0x7777);
+        std::vector<uint8_t> argument(kArgumentAreaSize);  // every slot null: nothing changes
+        EXPECT_EQ(Send(selector, reply, argument.data()), 0) << selector;
+        EXPECT_NE(GetAreaInt16(reply, 0), 0x7777) << selector;
+    }
+}
+
+TEST_F(DriverModuleTest, StatusQueryReportsTheRunAndTakesCancel)
+{
+    OutputRun& run = Run();
+    run.state = kJobAwaitSaveCopy;
+    run.percentComplete = 40;
+    run.pageSetsSkipped = 2;
+    run.pageSetsOutput = 7;
+    run.pagesOmittedByRule = 3;
+    uint8_t active = 9, cancel = 1, reset = 0;
+    int32_t cleared = 5, percent = 0, skipped = 0, output = 0, omitted = 0;
+    std::vector<uint8_t> argument(kArgumentAreaSize);
+    const void* slots[] = {&active, &cleared, &percent, &skipped, &output, &omitted, &cancel, &reset};
+    for (uint32_t n = 0; n < kRunStatusSlotCount; ++n) SetAreaPointer(argument.data(), PointerSlotOffset(n), slots[n]);
+    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, argument.data()), 0);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(percent, 40);
+    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(output, 7);
+    EXPECT_EQ(omitted, 3);
+    EXPECT_EQ(run.cancelFlag & 1, 1);
+
+    // The cancel byte is ORed in: a later query without it leaves the request standing.
+    cancel = 0;
+    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, argument.data()), 0);
+    EXPECT_EQ(run.cancelFlag & 1, 1);
+
+    run.state = kJobIdle;
+    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, argument.data()), 0);
+    EXPECT_EQ(active, 0);
+
+    // Null slots and a null area are skipped.
+    std::vector<uint8_t> empty(kArgumentAreaSize);
+    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, empty.data()), 0);
+    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, nullptr), 0);
+}
+
+TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)
+{
+    BusDouble merge(kMergeInterface);
+    merge.AnswerSelector(570, 0);
+    merge.RecordAreaBytes(kLongReplyAreaSize, kArgumentAreaSize);
+    ASSERT_EQ(StartRun(3, 23), 0);
+    OutputRun& run = Run();
+    EXPECT_EQ(run.state, kJobCheckingResources);
+    EXPECT_EQ(run.resumeState, kJobOutputDialog);
+    EXPECT_EQ(run.request.firstRecord, 3);
+    EXPECT_EQ(run.request.endRecord, 23);
+    EXPECT_EQ(run.request.runPageSets, 20);  // none given: the page sets the 20 records fill
+    EXPECT_EQ(run.request.dataFileRecordCount, 21);
+    EXPECT_EQ(run.request.dataFilePath, "/data/records.csv");
+    EXPECT_EQ(run.request.mergeMode, 4);
+    ASSERT_EQ(merge.Requests().size(), 1u);
+    EXPECT_EQ(merge.Requests()[0].selector, 570);
+    EXPECT_EQ(merge.Requests()[0].argument[0], 0);  // a scripted run without interface
+    EXPECT_EQ(merge.Requests()[0].argument.size(), kArgumentAreaSize);
+
+    // Only the resource check's completion moves the run on.
+    EXPECT_EQ(Complete(530, 0), 0);
+    EXPECT_EQ(run.state, kJobCheckingResources);
+    EXPECT_EQ(Complete(570, 0), 0);
+    EXPECT_EQ(run.state, kJobOutputDialog);
+}
+
+TEST_F(DriverModuleTest, FailedResourceCheckReturnsTheRunToIdle)
+{
+    struct Row {
+        int32_t result;
+        uint8_t stop;
+        int32_t state;
+    };
+    const Row rows[] = {{0, 0, kJobOutputDialog}, {-1, 0, kJobIdle}, {0, 1, kJobIdle}, {5, 1, kJobIdle}};
+    for (const Row& row : rows) {
+        GetDriverState().run = OutputRun{};
+        BusDouble merge(kMergeInterface);
+        merge.AnswerSelector(570, 0);
+        ASSERT_EQ(StartRun(1, 11), 0);
+        Complete(570, row.result, row.stop);
+        EXPECT_EQ(Run().state, row.state) << row.result << "/" << int(row.stop);
+        EXPECT_EQ(Run().cancelHandled, 0);
+    }
+}
+
+TEST_F(DriverModuleTest, ResourceCheckNobodyTakesLeavesTheRunIdle)
+{
+    ASSERT_EQ(StartRun(1, 11), 0);
+    EXPECT_EQ(Run().state, kJobIdle);
+}
+
+TEST_F(DriverModuleTest, RefusesARunWithoutRecordsAndARunWhileOneIsActive)
+{
+    BusDouble merge(kMergeInterface);
+    merge.AnswerSelector(570, 0);
+    EXPECT_EQ(StartRun(5, 5), kOutputRunRefusedStatus);
+    EXPECT_EQ(StartRun(9, 5), kOutputRunRefusedStatus);
+    EXPECT_EQ(Run().state, kJobIdle);
+    EXPECT_TRUE(merge.Requests().empty());
+
+    OutputRun& run = Run();
+    run.state = kJobExportNextJob;
+    run.request.firstRecord = 1;
+    run.request.endRecord = 21;
+    run.pageSetsDone = 4;
+    EXPECT_EQ(StartRun(100, 200), kOutputRunRefusedStatus);
+    EXPECT_EQ(run.state, kJobExportNextJob);
+    EXPECT_EQ(run.request.firstRecord, 1);
+    EXPECT_EQ(run.request.endRecord, 21);
+    EXPECT_EQ(run.pageSetsDone, 4);
+    EXPECT_TRUE(merge.Requests().empty());
+}
+
+TEST_F(DriverModuleTest, CompletionMovesOnlyTheMachineThatAwaitsItsStep)
+{
+    struct Row {
+        const char* what;
+        int32_t state;
+        bool subActive;
+        int32_t subAwaits;
+        int32_t selector;
+        int32_t result;
+        int32_t mainAfter;
+        int32_t subAfter;
+    };
+    const Row rows[] = {
+        {"awaited save", kJobAwaitSaveCopy, false, 0, 530, 0, kJobCloseCopy, 0},
+        {"failed save", kJobAwaitSaveCopy, false, 0, 530, -1, kJobCancel, 0},
+        {"not the awaited step", kJobAwaitSaveCopy, false, 0, 532, 0, kJobAwaitSaveCopy, 0},
+        {"a late close", kJobAwaitReopenSource, false, 0, 532, -1, kJobAwaitReopenSource, 0},
+        {"ignored selector", kJobAwaitSaveCopy, false, 0, 504, 0, kJobAwaitSaveCopy, 0},
+        {"sub-machine close fails", kJobExportNextJob, true, 532, 532, -1, kJobExportNextJob, kSubMachineCancelState},
+        {"sub-machine close", kJobExportNextJob, true, 532, 532, 0, kJobExportNextJob, 5},
+        {"sub-machine other step", kJobExportNextJob, true, 532, 531, 0, kJobExportNextJob, 2},
+        {"idle", kJobIdle, false, 0, 530, 0, kJobIdle, 0},
+    };
+    for (const Row& row : rows) {
+        OutputRun& run = Run();
+        run = OutputRun{};
+        run.state = row.state;
+        run.resumeState = kJobCloseCopy;
+        run.pageExport.active = row.subActive ? 1 : 0;
+        run.pageExport.state = row.subActive ? 2 : 0;
+        run.pageExport.resumeState = 5;
+        run.pageExport.awaitedSelector = row.subAwaits;
+        EXPECT_EQ(Complete(row.selector, row.result), 0) << row.what;
+        EXPECT_EQ(run.state, row.mainAfter) << row.what;
+        EXPECT_EQ(run.pageExport.state, row.subAfter) << row.what;
+    }
+}
+
+TEST_F(DriverModuleTest, CompletionsMarkTheDocumentsOpenAndClosed)
+{
+    OutputRun& run = Run();
+    run.state = kJobAwaitSaveCopy;
+    run.resumeState = kJobCloseCopy;
+    run.sourceStillOpen = 1;
+    Complete(530, 0);
+    EXPECT_EQ(run.sourceStillOpen, 0);
+    EXPECT_EQ(run.workingCopyOpen, 1);
+
+    run.state = kJobAwaitCloseCopy;
+    run.resumeState = kJobOpenCopy;
+    Complete(532, 0);
+    EXPECT_EQ(run.workingCopyOpen, 0);
+    EXPECT_EQ(run.state, kJobOpenCopy);
+
+    run.state = kJobAwaitOpenCopy;
+    run.resumeState = kJobOptimizeAndPreprocess;
+    Complete(531, -1);  // a failed open marks nothing
+    EXPECT_EQ(run.workingCopyOpen, 0);
+    EXPECT_EQ(run.state, kJobCancel);
+}
+
+}  // namespace
+
+}  // namespace DriverModuleTestFile

@@ -1,0 +1,171 @@
+// A run ready to finish job files: the main merge plug-in's side as a bus double (its TempFiles folder, the
+// output file names it builds, the files registered with it, its log), an output folder, TempFiles and a
+// destination folder in the test's folder, and a job file written by "the export".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/bus/ModuleRequest.h"
+#include "common/foundation/FileLayer.h"
+#include "driver/DriverPrefs.h"
+#include "driver/DriverRequests.h"
+#include "driver/DriverState.h"
+#include "driver/JobFiles.h"
+#include "driver/OutputNames.h"
+#include "driver/tests/QuorrelFixture.h"
+#include "host/testing/BusDouble.h"
+
+namespace JobFilesFixtureDetail {
+
+constexpr InterfaceID kMergeInterface{0x1B9B08};
+
+template <typename T>
+T* SlotOf(ModuleRequestBlock& block, uint32_t n)
+{
+    return static_cast<T*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(n)));
+}
+
+inline void Handled(ModuleRequestBlock& block)
+{
+    if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
+    block.status = 0;
+}
+
+}  // namespace JobFilesFixtureDetail
+
+// The main merge plug-in's requests that the job files send.
+class JobFilesMergeDouble {
+public:
+    struct Registered {
+        std::string jobName, finalFile, delivered;
+        bool printer = false;
+    };
+
+    explicit JobFilesMergeDouble(std::string tempFiles) : fBus(JobFilesFixtureDetail::kMergeInterface), fTempFiles(std::move(tempFiles))
+    {
+        using namespace JobFilesFixtureDetail;
+        fBus.OnSelector(537, [this](ModuleRequestBlock& block) {
+            if (Ptr* out = SlotOf<Ptr>(block, 0)) (void)CopyTextToBlock(out, fTempFiles.c_str());
+            Handled(block);
+        });
+        // The name: the base, "_", the record numbers and ".pdf".
+        fBus.OnSelector(538, [](ModuleRequestBlock& block) {
+            auto* base = SlotOf<uint8_t>(block, 3);
+            const auto* first = SlotOf<const PMString>(block, 1);
+            const auto* second = SlotOf<const PMString>(block, 2);
+            const auto* format = SlotOf<const PMString>(block, 0);
+            if (!base || !first || !second || !format || format->GetUTF8String() != "PDF") return;
+            std::string name(reinterpret_cast<char*>(base + 1), base[0]);
+            name += "_" + first->GetUTF8String() + "-" + second->GetUTF8String() + ".pdf";
+            base[0] = static_cast<uint8_t>(std::min<size_t>(name.size(), 255));
+            std::memcpy(base + 1, name.data(), base[0]);
+            Handled(block);
+        });
+        fBus.OnSelector(621, [this](ModuleRequestBlock& block) {
+            ++fJobsDone;
+            Handled(block);
+        });
+        fBus.OnSelector(1252, [this](ModuleRequestBlock& block) {
+            Registered entry;
+            if (const auto* name = SlotOf<const uint8_t>(block, 0)) entry.jobName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+            if (const auto* final = SlotOf<const char>(block, 3)) entry.finalFile = final;
+            if (const auto* delivered = SlotOf<const char>(block, 4)) entry.delivered = delivered;
+            entry.printer = SlotOf<const uint8_t>(block, 5) != nullptr;
+            fRegistered.push_back(entry);
+            Handled(block);
+        });
+        fBus.OnSelector(1293, [](ModuleRequestBlock& block) { Handled(block); });
+        fBus.OnSelector(1214, [this](ModuleRequestBlock& block) {
+            if (const auto* text = SlotOf<const char>(block, 0)) fLog.push_back(text);
+            Handled(block);
+        });
+    }
+
+    const std::vector<Registered>& RegisteredFiles() const { return fRegistered; }
+    const std::vector<std::string>& Log() const { return fLog; }
+    int JobsDone() const { return fJobsDone; }
+
+private:
+    BusDouble fBus;
+    std::string fTempFiles;
+    std::vector<Registered> fRegistered;
+    std::vector<std::string> fLog;
+    int fJobsDone = 0;
+};
+
+class JobFilesFixture : public QuorrelFixture {
+protected:
+    void SetUp() override
+    {
+        QuorrelFixture::SetUp();
+        fOutput = TempFolder() / "Output";
+        fTempFiles = TempFolder() / "TempFiles";
+        fDestination = TempFolder() / "Destination";
+        for (const auto& folder : {fOutput, fTempFiles, fDestination}) std::filesystem::create_directories(folder);
+        fMerge = std::make_unique<JobFilesMergeDouble>(fTempFiles.string());
+
+        DriverState& state = GetDriverState();
+        state.run.request.scripted = 1;  // no alerts unless a test asks for them
+        state.run.request.firstRecord = 1;
+        state.run.firstRecord = 1;
+        state.run.jobNumber = 1;
+        (void)CopyTextToBlock(&state.jobFiles.outputFolder, fOutput.c_str());
+        SetBaseName("Job");
+        CreateReportLists();
+        PDFSettings& pdf = GetDriverPrefs().pdfCurrent;
+        pdf.createZipFile = 0;
+        pdf.pdfOutputOption = 0;
+        pdf.pdfDestination.Set(1);
+        GetDriverPrefs().general.jobSplitMode.Set(2);
+    }
+    void TearDown() override
+    {
+        DisposeReportLists();
+        fMerge.reset();
+        QuorrelFixture::TearDown();
+    }
+
+    static void SetBaseName(const std::string& name)
+    {
+        uint8_t* base = GetDriverState().jobFiles.baseJobName;
+        base[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(base + 1, name.data(), name.size());
+    }
+
+    // The export of the next job: records first ... first + count - 1, one page each, written to the job's
+    // temporary file.
+    std::string ExportJob(int32_t records, const std::string& content)
+    {
+        DriverState& state = GetDriverState();
+        TempJobFileName(&state.jobFiles.jobFile, 0, nullptr);
+        EXPECT_NE(state.jobFiles.jobFile, nullptr);
+        std::ofstream(state.jobFiles.jobFile, std::ios::binary) << content;
+        state.run.firstRecord += records;
+        state.run.jobPageCount = records;
+        return state.jobFiles.jobFile;
+    }
+
+    static std::string ReadAll(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::string ListText(Handle list) { return list ? std::string(*list, static_cast<size_t>(MemGetHandleSize(list))) : std::string(); }
+    static size_t CountFiles(const std::filesystem::path& folder)
+    {
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+
+    std::filesystem::path fOutput, fTempFiles, fDestination;
+    std::unique_ptr<JobFilesMergeDouble> fMerge;
+};

@@ -1,0 +1,298 @@
+// The PDF export of a job: the host's export runs over a page plan while the driver's export provider (served to
+// the host through the service registry, as the plug-in registers it) merges the records page set by page set
+// through the main merge plug-in's requests (doubles here: a main plug-in that merges one page set per chunk),
+// keeps the exported-page list and builds the document-part tree with the job metadata. The files are read back
+// with qpdf.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "driver/PDFExportOfJob.h"
+#include "driver/PDFExportProvider.h"
+#include "driver/tests/QuorrelFixture.h"
+#include "host/output/DocumentExport.h"
+#include "host/output/tests/support/PdfFacts.h"
+#include "host/testing/DocumentBuilder.h"
+
+namespace PDFExportOfJobTestFile {
+
+// The main merge plug-in as the provider sees it: each merge takes the records of one page set.
+struct FakeMainPlugIn {
+    std::set<int32_t> skippedPageSets;
+    bool failMerges = false;
+    std::vector<std::pair<int32_t, int32_t>> merged;  // first and end of each merge pass
+    int32_t counts = 0;
+    int32_t rollBacks = 0;
+    std::vector<int32_t> conditions;
+    int32_t lastMerged = 0;
+};
+FakeMainPlugIn* gMain = nullptr;
+
+int16_t FakeSetRecordRange(int32_t, int32_t) { return 0; }
+int16_t FakeMerge(const UIDRef&, const ExportMergeArguments& arguments, int32_t& count)
+{
+    const int32_t take = std::min(std::max(arguments.recordsPerPageSet, 1), arguments.end - arguments.first);
+    count = std::max(take, 0);
+    if (arguments.pass == 0) {
+        ++gMain->counts;
+        return 0;
+    }
+    if (gMain->failMerges) return -1;
+    gMain->merged.emplace_back(arguments.first, arguments.first + count);
+    gMain->lastMerged = count;
+    return 0;
+}
+int16_t FakeRollBack(const UIDRef&) { return ++gMain->rollBacks, 0; }
+int16_t FakeCountPageSets(int32_t, int32_t maximum, int32_t& total, int32_t& count, int32_t& pages)
+{
+    count = std::min(gMain->lastMerged > 0 ? 1 : 0, maximum);
+    total = count;
+    pages = count;
+    return 0;
+}
+int16_t FakePageSetInfo(int32_t pageSet, PageSetReport& report)
+{
+    report.skip = gMain->skippedPageSets.count(pageSet) ? 1 : 0;
+    report.firstRecord = report.lastRecord = pageSet + 1;
+    report.overset = report.skip;
+    return 0;
+}
+int16_t FakeCondition(int32_t code) { return gMain->conditions.push_back(code), 0; }
+
+class PDFExportOfJobTest : public QuorrelFixture {
+protected:
+    void SetUp() override
+    {
+        QuorrelFixture::SetUp();
+        gMain = &fMain;
+        PDFExportRunSteps& steps = GetDriverState().pdfExport.steps;
+        steps.setRecordRange = FakeSetRecordRange;
+        steps.mergeRecords = FakeMerge;
+        steps.notifyRangeRolledBack = FakeRollBack;
+        steps.countPageSets = FakeCountPageSets;
+        steps.getPageSetInfo = FakePageSetInfo;
+        steps.sendJobConditionCode = FakeCondition;
+    }
+    void TearDown() override
+    {
+        gMain = nullptr;
+        QuorrelFixture::TearDown();
+    }
+    std::string PathOf(const std::string& name) const { return (TempFolder() / name).string(); }
+
+    // A working copy of pagesPerPageSet pages and a run over records 1 to records, one record per page set.
+    UIDRef PrepareRun(int32_t pagesPerPageSet, int32_t records, int32_t pageSetsPerJob, bool parts)
+    {
+        DocumentSetup setup;
+        setup.pageCount = pagesPerPageSet;
+        fBuilder = std::make_unique<DocumentBuilder>(setup);
+        PDFExportRunValues& run = GetDriverState().pdfExport.run;
+        run.document = fBuilder->Document();
+        run.currentRecord = 1;
+        run.endRecord = records + 1;
+        run.recordsTotal = records;
+        run.recordsPerPageSet = 1;
+        run.pageSetMode = 1;
+        run.pageSetsPerJob = pageSetsPerJob;
+        run.pagesPerPageSet = pagesPerPageSet;
+        run.pdfVTOutput = parts;
+        run.pdfDocumentParts = parts;
+        return run.document;
+    }
+    static std::vector<int32_t> Plan(int32_t pagesPerPageSet, int32_t pageSets)
+    {
+        std::vector<int32_t> plan;
+        for (int32_t s = 0; s < pageSets; ++s)
+            for (int32_t p = 0; p < pagesPerPageSet; ++p) plan.push_back(p);
+        return plan;
+    }
+
+    FakeMainPlugIn fMain;
+    std::unique_ptr<DocumentBuilder> fBuilder;
+};
+
+TEST_F(PDFExportOfJobTest, EachPageSetBecomesARecordPartAndTheRootCarriesTheJobMetadata)
+{
+    PrepareRun(3, 5, 5, true);
+    const std::string path = PathOf("Job_0001.pdf");
+    std::string message;
+    ASSERT_EQ(ExportJobToPDF(Plan(3, 5), path, false, &message), kSuccess) << message;
+
+    // Five merges of one record each, each rolled back before the next and the last one at the end.
+    EXPECT_EQ(fMain.merged, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}}));
+    EXPECT_EQ(fMain.counts, 5);
+    EXPECT_EQ(fMain.rollBacks, 5);
+    const PDFJobExportValues& values = GetDriverState().pdfExport;
+    EXPECT_EQ(values.run.pageSetsPrinted, 5);
+    EXPECT_EQ(values.run.pageSetsInJob, 5);
+    EXPECT_EQ(values.printedPageCount, 15);
+    ASSERT_EQ(values.exportedPages.size(), 15u);
+    for (size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(values.exportedPages[i].pageNumber, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(values.exportedPages[i].omitted, 0);
+        EXPECT_EQ(values.exportedPages[i].pageSetNumber, static_cast<int32_t>(i / 3 + 1));
+    }
+    EXPECT_FALSE(values.exportDocument.IsValid());
+    EXPECT_EQ(values.exportActive, 0);
+
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.pageCount, 15);
+    ASSERT_TRUE(pdf.hasPartRoot);
+    EXPECT_EQ(pdf.levelNames, (std::vector<std::string>{"Root", "Record", "Page"}));
+    EXPECT_EQ(pdf.recordLevel, 1);
+    ASSERT_EQ(pdf.firstLevelParts.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const int first = static_cast<int>(3 * i);
+        EXPECT_EQ(pdf.firstLevelParts[i].pages, (std::vector<int>{first, first + 1, first + 2})) << i;
+    }
+    EXPECT_EQ(pdf.rootPartMetadata.at("CIP4:Root/Metadata/Conformance"), "base");
+    EXPECT_EQ(pdf.rootPartMetadata.at("CIP4:Root/Metadata/Creator"), "Veldspinner PDF Driver");
+    EXPECT_EQ(pdf.rootPartMetadata.at("CIP4:Root/Metadata/JobID"), "Job_0001");
+    EXPECT_EQ(pdf.rootPartMetadata.at("CIP4:Root/Metadata/ModificationDate"), "2026-01-01T00:00:00Z");
+    EXPECT_EQ(pdf.info.at("GTS_PDFVTVersion"), "PDF/VT-1");
+    EXPECT_EQ(pdf.outputIntents, 1);
+}
+
+TEST_F(PDFExportOfJobTest, WithoutDocumentPartsTheRecordsAreMergedTheSame)
+{
+    PrepareRun(2, 4, 4, false);
+    const std::string path = PathOf("plain.pdf");
+    ASSERT_EQ(ExportJobToPDF(Plan(2, 4), path, false), kSuccess);
+    EXPECT_EQ(fMain.merged.size(), 4u);
+    EXPECT_EQ(GetDriverState().pdfExport.exportedPages.size(), 8u);
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.pageCount, 8);
+    EXPECT_FALSE(pdf.hasPartRoot);
+    EXPECT_EQ(pdf.info.count("GTS_PDFVTVersion"), 0u);
+}
+
+TEST_F(PDFExportOfJobTest, RecordsThatRunOutBeforeThePlanFailTheJobAndKeepOnlyTheLastPageOfTheRest)
+{
+    // Three records for a plan of five page sets of two pages.
+    PrepareRun(2, 3, 5, true);
+    const std::string path = PathOf("short.pdf");
+    std::string message;
+    EXPECT_EQ(ExportJobToPDF(Plan(2, 5), path, false, &message), kFailure);
+    EXPECT_NE(message.find("ran out"), std::string::npos) << message;
+    const PDFJobExportValues& values = GetDriverState().pdfExport;
+    EXPECT_EQ(values.exportFailed, 1);
+    ASSERT_EQ(values.exportedPages.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) {
+        // The pages after the records ran out are omitted, all but the plan's last one.
+        const bool omitted = i >= 6 && i < 9;
+        EXPECT_EQ(values.exportedPages[i].omitted, omitted ? 1 : 0) << i;
+    }
+    const PdfFacts pdf = ReadPdfFacts(path);
+    ASSERT_TRUE(pdf.read) << pdf.problem;
+    EXPECT_EQ(pdf.pageCount, 7);
+    ASSERT_EQ(pdf.firstLevelParts.size(), 4u);
+    EXPECT_EQ(pdf.firstLevelParts[3].pages, (std::vector<int>{6}));
+    // Each of the three merges was rolled back before the next merge was tried, and the export's end tells the
+    // main merge plug-in once more.
+    EXPECT_EQ(fMain.rollBacks, 4);
+}
+
+TEST_F(PDFExportOfJobTest, AFailedMergeFailsTheJobButStillEndsItsFile)
+{
+    PrepareRun(1, 3, 3, false);
+    fMain.failMerges = true;
+    uint8_t failed = 0;
+    const std::vector<int32_t> plan = Plan(1, 3);
+    GetDriverState().pdfExport.plannedPageCount = 3;
+    EXPECT_EQ(ExportPagesToPDF(GetDriverState().pdfExport.run.document, &plan, IDFile(PathOf("failed.pdf")), 1, false,
+                               &failed),
+              kFailure);
+    EXPECT_EQ(failed, 1);
+    // Without a document or a plan nothing is exported, and the job fails too.
+    failed = 0;
+    EXPECT_EQ(ExportPagesToPDF(UIDRef(), &plan, IDFile(PathOf("none.pdf")), 1, false, &failed), kFailure);
+    EXPECT_EQ(failed, 1);
+    failed = 0;
+    EXPECT_EQ(ExportPagesToPDF(GetDriverState().pdfExport.run.document, nullptr, IDFile(PathOf("none.pdf")), 1, false,
+                               &failed),
+              kFailure);
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("none.pdf")));
+}
+
+TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
+{
+    PrepareRun(1, 3, 3, false);
+    fMain.skippedPageSets = {1};
+    ASSERT_EQ(ExportJobToPDF(Plan(1, 3), PathOf("skip.pdf"), false), kSuccess);
+    const PDFExportRunValues& run = GetDriverState().pdfExport.run;
+    EXPECT_EQ(run.pageSetsOmitted, 1);
+    EXPECT_EQ(run.pageSetsPrinted, 2);
+    EXPECT_EQ(fMain.conditions, (std::vector<int32_t>{3}));
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_NE(run.errors[0].find("Record 2 to 2 contained 1 overset text boxes"), std::string::npos) << run.errors[0];
+}
+
+TEST_F(PDFExportOfJobTest, AnExportThatIsNotTheDriversOwnIsLeftAlone)
+{
+    const UIDRef document = PrepareRun(2, 4, 4, true);
+    const std::string path = PathOf("ordinary.pdf");
+    ASSERT_EQ(ExportPDF(document, {}, path), kSuccess);
+    EXPECT_TRUE(fMain.merged.empty());
+    EXPECT_TRUE(GetDriverState().pdfExport.exportedPages.empty());
+    const PdfFacts pdf = ReadPdfFacts(path);
+    EXPECT_EQ(pdf.pageCount, 2);
+    EXPECT_FALSE(pdf.hasPartRoot);
+}
+
+TEST_F(PDFExportOfJobTest, ThePresetOfTheRunIsChosenAsTheHostWould)
+{
+    PDFExportPreferences preferences;
+    ASSERT_TRUE(preferences.GetPresets().Save("Mailing", {}));
+    ASSERT_TRUE(preferences.GetPresets().Save("(modified)", {}));
+    struct Case {
+        const char* chosenBefore;
+        bool changeSettings;
+        const char* name;
+        const char* chosenAfter;
+        bool keepsChangedSettings;
+    } cases[] = {
+        {"Mailing", false, "[Press Quality]", "[Press Quality]", false},
+        {"Mailing", false, "No Such Preset", "[High Quality Print]", false},
+        {"Mailing", false, "", "Mailing", false},
+        // The last used preset shown as modified: the current settings stay.
+        {"Mailing", true, "", "Mailing", true},
+        // A preset whose whole name is "(modified)" is not a modified one.
+        {"(modified)", false, "", "(modified)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosenBefore) + " / \"" + c.name + "\"");
+        ASSERT_TRUE(preferences.ChoosePreset(c.chosenBefore));
+        PDFExportSettings changed = preferences.GetCurrent();
+        if (c.changeSettings) {
+            changed.bleedTop = 17;
+            preferences.SetCurrent(changed);
+        }
+        ApplyPDFExportPreset(preferences, c.name);
+        EXPECT_EQ(preferences.GetChosenPresetName(), c.chosenAfter);
+        EXPECT_EQ(preferences.GetCurrent().bleedTop == 17, c.keepsChangedSettings);
+    }
+}
+
+TEST_F(PDFExportOfJobTest, TheSetUpReportsTheBleedsInFixedPoint)
+{
+    const UIDRef document = PrepareRun(1, 1, 1, false);
+    PDFExportPreferences& preferences = GetSessionPDFExportPreferences();
+    PDFExportSettings settings = preferences.GetCurrent();
+    settings.bleedTop = 9;
+    settings.bleedLeft = 0.5;
+    preferences.GetPresets().Save("Bleed", settings);
+    GetDriverState().pdfExport.scriptedPresetName = "Bleed";
+    const PDFExportSetUp setUp = SetUpPDFExport(document, IDFile(PathOf("x.pdf")));
+    EXPECT_EQ(setUp.cancelled, 0);
+    EXPECT_EQ(setUp.bleeds[0], 9 * 65536);
+    EXPECT_EQ(setUp.bleeds[1], 0);
+    EXPECT_EQ(setUp.bleeds[2], 32768);
+    EXPECT_EQ(preferences.GetChosenPresetName(), "Bleed");
+    EXPECT_EQ(SetUpPDFExport(UIDRef(), IDFile(PathOf("x.pdf"))).cancelled, 1);
+}
+
+}  // namespace PDFExportOfJobTestFile

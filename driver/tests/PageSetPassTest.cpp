@@ -1,0 +1,174 @@
+// A page-set pass as the export provider walks it: the omitted pages reported, the control box of the first kept
+// page taken, each page set counted once per copy, the sub-machine moved on when the pass is done or cancelled.
+#include "driver/RecordRanges.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "driver/DriverRequests.h"
+#include "driver/DriverState.h"
+#include "driver/JobFiles.h"
+#include "driver/tests/QuorrelFixture.h"
+#include "host/testing/BusDouble.h"
+
+namespace PageSetPassTestFile {
+
+namespace {
+
+constexpr InterfaceID kMergeInterface{0x1B9B08};
+
+// The main merge plug-in's side of a pass: the page lists (540), the control boxes (547), the copies array
+// (1294) and the job conditions it is told of (1223).
+class PassDouble {
+public:
+    PassDouble(std::vector<int32_t> pages, std::vector<int32_t> flags) : fBus(kMergeInterface)
+    {
+        fBus.OnSelector(540, [pages, flags](ModuleRequestBlock& block) {
+            auto** pageOut = static_cast<int32_t**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
+            auto** flagOut = static_cast<int32_t**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
+            *pageOut = Block(pages);
+            *flagOut = Block(flags);
+            Handled(block);
+        });
+        fBus.OnSelector(547, [this](ModuleRequestBlock& block) {
+            auto* text = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
+            if (text) {
+                *text = MemNewPtrClear(static_cast<uint32_t>(fBox.size() + 1));
+                std::memcpy(*text, fBox.data(), fBox.size());
+            }
+            fBoxPages.push_back(GetAreaInt32(block.argumentArea, 100));
+            Handled(block);
+        });
+        fBus.OnSelector(1294, [this](ModuleRequestBlock& block) {
+            auto* out = static_cast<const PageSetCopiesList**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
+            if (out) *out = fCopies.empty() ? nullptr : &fList;
+            Handled(block);
+        });
+        fBus.OnSelector(1223, [this](ModuleRequestBlock& block) {
+            fConditions.push_back(*static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
+            Handled(block);
+        });
+    }
+    void SetCopies(std::vector<int32_t> copies)
+    {
+        fCopies = std::move(copies);
+        fList = {fCopies.data(), fCopies.data() + fCopies.size()};
+    }
+    std::string fBox = "3";
+    std::vector<int32_t> fBoxPages;
+    std::vector<int32_t> fConditions;
+
+private:
+    static int32_t* Block(const std::vector<int32_t>& values)
+    {
+        Ptr block = MemNewPtrClear(static_cast<uint32_t>(values.size() * sizeof(int32_t)));
+        if (!values.empty()) std::memcpy(block, values.data(), values.size() * sizeof(int32_t));
+        return reinterpret_cast<int32_t*>(block);
+    }
+    static void Handled(ModuleRequestBlock& block)
+    {
+        SetAreaInt16(block.replyArea, 0, 0);
+        block.status = 0;
+    }
+    BusDouble fBus;
+    std::vector<int32_t> fCopies;
+    PageSetCopiesList fList;
+};
+
+class PageSetPassTest : public QuorrelFixture {
+protected:
+    OutputRun& Run() { return GetDriverState().run; }
+    void SetUp() override
+    {
+        QuorrelFixture::SetUp();
+        CreateReportLists();
+        OutputRun& run = Run();
+        run.request.scripted = 1;
+        run.pageExport.active = 1;
+        run.pageExport.state = 6;
+        run.pageExport.resumeState = 7;
+        run.passPageValue = 1;
+        const char name[] = "Mail";
+        GetDriverState().jobFiles.baseJobName[0] = 4;
+        std::memcpy(GetDriverState().jobFiles.baseJobName + 1, name, 4);
+    }
+    // Counts pages until the pass says it is done; answers how many pages it took.
+    int32_t CountPass(int32_t limit = 100)
+    {
+        for (int32_t n = 1; n <= limit; ++n)
+            if (CountExportedPage()) return n;
+        return -1;
+    }
+};
+
+TEST_F(PageSetPassTest, OmittedPagesAreReportedAndTheFirstKeptPageGivesTheControlBox)
+{
+    // Page 0 omitted by a page rule, page 1 left out silently, pages 2 and 3 kept.
+    PassDouble merge({0, 1, 2, 3}, {kPageOmittedByRuleBit, kPageOmittedByRuleBit | kPageLeftOutBit, 0, 0});
+    merge.fBox = "north";
+    OutputRun& run = Run();
+    run.pagesPerPageSet = 2;
+    run.passCount = 2;
+    PreparePageSetPages();
+    EXPECT_EQ(run.passPages, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(run.pagesOmittedByRule, 1);
+    EXPECT_EQ(merge.fConditions, std::vector<int32_t>{2});
+    EXPECT_EQ(run.firstKeptPage, 2);
+    EXPECT_EQ(merge.fBoxPages, std::vector<int32_t>{2});
+    EXPECT_EQ(run.controlBoxText, "north");
+    const Handle warnings = GetDriverState().jobFiles.warningsList;
+    ASSERT_NE(warnings, nullptr);
+    const std::string text(reinterpret_cast<const char*>(*warnings), MemGetHandleSize(warnings));
+    EXPECT_NE(text.find("Page 1, in job Mail was omitted."), std::string::npos);
+    EndPageSetPages();
+    EXPECT_TRUE(run.passPages.empty());
+}
+
+TEST_F(PageSetPassTest, APageSetIsCountedOncePerCopy)
+{
+    PassDouble merge({0, 1, 2, 3}, {0, 0, 0, 0});
+    merge.SetCopies({3, 1});
+    OutputRun& run = Run();
+    run.pagesPerPageSet = 2;
+    run.passCount = 2;
+    PreparePageSetPages();
+    // Page set 0 three times (2 pages each), page set 1 once.
+    EXPECT_EQ(CountPass(), 8);
+    EXPECT_EQ(run.pageExport.state, 7);
+    EXPECT_EQ(run.passFinished, 1);
+    EXPECT_EQ(run.cancelFlag, 0);
+}
+
+TEST_F(PageSetPassTest, WithoutCopiesEachPageCountsOnce)
+{
+    PassDouble merge({4, 5, 0, 1}, {0, kPageOmittedByRuleBit, 0, 0});
+    OutputRun& run = Run();
+    run.pagesPerPageSet = 2;
+    PreparePageSetPages();
+    EXPECT_FALSE(CountExportedPage());
+    EXPECT_EQ(run.pageOutput, 1);
+    EXPECT_FALSE(CountExportedPage());
+    EXPECT_EQ(run.pageOutput, 0);
+    EXPECT_FALSE(CountExportedPage());
+    EXPECT_TRUE(CountExportedPage());
+    EXPECT_EQ(run.pageExport.state, 7);
+}
+
+TEST_F(PageSetPassTest, ACancelledPassSendsTheSubMachineToItsCancelState)
+{
+    PassDouble merge({0, 1}, {0, 0});
+    OutputRun& run = Run();
+    run.pagesPerPageSet = 1;
+    PreparePageSetPages();
+    run.cancelFlag |= 1;  // the second-level progress was cancelled
+    EXPECT_TRUE(CountExportedPage());
+    EXPECT_EQ(run.pageExport.state, kSubMachineCancelState);
+}
+
+}  // namespace
+
+}  // namespace PageSetPassTestFile
