@@ -9,6 +9,7 @@
 #include "driver/DriverHelpers.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
+#include "driver/OutputNames.h"
 #include "driver/OutputRunMachine.h"
 #include "driver/QuorrelPlugIn.h"
 #include "host/base/FileUtils.h"
@@ -138,6 +139,7 @@ void StartQuorrelPlugIn()
     prefs->Initialise(0);
     GetDriverState().run = OutputRun{};
     SetDriverRouterCode();
+    ClearTempFilesFolder();
     DetectMakerFolderLocation();
     shell.makerFolderInPlugIns = GetWorkingFoldersState().makerFolderBesideApplication;
     ReadDriverPrefsAtStartup();
