@@ -134,7 +134,8 @@ void ApplyOutputFolder(const std::optional<std::string>& folder)
     GetScriptedRunValues().controllerOutputFolder = value;
 }
 
-std::string ScriptedTranslated(const char* key) { return TranslateKey(key).GetUTF8String(); }
+// A label as the record keeps its texts: in the platform's 8-bit encoding.
+std::string ScriptedTranslated(const char* key) { return TranslateKey(key).GetPlatformString(); }
 
 std::string PopupItemKey(const char* stem, int32_t item)
 {
