@@ -65,6 +65,8 @@ struct PDFExportRunValues {
     int32_t pageSetsTotal = 0;
     std::string controlBoxText;
     std::vector<std::string> errors;  // report lines of skipped page sets
+    int32_t pagesOmittedByRule = 0;
+    std::vector<std::string> warnings;  // report lines of pages omitted by page rules
 
     // The merged chunk and its page-set pass.
     int32_t chunkFirstPageSet = 0;
@@ -85,6 +87,8 @@ struct PDFExportRunSteps {
     int16_t (*countPageSets)(int32_t first, int32_t maximum, int32_t& total, int32_t& count,
                              int32_t& pages) = SendCountPageSets;
     int16_t (*getPageSetInfo)(int32_t pageSet, PageSetReport& report) = SendGetPageSetInfo;
+    int16_t (*getPageSetPageLists)(int32_t first, int32_t count, std::vector<int32_t>& pages,
+                                   std::vector<int32_t>& flags) = SendGetPageSetPageLists;
     int16_t (*sendJobConditionCode)(int32_t code) = SendJobConditionCode;
 };
 

@@ -26,6 +26,7 @@ struct FakeMainPlugIn {
     int32_t rollBacks = 0;
     std::vector<int32_t> conditions;
     int32_t lastMerged = 0;
+    bool omitEveryPage = false;  // a page rule omits every page
 };
 FakeMainPlugIn* gMain = nullptr;
 
@@ -58,6 +59,15 @@ int16_t FakePageSetInfo(int32_t pageSet, PageSetReport& report)
     report.overset = report.skip;
     return 0;
 }
+int16_t FakePageLists(int32_t, int32_t count, std::vector<int32_t>& pages, std::vector<int32_t>& flags)
+{
+    const int32_t perPageSet = GetDriverState().pdfExport.run.pagesPerPageSet;
+    pages.clear();
+    for (int32_t s = 0; s < count; ++s)
+        for (int32_t p = 0; p < perPageSet; ++p) pages.push_back(p);
+    flags.assign(pages.size(), gMain->omitEveryPage ? 0x2 : 0);
+    return 0;
+}
 int16_t FakeCondition(int32_t code) { return gMain->conditions.push_back(code), 0; }
 
 class PDFExportOfJobTest : public QuorrelFixture {
@@ -66,12 +76,17 @@ protected:
     {
         QuorrelFixture::SetUp();
         gMain = &fMain;
+        InstallFakes();
+    }
+    static void InstallFakes()
+    {
         PDFExportRunSteps& steps = GetDriverState().pdfExport.steps;
         steps.setRecordRange = FakeSetRecordRange;
         steps.mergeRecords = FakeMerge;
         steps.notifyRangeRolledBack = FakeRollBack;
         steps.countPageSets = FakeCountPageSets;
         steps.getPageSetInfo = FakePageSetInfo;
+        steps.getPageSetPageLists = FakePageLists;
         steps.sendJobConditionCode = FakeCondition;
     }
     void TearDown() override
@@ -229,6 +244,36 @@ TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
     EXPECT_EQ(fMain.conditions, (std::vector<int32_t>{3}));
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_NE(run.errors[0].find("Record 2 to 2 contained 1 overset text boxes"), std::string::npos) << run.errors[0];
+}
+
+TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
+{
+    // Job split mode 1 leaves omitted pages out of the file; mode 5 keeps them in it (they are taken out later).
+    for (const int16_t splitMode : {1, 5}) {
+        SCOPED_TRACE("job split mode " + std::to_string(splitMode));
+        GetDriverState().pdfExport = PDFJobExportValues{};
+        InstallFakes();
+        fMain = FakeMainPlugIn{};
+        fMain.omitEveryPage = true;
+        PrepareRun(2, 3, 3, true);
+        GetDriverState().pdfExport.run.jobSplitMode = splitMode;
+        const std::string path = PathOf("omitted-" + std::to_string(splitMode) + ".pdf");
+        std::string message;
+        ASSERT_EQ(ExportJobToPDF(Plan(2, 3), path, false, &message), kSuccess) << message;
+        const PDFJobExportValues& values = GetDriverState().pdfExport;
+        EXPECT_EQ(values.printedPageCount, 0);
+        EXPECT_EQ(values.run.pagesOmittedByRule, 6);
+        EXPECT_EQ(fMain.conditions, std::vector<int32_t>(6, 2));
+        ASSERT_EQ(values.exportedPages.size(), 6u);
+        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(values.exportedPages[i].omitted, i < 5 ? 1 : 0) << i;
+        const PdfFacts pdf = ReadPdfFacts(path);
+        ASSERT_TRUE(pdf.read) << pdf.problem;
+        EXPECT_EQ(pdf.pageCount, splitMode == 5 ? 6 : 1);
+        // Every page in the file belongs to a "Record" part.
+        int parted = 0;
+        for (const PdfPartFacts& part : pdf.firstLevelParts) parted += static_cast<int>(part.pages.size());
+        EXPECT_EQ(parted, pdf.pageCount);
+    }
 }
 
 TEST_F(PDFExportOfJobTest, AnExportThatIsNotTheDriversOwnIsLeftAlone)
