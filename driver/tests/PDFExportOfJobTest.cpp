@@ -276,6 +276,42 @@ TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
     }
 }
 
+TEST_F(PDFExportOfJobTest, EventsOfAnExportTheProviderDoesNotTrackChangeNothing)
+{
+    const UIDRef document = PrepareRun(1, 2, 2, true);
+    PDFJobExportValues& values = GetDriverState().pdfExport;
+    values.exportActive = 1;
+    values.plannedPageCount = 2;
+    PDFExportRecord record;
+    record.document = document;
+    // A page or end event without a start event: the alert, each time, and nothing else.
+    for (int i = 0; i < 2; ++i) {
+        UI().ExpectAlert("had not started", 1);
+        EXPECT_TRUE(PDFExportPageStarts(record, 0, UIDRef()));
+    }
+    UI().ExpectAlert("had not started", 1);
+    PDFExportEnds(record);
+    EXPECT_TRUE(values.exportedPages.empty());
+    EXPECT_TRUE(fMain.merged.empty());
+
+    // An export started while another is tracked: its start is ignored and its pages are not the tracked
+    // document's.
+    PDFExportStarts(record);
+    ASSERT_TRUE(values.exportDocument == document);
+    DocumentBuilder other;
+    PDFExportRecord second;
+    second.document = other.Document();
+    PDFExportStarts(second);
+    EXPECT_FALSE(second.documentPartsOn);
+    EXPECT_TRUE(PDFExportPageStarts(second, 0, UIDRef()));
+    EXPECT_TRUE(values.exportedPages.empty());
+    EXPECT_TRUE(values.exportDocument == document);
+    // Nothing is asked while the driver's own export is not running.
+    values.exportActive = 0;
+    EXPECT_TRUE(PDFExportPageStarts(record, 0, UIDRef()));
+    EXPECT_TRUE(values.exportedPages.empty());
+}
+
 TEST_F(PDFExportOfJobTest, AnExportThatIsNotTheDriversOwnIsLeftAlone)
 {
     const UIDRef document = PrepareRun(2, 4, 4, true);
