@@ -213,7 +213,7 @@ void EndChunkPass(PDFJobExportValues& values)
     run.pageSetsInJob += run.chunkPageSets;
     run.chunkPageSetIndex += run.chunkPageSets;
     run.pageSetsTotal += run.chunkPageSets;
-    run.chunkFirstPageSet += run.chunkPageSetIndex;
+    // The next chunk is merged into the rolled-back working copy: its page sets count from the start again.
     run.chunkPageSetIndex = 0;
     values.chunkDone = 1;
     values.pageExportState = kPageExportStart;

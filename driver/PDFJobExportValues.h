@@ -68,7 +68,8 @@ struct PDFExportRunValues {
     int32_t pagesOmittedByRule = 0;
     std::vector<std::string> warnings;  // report lines of pages omitted by page rules
 
-    // The merged chunk and its page-set pass.
+    // The merged chunk and its page-set pass. The chunk's page sets are counted in the working copy from
+    // chunkFirstPageSet on (the working copy is rolled back before each chunk).
     int32_t chunkFirstPageSet = 0;
     int32_t chunkPageSets = 0;
     int32_t chunkPageSetIndex = 0;

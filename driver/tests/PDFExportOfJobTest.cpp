@@ -19,10 +19,11 @@ namespace PDFExportOfJobTestFile {
 
 // The main merge plug-in as the provider sees it: each merge takes the records of one page set.
 struct FakeMainPlugIn {
-    std::set<int32_t> skippedPageSets;
+    std::set<int32_t> skippedRecords;  // page sets of these records are to be skipped
     bool failMerges = false;
     std::vector<std::pair<int32_t, int32_t>> merged;  // first and end of each merge pass
     int32_t counts = 0;
+    std::vector<int32_t> pageSetsAskedFrom;  // the first page set of each count of the working copy's page sets
     int32_t rollBacks = 0;
     std::vector<int32_t> conditions;
     int32_t lastMerged = 0;
@@ -45,8 +46,9 @@ int16_t FakeMerge(const UIDRef&, const MergeRecordsArguments& arguments, int32_t
     return 0;
 }
 int16_t FakeRollBack(const UIDRef&) { return ++gMain->rollBacks, 0; }
-int16_t FakeCountPageSets(int32_t, int32_t maximum, int32_t& total, int32_t& count, int32_t& pages)
+int16_t FakeCountPageSets(int32_t first, int32_t maximum, int32_t& total, int32_t& count, int32_t& pages)
 {
+    gMain->pageSetsAskedFrom.push_back(first);
     count = std::min(gMain->lastMerged > 0 ? 1 : 0, maximum);
     total = count;
     pages = count;
@@ -54,8 +56,10 @@ int16_t FakeCountPageSets(int32_t, int32_t maximum, int32_t& total, int32_t& cou
 }
 int16_t FakePageSetInfo(int32_t pageSet, PageSetReport& report)
 {
-    report.skip = gMain->skippedPageSets.count(pageSet) ? 1 : 0;
-    report.firstRecord = report.lastRecord = pageSet + 1;
+    // The working copy holds the records of the last merge, one page set each.
+    const int32_t record = (gMain->merged.empty() ? 1 : gMain->merged.back().first) + pageSet;
+    report.skip = gMain->skippedRecords.count(record) ? 1 : 0;
+    report.firstRecord = report.lastRecord = record;
     report.overset = report.skip;
     return 0;
 }
@@ -138,6 +142,8 @@ TEST_F(PDFExportOfJobTest, EachPageSetBecomesARecordPartAndTheRootCarriesTheJobM
     EXPECT_EQ(fMain.merged, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}}));
     EXPECT_EQ(fMain.counts, 5);
     EXPECT_EQ(fMain.rollBacks, 5);
+    // Each chunk is merged into the rolled-back working copy, whose page sets count from the first again.
+    EXPECT_EQ(fMain.pageSetsAskedFrom, std::vector<int32_t>(5, 0));
     const PDFJobExportValues& values = GetDriverState().pdfExport;
     EXPECT_EQ(values.run.pageSetsPrinted, 5);
     EXPECT_EQ(values.run.pageSetsInJob, 5);
@@ -236,7 +242,7 @@ TEST_F(PDFExportOfJobTest, AFailedMergeFailsTheJobButStillEndsItsFile)
 TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
 {
     PrepareRun(1, 3, 3, false);
-    fMain.skippedPageSets = {1};
+    fMain.skippedRecords = {2};
     ASSERT_EQ(ExportJobToPDF(Plan(1, 3), PathOf("skip.pdf"), false), kSuccess);
     const PDFExportRunValues& run = GetDriverState().pdfExport.run;
     EXPECT_EQ(run.pageSetsOmitted, 1);
