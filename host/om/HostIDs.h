@@ -520,6 +520,3 @@ constexpr ImplementationID kPlaceCmdImpl{0x5A22};
 // Scripting (host/script). The host's own numbers lie in 0x5B00 to 0x5BFF.
 constexpr InterfaceID IID_ISCRIPTARGS{0x5B00};  // application: the named arguments handed to the next script run
 constexpr ImplementationID kScriptArgsImpl{0x5B01};
-constexpr ClassID kJavaScriptRunnerBoss{0x5B02};  // the host's JavaScript runner, a provider of kScriptRunnerService
-constexpr ImplementationID kJavaScriptRunnerImpl{0x5B03};
-constexpr ImplementationID kJavaScriptRunnerServiceImpl{0x5B04};

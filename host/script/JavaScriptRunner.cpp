@@ -3,12 +3,14 @@
 // its own and leaves the caller's alone.
 //
 // What a script sees:
-//   app                 the application: name, version, documents, activeDocument, scriptArgs, and the methods
-//                       and properties that the providers' dictionaries list for the application
+//   app                 the application: name, version, documents, activeDocument, scriptArgs, open(file), and
+//                       the methods and properties that the providers' dictionaries list for the application
 //   app.documents       the open documents (an array, in the order of the document list)
-//   document            name, fullName, pageItems, allPageItems, stories, and the providers' members
+//   document            name, fullName, pageItems, allPageItems, stories, save([file]), close(),
+//                       exportFile(file) (.pdf: every page, .png: the first), and the providers' members
 //   page item           id, parentStory (text frames), allPageItems (groups), and the providers' members
-//   story               id, contents, length, and the providers' members; text ranges and table cells contents
+//   story               id, contents (read and written), length, and the providers' members; text ranges and
+//                       table cells: contents
 //   File(path)          a file value (fsName, fullName, name, exists), for methods that take files
 //   alert(text)         the host's information alert
 // The value of the script's last statement is what it returns: an array gives one value per element.
@@ -22,6 +24,7 @@
 // only objects whose destructors may run at any call into the engine.
 #include "duktape.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -39,6 +42,7 @@
 #include "host/base/CAlert.h"
 #include "host/base/FileUtils.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
 #include "host/doc/IHierarchy.h"
@@ -55,7 +59,9 @@
 #include "host/script/ScriptProvider.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
+#include "host/output/DocumentExport.h"
 #include "host/text/TableGrid.h"
+#include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -627,6 +633,90 @@ duk_ret_t DocumentStories(duk_context* ctx)
     return 1;
 }
 
+InterfacePtr<IDocFileHandler> FileHandler(duk_context* ctx)
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDocFileHandler> files(application.get(), IID_IDOCFILEHANDLER);
+    if (!files) ThrowScriptError(ctx, DUK_ERR_ERROR, "no documents without a running host");
+    return files;
+}
+
+// The file an argument names (a File or a path); an error for anything else.
+IDFile FileArgument(duk_context* ctx, duk_idx_t index, const char* what)
+{
+    bool ok = false;
+    const ScriptData value = ValueOf(ctx, index, ok);
+    IDFile file;
+    if (!ok || value.GetFile(file) != kSuccess)
+        ThrowScriptError(ctx, DUK_ERR_TYPE_ERROR, std::string(what) + " needs a file", kScriptWrongTypeError);
+    return file;
+}
+
+std::string FileError(IDocFileHandler& files, ErrorCode error)
+{
+    const std::string reason = files.GetErrorString();
+    return reason.empty() ? "error " + std::to_string(error) : reason;
+}
+
+// app.open(file): the document of the file, opened with a window (the one already open, when it is).
+duk_ret_t AppOpen(duk_context* ctx)
+{
+    ThisObject(ctx);
+    const IDFile file = FileArgument(ctx, 0, "open");
+    InterfacePtr<IDocFileHandler> files = FileHandler(ctx);
+    UIDRef document;
+    if (InterfacePtr<IDocumentList> list = DocumentList(); list && list->FindDoc(file)) {
+        document = GetUIDRef(list->FindDoc(file));
+    } else if (const ErrorCode error = files->OpenDocument(file, document, true); error != kSuccess) {
+        ThrowScriptError(ctx, DUK_ERR_ERROR, "cannot open " + file.GetPath() + ": " + FileError(*files, error), error);
+    }
+    PushObject(ctx, ScriptObject::Document(document));
+    return 1;
+}
+
+// document.save([file]): saves in place, or as the file (which the document then belongs to).
+duk_ret_t DocumentSave(duk_context* ctx)
+{
+    const ScriptObject object = ThisObject(ctx);
+    InterfacePtr<IDocFileHandler> files = FileHandler(ctx);
+    const bool saveAs = !duk_is_undefined(ctx, 0);
+    const IDFile file = saveAs ? FileArgument(ctx, 0, "save") : IDFile();
+    const ErrorCode error = saveAs ? files->SaveAs(object.GetRef(), file) : files->Save(object.GetRef());
+    if (error != kSuccess) ThrowScriptError(ctx, DUK_ERR_ERROR, "cannot save the document: " + FileError(*files, error), error);
+    return 0;
+}
+
+// document.close(): closes without saving.
+duk_ret_t DocumentClose(duk_context* ctx)
+{
+    const ScriptObject object = ThisObject(ctx);
+    InterfacePtr<IDocFileHandler> files = FileHandler(ctx);
+    if (const ErrorCode error = files->Close(object.GetRef()); error != kSuccess)
+        ThrowScriptError(ctx, DUK_ERR_ERROR, "cannot close the document: " + FileError(*files, error), error);
+    return 0;
+}
+
+// document.exportFile(file): every page into a PDF file, or the first page into a PNG file, by the extension.
+duk_ret_t DocumentExportFile(duk_context* ctx)
+{
+    const ScriptObject object = ThisObject(ctx);
+    const IDFile file = FileArgument(ctx, 0, "exportFile");
+    std::string extension = file.GetExtension();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ExportReport report;
+    ErrorCode error = kSuccess;
+    if (extension == "pdf") error = ExportPDF(object.GetRef(), PDFExportSettings(), file.GetPath(), {}, &report);
+    else if (extension == "png") error = ExportPNG(object.GetRef(), 0, 150, file.GetPath(), &report);
+    else ThrowScriptError(ctx, DUK_ERR_RANGE_ERROR, "exportFile writes .pdf and .png files, not " + file.GetName());
+    if (error != kSuccess)
+        ThrowScriptError(ctx, DUK_ERR_ERROR,
+                         "cannot export " + file.GetPath() + ": " + (report.message.empty() ? "error " + std::to_string(error) : report.message),
+                         error);
+    duk_push_int(ctx, report.pagesWritten);
+    return 1;
+}
+
 duk_ret_t ObjectID(duk_context* ctx)
 {
     const ScriptObject object = ThisObject(ctx);
@@ -652,34 +742,62 @@ duk_ret_t ItemAllPageItems(duk_context* ctx)
     return 1;
 }
 
-// The text of a story, a text range or a table cell.
-duk_ret_t TextContents(duk_context* ctx)
-{
-    const ScriptObject object = ThisObject(ctx);
-    UIDRef story = object.GetRef();
+// The text that a story, a text range or a table cell stands for: the story's (or the cell's) text without its
+// final paragraph end, or the range's characters.
+struct TextSpan {
+    UIDRef story;
     int32_t start = 0;
-    int32_t length = -1;
-    if (object.GetKind() == ScriptObject::Kind::kTextRange) {
-        start = object.GetStart();
-        length = object.GetLength();
-    } else if (object.GetKind() == ScriptObject::Kind::kTableCell) {
+    int32_t length = 0;
+};
+
+TextSpan SpanOf(duk_context* ctx, const ScriptObject& object)
+{
+    TextSpan span{object.GetRef(), 0, 0};
+    if (object.GetKind() == ScriptObject::Kind::kTableCell) {
         InterfacePtr<ITableModel> table(object.GetRef(), IID_ITABLEMODEL);
         const TableGrid& grid = table->GetGrid();
         const int32_t cell = TableGrids::CellAt(grid, object.GetRow(), object.GetColumn());
-        story = UIDRef(object.GetRef().GetDataBase(), grid.cells[static_cast<size_t>(cell)].story);
+        span.story = UIDRef(object.GetRef().GetDataBase(), grid.cells[static_cast<size_t>(cell)].story);
     }
-    InterfacePtr<ITextModel> text(story, IID_ITEXTMODEL);
-    if (!text) return 0;
-    if (length < 0) length = text->TotalLength();
-    PushText(ctx, text->GetText(start, length));
+    InterfacePtr<ITextModel> text(span.story, IID_ITEXTMODEL);
+    if (!text) ThrowScriptError(ctx, DUK_ERR_ERROR, "the text no longer exists", kScriptObjectGoneError);
+    if (object.GetKind() == ScriptObject::Kind::kTextRange) {
+        span.start = object.GetStart();
+        span.length = object.GetLength();
+    } else {
+        span.length = std::max(0, text->TotalLength() - 1);
+    }
+    return span;
+}
+
+duk_ret_t TextContents(duk_context* ctx)
+{
+    const TextSpan span = SpanOf(ctx, ThisObject(ctx));
+    InterfacePtr<ITextModel> text(span.story, IID_ITEXTMODEL);
+    PushText(ctx, text->GetText(span.start, span.length));
     return 1;
+}
+
+// Replaces the text (one undoable command); a text range then covers the new text.
+duk_ret_t SetTextContents(duk_context* ctx)
+{
+    const ScriptObject object = ThisObject(ctx);
+    const TextSpan span = SpanOf(ctx, object);
+    const ErrorCode error = TextCmdUtils::ReplaceText(span.story, span.start, span.length, PMString(ToUTF8(ctx, 0)));
+    if (error != kSuccess) ThrowScriptError(ctx, DUK_ERR_ERROR, "the text could not be replaced (error " + std::to_string(error) + ")", error);
+    if (object.GetKind() == ScriptObject::Kind::kTextRange) {
+        duk_push_this(ctx);
+        duk_push_int(ctx, static_cast<duk_int_t>(PMString(ToUTF8(ctx, 0)).GetUTF16().size()));
+        duk_put_prop_string(ctx, -2, kSecondKey);
+        duk_pop(ctx);
+    }
+    return 0;
 }
 
 duk_ret_t TextLength(duk_context* ctx)
 {
     const ScriptObject object = ThisObject(ctx);
-    InterfacePtr<ITextModel> text(object.GetRef(), IID_ITEXTMODEL);
-    duk_push_int(ctx, object.GetKind() == ScriptObject::Kind::kTextRange ? object.GetLength() : text->TotalLength());
+    duk_push_int(ctx, SpanOf(ctx, object).length);
     return 1;
 }
 
@@ -698,10 +816,14 @@ duk_ret_t ObjectToString(duk_context* ctx)
     return 1;
 }
 
+// A property of the host's own (a getter, and a setter when it can be written), or a method (no getter).
 struct HostMember {
     ScriptObject::Kind objectClass;
     const char* name;
     duk_c_function getter;
+    duk_c_function setter = nullptr;
+    duk_c_function method = nullptr;
+    duk_idx_t arguments = 0;
 };
 
 constexpr HostMember kHostMembers[] = {
@@ -719,11 +841,15 @@ constexpr HostMember kHostMembers[] = {
     {ScriptObject::Kind::kPageItem, "parentStory", ItemParentStory},
     {ScriptObject::Kind::kPageItem, "allPageItems", ItemAllPageItems},
     {ScriptObject::Kind::kStory, "id", ObjectID},
-    {ScriptObject::Kind::kStory, "contents", TextContents},
+    {ScriptObject::Kind::kStory, "contents", TextContents, SetTextContents},
     {ScriptObject::Kind::kStory, "length", TextLength},
-    {ScriptObject::Kind::kTextRange, "contents", TextContents},
+    {ScriptObject::Kind::kTextRange, "contents", TextContents, SetTextContents},
     {ScriptObject::Kind::kTextRange, "length", TextLength},
-    {ScriptObject::Kind::kTableCell, "contents", TextContents},
+    {ScriptObject::Kind::kTableCell, "contents", TextContents, SetTextContents},
+    {ScriptObject::Kind::kApplication, "open", nullptr, nullptr, AppOpen, 1},
+    {ScriptObject::Kind::kDocument, "save", nullptr, nullptr, DocumentSave, DUK_VARARGS},
+    {ScriptObject::Kind::kDocument, "close", nullptr, nullptr, DocumentClose, 0},
+    {ScriptObject::Kind::kDocument, "exportFile", nullptr, nullptr, DocumentExportFile, 1},
 };
 
 // An accessor property; a dictionary's property rides on both functions.
@@ -762,8 +888,15 @@ void PushPrototype(duk_context* ctx, ScriptObject::Kind kind)
     }
     duk_pop(ctx);
     const duk_idx_t prototype = duk_push_object(ctx);
-    for (const HostMember& member : kHostMembers)
-        if (member.objectClass == kind) DefineAccessor(ctx, prototype, member.name, member.getter, nullptr);
+    for (const HostMember& member : kHostMembers) {
+        if (member.objectClass != kind) continue;
+        if (member.method) {
+            duk_push_c_function(ctx, member.method, member.arguments);
+            duk_put_prop_string(ctx, prototype, member.name);
+        } else {
+            DefineAccessor(ctx, prototype, member.name, member.getter, member.setter);
+        }
+    }
     duk_push_c_function(ctx, ObjectIsValid, 0);
     duk_put_prop_string(ctx, prototype, "isValid");
     duk_push_c_function(ctx, ObjectToString, 0);
@@ -1020,6 +1153,11 @@ private:
         return !in.bad();
     }
 };
+
+// The runner's boss and implementations, in the host's scripting numbers (0x5C00 to 0x5CFF).
+constexpr ClassID kJavaScriptRunnerBoss{0x5C10};  // a provider of kScriptRunnerService
+constexpr ImplementationID kJavaScriptRunnerImpl{0x5C11};
+constexpr ImplementationID kJavaScriptRunnerServiceImpl{0x5C12};
 
 class JavaScriptRunnerService : public CServiceProvider {
 public:

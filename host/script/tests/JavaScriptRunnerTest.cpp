@@ -2,6 +2,7 @@
 // method, and the providers' methods and properties as scripts call them (good, missing and wrong parameters).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -279,7 +280,7 @@ TEST_F(JavaScriptRunnerTest, ScriptsSeeTheApplicationDocumentsItemsAndStories)
         " app.scriptArgs.getValue('mode'), app.scriptArgs.isDefined('other'), app.scriptArgs.getValue('other'),\n"
         " d.isValid(), String(d), d.fullName === undefined]");
     ASSERT_EQ(result.error, kSuccess) << result.message.GetUTF8String() << " line " << result.line;
-    EXPECT_EQ(TextsOf(result), (Texts{"1", document->GetDocumentName().GetUTF8String(), "true", "1", "3", "true", "Hello\r", "6",
+    EXPECT_EQ(TextsOf(result), (Texts{"1", document->GetDocumentName().GetUTF8String(), "true", "1", "3", "true", "Hello", "5",
                                     "VDP", "false", "", "true", "[object Document]", "true"}));
 
     // An object whose document closed says so.
@@ -287,6 +288,49 @@ TEST_F(JavaScriptRunnerTest, ScriptsSeeTheApplicationDocumentsItemsAndStories)
     ASSERT_EQ(closed.error, kSuccess) << closed.message.GetUTF8String();
     ASSERT_EQ(Files()->Close(builder.Document()), kSuccess);
     EXPECT_EQ(TextsOf(Run("app.documents.length")), Texts{"0"});
+}
+
+TEST_F(JavaScriptRunnerTest, AScriptOpensFillsSavesExportsAndClosesADocument)
+{
+    {
+        DocumentBuilder builder;
+        ASSERT_TRUE(builder.IsValid());
+        UIDRef story;
+        ASSERT_EQ(TextCmdUtils::NewStory(builder.Document(), PMString("Hello"), &story), kSuccess);
+        ASSERT_EQ(Files()->SaveAs(builder.Document(), IDFile(PathOf("form.indd"))), kSuccess);
+        ASSERT_EQ(Files()->Close(builder.Document()), kSuccess);
+    }
+    GetScriptArgs()->Set(PMString("who"), PMString("Ada"));
+    const ScriptRunResult result = Run(
+        "var d = app.open(File('" + PathOf("form.indd") + "'));\n"
+        "var again = app.open('" + PathOf("form.indd") + "');\n"
+        "var story = d.stories[0];\n"
+        "story.contents = 'Dear ' + app.scriptArgs.getValue('who');\n"
+        "d.save(File('" + PathOf("filled.indd") + "'));\n"
+        "var pages = d.exportFile(File('" + PathOf("filled.pdf") + "'));\n"
+        "var text = story.contents;\n"
+        "d.close();\n"
+        "[pages, text, app.documents.length, again.isValid(), d.isValid()];");
+    ASSERT_EQ(result.error, kSuccess) << result.message.GetUTF8String() << " line " << result.line;
+    EXPECT_EQ(TextsOf(result), (Texts{"1", "Dear Ada", "0", "false", "false"})) << "the second open answers the open document";
+    EXPECT_EQ(SortedStoryTexts(PathOf("filled.indd")), (std::vector<std::string>{"Dear Ada\r"}));
+    EXPECT_GT(std::filesystem::file_size(PathOf("filled.pdf")), 0u);
+
+    const struct {
+        std::string source;
+        const char* message;
+    } failures[] = {
+        {"app.open(File('" + PathOf("missing.indd") + "'))", "cannot open"},
+        {"app.open(3)", "open needs a file"},
+        {"app.open(File('" + PathOf("form.indd") + "')).exportFile(File('" + PathOf("x.txt") + "'))", "exportFile writes .pdf and .png files"},
+    };
+    for (const auto& row : failures) {
+        const ScriptRunResult failed = Run(row.source);
+        EXPECT_EQ(failed.error, kScriptRunError) << row.source;
+        EXPECT_NE(failed.message.GetUTF8String().find(row.message), std::string::npos) << failed.message.GetUTF8String();
+    }
+    // A document that a script opened and left open stays open after the run.
+    EXPECT_EQ(TextsOf(Run("app.documents.length")), Texts{"1"});
 }
 
 TEST_F(JavaScriptRunnerTest, RunnersAreFoundByFileAndFilesAreRead)
