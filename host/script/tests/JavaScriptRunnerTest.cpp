@@ -210,6 +210,30 @@ TEST_F(JavaScriptRunnerTest, ARunawayScriptIsStoppedAtItsTimeLimit)
     EXPECT_EQ(TextsOf(Run("40 + 2")), Texts{"42"});
 }
 
+TEST_F(JavaScriptRunnerTest, AnErrorThrownWhileAMethodReadsItsArgumentsUnwindsThroughIt)
+{
+    // The second element's getter throws while the method's native function is reading its list argument: the
+    // error passes through that function's frame (its request and the values read so far are destroyed on the
+    // way: the sanitizer build's leak check sees any that are not) and the script catches it.
+    const ScriptRunResult result = Run(
+        "var list = [1, 2, 3];\n"
+        "Object.defineProperty(list, 1, { get: function () { throw new Error('element ' + 1); } });\n"
+        "var caught = '';\n"
+        "try { app.echo(list); } catch (e) { caught = e.message; }\n"
+        "[caught, app.add(1, 2)[1]];");
+    ASSERT_EQ(result.error, kSuccess) << result.message.GetUTF8String();
+    EXPECT_EQ(TextsOf(result), (Texts{"element 1", "3"}));
+
+    // Uncaught, it ends the run at the getter's line.
+    const ScriptRunResult uncaught = Run(
+        "var list = [1, 2];\n"
+        "Object.defineProperty(list, 1, {\n  get: function () { throw new Error('no element'); } });\n"
+        "app.echo(list);");
+    EXPECT_EQ(uncaught.error, kScriptRunError);
+    EXPECT_EQ(uncaught.line, 3);
+    EXPECT_EQ(uncaught.message.GetUTF8String(), "Error: no element");
+}
+
 TEST_F(JavaScriptRunnerTest, AScriptRunDuringAScriptRunsInAHeapOfItsOwn)
 {
     const ScriptRunResult result = Run(
