@@ -1110,6 +1110,9 @@ bool IsJavaScriptFile(const IDFile& file)
 
 // Script files are read whole; one larger than this is refused rather than read.
 constexpr int64_t kMaxScriptFileSize = 64 * 1024 * 1024;
+// Runs inside runs (a script whose method runs a script) each take a heap and a stretch of the C++ stack: a
+// script that runs itself stops at this depth with an error instead of exhausting the stack.
+constexpr int kMaxNestedRuns = 16;
 
 class JavaScriptRunner : public CPMUnknown<IScriptRunner> {
 public:
@@ -1121,6 +1124,7 @@ public:
     {
         result = ScriptRunResult{};
         result.sourceName = file.GetPath();
+        if (TooDeep(result)) return result.error;
         if (!CanRunFile(file)) {
             result.error = kScriptNoRunnerError;
             result.message = PMString("no runner for the file");
@@ -1132,16 +1136,39 @@ public:
             result.message = PMString(file.IsFolder() ? "the script is a folder" : (file.Exists() ? "cannot read the script" : "no such script"));
             return result.error;
         }
+        const DepthGuard guard(fDepth);
         return RunSource(source, file.GetPath(), params, result);
     }
 
     ErrorCode RunText(const std::string& source, const std::string& sourceName, const RunScriptParams& params,
                       ScriptRunResult& result) override
     {
+        result = ScriptRunResult{};
+        result.sourceName = sourceName;
+        if (TooDeep(result)) return result.error;
+        const DepthGuard guard(fDepth);
         return RunSource(source, sourceName, params, result);
     }
 
 private:
+    struct DepthGuard {
+        explicit DepthGuard(int& depth) : fDepth(depth) { ++fDepth; }
+        ~DepthGuard() { --fDepth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+        int& fDepth;
+    };
+
+    bool TooDeep(ScriptRunResult& result) const
+    {
+        if (fDepth < kMaxNestedRuns) return false;
+        result.error = kScriptRunError;
+        result.message = PMString(("scripts run inside scripts more than " + std::to_string(kMaxNestedRuns) + " deep").c_str());
+        return true;
+    }
+
+    int fDepth = 0;  // runs under way, the outermost included
+
     static bool ReadSource(const IDFile& file, std::string& source)
     {
         if (file.IsFolder()) return false;

@@ -245,6 +245,19 @@ TEST_F(JavaScriptRunnerTest, AScriptRunDuringAScriptRunsInAHeapOfItsOwn)
     EXPECT_EQ(TextsOf(result), (Texts{"0", "alone", "3", "1", "kept"}));
 }
 
+TEST_F(JavaScriptRunnerTest, AScriptThatRunsItselfStopsAtTheNestingLimit)
+{
+    // Each level runs the same source again; the run that would go past the limit fails, and the levels above it
+    // answer what it said.
+    const ScriptRunResult result = Run(
+        "var s = \"var s = %; var r = app.runNested(s.replace('%', JSON.stringify(s))); r[1];\";\n"
+        "app.runNested(s.replace('%', JSON.stringify(s)));");
+    ASSERT_EQ(result.error, kSuccess) << result.message.GetUTF8String();
+    ASSERT_EQ(result.returned.size(), 2u);
+    EXPECT_EQ(result.returned[0], ScriptData::Integer(0));
+    EXPECT_EQ(result.returned[1].ToText(), "scripts run inside scripts more than 16 deep");
+}
+
 TEST_F(JavaScriptRunnerTest, MethodsAndPropertiesFromTheDictionaries)
 {
     const struct {
