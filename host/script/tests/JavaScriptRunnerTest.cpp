@@ -302,8 +302,8 @@ TEST_F(JavaScriptRunnerTest, ScriptsSeeTheApplicationDocumentsItemsAndStories)
 {
     DocumentBuilder builder;
     ASSERT_TRUE(builder.IsValid());
-    const UIDRef first = builder.Frame(builder.Page(0), PMRect(0, 0, 100, 100));
-    const UIDRef second = builder.Frame(builder.Page(0), PMRect(0, 200, 100, 300));
+    const UIDRef first = builder.Frame(builder.Page(0), PMRect{0, 0, 100, 100});
+    const UIDRef second = builder.Frame(builder.Page(0), PMRect{0, 200, 100, 300});
     builder.Group({first, second});
     UIDRef story;
     ASSERT_EQ(TextCmdUtils::NewStory(builder.Document(), PMString("Hello"), &story), kSuccess);

@@ -139,7 +139,7 @@ TEST_F(ScriptObjectTest, ObjectsAreValidWhileTheirDocumentsAndItemsLive)
 {
     DocumentBuilder builder;
     ASSERT_TRUE(builder.IsValid());
-    const UIDRef frame = builder.Frame(builder.Page(0), PMRect(0, 0, 100, 100));
+    const UIDRef frame = builder.Frame(builder.Page(0), PMRect{0, 0, 100, 100});
     UIDRef story;
     ASSERT_EQ(TextCmdUtils::NewStory(builder.Document(), PMString("Hello"), &story), kSuccess);
     InterfacePtr<ITextModel> text(story, IID_ITEXTMODEL);
