@@ -1,8 +1,10 @@
 // Ombrel's resources: the module object added to the session, the command interceptor added to the session
-// workspace, the frame-tag data on page items with its set-data command and the document's block on the
+// workspace, the script provider, the frame-tag data on page items with its set-data command and the document's block on the
 // document's workspace, the start-up boss, and the English texts of the plug-in's string keys.
 #include "host/om/HostIDs.h"
+#include "host/script/ScriptProvider.h"
 #include "scripting/OmbrelPlugIn.h"
+#include "scripting/ScriptingScriptProvider.h"
 
 namespace {
 
@@ -27,7 +29,13 @@ constexpr InterfaceEntry kStartupInterfaces[] = {
 };
 constexpr InterfaceEntry kFrameTagCommandInterfaces[] = {{IID_ICOMMAND, kQVRScriptingFrameTagSetDataCmdImpl},
                                                           {IID_IQVRSCRIPTINGFRAMETAGDATA, kQVRScriptingFrameTagDataImpl}};
+// The script provider, found by the host through the script-provider service.
+constexpr InterfaceEntry kScriptProviderInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kQVRScriptingScriptServiceImpl},
+    {IID_ISCRIPTPROVIDER, kQVRScriptingScriptProviderImpl},
+};
 constexpr ClassDeclaration kClasses[] = {
+    {kQVRScriptingScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
     {kQVRScriptingStartupShutdownBoss, ClassID(), kStartupInterfaces},
     {kQVRScriptingFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
 };
