@@ -14,6 +14,7 @@ PACKAGES=(
   libsecret-1-dev
   libcurl4-openssl-dev libssl-dev rapidjson-dev
   libminizip-dev        # ZIP archives of job files (platform/zip)
+  duktape-dev           # the script engine's source, built by host/CMakeLists.txt
   libqpdf-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core
   libharfbuzz-dev libfreetype-dev libunibreak-dev  # the text composer
   fonts-liberation2 fonts-urw-base35               # metric-compatible families for the fonts documents name

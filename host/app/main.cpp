@@ -7,6 +7,7 @@
 //   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
 //   veldspinner [--plugins DIR] [--answer TEXT]... export [--show-adornments] DOCUMENT OUTPUT [PAGE]
 //   veldspinner [--plugins DIR] [--answer TEXT]... import-text [DOCUMENT FRAME] FILE OUTPUT
+//   veldspinner [--plugins DIR] [--answer TEXT]... run SCRIPT [NAME=VALUE]...
 //   veldspinner --help | --version
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
@@ -25,6 +26,7 @@
 #include "host/app/ConsoleUIDriver.h"
 #include "host/app/HostCommands.h"
 #include "host/app/OutputFiles.h"
+#include "host/app/ScriptCommand.h"
 #include "host/base/PMString.h"
 #include "host/base/ProgramMain.h"
 #include "host/base/UIDriver.h"
@@ -56,6 +58,11 @@ void PrintUsage(std::FILE* to)
                  "                      FRAME (its number in the dump) in place of its story, save as OUTPUT\n"
                  "  import-text FILE OUTPUT\n"
                  "                      the same into a new one-page document with one text frame\n"
+                 "  run SCRIPT [NAME=VALUE]...\n"
+                 "                      run a script file (.jsx, .js) with the arguments it reads through\n"
+                 "                      app.scriptArgs, then the idle work it queued; print the values it\n"
+                 "                      returned, one a line. Status 0; 1 when the script fails (file:line:\n"
+                 "                      message on standard error); 2 when the file is missing or cannot run\n"
                  "options:\n"
                  "  --plugins DIR   load the plug-ins of DIR (default: %s)\n"
                  "  --answer TEXT   queue an answer for the next alert, chooser or dialog; a dialog's answer\n"
@@ -114,11 +121,12 @@ static int Main(int argc, char** argv)
     const bool known = ((command == "list" || command == "dialogs") && count == 0) ||
                        ((command == "dialog" || command == "dump") && count == 1) ||
                        ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2)) ||
-                       (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && (count == 4 || count == 2));
+                       (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && (count == 4 || count == 2)) ||
+                       (command == "run" && count >= 1);
     if (!known) {
         const bool named = command == "list" || command == "dialogs" || command == "dialog" || command == "dump" ||
                            command == "preferences" || command == "save" || command == "export" ||
-                           command == "import-text";
+                           command == "import-text" || command == "run";
         if (named) std::fprintf(stderr, "veldspinner: wrong arguments for '%s'\n", command.c_str());
         else std::fprintf(stderr, "veldspinner: unknown command '%s'\n", command.c_str());
         PrintUsage(stderr);
@@ -140,6 +148,15 @@ static int Main(int argc, char** argv)
         std::fprintf(stderr, "veldspinner: %s: the output would replace the text file %s; choose another file\n",
                      operands[count - 1].c_str(), operands[count - 2].c_str());
         return 2;
+    }
+    ScriptArgumentList scriptArguments;
+    if (command == "run") {
+        std::string bad;
+        if (!ParseScriptArguments(std::vector<std::string>(operands.begin() + 1, operands.end()), scriptArguments, bad)) {
+            std::fprintf(stderr, "veldspinner: the script argument '%s' is not NAME=VALUE\n", ToValidUTF8(bad).c_str());
+            PrintUsage(stderr);
+            return 2;
+        }
     }
     if (command == "export" && SameFile(operands[1], operands[0])) {
         std::fprintf(stderr, "veldspinner: %s: the output would replace the document %s; choose another file\n",
@@ -195,6 +212,7 @@ static int Main(int argc, char** argv)
                                     showAdornments);
     else if (command == "import-text" && count == 2)
         status = ImportTextIntoNewDocument(host, operands[0], operands[1], stdout, stderr);
+    else if (command == "run") status = RunScriptCommand(host, operands[0], scriptArguments, stdout, stderr);
     else if (command == "import-text")
         status = ImportTextIntoFrame(host, operands[0], operands[1], operands[2], operands[3], stdout, stderr);
     else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);

@@ -47,4 +47,5 @@ void RegisterScriptClasses(ObjectModel& model)
 {
     RegisterHostImplementation<ScriptArgs>(model, kScriptArgsImpl);
     model.AddAddIn(kHostPluginID, kApplicationBoss, kApplicationAddIns);
+    RegisterJavaScriptRunner(model);
 }

@@ -4,3 +4,5 @@
 class ObjectModel;
 
 void RegisterScriptClasses(ObjectModel& model);
+// The JavaScript runner (its own source, the one that holds the script engine).
+void RegisterJavaScriptRunner(ObjectModel& model);

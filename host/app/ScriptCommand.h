@@ -1,0 +1,25 @@
+// The program's run command: runs a host script file with named arguments, as a person runs a script from the
+// desktop host's Scripts panel.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Host;
+
+using ScriptArgumentList = std::vector<std::pair<std::string, std::string>>;
+
+// Splits NAME=VALUE operands at their first '='. False, with the operand, for one without '=' or with an empty
+// name.
+bool ParseScriptArguments(const std::vector<std::string>& operands, ScriptArgumentList& arguments, std::string& bad);
+
+// Sets the arguments as the application's script arguments (after clearing them), runs the script file through
+// the runner that takes it, then runs the host's idle tasks until no more work is due (the idle work that the
+// script queued), and prints the values the script returned on out, one a line. Answers 0; 1 when the script
+// failed, with "file:line: message" on err ("file: message" when the line is unknown); 2 when the file is
+// missing or is not a file, or when no runner takes it (said on err).
+int RunScriptCommand(Host& host, const std::string& script, const ScriptArgumentList& arguments, std::FILE* out,
+                     std::FILE* err);
