@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
@@ -77,21 +78,32 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
     EXPECT_EQ(missing.Send(), kModuleArgumentMissing);
 }
 
-TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndReportsWhatIsMissing)
+TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersItsValuesAsText)
 {
     const fs::path panel = AppFolder() / "Scripts" / "Scripts Panel" / "Talvern";
+    const fs::path second = AppFolder() / "Scripts" / "Talvern";
     fs::create_directories(panel);
-    std::ofstream(panel / "job.jsx") << "1;";
+    fs::create_directories(second);
+    std::ofstream(panel / "values.jsx") << "['a', '', 3];";
+    std::ofstream(panel / "nothing.jsx") << "var x = 1;";
+    std::ofstream(panel / "throws.jsx") << "throw new Error('no');";
+    std::ofstream(panel / "compiled.jsxbin") << "@JSXBIN@ES@2.0@";
+    std::ofstream(second / "second.jsx") << "'from the second folder';";
     struct Case {
         const char* why;
         std::string name;
         int32_t want;
+        std::string text;  // with result 0
     };
     const Case cases[] = {
-        {"a bare name in the Scripts Panel folder is found; this host has no runner for it", "job.jsx", kNoScriptRunner},
-        {"a full path is taken as it is", (panel / "job.jsx").string(), kNoScriptRunner},
-        {"a name found nowhere", "absent.jsx", kScriptFileNotFound},
-        {"a folder is not a script", "", kScriptFileNotFound},
+        {"values are joined with CR, the empty one left out", "values.jsx", 0, "a\r3"},
+        {"a full path is taken as it is", (panel / "values.jsx").string(), 0, "a\r3"},
+        {"a script that returns nothing answers an empty text", "nothing.jsx", 0, ""},
+        {"the second folder when the first has no such file", "second.jsx", 0, "from the second folder"},
+        {"a run that fails", "throws.jsx", kScriptRunFailed, ""},
+        {"compiled scripts have no runner here", "compiled.jsxbin", kNoScriptRunner, ""},
+        {"a name found nowhere", "absent.jsx", kScriptFileNotFound, ""},
+        {"a folder is not a script", "", kScriptFileNotFound, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -103,9 +115,15 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndReportsWha
         request.Slot(1, &text);
         request.Slot(2, &length);
         EXPECT_EQ(request.Send(), c.want);
-        EXPECT_EQ(text, nullptr) << "no text without a run";
+        if (c.want == 0) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::string(text, static_cast<size_t>(length)), c.text);
+        } else {
+            EXPECT_EQ(text, nullptr) << "no text without a run";
+        }
+        std::free(text);
     }
-    // A folder given by the caller replaces the Scripts Panel folder.
+    // A folder given by the caller replaces the Scripts Panel folder, and no second place is searched.
     const IDFile elsewhere((TempFolder() / "elsewhere").string());
     fs::create_directories(elsewhere.GetPath());
     std::ofstream(fs::path(elsewhere.GetPath()) / "other.jsx") << "2;";
@@ -113,7 +131,27 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndReportsWha
     ScriptingModuleRequest inFolder(kRunScriptFileSelector);
     inFolder.Slot(0, other.bytes);
     inFolder.Slot(3, &elsewhere);
-    EXPECT_EQ(inFolder.Send(), kNoScriptRunner);
+    EXPECT_EQ(inFolder.Send(), 0);
+    PText onlySecond("second.jsx");
+    ScriptingModuleRequest notInFolder(kRunScriptFileSelector);
+    notInFolder.Slot(0, onlySecond.bytes);
+    notInFolder.Slot(3, &elsewhere);
+    EXPECT_EQ(notInFolder.Send(), kScriptFileNotFound);
+
+    // Request 1202 lists the script files the runner takes: the first folder's, then the second's.
+    std::vector<std::string> names;
+    for (int32_t index = 0;; ++index) {
+        char* fileName = nullptr;
+        int32_t fileLength = 0;
+        ScriptingModuleRequest list(kScriptFileNameSelector);
+        list.Slot(0, &index);
+        list.Slot(1, &fileName);
+        list.Slot(2, &fileLength);
+        if (list.Send() != 0) break;
+        names.emplace_back(fileName, static_cast<size_t>(fileLength));
+        std::free(fileName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"nothing.jsx", "throws.jsx", "values.jsx", "second.jsx"}));
 }
 
 TEST_F(ScriptingModuleTest, ScriptFileNamesRefuseNullSlotsAndNegativeIndices)
