@@ -6,7 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/CompanionRequests.h"
@@ -128,6 +131,29 @@ int16_t FindSessionScriptsFolder(IDFile& folder)
         }
     }
     return 1;
+}
+
+int16_t RunEngineScriptThroughScripting(const char* engineName, const std::string& script)
+{
+    // A file of its own for each run, named after the engine, in the system's temporary folder.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) return 1;
+    std::string path = (folder / (std::string(engineName ? engineName : "script") + "-XXXXXX.jsx")).string();
+    const int descriptor = ::mkstemps(path.data(), 4);
+    if (descriptor < 0) return 1;
+    const bool written = ::write(descriptor, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+    ::close(descriptor);
+    int16_t result = 1;
+    if (written) {
+        uint8_t name[256];
+        if (path.size() <= 255) {
+            ToLengthPrefixed(path, name);
+            result = static_cast<int16_t>(RunScriptFile(name, nullptr, nullptr, nullptr));
+        }
+    }
+    std::filesystem::remove(path, error);
+    return result;
 }
 
 int16_t DisableAutoAltText(int16_t flag)

@@ -49,6 +49,7 @@
 #include "main/jobs/FontBox.h"
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRun.h"
+#include "main/jobs/ScriptFolders.h"
 #include "main/reports/AssetCollection.h"
 
 namespace {
@@ -149,6 +150,8 @@ void RunEngineStartup()
     GetPageInfoState().variableItemTest = &VariablePageItemTest;
     // The quick setup's remap asks which links the front document uses through its variable-link report.
     GetQuickSetupState().collectDocumentLinks = &CollectFrontDocumentLinks;
+    // Lines of script (the automatic alternative text switch) run through the scripting plug-in.
+    GetScriptFolderState().runEngineScript = &RunEngineScriptThroughScripting;
     // A product-mode switch rebuilds the menus of the mode and lays the variable-link panel out for it.
     GetProductModeState().hooks = {&RebuildMenusForMode, &IsVarLinkPanelShown, &ApplyPanelModeLayout};
     // The font collection sets its samples on the job control's font box.

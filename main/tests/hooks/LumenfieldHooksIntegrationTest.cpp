@@ -134,6 +134,8 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the process run's unassigned-keys section", static_cast<bool>(process.writeUnassignedKeys)},
         {"the process run's processing of a document (the pricing run)", static_cast<bool>(process.processDocument)},
         {"the quick setup's document link collection", GetQuickSetupState().collectDocumentLinks != nullptr},
+        {"the script engine's lines, run through the scripting plug-in",
+         GetScriptFolderState().runEngineScript == &RunEngineScriptThroughScripting},
         {"the merge run's refresh step", GetMergeRunState().refreshStep != nullptr},
         {"the secret store opener", GetSecretStoreOpenerState().opener != nullptr},
         {"the index build's data file question", indexBuild.chooseDataFile != nullptr},
@@ -148,8 +150,6 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     const LaterHook kLater[] = {
         {"DocumentPassState::applyActionFrames", static_cast<bool>(passes.applyActionFrames), "the action frames"},
         {"DocumentPassState::countActionFrames", static_cast<bool>(passes.countActionFrames), "the action frames"},
-        {"ScriptFolderState::runEngineScript", GetScriptFolderState().runEngineScript != nullptr,
-         "the host's script runner"},
         {"QuickSetupState::showUnmappedLinks", GetQuickSetupState().showUnmappedLinks != nullptr,
          "the unmapped variable links warning dialog"},
         {"MergeRunContext::askMissingData", GetMergeRunContext().askMissingData != nullptr,
