@@ -17,6 +17,8 @@ void OmbrelState::ResetOwn()
     scriptReturnValue.SetTranslatable(false);
     commandInterceptSwitch = 0;
     scriptingDocument = UIDRef();
+    scriptingProgress = BatchProgressState{};
+    batchProgress = BatchProgressState{};
     started = false;
 }
 

@@ -1,10 +1,11 @@
 // Ombrel's engine state, in one object that tests reset: the preferences record, the two script value texts
 // (the script input value and the script return value), the command-intercept switch, the scripting document
-// reference, and whether the plug-in has started. The carried helpers' state (FoundationState) is reset with it.
+// reference, the two progress dialogs' states, and whether the plug-in has started. The carried helpers' state (FoundationState) is reset with it.
 #pragma once
 
 #include <cstdint>
 
+#include "common/batch/BatchProgress.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "scripting/ScriptingPrefs.h"
@@ -28,6 +29,10 @@ public:
 
     // The document that script methods work on when they are given none (Mscd sets it).
     UIDRef scriptingDocument;
+
+    // The scripting progress dialog (PDF tools, named-item search) and the batch progress dialog of PrBr.
+    BatchProgressState scriptingProgress;
+    BatchProgressState batchProgress;
 
     bool started = false;
 

@@ -4,6 +4,7 @@
 
 #include "scripting/ScriptMethodSupport.h"
 #include "scripting/ScriptMethods.h"
+#include "scripting/ScriptingProgress.h"
 #include "scripting/pdftools/EmbeddedFileData.h"
 #include "scripting/pdftools/Imposer.h"
 #include "scripting/pdftools/ImpositionJob.h"
@@ -84,8 +85,9 @@ ErrorCode HandleImposePDF(ScriptID method, ScriptRequestData& data)
     for (const IntegerOption& option : integers) READ(data.ExtractInt32(MakeScriptID(option.id), option.value, kOptional));
     READ(data.ExtractReal(ID("crpv"), options.creep, kOptional));
     int32_t sourcePages = 0, outputPages = 0;
-    const int16_t status =
-        QVRImposePDFFile(templateFile.GetPath(), source.GetPath(), output.GetPath(), options, &sourcePages, &outputPages);
+    ScriptingToolProgress progress;
+    const int16_t status = QVRImposePDFFile(templateFile.GetPath(), source.GetPath(), output.GetPath(), options,
+                                            &sourcePages, &outputPages, &progress);
     AnswerList(data, method, {Integer(status), Integer(sourcePages), Integer(outputPages)});
     return kSuccess;
 }
@@ -151,7 +153,8 @@ ErrorCode HandleStampPDF(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractText(ID("pmsg"), message, kOptional));
     READ(data.ExtractInt32(ID("ncmp"), noCompression, kOptional));
     READ(data.ExtractFile(ID("dpdf"), output, kOptional));
+    ScriptingToolProgress progress;
     AnswerList(data, method, {Integer(QVRModifyPDFFile(pdf.GetPath(), json.GetUTF8String(), output.GetPath(),
-                                                       message.GetUTF8String(), noCompression))});
+                                                       message.GetUTF8String(), noCompression, &progress))});
     return kSuccess;
 }

@@ -62,6 +62,7 @@ ErrorCode HandleCommandInterceptSwitch(ScriptID, ScriptRequestData&);
 ErrorCode HandleApplicationInfo(ScriptID, ScriptRequestData&);
 ErrorCode HandleSetScriptingDocument(ScriptID, ScriptRequestData&);
 ErrorCode HandleShowPanel(ScriptID, ScriptRequestData&);
+ErrorCode HandleProgressBar(ScriptID, ScriptRequestData&);
 // Companions.
 ErrorCode HandleFitDocument(ScriptID, ScriptRequestData&);
 ErrorCode HandleAssignDataFrame(ScriptID, ScriptRequestData&);

@@ -19,6 +19,7 @@
 #include "scripting/ScriptingCommandInterceptor.h"
 #include "scripting/ScriptingDocument.h"
 #include "scripting/ScriptingModule.h"
+#include "scripting/ScriptingProgress.h"
 
 using namespace scriptmethods;
 
@@ -316,5 +317,25 @@ ErrorCode HandleShowPanel(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("pvis"), visible, kOptional));
     ShowHostPanel(WidgetID(static_cast<uint32_t>(panel)), visible != 0);
     AnswerList(data, method, {ScriptData::Integer(0)});
+    return kSuccess;
+}
+
+ErrorCode HandleProgressBar(ScriptID method, ScriptRequestData& data)
+{
+    int32_t percent = 0, position = 1;
+    PMString message, title, cancelText("Cancel");
+    bool cancelButton = false;
+    READ(data.ExtractInt32(ID("p_pc"), percent));
+    READ(data.ExtractText(ID("p_sm"), message, kOptional));
+    READ(data.ExtractText(ID("p_pt"), title, kOptional));
+    READ(data.ExtractInt32(ID("p_dp"), position, kOptional));
+    READ(data.ExtractBoolean(ID("p_hc"), cancelButton, kOptional));
+    READ(data.ExtractText(ID("p_ct"), cancelText, kOptional));
+    message.SetTranslatable(false);
+    title.SetTranslatable(false);
+    cancelText.SetTranslatable(false);
+    int16_t cancelled = 0;
+    const int16_t result = UpdateScriptProgressBar(message, percent, &cancelled, title, position, cancelButton, cancelText);
+    AnswerList(data, method, {ScriptData::Integer(result), ScriptData::Integer(cancelled)});
     return kSuccess;
 }

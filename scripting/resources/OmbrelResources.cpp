@@ -1,9 +1,11 @@
 // Ombrel's resources: the module object added to the session, the command interceptor added to the session
 // workspace, the script provider, the frame-tag data on page items with its set-data command and the document's block on the
-// document's workspace, the start-up boss, and the English texts of the plug-in's string keys.
+// document's workspace, the start-up boss, the two progress dialogs, and the English texts of the plug-in's
+// string keys.
 #include "host/om/HostIDs.h"
 #include "host/script/ScriptProvider.h"
 #include "scripting/OmbrelPlugIn.h"
+#include "scripting/ScriptingProgress.h"
 #include "scripting/ScriptingScriptProvider.h"
 
 namespace {
@@ -34,13 +36,54 @@ constexpr InterfaceEntry kScriptProviderInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kQVRScriptingScriptServiceImpl},
     {IID_ISCRIPTPROVIDER, kQVRScriptingScriptProviderImpl},
 };
+// The two progress dialogs.
+constexpr InterfaceEntry kScriptingProgressInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kQVRScriptingProgressDialogControllerImpl},
+    {IID_IOBSERVER, kQVRScriptingProgressDialogObserverImpl},
+};
+constexpr InterfaceEntry kBatchProgressInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kQVRBatProcProgressDialogControllerImpl},
+    {IID_IOBSERVER, kQVRBatProcProgressDialogObserverImpl},
+};
 constexpr ClassDeclaration kClasses[] = {
     {kQVRScriptingScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
+    {kQVRScriptingProgressDialogBoss, kDialogBoss, kScriptingProgressInterfaces},
+    {kQVRBatProcProgressDialogBoss, kDialogBoss, kBatchProgressInterfaces},
     {kQVRScriptingStartupShutdownBoss, ClassID(), kStartupInterfaces},
     {kQVRScriptingFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
 };
 
+constexpr ViewWidget kScriptingProgressWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kScriptingProgressMessageWidgetID, .frame = {10, 10, 390, 30},
+     .translatable = false},
+    {.widgetClass = kProgressBarWidgetBoss, .widgetID = kScriptingProgressBarWidgetID, .frame = {10, 40, 390, 52}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kScriptingProgressCancelWidgetID, .frame = {310, 62, 390, 82},
+     .text = "0x12d800kQVRScriptingProgressCancelKey"},
+};
+constexpr ViewWidget kBatchProgressWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kScriptBatchProgressMessageWidgetID, .frame = {10, 10, 390, 30},
+     .translatable = false},
+    {.widgetClass = kProgressBarWidgetBoss, .widgetID = kScriptBatchProgressBarWidgetID, .frame = {10, 40, 390, 52}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kScriptBatchProgressCancelWidgetID, .frame = {310, 62, 390, 82},
+     .text = "0x12d800kQVRScriptingProgressCancelKey"},
+};
+// No OK button: the callers close them.
+constexpr ViewResource kViews[] = {
+    {.number = kScriptingProgressDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kQVRScriptingProgressDialogBoss, .widgetID = kScriptingProgressDialogWidgetID,
+              .frame = {0, 0, 400, 92}, .text = "0x12d800kQVRScriptingProgressTitleKey",
+              .children = kScriptingProgressWidgets},
+     .okWidget = WidgetID(0)},
+    {.number = kScriptBatchProgressDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kQVRBatProcProgressDialogBoss, .widgetID = kScriptBatchProgressDialogWidgetID,
+              .frame = {0, 0, 400, 92}, .text = "0x12d800kQVRScriptingProgressTitleKey",
+              .children = kBatchProgressWidgets},
+     .okWidget = WidgetID(0)},
+};
+
 constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x12d800kQVRScriptingProgressTitleKey", "Ombrel"},
+    {"enUS", "0x12d800kQVRScriptingProgressCancelKey", "Cancel"},
     {"enUS", "0x12d800kQVRScriptingMsgStr1Key",
      "The Ombrel preferences file belongs to another version and has been replaced by the default settings."},
     {"enUS", "0x12d800kQVRScriptingAboutBoxStringKey", "Ombrel 1.0: script methods and PDF tools of the suite."},
@@ -51,4 +94,4 @@ constexpr StringTableEntry kStrings[] = {
 }  // namespace
 
 const PlugInResources kOmbrelResources{.pluginID = kOmbrelPluginID, .name = kOmbrelPlugInName, .version = "1.0",
-                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings};
+                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews};
