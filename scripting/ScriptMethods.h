@@ -63,6 +63,7 @@ ErrorCode HandleApplicationInfo(ScriptID, ScriptRequestData&);
 ErrorCode HandleSetScriptingDocument(ScriptID, ScriptRequestData&);
 ErrorCode HandleShowPanel(ScriptID, ScriptRequestData&);
 ErrorCode HandleProgressBar(ScriptID, ScriptRequestData&);
+ErrorCode HandleOverrideMasterItems(ScriptID, ScriptRequestData&);
 // Companions.
 ErrorCode HandleFitDocument(ScriptID, ScriptRequestData&);
 ErrorCode HandleAssignDataFrame(ScriptID, ScriptRequestData&);

@@ -16,12 +16,11 @@
 #include "scripting/NamedPageItems.h"
 #include "scripting/OmbrelState.h"
 #include "scripting/ScriptRunning.h"
+#include "scripting/ScriptingActions.h"
 #include "scripting/pdftools/EmbeddedFileData.h"
 #include "scripting/pdftools/PdfFileInfo.h"
 
 namespace {
-
-constexpr int32_t kAboutDialogResource = 251;
 
 template <typename T>
 T* SlotAs(const ModuleRequestBlock* block, uint32_t index)
@@ -216,7 +215,7 @@ int16_t Dispatch(const ModuleRequestBlock* block)
     switch (block->selector) {
     case kModulePresenceSelector: return 0;
     case kModuleAboutDialogSelector:
-        OpenPluginDialogAt(kAboutDialogResource, kPluginDialogModal, false, -1, -1, true, WidgetID(), kOmbrelPluginID);
+        OpenPluginDialogAt(kScriptingModuleDialogRsrc, kPluginDialogModal, false, -1, -1, true, WidgetID(), kOmbrelPluginID);
         return 0;
     case kRunScriptFileSelector: return RunScriptFileForModule(block);
     case kScriptFileNameSelector: return GetScriptFileNameForModule(block);

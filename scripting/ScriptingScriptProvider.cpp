@@ -50,6 +50,8 @@ std::vector<ScriptMethodEntry> MakeTable()
         {"MSw1", "allowCommands", &HandleCommandInterceptSwitch, {}},
         {"Mgai", "getApplicationInfo", &HandleApplicationInfo, {}},
         {"Mscd", "setScriptingDocument", &HandleSetScriptingDocument, {{"to  ", "document", T::kNothing, false}}},
+        {"ompi", "overrideMasterItems", &HandleOverrideMasterItems,
+         {{"Pgnb", "page", T::kInteger, true}, {"docu", "document", T::kNothing, false}}},
         {"PrBr", "progressBar", &HandleProgressBar,
          {{"p_pc", "percent", T::kInteger, true}, {"p_sm", "message", T::kText, false},
           {"p_pt", "title", T::kText, false}, {"p_dp", "position", T::kInteger, false},

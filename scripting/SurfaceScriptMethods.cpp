@@ -6,6 +6,8 @@
 #include "common/foundation/PluginDialogs.h"
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
@@ -337,5 +339,22 @@ ErrorCode HandleProgressBar(ScriptID method, ScriptRequestData& data)
     int16_t cancelled = 0;
     const int16_t result = UpdateScriptProgressBar(message, percent, &cancelled, title, position, cancelButton, cancelText);
     AnswerList(data, method, {ScriptData::Integer(result), ScriptData::Integer(cancelled)});
+    return kSuccess;
+}
+
+ErrorCode HandleOverrideMasterItems(ScriptID method, ScriptRequestData& data)
+{
+    int32_t page = 0;
+    READ(data.ExtractInt32(ID("Pgnb"), page));
+    UIDRef document = ResolveDocumentParameter(data, ID("docu"));
+    if (!document.IsValid()) document = FrontOrFirstDocument();
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    int32_t result = 1;  // no document, page list or such page
+    if (pages && page >= 1 && page <= pages->GetPageCount()) {
+        UIDList list(document.GetDataBase());
+        list.Append(pages->GetNthPageUID(page - 1));
+        result = LayoutCmdUtils::OverrideMasterItems(list, nullptr);
+    }
+    AnswerList(data, method, {ScriptData::Integer(result)});
     return kSuccess;
 }

@@ -5,6 +5,7 @@
 #include "host/om/HostIDs.h"
 #include "host/script/ScriptProvider.h"
 #include "scripting/OmbrelPlugIn.h"
+#include "scripting/ScriptingActions.h"
 #include "scripting/ScriptingProgress.h"
 #include "scripting/ScriptingScriptProvider.h"
 
@@ -45,8 +46,10 @@ constexpr InterfaceEntry kBatchProgressInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kQVRBatProcProgressDialogControllerImpl},
     {IID_IOBSERVER, kQVRBatProcProgressDialogObserverImpl},
 };
+constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, kQVRScriptingActionComponentImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kQVRScriptingScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
+    {kQVRScriptingActionComponentBoss, ClassID(), kActionComponentInterfaces},
     {kQVRScriptingProgressDialogBoss, kDialogBoss, kScriptingProgressInterfaces},
     {kQVRBatProcProgressDialogBoss, kDialogBoss, kBatchProgressInterfaces},
     {kQVRScriptingStartupShutdownBoss, ClassID(), kStartupInterfaces},
@@ -67,8 +70,21 @@ constexpr ViewWidget kBatchProgressWidgets[] = {
     {.widgetClass = kButtonWidgetBoss, .widgetID = kScriptBatchProgressCancelWidgetID, .frame = {310, 62, 390, 82},
      .text = "0x12d800kQVRScriptingProgressCancelKey"},
 };
-// No OK button: the callers close them.
+// Dialogs 250 (the settings action) and 251 (the module service's selector 2): a line of text and OK.
+constexpr ViewWidget kSettingsWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x12D808), .frame = {10, 10, 390, 50},
+     .text = "0x12d800kQVRScriptingAboutBoxStringKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {310, 60, 390, 80},
+     .text = "0x12d800kQVRScriptingOKKey"},
+};
+// No OK button on the progress dialogs: the callers close them.
 constexpr ViewResource kViews[] = {
+    {.number = kScriptingSettingsDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kDialogBoss, .widgetID = WidgetID(0x12D809), .frame = {0, 0, 400, 90},
+              .text = "0x12d800kQVRScriptingProgressTitleKey", .children = kSettingsWidgets}},
+    {.number = kScriptingModuleDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kDialogBoss, .widgetID = WidgetID(0x12D80A), .frame = {0, 0, 400, 90},
+              .text = "0x12d800kQVRScriptingProgressTitleKey", .children = kSettingsWidgets}},
     {.number = kScriptingProgressDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kQVRScriptingProgressDialogBoss, .widgetID = kScriptingProgressDialogWidgetID,
               .frame = {0, 0, 400, 92}, .text = "0x12d800kQVRScriptingProgressTitleKey",
@@ -81,7 +97,15 @@ constexpr ViewResource kViews[] = {
      .okWidget = WidgetID(0)},
 };
 
+constexpr ActionDefinition kActions[] = {
+    {kQVRScriptingAboutActionID, kQVRScriptingActionComponentBoss, "0x12d800kQVRScriptingAboutMenuKey"},
+    {kQVRScriptingDialogActionID, kQVRScriptingActionComponentBoss, "0x12d800kQVRScriptingSettingsMenuKey"},
+};
+
 constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x12d800kQVRScriptingOKKey", "OK"},
+    {"enUS", "0x12d800kQVRScriptingAboutMenuKey", "About Ombrel..."},
+    {"enUS", "0x12d800kQVRScriptingSettingsMenuKey", "Ombrel..."},
     {"enUS", "0x12d800kQVRScriptingProgressTitleKey", "Ombrel"},
     {"enUS", "0x12d800kQVRScriptingProgressCancelKey", "Cancel"},
     {"enUS", "0x12d800kQVRScriptingMsgStr1Key",
@@ -94,4 +118,5 @@ constexpr StringTableEntry kStrings[] = {
 }  // namespace
 
 const PlugInResources kOmbrelResources{.pluginID = kOmbrelPluginID, .name = kOmbrelPlugInName, .version = "1.0",
-                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews};
+                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews,
+                                       .actions = kActions};

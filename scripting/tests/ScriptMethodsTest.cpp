@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/doc/IDataBase.h"
 #include "host/script/ScriptProvider.h"
 #include "host/testing/DocumentBuilder.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
@@ -215,6 +216,26 @@ TEST_F(ScriptMethodsTest, DocumentMethodsResolveTheirDocumentAndNameItems)
     // A name given as the document's name resolves too.
     EXPECT_EQ(ListOf(Run("QVan", {{"to  ", item}, {"QVnn", ScriptData::Text(PMString(""))}})), "0");
     EXPECT_EQ(ListOf(Run("Mgon", {{"from", item}})), "-1,,,false,0") << "an empty name removes the record";
+}
+
+TEST_F(ScriptMethodsTest, MasterItemsAreOverriddenOnTheNumberedPage)
+{
+    DocumentBuilder document(DocumentSetup{.pageCount = 2});
+    ASSERT_TRUE(document.IsValid());
+    document.Frame(document.MasterPage(0, 0), PMRect{10, 10, 100, 100});
+    IDataBase* db = document.DB();
+    auto frames = [db] {
+        int count = 0;
+        for (const UID uid : db->GetUIDs()) count += db->GetClass(uid) == kSplineItemBoss ? 1 : 0;
+        return count;
+    };
+    const int before = frames();
+    const ScriptData doc = ScriptData::Object(ScriptObject::Document(document.Document()));
+    EXPECT_EQ(ListOf(Run("ompi", {{"Pgnb", ScriptData::Integer(2)}, {"docu", doc}})), "0");
+    EXPECT_EQ(frames(), before + 1) << "the master frame copied onto page 2";
+    EXPECT_EQ(ListOf(Run("ompi", {{"Pgnb", ScriptData::Integer(3)}, {"docu", doc}})), "1") << "no page 3";
+    EXPECT_EQ(ListOf(Run("ompi", {{"Pgnb", ScriptData::Integer(0)}})), "1") << "pages count from 1";
+    EXPECT_EQ(frames(), before + 1);
 }
 
 }  // namespace

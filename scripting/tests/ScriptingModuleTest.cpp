@@ -15,6 +15,7 @@
 #include "host/base/IDFile.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 #include "scripting/OmbrelState.h"
+#include "scripting/ScriptingActions.h"
 #include "scripting/tests/OmbrelFixture.h"
 
 namespace ScriptingModuleTestFile {
@@ -38,6 +39,17 @@ TEST_F(ScriptingModuleTest, PresenceAndUnknownSelectors)
         EXPECT_EQ(request.Send(), c.want);
         EXPECT_EQ(GetAreaInt16(request.reply, 0), 0) << "the reply area is not written";
     }
+}
+
+TEST_F(ScriptingModuleTest, SelectorTwoOpensDialog251AndWaitsForIt)
+{
+    UI().ExpectDialog(kScriptingModuleDialogRsrc, DialogScript().PressOK());
+    ScriptingModuleRequest request(kModuleAboutDialogSelector);
+    EXPECT_EQ(request.Send(), 0);
+    ASSERT_EQ(UI().Dialogs().size(), 1u);
+    EXPECT_EQ(UI().Dialogs()[0].rsrcNumber, kScriptingModuleDialogRsrc);
+    EXPECT_TRUE(UI().Dialogs()[0].modal);
+    EXPECT_TRUE(UI().Dialogs()[0].expected);
 }
 
 TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
