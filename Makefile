@@ -108,6 +108,10 @@ demo: deps $(BUILD)/build.ninja
 	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/price-list.pdf; \
 	else echo "qpdf is not installed: the priced PDF is not checked"; fi
 	@echo "the priced list: $(BUILD)/demo/price-list.pdf and $(BUILD)/demo/price-list.png"
+	$(STEP) "15. A host script fills the greeting card with a name and a town and exports it"
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins run examples/scripts/fill-greeting.jsx document=examples/documents/greeting.indd who=Ada town=Leith pdf=$(abspath $(BUILD))/demo/greeting.pdf
+	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/greeting.pdf $(BUILD)/demo/greeting && \
+	echo "the filled card as a picture: $(BUILD)/demo/greeting-1.png"; fi
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

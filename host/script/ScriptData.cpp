@@ -269,8 +269,13 @@ std::string ScriptData::ToText() const
         case ScriptValueType::kInteger: return std::to_string(fInteger);
         case ScriptValueType::kBoolean: return fInteger != 0 ? "true" : "false";
         case ScriptValueType::kReal: {
-            char buffer[64];
-            const auto end = std::to_chars(buffer, buffer + sizeof buffer, fReal);
+            // As scripts print numbers: whole numbers below 1e21 in full, others in their shortest form.
+            if (std::isnan(fReal)) return "NaN";
+            if (std::isinf(fReal)) return fReal > 0 ? "Infinity" : "-Infinity";
+            char buffer[400];
+            const bool whole = std::trunc(fReal) == fReal && std::fabs(fReal) < 1e21;
+            const auto end = whole ? std::to_chars(buffer, buffer + sizeof buffer, fReal, std::chars_format::fixed)
+                                   : std::to_chars(buffer, buffer + sizeof buffer, fReal);
             return std::string(buffer, end.ptr);
         }
         case ScriptValueType::kText:

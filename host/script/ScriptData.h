@@ -130,7 +130,8 @@ public:
     // An enumeration: an enumeration, or an integer (scripts see an enumeration as its number).
     ErrorCode GetEnumeration(ScriptID& value) const;
 
-    // The value as a line of text: integers and reals in decimal (shortest form that reads back the same),
+    // The value as a line of text: integers and reals in decimal as scripts print them (whole numbers below
+    // 1e21 in full, other reals in the shortest form that reads back the same, NaN, Infinity),
     // booleans as true/false, files as their path, lists as their elements separated by ",", objects as their
     // class name, enumerations as their four letters, nothing as an empty text.
     std::string ToText() const;

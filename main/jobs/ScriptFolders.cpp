@@ -6,10 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/CompanionRequests.h"
@@ -19,6 +16,7 @@
 #include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/script/IScriptArgs.h"
+#include "host/script/ScriptProvider.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergePrefs.h"
 
@@ -133,27 +131,13 @@ int16_t FindSessionScriptsFolder(IDFile& folder)
     return 1;
 }
 
-int16_t RunEngineScriptThroughScripting(const char* engineName, const std::string& script)
+int16_t RunHostEngineScript(const char* engineName, const std::string& script)
 {
-    // A file of its own for each run, named after the engine, in the system's temporary folder.
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) return 1;
-    std::string path = (folder / (std::string(engineName ? engineName : "script") + "-XXXXXX.jsx")).string();
-    const int descriptor = ::mkstemps(path.data(), 4);
-    if (descriptor < 0) return 1;
-    const bool written = ::write(descriptor, script.data(), script.size()) == static_cast<ssize_t>(script.size());
-    ::close(descriptor);
-    int16_t result = 1;
-    if (written) {
-        uint8_t name[256];
-        if (path.size() <= 255) {
-            ToLengthPrefixed(path, name);
-            result = static_cast<int16_t>(RunScriptFile(name, nullptr, nullptr, nullptr));
-        }
-    }
-    std::filesystem::remove(path, error);
-    return result;
+    InterfacePtr<IScriptRunner> runner(ScriptUtils::QueryScriptRunner(IDFile("engine.jsx")));
+    if (!runner) return kNoScriptingUtilities;
+    ScriptRunResult result;
+    const ErrorCode error = runner->RunText(script, engineName ? engineName : "", RunScriptParams(), result);
+    return error == kSuccess ? 0 : static_cast<int16_t>(error);
 }
 
 int16_t DisableAutoAltText(int16_t flag)

@@ -30,9 +30,12 @@ constexpr const char* kPluginScriptEngineName = "QVRPluginEngine";
 constexpr const char* kAutoAltTextScript = "app.generalPreferences.autoGenerateAltText = ";
 constexpr int16_t kNoScriptingUtilities = 1;
 
-// Runs a line of JavaScript in the host's script engine of that name and answers the host's result. Start-up
-// installs RunEngineScriptThroughScripting (tests install their own).
+// Runs a line of JavaScript in the host's script engine of that name and answers the host's result. The host's
+// scripting utilities: RunHostEngineScript, installed at start-up (tests install their own).
 using EngineScriptRunner = int16_t (*)(const char* engineName, const std::string& script);
+// The host's JavaScript runner: the script runs in a heap of its own, named by the engine's name in messages.
+// 0 when it ran, kNoScriptingUtilities without a runner, else the runner's error.
+int16_t RunHostEngineScript(const char* engineName, const std::string& script);
 
 // The current page reference: a document and one of its pages (zero when cleared), and the host's script
 // runner. A member of the plug-in's state object.
@@ -59,12 +62,6 @@ int16_t RunSessionScripts();
 // run request's failure, or the number the script answered, stops the caller.
 int16_t RunMergePreprocessingScript();
 int16_t RunWorkflowPreprocessingScript();
-
-// The plug-in's script runner as start-up installs it: the script text goes to the scripting plug-in as a
-// script file of its own (request 1201 to 'AQMS'), which the host's script runner runs; the file is removed
-// afterwards. 0 when it ran; otherwise the scripting plug-in's answer (64518, read as -1018, when it is absent),
-// or 1 when the file cannot be written.
-int16_t RunEngineScriptThroughScripting(const char* engineName, const std::string& script);
 
 // Switches the host's automatic alternative text on (flag not 0) or off, through the plug-in's script engine.
 // The host's result; kNoScriptingUtilities without the host's scripting utilities.

@@ -60,6 +60,12 @@ TEST_F(RunProgramTest, ExitCodesOutputAndErrors)
         {{"run", (kExamples / "greet.jsx").string(), "who"}, 2, "", "the script argument 'who' is not NAME=VALUE"},
         {{"run", (kExamples / "greet.jsx").string(), "=Ada"}, 2, "", "the script argument '=Ada' is not NAME=VALUE"},
         {{"run"}, 2, "", "wrong arguments for 'run'"},
+        // The demo's script: fills a document, exports it and closes it; without an argument it stops where it throws.
+        {{"run", (kExamples / "fill-greeting.jsx").string(), "document=" + (kExamples / "../documents/greeting.indd").string(),
+          "who=Ada", "town=Leith", "pdf=" + (Temp() / "greeting.pdf").string()},
+         0, (Temp() / "greeting.pdf").string() + ": 1 page\nDear Ada,\n", ""},
+        {{"run", (kExamples / "fill-greeting.jsx").string(), "document=" + (kExamples / "../documents/greeting.indd").string()}, 1, "",
+         (kExamples / "fill-greeting.jsx").string() + ":9: Error: the argument who=... is missing\n"},
     };
     for (const auto& row : table) {
         const ProgramRun run = Run(row.arguments);

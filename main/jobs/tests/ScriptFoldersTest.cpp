@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/script/ScriptProvider.h"
 #include "main/foundation/CompanionRequests.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/base/FileUtils.h"
@@ -219,37 +218,6 @@ int16_t RecordEngineScript(const char* engine, const std::string& script)
 
 }  // namespace
 
-TEST_F(ScriptFoldersTest, LinesOfScriptRunAsAFileOfTheirOwnThroughTheScriptingPlugIn)
-{
-    EXPECT_EQ(static_cast<uint16_t>(RunEngineScriptThroughScripting("QVRPluginEngine", "1;")), 64518)
-        << "no scripting plug-in: its absent answer";
-
-    BusDouble scripting(FindModuleInterface(kScriptingModuleCode));
-    std::string ranPath, ranText;
-    int32_t runStatus = 0;
-    scripting.OnSelector(kRunScriptFileSelector, [&](ModuleRequestBlock& block) {
-        const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-        ranPath.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-        std::ifstream in(ranPath, std::ios::binary);
-        ranText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        block.status = runStatus;
-    });
-    struct Case {
-        const char* why;
-        int32_t status;
-    };
-    const Case kCases[] = {{"the run succeeds", 0}, {"the scripting plug-in's failure comes back", -6154}};
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        runStatus = c.status;
-        EXPECT_EQ(RunEngineScriptThroughScripting("QVRPluginEngine", "app.x = 1;"), c.status);
-        EXPECT_EQ(ranText, "app.x = 1;");
-        EXPECT_NE(std::filesystem::path(ranPath).filename().string().find("QVRPluginEngine-"), std::string::npos);
-        EXPECT_EQ(std::filesystem::path(ranPath).extension(), ".jsx");
-        EXPECT_FALSE(std::filesystem::exists(ranPath)) << "the file is removed after the run";
-    }
-}
-
 TEST_F(ScriptFoldersTest, AutomaticAltTextIsSwitchedThroughThePlugInsScriptEngine)
 {
     // This host has no JavaScript engine: the absent answer.
@@ -278,6 +246,16 @@ TEST_F(ScriptFoldersTest, AutomaticAltTextIsSwitchedThroughThePlugInsScriptEngin
         EXPECT_EQ(gEngineCalls[0].engine, "QVRPluginEngine");
         EXPECT_EQ(gEngineCalls[0].script, c.script);
     }
+    GetScriptFolderState().runEngineScript = nullptr;
+}
+
+TEST_F(ScriptFoldersTest, EngineScriptsRunInTheHostsJavaScriptRunner)
+{
+    EXPECT_EQ(RunHostEngineScript(kPluginScriptEngineName, "var on = true; on;"), 0);
+    EXPECT_EQ(RunHostEngineScript(kPluginScriptEngineName, "null.x;"), static_cast<int16_t>(kScriptRunError));
+    // This host has no alt-text preference: the line fails, and the merge goes on without it.
+    GetScriptFolderState().runEngineScript = &RunHostEngineScript;
+    EXPECT_EQ(DisableAutoAltText(0), static_cast<int16_t>(kScriptRunError));
     GetScriptFolderState().runEngineScript = nullptr;
 }
 
