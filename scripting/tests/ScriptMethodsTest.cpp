@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/doc/IDocument.h"
 #include "host/script/ScriptProvider.h"
 #include "host/testing/DocumentBuilder.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
@@ -216,6 +218,26 @@ TEST_F(ScriptMethodsTest, DocumentMethodsResolveTheirDocumentAndNameItems)
     // A name given as the document's name resolves too.
     EXPECT_EQ(ListOf(Run("QVan", {{"to  ", item}, {"QVnn", ScriptData::Text(PMString(""))}})), "0");
     EXPECT_EQ(ListOf(Run("Mgon", {{"from", item}})), "-1,,,false,0") << "an empty name removes the record";
+}
+
+TEST_F(ScriptMethodsTest, TheScriptingDocumentIsForgottenOnceItsDocumentCloses)
+{
+    DocumentBuilder first(DocumentSetup{.pageCount = 1});
+    DocumentBuilder second(DocumentSetup{.pageCount = 1});
+    ASSERT_TRUE(first.IsValid() && second.IsValid());
+    IDocFileHandler* files = GetDocFileHandler();
+    ASSERT_NE(files, nullptr);
+    // A document given by its name (the second document's "Untitled-N").
+    InterfacePtr<IDocument> secondDocument(second.Document(), IID_IDOCUMENT);
+    ASSERT_TRUE(secondDocument);
+    const ScriptData secondName = ScriptData::Text(secondDocument->GetDocumentName());
+    EXPECT_EQ(ListOf(Run("Mscd", {{"to  ", secondName}})), "0");
+    EXPECT_EQ(GetOmbrelState().scriptingDocument, second.Document());
+    EXPECT_EQ(ListOf(Run("Mscd", {})), "0") << "without a parameter: the reference itself, still open";
+    ASSERT_EQ(files->Close(second.Document()), kSuccess);
+    EXPECT_EQ(ListOf(Run("Mscd", {})), "1") << "its document closed: nothing to resolve";
+    EXPECT_FALSE(GetOmbrelState().scriptingDocument.IsValid()) << "and the reference is cleared";
+    EXPECT_EQ(ListOf(Run("Mscd", {{"to  ", ScriptData::Text(PMString("no such document"))}})), "1");
 }
 
 TEST_F(ScriptMethodsTest, MasterItemsAreOverriddenOnTheNumberedPage)
