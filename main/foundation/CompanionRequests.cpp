@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
+#include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/MergePrefs.h"
 
@@ -238,14 +241,26 @@ uint16_t RunScriptFile(const uint8_t* script, char** result, int32_t* resultLeng
 
 uint16_t GetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
 {
-    return SendLong(kScriptingModuleCode, kGetFrameScriptTagSelector,
-                    {&frame, tag.scriptName, &tag.parameters, &tag.flag, &tag.values[0], &tag.values[1], &tag.values[2]});
+    // The scripting plug-in hands the parameter text back as a zero-terminated UTF-8 block of the memory
+    // service (or none), which the caller frees.
+    Ptr parameters = nullptr;
+    const uint16_t result =
+        SendLong(kScriptingModuleCode, kGetFrameScriptTagSelector,
+                 {&frame, tag.scriptName, &parameters, &tag.flag, &tag.values[0], &tag.values[1], &tag.values[2]});
+    if (parameters) {
+        const int32_t size = MemGetPtrSize(parameters);
+        tag.parameters.SetCString(std::string_view(parameters, strnlen(parameters, size > 0 ? static_cast<size_t>(size) : 0)));
+        MemDisposePtr(parameters);
+    }
+    return result;
 }
 
 uint16_t SetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
 {
+    // The parameter text goes as a zero-terminated UTF-8 text.
+    const std::string parameters = tag.parameters.GetUTF8String();
     return SendLong(kScriptingModuleCode, kSetFrameScriptTagSelector,
-                    {&frame, tag.scriptName, &tag.parameters, &tag.flag, &tag.values[0], &tag.values[1], &tag.values[2]});
+                    {&frame, tag.scriptName, parameters.c_str(), &tag.flag, &tag.values[0], &tag.values[1], &tag.values[2]});
 }
 
 uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount)

@@ -23,6 +23,10 @@ const char* ZipStatusText(ZipStatus status)
     case ZipStatus::kCannotCreate: return "the archive cannot be created";
     case ZipStatus::kCannotWrite: return "the archive cannot be written";
     case ZipStatus::kFailed: return "the archive library failed";
+    case ZipStatus::kNoDestination: return "the folder to unpack into does not exist";
+    case ZipStatus::kNotAnArchive: return "the file is not a readable ZIP archive";
+    case ZipStatus::kUnsafeEntry: return "an entry would land outside the folder or is a symbolic link";
+    case ZipStatus::kTooLarge: return "the archive holds more than may be unpacked";
     }
     return "unknown status";
 }
@@ -202,9 +206,34 @@ std::string SystemError(int error)
     return std::strerror(error != 0 ? error : EIO);
 }
 
+// A folder entry: no bytes, stored, marked as a folder for both DOS and Unix unpackers.
+ZipResult AddFolderEntry(zipFile archive, const ArchiveStream& stream, const ZipEntry& entry)
+{
+    struct stat info {};
+    info.st_mtime = 0;
+    if (!entry.sourcePath.empty()) (void)::stat(entry.sourcePath.c_str(), &info);
+    zip_fileinfo fileInfo = EntryInfo(info);
+    constexpr uLong kDosFolderAttribute = 0x10;
+    fileInfo.external_fa = (static_cast<uLong>(S_IFDIR | 0755) << 16) | kDosFolderAttribute;
+    const std::string name = entry.nameInArchive + "/";
+    const uLong flags = IsAscii(name) ? 0 : kUtf8NamesFlag;
+    int result = zipOpenNewFileInZip4_64(archive, name.c_str(), &fileInfo, nullptr, 0, nullptr, 0,
+                                         nullptr, 0, 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                         0x031E, flags, 0);
+    if (result == ZIP_OK) result = zipCloseFileInZip(archive);
+    if (result == ZIP_OK) return {};
+    if (stream.error != 0 || result == ZIP_ERRNO) {
+        return Failure(ZipStatus::kCannotWrite, "cannot write the archive (folder " + Quoted(entry.nameInArchive) +
+                                                    "): " + SystemError(stream.error));
+    }
+    return Failure(ZipStatus::kFailed, "the archive library failed (folder " + Quoted(entry.nameInArchive) +
+                                           "), code " + std::to_string(result));
+}
+
 // Adds one source under its name; the archive stream's error tells a failed write from a failed read.
 ZipResult AddEntry(zipFile archive, const ArchiveStream& stream, const ZipEntry& entry)
 {
+    if (entry.isFolder) return AddFolderEntry(archive, stream, entry);
     FileSystem& fs = GetFileSystem();
     SourceFile source;
     source.fDescriptor = fs.Open(entry.sourcePath.c_str(), O_RDONLY | O_CLOEXEC, 0);
@@ -262,7 +291,8 @@ ZipResult CheckEntries(const std::vector<ZipEntry>& entries)
     if (entries.empty()) return Failure(ZipStatus::kBadArgument, "no files to archive");
     std::set<std::string> names;
     for (const ZipEntry& entry : entries) {
-        if (entry.sourcePath.empty()) return Failure(ZipStatus::kBadArgument, "a file to archive has no path");
+        if (entry.sourcePath.empty() && !entry.isFolder)
+            return Failure(ZipStatus::kBadArgument, "a file to archive has no path");
         const std::string problem = NameProblem(entry.nameInArchive);
         if (!problem.empty()) {
             return Failure(ZipStatus::kBadName,

@@ -24,6 +24,10 @@ enum class ZipStatus : int16_t {
     kCannotCreate,      // the new archive cannot be made in the target's folder (missing, not writable, a folder)
     kCannotWrite,       // the archive cannot be written, synced, closed or renamed over the target
     kFailed,            // the archive library refused for another reason
+    kNoDestination,     // the folder to unpack into does not exist or is not a folder
+    kNotAnArchive,      // the file cannot be opened or is not a readable ZIP archive
+    kUnsafeEntry,       // an entry would land outside the destination (absolute, "..") or is a symbolic link
+    kTooLarge,          // the entries hold more bytes, or there are more entries, than the unpacking allows
 };
 
 // The status's text as messages show it ("the file to archive cannot be read" ...).
@@ -31,9 +35,12 @@ const char* ZipStatusText(ZipStatus status);
 
 // One file of an archive: where it is read from, and the name it takes inside the archive. The name is a relative
 // path with "/" between folders; it must not be empty, start with "/", or hold an empty, "." or ".." part.
+// A folder entry (isFolder) holds no bytes and is stored under its name and "/"; its source (a folder, or empty)
+// only gives its date.
 struct ZipEntry {
     std::string sourcePath;
     std::string nameInArchive;
+    bool isFolder = false;
 };
 
 // What a write answers: the status and, on failure, a reason naming the file and the system's error.

@@ -176,8 +176,8 @@ std::vector<Case> Cases()
         {"1236 frame script tag", kScripting, 1236, -1018, Form::kLong, 7,
          [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
          [](Vars& v) {
-             return Slots{&v.frame, v.tag.scriptName, &v.tag.parameters, &v.tag.flag, &v.tag.values[0],
-                          &v.tag.values[1], &v.tag.values[2]};
+             return Slots{&v.frame, v.tag.scriptName, kOwn, &v.tag.flag, &v.tag.values[0], &v.tag.values[1],
+                          &v.tag.values[2]};
          },
          64518},
         {"1299 PDF page count", kScripting, 1299, -1018, Form::kLong, 2,

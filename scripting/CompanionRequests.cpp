@@ -1,0 +1,106 @@
+#include "scripting/CompanionRequests.h"
+
+#include <cstring>
+
+#include "scripting/AutomationBridge.h"
+#include "scripting/ScriptingUtilities.h"
+
+int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[3])
+{
+    OmbrelRequest request(arguments.taggedOnly ? kFitTaggedFramesSelector : kFitDocumentSelector,
+                          OmbrelRequest::SenderCode::kWithout);
+    SetAreaInt16(request.reply, kFitSettingsOffset, arguments.settings);
+    SetAreaInt16(request.reply, kFitFirstPageOffset, arguments.firstPage);
+    SetAreaInt16(request.reply, kFitLastPageOffset, arguments.lastPage);
+    request.reply[kFitIgnoreWhiteSpaceOffset] = arguments.ignoreWhiteSpace;
+    request.reply[kFitProofModeOffset] = arguments.proofMode;
+    SetAreaInt32(request.reply, kFitSenderCodeOffset, kScriptingModuleCode);
+    std::memcpy(request.reply + kFitDocumentOffset, &arguments.document, sizeof(UIDRef));
+    request.Send(kCopyFitModuleCode);
+    for (int i = 0; i < 3; ++i) counters[i] = GetAreaInt32(request.reply, kFitCountersOffset + 4 * static_cast<uint32_t>(i));
+    return request.GeneralResult();
+}
+
+int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
+{
+    OmbrelRequest request(kAssignDataFrameSelector);
+    request.Slot(0, &arguments.item);
+    request.Slot(1, &arguments.tagID);
+    request.Slot(2, &arguments.frameType);
+    request.Slot(3, &arguments.frameName);
+    request.Slot(4, &arguments.scope);
+    request.Slot(5, &arguments.matchName);
+    request.Slot(6, &arguments.matchFile);
+    request.Slot(7, &arguments.ignoreCase);
+    request.Send(kDataFrameModuleCode);
+    return request.GeneralResult();
+}
+
+int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer)
+{
+    OmbrelRequest request(kGetDataFrameSelector);
+    request.Slot(0, &item);
+    request.Slot(1, &answer.hasDataFrame);
+    for (uint32_t i = 0; i < 4; ++i) request.Slot(2 + i, answer.texts[i]);
+    request.Send(kDataFrameModuleCode);
+    return request.GeneralResult();
+}
+
+namespace {
+
+void PlacementSlots(OmbrelRequest& request, const GroupedPictureArguments& arguments)
+{
+    request.Slot(0, &arguments.target);
+    request.Slot(1, &arguments.root);
+    request.Slot(5, &arguments.action);
+    request.Slot(6, &arguments.addPage);
+    request.Slot(7, &arguments.position);
+    request.Slot(8, &arguments.offset);
+    request.Slot(9, &arguments.selection);
+}
+
+int16_t SendReplaceableParameter(ModuleCode code, int32_t selector, const PMString& name, const PMString& value,
+                                 const PMString& description)
+{
+    uint8_t texts[3][256]{};
+    PMStringToPascalUTF8(name, texts[0], 256);
+    PMStringToPascalUTF8(value, texts[1], 256);
+    PMStringToPascalUTF8(description, texts[2], 256);
+    OmbrelRequest request(selector);
+    for (uint32_t i = 0; i < 3; ++i) request.Slot(i, texts[i]);
+    request.Send(code);
+    return request.GeneralResult();
+}
+
+}  // namespace
+
+int16_t PlaceGroupedPictureFile(const GroupedPictureArguments& arguments, const IDFile& file)
+{
+    OmbrelRequest request(kPlaceGroupedPictureFileSelector);
+    PlacementSlots(request, arguments);
+    request.Slot(4, &file);
+    request.Slot(10, &arguments.pageIndex);
+    request.Send(kGroupedPictureModuleCode);
+    return request.GeneralResult();
+}
+
+int16_t PlaceGroupedPictureByName(const GroupedPictureArguments& arguments, const PMString& name)
+{
+    uint8_t pname[256]{};
+    PMStringToPascalUTF8(name, pname, 256);
+    OmbrelRequest request(kPlaceGroupedPictureNameSelector);
+    PlacementSlots(request, arguments);
+    request.Slot(4, pname);
+    request.Send(kGroupedPictureModuleCode);
+    return request.GeneralResult();
+}
+
+int16_t SetHTTPReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
+{
+    return SendReplaceableParameter(kHttpDataModuleCode, kHTTPReplaceableParameterSelector, name, value, description);
+}
+
+int16_t SetODBCReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
+{
+    return SendReplaceableParameter(kOdbcModuleCode, kODBCReplaceableParameterSelector, name, value, description);
+}

@@ -1,0 +1,81 @@
+// The requests behind the companion script methods: copy fitting of a document's text ('AQMK' 901/902),
+// assigning and reading a data frame ('RozG' 1354 and 1352), placing a grouped picture by file or by name ('AQME'
+// 56 and 57), and the replaceable parameters of the HTTP data source ('AQML' 863) and of the ODBC data-source
+// companion ('AQMj' 813). All carry the sender code 'AQMS' and answer by the general convention
+// (AutomationBridge.h); copy fitting carries everything in its reply area instead of slots.
+#pragma once
+
+#include <cstdint>
+
+#include "host/base/IDFile.h"
+#include "host/base/PMString.h"
+#include "host/doc/UIDRef.h"
+
+constexpr int32_t kFitDocumentSelector = 901;
+constexpr int32_t kFitTaggedFramesSelector = 902;
+constexpr int32_t kAssignDataFrameSelector = 1354;
+constexpr int32_t kGetDataFrameSelector = 1352;
+constexpr int32_t kPlaceGroupedPictureFileSelector = 56;
+constexpr int32_t kPlaceGroupedPictureNameSelector = 57;
+constexpr int32_t kHTTPReplaceableParameterSelector = 863;
+constexpr int32_t kODBCReplaceableParameterSelector = 813;
+
+// Reply-area layout of the copy-fitting request: the settings choice, the page range, the two flags, three
+// counters read back, the sender code and the document.
+struct FitDocumentArguments {
+    UIDRef document;
+    bool taggedOnly = false;
+    int16_t settings = 0;
+    int16_t firstPage = 0;
+    int16_t lastPage = 0;
+    uint8_t ignoreWhiteSpace = 0;
+    uint8_t proofMode = 0;
+};
+constexpr uint32_t kFitSettingsOffset = 4;
+constexpr uint32_t kFitFirstPageOffset = 10;
+constexpr uint32_t kFitLastPageOffset = 12;
+constexpr uint32_t kFitIgnoreWhiteSpaceOffset = 15;
+constexpr uint32_t kFitProofModeOffset = 16;
+constexpr uint32_t kFitCountersOffset = 20;
+constexpr uint32_t kFitSenderCodeOffset = 336;
+constexpr uint32_t kFitDocumentOffset = 344;
+
+// The three counters are copied back whatever the result.
+int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[3]);
+
+struct DataFrameTagArguments {
+    UIDRef item;
+    PMString tagID;
+    int32_t frameType = 0;  // as sent: the script's value minus 1
+    PMString frameName;
+    int32_t scope = 0;      // as sent: the script's value minus 1
+    int16_t matchName = 0;
+    int16_t matchFile = 0;
+    int16_t ignoreCase = 0;
+};
+int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments);
+
+// The four length-prefixed texts the receiver fills (slots 2 to 5), and whether the item carries a frame.
+struct DataFrameTagAnswer {
+    int16_t hasDataFrame = 0;
+    uint8_t texts[4][256]{};
+};
+int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer);
+
+struct GroupedPictureArguments {
+    UIDRef target;
+    UIDRef root;
+    int16_t action = 0;     // pact
+    uint8_t addPage = 0;    // addp
+    int16_t position = 2;   // ipos
+    int32_t offset = -2;    // toff
+    int32_t selection = 0;  // tsel
+    int32_t pageIndex = 0;  // file form only
+};
+int16_t PlaceGroupedPictureFile(const GroupedPictureArguments& arguments, const IDFile& file);
+// The name is cut at 255 bytes.
+int16_t PlaceGroupedPictureByName(const GroupedPictureArguments& arguments, const PMString& name);
+
+// Name, value and description, each a length-prefixed text of at most 255 bytes.
+int16_t SetHTTPReplaceableParameter(const PMString& name, const PMString& value, const PMString& description);
+int16_t SetODBCReplaceableParameter(const PMString& name, const PMString& value, const PMString& description);

@@ -1,0 +1,7 @@
+#include "scripting/OmbrelPlugIn.h"
+
+PlugInShell& OmbrelPlugIn()
+{
+    static PlugInShell plugIn(kOmbrelResources);
+    return plugIn;
+}

@@ -1,0 +1,47 @@
+// Ombrel's plug-in object: the standard shell over the plug-in's resources and its implementation list, and the
+// IDs of the plug-in's ID space (prefix 0x12D800).
+#pragma once
+
+#include "host/om/shell/PlugInShell.h"
+
+constexpr uint32_t kOmbrelPrefix = 0x12D800;
+constexpr PluginID kOmbrelPluginID{kOmbrelPrefix};
+constexpr const char* kOmbrelPlugInName = "Ombrel";
+
+extern const PlugInResources kOmbrelResources;
+PlugInShell& OmbrelPlugIn();
+
+// ---- Interfaces
+
+// On the session: the module object that the routers bind to 'AQMS'.
+constexpr InterfaceID IID_IQVRSCRIPTINGMODULE{0x12D800};
+// On the session workspace: the command interceptor.
+constexpr InterfaceID IID_IQVRCOMMANDINTERCEPTOR{0x12D805};
+// The frame-tag data family: the data on page items (and on the set-data command), and the document's block on
+// the document's workspace.
+constexpr InterfaceID IID_IQVRSCRIPTINGFRAMETAGDATA{0x12D803};
+constexpr InterfaceID IID_IQVRSCRIPTINGDOCPREFS{0x12D802};
+
+// ---- Implementations
+
+constexpr ImplementationID kQVRScriptingActionComponentImpl{0x12D800};
+constexpr ImplementationID kQVRScriptingModuleImpl{0x12D805};
+constexpr ImplementationID kQVRScriptingStartupShutdownImpl{0x12D807};
+constexpr ImplementationID kQVRScriptingDocPrefsImpl{0x12D809};
+constexpr ImplementationID kQVRScriptingFrameTagDataImpl{0x12D80A};
+constexpr ImplementationID kQVRScriptingFrameTagDataPersistImpl{0x12D80B};
+constexpr ImplementationID kQVRScriptingFrameTagSetDataCmdImpl{0x12D80C};
+constexpr ImplementationID kQVRScriptingScriptProviderImpl{0x12D80D};
+constexpr ImplementationID kQVRCommandInterceptorImpl{0x12D810};
+
+// ---- Classes
+
+constexpr ClassID kQVRScriptingStartupShutdownBoss{0x12D807};
+constexpr ClassID kQVRScriptingActionComponentBoss{0x12D800};
+constexpr ClassID kQVRScriptingScriptProviderBoss{0x12D80D};
+constexpr ClassID kQVRScriptingFrameTagSetDataCmdBoss{0x12D804};
+
+// ---- Actions
+
+constexpr ActionID kQVRScriptingAboutActionID{0x12D800};
+constexpr ActionID kQVRScriptingDialogActionID{0x12D804};

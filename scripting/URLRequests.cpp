@@ -1,0 +1,116 @@
+#include "scripting/URLRequests.h"
+
+#include "common/foundation/TextEncodingDetector.h"
+#include "scripting/AutomationBridge.h"
+
+int16_t FetchURLToText(const std::string& url, std::string& answer, int32_t& transferCode)
+{
+    OmbrelRequest request(kFetchURLToTextSelector, OmbrelRequest::SenderCode::kWithout);
+    request.Slot(0, &url);
+    request.Slot(1, &answer);
+    request.Slot(2, &transferCode);
+    request.Send(kUrlTransferModuleCode);
+    return request.URLTransferResult();
+}
+
+int16_t DownloadURLToFile(const std::string& url, const std::string& destination, int32_t& fileTime,
+                          int32_t& transferCode, std::string& errorText, int32_t& httpStatus)
+{
+    OmbrelRequest request(kDownloadURLToFileSelector, OmbrelRequest::SenderCode::kWithout);
+    request.Slot(0, &url);
+    request.Slot(1, &destination);
+    request.Slot(2, &fileTime);
+    request.Slot(3, &transferCode);
+    request.Slot(4, &errorText);
+    request.Slot(5, &httpStatus);
+    request.Send(kUrlTransferModuleCode);
+    return request.URLTransferResult();
+}
+
+int16_t SendScriptMessageToModule(ModuleCode code, const PMString& message, PMString& reply)
+{
+    OmbrelRequest request(kScriptMessageSelector);
+    request.Slot(0, &message);
+    request.Slot(1, &reply);
+    request.Send(code);
+    return request.GeneralResult();
+}
+
+int16_t PostQCMessage(const PMString& message, PMString& reply, const PMString& destination)
+{
+    OmbrelRequest request(kPostQCMessageSelector);
+    request.Slot(0, &message);
+    request.Slot(1, &reply);
+    request.Slot(2, &destination);
+    request.Send(kStatusCompanionModuleCode);
+    return request.GeneralResult();
+}
+
+int16_t RequestQCgp(PMString& text)
+{
+    OmbrelRequest request(kQCgpSelector);
+    request.Slot(0, &text);
+    request.Send(kStatusCompanionModuleCode);
+    return request.GeneralResult();
+}
+
+int16_t RequestQCop()
+{
+    OmbrelRequest request(kQCopSelector);
+    request.Send(kStatusCompanionModuleCode);
+    return request.GeneralResult();
+}
+
+int16_t RequestQChf()
+{
+    OmbrelRequest request(kQChfSelector);
+    request.Send(kStatusCompanionModuleCode);
+    return request.GeneralResult();
+}
+
+int16_t RequestQCho(const PMString& text)
+{
+    OmbrelRequest request(kQChoSelector);
+    request.Slot(0, &text);
+    request.Send(kStatusCompanionModuleCode);
+    return request.GeneralResult();
+}
+
+std::string EscapeURLBlanks(std::string_view url)
+{
+    std::string escaped;
+    escaped.reserve(url.size());
+    for (const char c : url) {
+        if (c == ' ')
+            escaped += "%20";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+namespace {
+
+PMString ZeroTerminatedPlatformText(std::string_view bytes)
+{
+    const size_t zero = bytes.find('\0');
+    PMString text;
+    text.SetPlatformString(bytes.substr(0, zero));
+    return text;
+}
+
+}  // namespace
+
+PMString DecodeURLAnswer(std::string_view bytes, int16_t encoding)
+{
+    bool utf8 = encoding == 1;
+    if (encoding != 1 && encoding != 2) {
+        const TextEncodingKind kind = DetectTextEncoding(nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                         static_cast<int32_t>(bytes.size()));
+        utf8 = kind == kTextEncodingUTF8WithBOM || kind == kTextEncodingUTF8;
+    }
+    if (!utf8) return ZeroTerminatedPlatformText(bytes);
+    PMString text;
+    text.SetCString(bytes);  // ill-formed sequences become U+FFFD
+    return text;
+}

@@ -1,0 +1,122 @@
+// Ombrel's resources: the module object added to the session, the command interceptor added to the session
+// workspace, the script provider, the frame-tag data on page items with its set-data command and the document's block on the
+// document's workspace, the start-up boss, the two progress dialogs, and the English texts of the plug-in's
+// string keys.
+#include "host/om/HostIDs.h"
+#include "host/script/ScriptProvider.h"
+#include "scripting/OmbrelPlugIn.h"
+#include "scripting/ScriptingActions.h"
+#include "scripting/ScriptingProgress.h"
+#include "scripting/ScriptingScriptProvider.h"
+
+namespace {
+
+constexpr InterfaceEntry kSessionAddIns[] = {
+    {IID_IQVRSCRIPTINGMODULE, kQVRScriptingModuleImpl},
+};
+constexpr InterfaceEntry kWorkspaceAddIns[] = {
+    {IID_IQVRCOMMANDINTERCEPTOR, kQVRCommandInterceptorImpl},
+};
+constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IQVRSCRIPTINGFRAMETAGDATA, kQVRScriptingFrameTagDataPersistImpl}};
+constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_IQVRSCRIPTINGDOCPREFS, kQVRScriptingDocPrefsImpl}};
+constexpr AddInDeclaration kAddIns[] = {
+    {kSessionBoss, kSessionAddIns},
+    {kWorkspaceBoss, kWorkspaceAddIns},
+    {kPageItemBoss, kPageItemAddIns},
+    {kDocWorkspaceBoss, kDocWorkspaceAddIns},
+};
+
+constexpr InterfaceEntry kStartupInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
+    {IID_ISTARTUPSHUTDOWN, kQVRScriptingStartupShutdownImpl},
+};
+constexpr InterfaceEntry kFrameTagCommandInterfaces[] = {{IID_ICOMMAND, kQVRScriptingFrameTagSetDataCmdImpl},
+                                                          {IID_IQVRSCRIPTINGFRAMETAGDATA, kQVRScriptingFrameTagDataImpl}};
+// The script provider, found by the host through the script-provider service.
+constexpr InterfaceEntry kScriptProviderInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kQVRScriptingScriptServiceImpl},
+    {IID_ISCRIPTPROVIDER, kQVRScriptingScriptProviderImpl},
+};
+// The two progress dialogs.
+constexpr InterfaceEntry kScriptingProgressInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kQVRScriptingProgressDialogControllerImpl},
+    {IID_IOBSERVER, kQVRScriptingProgressDialogObserverImpl},
+};
+constexpr InterfaceEntry kBatchProgressInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kQVRBatProcProgressDialogControllerImpl},
+    {IID_IOBSERVER, kQVRBatProcProgressDialogObserverImpl},
+};
+constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, kQVRScriptingActionComponentImpl}};
+constexpr ClassDeclaration kClasses[] = {
+    {kQVRScriptingScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
+    {kQVRScriptingActionComponentBoss, ClassID(), kActionComponentInterfaces},
+    {kQVRScriptingProgressDialogBoss, kDialogBoss, kScriptingProgressInterfaces},
+    {kQVRBatProcProgressDialogBoss, kDialogBoss, kBatchProgressInterfaces},
+    {kQVRScriptingStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kQVRScriptingFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
+};
+
+constexpr ViewWidget kScriptingProgressWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kScriptingProgressMessageWidgetID, .frame = {10, 10, 390, 30},
+     .translatable = false},
+    {.widgetClass = kProgressBarWidgetBoss, .widgetID = kScriptingProgressBarWidgetID, .frame = {10, 40, 390, 52}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kScriptingProgressCancelWidgetID, .frame = {310, 62, 390, 82},
+     .text = "0x12d800kQVRScriptingProgressCancelKey"},
+};
+constexpr ViewWidget kBatchProgressWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kScriptBatchProgressMessageWidgetID, .frame = {10, 10, 390, 30},
+     .translatable = false},
+    {.widgetClass = kProgressBarWidgetBoss, .widgetID = kScriptBatchProgressBarWidgetID, .frame = {10, 40, 390, 52}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kScriptBatchProgressCancelWidgetID, .frame = {310, 62, 390, 82},
+     .text = "0x12d800kQVRScriptingProgressCancelKey"},
+};
+// Dialogs 250 (the settings action) and 251 (the module service's selector 2): a line of text and OK.
+constexpr ViewWidget kSettingsWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x12D808), .frame = {10, 10, 390, 50},
+     .text = "0x12d800kQVRScriptingAboutBoxStringKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {310, 60, 390, 80},
+     .text = "0x12d800kQVRScriptingOKKey"},
+};
+// No OK button on the progress dialogs: the callers close them.
+constexpr ViewResource kViews[] = {
+    {.number = kScriptingSettingsDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kDialogBoss, .widgetID = WidgetID(0x12D809), .frame = {0, 0, 400, 90},
+              .text = "0x12d800kQVRScriptingProgressTitleKey", .children = kSettingsWidgets}},
+    {.number = kScriptingModuleDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kDialogBoss, .widgetID = WidgetID(0x12D80A), .frame = {0, 0, 400, 90},
+              .text = "0x12d800kQVRScriptingProgressTitleKey", .children = kSettingsWidgets}},
+    {.number = kScriptingProgressDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kQVRScriptingProgressDialogBoss, .widgetID = kScriptingProgressDialogWidgetID,
+              .frame = {0, 0, 400, 92}, .text = "0x12d800kQVRScriptingProgressTitleKey",
+              .children = kScriptingProgressWidgets},
+     .okWidget = WidgetID(0)},
+    {.number = kScriptBatchProgressDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kQVRBatProcProgressDialogBoss, .widgetID = kScriptBatchProgressDialogWidgetID,
+              .frame = {0, 0, 400, 92}, .text = "0x12d800kQVRScriptingProgressTitleKey",
+              .children = kBatchProgressWidgets},
+     .okWidget = WidgetID(0)},
+};
+
+constexpr ActionDefinition kActions[] = {
+    {kQVRScriptingAboutActionID, kQVRScriptingActionComponentBoss, "0x12d800kQVRScriptingAboutMenuKey"},
+    {kQVRScriptingDialogActionID, kQVRScriptingActionComponentBoss, "0x12d800kQVRScriptingSettingsMenuKey"},
+};
+
+constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x12d800kQVRScriptingOKKey", "OK"},
+    {"enUS", "0x12d800kQVRScriptingAboutMenuKey", "About Ombrel..."},
+    {"enUS", "0x12d800kQVRScriptingSettingsMenuKey", "Ombrel..."},
+    {"enUS", "0x12d800kQVRScriptingProgressTitleKey", "Ombrel"},
+    {"enUS", "0x12d800kQVRScriptingProgressCancelKey", "Cancel"},
+    {"enUS", "0x12d800kQVRScriptingMsgStr1Key",
+     "The Ombrel preferences file belongs to another version and has been replaced by the default settings."},
+    {"enUS", "0x12d800kQVRScriptingAboutBoxStringKey", "Ombrel 1.0: script methods and PDF tools of the suite."},
+    {"enUS", "0x12d800kQVRScriptingFrameTagSetDataCmdKey", "Set Script Name"},
+    {"enUS", "0x12d800kQVRScriptsFolderNameKey", "Talvern"},
+};
+
+}  // namespace
+
+const PlugInResources kOmbrelResources{.pluginID = kOmbrelPluginID, .name = kOmbrelPlugInName, .version = "1.0",
+                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews,
+                                       .actions = kActions};

@@ -1,0 +1,241 @@
+// Ombrel's module service as the other plug-ins reach it under 'AQMS': every selector's answer, its null slots,
+// the script value texts, the script files it finds, and the PDF requests.
+#include "scripting/ScriptingModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/foundation/MemoryLayer.h"
+#include "host/base/IDFile.h"
+#include "platform/pdfkit/tests/support/PdfTestFiles.h"
+#include "scripting/OmbrelState.h"
+#include "scripting/ScriptingActions.h"
+#include "scripting/tests/OmbrelFixture.h"
+
+namespace ScriptingModuleTestFile {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptingModuleTest : public OmbrelFixture {};
+
+TEST_F(ScriptingModuleTest, PresenceAndUnknownSelectors)
+{
+    struct Case {
+        int32_t selector;
+        int32_t want;
+    };
+    const Case cases[] = {{1, 0}, {999, -1018}, {0, -1018}, {1203, -1018}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        ScriptingModuleRequest request(c.selector);
+        EXPECT_EQ(request.Send(), c.want);
+        EXPECT_EQ(GetAreaInt16(request.reply, 0), 0) << "the reply area is not written";
+    }
+}
+
+TEST_F(ScriptingModuleTest, SelectorTwoOpensDialog251AndWaitsForIt)
+{
+    UI().ExpectDialog(kScriptingModuleDialogRsrc, DialogScript().PressOK());
+    ScriptingModuleRequest request(kModuleAboutDialogSelector);
+    EXPECT_EQ(request.Send(), 0);
+    ASSERT_EQ(UI().Dialogs().size(), 1u);
+    EXPECT_EQ(UI().Dialogs()[0].rsrcNumber, kScriptingModuleDialogRsrc);
+    EXPECT_TRUE(UI().Dialogs()[0].modal);
+    EXPECT_TRUE(UI().Dialogs()[0].expected);
+}
+
+TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
+{
+    // "Grüße" in Windows-1252: the bytes a plug-in hands over.
+    const char bytes[] = "Gr\xFC\xDF" "e";
+    Ptr block = MemNewPtr(5);
+    std::memcpy(block, bytes, 5);
+    uint32_t length = 5;
+    ScriptingModuleRequest set(kSetScriptValuesSelector);
+    set.Slot(0, &block);
+    set.Slot(1, &length);
+    EXPECT_EQ(set.Send(), 0);
+    MemDisposePtr(block);
+    EXPECT_EQ(GetOmbrelState().scriptInputValue.GetUTF8String(), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(GetOmbrelState().scriptReturnValue.GetUTF8String(), "Gr\xC3\xBC\xC3\x9F" "e");
+
+    Ptr text = nullptr;
+    int32_t textLength = -1;
+    ScriptingModuleRequest get(kGetScriptReturnValueSelector);
+    get.Slot(0, &text);
+    get.Slot(1, &textLength);
+    EXPECT_EQ(get.Send(), 0);
+    ASSERT_EQ(textLength, 5);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, 5), std::string(bytes, 5));
+    EXPECT_EQ(MemGetPtrSize(text), 5) << "exactly the text, no terminator";
+    MemDisposePtr(text);
+
+    // The length alone, and the null slots of 1224.
+    ScriptingModuleRequest lengthOnly(kGetScriptReturnValueSelector);
+    textLength = 0;
+    lengthOnly.Slot(1, &textLength);
+    EXPECT_EQ(lengthOnly.Send(), 0);
+    EXPECT_EQ(textLength, 5);
+    ScriptingModuleRequest missing(kSetScriptValuesSelector);
+    missing.Slot(0, &block);
+    EXPECT_EQ(missing.Send(), kModuleArgumentMissing);
+}
+
+TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersItsValuesAsText)
+{
+    const fs::path panel = AppFolder() / "Scripts" / "Scripts Panel" / "Talvern";
+    const fs::path second = AppFolder() / "Scripts" / "Talvern";
+    fs::create_directories(panel);
+    fs::create_directories(second);
+    std::ofstream(panel / "values.jsx") << "['a', '', 3];";
+    std::ofstream(panel / "nothing.jsx") << "var x = 1;";
+    std::ofstream(panel / "throws.jsx") << "throw new Error('no');";
+    std::ofstream(panel / "compiled.jsxbin") << "@JSXBIN@ES@2.0@";
+    std::ofstream(second / "second.jsx") << "'from the second folder';";
+    struct Case {
+        const char* why;
+        std::string name;
+        int32_t want;
+        std::string text;  // with result 0
+    };
+    const Case cases[] = {
+        {"values are joined with CR, the empty one left out", "values.jsx", 0, "a\r3"},
+        {"a full path is taken as it is", (panel / "values.jsx").string(), 0, "a\r3"},
+        {"a script that returns nothing answers an empty text", "nothing.jsx", 0, ""},
+        {"the second folder when the first has no such file", "second.jsx", 0, "from the second folder"},
+        {"a run that fails", "throws.jsx", kScriptRunFailed, ""},
+        {"compiled scripts have no runner here", "compiled.jsxbin", kNoScriptRunner, ""},
+        {"a name found nowhere", "absent.jsx", kScriptFileNotFound, ""},
+        {"a folder is not a script", "", kScriptFileNotFound, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PText name(c.name);
+        char* text = nullptr;
+        int32_t length = -1;
+        ScriptingModuleRequest request(kRunScriptFileSelector);
+        request.Slot(0, name.bytes);
+        request.Slot(1, &text);
+        request.Slot(2, &length);
+        EXPECT_EQ(request.Send(), c.want);
+        if (c.want == 0) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::string(text, static_cast<size_t>(length)), c.text);
+        } else {
+            EXPECT_EQ(text, nullptr) << "no text without a run";
+        }
+        std::free(text);
+    }
+    // A folder given by the caller replaces the Scripts Panel folder, and no second place is searched.
+    const IDFile elsewhere((TempFolder() / "elsewhere").string());
+    fs::create_directories(elsewhere.GetPath());
+    std::ofstream(fs::path(elsewhere.GetPath()) / "other.jsx") << "2;";
+    PText other("other.jsx");
+    ScriptingModuleRequest inFolder(kRunScriptFileSelector);
+    inFolder.Slot(0, other.bytes);
+    inFolder.Slot(3, &elsewhere);
+    EXPECT_EQ(inFolder.Send(), 0);
+    PText onlySecond("second.jsx");
+    ScriptingModuleRequest notInFolder(kRunScriptFileSelector);
+    notInFolder.Slot(0, onlySecond.bytes);
+    notInFolder.Slot(3, &elsewhere);
+    EXPECT_EQ(notInFolder.Send(), kScriptFileNotFound);
+
+    // Request 1202 lists the script files the runner takes: the first folder's, then the second's.
+    std::vector<std::string> names;
+    for (int32_t index = 0;; ++index) {
+        char* fileName = nullptr;
+        int32_t fileLength = 0;
+        ScriptingModuleRequest list(kScriptFileNameSelector);
+        list.Slot(0, &index);
+        list.Slot(1, &fileName);
+        list.Slot(2, &fileLength);
+        if (list.Send() != 0) break;
+        names.emplace_back(fileName, static_cast<size_t>(fileLength));
+        std::free(fileName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"nothing.jsx", "throws.jsx", "values.jsx", "second.jsx"}));
+}
+
+TEST_F(ScriptingModuleTest, ScriptFileNamesRefuseNullSlotsAndNegativeIndices)
+{
+    char* name = reinterpret_cast<char*>(1);
+    int32_t length = 7;
+    int32_t index = -1;
+    ScriptingModuleRequest negative(kScriptFileNameSelector);
+    negative.Slot(0, &index);
+    negative.Slot(1, &name);
+    negative.Slot(2, &length);
+    EXPECT_EQ(negative.Send(), 1);
+    EXPECT_EQ(name, nullptr);
+    EXPECT_EQ(length, 0);
+    ScriptingModuleRequest noLength(kScriptFileNameSelector);
+    index = 0;
+    noLength.Slot(0, &index);
+    noLength.Slot(1, &name);
+    EXPECT_EQ(noLength.Send(), 1);
+}
+
+TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
+{
+    const std::string pdf = (TempFolder() / "in.pdf").string();
+    ASSERT_TRUE(WriteTestPdf(pdf, NumberedPdf(3)));
+    int32_t pages = 0;
+    ScriptingModuleRequest count(kGetPDFPageCountSelector);
+    count.Slot(0, pdf.c_str());
+    count.Slot(1, &pages);
+    EXPECT_EQ(count.Send(), 0);
+    EXPECT_EQ(pages, 3);
+
+    const std::string out = (TempFolder() / "out.pdf").string();
+    const std::string data = "{\"job\":1}";
+    int32_t size = static_cast<int32_t>(data.size());
+    int16_t compress = 1;
+    ScriptingModuleRequest set(kSetPDFEmbeddedFileSelector);
+    set.Slot(0, pdf.c_str());
+    set.Slot(1, "JOBDATA");
+    set.Slot(2, data.data());
+    set.Slot(3, &size);
+    set.Slot(4, &compress);
+    set.Slot(5, out.c_str());
+    EXPECT_EQ(set.Send(), 0);
+
+    Ptr read = nullptr;
+    int32_t readSize = 0;
+    ScriptingModuleRequest get(kGetPDFEmbeddedFileSelector);
+    get.Slot(0, out.c_str());
+    get.Slot(1, "JOBDATA");
+    get.Slot(2, &read);
+    get.Slot(3, &readSize);
+    EXPECT_EQ(get.Send(), 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::string(read, static_cast<size_t>(readSize)), data);
+    MemDisposePtr(read);
+
+    // A request 1418 without an output path at all is refused, and the PDF left as it was.
+    const std::string before = ReadTestFile(pdf);
+    ScriptingModuleRequest noOutput(kSetPDFEmbeddedFileSelector);
+    noOutput.Slot(0, pdf.c_str());
+    noOutput.Slot(1, "JOBDATA");
+    noOutput.Slot(2, data.data());
+    noOutput.Slot(3, &size);
+    noOutput.Slot(4, &compress);
+    EXPECT_EQ(noOutput.Send(), kModuleArgumentMissing);
+    EXPECT_EQ(ReadTestFile(pdf), before);
+    ScriptingModuleRequest noCount(kGetPDFPageCountSelector);
+    noCount.Slot(0, pdf.c_str());
+    EXPECT_EQ(noCount.Send(), kModuleArgumentMissing);
+}
+
+}  // namespace
+
+}  // namespace ScriptingModuleTestFile
