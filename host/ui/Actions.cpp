@@ -9,6 +9,7 @@
 #include "host/om/HostContext.h"
 #include "host/om/ObjectModel.h"
 #include "host/om/PlugInManager.h"
+#include "host/om/IServices.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
@@ -68,15 +69,28 @@ private:
     {
         if (fRemoved.count(actionID)) return std::nullopt;
         const auto added = fAdded.find(actionID);
-        if (added != fAdded.end()) return added->second;
+        if (added != fAdded.end()) return Filtered(actionID, added->second);
         PlugInManager* plugIns = CurrentHostContext().plugIns;
         if (!plugIns) return std::nullopt;
         for (const LoadedPlugIn& loaded : plugIns->PlugIns()) {
             if (!loaded.plugIn) continue;
             for (const ActionDefinition& definition : loaded.plugIn->GetResources().actions)
-                if (definition.actionID == actionID) return Action{definition.componentClass, PMString(definition.name)};
+                if (definition.actionID == actionID)
+                    return Filtered(actionID, Action{definition.componentClass, PMString(definition.name)});
         }
         return std::nullopt;
+    }
+    // The action as the installed action filters leave it.
+    static Action Filtered(ActionID actionID, Action action)
+    {
+        InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), IID_IK2SERVICEREGISTRY);
+        if (!registry) return action;
+        for (int n = 0; n < registry->GetServiceProviderCount(kActionFilterService); ++n) {
+            InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kActionFilterService, n));
+            InterfacePtr<IActionFilter> filter(provider, IID_IACTIONFILTER);
+            if (filter) filter->FilterAction(actionID, action.componentClass);
+        }
+        return action;
     }
     IActionComponent* ComponentOf(ClassID componentClass)
     {
