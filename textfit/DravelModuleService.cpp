@@ -5,6 +5,7 @@
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/CPMUnknown.h"

@@ -53,6 +53,7 @@ constexpr ImplementationID kDravelModuleAPIImpl{0xF4B1B};
 constexpr ImplementationID kDravelFacade2Impl{0xF4B1C};
 constexpr ImplementationID kDravelFrameSlugScriptProviderImpl{0xF4B26};
 constexpr ImplementationID kDravelScriptServiceProviderImpl{0xF4B27};
+constexpr ImplementationID kDravelActionFilterServiceProviderImpl{0xF4B28};
 
 // The About item of the plug-in's menu.
 constexpr ActionID kDravelAboutActionID{0xF4B00};

@@ -4,6 +4,7 @@
 
 #include "host/base/IPMStream.h"
 #include "host/doc/Command.h"
+#include "host/doc/IDataBase.h"
 #include "host/doc/IPMPersist.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/ISubject.h"

@@ -192,6 +192,14 @@ constexpr ClassID kTextToolBoss{0x1D303};              // places the insertion p
 // performs an action (IActionComponent.h).
 constexpr InterfaceID IID_IACTIONFILTER{0x501E};
 constexpr ServiceID kActionFilterService{0x501E};
+// The host's own actions on the front document, performed by its document action component. The numbers are
+// those the plug-ins name.
+constexpr ClassID kDocumentActionComponentBoss{0x5122};
+constexpr ImplementationID kDocumentActionComponentImpl{0x5337};
+constexpr ActionID kSaveDocumentActionID{260};
+constexpr ActionID kSaveDocumentAsActionID{261};
+constexpr ActionID kSaveDocumentCopyActionID{2563};
+constexpr ActionID kCloseDocumentActionID{113411};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Documents and commands (host/doc). The host's own numbers lie in 0x5400 to 0x57FF; numbers that the plug-ins

@@ -1,5 +1,6 @@
-// The application's action manager: action IDs of the plug-ins' resources (and those added at run time), each
-// performed by one component per component class.
+// The application's action manager: the host's own actions on the front document, the action IDs of the
+// plug-ins' resources (and those added at run time), each performed by one component per component class, which
+// the installed action filters may replace.
 
 #include "host/ui/IActionComponent.h"
 
@@ -17,6 +18,18 @@
 #include "host/ui/UIRegistration.h"
 
 namespace {
+
+// The host's own actions: what the user does with the front document (DocumentActions.h performs them).
+struct HostAction {
+    ActionID actionID;
+    const char* name;
+};
+constexpr HostAction kHostActions[] = {
+    {kSaveDocumentActionID, "Save"},
+    {kSaveDocumentAsActionID, "Save As..."},
+    {kSaveDocumentCopyActionID, "Save a Copy..."},
+    {kCloseDocumentActionID, "Close"},
+};
 
 class ActionManager : public CPMUnknown<IActionManager> {
 public:
@@ -70,6 +83,8 @@ private:
         if (fRemoved.count(actionID)) return std::nullopt;
         const auto added = fAdded.find(actionID);
         if (added != fAdded.end()) return Filtered(actionID, added->second);
+        for (const HostAction& host : kHostActions)
+            if (host.actionID == actionID) return Filtered(actionID, Action{kDocumentActionComponentBoss, PMString(host.name)});
         PlugInManager* plugIns = CurrentHostContext().plugIns;
         if (!plugIns) return std::nullopt;
         for (const LoadedPlugIn& loaded : plugIns->PlugIns()) {

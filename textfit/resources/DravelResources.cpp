@@ -13,7 +13,10 @@ constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_IDRAVELIDLETASK, kDravelIdleTaskImpl},
     {IID_IDRAVELSESSIONPREFS, kDravelPrefsDataImpl},
 };
-constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_IDRAVELPREFSDATA, kDravelPrefsDataPersistImpl}};
+constexpr InterfaceEntry kWorkspaceAddIns[] = {
+    {IID_IDRAVELPREFSDATA, kDravelPrefsDataPersistImpl},
+    {IID_IDRAVELACTIONFILTERDATA, kDravelActionFilterDataPersistImpl},
+};
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IDRAVELFRAMETAGDATA, kDravelFrameTagDataPersistImpl}};
 constexpr InterfaceEntry kUtilsAddIns[] = {
     {IID_IDRAVELFACADE, kDravelFacadeImpl},
@@ -39,6 +42,12 @@ constexpr InterfaceEntry kSetPrefsCommandInterfaces[] = {
     {IID_IDRAVELPREFSDATA, kDravelPrefsDataImpl},
 };
 constexpr InterfaceEntry kAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kDravelFrameTagAdornmentImpl}};
+// The filter of the host actions and the component they are routed to.
+constexpr InterfaceEntry kActionFilterInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kDravelActionFilterServiceProviderImpl},
+    {IID_IACTIONFILTER, kDravelActionFilterImpl},
+};
+constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, kDravelActionComponentImpl}};
 // The script property 'DRsd' of page items.
 constexpr InterfaceEntry kScriptProviderInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kDravelScriptServiceProviderImpl},
@@ -50,6 +59,12 @@ constexpr ClassDeclaration kClasses[] = {
     {kDravelSetPrefsCmdBoss, ClassID(), kSetPrefsCommandInterfaces},
     {kDravelFrameTagAdornmentBoss, ClassID(), kAdornmentInterfaces},
     {kDravelScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
+    {kDravelActionFilterBoss, ClassID(), kActionFilterInterfaces},
+    {kDravelActionComponentBoss, ClassID(), kActionComponentInterfaces},
+};
+
+constexpr ActionDefinition kActions[] = {
+    {kDravelAboutActionID, kDravelActionComponentBoss, "F4BAboutMenuKey"},
 };
 
 // Every undo name of a fit translates to the text of "F4BUndoTrig", by which the last step is known as a fit.
@@ -77,6 +92,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BPBPrcess", "Fitting text..."},
     {"enUS", "F4BDfltsAlrt", "The text could not be fitted with these settings. Undo the copy fit?"},
     {"enUS", "F4BAbTxt", "Dravel 1.0: copy fitting of overset text."},
+    {"enUS", "F4BAboutMenuKey", "About Dravel..."},
+    {"enUS", "F4BDHOBAlrt", "The document holds overset text. Go to the first overset frame instead?"},
     // The texts of the plug-in's status codes.
     {"enUS", "F4BErrF4B00", "There is no text to fit in the selection."},
     {"enUS", "F4BErrF4B01", "Copy fitting was cancelled."},
@@ -93,4 +110,4 @@ constexpr StringTableEntry kStrings[] = {
 }  // namespace
 
 const PlugInResources kDravelResources{.pluginID = kDravelPluginID, .name = kDravelPlugInName, .version = "1.0",
-                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings};
+                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .actions = kActions};
