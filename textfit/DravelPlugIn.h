@@ -32,6 +32,7 @@ constexpr ClassID kDravelActionFilterBoss{0xF4B04};
 constexpr ClassID kDravelScriptProviderBoss{0xF4B05};
 constexpr ClassID kDravelSetFrameTagDataCmdBoss{0xF4B06};
 constexpr ClassID kDravelFrameTagAdornmentBoss{0xF4B0A};
+constexpr ClassID kDravelSelectionExtBoss{0xF4B0B};
 
 // Implementations.
 constexpr ImplementationID kDravelPrefsDataPersistImpl{0xF4B01};
@@ -48,12 +49,18 @@ constexpr ImplementationID kDravelErrorStringServiceImpl{0xF4B11};
 constexpr ImplementationID kDravelSetFrameTagDataCmdImpl{0xF4B12};
 constexpr ImplementationID kDravelFrameTagAdornmentImpl{0xF4B13};
 constexpr ImplementationID kDravelSetPrefsCmdImpl{0xF4B14};
+constexpr ImplementationID kDravelSuiteASBImpl{0xF4B15};
+constexpr ImplementationID kDravelSuiteLayoutCSBImpl{0xF4B16};
+constexpr ImplementationID kDravelSuiteTextCSBImpl{0xF4B17};
+constexpr ImplementationID kDravelSuiteLayoutSelectionExtImpl{0xF4B18};
 constexpr ImplementationID kDravelFacadeImpl{0xF4B1A};
 constexpr ImplementationID kDravelModuleAPIImpl{0xF4B1B};
 constexpr ImplementationID kDravelFacade2Impl{0xF4B1C};
+constexpr ImplementationID kDravelSuiteTableCSBImpl{0xF4B1D};
 constexpr ImplementationID kDravelFrameSlugScriptProviderImpl{0xF4B26};
 constexpr ImplementationID kDravelScriptServiceProviderImpl{0xF4B27};
 constexpr ImplementationID kDravelActionFilterServiceProviderImpl{0xF4B28};
+constexpr ImplementationID kDravelSelectionExtServiceProviderImpl{0xF4B29};
 
 // The About item of the plug-in's menu.
 constexpr ActionID kDravelAboutActionID{0xF4B00};

@@ -22,7 +22,16 @@ constexpr InterfaceEntry kUtilsAddIns[] = {
     {IID_IDRAVELFACADE, kDravelFacadeImpl},
     {IID_IDRAVELFACADE2, kDravelFacade2Impl},
 };
+// The selection suite: concrete on the three selection kinds, abstract on the integrator.
+constexpr InterfaceEntry kLayoutSuiteAddIns[] = {{IID_IDRAVELSUITE, kDravelSuiteLayoutCSBImpl}};
+constexpr InterfaceEntry kTextSuiteAddIns[] = {{IID_IDRAVELSUITE, kDravelSuiteTextCSBImpl}};
+constexpr InterfaceEntry kTableSuiteAddIns[] = {{IID_IDRAVELSUITE, kDravelSuiteTableCSBImpl}};
+constexpr InterfaceEntry kIntegratorSuiteAddIns[] = {{IID_IDRAVELSUITE, kDravelSuiteASBImpl}};
 constexpr AddInDeclaration kAddIns[] = {
+    {kLayoutSuiteBoss, kLayoutSuiteAddIns},
+    {kTextSuiteBoss, kTextSuiteAddIns},
+    {kTableSuiteBoss, kTableSuiteAddIns},
+    {kIntegratorSuiteBoss, kIntegratorSuiteAddIns},
     {kSessionBoss, kSessionAddIns},
     {kWorkspaceBoss, kWorkspaceAddIns},
     {kPageItemBoss, kPageItemAddIns},
@@ -48,6 +57,10 @@ constexpr InterfaceEntry kActionFilterInterfaces[] = {
     {IID_IACTIONFILTER, kDravelActionFilterImpl},
 };
 constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, kDravelActionComponentImpl}};
+constexpr InterfaceEntry kSelectionExtInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kDravelSelectionExtServiceProviderImpl},
+    {IID_ISELECTIONEXTENSION, kDravelSuiteLayoutSelectionExtImpl},
+};
 // The script property 'DRsd' of page items.
 constexpr InterfaceEntry kScriptProviderInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kDravelScriptServiceProviderImpl},
@@ -61,6 +74,7 @@ constexpr ClassDeclaration kClasses[] = {
     {kDravelScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
     {kDravelActionFilterBoss, ClassID(), kActionFilterInterfaces},
     {kDravelActionComponentBoss, ClassID(), kActionComponentInterfaces},
+    {kDravelSelectionExtBoss, ClassID(), kSelectionExtInterfaces},
 };
 
 constexpr ActionDefinition kActions[] = {
