@@ -4,6 +4,8 @@
 // plug-in's string keys.
 #include "host/om/HostIDs.h"
 #include "host/script/ScriptProvider.h"
+#include "textfit/DravelPanel.h"
+#include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPlugIn.h"
 
 namespace {
@@ -50,6 +52,7 @@ constexpr InterfaceEntry kSetPrefsCommandInterfaces[] = {
     {IID_ICOMMAND, kDravelSetPrefsCmdImpl},
     {IID_IDRAVELPREFSDATA, kDravelPrefsDataImpl},
 };
+constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kDravelCPObserverImpl}};
 constexpr InterfaceEntry kAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kDravelFrameTagAdornmentImpl}};
 // The filter of the host actions and the component they are routed to.
 constexpr InterfaceEntry kActionFilterInterfaces[] = {
@@ -75,6 +78,49 @@ constexpr ClassDeclaration kClasses[] = {
     {kDravelActionFilterBoss, ClassID(), kActionFilterInterfaces},
     {kDravelActionComponentBoss, ClassID(), kActionComponentInterfaces},
     {kDravelSelectionExtBoss, ClassID(), kSelectionExtInterfaces},
+    {kDravelPanelBoss, kPalettePanelWidgetBoss, kPanelInterfaces},
+};
+
+// The copy-fit panel: scope, preset, mode and policy lists, one row per attribute (enabled, minimum, maximum,
+// step, order) and the buttons.
+constexpr const char* kScopeItems[] = {"F4BScopeBox", "F4BScopeAll", "F4BScopeTgd"};
+constexpr const char* kModeItems[] = {"F4BModeShrink", "F4BModeGrow", "F4BModeBoth", "F4BModeNone", "F4BModeTruncate",
+                                      "F4BModeOneLine"};
+constexpr const char* kPolicyItems[] = {"F4BPolicyRestart", "F4BPolicyOne", "F4BPolicyCumulative", "F4BPolicyStep"};
+constexpr const char* kRowNames[] = {"F4BRowTracking", "F4BRowScale", "F4BRowSize", "F4BRowLeading", "F4BRowBefore",
+                                     "F4BRowAfter"};
+constexpr ViewWidget Row(int r, ClassID cls, WidgetID id, double left, double right, const char* text = nullptr)
+{
+    const double top = 110 + 24 * r;
+    return {.widgetClass = cls, .widgetID = id, .frame = {left, top, right, top + 20}, .text = text};
+}
+constexpr ViewWidget kPanelWidgets[] = {
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelScopeListWidgetID, .frame = {10, 10, 150, 30}, .items = kScopeItems},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelPresetListWidgetID, .frame = {160, 10, 330, 30}, .value = -1},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelModeListWidgetID, .frame = {10, 40, 150, 60}, .items = kModeItems},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelPolicyListWidgetID, .frame = {160, 40, 330, 60}, .items = kPolicyItems},
+#define DRAVEL_ROW(r)                                                                                      \
+    Row(r, kCheckBoxWidgetBoss, DravelRowEnabledWidget(r), 10, 110, kRowNames[r]),                         \
+        Row(r, kRealEditBoxWidgetBoss, DravelRowMinimumWidget(r), 115, 165),                               \
+        Row(r, kRealEditBoxWidgetBoss, DravelRowMaximumWidget(r), 170, 220),                               \
+        Row(r, kRealEditBoxWidgetBoss, DravelRowStepWidget(r), 225, 275),                                  \
+        Row(r, kIntEditBoxWidgetBoss, DravelRowOrderWidget(r), 280, 310)
+    DRAVEL_ROW(0), DRAVEL_ROW(1), DRAVEL_ROW(2), DRAVEL_ROW(3), DRAVEL_ROW(4), DRAVEL_ROW(5),
+#undef DRAVEL_ROW
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelFitButton, .frame = {10, 260, 110, 280}, .text = "F4BFitBox"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelUndoButton, .frame = {115, 260, 175, 280}, .text = "F4BUndoBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelPreviousButton, .frame = {180, 260, 210, 280}, .text = "<"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelNextButton, .frame = {215, 260, 245, 280}, .text = ">"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelFirstOversetButton, .frame = {250, 260, 330, 280}, .text = "F4BFirstBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelTagButton, .frame = {10, 285, 80, 305}, .text = "F4BTagBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelClearTagButton, .frame = {85, 285, 155, 305}, .text = "F4BClearBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelLoadTagButton, .frame = {160, 285, 230, 305}, .text = "F4BLoadBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelStoreButton, .frame = {235, 285, 330, 305}, .text = "F4BStoreBtn"},
+};
+constexpr ViewResource kViews[] = {
+    {.number = kDravelPanelRsrcID, .kind = ViewKind::kPalettePanel,
+     .root = {.widgetClass = kDravelPanelBoss, .widgetID = kDravelPanelWidgetID, .frame = {0, 0, 340, 315},
+              .text = "F4BPanelName", .children = kPanelWidgets}},
 };
 
 constexpr ActionDefinition kActions[] = {
@@ -107,6 +153,38 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BDfltsAlrt", "The text could not be fitted with these settings. Undo the copy fit?"},
     {"enUS", "F4BAbTxt", "Dravel 1.0: copy fitting of overset text."},
     {"enUS", "F4BAboutMenuKey", "About Dravel..."},
+    // The panel.
+    {"enUS", "F4BPanelName", "Copy Fit"},
+    {"enUS", "F4BScopeBox", "Selected Frame"},
+    {"enUS", "F4BScopeAll", "All Frames"},
+    {"enUS", "F4BScopeTgd", "Tagged Frames"},
+    {"enUS", "F4BModeShrink", "Shrink"},
+    {"enUS", "F4BModeGrow", "Grow"},
+    {"enUS", "F4BModeBoth", "Shrink or Grow"},
+    {"enUS", "F4BModeNone", "-"},
+    {"enUS", "F4BModeTruncate", "Truncate"},
+    {"enUS", "F4BModeOneLine", "One Line per Paragraph"},
+    {"enUS", "F4BPolicyRestart", "Restart"},
+    {"enUS", "F4BPolicyOne", "One Attribute at a Time"},
+    {"enUS", "F4BPolicyCumulative", "Cumulative"},
+    {"enUS", "F4BPolicyStep", "One Step at a Time"},
+    {"enUS", "F4BRowTracking", "Tracking"},
+    {"enUS", "F4BRowScale", "Horizontal Scale"},
+    {"enUS", "F4BRowSize", "Size"},
+    {"enUS", "F4BRowLeading", "Leading"},
+    {"enUS", "F4BRowBefore", "Space Before"},
+    {"enUS", "F4BRowAfter", "Space After"},
+    {"enUS", "F4BFitBox", "Fit Frame"},
+    {"enUS", "F4BFitAll", "Fit All"},
+    {"enUS", "F4BFitTgd", "Fit Tagged"},
+    {"enUS", "F4BUndoBtn", "Undo"},
+    {"enUS", "F4BFirstBtn", "First Overset"},
+    {"enUS", "F4BTagBtn", "Tag"},
+    {"enUS", "F4BClearBtn", "Untag"},
+    {"enUS", "F4BLoadBtn", "Load Tag"},
+    {"enUS", "F4BStoreBtn", "Store Preset"},
+    {"enUS", "F4BFtAllAlrt", "Fit every frame of the spread or document?"},
+    {"enUS", "F4BFtTgdAlrt", "Fit the tagged frames of the spread or document?"},
     {"enUS", "F4BDHOBAlrt", "The document holds overset text. Go to the first overset frame instead?"},
     // The texts of the plug-in's status codes.
     {"enUS", "F4BErrF4B00", "There is no text to fit in the selection."},
@@ -124,4 +202,4 @@ constexpr StringTableEntry kStrings[] = {
 }  // namespace
 
 const PlugInResources kDravelResources{.pluginID = kDravelPluginID, .name = kDravelPlugInName, .version = "1.0",
-                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .actions = kActions};
+                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews, .actions = kActions};

@@ -2,6 +2,7 @@
 
 #include "host/doc/IPageList.h"
 #include "textfit/DravelFacade.h"
+#include "textfit/DravelPanel.h"
 #include "textfit/tests/DravelFixture.h"
 
 namespace DravelModuleServiceTestFile {
@@ -73,7 +74,11 @@ TEST_F(DravelModuleServiceTest, AFrameIsFittedWithItsOwnTagAsTheMergeAsksForIt)
     EXPECT_EQ(tag.Name(), "Copy Fit Set 3");
     FitRequest load(kDravelLoadFrameTag);
     load.Target(frame);
-    EXPECT_EQ(load.Send(), kFitNoValidTag) << "no panel took it";
+    EXPECT_EQ(load.Send(), 0) << "the panel shows the tag's settings";
+    prm shown;
+    ASSERT_EQ(ReadPanelPrm(shown), 1);
+    EXPECT_EQ(shown.fitMode, kFitShrink);
+    EXPECT_NEAR(shown.blocks[2].minimum, 1.0, 1e-9);
     FitRequest fit(kDravelFitFrame);
     fit.Target(frame);
     EXPECT_EQ(fit.Send(), 0);
