@@ -3,7 +3,12 @@
 // step through overset frames, load, clear and set tags and store or reset presets. The fields reach the
 // current preset only when stored (or when the panel goes); fits and tags use them as they stand. Results that
 // are neither 0 nor a cancel are shown with the plug-in's error text.
+//
+// The buttons are enabled as the selection allows (RefreshPanelEnables): when the panel attaches, after each of
+// its own actions and whenever the selection reports that the copy-fitting suite changed.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "common/foundation/WidgetAccessors.h"
 #include "host/base/CAlert.h"
@@ -14,7 +19,10 @@
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/LayoutViewUtils.h"
 #include "host/doc/ISpread.h"
+#include "host/doc/ISelectionManager.h"
+#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/om/UnownedObserver.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IPanelControlData.h"
@@ -51,6 +59,37 @@ UIDRef FrontDocument()
     return front ? GetUIDRef(front) : UIDRef();
 }
 
+// The enable rules of the panel's buttons: D, a front document while not suspended; U, the selection suite.
+void RefreshPanelEnables()
+{
+    InterfacePtr<IPanelControlData> panel(QueryDravelPanel());
+    if (!panel) return;
+    const DravelState& state = GetDravelState();
+    const bool document = FrontDocument().IsValid();
+    InterfacePtr<IDravelSuite> suite(state.prefs.suspend ? nullptr : QueryDravelSuite());
+    prm fields;
+    const bool read = ReadPanelPrm(fields) != 0;
+    const auto enable = [&](WidgetID widget, bool on) { EnableWidget(panel.get(), widget, on ? 1 : 0); };
+    enable(kDravelPreviousButton, suite && suite->CanGoToPreviousOversetFrame());
+    enable(kDravelNextButton, suite && suite->CanGoToNextOversetFrame());
+    enable(kDravelFitButton, state.prefs.fitScope == kFitScopeSelection ? suite && read && suite->CanFitSelection(fields) : document);
+    enable(kDravelLoadTagButton, suite && suite->IsSelectionTagged());
+    enable(kDravelTagButton, suite && suite->CanTagSelection());
+    enable(kDravelClearTagButton, suite && suite->IsAnySelectionTagged());
+    enable(kDravelFirstOversetButton, document);
+    enable(kDravelUndoButton, document && DravelFit::IsLastUndoAFit());
+}
+
+// Refreshes the enables when the selection tells that the copy-fitting suite changed.
+class SelectionWatch : public UnownedObserver {
+public:
+    void Update(ClassID, ISubject*, InterfaceID, void* changedBy) override
+    {
+        const auto* suites = static_cast<const std::vector<InterfaceID>*>(changedBy);
+        if (suites && std::find(suites->begin(), suites->end(), IID_IDRAVELSUITE) != suites->end()) RefreshPanelEnables();
+    }
+};
+
 class DravelCPObserver : public CDialogObserver {
 public:
     explicit DravelCPObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
@@ -61,13 +100,17 @@ public:
         AttachToWidget(kDravelScopeListWidgetID, IID_IDROPDOWNLISTCONTROLLER);
         AttachToWidget(kDravelPresetListWidgetID, IID_IDROPDOWNLISTCONTROLLER);
         for (const WidgetID button : kPanelButtons) AttachToWidget(button, IID_IBOOLEANCONTROLDATA);
-        if (fPrefsRead) return;
-        fPrefsRead = 1;
-        ReadDravelPrefs();
-        FillPresetList();
-        const DravelState& state = GetDravelState();
-        ScopeChosen(static_cast<int32_t>(state.prefs.fitScope) - 1);
-        PresetChosen(state.prefs.currentPreset);
+        if (InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER); selection)
+            selection->AttachSelectionObserver(&fSelectionWatch);
+        if (!fPrefsRead) {
+            fPrefsRead = 1;
+            ReadDravelPrefs();
+            FillPresetList();
+            const DravelState& state = GetDravelState();
+            ScopeChosen(static_cast<int32_t>(state.prefs.fitScope) - 1);
+            PresetChosen(state.prefs.currentPreset);
+        }
+        RefreshPanelEnables();
     }
     void AutoDetach() override
     {
@@ -78,6 +121,8 @@ public:
         DetachFromWidget(kDravelScopeListWidgetID, IID_IDROPDOWNLISTCONTROLLER);
         DetachFromWidget(kDravelPresetListWidgetID, IID_IDROPDOWNLISTCONTROLLER);
         for (const WidgetID button : kPanelButtons) DetachFromWidget(button, IID_IBOOLEANCONTROLDATA);
+        if (InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER); selection)
+            selection->DetachSelectionObserver(&fSelectionWatch);
         CDialogObserver::AutoDetach();
     }
     void Update(ClassID change, ISubject* subject, InterfaceID protocol, void* changedBy) override
@@ -86,6 +131,7 @@ public:
         if (change == kPopupChangeStateMessage) {
             if (widget == kDravelScopeListWidgetID) ScopeChosen(GetPanelListSelection(kDravelScopeListWidgetID));
             if (widget == kDravelPresetListWidgetID) PresetChosen(GetPanelListSelection(kDravelPresetListWidgetID));
+            RefreshPanelEnables();
             return;
         }
         if (change != kTrueStateMessage) {
@@ -127,6 +173,7 @@ public:
             StoreFields();
             WriteDravelPrefs();
         }
+        RefreshPanelEnables();
     }
 
 private:
@@ -204,6 +251,7 @@ private:
     }
 
     int16_t fPrefsRead = 0;
+    SelectionWatch fSelectionWatch;
 };
 
 }  // namespace

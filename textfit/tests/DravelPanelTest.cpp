@@ -37,6 +37,7 @@ protected:
         ASSERT_TRUE(data);
         data->Select(true, true);
     }
+    bool Enabled(WidgetID widget) { return IsWidgetEnabled(fPanel.get(), widget) == 1; }
     InterfacePtr<IPanelControlData> fPanel;
 };
 
@@ -64,7 +65,13 @@ TEST_F(DravelPanelTest, TheFieldsShowTheCurrentPresetAndFitTheSelection)
     const UIDRef frame = TextFrame(b, 125, 16);
     const UIDRef story = Story(b, kTwentyOne, {frame});
     InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER)->SelectItems(UIDList(frame));
+    Press(kDravelStoreButton);  // the enables follow the selection after each of the panel's actions
+    EXPECT_TRUE(Enabled(kDravelFitButton));
+    EXPECT_TRUE(Enabled(kDravelTagButton));
+    EXPECT_FALSE(Enabled(kDravelLoadTagButton)) << "the frame carries no tag";
+    EXPECT_FALSE(Enabled(kDravelUndoButton)) << "the last step is no fit";
     Press(kDravelFitButton);
+    EXPECT_TRUE(Enabled(kDravelUndoButton));
     EXPECT_FALSE(IsThreadOverset(story, false));
     EXPECT_NEAR(ValueOf(story, kFitTracking), -0.01, 1e-9);
     Press(kDravelUndoButton);
@@ -76,6 +83,8 @@ TEST_F(DravelPanelTest, TheFieldsShowTheCurrentPresetAndFitTheSelection)
     ASSERT_TRUE(DravelFit::ReadItemTag(frame, &tag));
     EXPECT_EQ(tag.presetNumber, 1);
     EXPECT_EQ(tag.parameters.blocks[1].maximum, fields.blocks[1].maximum);
+    EXPECT_TRUE(Enabled(kDravelLoadTagButton)) << "the selection's suite told that the tag changed";
+    EXPECT_TRUE(Enabled(kDravelClearTagButton));
 }
 
 }  // namespace
