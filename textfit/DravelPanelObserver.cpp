@@ -31,6 +31,7 @@
 #include "textfit/DravelFacade.h"
 #include "textfit/DravelPanel.h"
 #include "textfit/DravelPanelWidgets.h"
+#include "textfit/DravelPrefsDialog.h"
 #include "textfit/DravelStartup.h"
 #include "textfit/DravelState.h"
 #include "textfit/DravelSuites.h"
@@ -39,7 +40,7 @@ namespace {
 
 constexpr WidgetID kPanelButtons[] = {kDravelUndoButton, kDravelPreviousButton, kDravelNextButton, kDravelFitButton,
                                       kDravelFirstOversetButton, kDravelLoadTagButton, kDravelClearTagButton,
-                                      kDravelTagButton, kDravelStoreButton};
+                                      kDravelTagButton, kDravelStoreButton, kDravelPrefsButton};
 
 void ShowErrorCodeAlert(FitStatus code)
 {
@@ -172,6 +173,8 @@ public:
         } else if (widget == kDravelStoreButton) {
             StoreFields();
             WriteDravelPrefs();
+        } else if (widget == kDravelPrefsButton) {
+            OpenDravelPrefsDialog();
         }
         RefreshPanelEnables();
     }

@@ -34,6 +34,7 @@ constexpr ClassID kDravelSetFrameTagDataCmdBoss{0xF4B06};
 constexpr ClassID kDravelFrameTagAdornmentBoss{0xF4B0A};
 constexpr ClassID kDravelSelectionExtBoss{0xF4B0B};
 constexpr ClassID kDravelPanelBoss{0xF4B0C};
+constexpr ClassID kDravelPrefsDialogBoss{0xF4B0D};
 
 // Implementations.
 constexpr ImplementationID kDravelPrefsDataPersistImpl{0xF4B01};
@@ -59,6 +60,7 @@ constexpr ImplementationID kDravelModuleAPIImpl{0xF4B1B};
 constexpr ImplementationID kDravelFacade2Impl{0xF4B1C};
 constexpr ImplementationID kDravelSuiteTableCSBImpl{0xF4B1D};
 constexpr ImplementationID kDravelCPObserverImpl{0xF4B1F};
+constexpr ImplementationID kDravelPrefsDlgControllerImpl{0xF4B23};
 constexpr ImplementationID kDravelFrameSlugScriptProviderImpl{0xF4B26};
 constexpr ImplementationID kDravelScriptServiceProviderImpl{0xF4B27};
 constexpr ImplementationID kDravelActionFilterServiceProviderImpl{0xF4B28};

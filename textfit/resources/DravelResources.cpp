@@ -7,6 +7,7 @@
 #include "textfit/DravelPanel.h"
 #include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPlugIn.h"
+#include "textfit/DravelPrefsDialog.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ constexpr InterfaceEntry kSetPrefsCommandInterfaces[] = {
     {IID_IDRAVELPREFSDATA, kDravelPrefsDataImpl},
 };
 constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kDravelCPObserverImpl}};
+constexpr InterfaceEntry kPrefsDialogInterfaces[] = {{IID_IDIALOGCONTROLLER, kDravelPrefsDlgControllerImpl},
+                                                     {IID_IOBSERVER, kDialogObserverImpl}};
 constexpr InterfaceEntry kAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kDravelFrameTagAdornmentImpl}};
 // The filter of the host actions and the component they are routed to.
 constexpr InterfaceEntry kActionFilterInterfaces[] = {
@@ -79,6 +82,7 @@ constexpr ClassDeclaration kClasses[] = {
     {kDravelActionComponentBoss, ClassID(), kActionComponentInterfaces},
     {kDravelSelectionExtBoss, ClassID(), kSelectionExtInterfaces},
     {kDravelPanelBoss, kPalettePanelWidgetBoss, kPanelInterfaces},
+    {kDravelPrefsDialogBoss, kDialogBoss, kPrefsDialogInterfaces},
 };
 
 // The copy-fit panel: scope, preset, mode and policy lists, one row per attribute (enabled, minimum, maximum,
@@ -116,11 +120,25 @@ constexpr ViewWidget kPanelWidgets[] = {
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelClearTagButton, .frame = {85, 285, 155, 305}, .text = "F4BClearBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelLoadTagButton, .frame = {160, 285, 230, 305}, .text = "F4BLoadBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelStoreButton, .frame = {235, 285, 330, 305}, .text = "F4BStoreBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelPrefsButton, .frame = {235, 60, 330, 80}, .text = "F4BPrefsBtn"},
+};
+constexpr ViewWidget kPrefsDialogWidgets[] = {
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kDravelConfirmBox, .frame = {10, 10, 330, 30}, .text = "F4BPrfConfirm"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kDravelWhiteSpaceBox, .frame = {10, 35, 330, 55}, .text = "F4BPrfWhite"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kDravelCheckBeforeActionBoxes[0], .frame = {10, 60, 330, 80}, .text = "F4BPrfSave"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kDravelCheckBeforeActionBoxes[1], .frame = {10, 85, 330, 105}, .text = "F4BPrfSaveAs"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kDravelCheckBeforeActionBoxes[2], .frame = {10, 110, 330, 130}, .text = "F4BPrfCopy"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kDravelCheckBeforeActionBoxes[3], .frame = {10, 135, 330, 155}, .text = "F4BPrfClose"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {250, 165, 330, 185}, .text = "F4BOK"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {160, 165, 240, 185}, .text = "F4BCancel"},
 };
 constexpr ViewResource kViews[] = {
     {.number = kDravelPanelRsrcID, .kind = ViewKind::kPalettePanel,
      .root = {.widgetClass = kDravelPanelBoss, .widgetID = kDravelPanelWidgetID, .frame = {0, 0, 340, 315},
               .text = "F4BPanelName", .children = kPanelWidgets}},
+    {.number = kDravelPrefsDialogRsrcID, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kDravelPrefsDialogBoss, .widgetID = WidgetID(0xF4B80), .frame = {0, 0, 340, 195},
+              .text = "F4BPrfTitle", .children = kPrefsDialogWidgets}},
 };
 
 constexpr ActionDefinition kActions[] = {
@@ -183,6 +201,16 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BClearBtn", "Untag"},
     {"enUS", "F4BLoadBtn", "Load Tag"},
     {"enUS", "F4BStoreBtn", "Store Preset"},
+    {"enUS", "F4BPrefsBtn", "Preferences..."},
+    {"enUS", "F4BPrfTitle", "Copy Fit Preferences"},
+    {"enUS", "F4BPrfConfirm", "Confirm before fitting all or tagged frames"},
+    {"enUS", "F4BPrfWhite", "Overflowing white space fits"},
+    {"enUS", "F4BPrfSave", "Look for overset text before Save"},
+    {"enUS", "F4BPrfSaveAs", "Look for overset text before Save As"},
+    {"enUS", "F4BPrfCopy", "Look for overset text before Save a Copy"},
+    {"enUS", "F4BPrfClose", "Look for overset text before Close"},
+    {"enUS", "F4BOK", "OK"},
+    {"enUS", "F4BCancel", "Cancel"},
     {"enUS", "F4BFtAllAlrt", "Fit every frame of the spread or document?"},
     {"enUS", "F4BFtTgdAlrt", "Fit the tagged frames of the spread or document?"},
     {"enUS", "F4BDHOBAlrt", "The document holds overset text. Go to the first overset frame instead?"},

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "common/foundation/WidgetAccessors.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/ui/IBooleanControlData.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/IPanelControlData.h"
 #include "textfit/DravelFacade.h"
 #include "textfit/DravelPanel.h"
 #include "textfit/DravelPanelWidgets.h"
+#include "textfit/DravelPrefsDialog.h"
 #include "textfit/tests/DravelFixture.h"
 
 namespace DravelPanelTestFile {
@@ -85,6 +91,32 @@ TEST_F(DravelPanelTest, TheFieldsShowTheCurrentPresetAndFitTheSelection)
     EXPECT_EQ(tag.parameters.blocks[1].maximum, fields.blocks[1].maximum);
     EXPECT_TRUE(Enabled(kDravelLoadTagButton)) << "the selection's suite told that the tag changed";
     EXPECT_TRUE(Enabled(kDravelClearTagButton));
+}
+
+// The preferences dialog shows the flags and OK stores the boxes and writes the file.
+TEST_F(DravelPanelTest, ThePreferencesDialogSetsTheFlags)
+{
+    GetDravelState().prefs.checkBeforeAction = {0, 1, 0, 0};
+    UI().ExpectDialog(kDravelPrefsDialogRsrcID, DialogScript()
+                                                    .Inspect([](IDialog& dialog) {
+                                                        EXPECT_EQ(GetCheckBoxState(dialog.GetDialogPanel(), kDravelConfirmBox), 2);
+                                                        EXPECT_EQ(GetCheckBoxState(dialog.GetDialogPanel(), kDravelCheckBeforeActionBoxes[1]), 2);
+                                                        EXPECT_EQ(GetCheckBoxState(dialog.GetDialogPanel(), kDravelWhiteSpaceBox), 0);
+                                                    })
+                                                    .SetCheckBox(kDravelWhiteSpaceBox, 2)
+                                                    .SetCheckBox(kDravelConfirmBox, 0)
+                                                    .Click(kOKButtonWidgetID));
+    Press(kDravelPrefsButton);
+    UI().ExpectAllAnswered();
+    const DravelPrefsRecord& prefs = GetDravelState().prefs;
+    EXPECT_EQ(prefs.whiteSpace, 1);
+    EXPECT_EQ(prefs.confirm, 0);
+    EXPECT_EQ(prefs.checkBeforeAction, (std::array<uint8_t, 4>{0, 1, 0, 0}));
+    std::ifstream in(GetDravelPrefsFile().GetPath(), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), kDravelPrefsRecordSize);
+    EXPECT_EQ(bytes[3324], 1) << "the white-space flag reached the file";
+    EXPECT_EQ(bytes[3330], 0);
 }
 
 }  // namespace
