@@ -40,7 +40,8 @@ namespace {
 
 constexpr WidgetID kPanelButtons[] = {kDravelUndoButton, kDravelPreviousButton, kDravelNextButton, kDravelFitButton,
                                       kDravelFirstOversetButton, kDravelLoadTagButton, kDravelClearTagButton,
-                                      kDravelTagButton, kDravelStoreButton, kDravelPrefsButton};
+                                      kDravelTagButton, kDravelStoreButton, kDravelPrefsButton,
+                                      kDravelRenameButton};
 
 void ShowErrorCodeAlert(FitStatus code)
 {
@@ -175,6 +176,11 @@ public:
             WriteDravelPrefs();
         } else if (widget == kDravelPrefsButton) {
             OpenDravelPrefsDialog();
+        } else if (widget == kDravelRenameButton) {
+            if (RenameCurrentPreset()) {
+                FillPresetList();
+                SelectPanelListItem(kDravelPresetListWidgetID, GetDravelState().prefs.currentPreset);
+            }
         }
         RefreshPanelEnables();
     }

@@ -35,6 +35,7 @@ constexpr ClassID kDravelFrameTagAdornmentBoss{0xF4B0A};
 constexpr ClassID kDravelSelectionExtBoss{0xF4B0B};
 constexpr ClassID kDravelPanelBoss{0xF4B0C};
 constexpr ClassID kDravelPrefsDialogBoss{0xF4B0D};
+constexpr ClassID kDravelNameDialogBoss{0xF4B0E};
 
 // Implementations.
 constexpr ImplementationID kDravelPrefsDataPersistImpl{0xF4B01};
@@ -61,6 +62,7 @@ constexpr ImplementationID kDravelFacade2Impl{0xF4B1C};
 constexpr ImplementationID kDravelSuiteTableCSBImpl{0xF4B1D};
 constexpr ImplementationID kDravelCPObserverImpl{0xF4B1F};
 constexpr ImplementationID kDravelPrefsDlgControllerImpl{0xF4B23};
+constexpr ImplementationID kDravelGetNameDlgControllerImpl{0xF4B24};
 constexpr ImplementationID kDravelFrameSlugScriptProviderImpl{0xF4B26};
 constexpr ImplementationID kDravelScriptServiceProviderImpl{0xF4B27};
 constexpr ImplementationID kDravelActionFilterServiceProviderImpl{0xF4B28};

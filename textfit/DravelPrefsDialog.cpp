@@ -8,6 +8,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/IDialogMgr.h"
+#include "host/ui/ITextControlData.h"
 #include "textfit/DravelState.h"
 
 namespace {
@@ -57,3 +58,44 @@ void OpenDravelPrefsDialog()
 }
 
 CREATE_PMINTERFACE(DravelPrefsDlgController, kDravelPrefsDlgControllerImpl.Get())
+
+namespace {
+
+// The name dialog: its one field shows the preset's name and gives back what the user typed.
+class DravelGetNameDlgController : public CDialogController {
+public:
+    explicit DravelGetNameDlgController(IPMUnknown* boss) : CDialogController(boss) {}
+    void InitializeDialogFields(IPMUnknown*) override
+    {
+        const DravelState& state = GetDravelState();
+        SetTextControlData(kDravelNameField, PMString(state.prefs.presetNames[PresetIndex()].c_str(), PMString::kDontTranslateDuringCall));
+        SelectDialogWidget(kDravelNameField);
+    }
+    void ApplyDialogFields(IPMUnknown*, WidgetID) override
+    {
+        const std::string name = GetTextControlData(kDravelNameField).GetPlatformString();
+        DravelState& state = GetDravelState();
+        std::string& stored = state.prefs.presetNames[PresetIndex()];
+        stored = name.substr(0, kDravelPresetNameSize - 1);
+    }
+
+private:
+    static size_t PresetIndex() { return static_cast<size_t>(GetDravelState().prefs.currentPreset) % kFitPresetCount; }
+};
+
+}  // namespace
+
+bool RenameCurrentPreset()
+{
+    const std::string before = GetDravelState().prefs.presetNames[static_cast<size_t>(GetDravelState().prefs.currentPreset) % kFitPresetCount];
+    InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
+    if (!manager) return false;
+    InterfacePtr<IDialog> dialog(
+        manager->CreateNewDialog(RsrcSpec{"enUS", kDravelPluginID, kViewRsrcType, kDravelNameDialogRsrcID}, IDialog::kModal));
+    if (!dialog) return false;
+    dialog->Open();
+    dialog->WaitForDialog();
+    return GetDravelState().prefs.presetNames[static_cast<size_t>(GetDravelState().prefs.currentPreset) % kFitPresetCount] != before;
+}
+
+CREATE_PMINTERFACE(DravelGetNameDlgController, kDravelGetNameDlgControllerImpl.Get())

@@ -1,4 +1,5 @@
-// The copy-fitting preferences dialog (resource 21001), opened modal from the panel.
+// The copy-fitting preferences dialog (resource 21001) and the dialog that names the current preset (21003),
+// both opened modal from the panel.
 #pragma once
 
 #include "host/om/HostIDs.h"
@@ -13,3 +14,9 @@ constexpr WidgetID kDravelCheckBeforeActionBoxes[] = {WidgetID(0xF4B88), WidgetI
                                                       WidgetID(0xF4B8B)};
 
 void OpenDravelPrefsDialog();
+
+constexpr int32_t kDravelNameDialogRsrcID = 21003;
+constexpr WidgetID kDravelRenameButton{0xF4B66};
+constexpr WidgetID kDravelNameField{0xF4B79};
+// Opens the name dialog on the current preset's name; true when OK gave it another name (at most 31 characters).
+bool RenameCurrentPreset();

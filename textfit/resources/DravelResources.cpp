@@ -56,6 +56,8 @@ constexpr InterfaceEntry kSetPrefsCommandInterfaces[] = {
 constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kDravelCPObserverImpl}};
 constexpr InterfaceEntry kPrefsDialogInterfaces[] = {{IID_IDIALOGCONTROLLER, kDravelPrefsDlgControllerImpl},
                                                      {IID_IOBSERVER, kDialogObserverImpl}};
+constexpr InterfaceEntry kNameDialogInterfaces[] = {{IID_IDIALOGCONTROLLER, kDravelGetNameDlgControllerImpl},
+                                                    {IID_IOBSERVER, kDialogObserverImpl}};
 constexpr InterfaceEntry kAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kDravelFrameTagAdornmentImpl}};
 // The filter of the host actions and the component they are routed to.
 constexpr InterfaceEntry kActionFilterInterfaces[] = {
@@ -83,6 +85,7 @@ constexpr ClassDeclaration kClasses[] = {
     {kDravelSelectionExtBoss, ClassID(), kSelectionExtInterfaces},
     {kDravelPanelBoss, kPalettePanelWidgetBoss, kPanelInterfaces},
     {kDravelPrefsDialogBoss, kDialogBoss, kPrefsDialogInterfaces},
+    {kDravelNameDialogBoss, kDialogBoss, kNameDialogInterfaces},
 };
 
 // The copy-fit panel: scope, preset, mode and policy lists, one row per attribute (enabled, minimum, maximum,
@@ -121,6 +124,12 @@ constexpr ViewWidget kPanelWidgets[] = {
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelLoadTagButton, .frame = {160, 285, 230, 305}, .text = "F4BLoadBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelStoreButton, .frame = {235, 285, 330, 305}, .text = "F4BStoreBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelPrefsButton, .frame = {235, 60, 330, 80}, .text = "F4BPrefsBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelRenameButton, .frame = {235, 85, 330, 105}, .text = "F4BRenameBtn"},
+};
+constexpr ViewWidget kNameDialogWidgets[] = {
+    {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kDravelNameField, .frame = {10, 10, 250, 30}, .maximum = 31},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {170, 40, 250, 60}, .text = "F4BOK"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {80, 40, 160, 60}, .text = "F4BCancel"},
 };
 constexpr ViewWidget kPrefsDialogWidgets[] = {
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kDravelConfirmBox, .frame = {10, 10, 330, 30}, .text = "F4BPrfConfirm"},
@@ -139,6 +148,9 @@ constexpr ViewResource kViews[] = {
     {.number = kDravelPrefsDialogRsrcID, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kDravelPrefsDialogBoss, .widgetID = WidgetID(0xF4B80), .frame = {0, 0, 340, 195},
               .text = "F4BPrfTitle", .children = kPrefsDialogWidgets}},
+    {.number = kDravelNameDialogRsrcID, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kDravelNameDialogBoss, .widgetID = WidgetID(0xF4B78), .frame = {0, 0, 260, 70},
+              .text = "F4BNameTitle", .children = kNameDialogWidgets}},
 };
 
 constexpr ActionDefinition kActions[] = {
@@ -202,6 +214,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BLoadBtn", "Load Tag"},
     {"enUS", "F4BStoreBtn", "Store Preset"},
     {"enUS", "F4BPrefsBtn", "Preferences..."},
+    {"enUS", "F4BRenameBtn", "Rename..."},
+    {"enUS", "F4BNameTitle", "Preset Name"},
     {"enUS", "F4BPrfTitle", "Copy Fit Preferences"},
     {"enUS", "F4BPrfConfirm", "Confirm before fitting all or tagged frames"},
     {"enUS", "F4BPrfWhite", "Overflowing white space fits"},

@@ -119,6 +119,19 @@ TEST_F(DravelPanelTest, ThePreferencesDialogSetsTheFlags)
     EXPECT_EQ(bytes[3330], 0);
 }
 
+TEST_F(DravelPanelTest, TheCurrentPresetIsRenamedAndTheListShowsTheName)
+{
+    UI().ExpectDialog(kDravelNameDialogRsrcID,
+                      DialogScript().SetText(kDravelNameField, "Narrow columns").Click(kOKButtonWidgetID));
+    Press(kDravelRenameButton);
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(GetDravelState().prefs.presetNames[0], "Narrow columns");
+    PMString shown;
+    int32_t index = 0;
+    GetListItemText(fPanel.get(), kDravelPresetListWidgetID, shown, index);
+    EXPECT_EQ(shown.GetUTF8String(), "Narrow columns");
+}
+
 }  // namespace
 
 }  // namespace DravelPanelTestFile
