@@ -73,6 +73,9 @@ public:
     virtual void DialogOpened(IDialog& dialog);
     // A progress bar of an open dialog took a new value.
     virtual void ShowProgress(const ProgressReport& report);
+    // Whether the user has pressed Cancel of the task progress bar that shows the report (TaskProgressBar asks
+    // after each report). No by default: nobody presses a button of a headless run.
+    virtual bool IsTaskCancelled(const ProgressReport&) { return false; }
 };
 
 // The driver in force; the host starts with one that answers every alert with its default button silently

@@ -182,6 +182,24 @@ constexpr ImplementationID kOpenFileDialogImpl{0x5332};
 constexpr ImplementationID kSelectFolderDialogImpl{0x5333};
 constexpr ImplementationID kPreferencesDialogCreatorImpl{0x5334};
 constexpr ImplementationID kMenuManagerImpl{0x5335};
+constexpr ImplementationID kToolManagerImpl{0x5336};
+// The tools of the layout view: the session's tool manager keeps the current tool of each kind (ToolUtils.h).
+constexpr InterfaceID IID_ITOOLMANAGER{0x501D};        // session: the current tool of each tool kind
+constexpr ClassID kLayoutToolKind{0x1D010};            // the kind of the layout view's tools
+constexpr ClassID kPointerToolBoss{0x1D301};           // selects page items
+constexpr ClassID kTextToolBoss{0x1D303};              // places the insertion point and selects text
+// Action filters: service providers of this service that serve IActionFilter may change the component that
+// performs an action (IActionComponent.h).
+constexpr InterfaceID IID_IACTIONFILTER{0x501E};
+constexpr ServiceID kActionFilterService{0x501E};
+// The host's own actions on the front document, performed by its document action component. The numbers are
+// those the plug-ins name.
+constexpr ClassID kDocumentActionComponentBoss{0x5122};
+constexpr ImplementationID kDocumentActionComponentImpl{0x5337};
+constexpr ActionID kSaveDocumentActionID{260};
+constexpr ActionID kSaveDocumentAsActionID{261};
+constexpr ActionID kSaveDocumentCopyActionID{2563};
+constexpr ActionID kCloseDocumentActionID{113411};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Documents and commands (host/doc). The host's own numbers lie in 0x5400 to 0x57FF; numbers that the plug-ins

@@ -18,6 +18,7 @@
 #include "host/output/DocumentExport.h"
 #include "host/output/place/PlaceRegistration.h"
 #include "host/output/place/PlaceUtils.h"
+#include "host/root/DocumentActions.h"
 #include "host/script/ScriptRegistration.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostContext.h"
@@ -332,6 +333,7 @@ void Host::RegisterHostClasses()
     RegisterTextClasses(fModel);
     RegisterPlaceClasses(fModel);
     RegisterScriptClasses(fModel);
+    RegisterDocumentActions(fModel);
 }
 
 bool Host::Start(const HostOptions& options)

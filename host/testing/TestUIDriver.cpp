@@ -196,6 +196,11 @@ void TestUIDriver::ShowProgress(const ProgressReport& report)
                          report.maximum});
 }
 
+bool TestUIDriver::IsTaskCancelled(const ProgressReport& report)
+{
+    return fCancelTaskAt >= 0 && report.value >= fCancelTaskAt;
+}
+
 void TestUIDriver::RunModalDialog(IDialog& dialog)
 {
     const int32_t number = dialog.GetRsrcSpec().number;

@@ -134,6 +134,9 @@ public:
     const std::vector<ShownFileChooser>& FileChoosers() const { return fFileChoosers; }
     const std::vector<ShownDialog>& Dialogs() const { return fDialogs; }
     const std::vector<ShownProgress>& ProgressUpdates() const { return fProgress; }
+    // The user presses Cancel of a task progress bar once it reports a value of at least the given one (and from
+    // then on); a negative value takes the press back.
+    void CancelTaskAtProgress(int32_t value) { fCancelTaskAt = value; }
 
     int ShowAlert(const AlertRequest& request) override;
     std::optional<std::string> ChooseFolder(const PMString& title, const std::string& startFolder) override;
@@ -141,6 +144,7 @@ public:
     void RunModalDialog(IDialog& dialog) override;
     void DialogOpened(IDialog& dialog) override;
     void ShowProgress(const ProgressReport& report) override;
+    bool IsTaskCancelled(const ProgressReport& report) override;
 
 private:
     struct Answer {
@@ -160,5 +164,6 @@ private:
     std::vector<ShownFileChooser> fFileChoosers;
     std::vector<ShownDialog> fDialogs;
     std::vector<ShownProgress> fProgress;
+    int32_t fCancelTaskAt = -1;
     IUIDriver* fPrevious;
 };

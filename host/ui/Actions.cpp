@@ -1,5 +1,6 @@
-// The application's action manager: action IDs of the plug-ins' resources (and those added at run time), each
-// performed by one component per component class.
+// The application's action manager: the host's own actions on the front document, the action IDs of the
+// plug-ins' resources (and those added at run time), each performed by one component per component class, which
+// the installed action filters may replace.
 
 #include "host/ui/IActionComponent.h"
 
@@ -9,6 +10,7 @@
 #include "host/om/HostContext.h"
 #include "host/om/ObjectModel.h"
 #include "host/om/PlugInManager.h"
+#include "host/om/IServices.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
@@ -16,6 +18,18 @@
 #include "host/ui/UIRegistration.h"
 
 namespace {
+
+// The host's own actions: what the user does with the front document (DocumentActions.h performs them).
+struct HostAction {
+    ActionID actionID;
+    const char* name;
+};
+constexpr HostAction kHostActions[] = {
+    {kSaveDocumentActionID, "Save"},
+    {kSaveDocumentAsActionID, "Save As..."},
+    {kSaveDocumentCopyActionID, "Save a Copy..."},
+    {kCloseDocumentActionID, "Close"},
+};
 
 class ActionManager : public CPMUnknown<IActionManager> {
 public:
@@ -68,15 +82,30 @@ private:
     {
         if (fRemoved.count(actionID)) return std::nullopt;
         const auto added = fAdded.find(actionID);
-        if (added != fAdded.end()) return added->second;
+        if (added != fAdded.end()) return Filtered(actionID, added->second);
+        for (const HostAction& host : kHostActions)
+            if (host.actionID == actionID) return Filtered(actionID, Action{kDocumentActionComponentBoss, PMString(host.name)});
         PlugInManager* plugIns = CurrentHostContext().plugIns;
         if (!plugIns) return std::nullopt;
         for (const LoadedPlugIn& loaded : plugIns->PlugIns()) {
             if (!loaded.plugIn) continue;
             for (const ActionDefinition& definition : loaded.plugIn->GetResources().actions)
-                if (definition.actionID == actionID) return Action{definition.componentClass, PMString(definition.name)};
+                if (definition.actionID == actionID)
+                    return Filtered(actionID, Action{definition.componentClass, PMString(definition.name)});
         }
         return std::nullopt;
+    }
+    // The action as the installed action filters leave it.
+    static Action Filtered(ActionID actionID, Action action)
+    {
+        InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), IID_IK2SERVICEREGISTRY);
+        if (!registry) return action;
+        for (int n = 0; n < registry->GetServiceProviderCount(kActionFilterService); ++n) {
+            InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kActionFilterService, n));
+            InterfacePtr<IActionFilter> filter(provider, IID_IACTIONFILTER);
+            if (filter) filter->FilterAction(actionID, action.componentClass);
+        }
+        return action;
     }
     IActionComponent* ComponentOf(ClassID componentClass)
     {

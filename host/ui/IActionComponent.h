@@ -49,3 +49,12 @@ public:
 };
 
 IActionManager* QueryActionManager();
+
+// An action filter: a plug-in's service provider of kActionFilterService that also serves this interface. Each
+// time the action manager looks an action up (for its state or to perform it) every filter, in load order, may
+// replace the component class that performs it; the action keeps its ID and name.
+class IActionFilter : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IACTIONFILTER;
+    virtual void FilterAction(ActionID actionID, ClassID& componentClass) = 0;
+};

@@ -1,5 +1,7 @@
 #include "host/ui/UIRegistration.h"
 
+#include "host/ui/ToolUtils.h"
+
 void RegisterUIClasses(ObjectModel& model)
 {
     RegisterWidgetImplementations(model);
@@ -7,6 +9,7 @@ void RegisterUIClasses(ObjectModel& model)
     RegisterPaletteImplementations(model);
     RegisterActionImplementations(model);
     RegisterMenuImplementations(model);
+    RegisterToolImplementations(model);
     RegisterChooserImplementations(model);
     RegisterPreferencesDialog(model);
 }

@@ -1,0 +1,42 @@
+// The copy-fit panel's widgets as the rest of the plug-in reaches them: the panel shows one prm of the
+// preferences in its fields (row r + 1 edits the block of kind r + 1; minimum, maximum and step shown times
+// 1000, 100, 1, 1, 1, 1 by row), its fit scope, its preset list and the fit mode and stepping policy pop-ups
+// (item = value - 1). Every operation answers that there is no panel when the host has none of that widget ID.
+#pragma once
+
+#include <cstdint>
+
+#include "host/om/HostIDs.h"
+#include "textfit/FitRecords.h"
+
+class IPanelControlData;
+
+constexpr WidgetID kDravelPanelWidgetID{0xF4B00};
+constexpr WidgetID kDravelScopeListWidgetID{0xF4B03};
+constexpr WidgetID kDravelPresetListWidgetID{0xF4B05};
+constexpr WidgetID kDravelModeListWidgetID{0xF4B54};
+constexpr WidgetID kDravelPolicyListWidgetID{0xF4B56};
+// Row r (0 to 5): enabled check box, minimum, maximum, step and order fields.
+constexpr WidgetID DravelRowEnabledWidget(int row) { return WidgetID(0xF4B24 + 8 * static_cast<uint32_t>(row)); }
+constexpr WidgetID DravelRowMinimumWidget(int row) { return WidgetID(0xF4B25 + 8 * static_cast<uint32_t>(row)); }
+constexpr WidgetID DravelRowMaximumWidget(int row) { return WidgetID(0xF4B26 + 8 * static_cast<uint32_t>(row)); }
+constexpr WidgetID DravelRowStepWidget(int row) { return WidgetID(0xF4B27 + 8 * static_cast<uint32_t>(row)); }
+constexpr WidgetID DravelRowOrderWidget(int row) { return WidgetID(0xF4B28 + 8 * static_cast<uint32_t>(row)); }
+// What a row's number fields show per stored unit.
+double DravelRowFactor(int row);
+
+// The panel's widget container; null when there is no panel.
+IPanelControlData* QueryDravelPanel();
+bool IsDravelPanelShown();
+void SetDravelPanelShown(bool shown);
+
+// The fields as a prm (1), or 0 without a panel.
+int16_t ReadPanelPrm(prm& out);
+// Shows the prm in the fields; false without a panel.
+bool LoadPanelPrm(const prm& parameters);
+// A tag of the fields (version 6, preset number = current preset + 1); 0 without a panel.
+int16_t BuildPanelSlug(dravelslug& out);
+// Selects an item of one of the panel's lists; false without a panel.
+bool SelectPanelListItem(WidgetID list, int32_t index);
+// The selected item of a list; -1 for none or without a panel.
+int32_t GetPanelListSelection(WidgetID list);

@@ -1,0 +1,7 @@
+#include "textfit/DravelPlugIn.h"
+
+PlugInShell& DravelPlugIn()
+{
+    static PlugInShell plugIn(kDravelResources);
+    return plugIn;
+}

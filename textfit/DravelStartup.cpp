@@ -1,0 +1,61 @@
+#include "textfit/DravelStartup.h"
+
+#include <cstdio>
+
+#include "common/foundation/WorkingFolders.h"
+#include "host/base/StringTables.h"
+#include "host/om/CPMUnknown.h"
+#include "host/om/IServices.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+#include "textfit/DravelPrefs.h"
+#include "textfit/DravelPrefsData.h"
+#include "textfit/DravelState.h"
+
+void StartDravelPlugIn()
+{
+    DravelState& state = GetDravelState();
+    InterfacePtr<IDravelPrefsData> sessionPrefs(GetExecutionContextSession(), IID_IDRAVELSESSIONPREFS);
+    if (!sessionPrefs) return;
+    sessionPrefs->SetRecord(nullptr);
+    if (InterfacePtr<IIdleTask> idleTask(GetExecutionContextSession(), IID_IDRAVELIDLETASK); idleTask)
+        idleTask->InstallTask(0);
+    DetectMakerFolderLocation();
+    ReadDravelPrefs();
+    WriteDravelPrefs();
+    state.started = true;
+}
+
+void ShutDownDravelPlugIn()
+{
+    DravelState& state = GetDravelState();
+    if (InterfacePtr<IIdleTask> idleTask(GetExecutionContextSession(), IID_IDRAVELIDLETASK); idleTask)
+        idleTask->UninstallTask();
+    state.started = false;
+}
+
+PMString DravelErrorText(FitStatus status)
+{
+    if (status < kNoFitTarget || status > kStillOverset) return PMString();
+    char key[32];
+    std::snprintf(key, sizeof key, "F4BErr%X", static_cast<unsigned>(status));
+    PMString text = TranslateKey(key);
+    // A code without a text of its own shows nothing.
+    if (text.GetUTF8String() == key) return PMString();
+    return text;
+}
+
+namespace {
+
+class DravelStartupShutdown : public CPMUnknown<IStartupShutdownService> {
+public:
+    explicit DravelStartupShutdown(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void Startup() override { StartDravelPlugIn(); }
+    void Shutdown() override { ShutDownDravelPlugIn(); }
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(DravelStartupShutdown, kDravelStartupShutdownImpl.Get())
+CREATE_PMINTERFACE(DravelIdleTask, kDravelIdleTaskImpl.Get())
