@@ -34,8 +34,23 @@ printf 'an earlier PDF\n' > "$out/letters.pdf"
 expected=$(cd "$out" && cat letters.indd letters.pdf)
 
 export TMPDIR=$scratch/tmp XDG_CONFIG_HOME=$scratch/config VELDSPINNER_APP_DIR=$scratch/app
+# Font caches that fontconfig rewrites under a memory limit go to the scratch folder: a cache that it could not
+# read for want of memory would otherwise be written back empty over the machine's own (run as root), and every
+# later run would find no fonts. The machine's caches are still read.
+mkdir -p "$scratch/fontcache"
+cat > "$scratch/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$scratch/fontcache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+</fontconfig>
+CONF
+export FONTCONFIG_FILE=$scratch/fonts.conf
 for wanted in "${limits[@]}"; do
     limit=${wanted%\?}
+    # What fontconfig wrote in a run short of memory is not read by the next one.
+    rm -rf "$scratch/fontcache" && mkdir "$scratch/fontcache"
     printf 'an earlier document\n' > "$out/letters.indd"
     printf 'an earlier PDF\n' > "$out/letters.pdf"
     set +e
