@@ -106,6 +106,35 @@ int MoveFile(const std::string& from, const std::string& to)
 
 bool FileExists(const std::string& path) { return !path.empty() && FileExistsAtPath(path.c_str()) == 1; }
 
+// A job file whose delivery failed is its job's only copy. In TempFiles, which the next run clears, it goes into
+// the undelivered job files' folder there (under a name of its own); elsewhere it stays where it is. Answers
+// where the file is kept.
+std::string KeepUndeliveredFile(const std::string& path)
+{
+    if (!FileExists(path)) return path;
+    Ptr tempFiles = nullptr;
+    GetTempFilesFolderPath(&tempFiles);
+    std::string folder = PathOf(tempFiles);
+    (void)FreeBlockAndClear(&tempFiles);
+    if (folder.empty()) return path;
+    if (folder.back() != '/') folder += '/';
+    if (path.compare(0, folder.size(), folder) != 0 || path.find('/', folder.size()) != std::string::npos) return path;
+    const std::string keep = folder + kUndeliveredJobFilesFolderName + "/";
+    FileSystem& files = GetFileSystem();
+    struct stat info {};
+    if (files.Stat(keep.c_str(), &info) != 0 && files.MakeFolder(keep.c_str(), 0777) != 0) return path;
+    const std::string name = FileNameOfPath(path);
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string target = keep + (n == 1 ? name : stem + "-" + std::to_string(n) + extension);
+        if (files.Stat(target.c_str(), &info) == 0) continue;
+        return files.Rename(path.c_str(), target.c_str()) == 0 ? target : path;
+    }
+    return path;
+}
+
 // The delivered file as the main merge plug-in lists it (1252): the job file's name, the final file, the
 // delivered copy and, when the job went to a printer, the printer's name.
 void RegisterDeliveredFile(const std::string& jobFile, const std::string& finalFile, const std::string& delivered)
@@ -134,7 +163,7 @@ int16_t ZipJobOutput()
     if (result.Ok()) return 0;
     // The archive failed: the job file is the job's only copy, so it stays where it is and the run says so.
     ReportJobFileFailure(Message(kZipFailedMessage) + " " + result.reason + " " +
-                         Keyed(kJobFileKeptKey, finalFile));
+                         Keyed(kJobFileKeptKey, KeepUndeliveredFile(finalFile)));
     return static_cast<int16_t>(result.status);
 }
 
@@ -165,7 +194,7 @@ int16_t DeliverJobOutput()
         (void)FreeBlockAndClear(&target);
         if (const int error = MoveFile(finalFile, delivered); error != 0) {
             ReportJobFileFailure(Keyed(kErrorMovingFileKey, FileNameOfPath(finalFile), outputFolder) + " (" +
-                                 std::strerror(error) + ") " + Keyed(kJobFileKeptKey, finalFile));
+                                 std::strerror(error) + ") " + Keyed(kJobFileKeptKey, KeepUndeliveredFile(finalFile)));
             return 1;
         }
         SetPath(values.archivePath, delivered);
@@ -227,14 +256,16 @@ int16_t PostProcessJobFile()
                (JobRun().optimizerMode != 0 && JobRun().pagesPerPageSet > 1)) {
         // One file per page set (split mode 5, or an optimized job of several pages per page set) is made by
         // the PDF post-processing, which this build does not carry: the job file stays as the export wrote it.
-        ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " + Keyed(kJobSplitNotAvailableKey, jobFile));
+        ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " +
+                             Keyed(kJobSplitNotAvailableKey, KeepUndeliveredFile(jobFile)));
         (void)FreeBlockAndClear(&values.finalFile);
         status = 1;
     } else {
         // The job file takes its final name in one rename, over a file already there: an earlier file of that
         // name is replaced only by a complete new one.
         if (jobFile != finalFile && MoveFile(jobFile, finalFile) != 0) {
-            ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " + Keyed(kJobFileKeptKey, jobFile));
+            ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " +
+                                 Keyed(kJobFileKeptKey, KeepUndeliveredFile(jobFile)));
             (void)FreeBlockAndClear(&values.finalFile);
             status = 1;
         } else {

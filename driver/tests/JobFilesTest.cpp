@@ -135,6 +135,7 @@ TEST_F(JobFilesTest, FailedDeliveriesKeepTheJobFile)
          },
          "ZIP archive of the job could not be written"},
         {"rename to the final name fails", [] {}, "could not be finished"},
+        {"rename in TempFiles fails", [&] { PDF().pdfOutputOption = 1; }, "could not be finished"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -152,10 +153,12 @@ TEST_F(JobFilesTest, FailedDeliveriesKeepTheJobFile)
         // The job's bytes are still on disk, and the error line names where.
         const std::string errors = ListText(Files().errorsList);
         EXPECT_NE(errors.find(row.errorPart), std::string::npos) << errors;
+        // Clearing TempFiles (as the next run does) leaves it too.
+        ClearTempFilesFolder();
         bool kept = false;
         for (const auto& folder : {fOutput, fTempFiles})
-            for (const auto& entry : fs::directory_iterator(folder))
-                if (ReadAll(entry.path()) == std::string("%PDF ") + row.what) {
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file() && ReadAll(entry.path()) == std::string("%PDF ") + row.what) {
                     kept = true;
                     EXPECT_NE(errors.find(entry.path().string()), std::string::npos) << errors;
                 }
