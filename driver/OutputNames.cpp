@@ -401,7 +401,9 @@ bool GetOutputFileEntry(int32_t index, uint8_t* name, PathHandle path)
     if (path) {
         const std::string file(entry->fileName, strnlen(entry->fileName, sizeof entry->fileName));
         Ptr full = nullptr;
-        (void)CopyTextToBlock(&full, values.collectedFolder ? values.collectedFolder : "");
+        // The folder the files were collected into: the run's output folder unless another was kept.
+        const char* folder = values.collectedFolder ? values.collectedFolder : values.outputFolder;
+        (void)CopyTextToBlock(&full, folder ? folder : "");
         (void)AppendPathComponent(&full, file.c_str());
         (void)FreeBlockAndClear(path);
         *path = full;
