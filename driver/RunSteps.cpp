@@ -104,30 +104,3 @@ int32_t CountOutputDocumentPages()
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
     return pages ? pages->GetPageCount() : 0;
 }
-
-namespace {
-
-// A job counts as exported only when its file is there and holds something.
-bool JobFileWritten(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0;
-}
-
-}  // namespace
-
-void RunPDFExportSettings(bool /*showDialog*/, std::string& /*outputPath*/, PDFExportSettingsResults& results)
-{
-    // The host export's set-up for the run is the PDF export's part; without it the run keeps the path it proposed.
-    results = PDFExportSettingsResults{};
-}
-
-void ExportNextPDFJob(int32_t n, const std::string& outputPath, uint8_t /*flag*/, uint8_t* cancelFlag)
-{
-    const std::vector<int32_t> pages = BuildPageSetPageList(n);
-    bool failed = true;
-    // The host's export of the job's pages belongs to the PDF export part of the driver.
-    AddRunError("The PDF export of the job is not available.");
-    const bool done = !failed && !pages.empty() && JobFileWritten(outputPath);
-    if (cancelFlag) *cancelFlag = done ? 0 : 1;
-}

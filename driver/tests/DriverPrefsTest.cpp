@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "driver/DriverPrefs.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/testing/FileFaults.h"
 
 namespace DriverPrefsTestFile {
 
@@ -82,6 +84,38 @@ TEST_F(DriverPrefsTest, TheNextStartAcceptsTheWrittenFileAsItIs)
     EXPECT_EQ(ReadDriverPrefsFile(), 0);
     EXPECT_EQ(GetDriverPrefs().general.pageSetsPerJob.Get(), 12);
     EXPECT_EQ(FindDriverPreset(GetDriverPrefs(), DriverPresetKind::kPDF, "Mine"), 4);
+}
+
+// A write that fails part way (a full disk, a failed rename) leaves the file as it was, and no stray file beside
+// it; the record in memory stays, and the next write stores it.
+TEST_F(DriverPrefsTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    const std::string before = ReadAll(PrefsPath());
+    ASSERT_EQ(before.size(), kDriverPrefsRecordSize);
+    GetDriverPrefs().general.pageSetsPerJob.Set(77);
+    struct Case {
+        const char* what;
+        std::function<void(FileFaults&)> arm;
+    };
+    const Case cases[] = {
+        {"disk full after 100,000 bytes", [](FileFaults& f) { f.DiskFull(2, 100000); }},
+        {"the rename fails", [](FileFaults& f) { f.FailCall(FileFaults::Op::kRename, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            FileFaults faults;
+            c.arm(faults);
+            EXPECT_EQ(WriteDriverPrefsFile(), 0);
+            EXPECT_TRUE(faults.Fired());
+        }
+        EXPECT_EQ(ReadAll(PrefsPath()), before);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(PrefsPath().parent_path())) ++files;
+        EXPECT_EQ(files, 1u);
+    }
+    EXPECT_EQ(WriteDriverPrefsFile(), 0);
+    EXPECT_EQ(ReadAll(PrefsPath()), Bytes(GetDriverPrefs()));
 }
 
 TEST_F(DriverPrefsTest, GeneralDefaultsAndCurrentSettingsAreSlotZero)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/bus/OutputDriverWire.h"
@@ -43,6 +44,10 @@ public:
                                  1293, 1294})
             fBus.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
                 Answer(block);
+                if (selector == 1214 && block.argumentArea) {
+                    const auto* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
+                    if (text) fLog.push_back(text);
+                }
                 if (selector == 1223 && block.argumentArea) {
                     const auto* code = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
                     if (code) fConditions.push_back(*code);
@@ -72,6 +77,8 @@ public:
     const std::vector<BusDouble::SeenRequest>& Requests() const { return fBus.Requests(); }
     const std::vector<int32_t>& Pending() const { return fPending; }
     const std::vector<int32_t>& Conditions() const { return fConditions; }
+    // The lines the run wrote into the main merge plug-in's log (its alerts in scripted runs, its report).
+    const std::vector<std::string>& Log() const { return fLog; }
     void Record() { fBus.RecordAreaBytes(kLongReplyAreaSize, kArgumentAreaSize); }
 
 private:
@@ -84,6 +91,7 @@ private:
     BusDouble fBus;
     std::vector<int32_t> fPending;
     std::vector<int32_t> fConditions;
+    std::vector<std::string> fLog;
 };
 
 class OutputRunMachineTest : public QuorrelFixture {
@@ -257,7 +265,10 @@ TEST_F(OutputRunMachineTest, AFailedStepClosesTheCopyReopensTheSourceAndReports)
     RunOutputStateMachine();        // 41: the report into the merge log
     RunOutputStateMachine();        // 44: the end
     EXPECT_EQ(run.state, kJobIdle);
-    EXPECT_EQ(merge.Selectors(), (std::vector<int32_t>{531, 1223, 532, 534, 1214}));
+    std::vector<int32_t> steps;
+    for (int32_t selector : merge.Selectors())
+        if (selector != 1293) steps.push_back(selector);  // the report translates record numbers
+    EXPECT_EQ(steps, (std::vector<int32_t>{531, 1223, 532, 534, 1214}));
     EXPECT_TRUE(scripted.controllerOutputFolder.empty());
     EXPECT_EQ(scripted.controllerJobName[0], 0);
 }
@@ -286,15 +297,18 @@ TEST_F(OutputRunMachineTest, IdleDriverIgnoresACancelRequest)
     EXPECT_TRUE(merge.Selectors().empty());
 }
 
-TEST_F(OutputRunMachineTest, PreparationOfADocumentWithoutPagesEndsWithoutReport)
+TEST_F(OutputRunMachineTest, PreparationWithoutItsDocumentIsCancelledWithAReport)
 {
-    PrepareScriptedRun(kJobPrepareRun);
+    PrepareScriptedRun(kJobPrepareRun);  // the run's document is gone: the export cannot be set up
     GiveOutputPlace();
     MergeDouble merge;
-    RunOutputStateMachine();  // no output document: no pages
+    RunOutputStateMachine();
+    EXPECT_EQ(Run().cancelHandled, 1);
+    EXPECT_EQ(merge.Conditions(), std::vector<int32_t>{1});
+    EXPECT_EQ(Run().state, kJobShowReport);
+    RunOutputStateMachine();
+    RunOutputStateMachine();
     EXPECT_EQ(Run().state, kJobIdle);
-    EXPECT_EQ(Run().cancelHandled, 0);
-    for (int32_t selector : merge.Selectors()) EXPECT_NE(selector, 1214);
 }
 
 TEST_F(OutputRunMachineTest, PreparationRefusesAJobSplitWithoutPageSetsPerJob)

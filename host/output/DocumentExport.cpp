@@ -31,6 +31,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/OutputFiles.h"
+#include "host/output/PdfUpdate.h"
 #include "host/output/Renderer.h"
 #include "host/output/place/PlacedContentDrawing.h"
 
@@ -511,22 +512,38 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
         finishing.versionMinor = settings.pdfVersionMinor;
         finishing.layerNames = layerNames;
         finishing.pageLabels = joinedLabels;
-        ReplacementFile finished;
-        errno = 0;
-        if (!finished.Open(path)) return cannotWrite(errno);
+        // The finishing is appended to the drawn file as an update; a file that the update cannot take (layers
+        // to join) goes through qpdf into a second new file.
         std::string problem;
-        bool writeFailed = false;
-        if (!FinishPdfFile(drawn.TemporaryPath(), finishing, finished.Descriptor(), problem, &writeFailed)) {
-            if (writeFailed) {
-                Fail(report, "the file " + path + " could not be written (" + problem + ")");
-                return kOutputWriteError;
-            }
+        const PdfUpdateResult updated = AppendPdfUpdate(drawn.TemporaryPath(), finishing, problem);
+        if (updated == PdfUpdateResult::kFailed) {
             Fail(report, "the PDF could not be completed: " + problem);
             return kOutputDrawError;
         }
-        errno = 0;
-        if (!finished.Commit()) return cannotWrite(errno);
-        drawn.Discard();
+        if (updated == PdfUpdateResult::kWriteFailed) {
+            Fail(report, "the file " + path + " could not be written (" + problem + ")");
+            return kOutputWriteError;
+        }
+        if (updated == PdfUpdateResult::kUpdated) {
+            errno = 0;
+            if (!drawn.Commit()) return cannotWrite(errno);
+        } else {
+            ReplacementFile finished;
+            errno = 0;
+            if (!finished.Open(path)) return cannotWrite(errno);
+            bool writeFailed = false;
+            if (!FinishPdfFile(drawn.TemporaryPath(), finishing, finished.Descriptor(), problem, &writeFailed)) {
+                if (writeFailed) {
+                    Fail(report, "the file " + path + " could not be written (" + problem + ")");
+                    return kOutputWriteError;
+                }
+                Fail(report, "the PDF could not be completed: " + problem);
+                return kOutputDrawError;
+            }
+            errno = 0;
+            if (!finished.Commit()) return cannotWrite(errno);
+            drawn.Discard();
+        }
     } else {
         errno = 0;
         if (!drawn.Commit()) return cannotWrite(errno);

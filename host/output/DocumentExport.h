@@ -130,6 +130,11 @@ struct ExportReport {
 // The document's pages as indices, 0 to count - 1.
 std::vector<int32_t> AllPageIndices(const UIDRef& document);
 
+// Exports the pages to a PDF file. The pages stream into a new file beside the target as they are drawn, and
+// what the drawing cannot write (metadata, document parts, boxes) is appended to it as an incremental update, so
+// that the export's memory does not grow with its pages; the target is replaced only by the complete file. When
+// the export providers leave every page out, no file is written (an earlier one stays) and the answer is
+// kOutputPageError.
 ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, const std::string& path,
                     const OutputHooks& hooks = {}, ExportReport* report = nullptr);
 

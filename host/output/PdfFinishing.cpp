@@ -312,12 +312,9 @@ bool Finish(QPDF& pdf, const PdfFinishing& f, std::string& problem)
         QPDFObjectHandle partRoot = QPDFObjectHandle::newDictionary();
         partRoot.replaceKey("/Type", QPDFObjectHandle::newName("/DPartRoot"));
         partRoot.replaceKey("/DPartRootNode", node);
-        // A named root is the first level of the list (level 0 is then the root part itself).
-        std::vector<std::string> levels;
-        if (!f.parts->name.empty()) levels.push_back(f.parts->name);
-        CollectLevelNames(*f.parts, levels.size(), levels);
+        const std::vector<std::string> levels = PartLevelNames(*f.parts);
         QPDFObjectHandle names = QPDFObjectHandle::newArray();
-        for (const std::string& level : levels) names.appendItem(QPDFObjectHandle::newName("/" + KeyName(level)));
+        for (const std::string& level : levels) names.appendItem(QPDFObjectHandle::newName("/" + level));
         partRoot.replaceKey("/NodeNameList", names);
         const auto record = std::find(levels.begin(), levels.end(), "Record");
         if (record != levels.end())
@@ -450,6 +447,22 @@ std::string SRGBProfile()
     header.append(128 - header.size(), '\0');
     return header + table + data;
 }
+
+std::string XmpPacketOf(const PdfFinishing& finishing) { return XmpPacket(finishing); }
+
+std::string PdfNameOf(const std::string& key) { return PdfName(key); }
+
+std::vector<std::string> PartLevelNames(const PDFDocumentPart& root)
+{
+    // A named root is the first level of the list (level 0 is then the root part itself).
+    std::vector<std::string> levels;
+    if (!root.name.empty()) levels.push_back(root.name);
+    CollectLevelNames(root, levels.size(), levels);
+    for (std::string& level : levels) level = KeyName(level);
+    return levels;
+}
+
+bool FinishingDeclaresPdfVT(const PdfFinishing& finishing) { return DeclaresPdfVT(finishing); }
 
 bool FinishPdf(const std::string& bytes, const PdfFinishing& f, std::string& out, std::string& problem)
 {

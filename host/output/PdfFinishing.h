@@ -40,3 +40,13 @@ bool FinishPdfFile(const std::string& inputPath, const PdfFinishing& finishing, 
                    std::string& problem, bool* writeFailed = nullptr);
 // The sRGB (IEC 61966-2.1) ICC profile of the output intent, version 2, as bytes.
 std::string SRGBProfile();
+
+// Pieces of the pass that the incremental update (PdfUpdate.h) writes the same way.
+// The XMP packet of the finishing.
+std::string XmpPacketOf(const PdfFinishing& finishing);
+// A key as a PDF name, with its slash (#xx for what a name cannot hold).
+std::string PdfNameOf(const std::string& key);
+// The level names of a part tree: the root's name first when it has one, then one name per level below.
+std::vector<std::string> PartLevelNames(const PDFDocumentPart& root);
+// Whether the finishing declares PDF/VT (it has document parts).
+bool FinishingDeclaresPdfVT(const PdfFinishing& finishing);

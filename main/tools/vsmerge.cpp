@@ -1037,7 +1037,8 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
 // ---- output: the output run through the PDF output driver
 
 // The driver's scripted PDF settings (request 1245): the job name (slot 0), the split of the page sets into jobs
-// (slot 1) and the output folder (slot 8). Answers the driver's result, or -1708 when no driver answered.
+// (slot 1), the optimizer off (slot 4: zundraMode 1; the output optimizer is not installed with the suite) and
+// the output folder (slot 8). Answers the driver's result, or -1708 when no driver answered.
 int16_t SendOutputSettings(const std::string& jobName, int32_t split, const std::string& folder)
 {
     ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
@@ -1047,6 +1048,8 @@ int16_t SendOutputSettings(const std::string& jobName, int32_t split, const std:
     std::memcpy(name + 1, jobName.data(), name[0]);
     SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
     SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
+    int32_t optimizerOff = 1;
+    SetAreaPointer(argument.data(), PointerSlotOffset(4), &optimizerOff);
     SetAreaPointer(argument.data(), PointerSlotOffset(8), folder.c_str());
     ModuleRequestBlock block{RequestNotHandled, 1245, reply, argument.data()};
     if (RouteModuleRequest(kPdfDriverModuleCode, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
@@ -1070,8 +1073,28 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
     RecordDefinition* definition = LoadDefinition(a);
     if (!definition) return 1;
     if (!CheckLineEnds(a, definition)) return 1;
+    // The run saves the document it starts from (and keeps the run's settings in it): it works on a copy beside
+    // the document, so that the document's pictures are found as they are, and the document stays as it was.
+    const std::filesystem::path original(a.document);
+    const std::filesystem::path copy = original.parent_path() /
+                                       (".vsmerge-" + std::to_string(getpid()) + "-" + original.filename().string());
+    std::error_code error;
+    std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        std::fprintf(stderr, "vsmerge: %s: no working copy can be made beside the document: %s\n", a.document.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    struct RemoveCopy {
+        std::filesystem::path path;
+        ~RemoveCopy()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } removeCopy{copy};
     UIDRef document;
-    if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
+    if (files.OpenDocument(IDFile(copy.string()), document, true) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
@@ -1088,7 +1111,6 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
         files.Close(document);
         return 1;
     }
-    std::error_code error;
     std::filesystem::create_directories(o.folder, error);
     if (error) {
         std::fprintf(stderr, "vsmerge: %s: the output folder cannot be made: %s\n", o.folder.c_str(),

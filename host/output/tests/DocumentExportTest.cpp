@@ -194,7 +194,8 @@ public:
         PDFMetadataValue cip4 = PDFMetadataValue::Dictionary();
         cip4.Set("Metadata", metadata);
         record.partRoot.metadata = {{"CIP4:Root", cip4}};
-        record.jobMetadata = {{"Batch", "B-7"}, {"Run", PDFMetadataValue::Dictionary()}};
+        record.jobMetadata = {{"Batch", "B-7"}, {"Client", "Zo\u00EB (M\u00FCller) \u2013 \U0001F600"},
+                              {"Run", PDFMetadataValue::Dictionary()}};
         record.jobMetadata.back().value.Set("Of", std::string("job ") + kJobIDPlaceholder);
     }
     bool ExportPage(PDFExportRecord& record, int32_t pageNumber, const UIDRef&) override
@@ -233,6 +234,7 @@ TEST_F(DocumentExportTest, JobMetadataStaysNestedAndItsPlaceholdersAreFilled)
     EXPECT_EQ(pdf.firstLevelParts[1].metadata.at("Job"), "Mailing_0007");
     // Texts of the job metadata go into the document information, dictionaries only into the XMP packet.
     EXPECT_EQ(pdf.info.at("Batch"), "B-7");
+    EXPECT_EQ(pdf.info.at("Client"), "Zo\u00EB (M\u00FCller) \u2013 \U0001F600");
     EXPECT_EQ(pdf.info.count("Run"), 0u);
     EXPECT_NE(pdf.xmp.find("<vsjob:Run rdf:parseType=\"Resource\">\n<vsjob:Of>job Mailing_0007</vsjob:Of>\n</vsjob:Run>"),
               std::string::npos)
@@ -240,6 +242,52 @@ TEST_F(DocumentExportTest, JobMetadataStaysNestedAndItsPlaceholdersAreFilled)
     // Neither placeholder reaches the file, in any of its objects.
     const std::string bytes = ReadText(path);
     EXPECT_EQ(bytes.find("PLACEHOLDER"), std::string::npos);
+}
+
+TEST_F(DocumentExportTest, AFullDiskAtAnyWriteOfAFinishedExportLeavesTheEarlierFile)
+{
+    OutputTestDocument doc;
+    const std::string folder = PathOf("full");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/job.pdf";
+    // The disk fills at the first write, then the second, and so on, until the export no longer reaches a full
+    // disk: each failure is reported as one and leaves the earlier file alone, with nothing else in the folder.
+    int failures = 0;
+    bool completed = false;
+    for (int n = 1; n <= 40 && !completed; ++n) {
+        SCOPED_TRACE("disk full from write " + std::to_string(n));
+        WriteText(path, "earlier job");
+        JobMetadataProvider provider;
+        OutputHooks hooks;
+        hooks.exportProviders = {&provider};
+        PDFExportSettings settings;
+        settings.pageList = {0, 1, 0};
+        ExportReport report;
+        ErrorCode result;
+        bool fired;
+        {
+            FileFaults faults;
+            faults.DiskFull(n);
+            result = ExportPDF(doc.Document(), settings, path, hooks, &report);
+            fired = faults.Fired();
+        }
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"job.pdf"});
+        if (fired) {
+            ++failures;
+            EXPECT_EQ(result, kOutputWriteError) << report.message;
+            EXPECT_EQ(ReadText(path), "earlier job");
+        } else {
+            ASSERT_EQ(result, kSuccess) << report.message;
+            const PdfFacts pdf = ReadPdfFacts(path);
+            ASSERT_TRUE(pdf.read) << pdf.problem;
+            EXPECT_EQ(pdf.pageCount, 3);
+            EXPECT_EQ(pdf.rootPartMetadata.at("CIP4:Root/Metadata/JobID"), "job");
+            completed = true;
+        }
+    }
+    EXPECT_TRUE(completed);
+    // The drawing and the finishing each write at least once.
+    EXPECT_GE(failures, 2);
 }
 
 TEST_F(DocumentExportTest, AFileWithDocumentPartsIsDeclaredPdfVT)
