@@ -1145,7 +1145,7 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
 
     // The output driver registers with Lumenfield on its first idle tick.
     InstallLumenfieldIdleTask();
-    host.RunIdleTasks(1000);
+    host.RunIdleTasksUntil([] { return IsOutputKindRegistered(kPdfOutputKind); }, 5000);
     if (!IsOutputKindRegistered(kPdfOutputKind)) {
         std::fprintf(stderr, "vsmerge: no PDF output driver is installed in the plug-in folder (Quorrel.so)\n");
         files.Close(document);
@@ -1171,8 +1171,7 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
     const auto started = std::chrono::steady_clock::now();
     host.RunIdleTasksUntil([&] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); },
                            24u * 3600u * 1000u);
-    // The driver's last ticks: its report and the end of the run.
-    host.RunIdleTasks(2000);
+    // Lumenfield's job ends when the driver reports its run over, after the run's report.
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const int16_t status = TakeEngineStatus();
