@@ -126,14 +126,13 @@ bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea)
     // A run without records would divide its percentages by zero and never reach its end.
     if (wire.endRecord <= wire.firstRecord) return false;
 
-    FreeResourceCheckTexts(run.resourceCheck);
     CopyRunRequest(wire, argumentArea, run.request);
     run.percentComplete = 0;
     run.pageSetsSkipped = 0;
     run.pageSetsOutput = 0;
     run.pagesOmittedByRule = 0;
     run.jobCopies = 0;
-    run.resourceCheck = ResourceCheckOutputs{};
+    std::fill(std::begin(run.resourceCheckResults), std::end(run.resourceCheckResults), 0);
     // A new run starts uncancelled, with the source document open and no working copy: a cancel before its
     // preparation must not close or reopen documents of an earlier run.
     run.cancelFlag = 0;
@@ -147,11 +146,13 @@ bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea)
     run.state = kJobCheckingResources;
     run.resumeState = kJobOutputDialog;
     const bool interactive = !run.request.scripted || run.request.scriptedWithUI;
-    const int16_t sent = CheckDocumentResources(run.request.document, interactive, run.request.showSubProgress,
-                                                &run.resourceCheck);
+    // The check fills its outputs while it runs; its three texts are not read by the run.
+    ResourceCheckOutputs outputs;
+    const int16_t sent = CheckDocumentResources(run.request.document, interactive, run.request.showSubProgress, &outputs);
+    std::copy(std::begin(outputs.results), std::end(outputs.results), run.resourceCheckResults);
+    FreeResourceCheckTexts(outputs);
     // Nobody took the check: no completion will come, so the run does not start rather than wait for ever.
     if (sent != 0 && run.state == kJobCheckingResources) {
-        FreeResourceCheckTexts(run.resourceCheck);
         run.state = kJobIdle;
         run.resumeState = kJobIdle;
     }
@@ -186,7 +187,6 @@ void HandleRequestCompletion(const uint8_t* completion)
     OutputSubMachine* sub = run.pageExport.active ? &run.pageExport : run.postScript.active ? &run.postScript : nullptr;
     if (record.selector == kCheckDocumentResourcesSelector) {
         if (sub || run.state != kJobCheckingResources) return;
-        FreeResourceCheckTexts(run.resourceCheck);
         run.state = succeeded && record.stop == 0 ? run.resumeState : kJobIdle;
         return;
     }

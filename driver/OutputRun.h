@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "driver/DriverProgressDialog.h"
-#include "driver/DriverRequests.h"
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
 
@@ -120,9 +119,8 @@ struct OutputRun {
     uint8_t resetRequested = 0;  // the reset request of the latest 307
 
     OutputRunRequestValues request;
-    // What the resource check (570) fills: three texts (freed when its completion arrives) and the result bytes
-    // that the output dialog reads.
-    ResourceCheckOutputs resourceCheck;
+    // The result bytes of the resource check (570) that the output dialog reads.
+    uint8_t resourceCheckResults[5] = {};
 
     // Record counters.
     int32_t firstRecord = 0;

@@ -95,7 +95,7 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
     int32_t end = run.endRecord;
     if (end - run.currentRecord > chunkLimit) end = static_cast<int32_t>(run.currentRecord + chunkLimit);
 
-    MergeRecordsArguments arguments;
+    ExportMergeArguments arguments;
     arguments.options[0] = run.mergeOptions[0];
     arguments.options[1] = run.mergeOptions[1];
     arguments.showSubProgress = run.showSubProgress;

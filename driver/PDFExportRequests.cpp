@@ -20,7 +20,7 @@ struct MergeRequest : LongModuleRequest {
     int16_t Send()
     {
         RouteModuleRequest(kMergeRoute, kMergeModuleCode, &block);
-        if (block.status != 0) return kDriverRequestNotAnswered;
+        if (block.status != 0) return kExportRequestNotAnswered;
         return GetAreaInt16(reply, 0);
     }
 };
@@ -35,7 +35,7 @@ int16_t SendSetRecordRange(int32_t firstMinusOne, int32_t last)
     return request.Send();
 }
 
-int16_t SendMergeRecordsIntoCopy(const UIDRef& document, const MergeRecordsArguments& arguments, int32_t& count)
+int16_t SendMergeRecordsIntoCopy(const UIDRef& document, const ExportMergeArguments& arguments, int32_t& count)
 {
     MergeRequest request(504);
     request.argument[0] = arguments.pass;
@@ -90,7 +90,7 @@ int16_t SendGetPageSetInfo(int32_t pageSet, PageSetReport& report)
     return request.Send();
 }
 
-int16_t SendJobConditionCode(int32_t code)
+int16_t SendExportJobCondition(int32_t code)
 {
     MergeRequest request(1223);
     request.Slot(0, &code);

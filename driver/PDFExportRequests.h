@@ -1,21 +1,21 @@
 // The requests that the PDF export of a job sends to the main merge plug-in while it merges the job's records,
 // each through one small sending function (long form to 'RozM': status preset -1, the driver's own module code
 // in the block, small values at their argument offsets, pointers in their slots). Each answers the reply's first
-// int16 when the request was answered, else kDriverRequestNotAnswered.
+// int16 when the request was answered, else kExportRequestNotAnswered.
 #pragma once
 
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
 
-constexpr int16_t kDriverRequestNotAnswered = -1708;
+constexpr int16_t kExportRequestNotAnswered = -1708;
 
 // 576: the next merge covers records firstMinusOne + 1 to last.
 int16_t SendSetRecordRange(int32_t firstMinusOne, int32_t last);
 // 504: counts (pass 0) or merges (pass 1) records first to end - 1 into the working copy; count receives the
 // records the pass takes or took. values: the nine int32 the step hands on (custom paper width and height, four
 // bleed distances, files written, job number, job count).
-struct MergeRecordsArguments {
+struct ExportMergeArguments {
     uint8_t pass = 0;
     uint8_t options[2] = {0, 0};
     uint8_t showSubProgress = 0;
@@ -25,7 +25,7 @@ struct MergeRecordsArguments {
     int32_t mergeMode = 0;
     int32_t values[9] = {};
 };
-int16_t SendMergeRecordsIntoCopy(const UIDRef& document, const MergeRecordsArguments& arguments, int32_t& count);
+int16_t SendMergeRecordsIntoCopy(const UIDRef& document, const ExportMergeArguments& arguments, int32_t& count);
 // 586: the merge of the working copy was rolled back.
 int16_t SendNotifyRangeRolledBack(const UIDRef& document);
 // 539: page sets from first on, at most maximum: total counted, count taken, pages (taken and not skipped).
@@ -42,4 +42,4 @@ struct PageSetReport {
 };
 int16_t SendGetPageSetInfo(int32_t pageSet, PageSetReport& report);
 // 1223: a job condition code (3: a page set was skipped).
-int16_t SendJobConditionCode(int32_t code);
+int16_t SendExportJobCondition(int32_t code);

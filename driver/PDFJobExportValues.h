@@ -79,13 +79,13 @@ struct PDFExportRunValues {
 // functions. Tests put their own in place to drive the provider without a main merge plug-in.
 struct PDFExportRunSteps {
     int16_t (*setRecordRange)(int32_t firstMinusOne, int32_t last) = SendSetRecordRange;
-    int16_t (*mergeRecords)(const UIDRef& document, const MergeRecordsArguments& arguments,
+    int16_t (*mergeRecords)(const UIDRef& document, const ExportMergeArguments& arguments,
                             int32_t& count) = SendMergeRecordsIntoCopy;
     int16_t (*notifyRangeRolledBack)(const UIDRef& document) = SendNotifyRangeRolledBack;
     int16_t (*countPageSets)(int32_t first, int32_t maximum, int32_t& total, int32_t& count,
                              int32_t& pages) = SendCountPageSets;
     int16_t (*getPageSetInfo)(int32_t pageSet, PageSetReport& report) = SendGetPageSetInfo;
-    int16_t (*sendJobConditionCode)(int32_t code) = SendJobConditionCode;
+    int16_t (*sendJobConditionCode)(int32_t code) = SendExportJobCondition;
 };
 
 // States of the page-export machine.

@@ -30,7 +30,7 @@ struct FakeMainPlugIn {
 FakeMainPlugIn* gMain = nullptr;
 
 int16_t FakeSetRecordRange(int32_t, int32_t) { return 0; }
-int16_t FakeMerge(const UIDRef&, const MergeRecordsArguments& arguments, int32_t& count)
+int16_t FakeMerge(const UIDRef&, const ExportMergeArguments& arguments, int32_t& count)
 {
     const int32_t take = std::min(std::max(arguments.recordsPerPageSet, 1), arguments.end - arguments.first);
     count = std::max(take, 0);
