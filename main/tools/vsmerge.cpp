@@ -156,7 +156,8 @@ void PrintUsage(std::FILE* to)
                  "               -o OUTPUT.pdf|OUTPUT.indd | --per-record PATTERN.pdf\n"
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
-                 "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--name JOB] [--quiet] TEMPLATE\n"
+                 "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--ranges] [--vt] [--zip] [--name JOB]\n"
+                 "               [--quiet] TEMPLATE\n"
                  "               DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
@@ -200,6 +201,9 @@ void PrintUsage(std::FILE* to)
                  "  --split N       output: N page sets in each job file (0: one job; -1: jobs of 1000; -3: one\n"
                  "                  page set in each job)\n"
                  "  --name JOB      output: the base name of the job files (default: the document's name)\n"
+                 "  --ranges        output: jobs of --split page sets taken as record ranges\n"
+                 "  --vt            output: PDF/VT job files with a document part per page set\n"
+                 "  --zip           output: each job file delivered in a ZIP archive\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -251,6 +255,9 @@ struct OutputOptions {
     std::string folder;
     std::string name;
     int32_t split = 0;
+    bool ranges = false;   // the jobs follow record ranges of --split page sets
+    bool vt = false;       // PDF/VT with a document part per page set
+    bool zip = false;      // each job file delivered in a ZIP archive
     bool quiet = false;
 };
 
@@ -1037,10 +1044,18 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
 // ---- output: the output run through the PDF output driver
 
 // The driver's scripted PDF settings (request 1245): the job name (slot 0), the split of the page sets into jobs
-// (slot 1), the optimizer off (slot 4: zundraMode 1; the output optimizer is not installed with the suite) and
+// (slot 1; slot 2 not empty: by record ranges), PDF/VT with document parts (slots 3 and 9), a ZIP archive per
+// job (slot 6), the optimizer off (slot 4: zundraMode 1; the output optimizer is not installed with the suite) and
 // the output folder (slot 8). Answers the driver's result, or -1708 when no driver answered.
-int16_t SendOutputSettings(const std::string& jobName, int32_t split, const std::string& folder)
+int16_t SendOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
 {
+    int32_t split = o.split;
+    const char* rangesText = o.ranges ? "ranges" : "";
+    uint8_t ranges[8] = {};
+    ranges[0] = static_cast<uint8_t>(std::strlen(rangesText));
+    std::memcpy(ranges + 1, rangesText, ranges[0]);
+    uint8_t vt = o.vt ? 1 : 0;
+    uint8_t zip = o.zip ? 1 : 0;
     ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
     std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
     uint8_t name[256] = {};
@@ -1048,6 +1063,10 @@ int16_t SendOutputSettings(const std::string& jobName, int32_t split, const std:
     std::memcpy(name + 1, jobName.data(), name[0]);
     SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
     SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
+    SetAreaPointer(argument.data(), PointerSlotOffset(2), ranges);
+    SetAreaPointer(argument.data(), PointerSlotOffset(3), &vt);
+    SetAreaPointer(argument.data(), PointerSlotOffset(6), &zip);
+    SetAreaPointer(argument.data(), PointerSlotOffset(9), &vt);
     int32_t optimizerOff = 1;
     SetAreaPointer(argument.data(), PointerSlotOffset(4), &optimizerOff);
     SetAreaPointer(argument.data(), PointerSlotOffset(8), folder.c_str());
@@ -1056,13 +1075,14 @@ int16_t SendOutputSettings(const std::string& jobName, int32_t split, const std:
     return GetAreaInt16(reply, 0);
 }
 
-// The PDF files in the folder.
+// The job files in the folder: PDF files and ZIP archives.
 std::vector<std::string> PDFFilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file() && (entry.path().extension() == ".pdf" || entry.path().extension() == ".PDF"))
+        if (entry.is_regular_file() && (entry.path().extension() == ".pdf" || entry.path().extension() == ".PDF" ||
+                                        entry.path().extension() == ".zip"))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -1125,13 +1145,13 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
 
     // The output driver registers with Lumenfield on its first idle tick.
     InstallLumenfieldIdleTask();
-    host.RunIdleTasks(1000);
+    host.RunIdleTasksUntil([] { return IsOutputKindRegistered(kPdfOutputKind); }, 5000);
     if (!IsOutputKindRegistered(kPdfOutputKind)) {
         std::fprintf(stderr, "vsmerge: no PDF output driver is installed in the plug-in folder (Quorrel.so)\n");
         files.Close(document);
         return 1;
     }
-    const int16_t taken = SendOutputSettings(jobName, o.split, folder + "/");
+    const int16_t taken = SendOutputSettings(jobName, o, folder + "/");
     if (taken != 0) {
         std::fprintf(stderr, "vsmerge: the output driver refused the settings (job name \"%s\", split %d): %d\n",
                      jobName.c_str(), o.split, taken);
@@ -1151,8 +1171,7 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
     const auto started = std::chrono::steady_clock::now();
     host.RunIdleTasksUntil([&] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); },
                            24u * 3600u * 1000u);
-    // The driver's last ticks: its report and the end of the run.
-    host.RunIdleTasks(2000);
+    // Lumenfield's job ends when the driver reports its run over, after the run's report.
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const int16_t status = TakeEngineStatus();
@@ -1169,10 +1188,15 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
         std::fclose(in);
     }
     const bool cancelled = report.find("ancel") != std::string::npos;
+    // The report lists the run's errors under "Errors:", or says "No errors".
+    const size_t errorsAt = report.find("Errors:");
+    const bool errors = errorsAt != std::string::npos && report.compare(errorsAt, 18, "Errors:\n\tNo errors") != 0 &&
+                        report.compare(errorsAt, 19, "Errors:\r\n\tNo errors") != 0;
     if (status != 0) std::fprintf(stderr, "vsmerge: the output run failed: %s\n", StatusWords(status).c_str());
-    if (written.empty() || cancelled || status != 0) {
-        std::fprintf(stderr, "vsmerge: the output run wrote %zu job file%s%s; see %s\n", written.size(),
-                     written.size() == 1 ? "" : "s", cancelled ? " and was cancelled" : "", reportPath.c_str());
+    if (written.empty() || cancelled || errors || status != 0) {
+        std::fprintf(stderr, "vsmerge: the output run %s, with %zu job file%s in %s; see its report %s\n",
+                     cancelled ? "was cancelled" : errors ? "reported errors" : "did not finish", written.size(),
+                     written.size() == 1 ? "" : "s", folder.c_str(), reportPath.c_str());
         return 1;
     }
     if (!o.quiet) {
@@ -1612,6 +1636,9 @@ static int Main(int argc, char** argv)
                     return UsageError("--split takes a number of page sets per job (0: one job), -1 or -3");
             }
             outputOptionGiven = true;
+        } else if (arg == "--ranges" || arg == "--vt" || arg == "--zip") {
+            (arg == "--ranges" ? out.ranges : arg == "--vt" ? out.vt : out.zip) = true;
+            outputOptionGiven = true;
         } else if (arg == "--quiet" || arg == "-q") {
             build.quiet = true;
             buildOptionGiven = true;
@@ -1642,7 +1669,7 @@ static int Main(int argc, char** argv)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
                               : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
-    if (!outputting && outputOptionGiven) return UsageError("the options --split and --name belong to the output command");
+    if (!outputting && outputOptionGiven) return UsageError("the options --split, --ranges, --vt, --zip and --name belong to the output command");
     if (outputting) {
         // output TEMPLATE DATA-FILE -o FOLDER, or DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER.
         if (!build.pdf.empty() || !build.report.empty() || !build.perRecord.empty())
