@@ -1,5 +1,7 @@
 #include "driver/DriverPrefs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -390,7 +392,13 @@ int16_t ReadDriverPrefsFile()
             got = stream->XferByte(reinterpret_cast<uint8_t*>(block), kDriverPrefsRecordSize);
             stream->Close();
         }
-        const DriverPrefsCheck check = CheckDriverPrefsBytes(reinterpret_cast<const uint8_t*>(block), got);
+        DriverPrefsCheck check = CheckDriverPrefsBytes(reinterpret_cast<const uint8_t*>(block), got);
+        // A file that is there but gave nothing (it could not be opened or read) is not taken for an empty one:
+        // it is refused and kept like a damaged one, so that the defaults never replace settings not read.
+        struct stat info {};
+        if (check == DriverPrefsCheck::kEmpty && GetFileSystem().Stat(file.GetPath().c_str(), &info) == 0 &&
+            info.st_size > 0)
+            check = DriverPrefsCheck::kShort;
         if (check == DriverPrefsCheck::kAccepted) {
             DriverPrefsRecord& record = GetDriverPrefs();
             std::memcpy(&record, block, kDriverPrefsRecordSize);

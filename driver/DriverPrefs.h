@@ -5,8 +5,8 @@
 // Reading: the file is taken when it holds the whole record, carries this build's name and version and every
 // pop-up value and count in its range (a value out of range is put back to its default, with one warning);
 // paths are forced to end within their field. A file that is refused (another name or version, cut short) is
-// kept beside the new one as "Quorrel.prf.old", with a warning, and the defaults are used and written. A missing
-// or empty file gives the defaults without a warning.
+// kept beside the new one as "Quorrel.prf.old", with a warning, and the defaults are used and written; so is a
+// file that is there but cannot be opened or read. A missing or empty file gives the defaults without a warning.
 //
 // Writing replaces the file whole: the record goes to a new file in the same folder, which is then renamed over
 // the old one, so a failed write leaves the old file as it was. A failed write is silent; the record in memory

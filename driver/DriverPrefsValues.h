@@ -4,7 +4,8 @@
 // The file is the record, byte for byte, little-endian, with no header of its own. Every field of the record is
 // made of bytes: numbers are LEInt16 and LEInt32, whose accessors put the bytes together in little-endian order
 // whatever the machine; texts are length-prefixed byte arrays (a length byte, then at most 255 characters in a
-// 256-byte field, "lstr256"); paths are zero-terminated UTF-8 in 1,024-byte fields; switches are bytes holding 0
+// 256-byte field, "lstr256"; labels and preset names in the platform's 8-bit encoding, as the driver's messages);
+// paths are zero-terminated UTF-8 in 1,024-byte fields; switches are bytes holding 0
 // or 1; measurements are 16.16 fixed-point points. The record has no padding the compiler chooses: its offsets
 // are checked below, and they are the offsets in the file.
 //

@@ -236,6 +236,29 @@ TEST_F(DriverPrefsTest, RefusedFilesAreKeptAsideAndReplacedByDefaults)
     }
 }
 
+// A file that is there but cannot be opened or read is not overwritten: it is kept aside like a damaged one.
+TEST_F(DriverPrefsTest, AFileThatCannotBeReadIsKeptAside)
+{
+    const auto owned = DefaultsCopy();
+    ASSERT_EQ(SaveDriverPresetAs(*owned, DriverPresetKind::kPDF, "Only copy"), DriverPresetResult::kDone);
+    const std::string user = Bytes(*owned);
+    for (const FileFaults::Op op : {FileFaults::Op::kOpen, FileFaults::Op::kRead}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        WriteAll(PrefsPath(), user);
+        fs::remove(KeptPath());
+        UI().ExpectAlert("Quorrel.prf.old", 1);
+        {
+            FileFaults faults;
+            faults.FailCall(op, 1);
+            EXPECT_EQ(ReadDriverPrefsFile(), 0);
+            EXPECT_TRUE(faults.Fired());
+        }
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(ReadAll(KeptPath()), user);
+        EXPECT_EQ(ReadAll(PrefsPath()), Bytes(Defaults()));
+    }
+}
+
 TEST_F(DriverPrefsTest, AnEmptyFileGivesTheDefaultsWithoutAWarning)
 {
     WriteAll(PrefsPath(), "");

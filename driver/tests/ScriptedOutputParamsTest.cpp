@@ -252,7 +252,7 @@ TEST_F(ScriptedOutputParamsTest, RefusedRequestsChangeNothing)
         const std::string before = RecordBytes();
         fs::remove(GetDriverPrefsFile().GetPath());
         ScriptedRequest request(c.selector);
-        request.Text(0, "Refused job").Byte(3, 1).Byte(6, 1);
+        request.Text(0, "Refused job");  // a good value, of the same type in all four requests
         c.fill(request);
         EXPECT_EQ(request.Send(), kScriptedParamsRefused);
         EXPECT_EQ(RecordBytes(), before);

@@ -96,7 +96,9 @@ TEST_F(VSPDPrefsDataTest, TheDocumentBlockAndValuesTravelInTheFile)
         prefs->SetFirstValue(7);
         EXPECT_TRUE(b.DB()->IsModified());
         prefs->SetSecondValue(-2);
-        prefs->SetData(Block("doc bytes"));
+        Ptr block = Block("doc bytes");
+        prefs->SetData(block);  // a copy is kept
+        MemDisposePtr(block);
     }
     ASSERT_EQ(Files()->Save(b.Document()), kSuccess);
     ASSERT_EQ(Files()->Close(b.Document()), kSuccess);

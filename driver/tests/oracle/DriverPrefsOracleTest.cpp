@@ -1,5 +1,5 @@
-// The preferences file against a decoder written in Python from the record's published layout: every field set
-// here by name in the driver's record must come out of the file at its published offset, and the defaults with the
+// The preferences file against a decoder written in Python from the record's documented layout: every field set
+// here by name in the driver's record must come out of the file at its documented offset, and the defaults with the
 // built-in presets must read as the layout's tables give them.
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST_F(DriverPrefsOracleTest, DefaultsReadAsTheLayoutGivesThem)
     EXPECT_EQ(f.count("pdf.preset4.inUse"), 0u);
 }
 
-TEST_F(DriverPrefsOracleTest, EveryFieldSetByNameLiesAtItsPublishedOffset)
+TEST_F(DriverPrefsOracleTest, EveryFieldSetByNameLiesAtItsDocumentedOffset)
 {
     REQUIRE_TOOL("python3");
     ResetDriverPrefs();

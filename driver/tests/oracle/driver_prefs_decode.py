@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# Decodes the output driver's preferences file with Python's struct module, from the record's published layout
+# Decodes the output driver's preferences file with Python's struct module, from the record's documented layout
 # (absolute offsets, little-endian), independently of the driver's own code. Prints one "name=value" line per field.
 import struct
 import sys
