@@ -9,8 +9,10 @@
 #include "driver/DriverHelpers.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
+#include "driver/OutputNames.h"
 #include "driver/OutputRunMachine.h"
 #include "driver/QuorrelPlugIn.h"
+#include "driver/VSPDPrefsData.h"
 #include "host/base/FileUtils.h"
 #include "host/base/StringTables.h"
 #include "host/om/IServices.h"
@@ -138,6 +140,7 @@ void StartQuorrelPlugIn()
     prefs->Initialise(0);
     GetDriverState().run = OutputRun{};
     SetDriverRouterCode();
+    ClearTempFilesFolder();
     DetectMakerFolderLocation();
     shell.makerFolderInPlugIns = GetWorkingFoldersState().makerFolderBesideApplication;
     ReadDriverPrefsAtStartup();
@@ -249,14 +252,28 @@ public:
     void Shutdown() override { ShutDownQuorrelPlugIn(); }
 };
 
-// The session preferences of the driver: the record itself is read and written by start-up (the preferences
-// file); a reset request of a run status query clears the values the scripted requests left for the next run.
+// The session side of the driver's preferences. The record itself is read and written back by start-up (the
+// preferences file) and needs nothing here; what a run's reset request clears is the block the driver keeps with
+// the session workspace's settings (VSPDAppPrefs), so that the next session starts without it.
 class VSPDSessionPrefs : public CPMUnknown<IVSPDSessionPrefs> {
 public:
     explicit VSPDSessionPrefs(IPMUnknown* boss) : CPMUnknown(boss) {}
     void Initialise(int32_t) override {}
     void Close() override {}
-    void Clear() override {}
+    void Clear() override
+    {
+        ISession* session = GetExecutionContextSession();
+        if (!session) return;
+        InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+        if (!workspace) return;
+        InterfacePtr<IVSPDAppPrefs> block(workspace, IID_IVSPDAPPPREFS);
+        if (!block) return;
+        // Only a block that is there is cleared, so that a reset without one leaves the workspace unchanged.
+        if (Ptr held = block->GetData()) {
+            MemDisposePtr(held);
+            block->SetData(nullptr);
+        }
+    }
 };
 
 }  // namespace

@@ -2,11 +2,12 @@
 // run, the one-time registration with the main merge plug-in, its own end of the module message bus (the router
 // and its own module code) and the two numbered text tables (driver messages, paper-size names).
 //
-// Start-up, in order: asks the session for the driver's preferences interface (without it nothing else runs and
-// the driver never registers); resets the run's values and sets the own module code; empties the main merge
-// plug-in's TempFiles folder; decides where the maker folder lies; reads the preferences file and writes it back;
-// sets the started flag; records whether the host's interface is English; creates the maker folder's
-// "Imposition" folder. Shutdown sets the own module code back to 0 and calls the preferences' closing operation.
+// Start-up, in order: asks the session for the driver's session preferences (without them nothing else runs and
+// the driver never registers) and initialises them; resets the run's values and sets the own module code; empties
+// the main merge plug-in's TempFiles folder; decides where the maker folder lies; reads the preferences file and
+// writes it back; sets the started flag; records whether the host's interface is English; creates the maker
+// folder's "Imposition" folder; installs the idle task. Shutdown sets the own module code back to 0, uninstalls the
+// idle task and closes the session preferences.
 //
 // The idle task calls RegisterDriverOnce and one pass of the run machine; it asks to be called again after 50 ms
 // while a run is active, else after 500 ms. A call that arrives while a pass runs (a nested host loop inside a

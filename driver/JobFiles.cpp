@@ -49,12 +49,12 @@ OutputRun& JobRun() { return GetDriverState().run; }
 PDFSettings& JobPDF() { return GetDriverPrefs().pdfCurrent; }
 int32_t JobSplitMode() { return GetDriverPrefs().general.jobSplitMode.Get(); }
 
-std::string PathOf(const Ptr block) { return block ? std::string(block) : std::string(); }
+std::string JobPathOf(const Ptr block) { return block ? std::string(block) : std::string(); }
 
 
-void SetPath(Ptr& block, const std::string& text) { (void)CopyTextToBlock(&block, text.c_str()); }
+void SetJobPath(Ptr& block, const std::string& text) { (void)CopyTextToBlock(&block, text.c_str()); }
 
-std::string Message(int n)
+std::string JobMessage(int n)
 {
     uint8_t text[256];
     (void)GetDriverMessage(text, n);
@@ -71,16 +71,16 @@ void ReportJobFileFailure(const std::string& text)
     AddRunError(text.c_str());
 }
 
-std::string Keyed(const char* key, const std::string& first, const std::string& second = std::string())
+std::string JobKeyed(const char* key, const std::string& first, const std::string& second = std::string())
 {
     PMString text = TranslateKey(key, PMString(first.c_str(), PMString::kDontTranslateDuringCall),
                                  PMString(second.c_str(), PMString::kDontTranslateDuringCall));
     return text.GetUTF8String();
 }
 
-void Progress(int n, const std::string& detail, int32_t value)
+void JobProgress(int n, const std::string& detail, int32_t value)
 {
-    PMString message(Message(n).c_str(), PMString::kDontTranslateDuringCall);
+    PMString message(JobMessage(n).c_str(), PMString::kDontTranslateDuringCall);
     message.Append(detail);
     message.SetTranslatable(false);
     (void)UpdateProgressDialog(1, message, value, 1, JobRun().request.showSubProgress, 1, &JobRun().cancelFlag, 0);
@@ -88,14 +88,14 @@ void Progress(int n, const std::string& detail, int32_t value)
 
 // Moves the file to the target path, over a file already there, in one step; across file systems it copies to
 // the target (a new file renamed over it when complete) and removes the original only then. 0 or errno.
-int MoveFile(const std::string& from, const std::string& to)
+int MoveJobFile(const std::string& from, const std::string& to)
 {
     if (GetFileSystem().Rename(from.c_str(), to.c_str()) == 0) return 0;
     const int error = errno;
     if (error != EXDEV) return error;
     Ptr source = nullptr, destination = nullptr;
-    SetPath(source, from);
-    SetPath(destination, to);
+    SetJobPath(source, from);
+    SetJobPath(destination, to);
     const int16_t copied = CopyFileByPath(&source, &destination, nullptr, nullptr, 0);
     (void)FreeBlockAndClear(&source);
     (void)FreeBlockAndClear(&destination);
@@ -104,7 +104,36 @@ int MoveFile(const std::string& from, const std::string& to)
     return 0;
 }
 
-bool FileExists(const std::string& path) { return !path.empty() && FileExistsAtPath(path.c_str()) == 1; }
+bool JobFileExists(const std::string& path) { return !path.empty() && FileExistsAtPath(path.c_str()) == 1; }
+
+// A job file whose delivery failed is its job's only copy. In TempFiles, which the next run clears, it goes into
+// the undelivered job files' folder there (under a name of its own); elsewhere it stays where it is. Answers
+// where the file is kept.
+std::string KeepUndeliveredFile(const std::string& path)
+{
+    if (!JobFileExists(path)) return path;
+    Ptr tempFiles = nullptr;
+    GetTempFilesFolderPath(&tempFiles);
+    std::string folder = JobPathOf(tempFiles);
+    (void)FreeBlockAndClear(&tempFiles);
+    if (folder.empty()) return path;
+    if (folder.back() != '/') folder += '/';
+    if (path.compare(0, folder.size(), folder) != 0 || path.find('/', folder.size()) != std::string::npos) return path;
+    const std::string keep = folder + kUndeliveredJobFilesFolderName + "/";
+    FileSystem& files = GetFileSystem();
+    struct stat info {};
+    if (files.Stat(keep.c_str(), &info) != 0 && files.MakeFolder(keep.c_str(), 0777) != 0) return path;
+    const std::string name = FileNameOfPath(path);
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string target = keep + (n == 1 ? name : stem + "-" + std::to_string(n) + extension);
+        if (files.Stat(target.c_str(), &info) == 0) continue;
+        return files.Rename(path.c_str(), target.c_str()) == 0 ? target : path;
+    }
+    return path;
+}
 
 // The delivered file as the main merge plug-in lists it (1252): the job file's name, the final file, the
 // delivered copy and, when the job went to a printer, the printer's name.
@@ -126,23 +155,23 @@ void RegisterDeliveredFile(const std::string& jobFile, const std::string& finalF
 int16_t ZipJobOutput()
 {
     JobFileValues& values = JobValues();
-    Progress(kCreatingZipMessage, std::string(), 0);
-    const std::string finalFile = PathOf(values.finalFile);
-    const std::string archive = PathOf(values.archivePath);
+    JobProgress(kCreatingZipMessage, std::string(), 0);
+    const std::string finalFile = JobPathOf(values.finalFile);
+    const std::string archive = JobPathOf(values.archivePath);
     const ZipResult result = WriteZipArchive(archive, {ZipEntry{finalFile, ZipNameOfFile(finalFile)}});
-    Progress(kCreatingZipMessage, std::string(), 100);
+    JobProgress(kCreatingZipMessage, std::string(), 100);
     if (result.Ok()) return 0;
     // The archive failed: the job file is the job's only copy, so it stays where it is and the run says so.
-    ReportJobFileFailure(Message(kZipFailedMessage) + " " + result.reason + " " +
-                         Keyed(kJobFileKeptKey, finalFile));
+    ReportJobFileFailure(JobMessage(kZipFailedMessage) + " " + result.reason + " " +
+                         JobKeyed(kJobFileKeptKey, KeepUndeliveredFile(finalFile)));
     return static_cast<int16_t>(result.status);
 }
 
 int16_t DeliverJobOutput()
 {
     JobFileValues& values = JobValues();
-    const std::string finalFile = PathOf(values.finalFile);
-    const std::string outputFolder = PathOf(values.outputFolder);
+    const std::string finalFile = JobPathOf(values.finalFile);
+    const std::string outputFolder = JobPathOf(values.outputFolder);
     std::string delivered;
 
     if (JobPDF().createZipFile) {
@@ -151,73 +180,73 @@ int16_t DeliverJobOutput()
         const uint8_t zipExtension[] = {4, '.', 'z', 'i', 'p'};
         ReplaceExtension(zipExtension, name);
         Ptr archive = nullptr;
-        SetPath(archive, outputFolder);
+        SetJobPath(archive, outputFolder);
         (void)AppendPathComponent(&archive, std::string(reinterpret_cast<char*>(name + 1), name[0]).c_str());
         (void)FreeBlockAndClear(&values.archivePath);
         values.archivePath = archive;
         if (ZipJobOutput() != 0) return 1;
-        delivered = PathOf(values.archivePath);
+        delivered = JobPathOf(values.archivePath);
     } else if (JobPDF().pdfOutputOption) {
         Ptr target = nullptr;
-        SetPath(target, outputFolder);
+        SetJobPath(target, outputFolder);
         (void)AppendPathComponent(&target, FileNameOfPath(finalFile).c_str());
-        delivered = PathOf(target);
+        delivered = JobPathOf(target);
         (void)FreeBlockAndClear(&target);
-        if (const int error = MoveFile(finalFile, delivered); error != 0) {
-            ReportJobFileFailure(Keyed(kErrorMovingFileKey, FileNameOfPath(finalFile), outputFolder) + " (" +
-                                 std::strerror(error) + ") " + Keyed(kJobFileKeptKey, finalFile));
+        if (const int error = MoveJobFile(finalFile, delivered); error != 0) {
+            ReportJobFileFailure(JobKeyed(kErrorMovingFileKey, FileNameOfPath(finalFile), outputFolder) + " (" +
+                                 std::strerror(error) + ") " + JobKeyed(kJobFileKeptKey, KeepUndeliveredFile(finalFile)));
             return 1;
         }
-        SetPath(values.archivePath, delivered);
+        SetJobPath(values.archivePath, delivered);
     } else {
         delivered = finalFile;
-        SetPath(values.archivePath, delivered);
+        SetJobPath(values.archivePath, delivered);
     }
 
     // The after-output action; a ZIP archive has none.
     if (!JobPDF().createZipFile) {
         const int32_t destination = JobPDF().pdfDestination.Get();
         if (destination == kDestinationFolder) {
-            Progress(kCopyingToFolderMessage, std::string(), 100);
+            JobProgress(kCopyingToFolderMessage, std::string(), 100);
             const std::string folder(reinterpret_cast<const char*>(JobPDF().destinationFolder),
                                      strnlen(reinterpret_cast<const char*>(JobPDF().destinationFolder),
                                              sizeof JobPDF().destinationFolder));
             if (!folder.empty() && SamePath(folder.c_str(), FolderOfPath(delivered).c_str()) == 0) {
                 Ptr source = nullptr, copy = nullptr;
-                SetPath(source, delivered);
-                SetPath(copy, folder);
+                SetJobPath(source, delivered);
+                SetJobPath(copy, folder);
                 (void)AppendPathComponent(&copy, FileNameOfPath(delivered).c_str());
                 const int16_t copied = CopyFileByPath(&source, &copy, nullptr, nullptr, 0);
                 (void)FreeBlockAndClear(&source);
                 (void)FreeBlockAndClear(&copy);
-                if (copied != 0) ReportJobFileFailure(Message(kCopyFailedMessage) + " " + folder);
+                if (copied != 0) ReportJobFileFailure(JobMessage(kCopyFailedMessage) + " " + folder);
             }
         } else if (destination == kDestinationPrinter) {
             // Sending job files to a printer is not part of this build: the job stays delivered to its folder
             // and the run says that it was not printed.
-            Progress(kSendingToPrinterMessage, std::string(), 100);
-            ReportJobFileFailure(Message(kSendToPrinterFailedMessage) + " " +
-                                 Keyed(kPrinterNotAvailableKey, FileNameOfPath(delivered)));
+            JobProgress(kSendingToPrinterMessage, std::string(), 100);
+            ReportJobFileFailure(JobMessage(kSendToPrinterFailedMessage) + " " +
+                                 JobKeyed(kPrinterNotAvailableKey, FileNameOfPath(delivered)));
         }
     }
 
-    if (JobSplitMode() != kSplitPerPageSetMode) RegisterDeliveredFile(PathOf(values.jobFile), finalFile, delivered);
+    if (JobSplitMode() != kSplitPerPageSetMode) RegisterDeliveredFile(JobPathOf(values.jobFile), finalFile, delivered);
     return 0;
 }
 
 int16_t PostProcessJobFile()
 {
     JobFileValues& values = JobValues();
-    const std::string jobFile = PathOf(values.jobFile);
-    const std::string finalFile = PathOf(values.finalFile);
-    Progress(kWritingJobFileMessage, FileNameOfPath(jobFile), 0);
+    const std::string jobFile = JobPathOf(values.jobFile);
+    const std::string finalFile = JobPathOf(values.finalFile);
+    JobProgress(kWritingJobFileMessage, FileNameOfPath(jobFile), 0);
 
     int16_t status = 0;
-    if (!FileExists(jobFile)) {
+    if (!JobFileExists(jobFile)) {
         // The export wrote no file: no pages were kept, or it failed. A job with pages never counts as done
         // without its file.
         if (JobRun().jobPageCount > 0) {
-            ReportJobFileFailure(Keyed(kJobFileMissingKey, FileNameOfPath(jobFile)));
+            ReportJobFileFailure(JobKeyed(kJobFileMissingKey, FileNameOfPath(jobFile)));
             status = 1;
         } else {
             status = -1;
@@ -227,14 +256,16 @@ int16_t PostProcessJobFile()
                (JobRun().optimizerMode != 0 && JobRun().pagesPerPageSet > 1)) {
         // One file per page set (split mode 5, or an optimized job of several pages per page set) is made by
         // the PDF post-processing, which this build does not carry: the job file stays as the export wrote it.
-        ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " + Keyed(kJobSplitNotAvailableKey, jobFile));
+        ReportJobFileFailure(JobMessage(kJobFileNotFinishedMessage) + " " +
+                             JobKeyed(kJobSplitNotAvailableKey, KeepUndeliveredFile(jobFile)));
         (void)FreeBlockAndClear(&values.finalFile);
         status = 1;
     } else {
         // The job file takes its final name in one rename, over a file already there: an earlier file of that
         // name is replaced only by a complete new one.
-        if (jobFile != finalFile && MoveFile(jobFile, finalFile) != 0) {
-            ReportJobFileFailure(Message(kJobFileNotFinishedMessage) + " " + Keyed(kJobFileKeptKey, jobFile));
+        if (jobFile != finalFile && MoveJobFile(jobFile, finalFile) != 0) {
+            ReportJobFileFailure(JobMessage(kJobFileNotFinishedMessage) + " " +
+                                 JobKeyed(kJobFileKeptKey, KeepUndeliveredFile(jobFile)));
             (void)FreeBlockAndClear(&values.finalFile);
             status = 1;
         } else {
@@ -244,7 +275,7 @@ int16_t PostProcessJobFile()
             if (status == 0 && JobPDF().createZipFile) (void)DeleteFileAtPath(finalFile.c_str(), nullptr, 0);
         }
     }
-    Progress(kWritingJobFileMessage, std::string(), -1);
+    JobProgress(kWritingJobFileMessage, std::string(), -1);
     return status;
 }
 
@@ -266,7 +297,7 @@ void FinishJobFile()
             else if ((byte & 0xC0) != 0x80)
                 name += '_';
         }
-        SetPath(values.finalFile, path.substr(0, nameStart) + name);
+        SetJobPath(values.finalFile, path.substr(0, nameStart) + name);
     }
     const int16_t status = PostProcessJobFile();
 
@@ -276,9 +307,10 @@ void FinishJobFile()
 
     if (JobSplitMode() != kSplitPerPageSetMode && status == 0) {
         uint8_t line[256];
-        (void)CStringToPString(line, PathOf(values.archivePath).c_str());
+        (void)CStringToPString(line, JobPathOf(values.archivePath).c_str());
         AddToFilesList(values.filesList, line);
-        if (FileExists(PathOf(values.archivePath))) ++values.filesWritten;
+        // Delivered: the job counts as written, as the main merge plug-in registered it.
+        ++values.filesWritten;
     }
 
     (void)FreeBlockAndClear(&values.finalFile);

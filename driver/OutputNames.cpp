@@ -270,7 +270,22 @@ void ClearTempFilesFolder()
 {
     Ptr folder = nullptr;
     GetTempFilesFolderPath(&folder);
-    if (folder && *folder) (void)DeleteFolderContents(folder, false, true);
+    if (folder && *folder) {
+        // Everything goes but the job files that could not be delivered: those are the only copies of their jobs.
+        FileSystem& files = GetFileSystem();
+        std::vector<std::string> names;
+        if (files.ListFolder(folder, names) == 0) {
+            for (const std::string& name : names) {
+                if (name == kUndeliveredJobFilesFolderName) continue;
+                const std::string path = std::string(folder) + (std::string(folder).back() == '/' ? "" : "/") + name;
+                struct stat info {};
+                if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                    (void)DeleteFolderContents(path.c_str(), true, true);
+                else
+                    (void)files.Unlink(path.c_str());
+            }
+        }
+    }
     (void)FreeBlockAndClear(&folder);
 }
 
@@ -386,7 +401,9 @@ bool GetOutputFileEntry(int32_t index, uint8_t* name, PathHandle path)
     if (path) {
         const std::string file(entry->fileName, strnlen(entry->fileName, sizeof entry->fileName));
         Ptr full = nullptr;
-        (void)CopyTextToBlock(&full, values.collectedFolder ? values.collectedFolder : "");
+        // The folder the files were collected into: the run's output folder unless another was kept.
+        const char* folder = values.collectedFolder ? values.collectedFolder : values.outputFolder;
+        (void)CopyTextToBlock(&full, folder ? folder : "");
         (void)AppendPathComponent(&full, file.c_str());
         (void)FreeBlockAndClear(path);
         *path = full;

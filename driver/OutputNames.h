@@ -77,7 +77,9 @@ bool GetOutputFileEntry(int32_t index, uint8_t* name, PathHandle path);
 void GetDocumentFolderPath(PathHandle path);
 // The main merge plug-in's TempFiles folder (request 537); the handle is emptied first.
 void GetTempFilesFolderPath(PathHandle path);
-// Deletes everything inside the TempFiles folder, keeping the folder.
+// The folder inside TempFiles that keeps job files whose delivery failed (their jobs' only copies).
+constexpr const char* kUndeliveredJobFilesFolderName = "Undelivered Job Files";
+// Deletes everything inside the TempFiles folder, keeping the folder and the undelivered job files.
 void ClearTempFilesFolder();
 // Deletes the files of the folder, the subfolders' too (and the subfolders) when recursing, and the folder itself
 // when asked. Errors are passed over; always 0.

@@ -63,11 +63,11 @@ constexpr ReportKeys kOptPSKeys{
     "0x178C00kVSPDOptPSReportDefaultReportNameKeyy",
 };
 
-const ReportKeys& KeysOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFKeys : kOptPSKeys; }
+const ReportKeys& ReportKeysOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFKeys : kOptPSKeys; }
 
 std::string ReportTranslated(const char* key) { return TranslateKey(key).GetUTF8String(); }
 
-std::string PStringText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+std::string ReportPStringText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
 void SetReportPString(uint8_t* out, const std::string& text)
 {
@@ -78,7 +78,7 @@ void SetReportPString(uint8_t* out, const std::string& text)
 
 // Appends the complete lines of a list (each cut at its carriage return and ended with CR LF), up to limit bytes;
 // answers whether any line was there.
-bool AppendListLines(std::string& out, Handle list, int32_t limit)
+bool AppendReportListLines(std::string& out, Handle list, int32_t limit)
 {
     if (!list || !*list) return false;
     const std::string_view text(*list, static_cast<size_t>(std::max<int32_t>(std::min(limit, MemGetHandleSize(list)), 0)));
@@ -94,14 +94,14 @@ bool AppendListLines(std::string& out, Handle list, int32_t limit)
     return any;
 }
 
-void AppendMessageSection(std::string& out, const char* title, const char* more, const char* none, Handle list,
+void AppendReportMessageSection(std::string& out, const char* title, const char* more, const char* none, Handle list,
                           bool capped)
 {
     out += ReportTranslated(title);
     out += kReportLineEnd;
     const int32_t size = list && *list ? MemGetHandleSize(list) : 0;
     const int32_t shown = capped ? MeasureLeadingLines(list, kReportListCap) : size;
-    if (!AppendListLines(out, list, shown)) {
+    if (!AppendReportListLines(out, list, shown)) {
         out += ReportTranslated(none);
         out += kReportLineEnd;
     }
@@ -112,7 +112,7 @@ void AppendMessageSection(std::string& out, const char* title, const char* more,
     out += kReportLineEnd;
 }
 
-std::string FilesTitle(ReportKind kind, const ReportKeys& keys)
+std::string ReportFilesTitle(ReportKind kind, const ReportKeys& keys)
 {
     const DriverState& state = GetDriverState();
     const bool printer = kind == ReportKind::kPDF && GetDriverPrefs().pdfCurrent.pdfDestination.Get() == kReportDestinationPrinter;
@@ -129,7 +129,7 @@ std::string FilesTitle(ReportKind kind, const ReportKeys& keys)
     SetReportPString(last, std::to_string(lastRecord));
     const uint8_t* const arguments[10] = {files, first, last};
     FormatPStringTemplate(templateText, output, arguments);
-    return PStringText(output);
+    return ReportPStringText(output);
 }
 
 }  // namespace
@@ -137,22 +137,22 @@ std::string FilesTitle(ReportKind kind, const ReportKeys& keys)
 const std::string& BuildReportText(ReportKind kind, bool capped, bool forFile)
 {
     DriverState& state = GetDriverState();
-    const ReportKeys& keys = KeysOf(kind);
+    const ReportKeys& keys = ReportKeysOf(kind);
     const JobFileValues& values = state.jobFiles;
     const bool cancelled = state.run.cancelHandled != 0;
     std::string out;
 
     uint8_t elapsed[256];
     FormatElapsedTime(values.runStartTime, values.runEndTime, elapsed, true);
-    out += ReportTranslated(keys.timeTitle) + kReportLineEnd + "\t" + PStringText(elapsed) + kReportLineEnd + kReportLineEnd;
+    out += ReportTranslated(keys.timeTitle) + kReportLineEnd + "\t" + ReportPStringText(elapsed) + kReportLineEnd + kReportLineEnd;
     if (cancelled) out += ReportTranslated(keys.cancelledLine);
 
-    AppendMessageSection(out, keys.errorsTitle, keys.moreErrors, keys.noErrors, values.errorsList, capped);
-    AppendMessageSection(out, keys.warningsTitle, keys.moreWarnings, keys.noWarnings, values.warningsList, capped);
+    AppendReportMessageSection(out, keys.errorsTitle, keys.moreErrors, keys.noErrors, values.errorsList, capped);
+    AppendReportMessageSection(out, keys.warningsTitle, keys.moreWarnings, keys.noWarnings, values.warningsList, capped);
 
-    out += FilesTitle(kind, keys) + kReportLineEnd;
+    out += ReportFilesTitle(kind, keys) + kReportLineEnd;
     if (values.filesList && *values.filesList) {
-        if (!AppendListLines(out, values.filesList, MemGetHandleSize(values.filesList))) {
+        if (!AppendReportListLines(out, values.filesList, MemGetHandleSize(values.filesList))) {
             out += ReportTranslated(keys.noFiles);
             out += kReportLineEnd;
         }
@@ -180,7 +180,7 @@ bool SaveReportToFile(ReportKind kind)
     JobFileValues& values = GetDriverState().jobFiles;
     Ptr path = nullptr;
     (void)CopyTextToBlock(&path, values.reportFolder ? values.reportFolder : "");
-    (void)AppendPathComponent(&path, ReportTranslated(KeysOf(kind).defaultName).c_str());
+    (void)AppendPathComponent(&path, ReportTranslated(ReportKeysOf(kind).defaultName).c_str());
     bool written = false;
     if (AskReportFilePath(&path) && path) {
         (void)CopyFolderPart(&values.reportFolder, path);
@@ -210,7 +210,7 @@ struct ReportWidgets {
 constexpr ReportWidgets kPDFWidgets{kPDFReportTextWidgetID, kPDFReportCopyWidgetID, kPDFReportSaveWidgetID};
 constexpr ReportWidgets kOptPSWidgets{kOptPSReportTextWidgetID, kOptPSReportCopyWidgetID, kOptPSReportSaveWidgetID};
 
-constexpr const ReportWidgets& WidgetsOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFWidgets : kOptPSWidgets; }
+constexpr const ReportWidgets& ReportWidgetsOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFWidgets : kOptPSWidgets; }
 
 // Either button of a report ends the run.
 template <ReportKind Kind>
@@ -222,7 +222,7 @@ public:
         PMString text;
         text.SetCString(BuildReportText(Kind, true, false));
         text.SetTranslatable(false);
-        SetTextControlData(WidgetsOf(Kind).text, text);
+        SetTextControlData(ReportWidgetsOf(Kind).text, text);
     }
     void ApplyDialogFields(IPMUnknown*, WidgetID) override { GetDriverState().run.state = kJobEnd; }
     void UserCancelled() override { GetDriverState().run.state = kJobEnd; }
@@ -235,13 +235,13 @@ public:
     void AutoAttach() override
     {
         CDialogObserver::AutoAttach();
-        AttachToWidget(WidgetsOf(Kind).copy, IID_IBOOLEANCONTROLDATA);
-        AttachToWidget(WidgetsOf(Kind).save, IID_IBOOLEANCONTROLDATA);
+        AttachToWidget(ReportWidgetsOf(Kind).copy, IID_IBOOLEANCONTROLDATA);
+        AttachToWidget(ReportWidgetsOf(Kind).save, IID_IBOOLEANCONTROLDATA);
     }
     void AutoDetach() override
     {
-        DetachFromWidget(WidgetsOf(Kind).copy, IID_IBOOLEANCONTROLDATA);
-        DetachFromWidget(WidgetsOf(Kind).save, IID_IBOOLEANCONTROLDATA);
+        DetachFromWidget(ReportWidgetsOf(Kind).copy, IID_IBOOLEANCONTROLDATA);
+        DetachFromWidget(ReportWidgetsOf(Kind).save, IID_IBOOLEANCONTROLDATA);
         CDialogObserver::AutoDetach();
     }
     void Update(ClassID change, ISubject* subject, InterfaceID protocol, void* changedBy) override
@@ -249,9 +249,9 @@ public:
         CDialogObserver::Update(change, subject, protocol, changedBy);
         if (change != kTrueStateMessage) return;
         const WidgetID widget = WidgetOf(subject);
-        if (widget == WidgetsOf(Kind).copy)
+        if (widget == ReportWidgetsOf(Kind).copy)
             CopyReportToClipboard(Kind);
-        else if (widget == WidgetsOf(Kind).save)
+        else if (widget == ReportWidgetsOf(Kind).save)
             (void)SaveReportToFile(Kind);
     }
 };

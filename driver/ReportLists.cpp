@@ -19,21 +19,21 @@ constexpr int32_t kFilesListKeptFirst = 3;
 constexpr size_t kMaxLineText = 253;
 constexpr size_t kMaxRunLineText = 4096;
 
-std::string ListText(Handle list)
+std::string ReportListText(Handle list)
 {
     if (!list || !*list) return {};
     const int32_t size = std::max<int32_t>(MemGetHandleSize(list), 0);
     return std::string(*list, static_cast<size_t>(size));
 }
 
-void StoreListText(Handle list, const std::string& text)
+void StoreReportListText(Handle list, const std::string& text)
 {
     MemSetHandleSize(list, static_cast<uint32_t>(text.size()));
     if (MemError() != 0) return;  // the list keeps its old text
     if (!text.empty()) std::memcpy(*list, text.data(), text.size());
 }
 
-std::string MakeLine(std::string_view text, size_t maximum = kMaxLineText)
+std::string MakeListLine(std::string_view text, size_t maximum = kMaxLineText)
 {
     std::string line = "\t";
     std::string body(text.substr(0, maximum));
@@ -44,10 +44,10 @@ std::string MakeLine(std::string_view text, size_t maximum = kMaxLineText)
     return line;
 }
 
-std::string_view PStringView(const uint8_t* text) { return {reinterpret_cast<const char*>(text + 1), text[0]}; }
+std::string_view ListPStringView(const uint8_t* text) { return {reinterpret_cast<const char*>(text + 1), text[0]}; }
 
 // The offsets at which each line of the text starts (complete lines only).
-std::vector<size_t> LineStarts(const std::string& text)
+std::vector<size_t> ListLineStarts(const std::string& text)
 {
     std::vector<size_t> starts;
     size_t start = 0;
@@ -60,22 +60,22 @@ std::vector<size_t> LineStarts(const std::string& text)
     return starts;
 }
 
-Handle NewEmptyList()
+Handle NewEmptyReportList()
 {
     Handle list = MemNewHandle(0);
     return MemError() == 0 ? list : nullptr;
 }
 
-void DisposeList(Handle& list)
+void DisposeReportList(Handle& list)
 {
     if (list) MemDisposeHandle(list);
     list = nullptr;
 }
 
-void AppendUTF8Line(Handle list, const char* text)
+void AppendRunLine(Handle list, const char* text)
 {
     if (!list || !text) return;
-    const std::string line = MakeLine(text, kMaxRunLineText);
+    const std::string line = MakeListLine(text, kMaxRunLineText);
     (void)MemAppendBytes(line.data(), list, static_cast<int32_t>(line.size()));
 }
 
@@ -84,15 +84,15 @@ void AppendUTF8Line(Handle list, const char* text)
 void AddToMessageList(Handle list, const uint8_t* text)
 {
     if (!list || !*list || !text) return;
-    const std::string line = MakeLine(PStringView(text));
+    const std::string line = MakeListLine(ListPStringView(text));
     (void)MemAppendBytes(line.data(), list, static_cast<int32_t>(line.size()));
 }
 
 void AddToFilesList(Handle list, const uint8_t* text)
 {
     if (!list || !*list || !text) return;
-    std::string content = ListText(list);
-    const std::vector<size_t> starts = LineStarts(content);
+    std::string content = ReportListText(list);
+    const std::vector<size_t> starts = ListLineStarts(content);
     const auto lineAt = [&](size_t index) {
         const size_t end = index + 1 < starts.size() ? starts[index + 1] : content.find(kListLineEnd, starts[index]) + 1;
         return std::string_view(content).substr(starts[index], end - starts[index]);
@@ -110,8 +110,8 @@ void AddToFilesList(Handle list, const uint8_t* text)
         const size_t to = starts[8];
         content.replace(from, to - from, kFilesListEllipsisLine);
     }
-    content += MakeLine(PStringView(text));
-    StoreListText(list, content);
+    content += MakeListLine(ListPStringView(text));
+    StoreReportListText(list, content);
 }
 
 int32_t MeasureLeadingLines(Handle list, int32_t lineCount)
@@ -130,19 +130,19 @@ void CreateReportLists()
     JobFileValues& values = GetDriverState().jobFiles;
     DisposeReportLists();
     values.jobFirstRecord = 0;
-    values.filesList = NewEmptyList();
-    values.errorsList = NewEmptyList();
-    values.warningsList = NewEmptyList();
+    values.filesList = NewEmptyReportList();
+    values.errorsList = NewEmptyReportList();
+    values.warningsList = NewEmptyReportList();
 }
 
 void DisposeReportLists()
 {
     JobFileValues& values = GetDriverState().jobFiles;
-    DisposeList(values.filesList);
-    DisposeList(values.errorsList);
-    DisposeList(values.warningsList);
+    DisposeReportList(values.filesList);
+    DisposeReportList(values.errorsList);
+    DisposeReportList(values.warningsList);
 }
 
-void AddRunError(const char* text) { AppendUTF8Line(GetDriverState().jobFiles.errorsList, text); }
+void AddRunError(const char* text) { AppendRunLine(GetDriverState().jobFiles.errorsList, text); }
 
-void AddRunWarning(const char* text) { AppendUTF8Line(GetDriverState().jobFiles.warningsList, text); }
+void AddRunWarning(const char* text) { AppendRunLine(GetDriverState().jobFiles.warningsList, text); }

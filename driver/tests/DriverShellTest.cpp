@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/bus/OutputDriverWire.h"
 #include "driver/DriverAlerts.h"
 #include "driver/DriverRequests.h"
+#include "driver/VSPDPrefsData.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/base/StringTables.h"
 #include "host/testing/BusDouble.h"
@@ -60,6 +65,10 @@ TEST_F(DriverShellTest, StartUpSetsTheOwnModuleCodeAndTheStartedFlag)
     EXPECT_TRUE(GetDriverState().shell.started);
     EXPECT_FALSE(GetDriverState().shell.registered);
     EXPECT_TRUE(GetDriverState().shell.englishInterface);
+    // The maker folder lies in the roaming folder here (no "Plug-Ins/Talvern/Config"); its "Imposition" folder
+    // is made at start-up.
+    EXPECT_FALSE(GetDriverState().shell.makerFolderInPlugIns);
+    EXPECT_TRUE(std::filesystem::is_directory(RoamingFolder() / "Talvern" / "Imposition"));
 }
 
 TEST_F(DriverShellTest, RegistrationOutcomes)
@@ -207,6 +216,23 @@ TEST_F(DriverShellTest, AMessageKeyTranslatesWhenShown)
     text.Translate();
     uint8_t buffer[256];
     EXPECT_EQ(text.GetPlatformString(), Text(GetDriverMessage(buffer, 8)));
+}
+
+TEST_F(DriverShellTest, TheSessionPrefsClearingCallDropsTheWorkspaceBlock)
+{
+    ISession* session = GetExecutionContextSession();
+    ASSERT_NE(session, nullptr);
+    InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+    InterfacePtr<IVSPDAppPrefs> block(workspace, IID_IVSPDAPPPREFS);
+    ASSERT_TRUE(block);
+    Ptr data = MemNewPtr(4);
+    std::memcpy(data, "abcd", 4);
+    block->SetData(data);
+    MemDisposePtr(data);
+    InterfacePtr<IVSPDSessionPrefs> prefs(session, IID_IVSPDSESSIONPREFS);
+    ASSERT_TRUE(prefs);
+    prefs->Clear();
+    EXPECT_EQ(block->GetData(), nullptr);
 }
 
 }  // namespace DriverShellTestFile

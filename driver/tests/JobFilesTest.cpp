@@ -135,6 +135,7 @@ TEST_F(JobFilesTest, FailedDeliveriesKeepTheJobFile)
          },
          "ZIP archive of the job could not be written"},
         {"rename to the final name fails", [] {}, "could not be finished"},
+        {"rename in TempFiles fails", [&] { PDF().pdfOutputOption = 1; }, "could not be finished"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -152,10 +153,12 @@ TEST_F(JobFilesTest, FailedDeliveriesKeepTheJobFile)
         // The job's bytes are still on disk, and the error line names where.
         const std::string errors = ListText(Files().errorsList);
         EXPECT_NE(errors.find(row.errorPart), std::string::npos) << errors;
+        // Clearing TempFiles (as the next run does) leaves it too.
+        ClearTempFilesFolder();
         bool kept = false;
         for (const auto& folder : {fOutput, fTempFiles})
-            for (const auto& entry : fs::directory_iterator(folder))
-                if (ReadAll(entry.path()) == std::string("%PDF ") + row.what) {
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file() && ReadAll(entry.path()) == std::string("%PDF ") + row.what) {
                     kept = true;
                     EXPECT_NE(errors.find(entry.path().string()), std::string::npos) << errors;
                 }
@@ -168,6 +171,52 @@ TEST_F(JobFilesTest, FailedDeliveriesKeepTheJobFile)
         // A scripted run shows no alert but writes the failure to the main merge plug-in's log.
         ASSERT_FALSE(fMerge->Log().empty());
         EXPECT_NE(fMerge->Log().back().find(row.errorPart), std::string::npos);
+    }
+}
+
+// Any file call of a job's completion failing, in each delivery mode: the job's bytes are never lost. A job that
+// counts as written is registered and its delivered file holds the job; one that does not has its error listed.
+TEST_F(JobFilesTest, NoFileCallFailingLosesTheJob)
+{
+    struct Mode {
+        const char* what;
+        uint8_t zip, move;
+    } modes[] = {{"in place", 0, 0}, {"moved", 0, 1}, {"zipped", 1, 0}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        std::string content;
+        const int trials = RunFaultLoop(
+            FileFaults::Op::kAny, FileFaults::Persistence::kPersistent,
+            [&] {
+                StartAgain();
+                PDF().createZipFile = mode.zip;
+                PDF().pdfOutputOption = mode.move;
+                content = "%PDF the job of trial " + std::to_string(fMerge->JobsDone() + rand());
+                ExportJob(4, content);
+                FinishJobFile();
+            },
+            [&](const FaultTrial& trial) {
+                SCOPED_TRACE("call " + std::to_string(trial.n));
+                const bool registered = !fMerge->RegisteredFiles().empty();
+                const std::string errors = ListText(Files().errorsList);
+                EXPECT_EQ(Files().filesWritten, registered ? 1 : 0);
+                if (registered) {
+                    const std::string delivered = fMerge->RegisteredFiles()[0].delivered;
+                    if (mode.zip) {
+                        EXPECT_TRUE(fs::exists(delivered));
+                    } else {
+                        EXPECT_EQ(ReadAll(delivered), content);
+                    }
+                } else {
+                    EXPECT_FALSE(errors.empty());
+                    bool kept = false;
+                    for (const auto& folder : {fOutput, fTempFiles})
+                        for (const auto& entry : fs::recursive_directory_iterator(folder))
+                            kept = kept || (entry.is_regular_file() && ReadAll(entry.path()) == content);
+                    EXPECT_TRUE(kept);
+                }
+            });
+        EXPECT_GT(trials, 1);
     }
 }
 

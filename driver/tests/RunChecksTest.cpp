@@ -147,15 +147,19 @@ TEST_F(RunChecksTest, AskOutputPDFPathTakesFolderAndBaseName)
     (void)FreeBlockAndClear(&path);
 }
 
-TEST_F(RunChecksTest, ClearTempFilesFolderEmptiesOnlyTempFiles)
+TEST_F(RunChecksTest, ClearTempFilesFolderEmptiesTempFilesButKeepsUndeliveredJobs)
 {
     fs::create_directories(fTempFiles / "fonts");
     std::ofstream(fTempFiles / "job.pdf") << "x";
     std::ofstream(fTempFiles / "fonts" / "a.pfa") << "x";
     std::ofstream(fOutput / "kept.pdf") << "x";
+    fs::create_directories(fTempFiles / kUndeliveredJobFilesFolderName);
+    std::ofstream(fTempFiles / kUndeliveredJobFilesFolderName / "Job_1-4.pdf") << "the job's only copy";
     ClearTempFilesFolder();
     EXPECT_TRUE(fs::exists(fTempFiles));
-    EXPECT_TRUE(fs::is_empty(fTempFiles));
+    EXPECT_EQ(CountFiles(fTempFiles), 1u);
+    EXPECT_TRUE(fs::exists(fTempFiles / kUndeliveredJobFilesFolderName / "Job_1-4.pdf"));
+    EXPECT_FALSE(fs::exists(fTempFiles / "fonts"));
     EXPECT_TRUE(fs::exists(fOutput / "kept.pdf"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/LinkValues.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RequestMode.h"
@@ -196,23 +197,23 @@ int16_t StartOutputRun(int32_t outputKind)
 bool PollOutputRun(int32_t outputKind)
 {
     MergeRunState& run = GetMergeRunState();
+    if (FindRegisteredOutputDriver(outputKind) < 0) return false;
     uint8_t active = 0;
     int32_t cleared = 0;
-    int32_t percent = 0;
-    int32_t skipped = 0;
-    int32_t output = 0;
-    int32_t omitted = 0;
+    int32_t percent = 0, skipped = 0, output = 0, omitted = 0;
     uint8_t cancel = run.cancelRequest;
     uint8_t reset = 0;
-    const int slot = FindRegisteredOutputDriver(outputKind);
-    if (slot < 0) return false;
-    uint8_t record[kOutputRunRecordSize] = {};
-    uint8_t argument[kArgumentAreaSize] = {};
-    SetAreaInt32(record, kOutputDriverCodeOffset, GetMergePrefs().outputDrivers[slot].moduleCode.Get());
-    const void* slots[kRunStatusSlotCount] = {&active, &cleared, &percent, &skipped, &output, &omitted, &cancel, &reset};
-    for (uint32_t i = 0; i < kRunStatusSlotCount; ++i) SetAreaPointer(argument, PointerSlotOffset(i), slots[i]);
-    const uint16_t answer = GetEngineGlobals().bus.SendToOutputDriver(record, argument, kQueryOutputRunSelector);
-    if (answer == kOutputDriverBlockBusy) return true;  // a query is under way: ask again at the next tick
+    OutputRunStatus status;
+    status.runActive = &active;
+    status.cleared = &cleared;
+    status.counters[0] = &percent;
+    status.counters[1] = &skipped;
+    status.counters[2] = &output;
+    status.counters[3] = &omitted;
+    status.cancelRequest = &cancel;
+    status.stop = &reset;
+    const int32_t answer = QueryOutputRun(GetEngineGlobals().bus, outputKind, status);
+    if (answer == kOutputDriverBlockBusy) return true;  // a query is under way: ask again at the next step
     if (answer != 0) return false;
     run.cancelRequest = 0;  // passed on
     run.progressPercent = percent;

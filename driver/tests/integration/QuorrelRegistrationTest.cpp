@@ -1,7 +1,8 @@
 // Quorrel as it ships, loaded beside Lumenfield and the memory service: on its first idle tick after start-up the
 // driver shakes hands with Lumenfield and registers its output kind, and Lumenfield keeps it in the driver table
 // of its preferences (written to its preferences file with every registration), under the driver's own module
-// code, which is where Lumenfield sends the output runs of that kind.
+// code, which is where Lumenfield sends the output runs of that kind. Its start-up empties Lumenfield's TempFiles
+// folder, which Lumenfield names when asked (537).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,7 +45,12 @@ protected:
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.pluginLibraries.push_back(BuiltPlugIn("Lumenfield"));
         options.pluginLibraries.push_back(BuiltPlugIn("Quorrel"));
+        // A working copy left in Lumenfield's TempFiles folder by an earlier session.
+        std::filesystem::create_directories(TempFilesFolder());
+        std::ofstream(TempFilesFolder() / "left from before.indd") << "old";
     }
+
+    std::filesystem::path TempFilesFolder() const { return RoamingFolder() / "Talvern" / "Lumenfield" / "TempFiles"; }
 
     std::vector<DriverEntry> DriverTable()
     {
@@ -82,6 +88,12 @@ TEST_F(QuorrelRegistrationTest, TheDriverRegistersOnItsFirstIdleTickAndLumenfiel
     // The host's own PostScript output keeps its placeholder entry.
     EXPECT_EQ(table[0].kind, 1000);
     EXPECT_TRUE(UI().Alerts().empty()) << "the handshake found Lumenfield 5.12 or later";
+}
+
+TEST_F(QuorrelRegistrationTest, StartUpEmptiesLumenfieldsTempFilesFolder)
+{
+    ASSERT_TRUE(std::filesystem::is_directory(TempFilesFolder()));
+    EXPECT_FALSE(std::filesystem::exists(TempFilesFolder() / "left from before.indd"));
 }
 
 }  // namespace QuorrelRegistrationTestFile
