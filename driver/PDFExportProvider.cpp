@@ -157,10 +157,30 @@ void CountChunkPageSets(PDFJobExportValues& values)
         }
     }
     run.chunkPageSets = count;
-    // The pass covers the pages of the chunk's page sets (at least the page being drawn).
+    // The pass covers the pages of the chunk's page sets, as the main merge plug-in lists them with their flags;
+    // without its lists, every page of the page sets, output (and at least the page being drawn).
     run.passPosition = 0;
-    run.passPages.assign(static_cast<size_t>(std::max<int64_t>(int64_t{count} * std::max(run.pagesPerPageSet, 1), 1)), 0);
-    run.passFlags.assign(run.passPages.size(), 0);
+    run.passPages.clear();
+    run.passFlags.clear();
+    if (count > 0 &&
+        values.steps.getPageSetPageLists(run.chunkFirstPageSet + run.chunkPageSetIndex, count, run.passPages,
+                                         run.passFlags) != 0) {
+        run.passPages.clear();
+        run.passFlags.clear();
+    }
+    if (run.passPages.empty()) {
+        run.passPages.assign(static_cast<size_t>(std::max<int64_t>(int64_t{count} * std::max(run.pagesPerPageSet, 1), 1)), 0);
+        run.passFlags.assign(run.passPages.size(), 0);
+    }
+    run.passFlags.resize(run.passPages.size(), 0);
+    for (size_t p = 0; p < run.passFlags.size(); ++p) {
+        // A page that a page rule omitted (0x2 alone) is reported; one left out otherwise is not.
+        if ((run.passFlags[p] & 0x6) == 0x2) {
+            ++run.pagesOmittedByRule;
+            values.steps.sendJobConditionCode(2);
+            run.warnings.push_back("Page " + std::to_string(run.passPages[p] + 1) + " was omitted.");
+        }
+    }
     values.pageExportState = kPageExportPage;
     values.pageExportNextState = kPageExportEndPageSets;
 }
@@ -193,7 +213,7 @@ void EndChunkPass(PDFJobExportValues& values)
     run.pageSetsInJob += run.chunkPageSets;
     run.chunkPageSetIndex += run.chunkPageSets;
     run.pageSetsTotal += run.chunkPageSets;
-    run.chunkFirstPageSet += run.chunkPageSetIndex;
+    // The next chunk is merged into the rolled-back working copy: its page sets count from the start again.
     run.chunkPageSetIndex = 0;
     values.chunkDone = 1;
     values.pageExportState = kPageExportStart;

@@ -1,5 +1,6 @@
 #include "driver/PDFExportRequests.h"
 
+#include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "driver/QuorrelPlugIn.h"
 
@@ -88,6 +89,32 @@ int16_t SendGetPageSetInfo(int32_t pageSet, PageSetReport& report)
                           &report.missing, &report.noDataRecords, &report.damaged};
     for (uint32_t i = 0; i < 7; ++i) request.Slot(1 + i, outs[i]);
     return request.Send();
+}
+
+int16_t SendGetPageSetPageLists(int32_t first, int32_t count, std::vector<int32_t>& pages, std::vector<int32_t>& flags)
+{
+    MergeRequest request(540);
+    UIDRef document;
+    int32_t* pageBlock = nullptr;
+    int32_t* flagBlock = nullptr;
+    request.Slot(0, &document);
+    request.Int(100, first);
+    request.Int(104, count);
+    request.Slot(1, &pageBlock);
+    request.Slot(2, &flagBlock);
+    const int16_t result = request.Send();
+    // Each block's size gives its count; a page without a flag word is output.
+    const auto take = [](int32_t* block, std::vector<int32_t>& out) {
+        out.clear();
+        if (!block) return;
+        const int32_t bytes = MemGetPtrSize(reinterpret_cast<Ptr>(block));
+        if (bytes > 0) out.assign(block, block + bytes / static_cast<int32_t>(sizeof(int32_t)));
+        MemDisposePtr(reinterpret_cast<Ptr>(block));
+    };
+    take(pageBlock, pages);
+    take(flagBlock, flags);
+    flags.resize(pages.size(), 0);
+    return result;
 }
 
 int16_t SendExportJobCondition(int32_t code)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/doc/UIDRef.h"
 
@@ -41,5 +42,8 @@ struct PageSetReport {
     int32_t damaged = 0;
 };
 int16_t SendGetPageSetInfo(int32_t pageSet, PageSetReport& report);
+// 540: the working-copy page index and the flag word of each page of count page sets from first on (flag bits
+// 0x2 and 0x4: the page is not output; 0x2 alone: a page rule omitted it). The receiver's blocks are freed here.
+int16_t SendGetPageSetPageLists(int32_t first, int32_t count, std::vector<int32_t>& pages, std::vector<int32_t>& flags);
 // 1223: a job condition code (3: a page set was skipped).
 int16_t SendExportJobCondition(int32_t code);

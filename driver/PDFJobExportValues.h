@@ -65,8 +65,11 @@ struct PDFExportRunValues {
     int32_t pageSetsTotal = 0;
     std::string controlBoxText;
     std::vector<std::string> errors;  // report lines of skipped page sets
+    int32_t pagesOmittedByRule = 0;
+    std::vector<std::string> warnings;  // report lines of pages omitted by page rules
 
-    // The merged chunk and its page-set pass.
+    // The merged chunk and its page-set pass. The chunk's page sets are counted in the working copy from
+    // chunkFirstPageSet on (the working copy is rolled back before each chunk).
     int32_t chunkFirstPageSet = 0;
     int32_t chunkPageSets = 0;
     int32_t chunkPageSetIndex = 0;
@@ -85,6 +88,8 @@ struct PDFExportRunSteps {
     int16_t (*countPageSets)(int32_t first, int32_t maximum, int32_t& total, int32_t& count,
                              int32_t& pages) = SendCountPageSets;
     int16_t (*getPageSetInfo)(int32_t pageSet, PageSetReport& report) = SendGetPageSetInfo;
+    int16_t (*getPageSetPageLists)(int32_t first, int32_t count, std::vector<int32_t>& pages,
+                                   std::vector<int32_t>& flags) = SendGetPageSetPageLists;
     int16_t (*sendJobConditionCode)(int32_t code) = SendExportJobCondition;
 };
 

@@ -19,13 +19,15 @@ namespace PDFExportOfJobTestFile {
 
 // The main merge plug-in as the provider sees it: each merge takes the records of one page set.
 struct FakeMainPlugIn {
-    std::set<int32_t> skippedPageSets;
+    std::set<int32_t> skippedRecords;  // page sets of these records are to be skipped
     bool failMerges = false;
     std::vector<std::pair<int32_t, int32_t>> merged;  // first and end of each merge pass
     int32_t counts = 0;
+    std::vector<int32_t> pageSetsAskedFrom;  // the first page set of each count of the working copy's page sets
     int32_t rollBacks = 0;
     std::vector<int32_t> conditions;
     int32_t lastMerged = 0;
+    bool omitEveryPage = false;  // a page rule omits every page
 };
 FakeMainPlugIn* gMain = nullptr;
 
@@ -44,8 +46,9 @@ int16_t FakeMerge(const UIDRef&, const ExportMergeArguments& arguments, int32_t&
     return 0;
 }
 int16_t FakeRollBack(const UIDRef&) { return ++gMain->rollBacks, 0; }
-int16_t FakeCountPageSets(int32_t, int32_t maximum, int32_t& total, int32_t& count, int32_t& pages)
+int16_t FakeCountPageSets(int32_t first, int32_t maximum, int32_t& total, int32_t& count, int32_t& pages)
 {
+    gMain->pageSetsAskedFrom.push_back(first);
     count = std::min(gMain->lastMerged > 0 ? 1 : 0, maximum);
     total = count;
     pages = count;
@@ -53,9 +56,20 @@ int16_t FakeCountPageSets(int32_t, int32_t maximum, int32_t& total, int32_t& cou
 }
 int16_t FakePageSetInfo(int32_t pageSet, PageSetReport& report)
 {
-    report.skip = gMain->skippedPageSets.count(pageSet) ? 1 : 0;
-    report.firstRecord = report.lastRecord = pageSet + 1;
+    // The working copy holds the records of the last merge, one page set each.
+    const int32_t record = (gMain->merged.empty() ? 1 : gMain->merged.back().first) + pageSet;
+    report.skip = gMain->skippedRecords.count(record) ? 1 : 0;
+    report.firstRecord = report.lastRecord = record;
     report.overset = report.skip;
+    return 0;
+}
+int16_t FakePageLists(int32_t, int32_t count, std::vector<int32_t>& pages, std::vector<int32_t>& flags)
+{
+    const int32_t perPageSet = GetDriverState().pdfExport.run.pagesPerPageSet;
+    pages.clear();
+    for (int32_t s = 0; s < count; ++s)
+        for (int32_t p = 0; p < perPageSet; ++p) pages.push_back(p);
+    flags.assign(pages.size(), gMain->omitEveryPage ? 0x2 : 0);
     return 0;
 }
 int16_t FakeCondition(int32_t code) { return gMain->conditions.push_back(code), 0; }
@@ -66,12 +80,17 @@ protected:
     {
         QuorrelFixture::SetUp();
         gMain = &fMain;
+        InstallFakes();
+    }
+    static void InstallFakes()
+    {
         PDFExportRunSteps& steps = GetDriverState().pdfExport.steps;
         steps.setRecordRange = FakeSetRecordRange;
         steps.mergeRecords = FakeMerge;
         steps.notifyRangeRolledBack = FakeRollBack;
         steps.countPageSets = FakeCountPageSets;
         steps.getPageSetInfo = FakePageSetInfo;
+        steps.getPageSetPageLists = FakePageLists;
         steps.sendJobConditionCode = FakeCondition;
     }
     void TearDown() override
@@ -123,6 +142,8 @@ TEST_F(PDFExportOfJobTest, EachPageSetBecomesARecordPartAndTheRootCarriesTheJobM
     EXPECT_EQ(fMain.merged, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}}));
     EXPECT_EQ(fMain.counts, 5);
     EXPECT_EQ(fMain.rollBacks, 5);
+    // Each chunk is merged into the rolled-back working copy, whose page sets count from the first again.
+    EXPECT_EQ(fMain.pageSetsAskedFrom, std::vector<int32_t>(5, 0));
     const PDFJobExportValues& values = GetDriverState().pdfExport;
     EXPECT_EQ(values.run.pageSetsPrinted, 5);
     EXPECT_EQ(values.run.pageSetsInJob, 5);
@@ -221,7 +242,7 @@ TEST_F(PDFExportOfJobTest, AFailedMergeFailsTheJobButStillEndsItsFile)
 TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
 {
     PrepareRun(1, 3, 3, false);
-    fMain.skippedPageSets = {1};
+    fMain.skippedRecords = {2};
     ASSERT_EQ(ExportJobToPDF(Plan(1, 3), PathOf("skip.pdf"), false), kSuccess);
     const PDFExportRunValues& run = GetDriverState().pdfExport.run;
     EXPECT_EQ(run.pageSetsOmitted, 1);
@@ -229,6 +250,72 @@ TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
     EXPECT_EQ(fMain.conditions, (std::vector<int32_t>{3}));
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_NE(run.errors[0].find("Record 2 to 2 contained 1 overset text boxes"), std::string::npos) << run.errors[0];
+}
+
+TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
+{
+    // Job split mode 1 leaves omitted pages out of the file; mode 5 keeps them in it (they are taken out later).
+    for (const int16_t splitMode : {1, 5}) {
+        SCOPED_TRACE("job split mode " + std::to_string(splitMode));
+        GetDriverState().pdfExport = PDFJobExportValues{};
+        InstallFakes();
+        fMain = FakeMainPlugIn{};
+        fMain.omitEveryPage = true;
+        PrepareRun(2, 3, 3, true);
+        GetDriverState().pdfExport.run.jobSplitMode = splitMode;
+        const std::string path = PathOf("omitted-" + std::to_string(splitMode) + ".pdf");
+        std::string message;
+        ASSERT_EQ(ExportJobToPDF(Plan(2, 3), path, false, &message), kSuccess) << message;
+        const PDFJobExportValues& values = GetDriverState().pdfExport;
+        EXPECT_EQ(values.printedPageCount, 0);
+        EXPECT_EQ(values.run.pagesOmittedByRule, 6);
+        EXPECT_EQ(fMain.conditions, std::vector<int32_t>(6, 2));
+        ASSERT_EQ(values.exportedPages.size(), 6u);
+        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(values.exportedPages[i].omitted, i < 5 ? 1 : 0) << i;
+        const PdfFacts pdf = ReadPdfFacts(path);
+        ASSERT_TRUE(pdf.read) << pdf.problem;
+        EXPECT_EQ(pdf.pageCount, splitMode == 5 ? 6 : 1);
+        // Every page in the file belongs to a "Record" part.
+        int parted = 0;
+        for (const PdfPartFacts& part : pdf.firstLevelParts) parted += static_cast<int>(part.pages.size());
+        EXPECT_EQ(parted, pdf.pageCount);
+    }
+}
+
+TEST_F(PDFExportOfJobTest, EventsOfAnExportTheProviderDoesNotTrackChangeNothing)
+{
+    const UIDRef document = PrepareRun(1, 2, 2, true);
+    PDFJobExportValues& values = GetDriverState().pdfExport;
+    values.exportActive = 1;
+    values.plannedPageCount = 2;
+    PDFExportRecord record;
+    record.document = document;
+    // A page or end event without a start event: the alert, each time, and nothing else.
+    for (int i = 0; i < 2; ++i) {
+        UI().ExpectAlert("had not started", 1);
+        EXPECT_TRUE(PDFExportPageStarts(record, 0, UIDRef()));
+    }
+    UI().ExpectAlert("had not started", 1);
+    PDFExportEnds(record);
+    EXPECT_TRUE(values.exportedPages.empty());
+    EXPECT_TRUE(fMain.merged.empty());
+
+    // An export started while another is tracked: its start is ignored and its pages are not the tracked
+    // document's.
+    PDFExportStarts(record);
+    ASSERT_TRUE(values.exportDocument == document);
+    DocumentBuilder other;
+    PDFExportRecord second;
+    second.document = other.Document();
+    PDFExportStarts(second);
+    EXPECT_FALSE(second.documentPartsOn);
+    EXPECT_TRUE(PDFExportPageStarts(second, 0, UIDRef()));
+    EXPECT_TRUE(values.exportedPages.empty());
+    EXPECT_TRUE(values.exportDocument == document);
+    // Nothing is asked while the driver's own export is not running.
+    values.exportActive = 0;
+    EXPECT_TRUE(PDFExportPageStarts(record, 0, UIDRef()));
+    EXPECT_TRUE(values.exportedPages.empty());
 }
 
 TEST_F(PDFExportOfJobTest, AnExportThatIsNotTheDriversOwnIsLeftAlone)

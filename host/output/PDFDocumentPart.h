@@ -13,15 +13,16 @@ struct PDFMetadataEntry;
 // the provider's order). Texts convert implicitly, so that {{"Name", "Holt"}} builds a dictionary of one text.
 class PDFMetadataValue {
 public:
-    PDFMetadataValue() = default;
-    PDFMetadataValue(std::string text) : fText(std::move(text)) {}
-    PDFMetadataValue(const char* text) : fText(text) {}
-    static PDFMetadataValue Dictionary()
-    {
-        PDFMetadataValue value;
-        value.fDictionary = true;
-        return value;
-    }
+    // The members are defined below, once PDFMetadataEntry is complete (a vector of it is a member).
+    PDFMetadataValue();
+    PDFMetadataValue(std::string text);
+    PDFMetadataValue(const char* text);
+    PDFMetadataValue(const PDFMetadataValue& other);
+    PDFMetadataValue(PDFMetadataValue&& other) noexcept;
+    PDFMetadataValue& operator=(const PDFMetadataValue& other);
+    PDFMetadataValue& operator=(PDFMetadataValue&& other) noexcept;
+    ~PDFMetadataValue();
+    static PDFMetadataValue Dictionary();
     bool IsDictionary() const { return fDictionary; }
     const std::string& Text() const { return fText; }
     std::string& Text() { return fText; }
@@ -43,6 +44,22 @@ struct PDFMetadataEntry {
     std::string key;
     PDFMetadataValue value;
 };
+
+inline PDFMetadataValue::PDFMetadataValue() = default;
+inline PDFMetadataValue::PDFMetadataValue(std::string text) : fText(std::move(text)) {}
+inline PDFMetadataValue::PDFMetadataValue(const char* text) : fText(text) {}
+inline PDFMetadataValue::PDFMetadataValue(const PDFMetadataValue& other) = default;
+inline PDFMetadataValue::PDFMetadataValue(PDFMetadataValue&& other) noexcept = default;
+inline PDFMetadataValue& PDFMetadataValue::operator=(const PDFMetadataValue& other) = default;
+inline PDFMetadataValue& PDFMetadataValue::operator=(PDFMetadataValue&& other) noexcept = default;
+inline PDFMetadataValue::~PDFMetadataValue() = default;
+
+inline PDFMetadataValue PDFMetadataValue::Dictionary()
+{
+    PDFMetadataValue value;
+    value.fDictionary = true;
+    return value;
+}
 
 // The entries of a metadata dictionary at the top of a part or of the job.
 using PDFMetadataEntries = std::vector<PDFMetadataEntry>;

@@ -15,6 +15,7 @@
 
 #include "host/base/MemoryStream.h"
 #include "host/output/OutputFiles.h"
+#include "host/output/PdfUpdate.h"
 #include "host/testing/FileFaults.h"
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/output/tests/support/PdfFacts.h"
@@ -288,6 +289,31 @@ TEST_F(DocumentExportTest, AFullDiskAtAnyWriteOfAFinishedExportLeavesTheEarlierF
     EXPECT_TRUE(completed);
     // The drawing and the finishing each write at least once.
     EXPECT_GE(failures, 2);
+}
+
+TEST_F(DocumentExportTest, TheUpdateTakesOnlyAFileAsTheDrawingWritesIt)
+{
+    OutputTestDocument doc;
+    const std::string path = PathOf("drawn.pdf");
+    ASSERT_EQ(ExportPDF(doc.Document(), {}, path), kSuccess);  // no finishing: the drawing's own file
+    PdfFinishing finishing;
+    finishing.title = "Once";
+    std::string problem;
+    ASSERT_EQ(AppendPdfUpdate(path, finishing, problem), PdfUpdateResult::kUpdated) << problem;
+    const std::string updated = ReadText(path);
+    EXPECT_EQ(ReadPdfFacts(path).info.at("Title"), "Once");
+    // A file that holds an update already, or one that is not a PDF, is left as it is.
+    finishing.title = "Twice";
+    EXPECT_EQ(AppendPdfUpdate(path, finishing, problem), PdfUpdateResult::kUnsupported);
+    EXPECT_EQ(ReadText(path), updated);
+    const std::string text = PathOf("text.pdf");
+    WriteText(text, "not a PDF at all");
+    EXPECT_EQ(AppendPdfUpdate(text, finishing, problem), PdfUpdateResult::kUnsupported);
+    EXPECT_EQ(ReadText(text), "not a PDF at all");
+    // Layers are joined by the whole-file pass, never by the update.
+    finishing.layerNames = {"Art"};
+    EXPECT_EQ(AppendPdfUpdate(path, finishing, problem), PdfUpdateResult::kUnsupported);
+    EXPECT_EQ(AppendPdfUpdate(PathOf("missing.pdf"), {}, problem), PdfUpdateResult::kWriteFailed);
 }
 
 TEST_F(DocumentExportTest, AFileWithDocumentPartsIsDeclaredPdfVT)

@@ -79,6 +79,12 @@ TEST_F(OutputOracleTest, APdfVTJobWithNestedJobMetadataPassesQpdfsCheck)
                                  "/NodeNameList"})
         EXPECT_NE(json.output.find(expected), std::string::npos) << expected;
     EXPECT_EQ(json.output.find("PLACEHOLDER"), std::string::npos);
+    // The update leaves the pages' content as the drawing wrote it.
+    if (!ToolPath("pdftotext").empty()) {
+        const ProgramRun text = RunTool({"pdftotext", "-f", "1", "-l", "1", path, "-"});
+        EXPECT_EQ(text.exitCode, 0) << text.output;
+        EXPECT_NE(text.output.find("Greetings from Harbourside"), std::string::npos) << text.output;
+    }
 }
 
 // Share of pixels whose colour differs by more than a quarter in some channel; edges may differ by the
