@@ -108,13 +108,13 @@ demo: deps $(BUILD)/build.ninja
 	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/price-list.pdf; \
 	else echo "qpdf is not installed: the priced PDF is not checked"; fi
 	@echo "the priced list: $(BUILD)/demo/price-list.pdf and $(BUILD)/demo/price-list.png"
-	$(STEP) "15. The letters output as PDF/VT jobs of two addresses each, through the PDF output driver"
+	$(STEP) "15. The showcase output as PDF/VT jobs of 50 members each, through the PDF output driver"
 	rm -rf $(BUILD)/demo/jobs
-	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins output --split 2 --vt examples/documents/letter.indd examples/data/addresses.csv -o $(abspath $(BUILD))/demo/jobs
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins output --split 50 --vt examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv -o $(abspath $(BUILD))/demo/jobs
 	@if command -v qpdf > /dev/null; then for job in $(BUILD)/demo/jobs/*.pdf; do qpdf --check "$$job" > /dev/null && \
 	echo "$$job: $$(qpdf --show-npages "$$job") pages, sound for qpdf"; done; \
 	else echo "qpdf is not installed: the job files are not checked"; fi
-	@echo "the output run's report: $(BUILD)/demo/jobs/letter-report.txt"
+	@echo "the output run's report: $(BUILD)/demo/jobs/members-report.txt"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

@@ -1,6 +1,6 @@
-// The output run at size, as a person runs it: `vsmerge output` sends N addresses merged into the example letter
-// through the PDF output driver as job files of 500 page sets, against `vsmerge build -o OUT.pdf` of the same
-// records, which merges them into one built document and exports it.
+// The output run at size, as a person runs it: `vsmerge output` sends N records of the showcase job (the member
+// rows of examples/showcase/members.csv, repeated) through the PDF output driver as job files of 500 page sets,
+// against `vsmerge build --pdf` of the same records, which merges them into one built document and exports it.
 // Each runs as a child process, so its peak resident memory (ru_maxrss) is its own. Run at 1,000 and at 10,000
 // records: the output run merges and exports page set by page set, so its peak memory should stay flat as the
 // records grow (compare output_peak_kB at both sizes). A second benchmark counts jobs per second in split mode 7
@@ -27,21 +27,40 @@ namespace fs = std::filesystem;
 
 std::string Example(const std::string& name) { return std::string(VELDSPINNER_BENCH_EXAMPLES) + "/" + name; }
 
-// The letter's addresses: the field-name line and `records` addresses.
-bool WriteAddresses(const fs::path& path, int64_t records)
+// The showcase's members, their rows repeated until there are `records` of them (the field-name line once). The
+// rows are split at line ends outside quotes, as the file's quoted fields may hold line ends.
+bool WriteMembers(const fs::path& path, int64_t records)
 {
+    std::ifstream in(Example("showcase/members.csv"), std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    std::vector<std::string> rows;
+    std::string row;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        row += c;
+        if (c == '"') quoted = !quoted;
+        if (c == '\n' && !quoted) {
+            rows.push_back(row);
+            row.clear();
+        }
+    }
+    if (!row.empty()) rows.push_back(row + "\n");
+    if (rows.size() < 2) return false;
     std::ofstream out(path, std::ios::binary);
-    out << "FirstName,LastName,Street,City,Zip\r\n";
-    for (int64_t r = 1; r <= records; ++r)
-        out << "Name" << r << ",Family" << r % 97 << "," << r % 300 << " Quay St,Town" << r % 40 << ",Z" << r << "\r\n";
+    out << rows[0];
+    for (int64_t r = 0; r < records; ++r) out << rows[1 + static_cast<size_t>(r) % (rows.size() - 1)];
     return static_cast<bool>(out);
 }
 
-// The example letter, copied beside the data: the run saves the document it starts from.
-bool CopyLetter(const fs::path& folder)
+// The showcase's document and its pictures, copied beside the data so that the run's copy of the document finds
+// them as the original does.
+bool CopyShowcase(const fs::path& folder)
 {
     std::error_code error;
-    fs::copy_file(Example("documents/letter.indd"), folder / "letter.indd", error);
+    fs::copy(Example("showcase"), folder / "showcase", fs::copy_options::recursive, error);
     return !error;
 }
 
@@ -55,7 +74,8 @@ ChildResult Output(const fs::path& folder, const fs::path& data, const std::stri
     std::error_code error;
     fs::remove_all(jobs, error);
     return RunBenchChild({VELDSPINNER_BENCH_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "output", "--quiet",
-                          "--split", split, (folder / "letter.indd").string(), data.string(), "-o", jobs.string()},
+                          "--split", split, (folder / "showcase/members.indd").string(),
+                          (folder / "showcase/members.ddf").string(), "Members", data.string(), "-o", jobs.string()},
                          Environment(folder));
 }
 
@@ -72,10 +92,11 @@ void BM_OutputRunAgainstBuild(benchmark::State& state)
     const int64_t records = state.range(0);
     BenchScratchFolder scratch("outputrun-" + std::to_string(records));
     const fs::path folder = scratch.Path();
-    const fs::path data = folder / "addresses.csv";
-    if (!CopyLetter(folder) || !WriteAddresses(data, records))
-        return FailBench(state, "the letter could not be copied with its records");
+    const fs::path data = folder / "showcase" / "members-many.csv";
+    if (!CopyShowcase(folder) || !WriteMembers(data, records))
+        return FailBench(state, "the showcase could not be copied with its records");
     const fs::path jobs = folder / "jobs";
+    const std::string built = (folder / "built.indd").string();
     const std::string builtPdf = (folder / "built.pdf").string();
     // The index of the data file is made once, outside the measured runs.
     if (!Output(folder, data, "500", jobs).ok) return FailBench(state, "vsmerge output failed");
@@ -83,7 +104,8 @@ void BM_OutputRunAgainstBuild(benchmark::State& state)
     for (auto _ : state) {
         output = Output(folder, data, "500", jobs);
         build = RunBenchChild({VELDSPINNER_BENCH_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "build", "--quiet",
-                               (folder / "letter.indd").string(), data.string(), "-o", builtPdf},
+                               "--pdf", builtPdf, (folder / "showcase/members.indd").string(),
+                               (folder / "showcase/members.ddf").string(), "Members", data.string(), "all", built},
                               Environment(folder));
         if (!output.ok) return FailBench(state, "vsmerge output failed");
         if (!build.ok) return FailBench(state, "vsmerge build --pdf failed");
@@ -104,9 +126,9 @@ void BM_OutputRunOnePageSetAJob(benchmark::State& state)
     const int64_t records = state.range(0);
     BenchScratchFolder scratch("outputrun-mode7-" + std::to_string(records));
     const fs::path folder = scratch.Path();
-    const fs::path data = folder / "addresses.csv";
-    if (!CopyLetter(folder) || !WriteAddresses(data, records))
-        return FailBench(state, "the letter could not be copied with its records");
+    const fs::path data = folder / "showcase" / "members-many.csv";
+    if (!CopyShowcase(folder) || !WriteMembers(data, records))
+        return FailBench(state, "the showcase could not be copied with its records");
     const fs::path jobs = folder / "jobs";
     if (!Output(folder, data, "-3", jobs).ok) return FailBench(state, "vsmerge output failed");
     ChildResult output;
