@@ -112,6 +112,13 @@ demo: deps $(BUILD)/build.ninja
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins run examples/scripts/fill-greeting.jsx document=examples/documents/greeting.indd who=Ada town=Leith pdf=$(abspath $(BUILD))/demo/greeting.pdf
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/greeting.pdf $(BUILD)/demo/greeting && \
 	echo "the filled card as a picture: $(BUILD)/demo/greeting-1.png"; fi
+	$(STEP) "16. The showcase output as PDF/VT jobs of 50 members each, through the PDF output driver"
+	rm -rf $(BUILD)/demo/jobs
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins output --split 50 --vt examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv -o $(abspath $(BUILD))/demo/jobs
+	@if command -v qpdf > /dev/null; then for job in $(BUILD)/demo/jobs/*.pdf; do qpdf --check "$$job" > /dev/null && \
+	echo "$$job: $$(qpdf --show-npages "$$job") pages, sound for qpdf"; done; \
+	else echo "qpdf is not installed: the job files are not checked"; fi
+	@echo "the output run's report: $(BUILD)/demo/jobs/members-report.txt"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

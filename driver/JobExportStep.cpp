@@ -80,6 +80,11 @@ void RunPDFExportSettings(bool /*showDialog*/, std::string& outputPath, PDFExpor
 {
     OutputRun& run = ExportRun();
     results = PDFExportSettingsResults{};
+    // The host preset a script named for its run; interactive runs take the last used one.
+    const uint8_t* preset = GetDriverState().prefs.scripted.exportPresetName;
+    const bool scripted = run.request.scripted && !run.request.scriptedWithUI;
+    GetDriverState().pdfExport.scriptedPresetName =
+        scripted ? std::string(reinterpret_cast<const char*>(preset + 1), preset[0]) : std::string();
     const PDFExportSetUp setUp = SetUpPDFExport(run.request.document, IDFile(outputPath));
     std::copy(std::begin(setUp.bleeds), std::end(setUp.bleeds), results.bleeds);
     results.alwaysZeroFlag = setUp.alwaysZero == 1;

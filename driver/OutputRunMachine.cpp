@@ -376,6 +376,7 @@ void EndRun()
     scripted.controllerOutputFolder.clear();
     scripted.controllerJobName[0] = 0;
     scripted.exportPresetName[0] = 0;
+    state.pdfExport.scriptedPresetName.clear();
     run.recordRanges.clear();
     run.rangePosition = 0;
     run.jobCopies = 0;

@@ -23,9 +23,9 @@ TEST_F(PDFExportBusTest, TheMainMergePlugInAnswersTheExportsRequests)
     DocumentBuilder builder;
     EXPECT_EQ(SendSetRecordRange(0, 10), 0);
     EXPECT_EQ(SendExportJobCondition(3), 0);
-    EXPECT_NE(SendNotifyRangeRolledBack(builder.Document()), kDriverRequestNotAnswered);
+    EXPECT_NE(SendNotifyRangeRolledBack(builder.Document()), kExportRequestNotAnswered);
     int32_t total = -1, count = -1, pages = -1;
-    EXPECT_NE(SendCountPageSets(0, 5, total, count, pages), kDriverRequestNotAnswered);
+    EXPECT_NE(SendCountPageSets(0, 5, total, count, pages), kExportRequestNotAnswered);
     EXPECT_GE(count, 0);
 }
 

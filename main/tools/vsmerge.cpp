@@ -143,6 +143,10 @@
 #include "main/plugin/MergeModules.h"
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/RequestMode.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
+#include "host/doc/LayoutUtils.h"
 #include "main/jobs/OutputDriverRuns.h"
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -1176,7 +1180,14 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const int16_t status = TakeEngineStatus();
     mode = savedMode;
-    files.Close(document);
+    // The run closed the document it started from and opened it again (and a cancelled run may leave its working
+    // copy open): every document still open is closed here, while the plug-ins are loaded.
+    if (InterfacePtr<IDocumentList> list{GetExecutionContextSession()->QueryApplication(), IID_IDOCUMENTLIST}) {
+        while (list->GetDocCount() > 0) {
+            const UIDRef open = LayoutUtils::GetDocumentRef(::GetDataBase(list->GetNthDoc(0)));
+            if (files.Close(open) != kSuccess) break;
+        }
+    }
 
     std::vector<std::string> written;
     for (const std::string& name : PDFFilesIn(folder))

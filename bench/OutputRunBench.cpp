@@ -1,0 +1,165 @@
+// The output run at size, as a person runs it: `vsmerge output` sends N records of the showcase job (the member
+// rows of examples/showcase/members.csv, repeated) through the PDF output driver as job files of 500 page sets,
+// against `vsmerge build --pdf` of the same records, which merges them into one built document and exports it.
+// Each runs as a child process, so its peak resident memory (ru_maxrss) is its own. Run at 1,000 and at 10,000
+// records: the output run merges and exports page set by page set, so its peak memory should stay flat as the
+// records grow (compare output_peak_kB at both sizes). A second benchmark counts jobs per second in split mode 7
+// (one page set a job).
+//
+//   build/bin/veldspinner_bench --benchmark_filter=OutputRun
+//   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=OutputRun   (25 and 50 records)
+//   VELDSPINNER_BENCH_OUTPUTRUN_RECORDS=2000 build/bin/veldspinner_bench --benchmark_filter=OutputRun   (that size)
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchChild.h"
+#include "bench/BenchSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Example(const std::string& name) { return std::string(VELDSPINNER_BENCH_EXAMPLES) + "/" + name; }
+
+// The showcase's members, their rows repeated until there are `records` of them (the field-name line once). The
+// rows are split at line ends outside quotes, as the file's quoted fields may hold line ends.
+bool WriteMembers(const fs::path& path, int64_t records)
+{
+    std::ifstream in(Example("showcase/members.csv"), std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    std::vector<std::string> rows;
+    std::string row;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        row += c;
+        if (c == '"') quoted = !quoted;
+        if (c == '\n' && !quoted) {
+            rows.push_back(row);
+            row.clear();
+        }
+    }
+    if (!row.empty()) rows.push_back(row + "\n");
+    if (rows.size() < 2) return false;
+    std::ofstream out(path, std::ios::binary);
+    out << rows[0];
+    for (int64_t r = 0; r < records; ++r) out << rows[1 + static_cast<size_t>(r) % (rows.size() - 1)];
+    return static_cast<bool>(out);
+}
+
+// The showcase's document and its pictures, copied beside the data so that the run's copy of the document finds
+// them as the original does.
+bool CopyShowcase(const fs::path& folder)
+{
+    std::error_code error;
+    fs::copy(Example("showcase"), folder / "showcase", fs::copy_options::recursive, error);
+    return !error;
+}
+
+std::vector<std::string> Environment(const fs::path& folder)
+{
+    return {"XDG_CONFIG_HOME=" + (folder / "roaming").string(), "VELDSPINNER_APP_DIR=" + (folder / "app").string()};
+}
+
+ChildResult Output(const fs::path& folder, const fs::path& data, const std::string& split, const fs::path& jobs)
+{
+    std::error_code error;
+    fs::remove_all(jobs, error);
+    return RunBenchChild({VELDSPINNER_BENCH_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "output", "--quiet",
+                          "--split", split, (folder / "showcase/members.indd").string(),
+                          (folder / "showcase/members.ddf").string(), "Members", data.string(), "-o", jobs.string()},
+                         Environment(folder));
+}
+
+size_t CountJobs(const fs::path& jobs)
+{
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(jobs, error)) count += entry.path().extension() == ".pdf" ? 1 : 0;
+    return count;
+}
+
+void BM_OutputRunAgainstBuild(benchmark::State& state)
+{
+    const int64_t records = state.range(0);
+    BenchScratchFolder scratch("outputrun-" + std::to_string(records));
+    const fs::path folder = scratch.Path();
+    const fs::path data = folder / "showcase" / "members-many.csv";
+    if (!CopyShowcase(folder) || !WriteMembers(data, records))
+        return FailBench(state, "the showcase could not be copied with its records");
+    const fs::path jobs = folder / "jobs";
+    const std::string built = (folder / "built.indd").string();
+    const std::string builtPdf = (folder / "built.pdf").string();
+    // The index of the data file is made once, outside the measured runs.
+    if (!Output(folder, data, "500", jobs).ok) return FailBench(state, "vsmerge output failed");
+    ChildResult output, build;
+    for (auto _ : state) {
+        output = Output(folder, data, "500", jobs);
+        build = RunBenchChild({VELDSPINNER_BENCH_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "build", "--quiet",
+                               "--pdf", builtPdf, (folder / "showcase/members.indd").string(),
+                               (folder / "showcase/members.ddf").string(), "Members", data.string(), "all", built},
+                              Environment(folder));
+        if (!output.ok) return FailBench(state, "vsmerge output failed");
+        if (!build.ok) return FailBench(state, "vsmerge build --pdf failed");
+        state.SetIterationTime(output.seconds);
+    }
+    const double n = static_cast<double>(records);
+    state.counters["output_records_per_s"] = n / output.seconds;
+    state.counters["build_pdf_records_per_s"] = n / build.seconds;
+    // Above 1: the output run costs that much more than building and exporting the same records.
+    state.counters["output_vs_build_pdf"] = output.seconds / build.seconds;
+    state.counters["output_peak_kB"] = static_cast<double>(output.peakKilobytes);
+    state.counters["build_pdf_peak_kB"] = static_cast<double>(build.peakKilobytes);
+    state.counters["jobs"] = static_cast<double>(CountJobs(jobs));
+}
+
+void BM_OutputRunOnePageSetAJob(benchmark::State& state)
+{
+    const int64_t records = state.range(0);
+    BenchScratchFolder scratch("outputrun-mode7-" + std::to_string(records));
+    const fs::path folder = scratch.Path();
+    const fs::path data = folder / "showcase" / "members-many.csv";
+    if (!CopyShowcase(folder) || !WriteMembers(data, records))
+        return FailBench(state, "the showcase could not be copied with its records");
+    const fs::path jobs = folder / "jobs";
+    if (!Output(folder, data, "-3", jobs).ok) return FailBench(state, "vsmerge output failed");
+    ChildResult output;
+    for (auto _ : state) {
+        output = Output(folder, data, "-3", jobs);
+        if (!output.ok) return FailBench(state, "vsmerge output failed");
+        state.SetIterationTime(output.seconds);
+    }
+    const size_t count = CountJobs(jobs);
+    if (count != static_cast<size_t>(records)) return FailBench(state, "not one job file a record");
+    state.counters["jobs_per_s"] = static_cast<double>(count) / output.seconds;
+    state.counters["peak_kB"] = static_cast<double>(output.peakKilobytes);
+}
+
+// 1,000 and 10,000 records (25 and 50 in quick mode), or the one size VELDSPINNER_BENCH_OUTPUTRUN_RECORDS names.
+void OutputRunSizes(benchmark::internal::Benchmark* registered)
+{
+    const char* asked = std::getenv("VELDSPINNER_BENCH_OUTPUTRUN_RECORDS");
+    const long records = asked ? std::strtol(asked, nullptr, 10) : 0;
+    if (records > 0) {
+        registered->Arg(records);
+        return;
+    }
+    registered->Arg(BenchQuick() ? 25 : 1000)->Arg(BenchQuick() ? 50 : 10000);
+}
+BENCHMARK(BM_OutputRunAgainstBuild)->Apply(OutputRunSizes)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+// Mode 7 at 200 records (20 in quick mode): a job file per record.
+BENCHMARK(BM_OutputRunOnePageSetAJob)
+    ->Arg(BenchQuick() ? 20 : 200)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+}  // namespace
