@@ -296,7 +296,7 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
             item = 18;
         }
         ppml.paperSizeChoice.Set(item);
-        SetPrefsText(ppml.paperSizeLabel, Translated(PopupItemKey(kPaperItem, item).c_str()));
+        SetPrefsText(ppml.paperSizeLabel, ScriptedTranslated(PopupItemKey(kPaperItem, item).c_str()));
     }
     if (auto v = ReadByte(area, 6)) ppml.createBooklets = *v;
     if (auto v = ReadByte(area, 7)) ppml.downloadFonts = *v;
@@ -316,19 +316,19 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
         const int32_t item = reusable->empty() ? 1 : 2;
         if (item == 2) SetPrefsPath(ppml.reusableObjectsFolder, *reusable);
         ppml.reusableObjectsDestination.Set(item);
-        SetPrefsText(ppml.reusableObjectsDestinationLabel, Translated(PopupItemKey(kReusableItem, item).c_str()));
+        SetPrefsText(ppml.reusableObjectsDestinationLabel, ScriptedTranslated(PopupItemKey(kReusableItem, item).c_str()));
     }
     if (auto v = ReadByte(area, 12)) ppml.saveBackupCopy = *v;
     if (auto v = ReadByte(area, 13)) ppml.includePassThruImages = *v;
     if (auto v = ReadInt32(area, 14); v && *v >= 1 && *v <= 2) {
         ppml.ppmlElementsFormat.Set(*v);
         SetPrefsText(ppml.ppmlElementsFormatLabel,
-                     Translated(PopupItemKey("0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem", *v).c_str()));
+                     ScriptedTranslated(PopupItemKey("0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem", *v).c_str()));
     }
     if (auto v = ReadInt32(area, 15); v && *v >= 1 && *v <= 3) {
         ppml.ppmlElementsOPI.Set(*v);
         SetPrefsText(ppml.ppmlElementsOPILabel,
-                     Translated(PopupItemKey("0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem", *v).c_str()));
+                     ScriptedTranslated(PopupItemKey("0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem", *v).c_str()));
     }
     if (auto v = ReadInt32(area, 16); v && *v >= 1 && *v <= 2) ppml.ppmlChoiceA.Set(*v);
     if (auto v = ReadInt32(area, 17); v && *v >= 1 && *v <= 3) ppml.ppmlChoiceB.Set(*v);
@@ -338,7 +338,7 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
     if (auto v = ReadInt32(area, 20); v && *v >= 1 && *v <= 3) {
         ppml.zundraMode.Set(*v);
         SetPrefsText(ppml.zundraModeLabel,
-                     Translated(PopupItemKey("0x178C00kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem", *v).c_str()));
+                     ScriptedTranslated(PopupItemKey("0x178C00kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem", *v).c_str()));
     }
     WriteDriverPrefsFile();
     return kScriptedParamsTaken;
