@@ -16,6 +16,7 @@
 #include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/script/IScriptArgs.h"
+#include "host/script/ScriptProvider.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergePrefs.h"
 
@@ -128,6 +129,15 @@ int16_t FindSessionScriptsFolder(IDFile& folder)
         }
     }
     return 1;
+}
+
+int16_t RunHostEngineScript(const char* engineName, const std::string& script)
+{
+    InterfacePtr<IScriptRunner> runner(ScriptUtils::QueryScriptRunner(IDFile("engine.jsx")));
+    if (!runner) return kNoScriptingUtilities;
+    ScriptRunResult result;
+    const ErrorCode error = runner->RunText(script, engineName ? engineName : "", RunScriptParams(), result);
+    return error == kSuccess ? 0 : static_cast<int16_t>(error);
 }
 
 int16_t DisableAutoAltText(int16_t flag)

@@ -31,8 +31,11 @@ constexpr const char* kAutoAltTextScript = "app.generalPreferences.autoGenerateA
 constexpr int16_t kNoScriptingUtilities = 1;
 
 // Runs a line of JavaScript in the host's script engine of that name and answers the host's result. The host's
-// scripting utilities; this host has no JavaScript engine, so none is installed (tests install one).
+// scripting utilities: RunHostEngineScript, installed at start-up (tests install their own).
 using EngineScriptRunner = int16_t (*)(const char* engineName, const std::string& script);
+// The host's JavaScript runner: the script runs in a heap of its own, named by the engine's name in messages.
+// 0 when it ran, kNoScriptingUtilities without a runner, else the runner's error.
+int16_t RunHostEngineScript(const char* engineName, const std::string& script);
 
 // The current page reference: a document and one of its pages (zero when cleared), and the host's script
 // runner. A member of the plug-in's state object.

@@ -37,6 +37,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/plugin/EngineGlobalsSetup.h"
+#include "main/jobs/ScriptFolders.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/MergeRunDialogHooks.h"
@@ -147,6 +148,8 @@ void RunEngineStartup()
     // Whether an item carries variable content is the merge's link check: layers, spread tables, groups, masters,
     // requests and reports ask it through the page queries.
     GetPageInfoState().variableItemTest = &VariablePageItemTest;
+    // Lines of JavaScript that the merge has the host run (the alt-text preference) go to the host's runner.
+    GetScriptFolderState().runEngineScript = &RunHostEngineScript;
     // The quick setup's remap asks which links the front document uses through its variable-link report.
     GetQuickSetupState().collectDocumentLinks = &CollectFrontDocumentLinks;
     // A product-mode switch rebuilds the menus of the mode and lays the variable-link panel out for it.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/script/ScriptProvider.h"
 #include "main/foundation/CompanionRequests.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/base/FileUtils.h"
@@ -245,6 +246,16 @@ TEST_F(ScriptFoldersTest, AutomaticAltTextIsSwitchedThroughThePlugInsScriptEngin
         EXPECT_EQ(gEngineCalls[0].engine, "QVRPluginEngine");
         EXPECT_EQ(gEngineCalls[0].script, c.script);
     }
+    GetScriptFolderState().runEngineScript = nullptr;
+}
+
+TEST_F(ScriptFoldersTest, EngineScriptsRunInTheHostsJavaScriptRunner)
+{
+    EXPECT_EQ(RunHostEngineScript(kPluginScriptEngineName, "var on = true; on;"), 0);
+    EXPECT_EQ(RunHostEngineScript(kPluginScriptEngineName, "null.x;"), static_cast<int16_t>(kScriptRunError));
+    // This host has no alt-text preference: the line fails, and the merge goes on without it.
+    GetScriptFolderState().runEngineScript = &RunHostEngineScript;
+    EXPECT_EQ(DisableAutoAltText(0), static_cast<int16_t>(kScriptRunError));
     GetScriptFolderState().runEngineScript = nullptr;
 }
 

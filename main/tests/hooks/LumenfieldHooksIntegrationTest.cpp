@@ -136,6 +136,7 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the quick setup's document link collection", GetQuickSetupState().collectDocumentLinks != nullptr},
         {"the merge run's refresh step", GetMergeRunState().refreshStep != nullptr},
         {"the secret store opener", GetSecretStoreOpenerState().opener != nullptr},
+        {"the host's script runner for engine scripts", GetScriptFolderState().runEngineScript == &RunHostEngineScript},
         {"the index build's data file question", indexBuild.chooseDataFile != nullptr},
         {"the index build's encoding check", indexBuild.checkDataFileEncoding != nullptr},
         {"the data-tag text adornment over merge-mode tags (the host's text adornments)",
@@ -148,8 +149,6 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     const LaterHook kLater[] = {
         {"DocumentPassState::applyActionFrames", static_cast<bool>(passes.applyActionFrames), "the action frames"},
         {"DocumentPassState::countActionFrames", static_cast<bool>(passes.countActionFrames), "the action frames"},
-        {"ScriptFolderState::runEngineScript", GetScriptFolderState().runEngineScript != nullptr,
-         "the host's script runner"},
         {"QuickSetupState::showUnmappedLinks", GetQuickSetupState().showUnmappedLinks != nullptr,
          "the unmapped variable links warning dialog"},
         {"MergeRunContext::askMissingData", GetMergeRunContext().askMissingData != nullptr,
