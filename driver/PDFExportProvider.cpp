@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/DriverProgressDialog.h"
 #include "driver/DriverState.h"
+#include "driver/RecordRanges.h"
 #include "host/base/CAlert.h"
 #include "host/base/PMString.h"
 #include "host/doc/CmdUtils.h"
@@ -84,7 +86,7 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
         run.endRecord = range.end;
         const int64_t last = int64_t{range.end - range.first} * std::max(run.recordsPerPageSet, 1) + range.first - 1;
         const int32_t limit = run.lastRecordLimit > 0 ? run.lastRecordLimit : INT32_MAX;
-        values.steps.setRecordRange(range.first - 1, static_cast<int32_t>(std::min<int64_t>(last, limit)));
+        values.steps.setRecordRange(range.first, static_cast<int32_t>(std::min<int64_t>(last, limit)));
     }
     if (run.currentRecord >= run.endRecord) return EnterExhausted(values, "no records left");
     if (values.exportCancel != 0) return EnterExhausted(values, "cancelled");
@@ -95,26 +97,30 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
     int32_t end = run.endRecord;
     if (end - run.currentRecord > chunkLimit) end = static_cast<int32_t>(run.currentRecord + chunkLimit);
 
-    ExportMergeArguments arguments;
-    arguments.options[0] = run.mergeOptions[0];
-    arguments.options[1] = run.mergeOptions[1];
-    arguments.showSubProgress = run.showSubProgress;
-    arguments.first = run.currentRecord;
-    arguments.end = end;
+    MergeRecordsArguments arguments;
+    arguments.option1 = run.mergeOptions[0];
+    arguments.option2 = run.mergeOptions[1];
+    arguments.showSecondProgress = run.showSubProgress;
+    arguments.firstRecord = run.currentRecord;
+    arguments.endRecord = end;
     arguments.recordsPerPageSet = run.recordsPerPageSet;
     arguments.mergeMode = run.pageSetMode;
-    std::copy(std::begin(run.passValues), std::end(run.passValues), std::begin(arguments.values));
+    arguments.values.customPaperWidth = run.passValues[0];
+    arguments.values.customPaperHeight = run.passValues[1];
+    std::copy(run.passValues + 2, run.passValues + 6, arguments.values.bleed);
+    arguments.values.filesWritten = run.passValues[6];
+    arguments.values.jobNumber = run.passValues[7];
+    arguments.values.jobCount = run.passValues[8];
     int32_t counted = 0;
     arguments.pass = 0;
-    values.steps.mergeRecords(run.document, arguments, counted);
-    values.progressText = "Records " + std::to_string(run.currentRecord) + " to " +
-                          std::to_string(run.currentRecord + std::max(counted, 1) - 1);
+    values.steps.mergeRecords(run.document, arguments, &counted);
+    values.progressText = MergingRecordsText(run.currentRecord, run.currentRecord + std::max(counted, 1) - 1);
     run.percentComplete = Percent(run.recordsDone, run.recordsTotal);
 
     values.chunkSequence = CmdUtils::BeginAbortableCmdSeq();
     int32_t merged = 0;
     arguments.pass = 1;
-    const int16_t result = values.steps.mergeRecords(run.document, arguments, merged);
+    const int16_t result = values.steps.mergeRecords(run.document, arguments, &merged);
     if (result != 0 || values.exportCancel != 0 || merged <= 0) {
         // Nothing merged (or a failure): the chunk's sequence goes, and the pages go out unchanged.
         if (values.chunkSequence) {
@@ -130,26 +136,22 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
     values.pageExportState = kPageExportCountPageSets;
 }
 
-// Counts the page sets of the merged chunk and opens its page-set pass.
+// Counts the page sets of the merged chunk and opens its page-set pass (the run's page-set pass, RecordRanges.h,
+// over the chunk's page sets).
 void CountChunkPageSets(PDFJobExportValues& values)
 {
     PDFExportRunValues& run = values.run;
+    const int32_t first = run.chunkFirstPageSet + run.chunkPageSetIndex;
     int32_t total = 0, count = 0, pages = 0;
-    values.steps.countPageSets(run.chunkFirstPageSet + run.chunkPageSetIndex, run.pageSetsPerJob - run.pageSetsInJob,
-                               total, count, pages);
+    values.steps.countPageSets(run.document, first, run.pageSetsPerJob - run.pageSetsInJob, &total, &count, &pages);
     if (run.jobSplitMode == 4 && total > 0) run.pageSetsPerJob = total;
     count = std::max(count, 0);
     for (int32_t i = 0; i < count; ++i) {
-        PageSetReport report;
-        const int32_t pageSet = run.chunkFirstPageSet + run.chunkPageSetIndex + i;
-        if (values.steps.getPageSetInfo(pageSet, report) == 0 && report.skip != 0) {
+        PageSetInfoOut info;
+        if (values.steps.getPageSetInfo(run.document, first + i, &info) == 0 && info.skip != 0) {
             ++run.pageSetsOmitted;
             values.steps.sendJobConditionCode(3);
-            run.errors.push_back("Record " + std::to_string(report.firstRecord) + " to " +
-                                 std::to_string(report.lastRecord) + " contained " + std::to_string(report.overset) +
-                                 " overset text boxes, " + std::to_string(report.missing) +
-                                 " missing variable pictures, and " + std::to_string(report.damaged) +
-                                 " damaged variable pictures. Document was skipped.");
+            run.errors.push_back(SkippedPageSetLine(info));
         } else {
             ++run.pageSetsPrinted;
             ++run.pageSetsKept;
@@ -157,61 +159,45 @@ void CountChunkPageSets(PDFJobExportValues& values)
         }
     }
     run.chunkPageSets = count;
-    // The pass covers the pages of the chunk's page sets, as the main merge plug-in lists them with their flags;
-    // without its lists, every page of the page sets, output (and at least the page being drawn).
-    run.passPosition = 0;
-    run.passPages.clear();
-    run.passFlags.clear();
-    if (count > 0 &&
-        values.steps.getPageSetPageLists(run.chunkFirstPageSet + run.chunkPageSetIndex, count, run.passPages,
-                                         run.passFlags) != 0) {
-        run.passPages.clear();
-        run.passFlags.clear();
-    }
-    if (run.passPages.empty()) {
-        run.passPages.assign(static_cast<size_t>(std::max<int64_t>(int64_t{count} * std::max(run.pagesPerPageSet, 1), 1)), 0);
-        run.passFlags.assign(run.passPages.size(), 0);
-    }
-    run.passFlags.resize(run.passPages.size(), 0);
-    for (size_t p = 0; p < run.passFlags.size(); ++p) {
-        // A page that a page rule omitted (0x2 alone) is reported; one left out otherwise is not.
-        if ((run.passFlags[p] & 0x6) == 0x2) {
-            ++run.pagesOmittedByRule;
-            values.steps.sendJobConditionCode(2);
-            run.warnings.push_back("Page " + std::to_string(run.passPages[p] + 1) + " was omitted.");
-        }
-    }
+
+    OutputRun& pass = GetDriverState().run;
+    pass.request.document = run.document;
+    pass.passStart = first;
+    pass.passCount = count;
+    pass.passPageValue = pages;
+    pass.passFinished = 0;
+    pass.pagesPerPageSet = std::max(run.pagesPerPageSet, 1);
+    pass.pageSetsInJob = run.pageSetsInJob;
+    pass.pageExport.state = kPageExportPage;
+    pass.pageExport.resumeState = kPageExportEndPageSets;
     values.pageExportState = kPageExportPage;
     values.pageExportNextState = kPageExportEndPageSets;
+    PreparePageSetPages();
 }
 
-// One page of the pass: whether it goes out (its flags clear); true when the pass is done or cancelled.
+// One page of the pass (CountExportedPage): whether it goes out; true when the pass is done or cancelled, with
+// the machine moved to the pass's next state or to the exhausted state.
 bool CountPassPage(PDFJobExportValues& values)
 {
-    PDFExportRunValues& run = values.run;
-    const size_t at = static_cast<size_t>(run.passPosition);
-    values.pagePrinted = at < run.passFlags.size() && (run.passFlags[at] & 0x6) == 0 ? 1 : 0;
-    ++run.passPosition;
+    OutputRun& pass = GetDriverState().run;
+    const bool ended = CountExportedPage();
+    values.pagePrinted = pass.pageOutput;
     if (values.exportCancel != 0) {
         values.pageExportState = kPageExportExhausted;
         return true;
     }
-    if (static_cast<size_t>(run.passPosition) >= run.passPages.size()) {
-        values.pageExportState = values.pageExportNextState;
-        return true;
-    }
-    return false;
+    if (!ended) return false;
+    values.pageExportState =
+        pass.pageExport.state == kSubMachineCancelState ? kPageExportExhausted : values.pageExportNextState;
+    return true;
 }
 
 void EndChunkPass(PDFJobExportValues& values)
 {
     PDFExportRunValues& run = values.run;
-    run.passPages.clear();
-    run.passFlags.clear();
-    run.passPosition = 0;
+    EndPageSetPages();
     run.pageSetsOutputInJob += run.chunkPageSets;
     run.pageSetsInJob += run.chunkPageSets;
-    run.chunkPageSetIndex += run.chunkPageSets;
     run.pageSetsTotal += run.chunkPageSets;
     // The next chunk is merged into the rolled-back working copy: its page sets count from the start again.
     run.chunkPageSetIndex = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/PDFExportRequests.h"
+#include "driver/DriverRequests.h"
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
 
@@ -65,32 +65,28 @@ struct PDFExportRunValues {
     int32_t pageSetsTotal = 0;
     std::string controlBoxText;
     std::vector<std::string> errors;  // report lines of skipped page sets
-    int32_t pagesOmittedByRule = 0;
-    std::vector<std::string> warnings;  // report lines of pages omitted by page rules
 
     // The merged chunk and its page-set pass. The chunk's page sets are counted in the working copy from
     // chunkFirstPageSet on (the working copy is rolled back before each chunk).
     int32_t chunkFirstPageSet = 0;
     int32_t chunkPageSets = 0;
     int32_t chunkPageSetIndex = 0;
-    std::vector<int32_t> passPages;
-    std::vector<int32_t> passFlags;
-    int32_t passPosition = 0;
 };
 
-// What the export provider asks of the main merge plug-in while it merges a job: the requests' sending
-// functions. Tests put their own in place to drive the provider without a main merge plug-in.
+// What the export provider and its page-set pass ask of the main merge plug-in while a job is exported: the
+// driver's request wrappers (DriverRequests.h). Tests put their own in place to drive the provider without a
+// main merge plug-in.
 struct PDFExportRunSteps {
-    int16_t (*setRecordRange)(int32_t firstMinusOne, int32_t last) = SendSetRecordRange;
-    int16_t (*mergeRecords)(const UIDRef& document, const ExportMergeArguments& arguments,
-                            int32_t& count) = SendMergeRecordsIntoCopy;
-    int16_t (*notifyRangeRolledBack)(const UIDRef& document) = SendNotifyRangeRolledBack;
-    int16_t (*countPageSets)(int32_t first, int32_t maximum, int32_t& total, int32_t& count,
-                             int32_t& pages) = SendCountPageSets;
-    int16_t (*getPageSetInfo)(int32_t pageSet, PageSetReport& report) = SendGetPageSetInfo;
-    int16_t (*getPageSetPageLists)(int32_t first, int32_t count, std::vector<int32_t>& pages,
-                                   std::vector<int32_t>& flags) = SendGetPageSetPageLists;
-    int16_t (*sendJobConditionCode)(int32_t code) = SendExportJobCondition;
+    int16_t (*setRecordRange)(int32_t firstRecord, int32_t lastRecord) = SetRecordRange;
+    int16_t (*mergeRecords)(const UIDRef& document, const MergeRecordsArguments& arguments,
+                            int32_t* recordCount) = MergeRecordsIntoCopy;
+    int16_t (*notifyRangeRolledBack)(const UIDRef& document) = NotifyRangeRolledBack;
+    int16_t (*countPageSets)(const UIDRef& document, int32_t firstPageSet, int32_t maximum, int32_t* total,
+                             int32_t* count, int32_t* pages) = CountPageSets;
+    int16_t (*getPageSetInfo)(const UIDRef& document, int32_t pageSetIndex, PageSetInfoOut* info) = GetPageSetInfo;
+    int16_t (*getPageSetPageLists)(const UIDRef& document, int32_t firstPageSet, int32_t count, int32_t** pages,
+                                   int32_t** flags) = GetPageSetPageLists;
+    int16_t (*sendJobConditionCode)(int32_t code) = SendJobConditionCode;
 };
 
 // States of the page-export machine.

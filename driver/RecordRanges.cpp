@@ -11,7 +11,6 @@
 #include "driver/JobFiles.h"
 #include "driver/RunChecks.h"
 #include "driver/RunSteps.h"
-#include "host/doc/CmdUtils.h"
 
 std::vector<OutputRecordRange> BuildRecordRanges(int32_t firstRecord, int32_t endRecord, int32_t recordsPerPageSet,
                                                  int32_t pageSetsPerJob)
@@ -79,27 +78,6 @@ int32_t DataFileRecord(int32_t record)
     return first;
 }
 
-MergeRecordsArguments MergeArguments(uint8_t pass)
-{
-    const OutputRun& run = RangeRun();
-    MergeRecordsArguments arguments;
-    arguments.pass = pass;
-    arguments.option1 = run.mergeOption1;
-    arguments.option2 = run.mergeOption2;
-    arguments.showSecondProgress = run.request.showSubProgress;
-    arguments.firstRecord = run.firstRecord;
-    arguments.endRecord = run.endRecord;
-    arguments.recordsPerPageSet = run.request.recordsPerPageSet;
-    arguments.mergeMode = run.request.mergeMode;
-    arguments.values.customPaperWidth = run.customPaperWidth;
-    arguments.values.customPaperHeight = run.customPaperHeight;
-    std::copy(std::begin(run.bleeds), std::end(run.bleeds), arguments.values.bleed);
-    arguments.values.filesWritten = GetDriverState().jobFiles.filesWritten;
-    arguments.values.jobNumber = run.jobNumber;
-    arguments.values.jobCount = run.jobCount;
-    return arguments;
-}
-
 void ClearPageCounters(OutputRun& run)
 {
     run.passPosition = 0;
@@ -108,57 +86,27 @@ void ClearPageCounters(OutputRun& run)
     run.copiesLeft = 0;
     run.copiesRepeat = 0;
     run.passPageSet = run.passStart;
+    run.pageOutput = 0;
 }
 
 }  // namespace
 
-bool MergeNextRecords()
+std::string SkippedPageSetLine(const PageSetInfoOut& info)
 {
-    OutputRun& run = RangeRun();
-    run.mergeSequence = CmdUtils::BeginAbortableCmdSeq();
-    if (run.request.preprocessOnce == 0) {
-        PreprocessingArguments preprocessing;
-        preprocessing.mergeOption = run.preprocessOption;
-        preprocessing.showSecondProgress = run.request.showSubProgress;
-        preprocessing.preflightAllowed = 1;
-        preprocessing.pageSetsOfRun = run.request.runPageSets;
-        if (RunPreprocessingScript(run.request.document, preprocessing) != 0) {
-            run.state = kJobCancel;
-            return true;
-        }
-    }
-    int32_t counted = 0;
-    if (MergeRecordsIntoCopy(run.request.document, MergeArguments(0), &counted) != 0) {
-        run.state = kJobCancel;
-        return true;
-    }
-    uint8_t text[256];
+    return FormatSkippedPageSetLine(DataFileRecord(info.firstRecord), DataFileRecord(info.lastRecord), RangeJobName(),
+                                    info.oversetBoxes, info.missingPictures, info.damagedPictures, info.skip != 0);
+}
+
+std::string MergingRecordsText(int32_t firstRecord, int32_t lastRecord)
+{
     uint8_t word[256];
     GetDriverMessage(word, kRangeMergingMessage);
     std::string message(reinterpret_cast<const char*>(word + 1), word[0]);
-    message += std::to_string(DataFileRecord(run.firstRecord));
+    message += std::to_string(DataFileRecord(firstRecord));
     GetDriverMessage(word, kRangeMergingToMessage);
     message.append(reinterpret_cast<const char*>(word + 1), word[0]);
-    message += std::to_string(DataFileRecord(run.firstRecord + std::max(counted, 1) - 1));
-    const size_t length = std::min<size_t>(message.size(), 255);
-    text[0] = static_cast<uint8_t>(length);
-    std::copy_n(message.data(), length, text + 1);
-    const int32_t percent =
-        run.totalRecords > 0 ? static_cast<int32_t>(static_cast<int64_t>(run.recordsDone) * 100 / run.totalRecords) : 0;
-    UpdateProgressDialogPString(0, text, percent, 0, run.showMainProgress, 1, &run.cancelFlag, 0);
-
-    run.pagesPerPageSet = run.pagesPerPageSet > 0 ? run.pagesPerPageSet : CountOutputDocumentPages();
-    int32_t merged = 0;
-    if (MergeRecordsIntoCopy(run.request.document, MergeArguments(1), &merged) != 0 || merged <= 0) {
-        // A merge that takes no record would be asked for the same records again and again.
-        run.state = kJobCancel;
-        return true;
-    }
-    run.firstRecord += merged;
-    run.recordsDone += merged;
-    run.passStart = 0;
-    run.state = run.collectFiles ? kJobCollectRangeFiles : kJobCountPageSets;
-    return true;
+    message += std::to_string(DataFileRecord(lastRecord));
+    return message;
 }
 
 void PreparePageSetPages()
@@ -167,10 +115,12 @@ void PreparePageSetPages()
     DriverState& state = GetDriverState();
     run.passPages.clear();
     run.passPageFlags.clear();
+    const PDFExportRunSteps& steps = state.pdfExport.steps;
     int32_t* pages = nullptr;
     int32_t* flags = nullptr;
-    if (GetPageSetPageLists(run.request.document, run.passStart, run.passCount, &pages, &flags) == 0 && pages &&
-        flags) {
+    const bool listed = steps.getPageSetPageLists(run.request.document, run.passStart, run.passCount, &pages, &flags) == 0 &&
+                        pages && flags;
+    if (listed) {
         const int32_t count = std::min(MemGetPtrSize(reinterpret_cast<Ptr>(pages)),
                                        MemGetPtrSize(reinterpret_cast<Ptr>(flags))) /
                               static_cast<int32_t>(sizeof(int32_t));
@@ -179,6 +129,13 @@ void PreparePageSetPages()
     }
     if (pages) MemDisposePtr(reinterpret_cast<Ptr>(pages));
     if (flags) MemDisposePtr(reinterpret_cast<Ptr>(flags));
+    if (!listed) {
+        // Without the main merge plug-in's lists every page of the pass's page sets goes out: pages are never
+        // lost because a list did not come.
+        const int32_t perPageSet = std::max(run.pagesPerPageSet, 1);
+        for (int32_t i = 0; i < std::max(run.passCount, 0) * perPageSet; ++i) run.passPages.push_back(i);
+        run.passPageFlags.assign(run.passPages.size(), 0);
+    }
 
     run.firstKeptPage = -1;
     for (size_t i = 0; i < run.passPages.size(); ++i) {
@@ -187,7 +144,7 @@ void PreparePageSetPages()
             if (!(flag & kPageLeftOutBit)) {
                 AddRunWarning(FormatOmittedPageLine(run.passPages[i] + 1, RangeJobName()).c_str());
                 ++run.pagesOmittedByRule;
-                SendJobConditionCode(kJobConditionPageOmitted);
+                steps.sendJobConditionCode(kJobConditionPageOmitted);
             }
             continue;
         }

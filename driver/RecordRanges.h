@@ -1,13 +1,14 @@
-// Record ranges and page-set passes: the record ranges of job split mode 3, the merge step of a record range
-// (MergeNextRecords) and the page bookkeeping of a page-set pass that the export provider uses while the host
-// exports a job (PreparePageSetPages, CountExportedPage, EndPageSetPages), with the report lines of skipped
-// page sets and omitted pages.
+// Record ranges and page-set passes: the record ranges of job split mode 3, the progress text of a merge, and
+// the page bookkeeping of a page-set pass that the export provider uses while the host exports a job
+// (PreparePageSetPages, CountExportedPage, EndPageSetPages), with the report lines of skipped page sets and
+// omitted pages. The pass's requests go through the export's request table (PDFJobExportValues.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "driver/DriverRequests.h"
 #include "driver/OutputRun.h"
 
 // Flag bits of a page in a pass's page lists: either bit set means the page is not output; bit 1 alone means a
@@ -21,10 +22,8 @@ constexpr int32_t kPageLeftOutBit = 0x4;
 std::vector<OutputRecordRange> BuildRecordRanges(int32_t firstRecord, int32_t endRecord, int32_t recordsPerPageSet,
                                                  int32_t pageSetsPerJob);
 
-// The merge step of a record range (state 31): opens the merge command sequence, runs the per-range
-// preprocessing when asked, counts and merges the next records (504 twice) and moves the run on (32 or 33, 43
-// on failure). Always answers true.
-bool MergeNextRecords();
+// The progress text of a merge of records firstRecord to lastRecord (run records, shown as data-file records).
+std::string MergingRecordsText(int32_t firstRecord, int32_t lastRecord);
 
 // Opens a page-set pass: the pass's page lists, the omitted pages reported, the control box of the first kept
 // page taken in the job's first pass (and in job split mode 5), the page counters cleared and the second-level
@@ -41,5 +40,7 @@ void EndPageSetPages();
 std::string FormatSkippedPageSetLine(int32_t firstRecord, int32_t lastRecord, const std::string& jobName,
                                      int32_t oversetBoxes, int32_t missingPictures, int32_t damagedPictures,
                                      bool skipped);
+// The report line of a page set of the run's current job (records translated to data-file records).
+std::string SkippedPageSetLine(const PageSetInfoOut& info);
 // "Page 7, in job Job was omitted."
 std::string FormatOmittedPageLine(int32_t pageNumber, const std::string& jobName);

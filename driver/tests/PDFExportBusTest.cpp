@@ -2,7 +2,7 @@
 // folder): each reaches its receiver and is answered.
 #include <gtest/gtest.h>
 
-#include "driver/PDFExportRequests.h"
+#include "driver/DriverRequests.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/DocumentBuilder.h"
 
@@ -21,11 +21,11 @@ protected:
 TEST_F(PDFExportBusTest, TheMainMergePlugInAnswersTheExportsRequests)
 {
     DocumentBuilder builder;
-    EXPECT_EQ(SendSetRecordRange(0, 10), 0);
-    EXPECT_EQ(SendExportJobCondition(3), 0);
-    EXPECT_NE(SendNotifyRangeRolledBack(builder.Document()), kExportRequestNotAnswered);
+    EXPECT_EQ(SetRecordRange(1, 10), 0);
+    EXPECT_EQ(SendJobConditionCode(3), 0);
+    EXPECT_NE(NotifyRangeRolledBack(builder.Document()), kDriverRequestNotAnswered);
     int32_t total = -1, count = -1, pages = -1;
-    EXPECT_NE(SendCountPageSets(0, 5, total, count, pages), kExportRequestNotAnswered);
+    EXPECT_NE(CountPageSets(builder.Document(), 0, 5, &total, &count, &pages), kDriverRequestNotAnswered);
     EXPECT_GE(count, 0);
 }
 

@@ -5,9 +5,11 @@
 // with qpdf.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 
+#include "driver/JobFiles.h"
 #include "driver/PDFExportOfJob.h"
 #include "driver/PDFExportProvider.h"
 #include "driver/tests/QuorrelFixture.h"
@@ -32,44 +34,54 @@ struct FakeMainPlugIn {
 FakeMainPlugIn* gMain = nullptr;
 
 int16_t FakeSetRecordRange(int32_t, int32_t) { return 0; }
-int16_t FakeMerge(const UIDRef&, const ExportMergeArguments& arguments, int32_t& count)
+int16_t FakeMerge(const UIDRef&, const MergeRecordsArguments& arguments, int32_t* count)
 {
-    const int32_t take = std::min(std::max(arguments.recordsPerPageSet, 1), arguments.end - arguments.first);
-    count = std::max(take, 0);
+    const int32_t take =
+        std::min(std::max(arguments.recordsPerPageSet, 1), arguments.endRecord - arguments.firstRecord);
+    *count = std::max(take, 0);
     if (arguments.pass == 0) {
         ++gMain->counts;
         return 0;
     }
     if (gMain->failMerges) return -1;
-    gMain->merged.emplace_back(arguments.first, arguments.first + count);
-    gMain->lastMerged = count;
+    gMain->merged.emplace_back(arguments.firstRecord, arguments.firstRecord + *count);
+    gMain->lastMerged = *count;
     return 0;
 }
 int16_t FakeRollBack(const UIDRef&) { return ++gMain->rollBacks, 0; }
-int16_t FakeCountPageSets(int32_t first, int32_t maximum, int32_t& total, int32_t& count, int32_t& pages)
+int16_t FakeCountPageSets(const UIDRef&, int32_t first, int32_t maximum, int32_t* total, int32_t* count,
+                          int32_t* pages)
 {
     gMain->pageSetsAskedFrom.push_back(first);
-    count = std::min(gMain->lastMerged > 0 ? 1 : 0, maximum);
-    total = count;
-    pages = count;
+    *count = std::min(gMain->lastMerged > 0 ? 1 : 0, maximum);
+    *total = *count;
+    *pages = *count;
     return 0;
 }
-int16_t FakePageSetInfo(int32_t pageSet, PageSetReport& report)
+int16_t FakePageSetInfo(const UIDRef&, int32_t pageSet, PageSetInfoOut* info)
 {
     // The working copy holds the records of the last merge, one page set each.
     const int32_t record = (gMain->merged.empty() ? 1 : gMain->merged.back().first) + pageSet;
-    report.skip = gMain->skippedRecords.count(record) ? 1 : 0;
-    report.firstRecord = report.lastRecord = record;
-    report.overset = report.skip;
+    info->skip = gMain->skippedRecords.count(record) ? 1 : 0;
+    info->firstRecord = info->lastRecord = record;
+    info->oversetBoxes = info->skip;
     return 0;
 }
-int16_t FakePageLists(int32_t, int32_t count, std::vector<int32_t>& pages, std::vector<int32_t>& flags)
+// The page lists as the main merge plug-in hands them over: memory-layer blocks that the receiver frees.
+int32_t* ListBlock(const std::vector<int32_t>& values)
+{
+    Ptr block = MemNewPtrClear(static_cast<uint32_t>(values.size() * sizeof(int32_t)));
+    if (!values.empty()) std::memcpy(block, values.data(), values.size() * sizeof(int32_t));
+    return reinterpret_cast<int32_t*>(block);
+}
+int16_t FakePageLists(const UIDRef&, int32_t, int32_t count, int32_t** pages, int32_t** flags)
 {
     const int32_t perPageSet = GetDriverState().pdfExport.run.pagesPerPageSet;
-    pages.clear();
+    std::vector<int32_t> pageList;
     for (int32_t s = 0; s < count; ++s)
-        for (int32_t p = 0; p < perPageSet; ++p) pages.push_back(p);
-    flags.assign(pages.size(), gMain->omitEveryPage ? 0x2 : 0);
+        for (int32_t p = 0; p < perPageSet; ++p) pageList.push_back(p);
+    *pages = ListBlock(pageList);
+    *flags = ListBlock(std::vector<int32_t>(pageList.size(), gMain->omitEveryPage ? 0x2 : 0));
     return 0;
 }
 int16_t FakeCondition(int32_t code) { return gMain->conditions.push_back(code), 0; }
@@ -242,6 +254,7 @@ TEST_F(PDFExportOfJobTest, AFailedMergeFailsTheJobButStillEndsItsFile)
 TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
 {
     PrepareRun(1, 3, 3, false);
+    std::memcpy(GetDriverState().jobFiles.baseJobName, "\x03Job", 4);
     fMain.skippedRecords = {2};
     ASSERT_EQ(ExportJobToPDF(Plan(1, 3), PathOf("skip.pdf"), false), kSuccess);
     const PDFExportRunValues& run = GetDriverState().pdfExport.run;
@@ -249,7 +262,8 @@ TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
     EXPECT_EQ(run.pageSetsPrinted, 2);
     EXPECT_EQ(fMain.conditions, (std::vector<int32_t>{3}));
     ASSERT_EQ(run.errors.size(), 1u);
-    EXPECT_NE(run.errors[0].find("Record 2 to 2 contained 1 overset text boxes"), std::string::npos) << run.errors[0];
+    EXPECT_EQ(run.errors[0], "Record 2, in job Job, contained 1 overset text boxes, 0 missing variable pictures, and 0 "
+                             "damaged variable pictures. Document was skipped.");
 }
 
 TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
@@ -258,6 +272,8 @@ TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
     for (const int16_t splitMode : {1, 5}) {
         SCOPED_TRACE("job split mode " + std::to_string(splitMode));
         GetDriverState().pdfExport = PDFJobExportValues{};
+        GetDriverState().run = OutputRun{};
+        CreateReportLists();
         InstallFakes();
         fMain = FakeMainPlugIn{};
         fMain.omitEveryPage = true;
@@ -268,8 +284,16 @@ TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
         ASSERT_EQ(ExportJobToPDF(Plan(2, 3), path, false, &message), kSuccess) << message;
         const PDFJobExportValues& values = GetDriverState().pdfExport;
         EXPECT_EQ(values.printedPageCount, 0);
-        EXPECT_EQ(values.run.pagesOmittedByRule, 6);
+        // The omitted pages reach the run's report: its count and one warning line each.
+        EXPECT_EQ(GetDriverState().run.pagesOmittedByRule, 6);
         EXPECT_EQ(fMain.conditions, std::vector<int32_t>(6, 2));
+        const Handle warnings = GetDriverState().jobFiles.warningsList;
+        ASSERT_NE(warnings, nullptr);
+        const std::string lines(*warnings, static_cast<size_t>(MemGetHandleSize(warnings)));
+        size_t found = 0;
+        for (size_t at = lines.find("was omitted."); at != std::string::npos; at = lines.find("was omitted.", at + 1))
+            ++found;
+        EXPECT_EQ(found, 6u) << lines;
         ASSERT_EQ(values.exportedPages.size(), 6u);
         for (size_t i = 0; i < 6; ++i) EXPECT_EQ(values.exportedPages[i].omitted, i < 5 ? 1 : 0) << i;
         const PdfFacts pdf = ReadPdfFacts(path);

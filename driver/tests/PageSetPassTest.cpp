@@ -158,6 +158,35 @@ TEST_F(PageSetPassTest, WithoutCopiesEachPageCountsOnce)
     EXPECT_EQ(run.pageExport.state, 7);
 }
 
+TEST_F(PageSetPassTest, WithoutPageListsEveryPageOfThePassGoesOut)
+{
+    // No main merge plug-in answers 540: the pass still covers its page sets' pages, all output.
+    OutputRun& run = Run();
+    run.pagesPerPageSet = 3;
+    run.passCount = 2;
+    PreparePageSetPages();
+    EXPECT_EQ(run.passPages.size(), 6u);
+    EXPECT_EQ(run.pagesOmittedByRule, 0);
+    for (int32_t n = 1; n < 6; ++n) {
+        EXPECT_FALSE(CountExportedPage()) << n;
+        EXPECT_EQ(run.pageOutput, 1) << n;
+    }
+    EXPECT_TRUE(CountExportedPage());
+    EXPECT_EQ(run.pageOutput, 1);
+    EXPECT_EQ(run.pageExport.state, 7);
+}
+
+TEST_F(PageSetPassTest, APassWithoutPagesEndsAtOnceWithNothingOutput)
+{
+    PassDouble merge({}, {});
+    OutputRun& run = Run();
+    run.pageOutput = 1;  // left from an earlier pass
+    PreparePageSetPages();
+    EXPECT_TRUE(CountExportedPage());
+    EXPECT_EQ(run.pageOutput, 0);
+    EXPECT_EQ(run.pageExport.state, 7);
+}
+
 TEST_F(PageSetPassTest, ACancelledPassSendsTheSubMachineToItsCancelState)
 {
     PassDouble merge({0, 1}, {0, 0});
