@@ -32,6 +32,7 @@ constexpr ImplementationID kQVRScriptingFrameTagDataImpl{0x12D80A};
 constexpr ImplementationID kQVRScriptingFrameTagDataPersistImpl{0x12D80B};
 constexpr ImplementationID kQVRScriptingFrameTagSetDataCmdImpl{0x12D80C};
 constexpr ImplementationID kQVRScriptingScriptProviderImpl{0x12D80D};
+constexpr ImplementationID kQVRScriptingErrorStringServiceImpl{0x12D80E};
 constexpr ImplementationID kQVRCommandInterceptorImpl{0x12D810};
 
 // ---- Classes
@@ -40,6 +41,12 @@ constexpr ClassID kQVRScriptingStartupShutdownBoss{0x12D807};
 constexpr ClassID kQVRScriptingActionComponentBoss{0x12D800};
 constexpr ClassID kQVRScriptingScriptProviderBoss{0x12D80D};
 constexpr ClassID kQVRScriptingFrameTagSetDataCmdBoss{0x12D804};
+constexpr ClassID kQVRScriptingErrorStringServiceBoss{0x12D80E};
+
+// ---- Resources
+
+// The error-string table: the texts of the plug-in's error codes.
+constexpr int32_t kQVRScriptingErrorStringTableRsrc = 650;
 
 // ---- Actions
 
