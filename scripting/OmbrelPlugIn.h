@@ -41,7 +41,8 @@ constexpr ClassID kQVRScriptingStartupShutdownBoss{0x12D807};
 constexpr ClassID kQVRScriptingActionComponentBoss{0x12D800};
 constexpr ClassID kQVRScriptingScriptProviderBoss{0x12D80D};
 constexpr ClassID kQVRScriptingFrameTagSetDataCmdBoss{0x12D804};
-constexpr ClassID kQVRScriptingErrorStringServiceBoss{0x12D80E};
+// (0x12D80D and 0x12D80E are the classes of the named-item adornments.)
+constexpr ClassID kQVRScriptingErrorStringServiceBoss{0x12D81E};
 
 // ---- Resources
 
