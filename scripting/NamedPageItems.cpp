@@ -13,6 +13,8 @@
 #include "host/doc/IDocumentList.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
+#include "host/doc/IPageItemAdornmentList.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/text/TextOnPathUtils.h"
@@ -202,7 +204,14 @@ int16_t SetItemScriptName(const UIDRef& item, const ScriptNameFields& fields)
         std::memcpy(data, bytes.data(), bytes.size());
         length = static_cast<int32_t>(bytes.size());
     }
-    return SetFrameTagDataEntry(Family(), item, kFrameTagPageItemKind, kScriptNameKey, data, length) == 1 ? 0 : 1;
+    if (SetFrameTagDataEntry(Family(), item, kFrameTagPageItemKind, kScriptNameKey, data, length) != 1) return 1;
+    // The icon and label adornments, attached once (also for an empty name); they draw what the record says.
+    InterfacePtr<IPageItemAdornmentList> adornments(item, IID_IPAGEITEMADORNMENTLIST);
+    for (const ClassID adornment : {kQVRScriptingNamedObjectAdornmentBoss, kQVRScriptingNamedObjectTextAdornmentBoss}) {
+        if (adornments && adornments->HasAdornment(adornment)) continue;
+        if (LayoutCmdUtils::AddAdornment(UIDList(item), adornment) != kSuccess) return 1;
+    }
+    return 0;
 }
 
 int16_t GetItemScriptName(const UIDRef& item, ScriptNameFields& fields)

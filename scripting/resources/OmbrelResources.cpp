@@ -54,6 +54,10 @@ constexpr InterfaceEntry kErrorStringServiceInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kErrorStringServiceProviderImpl},
     {IID_IERRORSTRINGSERVICE, kQVRScriptingErrorStringServiceImpl},
 };
+// The adornments of named page items.
+constexpr InterfaceEntry kIconAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kQVRScriptingNamedObjectAdornmentImpl}};
+constexpr InterfaceEntry kLabelAdornmentInterfaces[] = {
+    {IID_IADORNMENTSHAPE, kQVRScriptingNamedObjectTextAdornmentImpl}};
 constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, kQVRScriptingActionComponentImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kQVRScriptingScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
@@ -63,6 +67,8 @@ constexpr ClassDeclaration kClasses[] = {
     {kQVRScriptingStartupShutdownBoss, ClassID(), kStartupInterfaces},
     {kQVRScriptingFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
     {kQVRScriptingErrorStringServiceBoss, ClassID(), kErrorStringServiceInterfaces},
+    {kQVRScriptingNamedObjectAdornmentBoss, ClassID(), kIconAdornmentInterfaces},
+    {kQVRScriptingNamedObjectTextAdornmentBoss, ClassID(), kLabelAdornmentInterfaces},
 };
 
 constexpr ViewWidget kScriptingProgressWidgets[] = {
