@@ -12,6 +12,7 @@
 
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/WorkingCopyFiles.h"
 #include "main/foundation/MergePrefs.h"
 
 namespace fs = std::filesystem;
@@ -161,6 +162,21 @@ IDFile GetDocumentFolder(IDataBase* db)
     return file.IsEmpty() ? IDFile() : file.GetParent();
 }
 
+IDFile GetRelativePathBase(IDataBase* db)
+{
+    if (!db) return IDFile();
+    InterfacePtr<IDocument> document(LayoutUtils::GetDocumentRef(db), IID_IDOCUMENT);
+    if (!document) return IDFile();
+    const IDFile file = document->GetFile();
+    if (file.IsEmpty()) return IDFile();
+    // The working copy stands for the user's document: what lies beside the user's document is what its
+    // relative paths name.
+    const WorkingCopyState& copies = GetWorkingCopyState();
+    if (!copies.sourceFile.IsEmpty() && !copies.workingCopyFile.IsEmpty() && file == copies.workingCopyFile)
+        return copies.sourceFile.GetParent();
+    return file.GetParent();
+}
+
 int16_t LinkedFileKindOfName(const std::string& name)
 {
     const std::string lower = Lower(name);
@@ -174,7 +190,7 @@ int16_t LinkedFileKindOfName(const std::string& name)
 void GetLinkedFileSearch(const RecordDefinition* definition, const UIDRef& document, LinkedFileSearch& search)
 {
     search = LinkedFileSearch();
-    const IDFile folder = GetDocumentFolder(document.GetDataBase());
+    const IDFile folder = GetRelativePathBase(document.GetDataBase());
     if (!folder.IsEmpty()) search.documentFolder = fs::path(folder.GetPath());
     const char* dataFile = GetCurrentDataFilePath();
     if (dataFile && *dataFile) search.dataFileFolder = fs::path(dataFile).parent_path();

@@ -23,6 +23,10 @@ struct RecordDefinition;
 
 // The folder of the document the database belongs to; empty when the document was never saved.
 IDFile GetDocumentFolder(IDataBase* db);
+// The folder that the document's relative paths ("./...") and its own folder's search stand for: the folder of
+// the user's document when the database's document is an output run's working copy (which lives in
+// "TempFiles", WorkingCopyFiles.h), otherwise GetDocumentFolder.
+IDFile GetRelativePathBase(IDataBase* db);
 
 // The folders a value may be resolved in, in search order.
 struct LinkedFileSearch {
@@ -36,7 +40,7 @@ struct LinkedFileSearch {
     bool subfolders = true;  // for every folder but the definition's
 };
 
-// The search of the document's file, the current data file, the definition's picture search (when the
+// The search of the document's base folder (GetRelativePathBase), the current data file, the definition's picture search (when the
 // definition is given and its search is on) and the preferences' switches and global folders.
 void GetLinkedFileSearch(const RecordDefinition* definition, const UIDRef& document, LinkedFileSearch& search);
 

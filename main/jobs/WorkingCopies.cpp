@@ -13,6 +13,7 @@
 #include "host/doc/LayoutUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/LinkedFileResolution.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/Alerts.h"
@@ -281,14 +282,7 @@ int16_t ReleaseWorkingCopyFiles(int16_t status)
 int16_t GetRelativePathBaseFolder(IDataBase* database, char* buffer, int32_t size)
 {
     if (!buffer || size <= 0) return 0;
-    const WorkingCopyState& state = GetWorkingCopyState();
-    std::string folder;
-    if (GetMergeRunState().workingCopy.IsValid() && !state.sourceFile.IsEmpty()) {
-        folder = state.sourceFile.GetParent().GetPath();
-    } else if (database) {
-        InterfacePtr<IDocument> doc(LayoutUtils::GetDocumentRef(database), IID_IDOCUMENT);
-        if (doc && !doc->GetFile().IsEmpty()) folder = doc->GetFile().GetParent().GetPath();
-    }
+    const std::string folder = GetRelativePathBase(database).GetPath();
     const size_t length = std::min(folder.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, folder.data(), length);
     buffer[length] = '\0';

@@ -19,6 +19,7 @@
 
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
+#include "main/document/WorkingCopyFiles.h"
 #include "main/jobs/JobStatus.h"
 
 struct RunContext;
@@ -26,19 +27,6 @@ struct RunContext;
 constexpr const char* kTempFilesFolderName = "TempFiles";
 constexpr const char* kDocumentFontsFolderName = "Document fonts";
 constexpr const char* kErrorCopyingDocumentFontsKey = "0x1B9E00kORVSErrorCopyingDocumentFontsFolderKey";
-
-// The files of the run's working copies. The open working copy, the document the current record set merges
-// into, and whether the set opened it are the run state's (MergeRunState: workingCopy, mergeDocument and
-// range.OpenedByRun). A member of the plug-in's state object.
-struct WorkingCopyState {
-    IDFile sourceFile;              // the user's document as RememberSourceDocument saved it
-    bool sourceHadWindow = false;
-    IDFile workingCopyFile;         // the copy in "TempFiles"
-    int16_t savedWorkingCopy = 0;   // 1 after SaveTempCopy succeeded in the run
-    std::vector<IDFile> madeCopies; // the copies the run saved, deleted when it releases its files
-    void Reset() { *this = WorkingCopyState{}; }
-};
-WorkingCopyState& GetWorkingCopyState();
 
 // Saves the user's document (a scripted run saves it to its own file without asking) and remembers its file
 // and whether it had a window. 320 for no document, a failed or cancelled save, or a document without a file.
@@ -73,7 +61,7 @@ int16_t FinishRecordSet(RunContext& ctx, int16_t status);
 // uses) and forgets the run's files. Answers the status unchanged.
 int16_t ReleaseWorkingCopyFiles(int16_t status);
 
-// The folder against which relative picture paths of the document resolve: with a working copy open, the
-// folder of the user's document; otherwise the folder of the database's document. A C string of at most size
-// bytes (cut); answers 0.
+// The folder against which relative picture paths of the database's document resolve (GetRelativePathBase):
+// for the run's working copy, the folder of the user's document; otherwise the folder of the database's
+// document. A C string of at most size bytes (cut); answers 0.
 int16_t GetRelativePathBaseFolder(IDataBase* database, char* buffer, int32_t size);

@@ -14,6 +14,7 @@
 #include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/ScratchFolder.h"
+#include "main/document/LinkedFileResolution.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/foundation/JobRequester.h"
 #include "main/document/tests/MainDocumentFixture.h"
@@ -157,6 +158,10 @@ TEST_F(WorkingCopiesTest, TheTablesTravelWithTheCopyThroughCloseOpenAndRollBack)
     char small[6];
     GetRelativePathBaseFolder(opened.GetDataBase(), small, sizeof small);
     EXPECT_EQ(std::string(small), source.parent_path().string().substr(0, 5)) << "cut to the buffer";
+    // The merge's picture search of the working copy starts next to the user's document, not in "TempFiles".
+    LinkedFileSearch search;
+    GetLinkedFileSearch(nullptr, opened, search);
+    EXPECT_EQ(search.documentFolder, source.parent_path());
 
     ASSERT_EQ(CloseTempCopy(opened, 0), 0);
     UIDRef user;
