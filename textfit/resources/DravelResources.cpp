@@ -227,6 +227,11 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BCancel", "Cancel"},
     {"enUS", "F4BFtAllAlrt", "Fit every frame of the spread or document?"},
     {"enUS", "F4BFtTgdAlrt", "Fit the tagged frames of the spread or document?"},
+    {"enUS", "F4BSvDocAlrt", "The document has unsaved changes. Save it before fitting?"},
+    {"enUS", "F4BSDFAAlrt", "The document has unsaved changes. Save it before fitting every frame?"},
+    {"enUS", "F4BSDFTAlrt", "The document has unsaved changes. Save it before fitting the tagged frames?"},
+    {"enUS", "F4BSaveTitle", "Save Document As"},
+    {"enUS", "F4BSaveFailed", "The document could not be saved; nothing was fitted."},
     {"enUS", "F4BDHOBAlrt", "The document holds overset text. Go to the first overset frame instead?"},
     // The texts of the plug-in's status codes.
     {"enUS", "F4BErrF4B00", "There is no text to fit in the selection."},
