@@ -33,6 +33,7 @@
 #include "platform/os/OSServices.h"
 #include "textfit/DravelFacade.h"
 #include "textfit/DravelPanel.h"
+#include "textfit/DravelPanelDetail.h"
 #include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPrefsDialog.h"
 #include "textfit/DravelStartup.h"
@@ -44,7 +45,7 @@ namespace {
 constexpr WidgetID kPanelButtons[] = {kDravelUndoButton, kDravelPreviousButton, kDravelNextButton, kDravelFitButton,
                                       kDravelFirstOversetButton, kDravelLoadTagButton, kDravelClearTagButton,
                                       kDravelTagButton, kDravelStoreButton, kDravelPrefsButton,
-                                      kDravelRenameButton};
+                                      kDravelRenameButton, kDravelDetailButton};
 
 void ShowErrorCodeAlert(FitStatus code)
 {
@@ -115,6 +116,7 @@ public:
             ScopeChosen(static_cast<int32_t>(state.prefs.fitScope) - 1);
             PresetChosen(state.prefs.currentPreset);
         }
+        if (InterfacePtr<IPanelControlData> panel(QueryDravelPanel()); panel) fDetail.ShowLevel(fDetail.GetCurrentLevel(), panel.get());
         RefreshPanelEnables();
     }
     void AutoDetach() override
@@ -188,6 +190,9 @@ public:
                 StoreFields();
             }
             WriteDravelPrefs();
+        } else if (widget == kDravelDetailButton) {
+            InterfacePtr<IPanelControlData> panel(QueryDravelPanel());
+            fDetail.ShowPreviousLevel(panel.get());
         } else if (widget == kDravelPrefsButton) {
             OpenDravelPrefsDialog();
         } else if (widget == kDravelRenameButton) {
@@ -314,6 +319,7 @@ private:
     }
 
     int16_t fPrefsRead = 0;
+    DravelCPDetailController fDetail;
     SelectionWatch fSelectionWatch;
 };
 

@@ -5,6 +5,7 @@
 #include "host/om/HostIDs.h"
 #include "host/script/ScriptProvider.h"
 #include "textfit/DravelPanel.h"
+#include "textfit/DravelPanelDetail.h"
 #include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPlugIn.h"
 #include "textfit/DravelPrefsDialog.h"
@@ -124,6 +125,7 @@ constexpr ViewWidget kPanelWidgets[] = {
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelLoadTagButton, .frame = {160, 285, 230, 305}, .text = "F4BLoadBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelStoreButton, .frame = {235, 285, 330, 305}, .text = "F4BStoreBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelPrefsButton, .frame = {235, 60, 330, 80}, .text = "F4BPrefsBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelDetailButton, .frame = {10, 85, 40, 105}, .text = "F4BDetailBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelRenameButton, .frame = {235, 85, 330, 105}, .text = "F4BRenameBtn"},
 };
 constexpr ViewWidget kNameDialogWidgets[] = {
@@ -215,6 +217,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BStoreBtn", "Store Preset"},
     {"enUS", "F4BPrefsBtn", "Preferences..."},
     {"enUS", "F4BRenameBtn", "Rename..."},
+    {"enUS", "F4BDetailBtn", "Detail"},
     {"enUS", "F4BNameTitle", "Preset Name"},
     {"enUS", "F4BPrfTitle", "Copy Fit Preferences"},
     {"enUS", "F4BPrfConfirm", "Confirm before fitting all or tagged frames"},

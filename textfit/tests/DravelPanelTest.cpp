@@ -15,6 +15,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "textfit/DravelFacade.h"
 #include "textfit/DravelPanel.h"
+#include "textfit/DravelPanelDetail.h"
 #include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPrefsDialog.h"
 #include "textfit/tests/DravelFixture.h"
@@ -298,6 +299,78 @@ TEST_F(DravelPanelTest, FittingAllFramesOffersToSaveAChangedDocument)
     Press(kDravelFitButton);
     EXPECT_EQ(UI().Alerts().size(), alerts);
     EXPECT_FALSE(IsThreadOverset(cleanStory, false));
+}
+
+// The detail button steps to the previous level, from level 0 round to the last: the panel takes the size of the
+// level's widgets and the button its icon.
+TEST_F(DravelPanelTest, TheDetailButtonStepsThroughTheLevels)
+{
+    InterfacePtr<IControlView> view(fPanel.get(), IID_ICONTROLVIEW);
+    ASSERT_TRUE(view);
+    IControlView* button = FindPanelWidgetByID(fPanel.get(), kDravelDetailButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(view->GetFrame().Height(), 315) << "level 0 shows every widget";
+    EXPECT_EQ(button->GetRsrcID(), kDravelDetailIconFull);
+    Press(kDravelDetailButton);
+    EXPECT_EQ(view->GetFrame().Width(), 340);
+    EXPECT_EQ(view->GetFrame().Height(), 115) << "the short level ends below the buttons above the rows";
+    EXPECT_EQ(button->GetRsrcID(), kDravelDetailIconShort);
+    Press(kDravelDetailButton);
+    EXPECT_EQ(view->GetFrame().Height(), 315);
+    EXPECT_EQ(button->GetRsrcID(), kDravelDetailIconFull);
+}
+
+TEST(DravelCPDetailController, StepsShowsOnlyValidLevelsAndKeepsItsStoredForm)
+{
+    DravelCPDetailController detail({{WidgetID(1)}, {WidgetID(2), WidgetID(3)}, {}});
+    ASSERT_EQ(detail.CountLevels(), 3);
+    detail.ShowPreviousLevel(nullptr);
+    EXPECT_EQ(detail.GetCurrentLevel(), 2) << "from level 0 round to the last";
+    detail.ShowPreviousLevel(nullptr);
+    EXPECT_EQ(detail.GetCurrentLevel(), 1);
+    EXPECT_FALSE(detail.ShowLevelIfValid(3, nullptr));
+    EXPECT_FALSE(detail.ShowLevelIfValid(-1, nullptr));
+    EXPECT_EQ(detail.GetCurrentLevel(), 1);
+    EXPECT_TRUE(detail.ShowLevelIfValid(0, nullptr));
+    detail.ShowLastLevel(nullptr);
+    EXPECT_EQ(detail.GetCurrentLevel(), 2);
+
+    const std::vector<uint8_t> bytes = detail.Encode();
+    const std::vector<uint8_t> expected = {2, 0,  3, 0, 0, 0,  1, 0, 0, 0,  1, 0, 0, 0,  2, 0, 0, 0,  2, 0, 0, 0,
+                                           3, 0, 0, 0,  0, 0, 0, 0,  0, 0};
+    EXPECT_EQ(bytes, expected);
+    std::vector<uint8_t> withSecond = bytes;
+    withSecond[withSecond.size() - 2] = 7;
+    DravelCPDetailController read;
+    ASSERT_TRUE(read.Decode(withSecond));
+    EXPECT_EQ(read.GetCurrentLevel(), 2);
+    EXPECT_EQ(read.CountLevels(), 3);
+    EXPECT_EQ(read.GetSecondValue(), 7);
+    EXPECT_EQ(read.Encode(), withSecond);
+
+    struct Bad {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    std::vector<uint8_t> levelOutside = bytes;
+    levelOutside[0] = 3;
+    std::vector<uint8_t> hugeCount = bytes;
+    hugeCount[5] = 0x7F;
+    const Bad bad[] = {
+        {"empty", {}},
+        {"cut short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
+        {"trailing bytes", longer},
+        {"current level outside the levels", levelOutside},
+        {"a count larger than the bytes", hugeCount},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        DravelCPDetailController kept({{WidgetID(9)}});
+        EXPECT_FALSE(kept.Decode(b.bytes));
+        EXPECT_EQ(kept.CountLevels(), 1);
+    }
 }
 
 }  // namespace
