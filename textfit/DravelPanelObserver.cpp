@@ -7,6 +7,7 @@
 // The buttons are enabled as the selection allows (RefreshPanelEnables): when the panel attaches, after each of
 // its own actions and whenever the selection reports that the copy-fitting suite changed.
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -251,6 +252,19 @@ private:
         FitStatus result = 0;
         if (state.prefs.fitScope == kFitScopeSelection) {
             if (!suite) return;
+            // A frame tagged with other settings than the fields: the user picks the tag's (Yes), the fields' (No)
+            // or nothing (Cancel).
+            dravelslug tag;
+            if (suite->GetSelectionTag(tag) && tag.version == kDravelSlugVersion &&
+                !SamePrmBytes(tag.parameters, fields)) {
+                const int16_t answer = CAlert::ModalAlert(TranslateKey("F4BCnfltAlrt"), PMString("Yes"), PMString("No"),
+                                                          PMString("Cancel"), 1, 3);
+                if (answer == 3) return;
+                if (answer == 1) {
+                    LoadPanelPrm(tag.parameters);
+                    fields = tag.parameters;
+                }
+            }
             suite->FitSelection(fields, result);
             if (result != 0 && result != kFitCancelled && DravelFit::IsLastUndoAFit() &&
                 CAlert::ModalAlert(TranslateKey("F4BDfltsAlrt"), PMString("Yes"), PMString("No"), PMString(), 1, 2) == 1)
@@ -272,6 +286,15 @@ private:
         if (result != 0 && result != kFitCancelled) ShowErrorCodeAlert(result);
     }
     static void Beep() { OSServices::Beep(); }
+    // Whether two sets have the same 296 bytes as they are stored.
+    static bool SamePrmBytes(const prm& a, const prm& b)
+    {
+        uint8_t left[kPrmSize];
+        uint8_t right[kPrmSize];
+        EncodePrm(a, left, FitByteOrder::kLittle);
+        EncodePrm(b, right, FitByteOrder::kLittle);
+        return std::memcmp(left, right, kPrmSize) == 0;
+    }
     // Before all or tagged frames are fitted, a document with unsaved changes is offered to be saved: Yes saves
     // it under a file the user chooses, No goes on, Cancel (or a save that does not happen) ends the fit.
     static bool OfferToSave(const UIDRef& document, const DravelState& state)

@@ -230,6 +230,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BCancel", "Cancel"},
     {"enUS", "F4BFtAllAlrt", "Fit every frame of the spread or document?"},
     {"enUS", "F4BFtTgdAlrt", "Fit the tagged frames of the spread or document?"},
+    {"enUS", "F4BCnfltAlrt", "The frame is tagged with other copy fit settings. Fit it with the settings of its tag?"},
     {"enUS", "F4BSvDocAlrt", "The document has unsaved changes. Save it before fitting?"},
     {"enUS", "F4BSDFAAlrt", "The document has unsaved changes. Save it before fitting every frame?"},
     {"enUS", "F4BSDFTAlrt", "The document has unsaved changes. Save it before fitting the tagged frames?"},

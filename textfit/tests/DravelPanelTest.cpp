@@ -373,6 +373,63 @@ TEST(DravelCPDetailController, StepsShowsOnlyValidLevelsAndKeepsItsStoredForm)
     }
 }
 
+// Fitting a frame whose tag holds other settings than the fields asks first: Cancel fits nothing, No fits with
+// the fields, Yes shows the tag's settings and fits with them. A tag equal to the fields asks nothing.
+TEST_F(DravelPanelTest, FittingAFrameTaggedWithOtherSettingsAsksWhichToUse)
+{
+    prm fields;
+    ASSERT_EQ(ReadPanelPrm(fields), 1);
+    // The tag varies only the size, by 1 point down to 5; the fields vary tracking first.
+    prm tagged = DefaultFitParameters();
+    for (FitParameterBlock& block : tagged.blocks) block.enabled = 0;
+    tagged.blocks[2].enabled = 1;
+    tagged.blocks[2].minimum = 5;
+    tagged.blocks[2].step = 1;
+    ASSERT_TRUE(AreFitParametersUsable(tagged));
+    struct Case {
+        const char* name;
+        int button;
+        bool fitted;
+        bool sizeMoved;  // the tag's settings were used
+    };
+    const Case cases[] = {
+        {"Cancel fits nothing", 3, false, false},
+        {"No fits with the fields", 2, true, false},
+        {"Yes fits with the tag", 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadPanelPrm(fields);
+        DocumentBuilder b;
+        const UIDRef frame = TextFrame(b, 125, 16);
+        const UIDRef story = Story(b, kTwentyOne, {frame});
+        const dravelslug slug = MakeDravelSlug(tagged, 0);
+        ASSERT_EQ(DravelFit::WriteTags(UIDList(frame), &slug), 0);
+        InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER)->SelectItems(UIDList(frame));
+        UI().ExpectAlert("tagged with other copy fit settings", c.button);
+        Press(kDravelFitButton);
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(!IsThreadOverset(story, false), c.fitted);
+        EXPECT_EQ(ValueOf(story, kFitPointSize) < 10, c.sizeMoved);
+        prm shown;
+        ASSERT_EQ(ReadPanelPrm(shown), 1);
+        EXPECT_EQ(shown.blocks[0].enabled, c.sizeMoved ? 0 : fields.blocks[0].enabled) << "Yes shows the tag";
+    }
+
+    // The same settings in tag and fields: no question.
+    LoadPanelPrm(tagged);
+    DocumentBuilder b;
+    const UIDRef frame = TextFrame(b, 125, 16);
+    const UIDRef story = Story(b, kTwentyOne, {frame});
+    const dravelslug slug = MakeDravelSlug(tagged, 0);
+    ASSERT_EQ(DravelFit::WriteTags(UIDList(frame), &slug), 0);
+    InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER)->SelectItems(UIDList(frame));
+    const size_t alerts = UI().Alerts().size();
+    Press(kDravelFitButton);
+    EXPECT_EQ(UI().Alerts().size(), alerts);
+    EXPECT_FALSE(IsThreadOverset(story, false));
+}
+
 }  // namespace
 
 }  // namespace DravelPanelTestFile
