@@ -11,8 +11,14 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/IPageItemAdornmentList.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/text/TextOnPathUtils.h"
+#include "host/text/TextUtils.h"
 #include "scripting/OmbrelPlugIn.h"
 
 namespace {
@@ -61,12 +67,12 @@ bool IsValidItem(const UIDRef& item) { return item.IsValid(); }
 class NamedObjectVisitor : public IFrameCallback {
 public:
     explicit NamedObjectVisitor(const std::string& name) : fName(name) {}
+    // The walk hands on every item of the page layers that passes its page tests; items anchored in the text of
+    // a text frame or of a path are reached through that text, after the item that shows it.
     int32_t VisitItem(UIDRef& item, int16_t*) override
     {
-        ScriptNameFields fields;
-        if (GetItemScriptName(item, fields) == 0 && EqualsNoCase(fields.name) &&
-            std::find(fFound.begin(), fFound.end(), item) == fFound.end())
-            fFound.push_back(item);
+        Consider(item);
+        VisitTextOf(item);
         return 0;
     }
     int32_t GetResult() const override { return 0; }
@@ -74,6 +80,52 @@ public:
     const std::vector<UIDRef>& Found() const { return fFound; }
 
 private:
+    void Consider(const UIDRef& item)
+    {
+        ScriptNameFields fields;
+        if (GetItemScriptName(item, fields) == 0 && EqualsNoCase(fields.name) &&
+            std::find(fFound.begin(), fFound.end(), item) == fFound.end())
+            fFound.push_back(item);
+    }
+    // The items anchored in the story of a text frame (or of its column holder) and in the text on its path.
+    void VisitTextOf(const UIDRef& item)
+    {
+        IDataBase* db = item.GetDataBase();
+        if (!db) return;
+        if (InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA); !frame || frame->IsTextFrame()) {
+            const UID story = TextUtils::StoryOfFrame(db, item.GetUID());
+            if (story != kInvalidUID) VisitStoryItems(UIDRef(db, story));
+        }
+        if (TextOnPathUtils::HasTextOnPath(item)) {
+            const UIDRef pathStory = TextOnPathUtils::GetPathStory(item);
+            if (pathStory.GetDataBase()) VisitStoryItems(pathStory);
+        }
+    }
+    // Each story is walked once: a frame and its column holder show the same story.
+    void VisitStoryItems(const UIDRef& story)
+    {
+        if (std::find(fStories.begin(), fStories.end(), story) != fStories.end()) return;
+        fStories.push_back(story);
+        for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story))
+            VisitAnchoredTree(UIDRef(story.GetDataBase(), anchored.item));
+    }
+    // An anchored page item: a group stands for its members, a frame is considered and then the text it shows.
+    // Other anchored objects (tables) are no page items.
+    void VisitAnchoredTree(const UIDRef& item)
+    {
+        IDataBase* db = item.GetDataBase();
+        if (!item.ExistsInDB()) return;
+        if (InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA); frame) {
+            Consider(item);
+            VisitTextOf(item);
+            return;
+        }
+        if (db->GetClass(item.GetUID()) != kGroupItemBoss) return;
+        InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
+        if (!hierarchy) return;
+        for (const UID child : hierarchy->GetChildren()) VisitAnchoredTree(UIDRef(db, child));
+    }
+
     bool EqualsNoCase(const std::string& name) const
     {
         if (name.size() != fName.size()) return false;
@@ -85,6 +137,7 @@ private:
     }
     std::string fName;
     std::vector<UIDRef> fFound;
+    std::vector<UIDRef> fStories;
 };
 
 }  // namespace
@@ -151,7 +204,14 @@ int16_t SetItemScriptName(const UIDRef& item, const ScriptNameFields& fields)
         std::memcpy(data, bytes.data(), bytes.size());
         length = static_cast<int32_t>(bytes.size());
     }
-    return SetFrameTagDataEntry(Family(), item, kFrameTagPageItemKind, kScriptNameKey, data, length) == 1 ? 0 : 1;
+    if (SetFrameTagDataEntry(Family(), item, kFrameTagPageItemKind, kScriptNameKey, data, length) != 1) return 1;
+    // The icon and label adornments, attached once (also for an empty name); they draw what the record says.
+    InterfacePtr<IPageItemAdornmentList> adornments(item, IID_IPAGEITEMADORNMENTLIST);
+    for (const ClassID adornment : {kQVRScriptingNamedObjectAdornmentBoss, kQVRScriptingNamedObjectTextAdornmentBoss}) {
+        if (adornments && adornments->HasAdornment(adornment)) continue;
+        if (LayoutCmdUtils::AddAdornment(UIDList(item), adornment) != kSuccess) return 1;
+    }
+    return 0;
 }
 
 int16_t GetItemScriptName(const UIDRef& item, ScriptNameFields& fields)

@@ -32,14 +32,26 @@ constexpr ImplementationID kQVRScriptingFrameTagDataImpl{0x12D80A};
 constexpr ImplementationID kQVRScriptingFrameTagDataPersistImpl{0x12D80B};
 constexpr ImplementationID kQVRScriptingFrameTagSetDataCmdImpl{0x12D80C};
 constexpr ImplementationID kQVRScriptingScriptProviderImpl{0x12D80D};
+constexpr ImplementationID kQVRScriptingErrorStringServiceImpl{0x12D80E};
 constexpr ImplementationID kQVRCommandInterceptorImpl{0x12D810};
+constexpr ImplementationID kQVRScriptingNamedObjectAdornmentImpl{0x12D81B};
+constexpr ImplementationID kQVRScriptingNamedObjectTextAdornmentImpl{0x12D81C};
 
 // ---- Classes
 
 constexpr ClassID kQVRScriptingStartupShutdownBoss{0x12D807};
 constexpr ClassID kQVRScriptingActionComponentBoss{0x12D800};
-constexpr ClassID kQVRScriptingScriptProviderBoss{0x12D80D};
+constexpr ClassID kQVRScriptingScriptProviderBoss{0x12D81F};
 constexpr ClassID kQVRScriptingFrameTagSetDataCmdBoss{0x12D804};
+// The adornments of named page items: the icon and the label.
+constexpr ClassID kQVRScriptingNamedObjectAdornmentBoss{0x12D80D};
+constexpr ClassID kQVRScriptingNamedObjectTextAdornmentBoss{0x12D80E};
+constexpr ClassID kQVRScriptingErrorStringServiceBoss{0x12D81E};
+
+// ---- Resources
+
+// The error-string table: the texts of the plug-in's error codes.
+constexpr int32_t kQVRScriptingErrorStringTableRsrc = 650;
 
 // ---- Actions
 

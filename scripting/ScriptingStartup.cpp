@@ -1,6 +1,7 @@
 #include "scripting/ScriptingStartup.h"
 
 #include "common/foundation/WorkingFolders.h"
+#include "host/doc/ErrorStringService.h"
 #include "host/doc/ICommandInterceptor.h"
 #include "host/om/IServices.h"
 #include "host/om/ISession.h"
@@ -48,6 +49,16 @@ public:
     void Shutdown() override { ShutDownOmbrelPlugIn(); }
 };
 
+// The host's error-string service over the plug-in's error-string table.
+class QVRScriptingErrorStringService : public CErrorStringService {
+public:
+    explicit QVRScriptingErrorStringService(IPMUnknown* boss)
+        : CErrorStringService(boss, kOmbrelPluginID, kQVRScriptingErrorStringTableRsrc)
+    {
+    }
+};
+
 }  // namespace
 
 CREATE_PMINTERFACE(QVRScriptingStartupShutdown, kQVRScriptingStartupShutdownImpl.Get())
+CREATE_PMINTERFACE(QVRScriptingErrorStringService, kQVRScriptingErrorStringServiceImpl.Get())

@@ -19,6 +19,7 @@ constexpr InterfaceID IID_IIDLETASKMGR{0x00000009};          // the application'
 constexpr InterfaceID IID_IPLUGINLIST{0x0000000A};           // the loaded plug-ins and their implementations
 constexpr InterfaceID IID_IOBJECTMODEL{0x0000000B};          // registration of implementations
 constexpr InterfaceID IID_IPMPERSIST{0x0000000C};            // marks a persistent implementation's boss data
+constexpr InterfaceID IID_IERRORSTRINGSERVICE{0x0000000D};   // the texts of one plug-in's error codes
 constexpr InterfaceID IID_IWORKSPACENAMEDSETTING{0x0000D203}; // a name and a number kept by the workspace
 
 // Classes.
@@ -39,9 +40,13 @@ constexpr ImplementationID kObjectModelImpl{0x00000207};
 // own IStartupShutdownService implementation.
 constexpr ImplementationID kStartupShutdownProviderImpl{0x00000208};
 constexpr ImplementationID kWorkspaceNamedSettingImpl{0x00000209};  // persistent
+// A service provider that answers kErrorStringService: plug-ins put it on their error-string boss beside their
+// own CErrorStringService.
+constexpr ImplementationID kErrorStringServiceProviderImpl{0x0000020A};
 
 // Services.
 constexpr ServiceID kStartupShutdownService{0x00000301};  // run at start in load order, at shutdown in reverse
+constexpr ServiceID kErrorStringService{0x00000302};      // error codes to texts, asked in load order
 
 // ---------------------------------------------------------------------------------------------------------------
 // UI: widgets, dialogs, panels, choosers and actions (host/ui). Numbers that the plug-ins name are kept as they

@@ -111,6 +111,18 @@ struct TextAdornmentDeclaration {
     ClassID adornmentClass;
 };
 
+// ---- Error strings: tables that give a plug-in's error codes their string keys ('ErrS' resources). The
+// plug-in's error-string service (CErrorStringService) names its table by number; the keys are translated
+// through the plug-in's string tables.
+struct ErrorStringEntry {
+    int32_t code;     // an ErrorCode of the plug-in
+    const char* key;  // the string key of its text
+};
+struct ErrorStringTable {
+    int32_t number = 0;
+    std::span<const ErrorStringEntry> entries{};
+};
+
 struct PlugInResources {
     PluginID pluginID;
     const char* name = "";
@@ -121,4 +133,5 @@ struct PlugInResources {
     std::span<const ViewResource> views{};
     std::span<const ActionDefinition> actions{};
     std::span<const TextAdornmentDeclaration> textAdornments{};
+    std::span<const ErrorStringTable> errorStrings{};
 };

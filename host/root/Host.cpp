@@ -266,6 +266,11 @@ public:
     explicit StartupShutdownProvider(IPMUnknown* boss) : CServiceProvider(boss, kStartupShutdownService) {}
 };
 
+class ErrorStringServiceProvider : public CServiceProvider {
+public:
+    explicit ErrorStringServiceProvider(IPMUnknown* boss) : CServiceProvider(boss, kErrorStringService) {}
+};
+
 constexpr InterfaceEntry kSessionInterfaces[] = {
     {IID_ISESSION, kSessionImpl},
     {IID_IK2SERVICEREGISTRY, kServiceRegistryImpl},
@@ -323,6 +328,7 @@ void Host::RegisterHostClasses()
     RegisterHostImplementation<IdleTaskMgrImpl>(fModel, kIdleTaskMgrImpl);
     RegisterHostImplementation<ObjectModelImpl>(fModel, kObjectModelImpl);
     RegisterHostImplementation<StartupShutdownProvider>(fModel, kStartupShutdownProviderImpl);
+    RegisterHostImplementation<ErrorStringServiceProvider>(fModel, kErrorStringServiceProviderImpl);
     RegisterHostImplementation<WorkspaceNamedSettingImpl, true>(fModel, kWorkspaceNamedSettingImpl);
     fModel.AddClass(kHostPluginID, kSessionBoss, ClassID(), kSessionInterfaces);
     fModel.AddClass(kHostPluginID, kApplicationBoss, ClassID(), kApplicationInterfaces);

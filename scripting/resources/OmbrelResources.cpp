@@ -1,11 +1,14 @@
 // Ombrel's resources: the module object added to the session, the command interceptor added to the session
 // workspace, the script provider, the frame-tag data on page items with its set-data command and the document's block on the
-// document's workspace, the start-up boss, the two progress dialogs, and the English texts of the plug-in's
-// string keys.
+// document's workspace, the start-up boss, the two progress dialogs, the error-string service and its table, and
+// the English texts of the plug-in's string keys.
+#include "host/doc/ErrorStringService.h"
 #include "host/om/HostIDs.h"
 #include "host/script/ScriptProvider.h"
+#include "scripting/FileFolderMethods.h"
 #include "scripting/OmbrelPlugIn.h"
 #include "scripting/ScriptingActions.h"
+#include "scripting/ScriptingModule.h"
 #include "scripting/ScriptingProgress.h"
 #include "scripting/ScriptingScriptProvider.h"
 
@@ -46,6 +49,15 @@ constexpr InterfaceEntry kBatchProgressInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kQVRBatProcProgressDialogControllerImpl},
     {IID_IOBSERVER, kQVRBatProcProgressDialogObserverImpl},
 };
+// The error-string service, found by the host through the error-string service ID.
+constexpr InterfaceEntry kErrorStringServiceInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kErrorStringServiceProviderImpl},
+    {IID_IERRORSTRINGSERVICE, kQVRScriptingErrorStringServiceImpl},
+};
+// The adornments of named page items.
+constexpr InterfaceEntry kIconAdornmentInterfaces[] = {{IID_IADORNMENTSHAPE, kQVRScriptingNamedObjectAdornmentImpl}};
+constexpr InterfaceEntry kLabelAdornmentInterfaces[] = {
+    {IID_IADORNMENTSHAPE, kQVRScriptingNamedObjectTextAdornmentImpl}};
 constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, kQVRScriptingActionComponentImpl}};
 constexpr ClassDeclaration kClasses[] = {
     {kQVRScriptingScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
@@ -54,6 +66,9 @@ constexpr ClassDeclaration kClasses[] = {
     {kQVRBatProcProgressDialogBoss, kDialogBoss, kBatchProgressInterfaces},
     {kQVRScriptingStartupShutdownBoss, ClassID(), kStartupInterfaces},
     {kQVRScriptingFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
+    {kQVRScriptingErrorStringServiceBoss, ClassID(), kErrorStringServiceInterfaces},
+    {kQVRScriptingNamedObjectAdornmentBoss, ClassID(), kIconAdornmentInterfaces},
+    {kQVRScriptingNamedObjectTextAdornmentBoss, ClassID(), kLabelAdornmentInterfaces},
 };
 
 constexpr ViewWidget kScriptingProgressWidgets[] = {
@@ -102,6 +117,21 @@ constexpr ActionDefinition kActions[] = {
     {kQVRScriptingDialogActionID, kQVRScriptingActionComponentBoss, "0x12d800kQVRScriptingSettingsMenuKey"},
 };
 
+// The error codes of the plug-in's script methods and module service, and the keys of their texts.
+constexpr ErrorStringEntry kErrorStrings[] = {
+    {kNoSuchFileOrFolder, "0x12d800kQVRScriptingErrNoSuchFileKey"},
+    {kModuleOutOfMemory, "0x12d800kQVRScriptingErrOutOfMemoryKey"},
+    {kProgressPercentOutOfRange, "0x12d800kQVRScriptingErrPercentKey"},
+    {kProgressPositionOutOfRange, "0x12d800kQVRScriptingErrPositionKey"},
+    {kModuleArgumentMissing, "0x12d800kQVRScriptingErrArgumentMissingKey"},
+    {kItemScriptNameEmpty, "0x12d800kQVRScriptingErrNoScriptNameKey"},
+    {kScriptFileNotFound, "0x12d800kQVRScriptingErrScriptNotFoundKey"},
+    {kNoScriptRunner, "0x12d800kQVRScriptingErrNoRunnerKey"},
+    {kScriptRunnerRefused, "0x12d800kQVRScriptingErrRunnerRefusedKey"},
+    {kScriptRunFailed, "0x12d800kQVRScriptingErrRunFailedKey"},
+};
+constexpr ErrorStringTable kErrorStringTables[] = {{kQVRScriptingErrorStringTableRsrc, kErrorStrings}};
+
 constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x12d800kQVRScriptingOKKey", "OK"},
     {"enUS", "0x12d800kQVRScriptingAboutMenuKey", "About Ombrel..."},
@@ -113,10 +143,20 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x12d800kQVRScriptingAboutBoxStringKey", "Ombrel 1.0: script methods and PDF tools of the suite."},
     {"enUS", "0x12d800kQVRScriptingFrameTagSetDataCmdKey", "Set Script Name"},
     {"enUS", "0x12d800kQVRScriptsFolderNameKey", "Talvern"},
+    {"enUS", "0x12d800kQVRScriptingErrNoSuchFileKey", "The file or folder does not exist."},
+    {"enUS", "0x12d800kQVRScriptingErrOutOfMemoryKey", "There is not enough memory for the script value."},
+    {"enUS", "0x12d800kQVRScriptingErrPercentKey", "The progress percentage must lie between -1 and 100."},
+    {"enUS", "0x12d800kQVRScriptingErrPositionKey", "The progress dialog position must be 1, 2 or 3."},
+    {"enUS", "0x12d800kQVRScriptingErrArgumentMissingKey", "A required argument of the scripting module is missing."},
+    {"enUS", "0x12d800kQVRScriptingErrNoScriptNameKey", "The page item has no script name."},
+    {"enUS", "0x12d800kQVRScriptingErrScriptNotFoundKey", "The script file was not found."},
+    {"enUS", "0x12d800kQVRScriptingErrNoRunnerKey", "No script runner can run this kind of script file."},
+    {"enUS", "0x12d800kQVRScriptingErrRunnerRefusedKey", "The script runner cannot run this script file."},
+    {"enUS", "0x12d800kQVRScriptingErrRunFailedKey", "The script file stopped with an error."},
 };
 
 }  // namespace
 
 const PlugInResources kOmbrelResources{.pluginID = kOmbrelPluginID, .name = kOmbrelPlugInName, .version = "1.0",
                                        .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews,
-                                       .actions = kActions};
+                                       .actions = kActions, .errorStrings = kErrorStringTables};

@@ -12,6 +12,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/text/TextCmdUtils.h"
 #include "scripting/ScriptingModule.h"
 #include "scripting/tests/OmbrelFixture.h"
 
@@ -155,6 +156,57 @@ TEST_F(NamedPageItemsTest, TheSearchFoldsOnlyAsciiLettersAndHonoursThePage)
     EXPECT_EQ(found, second);
     EXPECT_EQ(FindNamedObjects(document.Document(), "", 0, found), 1);
     EXPECT_EQ(FindNamedObjects(UIDRef(), "logo", 0, found), 0) << "no document given: the front document";
+}
+
+// Items anchored in text are found through the frame that shows the text, on that frame's page: a frame anchored
+// in a story, the members of an anchored group, and a frame anchored in the story of an anchored text frame.
+TEST_F(NamedPageItemsTest, ItemsAnchoredInTextAreFoundThroughTheFrameThatShowsTheText)
+{
+    Build();
+    ASSERT_FALSE(HasFatalFailure());
+    using FrameType = IGraphicFrameData::FrameType;
+    const UIDRef textFrame = document.Frame(document.Page(1), PMRect{36, 200, 300, 400}, FrameType::kTextFrame, "Items");
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(document.Document(), PMString("abc"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {textFrame.GetUID()}), kSuccess);
+    // Made on the pasteboard (which the search passes over), then anchored in the text of the frame on page 2.
+    const UIDRef anchored = document.Frame(document.Page(0), PMRect{-300, 0, -280, 20}, FrameType::kGraphicFrame);
+    ASSERT_EQ(TextCmdUtils::AnchorItem(story, 1, anchored.GetUID()), kSuccess);
+    // An anchored text frame whose own story anchors a frame.
+    const UIDRef innerText = document.Frame(document.Page(0), PMRect{-300, 100, -240, 140}, FrameType::kTextFrame);
+    UIDRef innerStory;
+    ASSERT_EQ(TextCmdUtils::NewStory(document.Document(), PMString("xy"), &innerStory), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(innerStory, {innerText.GetUID()}), kSuccess);
+    const UIDRef nested = document.Frame(document.Page(0), PMRect{-300, 200, -290, 210}, FrameType::kGraphicFrame);
+    ASSERT_EQ(TextCmdUtils::AnchorItem(innerStory, 0, nested.GetUID()), kSuccess);
+    ASSERT_EQ(TextCmdUtils::AnchorItem(story, 0, innerText.GetUID()), kSuccess);
+    // An anchored group: its members are found, the group itself is not considered.
+    const UIDRef member = document.Frame(document.Page(0), PMRect{-300, 300, -290, 310}, FrameType::kGraphicFrame);
+    const UIDRef other = document.Frame(document.Page(0), PMRect{-280, 300, -270, 310}, FrameType::kGraphicFrame);
+    const UIDRef group = document.Group({member, other});
+    ASSERT_TRUE(group.GetDataBase());
+    ASSERT_EQ(TextCmdUtils::AnchorItem(story, 2, group.GetUID()), kSuccess);
+    ASSERT_EQ(Name(anchored, "Anchored"), 0);
+    ASSERT_EQ(Name(nested, "Nested"), 0);
+    ASSERT_EQ(Name(member, "Member"), 0);
+    ASSERT_EQ(Name(group, "Group"), 0);
+
+    struct Case {
+        const char* name;
+        int32_t page;
+        int16_t status;
+        UIDRef expected;
+    };
+    const Case cases[] = {
+        {"anchored", 0, 0, anchored}, {"ANCHORED", 2, 0, anchored}, {"anchored", 1, 1, UIDRef()},
+        {"nested", 0, 0, nested},     {"nested", 2, 0, nested},     {"nested", 1, 1, UIDRef()},
+        {"member", 2, 0, member},     {"member", 1, 1, UIDRef()},   {"group", 2, 1, UIDRef()},
+    };
+    for (const Case& c : cases) {
+        UIDRef found;
+        EXPECT_EQ(FindNamedObjects(document.Document(), c.name, c.page, found), c.status) << c.name << " " << c.page;
+        EXPECT_EQ(found, c.expected) << c.name << " " << c.page;
+    }
 }
 
 TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)

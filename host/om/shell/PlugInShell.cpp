@@ -31,6 +31,7 @@ struct PlugInShell::Merged {
     std::vector<ViewResource> views;
     std::vector<ActionDefinition> actions;
     std::vector<TextAdornmentDeclaration> textAdornments;
+    std::vector<ErrorStringTable> errorStrings;
 };
 
 PlugInShell::~PlugInShell() { delete fMerged; }
@@ -54,6 +55,8 @@ const PlugInResources& PlugInShell::GetResources() const
             merged->actions.insert(merged->actions.end(), part->actions.begin(), part->actions.end());
             merged->textAdornments.insert(merged->textAdornments.end(), part->textAdornments.begin(),
                                           part->textAdornments.end());
+            merged->errorStrings.insert(merged->errorStrings.end(), part->errorStrings.begin(),
+                                        part->errorStrings.end());
         }
         merged->resources = fResources;
         merged->resources.classes = merged->classes;
@@ -62,6 +65,7 @@ const PlugInResources& PlugInShell::GetResources() const
         merged->resources.views = merged->views;
         merged->resources.actions = merged->actions;
         merged->resources.textAdornments = merged->textAdornments;
+        merged->resources.errorStrings = merged->errorStrings;
         fMerged = merged;
     }
     return fMerged->resources;
