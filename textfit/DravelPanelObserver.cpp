@@ -15,6 +15,7 @@
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
 #include "host/base/UIDriver.h"
+#include "host/doc/ErrorStringService.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
@@ -50,7 +51,7 @@ constexpr WidgetID kPanelButtons[] = {kDravelUndoButton, kDravelPreviousButton, 
 
 void ShowErrorCodeAlert(FitStatus code)
 {
-    const PMString text = DravelErrorText(code);
+    const PMString text = ErrorUtils::PMGetErrorString(code);
     if (!text.IsEmpty()) CAlert::ErrorAlert(text);
 }
 

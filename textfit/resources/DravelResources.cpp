@@ -2,6 +2,7 @@
 // preferences data on the session workspace, the fit tag on page items, the facade on the utilities boss, the
 // start-up boss, the set-tag and set-preferences commands, the fit-tag adornment and the English texts of the
 // plug-in's string keys.
+#include "host/doc/ErrorStringService.h"
 #include "host/om/HostIDs.h"
 #include "host/script/ScriptProvider.h"
 #include "textfit/DravelPanel.h"
@@ -9,6 +10,8 @@
 #include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPlugIn.h"
 #include "textfit/DravelPrefsDialog.h"
+#include "textfit/DravelStartup.h"
+#include "textfit/FitStatus.h"
 
 namespace {
 
@@ -54,6 +57,11 @@ constexpr InterfaceEntry kSetPrefsCommandInterfaces[] = {
     {IID_ICOMMAND, kDravelSetPrefsCmdImpl},
     {IID_IDRAVELPREFSDATA, kDravelPrefsDataImpl},
 };
+// The error-string service, found by the host through the error-string service ID.
+constexpr InterfaceEntry kErrorStringServiceInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kErrorStringServiceProviderImpl},
+    {IID_IERRORSTRINGSERVICE, kDravelErrorStringServiceImpl},
+};
 constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kDravelCPObserverImpl}};
 constexpr InterfaceEntry kPrefsDialogInterfaces[] = {{IID_IDIALOGCONTROLLER, kDravelPrefsDlgControllerImpl},
                                                      {IID_IOBSERVER, kDialogObserverImpl}};
@@ -77,6 +85,7 @@ constexpr InterfaceEntry kScriptProviderInterfaces[] = {
 };
 constexpr ClassDeclaration kClasses[] = {
     {kDravelStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kDravelErrorStringServiceBoss, ClassID(), kErrorStringServiceInterfaces},
     {kDravelSetFrameTagDataCmdBoss, ClassID(), kSetTagCommandInterfaces},
     {kDravelSetPrefsCmdBoss, ClassID(), kSetPrefsCommandInterfaces},
     {kDravelFrameTagAdornmentBoss, ClassID(), kAdornmentInterfaces},
@@ -158,6 +167,14 @@ constexpr ViewResource kViews[] = {
 constexpr ActionDefinition kActions[] = {
     {kDravelAboutActionID, kDravelActionComponentBoss, "F4BAboutMenuKey"},
 };
+
+// The plug-in's status codes and the keys of their texts.
+constexpr ErrorStringEntry kErrorStrings[] = {
+    {kNoFitTarget, "F4BErrF4B00"},       {kFitCancelled, "F4BErrF4B01"},   {kNothingFitted, "F4BErrF4B02"},
+    {kNoAttributeEnabled, "F4BErrF4B03"}, {kFitLimitReached, "F4BErrF4B04"}, {kLeadingIsAuto, "F4BErrF4B08"},
+    {kInvalidFitSettings, "F4BErrF4B09"}, {kStillOverset, "F4BErrF4B0A"},
+};
+constexpr ErrorStringTable kErrorStringTables[] = {{kDravelErrorStringTableRsrc, kErrorStrings}};
 
 // Every undo name of a fit translates to the text of "F4BUndoTrig", by which the last step is known as a fit.
 constexpr StringTableEntry kStrings[] = {
@@ -253,4 +270,5 @@ constexpr StringTableEntry kStrings[] = {
 }  // namespace
 
 const PlugInResources kDravelResources{.pluginID = kDravelPluginID, .name = kDravelPlugInName, .version = "1.0",
-                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews, .actions = kActions};
+                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews, .actions = kActions,
+                                       .errorStrings = kErrorStringTables};

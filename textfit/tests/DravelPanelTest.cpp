@@ -6,6 +6,7 @@
 
 #include "common/foundation/WidgetAccessors.h"
 #include "host/base/HostSystem.h"
+#include "host/doc/ErrorStringService.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/ui/IBooleanControlData.h"
@@ -428,6 +429,26 @@ TEST_F(DravelPanelTest, FittingAFrameTaggedWithOtherSettingsAsksWhichToUse)
     Press(kDravelFitButton);
     EXPECT_EQ(UI().Alerts().size(), alerts);
     EXPECT_FALSE(IsThreadOverset(story, false));
+}
+
+// The plug-in's status codes reach the user through the host's error-string service, which the plug-in's
+// resources install.
+TEST_F(DravelPanelTest, StatusCodesAreShownThroughTheHostsErrorStrings)
+{
+    struct Case {
+        FitStatus code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kNoFitTarget, "There is no text to fit in the selection."},
+        {kFitCancelled, "Copy fitting was cancelled."},
+        {kInvalidFitSettings, "The copy fit settings are not valid"},
+        {kStillOverset, "The text is still overset."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_NE(ErrorUtils::PMGetErrorString(c.code).GetUTF8String().find(c.text), std::string::npos);
+    }
 }
 
 }  // namespace
